@@ -15,7 +15,8 @@ bool isCustomerScopeDay(const QString& ymd) {
     for (int i = at; i < at + len; ++i) v = v * 10 + (ymd[i].unicode() - u'0');
     return v;
   };
-  return QDate::isValid(num(0, 4), num(4, 2), num(6, 2));
+  // A year before 1000 would be written back without its leading zero.
+  return num(0, 4) >= 1000 && QDate::isValid(num(0, 4), num(4, 2), num(6, 2));
 }
 
 void CustomerSnapshotScope::validate() const {

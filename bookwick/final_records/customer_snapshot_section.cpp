@@ -53,6 +53,11 @@ std::optional<double> CustomerSnapshotSection::number(const QString& path) const
   return n;
 }
 
+bool CustomerSnapshotSection::flag(const QString& path) const {
+  const Json* v = at(path);
+  return v && v->is_boolean() && v->get<bool>();
+}
+
 std::vector<CustomerSnapshotSection> CustomerSnapshotSection::rows(const QString& path) const {
   const Json* v = at(path);
   std::vector<CustomerSnapshotSection> out;

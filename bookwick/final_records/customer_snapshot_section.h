@@ -23,6 +23,8 @@ class CustomerSnapshotSection {
   // None when absent or null; a number, or text read as one; FormatError "A recorded figure could not be
   // read." for anything else or a value that is not finite.
   std::optional<double> number(const QString& path) const;
+  // True only for the boolean true.
+  bool flag(const QString& path) const;
   // Empty when absent; FormatError "The report rows could not be read." for a value that is not a list of maps.
   std::vector<CustomerSnapshotSection> rows(const QString& path) const;
   // The map at the path (empty when absent or not a map).
@@ -30,6 +32,8 @@ class CustomerSnapshotSection {
   // The text at `state` (else at `data_state` when `state` is not text) is available, ready, partial,
   // no_activity or zero.
   bool available() const;
+  // The server's sentence for a section it could not give, or empty.
+  QString reason() const { return text(QStringLiteral("reason")); }
 
   const Json& map() const { return *map_; }
 

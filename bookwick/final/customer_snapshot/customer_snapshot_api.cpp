@@ -39,6 +39,7 @@ Json CustomerSnapshotApi::request(const CustomerSnapshotScope& scope, int activi
 }
 
 void CustomerSnapshotApi::validate(const Json& reply, const CustomerSnapshotScope& scope) {
+  scope.validate();
   const Json expected = scope.selections();
   const Json* sections = json::object(reply, "sections");
   if (!json::textIs(reply, "page_id", QStringLiteral("customer.snapshot")) ||
@@ -46,18 +47,33 @@ void CustomerSnapshotApi::validate(const Json& reply, const CustomerSnapshotScop
     refuse("Customer reply does not match its request.");
   for (const char* name : kSections) {
     const Json* section = json::find(*sections, name);
-    if (!section) continue;
+    if (!section || section->is_null()) continue;
     if (!section->is_object()) refuse("Customer reply has an unreadable section.");
-    if (const Json* sel = json::find(*section, "selections"); sel && !sel->is_null()) {
-      // A section agrees with the scope on every key both carry.
-      if (!sel->is_object()) refuse("Customer section has a different period.");
-      for (const auto& [key, want] : expected.items())
-        if (const Json* got = json::find(*sel, key); got && *got != want) refuse("Customer section has a different period.");
-    }
+    // Only the comparison itself answers for the comparison dates.
+    const bool comparison = std::string_view(name) == "sales_comparison";
+    if (const Json* sel = json::object(*section, "selections"))
+      for (const auto& [key, want] : expected.items()) {
+        if (!comparison && key.rfind("compare_", 0) == 0) continue;
+        const Json* got = json::find(*sel, key);
+        if (!got || *got != want) refuse("Customer section has a different period.");
+      }
     for (const auto& [key, want] : {std::pair{"company_guid", &scope.companyGuid}, std::pair{"ledger_guid", &scope.ledgerGuid}})
       if (const Json* got = json::present(*section, key); got && !json::textIs(*got, *want))
         refuse("Customer section belongs to another ledger.");
   }
+}
+
+CustomerSnapshotData CustomerSnapshotData::fromJson(Json reply, CustomerSnapshotScope scope) {
+  CustomerSnapshotApi::validate(reply, scope);
+  return CustomerSnapshotData{std::move(scope), std::make_shared<const Json>(std::move(reply))};
+}
+
+CustomerSnapshotSection CustomerSnapshotData::section(const QString& name) const {
+  if (!reply) return CustomerSnapshotSection();
+  const Json* sections = json::object(*reply, "sections");
+  const Json* s = sections ? json::object(*sections, json::toStd(name)) : nullptr;
+  // Shares the frozen reply: nothing can change it, so a copy would only cost.
+  return s ? CustomerSnapshotSection(std::shared_ptr<const Json>(reply, s)) : CustomerSnapshotSection();
 }
 
 QCoro::Task<CustomerSnapshotData> CustomerSnapshotApi::load(CustomerSnapshotScope scope, int activityLimit,
@@ -65,10 +81,9 @@ QCoro::Task<CustomerSnapshotData> CustomerSnapshotApi::load(CustomerSnapshotScop
                                                             bool summaryOnly,
                                                             std::optional<QString> focusQuestion) const {
   scope.validate();
-  if (activityLimit < 1 || itemLimit < 1) throw ArgumentError(QStringLiteral("Choose a valid number of rows."));
+  if (activityLimit < 1 || itemLimit < 1) throw FormatError(QStringLiteral("Choose a valid number of rows."));
   const CallRoutePtr route = orCloud(rpc_);
   Json body = request(scope, activityLimit, itemLimit, loadBalanceMovement, summaryOnly, focusQuestion);
-  const Json reply = co_await route->call(kCallName, std::move(body));
-  validate(reply, scope);
-  co_return CustomerSnapshotData{std::move(scope), std::make_shared<const Json>(reply)};
+  Json reply = co_await route->call(kCallName, std::move(body));
+  co_return CustomerSnapshotData::fromJson(std::move(reply), std::move(scope));
 }

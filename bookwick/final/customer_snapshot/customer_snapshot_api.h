@@ -4,7 +4,8 @@
 // no state and no cache.
 #include "core/call_route.h"
 #include "core/json.h"
-#include "kits/qb/sales_bill_openers.h"
+#include "final_records/customer_snapshot_scope.h"
+#include "final_records/customer_snapshot_section.h"
 
 #include <QString>
 #include <memory>
@@ -14,6 +15,11 @@
 struct CustomerSnapshotData {
   CustomerSnapshotScope scope;
   std::shared_ptr<const Json> reply;  // never changed once checked
+
+  // The reply checked against the scope (CustomerSnapshotApi::validate), frozen.
+  static CustomerSnapshotData fromJson(Json reply, CustomerSnapshotScope scope);
+  // The named entry of `sections` (an empty section when it is missing or not a map).
+  CustomerSnapshotSection section(const QString& name) const;
 };
 
 class CustomerSnapshotApi {
@@ -32,7 +38,7 @@ class CustomerSnapshotApi {
   static Json request(const CustomerSnapshotScope& scope, int activityLimit = 2, int itemLimit = 2,
                       bool loadBalanceMovement = false, bool summaryOnly = false,
                       const std::optional<QString>& focusQuestion = std::nullopt);
-  // FormatError with the reader's sentences for a reply that is not the scope's.
+  // FormatError with the reader's sentences for a reply that is not the scope's (the scope is validated first).
   static void validate(const Json& reply, const CustomerSnapshotScope& scope);
 
  private:

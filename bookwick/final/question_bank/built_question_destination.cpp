@@ -727,7 +727,17 @@ QCoro::Task<void> openForCustomer(BuiltQuestionOpen& o) {
     const auto it = simple.constFind(a.listing.id());
     if (a.listing.simpleAnswer() && it != simple.cend() && *it == focus)
       co_return co_await o.target(ScreenIds::simpleCustomerAnswer, o.withListing(p));
-    co_return co_await o.target(ScreenIds::customerSnapshot, o.withListing(p));
+    // The page names its focus `focusKey` and shows the question as its title, so a focused question opens
+    // the focused answer rather than the whole snapshot.
+    p = o.withListing(p);
+    if (!focus.isEmpty()) {
+      p.insert(u"focusKey"_s, focus);
+      p.insert(u"title"_s, a.listing.wording());
+    } else {
+      // The page takes a wording for its title too; without a focus that would ask for an answer it has none of.
+      p.remove(u"wording"_s);
+    }
+    co_return co_await o.target(ScreenIds::customerSnapshot, p);
   }
   if (k == u"built_customer_sales_receipts") {
     p.insert(u"mode"_s, u"pair"_s);

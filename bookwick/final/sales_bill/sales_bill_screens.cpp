@@ -12,7 +12,7 @@ SalesBillSnapshotServices SalesBillSnapshotServices::defaults() {
   s.defaultLoader = salesBillLoaderOver(SalesBillSnapshotApi());
   s.openCustomerSnapshot = [](QString companyName, QString customerName, CustomerSnapshotScope scope) {
     try {
-      checkCustomerSnapshotScope(scope);
+      scope.validate();
     } catch (const FormatError& e) {
       vlog::print(QStringLiteral("[SALES BILL] customer snapshot not opened: ") + e.userMessage());
       return;

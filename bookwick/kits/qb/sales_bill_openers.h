@@ -6,6 +6,3 @@
 
 #include <QString>
 #include <optional>
-
-// Throws FormatError for blank or space-padded GUIDs, or dates that are not real yyyyMMdd days in order.
-void checkCustomerSnapshotScope(const CustomerSnapshotScope& scope);

@@ -116,7 +116,7 @@ double rupees(sb::Paise p) { return double(p) / 100.0; }
 
 class GroupCloud : public home_books_cloud::HomeBooksCloud {
  protected:
-  GroupCloud() { cloud_standin::wireRoutes(standin, routes, {"home_money", "receivables_questions"}); }
+  GroupCloud() { cloud_standin::wireRoutes(standin, routes, {"home_money", "receivables_questions", "customer_snapshot"}); }
 
   ComposeRead read(const QList<ComposeAdapter>& family, const char* id, const std::string& from, const std::string& to,
                    ComposeEntities names = {}) {

@@ -457,6 +457,15 @@ TEST_F(BuiltDestination, FocusChoosesTheSalesAndCustomerScreens) {
   simple.listing = simpleCustomerListing(u"sales"_s);
   open(simple);
   EXPECT_EQ(pushed.back().id, ScreenIds::customerSnapshot);
+  // A focused question reaches the page as its focus and title; an unfocused one opens the whole snapshot.
+  EXPECT_EQ(pushed.back().props.value(u"focusKey"_s), u"sales"_s);
+  EXPECT_EQ(pushed.back().props.value(u"title"_s), u"w"_s);
+  auto whole = args(u"built_customer_snapshot"_s, u""_s);
+  open(whole);
+  EXPECT_EQ(pushed.back().id, ScreenIds::customerSnapshot);
+  EXPECT_FALSE(pushed.back().props.contains(u"focusKey"_s));
+  EXPECT_FALSE(pushed.back().props.contains(u"title"_s));
+  EXPECT_FALSE(pushed.back().props.contains(u"wording"_s));
 
   auto ageing = args(u"built_receivables_ageing"_s, u"debtor_rows"_s);
   ageing.preselectedCustomer = partyPick;

@@ -106,6 +106,8 @@ const RouteFile kFiles[] = {
     {"stock_margin", true, [](CloudStandin& s, CloudRoutes& r) { registerStockMarginRoutes(s, r.ingest); }},
     {"receivables_questions", true,
      [](CloudStandin& s, CloudRoutes& r) { registerReceivablesQuestionRoutes(s, r.ingest, r.receivablesQuestions); }},
+    {"customer_snapshot", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerCustomerSnapshotRoutes(s, r.ingest, r.customerSnapshot); }},
     {"gst_books", true, [](CloudStandin& s, CloudRoutes& r) { registerGstBooksRoutes(s, r.ingest); }},
     {"ai_ask", true, [](CloudStandin& s, CloudRoutes& r) { registerAiAskRoutes(s, r.ingest, r.aiAsk); }},
     {"question_answers", true,

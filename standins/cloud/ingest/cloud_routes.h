@@ -11,6 +11,7 @@
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/customer_analysis_routes.h"
 #include "standins/cloud/ingest/customer_position_routes.h"
+#include "standins/cloud/ingest/customer_snapshot_routes.h"
 #include "standins/cloud/ingest/analysis_routes.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
@@ -78,6 +79,7 @@ struct CloudRoutes {
   std::shared_ptr<ProfitDashboardSwitches> profitDashboard = std::make_shared<ProfitDashboardSwitches>();
   std::shared_ptr<IncomeQuestionSwitches> incomeQuestions = std::make_shared<IncomeQuestionSwitches>();
   std::shared_ptr<ReceivablesQuestionSwitches> receivablesQuestions = std::make_shared<ReceivablesQuestionSwitches>();
+  std::shared_ptr<CustomerSnapshotSwitches> customerSnapshot = std::make_shared<CustomerSnapshotSwitches>();
   std::shared_ptr<ExpenseSettlementSwitches> expenseSettlement = std::make_shared<ExpenseSettlementSwitches>();
   // The voucher queue over `ingest`'s store; its clock and switches are the caller's to set.
   std::shared_ptr<VoucherQueueCloud> voucherQueue = std::make_shared<VoucherQueueCloud>();

@@ -343,52 +343,6 @@ Json collectionPriority(pg_conn* conn, const Json& request) {
               {"match_count", n}};
 }
 
-Json customerSnapshot(pg_conn* conn, const Json& request) {
-  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
-  const std::string guid = textOf(request, "ledger_guid");
-  Json selections{{"company_guid", c}, {"ledger_guid", guid}, {"from_date", from}, {"to_date", to}};
-  Json reply{{"page_id", "customer.snapshot"}, {"selections", selections}};
-  const Books b(conn, c, to);
-  const auto it = b.byGuid.find(guid);
-  if (it == b.byGuid.end()) {
-    reply["sections"] = {{"identity", {{"state", "unavailable"}, {"reason", "This customer is not in the synced books."}}}};
-    return reply;
-  }
-  const Ledger& l = b.ledgers[it->second];
-  const auto section = [&](const char* basis, const char* state) {
-    return Json{{"selections", selections}, {"company_guid", c}, {"ledger_guid", guid}, {"state", state}, {"basis", basis}};
-  };
-  Json netSales = section("net_sales_excluding_gst", "available");
-  netSales["amount"] = money(b.netSales(l.name, from, to));
-  Json receipts = section("cash_bank_received_excluding_internal_transfers", "available");
-  const std::map<std::string, Paise> received = b.receipts(from, to);
-  receipts["amount"] = money(received.count(l.name) ? received.at(l.name) : 0);
-  const Paise closingPaise = b.closings({&l}, to).at(l.name);
-  Json closing = section("ledger_closing_as_on", "available");
-  closing.update(balance(closingPaise));
-  const cloud_standin::BillBook book = cloud_standin::BillBook::read(conn, c, to, l.name);
-  Paise overdue = 0;
-  for (const cloud_standin::BookBill* bill : book.billsOf(l.name))
-    if (bill->debit && bill->remaining() > 0 && dueDay(*bill) < to) overdue += bill->remaining();
-  const Json scope{{"company_guid", c}, {"ledger_guid", guid}, {"as_on", to}};
-  Json receivables{{"company_guid", c}, {"ledger_guid", guid}, {"state", "available"}, {"scope", scope}};
-  Json overdueMap = scope;
-  overdueMap["state"] = "available";
-  overdueMap["basis_label"] = "open bills past their due date";
-  overdueMap["amount"] = money(overdue);
-  receivables["overdue"] = std::move(overdueMap);
-  reply["sections"] = {{"identity", {{"state", "available"}, {"company_guid", c}, {"ledger_guid", guid}, {"name", l.name}}},
-                       {"net_sales", std::move(netSales)},
-                       {"receipts", std::move(receipts)},
-                       {"closing", std::move(closing)},
-                       {"receivables", std::move(receivables)}};
-  reply["presentation"] = {{"sections",
-                            {{"net_sales", {{"simple_answer", {{"basis", "Excluding GST · net of Credit Notes"}}}}},
-                             {"receipts", {{"simple_answer", {{"basis", "Cash/bank received · excludes TDS and non-cash settlements"}}}}},
-                             {"closing", {{"simple_answer", {{"basis", "Ledger closing balance"}}}}}}}};
-  return reply;
-}
-
 }  // namespace receivables_rows
 
 namespace cloud_standin {
@@ -411,7 +365,6 @@ void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<In
   add("getFinalDebtorsGroup", &rr::debtorsGroup);
   add("getFinalCreditorsGroupSnapshot", &rr::creditorsGroup);
   add("getFinalDutiesTaxGroupSnapshot", &rr::dutiesTaxGroup);
-  add("getFinalCustomerSnapshot", &rr::customerSnapshot);
   add("getFinalCustomerCollections", [switches, mutex, booksChanged](pg_conn* c, const Json& q) {
     booksChanged();
     bool unsent = false;

@@ -9,9 +9,7 @@
 // - "getFinalCustomerCollections": each customer's receipts into cash, bank or OD in the period (contra
 //   and own-account moves left out);
 // - "getFinalBusinessQuestionExport" for "receivables.collection_priority": customers owing, most money
-//   first, every one whatever the limit;
-// - "getFinalCustomerSnapshot": identity, net sales (Sales Accounts lines on the customer's vouchers),
-//   receipts, closing in the books' sign (debit negative) with its size and side, and overdue open bills.
+//   first, every one whatever the limit.
 // Amounts are decimal texts of rupees.
 #include "core/json.h"
 

@@ -358,7 +358,7 @@ void CashBankHomeReportState::checkBalances(const Json& reply, const QString& co
             !textIs(drill, "to_date", toYmd))
           fail("Ledger scope changed");
         guids.insert(json::text(guid));
-        checkCustomerSnapshotScope(ledgerScope(a));
+        ledgerScope(a).validate();
       }
     }
   }

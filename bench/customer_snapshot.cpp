@@ -1,0 +1,218 @@
+// The customer snapshot over the large books, offscreen at 390x844. The books go into the cloud stand-in as a
+// sync leaves them; the busiest customer (most vouchers naming him as party) and one with about ten are read
+// over the books' whole span:
+//   (a) the stand-in's snapshot answer; goal: under 1 s;
+//   (b) the reply (as it leaves the route) to the page's first frame; goal: the busiest customer's at most
+//       twice the ten-voucher customer's;
+//   (c) the focused "sales" answer, every voucher behind the figure in the reply, reply to first frame; goal:
+//       at most twice the ten-voucher customer's;
+//   (d) "Load more activity" from the rows in hand to its next frame; goal: under 16 ms.
+// A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last run (load 11.8), large books (100,025 vouchers): the busiest customer has 82 vouchers, the nearest to ten
+// 25 (no customer has fewer): (a) 147.4 ms, 136.6 ms, focused "sales" 152.0 ms, met; (b) 8.3 ms against 14.7 ms,
+// met; (c) 16.9 ms against 16.7 ms, met; (d) 165.6 ms, NOT met: each "Load more activity" asks the server again
+// for the longer list rather than showing rows already held.
+//   bench_customer_snapshot   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "final/customer_snapshot/customer_snapshot_api.h"
+#include "final/customer_snapshot/screen/customer_snapshot_screen_state.h"
+#include "final/customer_snapshot/screen/customer_snapshot_screens.h"
+#include "kits/report/views/onb_motion.h"
+#include "services/api/cloud_route.h"
+#include "tests/home_figures/home_books_cloud.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace home_books_cloud;
+using namespace Qt::StringLiterals;
+
+struct Cloud final : HomeBooksCloud {
+  Cloud() { cloud_standin::wireRoutes(standin, routes, {"customer_snapshot"}); }
+  void TestBody() override {}
+  void put(const sb::Books& b) { syncBooks(b); }
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+
+void spinUntil(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The cloud's route, noting when each reply leaves it (the page's check, rows and frame follow).
+struct TimedRoute {
+  QElapsedTimer arrived;
+  CallRoutePtr route;
+  TimedRoute() {
+    const CallRoutePtr cloud = cloudRoute();
+    route = makeCallRoute([this, cloud](QString name, Json params) -> QCoro::Task<Json> {
+      Json reply = co_await cloud->call(std::move(name), std::move(params));
+      arrived.start();
+      co_return reply;
+    });
+  }
+};
+
+struct View {
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  std::unique_ptr<QQuickItem> root;
+  CustomerSnapshotScreenState* state = nullptr;
+  View(QQmlEngine& engine, const QVariantMap& props) {
+    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/CustomerSnapshot/CustomerSnapshotScreen.qml"_s));
+    QObject* made = component.createWithInitialProperties(props);
+    if (!made) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    root.reset(qobject_cast<QQuickItem*>(made));
+    state = qobject_cast<CustomerSnapshotScreenState*>(root->property("screenState").value<QObject*>());
+    window->resize(390, 844);
+    root->setParentItem(window->contentItem());
+    root->setSize(QSizeF(390, 844));
+    window->show();
+  }
+  void frame() {
+    QQuickTest::qWaitForPolish(window.get());
+    (void)window->grabWindow();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  OnbMotion::setAnimationsOff(true);
+  registerCustomerSnapshotScreens();
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
+                            .value_or(sb::Size::Large);
+
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->put(books);
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size());
+
+  std::map<std::string, std::string> parentOf;
+  for (const sb::Ledger& l : books.ledgers) parentOf[l.name] = l.parent;
+  std::map<std::string, int> count;
+  for (const sb::Voucher& v : books.vouchers)
+    if (!v.isCancelled && !v.isDeleted && !v.isOptional && !v.partyLedgerName.empty() &&
+        parentOf[v.partyLedgerName] == "Sundry Debtors")
+      ++count[v.partyLedgerName];
+  const sb::Ledger *busiest = nullptr, *small = nullptr;
+  for (const sb::Ledger& l : books.ledgers) {
+    if (l.parent != "Sundry Debtors" || !count[l.name]) continue;
+    if (!busiest || count[l.name] > count[busiest->name]) busiest = &l;
+    if (!small || std::abs(count[l.name] - 10) < std::abs(count[small->name] - 10)) small = &l;
+  }
+  if (!busiest) {
+    std::fprintf(stderr, "no customer with vouchers\n");
+    return 1;
+  }
+  const QString from = qs(books.company.startingFrom), to = qs(books.company.endingAt);
+  const CustomerSnapshotScope big{cloud->company, qs(busiest->guid), from, to};
+  const CustomerSnapshotScope few{cloud->company, qs(small->guid), from, to};
+  std::printf("busiest customer: %s, %d vouchers; the ten-voucher one: %s, %d vouchers; %s to %s\n", busiest->name.c_str(),
+              count[busiest->name], small->name.c_str(), count[small->name], qPrintable(from), qPrintable(to));
+
+  // (a) The stand-in's answer alone.
+  auto answerMs = [&](const CustomerSnapshotScope& scope, std::optional<QString> focus) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+      QElapsedTimer t;
+      t.start();
+      (void)testing_support::run(CustomerSnapshotApi(cloudRoute()).load(scope, 2, 2, false, false, focus));
+      ms.push_back(msSince(t));
+    }
+    return median(ms);
+  };
+  const double bigAnswer = answerMs(big, std::nullopt), fewAnswer = answerMs(few, std::nullopt);
+  const double bigSales = answerMs(big, u"sales"_s);
+
+  QQmlEngine engine;
+  engine.addImportPath(u"qrc:/"_s);
+  TimedRoute timed;
+  auto firstFrame = [&](const CustomerSnapshotScope& scope, const QString& focus, const QString& title) {
+    QVariantMap props{{u"companyGuid"_s, scope.companyGuid}, {u"ledgerGuid"_s, scope.ledgerGuid},
+                      {u"fromDate"_s, scope.fromDate},      {u"toDate"_s, scope.toDate},
+                      {u"companyName"_s, qs(books.company.name)}, {u"customerName"_s, u"Customer"_s},
+                      {u"focusKey"_s, focus},                {u"title"_s, title}};
+    props.insert(u"loader"_s, QVariant::fromValue(customerSnapshotLoaderOver(
+                                  timed.route, focus.isEmpty() ? std::nullopt : std::optional<QString>(focus))));
+    std::vector<double> ms;
+    for (int i = 0; i <= runs; ++i) {
+      View view(engine, props);
+      spinUntil([&] { return !view.state->busy(); });
+      if (!view.state->actionsEnabled() && focus.isEmpty()) {
+        std::fprintf(stderr, "the snapshot did not load\n");
+        std::exit(1);
+      }
+      view.frame();
+      if (i) ms.push_back(msSince(timed.arrived));  // the first compiles the QML
+    }
+    return median(ms);
+  };
+  const double bigFrame = firstFrame(big, {}, {}), fewFrame = firstFrame(few, {}, {});
+  const double bigSalesFrame = firstFrame(big, u"sales"_s, u"How much did he buy?"_s);
+  const double fewSalesFrame = firstFrame(few, u"sales"_s, u"How much did he buy?"_s);
+
+  // (d) "Load more activity" from the rows in hand.
+  QVariantMap props{{u"companyGuid"_s, big.companyGuid}, {u"ledgerGuid"_s, big.ledgerGuid}, {u"fromDate"_s, from},
+                    {u"toDate"_s, to}, {u"customerName"_s, u"Customer"_s},
+                    {u"loader"_s, QVariant::fromValue(customerSnapshotLoaderOver(timed.route))}};
+  View view(engine, props);
+  spinUntil([&] { return !view.state->busy(); });
+  view.frame();
+  std::vector<double> more;
+  for (int i = 0; i < runs && view.state->moreActivity(); ++i) {
+    QElapsedTimer t;
+    t.start();
+    view.state->loadMoreActivity();
+    spinUntil([&] { return !view.state->busy(); });
+    view.frame();
+    more.push_back(msSince(t));
+  }
+
+  std::printf("\n(a) the stand-in's snapshot answer: busiest %.1f ms, ten-voucher %.1f ms, busiest focused \"sales\" %.1f ms "
+              "(goal < 1 s): %s\n",
+              bigAnswer, fewAnswer, bigSales, verdict(std::max({bigAnswer, fewAnswer, bigSales}) < 1000));
+  std::printf("(b) reply to first frame: busiest %.1f ms, ten-voucher %.1f ms, %.2f times (goal at most 2): %s\n", bigFrame,
+              fewFrame, bigFrame / fewFrame, verdict(bigFrame <= 2 * fewFrame));
+  std::printf("(c) focused \"sales\" reply to first frame: busiest %.1f ms, ten-voucher %.1f ms, %.2f times (goal at most 2): "
+              "%s\n",
+              bigSalesFrame, fewSalesFrame, bigSalesFrame / fewSalesFrame, verdict(bigSalesFrame <= 2 * fewSalesFrame));
+  if (more.empty())
+    std::printf("(d) \"Load more activity\": the busiest customer's activity had no more rows: NOT measured\n");
+  else
+    std::printf("(d) \"Load more activity\" to its next frame: %.2f ms over %zu loads (goal < 16 ms): %s\n", median(more),
+                more.size(), verdict(median(more) < 16));
+  return 0;
+}

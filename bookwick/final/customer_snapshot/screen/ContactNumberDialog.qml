@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.CustomerSnapshot
+
+// Asks for a number for one call or chat; answered(number) with the trimmed entry, or "" when cancelled.
+Popup {
+    id: dialog
+    objectName: "contactNumberDialog"
+    property string kind: "call"
+    signal answered(string number)
+    modal: true
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 32 : 360, 420)
+    closePolicy: Popup.CloseOnEscape
+    property bool done: false
+    onClosed: if (!done) answered("")
+    SnapshotNumberCheck { id: check }
+    Column {
+        width: parent.width
+        spacing: 8
+        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "title"; text: dialog.kind === "whatsapp" ? "Choose a WhatsApp number" : "Choose a phone number" }
+        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: "Enter or paste a number from your contacts. It is used only this time." }
+        TextField {
+            id: field
+            objectName: "contactNumberField"
+            width: parent.width
+            placeholderText: dialog.kind === "whatsapp" ? "Number with + country code" : "Phone number"
+            inputMethodHints: Qt.ImhDialableCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+        }
+        StyledText { id: error; objectName: "contactNumberError"; visible: false; role: "caption"; text: "Enter a complete phone number." }
+        Row {
+            spacing: 8
+            QbFooterButton { objectName: "contactNumberCancel"; label: "Cancel"; onPressed: () => dialog.close() }
+            QbFooterButton {
+                objectName: "contactNumberContinue"
+                label: "Continue"
+                onPressed: () => {
+                    if (!check.accepts(dialog.kind, field.text)) { error.visible = true; return }
+                    const number = field.text.trim()
+                    dialog.done = true
+                    dialog.answered(number)
+                    dialog.close()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,491 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Loading
+import Velmora.Final.Shared
+import Velmora.QbKit
+import Velmora.Final.CustomerSnapshot
+
+// One customer for a period: header, period, figures, items, activity, folds and share. The state composes
+// every text and row; this lays them out.
+//   companyGuid, ledgerGuid, fromDate, toDate (yyyyMMdd; the openers' other names too), compareFromDate,
+//   compareToDate, companyName, customerName, focusKey (the section the page is opened for), title; loader (optional, from C++).
+Rectangle {
+    id: screen
+    objectName: "customerSnapshotScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string ledgerGuid
+    property string fromDate
+    property string toDate
+    property string fromYmd
+    property string toYmd
+    property string compareFromDate
+    property string compareToDate
+    property string companyName
+    property string customerName
+    property string customer
+    property string ledgerName
+    property string focusKey
+    property string title
+    property string wording
+    property var loader: undefined
+    color: OnbPalette.page
+
+    CustomerSnapshotScreenState {
+        id: viewState
+        layoutWidth: Math.max(0, Math.min(screen.width, 760) - 64)
+        textScale: AppTypography.scale
+    }
+    PageDialogHost { page: screen; screenState: viewState }
+
+    function reopen() {
+        viewState.open({ companyGuid: companyGuid, ledgerGuid: ledgerGuid, fromDate: fromDate || fromYmd,
+                         toDate: toDate || toYmd, compareFromDate: compareFromDate, compareToDate: compareToDate,
+                         companyName: companyName, customerName: customerName || customer || ledgerName,
+                         focus: focusKey, title: title || wording, loader: loader })
+    }
+    property bool completed: false
+    Component.onCompleted: { completed = true; reopen() }
+    onLedgerGuidChanged: if (completed) reopen()
+    onFromDateChanged: if (completed) reopen()
+    onToDateChanged: if (completed) reopen()
+    onFocusKeyChanged: if (completed) reopen()
+
+    QbPageBar {
+        id: bar
+        title: viewState.title
+        titleName: "customerSnapshotTitle"
+    }
+
+    readonly property int bodyKind: viewState.body
+
+    // No reply yet, failed: the sentence and Try again.
+    Column {
+        visible: screen.bodyKind === CustomerSnapshotScreenState.Failed || screen.bodyKind === CustomerSnapshotScreenState.ReadFailed
+                 || screen.bodyKind === CustomerSnapshotScreenState.Unavailable
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 32, 480)
+        spacing: 8
+        StyledText {
+            objectName: "customerSnapshotMessage"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            role: "rowName"
+            text: viewState.unavailableText
+        }
+        QbFooterButton {
+            objectName: "customerSnapshotRetry"
+            visible: screen.bodyKind !== CustomerSnapshotScreenState.Unavailable
+            label: "Try again"
+            onPressed: () => viewState.retry()
+        }
+    }
+
+    // No reply yet, loading.
+    Loader {
+        active: screen.bodyKind === CustomerSnapshotScreenState.Loading
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 32, 560)
+        sourceComponent: LoadingMessagePanel {
+            objectName: "customerSnapshotLoading"
+            width: parent ? parent.width : 300
+            label: viewState.loadingMessage
+            topic: "customer"
+            companyGuid: viewState.companyGuid
+            fromDate: viewState.fromDate
+            toDate: viewState.toDate
+            prepared: null
+            compact: false
+        }
+    }
+
+    Flickable {
+        id: content
+        objectName: "customer-snapshot-content"
+        visible: screen.bodyKind === CustomerSnapshotScreenState.Snapshot || screen.bodyKind === CustomerSnapshotScreenState.Focused
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: body.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: body
+            x: Math.max(16, (content.width - 760) / 2 + 16)
+            y: 16
+            width: Math.min(content.width, 760) - 32
+            spacing: 12
+            readonly property var blocks: viewState.blocks
+
+            ProgressBar {
+                objectName: "customerSnapshotRefreshing"
+                visible: viewState.refreshing
+                indeterminate: true
+                width: parent.width
+            }
+            QbFooterButton {
+                objectName: "customerSnapshotRefreshFailed"
+                visible: viewState.refreshFailed
+                label: "Refresh failed. Tap to try again."
+                onPressed: () => viewState.retry()
+            }
+
+            // Header.
+            OnbCard {
+                objectName: "customerSnapshotHeader"
+                width: parent.width
+                Column {
+                    width: parent.width
+                    spacing: 4
+                    StyledText {
+                        objectName: "customerSnapshotCompany"
+                        visible: text !== ""
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        role: "caption"
+                        text: viewState.header.company || ""
+                    }
+                    StyledText {
+                        objectName: "customerSnapshotName"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        role: "reportTitle"
+                        text: viewState.header.customer || ""
+                    }
+                    StyledText {
+                        objectName: "customerSnapshotSupplier"
+                        visible: text !== ""
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        role: "caption"
+                        text: viewState.header.supplierLabel || ""
+                    }
+                    StyledText {
+                        objectName: "customerSnapshotPlace"
+                        visible: text !== ""
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        role: "caption"
+                        text: viewState.header.place || ""
+                    }
+                    Grid {
+                        id: actionsGrid
+                        width: parent.width
+                        // Four across while they fit, else two rows of two.
+                        columns: width >= 4 * 96 ? 4 : 2
+                        readonly property real cell: width / columns
+                        QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-call"; label: "Call"; onPressed: () => viewState.contact("call") }
+                        QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-whatsapp"; label: "WhatsApp"; onPressed: () => viewState.contact("whatsapp") }
+                        QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-details"; label: "Details"; onPressed: () => viewState.showDetails() }
+                        QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-open-ledger"; label: "Ledger"; onPressed: () => viewState.openLedger() }
+                    }
+                }
+            }
+
+            // Period.
+            OnbCard {
+                width: parent.width
+                FinalComparisonDateControl {
+                    objectName: "customer-snapshot-date-control"
+                    width: parent.width
+                    compare: true
+                    selection: viewState.periodSelection
+                    comparison: viewState.comparisonSelection
+                    onMainChosen: (period) => viewState.applyPeriod(period)
+                    onComparisonChosen: (period) => viewState.applyComparison(period)
+                }
+            }
+
+            // The payment habit alone.
+            OnbCard {
+                objectName: "customerSnapshotHabitCard"
+                visible: body.blocks.habitCard === true
+                width: parent.width
+                HabitBlock { width: parent.width }
+            }
+
+            // Figures.
+            OnbCard {
+                objectName: "customerSnapshotMetrics"
+                visible: body.blocks.metrics === true
+                width: parent.width
+                Column {
+                    width: parent.width
+                    spacing: 12
+                    Grid {
+                        id: tileGrid
+                        width: parent.width
+                        columns: viewState.tilesInPairs ? 2 : 1
+                        columnSpacing: 12
+                        rowSpacing: 12
+                        Repeater {
+                            model: viewState.tiles
+                            delegate: Item {
+                                required property string tileKey
+                                required property string label
+                                required property string value
+                                required property string caption
+                                required property bool attention
+                                objectName: "customer-snapshot-tile-" + tileKey
+                                width: (tileGrid.width - (tileGrid.columns - 1) * 12) / tileGrid.columns
+                                height: tileColumn.implicitHeight
+                                Column {
+                                    id: tileColumn
+                                    width: parent.width
+                                    spacing: 2
+                                    Row {
+                                        spacing: 6
+                                        Rectangle { visible: attention; width: 8; height: 8; radius: 4; color: OnbPalette.dangerInk; anchors.verticalCenter: parent.verticalCenter }
+                                        StyledText { objectName: "tileLabel"; role: "label"; text: label + " ›" }
+                                    }
+                                    StyledText { objectName: "tileValue"; width: parent.width; role: "reportMetric"; text: value; elide: Text.ElideRight }
+                                    StyledText { objectName: "tileCaption"; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: caption }
+                                }
+                                MouseArea { anchors.fill: parent; onClicked: viewState.tileTapped(tileKey) }
+                            }
+                        }
+                    }
+                    Rectangle { visible: body.blocks.metricsExtras === true; width: parent.width; height: 1; color: OnbPalette.border }
+                    HabitBlock { visible: body.blocks.metricsExtras === true; width: parent.width }
+                    Rectangle { visible: body.blocks.metricsExtras === true; width: parent.width; height: 1; color: OnbPalette.border }
+                    Column {
+                        objectName: "customerSnapshotComparison"
+                        visible: body.blocks.metricsExtras === true
+                        width: parent.width
+                        spacing: 4
+                        StyledText { role: "labelStrong"; text: "Sales comparison" }
+                        StyledText {
+                            visible: viewState.comparison.available !== true
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            role: "caption"
+                            text: viewState.comparison.unavailable || ""
+                        }
+                        Repeater {
+                            model: viewState.comparison.lines || []
+                            delegate: StyledText {
+                                required property string modelData
+                                required property int index
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                role: index === 0 ? "labelStrong" : "detail"
+                                text: modelData
+                            }
+                        }
+                        StyledText {
+                            visible: text !== ""
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            role: "caption"
+                            text: viewState.comparison.period || ""
+                        }
+                    }
+                }
+            }
+
+            // Top items sold.
+            OnbCard {
+                objectName: "customerSnapshotItems"
+                visible: body.blocks.items === true
+                width: parent.width
+                Column {
+                    width: parent.width
+                    spacing: 8
+                    StyledText { role: "rowName"; text: "Top items sold" }
+                    StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.itemsCaption }
+                    Repeater {
+                        model: viewState.items
+                        delegate: SnapshotRowView { width: parent ? parent.width : 0 }
+                    }
+                    QbFooterButton {
+                        objectName: "customerSnapshotMoreItems"
+                        visible: viewState.moreItems
+                        label: "Load more items"
+                        onPressed: viewState.busy ? null : () => viewState.loadMoreItems()
+                    }
+                }
+            }
+
+            // Recent activity.
+            OnbCard {
+                objectName: "customerSnapshotActivity"
+                visible: body.blocks.activity === true
+                width: parent.width
+                Column {
+                    width: parent.width
+                    spacing: 8
+                    StyledText { role: "rowName"; text: "Recent activity" }
+                    Repeater {
+                        model: viewState.activityCaptions
+                        delegate: StyledText { required property string modelData; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: modelData }
+                    }
+                    Repeater {
+                        model: viewState.activity
+                        delegate: SnapshotRowView { width: parent ? parent.width : 0; onTapped: (guid) => viewState.openRow(guid) }
+                    }
+                    QbFooterButton {
+                        objectName: "customerSnapshotMoreActivity"
+                        visible: viewState.moreActivity
+                        label: "Load more activity"
+                        onPressed: viewState.busy ? null : () => viewState.loadMoreActivity()
+                    }
+                }
+            }
+
+            // Folds: the last sale and how the balance moved.
+            OnbCard {
+                objectName: "customerSnapshotFolds"
+                visible: body.blocks.folds === true
+                width: parent.width
+                Column {
+                    width: parent.width
+                    spacing: 8
+                    Item {
+                        objectName: "customer-snapshot-last_sale"
+                        visible: body.blocks.lastSaleFold === true
+                        width: parent.width
+                        height: lastRow.implicitHeight
+                        Column {
+                            id: lastRow
+                            width: parent.width
+                            StyledText { role: "rowName"; text: "Last sale " + (viewState.folds.lastSaleOpen ? "▴" : "▾") }
+                            StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.folds.lastSaleSummary || "" }
+                            StyledText { visible: viewState.folds.lastSaleAvailable === true; role: "label"; text: (viewState.folds.lastSaleAmount || "") + " · Bill total" }
+                        }
+                        MouseArea { anchors.fill: parent; onClicked: viewState.toggleFold("last_sale") }
+                    }
+                    Column {
+                        visible: body.blocks.lastSaleFold === true && viewState.folds.lastSaleOpen === true
+                        width: parent.width
+                        spacing: 4
+                        Repeater {
+                            model: viewState.folds.lastSaleLines || []
+                            delegate: StyledText { required property string modelData; width: parent.width; wrapMode: Text.Wrap; role: "detail"; text: modelData }
+                        }
+                        QbFooterButton {
+                            objectName: "customerSnapshotOpenLastSale"
+                            visible: viewState.folds.lastSaleAvailable === true
+                            label: "Open bill"
+                            onPressed: () => viewState.openLastSale()
+                        }
+                    }
+                    Rectangle { visible: body.blocks.lastSaleFold === true && body.blocks.movementFold === true; width: parent.width; height: 1; color: OnbPalette.border }
+                    Item {
+                        objectName: "customer-snapshot-balance_movement"
+                        visible: body.blocks.movementFold === true
+                        width: parent.width
+                        height: moveRow.implicitHeight
+                        StyledText { id: moveRow; role: "rowName"; text: "How the balance moved " + (viewState.folds.movementOpen ? "▴" : "▾") }
+                        MouseArea { anchors.fill: parent; onClicked: viewState.toggleFold("balance_movement") }
+                    }
+                    ProgressBar {
+                        visible: body.blocks.movementFold === true && viewState.folds.movementOpen === true && viewState.folds.movementLoading === true
+                        indeterminate: true
+                        width: parent.width
+                    }
+                    StyledText {
+                        objectName: "customerSnapshotMovement"
+                        visible: body.blocks.movementFold === true && viewState.folds.movementOpen === true && text !== ""
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        role: "detail"
+                        text: viewState.folds.movementText || ""
+                    }
+                }
+            }
+
+            // Share and download.
+            OnbCard {
+                objectName: "customerSnapshotShareCard"
+                visible: body.blocks.share === true
+                width: parent.width
+                Row {
+                    width: parent.width
+                    QbFooterButton {
+                        width: parent.width / 2
+                        objectName: "customerSnapshotDownload"
+                        label: "Download"
+                        onPressed: viewState.actionsEnabled ? () => viewState.downloadSummary() : null
+                    }
+                    QbFooterButton {
+                        width: parent.width / 2
+                        objectName: "customerSnapshotShare"
+                        label: "Share"
+                        onPressed: viewState.actionsEnabled ? () => viewState.shareSummary() : null
+                    }
+                }
+            }
+        }
+    }
+
+    // The figure, details and habit sheets: over the page, closed by its button or a tap outside.
+    Rectangle {
+        objectName: "customerSnapshotSheet"
+        visible: viewState.sheet.title !== undefined
+        anchors.fill: parent
+        color: "#80000000"
+        z: 5
+        MouseArea { anchors.fill: parent; onClicked: viewState.closeSheet() }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: Math.min(parent.height * 0.85, sheetColumn.implicitHeight + 32)
+            color: OnbPalette.page
+            radius: 12
+            MouseArea { anchors.fill: parent }
+            Flickable {
+                anchors.fill: parent
+                anchors.margins: 16
+                contentHeight: sheetColumn.implicitHeight
+                clip: true
+                Column {
+                    id: sheetColumn
+                    width: parent.width
+                    spacing: 6
+                    StyledText { objectName: "customerSnapshotSheetTitle"; width: parent.width; wrapMode: Text.Wrap; role: "reportTitle"; text: viewState.sheet.title || "" }
+                    StyledText { objectName: "customerSnapshotSheetHero"; width: parent.width; wrapMode: Text.Wrap; role: "reportMetric"; text: viewState.sheet.hero || "" }
+                    StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.caption || "" }
+                    StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.reason || "" }
+                    StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.note || "" }
+                    StyledText { visible: text !== ""; role: "labelStrong"; text: viewState.sheet.heading || "" }
+                    Repeater {
+                        model: viewState.sheetRows
+                        delegate: SnapshotRowView { width: parent ? parent.width : 0; onTapped: (guid) => { viewState.closeSheet(); viewState.openRow(guid) } }
+                    }
+                    QbFooterButton { objectName: "customerSnapshotSheetClose"; label: "Close"; onPressed: () => viewState.closeSheet() }
+                }
+            }
+        }
+    }
+
+    StyledText {
+        objectName: "customerSnapshotSnack"
+        visible: text !== ""
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottomMargin: 24
+        role: "label"
+        text: viewState.snack
+        z: 6
+    }
+
+    component HabitBlock: Item {
+        objectName: "customer-snapshot-payment-habit"
+        height: habitColumn.implicitHeight
+        Column {
+            id: habitColumn
+            width: parent.width
+            spacing: 2
+            StyledText { role: "rowName"; text: "Payment habit ›" }
+            StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "labelStrong"; text: viewState.habit.headline || "" }
+            Repeater {
+                model: viewState.habit.captions || []
+                delegate: StyledText { required property string modelData; width: habitColumn.width; wrapMode: Text.Wrap; role: "caption"; text: modelData }
+            }
+        }
+    }
+}

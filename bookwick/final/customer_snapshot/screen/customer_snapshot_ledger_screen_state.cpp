@@ -1,0 +1,160 @@
+#include "final/customer_snapshot/screen/customer_snapshot_ledger_screen_state.h"
+
+#include "core/async.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "core/reply_check.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+#include "services/api/cloud_route.h"
+
+#include <QPointer>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+bool echoes(const Json& reply, const CustomerSnapshotScope& scope) {
+  const Json* sel = json::object(reply, "selections");
+  if (!sel || !json::textIs(reply, "page_id", u("customer.ledger"))) return false;
+  const Json expected = scope.selections();
+  for (const auto& [key, want] : expected.items())
+    if (const Json* got = json::find(*sel, key); !got || *got != want) return false;
+  return true;
+}
+
+}  // namespace
+
+CustomerSnapshotLedgerScreenState::CustomerSnapshotLedgerScreenState(QObject* parent)
+    : ScreenState(parent),
+      entries_(new KeyedListModel<LedgerEntryRow>({{"rowKey", &LedgerEntryRow::key},
+                                                   {"title", &LedgerEntryRow::title},
+                                                   {"date", &LedgerEntryRow::date},
+                                                   {"debit", &LedgerEntryRow::debit},
+                                                   {"credit", &LedgerEntryRow::credit}},
+                                                  [](const LedgerEntryRow& r) { return r.key; }, this)) {
+  services_ = CustomerSnapshotServices::defaults();
+}
+
+void CustomerSnapshotLedgerScreenState::setServices(const CustomerSnapshotServices& services) { services_ = services; }
+
+QString CustomerSnapshotLedgerScreenState::balanceText(std::optional<double> raw) {
+  if (!raw) return OnbFmt::kMissing;
+  return OnbFmt::money(raw) + (*raw > 0 ? u(" Cr") : QString());
+}
+
+QString CustomerSnapshotLedgerScreenState::entryAmount(std::optional<double> v) {
+  if (!v) return OnbFmt::kMissing;
+  return (*v < 0 ? u("-") : QString()) + OnbFmt::money(std::abs(*v));
+}
+
+void CustomerSnapshotLedgerScreenState::setInputs(CustomerSnapshotScope scope, QString companyName, QString customerName) {
+  scope_ = std::move(scope);
+  companyName_ = std::move(companyName);
+  customerName_ = std::move(customerName);
+  reply_.reset();
+  limit_ = 25;
+  started_ = true;
+  start();
+}
+
+void CustomerSnapshotLedgerScreenState::open(const QVariantMap& p) {
+  CustomerSnapshotScope scope{p.value(u("companyGuid")).toString(), p.value(u("ledgerGuid")).toString(),
+                              p.value(u("fromDate")).toString(), p.value(u("toDate")).toString()};
+  if (const QString c = p.value(u("compareFromDate")).toString(); !c.isEmpty()) scope.compareFromDate = c;
+  if (const QString c = p.value(u("compareToDate")).toString(); !c.isEmpty()) scope.compareToDate = c;
+  setShown(true);
+  setInputs(std::move(scope), p.value(u("companyName")).toString(), p.value(u("customerName")).toString());
+}
+
+void CustomerSnapshotLedgerScreenState::start() { launchAndLog(load(), u("[CUSTOMER LEDGER] ")); }
+void CustomerSnapshotLedgerScreenState::retry() { start(); }
+
+void CustomerSnapshotLedgerScreenState::loadMore() {
+  if (busy_) return;
+  limit_ += 25;
+  start();
+}
+
+QCoro::Task<void> CustomerSnapshotLedgerScreenState::load() {
+  const quint64 token = beginRequest();
+  busy_ = true;
+  failed_ = false;
+  Q_EMIT changed();
+  QPointer<CustomerSnapshotLedgerScreenState> self(this);
+  const CustomerSnapshotScope asked = scope_;
+  try {
+    asked.validate();
+    Json body = asked.selections();
+    body["activity_limit"] = limit_;
+    const CallRoutePtr route = services_.ledgerRoute ? services_.ledgerRoute : cloudRoute();
+    Json reply = co_await route->call(u("getFinalCustomerSnapshotLedger"), std::move(body));
+    if (!self || !self->isCurrent(token)) co_return;
+    if (!echoes(reply, asked)) throw FormatError(u("The detail does not match this customer."));
+    self->accept(std::make_shared<const Json>(std::move(reply)));
+    busy_ = false;
+    finishRequest(token, false);
+  } catch (const std::exception& e) {
+    if (!self || !self->isCurrent(token)) co_return;
+    const auto* f = dynamic_cast<const VelmoraError*>(&e);
+    vlog::print(u("[CUSTOMER LEDGER] load failed: ") + (f ? f->userMessage() : QString::fromUtf8(e.what())));
+    busy_ = false;
+    failed_ = true;
+    failRequest(token, u("Could not read the entries. Try again."));
+  }
+  Q_EMIT changed();
+}
+
+void CustomerSnapshotLedgerScreenState::accept(std::shared_ptr<const Json> reply) {
+  const std::shared_ptr<const Json> before = reply_;
+  reply_ = std::move(reply);
+  try {
+    compose();
+  } catch (...) {
+    // Each debit and credit is checked on arrival: a figure that does not read fails the load.
+    reply_ = before;
+    if (reply_) compose();
+    throw;
+  }
+}
+
+void CustomerSnapshotLedgerScreenState::compose() {
+  const CustomerSnapshotSection whole(reply_);
+  const CustomerSnapshotSection movement = whole.section(u("sections.balance_movement"));
+  const CustomerSnapshotSection entries = whole.section(u("sections.entries"));
+  const QString from = whole.text(u("month_activity.from_date"), scope_.fromDate);
+  const QString to = whole.text(u("month_activity.to_date"), scope_.toDate);
+  std::vector<LedgerEntryRow> rows;
+  const std::vector<CustomerSnapshotSection> list = entries.rows(u("rows"));
+  for (size_t i = 0; i < list.size(); ++i) {
+    const CustomerSnapshotSection& r = list[i];
+    rows.push_back({u("entry-") + QString::number(i) + r.text(u("voucher_guid")),
+                    r.text(u("voucher_details.voucher_type")) + u(" ") + r.text(u("voucher_details.voucher_number")),
+                    OnbFmt::date(r.text(u("date"))), entryAmount(r.number(u("debit"))), entryAmount(r.number(u("credit"))),
+                    r.text(u("voucher_guid")), r.text(u("company_guid"), scope_.companyGuid)});
+  }
+  summary_ = {{u("customer"), customerName_},
+              {u("company"), companyName_},
+              {u("period"), OnbFmt::window(from, to)},
+              {u("opening"), balanceText(movement.number(u("opening_raw")))},
+              {u("debits"), QbMoney::exact(entries.number(u("debit_total")))},
+              {u("credits"), QbMoney::exact(entries.number(u("credit_total")))},
+              {u("closing"), balanceText(movement.number(u("closing_raw")))},
+              {u("movementReason"), movement.reason()},
+              {u("entriesNote"), entries.available() ? QString()
+                                 : entries.reason().isEmpty() ? u("No linked entries are available for this selection.")
+                                                               : entries.reason()}};
+  const Json* cont = entries.at(u("continuation"));
+  more_ = cont && !cont->is_null();
+  entries_->setRows(std::move(rows));
+}
+
+void CustomerSnapshotLedgerScreenState::openEntry(int index) {
+  if (busy_ || failed_ || index < 0 || index >= int(entryList().size()) || !services_.openVoucher) return;
+  const LedgerEntryRow& r = entryList()[size_t(index)];
+  // An entry of another company opens nothing here.
+  if (r.guid.isEmpty() || r.company != scope_.companyGuid) return;
+  services_.openVoucher(scope_.companyGuid, companyName_, r.guid);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The state of the customer's ledger entries page: asks "getFinalCustomerSnapshotLedger" for the scope with the
+// entry limit (25 more on each "Load more entries"), refuses a reply that is not this customer's, keeps the last
+// good reply under a failed refresh, and words the balances and entries.
+#include "final/customer_snapshot/screen/customer_snapshot_screen_state.h"
+
+struct LedgerEntryRow {
+  QString key, title, date, debit, credit, guid, company;
+};
+
+class CustomerSnapshotLedgerScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(bool failed READ failed NOTIFY changed)
+  Q_PROPERTY(QVariantMap summary READ summary NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* entries READ entries CONSTANT)
+  Q_PROPERTY(bool moreEntries READ moreEntries NOTIFY changed)
+
+ public:
+  explicit CustomerSnapshotLedgerScreenState(QObject* parent = nullptr);
+  void setServices(const CustomerSnapshotServices& services);
+  void setInputs(CustomerSnapshotScope scope, QString companyName, QString customerName);
+  Q_INVOKABLE void open(const QVariantMap& properties);
+
+  Q_INVOKABLE void retry() override;
+  Q_INVOKABLE void loadMore();
+  Q_INVOKABLE void openEntry(int index);
+  QCoro::Task<void> load();
+
+  bool hasReply() const { return reply_ != nullptr; }
+  bool busy() const { return busy_; }
+  bool failed() const { return failed_; }
+  QVariantMap summary() const { return summary_; }
+  KeyedListModelBase* entries() const { return entries_; }
+  const std::vector<LedgerEntryRow>& entryList() const { return entries_->rows(); }
+  bool moreEntries() const { return more_; }
+  int limit() const { return limit_; }
+
+  // "—", else the full money text with " Cr" after a credit balance.
+  static QString balanceText(std::optional<double> raw);
+  // "—", else "-" before a negative amount and the full money text of its size.
+  static QString entryAmount(std::optional<double> v);
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  void start();
+  void compose();
+  void accept(std::shared_ptr<const Json> reply);
+
+  CustomerSnapshotServices services_;
+  CustomerSnapshotScope scope_;
+  QString companyName_, customerName_;
+  std::shared_ptr<const Json> reply_;
+  bool busy_ = true, failed_ = false, started_ = false, more_ = false;
+  int limit_ = 25;
+  QVariantMap summary_;
+  KeyedListModel<LedgerEntryRow>* entries_;
+};

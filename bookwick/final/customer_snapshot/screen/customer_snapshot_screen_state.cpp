@@ -1,0 +1,660 @@
+#include "final/customer_snapshot/screen/customer_snapshot_screen_state.h"
+
+#include "core/async.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "final/customer_snapshot/screen/customer_snapshot_screen_ids.h"
+#include "final/customer_snapshot/snapshot_texts.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/navigator.h"
+#include "final/sales_bill/sales_bill_screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+#include "platform/link_opener.h"
+#include "platform/share_sheet.h"
+#include "utils/export_saver/export_saver.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
+
+#include <QPointer>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace st = snapshot_texts;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+const QString kReadFailed = u("Some figures could not be read. Try again.");
+
+QVariantMap custom(const QString& from, const QString& to) {
+  return {{u("fromYmd"), from}, {u("toYmd"), to},           {u("label"), u("Custom range")},
+          {u("key"), u("custom")}, {u("description"), QString()}, {u("includesFuture"), false}};
+}
+
+QString firstOf(const QVariantMap& p, std::initializer_list<const char*> keys) {
+  for (const char* k : keys)
+    if (const QString v = p.value(QString::fromLatin1(k)).toString(); !v.isEmpty()) return v;
+  return {};
+}
+
+}  // namespace
+
+CustomerSnapshotLoader customerSnapshotLoaderOver(CallRoutePtr route, std::optional<QString> focusQuestion) {
+  auto load = std::make_shared<CustomerSnapshotLoad>();
+  load->run = [route, focusQuestion](CustomerSnapshotScope scope, int activity, int items,
+                                     bool movement) -> QCoro::Task<CustomerSnapshotData> {
+    const CustomerSnapshotApi api(route);
+    co_return co_await api.load(std::move(scope), activity, items, movement, false, focusQuestion);
+  };
+  return load;
+}
+
+CustomerSnapshotServices CustomerSnapshotServices::defaults() {
+  CustomerSnapshotServices s;
+  s.defaultLoader = customerSnapshotLoaderOver(nullptr);
+  s.openVoucher = [](QString companyGuid, QString companyName, QString voucherGuid) {
+    Navigator::instance().open(ScreenIds::universalVoucherDrilldown, {{u("companyGuid"), companyGuid},
+                                                                      {u("companyName"), companyName},
+                                                                      {u("voucherGuid"), voucherGuid}});
+  };
+  s.openSalesBill = [](QString companyGuid, QString companyName, QString voucherGuid, QString day) {
+    Navigator::instance().open(ScreenIds::salesBillSnapshot, {{u("companyGuid"), companyGuid},
+                                                              {u("companyName"), companyName},
+                                                              {u("voucherGuid"), voucherGuid},
+                                                              {u("fromDate"), day},
+                                                              {u("toDate"), day}});
+  };
+  s.openLedger = [](CustomerSnapshotScope scope, QString companyName, QString customerName) {
+    QVariantMap p{{u("companyGuid"), scope.companyGuid}, {u("ledgerGuid"), scope.ledgerGuid},
+                  {u("fromDate"), scope.fromDate},       {u("toDate"), scope.toDate},
+                  {u("companyName"), companyName},       {u("customerName"), customerName}};
+    if (scope.compareFromDate) p.insert(u("compareFromDate"), *scope.compareFromDate);
+    if (scope.compareToDate) p.insert(u("compareToDate"), *scope.compareToDate);
+    Navigator::instance().open(ScreenIds::customerSnapshotLedger, p);
+  };
+  s.openChaseList = [](CustomerSnapshotScope scope, QString companyName) {
+    Navigator::instance().open(ScreenIds::chaseList, {{u("companyGuid"), scope.companyGuid},
+                                                      {u("companyName"), companyName},
+                                                      {u("fromYmd"), scope.fromDate},
+                                                      {u("toYmd"), scope.toDate},
+                                                      {u("ledgerGuid"), scope.ledgerGuid}});
+  };
+  s.openLink = [](QUrl link) { return LinkOpener::instance().open(std::move(link)); };
+  s.share = [](QString text) {
+    launchAndLog(
+        [](QString t) -> QCoro::Task<void> { co_await ShareSheet::instance().share(t, u("Customer snapshot")); }(text),
+        u("[CUSTOMER SNAPSHOT] "));
+  };
+  s.save = [](QByteArray bytes, QString name) {
+    launchAndLog(
+        [](QByteArray b, QString n) -> QCoro::Task<void> {
+          co_await ExportSaver::saveWithToast({[] { return true; }, [](const ExportSaver::Notice&) {}}, b, n);
+        }(bytes, name),
+        u("[CUSTOMER SNAPSHOT] "));
+  };
+  return s;
+}
+
+CustomerSnapshotScreenState::CustomerSnapshotScreenState(QObject* parent)
+    : ScreenState(parent),
+      tiles_(new KeyedListModel<SnapshotTile>({{"tileKey", &SnapshotTile::key},
+                                               {"label", &SnapshotTile::label},
+                                               {"value", &SnapshotTile::value},
+                                               {"caption", &SnapshotTile::caption},
+                                               {"attention", &SnapshotTile::attention}},
+                                              [](const SnapshotTile& t) { return t.key; }, this)),
+      items_(new KeyedListModel<SnapshotRow>({{"rowKey", &SnapshotRow::key},
+                                              {"title", &SnapshotRow::title},
+                                              {"subtitle", &SnapshotRow::subtitle},
+                                              {"value", &SnapshotRow::value},
+                                              {"guid", &SnapshotRow::guid}},
+                                             [](const SnapshotRow& r) { return r.key; }, this)),
+      activity_(new KeyedListModel<SnapshotRow>({{"rowKey", &SnapshotRow::key},
+                                                 {"title", &SnapshotRow::title},
+                                                 {"subtitle", &SnapshotRow::subtitle},
+                                                 {"value", &SnapshotRow::value},
+                                                 {"guid", &SnapshotRow::guid}},
+                                                [](const SnapshotRow& r) { return r.key; }, this)),
+      sheetRows_(new KeyedListModel<SnapshotRow>({{"rowKey", &SnapshotRow::key},
+                                                  {"title", &SnapshotRow::title},
+                                                  {"subtitle", &SnapshotRow::subtitle},
+                                                  {"value", &SnapshotRow::value},
+                                                  {"guid", &SnapshotRow::guid}},
+                                                 [](const SnapshotRow& r) { return r.key; }, this)) {
+  services_ = CustomerSnapshotServices::defaults();
+}
+
+void CustomerSnapshotScreenState::setServices(CustomerSnapshotServices services) { services_ = std::move(services); }
+
+CustomerSnapshotLoader CustomerSnapshotScreenState::effectiveLoader() const {
+  return loader_ ? loader_ : services_.defaultLoader ? services_.defaultLoader : customerSnapshotLoaderOver(nullptr);
+}
+
+void CustomerSnapshotScreenState::setInputs(CustomerSnapshotScope scope, QString companyName, QString customerName,
+                                            CustomerSnapshotLoader loader, QString focus, QString title) {
+  companyName_ = std::move(companyName);
+  customerName_ = std::move(customerName);
+  title_ = std::move(title);
+  if (started_ && scope.sameAs(scope_) && loader == loader_ && focus == focus_) {
+    Q_EMIT frameChanged();
+    return;
+  }
+  scope_ = std::move(scope);
+  loader_ = std::move(loader);
+  focus_ = std::move(focus);
+  data_.reset();
+  pickedPeriod_.reset();
+  opened_.clear();
+  if (!focus_.isEmpty()) opened_.insert(focus_);
+  activityRows_ = itemRows_ = 2;
+  started_ = true;
+  start();
+}
+
+void CustomerSnapshotScreenState::open(const QVariantMap& p) {
+  CustomerSnapshotScope scope{firstOf(p, {"companyGuid"}), firstOf(p, {"ledgerGuid"}), firstOf(p, {"fromDate", "fromYmd"}),
+                              firstOf(p, {"toDate", "toYmd", "asOnYmd"})};
+  if (const QString c = firstOf(p, {"compareFromDate"}); !c.isEmpty()) scope.compareFromDate = c;
+  if (const QString c = firstOf(p, {"compareToDate"}); !c.isEmpty()) scope.compareToDate = c;
+  CustomerSnapshotLoader loader = p.value(u("loader")).value<CustomerSnapshotLoader>();
+  setShown(true);
+  setInputs(std::move(scope), firstOf(p, {"companyName"}), firstOf(p, {"customerName", "customer", "ledgerName"}),
+            std::move(loader), firstOf(p, {"focusKey", "focus"}), firstOf(p, {"title"}));
+}
+
+void CustomerSnapshotScreenState::start() { launchAndLog(load(), u("[CUSTOMER SNAPSHOT] ")); }
+
+void CustomerSnapshotScreenState::retry() { start(); }
+
+QCoro::Task<void> CustomerSnapshotScreenState::load() {
+  const quint64 token = beginRequest();
+  loading_ = true;
+  failed_ = false;
+  Q_EMIT frameChanged();
+  const CustomerSnapshotScope asked = scope_;
+  const CustomerSnapshotLoader loader = effectiveLoader();
+  const bool movement = opened_.count(u("balance_movement")) > 0;
+  QPointer<CustomerSnapshotScreenState> self(this);
+  const auto current = [&] { return self && self->isCurrent(token) && self->scope_.sameAs(asked); };
+  try {
+    CustomerSnapshotData got = co_await loader->run(asked, activityRows_, itemRows_, movement);
+    if (!current()) co_return;
+    if (!got.scope.sameAs(asked)) throw FormatError(u("Customer selection changed."));
+    data_ = std::make_shared<const CustomerSnapshotData>(std::move(got));
+    loading_ = false;
+    finishRequest(token, false);
+    composeOrFail();
+  } catch (const std::exception& e) {
+    if (!current()) co_return;
+    const FormatError* f = dynamic_cast<const FormatError*>(&e);
+    vlog::print(u("[CUSTOMER SNAPSHOT] load failed: ") + (f ? f->userMessage() : QString::fromUtf8(e.what())));
+    loading_ = false;
+    failed_ = true;
+    failRequest(token, u("Could not read this customer. Please try again."));
+  }
+  Q_EMIT frameChanged();
+  Q_EMIT bodyChanged();
+}
+
+CustomerSnapshotSection CustomerSnapshotScreenState::section(const char* name) const {
+  return data_ ? data_->section(QString::fromLatin1(name)) : CustomerSnapshotSection();
+}
+
+QString CustomerSnapshotScreenState::name() const {
+  return section("identity").text(u("customer"), customerName_);
+}
+
+QString CustomerSnapshotScreenState::title() const { return title_.isEmpty() ? u("Customer snapshot") : title_; }
+
+CustomerSnapshotScreenState::Body CustomerSnapshotScreenState::body() const {
+  if (!data_) return failed_ ? Body::Failed : Body::Loading;
+  if (!section("identity").available()) return Body::Unavailable;
+  if (readFailed_) return Body::ReadFailed;
+  return title_.isEmpty() ? Body::Snapshot : Body::Focused;
+}
+
+QString CustomerSnapshotScreenState::loadingMessage() const {
+  return title_.isEmpty() ? u("Preparing customer snapshot…") : u("Preparing this answer…");
+}
+
+QString CustomerSnapshotScreenState::unavailableText() const {
+  if (body() == Body::ReadFailed) return kReadFailed;
+  if (body() == Body::Failed) return u("Could not read this customer. Please try again.");
+  const QString reason = section("identity").reason();
+  return reason.isEmpty() ? u("This customer is not available in the selected books.") : reason;
+}
+
+QVariantMap CustomerSnapshotScreenState::periodSelection() const {
+  if (pickedPeriod_ && pickedPeriod_->value(u("fromYmd")).toString() == scope_.fromDate &&
+      pickedPeriod_->value(u("toYmd")).toString() == scope_.toDate)
+    return *pickedPeriod_;
+  return custom(scope_.fromDate, scope_.toDate);
+}
+
+QVariantMap CustomerSnapshotScreenState::comparisonSelection() const {
+  const CustomerSnapshotSection cmp = section("sales_comparison");
+  const QString from = scope_.compareFromDate.value_or(cmp.text(u("selections.compare_from_date")));
+  const QString to = scope_.compareToDate.value_or(cmp.text(u("selections.compare_to_date")));
+  if (from.isEmpty() || to.isEmpty()) return {};
+  return custom(from, to);
+}
+
+QVariantMap CustomerSnapshotScreenState::blocks() const {
+  const QString& f = focus_;
+  const bool none = f.isEmpty();
+  const auto oneOf = [&](std::initializer_list<const char*> keys) {
+    for (const char* k : keys)
+      if (f == QLatin1String(k)) return true;
+    return false;
+  };
+  const bool folds = none || oneOf({"last_sale", "balance_movement", "closing"});
+  return {{u("habitCard"), f == QLatin1String("payment_habit")},
+          {u("metrics"), none || oneOf({"sales", "receipts", "closing", "overdue"})},
+          {u("metricsExtras"), none},
+          {u("items"), none},
+          {u("activity"), none || f == QLatin1String("recent_activity")},
+          {u("folds"), folds},
+          {u("lastSaleFold"), none || f == QLatin1String("last_sale")},
+          {u("movementFold"), none || oneOf({"balance_movement", "closing"})},
+          {u("share"), none}};
+}
+
+void CustomerSnapshotScreenState::composeOrFail() {
+  readFailed_ = false;
+  try {
+    compose();
+  } catch (const FormatError&) {
+    // The figures stay unread: the view shows the retry, never a half-built body.
+    readFailed_ = true;
+    tiles_->setRows({});
+    items_->setRows({});
+    activity_->setRows({});
+  }
+  Q_EMIT frameChanged();
+  Q_EMIT bodyChanged();
+}
+
+void CustomerSnapshotScreenState::compose() {
+  if (!data_) return;
+  const CustomerSnapshotSection identity = section("identity");
+  if (!identity.available()) return;
+  const QString on = st::asOn(scope_.toDate);
+
+  // Header.
+  const CustomerSnapshotSection location = identity.section(u("location"));
+  QStringList place;
+  if (const QString a = location.text(u("area")); !a.isEmpty()) place << a;
+  if (const QString c = location.text(u("city")); !c.isEmpty()) {
+    const QString label = location.text(u("city_label"));
+    place << (label.isEmpty() || label == QLatin1String("City") ? c : c + u(" ") + label);
+  }
+  if (const QString s = location.text(u("state")); !s.isEmpty()) place << s;
+  const CustomerSnapshotSection supplier = section("supplier_activity");
+  const bool observed = supplier.text(u("state")) == QLatin1String("observed") && !supplier.text(u("label")).isEmpty();
+  header_ = {{u("company"), companyName_},
+             {u("customer"), name()},
+             {u("place"), place.join(u(", "))},
+             {u("supplierLabel"), observed ? supplier.text(u("label")) : QString()},
+             {u("supplierInformation"), supplier.text(u("information"))},
+             {u("asOn"), on},
+             {u("asOnLine"), u("Main date · ") + on}};
+
+  // Tiles, in fixed order; a focus on one figure keeps that one.
+  const auto availableNumber = [&](const char* sec, const char* key) -> st::Num {
+    const CustomerSnapshotSection s = section(sec);
+    return s.available() ? s.number(QString::fromLatin1(key)) : std::nullopt;
+  };
+  const CustomerSnapshotSection closing = section("closing");
+  const st::OverdueTile overdue = st::overdueTile(section("receivables").section(u("overdue")), scope_.toDate);
+  std::vector<SnapshotTile> tiles{
+      {u("sales"), u("Net sales"), st::tileMoney(availableNumber("net_sales", "amount")), u("Excluding GST"), false},
+      {u("receipts"), u("Amount received"), st::tileMoney(availableNumber("receipts", "amount")),
+       st::receivedBasis(u("Cash and bank"), section("receipts")), false},
+      {u("closing"), u("Closing balance"), st::tileMoney(availableNumber("closing", "display_amount")),
+       closing.text(u("direction")).isEmpty() ? on : closing.text(u("direction")) + u(" · ") + on, false},
+      {u("overdue"), overdue.label, st::tileMoney(overdue.value), overdue.caption, overdue.attention}};
+  if (!focus_.isEmpty()) std::erase_if(tiles, [&](const SnapshotTile& t) { return t.key != focus_; });
+  // The overdue answer says the day it is worked out to, as the closing one does.
+  if (focus_ == QLatin1String("overdue") && !tiles.empty()) tiles.front().caption = u("Overdue · ") + on;
+  tiles_->setRows(std::move(tiles));
+
+  // Habit and comparison.
+  const st::Habit h = st::paymentHabit(section("receivables").section(u("payment_habit")));
+  habit_ = {{u("headline"), h.headline}, {u("captions"), h.captions}};
+  const st::Comparison c = st::comparison(section("sales_comparison"));
+  comparison_ = {{u("available"), c.available}, {u("lines"), c.lines}, {u("period"), c.period},
+                 {u("unavailable"), u("Earlier period’s sales are unavailable.")}};
+
+  // Items: the rows in hand up to the item rows.
+  const CustomerSnapshotSection top = section("top_items");
+  std::vector<SnapshotRow> items;
+  itemsCaption_.clear();
+  moreItems_ = false;
+  if (top.available()) {
+    const std::vector<CustomerSnapshotSection> rows = top.rows(u("value_rows"));
+    for (size_t i = 0; i < rows.size() && int(i) < itemRows_; ++i) {
+      const CustomerSnapshotSection& r = rows[i];
+      QString qty;
+      if (r.text(u("quantity_state")) == QLatin1String("mixed_recorded_units")) {
+        QStringList parts;
+        for (const CustomerSnapshotSection& q : r.rows(u("quantity_units")))
+          parts << QbQty::withUnit(q.number(u("quantity")), q.text(u("unit")));
+        qty = parts.join(u(" + "));
+      } else {
+        qty = QbQty::withUnit(r.number(u("quantity")), r.text(u("primary_unit")));
+      }
+      items.push_back({u("item-") + QString::number(i) + r.text(u("item_key")), r.text(u("name")),
+                       qty + u(" · ") + QbMoney::share(r.number(u("share_pct"))), QbMoney::compact(r.number(u("value"))),
+                       r.text(u("item_key"))});
+    }
+    moreItems_ = int(rows.size()) > itemRows_ || top.at(u("continuation")) != nullptr;
+    if (rows.empty()) itemsCaption_ = st::unavailableCaption(top);
+  } else {
+    itemsCaption_ = st::unavailableCaption(top);
+  }
+  items_->setRows(std::move(items));
+
+  // Activity.
+  const CustomerSnapshotSection recent = section("recent_activity");
+  std::vector<SnapshotRow> activity;
+  activityCaptions_.clear();
+  moreActivity_ = false;
+  if (!recent.available()) {
+    activityCaptions_ << st::unavailableCaption(recent);
+  } else {
+    activityCaptions_ << u("Latest entries up to ") + OnbFmt::fullDate(std::optional<QString>(scope_.toDate));
+    if (recent.text(u("state")) == QLatin1String("partial"))
+      if (const QString note = recent.text(u("info.exceptions")); !note.isEmpty()) activityCaptions_ << note;
+    const std::vector<CustomerSnapshotSection> rows = recent.rows(u("rows"));
+    for (size_t i = 0; i < rows.size() && int(i) < activityRows_; ++i) {
+      const CustomerSnapshotSection& r = rows[i];
+      activity.push_back({u("activity-") + QString::number(i) + r.text(u("voucher_guid")),
+                          r.text(u("voucher_details.voucher_type")) + u(" ") + r.text(u("voucher_details.voucher_number")),
+                          OnbFmt::fullDate(std::optional<QString>(r.text(u("date")))), st::activityAmount(r),
+                          r.text(u("voucher_guid"))});
+    }
+    moreActivity_ = recent.at(u("continuation")) != nullptr || int(rows.size()) > activityRows_;
+  }
+  activity_->setRows(std::move(activity));
+
+  // Folds.
+  const CustomerSnapshotSection last = section("last_sale");
+  const CustomerSnapshotSection movement = section("balance_movement");
+  QString lastSummary, lastAmount;
+  QStringList lastLines;
+  if (last.available()) {
+    lastAmount = QbMoney::compact(last.number(u("bill.invoice_value")));
+    lastSummary = last.text(u("item_voucher.voucher_type")) + u(" ") + last.text(u("voucher_number")) + u(" · ") +
+                  OnbFmt::date(last.text(u("date")));
+    for (const CustomerSnapshotSection& line : last.rows(u("item_lines")))
+      lastLines << line.text(u("stock_item_name")) + u(" · ") + line.text(u("actual_qty")) + u(" · ") +
+                       QbMoney::exact(line.number(u("item_amount")));
+  }
+  QString movementText;
+  const QString movementState = movement.text(u("state"));
+  if (movementState != QLatin1String("not_loaded")) {
+    if (!movement.available()) {
+      movementText = st::unavailableCaption(movement);
+    } else {
+      const st::Num open = movement.number(u("opening_owes")), close = movement.number(u("closing_owes"));
+      movementText = u("Opening ") + QbMoney::exact(open) + u(" · Closing ") + QbMoney::exact(close);
+    }
+  }
+  folds_ = {{u("lastSaleOpen"), opened_.count(u("last_sale")) > 0},
+            {u("movementOpen"), opened_.count(u("balance_movement")) > 0},
+            {u("lastSaleAvailable"), last.available()},
+            {u("lastSaleAmount"), lastAmount},
+            {u("lastSaleSummary"), last.available() ? lastSummary : st::unavailableCaption(last)},
+            {u("lastSaleLines"), lastLines},
+            {u("movementLoading"), movementState == QLatin1String("not_loaded")},
+            {u("movementText"), movementText}};
+}
+
+void CustomerSnapshotScreenState::applyPeriod(const QVariantMap& period) {
+  const QString from = period.value(u("fromYmd")).toString(), to = period.value(u("toYmd")).toString();
+  pickedPeriod_ = period;
+  if (from == scope_.fromDate && to == scope_.toDate) {
+    Q_EMIT bodyChanged();
+    return;
+  }
+  // The comparison shown now (the server's own choice included) goes with the new period.
+  const QVariantMap cmp = comparisonSelection();
+  CustomerSnapshotScope next{scope_.companyGuid, scope_.ledgerGuid, from, to};
+  if (!cmp.isEmpty()) {
+    next.compareFromDate = cmp.value(u("fromYmd")).toString();
+    next.compareToDate = cmp.value(u("toYmd")).toString();
+  }
+  scope_ = std::move(next);
+  data_.reset();
+  activityRows_ = itemRows_ = 2;
+  Q_EMIT frameChanged();
+  Q_EMIT bodyChanged();
+  start();
+}
+
+void CustomerSnapshotScreenState::applyComparison(const QVariantMap& period) {
+  const QString from = period.value(u("fromYmd")).toString(), to = period.value(u("toYmd")).toString();
+  const QVariantMap shown = comparisonSelection();
+  if (!shown.isEmpty() && shown.value(u("fromYmd")).toString() == from && shown.value(u("toYmd")).toString() == to) return;
+  scope_.compareFromDate = from;
+  scope_.compareToDate = to;
+  start();
+}
+
+void CustomerSnapshotScreenState::toggleFold(const QString& key) {
+  if (opened_.erase(key) == 0) {
+    opened_.insert(key);
+    if (key == QLatin1String("balance_movement") && section("balance_movement").text(u("state")) == QLatin1String("not_loaded")) {
+      composeOrFail();
+      start();
+      return;
+    }
+  }
+  composeOrFail();
+}
+
+void CustomerSnapshotScreenState::loadMoreActivity() {
+  if (loading_) return;
+  activityRows_ += 5;
+  const CustomerSnapshotSection recent = section("recent_activity");
+  size_t held = 0;
+  try {
+    held = recent.rows(u("rows")).size();
+  } catch (const FormatError&) {
+  }
+  if (int(held) < activityRows_ && recent.at(u("continuation"))) {
+    start();
+    return;
+  }
+  composeOrFail();
+}
+
+void CustomerSnapshotScreenState::loadMoreItems() {
+  if (loading_) return;
+  itemRows_ += 5;
+  const CustomerSnapshotSection top = section("top_items");
+  size_t held = 0;
+  try {
+    held = top.rows(u("value_rows")).size();
+  } catch (const FormatError&) {
+  }
+  if (int(held) < itemRows_ && top.at(u("continuation"))) {
+    start();
+    return;
+  }
+  composeOrFail();
+}
+
+void CustomerSnapshotScreenState::setSheet(QVariantMap sheet, std::vector<SnapshotRow> rows) {
+  sheetRows_->setRows(std::move(rows));
+  sheet_ = std::move(sheet);
+  Q_EMIT sheetChanged();
+}
+
+void CustomerSnapshotScreenState::closeSheet() { setSheet({}); }
+
+void CustomerSnapshotScreenState::tileTapped(const QString& key) {
+  if (!data_) return;
+  try {
+    if (key == QLatin1String("closing")) {
+      toggleFold(u("balance_movement"));
+      return;
+    }
+    if (key == QLatin1String("overdue")) {
+      if (section("receivables").section(u("overdue")).available() && services_.openChaseList)
+        services_.openChaseList(scope_, companyName_);
+      return;
+    }
+    const bool receipts = key == QLatin1String("receipts");
+    const CustomerSnapshotSection s = section(receipts ? "receipts" : "net_sales");
+    const SnapshotTile* tile = nullptr;
+    for (const SnapshotTile& t : tileList())
+      if (t.key == key) tile = &t;
+    if (!tile) return;
+    std::vector<SnapshotRow> rows;
+    QString heading;
+    if (receipts) {
+      heading = u("Not counted");
+      for (const CustomerSnapshotSection& e : s.rows(u("not_counted.entries"))) {
+        QString payment = e.text(u("payment_label"));
+        if (payment.isEmpty()) {
+          const QString type = e.text(u("payment_type"));
+          payment = (type.isEmpty() ? u("Payment") : type) + u(" ") + e.text(u("payment_number"));
+        }
+        rows.push_back({u("not-counted-") + e.text(u("voucher_guid")),
+                        u("Receipt ") + e.text(u("receipt_number")) + u(" · ") + OnbFmt::date(e.text(u("receipt_date"))),
+                        st::matchedKindWords(e.text(u("kind"))) + u(" · ") + payment + u(" · ") + OnbFmt::date(e.text(u("payment_date"))),
+                        QbMoney::exact(e.number(u("amount"))), e.text(u("voucher_guid"))});
+      }
+    } else if (s.available()) {
+      const std::vector<CustomerSnapshotSection> vouchers = s.rows(u("vouchers"));
+      for (size_t i = 0; i < vouchers.size(); ++i) {
+        const CustomerSnapshotSection& v = vouchers[i];
+        const QString type = v.at(u("voucher_type")) && v.at(u("voucher_type"))->is_string() ? v.text(u("voucher_type")) : u("Voucher");
+        const QString day = v.at(u("date")) && v.at(u("date"))->is_string() ? v.text(u("date")) : v.text(u("ymd"));
+        rows.push_back({u("voucher-") + QString::number(i) + v.text(u("voucher_guid")), type + u(" ") + v.text(u("voucher_number")),
+                        OnbFmt::date(day), QbMoney::exact(v.number(u("net_sales"))), v.text(u("voucher_guid"))});
+      }
+    }
+    const st::Num value = s.available() ? s.number(u("amount")) : std::nullopt;
+    QString note;
+    if (const Json* info = s.section(u("field_info")).at(u("amount")); info && info->is_string()) note = s.section(u("field_info")).text(u("amount"));
+    setSheet({{u("title"), tile->label},
+              {u("hero"), QbMoney::exact(value)},
+              {u("caption"), OnbFmt::window(scope_.fromDate, scope_.toDate) + u("\n") + tile->caption},
+              {u("reason"), s.reason()},
+              {u("note"), note},
+              {u("heading"), rows.empty() ? QString() : heading}},
+             std::move(rows));
+  } catch (const FormatError&) {
+    // An unreadable figure opens no sheet.
+  }
+}
+
+void CustomerSnapshotScreenState::openRow(const QString& guid) {
+  if (!tapsAllowed() || guid.isEmpty() || !services_.openVoucher) return;
+  services_.openVoucher(scope_.companyGuid, companyName_, guid);
+}
+
+void CustomerSnapshotScreenState::openLastSale() {
+  if (!tapsAllowed() || !services_.openSalesBill) return;
+  const CustomerSnapshotSection last = section("last_sale");
+  const QString guid = last.text(u("voucher_guid")), day = last.text(u("date"));
+  // A day that does not read back unchanged opens nothing: never the bill of a rolled-over day.
+  if (guid.isEmpty() || !isCustomerScopeDay(day)) return;
+  services_.openSalesBill(scope_.companyGuid, companyName_, guid, day);
+}
+
+void CustomerSnapshotScreenState::openLedger() {
+  if (services_.openLedger) services_.openLedger(scope_, companyName_, name());
+}
+
+void CustomerSnapshotScreenState::contact(const QString& kind) {
+  launchAndLog(contactFlow(kind), u("[CUSTOMER SNAPSHOT] "));
+}
+
+QCoro::Task<void> CustomerSnapshotScreenState::contactFlow(QString kind) {
+  if (!data_) co_return;
+  const CustomerSnapshotSection identity = section("identity");
+  st::ContactLink link = st::contactLink(identity, kind);
+  QPointer<CustomerSnapshotScreenState> self(this);
+  if (link.asks) {
+    const CustomerSnapshotScope asked = scope_;
+    std::optional<QString> typed;
+    if (services_.askNumber) {
+      typed = co_await services_.askNumber(kind);
+    } else if (DialogHost* host = dialogs()) {
+      ModalRequest r;
+      r.view = QUrl(u("qrc:/Velmora/Final/CustomerSnapshot/ContactNumberDialog.qml"));
+      r.properties = {{u("kind"), kind}};
+      const std::optional<QVariant> answer = co_await host->open(std::move(r));
+      if (answer && !answer->toString().trimmed().isEmpty()) typed = answer->toString().trimmed();
+    }
+    if (!self || !self->isShown() || !self->scope_.sameAs(asked) || !typed) co_return;
+    link = st::contactLink(identity, kind, typed);
+    if (link.asks) co_return;
+  }
+  const bool took = services_.openLink ? co_await services_.openLink(link.link) : false;
+  if (!took && self && self->isShown()) {
+    self->snack_ = u("Could not open the app. Please try again.");
+    Q_EMIT self->sheetChanged();
+  }
+}
+
+void CustomerSnapshotScreenState::showDetails() {
+  if (!data_) return;
+  const CustomerSnapshotSection identity = section("identity");
+  std::vector<SnapshotRow> rows;
+  const std::pair<const char*, const char*> fields[] = {{"Address", "location.full_address"}, {"PIN", "location.pincode"},
+                                                        {"GSTIN", "gstin"},                   {"Contact", "contact.person"},
+                                                        {"Mobile", "contact.mobile"},         {"Landline", "contact.landline"},
+                                                        {"Email", "contact.email"}};
+  for (const auto& [label, key] : fields) {
+    const Json* v = identity.at(QString::fromLatin1(key));
+    rows.push_back({QString::fromLatin1(key), QString::fromLatin1(label), QString(),
+                    v && v->is_string() ? identity.text(QString::fromLatin1(key)) : u("Not recorded"), QString()});
+  }
+  setSheet({{u("title"), u("Customer details")}, {u("hero"), name()}}, std::move(rows));
+}
+
+QString CustomerSnapshotScreenState::summaryText() const {
+  return data_ ? st::shareText(*data_, companyName_, customerName_) : QString();
+}
+
+void CustomerSnapshotScreenState::shareSummary() {
+  if (!actionsEnabled()) return;
+  try {
+    const QString text = summaryText();
+    if (services_.share) services_.share(text);
+  } catch (const FormatError&) {
+    snack_ = kReadFailed;
+    Q_EMIT sheetChanged();
+  }
+}
+
+void CustomerSnapshotScreenState::downloadSummary() {
+  if (!actionsEnabled()) return;
+  try {
+    const QByteArray bytes = summaryText().toUtf8();
+    if (services_.save) services_.save(bytes, u("customer-snapshot.txt"));
+  } catch (const FormatError&) {
+    snack_ = kReadFailed;
+    Q_EMIT sheetChanged();
+  }
+}
+
+void CustomerSnapshotScreenState::setLayoutWidth(double w) {
+  if (w == layoutWidth_) return;
+  layoutWidth_ = w;
+  Q_EMIT layoutChanged();
+}
+
+void CustomerSnapshotScreenState::setTextScale(double s) {
+  if (s == textScale_) return;
+  textScale_ = s;
+  Q_EMIT layoutChanged();
+}
+
+bool CustomerSnapshotScreenState::tilesInPairs() const { return layoutWidth_ >= 285 && 12.5 * textScale_ <= 19; }

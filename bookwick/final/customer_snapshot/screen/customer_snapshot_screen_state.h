@@ -1,0 +1,211 @@
+#pragma once
+// The state of the customer snapshot page: loads through its loader for the current scope, applies a reply only
+// while the page is shown, its token is the latest and the scope unchanged, keeps the last good reply under a
+// failed refresh, and composes every row the view draws (header, tiles, habit, comparison, items, activity,
+// folds, share) in C++ when a reply lands, so the view never meets an unread figure.
+#include "final/customer_snapshot/customer_snapshot_api.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+
+// The page's loader: the scope and the row counts in, the checked reply out.
+struct CustomerSnapshotLoad {
+  std::function<QCoro::Task<CustomerSnapshotData>(CustomerSnapshotScope scope, int activityLimit, int itemLimit,
+                                                  bool loadBalanceMovement)>
+      run;
+};
+using CustomerSnapshotLoader = std::shared_ptr<const CustomerSnapshotLoad>;
+// A loader over the snapshot call through `route` (the cloud client without one), asking for `focusQuestion`.
+CustomerSnapshotLoader customerSnapshotLoaderOver(CallRoutePtr route, std::optional<QString> focusQuestion = std::nullopt);
+
+struct CustomerSnapshotServices {
+  CustomerSnapshotLoader defaultLoader;
+  // The ledger entries page's call (the cloud client without one).
+  CallRoutePtr ledgerRoute;
+  // Pages the snapshot opens; each by id through the navigator in the program.
+  std::function<void(QString companyGuid, QString companyName, QString voucherGuid)> openVoucher;
+  std::function<void(QString companyGuid, QString companyName, QString voucherGuid, QString dateYmd)> openSalesBill;
+  std::function<void(CustomerSnapshotScope scope, QString companyName, QString customerName)> openLedger;
+  std::function<void(CustomerSnapshotScope scope, QString companyName)> openChaseList;
+  std::function<QCoro::Task<bool>(QUrl link)> openLink;
+  std::function<QCoro::Task<std::optional<QString>>(QString kind)> askNumber;
+  std::function<void(QString text)> share;
+  std::function<void(QByteArray bytes, QString fileName)> save;
+  static CustomerSnapshotServices defaults();
+};
+
+// A figure tile.
+struct SnapshotTile {
+  QString key, label, value, caption;
+  bool attention = false;
+};
+// A row of the items, the activity or the net-sales sheet.
+struct SnapshotRow {
+  QString key, title, subtitle, value, guid;
+};
+
+class CustomerSnapshotScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY frameChanged)
+  Q_PROPERTY(Body body READ body NOTIFY frameChanged)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY frameChanged)
+  Q_PROPERTY(bool refreshFailed READ refreshFailed NOTIFY frameChanged)
+  Q_PROPERTY(QString loadingMessage READ loadingMessage NOTIFY frameChanged)
+  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
+  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY frameChanged)
+  Q_PROPERTY(QString fromDate READ fromDate NOTIFY frameChanged)
+  Q_PROPERTY(QString toDate READ toDate NOTIFY frameChanged)
+  // Header and period.
+  Q_PROPERTY(QVariantMap header READ header NOTIFY bodyChanged)
+  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY bodyChanged)
+  Q_PROPERTY(QVariantMap comparisonSelection READ comparisonSelection NOTIFY bodyChanged)
+  // Which blocks show, by the focus.
+  Q_PROPERTY(QVariantMap blocks READ blocks NOTIFY bodyChanged)
+  Q_PROPERTY(KeyedListModelBase* tiles READ tiles CONSTANT)
+  Q_PROPERTY(QVariantMap habit READ habit NOTIFY bodyChanged)
+  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY bodyChanged)
+  Q_PROPERTY(KeyedListModelBase* items READ items CONSTANT)
+  Q_PROPERTY(QString itemsCaption READ itemsCaption NOTIFY bodyChanged)
+  Q_PROPERTY(bool moreItems READ moreItems NOTIFY bodyChanged)
+  Q_PROPERTY(KeyedListModelBase* activity READ activity CONSTANT)
+  Q_PROPERTY(QStringList activityCaptions READ activityCaptions NOTIFY bodyChanged)
+  Q_PROPERTY(bool moreActivity READ moreActivity NOTIFY bodyChanged)
+  Q_PROPERTY(QVariantMap folds READ folds NOTIFY bodyChanged)
+  Q_PROPERTY(KeyedListModelBase* sheetRows READ sheetRows CONSTANT)
+  Q_PROPERTY(QVariantMap sheet READ sheet NOTIFY sheetChanged)
+  Q_PROPERTY(QString snack READ snack NOTIFY sheetChanged)
+  Q_PROPERTY(bool actionsEnabled READ actionsEnabled NOTIFY frameChanged)
+  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
+  Q_PROPERTY(bool tilesInPairs READ tilesInPairs NOTIFY layoutChanged)
+
+ public:
+  // First match wins: no reply yet (failed or loading), identity unavailable, the figures unreadable, the
+  // focused answer, the snapshot.
+  enum class Body { Failed, Loading, Unavailable, ReadFailed, Focused, Snapshot };
+  Q_ENUM(Body)
+
+  explicit CustomerSnapshotScreenState(QObject* parent = nullptr);
+
+  void setServices(CustomerSnapshotServices services);
+  // The page's inputs; the first call starts the first load. Later calls start afresh unless the scope is
+  // `sameAs` the current one and the loader and focus are the same.
+  void setInputs(CustomerSnapshotScope scope, QString companyName, QString customerName,
+                 CustomerSnapshotLoader loader = nullptr, QString focus = {}, QString title = {});
+  // The same from the view's properties (any of the openers' names for them).
+  Q_INVOKABLE void open(const QVariantMap& properties);
+
+  Q_INVOKABLE void retry() override;
+  // The period control's choices (maps of fromYmd, toYmd, label, key).
+  Q_INVOKABLE void applyPeriod(const QVariantMap& period);
+  Q_INVOKABLE void applyComparison(const QVariantMap& period);
+  Q_INVOKABLE void toggleFold(const QString& key);
+  Q_INVOKABLE void loadMoreActivity();
+  Q_INVOKABLE void loadMoreItems();
+  Q_INVOKABLE void tileTapped(const QString& key);
+  Q_INVOKABLE void openRow(const QString& guid);
+  Q_INVOKABLE void openLastSale();
+  Q_INVOKABLE void openLedger();
+  Q_INVOKABLE void contact(const QString& kind);
+  Q_INVOKABLE void showDetails();
+  Q_INVOKABLE void closeSheet();
+  Q_INVOKABLE void shareSummary();
+  Q_INVOKABLE void downloadSummary();
+
+  // One load; public so that a test awaits it.
+  QCoro::Task<void> load();
+  QCoro::Task<void> contactFlow(QString kind);
+
+  QString title() const;
+  Body body() const;
+  bool refreshing() const { return loading_ && data_ != nullptr; }
+  bool refreshFailed() const { return failed_ && data_ != nullptr; }
+  bool busy() const { return loading_; }
+  QString loadingMessage() const;
+  QString unavailableText() const;
+  QString companyGuid() const { return scope_.companyGuid; }
+  QString fromDate() const { return scope_.fromDate; }
+  QString toDate() const { return scope_.toDate; }
+  QVariantMap header() const { return header_; }
+  QVariantMap periodSelection() const;
+  QVariantMap comparisonSelection() const;
+  QVariantMap blocks() const;
+  KeyedListModelBase* tiles() const { return tiles_; }
+  const std::vector<SnapshotTile>& tileList() const { return tiles_->rows(); }
+  QVariantMap habit() const { return habit_; }
+  QVariantMap comparison() const { return comparison_; }
+  KeyedListModelBase* items() const { return items_; }
+  const std::vector<SnapshotRow>& itemList() const { return items_->rows(); }
+  QString itemsCaption() const { return itemsCaption_; }
+  bool moreItems() const { return moreItems_; }
+  KeyedListModelBase* activity() const { return activity_; }
+  const std::vector<SnapshotRow>& activityList() const { return activity_->rows(); }
+  QStringList activityCaptions() const { return activityCaptions_; }
+  bool moreActivity() const { return moreActivity_; }
+  QVariantMap folds() const { return folds_; }
+  KeyedListModelBase* sheetRows() const { return sheetRows_; }
+  const std::vector<SnapshotRow>& sheetList() const { return sheetRows_->rows(); }
+  QVariantMap sheet() const { return sheet_; }
+  QString snack() const { return snack_; }
+  bool actionsEnabled() const { return data_ && !loading_ && !failed_; }
+  double layoutWidth() const { return layoutWidth_; }
+  void setLayoutWidth(double w);
+  double textScale() const { return textScale_; }
+  void setTextScale(double s);
+  bool tilesInPairs() const;
+
+  const CustomerSnapshotScope& scope() const { return scope_; }
+  int activityRows() const { return activityRows_; }
+  int itemRows() const { return itemRows_; }
+  const CustomerSnapshotData* data() const { return data_.get(); }
+  QString summaryText() const;
+
+ Q_SIGNALS:
+  // The page around the body: title, which body, loading and failed.
+  void frameChanged();
+  // Every composed row and block.
+  void bodyChanged();
+  void sheetChanged();
+  void layoutChanged();
+
+ protected:
+  void statusSettled() override {}
+
+ private:
+  CustomerSnapshotLoader effectiveLoader() const;
+  void start();
+  void compose();
+  void composeOrFail();
+  void setSheet(QVariantMap sheet, std::vector<SnapshotRow> rows = {});
+  bool tapsAllowed() const { return data_ && !loading_ && !failed_; }
+  CustomerSnapshotSection section(const char* name) const;
+  QString name() const;
+
+  CustomerSnapshotServices services_;
+  CustomerSnapshotScope scope_;
+  QString companyName_, customerName_, focus_, title_;
+  CustomerSnapshotLoader loader_;
+  std::optional<QVariantMap> pickedPeriod_;
+  std::shared_ptr<const CustomerSnapshotData> data_;
+  quint64 token_ = 0;
+  bool started_ = false, loading_ = true, failed_ = false, readFailed_ = false;
+  int activityRows_ = 2, itemRows_ = 2;
+  std::set<QString> opened_;
+  QVariantMap header_, habit_, comparison_, folds_, sheet_;
+  QString itemsCaption_, snack_;
+  QStringList activityCaptions_;
+  bool moreItems_ = false, moreActivity_ = false;
+  KeyedListModel<SnapshotTile>* tiles_;
+  KeyedListModel<SnapshotRow>* items_;
+  KeyedListModel<SnapshotRow>* activity_;
+  KeyedListModel<SnapshotRow>* sheetRows_;
+  double layoutWidth_ = 358, textScale_ = 1.0;
+};

@@ -1,0 +1,597 @@
+// The snapshot page and its ledger page: a scripted loader for the page's own rules (freshness, periods, focus,
+// folds, rows, sheets, share), and the program's own way in (the sales-bill page's customer, the stand-in
+// answering) with its back keys.
+#include "core/errors.h"
+#include "final/customer_snapshot/screen/customer_snapshot_ledger_screen_state.h"
+#include "final/customer_snapshot/screen/customer_snapshot_screen_ids.h"
+#include "final/customer_snapshot/screen/customer_snapshot_screens.h"
+#include "final/sales_bill/sales_bill_screen_ids.h"
+#include "final/sales_bill/sales_bill_screens.h"
+#include "final/customer_snapshot/snapshot_texts.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/navigator.h"
+#include "kits/report/views/onb_motion.h"
+#include "kits/base/screen_registry.h"
+#include "standins/cloud/ingest/customer_snapshot_routes.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/test_support.h"
+#include "tests/support/text_contrast.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
+
+#include <QCoro/QCoroTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include <deque>
+
+namespace customer_snapshot_page_test {
+
+using namespace std::chrono_literals;
+using testing_support::run;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+const CustomerSnapshotScope kScope{u("C1"), u("L9"), u("20240401"), u("20250331")};
+
+// A reply for a scope: every section, with `change` applied.
+Json replyFor(const CustomerSnapshotScope& scope, const std::function<void(Json&)>& change = {}) {
+  const Json sel = scope.selections();
+  Json reply{{"page_id", "customer.snapshot"},
+             {"selections", sel},
+             {"sections",
+              {{"identity", {{"state", "available"}, {"customer", "Ravi Traders"}, {"location", {{"city", "Pune"}, {"state", "Maharashtra"}}},
+                             {"actions", {{"call", {{"number", "98450 12345"}}}}}}},
+               {"net_sales", {{"state", "available"}, {"amount", "104"},
+                              {"vouchers", Json::array({{{"voucher_type", "Sales"}, {"voucher_number", "S1"}, {"net_sales", "104"}, {"date", "20240405"}, {"voucher_guid", "v1"}}})}}},
+               {"receipts", {{"state", "available"}, {"amount", "-2"}}},
+               {"closing", {{"state", "available"}, {"display_amount", "0"}, {"direction", ""}}},
+               {"receivables", {{"overdue", {{"state", "available"}, {"amount", "-1500"}}},
+                                {"payment_habit", {{"state", "available"}, {"totals", {{"selected_customer_habit", {{"habit_known", true}, {"habit_days", 20}}}}}}}}},
+               {"top_items", {{"state", "available"}, {"value_rows", Json::array()}}},
+               {"recent_activity", {{"state", "available"}, {"rows", Json::array()}}},
+               {"balance_movement", {{"state", "not_loaded"}}},
+               {"last_sale", {{"state", "available"}, {"voucher_guid", "v1"}, {"date", "20240405"}, {"voucher_number", "S1"},
+                              {"bill", {{"invoice_value", "122.72"}}}}}}}};
+  if (change) change(reply);
+  return reply;
+}
+
+Json rowsOf(int n, const char* prefix) {
+  Json rows = Json::array();
+  for (int i = 0; i < n; ++i)
+    rows.push_back({{"name", std::string(prefix) + std::to_string(i)}, {"item_key", std::string(prefix) + std::to_string(i)},
+                    {"value", 100 - i}, {"share_pct", 10}, {"quantity", 1}, {"primary_unit", "Nos"},
+                    {"voucher_guid", "g" + std::to_string(i)}, {"debit", 5000}, {"credit", 0}, {"date", "20250101"},
+                    {"voucher_details", {{"voucher_type", "Sales"}, {"voucher_number", std::to_string(i)}}}});
+  return rows;
+}
+
+// A scripted loader: records each call, waits its delay, answers from `answer` (or throws `fail`).
+struct Script {
+  struct Call {
+    CustomerSnapshotScope scope;
+    int activity, items;
+    bool movement;
+  };
+  std::vector<Call> calls;
+  std::deque<std::chrono::milliseconds> delays;
+  std::function<Json(const CustomerSnapshotScope&, int)> answer = [](const CustomerSnapshotScope& s, int) { return replyFor(s); };
+  bool fail = false;
+  std::optional<CustomerSnapshotScope> answerScope;  // the scope the reply claims, when not the asked one
+
+  CustomerSnapshotLoader loader() {
+    auto l = std::make_shared<CustomerSnapshotLoad>();
+    l->run = [this](CustomerSnapshotScope scope, int activity, int items, bool movement) -> QCoro::Task<CustomerSnapshotData> {
+      calls.push_back({scope, activity, items, movement});
+      const int n = int(calls.size());
+      std::chrono::milliseconds wait = 0ms;
+      if (!delays.empty()) {
+        wait = delays.front();
+        delays.pop_front();
+      }
+      if (wait > 0ms) co_await QCoro::sleepFor(wait);
+      if (fail) throw TransportError(TransportError::Kind::Other, u("offline"));
+      const CustomerSnapshotScope claimed = answerScope.value_or(scope);
+      co_return CustomerSnapshotData::fromJson(answer(claimed, n), claimed);
+    };
+    return l;
+  }
+};
+
+struct Opened {
+  std::vector<QString> vouchers;
+  std::vector<CustomerSnapshotScope> ledgers, chase;
+  std::vector<QString> shared;
+  std::vector<std::pair<QByteArray, QString>> saved;
+  std::vector<QUrl> links;
+  std::optional<QString> typed;
+  std::function<void()> duringAsk;
+  bool linkTaken = true;
+};
+
+CustomerSnapshotServices servicesFor(Opened& o) {
+  CustomerSnapshotServices s;
+  s.openVoucher = [&o](QString, QString, QString g) { o.vouchers.push_back(g); };
+  s.openSalesBill = [&o](QString, QString, QString g, QString) { o.vouchers.push_back(u("bill:") + g); };
+  s.openLedger = [&o](CustomerSnapshotScope sc, QString, QString) { o.ledgers.push_back(sc); };
+  s.openChaseList = [&o](CustomerSnapshotScope sc, QString) { o.chase.push_back(sc); };
+  s.share = [&o](QString t) { o.shared.push_back(t); };
+  s.save = [&o](QByteArray b, QString n) { o.saved.push_back({b, n}); };
+  s.openLink = [&o](QUrl l) -> QCoro::Task<bool> {
+    o.links.push_back(l);
+    co_return o.linkTaken;
+  };
+  s.askNumber = [&o](QString) -> QCoro::Task<std::optional<QString>> {
+    if (o.duringAsk) o.duringAsk();
+    co_return o.typed;
+  };
+  return s;
+}
+
+class SnapshotPage : public ::testing::Test {
+ protected:
+  CustomerSnapshotScreenState state;
+  Script script;
+  Opened opened;
+  void SetUp() override { state.setServices(servicesFor(opened)); }
+  void openWith(const QString& focus = {}, const QString& title = {}, const CustomerSnapshotScope& scope = kScope) {
+    state.setShown(true);
+    state.setInputs(scope, u("Acme"), u("Ravi"), script.loader(), focus, title);
+    settle();
+  }
+  void settle(int ms = 3000) {
+    for (int i = 0; i < ms / 5 && state.busy(); ++i) QTest::qWait(5);
+    QTest::qWait(5);
+  }
+};
+
+TEST_F(SnapshotPage, FreshnessAndFailures) {
+  // An invalid scope pushes nothing.
+  const int depth = Navigator::instance().depth();
+  EXPECT_THROW(run(openFinalCustomerSnapshot(u("Acme"), u("Ravi"), {u("C1"), u("L9"), u("20250402"), u("20250401")})), FormatError);
+  EXPECT_EQ(Navigator::instance().depth(), depth);
+
+  // Identity unavailable without a reason.
+  script.answer = [](const CustomerSnapshotScope& s, int) {
+    return replyFor(s, [](Json& j) { j["sections"]["identity"] = {{"state", "error"}, {"reason", ""}}; });
+  };
+  openWith();
+  EXPECT_EQ(state.body(), CustomerSnapshotScreenState::Body::Unavailable);
+  EXPECT_EQ(state.unavailableText(), u("This customer is not available in the selected books."));
+
+  // A reply claiming another scope: "Customer selection changed." shown as the failed read.
+  CustomerSnapshotScreenState other;
+  Script wrong;
+  wrong.answerScope = CustomerSnapshotScope{u("C1"), u("L8"), kScope.fromDate, kScope.toDate};
+  other.setServices(servicesFor(opened));
+  other.setShown(true);
+  other.setInputs(kScope, u("Acme"), u("Ravi"), wrong.loader());
+  for (int i = 0; i < 200 && other.busy(); ++i) QTest::qWait(5);
+  EXPECT_EQ(other.body(), CustomerSnapshotScreenState::Body::Failed);
+  EXPECT_EQ(other.unavailableText(), u("Could not read this customer. Please try again."));
+
+  // A failed refresh keeps the reply; voucher taps wait for a good reload.
+  script.answer = [](const CustomerSnapshotScope& s, int) { return replyFor(s); };
+  state.retry();
+  settle();
+  ASSERT_EQ(state.body(), CustomerSnapshotScreenState::Body::Snapshot);
+  script.fail = true;
+  state.retry();
+  settle();
+  EXPECT_EQ(state.body(), CustomerSnapshotScreenState::Body::Snapshot);
+  EXPECT_TRUE(state.refreshFailed());
+  EXPECT_FALSE(state.actionsEnabled());
+  state.openRow(u("v1"));
+  state.openLastSale();
+  state.shareSummary();
+  EXPECT_TRUE(opened.vouchers.empty());
+  EXPECT_TRUE(opened.shared.empty());
+  script.fail = false;
+  state.retry();
+  settle();
+  EXPECT_FALSE(state.refreshFailed());
+  state.openRow(u("v1"));
+  state.openLastSale();
+  EXPECT_EQ(opened.vouchers, (std::vector<QString>{u("v1"), u("bill:v1")}));
+}
+
+TEST_F(SnapshotPage, PeriodsAndComparisons) {
+  // The server's comparison shows on the control.
+  script.answer = [](const CustomerSnapshotScope& s, int) {
+    return replyFor(s, [&](Json& j) {
+      Json sel = s.selections();
+      sel["compare_from_date"] = json::toStd(s.compareFromDate.value_or(QStringLiteral("20230401")));
+      sel["compare_to_date"] = json::toStd(s.compareToDate.value_or(QStringLiteral("20240331")));
+      j["sections"]["sales_comparison"] = {{"state", "available"}, {"selections", sel}, {"headline", "Up"}};
+    });
+  };
+  openWith();
+  ASSERT_EQ(script.calls.size(), 1u);
+  EXPECT_EQ(state.comparisonSelection().value(u("fromYmd")).toString(), u("20230401"));
+  // The same dates under another label: no call.
+  state.applyPeriod({{u("fromYmd"), kScope.fromDate}, {u("toYmd"), kScope.toDate}, {u("label"), u("This FY")}, {u("key"), u("this_fy")}});
+  settle();
+  EXPECT_EQ(script.calls.size(), 1u);
+  EXPECT_EQ(state.periodSelection().value(u("label")).toString(), u("This FY"));
+  // Two quick changes: the second's reply stands though the first comes last; the chosen comparison is sent.
+  script.delays = {60ms, 5ms};
+  state.applyPeriod({{u("fromYmd"), u("20240401")}, {u("toYmd"), u("20240930")}});
+  state.applyPeriod({{u("fromYmd"), u("20241001")}, {u("toYmd"), u("20250331")}});
+  settle();
+  QTest::qWait(100);
+  ASSERT_EQ(script.calls.size(), 3u);
+  EXPECT_EQ(script.calls[2].scope.compareFromDate, std::optional<QString>(u("20230401")));
+  EXPECT_EQ(state.scope().fromDate, u("20241001"));
+  EXPECT_TRUE(state.data()->scope.sameAs(script.calls[2].scope));
+  EXPECT_EQ(state.body(), CustomerSnapshotScreenState::Body::Snapshot);
+  // A new comparison keeps the reply under the progress bar.
+  script.delays = {30ms};
+  state.applyComparison({{u("fromYmd"), u("20220401")}, {u("toYmd"), u("20230331")}});
+  EXPECT_TRUE(state.refreshing());
+  settle();
+  EXPECT_EQ(script.calls.back().scope.compareToDate, std::optional<QString>(u("20230331")));
+}
+
+TEST_F(SnapshotPage, FocusChoosesBlocksAndTheFirstRequest) {
+  openWith(u("balance_movement"));
+  ASSERT_EQ(script.calls.size(), 1u);
+  EXPECT_TRUE(script.calls[0].movement);
+  EXPECT_TRUE(state.folds().value(u("movementOpen")).toBool());
+
+  CustomerSnapshotScreenState habit;
+  habit.setServices(servicesFor(opened));
+  habit.setShown(true);
+  habit.setInputs(kScope, u("Acme"), u("Ravi"), script.loader(), u("payment_habit"));
+  for (int i = 0; i < 200 && habit.busy(); ++i) QTest::qWait(5);
+  const QVariantMap b = habit.blocks();
+  EXPECT_TRUE(b.value(u("habitCard")).toBool());
+  for (const char* off : {"metrics", "items", "activity", "folds", "share"}) EXPECT_FALSE(b.value(u(off)).toBool()) << off;
+  EXPECT_EQ(habit.habit().value(u("headline")).toString(), u("Usually pays in 20 days"));
+
+  // Closing focus: its tile alone, and its tap opens the movement (which loads) and closes it again.
+  CustomerSnapshotScreenState closing;
+  closing.setServices(servicesFor(opened));
+  closing.setShown(true);
+  Script s2;
+  closing.setInputs(kScope, u("Acme"), u("Ravi"), s2.loader(), u("closing"), u("What is the closing?"));
+  for (int i = 0; i < 200 && closing.busy(); ++i) QTest::qWait(5);
+  ASSERT_EQ(closing.tileList().size(), 1u);
+  EXPECT_EQ(closing.tileList()[0].label, u("Closing balance"));
+  EXPECT_EQ(closing.body(), CustomerSnapshotScreenState::Body::Focused);
+  closing.tileTapped(u("closing"));
+  for (int i = 0; i < 200 && closing.busy(); ++i) QTest::qWait(5);
+  EXPECT_EQ(s2.calls.size(), 2u);
+  EXPECT_TRUE(s2.calls.back().movement);
+}
+
+// The props a focused question of the Question Bank pushes: the focused answer under the question's wording.
+TEST_F(SnapshotPage, AFocusedQuestionOpensItsFocusedAnswer) {
+  state.open({{u("companyGuid"), kScope.companyGuid}, {u("ledgerGuid"), kScope.ledgerGuid}, {u("customer"), u("Ravi")},
+              {u("fromYmd"), kScope.fromDate}, {u("toYmd"), kScope.toDate}, {u("wording"), u("How much did Ravi pay?")},
+              {u("focus"), u("receipts")}, {u("focusKey"), u("receipts")}, {u("title"), u("How much did Ravi pay?")},
+              {u("loader"), QVariant::fromValue(script.loader())}});
+  settle();
+  ASSERT_EQ(script.calls.size(), 1u);
+  EXPECT_EQ(state.body(), CustomerSnapshotScreenState::Body::Focused);
+  EXPECT_EQ(state.title(), u("How much did Ravi pay?"));
+  ASSERT_EQ(state.tileList().size(), 1u);
+  EXPECT_EQ(state.tileList()[0].key, u("receipts"));
+  EXPECT_FALSE(state.blocks().value(u("share")).toBool());
+
+  // The closing and overdue answers carry the day they are worked out to (a balance with no side, no separator).
+  const std::map<QString, QString> captions{{u("closing"), u("As on 31 March 2025")},
+                                            {u("overdue"), u("Overdue · As on 31 March 2025")}};
+  for (const auto& [focus, caption] : captions) {
+    CustomerSnapshotScreenState one;
+    one.setServices(servicesFor(opened));
+    one.setShown(true);
+    one.setInputs(kScope, u("Acme"), u("Ravi"), script.loader(), focus, u("Asked"));
+    for (int i = 0; i < 200 && one.busy(); ++i) QTest::qWait(5);
+    ASSERT_EQ(one.tileList().size(), 1u) << focus.toStdString();
+    EXPECT_EQ(one.tileList()[0].caption, caption);
+  }
+}
+
+TEST_F(SnapshotPage, TilesRowsAndSheets) {
+  script.answer = [](const CustomerSnapshotScope& s, int) {
+    return replyFor(s, [](Json& j) {
+      j["sections"]["net_sales"]["amount"] = 0.4;
+      j["sections"]["top_items"]["value_rows"] = rowsOf(5, "item");
+      j["sections"]["recent_activity"]["rows"] = rowsOf(2, "a");
+      j["sections"]["recent_activity"]["continuation"] = {{"next", 7}};
+      j["sections"]["receivables"]["overdue"]["unassessed_amount"] = 0.5;
+    });
+  };
+  openWith();
+  const std::vector<SnapshotTile>& t = state.tileList();
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_EQ(t[0].value, u("₹0.40"));
+  EXPECT_EQ(t[2].value, u("₹0"));
+  EXPECT_EQ(t[3].value, u("-₹1.50 K"));
+  EXPECT_EQ(t[3].label, u("Known overdue"));
+  // Items: two, then five in hand without a call, then a request for 7.
+  EXPECT_EQ(state.itemList().size(), 2u);
+  state.loadMoreItems();
+  EXPECT_EQ(state.itemList().size(), 5u);
+  EXPECT_EQ(script.calls.size(), 1u);
+  // Activity: Dr rows, and a continuation reloads with 7.
+  EXPECT_EQ(state.activityList().at(0).value, u("₹5 K Dr"));
+  state.loadMoreActivity();
+  settle();
+  ASSERT_EQ(script.calls.size(), 2u);
+  EXPECT_EQ(script.calls[1].activity, 7);
+  EXPECT_EQ(script.calls[1].items, 7);
+  // The net-sales sheet lists its vouchers; a tap opens one.
+  state.tileTapped(u("sales"));
+  EXPECT_EQ(state.sheet().value(u("title")).toString(), u("Net sales"));
+  ASSERT_EQ(state.sheetList().size(), 1u);
+  EXPECT_EQ(state.sheetList()[0].title, u("Sales S1"));
+  // The overdue tile opens the chase list on this customer.
+  state.tileTapped(u("overdue"));
+  ASSERT_EQ(opened.chase.size(), 1u);
+  EXPECT_EQ(opened.chase[0].ledgerGuid, u("L9"));
+  // Narrow: one tile a row.
+  state.setLayoutWidth(284);
+  EXPECT_FALSE(state.tilesInPairs());
+  state.setLayoutWidth(300);
+  state.setTextScale(1.6);
+  EXPECT_FALSE(state.tilesInPairs());
+
+  // An unreadable figure: the retry body, never a half-built one.
+  script.answer = [](const CustomerSnapshotScope& s, int) {
+    return replyFor(s, [](Json& j) { j["sections"]["closing"]["display_amount"] = "lots"; });
+  };
+  state.retry();
+  settle();
+  EXPECT_EQ(state.body(), CustomerSnapshotScreenState::Body::ReadFailed);
+  EXPECT_EQ(state.unavailableText(), u("Some figures could not be read. Try again."));
+}
+
+TEST_F(SnapshotPage, ShareDownloadAndContact) {
+  openWith();
+  state.shareSummary();
+  state.downloadSummary();
+  ASSERT_EQ(opened.shared.size(), 1u);
+  ASSERT_EQ(opened.saved.size(), 1u);
+  EXPECT_EQ(opened.saved[0].second, u("customer-snapshot.txt"));
+  EXPECT_EQ(QString::fromUtf8(opened.saved[0].first), opened.shared[0]);
+  EXPECT_FALSE(opened.saved[0].first.startsWith("\xEF\xBB\xBF"));
+  EXPECT_EQ(opened.shared[0].split(u'\n').size(), 8);
+
+  run(state.contactFlow(u("call")));
+  ASSERT_EQ(opened.links.size(), 1u);
+  EXPECT_EQ(opened.links[0].toString(), u("tel:9845012345"));
+  // WhatsApp without a code asks and uses the typed number as it is.
+  opened.typed = u("+91 98450 12345");
+  run(state.contactFlow(u("whatsapp")));
+  ASSERT_EQ(opened.links.size(), 2u);
+  EXPECT_EQ(opened.links[1].toString(), u("https://wa.me/919845012345"));
+  // A number typed while the scope changed is dropped.
+  opened.duringAsk = [&] { state.applyPeriod({{u("fromYmd"), u("20240401")}, {u("toYmd"), u("20240930")}}); };
+  run(state.contactFlow(u("whatsapp")));
+  EXPECT_EQ(opened.links.size(), 2u);
+  opened.duringAsk = nullptr;
+  settle();
+  // A refused link says so.
+  opened.linkTaken = false;
+  run(state.contactFlow(u("call")));
+  EXPECT_EQ(state.snack(), u("Could not open the app. Please try again."));
+  // The details sheet: seven rows, "Not recorded" for what is not text.
+  state.showDetails();
+  ASSERT_EQ(state.sheetList().size(), 7u);
+  EXPECT_EQ(state.sheetList()[0].value, u("Not recorded"));
+}
+
+// The ledger page against a scripted route.
+struct LedgerRoute {
+  std::vector<Json> sent;
+  std::function<Json(const Json&)> answer;
+  CallRoutePtr route() {
+    return makeCallRoute([this](QString, Json p) -> QCoro::Task<Json> {
+      sent.push_back(p);
+      co_return answer(p);
+    });
+  }
+};
+
+Json ledgerReply(const Json& body, bool more) {
+  Json rows = Json::array({{{"voucher_guid", "v1"}, {"company_guid", "C1"}, {"date", "20240405"}, {"debit", "100"}, {"credit", "-5"}},
+                           {{"voucher_guid", "v2"}, {"company_guid", "C2"}, {"date", "20240406"}, {"credit", "5"}}});
+  Json entries{{"state", "available"}, {"debit_total", "100"}, {"credit_total", "0"}, {"rows", rows}};
+  if (more) entries["continuation"] = {{"n", 1}};
+  Json sel = body;
+  sel.erase("activity_limit");
+  return Json{{"page_id", "customer.ledger"}, {"selections", sel},
+              {"sections", {{"balance_movement", {{"opening_raw", "250"}, {"closing_raw", "-40"}}}, {"entries", entries}}}};
+}
+
+TEST(SnapshotLedgerPage, LimitsBalancesAndRefusals) {
+  LedgerRoute r;
+  r.answer = [](const Json& b) { return ledgerReply(b, b["activity_limit"] == 25); };
+  Opened opened;
+  CustomerSnapshotServices s = servicesFor(opened);
+  s.ledgerRoute = r.route();
+  CustomerSnapshotLedgerScreenState page;
+  page.setServices(s);
+  page.setShown(true);
+  page.setInputs(kScope, u("Acme"), u("Ravi"));
+  for (int i = 0; i < 200 && page.busy(); ++i) QTest::qWait(5);
+  ASSERT_EQ(r.sent.size(), 1u);
+  EXPECT_EQ(r.sent[0]["activity_limit"], 25);
+  EXPECT_TRUE(page.moreEntries());
+  EXPECT_EQ(page.summary().value(u("opening")).toString(), u("₹250.00 Cr"));
+  EXPECT_EQ(page.summary().value(u("closing")).toString(), u("₹40.00 Dr"));
+  EXPECT_EQ(page.entryList()[0].credit, u("-₹5.00"));
+  EXPECT_EQ(page.entryList()[1].debit, u("—"));
+  page.openEntry(1);  // another company's
+  EXPECT_TRUE(opened.vouchers.empty());
+  page.openEntry(0);
+  EXPECT_EQ(opened.vouchers, std::vector<QString>{u("v1")});
+  page.loadMore();
+  for (int i = 0; i < 200 && page.busy(); ++i) QTest::qWait(5);
+  EXPECT_EQ(r.sent.back()["activity_limit"], 50);
+  EXPECT_FALSE(page.moreEntries());
+  // The snapshot's page id is refused; the last good reply stays.
+  r.answer = [](const Json& b) {
+    Json j = ledgerReply(b, false);
+    j["page_id"] = "customer.snapshot";
+    return j;
+  };
+  page.retry();
+  for (int i = 0; i < 200 && page.busy(); ++i) QTest::qWait(5);
+  EXPECT_TRUE(page.failed());
+  EXPECT_TRUE(page.hasReply());
+  EXPECT_EQ(CustomerSnapshotLedgerScreenState::balanceText(0), u("₹0.00"));
+}
+
+// The program's own way in: the sales-bill page names the customer, the snapshot opens over it, its Ledger
+// button opens the entries, and the back keys walk back.
+class SnapshotFromSalesBill : public sales_bill_cloud::SalesBillCloud {
+ protected:
+  void SetUp() override {
+    cloud_standin::wireRoutes(standin, routes, {"customer_snapshot"});
+    uploadBills();
+    registerSalesBillScreens();
+    registerCustomerSnapshotScreens();
+    ScreenRegistry::registerPlaceholder(ScreenIds::universalVoucherDrilldown, u("Voucher"));
+  }
+  QmlHarness h;
+};
+
+TEST_F(SnapshotFromSalesBill, OpenedFromTheBillWithBackKeys) {
+  QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_CUSTOMER_SNAPSHOT_TEST_DIR "/SnapshotHost.qml")), {}, QSize(390, 844));
+  ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+  Navigator::instance().open(ScreenIds::salesBillSnapshot,
+                             {{u("companyGuid"), company}, {u("voucherGuid"), kTdsBill()},
+                              {u("fromDate"), billDay.toString(u("yyyyMMdd"))}, {u("toDate"), billDay.toString(u("yyyyMMdd"))},
+                              {u("companyName"), u("Sahyadri Trading & Co.")}});
+  auto* bill = Navigator::instance().currentPage();
+  ASSERT_TRUE(bill);
+  auto* billState = qobject_cast<SalesBillSnapshotScreenState*>(bill->property("screenState").value<QObject*>());
+  ASSERT_TRUE(billState);
+  ASSERT_TRUE(h.settleUntil([&] { return !billState->busy(); }, 15000));
+  const int depth = Navigator::instance().depth();
+  billState->openCustomer();
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::customerSnapshot; }));
+  auto* snap = qobject_cast<CustomerSnapshotScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  ASSERT_TRUE(snap);
+  ASSERT_TRUE(h.settleUntil([&] { return !snap->busy(); }, 15000));
+  EXPECT_EQ(snap->body(), CustomerSnapshotScreenState::Body::Snapshot) << snap->unavailableText().toStdString();
+  EXPECT_EQ(snap->header().value(u("customer")).toString(), customer);
+  EXPECT_EQ(snap->tileList().size(), 4u);
+  h.settleLayout();
+  h.savePng(u("customer-snapshot-390"));
+
+  // Ledger, then Alt+Left back to the snapshot, Escape back to the bill.
+  snap->openLedger();
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::customerSnapshotLedger; }));
+  auto* ledger = qobject_cast<CustomerSnapshotLedgerScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  ASSERT_TRUE(ledger);
+  ASSERT_TRUE(h.settleUntil([&] { return !ledger->busy(); }, 15000));
+  EXPECT_TRUE(ledger->hasReply());
+  EXPECT_FALSE(ledger->entryList().empty());
+  h.settleLayout();
+  h.savePng(u("customer-ledger-390"));
+  QTest::keyClick(h.window(), Qt::Key_Left, Qt::AltModifier);
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::customerSnapshot; }));
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().depth() == depth; }));
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::salesBillSnapshot);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// Receipts a later voucher undid: a returned cheque and a refund are left out of the amount and listed.
+TEST_F(SnapshotFromSalesBill, ReceiptsUndoneLaterAreNotCounted) {
+  const auto entry = [](const QString& ledger, double amount, bool party) {
+    LedgerEntry e;
+    e.ledgerName = ledger;
+    e.amount = amount;
+    e.isPartyLedger = party;
+    e.isDeemedPositive = amount < 0;
+    return e;
+  };
+  const auto voucher = [&](const char* tail, int day, const char* type, const char* number, const char* narration) {
+    Voucher v;
+    v.voucherGuid = guid(tail);
+    v.date = billDay.addDays(day).toString(u("yyyyMMdd"));
+    v.voucherType = u(type);
+    v.voucherNumber = u(number);
+    v.partyLedgerName = customer;
+    v.narration = u(narration);
+    return v;
+  };
+  Voucher bounced = voucher("b1110005", 2, "Journal", "J/9", "Cheque returned unpaid by the bank");
+  bounced.ledgerEntries << entry(customer, -1000, true) << entry(u("Cash"), 1000, false);
+  Voucher paid = voucher("b1110006", 3, "Receipt", "R/2", "");
+  paid.ledgerEntries << entry(customer, 500, true) << entry(u("Cash"), -500, false);
+  Voucher refund = voucher("b1110007", 4, "Payment", "P/3", "Paid back");
+  refund.ledgerEntries << entry(customer, -500, true) << entry(u("Cash"), 500, false);
+  run(service->syncVoucherModels({bounced, paid, refund}, company));
+  run(service->resolveForeignKeys(company));
+
+  const CustomerSnapshotScope scope{company, customerGuid, billDay.toString(u("yyyyMMdd")), billDay.addDays(10).toString(u("yyyyMMdd"))};
+  const CustomerSnapshotData data = run(CustomerSnapshotApi(cloudRoute()).load(scope));
+  const CustomerSnapshotSection receipts = data.section(u("receipts"));
+  EXPECT_EQ(receipts.number(u("amount")), 0.0) << "R/1 came back and R/2 was paid back";
+  EXPECT_EQ(receipts.number(u("not_counted.count")), 2.0);
+  EXPECT_EQ(snapshot_texts::notCountedCaption(receipts.section(u("not_counted"))),
+            std::optional<QString>(u("₹1.50 K not counted · 1 cheque bounced, 1 refunded")));
+  const std::vector<CustomerSnapshotSection> entries = receipts.rows(u("not_counted.entries"));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].text(u("receipt_number")), u("R/1"));
+  EXPECT_EQ(entries[0].text(u("payment_number")), u("J/9"));
+  EXPECT_EQ(entries[1].text(u("kind")), u("refund"));
+}
+
+TEST_F(SnapshotFromSalesBill, Screenshots) {
+  OnbMotion::setAnimationsOff(true);
+  CustomerSnapshotScope scope{company, customerGuid, sales_bill_cloud::qs(sales_bill_cloud::smallBooks().company.startingFrom),
+                              billDay.addDays(60).toString(u("yyyyMMdd"))};
+  for (const bool dark : {false, true})
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        ASSERT_NE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_CUSTOMER_SNAPSHOT_TEST_DIR "/SnapshotHost.qml")), {}, size), nullptr);
+        const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? u("dark") : u("light")).arg(size.width()).arg(size.height()).arg(scale);
+        const auto save = [&](const QString& what) {
+          h.settleLayout();
+          h.settle(100);
+          const auto contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << what.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
+          EXPECT_FALSE(h.savePng(u("customer-snapshot-") + what + u("-") + tag).isEmpty());
+        };
+        Navigator::instance().open(ScreenIds::customerSnapshot, customerSnapshotProperties(u("Sahyadri Trading & Co."), customer, scope));
+        auto* snap = qobject_cast<CustomerSnapshotScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+        ASSERT_TRUE(snap);
+        ASSERT_TRUE(h.settleUntil([&] { return !snap->busy(); }, 15000));
+        save(u("top"));
+        auto* body = h.find(u("customer-snapshot-content"));
+        ASSERT_TRUE(body);
+        body->setProperty("contentY", std::max(0.0, body->property("contentHeight").toDouble() - body->property("height").toDouble()));
+        save(u("end"));
+        snap->tileTapped(u("sales"));
+        save(u("sheet"));
+        snap->closeSheet();
+        snap->openLedger();
+        ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::customerSnapshotLedger; }));
+        auto* ledger = qobject_cast<CustomerSnapshotLedgerScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+        ASSERT_TRUE(ledger);
+        ASSERT_TRUE(h.settleUntil([&] { return !ledger->busy(); }, 15000));
+        save(u("ledger"));
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
+  OnbMotion::setAnimationsOff(false);
+}
+
+}  // namespace customer_snapshot_page_test

@@ -1,0 +1,672 @@
+#include "standins/cloud/ingest/customer_snapshot_routes.h"
+
+#include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/bill_journey_routes.h"
+#include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/company_read_route.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/ledger_story.h"
+#include "standins/cloud/ingest/stored_rows.h"
+#include "core/reply_check.h"
+
+#include <QDate>
+#include <QString>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace customer_snapshot_rows {
+
+using cloud_standin::IngestRefusalError;
+using Paise = std::int64_t;
+
+std::string textOf(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
+
+std::string ymd(const Json& request, const char* key) {
+  const std::string v = textOf(request, key);
+  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+      cloud_standin::addDays(v, 0) != v)
+    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
+  return v;
+}
+
+int limitOf(const Json& request, const char* key, int fallback) {
+  const Json* v = json::present(request, key);
+  if (!v) return fallback;
+  const std::optional<qint64> n = json::asInteger(*v);
+  if (!n || *n < 1 || *n > 100000) throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a whole number from 1");
+  return int(*n);
+}
+
+std::string money(Paise p) {
+  const Paise a = p < 0 ? -p : p;
+  std::string cents = std::to_string(a % 100);
+  if (cents.size() < 2) cents = "0" + cents;
+  return (p < 0 ? "-" : "") + std::to_string(a / 100) + "." + cents;
+}
+
+// Percent with one decimal, as text.
+std::string percent(Paise part, Paise whole) {
+  if (whole == 0) return "0.0";
+  const Paise tenths = (part * 1000 + (part >= 0 ? whole / 2 : -whole / 2)) / whole;
+  const Paise a = tenths < 0 ? -tenths : tenths;
+  return (tenths < 0 ? "-" : "") + std::to_string(a / 10) + "." + std::to_string(a % 10);
+}
+
+struct LedgerRow {
+  std::string name, guid, parent;
+  Json row;
+};
+struct Line {
+  std::string ledger;
+  Paise paise = 0;  // debit negative
+};
+struct Item {
+  std::string name, qty, rate;
+  Paise paise = 0;  // as stored: a credit up
+};
+struct Voucher {
+  std::string key, day, number, type, base, narration, party;
+  std::vector<Line> lines;
+  std::vector<Item> items;
+  Paise mine = 0;  // the customer's own lines
+};
+
+// Every line of the counting vouchers to the day that carry a line of the customer, in day order.
+const char* const kLinesSql =
+    "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
+    " v.base_type, coalesce(v.row->>'narration', ''), coalesce(v.row->>'party_ledger_name', ''), l.line_ledger,"
+    " coalesce(l.line_paise, 0)::bigint::text"
+    " FROM books_vouchers($1, '00000000', $3) v JOIN ingest_rows l ON l.company_guid = $1"
+    "  AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key AND l.line_ledger IS NOT NULL"
+    " WHERE v.counts AND v.key IN (SELECT m.scope FROM ingest_rows m WHERE m.company_guid = $1"
+    "  AND m.tbl = 'voucher_ledger_entries' AND m.line_ledger = $2)"
+    " ORDER BY v.row->>'date', v.id, l.id";
+
+// The item lines of the same vouchers.
+const char* const kItemsSql =
+    "SELECT l.scope, coalesce(l.row->>'stock_item_name', ''), coalesce(l.row->>'billed_qty', l.row->>'actual_qty', ''),"
+    " coalesce(l.row->>'rate', ''), l.row"
+    " FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'voucher_inventory_entries'"
+    "  AND l.scope IN (SELECT m.scope FROM ingest_rows m WHERE m.company_guid = $1"
+    "   AND m.tbl = 'voucher_ledger_entries' AND m.line_ledger = $2)"
+    " ORDER BY l.id";
+
+bool moneyGroup(const books_model::Books& m, const std::string& parent) {
+  return m.under(parent, "Cash-in-Hand") || m.under(parent, "Bank Accounts") || m.under(parent, "Bank OD A/c");
+}
+
+// How a later voucher undid a receipt, or empty.
+std::string undoneBy(const Voucher& v, bool touchesMoney) {
+  const QString n = QString::fromStdString(v.narration).toLower();
+  if (n.contains(QLatin1String("cheque")) && (n.contains(QLatin1String("return")) || n.contains(QLatin1String("bounce"))))
+    return "cheque_return";
+  if (v.base == "Journal") return "reversal";
+  if (v.base == "Payment" && touchesMoney) return "refund";
+  return {};
+}
+
+struct Customer {
+  books_model::Books model;
+  std::map<std::string, LedgerRow> ledgers;  // by name
+  std::map<std::string, std::string> nameByGuid;
+  const LedgerRow* me = nullptr;
+  std::vector<Voucher> vouchers;  // the customer's, to the day
+
+  Customer(pg_conn* conn, const std::string& company, const std::string& guid, const std::string& to)
+      : model(conn, company) {
+    books_model::refuseGroupLoop(conn, company);
+    for (const Json& r : stored_rows::jsonRows(conn, "SELECT to_jsonb(x) FROM (" "SELECT DISTINCT ON (name) name,"
+                                               " coalesce(ledger_guid, '') AS guid, parent, row FROM books_ledgers($1)"
+                                               " WHERE name IS NOT NULL ORDER BY name, id DESC) x",
+                                               {company})) {
+      LedgerRow l{stored_rows::text(r, "name"), stored_rows::text(r, "guid"), stored_rows::text(r, "parent"),
+                  r.contains("row") ? r["row"] : Json::object()};
+      nameByGuid[l.guid] = l.name;
+      ledgers[l.name] = std::move(l);
+    }
+    const auto it = nameByGuid.find(guid);
+    if (it == nameByGuid.end()) return;
+    me = &ledgers.at(it->second);
+    std::map<std::string, size_t> byKey;
+    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kLinesSql, {company, me->name, to})) {
+      const std::string key = r[0].value_or("");
+      if (vouchers.empty() || vouchers.back().key != key) {
+        byKey[key] = vouchers.size();
+        vouchers.push_back({key, r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
+                            r[5].value_or(""), r[6].value_or(""), {}, {}, 0});
+      }
+      Line line{r[7].value_or(""), std::strtoll(r[8].value_or("0").c_str(), nullptr, 10)};
+      if (line.ledger == me->name) vouchers.back().mine += line.paise;
+      vouchers.back().lines.push_back(std::move(line));
+    }
+    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kItemsSql, {company, me->name})) {
+      const auto at = byKey.find(r[0].value_or(""));
+      if (at == byKey.end()) continue;
+      const Json row = json::parse(QByteArray::fromStdString(r[4].value_or("{}")));
+      vouchers[at->second].items.push_back(
+          {r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), stored_rows::paise(row, "amount")});
+    }
+  }
+
+  bool under(const std::string& ledger, const char* group) const {
+    const auto it = ledgers.find(ledger);
+    return it != ledgers.end() && (it->second.parent == group || model.under(it->second.parent, group));
+  }
+  bool moneyLedger(const std::string& ledger) const {
+    const auto it = ledgers.find(ledger);
+    return it != ledgers.end() && moneyGroup(model, it->second.parent);
+  }
+  // Whether a voucher moves money in or out of cash or bank against someone else (contra and own moves left out).
+  bool moneyVoucher(const Voucher& v) const {
+    bool money = false, onlyMoney = true;
+    for (const Line& l : v.lines) {
+      const bool m = moneyLedger(l.ledger);
+      money = money || m;
+      onlyMoney = onlyMoney && m;
+    }
+    return money && !onlyMoney && v.base != "Contra";
+  }
+  // Sales Accounts lines of the customer's sales and credit notes, credit up.
+  Paise salesOf(const Voucher& v) const {
+    if (v.party != me->name) return 0;
+    Paise sum = 0;
+    for (const Line& l : v.lines)
+      if (under(l.ledger, "Sales Accounts")) sum += l.paise;
+    return sum;
+  }
+  Paise netSales(const std::string& from, const std::string& to) const {
+    Paise sum = 0;
+    for (const Voucher& v : vouchers)
+      if (v.day >= from && v.day <= to) sum += salesOf(v);
+    return sum;
+  }
+  Paise closing(const std::string& day) const {
+    Paise p = stored_rows::paise(me->row, "opening_balance");
+    for (const Voucher& v : vouchers)
+      if (v.day <= day) p += v.mine;
+    return p;
+  }
+};
+
+// A receipt undone later, with what undid it.
+struct Undone {
+  const Voucher* receipt;
+  const Voucher* by;
+  std::string kind;
+};
+
+// Receipts into cash or bank in the window, and those a later voucher debiting the customer the same amount
+// undid (each undoing voucher takes the nearest receipt before it).
+struct Receipts {
+  std::vector<const Voucher*> counted;
+  std::vector<Undone> undone;
+  Paise amount = 0;
+};
+
+Receipts receiptsOf(const Customer& c, const std::string& from, const std::string& to) {
+  Receipts out;
+  std::set<const Voucher*> taken, undoers;
+  for (size_t i = 0; i < c.vouchers.size(); ++i) {
+    const Voucher& u = c.vouchers[i];
+    if (u.mine >= 0) continue;
+    const std::string kind = undoneBy(u, c.moneyVoucher(u));
+    if (kind.empty()) continue;
+    for (size_t j = i; j-- > 0;) {
+      const Voucher& r = c.vouchers[j];
+      if (r.mine == -u.mine && c.moneyVoucher(r) && !taken.count(&r)) {
+        taken.insert(&r);
+        undoers.insert(&u);
+        if (r.day >= from && r.day <= to) out.undone.push_back({&r, &u, kind});
+        break;
+      }
+    }
+  }
+  for (const Voucher& v : c.vouchers) {
+    if (v.day < from || v.day > to || !c.moneyVoucher(v) || taken.count(&v) || undoers.count(&v)) continue;
+    out.counted.push_back(&v);
+    out.amount += v.mine;
+  }
+  return out;
+}
+
+// The numbers and unit of a quantity text ("12 Nos", "2.5 Kgs").
+std::pair<double, std::string> quantityOf(const std::string& text) {
+  const QString t = QString::fromStdString(text).trimmed();
+  const qsizetype space = t.indexOf(QLatin1Char(' '));
+  bool ok = false;
+  QString number = space < 0 ? t : t.left(space);
+  const double n = number.remove(QLatin1Char(',')).toDouble(&ok);
+  return {ok ? n : 0, space < 0 ? std::string() : t.mid(space + 1).trimmed().toStdString()};
+}
+
+std::string periodLabel(const std::string& from, const std::string& to) {
+  const auto d = [](const std::string& s) {
+    return QDate::fromString(QString::fromStdString(s), QStringLiteral("yyyyMMdd")).toString(QStringLiteral("d MMM yyyy")).toStdString();
+  };
+  return d(from) + " to " + d(to);
+}
+
+struct Request {
+  std::string company, guid, from, to, compareFrom, compareTo;
+  int activityLimit = 2, itemLimit = 2;
+  bool loadMovement = false;
+  Json selections;
+};
+
+Request requestOf(const Json& q) {
+  Request r;
+  r.company = textOf(q, "company_guid");
+  if (r.company.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required");
+  r.guid = textOf(q, "ledger_guid");
+  if (r.guid.empty()) throw IngestRefusalError(400, "invalid_request", "ledger_guid is required");
+  r.from = ymd(q, "from_date");
+  r.to = ymd(q, "to_date");
+  if (r.from > r.to) throw IngestRefusalError(400, "invalid_request", "from_date is after to_date");
+  r.selections = {{"company_guid", r.company}, {"ledger_guid", r.guid}, {"from_date", r.from}, {"to_date", r.to}};
+  if (json::present(q, "compare_from_date") || json::present(q, "compare_to_date")) {
+    r.compareFrom = ymd(q, "compare_from_date");
+    r.compareTo = ymd(q, "compare_to_date");
+    r.selections["compare_from_date"] = r.compareFrom;
+    r.selections["compare_to_date"] = r.compareTo;
+  }
+  r.activityLimit = limitOf(q, "activity_limit", 2);
+  r.itemLimit = limitOf(q, "item_limit", 2);
+  if (const Json* b = json::present(q, "load_balance_movement")) r.loadMovement = json::asBool(*b).value_or(false);
+  return r;
+}
+
+std::string digitsOf(const std::string& s) {
+  std::string out;
+  for (char ch : s)
+    if (ch >= '0' && ch <= '9') out += ch;
+  return out;
+}
+
+Json identityOf(const Customer& c, const Request& q) {
+  const Json& row = c.me->row;
+  const auto t = [&](const char* key) { return stored_rows::text(row, key); };
+  // The address as the books keep it: a list of lines (or one text); the town is its last line.
+  std::vector<std::string> lines;
+  if (const auto it = row.find("mailing_address"); it != row.end() && it->is_array()) {
+    for (const Json& line : *it)
+      if (line.is_string() && !line.get<std::string>().empty()) lines.push_back(line.get<std::string>());
+  } else if (!t("mailing_address").empty()) {
+    lines.push_back(t("mailing_address"));
+  }
+  std::string address;
+  for (const std::string& line : lines) address += (address.empty() ? "" : ", ") + line;
+  Json location{{"full_address", address}, {"pincode", t("mailing_pincode")}, {"state", t("mailing_state")}};
+  if (lines.size() > 1) {
+    location["city"] = lines.back();
+    location["city_label"] = "City";
+  }
+  const std::string mobile = t("ledger_mobile"), isd = t("ledger_country_isd_code");
+  const auto action = [&] {
+    Json a{{"number", mobile}, {"isd_code", isd}};
+    if (mobile.empty() || digitsOf(mobile).size() < 7) a["requires_contact_selection"] = true;
+    return a;
+  };
+  std::string gstin = t("party_gstin");
+  if (gstin.empty()) gstin = t("gstin");
+  return Json{{"state", "available"},
+              {"selections", q.selections},
+              {"company_guid", q.company},
+              {"ledger_guid", q.guid},
+              {"customer", c.me->name},
+              {"name", c.me->name},
+              {"location", std::move(location)},
+              {"gstin", gstin},
+              {"contact", {{"person", t("ledger_contact")}, {"mobile", mobile}, {"landline", t("ledger_phone")}, {"email", t("email")}}},
+              {"actions", {{"call", action()}, {"whatsapp", action()}}}};
+}
+
+Json sectionOf(const Request& q, const char* basis, const char* state) {
+  Json s{{"selections", q.selections}, {"company_guid", q.company}, {"ledger_guid", q.guid}, {"state", state}};
+  if (basis) s["basis"] = basis;
+  return s;
+}
+
+Json netSalesOf(const Customer& c, const Request& q) {
+  Json rows = Json::array();
+  Paise sum = 0;
+  for (const Voucher& v : c.vouchers) {
+    if (v.day < q.from || v.day > q.to) continue;
+    const Paise p = c.salesOf(v);
+    if (p == 0) continue;
+    sum += p;
+    rows.push_back({{"voucher_guid", v.key}, {"voucher_type", v.type}, {"voucher_number", v.number}, {"date", v.day},
+                    {"net_sales", money(p)}});
+  }
+  Json s = sectionOf(q, "net_sales_excluding_gst", "available");
+  s["amount"] = money(sum);
+  s["vouchers"] = std::move(rows);
+  s["field_info"] = {{"amount", "Sales Accounts lines of this customer's bills, less credit notes, before GST."}};
+  return s;
+}
+
+Json receiptsSection(const Customer& c, const Request& q) {
+  const Receipts r = receiptsOf(c, q.from, q.to);
+  Json s = sectionOf(q, "cash_bank_received_excluding_internal_transfers", "available");
+  s["amount"] = money(r.amount);  // received: a credit to him
+  // The counted receipts by month, newest month first.
+  std::map<std::string, std::vector<const Voucher*>, std::greater<>> months;
+  for (const Voucher* v : r.counted) months[v->day.substr(0, 6)].push_back(v);
+  Json groups = Json::array();
+  for (const auto& [month, vs] : months) {
+    Paise total = 0;
+    Json rows = Json::array();
+    for (const Voucher* v : vs) {
+      total += v->mine;
+      rows.push_back({{"voucher_guid", v->key}, {"voucher_type", v->type}, {"voucher_number", v->number},
+                      {"date", v->day}, {"amount", money(v->mine)}});
+    }
+    groups.push_back({{"month", month}, {"amount", money(total)}, {"count", vs.size()}, {"vouchers", std::move(rows)}});
+  }
+  s["groups"] = std::move(groups);
+  Json byKind = Json::object(), entries = Json::array();
+  Paise left = 0;
+  for (const Undone& u : r.undone) {
+    left += u.receipt->mine;
+    byKind[u.kind] = byKind.value(u.kind, 0) + 1;
+    entries.push_back({{"receipt_number", u.receipt->number}, {"receipt_date", u.receipt->day},
+                       {"amount", money(u.receipt->mine)}, {"voucher_guid", u.receipt->key}, {"kind", u.kind},
+                       {"payment_type", u.by->type}, {"payment_number", u.by->number}, {"payment_date", u.by->day},
+                       {"payment_narration", u.by->narration}, {"payment_guid", u.by->key},
+                       {"payments", Json::array({{{"type", u.by->type}, {"number", u.by->number}, {"date", u.by->day}, {"guid", u.by->key}}})}});
+  }
+  const std::size_t n = entries.size();
+  s["not_counted"] = {{"amount", money(left)}, {"count", n}, {"by_kind", std::move(byKind)}, {"entries", std::move(entries)}};
+  return s;
+}
+
+Json closingOf(const Customer& c, const Request& q) {
+  const Paise p = c.closing(q.to);
+  Json s = sectionOf(q, "ledger_closing_as_on", "available");
+  s["amount"] = money(p);
+  s["display_amount"] = money(p < 0 ? -p : p);
+  s["raw"] = money(p);
+  s["direction"] = p < 0 ? "Dr" : p > 0 ? "Cr" : "";
+  return s;
+}
+
+std::string dueDay(const cloud_standin::BookBill& bill) {
+  const int days = cloud_standin::creditDays(bill.creditPeriod);
+  return days > 0 ? cloud_standin::addDays(bill.date, days) : bill.date;
+}
+
+Json receivablesOf(pg_conn* conn, const Customer& c, const Request& q) {
+  const cloud_standin::BillBook book = cloud_standin::BillBook::read(conn, q.company, q.to, c.me->name);
+  Paise overdue = 0;
+  for (const cloud_standin::BookBill* bill : book.billsOf(c.me->name))
+    if (bill->debit && bill->remaining() > 0 && dueDay(*bill) < q.to) overdue += bill->remaining();
+  const Json scope{{"company_guid", q.company}, {"ledger_guid", q.guid}, {"as_on", q.to}};
+  Json r{{"company_guid", q.company}, {"ledger_guid", q.guid}, {"state", "available"}, {"scope", scope}};
+  Json o = scope;
+  o["state"] = "available";
+  o["basis_label"] = "open bills past their due date";
+  o["amount"] = money(overdue);
+  r["overdue"] = std::move(o);
+  // The habit: his own paid bills, else the books' median.
+  std::vector<cloud_standin::BillJourneyBuilder> own =
+      cloud_standin::BillJourneyBuilder::forLedger(conn, q.company, c.me->name, {q.to});
+  const cloud_standin::BillJourneyBuilder::Sample mine = own.front().sample(true, c.me->name);
+  Json habit{{"habit_known", false}};
+  std::int64_t bookSamples = 0;
+  if (!mine.bills.empty()) {
+    habit = {{"habit_known", true}, {"habit_source", "own"}, {"habit_days", mine.habitDays},
+             {"habit_sample_count", mine.bills.size()}};
+  } else {
+    const cloud_standin::BillJourneyBuilder all(conn, q.company, q.to);
+    const cloud_standin::BillJourneyBuilder::Sample books = all.sample(true, {});
+    bookSamples = std::int64_t(books.bills.size());
+    if (!books.bills.empty())
+      habit = {{"habit_known", true}, {"habit_source", "bookMedian"}, {"habit_days", books.habitDays},
+               {"habit_sample_count", 0}};
+  }
+  r["payment_habit"] = {{"company_guid", q.company}, {"ledger_guid", q.guid}, {"state", "available"},
+                        {"totals", {{"selected_customer_habit", std::move(habit)}, {"book_sample_count", bookSamples}}}};
+  return r;
+}
+
+Json topItemsOf(const Customer& c, const Request& q) {
+  struct Sum {
+    Paise paise = 0;
+    std::map<std::string, double> units;
+  };
+  std::map<std::string, Sum> items;
+  Paise total = 0;
+  for (const Voucher& v : c.vouchers) {
+    if (v.day < q.from || v.day > q.to || v.party != c.me->name) continue;
+    const int sign = v.base == "Sales" ? 1 : v.base == "Credit Note" ? -1 : 0;
+    if (sign == 0) continue;
+    for (const Item& it : v.items) {
+      const Paise p = sign * (it.paise < 0 ? -it.paise : it.paise);
+      const auto [n, unit] = quantityOf(it.qty);
+      Sum& s = items[it.name];
+      s.paise += p;
+      s.units[unit] += sign * n;
+      total += p;
+    }
+  }
+  std::vector<std::pair<std::string, const Sum*>> order;
+  for (const auto& [name, s] : items) order.push_back({name, &s});
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second->paise > b.second->paise; });
+  Json rows = Json::array();
+  const size_t held = std::min(order.size(), size_t(q.itemLimit) + 5);
+  for (size_t i = 0; i < held; ++i) {
+    const auto& [name, s] = order[i];
+    Json row{{"name", name}, {"item_key", name}, {"value", money(s->paise)}, {"share_pct", percent(s->paise, total)}};
+    if (s->units.size() > 1) {
+      row["quantity_state"] = "mixed_recorded_units";
+      Json units = Json::array();
+      for (const auto& [unit, n] : s->units) units.push_back({{"quantity", n}, {"unit", unit}});
+      row["quantity_units"] = std::move(units);
+    } else if (!s->units.empty()) {
+      row["quantity"] = s->units.begin()->second;
+      row["primary_unit"] = s->units.begin()->first;
+    }
+    rows.push_back(std::move(row));
+  }
+  Json s = sectionOf(q, nullptr, items.empty() ? "no_activity" : "available");
+  s["counterparty_key"] = c.me->name;
+  s["value_rows"] = std::move(rows);
+  s["item_count"] = items.size();
+  if (order.size() > size_t(q.itemLimit)) s["continuation"] = {{"next_item_limit", q.itemLimit + 5}};
+  return s;
+}
+
+Json entryOf(const Voucher& v, const std::string& company) {
+  Json e{{"voucher_guid", v.key}, {"company_guid", company}, {"date", v.day},
+         {"voucher_details", {{"voucher_type", v.type}, {"voucher_number", v.number}}}};
+  e["debit"] = money(v.mine < 0 ? -v.mine : 0);
+  e["credit"] = money(v.mine > 0 ? v.mine : 0);
+  return e;
+}
+
+Json activityOf(const Customer& c, const Request& q) {
+  Json rows = Json::array();
+  size_t held = 0;
+  for (auto it = c.vouchers.rbegin(); it != c.vouchers.rend(); ++it) {
+    if (it->mine == 0) continue;
+    if (rows.size() < size_t(q.activityLimit)) rows.push_back(entryOf(*it, q.company));
+    ++held;
+  }
+  Json s = sectionOf(q, nullptr, held == 0 ? "no_activity" : "available");
+  s["rows"] = std::move(rows);
+  if (held > size_t(q.activityLimit)) s["continuation"] = {{"next_activity_limit", q.activityLimit + 5}};
+  return s;
+}
+
+Json lastSaleOf(const Customer& c, const Request& q) {
+  const Voucher* last = nullptr;
+  for (const Voucher& v : c.vouchers)
+    if (v.day <= q.to && v.base == "Sales" && v.party == c.me->name) last = &v;
+  if (!last) {
+    Json s = sectionOf(q, nullptr, "no_sale_in_available_history");
+    s["reason"] = "No sale is recorded in the available history.";
+    return s;
+  }
+  Json s = sectionOf(q, nullptr, "available");
+  s["voucher_guid"] = last->key;
+  s["voucher_number"] = last->number;
+  s["date"] = last->day;
+  s["item_voucher"] = {{"voucher_type", last->type}};
+  std::map<std::string, double> units;
+  Json lines = Json::array();
+  Paise itemsTotal = 0;
+  std::set<std::string> names;
+  for (const Item& it : last->items) {
+    const Paise p = it.paise < 0 ? -it.paise : it.paise;
+    itemsTotal += p;
+    names.insert(it.name);
+    const auto [n, unit] = quantityOf(it.qty);
+    units[unit] += n;
+    lines.push_back({{"stock_item_name", it.name}, {"item_amount", money(p)}, {"actual_qty", it.qty}, {"rate", it.rate}});
+  }
+  Json unitRows = Json::array();
+  for (const auto& [unit, n] : units) unitRows.push_back({{"net_quantity", n}, {"unit", unit}});
+  s["item_summary"] = {{"items", names.size()}, {"units", std::move(unitRows)}};
+  s["item_lines"] = std::move(lines);
+  const Paise sales = c.salesOf(*last);
+  s["sales_accounts_less_items"] = money(sales - itemsTotal);
+  s["net_sales"] = money(sales);
+  s["bill"] = {{"invoice_value", money(-last->mine)}};
+  return s;
+}
+
+Json movementOf(pg_conn* conn, const Customer& c, const Request& q) {
+  if (!q.loadMovement) return sectionOf(q, nullptr, "not_loaded");
+  Json story = cloud_standin::ledgerStory(conn, q.company, c.me->name, q.from, q.to);
+  Json s = sectionOf(q, nullptr, "available");
+  // Signed the way the customer owes: a debit balance above zero.
+  const Paise opening = c.closing(cloud_standin::addDays(q.from, -1)), closing = c.closing(q.to);
+  s["opening_owes"] = money(-opening);
+  s["closing_owes"] = money(-closing);
+  if (story.contains("story_views")) s["story_views"] = story["story_views"];
+  return s;
+}
+
+Json comparisonOf(const Customer& c, const Request& q) {
+  std::string from = q.compareFrom, to = q.compareTo;
+  if (from.empty()) {
+    // The period of the same length just before.
+    const std::int64_t days = cloud_standin::daysBetween(q.from, q.to);
+    to = cloud_standin::addDays(q.from, -1);
+    from = cloud_standin::addDays(to, -days);
+  }
+  Json s = sectionOf(q, nullptr, "available");
+  s["selections"]["compare_from_date"] = from;
+  s["selections"]["compare_to_date"] = to;
+  const Paise now = c.netSales(q.from, q.to), before = c.netSales(from, to);
+  s["headline"] = now > before ? "Sales are up on the earlier period." : now < before ? "Sales are down on the earlier period." : "Sales are level with the earlier period.";
+  Json metrics = Json::array({{{"key", "change"}, {"value", money(now - before)}}});
+  if (before != 0) metrics.push_back({{"key", "change_pct"}, {"value", percent(now - before, before < 0 ? -before : before)}});
+  metrics.push_back({{"key", "prior_sales"}, {"value", money(before)}});
+  s["metrics"] = std::move(metrics);
+  s["comparison_period_label"] = periodLabel(from, to);
+  return s;
+}
+
+// The same party seen as a supplier: a creditor of his GSTIN, or purchases naming him.
+Json supplierActivityOf(const Customer& c, const Request& q) {
+  std::string gstin = stored_rows::text(c.me->row, "party_gstin");
+  if (gstin.empty()) gstin = stored_rows::text(c.me->row, "gstin");
+  std::string creditor;
+  if (!gstin.empty())
+    for (const auto& [name, l] : c.ledgers)
+      if (name != c.me->name && c.under(name, "Sundry Creditors") &&
+          (stored_rows::text(l.row, "party_gstin") == gstin || stored_rows::text(l.row, "gstin") == gstin))
+        creditor = name;
+  bool purchases = false;
+  for (const Voucher& v : c.vouchers) purchases = purchases || (v.base == "Purchase" && v.day >= q.from && v.day <= q.to);
+  if (creditor.empty() && !purchases) return Json{{"state", "none"}};
+  return Json{{"state", "observed"},
+              {"label", "Also a supplier"},
+              {"information", creditor.empty() ? "Purchases in this period name this customer."
+                                               : "The books also hold " + creditor + " under Sundry Creditors with the same GSTIN."}};
+}
+
+Json snapshot(pg_conn* conn, const Json& request, const cloud_standin::CustomerSnapshotSwitches& sw) {
+  const Request q = requestOf(request);
+  Json reply{{"page_id", "customer.snapshot"}, {"selections", q.selections}};
+  const Customer c(conn, q.company, q.guid, q.to);
+  if (!c.me || sw.identityUnavailable) {
+    Json identity{{"state", "unavailable"}, {"reason", sw.identityUnavailable ? "" : "This customer is not in the synced books."}};
+    reply["sections"] = {{"identity", std::move(identity)}};
+    return reply;
+  }
+  Json sections{{"identity", identityOf(c, q)},
+                {"net_sales", netSalesOf(c, q)},
+                {"receipts", receiptsSection(c, q)},
+                {"closing", closingOf(c, q)},
+                {"receivables", receivablesOf(conn, c, q)},
+                {"top_items", topItemsOf(c, q)},
+                {"recent_activity", activityOf(c, q)},
+                {"last_sale", lastSaleOf(c, q)},
+                {"balance_movement", movementOf(conn, c, q)},
+                {"sales_comparison", comparisonOf(c, q)},
+                {"supplier_activity", supplierActivityOf(c, q)}};
+  if (sw.sectionOfOtherPeriod) sections["closing"]["selections"]["to_date"] = cloud_standin::addDays(q.to, -1);
+  if (sw.listSection) sections["top_items"] = Json::array();
+  if (sw.sectionOfOtherCompany) sections["net_sales"]["company_guid"] = q.company + "-other";
+  reply["sections"] = std::move(sections);
+  reply["presentation"] = {{"sections",
+                            {{"net_sales", {{"simple_answer", {{"basis", "Excluding GST · net of Credit Notes"}}}}},
+                             {"receipts", {{"simple_answer", {{"basis", "Cash/bank received · excludes TDS and non-cash settlements"}}}}},
+                             {"closing", {{"simple_answer", {{"basis", "Ledger closing balance"}}}}}}}};
+  return reply;
+}
+
+Json ledger(pg_conn* conn, const Json& request) {
+  const Request q = requestOf(request);
+  const int limit = limitOf(request, "activity_limit", 25);
+  const Customer c(conn, q.company, q.guid, q.to);
+  Json reply{{"page_id", "customer.ledger"}, {"selections", q.selections},
+             {"month_activity", {{"from_date", q.from}, {"to_date", q.to}}}};
+  if (!c.me) {
+    reply["sections"] = {{"entries", {{"state", "unavailable"}, {"reason", "This customer is not in the synced books."}, {"rows", Json::array()}}}};
+    return reply;
+  }
+  Json rows = Json::array();
+  Paise debits = 0, credits = 0;
+  size_t held = 0;
+  for (const Voucher& v : c.vouchers) {
+    if (v.day < q.from || v.day > q.to || v.mine == 0) continue;
+    (v.mine < 0 ? debits : credits) += v.mine < 0 ? -v.mine : v.mine;
+    if (rows.size() < size_t(limit)) rows.push_back(entryOf(v, q.company));
+    ++held;
+  }
+  Json entries{{"state", held == 0 ? "no_activity" : "available"}, {"debit_total", money(debits)},
+               {"credit_total", money(credits)}, {"rows", std::move(rows)}};
+  if (held > size_t(limit)) entries["continuation"] = {{"next_activity_limit", limit + 25}};
+  reply["sections"] = {{"balance_movement", {{"opening_raw", money(c.closing(cloud_standin::addDays(q.from, -1)))},
+                                             {"closing_raw", money(c.closing(q.to))}, {"reason", ""}}},
+                       {"entries", std::move(entries)}};
+  return reply;
+}
+
+}  // namespace customer_snapshot_rows
+
+namespace cloud_standin {
+
+void registerCustomerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                    std::shared_ptr<CustomerSnapshotSwitches> switches) {
+  auto mutex = std::make_shared<std::mutex>();
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerSnapshot", "company_guid", true},
+                      [switches, mutex](pg_conn* conn, const Json& q) {
+                        CustomerSnapshotSwitches sw;
+                        {
+                          std::lock_guard lock(*mutex);
+                          sw = *switches;
+                        }
+                        return customer_snapshot_rows::snapshot(conn, q, sw);
+                      });
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerSnapshotLedger", "company_guid", true}, &customer_snapshot_rows::ledger);
+}
+
+}  // namespace cloud_standin
