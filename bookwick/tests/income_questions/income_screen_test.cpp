@@ -709,21 +709,16 @@ TEST_F(IncomeScreen, IncomeScreenCasesEveryWayBackTakesOneStepThenLeavesThePage)
   enum class Way { BarButton, Escape, AltLeft, MouseBack, PhoneBack };
   for (const Way way : {Way::BarButton, Way::Escape, Way::AltLeft, Way::MouseBack, Way::PhoneBack}) {
     SCOPED_TRACE(int(way));
-    bool stepTaken = false;
     const auto press = [&] {
       switch (way) {
-        case Way::BarButton:
-          // Its step is tapped on the button; once none are left, the page goes by Escape.
-          if (!stepTaken) {
-            QQuickItem* b = backButton();
-            ASSERT_TRUE(b && b->isVisible());
-            QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier,
-                              b->mapToScene(QPointF(b->width() / 2, b->height() / 2)).toPoint());
-            stepTaken = true;
-          } else {
-            QTest::keyClick(h.window(), Qt::Key_Escape);
-          }
+        case Way::BarButton: {
+          // The button takes the step, then leaves the page once none are left.
+          QQuickItem* b = backButton();
+          ASSERT_TRUE(b && b->isVisible());
+          QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier,
+                            b->mapToScene(QPointF(b->width() / 2, b->height() / 2)).toPoint());
           break;
+        }
         case Way::Escape: QTest::keyClick(h.window(), Qt::Key_Escape); break;
         case Way::AltLeft: QTest::keyClick(h.window(), Qt::Key_Left, Qt::AltModifier); break;
         case Way::MouseBack: QTest::mouseClick(h.window(), Qt::BackButton, Qt::NoModifier, QPoint(195, 600)); break;
@@ -734,7 +729,7 @@ TEST_F(IncomeScreen, IncomeScreenCasesEveryWayBackTakesOneStepThenLeavesThePage)
     ASSERT_TRUE(h.settleUntil([&] { return state() && state()->available(); }));
     EXPECT_EQ(Navigator::instance().depth(), 2);
     ASSERT_TRUE(backButton());
-    EXPECT_FALSE(backButton()->isVisible());
+    EXPECT_TRUE(backButton()->isVisible());
     EXPECT_EQ(server.calls.back().first, u"getFinalIncomeQuestion"_s);
     if (way == Way::Escape) {
       // The page's "Last FY" asks the quick periods through the answer's call and reads that year.
@@ -753,7 +748,7 @@ TEST_F(IncomeScreen, IncomeScreenCasesEveryWayBackTakesOneStepThenLeavesThePage)
     ASSERT_TRUE(h.settleUntil([&] { return state() && !state()->inDrill(); }));
     EXPECT_EQ(Navigator::instance().depth(), 2);
     EXPECT_EQ(state()->depth(), 0);
-    EXPECT_FALSE(backButton()->isVisible());
+    EXPECT_TRUE(backButton()->isVisible());
     press();
     ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().depth() == 1; }));
     EXPECT_EQ(Navigator::instance().currentId(), u"incomeTestBase"_s);

@@ -89,7 +89,7 @@ const QStringList kTabPages = {ScreenIds::syncProcess,     ScreenIds::desktopPro
 const QStringList kBackControls = {"backButton",       "wsBackChip",        "gstHubBack",       "gstReconBack",
                                    "presentationBack", "onb-deck-back",     "homeSearchLayerBack",
                                    "ledger-story-back", "ledger-sheet-back", "mobTopBarBackTap", "bvp-back",
-                                   "voucherBack"};
+                                   "voucherBack",      "supporting-rows-back"};
 
 // The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
 // the journey fails when one is met that is not listed or one listed is met no more.
@@ -98,7 +98,7 @@ const QStringList kNotBuiltPages = {
       "chaseList", "companySwitcher",
       "creditorsGroupSnapshot", "customerBuyingPayments",
       "customerCollections",
-      "customerSalesQuestion", "customerSnapshot", "customerSummary",
+      "customerSalesQuestion", "customerSummary",
       "customerTradedMargin", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",
       "dutiesTaxSnapshot", "expenseMovement", "expenseSalesGrowth",
       "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger", "godownSnapshot",

@@ -124,14 +124,14 @@ Rectangle {
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
         Row {
             x: 8; height: parent.height; spacing: 8
-            // Only while steps are stacked: it takes one; with none the app's own ways back leave the page.
+            // One drill step while steps are stacked (through takeBack), else the page closes: on a desktop
+            // it is the only way out a mouse has.
             IncomeButton {
                 objectName: "backButton"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: viewState.depth > 0
                 outlined: true; label: "‹ Back"; tip: "Back"
                 Accessible.name: "Back"
-                onTapped: viewState.back()
+                onTapped: Navigator.back()
             }
             StyledText {
                 objectName: "income-title"
