@@ -17,6 +17,7 @@
 //   bench_customer_position   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "bench_kit.h"
 #include "final/customer_analysis/position/customer_buying_payment_trend_screen.h"
 #include "final/customer_analysis/position/customer_overdue_movement_screen.h"
 #include "final/customer_analysis/position/customer_position_screens.h"
@@ -51,34 +52,7 @@ struct Cloud final : CustomerBooksCloud {
   void TestBody() override {}
 };
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-const char* verdict(bool met) { return met ? "met" : "NOT met"; }
-
-void spinUntil(const std::function<bool()>& done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// The cloud's route, noting when each reply leaves it (the page's check, rows and frame follow).
-struct TimedRoute {
-  QElapsedTimer arrived;
-  CallRoutePtr route;
-  TimedRoute() {
-    const CallRoutePtr cloud = cloudRoute();
-    route = makeCallRoute([this, cloud](QString name, Json params) -> QCoro::Task<Json> {
-      Json reply = co_await cloud->call(std::move(name), std::move(params));
-      arrived.start();
-      co_return reply;
-    });
-  }
-};
+using namespace bench_kit;
 
 struct View {
   std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();

@@ -1,0 +1,46 @@
+// Small pieces the page benches over the large books share: medians, timings, verdicts, waiting on the event
+// loop, and the cloud's route with the moment each reply left it.
+#pragma once
+
+#include "core/call_route.h"
+#include "services/api/cloud_route.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace bench_kit {
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+inline double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+inline const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+
+// Spins the event loop until `done` or the time-out (a large books' read can take a minute on a busy machine).
+inline void spinUntil(const std::function<bool()>& done, int timeoutMs = 120000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The cloud's route, noting when each reply leaves it (the page's checks, rows and frame follow).
+struct TimedRoute {
+  QElapsedTimer arrived;
+  CallRoutePtr route;
+  TimedRoute() {
+    const CallRoutePtr cloud = cloudRoute();
+    route = makeCallRoute([this, cloud](QString name, Json params) -> QCoro::Task<Json> {
+      Json reply = co_await cloud->call(std::move(name), std::move(params));
+      arrived.start();
+      co_return reply;
+    });
+  }
+};
+
+}  // namespace bench_kit
