@@ -497,7 +497,10 @@ QString shotName(const char* what, bool dark, QSize size, double scale) {
       .arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
 }
 
-TEST_F(VoucherSnapshotPages, ScreenshotsOfEveryPage) {
+// One theme per case: every page at both sizes and scales is too long for one case.
+class VoucherSnapshotLooks : public VoucherSnapshotPages, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(VoucherSnapshotLooks, ScreenshotsOfEveryPage) {
   Json paymentWithBills = payment();
   Json bill = line("b1", "Debit", "800.00");
   bill["bill_name"] = "RENT/APR";
@@ -525,7 +528,7 @@ TEST_F(VoucherSnapshotPages, ScreenshotsOfEveryPage) {
       {"receipt", ScreenIds::receiptVoucherSnapshot, receipt(), {}, "receipt-credit-2"},
       {"stock_journal", ScreenIds::stockJournalVoucherSnapshot, stockJournal(), {}, "stock-journal-item-s1"},
   };
-  for (const bool dark : {false, true})
+  for (const bool dark : {GetParam()})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
       for (const double scale : {1.0, 1.3}) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
@@ -562,5 +565,7 @@ TEST_F(VoucherSnapshotPages, ScreenshotsOfEveryPage) {
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }
+INSTANTIATE_TEST_SUITE_P(Themes, VoucherSnapshotLooks, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "dark" : "light"; });
 
 }  // namespace voucher_snapshot_pages_test
