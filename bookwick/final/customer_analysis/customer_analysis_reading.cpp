@@ -4,6 +4,7 @@
 #include "kits/report/onb_fmt.h"
 
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace customer_analysis {
 
@@ -84,6 +85,26 @@ QString reportIcon(const QString& kind) {
   if (kind == u"bridge") return QStringLiteral("waterfall_chart");
   if (kind == u"calendar") return QStringLiteral("calendar_month");
   return QStringLiteral("bar_chart");
+}
+
+QStringList summaryWords(const Json& reply) {
+  QStringList out;
+  std::vector<const Json*> stack{at(reply, "summary")};
+  int steps = 0;
+  while (!stack.empty() && ++steps < 256) {
+    const Json* v = stack.back();
+    stack.pop_back();
+    if (!v || v->is_null()) continue;
+    if (v->is_array()) {
+      for (auto it = v->rbegin(); it != v->rend(); ++it) stack.push_back(&*it);
+    } else if (v->is_object()) {
+      const Json* info = at(*v, "info");
+      stack.push_back(info && !info->is_null() ? info : at(*v, "meaning"));
+    } else {
+      out << text(v);
+    }
+  }
+  return out;
 }
 
 }  // namespace customer_analysis

@@ -5,6 +5,7 @@
 #include "core/json.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -31,5 +32,8 @@ double dayX(const Json& point);
 QString value(const Json& valueMap, bool axis = false);
 // The icon a report's chart kind is listed with.
 QString reportIcon(const QString& chartKind);
+// A drill reply's `summary` words in order, as the "About" sheet walks them: a map gives its `info`, else its
+// `meaning`; a list its elements; anything else its text. Walked with a stack and cut at 256 steps.
+QStringList summaryWords(const Json& reply);
 
 }  // namespace customer_analysis

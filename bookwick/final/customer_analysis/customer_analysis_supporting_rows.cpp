@@ -230,27 +230,7 @@ QVariantMap SupportingRowsState::lines() const {
   return out;
 }
 
-QStringList SupportingRowsState::summary() const {
-  QStringList out;
-  if (!reply_) return out;
-  // The reply's explanation words, walked as the page's "About" sheet walks them.
-  std::vector<const Json*> stack{ca::at(*reply_, "summary")};
-  int steps = 0;
-  while (!stack.empty() && ++steps < 256) {
-    const Json* v = stack.back();
-    stack.pop_back();
-    if (!v || v->is_null()) continue;
-    if (v->is_array()) {
-      for (auto it = v->rbegin(); it != v->rend(); ++it) stack.push_back(&*it);
-    } else if (v->is_object()) {
-      const Json* info = ca::at(*v, "info");
-      stack.push_back(info && !info->is_null() ? info : ca::at(*v, "meaning"));
-    } else {
-      out << ca::text(v);
-    }
-  }
-  return out;
-}
+QStringList SupportingRowsState::summary() const { return reply_ ? ca::summaryWords(*reply_) : QStringList(); }
 
 void SupportingRowsState::rebuild() {
   QVariantList metrics, rows, dates, goods;

@@ -108,26 +108,7 @@ SalesInlineEvidenceState::Body SalesInlineEvidenceState::body() const {
   return month && month->is_object() && !showBills_ ? Body::Month : Body::Bills;
 }
 
-QStringList SalesInlineEvidenceState::summary() const {
-  QStringList out;
-  if (!reply_) return out;
-  std::vector<const Json*> stack{ca::at(*reply_, "summary")};
-  int steps = 0;
-  while (!stack.empty() && ++steps < 256) {
-    const Json* v = stack.back();
-    stack.pop_back();
-    if (!v || v->is_null()) continue;
-    if (v->is_array()) {
-      for (auto it = v->rbegin(); it != v->rend(); ++it) stack.push_back(&*it);
-    } else if (v->is_object()) {
-      const Json* info = ca::at(*v, "info");
-      stack.push_back(info && !info->is_null() ? info : ca::at(*v, "meaning"));
-    } else {
-      out << ca::text(v);
-    }
-  }
-  return out;
-}
+QStringList SalesInlineEvidenceState::summary() const { return reply_ ? ca::summaryWords(*reply_) : QStringList(); }
 
 QString SalesInlineEvidenceState::emptyText() const {
   if (!reply_ || !ca::maps(*reply_, "rows").empty()) return {};
