@@ -45,7 +45,8 @@ Rectangle {
     // The entries behind a figure of a report view (its drill key).
     signal reportDrill(string reportId, string drillKey)
     onReportDrill: (reportId, drillKey) => page.openDrill(drillKey)
-    readonly property bool ownView: reportId === "I6" || reportId === "S5" || reportId === "S6"
+    readonly property bool ownView: page.reportView === CustomerAnalysisPageState.Concentration
+                                    || page.reportView === CustomerAnalysisPageState.Movement
     ItemReportState { id: itemReport; page: screen.page; reportId: screen.reportId === "I6" || screen.reportId === "S5" ? "" : screen.reportId; onDrillRequested: (key) => screen.reportDrill(screen.reportId, key) }
     PageDialogHost { page: screen; screenState: host }
     Component.onCompleted: host.open({ companyName: companyName, reportId: reportId, selections: selections,
@@ -266,7 +267,7 @@ Rectangle {
             }
             Row {
                 width: parent.width
-                visible: page.body === CustomerAnalysisPageState.Report && page.reportView !== CustomerAnalysisPageState.SalesPerformance
+                visible: page.reportView === CustomerAnalysisPageState.Card
                 spacing: 8
                 StyledText {
                     objectName: "customer-analysis-report-title"
@@ -300,33 +301,12 @@ Rectangle {
                 page: screen.page
                 onAbout: aboutSheet.open()
             }
-            AnalysisChart {
-                objectName: "customer-analysis-chart"
-                width: parent.width
-                chart: page.chart
-                visible: page.reportView === CustomerAnalysisPageState.Other && !screen.ownView && layoutKind !== AnalysisChartState.Empty
-            }
-            Item { width: 1; height: 12 }
-            Repeater {
-                objectName: "customer-analysis-metrics"
-                model: page.reportView === CustomerAnalysisPageState.Other && !screen.ownView ? page.metrics : []
-                delegate: Column {
-                    required property var modelData
-                    required property int index
-                    objectName: "customer-analysis-metric-" + index
-                    width: report.width
-                    Accessible.name: modelData.accessible
-                    topPadding: 8; bottomPadding: 8
-                    StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: modelData.label }
-                    StyledText { role: "reportMetric"; width: parent.width; wrapMode: Text.Wrap; text: modelData.figure }
-                }
-            }
             // The report's own views.
             Loader {
                 objectName: "customer-report-view"
                 width: parent.width
                 active: page.body === CustomerAnalysisPageState.Report && screen.ownView
-                sourceComponent: screen.reportId === "I6" ? movementView : screen.reportId === "S5" ? shareView : creditNoteView
+                sourceComponent: page.reportView === CustomerAnalysisPageState.Movement ? movementView : shareView
             }
         }
     }
@@ -386,10 +366,6 @@ Rectangle {
     Component {
         id: shareView
         CustomerSalesShareReport { page: screen.page }
-    }
-    Component {
-        id: creditNoteView
-        CreditNoteSwipe { page: screen.page; fullReport: true }
     }
 
     component ReadState: Column {

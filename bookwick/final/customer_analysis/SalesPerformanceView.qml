@@ -15,7 +15,15 @@ Column {
     width: parent ? parent.width : 0
     spacing: 0
 
-    Section { section: root.page ? root.page.firstSection : null }
+    // S6: the credit-note comparison in its report form, in place of the sections.
+    Loader {
+        objectName: "sales-report-S6"
+        width: root.width
+        active: root.page !== null && root.page.creditNoteForm
+        visible: active
+        sourceComponent: CreditNoteSwipe { page: root.page; fullReport: true }
+    }
+    Section { visible: root.page !== null && !root.page.creditNoteForm; section: visible ? root.page.firstSection : null }
     Item {
         visible: root.page && root.page.secondSectionShown
         width: parent.width

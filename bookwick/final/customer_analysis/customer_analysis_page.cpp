@@ -536,7 +536,14 @@ CustomerAnalysisPageState::ReportView CustomerAnalysisPageState::reportView() co
   if (!r || body() != Body::Report) return ReportView::None;
   if (!hasSalesPeriods(*r)) return ReportView::Card;
   const QString id = ca::text(*r, "id");
-  return id == u"S1" || id == u"S9" ? ReportView::SalesPerformance : ReportView::Other;
+  if (id == u"S5") return ReportView::Concentration;
+  if (id == u"I6") return ReportView::Movement;
+  return ReportView::SalesPerformance;
+}
+
+bool CustomerAnalysisPageState::creditNoteForm() const {
+  const std::optional<Json> r = shownReport();
+  return r && reportView() == ReportView::SalesPerformance && ca::text(*r, "id") == u"S6";
 }
 
 bool CustomerAnalysisPageState::secondSectionShown() const {
@@ -548,7 +555,7 @@ void CustomerAnalysisPageState::feedReportViews() {
   const ReportView view = reportView();
   const std::optional<Json> r = shownReport();
   card_.setReport(view == ReportView::Card && r ? *r : Json::object());
-  if (view != ReportView::SalesPerformance || !r) return;
+  if (view != ReportView::SalesPerformance || !r || creditNoteForm()) return;
   const std::shared_ptr<Token> token = pageToken_;
   QPointer<CustomerAnalysisPageState> self(this);
   SalesSectionServices services;

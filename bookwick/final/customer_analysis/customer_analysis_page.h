@@ -74,8 +74,10 @@ class CustomerAnalysisPageState : public QObject {
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY allReportsChanged)
   // The shown report's chart, as the report card places it.
   Q_PROPERTY(AnalysisChartState* chart READ chart CONSTANT)
-  // The shown report's own view: the report card, or the sales performance report (one section, two with S9).
+  // The shown report's own view: the report card, the sales performance report (one section, two with S9, or
+  // S6's credit-note comparison), the concentration report (S5) or why sales changed (I6).
   Q_PROPERTY(ReportView reportView READ reportView NOTIFY reportChanged)
+  Q_PROPERTY(bool creditNoteForm READ creditNoteForm NOTIFY reportChanged)
   Q_PROPERTY(ReportCardState* card READ card CONSTANT)
   Q_PROPERTY(SalesReportSectionState* firstSection READ firstSection CONSTANT)
   Q_PROPERTY(SalesReportSectionState* secondSection READ secondSection CONSTANT)
@@ -86,8 +88,8 @@ class CustomerAnalysisPageState : public QObject {
   Q_ENUM(Body)
   enum class PeriodKind { NoControl, ReportDates, PeriodButton };
   Q_ENUM(PeriodKind)
-  // Other: a report whose view is not one of these two (shown as its chart and metrics).
-  enum class ReportView { None, Card, SalesPerformance, Other };
+  // A report without sales periods falls back to the card, whatever its id.
+  enum class ReportView { None, Card, SalesPerformance, Concentration, Movement };
   Q_ENUM(ReportView)
 
   explicit CustomerAnalysisPageState(QObject* parent = nullptr);
@@ -164,6 +166,8 @@ class CustomerAnalysisPageState : public QObject {
   // Whether a report answers with sales periods (a sales view of its own) rather than the report card.
   bool hasSalesPeriods(const Json& report) const;
   ReportView reportView() const;
+  // The sales performance report shows S6's credit-note comparison rather than sections.
+  bool creditNoteForm() const;
   ReportCardState* card() { return &card_; }
   SalesReportSectionState* firstSection() { return &sections_[0]; }
   SalesReportSectionState* secondSection() { return &sections_[1]; }

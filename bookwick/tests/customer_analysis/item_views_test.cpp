@@ -48,7 +48,8 @@ Json i6(bool causes) {
          {"comparison_period_label", "Apr 2023 – Mar 2024 against Apr 2024 – Mar 2025"}, {"headline", "Net sales fell by ₹25,500.00."},
          {"basis_label", "Net sales excluding GST"}, {"bridge_steps", steps}, {"rows", rows}, {"drill_key", "movement_bills"},
          {"info", "Quantity at the earlier rate; price on the later quantity."},
-         {"chart", {{"kind", "bridge"}, {"zero_ratio", 0}, {"points", points}}}};
+         {"chart", {{"kind", "bridge"}, {"zero_ratio", 0}, {"points", points}}},
+         {"period_controls", analysis_replies::periodControls()}};
   if (causes) {
     Json list = Json::array();
     for (int i = 0; i < 7; ++i)
@@ -144,9 +145,12 @@ class ReportViews : public ::testing::Test {
   }
   Json analysis(const Json& q) {
     Json sel = selections();
+    Json reports = Json::array({i6(causes), i2(), s6(), s5()});
+    for (Json& r : reports)
+      for (const std::string& key : dropped) r.erase(key);
     return Json{{"page_id", "customer.analysis"}, {"state", "available"}, {"selections", sel},
                 {"identity", {{"name", "Apex Traders"}}}, {"basis_label", "Net sales before GST"},
-                {"reports", Json::array({i6(causes), i2(), s6(), s5()})}};
+                {"reports", std::move(reports)}};
     (void)q;
   }
   QObject* load(QmlHarness& h, const QString& reportId, QSize size = QSize(390, 844)) {
@@ -197,6 +201,7 @@ class ReportViews : public ::testing::Test {
     EXPECT_FALSE(h.savePng(name).isEmpty());
   }
   bool causes = false;
+  std::vector<std::string> dropped;  // keys taken out of every report
   std::vector<Json> asked;
   std::vector<std::pair<QString, QVariantMap>> pushed;
   CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
@@ -213,6 +218,31 @@ class ReportViews : public ::testing::Test {
     co_return analysis(q);
   });
 };
+
+// One view a report: S6 with its comparison inside the sales performance report; S5, I6 and S6 without their
+// periods (or comparison) fall back to the card alone.
+TEST_F(ReportViews, EachReportHasOneView) {
+  struct Case {
+    const char* id;
+    bool withPeriods;
+    const char* own;  // the report's own view, shown only with its periods
+  } cases[] = {{"S6", true, "sales-report-S6"}, {"S6", false, "sales-report-S6"}, {"S5", true, "customer-sales-share"},
+               {"S5", false, "customer-sales-share"}, {"I6", true, "sales-movement-report"}, {"I6", false, "sales-movement-report"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + (c.withPeriods ? " with periods" : " without"));
+    dropped.clear();
+    if (!c.withPeriods) dropped = {"period_controls", "credit_note_comparison"};
+    QmlHarness h;
+    ASSERT_TRUE(load(h, QString::fromLatin1(c.id)));
+    const QString card = u"selected-"_qs + QString::fromLatin1(c.id);
+    EXPECT_EQ(shown(h, QString::fromLatin1(c.own)), c.withPeriods);
+    EXPECT_EQ(shown(h, card), !c.withPeriods) << "the card only when the report has no sales view";
+    if (std::string(c.id) == "S6") {
+      EXPECT_EQ(shown(h, u"credit-note-swipe"_qs), c.withPeriods);
+      EXPECT_FALSE(shown(h, u"sales-section-S6"_qs)) << "S6 has no sales section of its own";
+    }
+  }
+}
 
 TEST_F(ReportViews, WhySalesChangedFromThePage) {
   for (const bool withCauses : {false, true}) {

@@ -566,8 +566,12 @@ customer_analysis_items::ItemSwitches itemSwitches(const CustomerAnalysisSwitche
 
 Json report(pg_conn* conn, const std::string& id, const Scope& s, const std::vector<Bill>& bills, const Json& sel,
             const std::string& basis, const Json& request = Json::object(), const CustomerAnalysisSwitches& sw = {}) {
-  if (customer_analysis_items::isItemReport(id))
-    return customer_analysis_items::itemReport(conn, id, itemScope(s), request, sel, itemSwitches(sw));
+  if (customer_analysis_items::isItemReport(id)) {
+    Json r = customer_analysis_items::itemReport(conn, id, itemScope(s), request, sel, itemSwitches(sw));
+    // Why sales changed is a sales view of its own, which a report without periods would not get.
+    if (id == "I6") r["period_controls"] = periodControls(s);
+    return r;
+  }
   if (id == "S1") return s1(s, bills, sel);
   if (id == "S3") return s3(s, bills, sel);
   if (id == "S5") return s5(conn, s, basis, sel);
