@@ -22,7 +22,22 @@ Column {
 
     CustomerSalesShareReportState { id: share; page: root.page }
 
-    StyledText { width: root.width; role: "reportTitle"; wrapMode: Text.Wrap; text: "Customer Concentration" }
+    // The title and its About button, one above the other when the text is large.
+    Flow {
+        width: root.width
+        spacing: 8
+        readonly property bool stacked: 18 * AppTypography.scale > 24
+        StyledText { width: parent.stacked ? root.width : root.width - 52; role: "reportTitle"; wrapMode: Text.Wrap; text: "Customer Concentration" }
+        Item {
+            objectName: "customer-sales-share-about"
+            width: 44; height: 44
+            Accessible.role: Accessible.Button
+            Accessible.name: "About Customer Concentration"
+            QbGlyph { kind: "info"; color: OnbPalette.accent; width: 18; height: 18; anchors.centerIn: parent }
+            VTapArea { Accessible.name: "About Customer Concentration"; onTapped: root.information("report") }
+            VToolTip { text: "About Customer Concentration" }
+        }
+    }
     Flow {
         width: root.width
         spacing: 12
@@ -115,14 +130,14 @@ Column {
                         delegate: AmountLink { required property var modelData; required property int index; link: modelData; rightAligned: index === 1 && !root.stackLinks }
                     }
                 }
-                // Where the open section's bills stand: the inline evidence view reads `request`.
-                Item {
-                    objectName: visible ? "share-evidence-" + share.openBills : ""
-                    readonly property string request: visible ? share.billsRequest(share.openBills) : ""
-                    visible: share.openBills !== "" && (side.index === 0 ? (share.openBills === "current" || share.openBills === "company_current")
-                                                                         : (share.openBills === "prior" || share.openBills === "company_prior"))
-                    width: parent.width
-                    height: 0
+                // The open section's bills, under the pair of amounts they belong to.
+                SalesInlineEvidence {
+                    readonly property bool mine: share.openBills !== "" && (side.index === 0 ? (share.openBills === "current" || share.openBills === "company_current")
+                                                                                            : (share.openBills === "prior" || share.openBills === "company_prior"))
+                    objectName: mine ? "share-evidence-" + share.openBills : ""
+                    visible: mine && share.evidence !== null
+                    height: visible ? implicitHeight : 0
+                    evidence: visible ? share.evidence : null
                 }
             }
         }
@@ -133,6 +148,12 @@ Column {
             height: movementText.implicitHeight + 24
             StyledText { id: movementText; objectName: "share-comparison-line"; y: 12; width: parent.width; role: "reportName"; tint: OnbPalette.accent; wrapMode: Text.Wrap; text: root.sales.movement || "" }
             VTapArea { Accessible.name: movementText.text; onTapped: share.toggleBills("comparison") }
+        }
+        SalesInlineEvidence {
+            objectName: visible ? "share-evidence-comparison" : ""
+            visible: share.openBills === "comparison" && share.evidence !== null
+            height: visible ? implicitHeight : 0
+            evidence: visible ? share.evidence : null
         }
         StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: root.sales.summary || "" }
     }
@@ -172,6 +193,11 @@ Column {
                         StyledText { anchors.right: parent.right; role: "reportMetric"; text: dated.modelData.totalCompact }
                         QbExactAmount { width: parent.width; align: Text.AlignRight; text: dated.modelData.totalExact }
                     }
+                }
+                AnalysisLink {
+                    objectName: "outstanding-about-" + dated.modelData.side
+                    text: "See outstanding calculation and scope"
+                    onClicked: root.information(dated.modelData.side)
                 }
                 Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
             }
@@ -235,6 +261,56 @@ Column {
                     fraction: modelData.fraction
                     detail: modelData.detail
                     expense: modelData.negative
+                }
+            }
+        }
+    }
+
+    // The Sales view's footnotes and its calculation and scope.
+    Column {
+        visible: !share.busy && share.errorText === "" && !share.outstanding
+        width: root.width
+        spacing: 8
+        StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: root.sales.shareShown === true ? root.sales.sourceLabel || "" : "" }
+        StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: root.sales.shareShown === true ? root.sales.freshnessNote || "" : "" }
+        AnalysisLink {
+            objectName: "share-calculation-about"
+            text: "See calculation and scope"
+            onClicked: root.information("calculation")
+        }
+    }
+
+    function information(which) {
+        share.showInformation(which)
+        sheet.open()
+    }
+    BottomSheet {
+        id: sheet
+        objectName: "customer-sales-share-sheet"
+        parent: Overlay.overlay
+        sheetColor: OnbPalette.card
+        edgeColor: OnbPalette.border
+        dragHandle: true
+        contentItem: Flickable {
+            implicitHeight: Math.min(sheetColumn.implicitHeight + 32, (sheet.parent ? sheet.parent.height : 600) * 0.8)
+            contentHeight: sheetColumn.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: sheetColumn
+                x: 16; y: 16
+                width: parent.width - 32
+                spacing: 12
+                InfoSheetClose { anchors.right: parent.right }
+                Repeater {
+                    model: share.sheet
+                    delegate: StyledText {
+                        required property var row
+                        width: sheetColumn.width
+                        wrapMode: Text.Wrap
+                        role: row.role === "title" ? "reportTitle" : row.role === "name" ? "reportName" : "reportBody"
+                        text: row.text
+                    }
                 }
             }
         }

@@ -415,26 +415,29 @@ QVariantList CustomerAnalysisPageState::metrics() const {
   return out;
 }
 
-QVariantList CustomerAnalysisPageState::aboutParagraphs() const {
+QVariantList customer_analysis::informationParagraphs(const QString& title, const Json& r) {
   QVariantList out;
-  const std::optional<Json> r = shownReport();
-  if (!r) return out;
-  out.push_back(paragraph(ca::text(*r, "title"), "title"));
-  for (const char* key : {"summary", "info", "period_label", "basis_label"}) infoWords(ca::at(*r, key), out);
-  for (const Json& m : ca::maps(*r, "metrics")) {
+  out.push_back(paragraph(title, "title"));
+  for (const char* key : {"summary", "info", "period_label", "basis_label"}) infoWords(ca::at(r, key), out);
+  for (const Json& m : ca::maps(r, "metrics")) {
     const QVariantMap line = metricLine(m, true);
     out.push_back(paragraph(line.value(QStringLiteral("label")).toString(), "name"));
     out.push_back(paragraph(line.value(QStringLiteral("valueText")).toString(), "body"));
     infoWords(ca::at(m, "info"), out);
   }
-  const Json& chart = ca::map(*r, "chart");
+  const Json& chart = ca::map(r, "chart");
   infoWords(ca::at(chart, "info"), out);
   for (const Json& p : ca::maps(chart, "points")) {
     out.push_back(paragraph(ca::text(p, "label"), "name"));
     infoWords(ca::at(p, "info"), out);
   }
-  infoWords(ca::at(*r, "field_info"), out);
+  infoWords(ca::at(r, "field_info"), out);
   return out;
+}
+
+QVariantList CustomerAnalysisPageState::aboutParagraphs() const {
+  const std::optional<Json> r = shownReport();
+  return r ? ca::informationParagraphs(ca::text(*r, "title"), *r) : QVariantList();
 }
 
 QString CustomerAnalysisPageState::aboutTooltip() const { return QStringLiteral("About ") + reportTitle(); }
@@ -556,12 +559,9 @@ void CustomerAnalysisPageState::feedReportViews() {
   const std::optional<Json> r = shownReport();
   card_.setReport(view == ReportView::Card && r ? *r : Json::object());
   if (view != ReportView::SalesPerformance || !r || creditNoteForm()) return;
-  const std::shared_ptr<Token> token = pageToken_;
   QPointer<CustomerAnalysisPageState> self(this);
   SalesSectionServices services;
-  services.drill.loadRows = in_.loadDrill;
-  services.drill.openVoucher = in_.openVoucher;
-  services.drill.isCurrent = [self, token] { return self && !self->removed_ && self->pageToken_ == token; };
+  services.drill = drillServices();
   services.changePeriod = [self](Json report, Json request) {
     if (self) launchAndLog(self->changeSalesPeriod(std::move(report), std::move(request)), QStringLiteral("[CUSTOMER ANALYSIS] "));
   };
@@ -581,6 +581,16 @@ void CustomerAnalysisPageState::feedReportViews() {
     const auto byId = reportsById();
     if (const auto s9 = byId.find(QStringLiteral("S9")); s9 != byId.end()) feed(sections_[1], s9->second);
   }
+}
+
+SupportingRowsServices CustomerAnalysisPageState::drillServices() const {
+  const std::shared_ptr<Token> token = pageToken_;
+  QPointer<const CustomerAnalysisPageState> self(this);
+  SupportingRowsServices services;
+  services.loadRows = in_.loadDrill;
+  services.openVoucher = in_.openVoucher;
+  services.isCurrent = [self, token] { return self && !self->removed_ && self->pageToken_ == token; };
+  return services;
 }
 
 SupportingRowsState* CustomerAnalysisPageState::openSupporting(const Json& report, const QString& drillKey) {

@@ -41,6 +41,11 @@ struct CustomerAnalysisPageInputs {
   bool velmoraShare = false;
 };
 
+namespace customer_analysis {
+// The information sheet of a report map: the title, its explanation texts, metrics and chart points.
+QVariantList informationParagraphs(const QString& title, const Json& report);
+}  // namespace customer_analysis
+
 class CustomerAnalysisPageState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -172,6 +177,9 @@ class CustomerAnalysisPageState : public QObject {
   SalesReportSectionState* firstSection() { return &sections_[0]; }
   SalesReportSectionState* secondSection() { return &sections_[1]; }
   bool secondSectionShown() const;
+  // The host's drill loader and voucher opener for views the page holds, current while the page shows this
+  // analysis.
+  SupportingRowsServices drillServices() const;
   // The entries behind a drill key of a report: a full page, or, for a month, the month focus. The view that
   // receives the state pushes it and owns it from then on.
   SupportingRowsState* openSupporting(const Json& report, const QString& drillKey);

@@ -85,6 +85,7 @@ QVariantMap outstandingSide(const Json& report, const char* side) {
                                  : QStringLiteral("No positive company outstanding is available for this share.");
   const bool current = QLatin1String(side) == QLatin1String("current");
   return {{QStringLiteral("key"), QStringLiteral("outstanding-share-") + QString::fromLatin1(side)},
+          {QStringLiteral("side"), QString::fromLatin1(side)},
           {QStringLiteral("dateLine"), QStringLiteral("As at ") + OnbFmt::date(ca::text(sel, current ? "to_date" : "compare_to_date"))},
           {QStringLiteral("shareText"), share ? QbMoney::share(share) : OnbFmt::kMissing},
           {QStringLiteral("large"), current},
@@ -133,7 +134,8 @@ QString moreCustomersText(int visible, int total) {
 namespace ss = sales_share;
 
 CustomerSalesShareReportState::CustomerSalesShareReportState(QObject* parent)
-    : QObject(parent), customersModel_(analysisRowModel(this)), otherModel_(analysisRowModel(this)) {}
+    : QObject(parent), customersModel_(analysisRowModel(this)), otherModel_(analysisRowModel(this)),
+      sheetModel_(analysisRowModel(this)) {}
 
 void CustomerSalesShareReportState::setPage(CustomerAnalysisPageState* page) {
   if (page == page_) return;
@@ -161,6 +163,7 @@ void CustomerSalesShareReportState::refresh() {
     openBills_.clear();
     visible_ = 5;
     openingDefault_ = false;
+    rebuildEvidence();
   }
   showCustomers();
   Q_EMIT reportChanged();
@@ -241,11 +244,35 @@ QString CustomerSalesShareReportState::moreCustomers() const {
   return ss::moreCustomersText(visible_, int(ca::maps(ranking(), "customers").size()));
 }
 
-QString CustomerSalesShareReportState::billsRequest(const QString& drillKey) const {
+Json CustomerSalesShareReportState::billsRequest(const QString& drillKey) const {
   Json request = ca::map(report_, "selections");
   request["report_id"] = "S5";
   request["drill_key"] = json::toStd(drillKey);
-  return json::toQString(request.dump());
+  return request;
+}
+
+void CustomerSalesShareReportState::rebuildEvidence() {
+  // A section opened anew reads anew; closing it drops its reply.
+  if (evidence_) evidence_->deleteLater();
+  evidence_ = nullptr;
+  if (openBills_.isEmpty() || !page_) return;
+  evidence_ = new SalesInlineEvidenceState(billsRequest(openBills_), page_->drillServices(), this);
+  evidence_->read();
+}
+
+void CustomerSalesShareReportState::showInformation(const QString& which) {
+  QVariantList paragraphs;
+  if (which == u"report") {
+    paragraphs = ca::informationParagraphs(QStringLiteral("Customer Concentration"), report_);
+  } else if (which == u"calculation") {
+    paragraphs = ca::informationParagraphs(QStringLiteral("How customer share is calculated"), report_);
+  } else if (which == u"current" || which == u"prior") {
+    Json side = ca::map(ca::map(report_, "outstanding_view"), which == u"current" ? "current" : "prior");
+    side["summary"] = report_.contains("summary") ? report_["summary"] : Json(nullptr);
+    side["info"] = report_.contains("basis_label") ? report_["basis_label"] : Json(nullptr);
+    paragraphs = ca::informationParagraphs(QStringLiteral("Outstanding calculation and scope"), side);
+  }
+  setModelRows(sheetModel_, paragraphs);
 }
 
 void CustomerSalesShareReportState::chooseBasis(const QString& basis) {
@@ -261,6 +288,7 @@ void CustomerSalesShareReportState::chooseBasis(const QString& basis) {
 
 void CustomerSalesShareReportState::toggleBills(const QString& drillKey) {
   openBills_ = openBills_ == drillKey ? QString() : drillKey;
+  rebuildEvidence();
   Q_EMIT openChanged();
 }
 

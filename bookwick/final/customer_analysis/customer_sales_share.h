@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
 #include "final/customer_analysis/customer_analysis_page.h"
+#include "final/customer_analysis/customer_sales_evidence.h"
 
 #include <QObject>
 #include <QPointer>
@@ -51,6 +52,10 @@ class CustomerSalesShareReportState : public QObject {
   Q_PROPERTY(KeyedListModelBase* customers READ customersModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* otherLines READ otherModel CONSTANT)
   Q_PROPERTY(QString moreCustomers READ moreCustomers NOTIFY openChanged)
+  // The bills of the open section, read inside the report; none while every section is closed.
+  Q_PROPERTY(SalesInlineEvidenceState* evidence READ evidence NOTIFY openChanged)
+  // The information sheet last asked for: {text, role} paragraphs, role "title", "name" or "body".
+  Q_PROPERTY(KeyedListModelBase* sheet READ sheetModel CONSTANT)
 
  public:
   explicit CustomerSalesShareReportState(QObject* parent = nullptr);
@@ -78,7 +83,12 @@ class CustomerSalesShareReportState : public QObject {
   int visibleCustomers() const { return visible_; }
   bool openingDefaultYear() const { return openingDefault_; }
   // The bills request of an open section: the report's selections with report_id S5 and the drill key.
-  Q_INVOKABLE QString billsRequest(const QString& drillKey) const;
+  Json billsRequest(const QString& drillKey) const;
+  SalesInlineEvidenceState* evidence() const { return evidence_; }
+  KeyedListModelBase* sheetModel() const { return sheetModel_; }
+  // Fills the sheet: "report" (the title's About), "calculation" (the Sales view's calculation and scope),
+  // "current" or "prior" (an outstanding date's calculation and scope).
+  Q_INVOKABLE void showInformation(const QString& which);
 
   // "sales" or "outstanding"; the chosen basis again does nothing.
   Q_INVOKABLE void chooseBasis(const QString& basis);
@@ -97,6 +107,7 @@ class CustomerSalesShareReportState : public QObject {
   void refresh();
   void showCustomers();
   void openDefaultYear();
+  void rebuildEvidence();
   const Json& ranking() const;
 
   QPointer<CustomerAnalysisPageState> page_;
@@ -110,4 +121,6 @@ class CustomerSalesShareReportState : public QObject {
   bool started_ = false;
   AnalysisRowModel* customersModel_;
   AnalysisRowModel* otherModel_;
+  AnalysisRowModel* sheetModel_;
+  SalesInlineEvidenceState* evidence_ = nullptr;
 };

@@ -132,6 +132,48 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
   const Json s5 = reportIn(reply, "S5");
   const double share = s5["share_view"]["current"]["share_pct"].get<double>();
   EXPECT_NEAR(share, 100.0 * double(netOf(bills, customer->name, from, to)) / double(netOf(bills, "", from, to)), 1e-9);
+  if (netOf(bills, "", cf, ct) > 0)
+    EXPECT_NEAR(s5["share_view"]["comparison"]["share_pct"].get<double>(),
+                100.0 * double(netOf(bills, customer->name, cf, ct)) / double(netOf(bills, "", cf, ct)), 1e-9);
+  else
+    EXPECT_TRUE(s5["share_view"]["comparison"]["share_pct"].is_null()) << "no company sales before the books";
+  // The bills behind S5's amounts, each with its report and drill key echoed: this customer's in either period
+  // (and both for the movement), every party's with the company's total; a company bill of another party
+  // opens through the voucher check.
+  {
+    Json drill = scope;
+    drill["report_id"] = "S5";
+    struct Side {
+      const char* key;
+      std::string party, from, to;
+    } sides[] = {{"current", customer->name, from, to}, {"prior", customer->name, cf, ct},
+                 {"company_current", "", from, to}, {"company_prior", "", cf, ct}};
+    for (const Side& side : sides) {
+      SCOPED_TRACE(side.key);
+      drill["drill_key"] = side.key;
+      const Json got = ask("getFinalCustomerAnalysisDrill", drill);
+      EXPECT_EQ(got["report_id"], "S5");
+      EXPECT_EQ(got["drill_key"], side.key);
+      EXPECT_EQ(paise(got["total"]), netOf(bills, side.party, side.from, side.to));
+      std::size_t count = 0;
+      for (const BookBill& b : bills)
+        if ((side.party.empty() || b.party == side.party) && b.date >= side.from && b.date <= side.to) ++count;
+      EXPECT_EQ(got["metrics"][1]["value"], count);
+      EXPECT_EQ(got["rows"].size(), std::min<std::size_t>(count, 200));
+      if (!side.party.empty() || got["rows"].empty()) continue;
+      Json open = drill;
+      for (const Json& r : got["rows"])
+        if (r["customer"] != customer->name) {
+          open["voucher_guid"] = r["voucher_guid"];
+          break;
+        }
+      ASSERT_TRUE(open.contains("voucher_guid"));
+      EXPECT_EQ(ask("getFinalCustomerAnalysisVoucher", open)["voucher_guid"], open["voucher_guid"]);
+    }
+    drill["drill_key"] = "comparison";
+    EXPECT_EQ(paise(ask("getFinalCustomerAnalysisDrill", drill)["total"]),
+              netOf(bills, customer->name, from, to) + netOf(bills, customer->name, cf, ct));
+  }
   const Json s6 = reportIn(reply, "S6");
   std::int64_t notes = 0, gross = 0;
   for (const BookBill& b : bills)
@@ -477,6 +519,32 @@ TEST_F(CustomerAnalysisBooks, BadRepliesMeetTheirChecks) {
     ASSERT_EQ(host.page()->body(), CustomerAnalysisPageState::Body::Report);
     ASSERT_TRUE(host.page()->shownReport());
     EXPECT_EQ(customer_analysis::text(*host.page()->shownReport(), "id"), u"S1"_qs);
+  }
+  {
+    // A deck id without its report: the deck still names S5; the host opened for it refuses the reply (its
+    // read failure, with "Try again"), and the whole analysis lists every other report but not S5.
+    sw = {};
+    sw.deckWithoutReport = true;
+    const Json reply = ask("getFinalCustomerAnalysis", scope);
+    bool listed = false;
+    for (const Json& id : reply["deck"]) listed = listed || id == "S5";
+    EXPECT_TRUE(listed);
+    for (const Json& r : reply["reports"]) EXPECT_NE(r["id"], "S5");
+    CustomerAnalysisScreenState host;
+    host.open(company, u"S5"_qs, scope, cloudRoute());
+    waitWhile([&] { return host.status() == ScreenState::Status::Loading || host.status() == ScreenState::Status::Idle; });
+    EXPECT_EQ(host.status(), ScreenState::Status::Failed);
+    EXPECT_EQ(host.errorText(), kAnalysisRetry);
+    EXPECT_EQ(host.page()->reportView(), CustomerAnalysisPageState::ReportView::None);
+    CustomerAnalysisScreenState all;
+    all.open(company, std::nullopt, scope, cloudRoute());
+    waitWhile([&] { return all.status() == ScreenState::Status::Loading || all.status() == ScreenState::Status::Idle; });
+    ASSERT_EQ(all.status(), ScreenState::Status::Loaded) << all.errorText().toStdString();
+    ASSERT_EQ(all.page()->body(), CustomerAnalysisPageState::Body::AllReports);
+    QStringList keys;
+    for (const QVariant& row : all.page()->allReports()) keys << row.toMap().value(u"key"_qs).toString();
+    EXPECT_FALSE(keys.contains(u"all-report-S5"_qs));
+    EXPECT_TRUE(keys.contains(u"all-report-S1"_qs));
   }
   for (const int which : {0, 1}) {
     sw = {};

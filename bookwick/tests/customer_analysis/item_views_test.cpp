@@ -5,6 +5,7 @@
 #include "final/customer_analysis/customer_analysis_screens.h"
 #include "final/customer_analysis/customer_credit_notes.h"
 #include "final/customer_analysis/customer_sales_movement.h"
+#include "final/customer_analysis/customer_sales_share.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/navigator.h"
 #include "kits/base/font_scale_notifier.h"
@@ -130,11 +131,24 @@ Json creditNotes(const Json& q) {
               {"totals", {{"return_bills", 7}, {"returns", 4200}}}, {"rows", rows}, {"item_rows", items}};
 }
 
+// The bills behind a figure of S5: the request echoed (or, with `otherShareKey`, another drill key).
+bool otherShareKey = false;
+Json shareBills(const Json& q) {
+  Json sel = Json::object(), rows = Json::array();
+  for (const auto& [k, v] : q.items())
+    if (k != "report_id" && k != "drill_key") sel[k] = v;
+  for (int i = 0; i < 7; ++i)
+    rows.push_back({{"ymd", "2024050" + std::to_string(i + 1)}, {"voucher_type", "Sales"}, {"voucher_number", "S/" + std::to_string(i)},
+                    {"net_sales", 1000 + i}, {"voucher_guid", "v-" + std::to_string(i)}});
+  return Json{{"report_id", "S5"}, {"drill_key", otherShareKey ? "prior" : q["drill_key"]}, {"selections", sel}, {"rows", rows}};
+}
+
 class ReportViews : public ::testing::Test {
  protected:
   void SetUp() override {
     OnbMotion::setAnimationsOff(true);
     outstandingBasis = false;
+    otherShareKey = false;
     registerCustomerAnalysisScreens();
     CreditNoteSwipeState::openScreen() = [this](QString id, QVariantMap p) { pushed.emplace_back(id, p); };
   }
@@ -214,6 +228,7 @@ class ReportViews : public ::testing::Test {
       co_return r;
     }
     if (name == u"getFinalCustomerAnalysisQuestion") co_return i2(q["item_key"].get<std::string>(), q.value("unit", std::string("Nos")));
+    if (name == u"getFinalCustomerAnalysisDrill" && q["report_id"] == "S5") co_return shareBills(q);
     if (name == u"getFinalCustomerAnalysisDrill") co_return creditNotes(q);
     co_return analysis(q);
   });
@@ -387,14 +402,18 @@ TEST_F(ReportViews, CreditNoteVouchersTryAgain) {
 TEST_F(ReportViews, ConcentrationFromThePage) {
   QmlHarness h;
   ASSERT_TRUE(load(h, u"S5"_qs));
-  h.settleUntil([&] { return asked.size() >= 2; });
-  ASSERT_EQ(asked.size(), 2u) << "the analysis, then the default year once";
-  EXPECT_EQ(asked[1]["period_request"]["current_key"], "fy-2024");
+  const auto questions = [&] {
+    std::vector<Json> out;
+    for (const Json& q : asked)
+      if (!q.contains("drill_key")) out.push_back(q);
+    return out;
+  };
+  h.settleUntil([&] { return questions().size() >= 2; });
+  ASSERT_EQ(questions().size(), 2u) << "the analysis, then the default year once";
+  EXPECT_EQ(questions()[1]["period_request"]["current_key"], "fy-2024");
   h.settle(80);
   EXPECT_EQ(textOf(h, u"share-current-hero"_qs), u"12.5%"_qs);
   EXPECT_EQ(textOf(h, u"share-comparison-line"_qs), u"Share movement: +2.5 points"_qs);
-  tap(h, u"share-support-current"_qs);
-  EXPECT_TRUE(shown(h, u"share-evidence-current"_qs));
   tap(h, u"customer-share-toggle"_qs);
   EXPECT_TRUE(shown(h, u"share-rank-led-1"_qs));
   EXPECT_FALSE(find(h, u"share-rank-l6"_qs)) << "five customers at first";
@@ -402,12 +421,118 @@ TEST_F(ReportViews, ConcentrationFromThePage) {
   EXPECT_TRUE(find(h, u"share-rank-l6"_qs));
   QJSValue onTap = find(h, u"concentration-outstanding"_qs)->property("onTap").value<QJSValue>();
   onTap.call();
-  h.settleUntil([&] { return asked.size() >= 3; });
-  ASSERT_EQ(asked.size(), 3u);
-  EXPECT_EQ(asked[2]["concentration_basis"], "outstanding");
+  h.settleUntil([&] { return questions().size() >= 3; });
+  ASSERT_EQ(questions().size(), 3u);
+  EXPECT_EQ(questions()[2]["concentration_basis"], "outstanding");
   h.settle(80);
   EXPECT_TRUE(shown(h, u"customer-sales-share-outstanding"_qs)) << "the reply on the outstanding basis";
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// The bills behind the shares, read inside the report with S5's echo check, one section open at a time.
+TEST_F(ReportViews, ConcentrationBillsInline) {
+  QmlHarness h;
+  ASSERT_TRUE(load(h, u"S5"_qs));
+  h.settle(80);
+  const auto lastDrill = [&] {
+    for (auto it = asked.rbegin(); it != asked.rend(); ++it)
+      if (it->contains("drill_key")) return *it;
+    return Json::object();
+  };
+  tap(h, u"share-support-current"_qs);
+  h.settle(80);
+  const Json q = lastDrill();
+  EXPECT_EQ(q["report_id"], "S5");
+  EXPECT_EQ(q["drill_key"], "current");
+  EXPECT_EQ(q["history_from_date"], "20240401") << "the report's selections copied whole";
+  EXPECT_TRUE(shown(h, u"share-evidence-current"_qs));
+  EXPECT_TRUE(shown(h, u"sales-inline-bill-4"_qs));
+  EXPECT_FALSE(find(h, u"sales-inline-bill-5"_qs)) << "five bills at first";
+  QObject* more = nullptr;
+  for (auto* i : qobject_cast<QQuickItem*>(find(h, u"share-evidence-current"_qs))->findChildren<QQuickItem*>())
+    if (i->objectName() == u"sales-inline-more") more = i;
+  ASSERT_TRUE(more);
+  for (QObject* c : more->findChildren<QObject*>())
+    if (QString::fromLatin1(c->metaObject()->className()).startsWith(u"VTapArea"_qs)) QMetaObject::invokeMethod(c, "tapped");
+  h.settle(40);
+  EXPECT_TRUE(shown(h, u"sales-inline-bill-6"_qs));
+
+  tap(h, u"share-support-company_current"_qs);
+  h.settle(80);
+  EXPECT_EQ(lastDrill()["drill_key"], "company_current");
+  EXPECT_TRUE(shown(h, u"share-evidence-company_current"_qs));
+  EXPECT_FALSE(shown(h, u"share-evidence-current"_qs)) << "opening one closes the other";
+  EXPECT_FALSE(find(h, u"sales-inline-bill-5"_qs)) << "a new section reads anew, capped again";
+  tap(h, u"share-support-company_current"_qs);
+  EXPECT_FALSE(shown(h, u"share-evidence-company_current"_qs)) << "tapped again: all closed";
+
+  tap(h, u"share-support-comparison"_qs);
+  h.settle(80);
+  EXPECT_EQ(lastDrill()["drill_key"], "comparison");
+  EXPECT_TRUE(shown(h, u"share-evidence-comparison"_qs));
+
+  // A reply for another drill key is refused for S5.
+  auto* share = qobject_cast<CustomerSalesShareReportState*>(find(h, u"customer-sales-share"_qs)->property("reportState").value<QObject*>());
+  ASSERT_TRUE(share);
+  ASSERT_TRUE(share->evidence());
+  EXPECT_EQ(share->evidence()->body(), SalesInlineEvidenceState::Body::Bills);
+  otherShareKey = true;
+  tap(h, u"share-support-company_prior"_qs);
+  h.settle(80);
+  EXPECT_TRUE(shown(h, u"share-evidence-company_prior"_qs));
+  ASSERT_TRUE(share->evidence());
+  EXPECT_EQ(share->evidence()->body(), SalesInlineEvidenceState::Body::Failed) << "another drill key: refused";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// The title's About, "See calculation and scope" and each outstanding date's "See outstanding calculation and
+// scope" open the sheet with their own title over what they explain.
+TEST_F(ReportViews, ConcentrationInformationSheets) {
+  QmlHarness h;
+  ASSERT_TRUE(load(h, u"S5"_qs));
+  h.settle(80);
+  auto* share = qobject_cast<CustomerSalesShareReportState*>(find(h, u"customer-sales-share"_qs)->property("reportState").value<QObject*>());
+  ASSERT_TRUE(share);
+  QObject* sheet = find(h, u"customer-sales-share-sheet"_qs);
+  ASSERT_TRUE(sheet);
+  const auto texts = [&] {
+    QStringList out;
+    for (const QVariantMap& row : static_cast<AnalysisRowModel*>(share->sheetModel())->rows()) out << row.value(u"text"_qs).toString();
+    return out;
+  };
+  struct Case {
+    const char* button;
+    const char* title;
+  } cases[] = {{"customer-sales-share-about", "Customer Concentration"},
+               {"share-calculation-about", "How customer share is calculated"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    tap(h, QString::fromLatin1(c.button));
+    h.settle(40);
+    EXPECT_TRUE(sheet->property("opened").toBool());
+    const QStringList t = texts();
+    ASSERT_FALSE(t.isEmpty());
+    EXPECT_EQ(t[0], QString::fromUtf8(c.title));
+    EXPECT_TRUE(t.contains(u"FY 2024-25 against FY 2023-24"_qs)) << "the report's period line";
+    QMetaObject::invokeMethod(sheet, "close");
+    h.settle(40);
+  }
+
+  outstandingBasis = true;
+  QmlHarness o;
+  ASSERT_TRUE(load(o, u"S5"_qs));
+  o.settle(80);
+  share = qobject_cast<CustomerSalesShareReportState*>(find(o, u"customer-sales-share"_qs)->property("reportState").value<QObject*>());
+  ASSERT_TRUE(share);
+  EXPECT_FALSE(shown(o, u"share-calculation-about"_qs)) << "the Sales view's link only";
+  tap(o, u"outstanding-about-current"_qs);
+  o.settle(40);
+  EXPECT_TRUE(find(o, u"customer-sales-share-sheet"_qs)->property("opened").toBool());
+  const QStringList t = texts();
+  ASSERT_FALSE(t.isEmpty());
+  EXPECT_EQ(t[0], u"Outstanding calculation and scope"_qs);
+  EXPECT_TRUE(t.contains(u"Net sales before GST"_qs)) << "the report's basis line as the side's info";
+  EXPECT_TRUE(o.warnings().isEmpty()) << o.warnings().join('\n').toStdString();
 }
 
 // Through the program's own navigation: the analysis on the stack, the card's button pushes the vouchers,

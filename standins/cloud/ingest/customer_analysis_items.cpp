@@ -25,7 +25,7 @@ const char* const kBillsSql =
     " coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'reference', ''), coalesce(v.row->>'narration', ''),"
     " coalesce((SELECT sum(l.line_paise) FROM ingest_rows l WHERE l.company_guid = $1 AND l.scope = v.key"
     "   AND l.tbl = 'voucher_ledger_entries'"
-    "   AND l.line_ledger IN (SELECT name FROM books_ledgers($1) WHERE primary_group = 'Sales Accounts')), 0)::bigint::text"
+    "   AND l.line_ledger IN (SELECT jsonb_array_elements_text($5::jsonb))), 0)::bigint::text"
     " FROM books_vouchers($1, $2, $3) v"
     " WHERE v.counts AND v.voucher_class IN ('sales', 'credit_note') AND coalesce(v.row->>'party_ledger_name', '') = $4"
     " ORDER BY v.row->>'date', v.id";
@@ -78,7 +78,7 @@ void readQuantity(Line& l) {
 std::vector<Bill> billsOf(pg_conn* conn, const ItemScope& s, const std::string& from, const std::string& to) {
   std::vector<Bill> out;
   std::map<std::string, size_t> at;
-  for (const TextRow& r : stored_rows::textRows(conn, kBillsSql, {s.company, from, to, s.ledgerName})) {
+  for (const TextRow& r : stored_rows::textRows(conn, kBillsSql, {s.company, from, to, s.ledgerName, s.salesLedgers})) {
     at[r[0].value_or("")] = out.size();
     out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[4].value_or(""), r[5].value_or(""),
                    r[6].value_or(""), r[3].value_or("") == "credit_note", num(r[7]), {}});
@@ -520,11 +520,20 @@ Json itemLine(const Line& l) {
 
 }  // namespace
 
+struct ItemBills {
+  std::vector<Bill> bills;
+};
+
+std::shared_ptr<const ItemBills> readItemBills(pg_conn* conn, const ItemScope& s) {
+  return std::make_shared<const ItemBills>(ItemBills{billsOf(conn, s, std::min(s.from, s.compareFrom), std::max(s.to, s.compareTo))});
+}
+
 bool isItemReport(const std::string& id) { return id == "I1" || id == "I2" || id == "I5" || id == "I6"; }
 
 Json itemReport(pg_conn* conn, const std::string& id, const ItemScope& s, const Json& request, const Json& selections,
-                const ItemSwitches& sw) {
-  const std::vector<Bill> bills = billsOf(conn, s, std::min(s.from, s.compareFrom), std::max(s.to, s.compareTo));
+                const ItemSwitches& sw, const ItemBills* read) {
+  const std::shared_ptr<const ItemBills> own = read ? nullptr : readItemBills(conn, s);
+  const std::vector<Bill>& bills = (read ? read : own.get())->bills;
   if (id == "I6") return i6(s, bills, request, selections, sw);
   return itemFamily(id, s, bills, request, selections, sw);
 }

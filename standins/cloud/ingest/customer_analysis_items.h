@@ -7,6 +7,7 @@
 // bills with the goods that moved them, one goods line's bills, and S6's credit notes with their item lines.
 #include "core/json.h"
 
+#include <memory>
 #include <string>
 
 struct pg_conn;
@@ -15,7 +16,13 @@ namespace customer_analysis_items {
 
 struct ItemScope {
   std::string company, ledgerName, from, to, compareFrom, compareTo;
+  std::string salesLedgers;  // JSON list of the ledgers under Sales Accounts
 };
+
+// The customer's bills over both periods with their goods lines: read once, shared by the item reports of
+// one analysis.
+struct ItemBills;
+std::shared_ptr<const ItemBills> readItemBills(pg_conn* conn, const ItemScope& s);
 
 struct ItemSwitches {
   bool numbersAsText = false;  // figures of the item reports sent as numeric text
@@ -24,8 +31,9 @@ struct ItemSwitches {
 
 bool isItemReport(const std::string& id);
 // I1, I2, I5 or I6 for the request's item (`item_key`, `unit`; else the largest mover) and presentation.
+// `bills`: the scope's bills read already; none reads them.
 Json itemReport(pg_conn* conn, const std::string& id, const ItemScope& s, const Json& request, const Json& selections,
-                const ItemSwitches& sw = {});
+                const ItemSwitches& sw = {}, const ItemBills* bills = nullptr);
 // Whether the drill key is one answered here: "movement_bills", "movement_item:<item>|<unit>",
 // "item:<item>", "credit_notes:current" or "credit_notes:comparison".
 bool isItemDrill(const std::string& key);

@@ -37,6 +37,7 @@ struct CustomerAnalysisSwitches {
   bool otherDrillKey = false;       // a credit-note drill echoes the other period's key
   bool duplicateIds = false;        // each report sent twice, the later copy titled " (later)"
   bool nonMapItems = false;         // a number and a text among the reports
+  bool deckWithoutReport = false;   // the deck names S5, whose report is left out of the reports
 };
 
 Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& switches = {});
