@@ -299,7 +299,6 @@ Rectangle {
                 visible: page.reportView === CustomerAnalysisPageState.SalesPerformance
                 width: parent.width
                 page: screen.page
-                onAbout: aboutSheet.open()
             }
             // The report's own views.
             Loader {

@@ -7,11 +7,10 @@ import Velmora.Final.CustomerAnalysis
 
 // The sales performance report: S1's section (this period against the comparison, each side's bills), then,
 // when the analysis holds it, S9's trend section; or S9's alone.
-//   page: the CustomerAnalysisPageState; about(): a section's information button.
+//   page: the CustomerAnalysisPageState.
 Column {
     id: root
     property var page: null
-    signal about()
     width: parent ? parent.width : 0
     spacing: 0
 
@@ -33,6 +32,45 @@ Column {
     Section {
         visible: root.page && root.page.secondSectionShown
         section: visible ? root.page.secondSection : null
+    }
+
+    // A section's information sheet: its header's, or the exact comparison, over the section's report.
+    property var sheetSection: null
+    function information(section, exact) {
+        section.showInformation(exact)
+        sheetSection = section
+        sheet.open()
+    }
+    BottomSheet {
+        id: sheet
+        objectName: "sales-section-sheet"
+        parent: Overlay.overlay
+        sheetColor: OnbPalette.card
+        edgeColor: OnbPalette.border
+        dragHandle: true
+        contentItem: Flickable {
+            implicitHeight: Math.min(sheetColumn.implicitHeight + 32, (sheet.parent ? sheet.parent.height : 600) * 0.8)
+            contentHeight: sheetColumn.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: sheetColumn
+                x: 16; y: 16
+                width: parent.width - 32
+                spacing: 12
+                InfoSheetClose { anchors.right: parent.right }
+                Repeater {
+                    model: root.sheetSection ? root.sheetSection.sheet : []
+                    delegate: StyledText {
+                        required property var row
+                        width: sheetColumn.width
+                        wrapMode: Text.Wrap
+                        role: row.role === "title" ? "reportTitle" : row.role === "name" ? "reportName" : "reportBody"
+                        text: row.text
+                    }
+                }
+            }
+        }
     }
 
     component Section: Column {
@@ -59,7 +97,7 @@ Column {
                 anchors.right: parent.right
                 width: 44; height: 44
                 StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; text: "ⓘ" }
-                VTapArea { Accessible.name: "About " + (sec.head.aboutTitle || ""); onTapped: root.about() }
+                VTapArea { Accessible.name: "About " + (sec.head.aboutTitle || ""); onTapped: root.information(sec.section, false) }
             }
         }
         FinalDateControl {
@@ -132,7 +170,7 @@ Column {
             AnalysisLink {
                 objectName: "sales-exact-comparison"
                 text: "ⓘ See exact comparison"
-                onClicked: root.about()
+                onClicked: root.information(sec.section, true)
             }
         }
 

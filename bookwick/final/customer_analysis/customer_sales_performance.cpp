@@ -1,5 +1,6 @@
 #include "final/customer_analysis/customer_sales_performance.h"
 
+#include "final/customer_analysis/customer_analysis_page.h"
 #include "final/customer_analysis/customer_analysis_reading.h"
 #include "final/customer_analysis/customer_report_dates.h"
 #include "kits/final_shared/final_date_api.h"
@@ -119,7 +120,8 @@ SalesReportSectionState::SalesReportSectionState(QObject* parent)
       chart_(this),
       sidesModel_(analysisRowModel(this)),
       activityModel_(analysisRowModel(this)),
-      periodsModel_(analysisRowModel(this)) {
+      periodsModel_(analysisRowModel(this)),
+      sheetModel_(analysisRowModel(this)) {
   connect(&chart_, &AnalysisChartState::opened, this, &SalesReportSectionState::select);
 }
 
@@ -353,6 +355,13 @@ void SalesReportSectionState::select(const QString& key) {
   selectedKey_ = key;
   expandedKey_.reset();
   rebuildView();
+}
+
+void SalesReportSectionState::showInformation(bool exactComparison) {
+  const QString title = exactComparison        ? QStringLiteral("Exact comparison")
+                        : form() == Form::Trend ? QStringLiteral("Customer Sales trend")
+                                                : QStringLiteral("Sales Performance");
+  setModelRows(sheetModel_, customer_analysis::informationParagraphs(title, report_));
 }
 
 void SalesReportSectionState::expand(const QString& key) {

@@ -81,6 +81,8 @@ class SalesReportSectionState : public QObject {
   // The open supporting bills (of a side or of the selected period), or none.
   Q_PROPERTY(SalesInlineEvidenceState* evidence READ evidence NOTIFY evidenceChanged)
   Q_PROPERTY(QString evidenceKey READ evidenceKey NOTIFY evidenceChanged)
+  // The information sheet last asked for over the section's report: {text, role} paragraphs.
+  Q_PROPERTY(KeyedListModelBase* sheet READ sheetModel CONSTANT)
 
  public:
   enum class Form { Performance, Trend };
@@ -107,6 +109,9 @@ class SalesReportSectionState : public QObject {
   KeyedListModelBase* sidesModel() const { return sidesModel_; }
   KeyedListModelBase* activityModel() const { return activityModel_; }
   KeyedListModelBase* periodsModel() const { return periodsModel_; }
+  KeyedListModelBase* sheetModel() const { return sheetModel_; }
+  // Fills the sheet: the header's ("Sales Performance", "Customer Sales trend") or "Exact comparison".
+  Q_INVOKABLE void showInformation(bool exactComparison);
   AnalysisChartState* chart() { return &chart_; }
   SalesInlineEvidenceState* evidence() const { return evidence_; }
   QString evidenceKey() const { return expandedKey_.value_or(QString()); }
@@ -150,4 +155,5 @@ class SalesReportSectionState : public QObject {
   AnalysisRowModel* sidesModel_;
   AnalysisRowModel* activityModel_;
   AnalysisRowModel* periodsModel_;
+  AnalysisRowModel* sheetModel_;
 };

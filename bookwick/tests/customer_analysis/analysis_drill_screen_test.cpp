@@ -288,6 +288,58 @@ TEST_F(AnalysisDrillViews, ASidesBillsShowInlineAndOpenTheirVoucher) {
   EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();
 }
 
+// Each section's information button and "See exact comparison" open one sheet, titled as the button says,
+// over that section's own report (S9's, not S1's, under the trend).
+TEST_F(AnalysisDrillViews, SectionInformationOverItsOwnReport) {
+  ASSERT_TRUE(open(u"S1"_qs));
+  CustomerAnalysisScreenState* state = hostState();
+  ASSERT_TRUE(state);
+  const auto paragraphs = [](SalesReportSectionState* section) {
+    QStringList out;
+    for (const QVariantMap& row : static_cast<AnalysisRowModel*>(section->sheetModel())->rows()) out << row.value(u"text"_qs).toString();
+    return out;
+  };
+  const auto tapIn = [&](const char* parent, const char* name) {
+    QQuickItem* in = shown(parent);
+    ASSERT_TRUE(in) << parent;
+    for (QQuickItem* i : in->findChildren<QQuickItem*>())
+      if (i->objectName() == QLatin1String(name) && i->isVisible()) {
+        if (i->metaObject()->indexOfSignal("clicked()") >= 0) {
+          QMetaObject::invokeMethod(i, "clicked");
+        } else {
+          for (QQuickItem* c : i->childItems())
+            if (c->metaObject()->indexOfSignal("tapped()") >= 0) QMetaObject::invokeMethod(c, "tapped");
+        }
+        settle();
+        return;
+      }
+    ADD_FAILURE() << name << " in " << parent;
+  };
+  QObject* sheet = host.harness.find(u"sales-section-sheet"_qs);
+  ASSERT_TRUE(sheet);
+  struct Case {
+    const char* section;
+    const char* button;
+    const char* title;
+    bool second;
+  } cases[] = {{"sales-section-S1", "sales-section-about", "Sales Performance", false},
+               {"sales-section-S1", "sales-exact-comparison", "Exact comparison", false},
+               {"sales-section-S9", "sales-section-about", "Customer Sales trend", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    tapIn(c.section, c.button);
+    EXPECT_TRUE(sheet->property("opened").toBool());
+    SalesReportSectionState* section = c.second ? state->page()->secondSection() : state->page()->firstSection();
+    const QStringList t = paragraphs(section);
+    ASSERT_FALSE(t.isEmpty());
+    EXPECT_EQ(t[0], QString::fromLatin1(c.title));
+    EXPECT_EQ(t.contains(u"This period"_qs), !c.second) << "S1's side metric belongs to S1's sheet alone";
+    QMetaObject::invokeMethod(sheet, "close");
+    settle();
+  }
+  EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();
+}
+
 TEST_F(AnalysisDrillViews, Screenshots) {
   // Each width, text scale and theme twice over, in four pairings (the page frame's own test takes all eight).
   const struct {

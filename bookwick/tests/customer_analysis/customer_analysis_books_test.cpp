@@ -121,6 +121,7 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
   EXPECT_EQ(paise(s1["sides"][0]["net_sales"]), netOf(bills, customer->name, from, to));
   EXPECT_EQ(paise(s1["sides"][1]["net_sales"]), netOf(bills, customer->name, cf, ct));
   EXPECT_NE(netOf(bills, customer->name, from, to), 0) << "the year has sales to compare";
+
   const Json s9 = reportIn(reply, "S9");
   ASSERT_EQ(s9["chart"]["points"].size(), 12u);
   std::string activeMonth;
@@ -132,11 +133,12 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
   const Json s5 = reportIn(reply, "S5");
   const double share = s5["share_view"]["current"]["share_pct"].get<double>();
   EXPECT_NEAR(share, 100.0 * double(netOf(bills, customer->name, from, to)) / double(netOf(bills, "", from, to)), 1e-9);
-  if (netOf(bills, "", cf, ct) > 0)
+  if (netOf(bills, "", cf, ct) > 0) {
     EXPECT_NEAR(s5["share_view"]["comparison"]["share_pct"].get<double>(),
                 100.0 * double(netOf(bills, customer->name, cf, ct)) / double(netOf(bills, "", cf, ct)), 1e-9);
-  else
+  } else {
     EXPECT_TRUE(s5["share_view"]["comparison"]["share_pct"].is_null()) << "no company sales before the books";
+  }
   // The bills behind S5's amounts, each with its report and drill key echoed: this customer's in either period
   // (and both for the movement), every party's with the company's total; a company bill of another party
   // opens through the voucher check.
@@ -213,7 +215,9 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
   }
   EXPECT_EQ(s3["chart"]["completed_gap_total_days"], gapTotal);
   for (const Json& m : s3["metrics"])
-    if (m["key"] == "average_gap_days") EXPECT_NEAR(m["value"].get<double>(), double(gapTotal) / double(bars.size()), 1e-9);
+    if (m["key"] == "average_gap_days") {
+      EXPECT_NEAR(m["value"].get<double>(), double(gapTotal) / double(bars.size()), 1e-9);
+    }
   Json history = scope;
   history["report_id"] = "S3";
   history["drill_key"] = "buying_history";
@@ -226,7 +230,9 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
     EXPECT_EQ(paise(d["net_sales"]), dayNet[buying[i]]);
     EXPECT_EQ(d["voucher_count"], daySales[buying[i]].size());
     EXPECT_EQ(d.contains("single_voucher"), daySales[buying[i]].size() == 1) << buying[i];
-    if (d.contains("single_voucher")) EXPECT_EQ(daySales[buying[i]].count(d["single_voucher"]["voucher_guid"]), 1u);
+    if (d.contains("single_voucher")) {
+      EXPECT_EQ(daySales[buying[i]].count(d["single_voucher"]["voucher_guid"]), 1u);
+    }
     (daySales[buying[i]].size() == 1 ? oneDay : manyDay) = buying[i];
   }
   for (const std::string& d : {oneDay, manyDay}) {
@@ -311,6 +317,8 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
   EXPECT_EQ(paise(reread["sides"][0]["net_sales"]), netOf(bills, customer->name, std::to_string(year + 1) + "0401",
                                                           std::to_string(year + 2) + "0331"));
   EXPECT_EQ(paise(reread["sides"][1]["net_sales"]), netOf(bills, customer->name, from, to));
+  const std::string percent = reread["performance"]["percent_label"];
+  EXPECT_TRUE(percent.ends_with("% against the earlier period")) << percent << ": whole, not cut";
   EXPECT_FALSE(page.storedReply(u"S9"_qs));
   EXPECT_EQ(paise((*page.shownReport())["sides"][0]["net_sales"]), paise(reread["sides"][0]["net_sales"]));
 

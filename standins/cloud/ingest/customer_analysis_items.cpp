@@ -25,7 +25,7 @@ const char* const kBillsSql =
     " coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'reference', ''), coalesce(v.row->>'narration', ''),"
     " coalesce((SELECT sum(l.line_paise) FROM ingest_rows l WHERE l.company_guid = $1 AND l.scope = v.key"
     "   AND l.tbl = 'voucher_ledger_entries'"
-    "   AND l.line_ledger IN (SELECT jsonb_array_elements_text($5::jsonb))), 0)::bigint::text"
+    "   AND l.line_ledger = ANY($5::text[])), 0)::bigint::text"
     " FROM books_vouchers($1, $2, $3) v"
     " WHERE v.counts AND v.voucher_class IN ('sales', 'credit_note') AND coalesce(v.row->>'party_ledger_name', '') = $4"
     " ORDER BY v.row->>'date', v.id";

@@ -16,7 +16,7 @@ namespace customer_analysis_items {
 
 struct ItemScope {
   std::string company, ledgerName, from, to, compareFrom, compareTo;
-  std::string salesLedgers;  // JSON list of the ledgers under Sales Accounts
+  std::string salesLedgers;  // the ledgers under Sales Accounts, as a text[] literal
 };
 
 // The customer's bills over both periods with their goods lines: read once, shared by the item reports of

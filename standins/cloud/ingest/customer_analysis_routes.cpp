@@ -4,16 +4,20 @@
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/customer_analysis_items.h"
+#include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
+#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 namespace customer_analysis_rows {
@@ -22,32 +26,70 @@ using cloud_standin::CustomerAnalysisSwitches;
 using cloud_standin::IngestRefusalError;
 using stored_rows::TextRow;
 
-const char* const kLedgerSql = "SELECT name FROM books_ledgers($1) WHERE ledger_guid = $2 ORDER BY id DESC LIMIT 1";
+// Materialized: with the limit beside it the planner would walk every row backwards by id for the one ledger.
+const char* const kLedgerSql =
+    "WITH l AS MATERIALIZED (SELECT name, id FROM books_ledgers($1) WHERE ledger_guid = $2)"
+    " SELECT name FROM l ORDER BY id DESC LIMIT 1";
+
+// The ledgers under Sales Accounts, read once a request and handed to the reads below as an array: a lookup
+// of the group tree for every line would cost more than the lines themselves.
+const char* const kSalesLedgersSql =
+    "SELECT coalesce(array_agg(DISTINCT name), '{}'::text[])::text FROM books_ledgers($1) WHERE primary_group = 'Sales Accounts'";
 
 // The customer's counting sales and credit notes between two days, each with its net credit to the ledgers
-// under Sales Accounts (a credit note's is negative) and its gross sales (sales only).
+// under Sales Accounts (a credit note's is negative) and its gross sales (sales only). The party's vouchers
+// come off their own index (kIndexesSql).
 const char* const kBillsSql =
     "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), v.voucher_class,"
     " sum(l.line_paise)::bigint::text"
     " FROM ingest_rows l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
     " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND v.counts"
     "  AND v.voucher_class IN ('sales', 'credit_note') AND coalesce(v.row->>'party_ledger_name', '') = $4"
-    "  AND l.line_ledger IN (SELECT name FROM books_ledgers($1) WHERE primary_group = 'Sales Accounts')"
+    "  AND l.line_ledger = ANY($5::text[])"
     " GROUP BY v.id, v.key, v.row, v.voucher_class ORDER BY v.row->>'date', v.id";
 
-// Net sales of every party over a stretch.
+// Net sales of every party over the two stretches ($4..$5 and $6..$7), in one pass over the days from $2 to $3.
 const char* const kNetSalesSql =
-    "SELECT coalesce(v.row->>'party_ledger_name', ''), sum(l.line_paise)::bigint::text"
+    "SELECT coalesce(v.row->>'party_ledger_name', ''),"
+    " coalesce(sum(l.line_paise) FILTER (WHERE v.row->>'date' >= $4 AND v.row->>'date' <= $5), 0)::bigint::text,"
+    " coalesce(sum(l.line_paise) FILTER (WHERE v.row->>'date' >= $6 AND v.row->>'date' <= $7), 0)::bigint::text,"
+    " (count(*) FILTER (WHERE v.row->>'date' >= $4 AND v.row->>'date' <= $5) > 0)::text"
     " FROM ingest_rows l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
     " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND v.counts"
     "  AND v.voucher_class IN ('sales', 'credit_note')"
-    "  AND l.line_ledger IN (SELECT name FROM books_ledgers($1) WHERE primary_group = 'Sales Accounts')"
+    "  AND l.line_ledger = ANY($8::text[])"
     " GROUP BY 1";
+
+// Every party's counting sales and credit notes between two days with their net sales, the company side of
+// a share: the first $4 by day, and how many and how much in all.
+const char* const kCompanyBillsSql =
+    "WITH b AS (SELECT v.id, v.key, v.row->>'date' AS day, coalesce(v.row->>'voucher_number', '') AS number,"
+    "   v.voucher_class, coalesce(v.row->>'party_ledger_name', '') AS party, sum(l.line_paise) AS net"
+    "  FROM ingest_rows l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
+    "  WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND v.counts"
+    "   AND v.voucher_class IN ('sales', 'credit_note') AND l.line_ledger = ANY($5::text[])"
+    "  GROUP BY v.id, v.key, v.row, v.voucher_class)"
+    " SELECT key, day, number, voucher_class, net::bigint::text, party,"
+    "  (SELECT count(*) FROM b)::text, (SELECT coalesce(sum(net), 0) FROM b)::bigint::text"
+    " FROM b ORDER BY day, id LIMIT $4::int";
+
+// One counting sale or credit note of any party between two days, by its key.
+const char* const kCompanyBillSql =
+    "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), v.voucher_class"
+    " FROM books_vouchers($1, $2, $3) v WHERE v.key = $4 AND v.counts AND v.voucher_class IN ('sales', 'credit_note')";
 
 const char* const kLedgersSql = "SELECT DISTINCT name, parent FROM books_ledgers($1)";
 
+// The first and last day of the counting vouchers, off the day index.
 const char* const kBookDaysSql =
-    "SELECT min(row->>'date'), max(row->>'date') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'";
+    "SELECT min(voucher_day), max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+    " AND voucher_day IS NOT NULL";
+
+// One party's vouchers by day (the bills above), made once with the routes.
+const char* const kIndexesSql[] = {
+    "CREATE INDEX IF NOT EXISTS ingest_rows_party_vouchers ON ingest_rows"
+    " (company_guid, (coalesce(row->>'party_ledger_name', '')), (row->>'date')) WHERE tbl = 'vouchers'",
+};
 
 const char* const kSixDates[] = {"from_date", "to_date", "compare_from_date", "compare_to_date", "history_from_date",
                                  "history_to_date"};
@@ -61,6 +103,7 @@ struct Bill {
 struct Scope {
   std::string company, ledgerGuid, ledgerName, from, to, compareFrom, compareTo, historyFrom, historyTo;
   std::string booksFrom, booksTo;
+  std::string salesLedgers;  // the ledgers under Sales Accounts, as a text[] literal
 };
 
 bool isYmd(const std::string& v) {
@@ -151,6 +194,7 @@ Scope readScope(pg_conn* conn, const Json& request) {
   const std::vector<TextRow> l = stored_rows::textRows(conn, kLedgerSql, {s.company, s.ledgerGuid});
   if (l.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
   s.ledgerName = l[0][0].value_or("");
+  for (const TextRow& r : stored_rows::textRows(conn, kSalesLedgersSql, {s.company})) s.salesLedgers = r[0].value_or("{}");
   for (const TextRow& r : stored_rows::textRows(conn, kBookDaysSql, {s.company})) {
     s.booksFrom = r[0].value_or("");
     s.booksTo = r[1].value_or("");
@@ -185,7 +229,7 @@ void fillRanges(Scope& s, const Json& request) {
 
 std::vector<Bill> billsOf(pg_conn* conn, const Scope& s, const std::string& from, const std::string& to) {
   std::vector<Bill> out;
-  for (const TextRow& r : stored_rows::textRows(conn, kBillsSql, {s.company, from, to, s.ledgerName}))
+  for (const TextRow& r : stored_rows::textRows(conn, kBillsSql, {s.company, from, to, s.ledgerName, s.salesLedgers}))
     out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or("") == "credit_note", num(r[4])});
   return out;
 }
@@ -271,7 +315,7 @@ Json s1(const Scope& s, const std::vector<Bill>& bills, const Json& sel) {
                                {"display_change", rupees(change)},
                                {"percent_label", pct(change, was.net).is_null() ? std::string()
                                                  : [&] {
-                                                     char out[32];
+                                                     char out[64];
                                                      std::snprintf(out, sizeof out, "%+.1f%% against the earlier period",
                                                                    pct(change, was.net).get<double>());
                                                      return std::string(out);
@@ -344,16 +388,19 @@ Json s5(pg_conn* conn, const Scope& s, const std::string& basis, const Json& sel
       }
     }
   } else {
-    for (const TextRow& r : stored_rows::textRows(conn, kNetSalesSql, {s.company, s.from, s.to})) {
-      const std::int64_t net = num(r[1]);
+    const std::string from = std::min(s.from, s.compareFrom), to = std::max(s.to, s.compareTo);
+    for (const TextRow& r : stored_rows::textRows(conn, kNetSalesSql, {s.company, from, to, s.from, s.to, s.compareFrom,
+                                                                       s.compareTo, s.salesLedgers})) {
+      const std::string party = r[0].value_or("");
+      const std::int64_t net = num(r[1]), before = num(r[2]);
+      wholeBefore += before;
+      if (party == s.ledgerName) partBefore = before;
+      // A party with vouchers only in the comparison has no place among this period's customers.
+      if (r[3].value_or("") != "true") continue;
       whole += net;
-      if (r[0].value_or("").empty()) continue;
-      ranked.emplace_back(r[0].value_or(""), net);
-      if (r[0].value_or("") == s.ledgerName) part = net;
-    }
-    for (const TextRow& r : stored_rows::textRows(conn, kNetSalesSql, {s.company, s.compareFrom, s.compareTo})) {
-      wholeBefore += num(r[1]);
-      if (r[0].value_or("") == s.ledgerName) partBefore = num(r[1]);
+      if (party.empty()) continue;
+      ranked.emplace_back(party, net);
+      if (party == s.ledgerName) part = net;
     }
   }
   std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
@@ -557,7 +604,7 @@ bool built(const std::string& id) {
 }
 
 customer_analysis_items::ItemScope itemScope(const Scope& s) {
-  return {s.company, s.ledgerName, s.from, s.to, s.compareFrom, s.compareTo};
+  return {s.company, s.ledgerName, s.from, s.to, s.compareFrom, s.compareTo, s.salesLedgers};
 }
 
 customer_analysis_items::ItemSwitches itemSwitches(const CustomerAnalysisSwitches& sw) {
@@ -565,9 +612,10 @@ customer_analysis_items::ItemSwitches itemSwitches(const CustomerAnalysisSwitche
 }
 
 Json report(pg_conn* conn, const std::string& id, const Scope& s, const std::vector<Bill>& bills, const Json& sel,
-            const std::string& basis, const Json& request = Json::object(), const CustomerAnalysisSwitches& sw = {}) {
+            const std::string& basis, const Json& request = Json::object(), const CustomerAnalysisSwitches& sw = {},
+            const customer_analysis_items::ItemBills* itemBills = nullptr) {
   if (customer_analysis_items::isItemReport(id)) {
-    Json r = customer_analysis_items::itemReport(conn, id, itemScope(s), request, sel, itemSwitches(sw));
+    Json r = customer_analysis_items::itemReport(conn, id, itemScope(s), request, sel, itemSwitches(sw), itemBills);
     // Why sales changed is a sales view of its own, which a report without periods would not get.
     if (id == "I6") r["period_controls"] = periodControls(s);
     return r;
@@ -671,6 +719,50 @@ void monthOf(Json& reply, const std::vector<car::Bill>& bills, const std::string
   if (bills.empty()) reply["data_state"] = "zero";
 }
 
+// The bills behind S5's figures: this customer's in the period ("current"), in the comparison ("prior") or in
+// both ("comparison", the share's movement); every party's in either ("company_current", "company_prior"),
+// the first kCompanyBillRows by day listed and the count and total over all of them.
+constexpr int kCompanyBillRows = 200;
+Json shareBills(pg_conn* conn, const car::Scope& s, const Json& request, const std::string& key) {
+  Json rows = Json::array();
+  std::int64_t total = 0;
+  std::size_t count = 0;
+  std::string from, to;
+  if (key == "current" || key == "prior" || key == "comparison") {
+    from = key == "prior" ? s.compareFrom : key == "current" ? s.from : std::min(s.from, s.compareFrom);
+    to = key == "prior" ? s.compareTo : key == "current" ? s.to : std::max(s.to, s.compareTo);
+    for (const car::Bill& b : car::billsOf(conn, s, from, to)) {
+      // The movement compares the two periods: bills between them count in neither.
+      if (key == "comparison" && !(b.date >= s.from && b.date <= s.to) && !(b.date >= s.compareFrom && b.date <= s.compareTo))
+        continue;
+      total += b.net;
+      ++count;
+      rows.push_back(car::billRow(b, s));
+    }
+  } else if (key == "company_current" || key == "company_prior") {
+    from = key == "company_current" ? s.from : s.compareFrom;
+    to = key == "company_current" ? s.to : s.compareTo;
+    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, car::kCompanyBillsSql,
+                                                  {s.company, from, to, std::to_string(kCompanyBillRows), s.salesLedgers})) {
+      const car::Bill b{r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or("") == "credit_note", car::num(r[4])};
+      Json row = car::billRow(b, s);
+      row["customer"] = r[5].value_or("");
+      rows.push_back(std::move(row));
+      count = std::size_t(car::num(r[6]));
+      total = car::num(r[7]);
+    }
+  } else {
+    throw IngestRefusalError(400, "invalid_request", "drill_key names no side of the share");
+  }
+  Json reply{{"selections", car::selectionsOf(request, s, {})}, {"report_id", "S5"}, {"drill_key", key},
+             {"from_date", from}, {"to_date", to}, {"rows", std::move(rows)}, {"total", car::rupees(total)},
+             {"metrics", Json::array({car::metric("net_sales", "Net sales", car::rupees(total), "INR"),
+                                      car::metric("bills", "Bills", Json(count), "count")})}};
+  if (count > std::size_t(kCompanyBillRows))
+    reply["summary"] = "The first " + std::to_string(kCompanyBillRows) + " of " + std::to_string(count) + " bills, by date.";
+  return reply;
+}
+
 }  // namespace
 
 
@@ -680,10 +772,26 @@ Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysis
   const std::string only = json::toStd(json::textOf(request, "report_id"));
   const Json sel = car::selectionsOf(request, s, sw);
   const std::vector<car::Bill> bills = car::allBills(conn, s);
+  // The item reports share one read of the goods lines.
+  std::shared_ptr<const customer_analysis_items::ItemBills> itemBills;
   Json reports = Json::array();
-  for (const char* id : car::kBuilt)
-    if (only.empty() || only == id) reports.push_back(car::report(conn, id, s, bills, sel, car::basisOf(request), request, sw));
+  for (const char* id : car::kBuilt) {
+    if (!only.empty() && only != id) continue;
+    if (customer_analysis_items::isItemReport(id) && !itemBills)
+      itemBills = customer_analysis_items::readItemBills(conn, car::itemScope(s));
+    reports.push_back(car::report(conn, id, s, bills, sel, car::basisOf(request), request, sw, itemBills.get()));
+  }
   const bool answered = !reports.empty();
+  // The findings, in display order: the reports that lead the analysis, as far as they were built.
+  Json deck = Json::array();
+  for (const char* id : {"S1", "S3", "S5", "S6", "I6"})
+    for (const Json& r : reports)
+      if (r["id"] == id) {
+        deck.push_back(id);
+        break;
+      }
+  if (sw.deckWithoutReport)
+    reports.erase(std::remove_if(reports.begin(), reports.end(), [](const Json& r) { return r["id"] == "S5"; }), reports.end());
   if (sw.duplicateIds) {
     for (std::size_t i = 0, n = reports.size(); i < n; ++i) {
       Json later = reports[i];
@@ -709,6 +817,7 @@ Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysis
               {"basis_label", "Net sales: sales less credit notes, before GST"},
               {"compare_from_date", s.compareFrom},
               {"compare_to_date", s.compareTo},
+              {"deck", std::move(deck)},
               {"reports", std::move(reports)},
               {"routine_reports", std::move(routines)}};
 }
@@ -759,6 +868,7 @@ Json customerAnalysisDrill(pg_conn* conn, const Json& request, const CustomerAna
   if (customer_analysis_items::isItemDrill(key))
     return customer_analysis_items::itemDrill(conn, car::itemScope(s), key, car::selectionsOf(request, s, {}),
                                               car::itemSwitches(sw));
+  if (json::textOf(request, "report_id") == u"S5") return shareBills(conn, s, request, key);
   std::string from, to;
   bool notesOnly = false;
   if (key == "side:current" || key == "credit_notes:current") {
@@ -791,6 +901,7 @@ Json customerAnalysisDrill(pg_conn* conn, const Json& request, const CustomerAna
   }
   Json reply{{"selections", car::selectionsOf(request, s, {})}, {"drill_key", key}, {"from_date", from},
              {"to_date", to}, {"rows", std::move(rows)}, {"total", car::rupees(total)}};
+  if (request.contains("report_id")) reply["report_id"] = request["report_id"];
   if (key.rfind("month:", 0) == 0) monthOf(reply, car::billsOf(conn, s, from, to), from, to);
   return reply;
 }
@@ -801,7 +912,16 @@ Json customerAnalysisVoucher(pg_conn* conn, const Json& request) {
   const std::string guid = json::toStd(json::textOf(request, "voucher_guid"));
   const std::string from = std::min({s.from, s.compareFrom, s.historyFrom});
   const std::string to = std::max({s.to, s.compareTo, s.historyTo});
-  for (const car::Bill& b : car::billsOf(conn, s, from, to)) {
+  std::vector<car::Bill> bills = car::billsOf(conn, s, from, to);
+  // The company side of a share lists every party's bills of its period.
+  const QString key = json::textOf(request, "drill_key");
+  if (json::textOf(request, "report_id") == u"S5" && (key == u"company_current" || key == u"company_prior")) {
+    const bool current = key == u"company_current";
+    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, car::kCompanyBillSql, {s.company, current ? s.from : s.compareFrom,
+                                                                              current ? s.to : s.compareTo, guid}))
+      bills.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or("") == "credit_note", 0});
+  }
+  for (const car::Bill& b : bills) {
     if (b.guid != guid) continue;
     Json echo = Json::object();
     for (const char* k : {"company_guid", "ledger_guid"}) echo[k] = request[k];
@@ -817,11 +937,45 @@ Json customerAnalysisVoucher(pg_conn* conn, const Json& request) {
   throw IngestRefusalError(404, "voucher_not_found", "This voucher is not one of the customer's in the history.");
 }
 
+namespace {
+
+// One transaction a reply, so its reads see one state of the books, and without JIT: the books model's group
+// walk is estimated at millions of rows, and compiling each read cost more than the read on the large books.
+class ReplyReads {
+ public:
+  explicit ReplyReads(pg_conn* conn) : conn_(PQtransactionStatus(conn) == PQTRANS_IDLE ? conn : nullptr) {
+    if (conn_) run("BEGIN; SET LOCAL jit = off");
+  }
+  ~ReplyReads() {
+    if (conn_) run(std::uncaught_exceptions() > exceptions_ ? "ROLLBACK" : "COMMIT");
+  }
+  ReplyReads(const ReplyReads&) = delete;
+  ReplyReads& operator=(const ReplyReads&) = delete;
+
+ private:
+  void run(const char* sql) { PQclear(PQexec(conn_, sql)); }
+  pg_conn* conn_;
+  int exceptions_ = std::uncaught_exceptions();
+};
+
+}  // namespace
+
 void registerCustomerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                     std::shared_ptr<CustomerAnalysisSwitches> switches) {
   if (!switches) switches = std::make_shared<CustomerAnalysisSwitches>();
+  if (cloud->store)
+    for (const char* sql : customer_analysis_rows::kIndexesSql) {
+      PGresult* made = PQexec(cloud->store->connection(), sql);
+      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
+      PQclear(made);
+      if (!ok) throw std::runtime_error("customer analysis index: " + error);
+    }
   const auto route = [&](const char* name, std::function<Json(pg_conn*, const Json&)> call) {
-    addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, std::move(call));
+    addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, [call = std::move(call)](pg_conn* c, const Json& r) {
+      const ReplyReads reads(c);
+      return call(c, r);
+    });
   };
   route("getFinalCustomerAnalysis", [switches](pg_conn* c, const Json& r) {
     Json all = r;
