@@ -3,9 +3,11 @@
 //   (a) the S9 report page over 24 months of history, the reply (as it leaves the route) to the page's first frame;
 //   (b) a rebuild of the page with the same reply; goal: under 1 ms;
 //   (c) a 365-point line chart on the page, a new chart to its next frame; goal: at most twice a 12-point one's;
-//   (d) the stand-in's whole analysis (getFinalCustomerAnalysis) for a financial year; goal: under 1 s.
-// Not measured yet: the 31-day month drill, "Load more" on 10,000 supporting rows and the credit-note keystroke
-// (those views are still to come).
+//   (d) the stand-in's whole analysis (getFinalCustomerAnalysis) for a financial year; goal: under 1 s;
+//   (e) a 31-day month of S9 opened in the month focus, the drill reply to the focus's first frame;
+//   (f) "Load more" on 10,000 supporting rows (the bills behind why sales changed), the press to the next
+//       frame; goal: under 16 ms;
+//   (g) a keystroke in the credit-note search over 2,000 vouchers, to the next frame; goal: under 16 ms.
 // Last run (machine shared with other builds and tests), large books (100,000 vouchers), busiest customer:
 //   (a) 19.8 ms; (b) 4.7 ms, NOT met, then 0.004 ms (medium books), met: the same reply no longer notifies;
 //   (c) 44.6 ms against 3.9 ms, 11.6 times, NOT met; with only the layout's own lists made, 39.7 ms against
@@ -20,6 +22,7 @@
 #include "bench_kit.h"
 #include "final/customer_analysis/customer_analysis_screen.h"
 #include "final/customer_analysis/customer_analysis_screens.h"
+#include "final/customer_analysis/customer_credit_notes.h"
 #include "kits/report/views/onb_motion.h"
 #include "services/api/cloud_route.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
@@ -30,9 +33,11 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QtQuickTest/quicktest.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -54,8 +59,9 @@ using namespace bench_kit;
 struct View {
   std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
   std::unique_ptr<QQuickItem> root;
-  View(QQmlEngine& engine, const QVariantMap& props) {
-    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/CustomerAnalysis/CustomerAnalysisScreen.qml"_s));
+  View(QQmlEngine& engine, const QVariantMap& props,
+       const QString& file = u"qrc:/Velmora/Final/CustomerAnalysis/CustomerAnalysisScreen.qml"_s) {
+    QQmlComponent component(&engine, QUrl(file));
     QObject* made = component.createWithInitialProperties(props);
     if (!made) {
       std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
@@ -83,6 +89,37 @@ Json lineChart(int n) {
                       {"unit", "INR"}, {"x_ratio", n == 1 ? 0.5 : double(i) / (n - 1)},
                       {"y_ratio", 0.2 + 0.6 * ((i * 37) % 100) / 100.0}, {"drill_key", "day:" + std::to_string(i)}});
   return Json{{"kind", "line"}, {"zero_ratio", 0}, {"points", points}};
+}
+
+// A drill reply of n sales bills for the request.
+Json manyBills(const Json& request, int n) {
+  Json rows = Json::array();
+  for (int i = 0; i < n; ++i)
+    rows.push_back({{"voucher_guid", "v-" + std::to_string(i)}, {"ymd", "20240501"}, {"voucher_type", "Sales"},
+                    {"voucher_number", "S/" + std::to_string(i)}, {"net_sales", 1000 + i}, {"period", "current"}});
+  return Json{{"selections", request}, {"rows", rows}};
+}
+
+// The credit notes of one period: n vouchers, each with one goods line, echoing the request.
+Json manyCreditNotes(const Json& request, int n) {
+  Json rows = Json::array(), items = Json::array();
+  for (int i = 0; i < n; ++i) {
+    Json line{{"item_name", "Steel pipe " + std::to_string(i % 40)}, {"quantity", 2}, {"quantity_text", "2 Nos"}, {"unit", "Nos"},
+              {"recorded_rate_text", "300.00/Nos"}, {"item_amount", -600}};
+    rows.push_back({{"voucher_guid", "cn-" + std::to_string(i)}, {"voucher_type", "Credit Note"},
+                    {"voucher_number", "CN/" + std::to_string(i)}, {"ymd", "20240501"}, {"net_sales", -600},
+                    {"item_lines", Json::array({line})}});
+    line["voucher_guid"] = "cn-" + std::to_string(i);
+    line["voucher_type"] = "Credit Note";
+    line["voucher_number"] = "CN/" + std::to_string(i);
+    line["ymd"] = "20240501";
+    items.push_back(std::move(line));
+  }
+  Json sel = request;
+  sel.erase("report_id");
+  sel.erase("drill_key");
+  return Json{{"report_id", "S6"}, {"drill_key", request["drill_key"]}, {"selections", sel},
+              {"totals", {{"return_bills", n}, {"returns", 600.0 * n}}}, {"rows", rows}, {"item_rows", items}};
 }
 
 }  // namespace
@@ -171,13 +208,92 @@ int main(int argc, char** argv) {
       (n == 12 ? chart12 : chart365).push_back(msSince(c));
     }
   }
+  // (e) The month of S9 with the most bills, opened in the month focus: the drill reply to its first frame.
+  std::vector<double> monthMs;
+  {
+    View view(engine, props);
+    CustomerAnalysisScreenState* host = view.state();
+    spinUntil([&] { return host->status() != ScreenState::Status::Loading && host->status() != ScreenState::Status::Idle; });
+    CustomerAnalysisPageState* page = host->page();
+    const std::optional<Json> s9 = page->shownReport();
+    std::string month;
+    double most = -1;
+    for (const Json& p : (*s9)["chart"]["points"])
+      if (p.contains("value") && p["value"].is_number() && std::abs(p["value"].get<double>()) > most) {
+        most = std::abs(p["value"].get<double>());
+        month = p.value("drill_key", std::string());
+      }
+    std::printf("month drill: %s of the S9 chart\n", month.c_str());
+    for (int i = 0; i <= runs; ++i) {
+      SupportingRowsState* rows = page->openSupporting(*s9, QString::fromStdString(month));
+      QPointer<SupportingRowsState> watched(rows);
+      spinUntil([&] { return !watched || watched->body() != SupportingRowsState::Body::Reading; });
+      view.frame();
+      if (i > 0) monthMs.push_back(msSince(timed.arrived));
+      if (QObject* focus = page->monthFocus()) QMetaObject::invokeMethod(focus, "dismiss");
+      view.frame();
+    }
+  }
+
+  // (f) "Load more" on 10,000 supporting rows.
+  std::vector<double> moreMs;
+  {
+    SupportingRowsState::Inputs in;
+    in.drillRequest = Json{{"company_guid", "co"}, {"ledger_guid", "l"}, {"report_id", "I6"}, {"drill_key", "movement_bills"}};
+    in.initialReply = manyBills(in.drillRequest, 10000);
+    in.fallbackTitle = u"Supporting entries"_s;
+    auto* rows = new SupportingRowsState(std::move(in));
+    rows->start();
+    View view(engine, {{u"rows"_s, QVariant::fromValue<QObject*>(rows)}}, u"qrc:/Velmora/Final/CustomerAnalysis/SupportingRowsScreen.qml"_s);
+    view.frame();
+    for (int i = 0; i < std::max(runs, 5); ++i) {
+      QElapsedTimer t;
+      t.start();
+      rows->loadMore();
+      view.frame();
+      moreMs.push_back(msSince(t));
+    }
+  }
+
+  // (g) A keystroke in the credit-note search over 2,000 vouchers.
+  std::vector<double> keyMs;
+  {
+    View view(engine, {}, u"qrc:/Velmora/Final/CustomerAnalysis/CreditNoteVoucherScreen.qml"_s);
+    auto* notes = qobject_cast<CreditNoteVoucherScreenState*>(view.root->property("screenState").value<QObject*>());
+    CreditNoteVoucherScreenState::Inputs in;
+    in.request = Json{{"company_guid", "co"}, {"ledger_guid", "l"}, {"from_date", "20240401"}, {"to_date", "20250331"},
+                      {"report_id", "S6"}, {"drill_key", "credit_notes:current"}};
+    in.customerName = u"Busiest customer"_s;
+    in.loadDrill = [](Json q) -> QCoro::Task<Json> { co_return manyCreditNotes(q, 2000); };
+    notes->start(std::move(in));
+    spinUntil([&] { return notes->body() != CreditNoteVoucherScreenState::Body::Reading; });
+    view.frame();
+    if (notes->body() != CreditNoteVoucherScreenState::Body::Shown) {
+      std::fprintf(stderr, "the credit notes did not show\n");
+      return 1;
+    }
+    const QString typed = u"cn/1"_s;
+    for (int i = 0; i < std::max(runs, 8); ++i) {
+      // Type the search a letter at a time, then clear it.
+      const QString text = typed.left(i % (typed.size() + 1));
+      QElapsedTimer t;
+      t.start();
+      notes->setSearch(text);
+      view.frame();
+      keyMs.push_back(msSince(t));
+    }
+  }
+
   const double a = median(firstFrame), b = median(rebuildMs), c12 = median(chart12), c365 = median(chart365),
-               d = median(answerMs);
+               d = median(answerMs), e = median(monthMs), f = median(moreMs), g = median(keyMs);
   std::printf("(a) S9 over 24 months, reply to first frame: %.1f ms (median of %d)\n", a, runs);
   std::printf("(b) rebuild with the same reply: %.3f ms, goal under 1 ms: %s\n", b, verdict(b < 1));
   std::printf("(c) 365-point chart %.1f ms against 12 points' %.1f ms, %.2f times, goal at most 2: %s\n", c365, c12,
               c365 / std::max(c12, 0.001), verdict(c365 <= 2 * c12));
   std::printf("(d) the stand-in's analysis: %.1f ms (first %.1f ms), goal under 1 s: %s\n", d, answerMs.front(),
               verdict(d < 1000));
+  std::printf("(e) a 31-day month drill, reply to the focus's first frame: %.1f ms (median of %zu)\n", e, monthMs.size());
+  std::printf("(f) \"Load more\" on 10,000 supporting rows: %.1f ms, goal under 16 ms: %s\n", f, verdict(f < 16));
+  std::printf("(g) a credit-note keystroke over 2,000 vouchers: %.1f ms, goal under 16 ms: %s\n", g, verdict(g < 16));
   return 0;
 }

@@ -211,6 +211,12 @@ Column {
         width: root.width
         spacing: 8
         Item {
+            visible: !share.outstanding
+            width: parent.width
+            height: visible ? 36 : 0
+            Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 1; color: OnbPalette.border }
+        }
+        Item {
             objectName: "customer-share-toggle"
             width: parent.width
             height: Math.max(44, toggleText.implicitHeight + 12)

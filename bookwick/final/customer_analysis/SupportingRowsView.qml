@@ -221,25 +221,33 @@ Item {
             // Bills: the day's, or entry cards.
             Repeater {
                 model: root.rows && root.presentation !== SupportingRowsState.BuyingDates ? root.rows.rows : []
+                // One kind of entry made a row: a bill behind why sales changed, or an entry card.
                 delegate: Item {
                     id: entry
                     required property var row
                     width: list.width
-                    height: root.presentation === SupportingRowsState.MovementBills ? bill.height : entryCard.height
-                    MovementBillRow {
-                        id: bill
-                        visible: root.presentation === SupportingRowsState.MovementBills
+                    height: shownEntry.item ? shownEntry.item.height : 0
+                    Loader {
+                        id: shownEntry
                         width: parent.width
-                        billRow: visible ? entry.row.raw : ({})
-                        quantityLines: entry.row.quantityLines
-                        itemScoped: entry.row.itemScoped
-                        busy: root.rows !== null && root.rows.opening
-                        onOpened: root.rows.openRow(entry.row.index)
+                        sourceComponent: root.presentation === SupportingRowsState.MovementBills ? billEntry : cardEntry
                     }
-                    Rectangle {
+                    Component {
+                        id: billEntry
+                        MovementBillRow {
+                            width: entry.width
+                            billRow: entry.row.raw
+                            quantityLines: entry.row.quantityLines
+                            itemScoped: entry.row.itemScoped
+                            busy: root.rows !== null && root.rows.opening
+                            onOpened: root.rows.openRow(entry.row.index)
+                        }
+                    }
+                    Component {
+                        id: cardEntry
+                        Rectangle {
                     id: entryCard
                     readonly property var row: entry.row
-                    visible: root.presentation !== SupportingRowsState.MovementBills
                     objectName: root.presentation === SupportingRowsState.DayBills ? row.key : "entry-" + row.index
                     width: list.width
                     height: card.implicitHeight + 24
@@ -272,7 +280,8 @@ Item {
                         Accessible.name: row.lines
                         onTapped: root.rows.openRow(row.index)
                     }
-                }
+                        }
+                    }
                 }
             }
             AnalysisLink {

@@ -186,13 +186,23 @@ QString SupportingRowsState::message() const {
   }
 }
 
-std::vector<Json> SupportingRowsState::rowsOf() const { return reply_ ? ca::maps(*reply_, "rows") : std::vector<Json>{}; }
+std::vector<const Json*> SupportingRowsState::rowsOf() const {
+  // Pointers into the reply (an empty map for an element that is not one): ten thousand rows are not copied
+  // for every press of "Load more".
+  static const Json kNoRow = Json::object();
+  std::vector<const Json*> out;
+  const Json* rows = reply_ ? ca::at(*reply_, "rows") : nullptr;
+  if (!rows || !rows->is_array()) return out;
+  out.reserve(rows->size());
+  for (const Json& r : *rows) out.push_back(r.is_object() ? &r : &kNoRow);
+  return out;
+}
 
-QVariantMap SupportingRowsState::lines() const {
+QVariantMap SupportingRowsState::linesOf() const {
   QVariantMap out;
   if (!reply_) return out;
   const Json& r = *reply_;
-  const std::vector<Json> rows = rowsOf();
+  const std::vector<const Json*> rows = rowsOf();
   const Presentation p = presentation();
   const std::optional<double> rowCount = ca::number(ca::at(r, "row_count"));
   const QString count = rowCount ? QbQty::format(rowCount) : QString::number(rows.size());
@@ -202,7 +212,7 @@ QVariantMap SupportingRowsState::lines() const {
     const bool dates = p == Presentation::BuyingDates;
     const std::vector<Json> days = ca::maps(r, "buying_dates");
     out[QStringLiteral("title")] = dates ? QStringLiteral("Buying dates") : QStringLiteral("Sales bills");
-    out[QStringLiteral("customer")] = rows.empty() ? QString() : ca::text(rows.front(), "customer");
+    out[QStringLiteral("customer")] = rows.empty() ? QString() : ca::text(*rows.front(), "customer");
     out[QStringLiteral("historyLine")] = ca::text(r, dates ? "history_label" : "day_label");
     out[QStringLiteral("countLine")] =
         dates ? QString::number(days.size()) + QStringLiteral(" buying days · Sales excluding GST")
@@ -215,9 +225,9 @@ QVariantMap SupportingRowsState::lines() const {
   }
   const bool i6 = p == Presentation::MovementBills;
   if (i6)
-    for (const Json& row : rows)
-      if (!ca::text(row, "customer").isEmpty()) {
-        out[QStringLiteral("customer")] = ca::text(row, "customer");
+    for (const Json* row : rows)
+      if (!ca::text(*row, "customer").isEmpty()) {
+        out[QStringLiteral("customer")] = ca::text(*row, "customer");
         break;
       }
   if (ca::maps(r, "item_rows").empty() && rows.empty()) {
@@ -245,11 +255,11 @@ void SupportingRowsState::rebuild() {
                                     {QStringLiteral("valueText"), unit == u"INR" ? exactOf(m, "value") : ca::value(m)}});
     }
     const bool itemScope = !ca::map(r, "item_scope").empty();
-    const std::vector<Json> all = rowsOf();
+    const std::vector<const Json*> all = rowsOf();
     const bool capped = p == Presentation::MovementBills || p == Presentation::DayBills;
     const size_t n = capped ? std::min(all.size(), size_t(shown_)) : all.size();
     for (size_t i = 0; i < n; ++i) {
-      const Json& row = all[i];
+      const Json& row = *all[i];
       const QString guid = ca::text(row, "voucher_guid");
       QStringList lines;
       if (p != Presentation::DayBills) {
@@ -318,6 +328,7 @@ void SupportingRowsState::rebuild() {
   setModelRows(datesModel_, dates);
   setModelRows(goodsModel_, goods);
   setModelRows(aboutModel_, reply_ ? month_rhythm::entriesAbout(*reply_) : QVariantList());
+  lines_ = linesOf();
   Q_EMIT shownChanged();
 }
 
@@ -348,10 +359,10 @@ QCoro::Task<void> SupportingRowsState::voucher(Json row) {
 }
 
 void SupportingRowsState::openRow(int index) {
-  const std::vector<Json> all = rowsOf();
+  const std::vector<const Json*> all = rowsOf();
   if (index < 0 || index >= int(all.size())) return;
-  if (ca::text(all[size_t(index)], "voucher_guid").isEmpty()) return;
-  launchAndLog(voucher(all[size_t(index)]), QStringLiteral("[CUSTOMER ANALYSIS] "));
+  if (ca::text(*all[size_t(index)], "voucher_guid").isEmpty()) return;
+  launchAndLog(voucher(*all[size_t(index)]), QStringLiteral("[CUSTOMER ANALYSIS] "));
 }
 
 void SupportingRowsState::openDate(int index) {

@@ -87,7 +87,7 @@ class SupportingRowsState : public QObject {
   QString message() const;
   QString appTitle() const { return in_.allBills ? QStringLiteral("All bills") : QStringLiteral("Supporting entries"); }
   bool inMonthFocus() const { return in_.inMonthFocus; }
-  QVariantMap lines() const;
+  QVariantMap lines() const { return lines_; }
   QStringList summary() const;
   KeyedListModelBase* metricsModel() const { return metricsModel_; }
   KeyedListModelBase* rowsModel() const { return rowsModel_; }
@@ -120,7 +120,8 @@ class SupportingRowsState : public QObject {
  private:
   void rebuild();
   void push(Json request, QString title, bool keepClose, std::optional<Json> initial = std::nullopt, bool all = false);
-  std::vector<Json> rowsOf() const;
+  std::vector<const Json*> rowsOf() const;
+  QVariantMap linesOf() const;
 
   Inputs in_;
   std::optional<Json> reply_;
@@ -128,6 +129,7 @@ class SupportingRowsState : public QObject {
   bool failed_ = false;
   std::optional<QString> openingGuid_;
   int shown_ = 5;
+  QVariantMap lines_;  // made once a rebuild: the view reads it key by key
   MonthRhythmState month_;
   AnalysisRowModel* metricsModel_;
   AnalysisRowModel* rowsModel_;
