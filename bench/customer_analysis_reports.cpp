@@ -8,14 +8,17 @@
 //   (f) "Load more" on 10,000 supporting rows (the bills behind why sales changed), the press to the next
 //       frame; goal: under 16 ms;
 //   (g) a keystroke in the credit-note search over 2,000 vouchers, to the next frame; goal: under 16 ms.
-// Last run (machine shared with other builds and tests), large books (100,000 vouchers), busiest customer:
-//   (a) 19.8 ms; (b) 4.7 ms, NOT met, then 0.004 ms (medium books), met: the same reply no longer notifies;
-//   (c) 44.6 ms against 3.9 ms, 11.6 times, NOT met; with only the layout's own lists made, 39.7 ms against
-//   13.1 ms (medium books), 3.0 times, still NOT met; the points as accessibility nodes of the plot (no item a
-//   point) left 2.84 times: one stroked path of the zigzagging line was the cost; drawn segment by segment,
-//   8.3 ms against 12.6 ms (medium books), 0.66 times, met;
-//   (d) 6,913 ms, NOT met (medium books: 115 ms): each of the three reads runs books_vouchers over the range of
-//   the whole company; not yet profiled.
+// Earlier runs (machine shared with other builds and tests), large books (100,000 vouchers), busiest customer:
+//   (b) 4.7 ms, NOT met, then 0.004 ms: the same reply no longer notifies; (c) 11.6 times, then, the points as
+//   accessibility nodes of the plot and the line drawn segment by segment, 0.66 times (medium books);
+//   (d) 6,913 ms, then 11,837 ms at load 8 to 17, NOT met: the company's vouchers read again by every report
+//   (each item report twice), the group tree looked up for every sales line, the books' first and last day out
+//   of every voucher's jsonb, a backward walk of the whole table for the one ledger and, on the large books,
+//   JIT compiling each read of the books model (about 0.65 s a read).
+// Last run, load 15 to 18, 3 runs a figure: (a) 19.0 ms; (b) 0.006 ms, met; (c) 1.3 ms against 0.3 ms, 4.25
+//   times, NOT met; (d) 695 ms, met (the first, cold, 1,357 ms, NOT met); (e) 23.6 ms; (f) 13.6 ms, met (189.6 ms
+//   at first, medium books: every row of the reply copied per press and each entry made as both kinds);
+//   (g) 0.6 ms, met.
 //   bench_customer_analysis_reports   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
