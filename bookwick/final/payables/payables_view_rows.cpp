@@ -328,7 +328,8 @@ Built ageingRowsView(const Json& reply, bool tallyReferences, const Layout& layo
   const Json amounts = pw::payablesMap(&at(totals, "band_amounts"));
   const Json counts = pw::payablesMap(&at(totals, "band_counts"));
   QHash<QString, QString> labels;
-  for (const auto& [k, v] : pw::payablesMap(&at(totals, "band_labels")).items()) labels.insert(QString::fromStdString(k), json::textForm(v));
+  const Json labelMap = pw::payablesMap(&at(totals, "band_labels"));
+  for (const auto& [k, v] : labelMap.items()) labels.insert(QString::fromStdString(k), v.is_null() ? QString() : json::textForm(v));
   std::vector<std::optional<double>> all;
   for (const auto& [k, v] : amounts.items()) all.push_back(num(v));
   const Json& bands = at(totals, "bands");
@@ -455,7 +456,8 @@ void reviewIssue(Built& b, const Json& row, const QString& p) {
   r.line(p + QStringLiteral("-supplier"), name(row, "supplier"), QStringLiteral("reportName"));
   int i = 0;
   if (const Json& reasons = at(row, "review_reasons"); reasons.is_array())
-    for (const Json& reason : reasons) r.note(p + QStringLiteral("-reason-%1").arg(i++), reason.is_null() ? QString() : json::textForm(reason));
+    for (const Json& reason : reasons)
+      if (const QString t = reason.is_null() ? QString() : json::textForm(reason); !t.isEmpty()) r.note(p + QStringLiteral("-reason-%1").arg(i++), t);
   if (!at(row, "unpaid_amount").is_null()) r.add(detailValue(p + QStringLiteral("-unpaid"), QStringLiteral("Unpaid amount"), {}, at(row, "unpaid_amount")));
   if (!at(row, "unapplied_amount").is_null())
     r.add(detailValue(p + QStringLiteral("-unapplied"), QStringLiteral("Payments / adjustments not matched to bills"), {},
@@ -546,7 +548,8 @@ Built ageChart(const Json& reply, const Layout& layout) {
     return r.b;
   }
   QHash<QString, QString> labels;
-  for (const auto& [k, v] : pw::payablesMap(&at(totals, "band_labels")).items()) labels.insert(QString::fromStdString(k), v.is_null() ? QString() : json::textForm(v));
+  const Json labelMap = pw::payablesMap(&at(totals, "band_labels"));
+  for (const auto& [k, v] : labelMap.items()) labels.insert(QString::fromStdString(k), v.is_null() ? QString() : json::textForm(v));
   const bool dueDate = text(totals, "clock") == u"dueDate";
   std::vector<std::optional<double>> all;
   for (const auto& [k, v] : amounts.items()) all.push_back(num(v));
@@ -789,7 +792,8 @@ Built itcBillPage(const PageInputs& in, const Layout& layout) {
   r.add(detailValue(QStringLiteral("itc-reversal"), QStringLiteral("ITC reversal required"), QStringLiteral("Not verified"), {}));
   int i = 0;
   if (const Json& reasons = at(bill, "review_reasons"); reasons.is_array())
-    for (const Json& reason : reasons) r.note(QStringLiteral("itc-reason-%1").arg(i++), reason.is_null() ? QString() : json::textForm(reason));
+    for (const Json& reason : reasons)
+      if (const QString t = reason.is_null() ? QString() : json::textForm(reason); !t.isEmpty()) r.note(QStringLiteral("itc-reason-%1").arg(i++), t);
   r.closeCard();
   r.note(QStringLiteral("itc-source"), QStringLiteral("The unpaid balance comes from Tally’s bill references. Supplier invoice date and GST "
                                                       "treatment must be checked before treating this as a reversal."));

@@ -31,7 +31,7 @@ Column {
             required property var model
             width: card.width
             Item { visible: model.cardFirst; width: 1; height: 8 }
-            PayablesRow { width: parent.width; row: parent.model; pageState: viewState }
+            PayablesRow { width: parent.width; row: parent.model; owner: viewState }
             Item { visible: model.cardLast; width: 1; height: 8 }
         }
     }

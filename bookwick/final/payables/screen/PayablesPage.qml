@@ -19,10 +19,6 @@ Rectangle {
     property var call
     readonly property real bodyWidth: Math.min(page.width, 720)
     color: OnbPalette.page
-    focus: true
-    Keys.onEscapePressed: Navigator.back()
-    Keys.onBackPressed: Navigator.back()
-    Shortcut { sequence: "Alt+Left"; onActivated: Navigator.back() }
     PayablesPageState {
         id: pageState
         layoutWidth: page.bodyWidth
@@ -49,7 +45,7 @@ Rectangle {
             required property var model
             width: rowsView.width
             Item { visible: model.cardFirst; width: 1; height: 8 }
-            PayablesRow { width: parent.width; row: parent.model; pageState: pageState }
+            PayablesRow { width: parent.width; row: parent.model; owner: pageState }
             Item { visible: model.cardLast; width: 1; height: 8 }
         }
     }

@@ -6,11 +6,11 @@ import Velmora.QbKit
 
 // One row of a payables view or page, drawn by its kind; every text, amount, colour role and layout choice
 // comes from the row. A row on a card sits on the card colour; taps go to the state by the row's key.
-//   row (the model's roles), pageState (the PayablesPageState).
+//   row (the model's roles), owner (the PayablesPageState).
 Item {
     id: root
     property var row
-    property var pageState
+    property var owner
     readonly property var ctx: OnbPalette.context
     readonly property real pad: row.inCard ? 16 : 0
     readonly property real innerWidth: Math.max(0, width - 2 * pad)
@@ -92,7 +92,7 @@ Item {
             implicitHeight: t.implicitHeight + 8
             VText { id: t; y: 4; width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: root.textStyle.font
                     color: root.toneColor(root.row.tone, root.textStyle.color) }
-            VTapArea { enabled: root.row.tappable; onTapped: root.pageState.tap(root.row.key) }
+            VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
         }
     }
     Component {
@@ -100,7 +100,7 @@ Item {
         Item {
             implicitHeight: n.implicitHeight
             QbNote { id: n; width: parent.width; text: root.row.text }
-            VTapArea { enabled: root.row.tappable; onTapped: root.pageState.tap(root.row.key) }
+            VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
         }
     }
     Component {
@@ -129,7 +129,7 @@ Item {
                 VText { visible: root.row.detail !== ""; width: parent.width; wrapMode: Text.Wrap; text: root.row.detail
                         font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
             }
-            VTapArea { enabled: root.row.tappable; onTapped: root.pageState.tap(root.row.key) }
+            VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
         }
     }
     Component {
@@ -161,7 +161,7 @@ Item {
                     Rectangle { width: parent.width * QbKit.barThousandths(root.row.share) / 1000; height: parent.height; radius: parent.radius; color: root.barFill }
                 }
             }
-            VTapArea { onTapped: root.pageState.tap(root.row.key) }
+            VTapArea { onTapped: root.owner.tap(root.row.key) }
         }
     }
     Component {
@@ -203,7 +203,7 @@ Item {
                     Rectangle { width: parent.width * QbKit.barThousandths(root.row.share) / 1000; height: parent.height; radius: parent.radius; color: root.barFill }
                 }
             }
-            VTapArea { onTapped: root.pageState.tap(root.row.key) }
+            VTapArea { onTapped: root.owner.tap(root.row.key) }
         }
     }
     Component {
@@ -217,7 +217,7 @@ Item {
             QbExactAmount { id: val; y: parent.wrapped ? lbl.y + lbl.implicitHeight + 4 : 6; width: Math.min(implicitWidth, parent.width)
                             x: parent.width - width; text: root.row.amount; prominent: root.row.kind !== "detail" || root.row.prominent
                             style: root.row.prominent || root.row.kind === "timing" ? null : OnbPalette.reportBody(root.ctx); align: Text.AlignRight }
-            VTapArea { enabled: root.row.tappable; onTapped: root.pageState.tap(root.row.key) }
+            VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
         }
     }
     Component {
@@ -242,7 +242,7 @@ Item {
                     }
                 }
             }
-            VTapArea { enabled: root.row.tappable; onTapped: root.pageState.tap(root.row.key) }
+            VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
         }
     }
     Component {
@@ -263,7 +263,7 @@ Item {
                     VText { id: tabText; anchors.centerIn: parent; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
                             text: modelData.text; font: OnbPalette.reportName(root.ctx).font; color: modelData.selected ? OnbPalette.accent : OnbPalette.muted }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 2; color: modelData.selected ? OnbPalette.accent : OnbPalette.border }
-                    VTapArea { onTapped: root.pageState.tap(modelData.key) }
+                    VTapArea { onTapped: root.owner.tap(modelData.key) }
                 }
             }
         }
@@ -298,7 +298,7 @@ Item {
                             Accessible.checked: modelData.selected
                             VText { id: optText; anchors.centerIn: parent; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
                                     text: modelData.text; font: OnbPalette.reportChart(root.ctx, modelData.selected).font; color: OnbPalette.reportChart(root.ctx, modelData.selected).color }
-                            VTapArea { enabled: !modelData.selected; onTapped: root.pageState.tap(modelData.key) }
+                            VTapArea { enabled: !modelData.selected; onTapped: root.owner.tap(modelData.key) }
                         }
                     }
                 }
@@ -361,7 +361,7 @@ Item {
                     VText { text: root.row.figure; font: OnbPalette.reportMetric(root.ctx).font; color: OnbPalette.ink }
                     QbExactAmount { width: parent.width; text: root.row.amount } }
             }
-            VTapArea { onTapped: root.pageState.tap(root.row.key) }
+            VTapArea { onTapped: root.owner.tap(root.row.key) }
         }
     }
     Component {
@@ -379,7 +379,7 @@ Item {
             width: parent ? parent.width : 0
             spacing: 8
             VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
-            Button { objectName: root.row.key + "-retry"; text: root.row.caption; flat: true; onClicked: root.pageState.tap(root.row.key) }
+            Button { objectName: root.row.key + "-retry"; text: root.row.caption; flat: true; onClicked: root.owner.tap(root.row.key) }
         }
     }
     Component {
@@ -401,7 +401,7 @@ Item {
                         text: !tail.icon ? root.row.caption : root.row.kind === "titleInfo" ? "ⓘ" : root.row.kind === "titleSearch" ? "⌕" : "›"
                         font: tail.icon ? Qt.font({ family: "DejaVu Sans", pixelSize: 20 * AppTypography.scale }) : OnbPalette.reportAction(root.ctx).font
                         color: OnbPalette.accent }
-                VTapArea { onTapped: root.pageState.tap(root.row.key) }
+                VTapArea { onTapped: root.owner.tap(root.row.key) }
                 VToolTip { visible: tail.icon && hover.hovered; text: root.row.caption }
                 HoverHandler { id: hover }
             }
@@ -417,7 +417,7 @@ Item {
                         font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color } }
             VText { x: parent.width - 20; anchors.verticalCenter: parent.verticalCenter; text: root.row.figure === "calendar" ? "▦" : root.row.figure === "expand" ? "⌄" : "›"
                     font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
-            VTapArea { onTapped: root.pageState.tap(root.row.key) }
+            VTapArea { onTapped: root.owner.tap(root.row.key) }
         }
     }
     Component {
@@ -430,7 +430,7 @@ Item {
                     wrapMode: Text.Wrap; text: root.row.text
                     font: root.row.kind === "linkLine" ? OnbPalette.weighted(OnbPalette.reportBody(root.ctx), 700).font : OnbPalette.reportAction(root.ctx).font
                     color: OnbPalette.accent }
-            VTapArea { enabled: root.row.tappable; onTapped: root.pageState.tap(root.row.key) }
+            VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
         }
     }
     Component {
@@ -440,7 +440,7 @@ Item {
             Row { id: nl; anchors.verticalCenter: parent.verticalCenter
                 VText { text: root.row.text; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
                 VText { visible: root.row.caption !== ""; text: root.row.caption; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.accent } }
-            VTapArea { enabled: root.row.tappable; onTapped: root.pageState.tap(root.row.key) }
+            VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
         }
     }
 }

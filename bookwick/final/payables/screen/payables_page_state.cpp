@@ -173,7 +173,7 @@ void PayablesPageState::rebuild() {
     case View::HabitBills: built_ = pv::habitBillsPage(in, layout); break;
   }
   rows_->setRows(built_.rows);
-  Q_EMIT built();
+  Q_EMIT rowsBuilt();
 }
 
 QVariantMap PayablesPageState::pageProperties(const pv::Tap& t) const {

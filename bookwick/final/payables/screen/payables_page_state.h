@@ -31,10 +31,10 @@ QCoro::Task<void> openPayablesVoucher(QPointer<ScreenState> context, CallRoutePt
 class PayablesPageState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString title READ title NOTIFY built)
+  Q_PROPERTY(QString title READ title NOTIFY rowsBuilt)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
-  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY built)
-  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY built)
+  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY rowsBuilt)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY rowsBuilt)
  public:
   // Which view or page the state builds.
   enum class View { BalancePanel, AgeChart, AgeingRows, ClosingEntry, DueEvidence, SupplierDueDetail, ItcBill, OldBills, EntryList, HabitBills };
@@ -62,7 +62,7 @@ class PayablesPageState : public ScreenState {
   QVariantMap pageProperties(const payables_view::Tap& tap) const;
 
  Q_SIGNALS:
-  void built();
+  void rowsBuilt();
   // A tap the hosting page answers: "tab", "open", "viewAll", "info", "band", "explore".
   void action(const QString& name, const QString& arg);
 
