@@ -41,22 +41,38 @@ std::int64_t days(const std::string& from, const std::string& to) {
   return d(from).daysTo(d(to));
 }
 
-// The creditors' open credit bills on the day: opening bills and New Refs, less what names them, then money
-// naming no bill taken off each ledger's oldest bills.
+// The creditors' open credit bills on the day, read as Tally's bill references tell them: opening bills and
+// New Refs; an Agst Ref takes what it names off its bill (beyond it, and money naming no bill, goes to the
+// ledger's oldest open bills made by that day), in date order.
 struct OpenBill {
   std::string ledger, name, date, voucherGuid;
-  sb::Paise open = 0;
+  sb::Paise amount = 0, settled = 0;
+  sb::Paise open() const { return amount - settled; }
 };
 std::vector<OpenBill> openCreditBills(const sb::Books& books, const std::set<std::string>& creditors) {
   std::vector<OpenBill> bills;
   std::map<std::pair<std::string, std::string>, size_t> at;
-  std::map<std::string, sb::Paise> onAccount;
+  std::vector<std::pair<const sb::OpeningBill*, std::string>> openings;
   for (const sb::Ledger& l : books.ledgers)
     if (creditors.count(l.name))
-      for (const sb::OpeningBill& ob : l.openingBills) {
-        at[{l.name, ob.name}] = bills.size();
-        bills.push_back({l.name, ob.name, ob.billDate, "", ob.openingBalance});
-      }
+      for (const sb::OpeningBill& ob : l.openingBills) openings.push_back({&ob, l.name});
+  std::stable_sort(openings.begin(), openings.end(), [](auto& a, auto& b) { return a.first->billDate < b.first->billDate; });
+  for (const auto& [ob, ledger] : openings)
+    if (ob->openingBalance > 0 && ob->billDate <= kAsOn && !at.count({ledger, ob->name})) {
+      at[{ledger, ob->name}] = bills.size();
+      bills.push_back({ledger, ob->name, ob->billDate, "", ob->openingBalance});
+    }
+  const auto onAccount = [&](const std::string& ledger, sb::Paise money, const std::string& day) {
+    std::vector<OpenBill*> open;
+    for (OpenBill& b : bills)
+      if (b.ledger == ledger && b.date <= day && b.open() > 0) open.push_back(&b);
+    std::stable_sort(open.begin(), open.end(), [](auto* a, auto* b) { return a->date < b->date; });
+    for (OpenBill* b : open) {
+      const sb::Paise take = std::min(money, b->open());
+      b->settled += take;
+      money -= take;
+    }
+  };
   std::vector<const sb::Voucher*> vouchers;
   for (const sb::Voucher& v : books.vouchers)
     if (counts(v)) vouchers.push_back(&v);
@@ -65,28 +81,33 @@ std::vector<OpenBill> openCreditBills(const sb::Books& books, const std::set<std
     for (const sb::LedgerLine& line : v->ledgerLines) {
       if (!creditors.count(line.ledgerName)) continue;
       for (const sb::BillRef& r : line.bills) {
+        if (r.amount == 0) continue;
         const auto key = std::make_pair(line.ledgerName, r.name);
-        if (r.billType == "New Ref" && !at.count(key)) {
-          at[key] = bills.size();
-          bills.push_back({line.ledgerName, r.name, v->date, v->guid, r.amount});
-        } else if ((r.billType == "Agst Ref" || r.billType == "New Ref") && at.count(key)) {
-          bills[at[key]].open += r.amount;
-        } else {
-          onAccount[line.ledgerName] += r.amount;
+        if (r.billType == "New Ref" && !r.name.empty()) {
+          if (at.count(key)) {
+            if (r.amount > 0) bills[at[key]].amount += r.amount;
+          } else if (r.amount > 0) {
+            at[key] = bills.size();
+            bills.push_back({line.ledgerName, r.name, v->date, v->guid, r.amount});
+          }
+          continue;
         }
+        const bool settlesCredit = r.amount < 0;
+        if (r.billType == "Agst Ref" && !r.name.empty() && at.count(key)) {
+          OpenBill& b = bills[at[key]];
+          if (settlesCredit && b.open() > 0) {
+            const sb::Paise take = std::min(-r.amount, b.open());
+            b.settled += take;
+            if (-r.amount > take) onAccount(line.ledgerName, -r.amount - take, v->date);
+          }
+          continue;
+        }
+        if (settlesCredit) onAccount(line.ledgerName, -r.amount, v->date);
       }
     }
-  std::stable_sort(bills.begin(), bills.end(), [](const OpenBill& a, const OpenBill& b) { return a.date < b.date; });
-  for (auto& [ledger, money] : onAccount)
-    for (OpenBill& b : bills)
-      if (b.ledger == ledger && money < 0 && b.open > 0) {
-        const sb::Paise take = std::min(b.open, -money);
-        b.open -= take;
-        money += take;
-      }
   std::vector<OpenBill> out;
   for (const OpenBill& b : bills)
-    if (b.open > 0) out.push_back(b);
+    if (b.open() > 0) out.push_back(b);
   return out;
 }
 
@@ -159,7 +180,7 @@ TEST_F(PayablesBooks, PayablesViewsMatchBooks) {
   std::map<QString, sb::Paise> bands;
   for (const OpenBill& b : open) {
     const std::int64_t age = days(b.date, kAsOn);
-    bands[age <= 30 ? u"0-30"_qs : age <= 60 ? u"31-60"_qs : age <= 90 ? u"61-90"_qs : u"91+"_qs] += b.open;
+    bands[age <= 30 ? u"0-30"_qs : age <= 60 ? u"31-60"_qs : age <= 90 ? u"61-90"_qs : u"91+"_qs] += b.open();
   }
   const pv::Built chart = pv::ageChart(reply, wide());
   const auto bars = chart.allOf(u"graph"_qs);
@@ -188,7 +209,7 @@ TEST_F(PayablesBooks, PayablesViewsMatchBooks) {
   for (const Json& j : journeys.value("journeys", Json::array()))
     if (j["reference"] == bill->name) journey = j["due_date_journey"];
   const Json entry{{"supplier_name", bill->ledger}, {"supplier_invoice_number", bill->name}, {"source_noun", "Purchase"},
-                   {"voucher_number", voucher->voucherNumber}, {"remaining_principal", sb::rupees(bill->open)},
+                   {"voucher_number", voucher->voucherNumber}, {"remaining_principal", sb::rupees(bill->open())},
                    {"voucher_guid", bill->voucherGuid}, {"company_guid", books.company.guid}, {"due_date_journey", journey}};
   PayablesPageState page;
   std::vector<UniversalVoucherRequest> asked;
