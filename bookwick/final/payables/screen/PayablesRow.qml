@@ -384,25 +384,33 @@ Item {
     }
     Component {
         id: titled
-        Flow {
-            width: parent ? parent.width : 0
-            spacing: 8
-            VText { width: Math.min(implicitWidth, parent.width - (tail.visible ? 52 : 0)); wrapMode: Text.Wrap; text: root.row.text; font: root.textStyle.font; color: root.textStyle.color }
+        Item {
+            id: titledItem
+            readonly property bool icon: root.row.kind !== "heading"
+            readonly property bool hasTail: root.row.caption !== ""
+            readonly property real tailWidth: hasTail ? (icon ? 44 : headAction.implicitWidth + 8) : 0
+            // An action label that does not fit beside the title wraps under it; an icon always stays beside it.
+            readonly property bool wrapped: hasTail && !icon && titleText.implicitWidth + tailWidth + 8 > width
+            implicitHeight: wrapped ? titleText.implicitHeight + 44 : Math.max(titleText.implicitHeight, hasTail ? 44 : 0)
+            VText { id: titleText; anchors.verticalCenter: titledItem.wrapped ? undefined : parent.verticalCenter
+                    width: titledItem.wrapped ? parent.width : parent.width - titledItem.tailWidth - (titledItem.hasTail ? 8 : 0)
+                    wrapMode: Text.Wrap; text: root.row.text; font: root.textStyle.font; color: root.textStyle.color }
             Item {
                 id: tail
-                visible: root.row.caption !== ""
-                readonly property bool icon: root.row.kind !== "heading"
-                width: icon ? 44 : headAction.implicitWidth + 8
+                visible: titledItem.hasTail
+                x: titledItem.wrapped ? 0 : parent.width - width
+                y: titledItem.wrapped ? titleText.implicitHeight : (parent.height - height) / 2
+                width: titledItem.tailWidth
                 height: 44
                 objectName: root.row.key + "-action"
                 Accessible.role: Accessible.Button
                 Accessible.name: root.row.caption
                 VText { id: headAction; anchors.centerIn: parent
-                        text: !tail.icon ? root.row.caption : root.row.kind === "titleInfo" ? "ⓘ" : root.row.kind === "titleSearch" ? "⌕" : "›"
-                        font: tail.icon ? Qt.font({ family: "DejaVu Sans", pixelSize: 20 * AppTypography.scale }) : OnbPalette.reportAction(root.ctx).font
+                        text: !titledItem.icon ? root.row.caption : root.row.kind === "titleInfo" ? "ⓘ" : root.row.kind === "titleSearch" ? "⌕" : "›"
+                        font: titledItem.icon ? Qt.font({ family: "DejaVu Sans", pixelSize: 22 * AppTypography.scale }) : OnbPalette.reportAction(root.ctx).font
                         color: OnbPalette.accent }
                 VTapArea { onTapped: root.owner.tap(root.row.key) }
-                VToolTip { visible: tail.icon && hover.hovered; text: root.row.caption }
+                VToolTip { visible: titledItem.icon && hover.hovered; text: root.row.caption }
                 HoverHandler { id: hover }
             }
         }
