@@ -466,6 +466,26 @@ void reviewIssue(Built& b, const Json& row, const QString& p) {
   for (Row& x : r.b.rows) b.rows.push_back(std::move(x));
 }
 
+Built laneFrame(const QString& question, const QString& companyName, const std::optional<Json>& reply, bool failed, Built body) {
+  Rows r;
+  r.line(QStringLiteral("lane-question"), question, QStringLiteral("reportTitle"));
+  r.line(QStringLiteral("lane-company"), companyName, QStringLiteral("reportName"));
+  if (failed) {
+    r.note(QStringLiteral("lane-failed"), QStringLiteral("This answer could not be read."));
+    r.add(make(QStringLiteral("lane-retry"), QStringLiteral("action"), QStringLiteral("Try again"), QStringLiteral("reportAction")));
+    r.tap(QStringLiteral("lane-retry"), action(QStringLiteral("retry")));
+    return r.b;
+  }
+  if (!reply) {
+    r.add(make(QStringLiteral("lane-pending"), QStringLiteral("spinner")));
+    return r.b;
+  }
+  if (const QString reason = text(*reply, "reason"); !reason.isEmpty()) r.note(QStringLiteral("lane-reason"), reason);
+  for (Row& x : body.rows) r.add(std::move(x));
+  for (auto& [k, t] : body.taps) r.b.taps[k] = std::move(t);
+  return r.b;
+}
+
 // Dashboard views.
 
 Built rankedBalances(const std::vector<Json>& rows, bool debitSide, int limit, bool compact, const Layout& layout) {
@@ -897,8 +917,10 @@ Built habitBillsPage(const PageInputs& in, const Layout& layout) {
     r.openCard();
     r.add(make(k, QStringLiteral("text"), QStringLiteral("Bill ") + number, QStringLiteral("reportName")));
     const Json& counted = at(bill, "counted_days");
-    r.add(laneLine(k + QStringLiteral("-paid"), QStringLiteral("Bill date ") + OnbFmt::date(text(bill, "bill_date")),
-                   QStringLiteral("Paid in ") + pw::days(counted.is_null() ? at(bill, "weighted_days") : counted), {}));
+    Row paid = laneLine(k + QStringLiteral("-paid"), QStringLiteral("Bill date ") + OnbFmt::date(text(bill, "bill_date")),
+                        QStringLiteral("Paid in ") + pw::days(counted.is_null() ? at(bill, "weighted_days") : counted), {});
+    paid.prominent = true;  // the value in the figure style
+    r.add(paid);
     Row amount = laneLine(k + QStringLiteral("-amount"), QStringLiteral("Bill amount"), OnbFmt::moneyText(at(bill, "original_amount"), true), {});
     amount.kind = QStringLiteral("line");
     r.add(amount);

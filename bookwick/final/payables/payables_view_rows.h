@@ -113,6 +113,10 @@ Row timingAmount(const QString& key, const QString& label, const Json& amount, c
 Row detailValue(const QString& key, const QString& label, const std::optional<QString>& value, const Json& amount);
 Row laneLine(const QString& key, const QString& label, const std::optional<QString>& value, const Json& amount);
 void reviewIssue(Built& b, const Json& row, const QString& keyPrefix);
+// The lane pages' frame (LaneFrame): the question, the company, then the answer: a spinner while it is
+// pending, the failure with "Try again" (the host's "retry"), or the reply's reason, when its text is not
+// empty, before the rows the page's body made.
+Built laneFrame(const QString& question, const QString& companyName, const std::optional<Json>& reply, bool failed, Built body);
 
 // The pushed pages. Their `map` holds:
 // closing entry: note, entry; due evidence: title, from, to, section, data (section or supplier map),

@@ -509,6 +509,19 @@ TEST(PayablesViews, ItcAndLaneCases) {
   ASSERT_TRUE(entries.tapOf(u"entry-"_qs)) << "an entry without a voucher still taps";
   EXPECT_TRUE(entries.tapOf(u"entry-"_qs)->voucherGuid.isEmpty());
   EXPECT_EQ(pv::laneLine(u"l"_qs, u"Total"_qs, u"None"_qs, Json(5)).amount, u"None"_qs) << "a value text hides the amount";
+  EXPECT_EQ(pv::laneLine(u"l"_qs, u"Total"_qs, std::nullopt, Json(5)).amount, u"₹5.00"_qs);
+
+  // The lane frame: a spinner while pending, the failure with its retry, a reply's reason unless empty.
+  const auto frame = [](std::optional<Json> reply, bool failed) {
+    return pv::laneFrame(u"Bills older than 90 days"_qs, u"Sahyadri"_qs, std::move(reply), failed, pv::entryListPage(inputs(Json::object()), fixed(340)));
+  };
+  EXPECT_TRUE(frame(std::nullopt, false).find(u"lane-pending"_qs));
+  const pv::Built failedFrame = frame(std::nullopt, true);
+  EXPECT_EQ(textOf(failedFrame, "lane-failed"), u"This answer could not be read."_qs);
+  EXPECT_EQ(failedFrame.tapOf(u"lane-retry"_qs)->action, u"retry"_qs);
+  EXPECT_EQ(textOf(failedFrame, "lane-question"), u"Bills older than 90 days"_qs) << "the question stays above";
+  EXPECT_FALSE(frame(Json{{"reason", ""}}, false).find(u"lane-reason"_qs)) << "an empty reason, no note";
+  EXPECT_EQ(textOf(frame(Json{{"reason", "Bill-wise is off for 2 suppliers."}}, false), "lane-reason"), u"Bill-wise is off for 2 suppliers."_qs);
 
   // Habit bills.
   const Json habit{{"row", {{"supplier", "MEHTA"}, {"credit_days", 30}, {"habit_days", 41.5},

@@ -79,6 +79,7 @@ Item {
             case "button": case "action": case "outlined": case "linkLine": return button
             case "empty": case "note": return note
             case "nil": return nil
+            case "spinner": return spinner
             default: return plain
             }
         }
@@ -86,6 +87,7 @@ Item {
 
     Component { id: divider; Item { implicitHeight: 9; Rectangle { y: 4; width: parent.width; height: 1; color: OnbPalette.border } } }
     Component { id: gap; Item { implicitHeight: 16 } }
+    Component { id: spinner; Item { implicitHeight: 64; BusyIndicator { anchors.centerIn: parent; running: true } } }
     Component {
         id: plain
         Item {
