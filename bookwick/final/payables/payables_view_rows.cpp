@@ -71,11 +71,14 @@ struct Rows {
   Built b;
   bool inCard = false;
   size_t cardStart = 0;
+  QHash<QString, size_t> index;  // row by key: pages of thousands of rows look keys up once each
   Row& add(Row r) {
     r.inCard = inCard;
+    index.insert(r.key, b.rows.size());
     b.rows.push_back(std::move(r));
     return b.rows.back();
   }
+  bool has(const QString& key) const { return index.contains(key); }
   Row& note(const QString& key, const QString& t) { return add(make(key, QStringLiteral("note"), t, QStringLiteral("reportBody"))); }
   Row& line(const QString& key, const QString& t, const QString& style) { return add(make(key, QStringLiteral("text"), t, style)); }
   void divider(const QString& key) { add(make(key, QStringLiteral("divider"))); }
@@ -92,8 +95,7 @@ struct Rows {
     inCard = false;
   }
   void tap(const QString& key, Tap t) {
-    for (Row& r : b.rows)
-      if (r.key == key) r.tappable = true;
+    if (const auto it = index.constFind(key); it != index.constEnd()) b.rows[*it].tappable = true;
     b.taps[key] = std::move(t);
   }
 };
@@ -157,14 +159,28 @@ bool tabsStacked(double textScale) { return large(textScale, 20); }
 
 // Shares and weights.
 
+namespace {
+// The rows' amounts read once, and the order of the rows kept: largest first, equal amounts as given.
+std::vector<size_t> rankedOrder(const std::vector<std::optional<double>>& amounts, int limit) {
+  std::vector<size_t> order(amounts.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return amounts[a].value_or(0) > amounts[b].value_or(0); });
+  if (limit >= 0 && order.size() > size_t(limit)) order.resize(size_t(limit));
+  return order;
+}
+std::vector<std::optional<double>> amountsOf(const std::vector<Json>& rows, const char* key) {
+  std::vector<std::optional<double>> out;
+  out.reserve(rows.size());
+  for (const Json& r : rows) out.push_back(num(at(r, key)));
+  return out;
+}
+}  // namespace
+
 std::vector<Json> rankedRows(const std::vector<Json>& rows, bool debitSide, int limit) {
-  const char* key = debitSide ? "overpaid_amount" : "amount";
-  std::vector<Json> sorted = rows;
-  std::stable_sort(sorted.begin(), sorted.end(), [key](const Json& a, const Json& b) {
-    return num(at(a, key)).value_or(0) > num(at(b, key)).value_or(0);
-  });
-  if (limit >= 0 && sorted.size() > size_t(limit)) sorted.resize(size_t(limit));
-  return sorted;
+  std::vector<Json> out;
+  for (size_t i : rankedOrder(amountsOf(rows, debitSide ? "overpaid_amount" : "amount"), limit)) out.push_back(rows[i]);
+  return out;
 }
 
 std::vector<int> bucketWeights(const std::vector<double>& amounts) {
@@ -490,13 +506,13 @@ Built laneFrame(const QString& question, const QString& companyName, const std::
 
 Built rankedBalances(const std::vector<Json>& rows, bool debitSide, int limit, bool compact, const Layout& layout) {
   const char* key = debitSide ? "overpaid_amount" : "amount";
-  std::vector<std::optional<double>> all;
-  for (const Json& r : rows) all.push_back(num(at(r, key)));
+  const std::vector<std::optional<double>> all = amountsOf(rows, key);
   Built b;
-  for (const Json& r : rankedRows(rows, debitSide, limit)) {
+  for (size_t i : rankedOrder(all, limit)) {
+    const Json& r = rows[i];
     const QString k = QStringLiteral("payables-ranked-") + text(r, "ledger_guid");
     const Json& refusal = at(r, "refusal_line");
-    b.rows.push_back(graphRow(k, name(r, "supplier"), at(r, key), QbRankedRow::fraction(num(at(r, key)), all), debitSide, true,
+    b.rows.push_back(graphRow(k, name(r, "supplier"), at(r, key), QbRankedRow::fraction(all[i], all), debitSide, true,
                               refusal.is_string() ? QString::fromStdString(refusal.get<std::string>()) : QString(),
                               compact ? std::optional<double>(12) : std::nullopt, layout));
     b.taps[k] = action(QStringLiteral("open"), text(r, "ledger_guid"));
@@ -762,13 +778,13 @@ Built supplierDueDetailPage(const PageInputs& in, const Layout& layout) {
     r.note(k + QStringLiteral("-timing"), billTiming(bill));
     const QString guid = text(bill, "voucher_guid");
     const QString journeyKey = QStringLiteral("due-journey-") + guid + u'-' + text(bill, "reference");
-    const QString linkKey = r.b.find(journeyKey) ? journeyKey + QStringLiteral("-%1").arg(i) : journeyKey;
+    const QString linkKey = r.has(journeyKey) ? journeyKey + QStringLiteral("-%1").arg(i) : journeyKey;
     r.add(journeyLink(linkKey));
     Json voucherRow = bill;
     voucherRow["company_guid"] = at(s, "company_guid");
     r.tap(linkKey, journey(priorityBillJourney(bill), in, text(s, "supplier"), title, at(bill, "remaining_amount"), voucherRow));
     if (!guid.isEmpty()) {
-      const QString vk = r.b.find(QStringLiteral("due-voucher-") + guid) ? QStringLiteral("due-voucher-%1-%2").arg(guid).arg(i)
+      const QString vk = r.has(QStringLiteral("due-voucher-") + guid) ? QStringLiteral("due-voucher-%1-%2").arg(guid).arg(i)
                                                                          : QStringLiteral("due-voucher-") + guid;
       r.add(make(vk, QStringLiteral("action"), QStringLiteral("Open Tally voucher"), QStringLiteral("reportAction")));
       r.tap(vk, voucher(voucherRow));
@@ -840,7 +856,7 @@ Built oldBillsPage(const PageInputs& in, const Layout& layout) {
   int i = 0;
   for (const Json& bill : pw::payablesRows(&at(in.map, "bills"))) {
     QString k = QStringLiteral("older-bill-") + text(bill, "voucher_guid") + u'-' + text(bill, "reference_occurrence");
-    if (r.b.find(k)) k += QStringLiteral("-%1").arg(i);
+    if (r.has(k)) k += QStringLiteral("-%1").arg(i);
     ++i;
     QString reference = text(bill, "tally_reference");
     if (reference.isEmpty()) reference = text(bill, "reference");
@@ -879,16 +895,19 @@ Built entryListPage(const PageInputs& in, const Layout& layout) {
     int i = 0;
     for (const Json& e : entries) {
       QString k = QStringLiteral("entry-") + text(e, "voucher_guid");
-      if (r.b.find(k)) k += QStringLiteral("-%1-%2").arg(s).arg(i);
+      if (r.has(k)) k += QStringLiteral("-%1-%2").arg(s).arg(i);
       ++i;
+      // One row per card: a list of thousands of entries holds one model row for each.
       r.openCard();
-      r.add(make(k, QStringLiteral("text"), text(e, "voucher_type") + u' ' + text(e, "voucher_number"), QStringLiteral("reportName")));
-      r.add(laneLine(k + QStringLiteral("-line"), OnbFmt::date(text(e, "voucher_date")), {}, at(e, "amount")));
+      Row card = make(k, QStringLiteral("entry"), text(e, "voucher_type") + u' ' + text(e, "voucher_number"), QStringLiteral("reportName"));
+      card.caption = OnbFmt::date(text(e, "voucher_date"));
+      card.amount = exact(at(e, "amount"));
+      card.prominent = true;
+      r.add(std::move(card));
       r.closeCard();
       Tap t = voucher(e);
       t.rowCompany = in.companyGuid;
-      r.tap(k, t);
-      r.tap(k + QStringLiteral("-line"), t);
+      r.tap(k, std::move(t));
     }
   }
   return r.b;
@@ -907,7 +926,7 @@ Built habitBillsPage(const PageInputs& in, const Layout& layout) {
   int i = 0;
   for (const Json& bill : bills) {
     QString k = QStringLiteral("terms-payment-bill-") + text(bill, "voucher_guid") + u'-' + text(bill, "reference");
-    if (r.b.find(k)) k += QStringLiteral("-%1").arg(i);
+    if (r.has(k)) k += QStringLiteral("-%1").arg(i);
     ++i;
     const Json& invoice = at(bill, "supplier_invoice_number");
     QString number = invoice.is_string() ? QString::fromStdString(invoice.get<std::string>()) : QString();

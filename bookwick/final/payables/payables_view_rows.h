@@ -20,7 +20,7 @@ struct Tap {
   What what = What::Action;
   QString voucherGuid, rowCompany;  // Voucher: the voucher and the company its row names ("" when none)
   QString pageId;                   // Page: the id pushed
-  Json inputs = Json::object();     // Page and Journey: what the page is opened with
+  Json inputs;                      // Page and Journey: what the page is opened with (a map)
   QString action, arg;              // Action: the host's action and its argument
   bool operator==(const Tap&) const;
 };

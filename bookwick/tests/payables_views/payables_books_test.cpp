@@ -16,6 +16,8 @@
 #include <set>
 #include <QDate>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace payables_books_test {
 
@@ -143,7 +145,13 @@ TEST_F(PayablesBooks, PayablesViewsMatchBooks) {
   in.map = Json{{"entry", entry}, {"note", "Matched oldest first."}};
   page.openWith(PayablesPageState::View::ClosingEntry, in, cloudRoute());
   page.tap(u"supplier-original-voucher"_qs);
-  for (int i = 0; i < 2000 && !shown; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  // The voucher's read goes over the stand-in's socket: wait for it, however loaded the machine.
+  QElapsedTimer waited;
+  waited.start();
+  while (!shown && waited.elapsed() < 60000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(1);
+  }
   ASSERT_TRUE(shown.has_value());
 
   EXPECT_EQ(shown->voucherNumber, qs(voucher->voucherNumber));

@@ -225,7 +225,7 @@ TEST_F(PayablesPages, EveryPageDrawsWithoutWarningsAndBuildsOnlyRowsInView) {
     openPage(h, c.id, c.map);
     EXPECT_FALSE(pageState()->title().isEmpty());
     if (c.id == ScreenIds::payablesEntryList) {
-      EXPECT_EQ(pageState()->rows()->rowCount(), 801);
+      EXPECT_EQ(pageState()->rows()->rowCount(), 401);
       QObject* list = findIn(qobject_cast<QQuickItem*>(Navigator::instance().currentPage()), u"payables-rows"_qs);
       ASSERT_TRUE(list);
       int made = 0;

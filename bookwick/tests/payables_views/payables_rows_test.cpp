@@ -504,7 +504,8 @@ TEST(PayablesViews, ItcAndLaneCases) {
                                                                       {{"voucher_type", "Purchase"}, {"amount", 1}}})}}})}};
   const pv::Built entries = pv::entryListPage(inputs(full), fixed(340));
   EXPECT_EQ(textOf(entries, "entry-p1"), u"Purchase 12"_qs);
-  EXPECT_EQ(textOf(entries, "entry-p1-line"), u"05-Jan-2024"_qs);
+  EXPECT_EQ(entries.find(u"entry-p1"_qs)->caption, u"05-Jan-2024"_qs);
+  EXPECT_EQ(entries.find(u"entry-p1"_qs)->amount, u"₹99.00"_qs);
   EXPECT_EQ(entries.tapOf(u"entry-p1"_qs)->rowCompany, u"co-1"_qs);
   ASSERT_TRUE(entries.tapOf(u"entry-"_qs)) << "an entry without a voucher still taps";
   EXPECT_TRUE(entries.tapOf(u"entry-"_qs)->voucherGuid.isEmpty());

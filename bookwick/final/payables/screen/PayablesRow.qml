@@ -79,6 +79,7 @@ Item {
             case "button": case "action": case "outlined": case "linkLine": return button
             case "empty": case "note": return note
             case "nil": return nil
+            case "entry": return entry
             case "spinner": return spinner
             default: return plain
             }
@@ -220,6 +221,19 @@ Item {
                             x: parent.width - width; text: root.row.amount; prominent: root.row.kind !== "detail" || root.row.prominent
                             style: root.row.prominent || root.row.kind === "timing" ? null : OnbPalette.reportBody(root.ctx); align: Text.AlignRight }
             VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+    Component {
+        id: entry
+        Item {
+            readonly property bool wrapped: entryLabel.implicitWidth + entryAmount.implicitWidth + 12 > width
+            implicitHeight: entryCaption.implicitHeight + (wrapped ? entryLabel.implicitHeight + 4 + entryAmount.implicitHeight : Math.max(entryLabel.implicitHeight, entryAmount.implicitHeight)) + 16
+            VText { id: entryCaption; width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+            VText { id: entryLabel; y: entryCaption.implicitHeight + 6; width: parent.wrapped ? parent.width : implicitWidth; wrapMode: Text.Wrap
+                    text: root.row.caption; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
+            QbExactAmount { id: entryAmount; y: parent.wrapped ? entryLabel.y + entryLabel.implicitHeight + 4 : entryLabel.y; width: Math.min(implicitWidth, parent.width)
+                            x: parent.width - width; text: root.row.amount; prominent: true; align: Text.AlignRight }
+            VTapArea { onTapped: root.owner.tap(root.row.key) }
         }
     }
     Component {

@@ -111,6 +111,7 @@ PayablesPageState::PayablesPageState(QObject* parent)
                                          {"items", &pv::Row::items}},
                                         [](const pv::Row& r) { return r.key; }, this)) {
   setLogPrefix(QStringLiteral("[PAYABLES] "));
+  layout_.width = 390;  // a phone's width until the view tells its own
 }
 
 void PayablesPageState::open(const QVariantMap& p) {
@@ -131,6 +132,7 @@ void PayablesPageState::openWith(View view, pv::PageInputs inputs, CallRoutePtr 
   view_ = view;
   in_ = std::make_shared<const pv::PageInputs>(std::move(inputs));
   call_ = std::move(call);
+  opened_ = true;
   setShown(true);
   rebuild();
 }
@@ -144,16 +146,25 @@ void PayablesPageState::setDebitSide(bool debit) {
 void PayablesPageState::setLayoutWidth(double w) {
   if (w <= 0 || w == layout_.width) return;
   layout_.width = w;
-  rebuild();
+  scheduleRebuild();
 }
 
 void PayablesPageState::setTextScale(double s) {
   if (s <= 0 || s == layout_.textScale) return;
   layout_.textScale = s;
-  rebuild();
+  scheduleRebuild();
+}
+
+void PayablesPageState::scheduleRebuild() {
+  if (!opened_ || rebuildQueued_) return;
+  rebuildQueued_ = true;
+  QMetaObject::invokeMethod(this, [this] {
+    if (rebuildQueued_) rebuild();
+  }, Qt::QueuedConnection);
 }
 
 void PayablesPageState::rebuild() {
+  rebuildQueued_ = false;
   pv::Layout layout = layout_;
   // Rows keep 16 of space on each side.
   layout.width = std::max(0.0, layout_.width - 32);

@@ -68,7 +68,10 @@ class PayablesPageState : public ScreenState {
 
  private:
   void rebuild();
+  // A new width or text scale rebuilds once the event loop runs, however many came before it.
+  void scheduleRebuild();
 
+  bool opened_ = false, rebuildQueued_ = false;
   View view_ = View::ClosingEntry;
   std::shared_ptr<const payables_view::PageInputs> in_;
   bool debitSide_ = false;
