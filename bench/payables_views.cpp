@@ -6,6 +6,14 @@
 //   (b) PayablesRankedBalances over every creditor to its 5 rows; goal: under 1 ms;
 //   (c) an entry list of 2,000 entries to its first frame against 10 entries'; goal: at most twice.
 // A frame here is the window polished and drawn by grabbing it.
+// Last run (shared machine, load average about 30 from other helpers' builds), large books up to 31-Mar-2025,
+// 8,971 open credit bills, Krishna Distributors, Mumbai 9 with the most (48):
+//   (a) SupplierDueDetail 13.7 ms against 14.3 ms (0.96 times), DueEvidence 17.7 ms against 11.8 ms (1.50 times),
+//       met (list rows made only in sight);
+//   (b) 0.29 ms over 300 creditors, met (amounts read once; earlier 5.0 ms parsing them in every comparison);
+//   (c) 20.1 ms against 8.5 ms, 2.38 times, NOT met: the state reads the 2,000 entries' map (2.5 ms) and builds
+//       every row (8.3 ms) before the first frame, though only the rows in sight are drawn (earlier 117 ms, 8.4
+//       times, with a key lookup over every row for each new row).
 //   bench_payables_views   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
