@@ -9,6 +9,7 @@ Rectangle {
     property string view
     property var reply
     property bool debitSide: false
+    property string lastAction
     color: OnbPalette.page
     Flickable {
         anchors.fill: parent
@@ -18,7 +19,18 @@ Rectangle {
             x: (host.width - width) / 2
             y: 16
             width: Math.min(host.width, 720) - 32
-            PayablesCard { objectName: "hostedView"; width: parent.width; view: host.view; reply: host.reply; debitSide: host.debitSide }
+            // As a payables page answers its views: a tab switches the side; every action is noted.
+            PayablesCard {
+                objectName: "hostedView"
+                width: parent.width
+                view: host.view
+                reply: host.reply
+                debitSide: host.debitSide
+                onAction: (name, arg) => {
+                    host.lastAction = name + ":" + arg
+                    if (name === "tab") host.debitSide = arg === "true"
+                }
+            }
         }
     }
 }

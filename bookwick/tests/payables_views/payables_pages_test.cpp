@@ -237,4 +237,61 @@ TEST_F(PayablesPages, EveryPageDrawsWithoutWarningsAndBuildsOnlyRowsInView) {
   }
 }
 
+const QUrl kViewHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_PAYABLES_TEST_DIR "/ViewHost.qml"));
+
+QString textAt(QQuickItem* row) {
+  // The row's first text: its title.
+  if (!row) return {};
+  std::vector<QQuickItem*> pending{row};
+  while (!pending.empty()) {
+    QQuickItem* at = pending.front();
+    pending.erase(pending.begin());
+    if (at != row && at->property("text").isValid() && at->metaObject()->indexOfProperty("text") >= 0 &&
+        !at->property("text").toString().isEmpty())
+      return at->property("text").toString();
+    for (QQuickItem* c : at->childItems()) pending.push_back(c);
+  }
+  return {};
+}
+
+TEST_F(PayablesPages, HostedViewsHandTheirTapsToThePage) {
+  const Json reply{{"position", {{"totals", {{"total_owed", 1000}, {"supplier_overpaid_total", 50}, {"suppliers_owed", 1}, {"suppliers_overpaid", 1}}}}},
+                   {"owed_rows", Json::array({{{"supplier", "Mehta"}, {"ledger_guid", "s1"}, {"amount", 1000}}})},
+                   {"debit_rows", Json::array({{{"supplier", "Rao"}, {"ledger_guid", "d1"}, {"overpaid_amount", 50}}})},
+                   {"ageing", {{"state", "available"}, {"totals", {{"bands", Json::array({"0-30", "91+"})},
+                                                                 {"band_amounts", {{"0-30", 600}, {"91+", 400}}}, {"clock", "billDate"}}}}}};
+  const QString text = QString::fromUtf8(json::dump(reply));
+  {
+    QmlHarness h;
+    QObject* host = h.load(kViewHost, {{u"view"_qs, u"BalancePanel"_qs}, {u"reply"_qs, text}}, QSize(390, 844));
+    ASSERT_TRUE(host);
+    h.settleLayout();
+    QQuickItem* content = h.window()->contentItem();
+    EXPECT_EQ(textAt(findIn(content, u"payables-panel-title"_qs)), u"We owe suppliers"_qs);
+    QQuickItem* debit = findIn(content, u"payables-tab-debit"_qs);
+    ASSERT_TRUE(debit);
+    click(h, debit);
+    EXPECT_EQ(host->property("lastAction").toString(), u"tab:true"_qs);
+    EXPECT_EQ(textAt(findIn(content, u"payables-panel-title"_qs)), u"Balances in our favour"_qs);
+    ASSERT_TRUE(findIn(content, u"payables-ranked-d1"_qs));
+    click(h, findIn(content, u"payables-ranked-d1"_qs));
+    EXPECT_EQ(host->property("lastAction").toString(), u"open:d1"_qs);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  {
+    QmlHarness h;
+    QObject* host = h.load(kViewHost, {{u"view"_qs, u"AgeingRows"_qs}, {u"reply"_qs, text}}, QSize(390, 844));
+    ASSERT_TRUE(host);
+    h.settleLayout();
+    QQuickItem* content = h.window()->contentItem();
+    click(h, findIn(content, u"payables-ageing-clock-bill"_qs));
+    EXPECT_TRUE(host->property("lastAction").toString().isEmpty()) << "the chosen clock does nothing";
+    click(h, findIn(content, u"payables-ageing-clock-due"_qs));
+    EXPECT_EQ(host->property("lastAction").toString(), u"choose:due_date"_qs);
+    click(h, findIn(content, u"payables-ageing-band-91+"_qs));
+    EXPECT_EQ(host->property("lastAction").toString(), u"band:91+"_qs);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+}
+
 }  // namespace payables_pages_test
