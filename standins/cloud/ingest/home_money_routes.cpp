@@ -218,10 +218,14 @@ Json payablesDashboard(pg_conn* conn, const Json& request) {
   Json ageingTotals = hm::bandTotals(book, false, asOn, clock == "due_date");
   ageingTotals["method_used"] = "fifoAdjusted";
   ageingTotals["amount"] = hm::rupees(owe - paid);
-  const std::size_t overpaidCount = overpaid.size();
+  ageingTotals["clock"] = clock == "due_date" ? "dueDate" : "billDate";
+  ageingTotals["band_labels"] = Json::object();
+  const std::size_t overpaidCount = overpaid.size(), owedCount = owed.size();
   return Json{{"question_id", "payables.position"}, {"state", "available"}, {"scope", scope},
               {"owed_rows", std::move(owed)},
+              {"debit_rows", overpaid},
               {"position", {{"totals", {{"total_owed", hm::rupees(owe)}, {"supplier_overpaid_total", hm::rupees(paid)},
+                                        {"suppliers_owed", std::int64_t(owedCount)},
                                         {"suppliers_overpaid", std::int64_t(overpaidCount)},
                                         {"supplier_overpaid_rows", std::move(overpaid)}}}}},
               {"ageing", {{"state", "available"}, {"totals", std::move(ageingTotals)}}}};

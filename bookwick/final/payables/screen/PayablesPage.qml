@@ -1,0 +1,52 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Payables
+
+// The frame of every pushed payables page: the bar with its back control and title, then the page's rows in
+// one list that builds only the rows in view.
+//   view (the state's View name), companyGuid, companyName, asOn, map (the page's inputs), call.
+Rectangle {
+    id: page
+    objectName: "payablesPage"
+    property alias screenState: pageState
+    property string view
+    property string companyGuid
+    property string companyName
+    property string asOn
+    property var map
+    property var call
+    readonly property real bodyWidth: Math.min(page.width, 720)
+    color: OnbPalette.page
+    PayablesPageState {
+        id: pageState
+        layoutWidth: page.bodyWidth
+        textScale: AppTypography.scale
+    }
+    Component.onCompleted: pageState.open({ view: view, companyGuid: companyGuid, companyName: companyName, asOn: asOn,
+                                            map: map, call: call })
+    Component.onDestruction: pageState.setShown(false)
+    QbPageBar { id: bar; title: pageState.title; titleName: "payablesPageTitle"; titleLines: 2; color: OnbPalette.card }
+    ListView {
+        id: rowsView
+        objectName: "payables-rows"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        anchors.leftMargin: (page.width - page.bodyWidth) / 2 + 16
+        anchors.rightMargin: anchors.leftMargin
+        clip: true
+        spacing: 0
+        header: Item { width: 1; height: 12 }
+        footer: Item { width: 1; height: 24 }
+        model: pageState.rows
+        cacheBuffer: 200
+        delegate: Column {
+            required property var model
+            width: rowsView.width
+            Item { visible: model.cardFirst; width: 1; height: 8 }
+            PayablesRow { width: parent.width; row: parent.model; owner: pageState }
+            Item { visible: model.cardLast; width: 1; height: 8 }
+        }
+    }
+}

@@ -1,0 +1,470 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+
+// One row of a payables view or page, drawn by its kind; every text, amount, colour role and layout choice
+// comes from the row. A row on a card sits on the card colour; taps go to the state by the row's key.
+//   row (the model's roles), owner (the PayablesPageState).
+Item {
+    id: root
+    property var row
+    property var owner
+    readonly property var ctx: OnbPalette.context
+    readonly property real pad: row.inCard ? 16 : 0
+    readonly property real innerWidth: Math.max(0, width - 2 * pad)
+    objectName: row.key
+    implicitHeight: body.item ? body.item.implicitHeight + (row.cardFirst ? 12 : 0) + (row.cardLast ? 12 : 0) : 0
+    Accessible.role: row.tappable ? Accessible.Button : Accessible.StaticText
+    Accessible.name: row.text
+
+    function toneColor(tone, fallback) {
+        switch (tone) {
+        case "danger": return OnbPalette.dangerInk
+        case "expense": return OnbPalette.base(1)
+        case "muted": return OnbPalette.muted
+        case "ink": return OnbPalette.ink
+        case "support": return OnbPalette.reportSupport
+        case "accent": return OnbPalette.accent
+        case "border": return OnbPalette.border
+        case "neutral": return Qt.rgba((OnbPalette.base(3).r + OnbPalette.border.r) / 2, (OnbPalette.base(3).g + OnbPalette.border.g) / 2,
+                                       (OnbPalette.base(3).b + OnbPalette.border.b) / 2, 1)
+        default: return fallback
+        }
+    }
+    function styleOf(role) {
+        if (role === "pageHeading") return OnbPalette.weighted(OnbPalette.reportTitle(ctx, 16), 600)
+        return OnbPalette.style(role === "" ? "reportBody" : role, ctx)
+    }
+    readonly property var textStyle: styleOf(row.textStyle)
+    readonly property color barFill: row.neutral ? toneColor("neutral") : OnbPalette.base(1)
+
+    Rectangle {
+        visible: root.row.inCard
+        anchors.fill: parent
+        color: OnbPalette.card
+        radius: root.row.cardFirst || root.row.cardLast ? 16 : 0
+        Rectangle { visible: !root.row.cardFirst; width: parent.width; height: parent.height / 2; color: parent.color }
+        Rectangle { visible: !root.row.cardLast; y: parent.height / 2; width: parent.width; height: parent.height / 2; color: parent.color }
+    }
+    Rectangle {
+        visible: root.row.tint
+        anchors.fill: parent
+        color: Qt.rgba(OnbPalette.dangerInk.r, OnbPalette.dangerInk.g, OnbPalette.dangerInk.b, 0.04)
+    }
+    Loader {
+        id: body
+        x: root.pad
+        y: root.row.cardFirst ? 12 : 0
+        width: root.innerWidth
+        sourceComponent: {
+            switch (root.row.kind) {
+            case "divider": return divider
+            case "gap": return gap
+            case "money": return money
+            case "graph": return graph
+            case "ageing": return ageing
+            case "timing": case "detail": case "line": return pair
+            case "segments": return segments
+            case "tabs": return tabs
+            case "clock": return clock
+            case "foldout": return foldout
+            case "summary": return summary
+            case "figure": return figure
+            case "exact": return exact
+            case "failure": return failure
+            case "heading": case "titleInfo": case "titleSearch": case "titleChevron": return titled
+            case "link": return link
+            case "button": case "action": case "outlined": case "linkLine": return button
+            case "empty": case "note": return note
+            case "nil": return nil
+            case "entry": return entry
+            case "spinner": return spinner
+            default: return plain
+            }
+        }
+    }
+
+    Component { id: divider; Item { implicitHeight: 9; Rectangle { y: 4; width: parent.width; height: 1; color: OnbPalette.border } } }
+    Component { id: gap; Item { implicitHeight: 16 } }
+    Component { id: spinner; Item { implicitHeight: 64; BusyIndicator { anchors.centerIn: parent; running: true } } }
+    Component {
+        id: plain
+        Item {
+            implicitHeight: t.implicitHeight + 8
+            VText { id: t; y: 4; width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: root.textStyle.font
+                    color: root.toneColor(root.row.tone, root.textStyle.color) }
+            VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+    Component {
+        id: note
+        Item {
+            implicitHeight: n.implicitHeight
+            QbNote { id: n; width: parent.width; text: root.row.text }
+            VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+    Component {
+        id: money
+        Item {
+            implicitHeight: col.implicitHeight + 16
+            Column {
+                id: col
+                y: 8
+                width: parent.width
+                spacing: 4
+                Item {
+                    width: parent.width
+                    height: root.row.stacked ? stackLabel.implicitHeight + 8 + stackAmount.implicitHeight : Math.max(lineLabel.implicitHeight, lineAmount.implicitHeight)
+                    VText { id: lineLabel; visible: !root.row.stacked; width: parent.width - lineAmount.width - 20 - 8; wrapMode: Text.Wrap
+                            text: root.row.text; font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+                    QbExactAmount { id: lineAmount; visible: !root.row.stacked; width: Math.min(implicitWidth, parent.width * 0.6); x: parent.width - width - 20
+                                    text: root.row.amount; prominent: true; wrap: true; align: Text.AlignRight }
+                    VText { id: stackLabel; visible: root.row.stacked; width: parent.width; wrapMode: Text.Wrap
+                            text: root.row.text; font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+                    QbExactAmount { id: stackAmount; visible: root.row.stacked; y: stackLabel.implicitHeight + 8; width: parent.width - 20
+                                    text: root.row.amount; prominent: true; wrap: true; align: Text.AlignRight }
+                    VText { visible: root.row.chevron; x: parent.width - 20; y: root.row.stacked ? stackAmount.y : 0; width: 20
+                            horizontalAlignment: Text.AlignHCenter; text: "›"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
+                }
+                VText { visible: root.row.detail !== ""; width: parent.width; wrapMode: Text.Wrap; text: root.row.detail
+                        font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
+            }
+            VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+    Component {
+        id: graph
+        Item {
+            implicitHeight: col.implicitHeight + 2 * root.row.space
+            Column {
+                id: col
+                y: root.row.space
+                width: parent.width
+                spacing: 4
+                VText { visible: root.row.stacked; width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: root.textStyle.font; color: OnbPalette.ink }
+                Item {
+                    width: parent.width
+                    height: Math.max(label.visible ? label.implicitHeight : 0, amount.implicitHeight)
+                    VText { id: label; visible: !root.row.stacked; width: Math.max(0, parent.width - amount.width - 28); wrapMode: Text.Wrap
+                            text: root.row.text; font: root.textStyle.font; color: OnbPalette.ink }
+                    QbExactAmount { id: amount; width: root.row.stacked ? parent.width - 24 : Math.min(implicitWidth, parent.width * 0.6)
+                                    x: parent.width - 24 - width; text: root.row.amount; prominent: true; wrap: true; align: Text.AlignRight }
+                    VText { x: parent.width - 20; width: 20; horizontalAlignment: Text.AlignHCenter; text: "›"
+                            font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
+                }
+                VText { visible: root.row.note !== ""; width: parent.width; wrapMode: Text.Wrap; text: root.row.note
+                        font: OnbPalette.reportChart(root.ctx).font; color: OnbPalette.reportChart(root.ctx).color }
+                Rectangle {
+                    visible: root.row.share >= 0
+                    width: parent.width; height: root.row.prominent ? 5 : 7; radius: height / 2; color: OnbPalette.track
+                    Accessible.ignored: true
+                    Rectangle { width: parent.width * QbKit.barThousandths(root.row.share) / 1000; height: parent.height; radius: parent.radius; color: root.barFill }
+                }
+            }
+            VTapArea { onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+    Component {
+        id: ageing
+        Item {
+            id: ageingItem
+            implicitHeight: col.implicitHeight + 16
+            readonly property var figureStyle: OnbPalette.reportMetric(root.ctx, root.row.tone === "support" ? OnbPalette.reportSupport : undefined)
+            Column {
+                id: col
+                y: 8
+                width: parent.width
+                spacing: 4
+                VText { visible: root.row.stacked; width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+                Item {
+                    width: parent.width
+                    height: Math.max(title.visible ? title.implicitHeight : 0, shortFig.implicitHeight)
+                    VText { id: title; visible: !root.row.stacked; width: Math.max(0, parent.width - shortFig.implicitWidth - 28); wrapMode: Text.Wrap
+                            text: root.row.text; font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+                    VText { id: shortFig; x: root.row.stacked ? 0 : parent.width - 24 - implicitWidth; text: root.row.figure
+                            font: ageingItem.figureStyle.font; color: ageingItem.figureStyle.color }
+                    VText { x: parent.width - 20; width: 20; horizontalAlignment: Text.AlignHCenter; text: "›"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
+                }
+                Item {
+                    width: parent.width
+                    height: root.row.stacked ? cap.implicitHeight + ex.implicitHeight + 4 : Math.max(cap.implicitHeight, ex.implicitHeight)
+                    VText { id: cap; width: root.row.stacked ? parent.width : Math.max(0, parent.width - 24 - ex.width - 8); wrapMode: Text.Wrap
+                            text: root.row.caption; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
+                    QbExactAmount { id: ex; y: root.row.stacked ? cap.implicitHeight + 4 : 0; width: Math.min(implicitWidth, parent.width)
+                                    x: root.row.stacked ? 0 : parent.width - 24 - width; text: root.row.amount
+                                    style: OnbPalette.reportBody(root.ctx); align: root.row.stacked ? Text.AlignLeft : Text.AlignRight }
+                }
+                VText { visible: root.row.note !== ""; width: parent.width; wrapMode: Text.Wrap; text: root.row.note
+                        font: OnbPalette.reportChart(root.ctx).font; color: OnbPalette.reportChart(root.ctx).color }
+                Rectangle {
+                    visible: root.row.share >= 0
+                    width: parent.width; height: 7; radius: 3.5; color: OnbPalette.track
+                    Accessible.ignored: true
+                    Rectangle { width: parent.width * QbKit.barThousandths(root.row.share) / 1000; height: parent.height; radius: parent.radius; color: root.barFill }
+                }
+            }
+            VTapArea { onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+    Component {
+        id: pair
+        Item {
+            implicitHeight: (root.row.stacked || lbl.implicitWidth + val.implicitWidth + 12 > width ? lbl.implicitHeight + 4 + val.implicitHeight
+                                                                                                    : Math.max(lbl.implicitHeight, val.implicitHeight)) + 12
+            readonly property bool wrapped: root.row.stacked || lbl.implicitWidth + val.implicitWidth + 12 > width
+            VText { id: lbl; y: 6; width: parent.wrapped ? parent.width : Math.min(implicitWidth, parent.width - val.width - 12); wrapMode: Text.Wrap
+                    text: root.row.text; font: OnbPalette.reportBody(root.ctx).font; color: root.toneColor(root.row.tone, OnbPalette.reportBody(root.ctx).color) }
+            QbExactAmount { id: val; y: parent.wrapped ? lbl.y + lbl.implicitHeight + 4 : 6; width: Math.min(implicitWidth, parent.width)
+                            x: parent.width - width; text: root.row.amount; prominent: root.row.kind !== "detail" || root.row.prominent
+                            style: root.row.prominent || root.row.kind === "timing" ? null : OnbPalette.reportBody(root.ctx); align: Text.AlignRight }
+            VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+    Component {
+        id: entry
+        Item {
+            readonly property bool wrapped: entryLabel.implicitWidth + entryAmount.implicitWidth + 12 > width
+            implicitHeight: entryCaption.implicitHeight + (wrapped ? entryLabel.implicitHeight + 4 + entryAmount.implicitHeight : Math.max(entryLabel.implicitHeight, entryAmount.implicitHeight)) + 16
+            VText { id: entryCaption; width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+            VText { id: entryLabel; y: entryCaption.implicitHeight + 6; width: parent.wrapped ? parent.width : implicitWidth; wrapMode: Text.Wrap
+                    text: root.row.caption; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
+            QbExactAmount { id: entryAmount; y: parent.wrapped ? entryLabel.y + entryLabel.implicitHeight + 4 : entryLabel.y; width: Math.min(implicitWidth, parent.width)
+                            x: parent.width - width; text: root.row.amount; prominent: true; align: Text.AlignRight }
+            VTapArea { onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+    Component {
+        id: segments
+        Item {
+            implicitHeight: 16
+            Accessible.ignored: true
+            Row {
+                y: 4
+                width: parent.width
+                height: 8
+                spacing: 0
+                Repeater {
+                    id: parts
+                    model: root.row.items
+                    Rectangle {
+                        required property var modelData
+                        readonly property real total: { let t = 0; for (let i = 0; i < root.row.items.length; ++i) t += root.row.items[i].weight; return t }
+                        width: parent.width * modelData.weight / total
+                        height: 8
+                        color: root.toneColor(modelData.tone, OnbPalette.border)
+                    }
+                }
+            }
+            VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+    Component {
+        id: tabs
+        Grid {
+            columns: root.row.stacked ? 1 : 2
+            width: parent ? parent.width : 0
+            Repeater {
+                model: root.row.items
+                Item {
+                    required property var modelData
+                    objectName: modelData.key
+                    width: root.row.stacked ? root.innerWidth : root.innerWidth / 2
+                    height: Math.max(56, tabText.implicitHeight + 16)
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: modelData.text
+                    Accessible.selected: modelData.selected
+                    VText { id: tabText; anchors.centerIn: parent; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
+                            text: modelData.text; font: OnbPalette.reportName(root.ctx).font; color: modelData.selected ? OnbPalette.accent : OnbPalette.muted }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 2; color: modelData.selected ? OnbPalette.accent : OnbPalette.border }
+                    VTapArea { onTapped: root.owner.tap(modelData.key) }
+                }
+            }
+        }
+    }
+    Component {
+        id: clock
+        Column {
+            width: parent ? parent.width : 0
+            spacing: 8
+            Rectangle {
+                width: parent.width
+                height: Math.max(44, opts.implicitHeight) + 8
+                radius: 10
+                color: OnbPalette.fill
+                Accessible.role: Accessible.Grouping
+                Accessible.name: "Age measured from"
+                Row {
+                    id: opts
+                    x: 4; y: 4
+                    width: parent.width - 8
+                    Repeater {
+                        model: root.row.items
+                        Rectangle {
+                            required property var modelData
+                            objectName: modelData.key
+                            width: opts.width / 2
+                            height: Math.max(44, optText.implicitHeight + 12)
+                            radius: 8
+                            color: modelData.selected ? OnbPalette.card : "transparent"
+                            Accessible.role: Accessible.RadioButton
+                            Accessible.name: modelData.text
+                            Accessible.checked: modelData.selected
+                            VText { id: optText; anchors.centerIn: parent; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
+                                    text: modelData.text; font: OnbPalette.reportChart(root.ctx, modelData.selected).font; color: OnbPalette.reportChart(root.ctx, modelData.selected).color }
+                            VTapArea { enabled: !modelData.selected; onTapped: root.owner.tap(modelData.key) }
+                        }
+                    }
+                }
+            }
+            VText { visible: root.row.caption !== ""; width: parent.width; wrapMode: Text.Wrap; text: root.row.caption
+                    font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
+        }
+    }
+    Component {
+        id: foldout
+        QbFoldOut {
+            width: parent ? parent.width : 0
+            name: root.row.key
+            title: root.row.text
+            Column {
+                width: parent ? parent.width : 0
+                spacing: 4
+                Repeater {
+                    model: root.row.items
+                    Column {
+                        required property var modelData
+                        width: parent.width
+                        VText { width: parent.width; text: modelData.title; font: OnbPalette.reportSection(root.ctx).font; color: OnbPalette.reportSection(root.ctx).color }
+                        Repeater {
+                            model: modelData.lines
+                            VText { required property var modelData; width: parent.width; wrapMode: Text.Wrap; text: modelData
+                                    font: OnbPalette.caption(root.ctx).font; color: OnbPalette.reportSupport }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: summary
+        Item {
+            implicitHeight: col.implicitHeight + 16
+            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            Column {
+                id: col
+                y: 8
+                width: parent.width
+                Item {
+                    width: parent.width
+                    height: Math.max(heads.implicitHeight, root.row.stacked ? 0 : fig.implicitHeight)
+                    Column {
+                        id: heads
+                        width: parent.width - 24 - (root.row.stacked ? 0 : fig.implicitWidth + 8)
+                        VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportName(root.ctx).font
+                                color: root.row.tone === "danger" ? OnbPalette.dangerInk : OnbPalette.ink }
+                        VText { visible: root.row.caption !== ""; width: parent.width; wrapMode: Text.Wrap; text: root.row.caption
+                                font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
+                    }
+                    Column { id: fig; visible: !root.row.stacked; x: parent.width - 24 - implicitWidth
+                        VText { anchors.right: parent.right; text: root.row.figure; font: OnbPalette.reportMetric(root.ctx).font; color: OnbPalette.ink }
+                        QbExactAmount { width: implicitWidth; anchors.right: parent.right; text: root.row.amount } }
+                    VText { x: parent.width - 20; width: 20; text: "›"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
+                }
+                Column { visible: root.row.stacked; width: parent.width
+                    VText { text: root.row.figure; font: OnbPalette.reportMetric(root.ctx).font; color: OnbPalette.ink }
+                    QbExactAmount { width: parent.width; text: root.row.amount } }
+            }
+            VTapArea { onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+    Component {
+        id: figure
+        Column {
+            width: parent ? parent.width : 0
+            VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportHero(root.ctx, QbKit.heroSize(root.Window.width)).font; color: OnbPalette.ink }
+            QbExactAmount { width: parent.width; text: root.row.amount }
+        }
+    }
+    Component { id: exact; Item { implicitHeight: e.implicitHeight + 8; QbExactAmount { id: e; y: 4; width: parent.width; text: root.row.text; prominent: true; wrap: true } } }
+    Component {
+        id: failure
+        Column {
+            width: parent ? parent.width : 0
+            spacing: 8
+            VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
+            Button { objectName: root.row.key + "-retry"; text: root.row.caption; flat: true; onClicked: root.owner.tap(root.row.key) }
+        }
+    }
+    Component {
+        id: titled
+        Item {
+            id: titledItem
+            readonly property bool icon: root.row.kind !== "heading"
+            readonly property bool hasTail: root.row.caption !== ""
+            readonly property real tailWidth: hasTail ? (icon ? 44 : headAction.implicitWidth + 8) : 0
+            // An action label that does not fit beside the title wraps under it; an icon always stays beside it.
+            readonly property bool wrapped: hasTail && !icon && titleText.implicitWidth + tailWidth + 8 > width
+            implicitHeight: wrapped ? titleText.implicitHeight + 44 : Math.max(titleText.implicitHeight, hasTail ? 44 : 0)
+            VText { id: titleText; anchors.verticalCenter: titledItem.wrapped ? undefined : parent.verticalCenter
+                    width: titledItem.wrapped ? parent.width : parent.width - titledItem.tailWidth - (titledItem.hasTail ? 8 : 0)
+                    wrapMode: Text.Wrap; text: root.row.text; font: root.textStyle.font; color: root.textStyle.color }
+            Item {
+                id: tail
+                visible: titledItem.hasTail
+                x: titledItem.wrapped ? 0 : parent.width - width
+                y: titledItem.wrapped ? titleText.implicitHeight : (parent.height - height) / 2
+                width: titledItem.tailWidth
+                height: 44
+                objectName: root.row.key + "-action"
+                Accessible.role: Accessible.Button
+                Accessible.name: root.row.caption
+                VText { id: headAction; anchors.centerIn: parent
+                        text: !titledItem.icon ? root.row.caption : root.row.kind === "titleInfo" ? "ⓘ" : root.row.kind === "titleSearch" ? "⌕" : "›"
+                        font: titledItem.icon ? Qt.font({ family: "DejaVu Sans", pixelSize: 22 * AppTypography.scale }) : OnbPalette.reportAction(root.ctx).font
+                        color: OnbPalette.accent }
+                VTapArea { onTapped: root.owner.tap(root.row.key) }
+                VToolTip { visible: titledItem.icon && hover.hovered; text: root.row.caption }
+                HoverHandler { id: hover }
+            }
+        }
+    }
+    Component {
+        id: link
+        Item {
+            implicitHeight: Math.max(44, lc.implicitHeight + 16)
+            Column { id: lc; y: 8; width: parent.width - 28
+                VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+                VText { visible: root.row.caption !== ""; width: parent.width; wrapMode: Text.Wrap; text: root.row.caption
+                        font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color } }
+            VText { x: parent.width - 20; anchors.verticalCenter: parent.verticalCenter; text: root.row.figure === "calendar" ? "▦" : root.row.figure === "expand" ? "⌄" : "›"
+                    font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
+            VTapArea { onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+    Component {
+        id: button
+        Item {
+            implicitHeight: Math.max(44, bt.implicitHeight + 12)
+            Rectangle { visible: root.row.kind === "outlined"; width: bt.implicitWidth + 32; height: 40; y: (parent.height - 40) / 2; radius: 8
+                        color: "transparent"; border.width: 1; border.color: OnbPalette.accent }
+            VText { id: bt; x: root.row.kind === "outlined" ? 16 : 0; anchors.verticalCenter: parent.verticalCenter; width: Math.min(implicitWidth, parent.width)
+                    wrapMode: Text.Wrap; text: root.row.text
+                    font: root.row.kind === "linkLine" ? OnbPalette.weighted(OnbPalette.reportBody(root.ctx), 700).font : OnbPalette.reportAction(root.ctx).font
+                    color: OnbPalette.accent }
+            VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+    Component {
+        id: nil
+        Item {
+            implicitHeight: Math.max(44, nl.implicitHeight)
+            Row { id: nl; anchors.verticalCenter: parent.verticalCenter
+                VText { text: root.row.text; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
+                VText { visible: root.row.caption !== ""; text: root.row.caption; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.accent } }
+            VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+}

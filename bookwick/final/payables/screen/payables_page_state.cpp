@@ -1,0 +1,237 @@
+#include "final/payables/screen/payables_page_state.h"
+
+#include "core/errors.h"
+#include "core/log.h"
+#include "kits/base/navigator.h"
+#include "kits/base/page_action.h"
+#include "kits/report/onb_theme.h"
+#include "kits/report/views/onb_palette.h"
+#include "services/api/cloud_route.h"
+#include "services/drilldown_data/voucher_detail_service.h"
+
+#include <QFontMetricsF>
+#include <QJsonDocument>
+#include <QGuiApplication>
+#include <QMetaEnum>
+#include <nlohmann/json.hpp>
+
+namespace pv = payables_view;
+
+namespace {
+
+Json jsonOf(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return Json::object();
+  if (v.typeId() == QMetaType::QString) {
+    const QString t = v.toString();
+    if (t.isEmpty()) return Json::object();
+    try {
+      return json::parse(t.toUtf8());
+    } catch (const std::exception&) {
+      return Json::object();
+    }
+  }
+  return json::parse(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact));
+}
+
+bool echoes(const Json& voucher, const char* key, const QString& wanted) {
+  const auto it = voucher.find(key);
+  return it != voucher.end() && it->is_string() && json::toQString(it->get_ref<const std::string&>()) == wanted;
+}
+
+// The amount's width in the report figure style at the text scale.
+double figureWidth(const QString& amount, double scale) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return amount.size() * 9.0 * scale;
+  const OnbViewStyle s = OnbPalette::textStyle(OnbText::reportMetric(false), scale);
+  return QFontMetricsF(s.font).horizontalAdvance(amount);
+}
+
+}  // namespace
+
+PayablesServices PayablesServices::defaults() {
+  PayablesServices s;
+  s.push = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
+  s.openVoucher = &openVoucherThroughDoor;
+  return s;
+}
+
+QCoro::Task<void> openPayablesVoucher(QPointer<ScreenState> context, CallRoutePtr rpc, QString companyGuid,
+                                      QString companyName, QString voucherGuid, QString rowCompany,
+                                      PayablesServices services) {
+  if (voucherGuid.isEmpty()) co_return;
+  if (!rowCompany.isEmpty() && rowCompany != companyGuid) {
+    vlog::print(QStringLiteral("[PAYABLES] voucher of another company"));
+    co_return;
+  }
+  const UniversalVoucherRequest request{companyGuid, companyName, voucherGuid};
+  const CallRoutePtr route = orCloud(std::move(rpc));
+  VoucherDrilldownOptions options;
+  options.snapshotRpc = route;
+  options.canPresent = [context] { return ScreenState::stillShown(context); };
+  options.load = std::make_shared<const VoucherDetailLoadFunction>(
+      [route](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
+        auto job = route->call(QStringLiteral("getVoucherDetail"), VoucherDetailService::params(r));
+        const Json reply = co_await std::move(job);
+        const Json* v = reply.is_object() && reply.contains("voucher") ? &reply["voucher"] : nullptr;
+        if (!v || !v->is_object() || !echoes(*v, "company_guid", r.companyGuid) || !echoes(*v, "voucher_guid", r.voucherGuid))
+          throw FormatError(QStringLiteral("Voucher identity changed."));
+        std::optional<VoucherDetail> detail = VoucherDetailService::fromPayload(reply, r);
+        if (!detail) throw FormatError(QStringLiteral("Voucher identity changed."));
+        co_return detail;
+      });
+  if (!services.openVoucher) co_return;
+  auto job = services.openVoucher(QPointer<QObject>(context.data()), request, std::move(options));
+  co_await std::move(job);
+}
+
+PayablesPageState::PayablesPageState(QObject* parent)
+    : ScreenState(parent),
+      in_(std::make_shared<const pv::PageInputs>()),
+      rows_(new KeyedListModel<pv::Row>({{"key", &pv::Row::key},
+                                         {"kind", &pv::Row::kind},
+                                         {"text", &pv::Row::text},
+                                         {"caption", &pv::Row::caption},
+                                         {"amount", &pv::Row::amount},
+                                         {"figure", &pv::Row::figure},
+                                         {"detail", &pv::Row::detail},
+                                         {"note", &pv::Row::note},
+                                         {"tone", &pv::Row::tone},
+                                         {"textStyle", &pv::Row::style},
+                                         {"share", &pv::Row::share},
+                                         {"space", &pv::Row::space},
+                                         {"neutral", &pv::Row::neutral},
+                                         {"prominent", &pv::Row::prominent},
+                                         {"stacked", &pv::Row::stacked},
+                                         {"tappable", &pv::Row::tappable},
+                                         {"chevron", &pv::Row::chevron},
+                                         {"tint", &pv::Row::tint},
+                                         {"open", &pv::Row::open},
+                                         {"inCard", &pv::Row::inCard},
+                                         {"cardFirst", &pv::Row::cardFirst},
+                                         {"cardLast", &pv::Row::cardLast},
+                                         {"items", &pv::Row::items}},
+                                        [](const pv::Row& r) { return r.key; }, this)) {
+  setLogPrefix(QStringLiteral("[PAYABLES] "));
+  layout_.width = 390;  // a phone's width until the view tells its own
+}
+
+void PayablesPageState::open(const QVariantMap& p) {
+  const QMetaEnum e = QMetaEnum::fromType<View>();
+  bool ok = false;
+  const int v = e.keyToValue(p.value(QStringLiteral("view")).toString().toLatin1().constData(), &ok);
+  pv::PageInputs in;
+  in.companyGuid = p.value(QStringLiteral("companyGuid")).toString();
+  in.companyName = p.value(QStringLiteral("companyName")).toString();
+  in.asOn = p.value(QStringLiteral("asOn")).toString();
+  in.map = jsonOf(p.value(QStringLiteral("map")));
+  if (!in.map.is_object()) in.map = Json::object();
+  debitSide_ = p.value(QStringLiteral("debitSide")).toBool();
+  openWith(ok ? View(v) : view_, std::move(in), p.value(QStringLiteral("call")).value<CallRoutePtr>());
+}
+
+void PayablesPageState::openWith(View view, pv::PageInputs inputs, CallRoutePtr call) {
+  view_ = view;
+  in_ = std::make_shared<const pv::PageInputs>(std::move(inputs));
+  call_ = std::move(call);
+  opened_ = true;
+  setShown(true);
+  rebuild();
+}
+
+void PayablesPageState::setDebitSide(bool debit) {
+  if (debit == debitSide_) return;
+  debitSide_ = debit;
+  rebuild();
+}
+
+void PayablesPageState::setLayoutWidth(double w) {
+  if (w <= 0 || w == layout_.width) return;
+  layout_.width = w;
+  scheduleRebuild();
+}
+
+void PayablesPageState::setTextScale(double s) {
+  if (s <= 0 || s == layout_.textScale) return;
+  layout_.textScale = s;
+  scheduleRebuild();
+}
+
+void PayablesPageState::scheduleRebuild() {
+  if (!opened_ || rebuildQueued_) return;
+  rebuildQueued_ = true;
+  QMetaObject::invokeMethod(this, [this] {
+    if (rebuildQueued_) rebuild();
+  }, Qt::QueuedConnection);
+}
+
+void PayablesPageState::rebuild() {
+  rebuildQueued_ = false;
+  pv::Layout layout = layout_;
+  // Rows keep 16 of space on each side.
+  layout.width = std::max(0.0, layout_.width - 32);
+  const double scale = layout_.textScale;
+  layout.figureWidth = [scale](const QString& t) { return figureWidth(t, scale); };
+  const pv::PageInputs& in = *in_;
+  switch (view_) {
+    case View::BalancePanel: built_ = pv::balancePanel(in.map, debitSide_, layout); break;
+    case View::AgeChart: built_ = pv::ageChart(in.map, layout); break;
+    case View::AgeingRows: built_ = pv::ageingRowsView(in.map, json::textOf(in.map, "method") == u"tally_references", layout); break;
+    case View::ClosingEntry: built_ = pv::closingEntryPage(in, layout); break;
+    case View::DueEvidence: built_ = pv::dueEvidencePage(in, layout); break;
+    case View::SupplierDueDetail: built_ = pv::supplierDueDetailPage(in, layout); break;
+    case View::ItcBill: built_ = pv::itcBillPage(in, layout); break;
+    case View::OldBills: built_ = pv::oldBillsPage(in, layout); break;
+    case View::EntryList: built_ = pv::entryListPage(in, layout); break;
+    case View::HabitBills: built_ = pv::habitBillsPage(in, layout); break;
+  }
+  rows_->setRows(built_.rows);
+  Q_EMIT rowsBuilt();
+}
+
+QVariantMap PayablesPageState::pageProperties(const pv::Tap& t) const {
+  QVariantMap p;
+  if (t.what == pv::Tap::What::Journey) {
+    for (const char* k : {"companyName", "party", "reference", "asOn", "amount"})
+      p.insert(QLatin1String(k), json::textOf(t.inputs, k));
+    p.insert(QStringLiteral("journey"), QString::fromUtf8(json::dump(t.inputs.value("journey", Json::object()))));
+    p.insert(QStringLiteral("companyGuid"), in_->companyGuid);
+    p.insert(QStringLiteral("call"), QVariant::fromValue(call_));
+    if (const Json* v = json::object(t.inputs, "voucher")) {
+      QPointer<PayablesPageState> self(const_cast<PayablesPageState*>(this));
+      const QString guid = json::textOf(*v, "voucher_guid"), company = json::textOf(*v, "company_guid");
+      p.insert(QStringLiteral("voucherAction"), QVariant::fromValue(PageAction{[self, guid, company] {
+                 if (self)
+                   launchAndLog(openPayablesVoucher(self.data(), self->call_, self->in_->companyGuid, self->in_->companyName, guid,
+                                                    company, self->services_),
+                                QStringLiteral("[PAYABLES] "));
+               }}));
+    }
+    return p;
+  }
+  if (t.pageId == pv::page_ids::supplierClosing) {
+    for (const auto& [k, v] : t.inputs.items()) p.insert(QString::fromStdString(k), json::textForm(v));
+    p.insert(QStringLiteral("call"), QVariant::fromValue(call_));
+    return p;
+  }
+  p.insert(QStringLiteral("companyGuid"), in_->companyGuid);
+  p.insert(QStringLiteral("companyName"), in_->companyName);
+  p.insert(QStringLiteral("asOn"), in_->asOn);
+  p.insert(QStringLiteral("map"), QString::fromUtf8(json::dump(t.inputs)));
+  p.insert(QStringLiteral("call"), QVariant::fromValue(call_));
+  return p;
+}
+
+void PayablesPageState::tap(const QString& key) {
+  const pv::Tap* t = built_.tapOf(key);
+  if (!t) return;
+  switch (t->what) {
+    case pv::Tap::What::Action: Q_EMIT action(t->action, t->arg); break;
+    case pv::Tap::What::Voucher:
+      launchAndLog(openPayablesVoucher(this, call_, in_->companyGuid, in_->companyName, t->voucherGuid, t->rowCompany, services_),
+                   QStringLiteral("[PAYABLES] "));
+      break;
+    case pv::Tap::What::Page:
+    case pv::Tap::What::Journey:
+      if (services_.push) services_.push(t->pageId, pageProperties(*t));
+      break;
+  }
+}

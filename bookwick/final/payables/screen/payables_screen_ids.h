@@ -1,0 +1,15 @@
+#pragma once
+// The screen ids this area owns: `ScreenIds::<name>` in C++, `ScreenIds.<name>` in QML. Each line gives the
+// title of the "not built yet" page the id opens until a view is registered for it.
+#include "kits/base/screen_ids.h"
+
+#define VELMORA_PAYABLES_SCREEN_IDS(X) \
+  X(supplierClosingEntry, "Balance entry") \
+  X(payablesDueEvidence, "Payments due") \
+  X(supplierDueDetail, "Payment timing") \
+  X(itcBillDetail, "Bill review") \
+  X(supplierOldBills, "Older bills") \
+  X(payablesEntryList, "Entries") \
+  X(supplierHabitBills, "Bills behind his payment time")
+
+VELMORA_DECLARE_SCREEN_IDS(declarePayablesScreenIds, VELMORA_PAYABLES_SCREEN_IDS)

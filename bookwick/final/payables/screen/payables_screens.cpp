@@ -1,0 +1,21 @@
+#include "final/payables/screen/payables_screens.h"
+
+#include "final/payables/screen/payables_screen_ids.h"
+#include "kits/base/screen_registry.h"
+
+#include <QUrl>
+
+void registerPayablesScreens(PayablesServices services) {
+  declarePayablesScreenIds();
+  const auto page = [&](const QString& id, const char* qml, const char* title) {
+    ScreenRegistry::registerScreen(id, QUrl(QStringLiteral("qrc:/Velmora/Final/Payables/") + QLatin1String(qml)),
+                                   QString::fromUtf8(title), ScreenRegistry::givingServices<PayablesPageState>(services));
+  };
+  page(ScreenIds::supplierClosingEntry, "SupplierClosingEntryScreen.qml", "Balance entry");
+  page(ScreenIds::payablesDueEvidence, "DueEvidence.qml", "Payments due");
+  page(ScreenIds::supplierDueDetail, "SupplierDueDetail.qml", "Payment timing");
+  page(ScreenIds::itcBillDetail, "ItcBillDetail.qml", "Bill review");
+  page(ScreenIds::supplierOldBills, "SupplierOldBills.qml", "Older bills");
+  page(ScreenIds::payablesEntryList, "EntryList.qml", "Entries");
+  page(ScreenIds::supplierHabitBills, "HabitBills.qml", "Bills behind his payment time");
+}
