@@ -135,7 +135,8 @@ TEST_F(SnapshotBooks, SnapshotMatchesBooks) {
     for (const Json& row : (*data.reply)["sections"]["net_sales"]["vouchers"]) sheet += moneyPaise(row["net_sales"]);
     EXPECT_EQ(sheet, w.netSales);
     EXPECT_TRUE(net.available());
-    EXPECT_LE(data.section(QStringLiteral("recent_activity")).rows(QStringLiteral("rows")).size(), 5u);
+    // Five entries beyond the limit when held, so the next "Load more activity" needs no call.
+    EXPECT_LE(data.section(QStringLiteral("recent_activity")).rows(QStringLiteral("rows")).size(), 10u);
     EXPECT_EQ(data.section(QStringLiteral("balance_movement")).text(QStringLiteral("state")), QStringLiteral("not_loaded"));
 
     // The ledger page's totals, and every entry reached 25 more at a time.

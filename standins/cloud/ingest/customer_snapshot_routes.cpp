@@ -476,7 +476,7 @@ Json topItemsOf(const Customer& c, const Request& q) {
   s["counterparty_key"] = c.me->name;
   s["value_rows"] = std::move(rows);
   s["item_count"] = items.size();
-  if (order.size() > size_t(q.itemLimit)) s["continuation"] = {{"next_item_limit", q.itemLimit + 5}};
+  if (order.size() > held) s["continuation"] = {{"next_item_limit", q.itemLimit + 10}};
   return s;
 }
 
@@ -489,16 +489,18 @@ Json entryOf(const Voucher& v, const std::string& company) {
 }
 
 Json activityOf(const Customer& c, const Request& q) {
+  // Five rows beyond the limit when held, so the page's next "Load more activity" has them in hand.
+  const size_t sent = size_t(q.activityLimit) + 5;
   Json rows = Json::array();
   size_t held = 0;
   for (auto it = c.vouchers.rbegin(); it != c.vouchers.rend(); ++it) {
     if (it->mine == 0) continue;
-    if (rows.size() < size_t(q.activityLimit)) rows.push_back(entryOf(*it, q.company));
+    if (rows.size() < sent) rows.push_back(entryOf(*it, q.company));
     ++held;
   }
   Json s = sectionOf(q, nullptr, held == 0 ? "no_activity" : "available");
   s["rows"] = std::move(rows);
-  if (held > size_t(q.activityLimit)) s["continuation"] = {{"next_activity_limit", q.activityLimit + 5}};
+  if (held > sent) s["continuation"] = {{"next_activity_limit", q.activityLimit + 10}};
   return s;
 }
 
