@@ -761,6 +761,7 @@ class SnapshotFromSalesBill : public sales_bill_cloud::SalesBillCloud {
     registerSalesBillScreens();
     registerCustomerSnapshotScreens();
     ScreenRegistry::registerPlaceholder(ScreenIds::universalVoucherDrilldown, u("Voucher"));
+    ScreenRegistry::registerPlaceholder(ScreenIds::customerAnalysis, u("Customer analysis"));
   }
   QmlHarness h;
 };
@@ -848,6 +849,49 @@ TEST_F(SnapshotFromSalesBill, ReceiptsUndoneLaterAreNotCounted) {
   EXPECT_EQ(entries[0].text(u("receipt_number")), u("R/1"));
   EXPECT_EQ(entries[0].text(u("payment_number")), u("J/9"));
   EXPECT_EQ(entries[1].text(u("kind")), u("refund"));
+}
+
+// A question's answer opened as the Question Bank opens it, the analysis door tapped from it, and back.
+TEST_F(SnapshotFromSalesBill, FocusedAnswerAndTheAnalysisDoor) {
+  QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_CUSTOMER_SNAPSHOT_TEST_DIR "/SnapshotHost.qml")), {}, QSize(390, 844));
+  ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+  const CustomerSnapshotScope scope{company, customerGuid, sales_bill_cloud::qs(sales_bill_cloud::smallBooks().company.startingFrom),
+                                    billDay.addDays(60).toString(u("yyyyMMdd"))};
+  QVariantMap p = customerSnapshotProperties(u("Sahyadri Trading & Co."), customer, scope);
+  p.insert(u("focusKey"), u("sales"));
+  p.insert(u("title"), u("How much did this customer buy?"));
+  Navigator::instance().open(ScreenIds::customerSnapshot, p);
+  auto* snap = qobject_cast<CustomerSnapshotScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  ASSERT_TRUE(snap);
+  ASSERT_TRUE(h.settleUntil([&] { return !snap->busy(); }, 15000));
+  ASSERT_EQ(snap->body(), CustomerSnapshotScreenState::Body::Focused) << snap->unavailableText().toStdString();
+  h.settleLayout();
+  auto* answer = h.find(u("customer-question-content"));
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->property("visible").toBool());
+  EXPECT_FALSE(snap->focusedList().empty()) << "the vouchers behind the net sales";
+  h.savePng(u("customer-snapshot-focused-sales-390"));
+  const int focusedDepth = Navigator::instance().depth();
+
+  // The full snapshot's header carries the door; a tap opens the analysis on the same customer and period.
+  Navigator::instance().open(ScreenIds::customerSnapshot, customerSnapshotProperties(u("Sahyadri Trading & Co."), customer, scope));
+  auto* full = qobject_cast<CustomerSnapshotScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  ASSERT_TRUE(full);
+  ASSERT_TRUE(h.settleUntil([&] { return !full->busy(); }, 15000));
+  h.settleLayout();
+  QQuickItem* door = nullptr;
+  for (QQuickItem* item : Navigator::instance().currentPage()->findChildren<QQuickItem*>(u("customer-analysis-door")))
+    if (item->isVisible()) door = item;
+  ASSERT_TRUE(door);
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, door->mapToScene(QPointF(door->width() / 2, door->height() / 2)).toPoint());
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::customerAnalysis; }));
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::customerSnapshot; }));
+  // Escape again: back to the focused answer under it.
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().depth() == focusedDepth; }));
+  EXPECT_EQ(Navigator::instance().currentPage()->property("screenState").value<QObject*>(), snap);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 TEST_F(SnapshotFromSalesBill, Screenshots) {

@@ -578,13 +578,14 @@ Rectangle {
 
     // The period card: the comparison control; the as-on line; or the period control with its quick choices.
     component PeriodCard: OnbCard {
+        id: periodCard
         readonly property int form: viewState.periodForm
         Column {
             width: parent.width
             spacing: 4
             FinalComparisonDateControl {
                 objectName: "customer-snapshot-date-control"
-                visible: parent.parent.form === CustomerSnapshotScreenState.Comparison
+                visible: periodCard.form === CustomerSnapshotScreenState.Comparison
                 width: parent.width
                 compare: true
                 selection: viewState.periodSelection
@@ -594,7 +595,7 @@ Rectangle {
             }
             Item {
                 objectName: "customer-snapshot-as-on"
-                visible: parent.parent.form === CustomerSnapshotScreenState.AsOnLine
+                visible: periodCard.form === CustomerSnapshotScreenState.AsOnLine
                 width: parent.width
                 height: Math.max(asOnText.implicitHeight, asOnChange.implicitHeight)
                 StyledText {
@@ -609,8 +610,8 @@ Rectangle {
             }
             FinalDateControl {
                 objectName: "customer-snapshot-date-control"
-                visible: parent.parent.form === CustomerSnapshotScreenState.DateControl
-                         || parent.parent.form === CustomerSnapshotScreenState.DateControlAsOn
+                visible: periodCard.form === CustomerSnapshotScreenState.DateControl
+                         || periodCard.form === CustomerSnapshotScreenState.DateControlAsOn
                 width: parent.width
                 rangeKey: "final-date-applied"
                 selection: viewState.periodSelection
@@ -618,7 +619,7 @@ Rectangle {
             }
             StyledText {
                 objectName: "customer-snapshot-as-on"
-                visible: parent.parent.form === CustomerSnapshotScreenState.DateControlAsOn
+                visible: periodCard.form === CustomerSnapshotScreenState.DateControlAsOn
                 width: parent.width
                 role: "caption"
                 text: viewState.header.asOn || ""
