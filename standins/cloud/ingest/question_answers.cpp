@@ -711,7 +711,7 @@ Json composeItemsAnswer(Books& books, const Ask& ask, const std::string& variant
   const char* keyField = variant == "over_time" ? "period" : variant == "by_state" ? "key" : "item_key";
   Json rows = Json::array();
   for (const Tally& t : tallies) {
-    rows.push_back({{keyField, t.key}, {"name", t.name}, {"value", rupees(t.value)}, {"drill_available", false}});
+    rows.push_back({{keyField, t.key}, {"name", t.name}, {"value", rupees(t.value)}, {"drill_available", variant == "for_customer"}});
     if (variant == "returns") rows.back()["item"] = t.name;
   }
   Json answer{{"selected_measure", variant == "rate" ? "rate" : "value"}};
@@ -1223,7 +1223,7 @@ QuestionCatalogue sampleCatalogue() {
       q["subject"] = {{"kind", "customer"}, {"identity_bind", "counterparty_key"}, {"identity_field", "ledger_guid"},
                       {"label_field", "name"}, {"selection_required", true}};
       // An item's drill: the chosen customer's bills of it.
-      q["drill"] = voucherDrill("stock_item_guid");
+      q["drill"] = voucherDrill("item_key");
     }
     c.questions[id] = {{"compute", "compose_items"}, {"variant", variant}, {"question", std::move(q)}};
   }
