@@ -924,6 +924,25 @@ TEST_F(SnapshotFromSalesBill, Screenshots) {
         snap->tileTapped(u("sales"));
         save(u("sheet"));
         snap->closeSheet();
+        snap->openHabitSheet();
+        save(u("habit"));
+        snap->closeSheet();
+        snap->toggleFold(u("balance_movement"));
+        ASSERT_TRUE(h.settleUntil([&] { return !snap->busy(); }, 15000));
+        save(u("movement"));
+        // The focused answers, each as a question opens it.
+        for (const char* focus : {"sales", "receipts", "overdue", "supplier_activity"}) {
+          QVariantMap p = customerSnapshotProperties(u("Sahyadri Trading & Co."), customer, scope);
+          p.insert(u("focusKey"), u(focus));
+          p.insert(u("title"), u("A question about this customer"));
+          Navigator::instance().open(ScreenIds::customerSnapshot, p);
+          auto* focused = qobject_cast<CustomerSnapshotScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+          ASSERT_TRUE(focused);
+          ASSERT_TRUE(h.settleUntil([&] { return !focused->busy(); }, 15000));
+          save(u("focused-") + u(focus));
+          Navigator::instance().back();
+          h.settle(50);
+        }
         snap->openLedger();
         ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::customerSnapshotLedger; }));
         auto* ledger = qobject_cast<CustomerSnapshotLedgerScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());

@@ -531,7 +531,7 @@ Rectangle {
                             role: "reportTitle"
                             text: viewState.sheet.title || ""
                         }
-                        QbFooterButton { id: sheetClose; objectName: "customerSnapshotSheetClose"; anchors.right: parent.right; label: "Close"; onPressed: () => viewState.closeSheet() }
+                        QbFooterButton { id: sheetClose; objectName: "customerSnapshotSheetClose"; anchors.right: parent.right; width: 128; label: "Close"; onPressed: () => viewState.closeSheet() }
                     }
                     StyledText { objectName: "customerSnapshotSheetHero"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "reportMetric"; text: viewState.sheet.hero || "" }
                     Repeater {
@@ -606,7 +606,7 @@ Rectangle {
                     role: "label"
                     text: viewState.header.asOnLine || ""
                 }
-                QbFooterButton { id: asOnChange; objectName: "customer-snapshot-as-on-change"; anchors.right: parent.right; label: "Change"; onPressed: () => viewState.changeAsOn() }
+                QbFooterButton { id: asOnChange; objectName: "customer-snapshot-as-on-change"; anchors.right: parent.right; width: 128; label: "Change"; onPressed: () => viewState.changeAsOn() }
             }
             FinalDateControl {
                 objectName: "customer-snapshot-date-control"
