@@ -9,10 +9,10 @@
 //   (d) "Load more activity" from the rows in hand to its next frame; goal: under 16 ms (a tap past the rows in
 //       hand asks the server again and is reported apart).
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last run (load 11.8), large books (100,025 vouchers): the busiest customer has 82 vouchers, the nearest to ten
-// 25 (no customer has fewer): (a) 147.4 ms, 136.6 ms, focused "sales" 152.0 ms, met; (b) 8.3 ms against 14.7 ms,
-// met; (c) 16.9 ms against 16.7 ms, met; (d) 165.6 ms, NOT met: each "Load more activity" asks the server again
-// for the longer list rather than showing rows already held.
+// Last run (load 18 to 21), large books (100,025 vouchers): the busiest customer has 82 vouchers, the nearest to
+// ten 25 (no customer has fewer): (a) 144.0 ms, 146.1 ms, focused "sales" 144.8 ms, met; (b) 18.7 ms against
+// 19.5 ms, met; (c) 27.9 ms against 26.7 ms, met; (d) 5.7 ms with rows in hand, met (a tap past them, which asks
+// the server again, 153 ms).
 //   bench_customer_snapshot   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

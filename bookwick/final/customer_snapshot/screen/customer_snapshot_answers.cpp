@@ -112,8 +112,8 @@ void CustomerSnapshotScreenState::composeLastSale() {
 
 void CustomerSnapshotScreenState::composeStory() {
   // Built once per reply: the story keeps its place while the page recomposes around it.
-  if (storyOf_ == data_.get()) return;
-  storyOf_ = data_.get();
+  if (storyOf_ == data_) return;
+  storyOf_ = data_;
   storyInputs_ = QVariant();
   const CustomerSnapshotSection movement = section("balance_movement");
   if (movement.text(u("state")) == QLatin1String("not_loaded") || !movement.available()) return;

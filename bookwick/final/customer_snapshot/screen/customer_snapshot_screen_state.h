@@ -262,7 +262,7 @@ class CustomerSnapshotScreenState : public ScreenState {
   CallRoutePtr analysisRoute_;
   QVariantMap lastSale_, focused_;
   QVariant storyInputs_;
-  const CustomerSnapshotData* storyOf_ = nullptr;  // the reply the story was built from
+  std::shared_ptr<const CustomerSnapshotData> storyOf_;  // the reply the story was built from
   int snackNumber_ = 0;
   std::set<QString> opened_;
   QVariantMap header_, habit_, comparison_, folds_, sheet_;
