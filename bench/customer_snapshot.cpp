@@ -6,12 +6,13 @@
 //       twice the ten-voucher customer's;
 //   (c) the focused "sales" answer, every voucher behind the figure in the reply, reply to first frame; goal:
 //       at most twice the ten-voucher customer's;
-//   (d) "Load more activity" from the rows in hand to its next frame; goal: under 16 ms.
+//   (d) "Load more activity" from the rows in hand to its next frame; goal: under 16 ms (a tap past the rows in
+//       hand asks the server again and is reported apart).
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last run (load 11.8), large books (100,025 vouchers): the busiest customer has 82 vouchers, the nearest to ten
-// 25 (no customer has fewer): (a) 147.4 ms, 136.6 ms, focused "sales" 152.0 ms, met; (b) 8.3 ms against 14.7 ms,
-// met; (c) 16.9 ms against 16.7 ms, met; (d) 165.6 ms, NOT met: each "Load more activity" asks the server again
-// for the longer list rather than showing rows already held.
+// Last run (load 18 to 21), large books (100,025 vouchers): the busiest customer has 82 vouchers, the nearest to
+// ten 25 (no customer has fewer): (a) 144.0 ms, 146.1 ms, focused "sales" 144.8 ms, met; (b) 18.7 ms against
+// 19.5 ms, met; (c) 27.9 ms against 26.7 ms, met; (d) 5.7 ms with rows in hand, met (a tap past them, which asks
+// the server again, 153 ms).
 //   bench_customer_snapshot   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -165,14 +166,17 @@ int main(int argc, char** argv) {
   View view(engine, props);
   spinUntil([&] { return !view.state->busy(); });
   view.frame();
-  std::vector<double> more;
-  for (int i = 0; i < runs && view.state->moreActivity(); ++i) {
+  // Each reply holds five rows beyond the shown ones: a tap with rows in hand is timed; one past them asks the
+  // server again (timed apart, not against the goal).
+  std::vector<double> more, asked;
+  for (int i = 0; more.size() < size_t(runs) && i < 4 * runs && view.state->moreActivity(); ++i) {
+    const qint64 lastReply = timed.arrived.msecsSinceReference();
     QElapsedTimer t;
     t.start();
     view.state->loadMoreActivity();
     spinUntil([&] { return !view.state->busy(); });
     view.frame();
-    more.push_back(msSince(t));
+    (timed.arrived.msecsSinceReference() == lastReply ? more : asked).push_back(msSince(t));
   }
 
   std::printf("\n(a) the stand-in's snapshot answer: busiest %.1f ms, ten-voucher %.1f ms, busiest focused \"sales\" %.1f ms "
@@ -186,7 +190,8 @@ int main(int argc, char** argv) {
   if (more.empty())
     std::printf("(d) \"Load more activity\": the busiest customer's activity had no more rows: NOT measured\n");
   else
-    std::printf("(d) \"Load more activity\" to its next frame: %.2f ms over %zu loads (goal < 16 ms): %s\n", median(more),
-                more.size(), verdict(median(more) < 16));
+    std::printf("(d) \"Load more activity\" in hand to its next frame: %.2f ms over %zu taps (goal < 16 ms): %s; "
+                "past the rows in hand (asks again): %.1f ms over %zu taps\n",
+                median(more), more.size(), verdict(median(more) < 16), asked.empty() ? 0.0 : median(asked), asked.size());
   return 0;
 }

@@ -8,6 +8,8 @@
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include <set>
@@ -94,7 +96,7 @@ Worked workOut(const sb::Books& b, const std::string& name, const std::string& f
 
 class SnapshotBooks : public home_books_cloud::HomeBooksCloud {
  protected:
-  SnapshotBooks() { cloud_standin::wireRoutes(standin, routes, {"customer_snapshot"}); }
+  SnapshotBooks() { cloud_standin::wireRoutes(standin, routes, {"customer_snapshot", "question_answers"}); }
   const sb::Books& b = home_books_cloud::books();
 };
 
@@ -135,8 +137,25 @@ TEST_F(SnapshotBooks, SnapshotMatchesBooks) {
     for (const Json& row : (*data.reply)["sections"]["net_sales"]["vouchers"]) sheet += moneyPaise(row["net_sales"]);
     EXPECT_EQ(sheet, w.netSales);
     EXPECT_TRUE(net.available());
-    EXPECT_LE(data.section(QStringLiteral("recent_activity")).rows(QStringLiteral("rows")).size(), 5u);
+    // Five entries beyond the limit when held, so the next "Load more activity" needs no call.
+    EXPECT_LE(data.section(QStringLiteral("recent_activity")).rows(QStringLiteral("rows")).size(), 10u);
     EXPECT_EQ(data.section(QStringLiteral("balance_movement")).text(QStringLiteral("state")), QStringLiteral("not_loaded"));
+
+    // The top item's bills, as the item's row opens them: the catalogue's drill for this one customer adds up
+    // to the row's value.
+    const std::vector<CustomerSnapshotSection> items = data.section(QStringLiteral("top_items")).rows(QStringLiteral("value_rows"));
+    if (!items.empty()) {
+      const Json drill = testing_support::run(cloudRoute()->call(
+          QStringLiteral("getFinalQuestionDrill"),
+          Json{{"questionId", "sales.items.top_for_customer"}, {"companyGuid", company.toStdString()},
+               {"fromDate", from}, {"toDate", to}, {"drillKind", "row"},
+               {"identity", items[0].text(QStringLiteral("item_key")).toStdString()},
+               {"selections", {{"counterparty_key", (*data.reply)["sections"]["top_items"]["counterparty_key"]}}}}));
+      EXPECT_FALSE(drill["rows"].empty());
+      const Json& total = drill["answer"]["total"];
+      const sb::Paise drilled = total.is_number() ? sb::Paise(std::llround(total.get<double>() * 100)) : moneyPaise(total);
+      EXPECT_EQ(drilled, moneyPaise((*data.reply)["sections"]["top_items"]["value_rows"][0]["value"]));
+    }
 
     // The ledger page's totals, and every entry reached 25 more at a time.
     Json body = scope.selections();

@@ -8,9 +8,14 @@
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "final/sales_bill/sales_bill_screens.h"
 #include "final/customer_snapshot/snapshot_texts.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "final/stories/ledger_party_month_drill.h"
+#include "final/stories/ledger_story_sheet.h"
+#include "final/stories/stories_screen_ids.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
+#include "kits/report/onb_fmt.h"
 #include "kits/report/views/onb_motion.h"
 #include "kits/base/screen_registry.h"
 #include "standins/cloud/ingest/customer_snapshot_routes.h"
@@ -112,6 +117,8 @@ struct Opened {
   std::vector<QString> shared;
   std::vector<std::pair<QByteArray, QString>> saved;
   std::vector<QUrl> links;
+  std::vector<std::pair<QString, QVariantMap>> screens;
+  std::optional<QString> asOn;
   std::optional<QString> typed;
   std::function<void()> duringAsk;
   bool linkTaken = true;
@@ -122,9 +129,14 @@ CustomerSnapshotServices servicesFor(Opened& o) {
   s.openVoucher = [&o](QString, QString, QString g) { o.vouchers.push_back(g); };
   s.openSalesBill = [&o](QString, QString, QString g, QString) { o.vouchers.push_back(u("bill:") + g); };
   s.openLedger = [&o](CustomerSnapshotScope sc, QString, QString) { o.ledgers.push_back(sc); };
-  s.openChaseList = [&o](CustomerSnapshotScope sc, QString) { o.chase.push_back(sc); };
+  s.openChaseList = [&o](CustomerSnapshotScope sc, QString, CallRoutePtr) { o.chase.push_back(sc); };
+  s.openScreen = [&o](QString id, QVariantMap p) { o.screens.push_back({id, p}); };
+  s.pickAsOn = [&o](QString, QString) -> QCoro::Task<std::optional<QString>> { co_return o.asOn; };
   s.share = [&o](QString t) { o.shared.push_back(t); };
-  s.save = [&o](QByteArray b, QString n) { o.saved.push_back({b, n}); };
+  s.save = [&o](QByteArray b, QString n, ExportSaver::Context c) {
+    o.saved.push_back({b, n});
+    if (c.mounted()) c.show({u("Saved · /home/me/") + n});
+  };
   s.openLink = [&o](QUrl l) -> QCoro::Task<bool> {
     o.links.push_back(l);
     co_return o.linkTaken;
@@ -365,6 +377,7 @@ TEST_F(SnapshotPage, ShareDownloadAndContact) {
   EXPECT_EQ(QString::fromUtf8(opened.saved[0].first), opened.shared[0]);
   EXPECT_FALSE(opened.saved[0].first.startsWith("\xEF\xBB\xBF"));
   EXPECT_EQ(opened.shared[0].split(u'\n').size(), 8);
+  EXPECT_EQ(state.snack(), u("Saved · /home/me/customer-snapshot.txt"));
 
   run(state.contactFlow(u("call")));
   ASSERT_EQ(opened.links.size(), 1u);
@@ -388,6 +401,292 @@ TEST_F(SnapshotPage, ShareDownloadAndContact) {
   state.showDetails();
   ASSERT_EQ(state.sheetList().size(), 7u);
   EXPECT_EQ(state.sheetList()[0].value, u("Not recorded"));
+}
+
+TEST_F(SnapshotPage, ItemsInHandSharesAndTheItemDrill) {
+  script.answer = [](const CustomerSnapshotScope& s, int) {
+    return replyFor(s, [](Json& j) {
+      Json rows = rowsOf(5, "item");
+      rows[0]["share_pct"] = 104;
+      rows[1]["share_pct"] = -2;
+      rows[2]["share_pct"] = 0;
+      rows[3]["quantity_state"] = "mixed_recorded_units";
+      rows[3]["quantity_units"] = Json::array({{{"quantity", 12}, {"unit", "Box"}}, {{"quantity", 3.5}, {"unit", ""}}});
+      rows[4].erase("item_key");
+      j["sections"]["top_items"]["value_rows"] = rows;
+      j["sections"]["top_items"]["counterparty_key"] = "Ravi Traders";
+      j["sections"]["recent_activity"]["rows"] = rowsOf(5, "a");
+    });
+  };
+  openWith();
+  ASSERT_EQ(state.itemList().size(), 2u);
+  EXPECT_TRUE(state.moreItems());
+  EXPECT_EQ(state.itemsCaption(), u("Item value · excluding GST"));
+  EXPECT_EQ(state.itemList()[0].share, u("104.0% of item sales"));
+  EXPECT_LT(state.itemList()[0].bar, 0) << "a share above 100 draws no bar";
+  EXPECT_LT(state.itemList()[1].bar, 0);
+  EXPECT_EQ(state.itemList()[1].subtitle, u("1 Nos"));
+  state.loadMoreItems();
+  ASSERT_EQ(state.itemList().size(), 5u);
+  EXPECT_FALSE(state.moreItems());
+  EXPECT_EQ(state.itemList()[2].bar, 0.0);
+  EXPECT_EQ(state.itemList()[3].subtitle, u("12 Box · 3.5"));
+  // Activity: five held, two shown; one tap shows all five with no request, and the button goes.
+  ASSERT_EQ(state.activityList().size(), 2u);
+  EXPECT_TRUE(state.moreActivity());
+  state.loadMoreActivity();
+  EXPECT_EQ(state.activityList().size(), 5u);
+  EXPECT_FALSE(state.moreActivity());
+  EXPECT_EQ(script.calls.size(), 1u) << "rows in hand are shown without asking";
+  state.retry();
+  settle();
+  ASSERT_EQ(script.calls.size(), 2u);
+  EXPECT_EQ(script.calls[1].items, 7);
+  EXPECT_EQ(script.calls[1].activity, 7);
+
+  // The item's bills; an item without a key shows its chevron but opens nothing.
+  state.openItem(u("item0"));
+  ASSERT_EQ(opened.screens.size(), 1u);
+  EXPECT_EQ(opened.screens[0].first, ScreenIds::finalQuestionDrill);
+  const QVariantMap& p = opened.screens[0].second;
+  EXPECT_EQ(p.value(u("questionId")).toString(), u("sales.items.top_for_customer"));
+  EXPECT_EQ(p.value(u("identity")).toString(), u("item0"));
+  EXPECT_EQ(p.value(u("rowNoun")).toString(), u("bill"));
+  EXPECT_EQ(p.value(u("drillKind")).toString(), u("row"));
+  EXPECT_EQ(Json::parse(p.value(u("selections")).toString().toStdString()), (Json{{"counterparty_key", "Ravi Traders"}}));
+  EXPECT_EQ(Json::parse(p.value(u("parentRow")).toString().toStdString())["name"], "item0");
+  EXPECT_EQ(p.value(u("basisLine")).toString(), u("Recorded item value · net of credit notes · excluding GST"));
+  EXPECT_TRUE(state.itemList()[4].tappable);
+  state.openItem(state.itemList()[4].guid);
+  EXPECT_EQ(opened.screens.size(), 1u);
+  // Taps wait out a reload.
+  script.delays = {200ms};
+  state.retry();
+  state.openItem(u("item0"));
+  EXPECT_EQ(opened.screens.size(), 1u);
+  settle();
+}
+
+TEST_F(SnapshotPage, ReceiptsLeftOutTheirPayingEntriesAndTheMonthDrill) {
+  // No receipt left out: the tile opens the month drill at once, over the groups of the reply shown.
+  script.answer = [](const CustomerSnapshotScope& s, int) {
+    return replyFor(s, [](Json& j) {
+      j["sections"]["receipts"]["groups"] = Json::array({{{"label", "Cash"}, {"children", Json::array()}}});
+    });
+  };
+  openWith();
+  state.tileTapped(u("receipts"));
+  ASSERT_EQ(opened.screens.size(), 1u);
+  EXPECT_EQ(opened.screens[0].first, ScreenIds::ledgerPartyMonthDrill);
+  const auto inputs = opened.screens[0].second.value(u("inputs")).value<std::shared_ptr<const LedgerPartyMonthInputs>>();
+  ASSERT_TRUE(inputs);
+  EXPECT_EQ(inputs->movementLabel, u("Amount received"));
+  EXPECT_EQ(inputs->ledgerName, u("Ravi Traders"));
+  EXPECT_EQ(run(inputs->loader()), (Json::array({{{"label", "Cash"}, {"children", Json::array()}}})));
+  run(inputs->onVoucher(Json{{"voucher_guid", "r9"}}));
+  EXPECT_EQ(opened.vouchers, std::vector<QString>{u("r9")});
+
+  // Groups that do not read fail the drill's own load.
+  script.answer = [](const CustomerSnapshotScope& s, int) {
+    return replyFor(s, [](Json& j) { j["sections"]["receipts"]["groups"] = Json::array({1}); });
+  };
+  state.retry();
+  settle();
+  state.tileTapped(u("receipts"));
+  ASSERT_EQ(opened.screens.size(), 2u);
+  const auto bad = opened.screens[1].second.value(u("inputs")).value<std::shared_ptr<const LedgerPartyMonthInputs>>();
+  try {
+    run(bad->loader());
+    ADD_FAILURE() << "groups that are not maps read";
+  } catch (const FormatError& e) {
+    EXPECT_EQ(e.userMessage(), u("Receipt details unavailable."));
+  }
+
+  // Receipts left out: the sheet with the month button and one row each; the paying entries by their count.
+  script.answer = [](const CustomerSnapshotScope& s, int) {
+    return replyFor(s, [](Json& j) {
+      const auto entry = [](const char* guid, Json payments) {
+        return Json{{"receipt_number", "R1"}, {"receipt_date", "20240410"}, {"amount", "1000"}, {"voucher_guid", guid},
+                    {"kind", "cheque_return"}, {"payment_label", ""}, {"payment_type", ""}, {"payment_number", "J9"},
+                    {"payment_date", "20240412"}, {"payment_narration", "   "}, {"payment_guid", std::string("pg-") + guid},
+                    {"payments", std::move(payments)}};
+      };
+      j["sections"]["receipts"]["not_counted"] = {
+          {"amount", 3000}, {"count", 3},
+          {"entries", Json::array({entry("e0", Json::array()),
+                                   entry("e1", Json::array({{{"type", "Journal"}, {"number", "J1"}, {"date", "20240412"}, {"guid", "p1"}}})),
+                                   entry("e2", Json::array({{{"type", "Journal"}, {"number", "J1"}, {"date", "20240412"}, {"guid", "p1"}},
+                                                            {{"number", 7}, {"guid", "p2"}}}))})}};
+    });
+  };
+  state.retry();
+  settle();
+  EXPECT_EQ(state.tileList()[1].caption, u("Cash and bank · ₹3 K not counted · 3 paid back"));
+  state.tileTapped(u("receipts"));
+  EXPECT_EQ(opened.screens.size(), 2u) << "the sheet comes first";
+  EXPECT_EQ(state.sheet().value(u("title")).toString(), u("Amount received"));
+  EXPECT_TRUE(state.sheet().value(u("monthButton")).toBool());
+  EXPECT_EQ(state.sheet().value(u("heading")).toString(), u("Not counted"));
+  ASSERT_EQ(state.sheetList().size(), 3u);
+  const SnapshotRow& first = state.sheetList()[0];
+  EXPECT_EQ(first.subtitle, u("Cheque came back · Payment J9 · 12-Apr-2024"));
+  EXPECT_EQ(first.secondKey, u("not-counted-payment-e0"));
+  EXPECT_TRUE(first.note.isEmpty()) << "a narration of spaces adds no line";
+  state.openPayments(u("e0"));
+  state.openPayments(u("e1"));
+  EXPECT_EQ(opened.vouchers, (std::vector<QString>{u("r9"), u("pg-e0"), u("p1")}));
+  state.openPayments(u("e2"));
+  EXPECT_EQ(state.sheet().value(u("title")).toString(), u("Entries that paid it back"));
+  ASSERT_EQ(state.sheetList().size(), 2u);
+  EXPECT_EQ(state.sheetList()[0].title, u("Journal J1 · 12-Apr-2024"));
+  EXPECT_EQ(state.sheetList()[1].title, u("Payment  · ") + OnbFmt::date(QString()));
+  // The sheet's button opens the month drill.
+  state.openReceiptMonths();
+  EXPECT_EQ(opened.screens.size(), 3u);
+  EXPECT_TRUE(state.sheet().isEmpty());
+}
+
+TEST_F(SnapshotPage, HabitSheetLastSaleAndTheStory) {
+  script.answer = [](const CustomerSnapshotScope& s, int) {
+    return replyFor(s, [](Json& j) {
+      j["sections"]["receivables"]["payment_habit"] = {
+          {"state", "available"},
+          {"totals", {{"book_sample_count", 1250}, {"selected_customer_habit", {{"habit_known", true}, {"habit_source", "bookMedian"}, {"habit_days", 42}}}}}};
+      j["sections"]["last_sale"] = {{"state", "available"}, {"voucher_guid", "v1"}, {"date", "20240415"}, {"voucher_number", "S-104"},
+                                    {"item_voucher", {{"voucher_type", "Sales"}}}, {"item_summary", {{"items", 1}, {"units", Json::array({{{"net_quantity", 2}, {"unit", "Nos"}}})}}},
+                                    {"item_lines", Json::array({{{"stock_item_name", "Bolt"}, {"item_amount", 200}, {"actual_qty", "2 Nos"}, {"rate", "100/Nos"}}})},
+                                    {"sales_accounts_less_items", -250}, {"bill", {{"net_sales", "-50"}, {"invoice_value", "122.72"}}},
+                                    {"caveats", Json::array({"Rounded off", 3})}};
+    });
+  };
+  openWith();
+  state.openHabitSheet();
+  EXPECT_EQ(state.sheet().value(u("title")).toString(), u("Payment habit"));
+  EXPECT_EQ(state.sheet().value(u("lines")).toStringList(), QStringList{u("This customer’s own payment habit is not established.")});
+  ASSERT_EQ(state.sheetList().size(), 1u);
+  EXPECT_EQ(state.sheetList()[0].title, u("Company payment reference"));
+  EXPECT_EQ(state.sheetList()[0].value, u("42 days"));
+  EXPECT_EQ(state.sheet().value(u("after")).toStringList(),
+            QStringList{u("Based on 1,250 company samples. This is not this customer’s observed payment habit.")});
+
+  const QVariantMap sale = state.lastSale();
+  EXPECT_EQ(sale.value(u("summary")).toString(), u("Bill S-104 · 15 April 2024"));
+  EXPECT_EQ(sale.value(u("caption")).toString(), u("Sales · 1 item"));
+  EXPECT_EQ(sale.value(u("units")).toStringList(), QStringList{u("2 Nos")});
+  EXPECT_EQ(sale.value(u("adjustments")).toString(), u("-₹250.00"));
+  EXPECT_EQ(sale.value(u("caveats")).toStringList(), (QStringList{u("Rounded off"), u("3")}));
+  EXPECT_EQ(sale.value(u("openBill")).toString(), u("Open bill S-104"));
+  ASSERT_EQ(state.lastSaleList().size(), 1u);
+  EXPECT_EQ(state.lastSaleList()[0].subtitle, u("2 Nos · Recorded rate 100/Nos"));
+  EXPECT_FALSE(state.lastSaleList()[0].tappable);
+  state.openLastSale();
+  EXPECT_EQ(opened.vouchers, std::vector<QString>{u("bill:v1")});
+
+  // The movement: none until the fold opens, then the story with its words over the reply's views.
+  EXPECT_FALSE(state.storyInputs().isValid());
+  script.answer = [](const CustomerSnapshotScope& s, int) {
+    return replyFor(s, [](Json& j) {
+      j["sections"]["balance_movement"] = {{"state", "available"}, {"opening_owes", "100"}, {"closing_owes", -20},
+                                           {"snapshot_views", {{"ledger", {{"rows", Json::array()}}}}}};
+    });
+  };
+  state.toggleFold(u("balance_movement"));
+  settle();
+  EXPECT_TRUE(script.calls.back().movement);
+  const auto story = state.storyInputs().value<std::shared_ptr<const LedgerStorySheetInputs>>();
+  ASSERT_TRUE(story && story->story);
+  EXPECT_EQ(story->story->storyId, u("C1/L9/20240401/20250331"));
+  EXPECT_EQ(story->story->aboveZeroLabel, u("Dr · Customer owes us"));
+  EXPECT_EQ(story->story->signNote, u("+ adds to receivable · − reduces receivable"));
+  EXPECT_EQ(*story->story->openingBalance, Json("100"));
+  EXPECT_EQ(story->story->groupings.at("ledger"), (Json{{"rows", Json::array()}}));
+  // A sale with its day opens the bill; without the day, the voucher.
+  story->story->onVoucher(Json{{"voucher_guid", "s1"}, {"voucher_root", "Sales"}, {"voucher_date", "20240415"}});
+  story->story->onVoucher(Json{{"voucher_guid", "s2"}, {"voucher_root", "Sales"}});
+  story->story->onVoucher(Json{{"voucher_root", "Sales"}});
+  EXPECT_EQ(opened.vouchers, (std::vector<QString>{u("bill:v1"), u("bill:s1"), u("s2")}));
+}
+
+TEST_F(SnapshotPage, FocusedAnswers) {
+  script.answer = [](const CustomerSnapshotScope& s, int) {
+    return replyFor(s, [](Json& j) {
+      Json vouchers = Json::array();
+      for (int i = 0; i < 45; ++i) vouchers.push_back({{"voucher_number", std::to_string(i)}, {"net_sales", 10}, {"ymd", "20240405"},
+                                                       {"voucher_guid", "v" + std::to_string(i)}, {"is_return", i == 0}});
+      j["sections"]["net_sales"]["vouchers"] = vouchers;
+      j["sections"]["supplier_activity"] = {{"state", "internal"}, {"information", "A branch of this firm."}};
+      j["sections"]["receivables"]["overdue"] = {{"state", "unavailable"}, {"reason", "Bills are not tracked."}};
+    });
+  };
+  openWith(u("sales"), u("How much did Ravi buy?"));
+  EXPECT_EQ(state.body(), CustomerSnapshotScreenState::Body::Focused);
+  EXPECT_EQ(state.title(), u("How much did Ravi buy?"));
+  EXPECT_EQ(state.loadingMessage(), u("Preparing this answer…"));
+  EXPECT_EQ(state.periodForm(), CustomerSnapshotScreenState::PeriodForm::DateControl);
+  EXPECT_EQ(state.answer(), CustomerSnapshotScreenState::Answer::Money);
+  EXPECT_EQ(state.focused().value(u("label")).toString(), u("Net sales"));
+  EXPECT_EQ(state.focused().value(u("caption")).toString(), u("01-Apr-2024 to 31-Mar-2025 · Excluding GST · net of Credit Notes"));
+  ASSERT_EQ(state.focusedList().size(), 20u);
+  EXPECT_EQ(state.focusedList()[0].title, u("Credit Note 0"));
+  EXPECT_EQ(state.focusedList()[1].title, u("Sales voucher 1"));
+  EXPECT_TRUE(state.focused().value(u("moreVouchers")).toBool());
+  state.loadMoreVouchers();
+  EXPECT_EQ(state.focusedList().size(), 40u);
+  state.loadMoreVouchers();
+  EXPECT_EQ(state.focusedList().size(), 45u);
+  EXPECT_FALSE(state.focused().value(u("moreVouchers")).toBool());
+  EXPECT_EQ(script.calls.size(), 1u) << "more vouchers make no request";
+  state.openRow(state.focusedList()[44].guid);
+  EXPECT_EQ(opened.vouchers, std::vector<QString>{u("v44")});
+
+  // The overdue answer without its section: dashes, the caption, the reason and no button; the as-on line
+  // changes the period's end.
+  openWith(u("overdue"), u("What is overdue?"));
+  EXPECT_EQ(state.periodForm(), CustomerSnapshotScreenState::PeriodForm::AsOnLine);
+  EXPECT_EQ(state.focused().value(u("hero")).toString(), u("—"));
+  EXPECT_EQ(state.focused().value(u("exact")).toString(), u("—"));
+  EXPECT_EQ(state.focused().value(u("caption")).toString(), u("Overdue · As on 31 March 2025"));
+  EXPECT_EQ(state.focused().value(u("unavailable")).toString(), u("Bills are not tracked."));
+  EXPECT_FALSE(state.focused().value(u("openBills")).toBool());
+  EXPECT_EQ(state.header().value(u("asOnLine")).toString(), u("Main date · As on 31 March 2025"));
+  opened.asOn = u("20250331");
+  run(state.asOnFlow());
+  EXPECT_EQ(script.calls.size(), 2u) << "the same day changes nothing";
+  opened.asOn = u("20241231");
+  run(state.asOnFlow());
+  settle();
+  ASSERT_EQ(script.calls.size(), 3u);
+  EXPECT_EQ(script.calls.back().scope.fromDate, u("20240401"));
+  EXPECT_EQ(script.calls.back().scope.toDate, u("20241231"));
+  EXPECT_EQ(state.periodSelection().value(u("label")).toString(), u("Custom range"));
+
+  // The supplier answer; a focus outside the table.
+  openWith(u("supplier_activity"), u("Does he supply us?"));
+  EXPECT_EQ(state.periodForm(), CustomerSnapshotScreenState::PeriodForm::DateControlAsOn);
+  EXPECT_EQ(state.focused().value(u("stateLine")).toString(), u("Own branch"));
+  EXPECT_EQ(state.focused().value(u("information")).toString(), u("A branch of this firm."));
+  EXPECT_TRUE(state.focusedList().empty());
+  openWith(u("gst"), u("What about GST?"));
+  EXPECT_EQ(state.answer(), CustomerSnapshotScreenState::Answer::NotAvailable);
+  EXPECT_EQ(state.focused().value(u("notAvailable")).toString(), u("This question is not available."));
+
+  // Receipts: "View entries" opens the counted receipts by month.
+  openWith(u("receipts"), u("How much did he pay?"));
+  EXPECT_TRUE(state.focused().value(u("viewEntries")).toBool());
+  EXPECT_TRUE(state.notCountedList().empty());
+  state.openReceiptMonths();
+  ASSERT_EQ(opened.screens.size(), 1u);
+  EXPECT_EQ(opened.screens[0].first, ScreenIds::ledgerPartyMonthDrill);
+
+  // The analysis door: the scope's selections, no report chosen.
+  state.openAnalysis();
+  ASSERT_EQ(opened.screens.size(), 2u);
+  EXPECT_EQ(opened.screens[1].first, ScreenIds::customerAnalysis);
+  const QVariantMap sel = opened.screens[1].second.value(u("selections")).toMap();
+  EXPECT_EQ(sel.value(u("ledger_guid")).toString(), u("L9"));
+  EXPECT_EQ(sel.value(u("from_date")).toString(), u("20240401"));
+  EXPECT_FALSE(opened.screens[1].second.contains(u("reportId")));
+  EXPECT_FALSE(opened.screens[1].second.contains(u("rpc"))) << "no client of its own: the default one";
 }
 
 // The ledger page against a scripted route.
@@ -462,6 +761,7 @@ class SnapshotFromSalesBill : public sales_bill_cloud::SalesBillCloud {
     registerSalesBillScreens();
     registerCustomerSnapshotScreens();
     ScreenRegistry::registerPlaceholder(ScreenIds::universalVoucherDrilldown, u("Voucher"));
+    ScreenRegistry::registerPlaceholder(ScreenIds::customerAnalysis, u("Customer analysis"));
   }
   QmlHarness h;
 };
@@ -551,6 +851,49 @@ TEST_F(SnapshotFromSalesBill, ReceiptsUndoneLaterAreNotCounted) {
   EXPECT_EQ(entries[1].text(u("kind")), u("refund"));
 }
 
+// A question's answer opened as the Question Bank opens it, the analysis door tapped from it, and back.
+TEST_F(SnapshotFromSalesBill, FocusedAnswerAndTheAnalysisDoor) {
+  QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_CUSTOMER_SNAPSHOT_TEST_DIR "/SnapshotHost.qml")), {}, QSize(390, 844));
+  ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+  const CustomerSnapshotScope scope{company, customerGuid, sales_bill_cloud::qs(sales_bill_cloud::smallBooks().company.startingFrom),
+                                    billDay.addDays(60).toString(u("yyyyMMdd"))};
+  QVariantMap p = customerSnapshotProperties(u("Sahyadri Trading & Co."), customer, scope);
+  p.insert(u("focusKey"), u("sales"));
+  p.insert(u("title"), u("How much did this customer buy?"));
+  Navigator::instance().open(ScreenIds::customerSnapshot, p);
+  auto* snap = qobject_cast<CustomerSnapshotScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  ASSERT_TRUE(snap);
+  ASSERT_TRUE(h.settleUntil([&] { return !snap->busy(); }, 15000));
+  ASSERT_EQ(snap->body(), CustomerSnapshotScreenState::Body::Focused) << snap->unavailableText().toStdString();
+  h.settleLayout();
+  auto* answer = h.find(u("customer-question-content"));
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->property("visible").toBool());
+  EXPECT_FALSE(snap->focusedList().empty()) << "the vouchers behind the net sales";
+  h.savePng(u("customer-snapshot-focused-sales-390"));
+  const int focusedDepth = Navigator::instance().depth();
+
+  // The full snapshot's header carries the door; a tap opens the analysis on the same customer and period.
+  Navigator::instance().open(ScreenIds::customerSnapshot, customerSnapshotProperties(u("Sahyadri Trading & Co."), customer, scope));
+  auto* full = qobject_cast<CustomerSnapshotScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  ASSERT_TRUE(full);
+  ASSERT_TRUE(h.settleUntil([&] { return !full->busy(); }, 15000));
+  h.settleLayout();
+  QQuickItem* door = nullptr;
+  for (QQuickItem* item : Navigator::instance().currentPage()->findChildren<QQuickItem*>(u("customer-analysis-door")))
+    if (item->isVisible()) door = item;
+  ASSERT_TRUE(door);
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, door->mapToScene(QPointF(door->width() / 2, door->height() / 2)).toPoint());
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::customerAnalysis; }));
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::customerSnapshot; }));
+  // Escape again: back to the focused answer under it.
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().depth() == focusedDepth; }));
+  EXPECT_EQ(Navigator::instance().currentPage()->property("screenState").value<QObject*>(), snap);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 TEST_F(SnapshotFromSalesBill, Screenshots) {
   OnbMotion::setAnimationsOff(true);
   CustomerSnapshotScope scope{company, customerGuid, sales_bill_cloud::qs(sales_bill_cloud::smallBooks().company.startingFrom),
@@ -581,6 +924,25 @@ TEST_F(SnapshotFromSalesBill, Screenshots) {
         snap->tileTapped(u("sales"));
         save(u("sheet"));
         snap->closeSheet();
+        snap->openHabitSheet();
+        save(u("habit"));
+        snap->closeSheet();
+        snap->toggleFold(u("balance_movement"));
+        ASSERT_TRUE(h.settleUntil([&] { return !snap->busy(); }, 15000));
+        save(u("movement"));
+        // The focused answers, each as a question opens it.
+        for (const char* focus : {"sales", "receipts", "overdue", "supplier_activity"}) {
+          QVariantMap p = customerSnapshotProperties(u("Sahyadri Trading & Co."), customer, scope);
+          p.insert(u("focusKey"), u(focus));
+          p.insert(u("title"), u("A question about this customer"));
+          Navigator::instance().open(ScreenIds::customerSnapshot, p);
+          auto* focused = qobject_cast<CustomerSnapshotScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+          ASSERT_TRUE(focused);
+          ASSERT_TRUE(h.settleUntil([&] { return !focused->busy(); }, 15000));
+          save(u("focused-") + u(focus));
+          Navigator::instance().back();
+          h.settle(50);
+        }
         snap->openLedger();
         ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::customerSnapshotLedger; }));
         auto* ledger = qobject_cast<CustomerSnapshotLedgerScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());

@@ -67,6 +67,7 @@ struct Line {
 };
 struct Item {
   std::string name, qty, rate;
+  std::string key;  // the stock item's GUID; its name for an item not uploaded as a master
   Paise paise = 0;  // as stored: a credit up
 };
 struct Voucher {
@@ -148,8 +149,11 @@ struct Customer {
       const auto at = byKey.find(r[0].value_or(""));
       if (at == byKey.end()) continue;
       const Json row = json::parse(QByteArray::fromStdString(r[4].value_or("{}")));
+      const auto guid = row.find("stock_item_guid");
+      std::string key = guid != row.end() && guid->is_string() ? guid->get<std::string>() : std::string();
+      if (key.empty()) key = r[1].value_or("");
       vouchers[at->second].items.push_back(
-          {r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), stored_rows::paise(row, "amount")});
+          {r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), std::move(key), stored_rows::paise(row, "amount")});
     }
   }
 
@@ -437,6 +441,7 @@ Json topItemsOf(const Customer& c, const Request& q) {
   struct Sum {
     Paise paise = 0;
     std::map<std::string, double> units;
+    std::string key;
   };
   std::map<std::string, Sum> items;
   Paise total = 0;
@@ -448,6 +453,7 @@ Json topItemsOf(const Customer& c, const Request& q) {
       const Paise p = sign * (it.paise < 0 ? -it.paise : it.paise);
       const auto [n, unit] = quantityOf(it.qty);
       Sum& s = items[it.name];
+      s.key = it.key;
       s.paise += p;
       s.units[unit] += sign * n;
       total += p;
@@ -460,7 +466,7 @@ Json topItemsOf(const Customer& c, const Request& q) {
   const size_t held = std::min(order.size(), size_t(q.itemLimit) + 5);
   for (size_t i = 0; i < held; ++i) {
     const auto& [name, s] = order[i];
-    Json row{{"name", name}, {"item_key", name}, {"value", money(s->paise)}, {"share_pct", percent(s->paise, total)}};
+    Json row{{"name", name}, {"item_key", s->key}, {"value", money(s->paise)}, {"share_pct", percent(s->paise, total)}};
     if (s->units.size() > 1) {
       row["quantity_state"] = "mixed_recorded_units";
       Json units = Json::array();
@@ -473,10 +479,11 @@ Json topItemsOf(const Customer& c, const Request& q) {
     rows.push_back(std::move(row));
   }
   Json s = sectionOf(q, nullptr, items.empty() ? "no_activity" : "available");
-  s["counterparty_key"] = c.me->name;
+  // The keys the catalogue's item drill for one customer takes: his ledger, the item's GUID.
+  s["counterparty_key"] = "customer:" + c.me->guid;
   s["value_rows"] = std::move(rows);
   s["item_count"] = items.size();
-  if (order.size() > size_t(q.itemLimit)) s["continuation"] = {{"next_item_limit", q.itemLimit + 5}};
+  if (order.size() > held) s["continuation"] = {{"next_item_limit", q.itemLimit + 10}};
   return s;
 }
 
@@ -489,16 +496,18 @@ Json entryOf(const Voucher& v, const std::string& company) {
 }
 
 Json activityOf(const Customer& c, const Request& q) {
+  // Five rows beyond the limit when held, so the page's next "Load more activity" has them in hand.
+  const size_t sent = size_t(q.activityLimit) + 5;
   Json rows = Json::array();
   size_t held = 0;
   for (auto it = c.vouchers.rbegin(); it != c.vouchers.rend(); ++it) {
     if (it->mine == 0) continue;
-    if (rows.size() < size_t(q.activityLimit)) rows.push_back(entryOf(*it, q.company));
+    if (rows.size() < sent) rows.push_back(entryOf(*it, q.company));
     ++held;
   }
   Json s = sectionOf(q, nullptr, held == 0 ? "no_activity" : "available");
   s["rows"] = std::move(rows);
-  if (held > size_t(q.activityLimit)) s["continuation"] = {{"next_activity_limit", q.activityLimit + 5}};
+  if (held > sent) s["continuation"] = {{"next_activity_limit", q.activityLimit + 10}};
   return s;
 }
 

@@ -711,7 +711,7 @@ Json composeItemsAnswer(Books& books, const Ask& ask, const std::string& variant
   const char* keyField = variant == "over_time" ? "period" : variant == "by_state" ? "key" : "item_key";
   Json rows = Json::array();
   for (const Tally& t : tallies) {
-    rows.push_back({{keyField, t.key}, {"name", t.name}, {"value", rupees(t.value)}, {"drill_available", false}});
+    rows.push_back({{keyField, t.key}, {"name", t.name}, {"value", rupees(t.value)}, {"drill_available", variant == "for_customer"}});
     if (variant == "returns") rows.back()["item"] = t.name;
   }
   Json answer{{"selected_measure", variant == "rate" ? "rate" : "value"}};
@@ -1219,9 +1219,12 @@ QuestionCatalogue sampleCatalogue() {
   {
     Json q = plainListQuestion(id, wording, "Items", "Taxable item value, net of Credit Notes", {"name", "value"},
                                "total_value", "Item-line value before tax.", "No item sales in this period.");
-    if (std::string(variant) == "for_customer")
+    if (std::string(variant) == "for_customer") {
       q["subject"] = {{"kind", "customer"}, {"identity_bind", "counterparty_key"}, {"identity_field", "ledger_guid"},
                       {"label_field", "name"}, {"selection_required", true}};
+      // An item's drill: the chosen customer's bills of it.
+      q["drill"] = voucherDrill("item_key");
+    }
     c.questions[id] = {{"compute", "compose_items"}, {"variant", variant}, {"question", std::move(q)}};
   }
   c.questions["sales.order_service_time"] = {{"compute", "order_service_time"}, {"question", orderServiceQuestion()}};
@@ -1356,7 +1359,8 @@ Json drill(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reques
     }
   } else {
     // An item's drill: the vouchers that sold it, each with the value and quantity of its lines of the item.
-    const std::string customer = kind == "customer_items" ? chosenCustomer(ask) : std::string();
+    const bool oneCustomer = kind == "customer_items" || (kind == "compose_items" && text(*ask.entry, "variant") == "for_customer");
+    const std::string customer = oneCustomer ? chosenCustomer(ask) : std::string();
     const std::string unit = selected(ask, "unit");
     std::map<std::string, const SaleVoucher*> byGuid;
     for (const SaleVoucher& v : vs) byGuid[v.guid] = &v;

@@ -16,7 +16,9 @@ Popup {
     width: Math.min(parent ? parent.width - 32 : 360, 420)
     closePolicy: Popup.CloseOnEscape
     property bool done: false
-    onClosed: if (!done) answered("")
+    onClosed: { if (!done) answered(""); release.restart() }
+    // The typed number is kept nowhere: the field lets go of it a second after the dialog closes.
+    Timer { id: release; objectName: "contactNumberRelease"; interval: 1000; onTriggered: field.clear() }
     SnapshotNumberCheck { id: check }
     Column {
         width: parent.width

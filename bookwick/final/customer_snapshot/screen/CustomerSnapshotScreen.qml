@@ -5,6 +5,8 @@ import Velmora.Report
 import Velmora.Final.Loading
 import Velmora.Final.Shared
 import Velmora.QbKit
+import Velmora.DashboardCards
+import Velmora.Final.Stories
 import Velmora.Final.CustomerSnapshot
 
 // One customer for a period: header, period, figures, items, activity, folds and share. The state composes
@@ -39,6 +41,13 @@ Rectangle {
         textScale: AppTypography.scale
     }
     PageDialogHost { page: screen; screenState: viewState }
+    // Hosts the balance movement's story; its inputs come composed from the reply.
+    LedgerStorySheetState { id: storyHost }
+    Connections {
+        target: viewState
+        function onAnswerChanged() { if (viewState.storyInputs !== undefined) storyHost.open({ inputs: viewState.storyInputs }) }
+    }
+    readonly property bool storyShown: viewState.folds.movementStory === true
 
     function reopen() {
         viewState.open({ companyGuid: companyGuid, ledgerGuid: ledgerGuid, fromDate: fromDate || fromYmd,
@@ -105,7 +114,7 @@ Rectangle {
     Flickable {
         id: content
         objectName: "customer-snapshot-content"
-        visible: screen.bodyKind === CustomerSnapshotScreenState.Snapshot || screen.bodyKind === CustomerSnapshotScreenState.Focused
+        visible: screen.bodyKind === CustomerSnapshotScreenState.Snapshot
         anchors.fill: parent
         anchors.topMargin: bar.height
         contentHeight: body.implicitHeight + 32
@@ -156,13 +165,11 @@ Rectangle {
                         role: "reportTitle"
                         text: viewState.header.customer || ""
                     }
-                    StyledText {
+                    CustomerSupplierCaption {
                         objectName: "customerSnapshotSupplier"
-                        visible: text !== ""
                         width: parent.width
-                        wrapMode: Text.Wrap
-                        role: "caption"
-                        text: viewState.header.supplierLabel || ""
+                        activity: (viewState.header.supplierLabel || "") !== ""
+                                  ? ({ label: viewState.header.supplierLabel, info: viewState.header.supplierInformation || "" }) : null
                     }
                     StyledText {
                         objectName: "customerSnapshotPlace"
@@ -183,22 +190,11 @@ Rectangle {
                         QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-details"; label: "Details"; onPressed: () => viewState.showDetails() }
                         QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-open-ledger"; label: "Ledger"; onPressed: () => viewState.openLedger() }
                     }
+                    AnalysisDoor { width: parent.width }
                 }
             }
 
-            // Period.
-            OnbCard {
-                width: parent.width
-                FinalComparisonDateControl {
-                    objectName: "customer-snapshot-date-control"
-                    width: parent.width
-                    compare: true
-                    selection: viewState.periodSelection
-                    comparison: viewState.comparisonSelection
-                    onMainChosen: (period) => viewState.applyPeriod(period)
-                    onComparisonChosen: (period) => viewState.applyComparison(period)
-                }
-            }
+            PeriodCard { width: parent.width }
 
             // The payment habit alone.
             OnbCard {
@@ -299,7 +295,7 @@ Rectangle {
                     StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.itemsCaption }
                     Repeater {
                         model: viewState.items
-                        delegate: SnapshotRowView { width: parent ? parent.width : 0 }
+                        delegate: SnapshotRowView { width: parent ? parent.width : 0; onTapped: (key) => viewState.openItem(key) }
                     }
                     QbFooterButton {
                         objectName: "customerSnapshotMoreItems"
@@ -319,20 +315,7 @@ Rectangle {
                     width: parent.width
                     spacing: 8
                     StyledText { role: "rowName"; text: "Recent activity" }
-                    Repeater {
-                        model: viewState.activityCaptions
-                        delegate: StyledText { required property string modelData; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: modelData }
-                    }
-                    Repeater {
-                        model: viewState.activity
-                        delegate: SnapshotRowView { width: parent ? parent.width : 0; onTapped: (guid) => viewState.openRow(guid) }
-                    }
-                    QbFooterButton {
-                        objectName: "customerSnapshotMoreActivity"
-                        visible: viewState.moreActivity
-                        label: "Load more activity"
-                        onPressed: viewState.busy ? null : () => viewState.loadMoreActivity()
-                    }
+                    ActivityBlock { width: parent.width }
                 }
             }
 
@@ -353,48 +336,17 @@ Rectangle {
                             id: lastRow
                             width: parent.width
                             StyledText { role: "rowName"; text: "Last sale " + (viewState.folds.lastSaleOpen ? "▴" : "▾") }
-                            StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.folds.lastSaleSummary || "" }
-                            StyledText { visible: viewState.folds.lastSaleAvailable === true; role: "label"; text: (viewState.folds.lastSaleAmount || "") + " · Bill total" }
+                            StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.lastSale.summary || "" }
+                            StyledText { visible: viewState.lastSale.available === true; role: "label"; text: (viewState.lastSale.amount || "") + " · Bill total" }
                         }
                         MouseArea { anchors.fill: parent; onClicked: viewState.toggleFold("last_sale") }
                     }
-                    Column {
+                    LastSaleBody {
                         visible: body.blocks.lastSaleFold === true && viewState.folds.lastSaleOpen === true
                         width: parent.width
-                        spacing: 4
-                        Repeater {
-                            model: viewState.folds.lastSaleLines || []
-                            delegate: StyledText { required property string modelData; width: parent.width; wrapMode: Text.Wrap; role: "detail"; text: modelData }
-                        }
-                        QbFooterButton {
-                            objectName: "customerSnapshotOpenLastSale"
-                            visible: viewState.folds.lastSaleAvailable === true
-                            label: "Open bill"
-                            onPressed: () => viewState.openLastSale()
-                        }
                     }
                     Rectangle { visible: body.blocks.lastSaleFold === true && body.blocks.movementFold === true; width: parent.width; height: 1; color: OnbPalette.border }
-                    Item {
-                        objectName: "customer-snapshot-balance_movement"
-                        visible: body.blocks.movementFold === true
-                        width: parent.width
-                        height: moveRow.implicitHeight
-                        StyledText { id: moveRow; role: "rowName"; text: "How the balance moved " + (viewState.folds.movementOpen ? "▴" : "▾") }
-                        MouseArea { anchors.fill: parent; onClicked: viewState.toggleFold("balance_movement") }
-                    }
-                    ProgressBar {
-                        visible: body.blocks.movementFold === true && viewState.folds.movementOpen === true && viewState.folds.movementLoading === true
-                        indeterminate: true
-                        width: parent.width
-                    }
-                    StyledText {
-                        objectName: "customerSnapshotMovement"
-                        visible: body.blocks.movementFold === true && viewState.folds.movementOpen === true && text !== ""
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        role: "detail"
-                        text: viewState.folds.movementText || ""
-                    }
+                    MovementFold { visible: body.blocks.movementFold === true; width: parent.width }
                 }
             }
 
@@ -422,7 +374,129 @@ Rectangle {
         }
     }
 
-    // The figure, details and habit sheets: over the page, closed by its button or a tap outside.
+    // The focused answer: the name, the period and one card answering the question.
+    Flickable {
+        id: question
+        objectName: "customer-question-content"
+        visible: screen.bodyKind === CustomerSnapshotScreenState.Focused
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: questionBody.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: questionBody
+            x: Math.max(16, (question.width - 760) / 2 + 16)
+            y: 16
+            width: Math.min(question.width, 760) - 32
+            spacing: 12
+            readonly property var f: viewState.focused
+            readonly property int kind: viewState.answer
+
+            ProgressBar { visible: viewState.refreshing; indeterminate: true; width: parent.width }
+            QbFooterButton {
+                objectName: "customerQuestionRefreshFailed"
+                visible: viewState.refreshFailed
+                label: "Refresh failed. Tap to try again."
+                onPressed: () => viewState.retry()
+            }
+            OnbCard {
+                objectName: "customerQuestionName"
+                width: parent.width
+                Column {
+                    width: parent.width
+                    spacing: 4
+                    StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.header.company || "" }
+                    StyledText { width: parent.width; wrapMode: Text.Wrap; role: "reportTitle"; text: viewState.header.customer || "" }
+                }
+            }
+            PeriodCard { width: parent.width }
+            OnbCard {
+                objectName: "customerQuestionAnswer"
+                width: parent.width
+                Column {
+                    width: parent.width
+                    spacing: 6
+                    // The figure: money, closing or overdue.
+                    StyledText {
+                        visible: questionBody.kind === CustomerSnapshotScreenState.Money
+                        role: "rowName"
+                        text: questionBody.f.label || ""
+                    }
+                    StyledText {
+                        objectName: "customerQuestionHero"
+                        visible: text !== ""
+                        width: parent.width
+                        role: "reportHero"
+                        text: questionBody.f.hero || ""
+                    }
+                    StyledText { visible: text !== ""; width: parent.width; role: "caption"; text: questionBody.f.exact || "" }
+                    StyledText { objectName: "customerQuestionCaption"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: questionBody.f.caption || "" }
+                    StyledText { objectName: "customerQuestionUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: questionBody.f.unavailable || "" }
+                    QbFooterButton {
+                        objectName: "customerQuestionViewEntries"
+                        visible: questionBody.f.viewEntries === true
+                        label: "View entries"
+                        onPressed: () => viewState.openReceiptMonths()
+                    }
+                    StyledText { visible: notCountedList.count > 0; role: "labelStrong"; text: "Not counted" }
+                    Repeater {
+                        id: notCountedList
+                        model: viewState.notCountedRows
+                        delegate: SnapshotRowView {
+                            width: parent ? parent.width : 0
+                            onTapped: (guid) => viewState.openRow(guid)
+                            onSecondTapped: (guid) => viewState.openPayments(guid)
+                        }
+                    }
+                    QbFooterButton {
+                        objectName: "customerQuestionOpenBills"
+                        visible: questionBody.f.openBills === true
+                        label: "Open bills behind overdue"
+                        onPressed: () => viewState.tileTapped("overdue")
+                    }
+                    // The supplier answer.
+                    StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "rowName"; text: questionBody.f.stateLine || "" }
+                    StyledText {
+                        visible: questionBody.kind === CustomerSnapshotScreenState.Supplier
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        role: "caption"
+                        text: questionBody.f.information || ""
+                    }
+                    StyledText { visible: text !== ""; role: "labelStrong"; text: questionBody.f.vouchersHeading || questionBody.f.evidenceHeading || "" }
+                    Repeater {
+                        model: viewState.focusedRows
+                        delegate: SnapshotRowView { width: parent ? parent.width : 0; onTapped: (guid) => viewState.openRow(guid) }
+                    }
+                    QbFooterButton {
+                        objectName: "customerQuestionMoreVouchers"
+                        visible: questionBody.f.moreVouchers === true
+                        label: "Load next 20 vouchers"
+                        onPressed: () => viewState.loadMoreVouchers()
+                    }
+                    // The answers the snapshot's own blocks give.
+                    ActivityBlock { visible: questionBody.kind === CustomerSnapshotScreenState.Activity; width: parent.width }
+                    LastSaleBody { visible: questionBody.kind === CustomerSnapshotScreenState.LastSale; width: parent.width }
+                    MovementBody { visible: questionBody.kind === CustomerSnapshotScreenState.Movement; width: parent.width }
+                    MovementFold { visible: questionBody.kind === CustomerSnapshotScreenState.Closing; width: parent.width }
+                    HabitBlock { visible: questionBody.kind === CustomerSnapshotScreenState.Habit; width: parent.width }
+                    StyledText {
+                        objectName: "customerQuestionNotAvailable"
+                        visible: questionBody.kind === CustomerSnapshotScreenState.NotAvailable
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        role: "rowName"
+                        text: questionBody.f.notAvailable || ""
+                    }
+                }
+            }
+        }
+    }
+
+    // The figure, details, habit and paying-entries sheets: over the page, closed by its button or a tap outside.
     Rectangle {
         objectName: "customerSnapshotSheet"
         visible: viewState.sheet.title !== undefined
@@ -434,7 +508,7 @@ Rectangle {
             anchors.bottom: parent.bottom
             width: parent.width
             height: Math.min(parent.height * 0.85, sheetColumn.implicitHeight + 32)
-            color: OnbPalette.page
+            color: OnbPalette.card
             radius: 12
             MouseArea { anchors.fill: parent }
             Flickable {
@@ -446,17 +520,46 @@ Rectangle {
                     id: sheetColumn
                     width: parent.width
                     spacing: 6
-                    StyledText { objectName: "customerSnapshotSheetTitle"; width: parent.width; wrapMode: Text.Wrap; role: "reportTitle"; text: viewState.sheet.title || "" }
-                    StyledText { objectName: "customerSnapshotSheetHero"; width: parent.width; wrapMode: Text.Wrap; role: "reportMetric"; text: viewState.sheet.hero || "" }
+                    Item {
+                        width: parent.width
+                        height: Math.max(sheetTitle.implicitHeight, sheetClose.implicitHeight)
+                        StyledText {
+                            id: sheetTitle
+                            objectName: "customerSnapshotSheetTitle"
+                            width: parent.width - sheetClose.width - 8
+                            wrapMode: Text.Wrap
+                            role: "reportTitle"
+                            text: viewState.sheet.title || ""
+                        }
+                        QbFooterButton { id: sheetClose; objectName: "customerSnapshotSheetClose"; anchors.right: parent.right; width: 128; label: "Close"; onPressed: () => viewState.closeSheet() }
+                    }
+                    StyledText { objectName: "customerSnapshotSheetHero"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "reportMetric"; text: viewState.sheet.hero || "" }
+                    Repeater {
+                        model: viewState.sheet.lines || []
+                        delegate: StyledText { required property string modelData; width: sheetColumn.width; wrapMode: Text.Wrap; role: "labelStrong"; text: modelData }
+                    }
                     StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.caption || "" }
                     StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.reason || "" }
                     StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.note || "" }
+                    QbFooterButton {
+                        objectName: "customerSnapshotSheetMonths"
+                        visible: viewState.sheet.monthButton === true
+                        label: "Receipts counted, by month"
+                        onPressed: () => viewState.openReceiptMonths()
+                    }
                     StyledText { visible: text !== ""; role: "labelStrong"; text: viewState.sheet.heading || "" }
                     Repeater {
                         model: viewState.sheetRows
-                        delegate: SnapshotRowView { width: parent ? parent.width : 0; onTapped: (guid) => { viewState.closeSheet(); viewState.openRow(guid) } }
+                        delegate: SnapshotRowView {
+                            width: parent ? parent.width : 0
+                            onTapped: (guid) => { viewState.closeSheet(); viewState.openRow(guid) }
+                            onSecondTapped: (guid) => viewState.openPayments(guid)
+                        }
                     }
-                    QbFooterButton { objectName: "customerSnapshotSheetClose"; label: "Close"; onPressed: () => viewState.closeSheet() }
+                    Repeater {
+                        model: viewState.sheet.after || []
+                        delegate: StyledText { required property string modelData; width: sheetColumn.width; wrapMode: Text.Wrap; role: "caption"; text: modelData }
+                    }
                 }
             }
         }
@@ -473,6 +576,167 @@ Rectangle {
         z: 6
     }
 
+    // The period card: the comparison control; the as-on line; or the period control with its quick choices.
+    component PeriodCard: OnbCard {
+        id: periodCard
+        readonly property int form: viewState.periodForm
+        Column {
+            width: parent.width
+            spacing: 4
+            FinalComparisonDateControl {
+                objectName: "customer-snapshot-date-control"
+                visible: periodCard.form === CustomerSnapshotScreenState.Comparison
+                width: parent.width
+                compare: true
+                selection: viewState.periodSelection
+                comparison: viewState.comparisonSelection
+                onMainChosen: (period) => viewState.applyPeriod(period)
+                onComparisonChosen: (period) => viewState.applyComparison(period)
+            }
+            Item {
+                objectName: "customer-snapshot-as-on"
+                visible: periodCard.form === CustomerSnapshotScreenState.AsOnLine
+                width: parent.width
+                height: Math.max(asOnText.implicitHeight, asOnChange.implicitHeight)
+                StyledText {
+                    id: asOnText
+                    width: parent.width - asOnChange.width - 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    wrapMode: Text.Wrap
+                    role: "label"
+                    text: viewState.header.asOnLine || ""
+                }
+                QbFooterButton { id: asOnChange; objectName: "customer-snapshot-as-on-change"; anchors.right: parent.right; width: 128; label: "Change"; onPressed: () => viewState.changeAsOn() }
+            }
+            FinalDateControl {
+                objectName: "customer-snapshot-date-control"
+                visible: periodCard.form === CustomerSnapshotScreenState.DateControl
+                         || periodCard.form === CustomerSnapshotScreenState.DateControlAsOn
+                width: parent.width
+                rangeKey: "final-date-applied"
+                selection: viewState.periodSelection
+                onPeriodChosen: (period) => viewState.applyPeriod(period)
+            }
+            StyledText {
+                objectName: "customer-snapshot-as-on"
+                visible: periodCard.form === CustomerSnapshotScreenState.DateControlAsOn
+                width: parent.width
+                role: "caption"
+                text: viewState.header.asOn || ""
+            }
+        }
+    }
+
+    // The door to the customer analysis pages.
+    component AnalysisDoor: Item {
+        objectName: "customer-analysis-door"
+        height: doorRow.implicitHeight + 12
+        Row {
+            id: doorRow
+            y: 6
+            width: parent.width
+            spacing: 8
+            StyledText { role: "rowName"; text: "◔" }
+            Column {
+                width: parent.width - 48
+                StyledText { role: "rowName"; text: "Customer analysis" }
+                StyledText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: "Sales Performance · Customer Sales trend" }
+            }
+            StyledText { role: "caption"; text: "›" }
+        }
+        MouseArea { anchors.fill: parent; onClicked: viewState.openAnalysis() }
+    }
+
+    component ActivityBlock: Column {
+        spacing: 8
+        Repeater {
+            model: viewState.activityCaptions
+            delegate: StyledText { required property string modelData; width: parent ? parent.width : 0; wrapMode: Text.Wrap; role: "caption"; text: modelData }
+        }
+        Repeater {
+            model: viewState.activity
+            delegate: SnapshotRowView { width: parent ? parent.width : 0; onTapped: (guid) => viewState.openRow(guid) }
+        }
+        QbFooterButton {
+            objectName: "customerSnapshotMoreActivity"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: viewState.moreActivity
+            label: "Load more activity"
+            onPressed: viewState.busy ? null : () => viewState.loadMoreActivity()
+        }
+    }
+
+    component LastSaleBody: Column {
+        spacing: 4
+        readonly property var sale: viewState.lastSale
+        StyledText { visible: sale.available !== true; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: sale.unavailable || "" }
+        StyledText { visible: sale.available === true && text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: sale.caption || "" }
+        Repeater {
+            model: sale.units || []
+            delegate: StyledText { required property string modelData; role: "caption"; text: modelData }
+        }
+        Repeater {
+            model: viewState.lastSaleRows
+            delegate: SnapshotRowView { width: parent ? parent.width : 0 }
+        }
+        Item {
+            visible: (sale.adjustments || "") !== ""
+            width: parent.width
+            height: adjustments.implicitHeight
+            StyledText { role: "label"; text: "Sales adjustments" }
+            StyledText { id: adjustments; anchors.right: parent.right; role: "labelStrong"; text: sale.adjustments || "" }
+        }
+        Rectangle { visible: sale.available === true; width: parent.width; height: 1; color: OnbPalette.border }
+        Item {
+            visible: sale.available === true
+            width: parent.width
+            height: netSales.implicitHeight
+            StyledText { role: "label"; text: "Net sales · excluding GST" }
+            StyledText { id: netSales; anchors.right: parent.right; role: "labelStrong"; text: sale.netSales || "" }
+        }
+        Repeater {
+            model: sale.caveats || []
+            delegate: StyledText { required property string modelData; width: parent ? parent.width : 0; wrapMode: Text.Wrap; role: "caption"; text: modelData }
+        }
+        QbFooterButton {
+            objectName: "customer-snapshot-open-last-sale"
+            visible: (sale.openBill || "") !== ""
+            label: "🧾 " + (sale.openBill || "")
+            onPressed: () => viewState.openLastSale()
+        }
+    }
+
+    component MovementFold: Column {
+        spacing: 8
+        Item {
+            objectName: "customer-snapshot-balance_movement"
+            width: parent.width
+            height: moveRow.implicitHeight
+            StyledText { id: moveRow; role: "rowName"; text: "How the balance moved " + (viewState.folds.movementOpen ? "▴" : "▾") }
+            MouseArea { anchors.fill: parent; onClicked: viewState.toggleFold("balance_movement") }
+        }
+        MovementBody { visible: viewState.folds.movementOpen === true; width: parent.width }
+    }
+
+    component MovementBody: Column {
+        spacing: 8
+        ProgressBar { visible: viewState.folds.movementLoading === true; indeterminate: true; width: parent.width }
+        StyledText {
+            objectName: "customerSnapshotMovement"
+            visible: text !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
+            role: "caption"
+            text: viewState.folds.movementText || ""
+        }
+        LedgerStory {
+            objectName: "customerSnapshotStory"
+            visible: screen.storyShown
+            width: parent.width
+            storyState: storyHost.storyState
+        }
+    }
+
     component HabitBlock: Item {
         objectName: "customer-snapshot-payment-habit"
         height: habitColumn.implicitHeight
@@ -487,5 +751,6 @@ Rectangle {
                 delegate: StyledText { required property string modelData; width: habitColumn.width; wrapMode: Text.Wrap; role: "caption"; text: modelData }
             }
         }
+        MouseArea { anchors.fill: parent; onClicked: viewState.openHabitSheet() }
     }
 }

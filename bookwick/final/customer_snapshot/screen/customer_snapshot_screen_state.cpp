@@ -10,6 +10,7 @@
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "kits/qb/qb_widgets.h"
+#include "kits/final_shared/final_as_on_picker.h"
 #include "kits/report/onb_fmt.h"
 #include "platform/link_opener.h"
 #include "platform/share_sheet.h"
@@ -40,6 +41,20 @@ QString firstOf(const QVariantMap& p, std::initializer_list<const char*> keys) {
 }
 
 }  // namespace
+
+KeyedListModel<SnapshotRow>* rowModel(QObject* parent) {
+  return new KeyedListModel<SnapshotRow>({{"rowKey", &SnapshotRow::key},
+                                          {"title", &SnapshotRow::title},
+                                          {"subtitle", &SnapshotRow::subtitle},
+                                          {"value", &SnapshotRow::value},
+                                          {"guid", &SnapshotRow::guid},
+                                          {"tappable", &SnapshotRow::tappable},
+                                          {"note", &SnapshotRow::note},
+                                          {"share", &SnapshotRow::share},
+                                          {"bar", &SnapshotRow::bar},
+                                          {"secondKey", &SnapshotRow::secondKey}},
+                                         [](const SnapshotRow& r) { return r.key; }, parent);
+}
 
 CustomerSnapshotLoader customerSnapshotLoaderOver(CallRoutePtr route, std::optional<QString> focusQuestion) {
   auto load = std::make_shared<CustomerSnapshotLoad>();
@@ -74,24 +89,25 @@ CustomerSnapshotServices CustomerSnapshotServices::defaults() {
     if (scope.compareToDate) p.insert(u("compareToDate"), *scope.compareToDate);
     Navigator::instance().open(ScreenIds::customerSnapshotLedger, p);
   };
-  s.openChaseList = [](CustomerSnapshotScope scope, QString companyName) {
-    Navigator::instance().open(ScreenIds::chaseList, {{u("companyGuid"), scope.companyGuid},
-                                                      {u("companyName"), companyName},
-                                                      {u("fromYmd"), scope.fromDate},
-                                                      {u("toYmd"), scope.toDate},
-                                                      {u("ledgerGuid"), scope.ledgerGuid}});
+  s.openChaseList = [](CustomerSnapshotScope scope, QString companyName, CallRoutePtr rpc) {
+    QVariantMap p{{u("companyGuid"), scope.companyGuid}, {u("companyName"), companyName},
+                  {u("fromYmd"), scope.fromDate},       {u("toYmd"), scope.toDate},
+                  {u("ledgerGuid"), scope.ledgerGuid}};
+    if (rpc) p.insert(u("rpc"), QVariant::fromValue(rpc));
+    Navigator::instance().open(ScreenIds::chaseList, p);
   };
+  s.openScreen = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
   s.openLink = [](QUrl link) { return LinkOpener::instance().open(std::move(link)); };
   s.share = [](QString text) {
     launchAndLog(
         [](QString t) -> QCoro::Task<void> { co_await ShareSheet::instance().share(t, u("Customer snapshot")); }(text),
         u("[CUSTOMER SNAPSHOT] "));
   };
-  s.save = [](QByteArray bytes, QString name) {
+  s.save = [](QByteArray bytes, QString name, ExportSaver::Context context) {
     launchAndLog(
-        [](QByteArray b, QString n) -> QCoro::Task<void> {
-          co_await ExportSaver::saveWithToast({[] { return true; }, [](const ExportSaver::Notice&) {}}, b, n);
-        }(bytes, name),
+        [](QByteArray b, QString n, ExportSaver::Context c) -> QCoro::Task<void> {
+          co_await ExportSaver::saveWithToast(std::move(c), b, n);
+        }(bytes, name, std::move(context)),
         u("[CUSTOMER SNAPSHOT] "));
   };
   return s;
@@ -105,24 +121,12 @@ CustomerSnapshotScreenState::CustomerSnapshotScreenState(QObject* parent)
                                                {"caption", &SnapshotTile::caption},
                                                {"attention", &SnapshotTile::attention}},
                                               [](const SnapshotTile& t) { return t.key; }, this)),
-      items_(new KeyedListModel<SnapshotRow>({{"rowKey", &SnapshotRow::key},
-                                              {"title", &SnapshotRow::title},
-                                              {"subtitle", &SnapshotRow::subtitle},
-                                              {"value", &SnapshotRow::value},
-                                              {"guid", &SnapshotRow::guid}},
-                                             [](const SnapshotRow& r) { return r.key; }, this)),
-      activity_(new KeyedListModel<SnapshotRow>({{"rowKey", &SnapshotRow::key},
-                                                 {"title", &SnapshotRow::title},
-                                                 {"subtitle", &SnapshotRow::subtitle},
-                                                 {"value", &SnapshotRow::value},
-                                                 {"guid", &SnapshotRow::guid}},
-                                                [](const SnapshotRow& r) { return r.key; }, this)),
-      sheetRows_(new KeyedListModel<SnapshotRow>({{"rowKey", &SnapshotRow::key},
-                                                  {"title", &SnapshotRow::title},
-                                                  {"subtitle", &SnapshotRow::subtitle},
-                                                  {"value", &SnapshotRow::value},
-                                                  {"guid", &SnapshotRow::guid}},
-                                                 [](const SnapshotRow& r) { return r.key; }, this)) {
+      items_(rowModel(this)),
+      activity_(rowModel(this)),
+      sheetRows_(rowModel(this)),
+      lastSaleRows_(rowModel(this)),
+      focusedRows_(rowModel(this)),
+      notCountedRows_(rowModel(this)) {
   services_ = CustomerSnapshotServices::defaults();
 }
 
@@ -159,6 +163,7 @@ void CustomerSnapshotScreenState::open(const QVariantMap& p) {
   if (const QString c = firstOf(p, {"compareFromDate"}); !c.isEmpty()) scope.compareFromDate = c;
   if (const QString c = firstOf(p, {"compareToDate"}); !c.isEmpty()) scope.compareToDate = c;
   CustomerSnapshotLoader loader = p.value(u("loader")).value<CustomerSnapshotLoader>();
+  if (const QVariant api = p.value(u("analysisApi")); api.canConvert<CallRoutePtr>()) analysisRoute_ = api.value<CallRoutePtr>();
   setShown(true);
   setInputs(std::move(scope), firstOf(p, {"companyName"}), firstOf(p, {"customerName", "customer", "ledgerName"}),
             std::move(loader), firstOf(p, {"focusKey", "focus"}), firstOf(p, {"title"}));
@@ -271,9 +276,13 @@ void CustomerSnapshotScreenState::composeOrFail() {
     tiles_->setRows({});
     items_->setRows({});
     activity_->setRows({});
+    lastSaleRows_->setRows({});
+    focusedRows_->setRows({});
+    notCountedRows_->setRows({});
   }
   Q_EMIT frameChanged();
   Q_EMIT bodyChanged();
+  Q_EMIT answerChanged();
 }
 
 void CustomerSnapshotScreenState::compose() {
@@ -337,20 +346,28 @@ void CustomerSnapshotScreenState::compose() {
     for (size_t i = 0; i < rows.size() && int(i) < itemRows_; ++i) {
       const CustomerSnapshotSection& r = rows[i];
       QString qty;
+      const auto withUnit = [](st::Num n, const QString& unit) {
+        return unit.isEmpty() ? QbQty::format(n) : QbQty::format(n) + u(" ") + unit;
+      };
       if (r.text(u("quantity_state")) == QLatin1String("mixed_recorded_units")) {
         QStringList parts;
         for (const CustomerSnapshotSection& q : r.rows(u("quantity_units")))
-          parts << QbQty::withUnit(q.number(u("quantity")), q.text(u("unit")));
-        qty = parts.join(u(" + "));
+          parts << withUnit(q.number(u("quantity")), q.text(u("unit")));
+        qty = parts.join(u(" · "));
       } else {
-        qty = QbQty::withUnit(r.number(u("quantity")), r.text(u("primary_unit")));
+        qty = withUnit(r.number(u("quantity")), r.text(u("primary_unit")));
       }
-      items.push_back({u("item-") + QString::number(i) + r.text(u("item_key")), r.text(u("name")),
-                       qty + u(" · ") + QbMoney::share(r.number(u("share_pct"))), QbMoney::compact(r.number(u("value"))),
-                       r.text(u("item_key"))});
+      SnapshotRow row{u("item-") + QString::number(i) + r.text(u("item_key")), r.text(u("name")), qty,
+                      QbMoney::compact(r.number(u("value"))), r.text(u("item_key")), true};
+      if (const st::Num share = r.number(u("share_pct"))) {
+        row.share = OnbFmt::pct(share) + u(" of item sales");
+        if (*share >= 0 && *share <= 100) row.bar = *share / 100;
+      }
+      items.push_back(std::move(row));
     }
-    moreItems_ = int(rows.size()) > itemRows_ || top.at(u("continuation")) != nullptr;
-    if (rows.empty()) itemsCaption_ = st::unavailableCaption(top);
+    // The rows in hand only: more items never ask the server (later loads send the raised count).
+    moreItems_ = int(rows.size()) > itemRows_;
+    itemsCaption_ = u("Item value · excluding GST");
   } else {
     itemsCaption_ = st::unavailableCaption(top);
   }
@@ -373,43 +390,24 @@ void CustomerSnapshotScreenState::compose() {
       activity.push_back({u("activity-") + QString::number(i) + r.text(u("voucher_guid")),
                           r.text(u("voucher_details.voucher_type")) + u(" ") + r.text(u("voucher_details.voucher_number")),
                           OnbFmt::fullDate(std::optional<QString>(r.text(u("date")))), st::activityAmount(r),
-                          r.text(u("voucher_guid"))});
+                          r.text(u("voucher_guid")), true});
     }
     moreActivity_ = recent.at(u("continuation")) != nullptr || int(rows.size()) > activityRows_;
   }
   activity_->setRows(std::move(activity));
 
   // Folds.
-  const CustomerSnapshotSection last = section("last_sale");
   const CustomerSnapshotSection movement = section("balance_movement");
-  QString lastSummary, lastAmount;
-  QStringList lastLines;
-  if (last.available()) {
-    lastAmount = QbMoney::compact(last.number(u("bill.invoice_value")));
-    lastSummary = last.text(u("item_voucher.voucher_type")) + u(" ") + last.text(u("voucher_number")) + u(" · ") +
-                  OnbFmt::date(last.text(u("date")));
-    for (const CustomerSnapshotSection& line : last.rows(u("item_lines")))
-      lastLines << line.text(u("stock_item_name")) + u(" · ") + line.text(u("actual_qty")) + u(" · ") +
-                       QbMoney::exact(line.number(u("item_amount")));
-  }
-  QString movementText;
   const QString movementState = movement.text(u("state"));
-  if (movementState != QLatin1String("not_loaded")) {
-    if (!movement.available()) {
-      movementText = st::unavailableCaption(movement);
-    } else {
-      const st::Num open = movement.number(u("opening_owes")), close = movement.number(u("closing_owes"));
-      movementText = u("Opening ") + QbMoney::exact(open) + u(" · Closing ") + QbMoney::exact(close);
-    }
-  }
+  const bool movementLoading = movementState == QLatin1String("not_loaded");
   folds_ = {{u("lastSaleOpen"), opened_.count(u("last_sale")) > 0},
             {u("movementOpen"), opened_.count(u("balance_movement")) > 0},
-            {u("lastSaleAvailable"), last.available()},
-            {u("lastSaleAmount"), lastAmount},
-            {u("lastSaleSummary"), last.available() ? lastSummary : st::unavailableCaption(last)},
-            {u("lastSaleLines"), lastLines},
-            {u("movementLoading"), movementState == QLatin1String("not_loaded")},
-            {u("movementText"), movementText}};
+            {u("movementLoading"), movementLoading},
+            {u("movementStory"), !movementLoading && movement.available()},
+            {u("movementText"), movementLoading || movement.available() ? QString() : st::unavailableCaption(movement)}};
+  composeLastSale();
+  composeStory();
+  composeFocused();
 }
 
 void CustomerSnapshotScreenState::applyPeriod(const QVariantMap& period) {
@@ -474,16 +472,6 @@ void CustomerSnapshotScreenState::loadMoreActivity() {
 void CustomerSnapshotScreenState::loadMoreItems() {
   if (loading_) return;
   itemRows_ += 5;
-  const CustomerSnapshotSection top = section("top_items");
-  size_t held = 0;
-  try {
-    held = top.rows(u("value_rows")).size();
-  } catch (const FormatError&) {
-  }
-  if (int(held) < itemRows_ && top.at(u("continuation"))) {
-    start();
-    return;
-  }
   composeOrFail();
 }
 
@@ -504,7 +492,7 @@ void CustomerSnapshotScreenState::tileTapped(const QString& key) {
     }
     if (key == QLatin1String("overdue")) {
       if (section("receivables").section(u("overdue")).available() && services_.openChaseList)
-        services_.openChaseList(scope_, companyName_);
+        services_.openChaseList(scope_, companyName_, analysisRoute_);
       return;
     }
     const bool receipts = key == QLatin1String("receipts");
@@ -515,30 +503,28 @@ void CustomerSnapshotScreenState::tileTapped(const QString& key) {
     if (!tile) return;
     std::vector<SnapshotRow> rows;
     QString heading;
-    if (receipts) {
-      heading = u("Not counted");
-      for (const CustomerSnapshotSection& e : s.rows(u("not_counted.entries"))) {
-        QString payment = e.text(u("payment_label"));
-        if (payment.isEmpty()) {
-          const QString type = e.text(u("payment_type"));
-          payment = (type.isEmpty() ? u("Payment") : type) + u(" ") + e.text(u("payment_number"));
-        }
-        rows.push_back({u("not-counted-") + e.text(u("voucher_guid")),
-                        u("Receipt ") + e.text(u("receipt_number")) + u(" · ") + OnbFmt::date(e.text(u("receipt_date"))),
-                        st::matchedKindWords(e.text(u("kind"))) + u(" · ") + payment + u(" · ") + OnbFmt::date(e.text(u("payment_date"))),
-                        QbMoney::exact(e.number(u("amount"))), e.text(u("voucher_guid"))});
+    bool monthButton = false;
+    if (receipts && s.available()) {
+      // The receipts left out with what undid them; with none, the counted receipts by month at once.
+      rows = notCountedRowsOf(s);
+      if (rows.empty()) {
+        openReceiptMonths();
+        return;
       }
-    } else if (s.available()) {
+      heading = u("Not counted");
+      monthButton = true;
+    } else if (!receipts && s.available()) {
       const std::vector<CustomerSnapshotSection> vouchers = s.rows(u("vouchers"));
       for (size_t i = 0; i < vouchers.size(); ++i) {
         const CustomerSnapshotSection& v = vouchers[i];
         const QString type = v.at(u("voucher_type")) && v.at(u("voucher_type"))->is_string() ? v.text(u("voucher_type")) : u("Voucher");
         const QString day = v.at(u("date")) && v.at(u("date"))->is_string() ? v.text(u("date")) : v.text(u("ymd"));
         rows.push_back({u("voucher-") + QString::number(i) + v.text(u("voucher_guid")), type + u(" ") + v.text(u("voucher_number")),
-                        OnbFmt::date(day), QbMoney::exact(v.number(u("net_sales"))), v.text(u("voucher_guid"))});
+                        OnbFmt::date(day), QbMoney::exact(v.number(u("net_sales"))), v.text(u("voucher_guid")), true});
       }
     }
     const st::Num value = s.available() ? s.number(u("amount")) : std::nullopt;
+    if (rows.empty()) heading.clear();
     QString note;
     if (const Json* info = s.section(u("field_info")).at(u("amount")); info && info->is_string()) note = s.section(u("field_info")).text(u("amount"));
     setSheet({{u("title"), tile->label},
@@ -546,7 +532,8 @@ void CustomerSnapshotScreenState::tileTapped(const QString& key) {
               {u("caption"), OnbFmt::window(scope_.fromDate, scope_.toDate) + u("\n") + tile->caption},
               {u("reason"), s.reason()},
               {u("note"), note},
-              {u("heading"), rows.empty() ? QString() : heading}},
+              {u("heading"), heading},
+              {u("monthButton"), monthButton}},
              std::move(rows));
   } catch (const FormatError&) {
     // An unreadable figure opens no sheet.
@@ -559,12 +546,8 @@ void CustomerSnapshotScreenState::openRow(const QString& guid) {
 }
 
 void CustomerSnapshotScreenState::openLastSale() {
-  if (!tapsAllowed() || !services_.openSalesBill) return;
   const CustomerSnapshotSection last = section("last_sale");
-  const QString guid = last.text(u("voucher_guid")), day = last.text(u("date"));
-  // A day that does not read back unchanged opens nothing: never the bill of a rolled-over day.
-  if (guid.isEmpty() || !isCustomerScopeDay(day)) return;
-  services_.openSalesBill(scope_.companyGuid, companyName_, guid, day);
+  openSaleBill(last.text(u("voucher_guid")), last.text(u("date")));
 }
 
 void CustomerSnapshotScreenState::openLedger() {
@@ -598,8 +581,7 @@ QCoro::Task<void> CustomerSnapshotScreenState::contactFlow(QString kind) {
   }
   const bool took = services_.openLink ? co_await services_.openLink(link.link) : false;
   if (!took && self && self->isShown()) {
-    self->snack_ = u("Could not open the app. Please try again.");
-    Q_EMIT self->sheetChanged();
+    self->showSnack(u("Could not open the app. Please try again."));
   }
 }
 
@@ -629,8 +611,7 @@ void CustomerSnapshotScreenState::shareSummary() {
     const QString text = summaryText();
     if (services_.share) services_.share(text);
   } catch (const FormatError&) {
-    snack_ = kReadFailed;
-    Q_EMIT sheetChanged();
+    showSnack(kReadFailed);
   }
 }
 
@@ -638,11 +619,32 @@ void CustomerSnapshotScreenState::downloadSummary() {
   if (!actionsEnabled()) return;
   try {
     const QByteArray bytes = summaryText().toUtf8();
-    if (services_.save) services_.save(bytes, u("customer-snapshot.txt"));
+    QPointer<CustomerSnapshotScreenState> self(this);
+    ExportSaver::Context context{[self] { return self && self->isShown(); },
+                                 [self](const ExportSaver::Notice& n) {
+                                   if (self) self->showSnack(n.text);
+                                 }};
+    if (services_.save) services_.save(bytes, u("customer-snapshot.txt"), std::move(context));
   } catch (const FormatError&) {
-    snack_ = kReadFailed;
-    Q_EMIT sheetChanged();
+    showSnack(kReadFailed);
   }
+}
+
+void CustomerSnapshotScreenState::changeAsOn() { launchAndLog(asOnFlow(), u("[CUSTOMER SNAPSHOT] ")); }
+
+QCoro::Task<void> CustomerSnapshotScreenState::asOnFlow() {
+  QPointer<CustomerSnapshotScreenState> self(this);
+  const QString from = scope_.fromDate, to = scope_.toDate;
+  std::optional<QString> picked;
+  if (services_.pickAsOn) {
+    picked = co_await services_.pickAsOn(to, from);
+  } else if (DialogHost* host = dialogs()) {
+    FinalAsOnOptions options;
+    options.earliestYmd = from;
+    picked = co_await showFinalAsOnDateSelector(host, to, options);
+  }
+  if (!self || !self->isShown() || !picked || *picked == self->scope_.toDate) co_return;
+  self->applyPeriod(custom(self->scope_.fromDate, *picked));
 }
 
 void CustomerSnapshotScreenState::setLayoutWidth(double w) {

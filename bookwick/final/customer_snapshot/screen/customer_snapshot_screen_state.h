@@ -6,6 +6,7 @@
 #include "final/customer_snapshot/customer_snapshot_api.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "utils/export_saver/export_saver.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -33,11 +34,16 @@ struct CustomerSnapshotServices {
   std::function<void(QString companyGuid, QString companyName, QString voucherGuid)> openVoucher;
   std::function<void(QString companyGuid, QString companyName, QString voucherGuid, QString dateYmd)> openSalesBill;
   std::function<void(CustomerSnapshotScope scope, QString companyName, QString customerName)> openLedger;
-  std::function<void(CustomerSnapshotScope scope, QString companyName)> openChaseList;
+  std::function<void(CustomerSnapshotScope scope, QString companyName, CallRoutePtr customerRpc)> openChaseList;
+  // Any other page by its id: the item's bills, the customer analysis, the receipts by month.
+  std::function<void(QString screenId, QVariantMap properties)> openScreen;
+  // The as-on picker on `toYmd`, no earlier than `fromYmd`; none when dismissed.
+  std::function<QCoro::Task<std::optional<QString>>(QString toYmd, QString fromYmd)> pickAsOn;
   std::function<QCoro::Task<bool>(QUrl link)> openLink;
   std::function<QCoro::Task<std::optional<QString>>(QString kind)> askNumber;
   std::function<void(QString text)> share;
-  std::function<void(QByteArray bytes, QString fileName)> save;
+  // Saves through the save dialog and shows its notice ("Saved · " and the path) through `context`.
+  std::function<void(QByteArray bytes, QString fileName, ExportSaver::Context context)> save;
   static CustomerSnapshotServices defaults();
 };
 
@@ -49,6 +55,11 @@ struct SnapshotTile {
 // A row of the items, the activity or the net-sales sheet.
 struct SnapshotRow {
   QString key, title, subtitle, value, guid;
+  bool tappable = false;  // shows a chevron and reacts to taps
+  QString note;           // a caption under the subtitle (a narration), at most two lines
+  QString share;          // an item's share line
+  double bar = -1;        // its bar's fill from 0 to 1; below 0 none
+  QString secondKey;      // the subtitle is a tap target of its own under this key (the paying entries)
 };
 
 class CustomerSnapshotScreenState : public ScreenState {
@@ -86,12 +97,28 @@ class CustomerSnapshotScreenState : public ScreenState {
   Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
   Q_PROPERTY(bool tilesInPairs READ tilesInPairs NOTIFY layoutChanged)
+  // The period card's form, the last sale's body, the story's inputs and the focused answer.
+  Q_PROPERTY(PeriodForm periodForm READ periodForm NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap lastSale READ lastSale NOTIFY answerChanged)
+  Q_PROPERTY(KeyedListModelBase* lastSaleRows READ lastSaleRows CONSTANT)
+  Q_PROPERTY(QVariant storyInputs READ storyInputs NOTIFY answerChanged)
+  Q_PROPERTY(QVariantMap focused READ focused NOTIFY answerChanged)
+  Q_PROPERTY(Answer answer READ answer NOTIFY answerChanged)
+  Q_PROPERTY(KeyedListModelBase* focusedRows READ focusedRows CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* notCountedRows READ notCountedRows CONSTANT)
 
  public:
   // First match wins: no reply yet (failed or loading), identity unavailable, the figures unreadable, the
   // focused answer, the snapshot.
   enum class Body { Failed, Loading, Unavailable, ReadFailed, Focused, Snapshot };
   Q_ENUM(Body)
+  // The period card: the two-line comparison control; one as-on line with Change; the period control (with
+  // the as-on caption under it for the last sale and the supplier answer).
+  enum class PeriodForm { Comparison, AsOnLine, DateControl, DateControlAsOn };
+  Q_ENUM(PeriodForm)
+  // The focused answer's card.
+  enum class Answer { None, Money, Closing, Overdue, Activity, LastSale, Movement, Habit, Supplier, NotAvailable };
+  Q_ENUM(Answer)
 
   explicit CustomerSnapshotScreenState(QObject* parent = nullptr);
 
@@ -119,6 +146,18 @@ class CustomerSnapshotScreenState : public ScreenState {
   Q_INVOKABLE void closeSheet();
   Q_INVOKABLE void shareSummary();
   Q_INVOKABLE void downloadSummary();
+  // The paying entries of a receipt left out, by the receipt's voucher GUID.
+  Q_INVOKABLE void openPayments(const QString& receiptGuid);
+  // The counted receipts by month.
+  Q_INVOKABLE void openReceiptMonths();
+  Q_INVOKABLE void openItem(const QString& itemKey);
+  Q_INVOKABLE void openHabitSheet();
+  Q_INVOKABLE void openAnalysis();
+  Q_INVOKABLE void loadMoreVouchers();
+  Q_INVOKABLE void changeAsOn();
+  // A ledger story row's voucher: the sales bill for a sale with its day, else the voucher.
+  void openStoryRow(const Json& row);
+  QCoro::Task<void> asOnFlow();
 
   // One load; public so that a test awaits it.
   QCoro::Task<void> load();
@@ -161,6 +200,19 @@ class CustomerSnapshotScreenState : public ScreenState {
   double textScale() const { return textScale_; }
   void setTextScale(double s);
   bool tilesInPairs() const;
+  PeriodForm periodForm() const;
+  QVariantMap lastSale() const { return lastSale_; }
+  KeyedListModelBase* lastSaleRows() const { return lastSaleRows_; }
+  const std::vector<SnapshotRow>& lastSaleList() const { return lastSaleRows_->rows(); }
+  QVariant storyInputs() const { return storyInputs_; }
+  QVariantMap focused() const { return focused_; }
+  Answer answer() const;
+  KeyedListModelBase* focusedRows() const { return focusedRows_; }
+  const std::vector<SnapshotRow>& focusedList() const { return focusedRows_->rows(); }
+  KeyedListModelBase* notCountedRows() const { return notCountedRows_; }
+  const std::vector<SnapshotRow>& notCountedList() const { return notCountedRows_->rows(); }
+  int focusedVoucherRows() const { return focusedVoucherRows_; }
+  void setAnalysisRoute(CallRoutePtr route) { analysisRoute_ = std::move(route); }
 
   const CustomerSnapshotScope& scope() const { return scope_; }
   int activityRows() const { return activityRows_; }
@@ -175,6 +227,8 @@ class CustomerSnapshotScreenState : public ScreenState {
   void bodyChanged();
   void sheetChanged();
   void layoutChanged();
+  // The last sale, the story and the focused answer.
+  void answerChanged();
 
  protected:
   void statusSettled() override {}
@@ -188,6 +242,13 @@ class CustomerSnapshotScreenState : public ScreenState {
   bool tapsAllowed() const { return data_ && !loading_ && !failed_; }
   CustomerSnapshotSection section(const char* name) const;
   QString name() const;
+  void composeLastSale();
+  void composeStory();
+  void composeFocused();
+  std::vector<SnapshotRow> notCountedRowsOf(const CustomerSnapshotSection& receipts) const;
+  void openSaleBill(const QString& guid, const QString& day);
+  // A notice at the page's foot for four seconds.
+  void showSnack(QString text);
 
   CustomerSnapshotServices services_;
   CustomerSnapshotScope scope_;
@@ -197,7 +258,12 @@ class CustomerSnapshotScreenState : public ScreenState {
   std::shared_ptr<const CustomerSnapshotData> data_;
   quint64 token_ = 0;
   bool started_ = false, loading_ = true, failed_ = false, readFailed_ = false;
-  int activityRows_ = 2, itemRows_ = 2;
+  int activityRows_ = 2, itemRows_ = 2, focusedVoucherRows_ = 20;
+  CallRoutePtr analysisRoute_;
+  QVariantMap lastSale_, focused_;
+  QVariant storyInputs_;
+  std::shared_ptr<const CustomerSnapshotData> storyOf_;  // the reply the story was built from
+  int snackNumber_ = 0;
   std::set<QString> opened_;
   QVariantMap header_, habit_, comparison_, folds_, sheet_;
   QString itemsCaption_, snack_;
@@ -207,5 +273,8 @@ class CustomerSnapshotScreenState : public ScreenState {
   KeyedListModel<SnapshotRow>* items_;
   KeyedListModel<SnapshotRow>* activity_;
   KeyedListModel<SnapshotRow>* sheetRows_;
+  KeyedListModel<SnapshotRow>* lastSaleRows_;
+  KeyedListModel<SnapshotRow>* focusedRows_;
+  KeyedListModel<SnapshotRow>* notCountedRows_;
   double layoutWidth_ = 358, textScale_ = 1.0;
 };
