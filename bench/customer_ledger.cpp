@@ -62,6 +62,8 @@
 //   more at 2,005 held 9.23 ms, met; a keystroke 15.82 ms, the first over 2,075 rows 17.96 ms, NOT met (the
 //   code before, the same minutes: 15.10 and 13.73 ms, met: the screen's code is the same in both); (d)
 //   3,031 ms with a 685 ms reply (before 3,088 and 702 ms), met, 1.24 times the 500-row cost per row, met.
+//   Alone just after, load 17 to 21: Round Off's first read 191.4 ms, met, read again 105.9 ms; its first
+//   search 327.0 ms; (c) 9.45 ms and a keystroke 14.38 ms (the first 13.73 ms), met; (d) 3,077 ms, met.
 //   bench_customer_ledger   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

@@ -37,7 +37,7 @@
 // keep there), and the reply's texts and amounts are written in runs. The reply is byte for byte the one
 // before. Run side by side with the code before, at load 15 to 21: 676 to 871 ms, median 780 ms, met (the
 // code before, the same minutes: 1,057 to 1,417 ms, median 1,155 ms, NOT met); alone at load 22 to 24,
-// median 695 ms. Of it: the period's vouchers and lines 0.27 to 0.29 s (0.35 s on a first read after the
+// median 695 ms; alone at load 18 to 21, 778 to 989 ms, median 834 ms. Of it: the period's vouchers and lines 0.27 to 0.29 s (0.35 s on a first read after the
 // sync; 0.47 to 0.52 s before), the parties' payments 0.06 s, their bill lines 1 ms (0.13 to 0.17 s read
 // from the rows), the grouping and writing 0.11 s, then the reply's way to the client and its parse about
 // 0.2 s. (a) to (e) in those two runs (their code the same in both): (a) 0.09 ms, met; (b) 1,200 rows 9.9
