@@ -44,6 +44,26 @@
 //   the customer's first five rows 21.3 ms (30.1 ms before), its period's first read 95.5 ms (172.8 ms
 //   before); ten more of Round Off at 2,005 held 33.8 ms; (c) Load 10 more 10.46 ms, met, a keystroke
 //   20.62 ms, NOT met at that load; (d) 4,606 ms, met, 0.15 times the 500-row cost per row.
+//   then the cold first read was looked into: read again whole from the database just after it (a period a
+//   day wider, so not held), the same 52,105 rows take 105 to 118 ms; the query alone 68 ms warm (EXPLAIN:
+//   the ledger's mark 10 ms, the merge of its lines with the counting vouchers 59 ms). Just after the sync
+//   the shared buffers hold the sync's heap pages (236 of 256 MB, 100 MB of them dirty) and none of the two
+//   covering indexes the read goes by, so its first read brings in some 4,000 index pages and writes out
+//   500 to 1,000 dirty ones: with the files in the machine's page cache that costs 25 ms (EXPLAIN 126 ms
+//   against 100 ms warm), but on this shared machine the ledger index's file was found 58% resident, and its
+//   pages are read in random order (the index grew by inserts through the sync, 84 MB against 53 MB rebuilt,
+//   one ledger's pages scattered), 100 ms of reads for 1,583 pages. A rebuild after each sync would make it
+//   smaller and in order but takes 1.5 s at load 17, more than it saves: not done. The searches and the
+//   statement now take each voucher's number, type and narration from an index by day. Side by side with
+//   the code before (same minutes, load 10 to 19): (a) the customer's first five rows 13.9 ms (its first
+//   read 72.8 ms), ten more of Round Off at 2,005 held 31.5 ms, met; Round Off's first read 208.7 ms, NOT met
+//   (before 676.9 ms: the cold figure swings with what the machine keeps cached), read again 105.4 ms (before
+//   118.4 ms); its first search 350.2 ms (before 464.9 ms), the next letter 33.8 ms; (b) 19.5 ms; (c) Load 10
+//   more at 2,005 held 9.23 ms, met; a keystroke 15.82 ms, the first over 2,075 rows 17.96 ms, NOT met (the
+//   code before, the same minutes: 15.10 and 13.73 ms, met: the screen's code is the same in both); (d)
+//   3,031 ms with a 685 ms reply (before 3,088 and 702 ms), met, 1.24 times the 500-row cost per row, met.
+//   Alone just after, load 17 to 21: Round Off's first read 191.4 ms, met, read again 105.9 ms; its first
+//   search 327.0 ms; (c) 9.45 ms and a keystroke 14.38 ms (the first 13.73 ms), met; (d) 3,077 ms, met.
 //   bench_customer_ledger   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -54,6 +74,7 @@
 #include "services/api/cloud_route.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -169,6 +190,13 @@ int main(int argc, char** argv) {
   wt.start();
   (void)rpc(wideAsk);
   const double wideCold = msSince(wt);
+  // The same rows again from the database a moment later: the period a day wider is not held, so it is read
+  // whole again, from the pages the first read brought in.
+  Json widerAsk = wideAsk;
+  widerAsk["from_date"] = QDate::fromString(from, u"yyyyMMdd"_s).addDays(-1).toString(u"yyyyMMdd"_s).toStdString();
+  wt.restart();
+  (void)rpc(widerAsk);
+  const double wideWarm = msSince(wt);
   wideAsk["query"] = "sal";
   wt.restart();
   (void)rpc(wideAsk);
@@ -297,6 +325,8 @@ int main(int argc, char** argv) {
   std::printf("    the busiest ledger's first five rows, its period's first read: %.1f ms (goal < 200 ms): %s; its first "
               "search (every voucher's number, type and narration read once) %.1f ms, the next letter %.1f ms\n",
               wideCold, verdict(wideCold < 200), wideSearchCold, wideSearch);
+  std::printf("    the same rows read whole again from the database just after (the period a day wider, not held): "
+              "%.1f ms\n", wideWarm);
   std::printf("\n(b) a page's reply to the ledger's first frame: %.1f ms (no goal of its own; the first ever, with the "
               "QML compiled: %.1f ms)\n", median(first), cold);
   const double moreMs = median(more), keyMs = median(keystroke);

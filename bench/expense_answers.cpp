@@ -31,6 +31,18 @@
 // met; at load 38 to 45 beside another bench 1.32 to 1.81 s, median 1.63 s. The same bench before these, at
 // load 15 to 18: 2.40 to 4.21 s, median 2.69 s. What is left is mostly the period's vouchers fetched from
 // their rows (about 30,000 pages) and the 38 MB the client parses.
+// Then each voucher's number, type and narration were kept beside its row and, with its key, under an index
+// by day, and each bill line's name, kind and amount under an index by ledger: the period's vouchers and the
+// parties' bill lines come off indexes, no voucher or bill row is read (unless its texts are too long to
+// keep there), and the reply's texts and amounts are written in runs. The reply is byte for byte the one
+// before. Run side by side with the code before, at load 15 to 21: 676 to 871 ms, median 780 ms, met (the
+// code before, the same minutes: 1,057 to 1,417 ms, median 1,155 ms, NOT met); alone at load 22 to 24,
+// median 695 ms; alone at load 18 to 21, 778 to 989 ms, median 834 ms. Of it: the period's vouchers and lines 0.27 to 0.29 s (0.35 s on a first read after the
+// sync; 0.47 to 0.52 s before), the parties' payments 0.06 s, their bill lines 1 ms (0.13 to 0.17 s read
+// from the rows), the grouping and writing 0.11 s, then the reply's way to the client and its parse about
+// 0.2 s. (a) to (e) in those two runs (their code the same in both): (a) 0.09 ms, met; (b) 1,200 rows 9.9
+// and 14.0 ms against 0.05 ms for 10, x1.51 met and x2.19 NOT met; (c) x1.15 and x1.01, met; (d) 0.80 and
+// 0.81 us a booking, met; (e) x0.97 and x1.25, met.
 //
 //   bench_expense_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS: the size
 //                            of (f)'s books, large by default; VELMORA_BENCH_ONLY=f: (f) alone)

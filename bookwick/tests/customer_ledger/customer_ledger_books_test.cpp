@@ -113,6 +113,15 @@ TEST_F(CustomerLedgerBooks, CustomerLedgerMatchesBooks) {
   EXPECT_EQ(paise(statement["sections"]["ledger"]["debit_total"].get<double>()), debit);
   EXPECT_EQ(paise(statement["sections"]["ledger"]["credit_total"].get<double>()), credit);
   EXPECT_EQ(statement["sections"]["entries"]["rows"].size(), expected.size());
+  // Each statement row names its voucher as the books do.
+  std::map<std::string, const sb::Voucher*> voucherOf;
+  for (const sb::Voucher& v : books.vouchers) voucherOf[v.guid] = &v;
+  for (const Json& r : statement["sections"]["entries"]["rows"]) {
+    const sb::Voucher& v = *voucherOf.at(r["voucher_guid"].get<std::string>());
+    EXPECT_EQ(r["voucher_details"]["voucher_number"], v.voucherNumber) << v.guid;
+    EXPECT_EQ(r["voucher_details"]["voucher_type"], v.voucherType) << v.guid;
+    EXPECT_EQ(r["voucher_details"]["narration"], v.narration) << v.guid;
+  }
   EXPECT_FALSE(statement["sections"]["entries"].contains("continuation"));
   EXPECT_EQ(opening + credit - debit, closing);
 

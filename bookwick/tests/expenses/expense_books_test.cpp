@@ -388,6 +388,9 @@ TEST_F(ExpenseBooks, ExpenseAnswersMatchBooksTdsOnFees) {
   // 20 June, 45,000 from the bank and 5,000 withheld. Oldest first would pay the older bill instead.
   b.vouchers.push_back(voucher(journalLike, "fees-older", "20240605",
                                {line("Consulting Fees Test", -2000000), billed(line("Tax Consultant Test", 2000000), "F-1", "New Ref")}));
+  // Too long a narration to keep beside the voucher's day: read from its row all the same.
+  const std::string longNarration = "Retainer for the year, " + std::string(3000, 'x') + " & \"quarterly\" filings";
+  b.vouchers.back().narration = longNarration;
   b.vouchers.push_back(voucher(journalLike, "fees-bill", "20240610",
                                {line("Consulting Fees Test", -5000000), billed(line("Tax Consultant Test", 5000000), "F-2", "New Ref")}));
   b.vouchers.push_back(voucher(paymentLike, "fees-paid", "20240620",
@@ -407,10 +410,15 @@ TEST_F(ExpenseBooks, ExpenseAnswersMatchBooksTdsOnFees) {
   ASSERT_EQ((*fees)["rows"].size(), 2u);
   const Json& older = (*fees)["rows"][0];
   EXPECT_EQ(older["voucher_guid"], "fees-older");
+  EXPECT_EQ(older["voucher_number"], "fees-older");
+  EXPECT_EQ(older["narration"], longNarration);
   EXPECT_EQ(paise(older["settled_paid"]), 0);
   EXPECT_EQ(paise(older["proved_unpaid"]), 2000000);
   const Json& bill = (*fees)["rows"][1];
   EXPECT_EQ(bill["voucher_guid"], "fees-bill");
+  EXPECT_EQ(bill["voucher_number"], "fees-bill");
+  EXPECT_EQ(bill["voucher_type"], journalLike.voucherType);
+  EXPECT_EQ(bill["narration"], "Fees");
   EXPECT_EQ(bill["reason"], "party_payments");
   EXPECT_EQ(bill["booking_party_name"], "Tax Consultant Test");
   EXPECT_EQ(paise(bill["booked"]), 5000000);

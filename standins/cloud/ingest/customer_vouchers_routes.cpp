@@ -63,13 +63,18 @@ const char* const kVoucherDetailsSql =
     " coalesce(t.base_type, v.row->>'voucher_type', ''), coalesce(v.row->>'narration', '')"
     " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
     " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key IN (SELECT jsonb_array_elements_text($2::jsonb))";
-// The same for every voucher with a line on the ledger.
+// The same for every counting voucher of the days given with a line on the ledger, off the index by day
+// that holds each voucher's texts (a voucher whose texts were too long to keep there is read from its row):
+// a busy ledger's whole period is tens of thousands of vouchers.
 const char* const kLedgerDetailsSql =
-    "SELECT v.key, coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
-    " coalesce(t.base_type, v.row->>'voucher_type', ''), coalesce(v.row->>'narration', '')"
-    " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key IN (SELECT l.scope FROM ingest_rows l"
-    "  WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2)";
+    "SELECT p.key, coalesce(x.t[1], ''), coalesce(x.t[2], ''), coalesce(t.base_type, x.t[2], ''), coalesce(x.t[3], '')"
+    " FROM ingest_rows p CROSS JOIN LATERAL (SELECT coalesce(p.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number',"
+    "   r.row->>'voucher_type', r.row->>'narration'] FROM ingest_rows r"
+    "   WHERE r.company_guid = $1 AND r.tbl = 'vouchers' AND r.key = p.key)) AS t) x"
+    " LEFT JOIN books_voucher_types($1) t ON t.name = x.t[2]"
+    " WHERE p.company_guid = $1 AND p.tbl = 'vouchers' AND p.voucher_day >= $3 AND p.voucher_day <= $4"
+    "  AND p.key IN (SELECT l.scope FROM ingest_rows l"
+    "   WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2)";
 
 // The books version: any sync that adds or alters a voucher changes it. Two reads, so that the highest
 // alter id comes off its index rather than out of every voucher.
@@ -376,7 +381,13 @@ void detailAll(pg_conn* conn, const Ask& a, CustomerLedgerPeriods& periods, Peri
   if (p.held->detailed) return;
   auto full = std::make_shared<CustomerLedgerPeriods::Held>(*p.held);
   full->typesMark = markOf(conn, kVoucherTypesMarkSql, {a.company});
-  const Details details = detailsOf(conn, kLedgerDetailsSql, {a.company, a.ledgerName});
+  // The held rows are the period's counting vouchers; a day that is no yyyyMMdd text may order otherwise under
+  // the index's collation than the period's read, so any row the read by days missed is read by its key.
+  Details details = detailsOf(conn, kLedgerDetailsSql, {a.company, a.ledgerName, a.from, a.to});
+  Json missed = Json::array();
+  for (const Row& r : full->rows)
+    if (!details.count(r.guid)) missed.push_back(r.guid);
+  if (!missed.empty()) details.merge(detailsOf(conn, kVoucherDetailsSql, {a.company, missed.dump()}));
   for (Row& r : full->rows) fill(r, details);
   full->detailed = true;
   periods.keep(p.key, full);

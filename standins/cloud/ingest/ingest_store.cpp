@@ -403,6 +403,32 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_numbers ON ingest_rows"
       " (company_guid, tbl, voucher_type, voucher_tail DESC, id) WHERE voucher_type IS NOT NULL");
+  // The settlement and the ledger's searches list each voucher's number, type and narration beside its day:
+  // kept beside the row as one list (number, type, narration), under an index by day that holds it with the
+  // key, so those reads take them from the index rather than fetching and taking apart every voucher's row.
+  // An index entry holds some 2,700 bytes: a voucher whose GUID and texts together pass 2,048 bytes keeps
+  // none here (NULL) and is read from its row.
+  run(conn_,
+      "ALTER TABLE ingest_rows"
+      " ADD COLUMN IF NOT EXISTS voucher_texts text[] GENERATED ALWAYS AS (CASE WHEN row ? 'date'"
+      "  AND coalesce(octet_length(row->>'voucher_guid'), 0) + coalesce(octet_length(row->>'voucher_number'), 0)"
+      "   + coalesce(octet_length(row->>'voucher_type'), 0) + coalesce(octet_length(row->>'narration'), 0) <= 2048"
+      "  THEN ARRAY[row->>'voucher_number', row->>'voucher_type', row->>'narration'] END) STORED");
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_counting_texts ON ingest_rows (company_guid, voucher_day)"
+      " INCLUDE (key, voucher_texts) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL");
+  // The same for a bill line (its bill's name, its kind, its amount as sent), under an index by its ledger:
+  // the settlement reads every bill line of many parties.
+  run(conn_,
+      "ALTER TABLE ingest_rows"
+      " ADD COLUMN IF NOT EXISTS bill_texts text[] GENERATED ALWAYS AS (CASE WHEN row ? 'bill_name'"
+      "  AND coalesce(octet_length(row->>'voucher_guid'), 0) + coalesce(octet_length(row->>'ledger_name'), 0)"
+      "   + coalesce(octet_length(row->>'bill_name'), 0)"
+      "   + coalesce(octet_length(row->>'bill_type'), 0) + coalesce(octet_length(row->>'amount'), 0) <= 2048"
+      "  THEN ARRAY[row->>'bill_name', row->>'bill_type', row->>'amount'] END) STORED");
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_bill_lines ON ingest_rows (company_guid, line_ledger)"
+      " INCLUDE (scope, bill_texts, id) WHERE tbl = 'voucher_bill_allocations' AND line_ledger IS NOT NULL");
   // The stock headline (and the profit's stock at both ends) reads the latest item closings on or before a
   // day: by date, not over every closing of every month sent.
   run(conn_,

@@ -1204,19 +1204,19 @@ namespace {
 
 // The counting vouchers of the range that touch one of the named ledgers (a text array): a row per voucher
 // (key, day, number, type, narration), then a row per line (key, no day, ledger, paise, a credit up). The
-// vouchers are picked on the day and line indexes first, so each voucher's text is read once, not once per
-// line, and its row taken apart once, in the picked order (by day, close to the order they were stored in,
-// rather than by GUID). The days' range alone keeps out the vouchers without one (an "IS NOT NULL" beside it
-// only lowers the guess). A voucher's key is its GUID as the upload gave it.
+// vouchers come off the index by day that holds their texts, picked by the line index, so no voucher's row
+// is read unless its texts were too long to keep there; their lines come off the covering index by voucher.
+// The days' range alone keeps out the vouchers without one (an "IS NOT NULL" beside it only lowers the
+// guess). A voucher's key is its GUID as the upload gave it.
 const char* const kSettlementSql =
-    "WITH hv AS MATERIALIZED (SELECT p.key FROM ingest_rows p"
+    "WITH hv AS MATERIALIZED (SELECT p.key, p.voucher_day, p.voucher_texts FROM ingest_rows p"
     "  WHERE p.company_guid = $1 AND p.tbl = 'vouchers' AND p.voucher_day >= $2 AND p.voucher_day <= $3"
     "   AND p.key IN (SELECT t.scope FROM ingest_rows t WHERE t.company_guid = $1 AND t.tbl = 'voucher_ledger_entries'"
     "    AND t.line_ledger = ANY($4::text[])))"
-    " SELECT v.key, v.voucher_day, coalesce(r.voucher_number, ''), coalesce(r.voucher_type, ''), coalesce(r.narration, '')"
-    " FROM hv JOIN ingest_rows v ON v.key = hv.key"
-    " CROSS JOIN LATERAL jsonb_to_record(v.row) AS r(voucher_number text, voucher_type text, narration text)"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
+    " SELECT hv.key, hv.voucher_day, coalesce(x.t[1], ''), coalesce(x.t[2], ''), coalesce(x.t[3], '')"
+    " FROM hv CROSS JOIN LATERAL (SELECT coalesce(hv.voucher_texts, (SELECT ARRAY[v.row->>'voucher_number',"
+    "   v.row->>'voucher_type', v.row->>'narration'] FROM ingest_rows v"
+    "   WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = hv.key)) AS t) x"
     " UNION ALL"
     " SELECT l.scope, NULL, l.line_ledger, l.line_paise::text, NULL"
     " FROM ingest_rows l JOIN hv ON l.scope = hv.key"
@@ -1240,11 +1240,13 @@ const char* const kVoucherLinesIndexSql =
     "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_line_amounts ON ingest_rows (company_guid, scope)"
     " INCLUDE (line_ledger, line_paise) WHERE tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL";
 
+// The parties' bill lines (voucher key, ledger, bill, kind, amount), in the order they were stored, off the
+// index by ledger that holds their texts; a line whose texts were too long to keep there is read from its row.
 const char* const kPartyBillsSql =
-    "SELECT b.scope, b.row->>'ledger_name', coalesce(b.row->>'bill_name', ''),"
-    "  replace(lower(coalesce(b.row->>'bill_type', '')), ' ', ''), coalesce(b.row->>'amount', '0')"
-    " FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations'"
-    "  AND b.row->>'ledger_name' IN (SELECT jsonb_array_elements_text($2::jsonb)) ORDER BY b.id";
+    "SELECT b.scope, b.line_ledger, coalesce(x.t[1], ''), replace(lower(coalesce(x.t[2], '')), ' ', ''), coalesce(x.t[3], '0')"
+    " FROM ingest_rows b CROSS JOIN LATERAL (SELECT coalesce(b.bill_texts, (SELECT ARRAY[r.row->>'bill_name',"
+    "   r.row->>'bill_type', r.row->>'amount'] FROM ingest_rows r WHERE r.id = b.id)) AS t) x"
+    " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND b.line_ledger = ANY($2::text[]) ORDER BY b.id";
 
 struct SettlementVoucher {
   std::string key, day, number, type, narration;
@@ -1313,20 +1315,25 @@ std::vector<SettlementVoucher> settlementVouchers(pg_conn* conn, const char* sql
 // the export, cost more as a JSON tree built and then dumped than the answer's own working out.
 void jsonString(std::string& out, std::string_view s) {
   out += '"';
-  for (const char c : s) {
+  // The runs between the characters that need escaping go in whole.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
     const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(s.data() + run, i - run);
+    run = i + 1;
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
-    } else if (u < 0x20) {
+    } else {
       static const char* const hex = "0123456789abcdef";
       out += "\\u00";
       out += hex[u >> 4];
       out += hex[u & 15];
-    } else {
-      out += c;
     }
   }
+  out.append(s.data() + run, s.size() - run);
   out += '"';
 }
 void jsonMember(std::string& out, const char* key, std::string_view value) {
@@ -1334,6 +1341,27 @@ void jsonMember(std::string& out, const char* key, std::string_view value) {
   out += key;
   out += "\":";
   jsonString(out, value);
+  out += ',';
+}
+// mr::moneyText(p) as a JSON text, written in place: a reply holds a dozen for each of tens of thousands of
+// bookings.
+void jsonMoney(std::string& out, mr::Paise p) {
+  const unsigned long long a = p < 0 ? 0ull - static_cast<unsigned long long>(p) : static_cast<unsigned long long>(p);
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, a / 100).ptr;
+  out += '"';
+  if (p < 0) out += '-';
+  out.append(digits, std::size_t(end - digits));
+  out += '.';
+  out += char('0' + a % 100 / 10);
+  out += char('0' + a % 10);
+  out += '"';
+}
+void jsonMoneyMember(std::string& out, const char* key, mr::Paise p) {
+  out += '"';
+  out += key;
+  out += "\":";
+  jsonMoney(out, p);
   out += ',';
 }
 
@@ -1346,12 +1374,12 @@ struct Six {
   }
   // The six amounts and both states as members, each followed by a comma.
   void write(std::string& out) const {
-    jsonMember(out, "booked", mr::moneyText(booked));
-    jsonMember(out, "settled_paid", mr::moneyText(settled));
-    jsonMember(out, "proved_paid", mr::moneyText(proved));
-    jsonMember(out, "deductions", mr::moneyText(deductions));
-    jsonMember(out, "proved_unpaid", mr::moneyText(unpaid));
-    jsonMember(out, "unallocated_booked", mr::moneyText(unallocated));
+    jsonMoneyMember(out, "booked", booked);
+    jsonMoneyMember(out, "settled_paid", settled);
+    jsonMoneyMember(out, "proved_paid", proved);
+    jsonMoneyMember(out, "deductions", deductions);
+    jsonMoneyMember(out, "proved_unpaid", unpaid);
+    jsonMoneyMember(out, "unallocated_booked", unallocated);
     jsonMember(out, "state", "available");
     jsonMember(out, "payment_state", unallocated != 0 ? "partial" : "available");
   }
@@ -1458,17 +1486,15 @@ std::string expenseSettlementText(pg_conn* conn, const Json& request, const Expe
 
   // Each payable party's payments up to the period end against its credits, oldest first.
   if (!parties.empty()) {
-    Json names = Json::array();
-    for (const std::string& p : parties) names.push_back(p);
-    const std::vector<SettlementVoucher> all = settlementVouchers(conn, kSettlementLinesSql, company, "00000101", to,
-                                                                  std::vector<std::string>(parties.begin(), parties.end()));
+    const std::vector<std::string> partyNames(parties.begin(), parties.end());
+    const std::vector<SettlementVoucher> all = settlementVouchers(conn, kSettlementLinesSql, company, "00000101", to, partyNames);
     // The parties' bill lines: the voucher that made each bill, and the bills each voucher pays against.
     struct PartyBills {
       std::map<std::string, std::string> made;  // bill name -> voucher key
       std::map<std::string, std::vector<std::pair<std::string, mr::Paise>>> against;
     };
     std::map<std::string, PartyBills> billsOf;
-    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kPartyBillsSql, {company, names.dump()})) {
+    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kPartyBillsSql, {company, textArray(partyNames)})) {
       const std::string key = r[0].value_or(""), name = r[2].value_or(""), kind = r[3].value_or("");
       if (name.empty()) continue;
       PartyBills& pb = billsOf[r[1].value_or("")];
@@ -1622,7 +1648,7 @@ std::string expenseSettlementText(pg_conn* conn, const Json& request, const Expe
       exportRows += ',';
     }
     for (const mr::Paise p : {b.six.booked, b.six.settled, b.six.proved, b.six.deductions, b.six.unpaid, b.six.unallocated}) {
-      jsonString(exportRows, mr::moneyText(p));
+      jsonMoney(exportRows, p);
       exportRows += ',';
     }
     jsonString(exportRows, b.reason);
