@@ -795,4 +795,154 @@ TEST(AgeingPagesCases, OnAccountWords) {
   for (const Kind& k : kinds) EXPECT_EQ(ageing_texts::entryKind(k.e), QString::fromUtf8(k.kind)) << k.e.dump();
 }
 
+// A bounced cheque Tally still counts: the pair of entries, one without a voucher.
+Json tallyDifference() {
+  return Json{{"pairs", {{{"kind", "cheque_return"}, {"receipt_number", "R7"}, {"amount", 500},
+                          {"entries", {{{"voucher_guid", "VR7"}, {"voucher_type", ""}, {"is_receipt", true}, {"voucher_number", "R7"},
+                                        {"date", "20260105"}, {"entered", "own_number"}, {"name", "R7"}, {"amount", -500}},
+                                       {{"voucher_guid", ""}, {"voucher_type", "Payment"}, {"is_receipt", false}, {"voucher_number", "P3"},
+                                        {"date", ""}, {"entered", "on_account"}, {"name", ""}, {"amount", 500}}}}}}},
+              {"tally_on_account", -500}, {"our_on_account", 0.003}, {"balance", 1200}};
+}
+
+// The Tally note on a bill and on an On Account row opens its sheet; an entry there opens its voucher.
+TEST(AgeingPagesCases, TallyDifferenceSheet) {
+  Ageing a;
+  a.answer = [](const Json& q) {
+    Json r = ageing_fixture::reply(asked(q));
+    if (q.contains("band")) {
+      r["bills"]["export_rows"][0]["tally_difference"] = tallyDifference();
+      r["bills"]["export_rows"][0]["reference_occurrence"] = 2;
+    }
+    return r;
+  };
+  a.open({{"ledgerGuid", "D1"}, {"initialBand", "91+"}, {"popAtInitialBand", true}});
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+  const AgeingItem* row = a.item(u"ageing-bill-D1-INV-D1-0"_qs);
+  ASSERT_TRUE(row);
+  ASSERT_EQ(row->links.size(), 1);
+  const QVariantMap note = row->links[0].toMap();
+  EXPECT_EQ(note.value(u"key"_qs), u"ageing-tally-difference-D1-2"_qs);
+  EXPECT_EQ(note.value(u"text"_qs), u"Your Tally may show a different figure · see why ›"_qs);
+
+  QStringList opened;
+  a.voucher = [&](UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
+    opened << r.voucherGuid;
+    co_return;
+  };
+  a.dialogs.answerDialog = [](const ModalRequest&) { return std::optional<QVariant>(u"VR7"_qs); };
+  a.state.openSheet(note.value(u"action"_qs).toString(), note.value(u"row"_qs).toInt());
+  waitFor([&] { return !opened.isEmpty(); });
+  ASSERT_EQ(a.dialogs.opened.size(), 1);
+  EXPECT_TRUE(a.dialogs.opened[0].view.toString().endsWith(u"AgeingEntriesSheet.qml"_qs));
+  EXPECT_EQ(opened, QStringList{u"VR7"_qs});
+
+  const auto lines = ageing_texts::tallyDifferenceLines(Json{{"customer", "Asha Traders"}, {"tally_difference", tallyDifference()}});
+  using L = ageing_texts::SheetLine;
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0].title, u"Why Tally may read differently"_qs);
+  EXPECT_EQ(lines[0].subtitle, u"Asha Traders"_qs);
+  EXPECT_EQ(lines[1].title, u"Cheque on receipt R7 bounced · ₹500.00"_qs);
+  EXPECT_EQ(lines[2].title, u"The cheque bounced, so no money came in. Tally still shows both entries; Velmora leaves both out."_qs);
+  EXPECT_EQ(lines[3].key, u"ageing-tally-entry-VR7-own_number-R7"_qs);
+  EXPECT_EQ(lines[3].title, u"Receipt R7 · 05 Jan 2026"_qs);
+  EXPECT_EQ(lines[3].subtitle, u"Under its own number R7"_qs);
+  EXPECT_EQ(lines[3].value, u"-₹500.00"_qs);
+  EXPECT_EQ(lines[4].title, u"Payment P3"_qs);
+  EXPECT_EQ(lines[4].subtitle, u"On Account"_qs);
+  EXPECT_TRUE(lines[4].voucher.isEmpty()) << "an entry without a voucher opens nothing";
+  EXPECT_EQ(lines[5].kind, L::Divider);
+  EXPECT_EQ(lines[6].title, u"On Account in Tally: ₹500.00 in his favour"_qs);
+  EXPECT_EQ(lines[7].title, u"On Account in Velmora: nil"_qs);
+  EXPECT_EQ(lines[8].title, u"His balance is the same either way: ₹1,200.00 he owes."_qs);
+
+  const struct { const char* kind; const char* heading; } pairs[] = {
+      {"probable_bounce", "Cheque on receipt 9 bounced · ₹10.00"}, {"reversal", "Receipt 9 reversed · ₹10.00"},
+      {"refund", "Receipt 9 refunded to him · ₹10.00"}, {"paid_for", "Receipt 9 paid on for him · ₹10.00"},
+      {"other", "Receipt 9 went back out · ₹10.00"}};
+  for (const auto& p : pairs)
+    EXPECT_EQ(ageing_texts::pairHeading(Json{{"kind", p.kind}, {"receipt_number", 9}, {"amount", "10"}}), QString::fromUtf8(p.heading));
+  EXPECT_EQ(ageing_texts::pairStory(u"refund"_qs),
+            u"The money went back to him. Tally still shows both entries; Velmora leaves both out."_qs);
+
+  // A Tally-difference figure that does not read fails the read before any sheet opens.
+  a.answer = [](const Json& q) {
+    Json r = ageing_fixture::reply(asked(q));
+    Json d = tallyDifference();
+    d["pairs"][0]["entries"][1]["amount"] = "five hundred";
+    if (q.contains("band")) r["bills"]["export_rows"][0]["tally_difference"] = d;
+    return r;
+  };
+  a.state.load();
+  a.settle();
+  EXPECT_EQ(a.state.status(), ScreenState::Status::Failed);
+}
+
+TEST(AgeingPagesCases, OnAccountEntriesSheet) {
+  Ageing a;
+  a.answer = [](const Json& q) {
+    Json r = onAccountReply(q, 1, false);
+    if (!q.contains("band")) return r;
+    Json& u = r["bills"]["export_rows"][0];
+    u["on_account_entries"] = {
+        {{"voucher_guid", "VS1"}, {"voucher_number", "S1"}, {"voucher_root", "Sales"}, {"date", "20260110"}, {"amount", 300},
+         {"side", "owes"}, {"left", 300}},
+        {{"voucher_guid", "VS2"}, {"voucher_number", "S2"}, {"voucher_root", "Sales"}, {"date", "20260112"}, {"amount", 300},
+         {"side", "owes"}, {"left", "120.50"}},
+        {{"voucher_guid", "VP1"}, {"voucher_number", "P1"}, {"voucher_root", "Payment"}, {"date", ""}, {"amount", 50},
+         {"side", "owes"}, {"left", 0}},
+        {{"voucher_guid", ""}, {"voucher_number", "J4"}, {"voucher_root", "Journal"}, {"date", "20260115"}, {"amount", 80},
+         {"side", "paid"}, {"covered", -80}},
+        {{"opening", true}, {"amount", 10}, {"side", "owes"}, {"left", 0.001}}};
+    u["on_account_against"] = {{"count", 1}, {"source", "credit_note"}, {"amount", 40},
+                               {"entries", {{{"voucher_guid", "VC1"}, {"voucher_number", "C1"}, {"date", "20260120"},
+                                             {"amount", 40}, {"source", "credit_note"}}}}};
+    u["tally_difference"] = tallyDifference();
+    return r;
+  };
+  a.open({{"initialBand", "On Account"}});
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+  const AgeingItem* row = a.item(u"ageing-on-account-U0"_qs);
+  ASSERT_TRUE(row);
+  ASSERT_EQ(row->links.size(), 2) << "the Tally note, then the entries";
+  EXPECT_EQ(row->links[0].toMap().value(u"action"_qs), u"tally"_qs);
+  EXPECT_EQ(row->links[1].toMap().value(u"key"_qs), u"ageing-on-account-entries-U0"_qs);
+  EXPECT_EQ(row->links[1].toMap().value(u"text"_qs), u"See the entries ›"_qs);
+  EXPECT_TRUE(row->subtitle.startsWith(u"On Account in Velmora ₹100.00 · less 1 credit note ₹40.00"_qs)) << row->subtitle.toStdString();
+
+  a.dialogs.answerDialog = [](const ModalRequest&) { return std::optional<QVariant>(); };
+  a.state.openSheet(u"entries"_qs, 0);
+  waitFor([&] { return !a.dialogs.opened.isEmpty(); });
+  ASSERT_EQ(a.dialogs.opened.size(), 1);
+  const QVariantList lines = a.dialogs.opened[0].properties.value(u"lines"_qs).toList();
+  QStringList seen;
+  for (const QVariant& l : lines) {
+    const QVariantMap m = l.toMap();
+    seen << m.value(u"key"_qs).toString() + u" | "_qs + m.value(u"title"_qs).toString() + u" | "_qs +
+                m.value(u"subtitle"_qs).toString() + u" | "_qs + m.value(u"value"_qs).toString();
+  }
+  const QStringList expected{
+      u"ageing-on-account-entries-heading | What makes up On Account | Customer 0 | "_qs,
+      u"ageing-on-account-entry-VS1 | Sale S1 · 10 Jan 2026 | Unpaid | ₹300.00"_qs,
+      u"ageing-on-account-entry-VS2 | Sale S2 · 12 Jan 2026 | ₹120.50 of it unpaid | ₹300.00"_qs,
+      u"ageing-on-account-entry-VP1 | Payment P1 · no date | You paid him · covered by his bills | ₹50.00"_qs,
+      u"ageing-on-account-entry-J4 | Journal J4 · 15 Jan 2026 | -₹80.00 used against these entries | ₹80.00"_qs,
+      u"ageing-on-account-entry- | Opening balance | Covered by his receipts, oldest first | ₹10.00"_qs,
+      u"ageing-on-account-kept-heading | Credit notes not set against a bill in Tally |  | "_qs,
+      u"ageing-on-account-entry-VC1 | Credit note C1 · 20 Jan 2026 | Not set against any bill in Tally | ₹40.00"_qs};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(a.reads.size(), 1u) << "a dismissed sheet reads nothing";
+
+  // An entry's figure that does not read fails the read.
+  a.answer = [](const Json& q) {
+    Json r = onAccountReply(q, 1, false);
+    if (q.contains("band"))
+      r["bills"]["export_rows"][0]["on_account_entries"] = {{{"voucher_guid", "VS1"}, {"amount", 300}, {"side", "owes"}, {"left", nullptr}}};
+    return r;
+  };
+  a.state.load();
+  a.settle();
+  EXPECT_EQ(a.state.status(), ScreenState::Status::Failed);
+}
+
 }  // namespace ageing_screen_test

@@ -10,6 +10,7 @@
 #include "kits/base/navigator.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/screen_ids.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "kits/base/screen_registry.h"
 #include "tests/receivables_ageing/ageing_fixture.h"
@@ -53,6 +54,7 @@ class AgeingView : public ::testing::Test {
     registerReceivablesScreens();
     registerCustomerPositionScreens();
     ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
+    ScreenRegistry::registerPlaceholder(ScreenIds::universalVoucherDrilldown, QStringLiteral("Voucher"));
   }
   ~AgeingView() override {
     AppBrightness::instance().set(AppBrightness::Brightness::Light);
@@ -61,6 +63,7 @@ class AgeingView : public ::testing::Test {
   int failures = 0;
   std::vector<Json> reads;
   CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
+    calls.push_back({name, q});
     if (name != u"getFinalReceivablesAgeing") co_return Json::object();
     reads.push_back(q);
     if (failures > 0) {
@@ -82,13 +85,19 @@ class AgeingView : public ::testing::Test {
       if (s.band == u"On Account"_qs) {
         r["bills"]["export_rows"] = {{{"company_guid", "C1"}, {"band", "On Account"}, {"on_account", true}, {"customer", "Bharat Stores"},
                                       {"ledger_guid", "D2"}, {"amount", 150}, {"party_balance", 150}, {"on_account_unpaid", 150},
-                                      {"on_account_debit_count", 2}}};
+                                      {"on_account_debit_count", 2},
+                                      {"on_account_entries", {{{"voucher_guid", "VS1"}, {"voucher_number", "S1"}, {"voucher_root", "Sales"},
+                                                               {"date", "20260110"}, {"amount", 150}, {"side", "owes"}, {"left", 150}}}},
+                                      {"tally_difference", {{"pairs", {{{"kind", "reversal"}, {"receipt_number", "R2"}, {"amount", 90},
+                                                                        {"entries", Json::array()}}}},
+                                                            {"tally_on_account", 60}, {"our_on_account", 150}, {"balance", 150}}}}};
         r["bills"]["selection_totals"] = {{"amount", 150}, {"bill_count", 1}};
       }
     }
     co_return r;
   });
   bool onAccount = false;
+  std::vector<std::pair<QString, Json>> calls;
 
   // The ageing screen as the overdue movement opens it, over the home page.
   void openFromMovement(QmlHarness& h, QSize size, bool oneDebtor) {
@@ -229,7 +238,33 @@ TEST_F(AgeingView, OnAccountFromItsBand) {
   QQuickItem* row = shown(h, u"ageing-on-account-D2"_qs);
   ASSERT_TRUE(row);
   EXPECT_FALSE(h.savePng(u"ageing_on_account_390x844"_qs).isEmpty());
-  click(h, row);
+
+  // The Tally note opens its sheet; Escape closes it and leaves the page where it was.
+  QQuickItem* note = shown(h, u"ageing-tally-difference-D2-"_qs);
+  ASSERT_TRUE(note);
+  click(h, note);
+  ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"ageing-tally-pair-0"_qs) != nullptr; }));
+  EXPECT_FALSE(h.savePng(u"ageing_tally_difference_390x844"_qs).isEmpty());
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"ageing-tally-pair-0"_qs) == nullptr; }));
+  EXPECT_EQ(Navigator::instance().depth(), 3);
+  // "See the entries ›" opens what makes up his On Account; an entry there opens its voucher.
+  QQuickItem* entries = shown(h, u"ageing-on-account-entries-D2"_qs);
+  ASSERT_TRUE(entries);
+  click(h, entries);
+  ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"ageing-on-account-entry-VS1"_qs) != nullptr; }));
+  EXPECT_FALSE(h.savePng(u"ageing_on_account_entries_390x844"_qs).isEmpty());
+  click(h, shown(h, u"ageing-on-account-entry-VS1"_qs));
+  ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::universalVoucherDrilldown; }));
+  EXPECT_EQ(Navigator::instance().currentProperties().value(u"voucherGuid"_qs).toString(), u"VS1"_qs);
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  h.settleLayout();
+  ASSERT_EQ(Navigator::instance().depth(), 3);
+  row = shown(h, u"ageing-on-account-D2"_qs);
+  ASSERT_TRUE(row);
+  // On the name, clear of the row's own buttons.
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, row->mapToScene(QPointF(40, 16)).toPoint());
+  h.settleLayout();
   ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
   EXPECT_EQ(Navigator::instance().depth(), 4) << "the customer's own ageing";
   QTest::keyClick(h.window(), Qt::Key_Escape);

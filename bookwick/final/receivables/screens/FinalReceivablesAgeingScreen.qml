@@ -158,6 +158,7 @@ Rectangle {
             required property string asOn
             required property string amount
             required property var cells
+            required property var links
             readonly property bool isBand: kind === AgeingState.Band
             readonly property bool isRow: kind === AgeingState.Band || kind === AgeingState.Debtor || kind === AgeingState.Bill
                                           || kind === AgeingState.Section
@@ -459,6 +460,27 @@ Rectangle {
                         weight: line.strong ? Font.DemiBold : Font.Normal
                         text: line.kind === AgeingState.Band || line.kind === AgeingState.Debtor || line.kind === AgeingState.Section
                               ? line.value + "  ›" : line.value
+                    }
+                }
+
+                // the row's sheets: why Tally may read differently, what makes up On Account
+                Repeater {
+                    model: line.links
+                    delegate: Item {
+                        required property var modelData
+                        objectName: modelData.key
+                        width: Math.min(content.width, linkText.implicitWidth + 8)
+                        height: Math.max(40, linkText.implicitHeight)
+                        property real radius: 6
+                        StyledText {
+                            id: linkText
+                            width: Math.min(implicitWidth, content.width - 8)
+                            anchors.verticalCenter: parent.verticalCenter
+                            wrapMode: Text.Wrap
+                            role: "reportAction"; tint: OnbPalette.accent
+                            text: modelData.text
+                        }
+                        VTapArea { Accessible.name: modelData.text; onTapped: viewState.openSheet(modelData.action, modelData.row) }
                     }
                 }
 

@@ -125,7 +125,8 @@ AgeingState::AgeingState(QObject* parent)
                                              {"party", &AgeingItem::party},
                                              {"asOn", &AgeingItem::asOn},
                                              {"amount", &AgeingItem::amount},
-                                             {"cells", &AgeingItem::cells}},
+                                             {"cells", &AgeingItem::cells},
+                                             {"links", &AgeingItem::links}},
                                             [](const AgeingItem& i) { return i.key; }, this)) {
   setLogPrefix(QStringLiteral("[AGEING] "));
 }
@@ -331,6 +332,33 @@ QCoro::Task<void> AgeingState::voucher(QString voucherGuid) {
     rebuild();
   }
   if (failed) std::rethrow_exception(failed);
+}
+
+void AgeingState::openSheet(const QString& action, int billRow) {
+  launchAndLog(sheet(action, billRow), QStringLiteral("[AGEING] "));
+}
+
+QCoro::Task<void> AgeingState::sheet(QString action, int billRow) {
+  if (!reply_ || !dialogs()) co_return;
+  const std::vector<Json> rows = maps(at(map(at(*reply_, "bills")), "export_rows"));
+  if (billRow < 0 || billRow >= int(rows.size())) co_return;
+  const Json& row = rows[size_t(billRow)];
+  // Every figure here was read with the reply, so building the sheet does not fail.
+  const std::vector<ageing_texts::SheetLine> lines =
+      action == u"tally" ? ageing_texts::tallyDifferenceLines(row) : ageing_texts::onAccountEntryLines(row);
+  QVariantList view;
+  for (const ageing_texts::SheetLine& l : lines)
+    view << QVariantMap{{QStringLiteral("key"), l.key},         {QStringLiteral("kind"), int(l.kind)},
+                        {QStringLiteral("title"), l.title},     {QStringLiteral("subtitle"), l.subtitle},
+                        {QStringLiteral("value"), l.value},     {QStringLiteral("voucher"), l.voucher}};
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/AgeingEntriesSheet.qml"));
+  request.properties = {{QStringLiteral("lines"), view}};
+  QPointer<AgeingState> self(this);
+  auto job = dialogs()->open(std::move(request));
+  const std::optional<QVariant> picked = co_await std::move(job);
+  if (!self || !isShown() || !picked || picked->toString().isEmpty()) co_return;
+  openVoucher(picked->toString());
 }
 
 void AgeingState::tap(int row) {
@@ -627,6 +655,10 @@ void AgeingState::bills(std::vector<AgeingItem>& out) const {
   const size_t shown = std::min(rows.size(), size_t(billsShown_));
   for (size_t i = 0; i < shown; ++i) {
     const Json& row = rows[i];
+    if (at(row, "on_account") == Json(true)) {
+      out.push_back(onAccountRow(row, int(i)));
+      continue;
+    }
     const QString guid = ar::text(row, "voucher_guid");
     QStringList lines{ageing_texts::billAgeLabel(row, clock_)};
     const Json& nothing = at(row, "customer_nothing_to_collect");
@@ -645,6 +677,7 @@ void AgeingState::bills(std::vector<AgeingItem>& out) const {
                    (ledgerGuid_ ? QString() : ar::text(row, "customer") + QStringLiteral(" · ")) + QStringLiteral("Bill: ") +
                        ageing_texts::date(ar::text(row, "bill_date")),
                    ar::exact(at(row, "amount")), detail, 0, false, !guid.isEmpty() && !openingVoucher_, false, guid});
+    if (const QVariantMap note = tallyNote(row, int(i)); !note.isEmpty()) out.back().links << note;
     if (const Json& journey = at(row, "due_date_journey"); journey.is_object()) {
       AgeingItem& b = out.back();
       b.journey = json::toQString(journey.dump());
@@ -742,7 +775,7 @@ void AgeingState::onAccount(std::vector<AgeingItem>& out) const {
     const size_t shown = std::min(unpaid.size(), size_t(billsShown_));
     out.push_back({QStringLiteral("ageing-on-account-unpaid-heading"), Heading,
                    QStringLiteral("Unpaid · ") + QString::number(unpaid.size())});
-    for (size_t i = 0; i < shown; ++i) out.push_back(onAccountRow(*unpaid[i]));
+    for (size_t i = 0; i < shown; ++i) out.push_back(onAccountRow(*unpaid[i], int(unpaid[i] - rows.data())));
     out.push_back({QStringLiteral("ageing-on-account-showing"), Caption,
                    QStringLiteral("Showing ") + QString::number(shown) + QStringLiteral(" of ") + QString::number(unpaid.size()) +
                        QStringLiteral(" customers")});
@@ -757,11 +790,11 @@ void AgeingState::onAccount(std::vector<AgeingItem>& out) const {
     out.push_back({QStringLiteral("ageing-on-account-settled-note"), Caption,
                    QStringLiteral("Their receipts or bills, not set against a bill in Tally, cover all of their On Account.")});
     if (open)
-      for (const Json* r : settled) out.push_back(onAccountRow(*r));
+      for (const Json* r : settled) out.push_back(onAccountRow(*r, int(r - rows.data())));
   }
 }
 
-AgeingItem AgeingState::onAccountRow(const Json& row) const {
+AgeingItem AgeingState::onAccountRow(const Json& row, int index) const {
   const QString guid = ar::text(row, "ledger_guid");
   const bool nothing = at(row, "nothing_unpaid") == Json(true);
   const double balance = figure(at(row, "party_balance"));
@@ -805,8 +838,26 @@ AgeingItem AgeingState::onAccountRow(const Json& row) const {
     lines << QStringLiteral("Also owes ") + QbMoney::exact(dated) + QStringLiteral(" on dated bills · ") + QbMoney::exact(balance) +
                  QStringLiteral(" in all");
   if (nothing && kept > 0) lines << QStringLiteral("Ask your accountant to match them in Tally.");
-  return {QStringLiteral("ageing-on-account-") + guid, Debtor, ledgerGuid_ ? QStringLiteral("Unpaid") : ar::text(row, "customer"),
-          lines.join(u'\n'), value, {}, 0, false, !ledgerGuid_, false, guid};
+  AgeingItem item{QStringLiteral("ageing-on-account-") + guid, Debtor, ledgerGuid_ ? QStringLiteral("Unpaid") : ar::text(row, "customer"),
+                  lines.join(u'\n'), value, {}, 0, false, !ledgerGuid_, false, guid};
+  if (const QVariantMap note = tallyNote(row, index); !note.isEmpty()) item.links << note;
+  const Json& entries = at(row, "on_account_entries");
+  if (kept + (entries.is_array() ? qint64(entries.size()) : 0) > 0)
+    item.links << QVariantMap{{QStringLiteral("key"), QStringLiteral("ageing-on-account-entries-") + guid},
+                              {QStringLiteral("text"), QStringLiteral("See the entries ›")},
+                              {QStringLiteral("action"), QStringLiteral("entries")},
+                              {QStringLiteral("row"), index}};
+  return item;
+}
+
+QVariantMap AgeingState::tallyNote(const Json& row, int index) const {
+  if (!at(row, "tally_difference").is_object()) return {};
+  const Json& occurrence = at(row, "reference_occurrence");
+  return {{QStringLiteral("key"), QStringLiteral("ageing-tally-difference-") + ar::text(row, "ledger_guid") + u'-' +
+                                      (occurrence.is_null() ? ar::text(row, "reference") : json::textForm(occurrence))},
+          {QStringLiteral("text"), QStringLiteral("Your Tally may show a different figure · see why ›")},
+          {QStringLiteral("action"), QStringLiteral("tally")},
+          {QStringLiteral("row"), index}};
 }
 
 void AgeingState::debtorDetails(std::vector<AgeingItem>& out) const {

@@ -35,6 +35,9 @@ struct AgeingItem {
   QString journey, party, asOn, amount;
   // A column-table line's band cells in view: maps of text, band, entries (a tap opens them) and tip.
   QVariantList cells;
+  // Text buttons under a bill or On Account row: maps of key, text, action ("tally", "entries") and row (its
+  // place in the reply's bill rows).
+  QVariantList links;
   bool operator==(const AgeingItem&) const = default;
 };
 
@@ -91,6 +94,10 @@ class AgeingState : public ScreenState {
   Q_INVOKABLE void openBand(const QString& band);
   Q_INVOKABLE void openDebtor(const QString& ledgerGuid, const QString& band);
   Q_INVOKABLE void openVoucher(const QString& voucherGuid);
+  // A row's sheet: "tally" (why Tally may read differently) or "entries" (what makes up On Account), for the
+  // bill row at `billRow` of the reply; an entry picked there opens its voucher.
+  Q_INVOKABLE void openSheet(const QString& action, int billRow);
+  QCoro::Task<void> sheet(QString action, int billRow);
   QCoro::Task<void> voucher(QString voucherGuid);
   Q_INVOKABLE void tap(int row);
   Q_INVOKABLE void chooseView(int view);
@@ -155,7 +162,8 @@ class AgeingState : public ScreenState {
   void bandDebtors(std::vector<AgeingItem>& out) const;
   void bills(std::vector<AgeingItem>& out) const;
   void onAccount(std::vector<AgeingItem>& out) const;
-  AgeingItem onAccountRow(const Json& row) const;
+  AgeingItem onAccountRow(const Json& row, int index) const;
+  QVariantMap tallyNote(const Json& row, int index) const;
   void debtorDetails(std::vector<AgeingItem>& out) const;
   void columnView(std::vector<AgeingItem>& out);
   std::vector<QString> columnBands() const;
