@@ -206,6 +206,16 @@ QString paidByLine(const Json& row) {
   return QStringLiteral("Older entries counted as paid by ") + joined;
 }
 
+QString pencilBandColour(const QString& band, const QStringList& ordinary) {
+  if (band == u"Date not recorded" || band == ageing_reply::kOnAccount) return QStringLiteral("muted");
+  QStringList aged = ordinary;
+  aged.removeAll(QStringLiteral("Date not recorded"));
+  aged.removeAll(ageing_reply::kOnAccount);
+  static const char* const colours[] = {"#22c55e", "#eab308", "#f97316", "#ea580c", "#dc2626"};
+  const qsizetype at = aged.indexOf(band);
+  return QString::fromLatin1(colours[at < 0 || at > 4 ? 4 : at]);
+}
+
 QString signedMoney(double amount) {
   return (amount < 0 ? QStringLiteral("-") : QString()) + OnbFmt::money(std::abs(amount));
 }

@@ -34,6 +34,9 @@ QStringList ageingRowNotes(const Json& row, bool paidOutShown = false);
 QSet<QString> ageingNilLedgerGuids(const Json& totals);
 // A band amount in the column table: "Not available", "—" for nil, the exact amount, or lakh without its unit.
 QString cellText(const Json& value, bool hasEntries, bool fullRupees);
+// The pencil card's colour of a band by its place among the ordinary bands (empty ones count too): green,
+// yellow, orange, deep orange, then red; "muted" for "Date not recorded" and "On Account".
+QString pencilBandColour(const QString& band, const QStringList& ordinary);
 // A band count above 0 (a missing or non-numeric count is none).
 bool hasEntries(const Json& map, const QString& band);
 

@@ -945,4 +945,138 @@ TEST(AgeingPagesCases, OnAccountEntriesSheet) {
   EXPECT_EQ(a.state.status(), ScreenState::Status::Failed);
 }
 
+// The host's new inputs: waiting reads nothing, a new epoch reads with the user's own date and band, a scope
+// changed while waiting resets them even when it changed back, and a picked date stops following today.
+TEST(AgeingScreenLevels, NewInputsFromTheHost) {
+  const QVariantMap base{{"companyGuid", "C1"}, {"companyName", "Sahyadri Traders"}, {"fromDate", "20250401"},
+                         {"toDate", "20260331"}, {"ledgerGuid", "D1"}, {"reloadToken", 1}};
+  auto with = [&](std::initializer_list<std::pair<const char*, QVariant>> changes) {
+    QVariantMap p = base;
+    for (const auto& [k, v] : changes) p.insert(QString::fromLatin1(k), v);
+    return p;
+  };
+  Ageing a;
+  a.open({{"ledgerGuid", "D1"}, {"reloadToken", 1}, {"deferLoad", true}});
+  EXPECT_EQ(a.reads.size(), 0u) << "waiting reads nothing";
+  EXPECT_NE(a.state.status(), ScreenState::Status::Loaded);
+  a.state.update(base);
+  a.settle();
+  ASSERT_EQ(a.reads.size(), 1u) << "the wait lifted";
+  a.state.update(base);
+  a.settle();
+  EXPECT_EQ(a.reads.size(), 1u) << "the same inputs read nothing";
+
+  // The user picks a date and a band; a new epoch reads again with both.
+  a.pickedDay = u"20260101"_qs;
+  a.state.choosePeriod();
+  a.settle();
+  a.state.openBand(u"91+"_qs);
+  a.settle();
+  ASSERT_EQ(a.reads.size(), 3u);
+  a.state.update(with({{"reloadToken", 2}}));
+  a.settle();
+  ASSERT_EQ(a.reads.size(), 4u);
+  EXPECT_EQ(a.reads.back()["to_date"], "20260101");
+  EXPECT_EQ(a.reads.back()["band"], "91+");
+  a.state.update(with({{"reloadToken", 2}, {"netReceivable", 3500.5}}));
+  a.settle();
+  EXPECT_EQ(a.reads.size(), 5u) << "a new dashboard figure reads again";
+
+  // Waiting with the scope changed and changed back: the inputs' dates and no band all the same.
+  a.state.update(with({{"reloadToken", 2}, {"netReceivable", 3500.5}, {"toDate", "20260228"}, {"deferLoad", true}}));
+  a.state.update(with({{"reloadToken", 2}, {"netReceivable", 3500.5}, {"deferLoad", true}}));
+  a.settle();
+  EXPECT_EQ(a.reads.size(), 5u);
+  a.state.update(with({{"reloadToken", 2}, {"netReceivable", 3500.5}, {"needsToday", true}}));
+  a.settle();
+  ASSERT_EQ(a.reads.size(), 6u);
+  EXPECT_EQ(a.reads.back()["to_date"], "20260315") << "the scope changed: the user's date gives way, today is followed";
+  EXPECT_FALSE(a.reads.back().contains("band"));
+  EXPECT_FALSE(a.state.selectedBand());
+}
+
+// Seven ordinary bands of which the last three are red, one in the muted colour.
+Json sevenBands(const Json& q) {
+  Json r = ageing_fixture::reply(asked(q));
+  Json& t = r["answer"]["totals"];
+  t["bands"] = {"Not due", "0-15", "16-30", "31-45", "46-60", "61-90", "91+", "On Account"};
+  t["band_amounts"] = {{"Not due", 100}, {"0-15", 0}, {"16-30", 300}, {"31-45", 400}, {"46-60", 500}, {"61-90", 600},
+                       {"91+", 700}, {"On Account", 50}};
+  t["band_counts"] = {{"Not due", 1}, {"0-15", 0}, {"16-30", 1}, {"31-45", 1}, {"46-60", 1}, {"61-90", 1}, {"91+", 1}, {"On Account", 1}};
+  t["gross_open_bills"] = t["sale_open_bills"] = t["net_receivable"] = 2650;
+  r["answer"].erase("export_rows");
+  r["answer"]["export_rows"] = Json::array();
+  r["answer"]["full_source_count"] = 0;
+  return r;
+}
+
+TEST(AgeingPagesCases, PencilCard) {
+  {
+    Ageing a;
+    a.answer = sevenBands;
+    a.open({{"fromDashboard", true}, {"embedded", true}});
+    ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+    EXPECT_EQ(a.state.design(), AgeingState::PencilCard);
+    EXPECT_EQ(a.item(u"ageing-controls"_qs)->title, u"Age from"_qs);
+    EXPECT_EQ(a.item(u"ageing-controls"_qs)->value, u"Due date"_qs);
+    EXPECT_EQ(a.item(u"ageing-controls"_qs)->detail, u"Oldest bills first"_qs);
+    EXPECT_EQ(a.item(u"ageing-change-period"_qs)->title, u"As on 31 Mar 2026 · including GST · tap a band for its bills"_qs);
+    const struct { const char* band; const char* colour; } colours[] = {
+        {"Not due", "#22c55e"}, {"16-30", "#f97316"}, {"31-45", "#ea580c"}, {"46-60", "#dc2626"}, {"61-90", "#dc2626"},
+        {"91+", "#dc2626"}, {"On Account", "muted"}};
+    for (const auto& c : colours) {
+      const AgeingItem* band = a.item(u"ageing-band-"_qs + QString::fromLatin1(c.band));
+      ASSERT_TRUE(band) << c.band;
+      EXPECT_EQ(band->colour, QString::fromLatin1(c.colour)) << c.band << ": an empty band keeps its place";
+    }
+    EXPECT_FALSE(a.item(u"ageing-band-0-15"_qs)) << "an empty band is not shown";
+    EXPECT_DOUBLE_EQ(a.item(u"ageing-band-91+"_qs)->fraction, 1.0);
+    EXPECT_TRUE(a.item(u"ageing-tie-net"_qs)) << "the reconciliation is always open";
+    EXPECT_FALSE(a.item(u"ageing-view"_qs));
+    // A band on the card always pushes the full page, back to the receivables.
+    a.state.tap(a.row(u"ageing-band-91+"_qs));
+    ASSERT_EQ(a.pushes.size(), 1u);
+    EXPECT_EQ(a.pushes[0].second.value(u"backLabel"_qs), u"Back to receivables"_qs);
+    EXPECT_FALSE(a.pushes[0].second.value(u"embedded"_qs).toBool());
+    EXPECT_TRUE(a.pushes[0].second.value(u"dateApi"_qs).isValid()) << "the date service is handed on";
+  }
+  {
+    Ageing a;
+    a.answer = [](const Json& q) {
+      Json r = ageing_fixture::reply(asked(q));
+      for (auto& [k, v] : r["answer"]["totals"]["band_amounts"].items()) v = 0;
+      r["answer"]["state"] = "zero";
+      r["answer"]["totals"]["gross_open_bills"] = r["answer"]["totals"]["sale_open_bills"] = r["answer"]["totals"]["net_receivable"] = 0;
+      return r;
+    };
+    a.open({{"fromDashboard", true}, {"embedded", true}, {"netReceivable", 0}});
+    ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+    EXPECT_EQ(a.item(u"ageing-no-bands"_qs)->title, u"No open bills in this period."_qs);
+    EXPECT_EQ(a.item(u"ageing-tie-net"_qs)->title, u"Net receivable"_qs);
+  }
+  {
+    // A bad On Account figure fails the read: the card shows its failure, not a broken line.
+    Ageing a;
+    a.answer = [](const Json& q) {
+      Json r = ageing_fixture::reply(asked(q));
+      r["answer"]["totals"]["on_account_unpaid"] = "n/a";
+      return r;
+    };
+    a.open({{"fromDashboard", true}, {"embedded", true}});
+    EXPECT_EQ(a.state.status(), ScreenState::Status::Failed);
+    EXPECT_TRUE(a.state.itemList().empty());
+  }
+  {
+    // Embedded alone: the plain card, the as-on line over the band summary.
+    Ageing a;
+    a.open({{"embedded", true}});
+    EXPECT_EQ(a.state.design(), AgeingState::PlainCard);
+    EXPECT_EQ(a.item(u"ageing-change-period"_qs)->title, u"Ageing as on 31 Mar 2026"_qs);
+    EXPECT_TRUE(a.item(u"ageing-reconciliation"_qs));
+    EXPECT_TRUE(a.item(u"ageing-band-91+"_qs));
+  }
+  EXPECT_EQ(ageing_texts::pencilBandColour(u"Date not recorded"_qs, {u"Not due"_qs, u"Date not recorded"_qs}), u"muted"_qs);
+  EXPECT_EQ(ageing_texts::pencilBandColour(u"999+"_qs, {u"Not due"_qs}), u"#dc2626"_qs) << "a band not found is red";
+}
+
 }  // namespace ageing_screen_test

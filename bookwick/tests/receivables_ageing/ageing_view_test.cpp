@@ -332,4 +332,51 @@ TEST_F(AgeingView, Screenshots) {
       }
 }
 
+// The card in a host's list: its failure and "Try again", the host's new epoch and wait, and a band that opens
+// the full page with its way back to the host.
+TEST_F(AgeingView, PencilCardInAHostsList) {
+  QmlHarness h;
+  ScreenRegistry::registerScreen(u"ageingCardHost"_qs, QUrl::fromLocalFile(QStringLiteral(VELMORA_AGEING_TEST_DIR "/CardHost.qml")),
+                                 u"Receivables"_qs);
+  ASSERT_TRUE(h.load(kPageHost, {}, QSize(390, 844)));
+  Navigator::instance().replaceAll(ScreenIds::dashboard);
+  h.settleLayout();
+  failures = 1;
+  Navigator::instance().open(u"ageingCardHost"_qs, {{u"rpc"_qs, QVariant::fromValue(route)}});
+  h.settleLayout();
+  ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"ageing-card-failed"_qs) != nullptr; }));
+  EXPECT_TRUE(shown(h, u"ageing-card-title"_qs));
+  click(h, shown(h, u"ageing-try-again"_qs));
+  ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"ageing-band-91+"_qs) != nullptr; }));
+  EXPECT_EQ(reads.size(), 2u);
+  EXPECT_TRUE(shown(h, u"ageing-card-info"_qs));
+  EXPECT_TRUE(shown(h, u"ageing-tie-net"_qs));
+  EXPECT_FALSE(h.savePng(u"ageing_pencil_card_390x844"_qs).isEmpty());
+
+  QObject* host = Navigator::instance().currentPage();
+  ASSERT_TRUE(host);
+  host->setProperty("epoch", 2);
+  ASSERT_TRUE(h.settleUntil([&] { return reads.size() == 3u; }));
+  host->setProperty("waiting", true);
+  host->setProperty("epoch", 3);
+  h.settleLayout();
+  EXPECT_EQ(reads.size(), 3u) << "waiting reads nothing";
+  host->setProperty("waiting", false);
+  ASSERT_TRUE(h.settleUntil([&] { return reads.size() == 4u; }));
+  ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"ageing-band-91+"_qs) != nullptr; }));
+  h.settleLayout();
+  QQuickItem* band = shown(h, u"ageing-band-91+"_qs);
+  ASSERT_TRUE(band);
+  click(h, band);
+  ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::receivablesAgeing; }));
+  ASSERT_TRUE(h.settleUntil([] { return ageingState() && ageingState()->status() == ScreenState::Status::Loaded; }));
+  h.settleLayout();
+  EXPECT_EQ(ageingState()->design(), AgeingState::FullPage);
+  EXPECT_EQ(ageingState()->backTooltip(), u"Back to receivables"_qs);
+  EXPECT_EQ(reads.back()["band"], "91+");
+  click(h, shown(h, u"backButton"_qs));
+  EXPECT_EQ(Navigator::instance().currentId(), u"ageingCardHost"_qs);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 }  // namespace ageing_view_test

@@ -41,30 +41,52 @@ Rectangle {
     property var api
     property bool periodApi
     property var ageingEdges
+    property var dateApi
     property bool embedded
-    readonly property real bodyWidth: Math.min(screen.width, 760) - 32
-    readonly property real bodyX: (screen.width - bodyWidth) / 2
-    color: OnbPalette.page
+    // Inside a host's list (the receivables home's pencil card, or the plain card): no bar, a card as tall as
+    // its lines.
+    readonly property bool card: viewState.design !== AgeingState.FullPage
+    readonly property real bodyWidth: card ? screen.width - 32 : Math.min(screen.width, 760) - 32
+    readonly property real bodyX: card ? 16 : (screen.width - bodyWidth) / 2
+    color: card ? "transparent" : OnbPalette.page
+    implicitHeight: card ? cardFrame.height : 0
 
     // The navigator's back (the bar, Escape, Alt+Left): a band opened in place closes first.
     function takeBack() { return viewState.takeBack() }
 
     AgeingState { id: viewState; textScale: AppTypography.scale }
     PageDialogHost { page: screen; screenState: viewState }
-    Component.onCompleted: viewState.open({
-        companyGuid: companyGuid, companyName: companyName, fromDate: fromDate || fromYmd, toDate: toDate || toYmd,
-        ledgerGuid: ledgerGuid, customer: customer || customerName, initialBand: initialBand || band,
-        showColumns: showColumns || debtorsOnly, showRows: showRows || debtorRows, method: method, clock: clock,
-        fromDashboard: fromDashboard, needsToday: needsToday || endFromServer, deferLoad: deferLoad,
-        netReceivable: netReceivable, popAtInitialBand: popAtInitialBand, backLabel: backLabel,
-        rpc: rpc, call: call, api: api, ageingEdges: ageingEdges })
+    function inputs() {
+        return { companyGuid: companyGuid, companyName: companyName, fromDate: fromDate || fromYmd, toDate: toDate || toYmd,
+            ledgerGuid: ledgerGuid, customer: customer || customerName, initialBand: initialBand || band,
+            showColumns: showColumns || debtorsOnly, showRows: showRows || debtorRows, method: method, clock: clock,
+            fromDashboard: fromDashboard, embedded: embedded, needsToday: needsToday || endFromServer, deferLoad: deferLoad,
+            reloadToken: reloadToken, netReceivable: netReceivable, popAtInitialBand: popAtInitialBand, backLabel: backLabel,
+            rpc: rpc, call: call, api: api, ageingEdges: ageingEdges, dateApi: dateApi }
+    }
+    // A host that sets new inputs on the page (a reload epoch, the wait lifted, another date) is heard once per
+    // change of them together.
+    property bool _opened: false
+    function _inputsChanged() { if (_opened) Qt.callLater(_updateInputs) }
+    function _updateInputs() { viewState.update(inputs()) }
+    onCompanyGuidChanged: _inputsChanged()
+    onFromDateChanged: _inputsChanged()
+    onToDateChanged: _inputsChanged()
+    onLedgerGuidChanged: _inputsChanged()
+    onNeedsTodayChanged: _inputsChanged()
+    onDeferLoadChanged: _inputsChanged()
+    onReloadTokenChanged: _inputsChanged()
+    onNetReceivableChanged: _inputsChanged()
+    Component.onCompleted: { viewState.open(inputs()); _opened = true }
     Component.onDestruction: viewState.setShown(false)
 
     Rectangle {
         id: bar
+        visible: !screen.card
         z: 2
         width: screen.width
-        height: Math.max(64, titleText.implicitHeight + 24)
+        // As tall as the title wraps at the screen's width less the two buttons' room.
+        height: screen.card ? 0 : Math.max(64, titleText.implicitHeight + 24)
         color: OnbPalette.page
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
         Item {
@@ -89,7 +111,8 @@ Rectangle {
             id: titleText
             objectName: "ageing-title"
             x: back.x + back.width + 8
-            width: Math.max(0, info.x - x - 8)
+            width: Math.max(0, screen.width - 136)
+            lineHeight: 1.4
             anchors.verticalCenter: parent.verticalCenter
             role: "reportTitle"
             wrapMode: Text.Wrap
@@ -113,14 +136,14 @@ Rectangle {
 
     BusyIndicator {
         objectName: "ageing-loading"
-        visible: viewState.status === ScreenState.Loading || viewState.status === ScreenState.Idle
+        visible: !screen.card && viewState.status === ScreenState.Loading || viewState.status === ScreenState.Idle
         running: visible
         anchors.centerIn: parent
     }
 
     RetryPrompt {
         objectName: "ageing-failed"
-        visible: viewState.status === ScreenState.Failed
+        visible: !screen.card && viewState.status === ScreenState.Failed
         x: screen.bodyX
         width: screen.bodyWidth
         y: bar.height + 48
@@ -132,14 +155,87 @@ Rectangle {
     ListView {
         id: list
         objectName: "ageing-list"
-        visible: viewState.status === ScreenState.Loaded
+        visible: !screen.card && viewState.status === ScreenState.Loaded
         anchors.fill: parent
         anchors.topMargin: bar.height
         clip: true
-        model: viewState.items
+        model: screen.card ? null : viewState.items
         header: Item { width: 1; height: 16 }
         footer: Item { width: 1; height: 24 }
-        delegate: Item {
+        delegate: lineView
+    }
+
+    // The card inside a host's list: "Ageing bands" with the info button, then the reading, the failure or the
+    // lines.
+    Rectangle {
+        id: cardFrame
+        objectName: "ageing-card"
+        visible: screen.card
+        width: screen.width
+        height: visible ? cardColumn.implicitHeight + 24 : 0
+        radius: 14
+        color: OnbPalette.card
+        border.width: 1
+        border.color: OnbPalette.border
+        Column {
+            id: cardColumn
+            y: 12
+            width: parent.width
+            spacing: 8
+            Item {
+                x: 16
+                width: parent.width - 32
+                height: 44
+                StyledText {
+                    objectName: "ageing-card-title"
+                    anchors.verticalCenter: parent.verticalCenter
+                    role: "reportTitle"
+                    text: "Ageing bands"
+                }
+                Item {
+                    objectName: "ageing-card-info"
+                    visible: viewState.infoShown
+                    anchors.right: parent.right
+                    width: 44; height: 44
+                    property real radius: 22
+                    StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; text: "ⓘ" }
+                    VTapArea { Accessible.name: "About ageing"; onTapped: viewState.showInfo() }
+                    HoverHandler { id: cardInfoHover }
+                    VToolTip { text: "About ageing"; visible: cardInfoHover.hovered; delay: 500 }
+                }
+            }
+            Row {
+                objectName: "ageing-card-loading"
+                visible: viewState.status === ScreenState.Loading || viewState.status === ScreenState.Idle
+                x: 16
+                spacing: 8
+                BusyIndicator { width: 20; height: 20; running: parent.visible }
+                StyledText { anchors.verticalCenter: parent.verticalCenter; role: "reportBody"; text: "Calculating ageing for all customers…" }
+            }
+            RetryPrompt {
+                objectName: "ageing-card-failed"
+                visible: viewState.status === ScreenState.Failed
+                x: 16
+                width: parent.width - 32
+                text: viewState.errorText
+                actionName: "ageing-try-again"
+                onRetried: viewState.retry()
+            }
+            ListView {
+                objectName: "ageing-card-list"
+                visible: viewState.status === ScreenState.Loaded
+                width: parent.width
+                height: visible ? contentHeight : 0
+                interactive: false
+                model: screen.card ? viewState.items : null
+                delegate: lineView
+            }
+        }
+    }
+
+    Component {
+        id: lineView
+        Item {
             id: line
             required property int index
             required property string viewKey
@@ -159,6 +255,7 @@ Rectangle {
             required property string amount
             required property var cells
             required property var links
+            required property string colour
             readonly property bool isBand: kind === AgeingState.Band
             readonly property bool isRow: kind === AgeingState.Band || kind === AgeingState.Debtor || kind === AgeingState.Bill
                                           || kind === AgeingState.Section
@@ -381,7 +478,7 @@ Rectangle {
                             required property var modelData
                             required property int index
                             objectName: modelData.key
-                            width: Math.max(160, (content.width - 12) / 2)
+                            width: Math.max(screen.card ? 120 : 160, (content.width - 12) / 2)
                             StyledText { role: "reportBody"; text: modelData.label; width: parent.width; wrapMode: Text.Wrap }
                             Item {
                                 width: parent.width
@@ -409,9 +506,17 @@ Rectangle {
                              && line.kind !== AgeingState.BandNav && line.kind !== AgeingState.Matrix
                     width: parent.width
                     height: Math.max(titleBlock.implicitHeight, valueText.implicitHeight)
+                    // the pencil card's band dot
+                    Rectangle {
+                        visible: line.colour !== ""
+                        y: 6
+                        width: 8; height: 8; radius: 2
+                        color: line.colour === "muted" ? OnbPalette.muted : line.colour
+                    }
                     Column {
                         id: titleBlock
-                        width: parent.width - (line.kind === AgeingState.Hero ? 0 : valueText.implicitWidth + 12)
+                        x: line.colour !== "" ? 16 : 0
+                        width: parent.width - x - (line.kind === AgeingState.Hero ? 0 : valueText.implicitWidth + 12)
                         StyledText {
                             objectName: line.viewKey + "-title"
                             width: parent.width
@@ -515,7 +620,8 @@ Rectangle {
                         height: parent.height
                         radius: 4
                         readonly property color neutral: OnbPalette.base(OnbKit.Neutral)
-                        color: line.accent ? OnbPalette.base(OnbKit.Income)
+                        color: line.colour === "muted" ? OnbPalette.muted : line.colour !== "" ? line.colour
+                             : line.accent ? OnbPalette.base(OnbKit.Income)
                                            : Qt.rgba((neutral.r + OnbPalette.border.r) / 2, (neutral.g + OnbPalette.border.g) / 2,
                                                      (neutral.b + OnbPalette.border.b) / 2, 1)
                     }

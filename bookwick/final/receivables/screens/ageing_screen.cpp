@@ -126,7 +126,8 @@ AgeingState::AgeingState(QObject* parent)
                                              {"asOn", &AgeingItem::asOn},
                                              {"amount", &AgeingItem::amount},
                                              {"cells", &AgeingItem::cells},
-                                             {"links", &AgeingItem::links}},
+                                             {"links", &AgeingItem::links},
+                                             {"colour", &AgeingItem::colour}},
                                             [](const AgeingItem& i) { return i.key; }, this)) {
   setLogPrefix(QStringLiteral("[AGEING] "));
 }
@@ -135,8 +136,26 @@ AgeingState::~AgeingState() = default;
 
 void AgeingState::open(const QVariantMap& p) { open(p, ar::routeFrom(p)); }
 
+AgeingState::Inputs AgeingState::inputsOf(const QVariantMap& p) {
+  Inputs i;
+  i.company = ar::firstText(p, {"companyGuid"});
+  i.from = ar::firstText(p, {"fromDate", "fromYmd"});
+  i.to = ar::firstText(p, {"toDate", "toYmd"});
+  i.ledger = ar::optionalText(p, "ledgerGuid");
+  i.needsToday = ar::flag(p, {"needsToday", "endFromServer"});
+  i.deferLoad = ar::flag(p, {"deferLoad"});
+  i.reloadToken = p.value(QStringLiteral("reloadToken")).toLongLong();
+  if (const QVariant n = p.value(QStringLiteral("netReceivable")); n.isValid() && !n.isNull())
+    i.net = n.typeId() == QMetaType::QString ? Json(json::toStd(n.toString())) : Json(n.toDouble());
+  return i;
+}
+
 void AgeingState::open(const QVariantMap& p, CallRoutePtr rpc) {
   rpc_ = orCloud(std::move(rpc));
+  if (const QVariant d = p.value(QStringLiteral("dateApi")); d.canConvert<std::shared_ptr<FinalDateApi>>())
+    dates_ = d.value<std::shared_ptr<FinalDateApi>>();
+  inputs_ = inputsOf(p);
+  embedded_ = ar::flag(p, {"embedded"});
   companyGuid_ = ar::firstText(p, {"companyGuid"});
   companyName_ = ar::firstText(p, {"companyName"});
   fromDate_ = ar::firstText(p, {"fromDate", "fromYmd"});
@@ -155,8 +174,7 @@ void AgeingState::open(const QVariantMap& p, CallRoutePtr rpc) {
   popAtInitialBand_ = ar::flag(p, {"popAtInitialBand"});
   fromDashboard_ = ar::flag(p, {"fromDashboard"});
   backLabel_ = ar::firstText(p, {"backLabel"});
-  if (const QVariant n = p.value(QStringLiteral("netReceivable")); n.isValid() && !n.isNull())
-    netReceivable_ = n.typeId() == QMetaType::QString ? Json(json::toStd(n.toString())) : Json(n.toDouble());
+  netReceivable_ = inputs_.net;
   if (const QVariant e = p.value(QStringLiteral("ageingEdges")); e.canConvert<QVariantList>() && !e.toList().isEmpty()) {
     std::vector<std::int64_t> edges;
     for (const QVariant& v : e.toList()) edges.push_back(v.toLongLong());
@@ -164,12 +182,42 @@ void AgeingState::open(const QVariantMap& p, CallRoutePtr rpc) {
   }
   setShown(true);
   rebuild();
-  if (!ar::flag(p, {"deferLoad"})) load();
+  if (!inputs_.deferLoad) load();
+}
+
+void AgeingState::update(const QVariantMap& p) {
+  const Inputs was = inputs_;
+  const Inputs now = inputsOf(p);
+  inputs_ = now;
+  const bool scope = was.company != now.company || was.needsToday != now.needsToday || was.from != now.from ||
+                     was.to != now.to || was.ledger != now.ledger;
+  if (now.deferLoad) {
+    // The host's own figures are not ready: note the change and drop the read on its way.
+    pendingReset_ = pendingReset_ || scope;
+    ++readToken_;
+    dropRequest();
+    return;
+  }
+  if (!scope && !pendingReset_ && !was.deferLoad && was.reloadToken == now.reloadToken && was.net == now.net) return;
+  if (scope || pendingReset_) {
+    datePicked_ = false;
+    companyGuid_ = now.company;
+    companyName_ = ar::firstText(p, {"companyName"});
+    ledgerGuid_ = now.ledger;
+    customer_ = ar::firstText(p, {"customer", "customerName"});
+    fromDate_ = now.from;
+    toDate_ = screenToDate_ = now.to;
+    selectedBand_.reset();
+  }
+  pendingReset_ = false;
+  needsToday_ = !datePicked_ && now.needsToday;
+  netReceivable_ = now.net;
+  load();
 }
 
 FinalDateApi& AgeingState::dateApi() {
-  if (!fallbackDates_) fallbackDates_ = std::make_unique<FinalDateApi>(rpc_);
-  return *fallbackDates_;
+  if (!dates_) dates_ = std::make_shared<FinalDateApi>(rpc_);
+  return *dates_;
 }
 
 ageing_reply::AgeingSelection AgeingState::current() const {
@@ -258,6 +306,7 @@ QVariantMap AgeingState::pushed() const {
                 {QStringLiteral("fromDate"), fromDate_},       {QStringLiteral("toDate"), toDate_},
                 {QStringLiteral("method"), method_},           {QStringLiteral("clock"), clock_},
                 {QStringLiteral("rpc"), QVariant::fromValue(rpc_)}};
+  if (dates_) p.insert(QStringLiteral("dateApi"), QVariant::fromValue(dates_));
   if (edges_) {
     QVariantList e;
     for (const std::int64_t v : *edges_) e << QVariant::fromValue(v);
@@ -267,13 +316,15 @@ QVariantMap AgeingState::pushed() const {
 }
 
 void AgeingState::openBand(const QString& band) {
-  if (fromDashboard_ || !ledgerGuid_) {
+  if (fromDashboard_ || embedded_ || !ledgerGuid_) {
+    dateApi();  // the pushed screen shares it
     QVariantMap p = pushed();
     if (ledgerGuid_) p.insert(QStringLiteral("ledgerGuid"), *ledgerGuid_);
     if (!customer_.isEmpty()) p.insert(QStringLiteral("customer"), customer_);
     p.insert(QStringLiteral("initialBand"), band);
     p.insert(QStringLiteral("popAtInitialBand"), true);
-    p.insert(QStringLiteral("backLabel"), fromDashboard_ ? QStringLiteral("Back to receivables") : QStringLiteral("Back to ageing report"));
+    p.insert(QStringLiteral("backLabel"),
+             fromDashboard_ || embedded_ ? QStringLiteral("Back to receivables") : QStringLiteral("Back to ageing report"));
     if (services_.push) services_.push(ScreenIds::receivablesAgeing, p);
     return;
   }
@@ -286,6 +337,7 @@ void AgeingState::openDebtor(const QString& ledgerGuid, const QString& band) {
   QString name;
   for (const Json& row : maps(at(map(at(*reply_, "answer")), "export_rows")))
     if (ar::text(row, "ledger_guid") == ledgerGuid) name = ar::text(row, "customer");
+  dateApi();
   QVariantMap p = pushed();
   p.insert(QStringLiteral("ledgerGuid"), ledgerGuid);
   p.insert(QStringLiteral("customer"), name);
@@ -459,6 +511,7 @@ QCoro::Task<void> AgeingState::pickPeriod() {
   auto job = services_.chooseAsOn(dialogs(), toDate_, &dateApi());
   const std::optional<QString> picked = co_await std::move(job);
   if (!self || !isShown() || !picked) co_return;
+  datePicked_ = true;
   needsToday_ = false;
   if (*picked == toDate_) co_return;
   toDate_ = *picked;
@@ -514,7 +567,20 @@ void AgeingState::rebuild() {
     searchKey_ = viewKey();
   }
   std::vector<AgeingItem> out;
-  if (status() == Status::Loaded && reply_) {
+  if (status() == Status::Loaded && reply_ && design() != FullPage) {
+    try {
+      if (design() == PencilCard) {
+        pencilSummary(out);
+      } else {
+        out.push_back({QStringLiteral("ageing-change-period"), Period, QStringLiteral("Ageing as on ") + ageing_texts::date(toDate_), {},
+                       QStringLiteral("Change"), {}, 0, false, true});
+        summary(out);
+      }
+    } catch (const FormatError&) {
+      out.clear();
+      out.push_back({QStringLiteral("ageing-unreadable"), Empty, QStringLiteral("Amount unavailable")});
+    }
+  } else if (status() == Status::Loaded && reply_) {
     if (!ledgerGuid_) out.push_back({QStringLiteral("ageing-company"), Line, companyName_});
     if (!customer_.isEmpty()) out.push_back({QStringLiteral("ageing-customer"), Line, customer_});
     out.push_back({QStringLiteral("ageing-change-period"), Period,
@@ -612,6 +678,70 @@ void AgeingState::summary(std::vector<AgeingItem>& out) const {
   const QString label = net < 0 ? (partial ? QStringLiteral("Ledger net credit balance") : QStringLiteral("Net credit balance"))
                                 : (partial ? QStringLiteral("Ledger net receivable") : QStringLiteral("Net receivable"));
   out.push_back({QStringLiteral("ageing-tie-net"), Tie, label, {}, QbMoney::exact(net), {}, 0, false, false, true});
+}
+
+// The receivables home's card: the two choices, the as-on line, a row per band above 0 in its colour, the apart
+// lines and the reconciliation, always open.
+void AgeingState::pencilSummary(std::vector<AgeingItem>& out) const {
+  const Json& answer = map(at(*reply_, "answer"));
+  const Json& totals = map(at(answer, "totals"));
+  const Json& amounts = at(totals, "band_amounts");
+  const Json& counts = at(totals, "band_counts");
+  const bool partial = ar::text(answer, "state") == u"partial";
+  const std::vector<QString> apart = ar::apartShown(totals);
+  out.push_back({QStringLiteral("ageing-controls"), Controls, QStringLiteral("Age from"), QStringLiteral("Matching"),
+                 clock_ == u"due_date" ? QStringLiteral("Due date") : QStringLiteral("Bill date"), ageing_texts::matching(method_)});
+  out.push_back({QStringLiteral("ageing-change-period"), Period,
+                 QStringLiteral("As on ") + ageing_texts::date(toDate_) + QStringLiteral(" · including GST · tap a band for its bills"), {},
+                 QStringLiteral("Change"), {}, 0, false, true});
+  if (partial)
+    out.push_back({QStringLiteral("ageing-partial"), Note,
+                   QStringLiteral("Some bill balances do not match their ledger closing. Check the supporting bills.")});
+  QStringList ordinary;
+  if (const Json& bands = at(totals, "bands"); bands.is_array())
+    for (const Json& b : bands)
+      if (const QString key = json::textForm(b); std::find(apart.begin(), apart.end(), key) == apart.end()) ordinary << key;
+  std::vector<std::pair<QString, double>> shown;
+  double largest = 0;
+  for (const QString& key : ordinary) {
+    const double a = ageing_reply::amount(at(amounts, key.toStdString().c_str()));
+    if (a <= 0) continue;
+    shown.emplace_back(key, a);
+    if (a > largest) largest = a;
+  }
+  for (const auto& [key, a] : shown) {
+    AgeingItem row{QStringLiteral("ageing-band-") + key, Band, ageing_reply::bandLabel(key, clock_),
+                   ageing_texts::countLabel(key, ar::integer(at(counts, key.toStdString().c_str()))), QbMoney::compact(a),
+                   QbMoney::exact(a), largest > 0 ? a / largest : 0, true, true, false, key};
+    row.colour = ageing_texts::pencilBandColour(key, ordinary);
+    out.push_back(std::move(row));
+  }
+  if (shown.empty()) out.push_back({QStringLiteral("ageing-no-bands"), Empty, QStringLiteral("No open bills in this period.")});
+  for (const QString& b : apart) {
+    const QString money = ar::exact(at(amounts, b.toStdString().c_str()));
+    out.push_back({QStringLiteral("ageing-apart-") + b, Apart,
+                   b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches ") + money + QStringLiteral(" · not customers")
+                                                   : QStringLiteral("Not from sales · money you paid ") + money,
+                   {}, {}, {}, 0, false, true, false, b});
+  }
+  out.push_back({QStringLiteral("ageing-reconciliation"), Heading, QStringLiteral("How open bills reconcile")});
+  if (!apart.empty()) {
+    out.push_back({QStringLiteral("ageing-tie-sales"), Tie, QStringLiteral("Open bills from sales"), {}, ar::exact(at(totals, "sale_open_bills"))});
+    for (const QString& b : apart)
+      out.push_back({QStringLiteral("ageing-tie-") + b, Tie,
+                     b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches") : QStringLiteral("Money you paid"), {},
+                     ar::exact(at(amounts, b.toStdString().c_str()))});
+  } else {
+    out.push_back({QStringLiteral("ageing-tie-open"), Tie, QStringLiteral("Open bills"), {}, ar::exact(at(totals, "gross_open_bills"))});
+  }
+  out.push_back({QStringLiteral("ageing-tie-credits"), Tie,
+                 partial ? QStringLiteral("Unapplied credits") : QStringLiteral("Less: unapplied credits"), {},
+                 ar::exact(at(totals, "unapplied_credits"))});
+  const double net = ageing_reply::amount(at(totals, "net_receivable"));
+  out.push_back({QStringLiteral("ageing-tie-net"), Tie,
+                 net < 0 ? (partial ? QStringLiteral("Ledger net credit balance") : QStringLiteral("Net credit balance"))
+                         : (partial ? QStringLiteral("Ledger net receivable") : QStringLiteral("Net receivable")),
+                 {}, QbMoney::exact(net), {}, 0, false, false, true});
 }
 
 void AgeingState::bandDebtors(std::vector<AgeingItem>& out) const {

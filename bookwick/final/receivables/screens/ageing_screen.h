@@ -7,6 +7,7 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/receivables/ageing_reply.h"
+#include "kits/final_shared/final_date_api.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 
@@ -17,7 +18,6 @@
 #include <optional>
 #include <vector>
 
-class FinalDateApi;
 struct UniversalVoucherRequest;
 struct VoucherDrilldownOptions;
 
@@ -38,8 +38,11 @@ struct AgeingItem {
   // Text buttons under a bill or On Account row: maps of key, text, action ("tally", "entries") and row (its
   // place in the reply's bill rows).
   QVariantList links;
+  QString colour;  // the pencil card's band colour: "#rrggbb", or "muted"
   bool operator==(const AgeingItem&) const = default;
 };
+
+Q_DECLARE_METATYPE(std::shared_ptr<FinalDateApi>)
 
 struct AgeingServices {
   // Pushes a screen by id with its properties.
@@ -69,6 +72,8 @@ class AgeingState : public ScreenState {
   // The debtor tables' name filter; it lasts while the date, the matching and the age basis stay.
   Q_PROPERTY(QString debtorSearch READ debtorSearch WRITE setDebtorSearch NOTIFY frameChanged)
   Q_PROPERTY(bool fullRupees READ fullRupees NOTIFY frameChanged)
+  // Full page, the receivables home's pencil card, or the plain embedded card.
+  Q_PROPERTY(int design READ design NOTIFY frameChanged)
 
  public:
   enum Kind { Line, Caption, Period, Chips, Hero, Apart, Note, Controls, Heading, Band, Empty, Toggle, Tie,
@@ -76,6 +81,8 @@ class AgeingState : public ScreenState {
   Q_ENUM(Kind)
   enum View { Bands, Columns, Rows };
   Q_ENUM(View)
+  enum Design { FullPage, PencilCard, PlainCard };
+  Q_ENUM(Design)
 
   explicit AgeingState(QObject* parent = nullptr);
   ~AgeingState() override;
@@ -85,6 +92,10 @@ class AgeingState : public ScreenState {
   // debtorsOnly, debtorRows, endFromServer, band); starts the first read unless deferLoad.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(const QVariantMap& properties, CallRoutePtr rpc);
+  // The host built the page again with new inputs: a changed scope resets the dates and the band, a new
+  // reload epoch or dashboard figure reads again with the user's own, and while the host says wait nothing
+  // is read.
+  Q_INVOKABLE void update(const QVariantMap& properties);
 
   Q_INVOKABLE void load();
   // "Try again": a new read of the same selection.
@@ -128,6 +139,7 @@ class AgeingState : public ScreenState {
   QString debtorSearch() const { return search_; }
   void setDebtorSearch(const QString& s);
   bool fullRupees() const { return fullRupees_; }
+  int design() const { return fromDashboard_ && embedded_ ? PencilCard : embedded_ ? PlainCard : FullPage; }
   // The column table: the unit, a shift of the bands in view, the width it has, a tap on a band cell.
   Q_INVOKABLE void changeMoney(bool full);
   Q_INVOKABLE void shift(int step);
@@ -159,6 +171,7 @@ class AgeingState : public ScreenState {
   FinalDateApi& dateApi();
   void rebuild();
   void summary(std::vector<AgeingItem>& out) const;
+  void pencilSummary(std::vector<AgeingItem>& out) const;
   void bandDebtors(std::vector<AgeingItem>& out) const;
   void bills(std::vector<AgeingItem>& out) const;
   void onAccount(std::vector<AgeingItem>& out) const;
@@ -175,7 +188,18 @@ class AgeingState : public ScreenState {
 
   AgeingServices services_ = AgeingServices::defaults();
   CallRoutePtr rpc_;
-  std::unique_ptr<FinalDateApi> fallbackDates_;
+  // The host's date service, else one over the screen's route; handed on to the screens it pushes.
+  std::shared_ptr<FinalDateApi> dates_;
+  // What the scope of the last inputs was, to tell what a host's new inputs change.
+  struct Inputs {
+    QString company, from, to;
+    std::optional<QString> ledger;
+    bool needsToday = false, deferLoad = false;
+    qint64 reloadToken = 0;
+    std::optional<Json> net;
+  } inputs_;
+  static Inputs inputsOf(const QVariantMap& p);
+  bool pendingReset_ = false, datePicked_ = false, embedded_ = false;
   QString companyGuid_, companyName_, fromDate_, toDate_, screenToDate_, customer_, backLabel_;
   std::optional<QString> ledgerGuid_, initialBand_, selectedBand_;
   std::optional<std::vector<std::int64_t>> edges_;
