@@ -4,6 +4,7 @@
 // program's checks accept every reply, and another workspace's company is refused.
 #include "final/receivables/ageing_reply.h"
 #include "core/service_code_error.h"
+#include "standins/cloud/ingest/home_money_routes.h"
 #include "services/api/cloud_route.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
@@ -143,7 +144,8 @@ TEST_F(AgeingBooks, AgeingMatchesBooks) {
   edged.edges = std::vector<std::int64_t>{45};
   const Json byEdges = ask(ageing_reply::request(edged));
   EXPECT_NO_THROW(ageing_reply::validateReply(byEdges, {edged, {}, {}, true}));
-  EXPECT_EQ(byEdges["answer"]["totals"]["bands"], Json::array({"0-45", "46+", "Date not recorded", "On Account"}));
+  EXPECT_EQ(byEdges["answer"]["totals"]["bands"],
+            Json::array({"0-45", "46+", "Date not recorded", "On Account", "Own branches", "Money you paid"}));
   EXPECT_EQ(bandSum(byEdges["answer"]["totals"]), paise(totals["gross_open_bills"]));
   EXPECT_EQ(paise(byEdges["answer"]["totals"]["net_receivable"]), owed);
 
@@ -160,6 +162,96 @@ TEST_F(AgeingBooks, AgeingMatchesBooks) {
     EXPECT_EQ(e.statusCode(), 403);
     EXPECT_EQ(e.code(), "company_not_in_workspace");
   }
+}
+
+// A debtor ledger with the company's own PAN and money paid out to a customer are kept apart from the ages:
+// out of both debtor tables, yet in the net; and the faults a server may show fail the program's checks.
+TEST_F(AgeingBooks, ApartBandsAndFaults) {
+  sb::Books books = mediumBooks();
+  const std::string pan = "AAACV1234F";
+  books.company.incomeTaxNumber = pan;
+  std::string last = books.vouchers.front().date, first = last;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date), first = std::min(first, v.date);
+  const std::vector<sb::Paise> closings = sb::ledgerClosings(books, last);
+  // The own branch: the debtor owing most.
+  size_t branch = books.ledgers.size();
+  for (size_t i = 0; i < books.ledgers.size(); ++i)
+    if (underDebtors(books, books.ledgers[i].parent) && (branch == books.ledgers.size() || closings[i] < closings[branch])) branch = i;
+  ASSERT_LT(branch, books.ledgers.size());
+  books.ledgers[branch].incomeTaxNumber = pan;
+  // Money paid out to another debtor on the last day, as a bill of its own.
+  const sb::Voucher* model = nullptr;
+  for (const sb::Voucher& v : books.vouchers)
+    if (v.kind == sb::VoucherKind::Payment && v.ledgerLines.size() == 2) model = &v;
+  ASSERT_TRUE(model);
+  std::string paidTo;
+  for (size_t i = 0; i < books.ledgers.size() && paidTo.empty(); ++i)
+    if (i != branch && underDebtors(books, books.ledgers[i].parent) && books.ledgers[i].isBillwiseOn) paidTo = books.ledgers[i].name;
+  ASSERT_FALSE(paidTo.empty());
+  sb::Voucher pay = *model;
+  pay.guid = model->guid.substr(0, model->guid.size() - 4) + "9f9f";
+  pay.masterId = pay.alterId = ++books.lastAlterId;
+  pay.voucherNumber = "PAY-OUT-1";
+  pay.date = pay.effectiveDate = last;
+  pay.partyLedgerName = paidTo;
+  const std::string bank = model->ledgerLines[0].isPartyLedger ? model->ledgerLines[1].ledgerName : model->ledgerLines[0].ledgerName;
+  pay.ledgerLines = {sb::LedgerLine{paidTo, -123456, true, true, {sb::BillRef{"PAY-OUT-1", "New Ref", last, "", -123456}}, {}, {}},
+                     sb::LedgerLine{bank, 123456, false, false, {}, {}, {}}};
+  books.vouchers.push_back(pay);
+  run(service->syncCompany(Json{{"company_guid", books.company.guid}, {"name", books.company.name}, {"income_tax_number", pan}}));
+  upload(books);
+
+  std::int64_t owed = 0;
+  const std::vector<sb::Paise> after = sb::ledgerClosings(books, last);
+  for (size_t i = 0; i < books.ledgers.size(); ++i)
+    if (underDebtors(books, books.ledgers[i].parent)) owed -= after[i];
+  ageing_reply::AgeingSelection s;
+  s.companyGuid = company;
+  s.fromDate = qs(first);
+  s.toDate = qs(last);
+  const Json all = ask(ageing_reply::request(s));
+  EXPECT_NO_THROW(ageing_reply::validateReply(all, {s, {}, {}, true}));
+  const Json& totals = all["answer"]["totals"];
+  EXPECT_EQ(totals["apart_bands"], Json::array({"Own branches", "Money you paid"}));
+  EXPECT_EQ(paise(totals["band_amounts"]["Own branches"]), -closings[branch]);
+  EXPECT_EQ(paise(totals["band_amounts"]["Money you paid"]), 123456);
+  EXPECT_EQ(totals["apart_ledger_guids"], Json::array({books.ledgers[branch].guid}));
+  EXPECT_EQ(paise(totals["net_receivable"]), owed) << "kept apart, yet counted";
+  EXPECT_EQ(bandSum(totals), paise(totals["gross_open_bills"]));
+  EXPECT_EQ(paise(totals["sale_open_bills"]) + paise(totals["band_amounts"]["Own branches"]) +
+                paise(totals["band_amounts"]["Money you paid"]),
+            paise(totals["gross_open_bills"]));
+  for (const Json& g : totals["column_view"]["aged_ledger_guids"]) EXPECT_NE(g, books.ledgers[branch].guid);
+
+  // The bills of the band "Money you paid": the payment's own.
+  ageing_reply::AgeingSelection paid = s;
+  paid.band = QStringLiteral("Money you paid");
+  const Json paidBills = ask(ageing_reply::request(paid));
+  EXPECT_NO_THROW(ageing_reply::validateReply(paidBills, {paid, {}, {}, false}));
+  ASSERT_EQ(paidBills["bills"]["export_rows"].size(), 1u);
+  EXPECT_EQ(paidBills["bills"]["export_rows"][0]["reference"], "PAY-OUT-1");
+
+  // The faults: each fails the read with its sentence.
+  const struct {
+    cloud_standin::ReceivablesAgeingSwitches sw;
+    const char* sentence;
+  } faults[] = {{{"to_date", false, false}, "Ageing scope differs"},
+                {{"method", false, false}, "Ageing scope differs"},
+                {{"as_on", false, false}, "Ageing answer differs"},
+                {{"report_id", false, false}, "Ageing answer differs"},
+                {{"", true, false}, "Complete debtor report missing"},
+                {{"", false, true}, "Debtor report omitted a ledger"}};
+  for (const auto& f : faults) {
+    cloud_standin::setReceivablesAgeingSwitches(f.sw);
+    const Json wrong = ask(ageing_reply::request(s));
+    try {
+      ageing_reply::validateReply(wrong, {s, {}, {}, true});
+      ADD_FAILURE() << f.sentence << ": accepted";
+    } catch (const FormatError& e) {
+      EXPECT_EQ(e.userMessage(), QString::fromLatin1(f.sentence));
+    }
+  }
+  cloud_standin::setReceivablesAgeingSwitches({});
 }
 
 }  // namespace receivables_ageing_books_test
