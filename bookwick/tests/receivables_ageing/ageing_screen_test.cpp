@@ -600,9 +600,16 @@ Json sixBands(const Json& q) {
 TEST(AgeingColumnsCases, BandsInViewUnitsAndOneBand) {
   Ageing a;
   a.answer = sixBands;
+  // The view's part: a requested move of the band strip lands, and the strip reports where it is.
+  QObject::connect(&a.state, &AgeingState::scrollRequested, &a.state, [&a](double to, bool) { a.state.setBandScroll(to); });
   a.open({{"showColumns", true}});
   ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
   ASSERT_EQ(a.state.view(), AgeingState::Columns);
+  auto cellOf = [](const AgeingItem* i, const char* band) {
+    for (const QVariant& c : i->cells)
+      if (c.toMap().value(u"band"_qs) == QString::fromLatin1(band)) return c.toMap();
+    return QVariantMap();
+  };
   a.state.setTableWidth(2000);
   EXPECT_EQ(a.item(u"ageing-columns-nav"_qs)->subtitle, u"Swipe bands · 1–6 of 6"_qs) << "every band fits";
   EXPECT_FALSE(a.item(u"ageing-columns-nav"_qs)->strong);
@@ -627,7 +634,8 @@ TEST(AgeingColumnsCases, BandsInViewUnitsAndOneBand) {
   a.state.shift(1);
   const AgeingItem* asha = a.item(u"ageing-column-debtor-C1/D1"_qs);
   ASSERT_TRUE(asha);
-  const QVariantMap zero = asha->cells.value(0).toMap();
+  EXPECT_EQ(asha->cells.size(), 6) << "the strip holds every band";
+  const QVariantMap zero = cellOf(asha, "31-60");
   EXPECT_EQ(zero.value(u"band"_qs), u"31-60"_qs);
   EXPECT_EQ(zero.value(u"text"_qs), u"0.00"_qs);
   EXPECT_EQ(zero.value(u"tip"_qs), u"31–60 days · ₹0.00"_qs);
@@ -643,7 +651,7 @@ TEST(AgeingColumnsCases, BandsInViewUnitsAndOneBand) {
   a.state.changeMoney(true);
   EXPECT_TRUE(a.item(u"ageing-columns-nav"_qs)->subtitle.startsWith(u"Swipe bands · 2"_qs));
   EXPECT_EQ(a.item(u"ageing-columns-nav"_qs)->title, u"Open amounts · Full ₹"_qs);
-  EXPECT_EQ(a.item(u"ageing-column-debtor-C1/D1"_qs)->cells.value(1).toMap().value(u"text"_qs), u"₹3,000.00"_qs);
+  EXPECT_EQ(cellOf(a.item(u"ageing-column-debtor-C1/D1"_qs), "61-90").value(u"text"_qs), u"₹3,000.00"_qs);
 
   // Large text: one band as a list on the band first in view; back at small text the table starts there again.
   a.state.shift(1);
@@ -653,6 +661,17 @@ TEST(AgeingColumnsCases, BandsInViewUnitsAndOneBand) {
   EXPECT_EQ(a.item(u"ageing-column-total-61-90"_qs)->title, u"61–90 days total"_qs);
   a.state.setTextScale(1.0);
   EXPECT_TRUE(a.item(u"ageing-columns-nav"_qs)->subtitle.startsWith(u"Swipe bands · 3"_qs));
+  waitFor([&a] { return a.state.bandWidth() > 0 && std::abs(a.state.firstBand() - 2) == 0; });
+  // A swipe of the strip by one band width and a half moves the first band to the nearest whole band.
+  a.state.setBandScroll(3.6 * a.state.bandWidth());
+  EXPECT_EQ(a.state.firstBand(), std::min(4, 6 - 1));
+  // A narrow band area in lakh: a column is never narrower than its text plus padding.
+  a.state.changeMoney(false);
+  a.state.setTableWidth(80);
+  EXPECT_GT(a.state.bandWidth(), a.state.bandArea()) << "the strip scrolls to reach a column wider than the area";
+  // In full rupees it takes the band area and wraps its amounts instead.
+  a.state.changeMoney(true);
+  EXPECT_DOUBLE_EQ(a.state.bandWidth(), a.state.bandArea());
 }
 
 TEST(AgeingColumnsCases, ColumnSearchAndOtherLedgers) {

@@ -205,10 +205,21 @@ TEST_F(AgeingView, ColumnWiseFromTheChipsUnitsShiftsAndACell) {
   ASSERT_TRUE(full);
   click(h, full);
   EXPECT_TRUE(ageingState()->fullRupees());
-  // Walk the bands until the oldest is in view, then open Asha's amount in it.
-  for (int i = 0; i < 4 && !shown(h, u"ageing-column-cell-C1/D1-91+"_qs); ++i) click(h, shown(h, u"ageing-columns-nav-older"_qs));
+  // Walk the bands until the oldest is in view (the strip moves a band a tap), then open Asha's amount in it.
   QQuickItem* cell = shown(h, u"ageing-column-cell-C1/D1-91+"_qs);
   ASSERT_TRUE(cell);
+  const auto inView = [&] {
+    const double right = cell->mapToScene(QPointF(cell->width(), 0)).x();
+    return right <= h.window()->width() - 16 + 0.5;
+  };
+  const double before = cell->mapToScene(QPointF(0, 0)).x();
+  for (int i = 0; i < 4 && !inView(); ++i) {
+    click(h, shown(h, u"ageing-columns-nav-older"_qs));
+    h.settleUntil([] { return false; }, 250);
+  }
+  ASSERT_TRUE(inView());
+  EXPECT_LT(cell->mapToScene(QPointF(0, 0)).x(), before) << "the strip scrolled";
+  EXPECT_TRUE(shown(h, u"ageing-columns-scroll"_qs));
   EXPECT_EQ(shown(h, u"ageing-column-cell-C1/D1-91+-text"_qs)->property("text").toString(), u"₹2,\u200b500.50"_qs);
   click(h, cell);
   ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));

@@ -67,6 +67,18 @@ Rectangle {
     // A host that sets new inputs on the page (a reload epoch, the wait lifted, another date) is heard once per
     // change of them together.
     property bool _opened: false
+    // The column table's band strip: one horizontal position for every row; moves asked by the state animate.
+    property real bandOffset: 0
+    onBandOffsetChanged: viewState.setBandScroll(bandOffset)
+    NumberAnimation { id: bandMove; target: screen; property: "bandOffset"; duration: 180; easing.type: Easing.OutCubic }
+    Connections {
+        target: viewState
+        function onScrollRequested(offset, animated) {
+            bandMove.stop()
+            if (animated && !OnbMotion.animationsOff) { bandMove.to = offset; bandMove.start() }
+            else Qt.callLater(function() { screen.bandOffset = offset })
+        }
+    }
     function _inputsChanged() { if (_opened) Qt.callLater(_updateInputs) }
     function _updateInputs() { viewState.update(inputs()) }
     onCompanyGuidChanged: _inputsChanged()
@@ -256,6 +268,8 @@ Rectangle {
             required property var cells
             required property var links
             required property string colour
+            required property real amountsTop
+            required property real rowHeight
             readonly property bool isBand: kind === AgeingState.Band
             readonly property bool isRow: kind === AgeingState.Band || kind === AgeingState.Debtor || kind === AgeingState.Bill
                                           || kind === AgeingState.Section
@@ -409,18 +423,20 @@ Rectangle {
                     }
                 }
 
-                // one line of the column table: the debtor column, then the bands in view
+                // one line of the column table: the debtor column, then the band strip (every band, scrolled as one)
                 Row {
                     id: matrixLine
                     visible: line.kind === AgeingState.Matrix
                     width: parent.width
-                    readonly property real firstWidth: line.cells.length === 1 && line.target !== "" && line.title.indexOf("\n") < 0
-                                                       && viewState.textScale > 1.4 ? 0
-                                                     : Math.min(224, width * (viewState.textScale > 1.4 ? 0.55 : 0.52))
+                    readonly property bool single: viewState.textScale > 1.4
+                    readonly property real firstWidth: single ? (line.cells.length === 1 && line.target !== "" && line.title.indexOf("\n") < 0
+                                                                 ? 0 : Math.min(224, width * 0.55))
+                                                              : viewState.firstColumnWidth
+                    readonly property real rowHeight: Math.max(line.rowHeight, firstBlock.implicitHeight + 9)
                     onWidthChanged: if (line.viewKey === "ageing-columns-header" && width > 0) viewState.setTableWidth(width)
                     Item {
                         width: matrixLine.firstWidth
-                        height: firstBlock.implicitHeight
+                        height: matrixLine.rowHeight
                         visible: width > 0
                         VTapArea { enabled: line.tappable; visible: line.tappable; Accessible.name: line.title; onTapped: viewState.tap(line.index) }
                         Column {
@@ -432,36 +448,54 @@ Rectangle {
                             StyledText { visible: text !== ""; width: parent.width - 12; wrapMode: Text.Wrap; role: "caption"; text: line.subtitle }
                         }
                     }
-                    Repeater {
-                        model: line.cells
-                        delegate: Item {
-                            required property var modelData
-                            objectName: modelData.head ? "ageing-column-band-" + modelData.band
-                                      : line.viewKey === "ageing-columns-totals" ? "ageing-column-total-" + modelData.band
-                                      : line.kind === AgeingState.Matrix && line.target !== ""
-                                        ? "ageing-column-cell-" + line.viewKey.substring(21) + "-" + modelData.band : line.viewKey
-                            width: (matrixLine.width - matrixLine.firstWidth) / Math.max(1, line.cells.length)
-                            height: Math.max(44, cellText.implicitHeight + 8)
-                            property real radius: 4
-                            StyledText {
-                                id: cellText
-                                objectName: parent.objectName + "-text"
-                                anchors.right: parent.right
-                                anchors.rightMargin: 10
-                                width: parent.width - 20
-                                horizontalAlignment: Text.AlignRight
-                                wrapMode: Text.Wrap
-                                role: modelData.head ? "caption" : "reportExact"
-                                tint: modelData.entries ? OnbPalette.accent : OnbPalette.muted
-                                text: String(modelData.text).replace(/,/g, ",\u200b")
+                    Flickable {
+                        id: strip
+                        objectName: line.viewKey === "ageing-columns-header" ? "ageing-columns-scroll" : ""
+                        width: matrixLine.width - matrixLine.firstWidth
+                        height: matrixLine.rowHeight
+                        clip: true
+                        flickableDirection: Flickable.HorizontalFlick
+                        boundsBehavior: Flickable.StopAtBounds
+                        interactive: !matrixLine.single
+                        contentWidth: matrixLine.single ? width : viewState.bandStripWidth
+                        contentHeight: height
+                        // Every row follows the one strip position; a swipe on any row moves them all.
+                        Binding on contentX { value: matrixLine.single ? 0 : screen.bandOffset; when: !strip.moving }
+                        onContentXChanged: if (strip.moving) screen.bandOffset = contentX
+                        Row {
+                            Repeater {
+                                model: line.cells
+                                delegate: Item {
+                                    required property var modelData
+                                    objectName: modelData.head ? "ageing-column-band-" + modelData.band
+                                              : line.viewKey === "ageing-columns-totals" ? "ageing-column-total-" + modelData.band
+                                              : line.kind === AgeingState.Matrix && line.target !== ""
+                                                ? "ageing-column-cell-" + line.viewKey.substring(21) + "-" + modelData.band : line.viewKey
+                                    width: matrixLine.single ? strip.width : viewState.bandWidth
+                                    height: matrixLine.rowHeight
+                                    property real radius: 4
+                                    StyledText {
+                                        id: cellText
+                                        objectName: parent.objectName + "-text"
+                                        y: line.amountsTop > 0 && !matrixLine.single ? line.amountsTop : 4
+                                        anchors.right: parent.right
+                                        anchors.rightMargin: 10
+                                        width: parent.width - 20
+                                        horizontalAlignment: Text.AlignRight
+                                        wrapMode: Text.Wrap
+                                        role: modelData.head ? "caption" : "reportExact"
+                                        tint: modelData.entries ? OnbPalette.accent : OnbPalette.muted
+                                        text: String(modelData.text).replace(/,/g, ",\u200b")
+                                    }
+                                    VTapArea {
+                                        enabled: modelData.entries === true
+                                        Accessible.name: modelData.tip || modelData.text
+                                        onTapped: viewState.tapCell(line.index, modelData.band)
+                                    }
+                                    HoverHandler { id: cellHover }
+                                    VToolTip { text: modelData.tip || ""; visible: modelData.tip !== "" && cellHover.hovered; delay: 500 }
+                                }
                             }
-                            VTapArea {
-                                enabled: modelData.entries === true
-                                Accessible.name: modelData.tip || modelData.text
-                                onTapped: viewState.tapCell(line.index, modelData.band)
-                            }
-                            HoverHandler { id: cellHover }
-                            VToolTip { text: modelData.tip || ""; visible: modelData.tip !== "" && cellHover.hovered; delay: 500 }
                         }
                     }
                 }

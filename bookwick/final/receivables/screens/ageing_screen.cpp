@@ -127,7 +127,9 @@ AgeingState::AgeingState(QObject* parent)
                                              {"amount", &AgeingItem::amount},
                                              {"cells", &AgeingItem::cells},
                                              {"links", &AgeingItem::links},
-                                             {"colour", &AgeingItem::colour}},
+                                             {"colour", &AgeingItem::colour},
+                                             {"amountsTop", &AgeingItem::amountsTop},
+                                             {"rowHeight", &AgeingItem::rowHeight}},
                                             [](const AgeingItem& i) { return i.key; }, this)) {
   setLogPrefix(QStringLiteral("[AGEING] "));
 }
@@ -280,6 +282,17 @@ void AgeingState::statusSettled() { rebuild(); }
 void AgeingState::setTextScale(double s) {
   if (s == textScale_) return;
   textScale_ = s;
+  const bool large = largeText();
+  if (large != oneBand_) {
+    // One band at a time keeps the band the strip was on; back at the table the strip returns there.
+    if (large && stripShown_ && bandWidth_ > 0) {
+      bandPosition_ = bandOffset_ / bandWidth_;
+      firstBand_ = std::max(0, int(std::lround(bandPosition_)));
+    } else if (!large) {
+      restorePending_ = true;
+    }
+    oneBand_ = large;
+  }
   rebuild();
 }
 
@@ -1078,18 +1091,36 @@ QVariantMap AgeingState::cell(const Json& m, const QString& band, bool total) co
 
 void AgeingState::changeMoney(bool full) {
   if (full == fullRupees_) return;
-  // The first band in view stays first: the page is counted in bands, not in pixels.
+  // The band first in view stays first although the band width changes with the unit.
+  const int band = stripShown_ && bandWidth_ > 0 ? int(std::lround(bandOffset_ / bandWidth_)) : firstBand_;
   fullRupees_ = full;
+  firstBand_ = std::max(0, band);
   rebuild();
+  if (stripShown_) Q_EMIT scrollRequested(clampScroll(band * bandWidth_), false);
 }
 
 void AgeingState::shift(int step) {
   if (!reply_) return;
   const int c = int(columnBands().size());
-  const int last = largeText() ? c - 1 : std::max(0, c - bandsInView_);
-  const int next = std::clamp(firstBand_ + step, 0, std::max(0, last));
-  if (next == firstBand_) return;
-  firstBand_ = next;
+  if (oneBand_ || !stripShown_) {
+    const int next = std::clamp(firstBand_ + step, 0, std::max(0, c - 1));
+    bandPosition_ = next;
+    if (next == firstBand_) return;
+    firstBand_ = next;
+    rebuild();
+    return;
+  }
+  const double current = bandWidth_ > 0 ? std::round(bandOffset_ / bandWidth_) : 0;
+  Q_EMIT scrollRequested(clampScroll((current + step) * bandWidth_), true);
+}
+
+void AgeingState::setBandScroll(double offset) {
+  bandOffset_ = offset;
+  if (bandWidth_ <= 0 || !stripShown_) return;
+  bandPosition_ = offset / bandWidth_;
+  const int first = std::clamp(int(std::lround(bandPosition_)), 0, std::max(0, bandCount_ - 1));
+  if (first == firstBand_) return;
+  firstBand_ = first;
   rebuild();
 }
 
@@ -1146,23 +1177,52 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
     out.push_back({QStringLiteral("ageing-columns-match"), Caption,
                    QString::number(rows.size() + otherRows.size()) + QStringLiteral(" matching ledgers · report totals unchanged")});
 
-  // How many band columns fit: the widest shown cell text, measured as drawn, plus its padding.
+  // The table's layout, only at a width the view has measured: the first column, then as many band columns
+  // as the widest shown cell text (measured as drawn, plus its padding) lets fit in the band area.
+  bandCount_ = c;
+  const bool laidOut = tableWidth_ > 0;
+  QFont font;
+  font.setPixelSize(std::max(1, int(std::lround(14 * textScale_))));
+  const QFontMetricsF metrics(font);
   if (!rows.empty() && c > 0) {
-    const double width = tableWidth_ > 0 ? tableWidth_ : 360;
-    const double first = std::min(224.0, width * (largeText() ? 0.55 : 0.52));
-    QFont font;
-    font.setPixelSize(std::max(1, int(std::lround(14 * textScale_))));
-    const QFontMetricsF metrics(font);
+    const double width = laidOut ? tableWidth_ : 360;
+    firstWidth_ = std::min(224.0, width * (largeText() ? 0.55 : 0.52));
+    bandArea_ = std::max(1.0, width - firstWidth_);
     double widest = 0;
     for (const QString& b : bands) {
       for (const Json& r : rows) widest = std::max(widest, metrics.horizontalAdvance(cell(r, b, false).value(u"text"_qs).toString()));
       if (showTotals) widest = std::max(widest, metrics.horizontalAdvance(cell(totals, b, true).value(u"text"_qs).toString()));
     }
-    // In full rupees a narrow column wraps its amount after the commas rather than taking a page of its own.
-    const double m = fullRupees_ ? std::min(widest + 20, width - first) : widest + 20;
-    bandsInView_ = std::max(1, int(std::floor((width - first) / std::max(1.0, m))));
-    firstBand_ = std::clamp(firstBand_, 0, largeText() ? c - 1 : std::max(0, c - bandsInView_));
+    const double m = widest + 20;
+    const int n = std::max(1, int(std::floor(bandArea_ / m)));
+    bandWidth_ = bandArea_ / n;
+    // In lakh a column never gets narrower than its text (the strip scrolls to reach it); in full rupees it
+    // takes the band area and wraps its amounts after the commas.
+    if (!fullRupees_) bandWidth_ = std::max(bandWidth_, m);
+    bandsInView_ = std::max(1, int(std::floor(bandArea_ / bandWidth_)));
+    firstBand_ = std::clamp(firstBand_, 0, c - 1);
+    if (restorePending_ && !largeText() && laidOut) {
+      restorePending_ = false;
+      const double to = clampScroll(bandPosition_ * bandWidth_);
+      firstBand_ = std::clamp(int(std::lround(to / bandWidth_)), 0, c - 1);
+      QMetaObject::invokeMethod(this, [this, to] { Q_EMIT scrollRequested(to, false); }, Qt::QueuedConnection);
+    }
   }
+  stripShown_ = !rows.empty() && c > 0 && !largeText();
+  // One row's geometry: its name over the compact and exact closing and the notes; its tallest cell text.
+  const auto geometry = [&](AgeingItem& item) {
+    const double line = metrics.height();
+    const double nameH = metrics.boundingRect(QRectF(0, 0, std::max(1.0, firstWidth_ - 21), 1e6), Qt::TextWordWrap, item.title).height();
+    double closing = (item.value.isEmpty() ? 0 : line * 1.3) + 4 + (item.detail.isEmpty() ? 0 : line);
+    for (const QString& note : item.subtitle.split(u'\n', Qt::SkipEmptyParts))
+      closing += 4 + metrics.boundingRect(QRectF(0, 0, std::max(1.0, firstWidth_ - 21), 1e6), Qt::TextWordWrap, note).height();
+    double cellsH = 0;
+    for (const QVariant& c : item.cells)
+      cellsH = std::max(cellsH, metrics.boundingRect(QRectF(0, 0, std::max(1.0, bandWidth_ - 20), 1e6), Qt::TextWordWrap,
+                                                     c.toMap().value(u"text"_qs).toString()).height() * 1.5);
+    item.amountsTop = nameH + 12;
+    item.rowHeight = nameH + 12 + std::max(closing, cellsH) + 9;
+  };
 
   if (!rows.empty() && c > 0 && largeText()) {
     const QString band = bands[size_t(firstBand_)];
@@ -1196,7 +1256,7 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
                        QStringLiteral(" of ") + QString::number(c),
                    {}, {}, 0, firstBand_ >= 1, false, b < c});
     QVariantList heads;
-    for (int i = firstBand_; i < b; ++i) {
+    for (int i = 0; i < c; ++i) {
       const QString band = bands[size_t(i)];
       heads << QVariantMap{{QStringLiteral("text"), ageing_reply::bandLabel(band, clock_)}, {QStringLiteral("band"), band},
                            {QStringLiteral("entries"), ageing_texts::hasEntries(totals, band)}, {QStringLiteral("total"), true},
@@ -1207,17 +1267,18 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
     for (const Json& r : rows) {
       const QString id = ar::text(r, "company_guid") + u'/' + ar::text(r, "ledger_guid");
       QVariantList cells;
-      for (int i = firstBand_; i < b; ++i) cells << cell(r, bands[size_t(i)], false);
+      for (int i = 0; i < c; ++i) cells << cell(r, bands[size_t(i)], false);
       const auto closing = QbFields::number(at(r, "amount"));
       const QString compact = !closing ? QStringLiteral("—")
                                        : (*closing < 0 ? QStringLiteral("-") : QString()) + OnbFmt::compact(std::abs(*closing));
       out.push_back({QStringLiteral("ageing-column-debtor-") + id, Matrix, ar::text(r, "customer"),
                      ageing_texts::ageingRowNotes(r).join(u'\n'), compact, OnbFmt::moneyText(at(r, "amount"), true), 0, false, true,
                      false, ar::text(r, "ledger_guid"), {}, {}, {}, {}, {}, cells});
+      geometry(out.back());
     }
     if (showTotals) {
       QVariantList cells;
-      for (int i = firstBand_; i < b; ++i) cells << cell(totals, bands[size_t(i)], true);
+      for (int i = 0; i < c; ++i) cells << cell(totals, bands[size_t(i)], true);
       out.push_back({QStringLiteral("ageing-columns-totals"), Matrix, QStringLiteral("Age-band totals"), {}, {}, {}, 0, false, false,
                      true, {}, {}, {}, {}, {}, {}, cells});
     }

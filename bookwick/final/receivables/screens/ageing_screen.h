@@ -12,6 +12,7 @@
 #include "kits/base/screen_state.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -39,6 +40,9 @@ struct AgeingItem {
   // place in the reply's bill rows).
   QVariantList links;
   QString colour;  // the pencil card's band colour: "#rrggbb", or "muted"
+  // A column-table row's geometry: from its top to the first line of its band amounts, and its height in the
+  // first column and in every band column, so each debtor's amounts line up with his compact closing.
+  double amountsTop = 0, rowHeight = 0;
   bool operator==(const AgeingItem&) const = default;
 };
 
@@ -74,6 +78,10 @@ class AgeingState : public ScreenState {
   Q_PROPERTY(bool fullRupees READ fullRupees NOTIFY frameChanged)
   // Full page, the receivables home's pencil card, or the plain embedded card.
   Q_PROPERTY(int design READ design NOTIFY frameChanged)
+  // The column table's layout: the first column, one band column, and the band strip's whole width.
+  Q_PROPERTY(double firstColumnWidth READ firstColumnWidth NOTIFY frameChanged)
+  Q_PROPERTY(double bandWidth READ bandWidth NOTIFY frameChanged)
+  Q_PROPERTY(double bandStripWidth READ bandStripWidth NOTIFY frameChanged)
 
  public:
   enum Kind { Line, Caption, Period, Chips, Hero, Apart, Note, Controls, Heading, Band, Empty, Toggle, Tie,
@@ -144,6 +152,12 @@ class AgeingState : public ScreenState {
   Q_INVOKABLE void changeMoney(bool full);
   Q_INVOKABLE void shift(int step);
   Q_INVOKABLE void setTableWidth(double width);
+  // The band strip scrolled (the user's swipe or a requested move): the first band in view follows it.
+  Q_INVOKABLE void setBandScroll(double offset);
+  double firstColumnWidth() const { return firstWidth_; }
+  double bandWidth() const { return bandWidth_; }
+  double bandStripWidth() const { return bandWidth_ * double(bandCount_); }
+  double bandArea() const { return bandArea_; }
   Q_INVOKABLE void tapCell(int row, const QString& band);
   int firstBand() const { return firstBand_; }
   int bandsInView() const { return bandsInView_; }
@@ -158,6 +172,8 @@ class AgeingState : public ScreenState {
 
  Q_SIGNALS:
   void frameChanged();
+  // The view moves the band strip to `offset` (over 180 ms when animated).
+  void scrollRequested(double offset, bool animated);
 
  protected:
   QCoro::Task<Json> fetch() override;
@@ -206,8 +222,12 @@ class AgeingState : public ScreenState {
   std::optional<Json> netReceivable_;
   QString search_, searchKey_;
   bool fullRupees_ = false, othersOpen_ = false;
-  int firstBand_ = 0, bandsInView_ = 1;
+  int firstBand_ = 0, bandsInView_ = 1, bandCount_ = 0;
   double tableWidth_ = 0;
+  double firstWidth_ = 224, bandWidth_ = 1, bandArea_ = 1, bandOffset_ = 0, bandPosition_ = 0;
+  bool restorePending_ = false, oneBand_ = false, stripShown_ = false;
+  double scrollExtent() const { return std::max(0.0, bandWidth_ * double(bandCount_) - bandArea_); }
+  double clampScroll(double x) const { return std::clamp(x, 0.0, scrollExtent()); }
   QString method_ = QStringLiteral("fifo_adjusted"), clock_ = QStringLiteral("due_date");
   bool columns_ = false, rows_ = false, needsToday_ = false, popAtInitialBand_ = false, fromDashboard_ = false;
   bool openingVoucher_ = false, reconcileOpen_ = false, settledOpen_ = false;
