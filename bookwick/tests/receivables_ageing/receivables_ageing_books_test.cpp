@@ -137,6 +137,13 @@ TEST_F(AgeingBooks, AgeingMatchesBooks) {
   std::int64_t onAccountSum = 0;
   for (const Json& row : customers["bills"]["export_rows"]) onAccountSum += paise(row["amount"]);
   EXPECT_EQ(onAccountSum, paise(byRefs["answer"]["totals"]["band_amounts"]["On Account"]));
+  // Each customer's entries explain his On Account: what is left of them is what he owes there.
+  for (const Json& row : customers["bills"]["export_rows"]) {
+    std::int64_t left = 0;
+    for (const Json& e : row["on_account_entries"])
+      if (e["side"] == "owes") left += paise(e["left"]);
+    EXPECT_EQ(left, paise(row["amount"])) << row["customer"];
+  }
 
   // Edges of the caller's and the bill-date clock band the same bills: the keys follow, the sums still tie.
   ageing_reply::AgeingSelection edged = s;
@@ -198,6 +205,18 @@ TEST_F(AgeingBooks, ApartBandsAndFaults) {
   pay.ledgerLines = {sb::LedgerLine{paidTo, -123456, true, true, {sb::BillRef{"PAY-OUT-1", "New Ref", last, "", -123456}}, {}, {}},
                      sb::LedgerLine{bank, 123456, false, false, {}, {}, {}}};
   books.vouchers.push_back(pay);
+  // A customer with bill-wise off: his whole balance is On Account, made of his entries and his opening.
+  size_t off = books.ledgers.size();
+  for (size_t i = 0; i < books.ledgers.size() && off == books.ledgers.size(); ++i)
+    if (i != branch && books.ledgers[i].name != paidTo && underDebtors(books, books.ledgers[i].parent) && closings[i] < 0 &&
+        books.ledgers[i].openingBalance < 0)
+      off = i;
+  ASSERT_LT(off, books.ledgers.size());
+  books.ledgers[off].isBillwiseOn = false;
+  books.ledgers[off].openingBills.clear();
+  for (sb::Voucher& v : books.vouchers)
+    for (sb::LedgerLine& l : v.ledgerLines)
+      if (l.ledgerName == books.ledgers[off].name) l.bills.clear();
   run(service->syncCompany(Json{{"company_guid", books.company.guid}, {"name", books.company.name}, {"income_tax_number", pan}}));
   upload(books);
 
@@ -230,6 +249,25 @@ TEST_F(AgeingBooks, ApartBandsAndFaults) {
   EXPECT_NO_THROW(ageing_reply::validateReply(paidBills, {paid, {}, {}, false}));
   ASSERT_EQ(paidBills["bills"]["export_rows"].size(), 1u);
   EXPECT_EQ(paidBills["bills"]["export_rows"][0]["reference"], "PAY-OUT-1");
+
+  // The bill-wise-off customer in On Account: his entries explain what he owes there, each opening its voucher.
+  ageing_reply::AgeingSelection onAccount = s;
+  onAccount.method = QStringLiteral("tally_references");
+  onAccount.band = QStringLiteral("On Account");
+  const Json customers = ask(ageing_reply::request(onAccount));
+  EXPECT_NO_THROW(ageing_reply::validateReply(customers, {onAccount, {}, {}, false}));
+  const Json* his = nullptr;
+  for (const Json& row : customers["bills"]["export_rows"])
+    if (row["ledger_guid"] == books.ledgers[off].guid) his = &row;
+  ASSERT_TRUE(his);
+  EXPECT_EQ(paise((*his)["amount"]), -after[off]);
+  std::int64_t left = 0;
+  ASSERT_FALSE((*his)["on_account_entries"].empty());
+  for (const Json& e : (*his)["on_account_entries"]) {
+    if (e["side"] == "owes") left += paise(e["left"]);
+    if (e["opening"] != true) EXPECT_FALSE(e["voucher_guid"].get<std::string>().empty());
+  }
+  EXPECT_EQ(left, paise((*his)["amount"]));
 
   // The faults: each fails the read with its sentence.
   const struct {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -241,6 +242,72 @@ Json scopeOf(const std::string& company, const std::string& asOn, const Json* le
   return scope;
 }
 
+// A debtor's On Account entries: his counting ledger lines on the day that carry no bill, oldest first.
+const char* const kOnAccountLinesSql =
+    "SELECT v.key, coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''), v.base_type,"
+    "  v.row->>'date', sum(l.line_paise)::bigint::text"
+    " FROM ingest_rows l JOIN books_vouchers($1, '', $3) v ON v.key = l.scope AND v.counts"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"
+    "  AND NOT EXISTS (SELECT 1 FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations'"
+    "   AND b.scope = v.key AND b.line_ledger = $2)"
+    " GROUP BY v.id, v.key, v.row, v.base_type ORDER BY v.row->>'date', v.id";
+
+// What makes up a customer's On Account of `unpaid`: the lines that added to what he owes, the newest keeping
+// what is unpaid, and the lines in his favour used against the older ones, oldest first; what those lines do
+// not explain is his opening balance.
+Json onAccountEntries(pg_conn* conn, const std::string& company, const std::string& asOn, const std::string& ledger,
+                      std::int64_t unpaid, std::int64_t& coveredOut, std::string& sinceOut) {
+  struct Line {
+    std::string guid, number, type, root, date;
+    std::int64_t paise = 0;  // positive: he owes more
+  };
+  std::vector<Line> owes, favour;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kOnAccountLinesSql, {company, ledger, asOn})) {
+    Line l{r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
+           -std::strtoll(r[5].value_or("0").c_str(), nullptr, 10)};
+    if (l.paise > 0) owes.push_back(l);
+    else if (l.paise < 0) favour.push_back(l);
+  }
+  std::int64_t owed = 0;
+  for (const Line& l : owes) owed += l.paise;
+  std::int64_t opening = std::max<std::int64_t>(0, unpaid - owed);
+  // Unpaid stays with the newest entries; the rest was covered.
+  std::vector<std::int64_t> left(owes.size(), 0);
+  std::int64_t rest = unpaid - opening;
+  for (size_t i = owes.size(); i-- > 0 && rest > 0;) {
+    left[i] = std::min(rest, owes[i].paise);
+    rest -= left[i];
+  }
+  std::int64_t toCover = 0;
+  for (size_t i = 0; i < owes.size(); ++i) toCover += owes[i].paise - left[i];
+  coveredOut = toCover;
+  auto root = [](const std::string& base) {
+    for (const char* r : {"Sales", "Receipt", "Journal", "Debit Note", "Credit Note", "Payment"})
+      if (base == r) return base;
+    return std::string();
+  };
+  Json out = Json::array();
+  if (opening > 0) {
+    out.push_back({{"voucher_guid", ""}, {"voucher_number", ""}, {"voucher_type", ""}, {"voucher_root", ""}, {"date", ""},
+                   {"opening", true}, {"amount", rupees(opening)}, {"side", "owes"}, {"left", rupees(opening)}});
+    sinceOut = "opening";
+  }
+  for (size_t i = 0; i < owes.size(); ++i) {
+    out.push_back({{"voucher_guid", owes[i].guid}, {"voucher_number", owes[i].number}, {"voucher_type", owes[i].type},
+                   {"voucher_root", root(owes[i].root)}, {"date", owes[i].date}, {"opening", false},
+                   {"amount", rupees(owes[i].paise)}, {"side", "owes"}, {"left", rupees(left[i])}});
+    if (sinceOut.empty() && left[i] > 0) sinceOut = owes[i].date;
+  }
+  for (const Line& l : favour) {
+    const std::int64_t used = std::min(toCover, -l.paise);
+    toCover -= used;
+    out.push_back({{"voucher_guid", l.guid}, {"voucher_number", l.number}, {"voucher_type", l.type},
+                   {"voucher_root", root(l.root)}, {"date", l.date}, {"opening", false}, {"amount", rupees(-l.paise)},
+                   {"side", "paid"}, {"covered", rupees(used)}});
+  }
+  return out;
+}
+
 // The faults a server may show, as a test set them: one echo wrong, a count off, a debtor listed twice.
 Json withFaults(Json reply) {
   cloud_standin::ReceivablesAgeingSwitches s;
@@ -356,10 +423,28 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
       if (d.onAccount <= 0 || d.ownBranch) continue;
       bandPaise += d.onAccount;
       bandCount += 1;
-      billRows.push_back({{"company_guid", c}, {"ledger_guid", d.guid}, {"customer", d.name}, {"band", band},
-                          {"on_account", true}, {"amount", ra::rupees(d.onAccount)}, {"party_balance", ra::rupees(d.owed)},
-                          {"on_account_unpaid", ra::rupees(d.onAccount)}, {"dated_bills", ra::rupees(d.openBills)},
-                          {"nothing_unpaid", false}, {"paid_more_than_owes", 0}});
+      std::int64_t covered = 0;
+      std::string since;
+      Json entries = ra::onAccountEntries(conn, c, to, d.name, d.onAccount, covered, since);
+      std::int64_t debits = 0;
+      for (const Json& e : entries)
+        if (e["side"] == "owes" && e["opening"] == false) ++debits;
+      Json row{{"company_guid", c}, {"ledger_guid", d.guid}, {"customer", d.name}, {"band", band},
+               {"on_account", true}, {"amount", ra::rupees(d.onAccount)}, {"party_balance", ra::rupees(d.owed)},
+               {"on_account_unpaid", ra::rupees(d.onAccount)}, {"dated_bills", ra::rupees(d.openBills)},
+               {"nothing_unpaid", false}, {"paid_more_than_owes", 0}, {"on_account_debit_count", debits},
+               {"on_account_opening_only", since == "opening" && debits == 0},
+               {"on_account_entries", std::move(entries)}};
+      // His On Account here is already what is left once his own credits are set against it (the sheet shows
+      // how), so the band's tie-out has nothing further to take off.
+      (void)covered;
+      if (since == "opening") {
+        row["on_account_since_opening"] = true;
+      } else if (!since.empty()) {
+        row["on_account_since"] = since;
+        row["on_account_since_days"] = cloud_standin::daysBetween(since, to);
+      }
+      billRows.push_back(std::move(row));
     }
   } else {
     std::optional<BillJourneyBuilder> journeys;
