@@ -172,6 +172,8 @@ Rectangle {
         anchors.topMargin: bar.height
         clip: true
         model: screen.card ? null : viewState.items
+        readonly property string selectionKey: viewState.listKey
+        onSelectionKeyChanged: positionViewAtBeginning()
         header: Item { width: 1; height: 16 }
         footer: Item { width: 1; height: 24 }
         delegate: lineView

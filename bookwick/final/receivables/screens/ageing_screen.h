@@ -78,6 +78,8 @@ class AgeingState : public ScreenState {
   Q_PROPERTY(bool fullRupees READ fullRupees NOTIFY frameChanged)
   // Full page, the receivables home's pencil card, or the plain embedded card.
   Q_PROPERTY(int design READ design NOTIFY frameChanged)
+  // Names the selection the list shows: a new one starts the list at its top.
+  Q_PROPERTY(QString listKey READ listKey NOTIFY frameChanged)
   // The column table's layout: the first column, one band column, and the band strip's whole width.
   Q_PROPERTY(double firstColumnWidth READ firstColumnWidth NOTIFY frameChanged)
   Q_PROPERTY(double bandWidth READ bandWidth NOTIFY frameChanged)
@@ -147,6 +149,10 @@ class AgeingState : public ScreenState {
   QString debtorSearch() const { return search_; }
   void setDebtorSearch(const QString& s);
   bool fullRupees() const { return fullRupees_; }
+  QString listKey() const {
+    return QStringLiteral("ageing-") + selectedBand_.value_or(QStringLiteral("null")) + u'-' + method_ + u'-' + clock_ + u'-' +
+           fromDate_ + u'-' + toDate_;
+  }
   int design() const { return fromDashboard_ && embedded_ ? PencilCard : embedded_ ? PlainCard : FullPage; }
   // The column table: the unit, a shift of the bands in view, the width it has, a tap on a band cell.
   Q_INVOKABLE void changeMoney(bool full);
