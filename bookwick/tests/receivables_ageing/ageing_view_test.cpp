@@ -55,6 +55,8 @@ class AgeingView : public ::testing::Test {
     registerCustomerPositionScreens();
     ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
     ScreenRegistry::registerPlaceholder(ScreenIds::universalVoucherDrilldown, QStringLiteral("Voucher"));
+    ScreenRegistry::registerScreen(u"ageingCardHost"_qs, QUrl::fromLocalFile(QStringLiteral(VELMORA_AGEING_TEST_DIR "/CardHost.qml")),
+                                   u"Receivables"_qs);
   }
   ~AgeingView() override {
     AppBrightness::instance().set(AppBrightness::Brightness::Light);
@@ -340,6 +342,14 @@ TEST_F(AgeingView, Screenshots) {
         tables.settleLayout();
         EXPECT_FALSE(tables.savePng(QStringLiteral("ageing_rows_") + tag).isEmpty());
         EXPECT_TRUE(tables.warnings().isEmpty()) << tables.warnings().join('\n').toStdString();
+        QmlHarness card;
+        ASSERT_TRUE(card.load(kPageHost, {}, size));
+        Navigator::instance().replaceAll(ScreenIds::dashboard);
+        card.settleLayout();
+        Navigator::instance().open(u"ageingCardHost"_qs, {{u"rpc"_qs, QVariant::fromValue(route)}});
+        ASSERT_TRUE(card.settleUntil([&] { return findIn(card.window()->contentItem(), u"ageing-tie-net"_qs) != nullptr; }));
+        EXPECT_FALSE(card.savePng(QStringLiteral("ageing_pencil_card_") + tag).isEmpty());
+        EXPECT_TRUE(card.warnings().isEmpty()) << card.warnings().join('\n').toStdString();
       }
 }
 
@@ -347,8 +357,6 @@ TEST_F(AgeingView, Screenshots) {
 // the full page with its way back to the host.
 TEST_F(AgeingView, PencilCardInAHostsList) {
   QmlHarness h;
-  ScreenRegistry::registerScreen(u"ageingCardHost"_qs, QUrl::fromLocalFile(QStringLiteral(VELMORA_AGEING_TEST_DIR "/CardHost.qml")),
-                                 u"Receivables"_qs);
   ASSERT_TRUE(h.load(kPageHost, {}, QSize(390, 844)));
   Navigator::instance().replaceAll(ScreenIds::dashboard);
   h.settleLayout();
