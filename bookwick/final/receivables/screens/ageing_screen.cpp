@@ -620,6 +620,7 @@ void AgeingState::rebuild() {
   }
   items_->setRows(std::move(out));
   Q_EMIT frameChanged();
+  Q_EMIT tableChanged();
 }
 
 void AgeingState::summary(std::vector<AgeingItem>& out) const {

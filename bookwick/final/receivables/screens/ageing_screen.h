@@ -75,15 +75,15 @@ class AgeingState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* items READ items CONSTANT)
   // The debtor tables' name filter; it lasts while the date, the matching and the age basis stay.
   Q_PROPERTY(QString debtorSearch READ debtorSearch WRITE setDebtorSearch NOTIFY frameChanged)
-  Q_PROPERTY(bool fullRupees READ fullRupees NOTIFY frameChanged)
+  Q_PROPERTY(bool fullRupees READ fullRupees NOTIFY tableChanged)
   // Full page, the receivables home's pencil card, or the plain embedded card.
   Q_PROPERTY(int design READ design NOTIFY frameChanged)
   // Names the selection the list shows: a new one starts the list at its top.
   Q_PROPERTY(QString listKey READ listKey NOTIFY frameChanged)
   // The column table's layout: the first column, one band column, and the band strip's whole width.
-  Q_PROPERTY(double firstColumnWidth READ firstColumnWidth NOTIFY frameChanged)
-  Q_PROPERTY(double bandWidth READ bandWidth NOTIFY frameChanged)
-  Q_PROPERTY(double bandStripWidth READ bandStripWidth NOTIFY frameChanged)
+  Q_PROPERTY(double firstColumnWidth READ firstColumnWidth NOTIFY tableChanged)
+  Q_PROPERTY(double bandWidth READ bandWidth NOTIFY tableChanged)
+  Q_PROPERTY(double bandStripWidth READ bandStripWidth NOTIFY tableChanged)
 
  public:
   enum Kind { Line, Caption, Period, Chips, Hero, Apart, Note, Controls, Heading, Band, Empty, Toggle, Tie,
@@ -178,6 +178,8 @@ class AgeingState : public ScreenState {
 
  Q_SIGNALS:
   void frameChanged();
+  // The column table's unit and layout.
+  void tableChanged();
   // The view moves the band strip to `offset` (over 180 ms when animated).
   void scrollRequested(double offset, bool animated);
 
