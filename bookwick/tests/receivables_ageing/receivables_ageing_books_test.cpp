@@ -217,6 +217,29 @@ TEST_F(AgeingBooks, ApartBandsAndFaults) {
   for (sb::Voucher& v : books.vouchers)
     for (sb::LedgerLine& l : v.ledgerLines)
       if (l.ledgerName == books.ledgers[off].name) l.bills.clear();
+  // His cheque that bounced: a receipt and, later, a payment back to him on the same instrument.
+  const sb::Voucher* receiptModel = nullptr;
+  for (const sb::Voucher& v : books.vouchers)
+    if (v.kind == sb::VoucherKind::Receipt && v.ledgerLines.size() == 2) receiptModel = &v;
+  ASSERT_TRUE(receiptModel);
+  const std::string offName = books.ledgers[off].name;
+  sb::Voucher cheque = *receiptModel;
+  cheque.guid = receiptModel->guid.substr(0, receiptModel->guid.size() - 4) + "8e8e";
+  cheque.masterId = cheque.alterId = ++books.lastAlterId;
+  cheque.voucherNumber = "RC-77";
+  cheque.date = cheque.effectiveDate = last;
+  cheque.partyLedgerName = offName;
+  cheque.ledgerLines = {sb::LedgerLine{bank, -77700, true, false, {}, sb::BankDetail{"CHQ-77", last, "Cheque"}, {}},
+                        sb::LedgerLine{offName, 77700, false, true, {}, {}, {}}};
+  books.vouchers.push_back(cheque);
+  sb::Voucher back = pay;
+  back.guid = model->guid.substr(0, model->guid.size() - 4) + "7d7d";
+  back.masterId = back.alterId = ++books.lastAlterId;
+  back.voucherNumber = "PAY-BACK-77";
+  back.partyLedgerName = offName;
+  back.ledgerLines = {sb::LedgerLine{offName, -77700, true, true, {}, {}, {}},
+                      sb::LedgerLine{bank, 77700, false, false, {}, sb::BankDetail{"CHQ-77", last, "Cheque"}, {}}};
+  books.vouchers.push_back(back);
   run(service->syncCompany(Json{{"company_guid", books.company.guid}, {"name", books.company.name}, {"income_tax_number", pan}}));
   upload(books);
 
@@ -268,6 +291,15 @@ TEST_F(AgeingBooks, ApartBandsAndFaults) {
     if (e["opening"] != true) EXPECT_FALSE(e["voucher_guid"].get<std::string>().empty());
   }
   EXPECT_EQ(left, paise((*his)["amount"]));
+  // The bounced cheque: both entries left out of his entries, shown as the pair Tally still holds.
+  for (const Json& e : (*his)["on_account_entries"]) EXPECT_NE(e["voucher_number"], "RC-77");
+  ASSERT_TRUE((*his)["tally_difference"].is_object());
+  const Json& pair = (*his)["tally_difference"]["pairs"][0];
+  EXPECT_EQ(pair["kind"], "cheque_return");
+  EXPECT_EQ(pair["receipt_number"], "RC-77");
+  EXPECT_EQ(paise(pair["amount"]), 77700);
+  EXPECT_EQ(pair["entries"].size(), 2u);
+  EXPECT_EQ(paise((*his)["tally_difference"]["balance"]), -after[off]);
 
   // The faults: each fails the read with its sentence.
   const struct {

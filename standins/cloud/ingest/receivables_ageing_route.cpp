@@ -245,7 +245,9 @@ Json scopeOf(const std::string& company, const std::string& asOn, const Json* le
 // A debtor's On Account entries: his counting ledger lines on the day that carry no bill, oldest first.
 const char* const kOnAccountLinesSql =
     "SELECT v.key, coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''), v.base_type,"
-    "  v.row->>'date', sum(l.line_paise)::bigint::text"
+    "  v.row->>'date', sum(l.line_paise)::bigint::text,"
+    "  (SELECT max(x.row->>'instrument_number') FROM ingest_rows x WHERE x.company_guid = $1"
+    "    AND x.tbl = 'voucher_ledger_entries' AND x.scope = v.key)"
     " FROM ingest_rows l JOIN books_vouchers($1, '', $3) v ON v.key = l.scope AND v.counts"
     " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"
     "  AND NOT EXISTS (SELECT 1 FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations'"
@@ -256,15 +258,39 @@ const char* const kOnAccountLinesSql =
 // what is unpaid, and the lines in his favour used against the older ones, oldest first; what those lines do
 // not explain is his opening balance.
 Json onAccountEntries(pg_conn* conn, const std::string& company, const std::string& asOn, const std::string& ledger,
-                      std::int64_t unpaid, std::int64_t& coveredOut, std::string& sinceOut) {
+                      std::int64_t unpaid, std::int64_t& coveredOut, std::string& sinceOut, Json& pairsOut) {
   struct Line {
     std::string guid, number, type, root, date;
     std::int64_t paise = 0;  // positive: he owes more
+    std::string instrument;
+    bool paired = false;
   };
+  std::vector<Line> lines;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kOnAccountLinesSql, {company, ledger, asOn}))
+    lines.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
+                     -std::strtoll(r[5].value_or("0").c_str(), nullptr, 10), r[6].value_or("")});
+  // A receipt undone by a later payment to him of the same amount on the same instrument: a cheque that
+  // bounced. Tally keeps both entries; they are left out here.
+  auto entry = [](const Line& l) {
+    return Json{{"voucher_guid", l.guid}, {"voucher_type", l.type}, {"is_receipt", l.root == "Receipt"},
+                {"voucher_number", l.number}, {"date", l.date}, {"entered", "on_account"}, {"name", ""},
+                {"amount", rupees(-l.paise)}};
+  };
+  pairsOut = Json::array();
+  for (Line& receipt : lines) {
+    if (receipt.root != "Receipt" || receipt.paise >= 0 || receipt.instrument.empty() || receipt.paired) continue;
+    for (Line& payment : lines)
+      if (!payment.paired && payment.root == "Payment" && payment.paise == -receipt.paise &&
+          payment.instrument == receipt.instrument && payment.date >= receipt.date) {
+        receipt.paired = payment.paired = true;
+        pairsOut.push_back({{"kind", "cheque_return"}, {"receipt_number", receipt.number}, {"amount", rupees(payment.paise)},
+                            {"entries", Json::array({entry(receipt), entry(payment)})}});
+        break;
+      }
+  }
   std::vector<Line> owes, favour;
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kOnAccountLinesSql, {company, ledger, asOn})) {
-    Line l{r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
-           -std::strtoll(r[5].value_or("0").c_str(), nullptr, 10)};
+  for (const Line& l : lines) {
+    if (l.paired) continue;
     if (l.paise > 0) owes.push_back(l);
     else if (l.paise < 0) favour.push_back(l);
   }
@@ -425,7 +451,8 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
       bandCount += 1;
       std::int64_t covered = 0;
       std::string since;
-      Json entries = ra::onAccountEntries(conn, c, to, d.name, d.onAccount, covered, since);
+      Json pairs;
+      Json entries = ra::onAccountEntries(conn, c, to, d.name, d.onAccount, covered, since, pairs);
       std::int64_t debits = 0;
       for (const Json& e : entries)
         if (e["side"] == "owes" && e["opening"] == false) ++debits;
@@ -438,6 +465,10 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
       // His On Account here is already what is left once his own credits are set against it (the sheet shows
       // how), so the band's tie-out has nothing further to take off.
       (void)covered;
+      if (!pairs.empty())
+        // The pair nets to nothing, so Tally's On Account and his balance read the same as here.
+        row["tally_difference"] = {{"pairs", std::move(pairs)}, {"tally_on_account", ra::rupees(d.onAccount)},
+                                   {"our_on_account", ra::rupees(d.onAccount)}, {"balance", ra::rupees(d.owed)}};
       if (since == "opening") {
         row["on_account_since_opening"] = true;
       } else if (!since.empty()) {
