@@ -610,6 +610,11 @@ TEST(AgeingColumnsCases, BandsInViewUnitsAndOneBand) {
       if (c.toMap().value(u"band"_qs) == QString::fromLatin1(band)) return c.toMap();
     return QVariantMap();
   };
+  // The frame above the table: open amounts with the counts, and the compact choices.
+  EXPECT_EQ(a.item(u"ageing-debtors-open"_qs)->title, u"Open amounts"_qs);
+  EXPECT_EQ(a.item(u"ageing-debtors-open"_qs)->subtitle, u"2 ledgers\n3 open bills\nIncluding GST"_qs);
+  EXPECT_EQ(a.item(u"ageing-controls"_qs)->value, u"Age: due date"_qs);
+  EXPECT_EQ(a.item(u"ageing-controls"_qs)->detail, u"Match: oldest first"_qs);
   a.state.setTableWidth(2000);
   EXPECT_EQ(a.item(u"ageing-columns-nav"_qs)->subtitle, u"Swipe bands · 1–6 of 6"_qs) << "every band fits";
   EXPECT_FALSE(a.item(u"ageing-columns-nav"_qs)->strong);

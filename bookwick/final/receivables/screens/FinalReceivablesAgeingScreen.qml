@@ -515,7 +515,7 @@ Rectangle {
                             required property int index
                             objectName: modelData.key
                             width: Math.max(screen.card ? 120 : 160, (content.width - 12) / 2)
-                            StyledText { role: "reportBody"; text: modelData.label; width: parent.width; wrapMode: Text.Wrap }
+                            StyledText { visible: text !== ""; role: "reportBody"; text: modelData.label; width: parent.width; wrapMode: Text.Wrap }
                             Item {
                                 width: parent.width
                                 height: Math.max(40, choice.implicitHeight)

@@ -603,6 +603,7 @@ void AgeingState::rebuild() {
     if (!ledgerGuid_ && !selectedBand_) out.push_back({QStringLiteral("ageing-view"), Chips});
     try {
       if (!selectedBand_) {
+        if (columns_ && !ledgerGuid_) debtorFrame(out);
         if (rows_ && !ledgerGuid_) debtorDetails(out);
         else if (columns_ && !ledgerGuid_) columnView(out);
         else summary(out);
@@ -756,6 +757,33 @@ void AgeingState::pencilSummary(std::vector<AgeingItem>& out) const {
                  net < 0 ? (partial ? QStringLiteral("Ledger net credit balance") : QStringLiteral("Net credit balance"))
                          : (partial ? QStringLiteral("Ledger net receivable") : QStringLiteral("Net receivable")),
                  {}, QbMoney::exact(net), {}, 0, false, false, true});
+}
+
+// Above both debtor tables: the open amounts with the ledger and bill counts, the apart lines, the partial
+// sentence and the compact age and matching buttons.
+void AgeingState::debtorFrame(std::vector<AgeingItem>& out) const {
+  const Json& answer = map(at(*reply_, "answer"));
+  const Json& totals = map(at(answer, "totals"));
+  const Json& amounts = at(totals, "band_amounts");
+  const Json& sale = at(totals, "sale_open_bills");
+  const Json& open = sale.is_null() ? at(totals, "gross_open_bills") : sale;
+  out.push_back({QStringLiteral("ageing-debtors-open"), Hero, QStringLiteral("Open amounts"),
+                 QString::number(ar::integer(at(answer, "full_source_count"))) + QStringLiteral(" ledgers\n") +
+                     QString::number(ar::integer(at(totals, "open_bill_count"))) + QStringLiteral(" open bills\nIncluding GST"),
+                 QbMoney::compact(ageing_reply::amount(open)), QbMoney::exactText(open)});
+  for (const QString& b : ar::apartShown(totals)) {
+    const QString money = ar::exact(at(amounts, b.toStdString().c_str()));
+    out.push_back({QStringLiteral("ageing-apart-") + b, Apart,
+                   b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches ") + money + QStringLiteral(" · not customers")
+                                                   : QStringLiteral("Not from sales · money you paid ") + money,
+                   {}, {}, {}, 0, false, true, false, b});
+  }
+  if (ar::text(answer, "state") == u"partial")
+    out.push_back({QStringLiteral("ageing-partial"), Note,
+                   QStringLiteral("Some bill balances do not match their ledger closing. Check the supporting bills.")});
+  out.push_back({QStringLiteral("ageing-controls"), Controls, {}, {},
+                 clock_ == u"due_date" ? QStringLiteral("Age: due date") : QStringLiteral("Age: bill date"),
+                 method_ == u"fifo_adjusted" ? QStringLiteral("Match: oldest first") : QStringLiteral("Match: Tally refs")});
 }
 
 void AgeingState::bandDebtors(std::vector<AgeingItem>& out) const {

@@ -196,6 +196,7 @@ class AgeingState : public ScreenState {
   void rebuild();
   void summary(std::vector<AgeingItem>& out) const;
   void pencilSummary(std::vector<AgeingItem>& out) const;
+  void debtorFrame(std::vector<AgeingItem>& out) const;
   void bandDebtors(std::vector<AgeingItem>& out) const;
   void bills(std::vector<AgeingItem>& out) const;
   void onAccount(std::vector<AgeingItem>& out) const;
