@@ -269,6 +269,7 @@ bool AgeingState::acceptReply(const Json& reply) {
   check.columns = columns_;
   ageing_reply::validateReply(reply, check);
   reply_ = reply;
+  measured_.clear();
   return true;
 }
 
@@ -1177,6 +1178,19 @@ void AgeingState::tapCell(int row, const QString& band) {
   }
 }
 
+double AgeingState::advance(const QFontMetricsF& metrics, const QString& text) {
+  // Measured once per text while the reply, the unit and the text size stay.
+  const QString key = QString::number(textScale_) + u'|' + (fullRupees_ ? u'f' : u'l');
+  if (key != measuredKey_) {
+    measured_.clear();
+    measuredKey_ = key;
+  }
+  if (const auto it = measured_.constFind(text); it != measured_.cend()) return *it;
+  const double w = metrics.horizontalAdvance(text);
+  measured_.insert(text, w);
+  return w;
+}
+
 void AgeingState::columnView(std::vector<AgeingItem>& out) {
   const Json& answer = map(at(*reply_, "answer"));
   const Json& totals = map(at(answer, "totals"));
@@ -1218,9 +1232,14 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
     firstWidth_ = std::min(224.0, width * (largeText() ? 0.55 : 0.52));
     bandArea_ = std::max(1.0, width - firstWidth_);
     double widest = 0;
+    const auto cellText = [this](const Json& m, const QString& band) {
+      const Json& amounts = at(m, "band_amounts");
+      const Json& v = amounts.is_object() ? at(amounts, band.toStdString().c_str()) : Json();
+      return ageing_texts::cellText(v, ageing_texts::hasEntries(m, band), fullRupees_);
+    };
     for (const QString& b : bands) {
-      for (const Json& r : rows) widest = std::max(widest, metrics.horizontalAdvance(cell(r, b, false).value(u"text"_qs).toString()));
-      if (showTotals) widest = std::max(widest, metrics.horizontalAdvance(cell(totals, b, true).value(u"text"_qs).toString()));
+      for (const Json& r : rows) widest = std::max(widest, advance(metrics, cellText(r, b)));
+      if (showTotals) widest = std::max(widest, advance(metrics, cellText(totals, b)));
     }
     const double m = widest + 20;
     const int n = std::max(1, int(std::floor(bandArea_ / m)));
@@ -1239,16 +1258,18 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
   }
   stripShown_ = !rows.empty() && c > 0 && !largeText();
   // One row's geometry: its name over the compact and exact closing and the notes; its tallest cell text.
+  // A text's height at a width: one line when it fits, which most do (widths come from the cache).
+  const auto height = [&](const QString& text, double width) {
+    if (advance(metrics, text) <= width) return metrics.height();
+    return metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), Qt::TextWordWrap, text).height();
+  };
   const auto geometry = [&](AgeingItem& item) {
     const double line = metrics.height();
-    const double nameH = metrics.boundingRect(QRectF(0, 0, std::max(1.0, firstWidth_ - 21), 1e6), Qt::TextWordWrap, item.title).height();
+    const double nameH = height(item.title, firstWidth_ - 21);
     double closing = (item.value.isEmpty() ? 0 : line * 1.3) + 4 + (item.detail.isEmpty() ? 0 : line);
-    for (const QString& note : item.subtitle.split(u'\n', Qt::SkipEmptyParts))
-      closing += 4 + metrics.boundingRect(QRectF(0, 0, std::max(1.0, firstWidth_ - 21), 1e6), Qt::TextWordWrap, note).height();
+    for (const QString& note : item.subtitle.split(u'\n', Qt::SkipEmptyParts)) closing += 4 + height(note, firstWidth_ - 21);
     double cellsH = 0;
-    for (const QVariant& c : item.cells)
-      cellsH = std::max(cellsH, metrics.boundingRect(QRectF(0, 0, std::max(1.0, bandWidth_ - 20), 1e6), Qt::TextWordWrap,
-                                                     c.toMap().value(u"text"_qs).toString()).height() * 1.5);
+    for (const QVariant& c : item.cells) cellsH = std::max(cellsH, height(c.toMap().value(u"text"_qs).toString(), bandWidth_ - 20) * 1.5);
     item.amountsTop = nameH + 12;
     item.rowHeight = nameH + 12 + std::max(closing, cellsH) + 9;
   };

@@ -11,6 +11,8 @@
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPointer>
 #include <algorithm>
 #include <QVariantMap>
@@ -204,6 +206,7 @@ class AgeingState : public ScreenState {
   QVariantMap tallyNote(const Json& row, int index) const;
   void debtorDetails(std::vector<AgeingItem>& out) const;
   void columnView(std::vector<AgeingItem>& out);
+  double advance(const QFontMetricsF& metrics, const QString& text);
   std::vector<QString> columnBands() const;
   QVariantMap cell(const Json& m, const QString& band, bool total) const;
   void debtorSection(std::vector<AgeingItem>& out, const Json& row, const Json& bands) const;
@@ -230,6 +233,8 @@ class AgeingState : public ScreenState {
   std::optional<std::vector<std::int64_t>> edges_;
   std::optional<Json> netReceivable_;
   QString search_, searchKey_;
+  QHash<QString, double> measured_;  // cell and name widths of the held reply
+  QString measuredKey_;
   bool fullRupees_ = false, othersOpen_ = false;
   int firstBand_ = 0, bandsInView_ = 1, bandCount_ = 0;
   double tableWidth_ = 0;
