@@ -228,8 +228,21 @@ void validateReply(const Json& reply, const AgeingCheck& check) {
     for (const char* shown : {"party_balance", "on_account_unpaid", "dated_bills", "customer_waiting", "paid_more_than_owes",
                               "on_account_covered"})
       if (!at(row, shown).is_null()) needAmount(at(row, shown));
-    if (const Json& against = at(row, "on_account_against"); against.is_object() && !at(against, "amount").is_null())
-      needAmount(at(against, "amount"));
+    const Json& against = map(at(row, "on_account_against"));
+    if (!at(against, "amount").is_null()) needAmount(at(against, "amount"));
+    // The entries sheets and the Tally-difference sheet show these; they must read before a sheet opens.
+    for (const Json& e : maps(at(row, "on_account_entries"))) {
+      needAmount(at(e, "amount"));
+      needAmount(at(e, at(e, "side") == Json("owes") ? "left" : "covered"));
+    }
+    for (const Json& e : maps(at(against, "entries"))) needAmount(at(e, "amount"));
+    if (const Json& d = at(row, "tally_difference"); d.is_object()) {
+      for (const char* k : {"tally_on_account", "our_on_account", "balance"}) needAmount(at(d, k));
+      for (const Json& pair : maps(at(d, "pairs"))) {
+        needAmount(at(pair, "amount"));
+        for (const Json& e : maps(at(pair, "entries"))) needAmount(at(e, "amount"));
+      }
+    }
   }
 }
 

@@ -206,4 +206,129 @@ QString paidByLine(const Json& row) {
   return QStringLiteral("Older entries counted as paid by ") + joined;
 }
 
+QString pencilBandColour(const QString& band, const QStringList& ordinary) {
+  if (band == u"Date not recorded" || band == ageing_reply::kOnAccount) return QStringLiteral("muted");
+  QStringList aged = ordinary;
+  aged.removeAll(QStringLiteral("Date not recorded"));
+  aged.removeAll(ageing_reply::kOnAccount);
+  static const char* const colours[] = {"#22c55e", "#eab308", "#f97316", "#ea580c", "#dc2626"};
+  const qsizetype at = aged.indexOf(band);
+  return QString::fromLatin1(colours[at < 0 || at > 4 ? 4 : at]);
+}
+
+QString signedMoney(double amount) {
+  return (amount < 0 ? QStringLiteral("-") : QString()) + OnbFmt::money(std::abs(amount));
+}
+
+QString pairHeading(const Json& pair) {
+  const QString kind = text(pair, "kind");
+  const Json& n = ageing_reply::at(pair, "receipt_number");
+  const QString number = n.is_null() ? QString() : json::textForm(n);
+  const QString money = QbMoney::exact(ageing_reply::amount(ageing_reply::at(pair, "amount")));
+  if (kind == u"cheque_return" || kind == u"probable_bounce")
+    return QStringLiteral("Cheque on receipt ") + number + QStringLiteral(" bounced · ") + money;
+  if (kind == u"reversal") return QStringLiteral("Receipt ") + number + QStringLiteral(" reversed · ") + money;
+  if (kind == u"refund") return QStringLiteral("Receipt ") + number + QStringLiteral(" refunded to him · ") + money;
+  if (kind == u"paid_for") return QStringLiteral("Receipt ") + number + QStringLiteral(" paid on for him · ") + money;
+  return QStringLiteral("Receipt ") + number + QStringLiteral(" went back out · ") + money;
+}
+
+QString pairStory(const QString& kind) {
+  if (kind == u"cheque_return" || kind == u"probable_bounce")
+    return QStringLiteral("The cheque bounced, so no money came in. Tally still shows both entries; Velmora leaves both out.");
+  if (kind == u"reversal") return QStringLiteral("The receipt was reversed. Tally still shows both entries; Velmora leaves both out.");
+  return QStringLiteral("The money went back to him. Tally still shows both entries; Velmora leaves both out.");
+}
+
+namespace {
+std::vector<Json> list(const Json& v) {
+  std::vector<Json> out;
+  if (v.is_array())
+    for (const Json& e : v) out.push_back(e.is_object() ? e : Json::object());
+  return out;
+}
+double figure(const Json& v) { return ageing_reply::amount(v); }
+}  // namespace
+
+std::vector<SheetLine> tallyDifferenceLines(const Json& row) {
+  const Json& d = ageing_reply::at(row, "tally_difference");
+  std::vector<SheetLine> out;
+  out.push_back({QStringLiteral("ageing-tally-heading"), SheetLine::Heading, QStringLiteral("Why Tally may read differently"),
+                 text(row, "customer")});
+  int p = 0;
+  for (const Json& pair : list(ageing_reply::at(d, "pairs"))) {
+    const QString n = QString::number(p++);
+    out.push_back({QStringLiteral("ageing-tally-pair-") + n, SheetLine::Pair, pairHeading(pair)});
+    out.push_back({QStringLiteral("ageing-tally-story-") + n, SheetLine::Story, pairStory(text(pair, "kind"))});
+    for (const Json& e : list(ageing_reply::at(pair, "entries"))) {
+      const QString type = text(e, "voucher_type");
+      const Json& number = ageing_reply::at(e, "voucher_number");
+      QString title = !type.isEmpty() ? type : ageing_reply::at(e, "is_receipt") == Json(true) ? QStringLiteral("Receipt") : QStringLiteral("Entry");
+      title += u' ' + (number.is_null() ? QString() : json::textForm(number));
+      if (const QString day = text(e, "date"); !day.isEmpty()) title += QStringLiteral(" · ") + date(day);
+      const QString entered = text(e, "entered"), name = text(e, "name");
+      const QString how = entered == u"own_number"     ? QStringLiteral("Under its own number ") + name
+                          : entered == u"against_bill" ? QStringLiteral("Against bill ") + name
+                                                       : QStringLiteral("On Account");
+      const QString voucher = text(e, "voucher_guid");
+      out.push_back({QStringLiteral("ageing-tally-entry-") + voucher + u'-' + entered + u'-' + name, SheetLine::Entry, title, how,
+                     signedMoney(figure(ageing_reply::at(e, "amount"))), voucher});
+    }
+    out.push_back({QStringLiteral("ageing-tally-divider-") + n, SheetLine::Divider});
+  }
+  out.push_back({QStringLiteral("ageing-tally-in-tally"), SheetLine::Line,
+                 QStringLiteral("On Account in Tally: ") + owesWords(figure(ageing_reply::at(d, "tally_on_account")))});
+  out.push_back({QStringLiteral("ageing-tally-in-velmora"), SheetLine::Line,
+                 QStringLiteral("On Account in Velmora: ") + owesWords(figure(ageing_reply::at(d, "our_on_account")))});
+  out.push_back({QStringLiteral("ageing-tally-balance"), SheetLine::Line,
+                 QStringLiteral("His balance is the same either way: ") + owesWords(figure(ageing_reply::at(d, "balance"))) +
+                     u'.'});
+  return out;
+}
+
+namespace {
+SheetLine entryTile(const Json& e, const QString& kind, const QString& status) {
+  const Json& number = ageing_reply::at(e, "voucher_number");
+  const QString num = number.is_null() ? QString() : json::textForm(number);
+  const QString day = text(e, "date");
+  const QString title = ageing_reply::at(e, "opening") == Json(true)
+                            ? QStringLiteral("Opening balance")
+                            : kind + (num.isEmpty() ? QString() : u' ' + num) + QStringLiteral(" · ") +
+                                  (day.isEmpty() ? QStringLiteral("no date") : date(day));
+  const QString voucher = text(e, "voucher_guid");
+  return {QStringLiteral("ageing-on-account-entry-") + (voucher.isEmpty() ? num : voucher), SheetLine::Entry, title, status,
+          QbMoney::exact(figure(ageing_reply::at(e, "amount"))), voucher};
+}
+}  // namespace
+
+std::vector<SheetLine> onAccountEntryLines(const Json& row) {
+  std::vector<SheetLine> out;
+  out.push_back({QStringLiteral("ageing-on-account-entries-heading"), SheetLine::Heading, QStringLiteral("What makes up On Account"),
+                 text(row, "customer")});
+  for (const Json& e : list(ageing_reply::at(row, "on_account_entries"))) {
+    QString status;
+    if (text(e, "side") == u"owes") {
+      const double left = figure(ageing_reply::at(e, "left")), amount = figure(ageing_reply::at(e, "amount"));
+      if (left <= 0.004)
+        status = text(e, "voucher_root") == u"Payment" ? QStringLiteral("You paid him · covered by his bills")
+                                                       : QStringLiteral("Covered by his receipts, oldest first");
+      else if (left + 0.004 >= amount)
+        status = QStringLiteral("Unpaid");
+      else
+        status = signedMoney(left) + QStringLiteral(" of it unpaid");
+    } else {
+      status = signedMoney(figure(ageing_reply::at(e, "covered"))) + QStringLiteral(" used against these entries");
+    }
+    out.push_back(entryTile(e, entryKind(e), status));
+  }
+  const Json& against = ageing_reply::at(row, "on_account_against");
+  const std::vector<Json> kept = list(ageing_reply::at(against, "entries"));
+  if (!kept.empty()) {
+    out.push_back({QStringLiteral("ageing-on-account-kept-heading"), SheetLine::Pair, keptApartHeading(text(against, "source"))});
+    for (const Json& e : kept)
+      out.push_back(entryTile(e, keptApartKind(text(e, "source")), QStringLiteral("Not set against any bill in Tally")));
+  }
+  return out;
+}
+
 }  // namespace ageing_texts

@@ -34,6 +34,9 @@ QStringList ageingRowNotes(const Json& row, bool paidOutShown = false);
 QSet<QString> ageingNilLedgerGuids(const Json& totals);
 // A band amount in the column table: "Not available", "—" for nil, the exact amount, or lakh without its unit.
 QString cellText(const Json& value, bool hasEntries, bool fullRupees);
+// The pencil card's colour of a band by its place among the ordinary bands (empty ones count too): green,
+// yellow, orange, deep orange, then red; "muted" for "Date not recorded" and "On Account".
+QString pencilBandColour(const QString& band, const QStringList& ordinary);
 // A band count above 0 (a missing or non-numeric count is none).
 bool hasEntries(const Json& map, const QString& band);
 
@@ -47,5 +50,25 @@ QString oldestLine(const Json& row);  // empty: none
 QString paidByLine(const Json& row);  // empty: none
 // A whole-number count, else 0.
 qint64 count(const Json& v);
+
+// "-" before the rupee text of a negative amount.
+QString signedMoney(double amount);
+// A pair Tally shows and Velmora leaves out: its heading ("Cheque on receipt 7 bounced · ₹500.00") and story.
+QString pairHeading(const Json& pair);
+QString pairStory(const QString& kind);
+
+// One line of an entries sheet: a heading (title over the customer), a pair heading, a story, an entry (a tap
+// hands back its voucher, when it has one), a divider or a plain line.
+struct SheetLine {
+  enum Kind { Heading, Pair, Story, Entry, Divider, Line };
+  QString key;
+  Kind kind = Line;
+  QString title, subtitle, value, voucher;
+  bool operator==(const SheetLine&) const = default;
+};
+// "Why Tally may read differently": the row's `tally_difference`, pair by pair, then both On Account figures.
+std::vector<SheetLine> tallyDifferenceLines(const Json& row);
+// "What makes up On Account": the row's entries with what is left of each, then the kept-apart ones.
+std::vector<SheetLine> onAccountEntryLines(const Json& row);
 
 }  // namespace ageing_texts

@@ -600,9 +600,21 @@ Json sixBands(const Json& q) {
 TEST(AgeingColumnsCases, BandsInViewUnitsAndOneBand) {
   Ageing a;
   a.answer = sixBands;
+  // The view's part: a requested move of the band strip lands, and the strip reports where it is.
+  QObject::connect(&a.state, &AgeingState::scrollRequested, &a.state, [&a](double to, bool) { a.state.setBandScroll(to); });
   a.open({{"showColumns", true}});
   ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
   ASSERT_EQ(a.state.view(), AgeingState::Columns);
+  auto cellOf = [](const AgeingItem* i, const char* band) {
+    for (const QVariant& c : i->cells)
+      if (c.toMap().value(u"band"_qs) == QString::fromLatin1(band)) return c.toMap();
+    return QVariantMap();
+  };
+  // The frame above the table: open amounts with the counts, and the compact choices.
+  EXPECT_EQ(a.item(u"ageing-debtors-open"_qs)->title, u"Open amounts"_qs);
+  EXPECT_EQ(a.item(u"ageing-debtors-open"_qs)->subtitle, u"2 ledgers\n3 open bills\nIncluding GST"_qs);
+  EXPECT_EQ(a.item(u"ageing-controls"_qs)->value, u"Age: due date"_qs);
+  EXPECT_EQ(a.item(u"ageing-controls"_qs)->detail, u"Match: oldest first"_qs);
   a.state.setTableWidth(2000);
   EXPECT_EQ(a.item(u"ageing-columns-nav"_qs)->subtitle, u"Swipe bands · 1–6 of 6"_qs) << "every band fits";
   EXPECT_FALSE(a.item(u"ageing-columns-nav"_qs)->strong);
@@ -627,7 +639,8 @@ TEST(AgeingColumnsCases, BandsInViewUnitsAndOneBand) {
   a.state.shift(1);
   const AgeingItem* asha = a.item(u"ageing-column-debtor-C1/D1"_qs);
   ASSERT_TRUE(asha);
-  const QVariantMap zero = asha->cells.value(0).toMap();
+  EXPECT_EQ(asha->cells.size(), 6) << "the strip holds every band";
+  const QVariantMap zero = cellOf(asha, "31-60");
   EXPECT_EQ(zero.value(u"band"_qs), u"31-60"_qs);
   EXPECT_EQ(zero.value(u"text"_qs), u"0.00"_qs);
   EXPECT_EQ(zero.value(u"tip"_qs), u"31–60 days · ₹0.00"_qs);
@@ -643,7 +656,7 @@ TEST(AgeingColumnsCases, BandsInViewUnitsAndOneBand) {
   a.state.changeMoney(true);
   EXPECT_TRUE(a.item(u"ageing-columns-nav"_qs)->subtitle.startsWith(u"Swipe bands · 2"_qs));
   EXPECT_EQ(a.item(u"ageing-columns-nav"_qs)->title, u"Open amounts · Full ₹"_qs);
-  EXPECT_EQ(a.item(u"ageing-column-debtor-C1/D1"_qs)->cells.value(1).toMap().value(u"text"_qs), u"₹3,000.00"_qs);
+  EXPECT_EQ(cellOf(a.item(u"ageing-column-debtor-C1/D1"_qs), "61-90").value(u"text"_qs), u"₹3,000.00"_qs);
 
   // Large text: one band as a list on the band first in view; back at small text the table starts there again.
   a.state.shift(1);
@@ -653,6 +666,17 @@ TEST(AgeingColumnsCases, BandsInViewUnitsAndOneBand) {
   EXPECT_EQ(a.item(u"ageing-column-total-61-90"_qs)->title, u"61–90 days total"_qs);
   a.state.setTextScale(1.0);
   EXPECT_TRUE(a.item(u"ageing-columns-nav"_qs)->subtitle.startsWith(u"Swipe bands · 3"_qs));
+  waitFor([&a] { return a.state.bandWidth() > 0 && std::abs(a.state.firstBand() - 2) == 0; });
+  // A swipe of the strip by one band width and a half moves the first band to the nearest whole band.
+  a.state.setBandScroll(3.6 * a.state.bandWidth());
+  EXPECT_EQ(a.state.firstBand(), std::min(4, 6 - 1));
+  // A narrow band area in lakh: a column is never narrower than its text plus padding.
+  a.state.changeMoney(false);
+  a.state.setTableWidth(80);
+  EXPECT_GT(a.state.bandWidth(), a.state.bandArea()) << "the strip scrolls to reach a column wider than the area";
+  // In full rupees it takes the band area and wraps its amounts instead.
+  a.state.changeMoney(true);
+  EXPECT_DOUBLE_EQ(a.state.bandWidth(), a.state.bandArea());
 }
 
 TEST(AgeingColumnsCases, ColumnSearchAndOtherLedgers) {
@@ -793,6 +817,290 @@ TEST(AgeingPagesCases, OnAccountWords) {
                         {{{"voucher_root", "Sales"}}, "Sale"}, {{{"voucher_root", "Debit Note"}}, "Debit note"},
                         {{{"voucher_root", "Credit Note"}}, "Credit note"}, {Json::object(), "Entry"}};
   for (const Kind& k : kinds) EXPECT_EQ(ageing_texts::entryKind(k.e), QString::fromUtf8(k.kind)) << k.e.dump();
+}
+
+// A bounced cheque Tally still counts: the pair of entries, one without a voucher.
+Json tallyDifference() {
+  return Json{{"pairs", {{{"kind", "cheque_return"}, {"receipt_number", "R7"}, {"amount", 500},
+                          {"entries", {{{"voucher_guid", "VR7"}, {"voucher_type", ""}, {"is_receipt", true}, {"voucher_number", "R7"},
+                                        {"date", "20260105"}, {"entered", "own_number"}, {"name", "R7"}, {"amount", -500}},
+                                       {{"voucher_guid", ""}, {"voucher_type", "Payment"}, {"is_receipt", false}, {"voucher_number", "P3"},
+                                        {"date", ""}, {"entered", "on_account"}, {"name", ""}, {"amount", 500}}}}}}},
+              {"tally_on_account", -500}, {"our_on_account", 0.003}, {"balance", 1200}};
+}
+
+// The Tally note on a bill and on an On Account row opens its sheet; an entry there opens its voucher.
+TEST(AgeingPagesCases, TallyDifferenceSheet) {
+  Ageing a;
+  a.answer = [](const Json& q) {
+    Json r = ageing_fixture::reply(asked(q));
+    if (q.contains("band")) {
+      r["bills"]["export_rows"][0]["tally_difference"] = tallyDifference();
+      r["bills"]["export_rows"][0]["reference_occurrence"] = 2;
+    }
+    return r;
+  };
+  a.open({{"ledgerGuid", "D1"}, {"initialBand", "91+"}, {"popAtInitialBand", true}});
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+  const AgeingItem* row = a.item(u"ageing-bill-D1-INV-D1-0"_qs);
+  ASSERT_TRUE(row);
+  ASSERT_EQ(row->links.size(), 1);
+  const QVariantMap note = row->links[0].toMap();
+  EXPECT_EQ(note.value(u"key"_qs), u"ageing-tally-difference-D1-2"_qs);
+  EXPECT_EQ(note.value(u"text"_qs), u"Your Tally may show a different figure · see why ›"_qs);
+
+  QStringList opened;
+  a.voucher = [&](UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
+    opened << r.voucherGuid;
+    co_return;
+  };
+  a.dialogs.answerDialog = [](const ModalRequest&) { return std::optional<QVariant>(u"VR7"_qs); };
+  a.state.openSheet(note.value(u"action"_qs).toString(), note.value(u"row"_qs).toInt());
+  waitFor([&] { return !opened.isEmpty(); });
+  ASSERT_EQ(a.dialogs.opened.size(), 1);
+  EXPECT_TRUE(a.dialogs.opened[0].view.toString().endsWith(u"AgeingEntriesSheet.qml"_qs));
+  EXPECT_EQ(opened, QStringList{u"VR7"_qs});
+
+  const auto lines = ageing_texts::tallyDifferenceLines(Json{{"customer", "Asha Traders"}, {"tally_difference", tallyDifference()}});
+  using L = ageing_texts::SheetLine;
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0].title, u"Why Tally may read differently"_qs);
+  EXPECT_EQ(lines[0].subtitle, u"Asha Traders"_qs);
+  EXPECT_EQ(lines[1].title, u"Cheque on receipt R7 bounced · ₹500.00"_qs);
+  EXPECT_EQ(lines[2].title, u"The cheque bounced, so no money came in. Tally still shows both entries; Velmora leaves both out."_qs);
+  EXPECT_EQ(lines[3].key, u"ageing-tally-entry-VR7-own_number-R7"_qs);
+  EXPECT_EQ(lines[3].title, u"Receipt R7 · 05 Jan 2026"_qs);
+  EXPECT_EQ(lines[3].subtitle, u"Under its own number R7"_qs);
+  EXPECT_EQ(lines[3].value, u"-₹500.00"_qs);
+  EXPECT_EQ(lines[4].title, u"Payment P3"_qs);
+  EXPECT_EQ(lines[4].subtitle, u"On Account"_qs);
+  EXPECT_TRUE(lines[4].voucher.isEmpty()) << "an entry without a voucher opens nothing";
+  EXPECT_EQ(lines[5].kind, L::Divider);
+  EXPECT_EQ(lines[6].title, u"On Account in Tally: ₹500.00 in his favour"_qs);
+  EXPECT_EQ(lines[7].title, u"On Account in Velmora: nil"_qs);
+  EXPECT_EQ(lines[8].title, u"His balance is the same either way: ₹1,200.00 he owes."_qs);
+
+  const struct { const char* kind; const char* heading; } pairs[] = {
+      {"probable_bounce", "Cheque on receipt 9 bounced · ₹10.00"}, {"reversal", "Receipt 9 reversed · ₹10.00"},
+      {"refund", "Receipt 9 refunded to him · ₹10.00"}, {"paid_for", "Receipt 9 paid on for him · ₹10.00"},
+      {"other", "Receipt 9 went back out · ₹10.00"}};
+  for (const auto& p : pairs)
+    EXPECT_EQ(ageing_texts::pairHeading(Json{{"kind", p.kind}, {"receipt_number", 9}, {"amount", "10"}}), QString::fromUtf8(p.heading));
+  EXPECT_EQ(ageing_texts::pairStory(u"refund"_qs),
+            u"The money went back to him. Tally still shows both entries; Velmora leaves both out."_qs);
+
+  // A Tally-difference figure that does not read fails the read before any sheet opens.
+  a.answer = [](const Json& q) {
+    Json r = ageing_fixture::reply(asked(q));
+    Json d = tallyDifference();
+    d["pairs"][0]["entries"][1]["amount"] = "five hundred";
+    if (q.contains("band")) r["bills"]["export_rows"][0]["tally_difference"] = d;
+    return r;
+  };
+  a.state.load();
+  a.settle();
+  EXPECT_EQ(a.state.status(), ScreenState::Status::Failed);
+}
+
+TEST(AgeingPagesCases, OnAccountEntriesSheet) {
+  Ageing a;
+  a.answer = [](const Json& q) {
+    Json r = onAccountReply(q, 1, false);
+    if (!q.contains("band")) return r;
+    Json& u = r["bills"]["export_rows"][0];
+    u["on_account_entries"] = {
+        {{"voucher_guid", "VS1"}, {"voucher_number", "S1"}, {"voucher_root", "Sales"}, {"date", "20260110"}, {"amount", 300},
+         {"side", "owes"}, {"left", 300}},
+        {{"voucher_guid", "VS2"}, {"voucher_number", "S2"}, {"voucher_root", "Sales"}, {"date", "20260112"}, {"amount", 300},
+         {"side", "owes"}, {"left", "120.50"}},
+        {{"voucher_guid", "VP1"}, {"voucher_number", "P1"}, {"voucher_root", "Payment"}, {"date", ""}, {"amount", 50},
+         {"side", "owes"}, {"left", 0}},
+        {{"voucher_guid", ""}, {"voucher_number", "J4"}, {"voucher_root", "Journal"}, {"date", "20260115"}, {"amount", 80},
+         {"side", "paid"}, {"covered", -80}},
+        {{"opening", true}, {"amount", 10}, {"side", "owes"}, {"left", 0.001}}};
+    u["on_account_against"] = {{"count", 1}, {"source", "credit_note"}, {"amount", 40},
+                               {"entries", {{{"voucher_guid", "VC1"}, {"voucher_number", "C1"}, {"date", "20260120"},
+                                             {"amount", 40}, {"source", "credit_note"}}}}};
+    u["tally_difference"] = tallyDifference();
+    return r;
+  };
+  a.open({{"initialBand", "On Account"}});
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+  const AgeingItem* row = a.item(u"ageing-on-account-U0"_qs);
+  ASSERT_TRUE(row);
+  ASSERT_EQ(row->links.size(), 2) << "the Tally note, then the entries";
+  EXPECT_EQ(row->links[0].toMap().value(u"action"_qs), u"tally"_qs);
+  EXPECT_EQ(row->links[1].toMap().value(u"key"_qs), u"ageing-on-account-entries-U0"_qs);
+  EXPECT_EQ(row->links[1].toMap().value(u"text"_qs), u"See the entries ›"_qs);
+  EXPECT_TRUE(row->subtitle.startsWith(u"On Account in Velmora ₹100.00 · less 1 credit note ₹40.00"_qs)) << row->subtitle.toStdString();
+
+  a.dialogs.answerDialog = [](const ModalRequest&) { return std::optional<QVariant>(); };
+  a.state.openSheet(u"entries"_qs, 0);
+  waitFor([&] { return !a.dialogs.opened.isEmpty(); });
+  ASSERT_EQ(a.dialogs.opened.size(), 1);
+  const QVariantList lines = a.dialogs.opened[0].properties.value(u"lines"_qs).toList();
+  QStringList seen;
+  for (const QVariant& l : lines) {
+    const QVariantMap m = l.toMap();
+    seen << m.value(u"key"_qs).toString() + u" | "_qs + m.value(u"title"_qs).toString() + u" | "_qs +
+                m.value(u"subtitle"_qs).toString() + u" | "_qs + m.value(u"value"_qs).toString();
+  }
+  const QStringList expected{
+      u"ageing-on-account-entries-heading | What makes up On Account | Customer 0 | "_qs,
+      u"ageing-on-account-entry-VS1 | Sale S1 · 10 Jan 2026 | Unpaid | ₹300.00"_qs,
+      u"ageing-on-account-entry-VS2 | Sale S2 · 12 Jan 2026 | ₹120.50 of it unpaid | ₹300.00"_qs,
+      u"ageing-on-account-entry-VP1 | Payment P1 · no date | You paid him · covered by his bills | ₹50.00"_qs,
+      u"ageing-on-account-entry-J4 | Journal J4 · 15 Jan 2026 | -₹80.00 used against these entries | ₹80.00"_qs,
+      u"ageing-on-account-entry- | Opening balance | Covered by his receipts, oldest first | ₹10.00"_qs,
+      u"ageing-on-account-kept-heading | Credit notes not set against a bill in Tally |  | "_qs,
+      u"ageing-on-account-entry-VC1 | Credit note C1 · 20 Jan 2026 | Not set against any bill in Tally | ₹40.00"_qs};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(a.reads.size(), 1u) << "a dismissed sheet reads nothing";
+
+  // An entry's figure that does not read fails the read.
+  a.answer = [](const Json& q) {
+    Json r = onAccountReply(q, 1, false);
+    if (q.contains("band"))
+      r["bills"]["export_rows"][0]["on_account_entries"] = {{{"voucher_guid", "VS1"}, {"amount", 300}, {"side", "owes"}, {"left", nullptr}}};
+    return r;
+  };
+  a.state.load();
+  a.settle();
+  EXPECT_EQ(a.state.status(), ScreenState::Status::Failed);
+}
+
+// The host's new inputs: waiting reads nothing, a new epoch reads with the user's own date and band, a scope
+// changed while waiting resets them even when it changed back, and a picked date stops following today.
+TEST(AgeingScreenLevels, NewInputsFromTheHost) {
+  const QVariantMap base{{"companyGuid", "C1"}, {"companyName", "Sahyadri Traders"}, {"fromDate", "20250401"},
+                         {"toDate", "20260331"}, {"ledgerGuid", "D1"}, {"reloadToken", 1}};
+  auto with = [&](std::initializer_list<std::pair<const char*, QVariant>> changes) {
+    QVariantMap p = base;
+    for (const auto& [k, v] : changes) p.insert(QString::fromLatin1(k), v);
+    return p;
+  };
+  Ageing a;
+  a.open({{"ledgerGuid", "D1"}, {"reloadToken", 1}, {"deferLoad", true}});
+  EXPECT_EQ(a.reads.size(), 0u) << "waiting reads nothing";
+  EXPECT_NE(a.state.status(), ScreenState::Status::Loaded);
+  a.state.update(base);
+  a.settle();
+  ASSERT_EQ(a.reads.size(), 1u) << "the wait lifted";
+  a.state.update(base);
+  a.settle();
+  EXPECT_EQ(a.reads.size(), 1u) << "the same inputs read nothing";
+
+  // The user picks a date and a band; a new epoch reads again with both.
+  a.pickedDay = u"20260101"_qs;
+  a.state.choosePeriod();
+  a.settle();
+  a.state.openBand(u"91+"_qs);
+  a.settle();
+  ASSERT_EQ(a.reads.size(), 3u);
+  a.state.update(with({{"reloadToken", 2}}));
+  a.settle();
+  ASSERT_EQ(a.reads.size(), 4u);
+  EXPECT_EQ(a.reads.back()["to_date"], "20260101");
+  EXPECT_EQ(a.reads.back()["band"], "91+");
+  a.state.update(with({{"reloadToken", 2}, {"netReceivable", 3500.5}}));
+  a.settle();
+  EXPECT_EQ(a.reads.size(), 5u) << "a new dashboard figure reads again";
+
+  // Waiting with the scope changed and changed back: the inputs' dates and no band all the same.
+  a.state.update(with({{"reloadToken", 2}, {"netReceivable", 3500.5}, {"toDate", "20260228"}, {"deferLoad", true}}));
+  a.state.update(with({{"reloadToken", 2}, {"netReceivable", 3500.5}, {"deferLoad", true}}));
+  a.settle();
+  EXPECT_EQ(a.reads.size(), 5u);
+  a.state.update(with({{"reloadToken", 2}, {"netReceivable", 3500.5}, {"needsToday", true}}));
+  a.settle();
+  ASSERT_EQ(a.reads.size(), 6u);
+  EXPECT_EQ(a.reads.back()["to_date"], "20260315") << "the scope changed: the user's date gives way, today is followed";
+  EXPECT_FALSE(a.reads.back().contains("band"));
+  EXPECT_FALSE(a.state.selectedBand());
+}
+
+// Seven ordinary bands of which the last three are red, one in the muted colour.
+Json sevenBands(const Json& q) {
+  Json r = ageing_fixture::reply(asked(q));
+  Json& t = r["answer"]["totals"];
+  t["bands"] = {"Not due", "0-15", "16-30", "31-45", "46-60", "61-90", "91+", "On Account"};
+  t["band_amounts"] = {{"Not due", 100}, {"0-15", 0}, {"16-30", 300}, {"31-45", 400}, {"46-60", 500}, {"61-90", 600},
+                       {"91+", 700}, {"On Account", 50}};
+  t["band_counts"] = {{"Not due", 1}, {"0-15", 0}, {"16-30", 1}, {"31-45", 1}, {"46-60", 1}, {"61-90", 1}, {"91+", 1}, {"On Account", 1}};
+  t["gross_open_bills"] = t["sale_open_bills"] = t["net_receivable"] = 2650;
+  r["answer"].erase("export_rows");
+  r["answer"]["export_rows"] = Json::array();
+  r["answer"]["full_source_count"] = 0;
+  return r;
+}
+
+TEST(AgeingPagesCases, PencilCard) {
+  {
+    Ageing a;
+    a.answer = sevenBands;
+    a.open({{"fromDashboard", true}, {"embedded", true}});
+    ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+    EXPECT_EQ(a.state.design(), AgeingState::PencilCard);
+    EXPECT_EQ(a.item(u"ageing-controls"_qs)->title, u"Age from"_qs);
+    EXPECT_EQ(a.item(u"ageing-controls"_qs)->value, u"Due date"_qs);
+    EXPECT_EQ(a.item(u"ageing-controls"_qs)->detail, u"Oldest bills first"_qs);
+    EXPECT_EQ(a.item(u"ageing-change-period"_qs)->title, u"As on 31 Mar 2026 · including GST · tap a band for its bills"_qs);
+    const struct { const char* band; const char* colour; } colours[] = {
+        {"Not due", "#22c55e"}, {"16-30", "#f97316"}, {"31-45", "#ea580c"}, {"46-60", "#dc2626"}, {"61-90", "#dc2626"},
+        {"91+", "#dc2626"}, {"On Account", "muted"}};
+    for (const auto& c : colours) {
+      const AgeingItem* band = a.item(u"ageing-band-"_qs + QString::fromLatin1(c.band));
+      ASSERT_TRUE(band) << c.band;
+      EXPECT_EQ(band->colour, QString::fromLatin1(c.colour)) << c.band << ": an empty band keeps its place";
+    }
+    EXPECT_FALSE(a.item(u"ageing-band-0-15"_qs)) << "an empty band is not shown";
+    EXPECT_DOUBLE_EQ(a.item(u"ageing-band-91+"_qs)->fraction, 1.0);
+    EXPECT_TRUE(a.item(u"ageing-tie-net"_qs)) << "the reconciliation is always open";
+    EXPECT_FALSE(a.item(u"ageing-view"_qs));
+    // A band on the card always pushes the full page, back to the receivables.
+    a.state.tap(a.row(u"ageing-band-91+"_qs));
+    ASSERT_EQ(a.pushes.size(), 1u);
+    EXPECT_EQ(a.pushes[0].second.value(u"backLabel"_qs), u"Back to receivables"_qs);
+    EXPECT_FALSE(a.pushes[0].second.value(u"embedded"_qs).toBool());
+    EXPECT_TRUE(a.pushes[0].second.value(u"dateApi"_qs).isValid()) << "the date service is handed on";
+  }
+  {
+    Ageing a;
+    a.answer = [](const Json& q) {
+      Json r = ageing_fixture::reply(asked(q));
+      for (auto& [k, v] : r["answer"]["totals"]["band_amounts"].items()) v = 0;
+      r["answer"]["state"] = "zero";
+      r["answer"]["totals"]["gross_open_bills"] = r["answer"]["totals"]["sale_open_bills"] = r["answer"]["totals"]["net_receivable"] = 0;
+      return r;
+    };
+    a.open({{"fromDashboard", true}, {"embedded", true}, {"netReceivable", 0}});
+    ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+    EXPECT_EQ(a.item(u"ageing-no-bands"_qs)->title, u"No open bills in this period."_qs);
+    EXPECT_EQ(a.item(u"ageing-tie-net"_qs)->title, u"Net receivable"_qs);
+  }
+  {
+    // A bad On Account figure fails the read: the card shows its failure, not a broken line.
+    Ageing a;
+    a.answer = [](const Json& q) {
+      Json r = ageing_fixture::reply(asked(q));
+      r["answer"]["totals"]["on_account_unpaid"] = "n/a";
+      return r;
+    };
+    a.open({{"fromDashboard", true}, {"embedded", true}});
+    EXPECT_EQ(a.state.status(), ScreenState::Status::Failed);
+    EXPECT_TRUE(a.state.itemList().empty());
+  }
+  {
+    // Embedded alone: the plain card, the as-on line over the band summary.
+    Ageing a;
+    a.open({{"embedded", true}});
+    EXPECT_EQ(a.state.design(), AgeingState::PlainCard);
+    EXPECT_EQ(a.item(u"ageing-change-period"_qs)->title, u"Ageing as on 31 Mar 2026"_qs);
+    EXPECT_TRUE(a.item(u"ageing-reconciliation"_qs));
+    EXPECT_TRUE(a.item(u"ageing-band-91+"_qs));
+  }
+  EXPECT_EQ(ageing_texts::pencilBandColour(u"Date not recorded"_qs, {u"Not due"_qs, u"Date not recorded"_qs}), u"muted"_qs);
+  EXPECT_EQ(ageing_texts::pencilBandColour(u"999+"_qs, {u"Not due"_qs}), u"#dc2626"_qs) << "a band not found is red";
 }
 
 }  // namespace ageing_screen_test

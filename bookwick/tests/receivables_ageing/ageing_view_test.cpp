@@ -10,6 +10,7 @@
 #include "kits/base/navigator.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/screen_ids.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "kits/base/screen_registry.h"
 #include "tests/receivables_ageing/ageing_fixture.h"
@@ -53,6 +54,9 @@ class AgeingView : public ::testing::Test {
     registerReceivablesScreens();
     registerCustomerPositionScreens();
     ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
+    ScreenRegistry::registerPlaceholder(ScreenIds::universalVoucherDrilldown, QStringLiteral("Voucher"));
+    ScreenRegistry::registerScreen(u"ageingCardHost"_qs, QUrl::fromLocalFile(QStringLiteral(VELMORA_AGEING_TEST_DIR "/CardHost.qml")),
+                                   u"Receivables"_qs);
   }
   ~AgeingView() override {
     AppBrightness::instance().set(AppBrightness::Brightness::Light);
@@ -61,6 +65,7 @@ class AgeingView : public ::testing::Test {
   int failures = 0;
   std::vector<Json> reads;
   CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
+    calls.push_back({name, q});
     if (name != u"getFinalReceivablesAgeing") co_return Json::object();
     reads.push_back(q);
     if (failures > 0) {
@@ -82,13 +87,19 @@ class AgeingView : public ::testing::Test {
       if (s.band == u"On Account"_qs) {
         r["bills"]["export_rows"] = {{{"company_guid", "C1"}, {"band", "On Account"}, {"on_account", true}, {"customer", "Bharat Stores"},
                                       {"ledger_guid", "D2"}, {"amount", 150}, {"party_balance", 150}, {"on_account_unpaid", 150},
-                                      {"on_account_debit_count", 2}}};
+                                      {"on_account_debit_count", 2},
+                                      {"on_account_entries", {{{"voucher_guid", "VS1"}, {"voucher_number", "S1"}, {"voucher_root", "Sales"},
+                                                               {"date", "20260110"}, {"amount", 150}, {"side", "owes"}, {"left", 150}}}},
+                                      {"tally_difference", {{"pairs", {{{"kind", "reversal"}, {"receipt_number", "R2"}, {"amount", 90},
+                                                                        {"entries", Json::array()}}}},
+                                                            {"tally_on_account", 60}, {"our_on_account", 150}, {"balance", 150}}}}};
         r["bills"]["selection_totals"] = {{"amount", 150}, {"bill_count", 1}};
       }
     }
     co_return r;
   });
   bool onAccount = false;
+  std::vector<std::pair<QString, Json>> calls;
 
   // The ageing screen as the overdue movement opens it, over the home page.
   void openFromMovement(QmlHarness& h, QSize size, bool oneDebtor) {
@@ -196,10 +207,21 @@ TEST_F(AgeingView, ColumnWiseFromTheChipsUnitsShiftsAndACell) {
   ASSERT_TRUE(full);
   click(h, full);
   EXPECT_TRUE(ageingState()->fullRupees());
-  // Walk the bands until the oldest is in view, then open Asha's amount in it.
-  for (int i = 0; i < 4 && !shown(h, u"ageing-column-cell-C1/D1-91+"_qs); ++i) click(h, shown(h, u"ageing-columns-nav-older"_qs));
+  // Walk the bands until the oldest is in view (the strip moves a band a tap), then open Asha's amount in it.
   QQuickItem* cell = shown(h, u"ageing-column-cell-C1/D1-91+"_qs);
   ASSERT_TRUE(cell);
+  const auto inView = [&] {
+    const double right = cell->mapToScene(QPointF(cell->width(), 0)).x();
+    return right <= h.window()->width() - 16 + 0.5;
+  };
+  const double before = cell->mapToScene(QPointF(0, 0)).x();
+  for (int i = 0; i < 4 && !inView(); ++i) {
+    click(h, shown(h, u"ageing-columns-nav-older"_qs));
+    h.settleUntil([] { return false; }, 250);
+  }
+  ASSERT_TRUE(inView());
+  EXPECT_LT(cell->mapToScene(QPointF(0, 0)).x(), before) << "the strip scrolled";
+  EXPECT_TRUE(shown(h, u"ageing-columns-scroll"_qs));
   EXPECT_EQ(shown(h, u"ageing-column-cell-C1/D1-91+-text"_qs)->property("text").toString(), u"₹2,\u200b500.50"_qs);
   click(h, cell);
   ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
@@ -229,7 +251,33 @@ TEST_F(AgeingView, OnAccountFromItsBand) {
   QQuickItem* row = shown(h, u"ageing-on-account-D2"_qs);
   ASSERT_TRUE(row);
   EXPECT_FALSE(h.savePng(u"ageing_on_account_390x844"_qs).isEmpty());
-  click(h, row);
+
+  // The Tally note opens its sheet; Escape closes it and leaves the page where it was.
+  QQuickItem* note = shown(h, u"ageing-tally-difference-D2-"_qs);
+  ASSERT_TRUE(note);
+  click(h, note);
+  ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"ageing-tally-pair-0"_qs) != nullptr; }));
+  EXPECT_FALSE(h.savePng(u"ageing_tally_difference_390x844"_qs).isEmpty());
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"ageing-tally-pair-0"_qs) == nullptr; }));
+  EXPECT_EQ(Navigator::instance().depth(), 3);
+  // "See the entries ›" opens what makes up his On Account; an entry there opens its voucher.
+  QQuickItem* entries = shown(h, u"ageing-on-account-entries-D2"_qs);
+  ASSERT_TRUE(entries);
+  click(h, entries);
+  ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"ageing-on-account-entry-VS1"_qs) != nullptr; }));
+  EXPECT_FALSE(h.savePng(u"ageing_on_account_entries_390x844"_qs).isEmpty());
+  click(h, shown(h, u"ageing-on-account-entry-VS1"_qs));
+  ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::universalVoucherDrilldown; }));
+  EXPECT_EQ(Navigator::instance().currentProperties().value(u"voucherGuid"_qs).toString(), u"VS1"_qs);
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  h.settleLayout();
+  ASSERT_EQ(Navigator::instance().depth(), 3);
+  row = shown(h, u"ageing-on-account-D2"_qs);
+  ASSERT_TRUE(row);
+  // On the name, clear of the row's own buttons.
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, row->mapToScene(QPointF(40, 16)).toPoint());
+  h.settleLayout();
   ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
   EXPECT_EQ(Navigator::instance().depth(), 4) << "the customer's own ageing";
   QTest::keyClick(h.window(), Qt::Key_Escape);
@@ -294,7 +342,60 @@ TEST_F(AgeingView, Screenshots) {
         tables.settleLayout();
         EXPECT_FALSE(tables.savePng(QStringLiteral("ageing_rows_") + tag).isEmpty());
         EXPECT_TRUE(tables.warnings().isEmpty()) << tables.warnings().join('\n').toStdString();
+        QmlHarness card;
+        ASSERT_TRUE(card.load(kPageHost, {}, size));
+        Navigator::instance().replaceAll(ScreenIds::dashboard);
+        card.settleLayout();
+        Navigator::instance().open(u"ageingCardHost"_qs, {{u"rpc"_qs, QVariant::fromValue(route)}});
+        ASSERT_TRUE(card.settleUntil([&] { return findIn(card.window()->contentItem(), u"ageing-tie-net"_qs) != nullptr; }));
+        EXPECT_FALSE(card.savePng(QStringLiteral("ageing_pencil_card_") + tag).isEmpty());
+        EXPECT_TRUE(card.warnings().isEmpty()) << card.warnings().join('\n').toStdString();
       }
+}
+
+// The card in a host's list: its failure and "Try again", the host's new epoch and wait, and a band that opens
+// the full page with its way back to the host.
+TEST_F(AgeingView, PencilCardInAHostsList) {
+  QmlHarness h;
+  ASSERT_TRUE(h.load(kPageHost, {}, QSize(390, 844)));
+  Navigator::instance().replaceAll(ScreenIds::dashboard);
+  h.settleLayout();
+  failures = 1;
+  Navigator::instance().open(u"ageingCardHost"_qs, {{u"rpc"_qs, QVariant::fromValue(route)}});
+  h.settleLayout();
+  ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"ageing-card-failed"_qs) != nullptr; }));
+  EXPECT_TRUE(shown(h, u"ageing-card-title"_qs));
+  click(h, shown(h, u"ageing-try-again"_qs));
+  ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"ageing-band-91+"_qs) != nullptr; }));
+  EXPECT_EQ(reads.size(), 2u);
+  EXPECT_TRUE(shown(h, u"ageing-card-info"_qs));
+  EXPECT_TRUE(shown(h, u"ageing-tie-net"_qs));
+  EXPECT_FALSE(h.savePng(u"ageing_pencil_card_390x844"_qs).isEmpty());
+
+  QObject* host = Navigator::instance().currentPage();
+  ASSERT_TRUE(host);
+  host->setProperty("epoch", 2);
+  ASSERT_TRUE(h.settleUntil([&] { return reads.size() == 3u; }));
+  host->setProperty("waiting", true);
+  host->setProperty("epoch", 3);
+  h.settleLayout();
+  EXPECT_EQ(reads.size(), 3u) << "waiting reads nothing";
+  host->setProperty("waiting", false);
+  ASSERT_TRUE(h.settleUntil([&] { return reads.size() == 4u; }));
+  ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"ageing-band-91+"_qs) != nullptr; }));
+  h.settleLayout();
+  QQuickItem* band = shown(h, u"ageing-band-91+"_qs);
+  ASSERT_TRUE(band);
+  click(h, band);
+  ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::receivablesAgeing; }));
+  ASSERT_TRUE(h.settleUntil([] { return ageingState() && ageingState()->status() == ScreenState::Status::Loaded; }));
+  h.settleLayout();
+  EXPECT_EQ(ageingState()->design(), AgeingState::FullPage);
+  EXPECT_EQ(ageingState()->backTooltip(), u"Back to receivables"_qs);
+  EXPECT_EQ(reads.back()["band"], "91+");
+  click(h, shown(h, u"backButton"_qs));
+  EXPECT_EQ(Navigator::instance().currentId(), u"ageingCardHost"_qs);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 }  // namespace ageing_view_test

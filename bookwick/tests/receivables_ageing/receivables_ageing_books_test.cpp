@@ -4,6 +4,7 @@
 // program's checks accept every reply, and another workspace's company is refused.
 #include "final/receivables/ageing_reply.h"
 #include "core/service_code_error.h"
+#include "standins/cloud/ingest/home_money_routes.h"
 #include "services/api/cloud_route.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
@@ -136,6 +137,13 @@ TEST_F(AgeingBooks, AgeingMatchesBooks) {
   std::int64_t onAccountSum = 0;
   for (const Json& row : customers["bills"]["export_rows"]) onAccountSum += paise(row["amount"]);
   EXPECT_EQ(onAccountSum, paise(byRefs["answer"]["totals"]["band_amounts"]["On Account"]));
+  // Each customer's entries explain his On Account: what is left of them is what he owes there.
+  for (const Json& row : customers["bills"]["export_rows"]) {
+    std::int64_t left = 0;
+    for (const Json& e : row["on_account_entries"])
+      if (e["side"] == "owes") left += paise(e["left"]);
+    EXPECT_EQ(left, paise(row["amount"])) << row["customer"];
+  }
 
   // Edges of the caller's and the bill-date clock band the same bills: the keys follow, the sums still tie.
   ageing_reply::AgeingSelection edged = s;
@@ -143,7 +151,8 @@ TEST_F(AgeingBooks, AgeingMatchesBooks) {
   edged.edges = std::vector<std::int64_t>{45};
   const Json byEdges = ask(ageing_reply::request(edged));
   EXPECT_NO_THROW(ageing_reply::validateReply(byEdges, {edged, {}, {}, true}));
-  EXPECT_EQ(byEdges["answer"]["totals"]["bands"], Json::array({"0-45", "46+", "Date not recorded", "On Account"}));
+  EXPECT_EQ(byEdges["answer"]["totals"]["bands"],
+            Json::array({"0-45", "46+", "Date not recorded", "On Account", "Own branches", "Money you paid"}));
   EXPECT_EQ(bandSum(byEdges["answer"]["totals"]), paise(totals["gross_open_bills"]));
   EXPECT_EQ(paise(byEdges["answer"]["totals"]["net_receivable"]), owed);
 
@@ -160,6 +169,159 @@ TEST_F(AgeingBooks, AgeingMatchesBooks) {
     EXPECT_EQ(e.statusCode(), 403);
     EXPECT_EQ(e.code(), "company_not_in_workspace");
   }
+}
+
+// A debtor ledger with the company's own PAN and money paid out to a customer are kept apart from the ages:
+// out of both debtor tables, yet in the net; and the faults a server may show fail the program's checks.
+TEST_F(AgeingBooks, ApartBandsAndFaults) {
+  sb::Books books = mediumBooks();
+  const std::string pan = "AAACV1234F";
+  books.company.incomeTaxNumber = pan;
+  std::string last = books.vouchers.front().date, first = last;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date), first = std::min(first, v.date);
+  const std::vector<sb::Paise> closings = sb::ledgerClosings(books, last);
+  // The own branch: the debtor owing most.
+  size_t branch = books.ledgers.size();
+  for (size_t i = 0; i < books.ledgers.size(); ++i)
+    if (underDebtors(books, books.ledgers[i].parent) && (branch == books.ledgers.size() || closings[i] < closings[branch])) branch = i;
+  ASSERT_LT(branch, books.ledgers.size());
+  books.ledgers[branch].incomeTaxNumber = pan;
+  // Money paid out to another debtor on the last day, as a bill of its own.
+  const sb::Voucher* model = nullptr;
+  for (const sb::Voucher& v : books.vouchers)
+    if (v.kind == sb::VoucherKind::Payment && v.ledgerLines.size() == 2) model = &v;
+  ASSERT_TRUE(model);
+  std::string paidTo;
+  for (size_t i = 0; i < books.ledgers.size() && paidTo.empty(); ++i)
+    if (i != branch && underDebtors(books, books.ledgers[i].parent) && books.ledgers[i].isBillwiseOn) paidTo = books.ledgers[i].name;
+  ASSERT_FALSE(paidTo.empty());
+  sb::Voucher pay = *model;
+  pay.guid = model->guid.substr(0, model->guid.size() - 4) + "9f9f";
+  pay.masterId = pay.alterId = ++books.lastAlterId;
+  pay.voucherNumber = "PAY-OUT-1";
+  pay.date = pay.effectiveDate = last;
+  pay.partyLedgerName = paidTo;
+  const std::string bank = model->ledgerLines[0].isPartyLedger ? model->ledgerLines[1].ledgerName : model->ledgerLines[0].ledgerName;
+  pay.ledgerLines = {sb::LedgerLine{paidTo, -123456, true, true, {sb::BillRef{"PAY-OUT-1", "New Ref", last, "", -123456}}, {}, {}},
+                     sb::LedgerLine{bank, 123456, false, false, {}, {}, {}}};
+  books.vouchers.push_back(pay);
+  // A customer with bill-wise off: his whole balance is On Account, made of his entries and his opening.
+  size_t off = books.ledgers.size();
+  for (size_t i = 0; i < books.ledgers.size() && off == books.ledgers.size(); ++i)
+    if (i != branch && books.ledgers[i].name != paidTo && underDebtors(books, books.ledgers[i].parent) && closings[i] < 0 &&
+        books.ledgers[i].openingBalance < 0)
+      off = i;
+  ASSERT_LT(off, books.ledgers.size());
+  books.ledgers[off].isBillwiseOn = false;
+  books.ledgers[off].openingBills.clear();
+  for (sb::Voucher& v : books.vouchers)
+    for (sb::LedgerLine& l : v.ledgerLines)
+      if (l.ledgerName == books.ledgers[off].name) l.bills.clear();
+  // His cheque that bounced: a receipt and, later, a payment back to him on the same instrument.
+  const sb::Voucher* receiptModel = nullptr;
+  for (const sb::Voucher& v : books.vouchers)
+    if (v.kind == sb::VoucherKind::Receipt && v.ledgerLines.size() == 2) receiptModel = &v;
+  ASSERT_TRUE(receiptModel);
+  const std::string offName = books.ledgers[off].name;
+  sb::Voucher cheque = *receiptModel;
+  cheque.guid = receiptModel->guid.substr(0, receiptModel->guid.size() - 4) + "8e8e";
+  cheque.masterId = cheque.alterId = ++books.lastAlterId;
+  cheque.voucherNumber = "RC-77";
+  cheque.date = cheque.effectiveDate = last;
+  cheque.partyLedgerName = offName;
+  cheque.ledgerLines = {sb::LedgerLine{bank, -77700, true, false, {}, sb::BankDetail{"CHQ-77", last, "Cheque"}, {}},
+                        sb::LedgerLine{offName, 77700, false, true, {}, {}, {}}};
+  books.vouchers.push_back(cheque);
+  sb::Voucher back = pay;
+  back.guid = model->guid.substr(0, model->guid.size() - 4) + "7d7d";
+  back.masterId = back.alterId = ++books.lastAlterId;
+  back.voucherNumber = "PAY-BACK-77";
+  back.partyLedgerName = offName;
+  back.ledgerLines = {sb::LedgerLine{offName, -77700, true, true, {}, {}, {}},
+                      sb::LedgerLine{bank, 77700, false, false, {}, sb::BankDetail{"CHQ-77", last, "Cheque"}, {}}};
+  books.vouchers.push_back(back);
+  run(service->syncCompany(Json{{"company_guid", books.company.guid}, {"name", books.company.name}, {"income_tax_number", pan}}));
+  upload(books);
+
+  std::int64_t owed = 0;
+  const std::vector<sb::Paise> after = sb::ledgerClosings(books, last);
+  for (size_t i = 0; i < books.ledgers.size(); ++i)
+    if (underDebtors(books, books.ledgers[i].parent)) owed -= after[i];
+  ageing_reply::AgeingSelection s;
+  s.companyGuid = company;
+  s.fromDate = qs(first);
+  s.toDate = qs(last);
+  const Json all = ask(ageing_reply::request(s));
+  EXPECT_NO_THROW(ageing_reply::validateReply(all, {s, {}, {}, true}));
+  const Json& totals = all["answer"]["totals"];
+  EXPECT_EQ(totals["apart_bands"], Json::array({"Own branches", "Money you paid"}));
+  EXPECT_EQ(paise(totals["band_amounts"]["Own branches"]), -closings[branch]);
+  EXPECT_EQ(paise(totals["band_amounts"]["Money you paid"]), 123456);
+  EXPECT_EQ(totals["apart_ledger_guids"], Json::array({books.ledgers[branch].guid}));
+  EXPECT_EQ(paise(totals["net_receivable"]), owed) << "kept apart, yet counted";
+  EXPECT_EQ(bandSum(totals), paise(totals["gross_open_bills"]));
+  EXPECT_EQ(paise(totals["sale_open_bills"]) + paise(totals["band_amounts"]["Own branches"]) +
+                paise(totals["band_amounts"]["Money you paid"]),
+            paise(totals["gross_open_bills"]));
+  for (const Json& g : totals["column_view"]["aged_ledger_guids"]) EXPECT_NE(g, books.ledgers[branch].guid);
+
+  // The bills of the band "Money you paid": the payment's own.
+  ageing_reply::AgeingSelection paid = s;
+  paid.band = QStringLiteral("Money you paid");
+  const Json paidBills = ask(ageing_reply::request(paid));
+  EXPECT_NO_THROW(ageing_reply::validateReply(paidBills, {paid, {}, {}, false}));
+  ASSERT_EQ(paidBills["bills"]["export_rows"].size(), 1u);
+  EXPECT_EQ(paidBills["bills"]["export_rows"][0]["reference"], "PAY-OUT-1");
+
+  // The bill-wise-off customer in On Account: his entries explain what he owes there, each opening its voucher.
+  ageing_reply::AgeingSelection onAccount = s;
+  onAccount.method = QStringLiteral("tally_references");
+  onAccount.band = QStringLiteral("On Account");
+  const Json customers = ask(ageing_reply::request(onAccount));
+  EXPECT_NO_THROW(ageing_reply::validateReply(customers, {onAccount, {}, {}, false}));
+  const Json* his = nullptr;
+  for (const Json& row : customers["bills"]["export_rows"])
+    if (row["ledger_guid"] == books.ledgers[off].guid) his = &row;
+  ASSERT_TRUE(his);
+  EXPECT_EQ(paise((*his)["amount"]), -after[off]);
+  std::int64_t left = 0;
+  ASSERT_FALSE((*his)["on_account_entries"].empty());
+  for (const Json& e : (*his)["on_account_entries"]) {
+    if (e["side"] == "owes") left += paise(e["left"]);
+    if (e["opening"] != true) EXPECT_FALSE(e["voucher_guid"].get<std::string>().empty());
+  }
+  EXPECT_EQ(left, paise((*his)["amount"]));
+  // The bounced cheque: both entries left out of his entries, shown as the pair Tally still holds.
+  for (const Json& e : (*his)["on_account_entries"]) EXPECT_NE(e["voucher_number"], "RC-77");
+  ASSERT_TRUE((*his)["tally_difference"].is_object());
+  const Json& pair = (*his)["tally_difference"]["pairs"][0];
+  EXPECT_EQ(pair["kind"], "cheque_return");
+  EXPECT_EQ(pair["receipt_number"], "RC-77");
+  EXPECT_EQ(paise(pair["amount"]), 77700);
+  EXPECT_EQ(pair["entries"].size(), 2u);
+  EXPECT_EQ(paise((*his)["tally_difference"]["balance"]), -after[off]);
+
+  // The faults: each fails the read with its sentence.
+  const struct {
+    cloud_standin::ReceivablesAgeingSwitches sw;
+    const char* sentence;
+  } faults[] = {{{"to_date", false, false}, "Ageing scope differs"},
+                {{"method", false, false}, "Ageing scope differs"},
+                {{"as_on", false, false}, "Ageing answer differs"},
+                {{"report_id", false, false}, "Ageing answer differs"},
+                {{"", true, false}, "Complete debtor report missing"},
+                {{"", false, true}, "Debtor report omitted a ledger"}};
+  for (const auto& f : faults) {
+    cloud_standin::setReceivablesAgeingSwitches(f.sw);
+    const Json wrong = ask(ageing_reply::request(s));
+    try {
+      ageing_reply::validateReply(wrong, {s, {}, {}, true});
+      ADD_FAILURE() << f.sentence << ": accepted";
+    } catch (const FormatError& e) {
+      EXPECT_EQ(e.userMessage(), QString::fromLatin1(f.sentence));
+    }
+  }
+  cloud_standin::setReceivablesAgeingSwitches({});
 }
 
 }  // namespace receivables_ageing_books_test

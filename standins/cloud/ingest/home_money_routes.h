@@ -35,6 +35,13 @@ std::vector<PartyClosing> partyClosings(pg_conn* conn, const std::string& compan
 Json receivablesDashboard(pg_conn* conn, const Json& request);
 // Answered in receivables_ageing_route.cpp; registered with the other money routes.
 Json receivablesAgeing(pg_conn* conn, const Json& request);
+// The ageing answer's faults a test asks for (delays and failures come from the fault queue).
+struct ReceivablesAgeingSwitches {
+  std::string wrongEcho;  // one echo answered wrong: "company_guid", "to_date", "method", "as_on", "report_id", ...
+  bool countOff = false;  // full_source_count one above the rows
+  bool guidTwice = false; // a debtor in both column lists
+};
+void setReceivablesAgeingSwitches(ReceivablesAgeingSwitches s);
 Json payablesDashboard(pg_conn* conn, const Json& request);
 // True when a sync stored rows of the company.
 bool hasSyncedRows(pg_conn* conn, const std::string& company);

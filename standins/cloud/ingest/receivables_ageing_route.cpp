@@ -3,7 +3,9 @@
 // differ, the rest: owed beyond the bills is "On Account", paid beyond them an unapplied credit. So the bands
 // add up to the open bills and the open bills less the unapplied credits to the debtors' closings, to the paisa.
 // "fifo_adjusted" sets money that names no bill against the oldest bills; "tally_references" leaves it on
-// account. With a band, the bills of that band (or, for "On Account", one row per customer).
+// account. With a band, the bills of that band (or, for "On Account", one row per customer). Kept apart from
+// the ages: debtor ledgers with the company's own PAN ("Own branches") and money paid out to a customer that no
+// sale asked for ("Money you paid"); both still count in the net receivable.
 #include "standins/cloud/ingest/home_money_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
@@ -15,9 +17,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 
 namespace receivables_ageing_rows {
 
@@ -26,6 +31,17 @@ using cloud_standin::IngestRefusalError;
 constexpr const char* kOnAccount = "On Account";
 constexpr const char* kNotDue = "Not due";
 constexpr const char* kUndated = "Date not recorded";
+constexpr const char* kOwnBranches = "Own branches";
+constexpr const char* kMoneyPaid = "Money you paid";
+
+std::mutex& switchMutex() {
+  static std::mutex m;
+  return m;
+}
+cloud_standin::ReceivablesAgeingSwitches& switches() {
+  static cloud_standin::ReceivablesAgeingSwitches s;
+  return s;
+}
 
 std::string text(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
 
@@ -52,6 +68,8 @@ struct Bands {
     keys.push_back(std::to_string(lo) + "+");
     keys.push_back(kUndated);
     keys.push_back(kOnAccount);
+    keys.push_back(kOwnBranches);
+    keys.push_back(kMoneyPaid);
   }
   // The band of an age in days (negative: not yet due).
   const std::string& of(std::int64_t age) const {
@@ -91,9 +109,10 @@ struct Debtor {
   std::int64_t openBills = 0, onAccount = 0, unapplied = 0;
   std::map<std::string, std::int64_t> paise, counts;
   std::vector<OpenBill> bills;
+  bool ownBranch = false;
   bool aged() const {
     for (const auto& [band, p] : paise)
-      if (p > 0 && band != kOnAccount && band != kNotDue) return true;
+      if (p > 0 && band != kOnAccount && band != kNotDue && band != kOwnBranches && band != kMoneyPaid) return true;
     return false;
   }
 };
@@ -111,6 +130,24 @@ Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, c
        stored_rows::textRows(conn, "SELECT row->>'name', row->>'bill_credit_period' FROM ingest_rows"
                                    " WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
     terms[r[0].value_or("")] = r[1].value_or("");
+  // The company's own PAN, and each ledger's.
+  std::string ownPan;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn, "SELECT coalesce(nullif(row->>'income_tax_number',''), row->>'pan') FROM ingest_companies WHERE company_guid = $1",
+           {company}))
+    ownPan = r[0].value_or("");
+  std::set<std::string> branches;  // ledger names
+  if (!ownPan.empty())
+    for (const stored_rows::TextRow& r :
+         stored_rows::textRows(conn, "SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
+                                     " AND upper(trim(coalesce(row->>'income_tax_number',''))) = upper(trim($2))", {company, ownPan}))
+      branches.insert(r[0].value_or(""));
+  // Payment vouchers: money paid out to a customer.
+  std::set<std::string> payments;
+  for (const stored_rows::TextRow& r :
+       stored_rows::textRows(conn, "SELECT key FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+                                   " AND row->>'voucher_type' = 'Payment' AND row->>'date' <= $2", {company, asOn}))
+    payments.insert(r[0].value_or(""));
   std::string onlyName;
   std::vector<cloud_standin::PartyClosing> parties = cloud_standin::partyClosings(conn, company, asOn, "Sundry Debtors");
   if (!onlyGuid.empty()) {
@@ -125,13 +162,18 @@ Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, c
     d.name = p.name;
     d.guid = p.guid;
     d.owed = -p.paise;
+    d.ownBranch = branches.contains(p.name);
     for (const cloud_standin::BookBill* b : book.billsOf(p.name)) {
       const std::int64_t open = b->remaining();
       if (!b->debit || open <= 0) continue;
       OpenBill o;
       o.bill = b;
       o.open = open;
-      if (b->date.empty()) {
+      if (d.ownBranch) {
+        o.band = kOwnBranches;
+      } else if (payments.contains(b->voucherGuid)) {
+        o.band = kMoneyPaid;
+      } else if (b->date.empty()) {
         o.band = kUndated;
       } else {
         o.age = cloud_standin::daysBetween(b->date, asOn);
@@ -151,7 +193,11 @@ Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, c
       d.bills.push_back(std::move(o));
     }
     const std::int64_t rest = d.owed - d.openBills;
-    if (rest > 0) {
+    if (rest > 0 && d.ownBranch) {
+      // What an own branch owes beyond its bills is kept apart with the rest of it.
+      d.onAccount = rest;
+      d.paise[kOwnBranches] += rest;
+    } else if (rest > 0) {
       d.onAccount = rest;
       d.paise[kOnAccount] += rest;
       d.counts[kOnAccount] = 1;
@@ -196,6 +242,120 @@ Json scopeOf(const std::string& company, const std::string& asOn, const Json* le
   return scope;
 }
 
+// A debtor's On Account entries: his counting ledger lines on the day that carry no bill, oldest first.
+const char* const kOnAccountLinesSql =
+    "SELECT v.key, coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''), v.base_type,"
+    "  v.row->>'date', sum(l.line_paise)::bigint::text,"
+    "  (SELECT max(x.row->>'instrument_number') FROM ingest_rows x WHERE x.company_guid = $1"
+    "    AND x.tbl = 'voucher_ledger_entries' AND x.scope = v.key)"
+    " FROM ingest_rows l JOIN books_vouchers($1, '', $3) v ON v.key = l.scope AND v.counts"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"
+    "  AND NOT EXISTS (SELECT 1 FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations'"
+    "   AND b.scope = v.key AND b.line_ledger = $2)"
+    " GROUP BY v.id, v.key, v.row, v.base_type ORDER BY v.row->>'date', v.id";
+
+// What makes up a customer's On Account of `unpaid`: the lines that added to what he owes, the newest keeping
+// what is unpaid, and the lines in his favour used against the older ones, oldest first; what those lines do
+// not explain is his opening balance.
+Json onAccountEntries(pg_conn* conn, const std::string& company, const std::string& asOn, const std::string& ledger,
+                      std::int64_t unpaid, std::int64_t& coveredOut, std::string& sinceOut, Json& pairsOut) {
+  struct Line {
+    std::string guid, number, type, root, date;
+    std::int64_t paise = 0;  // positive: he owes more
+    std::string instrument;
+    bool paired = false;
+  };
+  std::vector<Line> lines;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kOnAccountLinesSql, {company, ledger, asOn}))
+    lines.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
+                     -std::strtoll(r[5].value_or("0").c_str(), nullptr, 10), r[6].value_or("")});
+  // A receipt undone by a later payment to him of the same amount on the same instrument: a cheque that
+  // bounced. Tally keeps both entries; they are left out here.
+  auto entry = [](const Line& l) {
+    return Json{{"voucher_guid", l.guid}, {"voucher_type", l.type}, {"is_receipt", l.root == "Receipt"},
+                {"voucher_number", l.number}, {"date", l.date}, {"entered", "on_account"}, {"name", ""},
+                {"amount", rupees(-l.paise)}};
+  };
+  pairsOut = Json::array();
+  for (Line& receipt : lines) {
+    if (receipt.root != "Receipt" || receipt.paise >= 0 || receipt.instrument.empty() || receipt.paired) continue;
+    for (Line& payment : lines)
+      if (!payment.paired && payment.root == "Payment" && payment.paise == -receipt.paise &&
+          payment.instrument == receipt.instrument && payment.date >= receipt.date) {
+        receipt.paired = payment.paired = true;
+        pairsOut.push_back({{"kind", "cheque_return"}, {"receipt_number", receipt.number}, {"amount", rupees(payment.paise)},
+                            {"entries", Json::array({entry(receipt), entry(payment)})}});
+        break;
+      }
+  }
+  std::vector<Line> owes, favour;
+  for (const Line& l : lines) {
+    if (l.paired) continue;
+    if (l.paise > 0) owes.push_back(l);
+    else if (l.paise < 0) favour.push_back(l);
+  }
+  std::int64_t owed = 0;
+  for (const Line& l : owes) owed += l.paise;
+  std::int64_t opening = std::max<std::int64_t>(0, unpaid - owed);
+  // Unpaid stays with the newest entries; the rest was covered.
+  std::vector<std::int64_t> left(owes.size(), 0);
+  std::int64_t rest = unpaid - opening;
+  for (size_t i = owes.size(); i-- > 0 && rest > 0;) {
+    left[i] = std::min(rest, owes[i].paise);
+    rest -= left[i];
+  }
+  std::int64_t toCover = 0;
+  for (size_t i = 0; i < owes.size(); ++i) toCover += owes[i].paise - left[i];
+  coveredOut = toCover;
+  auto root = [](const std::string& base) {
+    for (const char* r : {"Sales", "Receipt", "Journal", "Debit Note", "Credit Note", "Payment"})
+      if (base == r) return base;
+    return std::string();
+  };
+  Json out = Json::array();
+  if (opening > 0) {
+    out.push_back({{"voucher_guid", ""}, {"voucher_number", ""}, {"voucher_type", ""}, {"voucher_root", ""}, {"date", ""},
+                   {"opening", true}, {"amount", rupees(opening)}, {"side", "owes"}, {"left", rupees(opening)}});
+    sinceOut = "opening";
+  }
+  for (size_t i = 0; i < owes.size(); ++i) {
+    out.push_back({{"voucher_guid", owes[i].guid}, {"voucher_number", owes[i].number}, {"voucher_type", owes[i].type},
+                   {"voucher_root", root(owes[i].root)}, {"date", owes[i].date}, {"opening", false},
+                   {"amount", rupees(owes[i].paise)}, {"side", "owes"}, {"left", rupees(left[i])}});
+    if (sinceOut.empty() && left[i] > 0) sinceOut = owes[i].date;
+  }
+  for (const Line& l : favour) {
+    const std::int64_t used = std::min(toCover, -l.paise);
+    toCover -= used;
+    out.push_back({{"voucher_guid", l.guid}, {"voucher_number", l.number}, {"voucher_type", l.type},
+                   {"voucher_root", root(l.root)}, {"date", l.date}, {"opening", false}, {"amount", rupees(-l.paise)},
+                   {"side", "paid"}, {"covered", rupees(used)}});
+  }
+  return out;
+}
+
+// The faults a server may show, as a test set them: one echo wrong, a count off, a debtor listed twice.
+Json withFaults(Json reply) {
+  cloud_standin::ReceivablesAgeingSwitches s;
+  {
+    std::lock_guard lock(switchMutex());
+    s = switches();
+  }
+  Json& answer = reply["answer"];
+  if (!s.wrongEcho.empty()) {
+    const std::string& k = s.wrongEcho;
+    Json* at = k == "as_on" || k == "selected_ledger_guid" ? &answer["scope"] : k == "report_id" ? &answer : &reply;
+    (*at)[k] = (*at)[k].is_string() ? Json((*at)[k].get<std::string>() + "-other") : Json("other");
+  }
+  if (s.countOff) answer["full_source_count"] = answer["full_source_count"].get<std::int64_t>() + 1;
+  if (s.guidTwice) {
+    Json& view = answer["totals"]["column_view"];
+    if (!view["aged_ledger_guids"].empty()) view["other_ledger_guids"].push_back(view["aged_ledger_guids"][0]);
+    else if (!view["other_ledger_guids"].empty()) view["aged_ledger_guids"].push_back(view["other_ledger_guids"][0]);
+  }
+  return reply;
+}
+
 }  // namespace receivables_ageing_rows
 
 namespace cloud_standin {
@@ -223,7 +383,7 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
 
   std::map<std::string, std::int64_t> paise, counts, customers;
   std::int64_t gross = 0, unapplied = 0, net = 0, billCount = 0;
-  Json rows = Json::array(), aged = Json::array(), other = Json::array(), nil = Json::array();
+  Json rows = Json::array(), aged = Json::array(), other = Json::array(), nil = Json::array(), apartLedgers = Json::array();
   Json byBand = Json::object();
   for (const std::string& k : bands.keys) byBand[k] = Json::array();
   for (const ra::Debtor& d : ageing.debtors) {
@@ -241,17 +401,25 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
     net += d.owed;
     billCount += bills;
     (d.aged() ? aged : other).push_back(d.guid);
+    if (d.ownBranch) apartLedgers.push_back(d.guid);
     if (d.owed == 0 && d.bills.empty()) nil.push_back(d.guid);
     rows.push_back({{"company_guid", c}, {"ledger_guid", d.guid}, {"customer", d.name}, {"open_bill_count", bills},
                     {"amount", ra::rupees(d.owed)}, {"gross_open_bills", ra::rupees(d.openBills + d.onAccount)},
                     {"unapplied_credits", ra::rupees(d.unapplied)}, {"band_amounts", ra::bandMap(bands, d.paise, true)},
                     {"band_counts", ra::bandMap(bands, d.counts, false)}, {"ties", true}, {"difference", 0}});
   }
+  Json apart = Json::array();
+  std::int64_t apartPaise = 0;
+  for (const char* band : {ra::kOwnBranches, ra::kMoneyPaid})
+    if (paise[band] > 0) {
+      apart.push_back(band);
+      apartPaise += paise[band];
+    }
   Json totals{{"bands", bands.keys}, {"band_amounts", ra::bandMap(bands, paise, true)},
               {"band_counts", ra::bandMap(bands, counts, false)}, {"gross_open_bills", ra::rupees(gross)},
-              {"sale_open_bills", ra::rupees(gross)}, {"unapplied_credits", ra::rupees(unapplied)},
-              {"net_receivable", ra::rupees(net)}, {"open_bill_count", billCount}, {"apart_bands", Json::array()},
-              {"apart_ledger_guids", Json::array()}, {"band_customer_counts", ra::bandMap(bands, customers, false)},
+              {"sale_open_bills", ra::rupees(gross - apartPaise)}, {"unapplied_credits", ra::rupees(unapplied)},
+              {"net_receivable", ra::rupees(net)}, {"open_bill_count", billCount}, {"apart_bands", std::move(apart)},
+              {"apart_ledger_guids", std::move(apartLedgers)}, {"band_customer_counts", ra::bandMap(bands, customers, false)},
               {"on_account_unpaid", ra::rupees(paise[ra::kOnAccount])},
               {"on_account_unpaid_customers", customers[ra::kOnAccount]},
               {"column_view", {{"aged_ledger_guids", aged}, {"other_ledger_guids", other},
@@ -270,7 +438,7 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
   if (bandAsked) reply["selected_band"] = *bandAsked;
   if (ledger) reply["ledger_guid"] = *ledger;
   if (const Json* e = json::present(request, "ageing_edges"); e && !e->is_null()) reply["ageing_edges"] = *e;
-  if (!bandAsked) return reply;
+  if (!bandAsked) return ra::withFaults(std::move(reply));
 
   // The band's bills, or its customers for "On Account".
   const std::string band = bandAsked->get<std::string>();
@@ -278,13 +446,36 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
   std::int64_t bandPaise = 0, bandCount = 0;
   if (band == ra::kOnAccount) {
     for (const ra::Debtor& d : ageing.debtors) {
-      if (d.onAccount <= 0) continue;
+      if (d.onAccount <= 0 || d.ownBranch) continue;
       bandPaise += d.onAccount;
       bandCount += 1;
-      billRows.push_back({{"company_guid", c}, {"ledger_guid", d.guid}, {"customer", d.name}, {"band", band},
-                          {"on_account", true}, {"amount", ra::rupees(d.onAccount)}, {"party_balance", ra::rupees(d.owed)},
-                          {"on_account_unpaid", ra::rupees(d.onAccount)}, {"dated_bills", ra::rupees(d.openBills)},
-                          {"nothing_unpaid", false}, {"paid_more_than_owes", 0}});
+      std::int64_t covered = 0;
+      std::string since;
+      Json pairs;
+      Json entries = ra::onAccountEntries(conn, c, to, d.name, d.onAccount, covered, since, pairs);
+      std::int64_t debits = 0;
+      for (const Json& e : entries)
+        if (e["side"] == "owes" && e["opening"] == false) ++debits;
+      Json row{{"company_guid", c}, {"ledger_guid", d.guid}, {"customer", d.name}, {"band", band},
+               {"on_account", true}, {"amount", ra::rupees(d.onAccount)}, {"party_balance", ra::rupees(d.owed)},
+               {"on_account_unpaid", ra::rupees(d.onAccount)}, {"dated_bills", ra::rupees(d.openBills)},
+               {"nothing_unpaid", false}, {"paid_more_than_owes", 0}, {"on_account_debit_count", debits},
+               {"on_account_opening_only", since == "opening" && debits == 0},
+               {"on_account_entries", std::move(entries)}};
+      // His On Account here is already what is left once his own credits are set against it (the sheet shows
+      // how), so the band's tie-out has nothing further to take off.
+      (void)covered;
+      if (!pairs.empty())
+        // The pair nets to nothing, so Tally's On Account and his balance read the same as here.
+        row["tally_difference"] = {{"pairs", std::move(pairs)}, {"tally_on_account", ra::rupees(d.onAccount)},
+                                   {"our_on_account", ra::rupees(d.onAccount)}, {"balance", ra::rupees(d.owed)}};
+      if (since == "opening") {
+        row["on_account_since_opening"] = true;
+      } else if (!since.empty()) {
+        row["on_account_since"] = since;
+        row["on_account_since_days"] = cloud_standin::daysBetween(since, to);
+      }
+      billRows.push_back(std::move(row));
     }
   } else {
     std::optional<BillJourneyBuilder> journeys;
@@ -309,7 +500,12 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
   reply["bills"] = Json{{"report_id", "R3"}, {"state", bandCount == 0 ? "zero" : "available"}, {"scope", std::move(billScope)},
                         {"selection_totals", {{"amount", ra::rupees(bandPaise)}, {"bill_count", bandCount}}},
                         {"export_rows", std::move(billRows)}, {"metadata", {{"outputs", ra::outputs(true)}}}};
-  return reply;
+  return ra::withFaults(std::move(reply));
+}
+
+void setReceivablesAgeingSwitches(ReceivablesAgeingSwitches s) {
+  std::lock_guard lock(receivables_ageing_rows::switchMutex());
+  receivables_ageing_rows::switches() = std::move(s);
 }
 
 }  // namespace cloud_standin

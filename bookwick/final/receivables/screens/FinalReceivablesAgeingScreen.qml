@@ -41,30 +41,64 @@ Rectangle {
     property var api
     property bool periodApi
     property var ageingEdges
+    property var dateApi
     property bool embedded
-    readonly property real bodyWidth: Math.min(screen.width, 760) - 32
-    readonly property real bodyX: (screen.width - bodyWidth) / 2
-    color: OnbPalette.page
+    // Inside a host's list (the receivables home's pencil card, or the plain card): no bar, a card as tall as
+    // its lines.
+    readonly property bool card: viewState.design !== AgeingState.FullPage
+    readonly property real bodyWidth: card ? screen.width - 32 : Math.min(screen.width, 760) - 32
+    readonly property real bodyX: card ? 16 : (screen.width - bodyWidth) / 2
+    color: card ? "transparent" : OnbPalette.page
+    implicitHeight: card ? cardFrame.height : 0
 
     // The navigator's back (the bar, Escape, Alt+Left): a band opened in place closes first.
     function takeBack() { return viewState.takeBack() }
 
     AgeingState { id: viewState; textScale: AppTypography.scale }
     PageDialogHost { page: screen; screenState: viewState }
-    Component.onCompleted: viewState.open({
-        companyGuid: companyGuid, companyName: companyName, fromDate: fromDate || fromYmd, toDate: toDate || toYmd,
-        ledgerGuid: ledgerGuid, customer: customer || customerName, initialBand: initialBand || band,
-        showColumns: showColumns || debtorsOnly, showRows: showRows || debtorRows, method: method, clock: clock,
-        fromDashboard: fromDashboard, needsToday: needsToday || endFromServer, deferLoad: deferLoad,
-        netReceivable: netReceivable, popAtInitialBand: popAtInitialBand, backLabel: backLabel,
-        rpc: rpc, call: call, api: api, ageingEdges: ageingEdges })
+    function inputs() {
+        return { companyGuid: companyGuid, companyName: companyName, fromDate: fromDate || fromYmd, toDate: toDate || toYmd,
+            ledgerGuid: ledgerGuid, customer: customer || customerName, initialBand: initialBand || band,
+            showColumns: showColumns || debtorsOnly, showRows: showRows || debtorRows, method: method, clock: clock,
+            fromDashboard: fromDashboard, embedded: embedded, needsToday: needsToday || endFromServer, deferLoad: deferLoad,
+            reloadToken: reloadToken, netReceivable: netReceivable, popAtInitialBand: popAtInitialBand, backLabel: backLabel,
+            rpc: rpc, call: call, api: api, ageingEdges: ageingEdges, dateApi: dateApi }
+    }
+    // A host that sets new inputs on the page (a reload epoch, the wait lifted, another date) is heard once per
+    // change of them together.
+    property bool _opened: false
+    // The column table's band strip: one horizontal position for every row; moves asked by the state animate.
+    property real bandOffset: 0
+    onBandOffsetChanged: viewState.setBandScroll(bandOffset)
+    NumberAnimation { id: bandMove; target: screen; property: "bandOffset"; duration: 180; easing.type: Easing.OutCubic }
+    Connections {
+        target: viewState
+        function onScrollRequested(offset, animated) {
+            bandMove.stop()
+            if (animated && !OnbMotion.animationsOff) { bandMove.to = offset; bandMove.start() }
+            else Qt.callLater(function() { screen.bandOffset = offset })
+        }
+    }
+    function _inputsChanged() { if (_opened) Qt.callLater(_updateInputs) }
+    function _updateInputs() { viewState.update(inputs()) }
+    onCompanyGuidChanged: _inputsChanged()
+    onFromDateChanged: _inputsChanged()
+    onToDateChanged: _inputsChanged()
+    onLedgerGuidChanged: _inputsChanged()
+    onNeedsTodayChanged: _inputsChanged()
+    onDeferLoadChanged: _inputsChanged()
+    onReloadTokenChanged: _inputsChanged()
+    onNetReceivableChanged: _inputsChanged()
+    Component.onCompleted: { viewState.open(inputs()); _opened = true }
     Component.onDestruction: viewState.setShown(false)
 
     Rectangle {
         id: bar
+        visible: !screen.card
         z: 2
         width: screen.width
-        height: Math.max(64, titleText.implicitHeight + 24)
+        // As tall as the title wraps at the screen's width less the two buttons' room.
+        height: screen.card ? 0 : Math.max(64, titleText.implicitHeight + 24)
         color: OnbPalette.page
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
         Item {
@@ -89,7 +123,8 @@ Rectangle {
             id: titleText
             objectName: "ageing-title"
             x: back.x + back.width + 8
-            width: Math.max(0, info.x - x - 8)
+            width: Math.max(0, screen.width - 136)
+            lineHeight: 1.4
             anchors.verticalCenter: parent.verticalCenter
             role: "reportTitle"
             wrapMode: Text.Wrap
@@ -113,14 +148,14 @@ Rectangle {
 
     BusyIndicator {
         objectName: "ageing-loading"
-        visible: viewState.status === ScreenState.Loading || viewState.status === ScreenState.Idle
+        visible: !screen.card && viewState.status === ScreenState.Loading || viewState.status === ScreenState.Idle
         running: visible
         anchors.centerIn: parent
     }
 
     RetryPrompt {
         objectName: "ageing-failed"
-        visible: viewState.status === ScreenState.Failed
+        visible: !screen.card && viewState.status === ScreenState.Failed
         x: screen.bodyX
         width: screen.bodyWidth
         y: bar.height + 48
@@ -132,14 +167,89 @@ Rectangle {
     ListView {
         id: list
         objectName: "ageing-list"
-        visible: viewState.status === ScreenState.Loaded
+        visible: !screen.card && viewState.status === ScreenState.Loaded
         anchors.fill: parent
         anchors.topMargin: bar.height
         clip: true
-        model: viewState.items
+        model: screen.card ? null : viewState.items
+        readonly property string selectionKey: viewState.listKey
+        onSelectionKeyChanged: positionViewAtBeginning()
         header: Item { width: 1; height: 16 }
         footer: Item { width: 1; height: 24 }
-        delegate: Item {
+        delegate: lineView
+    }
+
+    // The card inside a host's list: "Ageing bands" with the info button, then the reading, the failure or the
+    // lines.
+    Rectangle {
+        id: cardFrame
+        objectName: "ageing-card"
+        visible: screen.card
+        width: screen.width
+        height: visible ? cardColumn.implicitHeight + 24 : 0
+        radius: 14
+        color: OnbPalette.card
+        border.width: 1
+        border.color: OnbPalette.border
+        Column {
+            id: cardColumn
+            y: 12
+            width: parent.width
+            spacing: 8
+            Item {
+                x: 16
+                width: parent.width - 32
+                height: 44
+                StyledText {
+                    objectName: "ageing-card-title"
+                    anchors.verticalCenter: parent.verticalCenter
+                    role: "reportTitle"
+                    text: "Ageing bands"
+                }
+                Item {
+                    objectName: "ageing-card-info"
+                    visible: viewState.infoShown
+                    anchors.right: parent.right
+                    width: 44; height: 44
+                    property real radius: 22
+                    StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; text: "ⓘ" }
+                    VTapArea { Accessible.name: "About ageing"; onTapped: viewState.showInfo() }
+                    HoverHandler { id: cardInfoHover }
+                    VToolTip { text: "About ageing"; visible: cardInfoHover.hovered; delay: 500 }
+                }
+            }
+            Row {
+                objectName: "ageing-card-loading"
+                visible: viewState.status === ScreenState.Loading || viewState.status === ScreenState.Idle
+                x: 16
+                spacing: 8
+                BusyIndicator { width: 20; height: 20; running: parent.visible }
+                StyledText { anchors.verticalCenter: parent.verticalCenter; role: "reportBody"; text: "Calculating ageing for all customers…" }
+            }
+            RetryPrompt {
+                objectName: "ageing-card-failed"
+                visible: viewState.status === ScreenState.Failed
+                x: 16
+                width: parent.width - 32
+                text: viewState.errorText
+                actionName: "ageing-try-again"
+                onRetried: viewState.retry()
+            }
+            ListView {
+                objectName: "ageing-card-list"
+                visible: viewState.status === ScreenState.Loaded
+                width: parent.width
+                height: visible ? contentHeight : 0
+                interactive: false
+                model: screen.card ? viewState.items : null
+                delegate: lineView
+            }
+        }
+    }
+
+    Component {
+        id: lineView
+        Item {
             id: line
             required property int index
             required property string viewKey
@@ -158,6 +268,10 @@ Rectangle {
             required property string asOn
             required property string amount
             required property var cells
+            required property var links
+            required property string colour
+            required property real amountsTop
+            required property real rowHeight
             readonly property bool isBand: kind === AgeingState.Band
             readonly property bool isRow: kind === AgeingState.Band || kind === AgeingState.Debtor || kind === AgeingState.Bill
                                           || kind === AgeingState.Section
@@ -311,18 +425,20 @@ Rectangle {
                     }
                 }
 
-                // one line of the column table: the debtor column, then the bands in view
+                // one line of the column table: the debtor column, then the band strip (every band, scrolled as one)
                 Row {
                     id: matrixLine
                     visible: line.kind === AgeingState.Matrix
                     width: parent.width
-                    readonly property real firstWidth: line.cells.length === 1 && line.target !== "" && line.title.indexOf("\n") < 0
-                                                       && viewState.textScale > 1.4 ? 0
-                                                     : Math.min(224, width * (viewState.textScale > 1.4 ? 0.55 : 0.52))
+                    readonly property bool single: viewState.textScale > 1.4
+                    readonly property real firstWidth: single ? (line.cells.length === 1 && line.target !== "" && line.title.indexOf("\n") < 0
+                                                                 ? 0 : Math.min(224, width * 0.55))
+                                                              : viewState.firstColumnWidth
+                    readonly property real rowHeight: Math.max(line.rowHeight, firstBlock.implicitHeight + 9)
                     onWidthChanged: if (line.viewKey === "ageing-columns-header" && width > 0) viewState.setTableWidth(width)
                     Item {
                         width: matrixLine.firstWidth
-                        height: firstBlock.implicitHeight
+                        height: matrixLine.rowHeight
                         visible: width > 0
                         VTapArea { enabled: line.tappable; visible: line.tappable; Accessible.name: line.title; onTapped: viewState.tap(line.index) }
                         Column {
@@ -334,36 +450,54 @@ Rectangle {
                             StyledText { visible: text !== ""; width: parent.width - 12; wrapMode: Text.Wrap; role: "caption"; text: line.subtitle }
                         }
                     }
-                    Repeater {
-                        model: line.cells
-                        delegate: Item {
-                            required property var modelData
-                            objectName: modelData.head ? "ageing-column-band-" + modelData.band
-                                      : line.viewKey === "ageing-columns-totals" ? "ageing-column-total-" + modelData.band
-                                      : line.kind === AgeingState.Matrix && line.target !== ""
-                                        ? "ageing-column-cell-" + line.viewKey.substring(21) + "-" + modelData.band : line.viewKey
-                            width: (matrixLine.width - matrixLine.firstWidth) / Math.max(1, line.cells.length)
-                            height: Math.max(44, cellText.implicitHeight + 8)
-                            property real radius: 4
-                            StyledText {
-                                id: cellText
-                                objectName: parent.objectName + "-text"
-                                anchors.right: parent.right
-                                anchors.rightMargin: 10
-                                width: parent.width - 20
-                                horizontalAlignment: Text.AlignRight
-                                wrapMode: Text.Wrap
-                                role: modelData.head ? "caption" : "reportExact"
-                                tint: modelData.entries ? OnbPalette.accent : OnbPalette.muted
-                                text: String(modelData.text).replace(/,/g, ",\u200b")
+                    Flickable {
+                        id: strip
+                        objectName: line.viewKey === "ageing-columns-header" ? "ageing-columns-scroll" : ""
+                        width: matrixLine.width - matrixLine.firstWidth
+                        height: matrixLine.rowHeight
+                        clip: true
+                        flickableDirection: Flickable.HorizontalFlick
+                        boundsBehavior: Flickable.StopAtBounds
+                        interactive: !matrixLine.single
+                        contentWidth: matrixLine.single ? width : viewState.bandStripWidth
+                        contentHeight: height
+                        // Every row follows the one strip position; a swipe on any row moves them all.
+                        Binding on contentX { value: matrixLine.single ? 0 : screen.bandOffset; when: !strip.moving }
+                        onContentXChanged: if (strip.moving) screen.bandOffset = contentX
+                        Row {
+                            Repeater {
+                                model: line.cells
+                                delegate: Item {
+                                    required property var modelData
+                                    objectName: modelData.head ? "ageing-column-band-" + modelData.band
+                                              : line.viewKey === "ageing-columns-totals" ? "ageing-column-total-" + modelData.band
+                                              : line.kind === AgeingState.Matrix && line.target !== ""
+                                                ? "ageing-column-cell-" + line.viewKey.substring(21) + "-" + modelData.band : line.viewKey
+                                    width: matrixLine.single ? strip.width : viewState.bandWidth
+                                    height: matrixLine.rowHeight
+                                    property real radius: 4
+                                    StyledText {
+                                        id: cellText
+                                        objectName: parent.objectName + "-text"
+                                        y: line.amountsTop > 0 && !matrixLine.single ? line.amountsTop : 4
+                                        anchors.right: parent.right
+                                        anchors.rightMargin: 10
+                                        width: parent.width - 20
+                                        horizontalAlignment: Text.AlignRight
+                                        wrapMode: Text.Wrap
+                                        role: modelData.head ? "caption" : "reportExact"
+                                        tint: modelData.entries ? OnbPalette.accent : OnbPalette.muted
+                                        text: String(modelData.text).replace(/,/g, ",\u200b")
+                                    }
+                                    VTapArea {
+                                        enabled: modelData.entries === true
+                                        Accessible.name: modelData.tip || modelData.text
+                                        onTapped: viewState.tapCell(line.index, modelData.band)
+                                    }
+                                    HoverHandler { id: cellHover }
+                                    VToolTip { text: modelData.tip || ""; visible: modelData.tip !== "" && cellHover.hovered; delay: 500 }
+                                }
                             }
-                            VTapArea {
-                                enabled: modelData.entries === true
-                                Accessible.name: modelData.tip || modelData.text
-                                onTapped: viewState.tapCell(line.index, modelData.band)
-                            }
-                            HoverHandler { id: cellHover }
-                            VToolTip { text: modelData.tip || ""; visible: modelData.tip !== "" && cellHover.hovered; delay: 500 }
                         }
                     }
                 }
@@ -380,8 +514,8 @@ Rectangle {
                             required property var modelData
                             required property int index
                             objectName: modelData.key
-                            width: Math.max(160, (content.width - 12) / 2)
-                            StyledText { role: "reportBody"; text: modelData.label; width: parent.width; wrapMode: Text.Wrap }
+                            width: Math.max(screen.card ? 120 : 160, (content.width - 12) / 2)
+                            StyledText { visible: text !== ""; role: "reportBody"; text: modelData.label; width: parent.width; wrapMode: Text.Wrap }
                             Item {
                                 width: parent.width
                                 height: Math.max(40, choice.implicitHeight)
@@ -408,9 +542,17 @@ Rectangle {
                              && line.kind !== AgeingState.BandNav && line.kind !== AgeingState.Matrix
                     width: parent.width
                     height: Math.max(titleBlock.implicitHeight, valueText.implicitHeight)
+                    // the pencil card's band dot
+                    Rectangle {
+                        visible: line.colour !== ""
+                        y: 6
+                        width: 8; height: 8; radius: 2
+                        color: line.colour === "muted" ? OnbPalette.muted : line.colour
+                    }
                     Column {
                         id: titleBlock
-                        width: parent.width - (line.kind === AgeingState.Hero ? 0 : valueText.implicitWidth + 12)
+                        x: line.colour !== "" ? 16 : 0
+                        width: parent.width - x - (line.kind === AgeingState.Hero ? 0 : valueText.implicitWidth + 12)
                         StyledText {
                             objectName: line.viewKey + "-title"
                             width: parent.width
@@ -462,6 +604,27 @@ Rectangle {
                     }
                 }
 
+                // the row's sheets: why Tally may read differently, what makes up On Account
+                Repeater {
+                    model: line.links
+                    delegate: Item {
+                        required property var modelData
+                        objectName: modelData.key
+                        width: Math.min(content.width, linkText.implicitWidth + 8)
+                        height: Math.max(40, linkText.implicitHeight)
+                        property real radius: 6
+                        StyledText {
+                            id: linkText
+                            width: Math.min(implicitWidth, content.width - 8)
+                            anchors.verticalCenter: parent.verticalCenter
+                            wrapMode: Text.Wrap
+                            role: "reportAction"; tint: OnbPalette.accent
+                            text: modelData.text
+                        }
+                        VTapArea { Accessible.name: modelData.text; onTapped: viewState.openSheet(modelData.action, modelData.row) }
+                    }
+                }
+
                 // a bill's due-date journey
                 BillDueDateJourneyLink {
                     objectName: line.viewKey + "-journey"
@@ -493,7 +656,8 @@ Rectangle {
                         height: parent.height
                         radius: 4
                         readonly property color neutral: OnbPalette.base(OnbKit.Neutral)
-                        color: line.accent ? OnbPalette.base(OnbKit.Income)
+                        color: line.colour === "muted" ? OnbPalette.muted : line.colour !== "" ? line.colour
+                             : line.accent ? OnbPalette.base(OnbKit.Income)
                                            : Qt.rgba((neutral.r + OnbPalette.border.r) / 2, (neutral.g + OnbPalette.border.g) / 2,
                                                      (neutral.b + OnbPalette.border.b) / 2, 1)
                     }

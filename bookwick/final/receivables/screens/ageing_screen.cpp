@@ -125,7 +125,11 @@ AgeingState::AgeingState(QObject* parent)
                                              {"party", &AgeingItem::party},
                                              {"asOn", &AgeingItem::asOn},
                                              {"amount", &AgeingItem::amount},
-                                             {"cells", &AgeingItem::cells}},
+                                             {"cells", &AgeingItem::cells},
+                                             {"links", &AgeingItem::links},
+                                             {"colour", &AgeingItem::colour},
+                                             {"amountsTop", &AgeingItem::amountsTop},
+                                             {"rowHeight", &AgeingItem::rowHeight}},
                                             [](const AgeingItem& i) { return i.key; }, this)) {
   setLogPrefix(QStringLiteral("[AGEING] "));
 }
@@ -134,8 +138,26 @@ AgeingState::~AgeingState() = default;
 
 void AgeingState::open(const QVariantMap& p) { open(p, ar::routeFrom(p)); }
 
+AgeingState::Inputs AgeingState::inputsOf(const QVariantMap& p) {
+  Inputs i;
+  i.company = ar::firstText(p, {"companyGuid"});
+  i.from = ar::firstText(p, {"fromDate", "fromYmd"});
+  i.to = ar::firstText(p, {"toDate", "toYmd"});
+  i.ledger = ar::optionalText(p, "ledgerGuid");
+  i.needsToday = ar::flag(p, {"needsToday", "endFromServer"});
+  i.deferLoad = ar::flag(p, {"deferLoad"});
+  i.reloadToken = p.value(QStringLiteral("reloadToken")).toLongLong();
+  if (const QVariant n = p.value(QStringLiteral("netReceivable")); n.isValid() && !n.isNull())
+    i.net = n.typeId() == QMetaType::QString ? Json(json::toStd(n.toString())) : Json(n.toDouble());
+  return i;
+}
+
 void AgeingState::open(const QVariantMap& p, CallRoutePtr rpc) {
   rpc_ = orCloud(std::move(rpc));
+  if (const QVariant d = p.value(QStringLiteral("dateApi")); d.canConvert<std::shared_ptr<FinalDateApi>>())
+    dates_ = d.value<std::shared_ptr<FinalDateApi>>();
+  inputs_ = inputsOf(p);
+  embedded_ = ar::flag(p, {"embedded"});
   companyGuid_ = ar::firstText(p, {"companyGuid"});
   companyName_ = ar::firstText(p, {"companyName"});
   fromDate_ = ar::firstText(p, {"fromDate", "fromYmd"});
@@ -154,8 +176,7 @@ void AgeingState::open(const QVariantMap& p, CallRoutePtr rpc) {
   popAtInitialBand_ = ar::flag(p, {"popAtInitialBand"});
   fromDashboard_ = ar::flag(p, {"fromDashboard"});
   backLabel_ = ar::firstText(p, {"backLabel"});
-  if (const QVariant n = p.value(QStringLiteral("netReceivable")); n.isValid() && !n.isNull())
-    netReceivable_ = n.typeId() == QMetaType::QString ? Json(json::toStd(n.toString())) : Json(n.toDouble());
+  netReceivable_ = inputs_.net;
   if (const QVariant e = p.value(QStringLiteral("ageingEdges")); e.canConvert<QVariantList>() && !e.toList().isEmpty()) {
     std::vector<std::int64_t> edges;
     for (const QVariant& v : e.toList()) edges.push_back(v.toLongLong());
@@ -163,12 +184,42 @@ void AgeingState::open(const QVariantMap& p, CallRoutePtr rpc) {
   }
   setShown(true);
   rebuild();
-  if (!ar::flag(p, {"deferLoad"})) load();
+  if (!inputs_.deferLoad) load();
+}
+
+void AgeingState::update(const QVariantMap& p) {
+  const Inputs was = inputs_;
+  const Inputs now = inputsOf(p);
+  inputs_ = now;
+  const bool scope = was.company != now.company || was.needsToday != now.needsToday || was.from != now.from ||
+                     was.to != now.to || was.ledger != now.ledger;
+  if (now.deferLoad) {
+    // The host's own figures are not ready: note the change and drop the read on its way.
+    pendingReset_ = pendingReset_ || scope;
+    ++readToken_;
+    dropRequest();
+    return;
+  }
+  if (!scope && !pendingReset_ && !was.deferLoad && was.reloadToken == now.reloadToken && was.net == now.net) return;
+  if (scope || pendingReset_) {
+    datePicked_ = false;
+    companyGuid_ = now.company;
+    companyName_ = ar::firstText(p, {"companyName"});
+    ledgerGuid_ = now.ledger;
+    customer_ = ar::firstText(p, {"customer", "customerName"});
+    fromDate_ = now.from;
+    toDate_ = screenToDate_ = now.to;
+    selectedBand_.reset();
+  }
+  pendingReset_ = false;
+  needsToday_ = !datePicked_ && now.needsToday;
+  netReceivable_ = now.net;
+  load();
 }
 
 FinalDateApi& AgeingState::dateApi() {
-  if (!fallbackDates_) fallbackDates_ = std::make_unique<FinalDateApi>(rpc_);
-  return *fallbackDates_;
+  if (!dates_) dates_ = std::make_shared<FinalDateApi>(rpc_);
+  return *dates_;
 }
 
 ageing_reply::AgeingSelection AgeingState::current() const {
@@ -218,6 +269,7 @@ bool AgeingState::acceptReply(const Json& reply) {
   check.columns = columns_;
   ageing_reply::validateReply(reply, check);
   reply_ = reply;
+  measured_.clear();
   return true;
 }
 
@@ -231,6 +283,17 @@ void AgeingState::statusSettled() { rebuild(); }
 void AgeingState::setTextScale(double s) {
   if (s == textScale_) return;
   textScale_ = s;
+  const bool large = largeText();
+  if (large != oneBand_) {
+    // One band at a time keeps the band the strip was on; back at the table the strip returns there.
+    if (large && stripShown_ && bandWidth_ > 0) {
+      bandPosition_ = bandOffset_ / bandWidth_;
+      firstBand_ = std::max(0, int(std::lround(bandPosition_)));
+    } else if (!large) {
+      restorePending_ = true;
+    }
+    oneBand_ = large;
+  }
   rebuild();
 }
 
@@ -257,6 +320,7 @@ QVariantMap AgeingState::pushed() const {
                 {QStringLiteral("fromDate"), fromDate_},       {QStringLiteral("toDate"), toDate_},
                 {QStringLiteral("method"), method_},           {QStringLiteral("clock"), clock_},
                 {QStringLiteral("rpc"), QVariant::fromValue(rpc_)}};
+  if (dates_) p.insert(QStringLiteral("dateApi"), QVariant::fromValue(dates_));
   if (edges_) {
     QVariantList e;
     for (const std::int64_t v : *edges_) e << QVariant::fromValue(v);
@@ -266,13 +330,15 @@ QVariantMap AgeingState::pushed() const {
 }
 
 void AgeingState::openBand(const QString& band) {
-  if (fromDashboard_ || !ledgerGuid_) {
+  if (fromDashboard_ || embedded_ || !ledgerGuid_) {
+    dateApi();  // the pushed screen shares it
     QVariantMap p = pushed();
     if (ledgerGuid_) p.insert(QStringLiteral("ledgerGuid"), *ledgerGuid_);
     if (!customer_.isEmpty()) p.insert(QStringLiteral("customer"), customer_);
     p.insert(QStringLiteral("initialBand"), band);
     p.insert(QStringLiteral("popAtInitialBand"), true);
-    p.insert(QStringLiteral("backLabel"), fromDashboard_ ? QStringLiteral("Back to receivables") : QStringLiteral("Back to ageing report"));
+    p.insert(QStringLiteral("backLabel"),
+             fromDashboard_ || embedded_ ? QStringLiteral("Back to receivables") : QStringLiteral("Back to ageing report"));
     if (services_.push) services_.push(ScreenIds::receivablesAgeing, p);
     return;
   }
@@ -285,6 +351,7 @@ void AgeingState::openDebtor(const QString& ledgerGuid, const QString& band) {
   QString name;
   for (const Json& row : maps(at(map(at(*reply_, "answer")), "export_rows")))
     if (ar::text(row, "ledger_guid") == ledgerGuid) name = ar::text(row, "customer");
+  dateApi();
   QVariantMap p = pushed();
   p.insert(QStringLiteral("ledgerGuid"), ledgerGuid);
   p.insert(QStringLiteral("customer"), name);
@@ -331,6 +398,33 @@ QCoro::Task<void> AgeingState::voucher(QString voucherGuid) {
     rebuild();
   }
   if (failed) std::rethrow_exception(failed);
+}
+
+void AgeingState::openSheet(const QString& action, int billRow) {
+  launchAndLog(sheet(action, billRow), QStringLiteral("[AGEING] "));
+}
+
+QCoro::Task<void> AgeingState::sheet(QString action, int billRow) {
+  if (!reply_ || !dialogs()) co_return;
+  const std::vector<Json> rows = maps(at(map(at(*reply_, "bills")), "export_rows"));
+  if (billRow < 0 || billRow >= int(rows.size())) co_return;
+  const Json& row = rows[size_t(billRow)];
+  // Every figure here was read with the reply, so building the sheet does not fail.
+  const std::vector<ageing_texts::SheetLine> lines =
+      action == u"tally" ? ageing_texts::tallyDifferenceLines(row) : ageing_texts::onAccountEntryLines(row);
+  QVariantList view;
+  for (const ageing_texts::SheetLine& l : lines)
+    view << QVariantMap{{QStringLiteral("key"), l.key},         {QStringLiteral("kind"), int(l.kind)},
+                        {QStringLiteral("title"), l.title},     {QStringLiteral("subtitle"), l.subtitle},
+                        {QStringLiteral("value"), l.value},     {QStringLiteral("voucher"), l.voucher}};
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/AgeingEntriesSheet.qml"));
+  request.properties = {{QStringLiteral("lines"), view}};
+  QPointer<AgeingState> self(this);
+  auto job = dialogs()->open(std::move(request));
+  const std::optional<QVariant> picked = co_await std::move(job);
+  if (!self || !isShown() || !picked || picked->toString().isEmpty()) co_return;
+  openVoucher(picked->toString());
 }
 
 void AgeingState::tap(int row) {
@@ -431,6 +525,7 @@ QCoro::Task<void> AgeingState::pickPeriod() {
   auto job = services_.chooseAsOn(dialogs(), toDate_, &dateApi());
   const std::optional<QString> picked = co_await std::move(job);
   if (!self || !isShown() || !picked) co_return;
+  datePicked_ = true;
   needsToday_ = false;
   if (*picked == toDate_) co_return;
   toDate_ = *picked;
@@ -486,7 +581,20 @@ void AgeingState::rebuild() {
     searchKey_ = viewKey();
   }
   std::vector<AgeingItem> out;
-  if (status() == Status::Loaded && reply_) {
+  if (status() == Status::Loaded && reply_ && design() != FullPage) {
+    try {
+      if (design() == PencilCard) {
+        pencilSummary(out);
+      } else {
+        out.push_back({QStringLiteral("ageing-change-period"), Period, QStringLiteral("Ageing as on ") + ageing_texts::date(toDate_), {},
+                       QStringLiteral("Change"), {}, 0, false, true});
+        summary(out);
+      }
+    } catch (const FormatError&) {
+      out.clear();
+      out.push_back({QStringLiteral("ageing-unreadable"), Empty, QStringLiteral("Amount unavailable")});
+    }
+  } else if (status() == Status::Loaded && reply_) {
     if (!ledgerGuid_) out.push_back({QStringLiteral("ageing-company"), Line, companyName_});
     if (!customer_.isEmpty()) out.push_back({QStringLiteral("ageing-customer"), Line, customer_});
     out.push_back({QStringLiteral("ageing-change-period"), Period,
@@ -496,6 +604,7 @@ void AgeingState::rebuild() {
     if (!ledgerGuid_ && !selectedBand_) out.push_back({QStringLiteral("ageing-view"), Chips});
     try {
       if (!selectedBand_) {
+        if (columns_ && !ledgerGuid_) debtorFrame(out);
         if (rows_ && !ledgerGuid_) debtorDetails(out);
         else if (columns_ && !ledgerGuid_) columnView(out);
         else summary(out);
@@ -513,6 +622,7 @@ void AgeingState::rebuild() {
   }
   items_->setRows(std::move(out));
   Q_EMIT frameChanged();
+  Q_EMIT tableChanged();
 }
 
 void AgeingState::summary(std::vector<AgeingItem>& out) const {
@@ -586,6 +696,97 @@ void AgeingState::summary(std::vector<AgeingItem>& out) const {
   out.push_back({QStringLiteral("ageing-tie-net"), Tie, label, {}, QbMoney::exact(net), {}, 0, false, false, true});
 }
 
+// The receivables home's card: the two choices, the as-on line, a row per band above 0 in its colour, the apart
+// lines and the reconciliation, always open.
+void AgeingState::pencilSummary(std::vector<AgeingItem>& out) const {
+  const Json& answer = map(at(*reply_, "answer"));
+  const Json& totals = map(at(answer, "totals"));
+  const Json& amounts = at(totals, "band_amounts");
+  const Json& counts = at(totals, "band_counts");
+  const bool partial = ar::text(answer, "state") == u"partial";
+  const std::vector<QString> apart = ar::apartShown(totals);
+  out.push_back({QStringLiteral("ageing-controls"), Controls, QStringLiteral("Age from"), QStringLiteral("Matching"),
+                 clock_ == u"due_date" ? QStringLiteral("Due date") : QStringLiteral("Bill date"), ageing_texts::matching(method_)});
+  out.push_back({QStringLiteral("ageing-change-period"), Period,
+                 QStringLiteral("As on ") + ageing_texts::date(toDate_) + QStringLiteral(" · including GST · tap a band for its bills"), {},
+                 QStringLiteral("Change"), {}, 0, false, true});
+  if (partial)
+    out.push_back({QStringLiteral("ageing-partial"), Note,
+                   QStringLiteral("Some bill balances do not match their ledger closing. Check the supporting bills.")});
+  QStringList ordinary;
+  if (const Json& bands = at(totals, "bands"); bands.is_array())
+    for (const Json& b : bands)
+      if (const QString key = json::textForm(b); std::find(apart.begin(), apart.end(), key) == apart.end()) ordinary << key;
+  std::vector<std::pair<QString, double>> shown;
+  double largest = 0;
+  for (const QString& key : ordinary) {
+    const double a = ageing_reply::amount(at(amounts, key.toStdString().c_str()));
+    if (a <= 0) continue;
+    shown.emplace_back(key, a);
+    if (a > largest) largest = a;
+  }
+  for (const auto& [key, a] : shown) {
+    AgeingItem row{QStringLiteral("ageing-band-") + key, Band, ageing_reply::bandLabel(key, clock_),
+                   ageing_texts::countLabel(key, ar::integer(at(counts, key.toStdString().c_str()))), QbMoney::compact(a),
+                   QbMoney::exact(a), largest > 0 ? a / largest : 0, true, true, false, key};
+    row.colour = ageing_texts::pencilBandColour(key, ordinary);
+    out.push_back(std::move(row));
+  }
+  if (shown.empty()) out.push_back({QStringLiteral("ageing-no-bands"), Empty, QStringLiteral("No open bills in this period.")});
+  for (const QString& b : apart) {
+    const QString money = ar::exact(at(amounts, b.toStdString().c_str()));
+    out.push_back({QStringLiteral("ageing-apart-") + b, Apart,
+                   b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches ") + money + QStringLiteral(" · not customers")
+                                                   : QStringLiteral("Not from sales · money you paid ") + money,
+                   {}, {}, {}, 0, false, true, false, b});
+  }
+  out.push_back({QStringLiteral("ageing-reconciliation"), Heading, QStringLiteral("How open bills reconcile")});
+  if (!apart.empty()) {
+    out.push_back({QStringLiteral("ageing-tie-sales"), Tie, QStringLiteral("Open bills from sales"), {}, ar::exact(at(totals, "sale_open_bills"))});
+    for (const QString& b : apart)
+      out.push_back({QStringLiteral("ageing-tie-") + b, Tie,
+                     b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches") : QStringLiteral("Money you paid"), {},
+                     ar::exact(at(amounts, b.toStdString().c_str()))});
+  } else {
+    out.push_back({QStringLiteral("ageing-tie-open"), Tie, QStringLiteral("Open bills"), {}, ar::exact(at(totals, "gross_open_bills"))});
+  }
+  out.push_back({QStringLiteral("ageing-tie-credits"), Tie,
+                 partial ? QStringLiteral("Unapplied credits") : QStringLiteral("Less: unapplied credits"), {},
+                 ar::exact(at(totals, "unapplied_credits"))});
+  const double net = ageing_reply::amount(at(totals, "net_receivable"));
+  out.push_back({QStringLiteral("ageing-tie-net"), Tie,
+                 net < 0 ? (partial ? QStringLiteral("Ledger net credit balance") : QStringLiteral("Net credit balance"))
+                         : (partial ? QStringLiteral("Ledger net receivable") : QStringLiteral("Net receivable")),
+                 {}, QbMoney::exact(net), {}, 0, false, false, true});
+}
+
+// Above both debtor tables: the open amounts with the ledger and bill counts, the apart lines, the partial
+// sentence and the compact age and matching buttons.
+void AgeingState::debtorFrame(std::vector<AgeingItem>& out) const {
+  const Json& answer = map(at(*reply_, "answer"));
+  const Json& totals = map(at(answer, "totals"));
+  const Json& amounts = at(totals, "band_amounts");
+  const Json& sale = at(totals, "sale_open_bills");
+  const Json& open = sale.is_null() ? at(totals, "gross_open_bills") : sale;
+  out.push_back({QStringLiteral("ageing-debtors-open"), Hero, QStringLiteral("Open amounts"),
+                 QString::number(ar::integer(at(answer, "full_source_count"))) + QStringLiteral(" ledgers\n") +
+                     QString::number(ar::integer(at(totals, "open_bill_count"))) + QStringLiteral(" open bills\nIncluding GST"),
+                 QbMoney::compact(ageing_reply::amount(open)), QbMoney::exactText(open)});
+  for (const QString& b : ar::apartShown(totals)) {
+    const QString money = ar::exact(at(amounts, b.toStdString().c_str()));
+    out.push_back({QStringLiteral("ageing-apart-") + b, Apart,
+                   b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches ") + money + QStringLiteral(" · not customers")
+                                                   : QStringLiteral("Not from sales · money you paid ") + money,
+                   {}, {}, {}, 0, false, true, false, b});
+  }
+  if (ar::text(answer, "state") == u"partial")
+    out.push_back({QStringLiteral("ageing-partial"), Note,
+                   QStringLiteral("Some bill balances do not match their ledger closing. Check the supporting bills.")});
+  out.push_back({QStringLiteral("ageing-controls"), Controls, {}, {},
+                 clock_ == u"due_date" ? QStringLiteral("Age: due date") : QStringLiteral("Age: bill date"),
+                 method_ == u"fifo_adjusted" ? QStringLiteral("Match: oldest first") : QStringLiteral("Match: Tally refs")});
+}
+
 void AgeingState::bandDebtors(std::vector<AgeingItem>& out) const {
   const Json& answer = map(at(*reply_, "answer"));
   const Json& totals = map(at(answer, "totals"));
@@ -627,6 +828,10 @@ void AgeingState::bills(std::vector<AgeingItem>& out) const {
   const size_t shown = std::min(rows.size(), size_t(billsShown_));
   for (size_t i = 0; i < shown; ++i) {
     const Json& row = rows[i];
+    if (at(row, "on_account") == Json(true)) {
+      out.push_back(onAccountRow(row, int(i)));
+      continue;
+    }
     const QString guid = ar::text(row, "voucher_guid");
     QStringList lines{ageing_texts::billAgeLabel(row, clock_)};
     const Json& nothing = at(row, "customer_nothing_to_collect");
@@ -645,6 +850,7 @@ void AgeingState::bills(std::vector<AgeingItem>& out) const {
                    (ledgerGuid_ ? QString() : ar::text(row, "customer") + QStringLiteral(" · ")) + QStringLiteral("Bill: ") +
                        ageing_texts::date(ar::text(row, "bill_date")),
                    ar::exact(at(row, "amount")), detail, 0, false, !guid.isEmpty() && !openingVoucher_, false, guid});
+    if (const QVariantMap note = tallyNote(row, int(i)); !note.isEmpty()) out.back().links << note;
     if (const Json& journey = at(row, "due_date_journey"); journey.is_object()) {
       AgeingItem& b = out.back();
       b.journey = json::toQString(journey.dump());
@@ -742,7 +948,7 @@ void AgeingState::onAccount(std::vector<AgeingItem>& out) const {
     const size_t shown = std::min(unpaid.size(), size_t(billsShown_));
     out.push_back({QStringLiteral("ageing-on-account-unpaid-heading"), Heading,
                    QStringLiteral("Unpaid · ") + QString::number(unpaid.size())});
-    for (size_t i = 0; i < shown; ++i) out.push_back(onAccountRow(*unpaid[i]));
+    for (size_t i = 0; i < shown; ++i) out.push_back(onAccountRow(*unpaid[i], int(unpaid[i] - rows.data())));
     out.push_back({QStringLiteral("ageing-on-account-showing"), Caption,
                    QStringLiteral("Showing ") + QString::number(shown) + QStringLiteral(" of ") + QString::number(unpaid.size()) +
                        QStringLiteral(" customers")});
@@ -757,11 +963,11 @@ void AgeingState::onAccount(std::vector<AgeingItem>& out) const {
     out.push_back({QStringLiteral("ageing-on-account-settled-note"), Caption,
                    QStringLiteral("Their receipts or bills, not set against a bill in Tally, cover all of their On Account.")});
     if (open)
-      for (const Json* r : settled) out.push_back(onAccountRow(*r));
+      for (const Json* r : settled) out.push_back(onAccountRow(*r, int(r - rows.data())));
   }
 }
 
-AgeingItem AgeingState::onAccountRow(const Json& row) const {
+AgeingItem AgeingState::onAccountRow(const Json& row, int index) const {
   const QString guid = ar::text(row, "ledger_guid");
   const bool nothing = at(row, "nothing_unpaid") == Json(true);
   const double balance = figure(at(row, "party_balance"));
@@ -805,8 +1011,26 @@ AgeingItem AgeingState::onAccountRow(const Json& row) const {
     lines << QStringLiteral("Also owes ") + QbMoney::exact(dated) + QStringLiteral(" on dated bills · ") + QbMoney::exact(balance) +
                  QStringLiteral(" in all");
   if (nothing && kept > 0) lines << QStringLiteral("Ask your accountant to match them in Tally.");
-  return {QStringLiteral("ageing-on-account-") + guid, Debtor, ledgerGuid_ ? QStringLiteral("Unpaid") : ar::text(row, "customer"),
-          lines.join(u'\n'), value, {}, 0, false, !ledgerGuid_, false, guid};
+  AgeingItem item{QStringLiteral("ageing-on-account-") + guid, Debtor, ledgerGuid_ ? QStringLiteral("Unpaid") : ar::text(row, "customer"),
+                  lines.join(u'\n'), value, {}, 0, false, !ledgerGuid_, false, guid};
+  if (const QVariantMap note = tallyNote(row, index); !note.isEmpty()) item.links << note;
+  const Json& entries = at(row, "on_account_entries");
+  if (kept + (entries.is_array() ? qint64(entries.size()) : 0) > 0)
+    item.links << QVariantMap{{QStringLiteral("key"), QStringLiteral("ageing-on-account-entries-") + guid},
+                              {QStringLiteral("text"), QStringLiteral("See the entries ›")},
+                              {QStringLiteral("action"), QStringLiteral("entries")},
+                              {QStringLiteral("row"), index}};
+  return item;
+}
+
+QVariantMap AgeingState::tallyNote(const Json& row, int index) const {
+  if (!at(row, "tally_difference").is_object()) return {};
+  const Json& occurrence = at(row, "reference_occurrence");
+  return {{QStringLiteral("key"), QStringLiteral("ageing-tally-difference-") + ar::text(row, "ledger_guid") + u'-' +
+                                      (occurrence.is_null() ? ar::text(row, "reference") : json::textForm(occurrence))},
+          {QStringLiteral("text"), QStringLiteral("Your Tally may show a different figure · see why ›")},
+          {QStringLiteral("action"), QStringLiteral("tally")},
+          {QStringLiteral("row"), index}};
 }
 
 void AgeingState::debtorDetails(std::vector<AgeingItem>& out) const {
@@ -897,18 +1121,36 @@ QVariantMap AgeingState::cell(const Json& m, const QString& band, bool total) co
 
 void AgeingState::changeMoney(bool full) {
   if (full == fullRupees_) return;
-  // The first band in view stays first: the page is counted in bands, not in pixels.
+  // The band first in view stays first although the band width changes with the unit.
+  const int band = stripShown_ && bandWidth_ > 0 ? int(std::lround(bandOffset_ / bandWidth_)) : firstBand_;
   fullRupees_ = full;
+  firstBand_ = std::max(0, band);
   rebuild();
+  if (stripShown_) Q_EMIT scrollRequested(clampScroll(band * bandWidth_), false);
 }
 
 void AgeingState::shift(int step) {
   if (!reply_) return;
   const int c = int(columnBands().size());
-  const int last = largeText() ? c - 1 : std::max(0, c - bandsInView_);
-  const int next = std::clamp(firstBand_ + step, 0, std::max(0, last));
-  if (next == firstBand_) return;
-  firstBand_ = next;
+  if (oneBand_ || !stripShown_) {
+    const int next = std::clamp(firstBand_ + step, 0, std::max(0, c - 1));
+    bandPosition_ = next;
+    if (next == firstBand_) return;
+    firstBand_ = next;
+    rebuild();
+    return;
+  }
+  const double current = bandWidth_ > 0 ? std::round(bandOffset_ / bandWidth_) : 0;
+  Q_EMIT scrollRequested(clampScroll((current + step) * bandWidth_), true);
+}
+
+void AgeingState::setBandScroll(double offset) {
+  bandOffset_ = offset;
+  if (bandWidth_ <= 0 || !stripShown_) return;
+  bandPosition_ = offset / bandWidth_;
+  const int first = std::clamp(int(std::lround(bandPosition_)), 0, std::max(0, bandCount_ - 1));
+  if (first == firstBand_) return;
+  firstBand_ = first;
   rebuild();
 }
 
@@ -934,6 +1176,19 @@ void AgeingState::tapCell(int row, const QString& band) {
     else openDebtor(i.target, band);
     return;
   }
+}
+
+double AgeingState::advance(const QFontMetricsF& metrics, const QString& text) {
+  // Measured once per text while the reply, the unit and the text size stay.
+  const QString key = QString::number(textScale_) + u'|' + (fullRupees_ ? u'f' : u'l');
+  if (key != measuredKey_) {
+    measured_.clear();
+    measuredKey_ = key;
+  }
+  if (const auto it = measured_.constFind(text); it != measured_.cend()) return *it;
+  const double w = metrics.horizontalAdvance(text);
+  measured_.insert(text, w);
+  return w;
 }
 
 void AgeingState::columnView(std::vector<AgeingItem>& out) {
@@ -965,23 +1220,59 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
     out.push_back({QStringLiteral("ageing-columns-match"), Caption,
                    QString::number(rows.size() + otherRows.size()) + QStringLiteral(" matching ledgers · report totals unchanged")});
 
-  // How many band columns fit: the widest shown cell text, measured as drawn, plus its padding.
+  // The table's layout, only at a width the view has measured: the first column, then as many band columns
+  // as the widest shown cell text (measured as drawn, plus its padding) lets fit in the band area.
+  bandCount_ = c;
+  const bool laidOut = tableWidth_ > 0;
+  QFont font;
+  font.setPixelSize(std::max(1, int(std::lround(14 * textScale_))));
+  const QFontMetricsF metrics(font);
   if (!rows.empty() && c > 0) {
-    const double width = tableWidth_ > 0 ? tableWidth_ : 360;
-    const double first = std::min(224.0, width * (largeText() ? 0.55 : 0.52));
-    QFont font;
-    font.setPixelSize(std::max(1, int(std::lround(14 * textScale_))));
-    const QFontMetricsF metrics(font);
+    const double width = laidOut ? tableWidth_ : 360;
+    firstWidth_ = std::min(224.0, width * (largeText() ? 0.55 : 0.52));
+    bandArea_ = std::max(1.0, width - firstWidth_);
     double widest = 0;
+    const auto cellText = [this](const Json& m, const QString& band) {
+      const Json& amounts = at(m, "band_amounts");
+      const Json& v = amounts.is_object() ? at(amounts, band.toStdString().c_str()) : Json();
+      return ageing_texts::cellText(v, ageing_texts::hasEntries(m, band), fullRupees_);
+    };
     for (const QString& b : bands) {
-      for (const Json& r : rows) widest = std::max(widest, metrics.horizontalAdvance(cell(r, b, false).value(u"text"_qs).toString()));
-      if (showTotals) widest = std::max(widest, metrics.horizontalAdvance(cell(totals, b, true).value(u"text"_qs).toString()));
+      for (const Json& r : rows) widest = std::max(widest, advance(metrics, cellText(r, b)));
+      if (showTotals) widest = std::max(widest, advance(metrics, cellText(totals, b)));
     }
-    // In full rupees a narrow column wraps its amount after the commas rather than taking a page of its own.
-    const double m = fullRupees_ ? std::min(widest + 20, width - first) : widest + 20;
-    bandsInView_ = std::max(1, int(std::floor((width - first) / std::max(1.0, m))));
-    firstBand_ = std::clamp(firstBand_, 0, largeText() ? c - 1 : std::max(0, c - bandsInView_));
+    const double m = widest + 20;
+    const int n = std::max(1, int(std::floor(bandArea_ / m)));
+    bandWidth_ = bandArea_ / n;
+    // In lakh a column never gets narrower than its text (the strip scrolls to reach it); in full rupees it
+    // takes the band area and wraps its amounts after the commas.
+    if (!fullRupees_) bandWidth_ = std::max(bandWidth_, m);
+    bandsInView_ = std::max(1, int(std::floor(bandArea_ / bandWidth_)));
+    firstBand_ = std::clamp(firstBand_, 0, c - 1);
+    if (restorePending_ && !largeText() && laidOut) {
+      restorePending_ = false;
+      const double to = clampScroll(bandPosition_ * bandWidth_);
+      firstBand_ = std::clamp(int(std::lround(to / bandWidth_)), 0, c - 1);
+      QMetaObject::invokeMethod(this, [this, to] { Q_EMIT scrollRequested(to, false); }, Qt::QueuedConnection);
+    }
   }
+  stripShown_ = !rows.empty() && c > 0 && !largeText();
+  // One row's geometry: its name over the compact and exact closing and the notes; its tallest cell text.
+  // A text's height at a width: one line when it fits, which most do (widths come from the cache).
+  const auto height = [&](const QString& text, double width) {
+    if (advance(metrics, text) <= width) return metrics.height();
+    return metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), Qt::TextWordWrap, text).height();
+  };
+  const auto geometry = [&](AgeingItem& item) {
+    const double line = metrics.height();
+    const double nameH = height(item.title, firstWidth_ - 21);
+    double closing = (item.value.isEmpty() ? 0 : line * 1.3) + 4 + (item.detail.isEmpty() ? 0 : line);
+    for (const QString& note : item.subtitle.split(u'\n', Qt::SkipEmptyParts)) closing += 4 + height(note, firstWidth_ - 21);
+    double cellsH = 0;
+    for (const QVariant& c : item.cells) cellsH = std::max(cellsH, height(c.toMap().value(u"text"_qs).toString(), bandWidth_ - 20) * 1.5);
+    item.amountsTop = nameH + 12;
+    item.rowHeight = nameH + 12 + std::max(closing, cellsH) + 9;
+  };
 
   if (!rows.empty() && c > 0 && largeText()) {
     const QString band = bands[size_t(firstBand_)];
@@ -1015,7 +1306,7 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
                        QStringLiteral(" of ") + QString::number(c),
                    {}, {}, 0, firstBand_ >= 1, false, b < c});
     QVariantList heads;
-    for (int i = firstBand_; i < b; ++i) {
+    for (int i = 0; i < c; ++i) {
       const QString band = bands[size_t(i)];
       heads << QVariantMap{{QStringLiteral("text"), ageing_reply::bandLabel(band, clock_)}, {QStringLiteral("band"), band},
                            {QStringLiteral("entries"), ageing_texts::hasEntries(totals, band)}, {QStringLiteral("total"), true},
@@ -1026,17 +1317,18 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
     for (const Json& r : rows) {
       const QString id = ar::text(r, "company_guid") + u'/' + ar::text(r, "ledger_guid");
       QVariantList cells;
-      for (int i = firstBand_; i < b; ++i) cells << cell(r, bands[size_t(i)], false);
+      for (int i = 0; i < c; ++i) cells << cell(r, bands[size_t(i)], false);
       const auto closing = QbFields::number(at(r, "amount"));
       const QString compact = !closing ? QStringLiteral("—")
                                        : (*closing < 0 ? QStringLiteral("-") : QString()) + OnbFmt::compact(std::abs(*closing));
       out.push_back({QStringLiteral("ageing-column-debtor-") + id, Matrix, ar::text(r, "customer"),
                      ageing_texts::ageingRowNotes(r).join(u'\n'), compact, OnbFmt::moneyText(at(r, "amount"), true), 0, false, true,
                      false, ar::text(r, "ledger_guid"), {}, {}, {}, {}, {}, cells});
+      geometry(out.back());
     }
     if (showTotals) {
       QVariantList cells;
-      for (int i = firstBand_; i < b; ++i) cells << cell(totals, bands[size_t(i)], true);
+      for (int i = 0; i < c; ++i) cells << cell(totals, bands[size_t(i)], true);
       out.push_back({QStringLiteral("ageing-columns-totals"), Matrix, QStringLiteral("Age-band totals"), {}, {}, {}, 0, false, false,
                      true, {}, {}, {}, {}, {}, {}, cells});
     }

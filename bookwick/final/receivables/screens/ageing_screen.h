@@ -7,17 +7,20 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/receivables/ageing_reply.h"
+#include "kits/final_shared/final_date_api.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPointer>
+#include <algorithm>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class FinalDateApi;
 struct UniversalVoucherRequest;
 struct VoucherDrilldownOptions;
 
@@ -35,8 +38,17 @@ struct AgeingItem {
   QString journey, party, asOn, amount;
   // A column-table line's band cells in view: maps of text, band, entries (a tap opens them) and tip.
   QVariantList cells;
+  // Text buttons under a bill or On Account row: maps of key, text, action ("tally", "entries") and row (its
+  // place in the reply's bill rows).
+  QVariantList links;
+  QString colour;  // the pencil card's band colour: "#rrggbb", or "muted"
+  // A column-table row's geometry: from its top to the first line of its band amounts, and its height in the
+  // first column and in every band column, so each debtor's amounts line up with his compact closing.
+  double amountsTop = 0, rowHeight = 0;
   bool operator==(const AgeingItem&) const = default;
 };
+
+Q_DECLARE_METATYPE(std::shared_ptr<FinalDateApi>)
 
 struct AgeingServices {
   // Pushes a screen by id with its properties.
@@ -65,7 +77,15 @@ class AgeingState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* items READ items CONSTANT)
   // The debtor tables' name filter; it lasts while the date, the matching and the age basis stay.
   Q_PROPERTY(QString debtorSearch READ debtorSearch WRITE setDebtorSearch NOTIFY frameChanged)
-  Q_PROPERTY(bool fullRupees READ fullRupees NOTIFY frameChanged)
+  Q_PROPERTY(bool fullRupees READ fullRupees NOTIFY tableChanged)
+  // Full page, the receivables home's pencil card, or the plain embedded card.
+  Q_PROPERTY(int design READ design NOTIFY frameChanged)
+  // Names the selection the list shows: a new one starts the list at its top.
+  Q_PROPERTY(QString listKey READ listKey NOTIFY frameChanged)
+  // The column table's layout: the first column, one band column, and the band strip's whole width.
+  Q_PROPERTY(double firstColumnWidth READ firstColumnWidth NOTIFY tableChanged)
+  Q_PROPERTY(double bandWidth READ bandWidth NOTIFY tableChanged)
+  Q_PROPERTY(double bandStripWidth READ bandStripWidth NOTIFY tableChanged)
 
  public:
   enum Kind { Line, Caption, Period, Chips, Hero, Apart, Note, Controls, Heading, Band, Empty, Toggle, Tie,
@@ -73,6 +93,8 @@ class AgeingState : public ScreenState {
   Q_ENUM(Kind)
   enum View { Bands, Columns, Rows };
   Q_ENUM(View)
+  enum Design { FullPage, PencilCard, PlainCard };
+  Q_ENUM(Design)
 
   explicit AgeingState(QObject* parent = nullptr);
   ~AgeingState() override;
@@ -82,6 +104,10 @@ class AgeingState : public ScreenState {
   // debtorsOnly, debtorRows, endFromServer, band); starts the first read unless deferLoad.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(const QVariantMap& properties, CallRoutePtr rpc);
+  // The host built the page again with new inputs: a changed scope resets the dates and the band, a new
+  // reload epoch or dashboard figure reads again with the user's own, and while the host says wait nothing
+  // is read.
+  Q_INVOKABLE void update(const QVariantMap& properties);
 
   Q_INVOKABLE void load();
   // "Try again": a new read of the same selection.
@@ -91,6 +117,10 @@ class AgeingState : public ScreenState {
   Q_INVOKABLE void openBand(const QString& band);
   Q_INVOKABLE void openDebtor(const QString& ledgerGuid, const QString& band);
   Q_INVOKABLE void openVoucher(const QString& voucherGuid);
+  // A row's sheet: "tally" (why Tally may read differently) or "entries" (what makes up On Account), for the
+  // bill row at `billRow` of the reply; an entry picked there opens its voucher.
+  Q_INVOKABLE void openSheet(const QString& action, int billRow);
+  QCoro::Task<void> sheet(QString action, int billRow);
   QCoro::Task<void> voucher(QString voucherGuid);
   Q_INVOKABLE void tap(int row);
   Q_INVOKABLE void chooseView(int view);
@@ -121,10 +151,21 @@ class AgeingState : public ScreenState {
   QString debtorSearch() const { return search_; }
   void setDebtorSearch(const QString& s);
   bool fullRupees() const { return fullRupees_; }
+  QString listKey() const {
+    return QStringLiteral("ageing-") + selectedBand_.value_or(QStringLiteral("null")) + u'-' + method_ + u'-' + clock_ + u'-' +
+           fromDate_ + u'-' + toDate_;
+  }
+  int design() const { return fromDashboard_ && embedded_ ? PencilCard : embedded_ ? PlainCard : FullPage; }
   // The column table: the unit, a shift of the bands in view, the width it has, a tap on a band cell.
   Q_INVOKABLE void changeMoney(bool full);
   Q_INVOKABLE void shift(int step);
   Q_INVOKABLE void setTableWidth(double width);
+  // The band strip scrolled (the user's swipe or a requested move): the first band in view follows it.
+  Q_INVOKABLE void setBandScroll(double offset);
+  double firstColumnWidth() const { return firstWidth_; }
+  double bandWidth() const { return bandWidth_; }
+  double bandStripWidth() const { return bandWidth_ * double(bandCount_); }
+  double bandArea() const { return bandArea_; }
   Q_INVOKABLE void tapCell(int row, const QString& band);
   int firstBand() const { return firstBand_; }
   int bandsInView() const { return bandsInView_; }
@@ -139,6 +180,10 @@ class AgeingState : public ScreenState {
 
  Q_SIGNALS:
   void frameChanged();
+  // The column table's unit and layout.
+  void tableChanged();
+  // The view moves the band strip to `offset` (over 180 ms when animated).
+  void scrollRequested(double offset, bool animated);
 
  protected:
   QCoro::Task<Json> fetch() override;
@@ -152,12 +197,16 @@ class AgeingState : public ScreenState {
   FinalDateApi& dateApi();
   void rebuild();
   void summary(std::vector<AgeingItem>& out) const;
+  void pencilSummary(std::vector<AgeingItem>& out) const;
+  void debtorFrame(std::vector<AgeingItem>& out) const;
   void bandDebtors(std::vector<AgeingItem>& out) const;
   void bills(std::vector<AgeingItem>& out) const;
   void onAccount(std::vector<AgeingItem>& out) const;
-  AgeingItem onAccountRow(const Json& row) const;
+  AgeingItem onAccountRow(const Json& row, int index) const;
+  QVariantMap tallyNote(const Json& row, int index) const;
   void debtorDetails(std::vector<AgeingItem>& out) const;
   void columnView(std::vector<AgeingItem>& out);
+  double advance(const QFontMetricsF& metrics, const QString& text);
   std::vector<QString> columnBands() const;
   QVariantMap cell(const Json& m, const QString& band, bool total) const;
   void debtorSection(std::vector<AgeingItem>& out, const Json& row, const Json& bands) const;
@@ -167,15 +216,32 @@ class AgeingState : public ScreenState {
 
   AgeingServices services_ = AgeingServices::defaults();
   CallRoutePtr rpc_;
-  std::unique_ptr<FinalDateApi> fallbackDates_;
+  // The host's date service, else one over the screen's route; handed on to the screens it pushes.
+  std::shared_ptr<FinalDateApi> dates_;
+  // What the scope of the last inputs was, to tell what a host's new inputs change.
+  struct Inputs {
+    QString company, from, to;
+    std::optional<QString> ledger;
+    bool needsToday = false, deferLoad = false;
+    qint64 reloadToken = 0;
+    std::optional<Json> net;
+  } inputs_;
+  static Inputs inputsOf(const QVariantMap& p);
+  bool pendingReset_ = false, datePicked_ = false, embedded_ = false;
   QString companyGuid_, companyName_, fromDate_, toDate_, screenToDate_, customer_, backLabel_;
   std::optional<QString> ledgerGuid_, initialBand_, selectedBand_;
   std::optional<std::vector<std::int64_t>> edges_;
   std::optional<Json> netReceivable_;
   QString search_, searchKey_;
+  QHash<QString, double> measured_;  // cell and name widths of the held reply
+  QString measuredKey_;
   bool fullRupees_ = false, othersOpen_ = false;
-  int firstBand_ = 0, bandsInView_ = 1;
+  int firstBand_ = 0, bandsInView_ = 1, bandCount_ = 0;
   double tableWidth_ = 0;
+  double firstWidth_ = 224, bandWidth_ = 1, bandArea_ = 1, bandOffset_ = 0, bandPosition_ = 0;
+  bool restorePending_ = false, oneBand_ = false, stripShown_ = false;
+  double scrollExtent() const { return std::max(0.0, bandWidth_ * double(bandCount_) - bandArea_); }
+  double clampScroll(double x) const { return std::clamp(x, 0.0, scrollExtent()); }
   QString method_ = QStringLiteral("fifo_adjusted"), clock_ = QStringLiteral("due_date");
   bool columns_ = false, rows_ = false, needsToday_ = false, popAtInitialBand_ = false, fromDashboard_ = false;
   bool openingVoucher_ = false, reconcileOpen_ = false, settledOpen_ = false;
