@@ -1,6 +1,6 @@
 // The latest-day answers' reply check as one table over its sentences, and the supplier list's.
 #include "core/errors.h"
-#include "final/stories/latest_ledger_day_api.h"
+#include "kits/ledger_day/latest_ledger_day_api.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "final/customer_questions/customer_buying_payments_api.h"
 #include "final/customer_questions/ledger_closing_question.h"
 #include "final/customer_questions/party_balance_api.h"
-#include "final/stories/latest_ledger_day_api.h"
+#include "kits/ledger_day/latest_ledger_day_api.h"
 #include "services/api/cloud_route.h"
 #include "standins/cloud/ingest/ledger_questions.h"
 #include "tests/home_figures/home_books_cloud.h"
@@ -184,7 +184,9 @@ TEST_F(LedgerQuestionsBooks, LedgerQuestionsMatchBooks) {
     unpaid += moneyPaise(row["remaining_principal"]);
     EXPECT_TRUE(names.insert(row["invoice_key"].get<std::string>()).second) << "a bill twice";
   }
-  if (closings[indexOf(debtor)] < 0) EXPECT_EQ(unpaid, -closings[indexOf(debtor)]);
+  if (closings[indexOf(debtor)] < 0) {
+    EXPECT_EQ(unpaid, -closings[indexOf(debtor)]);
+  }
 
   // A company of another workspace is refused.
   session.accountId = QStringLiteral("ws-2");

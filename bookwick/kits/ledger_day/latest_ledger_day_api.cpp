@@ -1,4 +1,4 @@
-#include "final/stories/latest_ledger_day_api.h"
+#include "kits/ledger_day/latest_ledger_day_api.h"
 
 #include "core/errors.h"
 #include "core/reply_check.h"
