@@ -198,19 +198,23 @@ Rectangle {
                                     width: parent.width - 32 - 20
                                     spacing: 2
                                     Line { text: bill.date }
-                                    Flow {
+                                    Item {
                                         width: parent.width
-                                        spacing: 8
+                                        height: screen.wideBills ? Math.max(billNumber.implicitHeight, billAmount.implicitHeight)
+                                                                 : billNumber.implicitHeight + 2 + billAmount.implicitHeight
                                         VText {
-                                            width: screen.wideBills ? parent.width - billAmount.width - 8 : parent.width
+                                            id: billNumber
+                                            width: screen.wideBills ? parent.width - billAmount.implicitWidth - 8 : parent.width
                                             readonly property var style: OnbPalette.reportName(screen.ctx)
                                             text: bill.number
                                             font: style.font; color: style.color; wrapMode: Text.Wrap
                                         }
                                         QbExactAmount {
                                             id: billAmount
+                                            width: implicitWidth
+                                            anchors.right: parent.right
+                                            y: screen.wideBills ? 0 : billNumber.implicitHeight + 2
                                             prominent: true
-                                            align: Text.AlignRight
                                             text: bill.amount
                                         }
                                     }

@@ -188,11 +188,15 @@ Rectangle {
                                         }
                                         QbGlyph { kind: "open"; width: 16; height: 16; anchors.right: parent.right }
                                     }
-                                    Flow {
+                                    // Type at the left and amount at the right of one line, or the amount
+                                    // right-aligned under the type when narrow or at large text.
+                                    Item {
                                         width: parent.width
-                                        spacing: 8
+                                        height: screen.wideRows ? Math.max(typeText.implicitHeight, amountRow.implicitHeight)
+                                                                : typeText.implicitHeight + 4 + amountRow.implicitHeight
                                         VText {
-                                            width: screen.wideRows ? parent.width - amountRow.width - 8 : parent.width
+                                            id: typeText
+                                            width: screen.wideRows ? parent.width - amountRow.implicitWidth - 12 : parent.width
                                             readonly property var style: OnbPalette.reportBody(screen.ctx)
                                             text: voucher.type
                                             font: style.font; color: style.color; wrapMode: Text.Wrap
@@ -200,9 +204,10 @@ Rectangle {
                                         Row {
                                             id: amountRow
                                             objectName: "latest-day-amount-" + voucher.index
+                                            anchors.right: parent.right
+                                            y: screen.wideRows ? 0 : typeText.implicitHeight + 4
                                             spacing: 4
-                                            x: screen.wideRows ? 0 : parent.width - width
-                                            QbExactAmount { prominent: true; text: voucher.amount }
+                                            QbExactAmount { width: implicitWidth; prominent: true; text: voucher.amount }
                                             VText {
                                                 visible: voucher.side !== ""
                                                 readonly property var style: OnbPalette.reportMetric(screen.ctx)
@@ -227,12 +232,15 @@ Rectangle {
                                             spacing: 8
                                             Repeater {
                                                 model: voucher.splitNames
-                                                delegate: Flow {
+                                                delegate: Item {
                                                     required property int index
                                                     required property string modelData
                                                     readonly property bool inline: width >= 260 && AppTypography.scale <= 1.3
                                                     width: splitColumn.width
+                                                    height: inline ? Math.max(lineName.implicitHeight, lineAmount.implicitHeight)
+                                                                   : lineName.implicitHeight + 2 + lineAmount.implicitHeight
                                                     VText {
+                                                        id: lineName
                                                         width: parent.inline ? parent.width - lineAmount.implicitWidth - 8 : parent.width
                                                         readonly property var style: OnbPalette.reportBody(screen.ctx)
                                                         text: modelData
@@ -240,8 +248,8 @@ Rectangle {
                                                     }
                                                     VText {
                                                         id: lineAmount
-                                                        width: parent.inline ? implicitWidth : parent.width
-                                                        horizontalAlignment: Text.AlignRight
+                                                        anchors.right: parent.right
+                                                        y: parent.inline ? 0 : lineName.implicitHeight + 2
                                                         readonly property var style: OnbPalette.reportExact(screen.ctx)
                                                         text: voucher.splitAmounts[index] || ""
                                                         font: style.font; color: style.color

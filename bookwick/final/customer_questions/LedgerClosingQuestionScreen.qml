@@ -135,7 +135,7 @@ Rectangle {
                         visible: viewState.available
                         width: parent.width
                         spacing: 12
-                        QbExactAmount { objectName: "ledgerClosingExact"; text: viewState.figureExact }
+                        QbExactAmount { objectName: "ledgerClosingExact"; width: implicitWidth; text: viewState.figureExact }
                         VText {
                             objectName: "ledgerClosingSide"
                             visible: text !== ""

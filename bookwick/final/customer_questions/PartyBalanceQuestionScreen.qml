@@ -237,7 +237,7 @@ Rectangle {
                                     figure: Component {
                                         Row {
                                             spacing: 4
-                                            QbExactAmount { prominent: true; wrap: true; style: OnbPalette.reportExact(screen.ctx); text: party.amount }
+                                            QbExactAmount { width: implicitWidth; prominent: true; style: OnbPalette.reportExact(screen.ctx); text: party.amount }
                                             StyledText { role: "reportBody"; context: screen.ctx; text: party.direction }
                                         }
                                     }
