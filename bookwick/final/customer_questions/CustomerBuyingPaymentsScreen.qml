@@ -209,9 +209,9 @@ Rectangle {
                                             text: bill.number
                                             font: style.font; color: style.color; wrapMode: Text.Wrap
                                         }
-                                        QbExactAmount {
+                                        FittedAmount {
                                             id: billAmount
-                                            width: implicitWidth
+                                            maxWidth: parent.width
                                             anchors.right: parent.right
                                             y: screen.wideBills ? 0 : billNumber.implicitHeight + 2
                                             prominent: true

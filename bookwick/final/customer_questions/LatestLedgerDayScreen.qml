@@ -207,7 +207,7 @@ Rectangle {
                                             anchors.right: parent.right
                                             y: screen.wideRows ? 0 : typeText.implicitHeight + 4
                                             spacing: 4
-                                            QbExactAmount { width: implicitWidth; prominent: true; text: voucher.amount }
+                                            FittedAmount { maxWidth: rowColumn.width - 40; prominent: true; text: voucher.amount }
                                             VText {
                                                 visible: voucher.side !== ""
                                                 readonly property var style: OnbPalette.reportMetric(screen.ctx)

@@ -135,7 +135,7 @@ Rectangle {
                         visible: viewState.available
                         width: parent.width
                         spacing: 12
-                        QbExactAmount { objectName: "ledgerClosingExact"; width: implicitWidth; text: viewState.figureExact }
+                        FittedAmount { objectName: "ledgerClosingExact"; maxWidth: column.width - 32; text: viewState.figureExact }
                         VText {
                             objectName: "ledgerClosingSide"
                             visible: text !== ""

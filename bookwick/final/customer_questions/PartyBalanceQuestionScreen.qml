@@ -237,7 +237,7 @@ Rectangle {
                                     figure: Component {
                                         Row {
                                             spacing: 4
-                                            QbExactAmount { width: implicitWidth; prominent: true; style: OnbPalette.reportExact(screen.ctx); text: party.amount }
+                                            FittedAmount { maxWidth: rowsColumn.width / 2; prominent: true; style: OnbPalette.reportExact(screen.ctx); text: party.amount }
                                             StyledText { role: "reportBody"; context: screen.ctx; text: party.direction }
                                         }
                                     }
