@@ -145,6 +145,7 @@ UI_LINKS_ALLOWED = {
     "velmora_desktop_screens": "the desktop home hosts the company fetch, set-up guide, support and sync panels",
     "velmora_final_ai_ask_search": "the assistant's search fallback page is the home search view under a message",
     "velmora_compose_adapters": "the assistant's adapters read each area's answers through that area's own client",
+    "velmora_final_customer_questions": "the party balance evidence page shows a party's ledger story, drawn by the stories area",
 }
 # Ceilings: today's counts. Lower them as the code moves; the goal of each is 0.
 CEILINGS = {

@@ -157,6 +157,33 @@ Json sampleQuestionRegistry() {
                           "Sales Accounts with the Direct and Indirect Incomes, credits less debits.",
                           "built_sales_income_question")}));
 
+  // The ledger and party answers, each on its own screen after the ledger, customer or supplier is picked.
+  const auto ledgerQuestion = [](const char* id, const char* wording, const char* basis, const char* destination,
+                                 const char* focus = nullptr) {
+    Json extra{{"state", "live"}, {"destination", destination}};
+    if (focus) extra["focus"] = focus;
+    return listing(id, wording, "Ledgers", basis, std::move(extra));
+  };
+  const Json ledgersShelf = shelf(
+      "Ledgers and parties",
+      Json::array({ledgerQuestion("ledger.closing_as_on", "What is this ledger's closing balance?",
+                                  "The ledger's balance at the end of the day chosen.", "ledger_closing_as_on"),
+                   ledgerQuestion("ledger.period_debit", "How much was debited to this ledger?",
+                                  "The ledger's debit lines over the period.", "ledger_period_answer", "debit"),
+                   ledgerQuestion("ledger.last_entry", "When was this ledger last used?",
+                                  "The latest day the ledger has an entry.", "built_ledger_last_entry"),
+                   ledgerQuestion("customer.last_receipt", "When did this customer last pay us?",
+                                  "The latest day cash or bank money came in from the customer.", "built_customer_last_receipt"),
+                   ledgerQuestion("supplier.last_payment", "When did we last pay this supplier?",
+                                  "The latest day cash or bank money went out to the supplier.", "built_supplier_last_payment"),
+                   ledgerQuestion("party.biggest_balance", "Who holds our biggest balance?",
+                                  "Parties of one side by their closing on the day.", "built_party_balance_questions"),
+                   ledgerQuestion("creditor.debit_balances", "Which suppliers stand in our favour?",
+                                  "Creditors with a debit closing on the day.", "built_party_balance_questions"),
+                   ledgerQuestion("customer.buying_payment_activity", "Has this customer stopped buying and paying?",
+                                  "The last sale, the last receipt and the unpaid bills.",
+                                  "built_customer_buying_payment_activity")}));
+
   Json reply;
   reply["directory"] = shelf(
       "Question Bank", Json::array({topCustomers}),
@@ -164,7 +191,7 @@ Json sampleQuestionRegistry() {
                          Json::array({shelf("Receivables", Json::array({ageing, overdue}),
                                             Json::array({shelf("Follow-up", Json::array({chase, topCustomers}))}))})),
                    shelf("Sales and stock", Json::array({itemSales, stock})), salesShelf, moneyShelf, answersShelf,
-                   expensesShelf, profitShelf, incomeShelf}));
+                   expensesShelf, profitShelf, incomeShelf, ledgersShelf}));
   reply["ai_askable"] = {"sales.customers.top", "R2", "stock.closing", "customer.top_customer_sales",
                          "sales.customer.items", "sales.items.top_by_value", "sales.items.returns",
                          "sales.items.over_time", "sales.items.average_selling_rate", "sales.items.top_for_customer",

@@ -88,6 +88,11 @@ FinalQuestionPage finalQuestionPage(const FinalQuestionOpen& o) {
     for (auto it = extra.cbegin(); it != extra.cend(); ++it) m.insert(it.key(), it.value());
     return m;
   };
+  if (d == u"built_party_balance_questions")
+    return {ScreenIds::partyBalanceQuestion, with({{u"asOnYmd"_s, o.toYmd},
+                                                   {u"questionId"_s, id},
+                                                   {u"side"_s, o.pre.partySide.value_or(u"payable"_s)},
+                                                   {u"periodApi"_s, true}})};
   if (id == u"expenses.movement")
     return {ScreenIds::expenseMovement, with({{u"movementFilter"_s, o.expenseMovementFilter.value_or(u"all"_s)},
                                               {u"topN"_s, o.expenseTopN ? QVariant(*o.expenseTopN) : QVariant()},

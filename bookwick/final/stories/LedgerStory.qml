@@ -20,7 +20,14 @@ Item {
     property string period
     signal closeRequested()
     signal informationRequested()
-    readonly property var ctx: OnbPalette.context
+    // A page drawn light in any theme hands its light context and colours (ink, muted, accent, border, fill, card).
+    property var ctx: OnbPalette.context
+    property var tones: null
+    readonly property color inkTone: tones ? tones.ink : OnbPalette.ink
+    readonly property color mutedTone: tones ? tones.muted : OnbPalette.muted
+    readonly property color accentTone: tones ? tones.accent : OnbPalette.accent
+    readonly property color borderTone: tones ? tones.border : OnbPalette.border
+    readonly property color fillTone: tones && tones.fill ? tones.fill : OnbPalette.fill
     implicitHeight: column.implicitHeight
     focus: true
 
@@ -48,7 +55,7 @@ Item {
             text: parent.single
             wrapMode: Text.WrapAnywhere
             font: OnbPalette.reportExact(story.ctx).font
-            color: OnbPalette.ink
+            color: story.inkTone
         }
         Repeater {
             model: parent.lines
@@ -57,7 +64,7 @@ Item {
                 anchors.right: parent.right
                 text: modelData
                 font: OnbPalette.reportBody(story.ctx).font
-                color: OnbPalette.ink
+                color: story.inkTone
             }
         }
     }
@@ -68,14 +75,14 @@ Item {
         width: parent.width
         lead: Column {
             spacing: 2
-            VText { text: endpoint.point.name || ""; font: OnbPalette.reportName(story.ctx).font; color: OnbPalette.ink }
+            VText { text: endpoint.point.name || ""; font: OnbPalette.reportName(story.ctx).font; color: story.inkTone }
             VText {
                 visible: (endpoint.point.side || "") !== ""
                 text: endpoint.point.side || ""
                 width: parent.width
                 wrapMode: Text.Wrap
                 font: OnbPalette.caption(story.ctx).font
-                color: OnbPalette.muted
+                color: story.mutedTone
             }
         }
         figure: VText {
@@ -83,11 +90,11 @@ Item {
             text: endpoint.point.figure || ""
             wrapMode: Text.WrapAnywhere
             font: OnbPalette.reportExact(story.ctx).font
-            color: OnbPalette.ink
+            color: story.inkTone
         }
     }
 
-    component Divider: Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+    component Divider: Rectangle { width: parent.width; height: 1; color: story.borderTone }
 
     Column {
         id: column
@@ -113,7 +120,7 @@ Item {
                 anchors.centerIn: parent
                 text: "Ledger Story"
                 font: OnbPalette.reportTitle(story.ctx, 17).font
-                color: OnbPalette.ink
+                color: story.inkTone
             }
             IconTextButton {
                 objectName: "ledger-story-info"
@@ -132,9 +139,9 @@ Item {
             visible: story.sheet
             width: parent.width
             spacing: 4
-            VText { visible: story.kicker !== ""; text: story.kicker; font: OnbPalette.kicker(story.ctx).font; color: OnbPalette.muted }
-            VText { width: parent.width; wrapMode: Text.Wrap; text: story.title; font: OnbPalette.reportTitle(story.ctx).font; color: OnbPalette.ink }
-            VText { text: story.period; font: OnbPalette.caption(story.ctx).font; color: OnbPalette.muted }
+            VText { visible: story.kicker !== ""; text: story.kicker; font: OnbPalette.kicker(story.ctx).font; color: story.mutedTone }
+            VText { width: parent.width; wrapMode: Text.Wrap; text: story.title; font: OnbPalette.reportTitle(story.ctx).font; color: story.inkTone }
+            VText { text: story.period; font: OnbPalette.caption(story.ctx).font; color: story.mutedTone }
         }
 
         OnbSegmented {
@@ -154,7 +161,7 @@ Item {
             wrapMode: Text.Wrap
             text: story.storyState.breadcrumb
             font: OnbPalette.caption(story.ctx).font
-            color: OnbPalette.muted
+            color: story.mutedTone
         }
         VText {
             objectName: "ledger-story-heading"
@@ -162,7 +169,7 @@ Item {
             wrapMode: Text.Wrap
             text: story.storyState.heading
             font: OnbPalette.reportSection(story.ctx).font
-            color: OnbPalette.ink
+            color: story.inkTone
         }
         VText {
             visible: story.storyState.groupReason !== ""
@@ -170,7 +177,7 @@ Item {
             wrapMode: Text.Wrap
             text: story.storyState.groupReason
             font: OnbPalette.caption(story.ctx).font
-            color: OnbPalette.muted
+            color: story.mutedTone
         }
         VText {
             visible: story.storyState.viewReason !== ""
@@ -178,10 +185,12 @@ Item {
             wrapMode: Text.Wrap
             text: story.storyState.viewReason
             font: OnbPalette.caption(story.ctx).font
-            color: OnbPalette.muted
+            color: story.mutedTone
         }
 
         OnbCard {
+            color: story.tones ? story.tones.card : OnbPalette.card
+            border.color: story.borderTone
             Column {
                 width: parent.width
                 spacing: 10
@@ -194,7 +203,7 @@ Item {
                     objectName: "ledger-story-total"
                     visible: story.storyState.hasTotal
                     width: parent.width
-                    lead: VText { text: "Total"; font: OnbPalette.reportName(story.ctx).font; color: OnbPalette.ink }
+                    lead: VText { text: "Total"; font: OnbPalette.reportName(story.ctx).font; color: story.inkTone }
                     figure: Figures { single: story.storyState.totalFigure; lines: story.storyState.totalLines }
                 }
                 Divider { visible: story.storyState.atTop || story.storyState.hasTotal }
@@ -205,7 +214,7 @@ Item {
                     wrapMode: Text.Wrap
                     text: story.storyState.message
                     font: OnbPalette.reportBody(story.ctx).font
-                    color: OnbPalette.muted
+                    color: story.mutedTone
                 }
                 Repeater {
                     model: story.storyState.rows
@@ -240,7 +249,7 @@ Item {
                                     wrapMode: Text.Wrap
                                     text: row.label
                                     font: OnbPalette.reportName(story.ctx).font
-                                    color: OnbPalette.ink
+                                    color: story.inkTone
                                 }
                                 LedgerMovementPair {
                                     width: parent.width
@@ -251,7 +260,7 @@ Item {
                                             wrapMode: Text.Wrap
                                             text: row.voucherLine ? row.date : row.label
                                             font: row.voucherLine ? OnbPalette.caption(story.ctx).font : OnbPalette.reportName(story.ctx).font
-                                            color: row.voucherLine ? OnbPalette.muted : OnbPalette.ink
+                                            color: row.voucherLine ? story.mutedTone : story.inkTone
                                         }
                                         Repeater {
                                             model: row.voucherLine ? [] : [row.countLine, row.totalsReason, row.reason].filter(t => t !== "")
@@ -261,7 +270,7 @@ Item {
                                                 wrapMode: Text.Wrap
                                                 text: modelData
                                                 font: OnbPalette.caption(story.ctx).font
-                                                color: OnbPalette.muted
+                                                color: story.mutedTone
                                             }
                                         }
                                     }
@@ -273,7 +282,7 @@ Item {
                                     wrapMode: Text.Wrap
                                     text: row.reason
                                     font: OnbPalette.caption(story.ctx).font
-                                    color: OnbPalette.muted
+                                    color: story.mutedTone
                                 }
                             }
                             VText {
@@ -282,7 +291,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "›"
                                 font.pixelSize: 20 * AppTypography.scale
-                                color: OnbPalette.muted
+                                color: story.mutedTone
                             }
                             VTapArea {
                                 enabled: row.tappable
@@ -297,10 +306,10 @@ Item {
                     width: parent.width
                     height: Math.max(44, more.implicitHeight + 12)
                     radius: 10
-                    color: OnbPalette.fill
+                    color: story.fillTone
                     activeFocusOnTab: true
                     Keys.onReturnPressed: story.storyState.loadMore()
-                    VText { id: more; anchors.centerIn: parent; text: story.storyState.loadMoreText; font: OnbPalette.labelStrong(story.ctx).font; color: OnbPalette.accent }
+                    VText { id: more; anchors.centerIn: parent; text: story.storyState.loadMoreText; font: OnbPalette.labelStrong(story.ctx).font; color: story.accentTone }
                     VTapArea { onTapped: story.storyState.loadMore() }
                     VFocusRing {}
                 }
@@ -328,12 +337,12 @@ Item {
         width: 44
         height: 44
         radius: 22
-        color: hover.hovered ? OnbPalette.fill : "transparent"
+        color: hover.hovered ? story.fillTone : "transparent"
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: tip
         Keys.onReturnPressed: tapped()
-        VText { anchors.centerIn: parent; text: button.glyph; font.pixelSize: 22 * AppTypography.scale; font.weight: Font.DemiBold; color: OnbPalette.ink }
+        VText { anchors.centerIn: parent; text: button.glyph; font.pixelSize: 22 * AppTypography.scale; font.weight: Font.DemiBold; color: story.inkTone }
         HoverHandler { id: hover }
         VToolTip { text: button.tip; visible: hover.hovered; delay: 600 }
         VTapArea { onTapped: button.tapped() }

@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "core/reply_check.h"
 #include "final/stories/bill_journey_api.h"
-#include "final/stories/latest_ledger_day_api.h"
+#include "kits/ledger_day/latest_ledger_day_api.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/base/navigator.h"
 #include "final/stories/stories_screen_ids.h"

@@ -149,3 +149,16 @@ QCoro::Task<Json> FinalQuestionApi::aiAskModel(QString prompt, QString userMessa
   params["userMessage"] = json::fromQString(userMessage);
   co_return co_await request(QStringLiteral("aiAskModel"), std::move(params));
 }
+
+CallRoutePtr questionRouteOf(const QVariantMap& properties) {
+  for (const char* key : {"rpc", "call", "api"}) {
+    const QVariant v = properties.value(QString::fromLatin1(key));
+    if (v.canConvert<CallRoutePtr>())
+      if (CallRoutePtr r = v.value<CallRoutePtr>()) return r;
+    if (v.canConvert<std::shared_ptr<const FinalQuestionApi>>())
+      if (const auto a = v.value<std::shared_ptr<const FinalQuestionApi>>()) return a->customerRoute();
+    if (v.canConvert<std::shared_ptr<FinalQuestionApi>>())
+      if (const auto a = v.value<std::shared_ptr<FinalQuestionApi>>()) return a->customerRoute();
+  }
+  return cloudRoute();
+}

@@ -13,6 +13,7 @@
 #include "final_records/final_question_drill.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -85,3 +86,7 @@ class FinalQuestionApi : public CallRoute, public std::enable_shared_from_this<F
   CallRoutePtr rpc_;
   std::shared_ptr<ApiClient> client_;
 };
+
+// The route an opener hands a page in its properties: the first of "rpc", "call" and "api" holding a call
+// route or a question API (then its customerRpc); the cloud route when none does.
+CallRoutePtr questionRouteOf(const QVariantMap& properties);

@@ -6,7 +6,7 @@
 #include "core/errors.h"
 #include "core/service_code_error.h"
 #include "final/stories/bill_journey_api.h"
-#include "final/stories/latest_ledger_day_api.h"
+#include "kits/ledger_day/latest_ledger_day_api.h"
 #include "final/stories/ledger_party_month_drill.h"
 #include "final/stories/stories_screens.h"
 #include "kits/base/navigator.h"

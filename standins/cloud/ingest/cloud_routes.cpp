@@ -11,6 +11,7 @@
 #include "standins/cloud/ingest/gst_books_routes.h"
 #include "standins/cloud/ingest/home_activity_routes.h"
 #include "standins/cloud/ingest/home_money_routes.h"
+#include "standins/cloud/ingest/ledger_questions.h"
 #include "standins/cloud/ingest/ledger_snapshot_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
 #include "standins/cloud/ingest/profit_routes.h"
@@ -108,6 +109,8 @@ const RouteFile kFiles[] = {
      [](CloudStandin& s, CloudRoutes& r) { registerReceivablesQuestionRoutes(s, r.ingest, r.receivablesQuestions); }},
     {"customer_snapshot", true,
      [](CloudStandin& s, CloudRoutes& r) { registerCustomerSnapshotRoutes(s, r.ingest, r.customerSnapshot); }},
+    {"ledger_questions", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerLedgerQuestionRoutes(s, r.ingest, r.ledgerQuestions); }},
     {"gst_books", true, [](CloudStandin& s, CloudRoutes& r) { registerGstBooksRoutes(s, r.ingest); }},
     {"ai_ask", true, [](CloudStandin& s, CloudRoutes& r) { registerAiAskRoutes(s, r.ingest, r.aiAsk); }},
     {"question_answers", true,

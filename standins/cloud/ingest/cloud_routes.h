@@ -17,6 +17,7 @@
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/profit_routes.h"
 #include "standins/cloud/ingest/income_question_routes.h"
+#include "standins/cloud/ingest/ledger_questions.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/llm_vevoru_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
@@ -80,6 +81,7 @@ struct CloudRoutes {
   std::shared_ptr<IncomeQuestionSwitches> incomeQuestions = std::make_shared<IncomeQuestionSwitches>();
   std::shared_ptr<ReceivablesQuestionSwitches> receivablesQuestions = std::make_shared<ReceivablesQuestionSwitches>();
   std::shared_ptr<CustomerSnapshotSwitches> customerSnapshot = std::make_shared<CustomerSnapshotSwitches>();
+  std::shared_ptr<LedgerQuestionSwitches> ledgerQuestions = std::make_shared<LedgerQuestionSwitches>();
   std::shared_ptr<ExpenseSettlementSwitches> expenseSettlement = std::make_shared<ExpenseSettlementSwitches>();
   // The voucher queue over `ingest`'s store; its clock and switches are the caller's to set.
   std::shared_ptr<VoucherQueueCloud> voucherQueue = std::make_shared<VoucherQueueCloud>();
@@ -95,7 +97,7 @@ struct CloudRoutes {
 // then the ones over the synced books: "ingest", "sales_bill_snapshot", "final_masters", "drilldown",
 // "voucher_snapshots", "analysis_reports", "customer_analysis", "sales_dashboard", "bill_journey", "customer_vouchers", "customer_position", "customer_bills",
 // "home_activity", "home_money", "cash_bank", "ledger_snapshots", "home_figures", "profit_questions", "money_questions",
-// "stock_margin", "receivables_questions", "gst_books", "ai_ask",
+// "stock_margin", "receivables_questions", "customer_snapshot", "ledger_questions", "gst_books", "ai_ask",
 // "question_answers", "voucher_prompt", "llm_vevoru".
 const std::vector<std::string>& routeFileNames();
 // The files over the synced books (they need `ingest->store`).

@@ -7,6 +7,7 @@
 #include "final/customer_snapshot/snapshot_texts.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/navigator.h"
+#include "kits/qb/final_question_api.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "kits/qb/qb_widgets.h"
@@ -164,6 +165,8 @@ void CustomerSnapshotScreenState::open(const QVariantMap& p) {
   if (const QString c = firstOf(p, {"compareToDate"}); !c.isEmpty()) scope.compareToDate = c;
   CustomerSnapshotLoader loader = p.value(u("loader")).value<CustomerSnapshotLoader>();
   if (const QVariant api = p.value(u("analysisApi")); api.canConvert<CallRoutePtr>()) analysisRoute_ = api.value<CallRoutePtr>();
+  // An opener that hands its call on (a question answer) has the snapshot read through it too.
+  if (!loader && (p.contains(u("call")) || p.contains(u("rpc")))) loader = customerSnapshotLoaderOver(questionRouteOf(p));
   setShown(true);
   setInputs(std::move(scope), firstOf(p, {"companyName"}), firstOf(p, {"customerName", "customer", "ledgerName"}),
             std::move(loader), firstOf(p, {"focusKey", "focus"}), firstOf(p, {"title"}));

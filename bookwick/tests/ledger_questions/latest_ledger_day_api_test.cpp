@@ -1,7 +1,7 @@
 // The latest-entry answer's voucher read: what it sends, and every reply that does not echo the voucher
 // asked for is refused with the one message while a matching one is read by the voucher detail service.
 #include "core/errors.h"
-#include "final/stories/latest_ledger_day_api.h"
+#include "kits/ledger_day/latest_ledger_day_api.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Stories
+import Velmora.Final.CustomerQuestions
+
+// One party's balance proved by its ledger story, voucher-wise, each voucher opening. Drawn light.
+//   companyGuid, companyName, asOnYmd, questionId, side, rowJson (the party's row), call.
+Rectangle {
+    id: screen
+    objectName: "partyBalanceEvidenceScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string asOnYmd
+    property string questionId
+    property string side
+    property string rowJson
+    property var call: undefined
+    readonly property var ctx: OnbPalette.lightContext
+    readonly property var c: viewState.colours
+    readonly property real bodyWidth: Math.min(screen.width, 760) - 32
+    color: c.page
+
+    PartyBalanceEvidenceScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, asOnYmd: asOnYmd,
+                                            questionId: questionId, side: side, rowJson: rowJson, call: call })
+    Component.onDestruction: viewState.setShown(false)
+
+    BalancePageBar {
+        id: bar
+        title: "Balance evidence"
+        titleName: "balanceEvidenceTitle"
+        tallHeight: 112
+        tones: screen.c; ctx: screen.ctx
+    }
+
+    component Line: StyledText {
+        role: "reportBody"
+        context: screen.ctx
+        width: parent ? parent.width : 0
+        wrapMode: Text.Wrap
+    }
+    component Message: Column {
+        property string text
+        width: parent ? parent.width : 0
+        spacing: 8
+        Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: parent.text }
+        BalanceButton {
+            objectName: "balanceEvidenceRetry"
+            anchors.horizontalCenter: parent.horizontalCenter
+            tones: screen.c; ctx: screen.ctx
+            label: "Try again"
+            onTapped: viewState.retry()
+        }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: column.height + 32
+        clip: true
+        Column {
+            id: column
+            width: screen.bodyWidth
+            x: (screen.width - width) / 2
+            y: 16
+            spacing: 10
+            Line { objectName: "balanceEvidenceCompany"; text: viewState.companyName }
+            Line { objectName: "balanceEvidenceLedger"; role: "reportTitle"; text: viewState.ledgerName }
+            Line { text: viewState.asOnLine }
+            Line { objectName: "balanceEvidenceEntries"; visible: text !== ""; text: viewState.entriesLine }
+            Message {
+                objectName: "balanceEvidenceFailed"
+                visible: viewState.status === ScreenState.Failed
+                text: viewState.errorText
+            }
+            BusyIndicator {
+                anchors.horizontalCenter: parent.horizontalCenter
+                running: visible
+                visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
+            }
+            Message {
+                objectName: "balanceEvidenceUnavailable"
+                visible: viewState.status === ScreenState.Loaded && viewState.unavailableText !== ""
+                text: viewState.unavailableText
+            }
+            Line {
+                objectName: "balanceEvidenceUnreconciled"
+                visible: viewState.status === ScreenState.Loaded && viewState.unavailableText === "" && !viewState.reconciled
+                text: "This breakdown could not be reconciled."
+            }
+            LedgerStory {
+                objectName: "balanceEvidenceStory"
+                visible: viewState.status === ScreenState.Loaded && viewState.reconciled
+                width: parent.width
+                storyState: viewState.storyState
+                ctx: screen.ctx
+                tones: screen.c
+            }
+        }
+    }
+}

@@ -1,0 +1,70 @@
+#include "final/customer_questions/customer_question_services.h"
+
+#include "core/clock.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/navigator.h"
+#include "kits/final_shared/final_as_on_picker.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/qb/qb_sheets.h"
+#include "kits/report/onb_theme.h"
+
+#include <QColor>
+#include <QDate>
+#include <QLocale>
+#include <memory>
+
+CustomerQuestionServices CustomerQuestionServices::defaults() {
+  CustomerQuestionServices s;
+  s.pickAsOn = [](DialogHost* host, QString date, QString title, CallRoutePtr route) -> QCoro::Task<std::optional<QString>> {
+    // The periods come through the screen's own call, so a dashboard's remembered answers serve the picker too.
+    const auto api = std::make_unique<FinalDateApi>(route);
+    FinalAsOnOptions options;
+    options.api = api.get();
+    options.title = std::move(title);
+    auto job = showFinalAsOnDateSelector(host, std::move(date), std::move(options));
+    co_return co_await std::move(job);
+  };
+  s.information = [](DialogHost* host, QString basis, Json info, QString second, QString title) -> QCoro::Task<void> {
+    auto job = showQbInformation(host, basis, Json::object(), info, second, title);
+    co_await std::move(job);
+  };
+  s.push = [](QString id, QVariantMap properties) { return Navigator::instance().push(std::move(id), std::move(properties)); };
+  s.note = [](DialogHost* host, QString title, QString text) -> QCoro::Task<void> {
+    if (!host) co_return;
+    ModalRequest request;
+    request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerQuestions/CustomerQuestionNote.qml"));
+    request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("text"), text}};
+    auto job = host->open(std::move(request));
+    co_await std::move(job);
+  };
+  s.voucher = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
+    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  };
+  return s;
+}
+
+namespace customer_questions {
+
+QString text(const QVariantMap& p, const char* key) { return p.value(QString::fromLatin1(key)).toString(); }
+
+QString dayOr(const QString& ymd) {
+  return ymd.isEmpty() ? Clock::instance().indiaToday().toString(QStringLiteral("yyyyMMdd")) : ymd;
+}
+
+QVariantMap lightColours() {
+  const OnbTheme& t = OnbTheme::light();
+  const auto colour = [](quint32 rgb) { return QColor::fromRgba(rgb | 0xff000000u).name(); };
+  return {{QStringLiteral("page"), colour(t.page)},   {QStringLiteral("card"), colour(t.card)},
+          {QStringLiteral("border"), colour(t.border)}, {QStringLiteral("ink"), colour(t.ink)},
+          {QStringLiteral("muted"), colour(t.muted)},   {QStringLiteral("accent"), colour(t.accent)},
+          {QStringLiteral("fill"), colour(t.fill)}};
+}
+
+QString dayText(const QString& text) {
+  QDate d = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+  if (!d.isValid()) d = QDate::fromString(text.left(10), Qt::ISODate);
+  if (!d.isValid()) return QStringLiteral("Date unavailable");
+  return QLocale().toString(d, QStringLiteral("d MMM yyyy"));
+}
+
+}  // namespace customer_questions
