@@ -15,6 +15,8 @@ Rectangle {
     property int titleLines: 1
     property var titleStyle: OnbPalette.reportTitle(OnbPalette.context)
     property var actions: null
+    // A full-screen dialog page closes: a "✕" with the tooltip "Close" in place of the back arrow.
+    property bool closeForm: false
     signal triggered(string name)
     width: parent ? parent.width : implicitWidth
     height: Math.max(56, Math.min(titleLines > 1 ? 112 : 1e6, titleText.implicitHeight + 20))
@@ -35,13 +37,20 @@ Rectangle {
             id: backRow
             anchors.centerIn: parent
             spacing: 4
-            VText { text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 22 * AppTypography.scale; color: OnbPalette.accent; anchors.verticalCenter: parent.verticalCenter }
             VText {
+                text: bar.closeForm ? "✕" : "‹"
+                font.family: "DejaVu Sans"; font.pixelSize: (bar.closeForm ? 18 : 22) * AppTypography.scale
+                color: OnbPalette.accent; anchors.verticalCenter: parent.verticalCenter
+            }
+            VText {
+                visible: !bar.closeForm
                 readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
                 text: "Back"; font: style.font; color: style.color; anchors.verticalCenter: parent.verticalCenter
             }
         }
-        VTapArea { Accessible.name: "Back"; onTapped: Navigator.back() }
+        HoverHandler { id: backHover }
+        VToolTip { text: "Close"; visible: bar.closeForm && backHover.hovered; delay: 500 }
+        VTapArea { Accessible.name: bar.closeForm ? "Close" : "Back"; onTapped: Navigator.back() }
     }
     VText {
         id: titleText

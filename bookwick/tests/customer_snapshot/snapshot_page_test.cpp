@@ -789,6 +789,15 @@ TEST_F(SnapshotFromSalesBill, OpenedFromTheBillWithBackKeys) {
   EXPECT_EQ(snap->tileList().size(), 4u);
   h.settleLayout();
   h.savePng(u("customer-snapshot-390"));
+  // A full-screen dialog page: its bar closes ("✕", "Close"), with no back arrow.
+  {
+    auto* closeButton = Navigator::instance().currentPage()->findChild<QQuickItem*>(u("backButton"));
+    ASSERT_TRUE(closeButton);
+    QStringList shown;
+    for (QQuickItem* t : closeButton->findChildren<QQuickItem*>())
+      if (t->inherits("QQuickText") && t->isVisible()) shown << t->property("text").toString();
+    EXPECT_EQ(shown, QStringList{u("✕")});
+  }
 
   // Ledger, then Alt+Left back to the snapshot, Escape back to the bill.
   snap->openLedger();

@@ -66,6 +66,7 @@ Rectangle {
         id: bar
         title: viewState.title
         titleName: "customerSnapshotTitle"
+        closeForm: true
     }
 
     readonly property int bodyKind: viewState.body
