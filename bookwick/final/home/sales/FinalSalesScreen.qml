@@ -1,0 +1,306 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Sales
+
+// "Sales": the period and its comparison, the summary card, the customers, items and sales ledgers.
+//   companyGuid, companyName, fromDate, toDate, compare, compareFromDate, compareToDate, syncRevision or
+//   lastSyncedAt, initialTab (or contributionTab), call: as the openers send them.
+SalesPage {
+    id: screen
+    objectName: "finalSalesScreen"
+    title: "Sales"
+    scrollName: "sales-dashboard-scroll"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property var fromDate
+    property var toDate
+    property bool compare: false
+    property var compareFromDate
+    property var compareToDate
+    property string syncRevision
+    property var lastSyncedAt
+    property string initialTab
+    property string contributionTab
+    property var call: undefined
+    readonly property color green: "#15803D"
+    readonly property color red: "#B42318"
+
+    FinalSalesScreenState { id: viewState }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromDate: fromDate,
+        toDate: toDate, compare: compare, compareFromDate: compareFromDate, compareToDate: compareToDate,
+        syncRevision: syncRevision, lastSyncedAt: lastSyncedAt, initialTab: initialTab,
+        contributionTab: contributionTab, call: call })
+
+    component Link: Item {
+        id: link
+        property string label
+        signal tapped()
+        width: linkText.implicitWidth + 16
+        height: Math.max(44, linkText.implicitHeight + 12)
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        Keys.onReturnPressed: link.tapped()
+        VText { id: linkText; anchors.centerIn: parent; text: link.label; color: OnbPalette.accent; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+        VFocusRing {}
+        VTapArea { onTapped: link.tapped() }
+    }
+
+    // The period and its comparison.
+    SalesCard {
+        objectName: "sales-common-date-control"
+        VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.periodText; color: OnbPalette.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold }
+        VText { visible: viewState.comparing; width: parent.width; wrapMode: Text.Wrap; text: "Compared with " + viewState.comparisonText; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+        SalesNote { visible: text !== ""; text: viewState.comparisonNote }
+        Link {
+            objectName: viewState.comparing ? "sales-remove-comparison" : "sales-compare"
+            label: viewState.comparing ? "Remove comparison" : "Compare"
+            onTapped: viewState.comparing ? viewState.removeComparison() : viewState.compareOn()
+        }
+    }
+
+    // The summary slot.
+    SalesCard {
+        objectName: "sales-summary-loading"
+        visible: !viewState.hasSummary && !viewState.summaryFailed
+        SalesNote { text: "Preparing your Sales report…" }
+    }
+    SalesReadFailure {
+        objectName: "sales-summary-failure"
+        visible: !viewState.hasSummary && viewState.summaryFailed
+        message: "Sales summary could not be read. Please try again."
+        onRetry: viewState.retry()
+    }
+    SalesCard {
+        objectName: "sales-summary"
+        visible: viewState.hasSummary
+        VText { width: parent.width; elide: Text.ElideRight; text: viewState.companyName; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+        VText { text: "Net sales"; color: screen.green; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+        VText {
+            objectName: "sales-summary-net"
+            text: viewState.netCompact
+            color: OnbPalette.ink
+            font.pixelSize: 32 * AppTypography.scale
+            font.weight: Font.Bold
+            VTapArea { enabled: viewState.netOpens; onTapped: viewState.openFigure("net_sales") }
+        }
+        VText { objectName: "sales-basis"; width: parent.width; wrapMode: Text.Wrap; text: viewState.netExactLine; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+        Repeater {
+            model: viewState.comparisonLines
+            delegate: VText { required property string modelData; required property int index; width: parent.width; wrapMode: Text.Wrap; text: modelData; color: index === 0 ? OnbPalette.ink : OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+        }
+        Flow {
+            id: tileFlow
+            width: parent.width
+            spacing: 8
+            readonly property bool stacked: 14 * AppTypography.scale > 20
+            Repeater {
+                model: viewState.tiles
+                delegate: Rectangle {
+                    required property string key
+                    required property string caption
+                    required property string value
+                    required property string foot
+                    required property bool canOpen
+                    objectName: "sales-tile-" + key
+                    width: tileFlow.stacked ? tileFlow.width : (tileFlow.width - 16) / 3
+                    height: tileColumn.implicitHeight + 16
+                    radius: 10
+                    color: OnbPalette.fill
+                    Column {
+                        id: tileColumn
+                        x: 8; y: 8; width: parent.width - 16; spacing: 2
+                        VText { width: parent.width; wrapMode: Text.Wrap; text: caption; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                        VText { width: parent.width; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10; text: value; color: OnbPalette.ink; font.pixelSize: 16 * AppTypography.scale; font.weight: Font.DemiBold }
+                        VText { width: parent.width; wrapMode: Text.Wrap; text: foot; color: OnbPalette.muted; font.pixelSize: 11 * AppTypography.scale }
+                    }
+                    VTapArea { enabled: canOpen; onTapped: viewState.openFigure(key) }
+                }
+            }
+        }
+        VText { text: "Monthly sales"; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+        VText { visible: text !== ""; objectName: "sales-month-pill"; text: viewState.monthPill; color: screen.green; font.pixelSize: 13 * AppTypography.scale }
+        Row {
+            id: bars
+            width: parent.width
+            height: 96
+            spacing: 2
+            Repeater {
+                model: viewState.months
+                delegate: Item {
+                    required property string key
+                    required property string label
+                    required property real fraction
+                    required property bool partial
+                    required property bool canOpen
+                    required property int index
+                    objectName: key
+                    width: Math.max(4, (bars.width - 2 * Math.max(0, viewState.months.count - 1)) / Math.max(1, viewState.months.count))
+                    height: bars.height
+                    Rectangle {
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: Math.max(2, parent.height * fraction)
+                        radius: 3
+                        color: screen.green
+                        opacity: partial ? 0.55 : 1
+                    }
+                    VTapArea { onTapped: canOpen ? viewState.openMonth(index) : viewState.selectMonth(index) }
+                }
+            }
+        }
+        Repeater {
+            model: viewState.monthLines
+            delegate: SalesNote { required property string modelData; text: modelData }
+        }
+    }
+    SalesCard {
+        objectName: "sales-breakup-toggle"
+        visible: viewState.hasSummary
+        spacing: 2
+        Row {
+            width: parent.width
+            VText { width: parent.width / 2; wrapMode: Text.Wrap; text: "How the sales add up"; color: OnbPalette.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold }
+            VText { width: parent.width / 2; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: "Sales breakup"; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+        }
+        Repeater {
+            model: viewState.breakup
+            delegate: Rectangle {
+                required property string key
+                required property string sign
+                required property string label
+                required property string amount
+                required property string exact
+                required property int tone
+                required property bool canOpen
+                objectName: "sales-breakup-" + key
+                width: parent.width
+                height: Math.max(48, lineRow.implicitHeight + 12)
+                radius: 8
+                color: tone === 2 ? (OnbPalette.isDark ? Qt.rgba(0.086, 0.639, 0.290, 0.16) : "#ECFDF3") : "transparent"
+                Row {
+                    id: lineRow
+                    x: 6; anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 12
+                    spacing: 8
+                    Rectangle {
+                        width: 22; height: 22; radius: 11
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: sign === "" ? "transparent" : tone === 2 ? OnbPalette.card : OnbPalette.fill
+                        VText { anchors.centerIn: parent; text: sign; color: tone === 1 ? screen.red : tone === 2 ? screen.green : OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
+                    }
+                    VText { width: parent.width * 0.5; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: label; color: OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale; font.weight: tone === 2 ? Font.DemiBold : Font.Normal }
+                    Column {
+                        width: parent.width * 0.5 - 38
+                        anchors.verticalCenter: parent.verticalCenter
+                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: amount; color: tone === 1 ? screen.red : OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 9; text: exact; color: OnbPalette.muted; font.pixelSize: 11 * AppTypography.scale }
+                    }
+                }
+                VTapArea { enabled: canOpen; onTapped: viewState.openFigure(key) }
+            }
+        }
+        Repeater {
+            model: viewState.summaryCaveats
+            delegate: SalesNote { required property string modelData; text: modelData; color: OnbPalette.warnInk }
+        }
+    }
+
+    // Customers, items and sales ledgers.
+    SalesCard {
+        visible: viewState.reading && !viewState.hasData
+        SalesNote { text: "Preparing customers and items…" }
+    }
+    SalesReadFailure {
+        objectName: "sales-contribution-failure"
+        visible: viewState.contributionFailed
+        message: "Customers and items could not be read. Please try again."
+        onRetry: viewState.retry()
+    }
+    SalesCard {
+        objectName: "sales-contribution"
+        visible: viewState.hasData
+        Row {
+            width: parent.width
+            spacing: 6
+            Repeater {
+                model: viewState.tabs
+                delegate: Rectangle {
+                    required property string id
+                    required property string label
+                    required property bool selected
+                    objectName: "sales-tab-" + id
+                    width: (parent.width - 6 * Math.max(0, viewState.tabs.count - 1)) / Math.max(1, viewState.tabs.count)
+                    height: Math.max(40, tabText.implicitHeight + 12)
+                    radius: 20
+                    color: selected ? OnbPalette.selectedFill : OnbPalette.fill
+                    VText { id: tabText; anchors.centerIn: parent; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; text: label; color: selected ? OnbPalette.selectedInk : OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
+                    VTapArea { onTapped: viewState.setTab(id) }
+                }
+            }
+        }
+        TextField {
+            objectName: "sales-search"
+            width: parent.width
+            placeholderText: "Search"
+            inputMethodHints: Qt.ImhNoPredictiveText
+            font.pixelSize: 14 * AppTypography.scale
+            onTextEdited: viewState.setSearch(text)
+        }
+        VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.sectionTitle; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+        SalesNote { objectName: "sales-count-line"; visible: text !== ""; text: viewState.countLine }
+        SalesNote { visible: text !== ""; text: viewState.comparisonUnavailable }
+        Repeater {
+            model: viewState.rows
+            delegate: Item {
+                id: rowItem
+                required property string key
+                required property string label
+                required property string initials
+                required property string amount
+                required property string share
+                required property string bills
+                required property real fraction
+                required property bool canOpen
+                required property bool customerLink
+                required property int index
+                objectName: "sales-row-" + key
+                width: parent.width
+                height: rowColumn.implicitHeight + 12
+                Row {
+                    id: rowLine
+                    width: parent.width
+                    spacing: 10
+                    Rectangle {
+                        width: 32; height: 32; radius: 16
+                        color: OnbPalette.fill
+                        VText { anchors.centerIn: parent; text: initials; color: OnbPalette.ink; font.pixelSize: 12 * AppTypography.scale; font.weight: Font.DemiBold }
+                    }
+                    Column {
+                        id: rowColumn
+                        width: parent.width - 42
+                        spacing: 2
+                        VText {
+                            width: parent.width; wrapMode: Text.Wrap; text: label
+                            color: customerLink ? OnbPalette.accent : OnbPalette.ink
+                            font.pixelSize: 14 * AppTypography.scale
+                            VTapArea { enabled: customerLink; onTapped: viewState.openCustomer(rowItem.index) }
+                        }
+                        VText { width: parent.width; wrapMode: Text.Wrap; text: amount + " · " + share + " · " + bills + " vouchers"; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                        Rectangle {
+                            width: parent.width; height: 5; radius: 3; color: OnbPalette.track
+                            Rectangle { width: parent.width * fraction; height: parent.height; radius: 3; color: screen.green }
+                        }
+                    }
+                }
+                VTapArea { z: -1; enabled: canOpen; onTapped: viewState.openRow(rowItem.index) }
+            }
+        }
+        Link { objectName: "sales-view-all"; visible: viewState.viewAllText !== ""; enabled: !viewState.reading; label: viewState.viewAllText; onTapped: viewState.viewAll() }
+        Link { objectName: "sales-show-top"; visible: viewState.showTopVisible; enabled: !viewState.reading; label: "Show top 3"; onTapped: viewState.showTop() }
+    }
+}

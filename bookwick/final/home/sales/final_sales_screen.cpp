@@ -1,0 +1,601 @@
+#include "final/home/sales/final_sales_screen.h"
+
+#include "core/reply_check.h"
+#include "final/home/home_screen_ids.h"
+#include "final/home/sales/sales_screen_ids.h"
+#include "final/home/sales/sales_small_views.h"
+#include "kits/base/message_helper.h"
+#include "kits/base/navigator.h"
+#include "kits/home/final_sales_dashboard_api.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QDate>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+using json::member;
+namespace sv = sales_views;
+
+SalesServices SalesServices::defaults() {
+  SalesServices s;
+  s.open = [](const QString& id, const QVariantMap& properties) { Navigator::instance().open(id, properties); };
+  s.snack = [](const QString& text) {
+    MessageHelper::show(nullptr, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
+  };
+  return s;
+}
+
+namespace {
+
+const QString kYmd = QStringLiteral("yyyyMMdd");
+
+QString ymdOf(const QVariant& v) {
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(kYmd);
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date().toString(kYmd);
+  const QString t = v.toString();
+  return QDate::fromString(t, kYmd).isValid() ? t : QString();
+}
+
+QString shift(const QString& ymd, int years) { return QDate::fromString(ymd, kYmd).addYears(years).toString(kYmd); }
+
+bool overlaps(const QString& a1, const QString& a2, const QString& b1, const QString& b2) { return a1 <= b2 && b1 <= a2; }
+
+// The previous period: as many days, ending the day before.
+std::pair<QString, QString> previousPeriod(const QString& from, const QString& to) {
+  const QDate f = QDate::fromString(from, kYmd), t = QDate::fromString(to, kYmd);
+  const QDate end = f.addDays(-1);
+  return {end.addDays(-f.daysTo(t)).toString(kYmd), end.toString(kYmd)};
+}
+
+std::optional<double> num(const Json& map, const char* key) { return sv::number(member(map, key)); }
+bool present(const Json& map, const char* key) { return num(map, key).has_value(); }
+bool flag(const Json& map, const char* key) { return member(map, key).is_boolean() && member(map, key).get<bool>(); }
+QString text(const Json& map, const char* key) {
+  const Json& v = member(map, key);
+  return v.is_string() ? json::toQString(v.get_ref<const std::string&>()) : QString();
+}
+
+}  // namespace
+
+SalesInputs SalesInputs::read(const QVariantMap& p) {
+  SalesInputs in;
+  in.companyGuid = p.value(QStringLiteral("companyGuid")).toString();
+  in.companyName = p.value(QStringLiteral("companyName")).toString();
+  in.from = ymdOf(p.value(QStringLiteral("fromDate")));
+  in.to = ymdOf(p.value(QStringLiteral("toDate")));
+  const QDate today = QDate::currentDate();
+  if (in.to.isEmpty()) in.to = today.toString(kYmd);
+  if (in.from.isEmpty()) in.from = QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1).toString(kYmd);
+  in.compare = p.value(QStringLiteral("compare")).toBool();
+  in.compareFrom = ymdOf(p.value(QStringLiteral("compareFromDate")));
+  in.compareTo = ymdOf(p.value(QStringLiteral("compareToDate")));
+  // An opener without the sync revision (the phone explorer) gives the company's last sync, so an answer
+  // kept before a newer sync elsewhere is not shown.
+  in.syncRevision = p.value(QStringLiteral("syncRevision")).toString();
+  if (in.syncRevision.isEmpty()) {
+    const QVariant synced = p.value(QStringLiteral("lastSyncedAt"));
+    in.syncRevision = synced.typeId() == QMetaType::QDateTime ? synced.toDateTime().toString(Qt::ISODateWithMs) : synced.toString();
+  }
+  in.initialTab = p.value(QStringLiteral("initialTab")).toString();
+  if (in.initialTab.isEmpty()) in.initialTab = p.value(QStringLiteral("contributionTab")).toString();
+  if (in.initialTab != u"items_ledgers" && in.initialTab != u"sales_ledgers") in.initialTab = QStringLiteral("customers");
+  const QVariant call = p.value(QStringLiteral("call"));
+  if (call.canConvert<CallRoutePtr>()) in.route = call.value<CallRoutePtr>();
+  return in;
+}
+
+// ---- the summary card ----
+
+namespace sales_summary {
+
+std::vector<SalesFigureLine> breakup(const Json& s) {
+  static const struct {
+    const char *key, *label, *sign;
+    int tone;
+  } lines[] = {{"gross_sales", "Sales before credit notes", "", 0},
+               {"returns", "Credit notes / returns", "\u2212", 1},
+               {"net_sales", "Net sales", "=", 2},
+               {"gst", "GST", "+", 0},
+               {"other_invoice_adjustments", "Other invoice adjustments", "+", 0},
+               {"invoice_value", "Invoice value", "=", 2}};
+  std::vector<SalesFigureLine> out;
+  for (const auto& l : lines) {
+    const std::optional<double> v = num(s, l.key);
+    out.push_back({QString::fromLatin1(l.key), QString::fromUtf8(l.sign), QString::fromLatin1(l.label), sv::compact(v),
+                   sv::exact(v), l.tone, v.has_value()});
+  }
+  return out;
+}
+
+std::vector<SalesTile> tiles(const Json& s) {
+  return {{QStringLiteral("invoice_value"), QStringLiteral("Invoice value"), sv::compact(num(s, "invoice_value")),
+           QStringLiteral("with GST"), present(s, "invoice_value")},
+          {QStringLiteral("gst"), QStringLiteral("GST"), sv::compact(num(s, "gst")), QStringLiteral("on these sales"),
+           present(s, "gst")},
+          {QStringLiteral("bills"), QStringLiteral("Vouchers"), OnbFmt::count(num(s, "bills")), QStringLiteral("in the period"),
+           present(s, "bills")}};
+}
+
+std::vector<SalesMonthBar> months(const Json& s, bool comparing) {
+  const Json& list = member(s, comparing ? "compare_chart" : "chart");
+  std::vector<SalesMonthBar> out;
+  if (!list.is_array()) return out;
+  double largest = 0;
+  for (const Json& e : list) largest = std::max(largest, std::fabs(num(e, "value").value_or(0)));
+  const bool opens = !comparing && text(s, "chart_bucket") == u"month";
+  int i = 0;
+  for (const Json& e : list) {
+    const double v = num(e, "value").value_or(0);
+    out.push_back({QStringLiteral("sales-month-") + text(e, "key"), text(e, "label"), sv::compact(num(e, "value")),
+                   largest > 0 ? std::clamp(std::fabs(v) / largest, 0.0, 1.0) : 0.0, flag(e, "partial"), opens, i++});
+  }
+  return out;
+}
+
+QStringList comparison(const Json& s, bool show, bool comparing) {
+  QStringList out;
+  if (show) {
+    if (flag(s, "comparison_available")) {
+      out << OnbFmt::pctSigned(num(s, "change_pct")) + QStringLiteral(" · ") + text(s, "comparison_label");
+      out << QStringLiteral("Previous sales ") + sv::exact(num(s, "previous_net_sales"));
+      out << QStringLiteral("Change ") + sv::exact(num(s, "change"));
+    } else {
+      const QString reason = text(s, "comparison_reason");
+      out << (reason.isEmpty() ? QStringLiteral("No Sales evidence in the comparison period.") : reason);
+    }
+  }
+  if (member(s, "reason").is_string()) out << text(s, "reason");
+  if (comparing && !show && flag(s, "comparison_pending")) out << QStringLiteral("Comparison is loading…");
+  return out;
+}
+
+QStringList monthLines(const Json& e, bool comparing) {
+  QStringList out;
+  QString first = text(e, "label") + QStringLiteral(": ") + sv::exact(num(e, "value"));
+  if (comparing) {
+    const QString prev = text(e, "previous_label");
+    first += QStringLiteral(" · ") + (prev.isEmpty() ? QStringLiteral("Previous") : prev) + u' ' + sv::exact(num(e, "previous_value"));
+  }
+  out << first;
+  if (present(e, "projected")) out << QStringLiteral("At the current pace: ") + sv::exact(num(e, "projected"));
+  if (flag(e, "partial"))
+    out << OnbFmt::count(num(e, "elapsed_days")) + QStringLiteral(" of ") + OnbFmt::count(num(e, "total_days")) +
+               QStringLiteral(" days elapsed");
+  return out;
+}
+
+bool tilesStacked(double textScale) { return 14.0 * textScale > 20.0; }
+
+}  // namespace sales_summary
+
+// ---- the contribution ----
+
+namespace sales_contribution {
+
+std::vector<SalesRankedRow> rows(const Json& section, bool reading) {
+  std::vector<SalesRankedRow> out;
+  const Json& list = member(section, "rows");
+  if (!list.is_array()) return out;
+  double largest = 0;
+  for (const Json& r : list) largest = std::max(largest, std::fabs(num(r, "amount").value_or(0)));
+  for (const Json& r : list) {
+    const std::optional<double> amount = num(r, "amount");
+    const double share = largest > 0 ? std::fabs(amount.value_or(0)) / largest : 0.0;
+    const bool customer = text(r, "kind") == u"customer" && !text(r, "ledger_guid").isEmpty();
+    out.push_back({text(r, "kind") + u'-' + text(r, "key"), text(r, "kind"), text(r, "label"), sv::initials(text(r, "label")),
+                   sv::signedCompact(amount), sv::signedMoney(amount), QbMoney::share(num(r, "share_pct")),
+                   OnbFmt::count(num(r, "bills")), std::clamp(share, 0.0, 1.0), flag(r, "can_open") && !reading,
+                   customer && !reading});
+  }
+  return out;
+}
+
+QString countLine(const Json& section) {
+  const std::optional<double> n = num(section, "matched_count");
+  QString line = OnbFmt::count(n) + (n && std::llround(*n) == 1 ? QStringLiteral(" match") : QStringLiteral(" matches"));
+  const QString basis = text(section, "basis");
+  return basis.isEmpty() ? line : line + QStringLiteral(" · ") + basis;
+}
+
+QString viewAll(const Json& section, const QString& tabId) {
+  if (!flag(section, "has_more")) return {};
+  const QString noun = tabId == u"customers" ? QStringLiteral("customers") : text(section, "id") == u"item"
+                                                                                ? QStringLiteral("items")
+                                                                                : QStringLiteral("ledgers");
+  return QStringLiteral("View all ") + OnbFmt::count(num(section, "matched_count")) + u' ' + noun;
+}
+
+bool showTop(const Json& section, int limit) {
+  const Json& list = member(section, "rows");
+  return limit > 3 && list.is_array() && list.size() > 3;
+}
+
+}  // namespace sales_contribution
+
+// ---- the screen ----
+
+FinalSalesScreenState::FinalSalesScreenState(QObject* parent)
+    : ScreenState(parent),
+      breakup_(new KeyedListModel<SalesFigureLine>({{"key", &SalesFigureLine::key},
+                                                    {"sign", &SalesFigureLine::sign},
+                                                    {"label", &SalesFigureLine::label},
+                                                    {"amount", &SalesFigureLine::amount},
+                                                    {"exact", &SalesFigureLine::exact},
+                                                    {"tone", &SalesFigureLine::tone},
+                                                    {"canOpen", &SalesFigureLine::canOpen}},
+                                                   [](const SalesFigureLine& r) { return r.key; }, this)),
+      tiles_(new KeyedListModel<SalesTile>({{"key", &SalesTile::key},
+                                            {"caption", &SalesTile::caption},
+                                            {"value", &SalesTile::value},
+                                            {"foot", &SalesTile::foot},
+                                            {"canOpen", &SalesTile::canOpen}},
+                                           [](const SalesTile& r) { return r.key; }, this)),
+      months_(new KeyedListModel<SalesMonthBar>({{"key", &SalesMonthBar::key},
+                                                 {"label", &SalesMonthBar::label},
+                                                 {"value", &SalesMonthBar::value},
+                                                 {"fraction", &SalesMonthBar::fraction},
+                                                 {"partial", &SalesMonthBar::partial},
+                                                 {"canOpen", &SalesMonthBar::canOpen},
+                                                 {"index", &SalesMonthBar::index}},
+                                                [](const SalesMonthBar& r) { return r.key; }, this)),
+      tabs_(new KeyedListModel<SalesTab>({{"id", &SalesTab::id}, {"label", &SalesTab::label}, {"selected", &SalesTab::selected}},
+                                         [](const SalesTab& r) { return r.id; }, this)),
+      rows_(new KeyedListModel<SalesRankedRow>({{"key", &SalesRankedRow::key},
+                                                {"kind", &SalesRankedRow::kind},
+                                                {"label", &SalesRankedRow::label},
+                                                {"initials", &SalesRankedRow::initials},
+                                                {"amount", &SalesRankedRow::amount},
+                                                {"exact", &SalesRankedRow::exact},
+                                                {"share", &SalesRankedRow::share},
+                                                {"bills", &SalesRankedRow::bills},
+                                                {"fraction", &SalesRankedRow::fraction},
+                                                {"canOpen", &SalesRankedRow::canOpen},
+                                                {"customerLink", &SalesRankedRow::customerLink}},
+                                               [](const SalesRankedRow& r) { return r.key; }, this)) {
+  setLogPrefix(QStringLiteral("[SALES DASHBOARD] "));
+  debounce_.setSingleShot(true);
+  debounce_.setInterval(300);
+  connect(&debounce_, &QTimer::timeout, this, [this] { read(); });
+}
+
+void FinalSalesScreenState::open(const QVariantMap& p) {
+  setShown(true);
+  open(SalesInputs::read(p));
+}
+
+void FinalSalesScreenState::open(SalesInputs in) {
+  if (opened_ && in.companyGuid == in_.companyGuid && in.from == in_.from && in.to == in_.to && in.compare == in_.compare &&
+      in.compareFrom == in_.compareFrom && in.compareTo == in_.compareTo && in.syncRevision == in_.syncRevision &&
+      in.route == in_.route) {
+    // Only the name (or the tab) changed: the data stays.
+    in_.companyName = in.companyName;
+    emit frameChanged();
+    return;
+  }
+  opened_ = true;
+  in_ = std::move(in);
+  debounce_.stop();
+  comparing_ = in_.compare;
+  compareFrom_ = shift(in_.from, -1);
+  compareTo_ = shift(in_.to, -1);
+  // A given comparison counts only when it runs forward and does not overlap the period.
+  if (!in_.compareFrom.isEmpty() && !in_.compareTo.isEmpty() && in_.compareFrom <= in_.compareTo &&
+      !overlaps(in_.compareFrom, in_.compareTo, in_.from, in_.to))
+    compareFrom_ = in_.compareFrom, compareTo_ = in_.compareTo;
+  tab_ = in_.initialTab;
+  summary_.reset();
+  dashboard_.reset();
+  search_.clear();
+  limit_ = 3;
+  selected_ = -1;
+  emit frameChanged();
+  read();
+}
+
+Json FinalSalesScreenState::selection() const {
+  Json s{{"companyGuid", json::toStd(in_.companyGuid)},
+         {"fromDate", json::toStd(in_.from)},
+         {"toDate", json::toStd(in_.to)},
+         {"compareFromDate", json::toStd(compareFrom_)},
+         {"compareToDate", json::toStd(compareTo_)}};
+  if (!in_.syncRevision.isEmpty()) s["syncRevision"] = json::toStd(in_.syncRevision);
+  return s;
+}
+
+QCoro::Task<void> FinalSalesScreenState::read() {
+  const quint64 token = token_ = ++nextToken_;
+  const Json sel = selection();
+  const QString query = search_;
+  const int limit = limit_;
+  reading_ = true;
+  contributionFailed_ = false;
+  summaryFailed_ = false;
+  emit contributionChanged();
+  emit summaryChanged();
+  const FinalSalesDashboardApi api(in_.route);
+  auto contribution = api.contribution(sel, limit, query);
+  // Sales by place reads the top level once per company and period; its view fills the slot.
+  if (!summary_) readSummary(token, sel);
+  QPointer<FinalSalesScreenState> self(this);
+  try {
+    const Json reply = co_await std::move(contribution);
+    if (!self || !current(token)) co_return;
+    dashboard_ = Json{{"contribution", contributionForDisplay(reply)}};
+    shownQuery_ = query.trimmed();
+    reading_ = false;
+    buildContribution();
+  } catch (const std::exception&) {
+    if (!self || !current(token)) co_return;
+    contributionFailed_ = true;
+    reading_ = false;
+    emit contributionChanged();
+    co_return;
+  }
+  co_await completeDashboard(token, sel, query, limit);
+}
+
+QCoro::Task<void> FinalSalesScreenState::readSummary(quint64 token, Json sel) {
+  QPointer<FinalSalesScreenState> self(this);
+  const FinalSalesDashboardApi api(in_.route);
+  try {
+    const Json reply = co_await api.summary(std::move(sel));
+    // The whole dashboard may have come first: its summary stays.
+    if (!self || !current(token) || summary_) co_return;
+    summary_ = reply.at("summary");
+    buildSummary();
+  } catch (const std::exception&) {
+    if (!self || !current(token) || summary_) co_return;
+    summaryFailed_ = true;
+    emit summaryChanged();
+  }
+}
+
+QCoro::Task<void> FinalSalesScreenState::completeDashboard(quint64 token, Json sel, QString query, int limit) {
+  QPointer<FinalSalesScreenState> self(this);
+  const FinalSalesDashboardApi api(in_.route);
+  try {
+    const Json reply = co_await api.dashboard(std::move(sel), limit, query);
+    if (!self || !current(token)) co_return;
+    Json whole = reply;
+    whole["contribution"] = contributionForDisplay(reply);
+    dashboard_ = std::move(whole);
+    summary_ = reply.at("summary");
+    summaryFailed_ = false;
+    buildSummary();
+    buildContribution();
+  } catch (const std::exception&) {
+    if (!self || !current(token) || !dashboard_) co_return;
+    static const std::string sentence = "Comparison could not be read. Current Sales remain available.";
+    Json contribution = member(*dashboard_, "contribution");
+    contribution["comparison_pending"] = false;
+    contribution["comparison_unavailable_reason"] = sentence;
+    dashboard_ = Json{{"contribution", std::move(contribution)}};
+    if (summary_) {
+      (*summary_)["comparison_pending"] = false;
+      (*summary_)["comparison_reason"] = sentence;
+      buildSummary();
+    }
+    buildContribution();
+  }
+}
+
+Json FinalSalesScreenState::contributionForDisplay(const Json& reply) const {
+  Json c = salesMap(member(reply, "contribution"));
+  if (in_.initialTab != u"sales_ledgers") return c;
+  const Json& ledger = salesMap(member(c, "ledger_tab"));
+  bool found = false;
+  if (member(ledger, "id") == "sales_ledgers")
+    for (const Json* s : salesMaps(member(ledger, "sections"))) found = found || member(*s, "id") == "sales_ledger";
+  if (!found) throw FormatError(QStringLiteral("Sales without items ledger answer is missing"));
+  c["tabs"] = Json::array({ledger});
+  return c;
+}
+
+void FinalSalesScreenState::setSearch(const QString& text) {
+  if (text == search_) return;
+  search_ = text;
+  debounce_.stop();
+  token_ = 0;  // the running read's replies are dropped
+  limit_ = 3;
+  reading_ = true;
+  contributionFailed_ = false;
+  emit contributionChanged();
+  debounce_.start();
+}
+
+void FinalSalesScreenState::setTab(const QString& id) {
+  if (id == tab_) return;
+  tab_ = id;
+  buildContribution();
+}
+
+void FinalSalesScreenState::viewAll() {
+  const Json& s = section();
+  if (reading_ || !flag(s, "has_more")) return;
+  limit_ = int(std::llround(num(s, "matched_count").value_or(limit_)));
+  read();
+}
+
+void FinalSalesScreenState::showTop() {
+  if (reading_ || limit_ == 3) return;
+  limit_ = 3;
+  read();
+}
+
+void FinalSalesScreenState::compareOn() {
+  // Turning on is the previous period; when that is already the comparison nothing is read again.
+  const auto [from, to] = previousPeriod(in_.from, in_.to);
+  comparing_ = true;
+  if (from == compareFrom_ && to == compareTo_) {
+    emit frameChanged();
+    buildSummary();
+    return;
+  }
+  compareFrom_ = from;
+  compareTo_ = to;
+  summary_.reset();
+  dashboard_.reset();
+  limit_ = 3;
+  emit frameChanged();
+  read();
+}
+
+void FinalSalesScreenState::removeComparison() {
+  comparing_ = false;
+  emit frameChanged();
+  buildSummary();
+}
+
+void FinalSalesScreenState::retry() { read(); }
+
+void FinalSalesScreenState::openDrill(const QString& kind, const QString& key) {
+  if (!services_.open) return;
+  QVariantMap p{{QStringLiteral("selection"), json::toQString(selection().dump())},
+                {QStringLiteral("kind"), kind},
+                {QStringLiteral("drillKey"), key},
+                {QStringLiteral("companyName"), in_.companyName}};
+  if (in_.route) p.insert(QStringLiteral("call"), QVariant::fromValue(in_.route));
+  services_.open(ScreenIds::salesDrill, p);
+}
+
+void FinalSalesScreenState::openFigure(const QString& key) {
+  if (!summary_ || !present(*summary_, json::toStd(key).c_str())) return;
+  openDrill(QStringLiteral("all"), key);
+}
+
+void FinalSalesScreenState::openRow(int index) {
+  const auto& list = rows_->rows();
+  if (index < 0 || index >= int(list.size()) || !list[size_t(index)].canOpen) return;
+  const Json& row = member(section(), "rows")[size_t(index)];
+  openDrill(text(row, "kind"), text(row, "key"));
+}
+
+void FinalSalesScreenState::openCustomer(int index) {
+  const auto& list = rows_->rows();
+  if (reading_ || index < 0 || index >= int(list.size()) || !list[size_t(index)].customerLink || !services_.open) return;
+  const Json& row = member(section(), "rows")[size_t(index)];
+  services_.open(QStringLiteral("customerSnapshot"),
+                 {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
+                  {QStringLiteral("customerName"), text(row, "label")}, {QStringLiteral("ledgerGuid"), text(row, "ledger_guid")},
+                  {QStringLiteral("fromYmd"), in_.from}, {QStringLiteral("toYmd"), in_.to}});
+}
+
+void FinalSalesScreenState::selectMonth(int index) {
+  selected_ = index == selected_ ? -1 : index;
+  emit summaryChanged();
+}
+
+void FinalSalesScreenState::openMonth(int index) {
+  if (!summary_ || comparing_) return;
+  const Json& chart = member(*summary_, "chart");
+  if (!chart.is_array() || index < 0 || index >= int(chart.size())) return;
+  const Json& point = chart[size_t(index)];
+  if (!member(point, "period_from_date").is_string() || !member(point, "period_to_date").is_string()) {
+    if (services_.snack) services_.snack(QStringLiteral("Month details are unavailable. Refresh Sales and try again."));
+    return;
+  }
+  // The month's figure opens with the month's own selection.
+  if (!services_.open) return;
+  Json sel{{"companyGuid", json::toStd(in_.companyGuid)}, {"fromDate", point.at("period_from_date")},
+           {"toDate", point.at("period_to_date")}};
+  if (!in_.syncRevision.isEmpty()) sel["syncRevision"] = json::toStd(in_.syncRevision);
+  QVariantMap p{{QStringLiteral("selection"), json::toQString(sel.dump())},
+                {QStringLiteral("kind"), QStringLiteral("all")},
+                {QStringLiteral("drillKey"), QStringLiteral("net_sales")},
+                {QStringLiteral("companyName"), in_.companyName}};
+  if (in_.route) p.insert(QStringLiteral("call"), QVariant::fromValue(in_.route));
+  services_.open(ScreenIds::salesDrill, p);
+}
+
+const Json& FinalSalesScreenState::section() const {
+  static const Json none = Json::object();
+  if (!dashboard_) return none;
+  const Json& tabs = member(member(*dashboard_, "contribution"), "tabs");
+  if (!tabs.is_array()) return none;
+  for (const Json& t : tabs)
+    if (text(t, "id") == tab_) {
+      const Json& sections = member(t, "sections");
+      return sections.is_array() && !sections.empty() ? sections[0] : none;
+    }
+  return none;
+}
+
+void FinalSalesScreenState::buildSummary() {
+  if (summary_) {
+    breakup_->setRows(sales_summary::breakup(*summary_));
+    tiles_->setRows(sales_summary::tiles(*summary_));
+    months_->setRows(sales_summary::months(*summary_, comparing_));
+  } else {
+    breakup_->setRows({});
+    tiles_->setRows({});
+    months_->setRows({});
+  }
+  if (selected_ >= int(months_->rows().size())) selected_ = -1;
+  emit summaryChanged();
+  emit frameChanged();
+}
+
+void FinalSalesScreenState::buildContribution() {
+  std::vector<SalesTab> tabs;
+  if (dashboard_) {
+    const Json& list = member(member(*dashboard_, "contribution"), "tabs");
+    if (list.is_array()) {
+      bool known = false;
+      for (const Json& t : list) known = known || text(t, "id") == tab_;
+      if (!known) tab_ = list.empty() ? QString() : text(list[0], "id");
+      for (const Json& t : list) tabs.push_back({text(t, "id"), text(t, "label"), text(t, "id") == tab_});
+    }
+  }
+  tabs_->setRows(tabs);
+  rows_->setRows(sales_contribution::rows(section(), reading_));
+  emit contributionChanged();
+}
+
+QString FinalSalesScreenState::periodText() const { return OnbFmt::window(in_.from, in_.to); }
+QString FinalSalesScreenState::comparisonText() const { return OnbFmt::window(compareFrom_, compareTo_); }
+
+QString FinalSalesScreenState::comparisonNote() const {
+  if (!comparing_ || !summary_ || !member(*summary_, "comparison_label").is_string()) return {};
+  const QDate last = QDate::fromString(compareTo_, kYmd);
+  const QString end = QString::number(last.day()) + u' ' + OnbFmt::monthAbbrev(last.month()) + u' ' + QString::number(last.year());
+  const QString label = text(*summary_, "comparison_label");
+  if (label.endsWith(end)) return {};
+  return QStringLiteral("Figures use ") + label + QStringLiteral(" (books end earlier).");
+}
+
+QString FinalSalesScreenState::netCompact() const { return summary_ ? sv::compact(num(*summary_, "net_sales")) : QString(); }
+QString FinalSalesScreenState::netExactLine() const {
+  if (!summary_) return {};
+  const QString basis = text(*summary_, "basis");
+  return sv::exact(num(*summary_, "net_sales")) + (basis.isEmpty() ? QString() : QStringLiteral(" · ") + basis);
+}
+bool FinalSalesScreenState::netOpens() const { return summary_ && present(*summary_, "net_sales"); }
+QStringList FinalSalesScreenState::comparisonLines() const {
+  return summary_ ? sales_summary::comparison(*summary_, comparing_, comparing_) : QStringList();
+}
+QStringList FinalSalesScreenState::summaryCaveats() const { return summary_ ? sv::caveats(*summary_) : QStringList(); }
+QStringList FinalSalesScreenState::monthLines() const {
+  if (!summary_ || selected_ < 0) return {};
+  const Json& list = member(*summary_, comparing_ ? "compare_chart" : "chart");
+  if (!list.is_array() || selected_ >= int(list.size())) return {};
+  return sales_summary::monthLines(list[size_t(selected_)], comparing_);
+}
+QString FinalSalesScreenState::monthPill() const {
+  if (selected_ < 0 || selected_ >= int(months_->rows().size())) return {};
+  const SalesMonthBar& b = months_->rows()[size_t(selected_)];
+  return b.label + QStringLiteral("  ") + b.value;
+}
+
+QString FinalSalesScreenState::sectionTitle() const { return text(section(), "title"); }
+QString FinalSalesScreenState::countLine() const {
+  return section().contains("matched_count") ? sales_contribution::countLine(section()) : QString();
+}
+QString FinalSalesScreenState::viewAllText() const { return sales_contribution::viewAll(section(), tab_); }
+bool FinalSalesScreenState::showTopVisible() const { return sales_contribution::showTop(section(), limit_); }
+QString FinalSalesScreenState::comparisonUnavailable() const {
+  return dashboard_ ? text(member(*dashboard_, "contribution"), "comparison_unavailable_reason") : QString();
+}

@@ -1,0 +1,170 @@
+// The sales dashboard's reads over a scripted call, and its pages offscreen opened as the program opens them.
+#include "final/home/home_screen_ids.h"
+#include "final/home/sales/final_sales_screen.h"
+#include "final/home/sales/final_sales_screens.h"
+#include "final/home/sales/sales_screen_ids.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/navigator.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace sales_screen_test {
+
+using testing_support::run;
+
+// Echoes every request with a small whole reply of its page.
+struct Script {
+  std::shared_ptr<std::vector<std::pair<QString, Json>>> calls = std::make_shared<std::vector<std::pair<QString, Json>>>();
+  CallRoutePtr route() const {
+    auto c = calls;
+    return makeCallRoute([c](QString name, Json p) -> QCoro::Task<Json> {
+      c->push_back({name, p});
+      Json sel{{"company_guid", p["companyGuid"]}, {"from_date", p["fromDate"]}, {"to_date", p["toDate"]},
+               {"previous_from_date", p.value("compareFromDate", Json(nullptr))}, {"previous_to_date", p.value("compareToDate", Json(nullptr))}};
+      Json row{{"key", "L1"}, {"kind", "customer"}, {"label", "Acme Traders"}, {"ledger_guid", "L1"}, {"amount", 1500}, {"share_pct", 100},
+               {"bills", 2}, {"can_open", true}};
+      Json section{{"id", "customer"}, {"title", "Customers"}, {"total", 1500}, {"matched_count", 1}, {"has_more", false}, {"rows", {row}}};
+      Json contribution{{"query", p.value("query", "")}, {"sales_without_items_amount", 0}, {"residual_amount", 0},
+                        {"tabs", Json::array({Json{{"id", "customers"}, {"label", "Customers"}, {"sections", {section}}}})}};
+      Json summary{{"net_sales", 1500}, {"gross_sales", 3000}, {"returns", 1500}, {"gst", 270}, {"other_invoice_adjustments", 0},
+                   {"invoice_value", 1770}, {"bills", 2}, {"previous_net_sales", nullptr}, {"change", nullptr}, {"change_pct", nullptr},
+                   {"basis", "Sales before GST"}, {"chart_bucket", "month"},
+                   {"chart", Json::array({Json{{"key", "202504"}, {"label", "Apr 2025"}, {"value", 1500}, {"period_from_date", "20250401"},
+                                               {"period_to_date", "20250430"}}})}};
+      if (name == FinalSalesDashboardApi::kContributionCall)
+        co_return Json{{"page_id", "sales.dashboard.contribution"}, {"selection", sel}, {"contribution", contribution}};
+      if (name == FinalSalesDashboardApi::kSummaryCall) co_return Json{{"page_id", "sales.dashboard.summary"}, {"selection", sel}, {"summary", summary}};
+      if (name == FinalSalesDashboardApi::kDashboardCall)
+        co_return Json{{"page_id", "sales.dashboard"}, {"selection", sel}, {"summary", summary}, {"contribution", contribution}};
+      if (name == FinalSalesDashboardApi::kDrillCall)
+        co_return Json{{"page_id", "sales.dashboard.drill"}, {"selection", sel}, {"kind", p["kind"]}, {"key", p["key"]}, {"amount", 1500},
+                       {"basis", "Net sales"}, {"has_more", false},
+                       {"rows", Json::array({Json{{"voucher_guid", "V1"}, {"can_open", true}, {"customer", "Acme Traders"},
+                                                  {"customer_kind", "customer"}, {"ledger_guid", "L1"}, {"voucher_type", "Sales"},
+                                                  {"voucher_number", "7"}, {"date", "20250410"}, {"amount", 1500}}})}};
+      if (name == FinalSalesDashboardApi::kVoucherCall)
+        co_return Json{{"page_id", "sales.dashboard.voucher"}, {"selection", sel}, {"voucher_guid", p["voucherGuid"]}, {"title", "Sales 7"},
+                       {"customer", "Acme Traders"}, {"date", "20250410"}, {"field_labels", {{"narration", "Narration"}}},
+                       {"summary", {{"final_total", 1770}, {"show_before_tds_tcs", false}, {"lines", Json::array()}}},
+                       {"ledger_lines", Json::array({Json{{"ledger", "Sales"}, {"amount", 1500}}})}, {"item_lines", Json::array()},
+                       {"recorded_voucher", {{"narration", "Goods sold"}}}};
+      throw FormatError(name + QStringLiteral(" is not scripted"));
+    });
+  }
+  std::vector<QString> names() const {
+    std::vector<QString> out;
+    for (const auto& [n, p] : *calls) out.push_back(n);
+    return out;
+  }
+};
+
+bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
+
+TEST(SalesDashboardReads, WireOrderSearchAndLimit) {
+  Script script;
+  FinalSalesScreenState s;
+  SalesServices services;
+  std::vector<std::pair<QString, QVariantMap>> opened;
+  services.open = [&](const QString& id, const QVariantMap& p) { opened.push_back({id, p}); };
+  s.setServices(services);
+  s.open(QVariantMap{{"companyGuid", "C1"}, {"companyName", "Acme"}, {"fromDate", QDate(2025, 4, 1)}, {"toDate", QDate(2025, 9, 30)},
+                     {"lastSyncedAt", "2026-01-01T10:00:00Z"}, {"call", QVariant::fromValue(script.route())}});
+  ASSERT_TRUE(waitFor([&] { return script.calls->size() == 3 && s.dashboard() && s.dashboard()->contains("summary"); }));
+  EXPECT_EQ(script.names(), (std::vector<QString>{FinalSalesDashboardApi::kContributionCall, FinalSalesDashboardApi::kSummaryCall,
+                                                  FinalSalesDashboardApi::kDashboardCall}));
+  // From the home: no comparison shown, the dates a year back in every request, the sync revision too.
+  for (const auto& [n, p] : *script.calls) {
+    EXPECT_EQ(p["compareFromDate"], "20240401") << n.toStdString();
+    EXPECT_EQ(p["syncRevision"], "2026-01-01T10:00:00Z");
+  }
+  EXPECT_FALSE(s.comparing());
+  EXPECT_EQ(s.rowList().size(), 1u);
+  // A keystroke: after 300 ms only the contribution and the dashboard, limit 3.
+  script.calls->clear();
+  s.setSearch(QStringLiteral("ac"));
+  EXPECT_TRUE(s.reading());
+  QTest::qWait(150);
+  EXPECT_TRUE(script.calls->empty());
+  ASSERT_TRUE(waitFor([&] { return script.calls->size() == 2 && !s.reading(); }));
+  EXPECT_EQ(script.names(), (std::vector<QString>{FinalSalesDashboardApi::kContributionCall, FinalSalesDashboardApi::kDashboardCall}));
+  EXPECT_EQ((*script.calls)[0].second["query"], "ac");
+  EXPECT_EQ((*script.calls)[0].second["limit"], 3);
+  // A row opens its drill with the screen's selection.
+  ASSERT_TRUE(waitFor([&] { return !s.rowList().empty() && s.rowList()[0].canOpen; }));
+  s.openRow(0);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, ScreenIds::salesDrill);
+  EXPECT_EQ(opened[0].second.value("kind").toString(), QStringLiteral("customer"));
+  // Compare on: the previous half-year, not the same dates a year back: everything read again.
+  script.calls->clear();
+  s.compareOn();
+  EXPECT_TRUE(s.comparing());
+  ASSERT_TRUE(waitFor([&] { return script.calls->size() >= 3; })) << script.calls->size();
+  EXPECT_EQ((*script.calls)[0].second["compareFromDate"], "20240930");
+  EXPECT_EQ((*script.calls)[0].second["compareToDate"], "20250331");
+  script.calls->clear();
+  s.removeComparison();
+  s.compareOn();
+  QTest::qWait(50);
+  EXPECT_TRUE(script.calls->empty()) << "the previous period was the comparison: nothing read";
+}
+
+// Opened the way the home opens it, the drill and the recorded voucher pushed from it, every back key, and
+// the pages saved in both themes at both sizes and text scales.
+TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
+  registerSalesScreens();
+  Script script;
+  QmlHarness h;
+  QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  const auto find = [&](const QString& name) -> QQuickItem* {
+    QList<QQuickItem*> todo{h.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (i->objectName() == name && i->isVisible()) return i;
+      todo.append(i->childItems());
+    }
+    return nullptr;
+  };
+  for (const bool dark : {false, true})
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        h.window()->resize(size);
+        Navigator::instance().replaceAll(ScreenIds::salesDashboard,
+                                         {{"companyGuid", "C1"}, {"companyName", "Acme Traders"}, {"fromDate", QDate(2025, 4, 1)},
+                                          {"toDate", QDate(2026, 3, 31)}, {"call", QVariant::fromValue(script.route())}});
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-row-customer-L1")) != nullptr; }));
+        h.settleLayout();
+        const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()).arg(scale);
+        h.savePng(QStringLiteral("sales-dashboard-") + tag);
+        Navigator::instance().open(ScreenIds::salesDrill, {{"selection", R"({"companyGuid":"C1","fromDate":"20250401","toDate":"20260331"})"},
+                                                           {"kind", "all"}, {"drillKey", "net_sales"}, {"companyName", "Acme Traders"},
+                                                           {"call", QVariant::fromValue(script.route())}});
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-voucher-V1")) != nullptr; }));
+        h.settleLayout();
+        h.savePng(QStringLiteral("sales-drill-") + tag);
+        Navigator::instance().open(ScreenIds::salesRecordedVoucher, {{"selection", R"({"companyGuid":"C1","fromDate":"20250401","toDate":"20260331"})"},
+                                                                     {"voucherGuid", "V1"}, {"call", QVariant::fromValue(script.route())}});
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-voucher-header")) != nullptr; }));
+        h.settleLayout();
+        h.savePng(QStringLiteral("sales-voucher-") + tag);
+        QTest::keyClick(h.window(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([] { return Navigator::instance().currentId() == ScreenIds::salesDrill; }, 3000));
+        QTest::keyClick(h.window(), Qt::Key_Left, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([] { return Navigator::instance().currentId() == ScreenIds::salesDashboard; }, 3000));
+      }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+}  // namespace sales_screen_test
