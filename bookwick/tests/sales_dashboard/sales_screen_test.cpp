@@ -139,6 +139,8 @@ TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         run(FontScaleNotifier::instance().setScale(scale));
         h.window()->resize(size);
+        root->setProperty("width", size.width());
+        root->setProperty("height", size.height());
         Navigator::instance().replaceAll(ScreenIds::salesDashboard,
                                          {{"companyGuid", "C1"}, {"companyName", "Acme Traders"}, {"fromDate", QDate(2025, 4, 1)},
                                           {"toDate", QDate(2026, 3, 31)}, {"call", QVariant::fromValue(script.route())}});

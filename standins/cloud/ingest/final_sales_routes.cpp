@@ -5,6 +5,7 @@
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
 #include <QDate>
@@ -466,13 +467,8 @@ Json rowsOfLines(const std::vector<Json>& lines, std::initializer_list<const cha
   return out;
 }
 
-}  // namespace final_sales
 
-namespace cloud_standin {
-
-using namespace final_sales;
-
-Json finalSalesSummary(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
+Json finalSalesSummaryReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
   const Ask a = askOf(request);
   const Ledgers ledgers(conn, a.company);
   const Window w = windowOf(conn, ledgers, a.company, a.from, a.to);
@@ -481,7 +477,7 @@ Json finalSalesSummary(pg_conn* conn, const Json& request, const FinalSalesSwitc
               {"summary", summaryOf(conn, ledgers, a, w, request, sw)}};
 }
 
-Json finalSalesContribution(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
+Json finalSalesContributionReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
   const Ask a = askOf(request);
   const Ledgers ledgers(conn, a.company);
   const Window w = windowOf(conn, ledgers, a.company, a.from, a.to);
@@ -493,7 +489,7 @@ Json finalSalesContribution(pg_conn* conn, const Json& request, const FinalSales
               {"contribution", std::move(contribution)}};
 }
 
-Json finalSalesDashboard(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
+Json finalSalesDashboardReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
   const Ask a = askOf(request);
   const Ledgers ledgers(conn, a.company);
   const Window w = windowOf(conn, ledgers, a.company, a.from, a.to);
@@ -511,9 +507,11 @@ Json finalSalesDashboard(pg_conn* conn, const Json& request, const FinalSalesSwi
     if (!s.items.empty()) sections.push_back(sectionOf("item", "Items", "item", s.items, a, false, true, sw));
     Json ledgerSection = sectionOf("sales_ledger", "Sales ledgers", "sales_ledger", s.ledgers, a, false, true, sw);
     if (!w.journals.empty()) {
-      std::vector<Ranked> others;
-      for (const auto& [ledger, amount] : w.journals) others.push_back({ledger, ledger, "", amount, 0, 0});
-      Json other = sectionOf("other", "Other sales", "other", others, a, false, false, sw);
+      // The book adjustment: Sales Accounts lines of journals without a party, as one row.
+      Paise adjusted = 0;
+      for (const auto& [ledger, amount] : w.journals) adjusted += amount;
+      Json other = sectionOf("other", "Other sales", "other", {Ranked{"adjustment", "Book adjustment", "", adjusted, 0, 0}}, a, false,
+                             false, sw);
       other["adjustment_label"] = "Sales ledger adjustments outside sales vouchers";
       ledgerSection["additional_sections"] = Json::array({std::move(other)});
     }
@@ -523,7 +521,7 @@ Json finalSalesDashboard(pg_conn* conn, const Json& request, const FinalSalesSwi
   return reply;
 }
 
-Json finalSalesGeography(pg_conn*, const Json& request, const FinalSalesSwitches& sw) {
+Json finalSalesGeographyReply(pg_conn*, const Json& request, const FinalSalesSwitches& sw) {
   const Ask a = askOf(request);
   const Json path = json::has(request, "geoPath") ? request.at("geoPath") : Json::array();
   return Json{{"page_id", "sales.geography"},
@@ -533,7 +531,7 @@ Json finalSalesGeography(pg_conn*, const Json& request, const FinalSalesSwitches
               {"reason", "Sales by place is not prepared for these books yet."}};
 }
 
-Json finalSalesDrill(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
+Json finalSalesDrillReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
   const Ask a = askOf(request);
   const std::string kind = json::toStd(json::textOf(request, "kind")), key = json::toStd(json::textOf(request, "key"));
   const std::int64_t limit = std::clamp<std::int64_t>(json::integer(request, "limit").value_or(10), 1, kMaxLimit);
@@ -571,7 +569,7 @@ Json finalSalesDrill(pg_conn* conn, const Json& request, const FinalSalesSwitche
   return reply;
 }
 
-Json finalSalesVoucher(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
+Json finalSalesVoucherReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
   const std::string company = json::toStd(json::textOf(request, "companyGuid"));
   const std::string guid = json::toStd(json::textOf(request, "voucherGuid"));
   if (company.empty() || guid.empty()) throw IngestRefusalError(400, "invalid_request", "companyGuid and voucherGuid are required");
@@ -672,6 +670,17 @@ Json finalSalesVoucher(pg_conn* conn, const Json& request, const FinalSalesSwitc
                               {"state", text(v, "consignee_state_name")}, {"pincode", text(v, "consignee_pincode")}};
   return reply;
 }
+
+}  // namespace final_sales
+
+namespace cloud_standin {
+
+Json finalSalesSummary(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) { return final_sales::finalSalesSummaryReply(conn, request, sw); }
+Json finalSalesContribution(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) { return final_sales::finalSalesContributionReply(conn, request, sw); }
+Json finalSalesDashboard(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) { return final_sales::finalSalesDashboardReply(conn, request, sw); }
+Json finalSalesGeography(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) { return final_sales::finalSalesGeographyReply(conn, request, sw); }
+Json finalSalesDrill(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) { return final_sales::finalSalesDrillReply(conn, request, sw); }
+Json finalSalesVoucher(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) { return final_sales::finalSalesVoucherReply(conn, request, sw); }
 
 void registerFinalSalesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                               std::shared_ptr<FinalSalesSwitches> switches) {

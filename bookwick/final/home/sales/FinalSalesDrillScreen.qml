@@ -35,6 +35,9 @@ SalesPage {
         placeholderText: "Search these vouchers"
         inputMethodHints: Qt.ImhNoPredictiveText
         font.pixelSize: 14 * AppTypography.scale
+        color: OnbPalette.ink
+        placeholderTextColor: OnbPalette.muted
+        background: Rectangle { radius: 8; color: OnbPalette.card; border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border }
         onTextEdited: viewState.setSearch(text)
     }
     SalesCard { visible: viewState.reading; SalesNote { text: "Preparing supporting Sales vouchers…" } }

@@ -30,6 +30,11 @@ SalesPage {
     readonly property color red: "#B42318"
 
     FinalSalesScreenState { id: viewState }
+    // Back closes the month sheet first.
+    function takeBack() {
+        if (viewState.month.open) { viewState.month.close(); return true }
+        return false
+    }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromDate: fromDate,
         toDate: toDate, compare: compare, compareFromDate: compareFromDate, compareToDate: compareToDate,
         syncRevision: syncRevision, lastSyncedAt: lastSyncedAt, initialTab: initialTab,
@@ -224,25 +229,7 @@ SalesPage {
     SalesCard {
         objectName: "sales-contribution"
         visible: viewState.hasData
-        Row {
-            width: parent.width
-            spacing: 6
-            Repeater {
-                model: viewState.tabs
-                delegate: Rectangle {
-                    required property string id
-                    required property string label
-                    required property bool selected
-                    objectName: "sales-tab-" + id
-                    width: (parent.width - 6 * Math.max(0, viewState.tabs.count - 1)) / Math.max(1, viewState.tabs.count)
-                    height: Math.max(40, tabText.implicitHeight + 12)
-                    radius: 20
-                    color: selected ? OnbPalette.selectedFill : OnbPalette.fill
-                    VText { id: tabText; anchors.centerIn: parent; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; text: label; color: selected ? OnbPalette.selectedInk : OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
-                    VTapArea { onTapped: viewState.setTab(id) }
-                }
-            }
-        }
+        SalesPillTabs { model: viewState.tabs; onChosen: (id) => viewState.setTab(id) }
         TextField {
             objectName: "sales-search"
             width: parent.width
@@ -303,4 +290,5 @@ SalesPage {
         Link { objectName: "sales-view-all"; visible: viewState.viewAllText !== ""; enabled: !viewState.reading; label: viewState.viewAllText; onTapped: viewState.viewAll() }
         Link { objectName: "sales-show-top"; visible: viewState.showTopVisible; enabled: !viewState.reading; label: "Show top 3"; onTapped: viewState.showTop() }
     }
+    SalesMonthSheet { parent: screen; sheet: viewState.month }
 }

@@ -3,6 +3,7 @@
 #include "core/reply_check.h"
 #include "final/home/home_screen_ids.h"
 #include "final/home/sales/sales_screen_ids.h"
+#include "final/home/sales/sales_month_focus.h"
 #include "final/home/sales/sales_small_views.h"
 #include "kits/base/message_helper.h"
 #include "kits/base/navigator.h"
@@ -242,7 +243,10 @@ FinalSalesScreenState::FinalSalesScreenState(QObject* parent)
                                                  {"canOpen", &SalesMonthBar::canOpen},
                                                  {"index", &SalesMonthBar::index}},
                                                 [](const SalesMonthBar& r) { return r.key; }, this)),
-      tabs_(new KeyedListModel<SalesTab>({{"id", &SalesTab::id}, {"label", &SalesTab::label}, {"selected", &SalesTab::selected}},
+      tabs_(new KeyedListModel<SalesTab>({{"id", &SalesTab::id},
+                                          {"label", &SalesTab::label},
+                                          {"count", &SalesTab::count},
+                                          {"selected", &SalesTab::selected}},
                                          [](const SalesTab& r) { return r.id; }, this)),
       rows_(new KeyedListModel<SalesRankedRow>({{"key", &SalesRankedRow::key},
                                                 {"kind", &SalesRankedRow::kind},
@@ -255,7 +259,8 @@ FinalSalesScreenState::FinalSalesScreenState(QObject* parent)
                                                 {"fraction", &SalesRankedRow::fraction},
                                                 {"canOpen", &SalesRankedRow::canOpen},
                                                 {"customerLink", &SalesRankedRow::customerLink}},
-                                               [](const SalesRankedRow& r) { return r.key; }, this)) {
+                                               [](const SalesRankedRow& r) { return r.key; }, this)),
+      month_(new SalesMonthFocusState(this)) {
   setLogPrefix(QStringLiteral("[SALES DASHBOARD] "));
   debounce_.setSingleShot(true);
   debounce_.setInterval(300);
@@ -279,6 +284,7 @@ void FinalSalesScreenState::open(SalesInputs in) {
   opened_ = true;
   in_ = std::move(in);
   debounce_.stop();
+  month_->close();
   comparing_ = in_.compare;
   compareFrom_ = shift(in_.from, -1);
   compareTo_ = shift(in_.to, -1);
@@ -437,6 +443,7 @@ void FinalSalesScreenState::compareOn() {
   }
   compareFrom_ = from;
   compareTo_ = to;
+  month_->close();
   summary_.reset();
   dashboard_.reset();
   limit_ = 3;
@@ -498,17 +505,13 @@ void FinalSalesScreenState::openMonth(int index) {
     if (services_.snack) services_.snack(QStringLiteral("Month details are unavailable. Refresh Sales and try again."));
     return;
   }
-  // The month's figure opens with the month's own selection.
-  if (!services_.open) return;
+  // One sheet at a time: a second month's tap does nothing while one is open.
+  if (month_->isOpen()) return;
   Json sel{{"companyGuid", json::toStd(in_.companyGuid)}, {"fromDate", point.at("period_from_date")},
            {"toDate", point.at("period_to_date")}};
   if (!in_.syncRevision.isEmpty()) sel["syncRevision"] = json::toStd(in_.syncRevision);
-  QVariantMap p{{QStringLiteral("selection"), json::toQString(sel.dump())},
-                {QStringLiteral("kind"), QStringLiteral("all")},
-                {QStringLiteral("drillKey"), QStringLiteral("net_sales")},
-                {QStringLiteral("companyName"), in_.companyName}};
-  if (in_.route) p.insert(QStringLiteral("call"), QVariant::fromValue(in_.route));
-  services_.open(ScreenIds::salesDrill, p);
+  month_->setServices(services_);
+  month_->openMonth(std::move(sel), text(point, "label"), in_.companyName, in_.route);
 }
 
 const Json& FinalSalesScreenState::section() const {
@@ -547,7 +550,12 @@ void FinalSalesScreenState::buildContribution() {
       bool known = false;
       for (const Json& t : list) known = known || text(t, "id") == tab_;
       if (!known) tab_ = list.empty() ? QString() : text(list[0], "id");
-      for (const Json& t : list) tabs.push_back({text(t, "id"), text(t, "label"), text(t, "id") == tab_});
+      for (const Json& t : list) {
+        const Json& sections = member(t, "sections");
+        const Json& first = sections.is_array() && !sections.empty() ? sections[0] : Json::object();
+        const QString count = present(first, "matched_count") ? OnbFmt::count(num(first, "matched_count")) : QString();
+        tabs.push_back({text(t, "id"), text(t, "label"), count, text(t, "id") == tab_});
+      }
     }
   }
   tabs_->setRows(tabs);

@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+class SalesMonthFocusState;
+
 // What the sales screens call outside themselves; a test passes its own.
 struct SalesServices {
   std::function<void(const QString& id, const QVariantMap& properties)> open;
@@ -51,7 +53,7 @@ struct SalesMonthBar {
   bool operator==(const SalesMonthBar&) const = default;
 };
 struct SalesTab {
-  QString id, label;
+  QString id, label, count;
   bool selected = false;
   bool operator==(const SalesTab&) const = default;
 };
@@ -118,6 +120,8 @@ class FinalSalesScreenState : public ScreenState {
   Q_PROPERTY(bool showTopVisible READ showTopVisible NOTIFY contributionChanged)
   Q_PROPERTY(QString comparisonUnavailable READ comparisonUnavailable NOTIFY contributionChanged)
   Q_PROPERTY(QString search READ search NOTIFY contributionChanged)
+  // The month sheet over the page, opened from a chart month.
+  Q_PROPERTY(SalesMonthFocusState* month READ month CONSTANT)
 
  public:
   explicit FinalSalesScreenState(QObject* parent = nullptr);
@@ -175,6 +179,7 @@ class FinalSalesScreenState : public ScreenState {
   bool showTopVisible() const;
   QString comparisonUnavailable() const;
   QString search() const { return search_; }
+  SalesMonthFocusState* month() const { return month_; }
 
  Q_SIGNALS:
   void frameChanged();
@@ -205,4 +210,5 @@ class FinalSalesScreenState : public ScreenState {
   KeyedListModel<SalesMonthBar>* months_;
   KeyedListModel<SalesTab>* tabs_;
   KeyedListModel<SalesRankedRow>* rows_;
+  SalesMonthFocusState* month_;
 };
