@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <set>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -20,12 +21,19 @@ namespace sales_screen_test {
 using testing_support::run;
 
 // Echoes every request with a small whole reply of its page.
+struct Faults {
+  std::set<QString> failing;  // calls that fail
+  std::string comparisonLabel;
+};
 struct Script {
   std::shared_ptr<std::vector<std::pair<QString, Json>>> calls = std::make_shared<std::vector<std::pair<QString, Json>>>();
+  std::shared_ptr<Faults> faults = std::make_shared<Faults>();
   CallRoutePtr route() const {
     auto c = calls;
-    return makeCallRoute([c](QString name, Json p) -> QCoro::Task<Json> {
+    auto f = faults;
+    return makeCallRoute([c, f](QString name, Json p) -> QCoro::Task<Json> {
       c->push_back({name, p});
+      if (f->failing.count(name)) throw FormatError(QStringLiteral("scripted failure"));
       Json sel{{"company_guid", p["companyGuid"]}, {"from_date", p["fromDate"]}, {"to_date", p["toDate"]},
                {"previous_from_date", p.value("compareFromDate", Json(nullptr))}, {"previous_to_date", p.value("compareToDate", Json(nullptr))}};
       Json row{{"key", "L1"}, {"kind", "customer"}, {"label", "Acme Traders"}, {"ledger_guid", "L1"}, {"amount", 1500}, {"share_pct", 100},
@@ -37,7 +45,8 @@ struct Script {
                    {"invoice_value", 1770}, {"bills", 2}, {"previous_net_sales", nullptr}, {"change", nullptr}, {"change_pct", nullptr},
                    {"basis", "Sales before GST"}, {"chart_bucket", "month"},
                    {"chart", Json::array({Json{{"key", "202504"}, {"label", "Apr 2025"}, {"value", 1500}, {"period_from_date", "20250401"},
-                                               {"period_to_date", "20250430"}}})}};
+                                               {"period_to_date", "20250430"}}, Json{{"key", "202505"}, {"label", "May 2025"}, {"value", 500}}})}};
+      if (!f->comparisonLabel.empty()) summary["comparison_label"] = f->comparisonLabel;
       if (name == FinalSalesDashboardApi::kContributionCall)
         co_return Json{{"page_id", "sales.dashboard.contribution"}, {"selection", sel}, {"contribution", contribution}};
       if (name == FinalSalesDashboardApi::kSummaryCall) co_return Json{{"page_id", "sales.dashboard.summary"}, {"selection", sel}, {"summary", summary}};
@@ -114,6 +123,68 @@ TEST(SalesDashboardReads, WireOrderSearchAndLimit) {
   s.compareOn();
   QTest::qWait(50);
   EXPECT_TRUE(script.calls->empty()) << "the previous period was the comparison: nothing read";
+}
+
+TEST(SalesDashboardReads, FailuresNotesAndTheMonth) {
+  Script script;
+  script.faults->failing = {FinalSalesDashboardApi::kDashboardCall};
+  script.faults->comparisonLabel = "1 Apr 2024 to 20 Mar 2025";
+  FinalSalesScreenState s;
+  std::vector<QString> snacks;
+  SalesServices services;
+  services.open = [](const QString&, const QVariantMap&) {};
+  services.snack = [&](const QString& t) { snacks.push_back(t); };
+  s.setServices(services);
+  const QVariantMap from{{"companyGuid", "C1"}, {"companyName", "Acme"}, {"fromDate", "20250401"}, {"toDate", "20260331"},
+                         {"compare", true}, {"compareFromDate", "20240401"}, {"compareToDate", "20250331"},
+                         {"call", QVariant::fromValue(script.route())}};
+  s.open(from);
+  ASSERT_TRUE(waitFor([&] { return !s.comparisonUnavailable().isEmpty(); }));
+  const QString sentence = QStringLiteral("Comparison could not be read. Current Sales remain available.");
+  EXPECT_EQ(s.comparisonUnavailable(), sentence);
+  EXPECT_TRUE(s.comparisonLines().contains(sentence)) << s.comparisonLines().join('|').toStdString();
+  EXPECT_TRUE(s.comparing());
+  // The books end before the comparison does: the note says which dates the figures use.
+  EXPECT_EQ(s.comparisonNote(), QStringLiteral("Figures use 1 Apr 2024 to 20 Mar 2025 (books end earlier)."));
+  // A name change alone keeps the data and reads nothing.
+  const size_t calls = script.calls->size();
+  QVariantMap renamed = from;
+  renamed["companyName"] = "Acme Two";
+  s.open(renamed);
+  EXPECT_EQ(script.calls->size(), calls);
+  EXPECT_EQ(s.companyName(), QStringLiteral("Acme Two"));
+  EXPECT_TRUE(s.hasSummary());
+  // A month without its dates says so; a month with them opens the sheet, and a second tap does nothing.
+  s.removeComparison();
+  s.openMonth(1);
+  EXPECT_EQ(snacks, std::vector<QString>{QStringLiteral("Month details are unavailable. Refresh Sales and try again.")});
+  s.openMonth(0);
+  ASSERT_TRUE(s.month()->isOpen());
+  EXPECT_EQ(s.month()->label(), QStringLiteral("Apr 2025"));
+  const size_t before = script.calls->size();
+  s.openMonth(0);
+  EXPECT_EQ(script.calls->size(), before);
+  s.month()->close();
+
+  // Opened on the sales ledgers: a reply without the ledger tab shows the failure card.
+  Script ledgers;
+  FinalSalesScreenState l;
+  l.setServices(services);
+  QVariantMap onLedgers = from;
+  onLedgers["initialTab"] = "sales_ledgers";
+  onLedgers["call"] = QVariant::fromValue(ledgers.route());
+  l.open(onLedgers);
+  ASSERT_TRUE(waitFor([&] { return l.contributionFailed(); }));
+  // A failed summary shows its card.
+  Script summaryFails;
+  summaryFails.faults->failing = {FinalSalesDashboardApi::kSummaryCall, FinalSalesDashboardApi::kDashboardCall};
+  FinalSalesScreenState f;
+  f.setServices(services);
+  QVariantMap failing = from;
+  failing["call"] = QVariant::fromValue(summaryFails.route());
+  f.open(failing);
+  ASSERT_TRUE(waitFor([&] { return f.summaryFailed(); }));
+  EXPECT_FALSE(f.hasSummary());
 }
 
 // Opened the way the home opens it, the drill and the recorded voucher pushed from it, every back key, and

@@ -147,7 +147,7 @@ Item {
                         required property bool customerLink
                         required property real zero
                         required property real from
-                        required property real width
+                        required property real span
                         required property int section
                         required property string heading
                         required property string more
@@ -182,7 +182,7 @@ Item {
                                     visible: line.hasShare
                                     width: parent.width; height: 8; radius: 4
                                     color: OnbPalette.isDark ? "#252535" : "#F3F4F6"
-                                    Rectangle { x: parent.width * line.from; width: parent.width * line.width; height: parent.height; radius: 4; color: line.negative ? "#EF4444" : "#16A34A" }
+                                    Rectangle { x: parent.width * line.from; width: parent.width * line.span; height: parent.height; radius: 4; color: line.negative ? "#EF4444" : "#16A34A" }
                                     Rectangle { x: parent.width * line.zero; width: 1; height: parent.height; color: OnbPalette.muted }
                                 }
                             }

@@ -607,3 +607,4 @@ bool FinalSalesScreenState::showTopVisible() const { return sales_contribution::
 QString FinalSalesScreenState::comparisonUnavailable() const {
   return dashboard_ ? text(member(*dashboard_, "contribution"), "comparison_unavailable_reason") : QString();
 }
+QObject* FinalSalesScreenState::monthObject() const { return month_; }

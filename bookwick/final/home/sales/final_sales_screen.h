@@ -121,7 +121,7 @@ class FinalSalesScreenState : public ScreenState {
   Q_PROPERTY(QString comparisonUnavailable READ comparisonUnavailable NOTIFY contributionChanged)
   Q_PROPERTY(QString search READ search NOTIFY contributionChanged)
   // The month sheet over the page, opened from a chart month.
-  Q_PROPERTY(SalesMonthFocusState* month READ month CONSTANT)
+  Q_PROPERTY(QObject* month READ monthObject CONSTANT)
 
  public:
   explicit FinalSalesScreenState(QObject* parent = nullptr);
@@ -180,6 +180,7 @@ class FinalSalesScreenState : public ScreenState {
   QString comparisonUnavailable() const;
   QString search() const { return search_; }
   SalesMonthFocusState* month() const { return month_; }
+  QObject* monthObject() const;
 
  Q_SIGNALS:
   void frameChanged();

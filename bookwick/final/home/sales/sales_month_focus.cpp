@@ -127,7 +127,7 @@ SalesMonthFocusState::SalesMonthFocusState(QObject* parent)
                                                {"customerLink", &SalesMonthRow::customerLink},
                                                {"zero", &SalesMonthRow::zero},
                                                {"from", &SalesMonthRow::from},
-                                               {"width", &SalesMonthRow::width},
+                                               {"span", &SalesMonthRow::width},
                                                {"section", &SalesMonthRow::section},
                                                {"heading", &SalesMonthRow::heading},
                                                {"more", &SalesMonthRow::more},
