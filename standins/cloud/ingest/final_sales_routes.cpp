@@ -223,11 +223,12 @@ std::vector<Month> monthsOf(const std::string& from, const std::string& to) {
 }
 
 Json selectionOf(const Ask& a, const Json& request, const FinalSalesSwitches& sw) {
-  Json s{{"company_guid", a.company},
-         {"from_date", a.from},
-         {"to_date", a.to},
-         {"previous_from_date", a.compareFrom.empty() ? Json(nullptr) : Json(a.compareFrom)},
-         {"previous_to_date", a.compareTo.empty() ? Json(nullptr) : Json(a.compareTo)}};
+  Json s{{"company_guid", a.company}, {"from_date", a.from}, {"to_date", a.to}};
+  // The comparison is echoed when one was asked.
+  if (json::has(request, "compareFromDate") || json::has(request, "compareToDate")) {
+    s["previous_from_date"] = a.compareFrom.empty() ? Json(nullptr) : Json(a.compareFrom);
+    s["previous_to_date"] = a.compareTo.empty() ? Json(nullptr) : Json(a.compareTo);
+  }
   if (json::has(request, "geoPath")) s["geo_path"] = request.at("geoPath");
   if (!sw.wrongEchoKey.empty() && s.contains(sw.wrongEchoKey)) s[sw.wrongEchoKey] = "elsewhere";
   return s;
@@ -237,8 +238,10 @@ Json selectionOf(const Ask& a, const Json& request, const FinalSalesSwitches& sw
 // with GST, other adjustments, invoice value and bills beside it, the month of the books' last day marked
 // partial with its pace, and with comparison dates the comparison's months and label.
 Json summaryOf(pg_conn* conn, const Ledgers& ledgers, const Ask& a, const Window& w, const Json& request,
-               const FinalSalesSwitches& sw) {
-  Json summary = cloud_standin::homeSalesSummary(conn, request, cloud_standin::homeFiguresSwitches())["summary"];
+               const FinalSalesSwitches& sw, Json* homeSelection = nullptr) {
+  Json home = cloud_standin::homeSalesSummary(conn, request, cloud_standin::homeFiguresSwitches());
+  if (homeSelection) *homeSelection = std::move(home["selection"]);
+  Json summary = std::move(home["summary"]);
   const Figures f = figuresOf(w, a.from, a.to);
   summary["gst"] = rupees(f.gst);
   summary["other_invoice_adjustments"] = rupees(f.other);
@@ -335,7 +338,8 @@ Json sectionOf(const char* id, const char* title, const char* kind, std::vector<
     rows.push_back(std::move(row));
   }
   const bool more = std::int64_t(matched.size()) > a.limit;
-  Json s{{"id", id},       {"title", title},       {"basis", kBasis},   {"total", rupees(total)},
+  Json s{{"id", id},       {"title", title},       {"state", all.empty() ? "no_activity" : "available"},
+         {"basis", kBasis},   {"total", rupees(total)},
          {"matched_count", std::int64_t(matched.size())}, {"has_more", more}, {"rows", std::move(rows)}};
   if (more && !sw.pagingWithoutNext) s["next_limit"] = std::int64_t(matched.size());
   return s;
@@ -472,9 +476,11 @@ Json finalSalesSummaryReply(pg_conn* conn, const Json& request, const FinalSales
   const Ask a = askOf(request);
   const Ledgers ledgers(conn, a.company);
   const Window w = windowOf(conn, ledgers, a.company, a.from, a.to);
-  return Json{{"page_id", "sales.dashboard.summary"},
-              {"selection", selectionOf(a, request, sw)},
-              {"summary", summaryOf(conn, ledgers, a, w, request, sw)}};
+  // The summary is the home figure's too: its echo follows the home figures' switches as well.
+  Json selection;
+  Json summary = summaryOf(conn, ledgers, a, w, request, sw, &selection);
+  if (!sw.wrongEchoKey.empty() && selection.contains(sw.wrongEchoKey)) selection[sw.wrongEchoKey] = "elsewhere";
+  return Json{{"page_id", "sales.dashboard.summary"}, {"selection", std::move(selection)}, {"summary", std::move(summary)}};
 }
 
 Json finalSalesContributionReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
