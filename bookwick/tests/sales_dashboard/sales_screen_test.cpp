@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <qcoro/qcorotimer.h>
 #include <set>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@ using testing_support::run;
 // Echoes every request with a small whole reply of its page.
 struct Faults {
   std::set<QString> failing;  // calls that fail
+  int delayMs = 0;
   std::string comparisonLabel;
 };
 struct Script {
@@ -33,6 +35,7 @@ struct Script {
     auto f = faults;
     return makeCallRoute([c, f](QString name, Json p) -> QCoro::Task<Json> {
       c->push_back({name, p});
+      if (f->delayMs) co_await QCoro::sleepFor(std::chrono::milliseconds(f->delayMs));
       if (f->failing.count(name)) throw FormatError(QStringLiteral("scripted failure"));
       Json sel{{"company_guid", p["companyGuid"]}, {"from_date", p["fromDate"]}, {"to_date", p["toDate"]},
                {"previous_from_date", p.value("compareFromDate", Json(nullptr))}, {"previous_to_date", p.value("compareToDate", Json(nullptr))}};
@@ -49,9 +52,25 @@ struct Script {
       if (!f->comparisonLabel.empty()) summary["comparison_label"] = f->comparisonLabel;
       if (name == FinalSalesDashboardApi::kContributionCall)
         co_return Json{{"page_id", "sales.dashboard.contribution"}, {"selection", sel}, {"contribution", contribution}};
+      if (name == FinalSalesDashboardApi::kGeographyCall) {
+        sel.erase("previous_from_date");
+        sel.erase("previous_to_date");
+        sel["geo_path"] = p["geoPath"];
+        co_return Json{{"page_id", "sales.geography"}, {"selection", sel}, {"path", p["geoPath"]}, {"state", "unavailable"}};
+      }
       if (name == FinalSalesDashboardApi::kSummaryCall) co_return Json{{"page_id", "sales.dashboard.summary"}, {"selection", sel}, {"summary", summary}};
-      if (name == FinalSalesDashboardApi::kDashboardCall)
-        co_return Json{{"page_id", "sales.dashboard"}, {"selection", sel}, {"summary", summary}, {"contribution", contribution}};
+      if (name == FinalSalesDashboardApi::kDashboardCall) {
+        Json reply{{"page_id", "sales.dashboard"}, {"selection", sel}, {"summary", summary}, {"contribution", contribution}};
+        if (p.value("currentOnly", false)) {
+          Json month = section;
+          Json adjustment{{"key", "adjustment"}, {"kind", "other"}, {"label", "Book adjustment"}, {"amount", -20}, {"share_pct", -20},
+                          {"bills", 0}, {"can_open", false}};
+          month["additional_sections"] = Json::array({Json{{"id", "other"}, {"total", -20}, {"matched_count", 1}, {"has_more", false},
+                                                           {"rows", {adjustment}}}});
+          reply["month_focus"] = {{"sections", Json::array({month})}};
+        }
+        co_return reply;
+      }
       if (name == FinalSalesDashboardApi::kDrillCall)
         co_return Json{{"page_id", "sales.dashboard.drill"}, {"selection", sel}, {"kind", p["kind"]}, {"key", p["key"]}, {"amount", 1500},
                        {"basis", "Net sales"}, {"has_more", false},
@@ -85,14 +104,23 @@ TEST(SalesDashboardReads, WireOrderSearchAndLimit) {
   s.setServices(services);
   s.open(QVariantMap{{"companyGuid", "C1"}, {"companyName", "Acme"}, {"fromDate", QDate(2025, 4, 1)}, {"toDate", QDate(2025, 9, 30)},
                      {"lastSyncedAt", "2026-01-01T10:00:00Z"}, {"call", QVariant::fromValue(script.route())}});
-  ASSERT_TRUE(waitFor([&] { return script.calls->size() == 3 && s.dashboard() && s.dashboard()->contains("summary"); }));
-  EXPECT_EQ(script.names(), (std::vector<QString>{FinalSalesDashboardApi::kContributionCall, FinalSalesDashboardApi::kSummaryCall,
-                                                  FinalSalesDashboardApi::kDashboardCall}));
-  // From the home: no comparison shown, the dates a year back in every request, the sync revision too.
+  ASSERT_TRUE(waitFor([&] { return script.calls->size() == 4 && s.dashboard() && s.dashboard()->contains("summary"); }));
+  EXPECT_EQ(script.names(), (std::vector<QString>{FinalSalesDashboardApi::kContributionCall, FinalSalesDashboardApi::kGeographyCall,
+                                                  FinalSalesDashboardApi::kSummaryCall, FinalSalesDashboardApi::kDashboardCall}));
+  // From the home: no comparison shown, the dates a year back in all but the geography, the sync revision too.
   for (const auto& [n, p] : *script.calls) {
-    EXPECT_EQ(p["compareFromDate"], "20240401") << n.toStdString();
     EXPECT_EQ(p["syncRevision"], "2026-01-01T10:00:00Z");
+    if (n == FinalSalesDashboardApi::kGeographyCall) {
+      EXPECT_FALSE(p.contains("compareFromDate"));
+      EXPECT_EQ(p["geoPath"], Json::array());
+      EXPECT_EQ(p["limit"], 3);
+      continue;
+    }
+    EXPECT_EQ(p["compareFromDate"], "20240401") << n.toStdString();
+    EXPECT_EQ(p["compareToDate"], "20240930") << n.toStdString();
   }
+  ASSERT_TRUE(s.geography());
+  EXPECT_EQ((*s.geography())["state"], "unavailable");
   EXPECT_FALSE(s.comparing());
   EXPECT_EQ(s.rowList().size(), 1u);
   // A keystroke: after 300 ms only the contribution and the dashboard, limit 3.
@@ -166,6 +194,21 @@ TEST(SalesDashboardReads, FailuresNotesAndTheMonth) {
   EXPECT_EQ(script.calls->size(), before);
   s.month()->close();
 
+  // A comparison that overlaps the period is ignored: the same dates a year back.
+  FinalSalesScreenState o;
+  o.setServices(services);
+  QVariantMap overlapping = from;
+  overlapping["compareFromDate"] = "20250101";
+  overlapping["compareToDate"] = "20251231";
+  o.open(overlapping);
+  EXPECT_EQ(o.selection()["compareFromDate"], "20240401");
+  EXPECT_EQ(o.selection()["compareToDate"], "20250331");
+  QVariantMap custom = from;
+  custom["compareFromDate"] = "20230101";
+  custom["compareToDate"] = "20231231";
+  o.open(custom);
+  EXPECT_EQ(o.selection()["compareFromDate"], "20230101");
+
   // Opened on the sales ledgers: a reply without the ledger tab shows the failure card.
   Script ledgers;
   FinalSalesScreenState l;
@@ -234,6 +277,85 @@ TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
         ASSERT_TRUE(QTest::qWaitFor([] { return Navigator::instance().currentId() == ScreenIds::salesDrill; }, 3000));
         QTest::keyClick(h.window(), Qt::Key_Left, Qt::AltModifier);
         ASSERT_TRUE(QTest::qWaitFor([] { return Navigator::instance().currentId() == ScreenIds::salesDashboard; }, 3000));
+      }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// The dashboard's other states, looked at: loading, comparing, both reads failed, and the month sheet.
+TEST(SalesDashboardReads, StatesDrawInBothThemesSizesAndScales) {
+  registerSalesScreens();
+  QmlHarness h;
+  QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  const auto find = [&](const QString& name) -> QQuickItem* {
+    QList<QQuickItem*> todo{h.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (i->objectName() == name && i->isVisible()) return i;
+      todo.append(i->childItems());
+    }
+    return nullptr;
+  };
+  const auto state = [] {
+    QObject* page = Navigator::instance().currentPage();
+    return page ? qobject_cast<FinalSalesScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
+  };
+  for (const bool dark : {false, true})
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        h.window()->resize(size);
+        root->setProperty("width", size.width());
+        root->setProperty("height", size.height());
+        const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()).arg(scale);
+        const auto open = [&](const Script& script, bool compare) {
+          // Over another page, as the home opens it, so the window's back keys are live.
+          Navigator::instance().replaceAll(ScreenIds::purchaseDashboard, {});
+          h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::purchaseDashboard; });
+          Navigator::instance().open(ScreenIds::salesDashboard,
+                                           {{"companyGuid", "C1"}, {"companyName", "Acme Traders"}, {"fromDate", QDate(2025, 4, 1)},
+                                            {"toDate", QDate(2026, 3, 31)}, {"compare", compare},
+                                            {"call", QVariant::fromValue(script.route())}});
+        };
+        Script slow;
+        slow.faults->delayMs = 400;
+        open(slow, false);
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-summary-loading")) != nullptr; }));
+        h.settleLayout();
+        h.savePng(QStringLiteral("sales-dashboard-loading-") + tag);
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-row-customer-L1")) != nullptr; }))
+            << Navigator::instance().currentId().toStdString();
+
+        Script failing;
+        failing.faults->failing = {FinalSalesDashboardApi::kSummaryCall, FinalSalesDashboardApi::kContributionCall};
+        open(failing, false);
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-contribution-failure")) && find(QStringLiteral("sales-summary-failure")); }));
+        h.settleLayout();
+        h.savePng(QStringLiteral("sales-dashboard-failure-") + tag);
+        // Try again reads everything again.
+        failing.faults->failing.clear();
+        state()->retry();
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-row-customer-L1")) != nullptr; }));
+
+        Script comparing;
+        open(comparing, true);
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-remove-comparison")) && find(QStringLiteral("sales-row-customer-L1")); }));
+        h.settleLayout();
+        h.savePng(QStringLiteral("sales-dashboard-comparing-") + tag);
+        state()->removeComparison();
+        state()->openMonth(0);
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-month-row-customer-L1")) != nullptr; }));
+        h.settleLayout();
+        h.savePng(QStringLiteral("sales-month-") + tag);
+        // Back closes the sheet first, then the page stays; the next back leaves it.
+        QTest::keyClick(h.window(), Qt::Key_Escape);
+        ASSERT_TRUE(h.settleUntil([&] { return !find(QStringLiteral("sales-month-content")); }));
+        EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::salesDashboard);
+        QTest::keyClick(h.window(), Qt::Key_Left, Qt::AltModifier);
+        ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::purchaseDashboard; }));
       }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));

@@ -40,29 +40,55 @@ TEST(SalesViewCases, SummaryLinesTilesAndMonths) {
 }
 
 TEST(SalesViewCases, ContributionRowsCountsAndPaging) {
-  Json section{{"id", "customer"}, {"matched_count", 42}, {"has_more", true}, {"next_limit", 42},
-               {"rows", Json::array({Json{{"key", "A"}, {"kind", "customer"}, {"label", "Amit Bros"}, {"ledger_guid", "G"}, {"amount", 1000},
+  Json section{{"id", "customer"}, {"title", "Customers"}, {"total", 1500}, {"matched_count", 42}, {"has_more", true}, {"next_limit", 42},
+               {"basis", "Net"},
+               {"rows", Json::array({Json{{"key", "A"}, {"kind", "customer"}, {"label", "AMIT BROS"}, {"ledger_guid", "G"}, {"amount", 1000},
                                           {"share_pct", 60}, {"bills", 3}, {"can_open", true}},
-                                     Json{{"key", "B"}, {"kind", "item"}, {"label", "alpha"}, {"amount", 15}, {"share_pct", 1}, {"bills", 1},
-                                          {"can_open", true}}})}};
-  const auto rows = sales_contribution::rows(section, false);
+                                     Json{{"key", "B"}, {"kind", "item"}, {"label", "alpha"}, {"amount", 0}, {"share_pct", nullptr}, {"bills", 1},
+                                          {"can_open", true}},
+                                     Json{{"key", "C"}, {"kind", "customer"}, {"label", "C"}, {"ledger_guid", ""}, {"amount", -15},
+                                          {"share_pct", -1}, {"bills", 2}, {"can_open", false}}})}};
+  const Json tab{{"id", "customers"}, {"sections", Json::array({section})}};
+  auto rows = sales_contribution::rows(tab, false, false);
+  ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].initials, QStringLiteral("AB"));
-  EXPECT_EQ(rows[1].initials, QStringLiteral("A"));
-  EXPECT_DOUBLE_EQ(rows[1].fraction, 0.015);
+  EXPECT_EQ(rows[0].label, QStringLiteral("Amit Bros"));
+  EXPECT_EQ(rows[0].heading, QStringLiteral("Customers · ₹1.50 K (₹1,500.00) · 42 matches · Net"));
+  EXPECT_TRUE(rows[0].first);
+  EXPECT_EQ(rows[1].initials, QStringLiteral("AL"));
+  EXPECT_DOUBLE_EQ(rows[1].fraction, 0.015) << "a zero row keeps the least bar";
+  EXPECT_EQ(rows[1].share, QStringLiteral("—"));
+  EXPECT_EQ(rows[1].bills, QStringLiteral("1 voucher"));
+  EXPECT_TRUE(rows[2].negative);
+  EXPECT_FALSE(rows[2].customerLink) << "no ledger GUID, no name link";
   EXPECT_TRUE(rows[0].customerLink);
-  EXPECT_FALSE(sales_contribution::rows(section, true)[0].customerLink) << "no name link while reading";
-  EXPECT_EQ(sales_contribution::viewAll(section, QStringLiteral("customers")), QStringLiteral("View all 42 customers"));
-  EXPECT_FALSE(sales_contribution::showTop(section, 42)) << "two rows";
+  EXPECT_FALSE(sales_contribution::rows(tab, true, false)[0].customerLink) << "no name link while reading";
+  EXPECT_EQ(rows[2].more, QStringLiteral("View all 42 customers"));
+  EXPECT_EQ(sales_contribution::matchCount(section), 42);
+  EXPECT_FALSE(rows[2].showTop) << "three rows";
   section["rows"].push_back(section["rows"][0]);
-  section["rows"].push_back(section["rows"][0]);
-  EXPECT_TRUE(sales_contribution::showTop(section, 42));
-  EXPECT_FALSE(sales_contribution::showTop(section, 3));
+  EXPECT_TRUE(sales_contribution::showTop(section));
   EXPECT_EQ(sales_contribution::countLine(Json{{"matched_count", 1}}), QStringLiteral("1 match"));
-  EXPECT_EQ(sales_views::initials(QStringLiteral("  ")), QStringLiteral("·"));
-  EXPECT_EQ(sales_views::initials(QStringLiteral("x")), QStringLiteral("X"));
+  EXPECT_EQ(sales_contribution::countLine(Json{{"rows", Json::array({1, 2, 3, 4, 5})}, {"basis", "B"}}), QStringLiteral("5 matches · B"));
+  EXPECT_EQ(sales_contribution::initials(QStringLiteral("alpha beta-gamma")), QStringLiteral("AB"));
+  EXPECT_EQ(sales_contribution::initials(QStringLiteral("x")), QStringLiteral("X"));
+  EXPECT_EQ(sales_contribution::initials(QStringLiteral(" -- ")), QStringLiteral("·"));
+  // An empty or unavailable section says so.
+  const Json empty{{"id", "item"}, {"sections", Json::array({Json{{"id", "item"}, {"has_more", false}, {"rows", Json::array()}},
+                                                            Json{{"id", "x"}, {"state", "unavailable"}, {"has_more", false}, {"rows", Json::array()}}})}};
+  rows = sales_contribution::rows(empty, false, false);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].note, QStringLiteral("No matching sales in this period."));
+  EXPECT_EQ(rows[1].note, QStringLiteral("This sales breakdown is unavailable."));
+  EXPECT_EQ(rows[0].heading, QStringLiteral("— (—) · 0 matches"));
+  EXPECT_EQ(sales_contribution::status(Json{{"comparison_pending", true}}, true, true),
+            (QStringList{QStringLiteral("Comparison is loading…"), QStringLiteral("Reading matching sales…")}));
+  EXPECT_EQ(sales_contribution::bridge(Json{{"residual_amount", 5}}, QStringLiteral("items_ledgers")).size(), 1u);
+  EXPECT_TRUE(sales_contribution::bridge(Json{{"residual_amount", 5}}, QStringLiteral("customers")).empty());
   EXPECT_EQ(sales_views::compact(1234567), QStringLiteral("₹12.35 L"));
   EXPECT_EQ(sales_views::exact(1234567), QStringLiteral("₹12,34,567.00"));
   EXPECT_EQ(sales_views::exact(-1234567), QStringLiteral("-₹12,34,567.00"));
+  EXPECT_EQ(sales_views::signedCompact(-1234567), QStringLiteral("-₹12.35 L"));
 }
 
 TEST(SalesDrillAndVoucherCases, CardsNotesAndRecordedBlocks) {

@@ -6,6 +6,7 @@
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
 #include <QDate>
@@ -524,6 +525,16 @@ Json finalSalesDashboardReply(pg_conn* conn, const Json& request, const FinalSal
     sections.push_back(std::move(ledgerSection));
     reply["month_focus"] = Json{{"sections", std::move(sections)}};
   }
+  // The home cards' switches: another company echoed, or sales read as if they carried no item lines.
+  const cloud_standin::SalesDashboardSwitches home = cloud_standin::salesDashboardSwitches();
+  if (!home.echoCompany.empty()) reply["selection"]["company_guid"] = home.echoCompany;
+  if (home.withoutItemLines)
+    for (Json& tab : reply["contribution"]["tabs"]) {
+      Json kept = Json::array();
+      for (Json& section : tab["sections"])
+        if (section.value("id", "") != "item") kept.push_back(std::move(section));
+      tab["sections"] = std::move(kept);
+    }
   return reply;
 }
 

@@ -229,21 +229,24 @@ SalesPage {
     SalesCard {
         objectName: "sales-contribution"
         visible: viewState.hasData
-        SalesPillTabs { model: viewState.tabs; onChosen: (id) => viewState.setTab(id) }
+        spacing: 12
+        VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.title; color: OnbPalette.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.Bold }
         TextField {
-            objectName: "sales-search"
+            objectName: "sales-dashboard-search"
             width: parent.width
-            placeholderText: "Search"
+            placeholderText: "Search customer, item or Sales ledger"
             inputMethodHints: Qt.ImhNoPredictiveText
             font.pixelSize: 14 * AppTypography.scale
+            color: OnbPalette.ink
+            placeholderTextColor: OnbPalette.muted
+            background: Rectangle { radius: 10; color: OnbPalette.fill; border.width: parent.activeFocus ? 1 : 0; border.color: OnbPalette.accent }
             onTextEdited: viewState.setSearch(text)
         }
-        VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.sectionTitle; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
-        SalesNote { objectName: "sales-count-line"; visible: text !== ""; text: viewState.countLine }
-        SalesNote { visible: text !== ""; text: viewState.comparisonUnavailable }
+        SalesPillTabs { model: viewState.tabs; onChosen: (id) => viewState.setTab(id) }
+        Repeater { model: viewState.status; delegate: SalesNote { required property string modelData; text: modelData } }
         Repeater {
             model: viewState.rows
-            delegate: Item {
+            delegate: Column {
                 id: rowItem
                 required property string key
                 required property string label
@@ -251,44 +254,104 @@ SalesPage {
                 required property string amount
                 required property string share
                 required property string bills
-                required property real fraction
+                required property string previous
                 required property bool canOpen
                 required property bool customerLink
+                required property bool first
+                required property bool negative
+                required property int section
+                required property int row
+                required property string heading
+                required property string note
+                required property string more
+                required property string moreKey
+                required property bool showTop
                 required property int index
-                objectName: "sales-row-" + key
                 width: parent.width
-                height: rowColumn.implicitHeight + 12
-                Row {
-                    id: rowLine
+                spacing: 8
+                SalesNote { visible: rowItem.heading !== ""; text: rowItem.heading }
+                SalesNote { visible: rowItem.note !== ""; text: rowItem.note }
+                Rectangle {
+                    objectName: "sales-row-" + rowItem.key
+                    visible: rowItem.row >= 0
                     width: parent.width
-                    spacing: 10
-                    Rectangle {
-                        width: 32; height: 32; radius: 16
-                        color: OnbPalette.fill
-                        VText { anchors.centerIn: parent; text: initials; color: OnbPalette.ink; font.pixelSize: 12 * AppTypography.scale; font.weight: Font.DemiBold }
-                    }
-                    Column {
-                        id: rowColumn
-                        width: parent.width - 42
-                        spacing: 2
-                        VText {
-                            width: parent.width; wrapMode: Text.Wrap; text: label
-                            color: customerLink ? OnbPalette.accent : OnbPalette.ink
-                            font.pixelSize: 14 * AppTypography.scale
-                            VTapArea { enabled: customerLink; onTapped: viewState.openCustomer(rowItem.index) }
-                        }
-                        VText { width: parent.width; wrapMode: Text.Wrap; text: amount + " · " + share + " · " + bills + " vouchers"; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                    height: Math.max(56, rowLine.implicitHeight + 16)
+                    radius: 12
+                    color: rowItem.first ? (OnbPalette.isDark ? Qt.rgba(0.086, 0.639, 0.290, 0.16) : "#ECFDF3") : (OnbPalette.isDark ? OnbPalette.fill : "#F7F8FA")
+                    VTapArea { enabled: rowItem.canOpen; onTapped: viewState.openRow(rowItem.index) }
+                    Row {
+                        id: rowLine
+                        x: 8; anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 16
+                        spacing: 10
                         Rectangle {
-                            width: parent.width; height: 5; radius: 3; color: OnbPalette.track
-                            Rectangle { width: parent.width * fraction; height: parent.height; radius: 3; color: screen.green }
+                            width: 36; height: 36; radius: 18
+                            anchors.verticalCenter: parent.verticalCenter
+                            color: rowItem.first ? "#16A34A" : OnbPalette.card
+                            VText { anchors.centerIn: parent; text: rowItem.initials; color: rowItem.first ? "#FFFFFF" : OnbPalette.ink; font.pixelSize: 12 * AppTypography.scale; font.weight: Font.DemiBold }
+                        }
+                        Column {
+                            width: parent.width - 46 - amountColumn.width - 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            VText {
+                                width: parent.width; wrapMode: Text.Wrap; text: rowItem.label
+                                color: rowItem.customerLink ? OnbPalette.accent : OnbPalette.ink
+                                font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold
+                                VTapArea { enabled: rowItem.customerLink; onTapped: viewState.openCustomer(rowItem.index) }
+                            }
+                            SalesNote { text: rowItem.bills }
+                            SalesNote { visible: text !== ""; text: rowItem.previous }
+                        }
+                        Column {
+                            id: amountColumn
+                            width: Math.max(amountText.implicitWidth, sharePill.width)
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 3
+                            VText { id: amountText; anchors.right: parent.right; text: rowItem.amount; color: rowItem.negative ? screen.red : OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.Black }
+                            Rectangle {
+                                id: sharePill
+                                anchors.right: parent.right
+                                width: shareText.implicitWidth + 12; height: shareText.implicitHeight + 4; radius: height / 2
+                                color: OnbPalette.card; border.color: "#A6E2BC"
+                                VText { id: shareText; anchors.centerIn: parent; text: rowItem.share; color: screen.green; font.pixelSize: 11 * AppTypography.scale }
+                            }
                         }
                     }
                 }
-                VTapArea { z: -1; enabled: canOpen; onTapped: viewState.openRow(rowItem.index) }
+                Item {
+                    objectName: rowItem.moreKey
+                    visible: rowItem.more !== ""
+                    width: parent.width; height: 40
+                    VText { anchors.verticalCenter: parent.verticalCenter; text: rowItem.more + " →"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                    VTapArea { onTapped: viewState.viewAll(rowItem.section) }
+                }
+                Item {
+                    objectName: "sales-show-top"
+                    visible: rowItem.showTop
+                    width: parent.width; height: 40
+                    VText { anchors.verticalCenter: parent.verticalCenter; text: "Show top 3"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                    VTapArea { onTapped: viewState.showTop() }
+                }
             }
         }
-        Link { objectName: "sales-view-all"; visible: viewState.viewAllText !== ""; enabled: !viewState.reading; label: viewState.viewAllText; onTapped: viewState.viewAll() }
-        Link { objectName: "sales-show-top"; visible: viewState.showTopVisible; enabled: !viewState.reading; label: "Show top 3"; onTapped: viewState.showTop() }
+        Repeater {
+            model: viewState.bridge
+            delegate: Row {
+                id: bridgeLine
+                required property string label
+                required property string amount
+                required property string exact
+                width: parent.width
+                VText { width: parent.width * 0.55; wrapMode: Text.Wrap; text: bridgeLine.label; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+                Column {
+                    width: parent.width * 0.45
+                    VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: bridgeLine.amount; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+                    VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: bridgeLine.exact; color: OnbPalette.muted; font.pixelSize: 11 * AppTypography.scale }
+                }
+            }
+        }
+        Repeater { model: viewState.contributionCaveats; delegate: SalesNote { required property string modelData; text: modelData; color: OnbPalette.warnInk } }
     }
     SalesMonthSheet { parent: screen; sheet: viewState.month }
 }

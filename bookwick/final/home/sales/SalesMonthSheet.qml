@@ -79,10 +79,14 @@ Item {
                     spacing: 8
                     visible: overlay.sheet && overlay.sheet.hasSummary && !overlay.sheet.failed
                     Repeater {
-                        model: overlay.sheet ? overlay.sheet.amounts : []
+                        model: overlay.sheet ? overlay.sheet.amounts : null
                         delegate: Rectangle {
-                            required property var modelData
-                            objectName: "sales-month-" + modelData.key
+                            id: tile
+                            required property string key
+                            required property string label
+                            required property string amount
+                            required property string exact
+                            objectName: "sales-month-" + key
                             width: (body.width - 8) / 2
                             height: amountColumn.implicitHeight + 16
                             radius: 10
@@ -90,11 +94,11 @@ Item {
                             Column {
                                 id: amountColumn
                                 x: 8; y: 8; width: parent.width - 16
-                                SalesNote { text: modelData.label }
-                                VText { text: modelData.amount; color: OnbPalette.ink; font.pixelSize: 16 * AppTypography.scale; font.weight: Font.DemiBold }
-                                SalesNote { text: modelData.exact }
+                                SalesNote { text: tile.label }
+                                VText { text: tile.amount; color: OnbPalette.ink; font.pixelSize: 16 * AppTypography.scale; font.weight: Font.DemiBold }
+                                SalesNote { text: tile.exact }
                             }
-                            VTapArea { onTapped: overlay.sheet.openFigure(modelData.key) }
+                            VTapArea { onTapped: overlay.sheet.openFigure(tile.key) }
                         }
                     }
                 }
@@ -118,16 +122,18 @@ Item {
                         id: tabsRow
                         spacing: 6
                         Repeater {
-                            model: overlay.sheet ? overlay.sheet.sections : []
+                            model: overlay.sheet ? overlay.sheet.sections : null
                             delegate: Rectangle {
-                                required property var modelData
-                                readonly property bool chosen: overlay.sheet.selected === modelData.id
+                                id: segment
+                                required property string id
+                                required property string label
+                                required property bool selected
                                 width: segText.implicitWidth + 20
                                 height: Math.max(36, segText.implicitHeight + 12)
                                 radius: 8
-                                color: chosen ? OnbPalette.selectedFill : OnbPalette.fill
-                                VText { id: segText; anchors.centerIn: parent; text: modelData.label; color: chosen ? OnbPalette.selectedInk : OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
-                                VTapArea { onTapped: overlay.sheet.choose(modelData.id) }
+                                color: selected ? OnbPalette.selectedFill : OnbPalette.fill
+                                VText { id: segText; anchors.centerIn: parent; text: segment.label; color: segment.selected ? OnbPalette.selectedInk : OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
+                                VTapArea { onTapped: overlay.sheet.choose(segment.id) }
                             }
                         }
                     }

@@ -177,47 +177,146 @@ bool tilesStacked(double textScale) { return 14.0 * textScale > 20.0; }
 
 namespace sales_contribution {
 
-std::vector<SalesRankedRow> rows(const Json& section, bool reading) {
-  std::vector<SalesRankedRow> out;
+int matchCount(const Json& section) {
+  if (const std::optional<double> n = num(section, "matched_count")) return int(std::llround(*n));
   const Json& list = member(section, "rows");
-  if (!list.is_array()) return out;
-  double largest = 0;
-  for (const Json& r : list) largest = std::max(largest, std::fabs(num(r, "amount").value_or(0)));
-  for (const Json& r : list) {
-    const std::optional<double> amount = num(r, "amount");
-    const double share = largest > 0 ? std::fabs(amount.value_or(0)) / largest : 0.0;
-    const bool customer = text(r, "kind") == u"customer" && !text(r, "ledger_guid").isEmpty();
-    out.push_back({text(r, "kind") + u'-' + text(r, "key"), text(r, "kind"), text(r, "label"), sv::initials(text(r, "label")),
-                   sv::signedCompact(amount), sv::signedMoney(amount), QbMoney::share(num(r, "share_pct")),
-                   OnbFmt::count(num(r, "bills")), std::clamp(share, 0.0, 1.0), flag(r, "can_open") && !reading,
-                   customer && !reading});
-  }
-  return out;
+  return list.is_array() ? int(list.size()) : 0;
 }
 
 QString countLine(const Json& section) {
-  const std::optional<double> n = num(section, "matched_count");
-  QString line = OnbFmt::count(n) + (n && std::llround(*n) == 1 ? QStringLiteral(" match") : QStringLiteral(" matches"));
+  const int n = matchCount(section);
+  const QString line = OnbFmt::count(double(n)) + (n == 1 ? QStringLiteral(" match") : QStringLiteral(" matches"));
   const QString basis = text(section, "basis");
   return basis.isEmpty() ? line : line + QStringLiteral(" · ") + basis;
 }
 
-QString viewAll(const Json& section, const QString& tabId) {
-  if (!flag(section, "has_more")) return {};
-  const QString noun = tabId == u"customers" ? QStringLiteral("customers") : text(section, "id") == u"item"
-                                                                                ? QStringLiteral("items")
-                                                                                : QStringLiteral("ledgers");
-  return QStringLiteral("View all ") + OnbFmt::count(num(section, "matched_count")) + u' ' + noun;
+QString sectionLine(const Json& section) {
+  const QString title = text(section, "title");
+  const std::optional<double> total = num(section, "total");
+  const QString totals = sv::compact(total) + QStringLiteral(" (") + sv::exact(total) + QStringLiteral(") · ");
+  return (title.isEmpty() ? QString() : title + QStringLiteral(" · ")) + totals + countLine(section);
 }
 
-bool showTop(const Json& section, int limit) {
+QString viewAll(const Json& section) {
+  if (!flag(section, "has_more")) return {};
+  const QString title = text(section, "title");
+  return QStringLiteral("View all ") + OnbFmt::count(double(matchCount(section))) +
+         (title.isEmpty() ? QString() : u' ' + title.toLower());
+}
+
+bool showTop(const Json& section) {
   const Json& list = member(section, "rows");
-  return limit > 3 && list.is_array() && list.size() > 3;
+  return list.is_array() && list.size() > 3;
+}
+
+QString initials(const QString& label) {
+  QStringList pieces;
+  QString piece;
+  for (const QChar c : label + u' ') {
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) {
+      piece += c;
+    } else if (!piece.isEmpty()) {
+      pieces << piece;
+      piece.clear();
+    }
+  }
+  if (pieces.isEmpty()) return QStringLiteral("·");
+  if (pieces.size() == 1) return pieces[0].left(2).toUpper();
+  return (pieces[0].left(1) + pieces[1].left(1)).toUpper();
+}
+
+QStringList status(const Json& c, bool comparing, bool reading) {
+  QStringList out;
+  if (comparing) {
+    if (flag(c, "comparison_pending")) out << QStringLiteral("Comparison is loading…");
+    else if (member(c, "comparison_unavailable_reason").is_string()) out << text(c, "comparison_unavailable_reason");
+    else if (member(c, "comparison_label").is_string()) out << QStringLiteral("Comparison: ") + text(c, "comparison_label");
+  }
+  if (reading) out << QStringLiteral("Reading matching sales…");
+  return out;
+}
+
+std::vector<SalesAmount> bridge(const Json& c, const QString& tabId) {
+  std::vector<SalesAmount> out;
+  if (tabId != u"items_ledgers" || !present(c, "residual_amount")) return out;
+  const auto line = [&](const QString& label, const char* key) {
+    out.push_back({QString::fromLatin1(key), label, sv::compact(num(c, key)), sv::exact(num(c, key))});
+  };
+  if (present(c, "sales_without_items_amount")) line(QStringLiteral("Sales without recorded items"), "sales_without_items_amount");
+  line(QStringLiteral("Other difference within item vouchers"), "residual_amount");
+  return out;
+}
+
+std::vector<SalesRankedRow> rows(const Json& tab, bool reading, bool comparing) {
+  std::vector<SalesRankedRow> out;
+  const Json& sections = member(tab, "sections");
+  if (!sections.is_array()) return out;
+  int index = 0;
+  for (const Json& section : sections) {
+    const Json& list = member(section, "rows");
+    const std::size_t first = out.size();
+    double largest = 0;
+    if (list.is_array())
+      for (const Json& r : list) largest = std::max(largest, std::fabs(num(r, "amount").value_or(0)));
+    int n = 0;
+    if (list.is_array())
+      for (const Json& r : list) {
+        const std::optional<double> amount = num(r, "amount");
+        const double bar = largest > 0 ? std::clamp(std::fabs(amount.value_or(0)) / largest, 0.015, 1.0) : 0.015;
+        const std::optional<double> share = num(r, "share_pct");
+        const std::optional<double> bills = num(r, "bills");
+        const bool customer = text(r, "kind") == u"customer" && !text(r, "ledger_guid").isEmpty();
+        SalesRankedRow row;
+        row.key = text(r, "kind") + u'-' + text(r, "key");
+        row.kind = text(r, "kind");
+        row.label = OnbLedgerName::displayCase(text(r, "label"));
+        row.initials = initials(text(r, "label"));
+        row.amount = sv::compact(amount);
+        row.exact = sv::exact(amount);
+        row.share = share ? QString::number(*share, 'f', 2) + u'%' : OnbFmt::kMissing;
+        row.bills = OnbFmt::count(bills) + (bills && std::llround(*bills) == 1 ? QStringLiteral(" voucher") : QStringLiteral(" vouchers"));
+        if (comparing && flag(r, "comparison_available"))
+          row.previous = QStringLiteral("Previous ") + sv::compact(num(r, "previous_amount")) + QStringLiteral(" · ") +
+                         OnbFmt::pctSigned(num(r, "change_pct"));
+        row.fraction = bar;
+        row.canOpen = flag(r, "can_open");
+        row.customerLink = customer && !reading;
+        row.first = n == 0;
+        row.negative = amount && *amount < 0;
+        row.section = index;
+        row.row = n++;
+        out.push_back(std::move(row));
+      }
+    if (out.size() == first) {
+      SalesRankedRow note;
+      note.key = QStringLiteral("sales-note-") + QString::number(index);
+      note.section = index;
+      const QString reason = text(section, "reason");
+      note.note = !reason.isEmpty() ? reason
+                  : text(section, "state") == u"unavailable" ? QStringLiteral("This sales breakdown is unavailable.")
+                                                             : QStringLiteral("No matching sales in this period.");
+      out.push_back(std::move(note));
+    }
+    out[first].heading = sectionLine(section);
+    out.back().more = reading ? QString() : viewAll(section);
+    out.back().moreKey = QStringLiteral("sales-more-") + text(section, "id");
+    out.back().showTop = !reading && showTop(section);
+    ++index;
+  }
+  return out;
 }
 
 }  // namespace sales_contribution
 
 // ---- the screen ----
+
+KeyedListModel<SalesAmount>* amountModel(QObject* parent) {
+  return new KeyedListModel<SalesAmount>({{"key", &SalesAmount::key},
+                                          {"label", &SalesAmount::label},
+                                          {"amount", &SalesAmount::amount},
+                                          {"exact", &SalesAmount::exact}},
+                                         [](const SalesAmount& r) { return r.key; }, parent);
+}
 
 FinalSalesScreenState::FinalSalesScreenState(QObject* parent)
     : ScreenState(parent),
@@ -257,9 +356,20 @@ FinalSalesScreenState::FinalSalesScreenState(QObject* parent)
                                                 {"share", &SalesRankedRow::share},
                                                 {"bills", &SalesRankedRow::bills},
                                                 {"fraction", &SalesRankedRow::fraction},
+                                                {"previous", &SalesRankedRow::previous},
                                                 {"canOpen", &SalesRankedRow::canOpen},
-                                                {"customerLink", &SalesRankedRow::customerLink}},
+                                                {"customerLink", &SalesRankedRow::customerLink},
+                                                {"first", &SalesRankedRow::first},
+                                                {"negative", &SalesRankedRow::negative},
+                                                {"section", &SalesRankedRow::section},
+                                                {"row", &SalesRankedRow::row},
+                                                {"heading", &SalesRankedRow::heading},
+                                                {"note", &SalesRankedRow::note},
+                                                {"more", &SalesRankedRow::more},
+                                                {"moreKey", &SalesRankedRow::moreKey},
+                                                {"showTop", &SalesRankedRow::showTop}},
                                                [](const SalesRankedRow& r) { return r.key; }, this)),
+      bridge_(amountModel(this)),
       month_(new SalesMonthFocusState(this)) {
   setLogPrefix(QStringLiteral("[SALES DASHBOARD] "));
   debounce_.setSingleShot(true);
@@ -285,6 +395,7 @@ void FinalSalesScreenState::open(SalesInputs in) {
   in_ = std::move(in);
   debounce_.stop();
   month_->close();
+  geographyKey_.clear();
   comparing_ = in_.compare;
   compareFrom_ = shift(in_.from, -1);
   compareTo_ = shift(in_.to, -1);
@@ -324,7 +435,7 @@ QCoro::Task<void> FinalSalesScreenState::read() {
   emit summaryChanged();
   const FinalSalesDashboardApi api(in_.route);
   auto contribution = api.contribution(sel, limit, query);
-  // Sales by place reads the top level once per company and period; its view fills the slot.
+  prepareGeography();
   if (!summary_) readSummary(token, sel);
   QPointer<FinalSalesScreenState> self(this);
   try {
@@ -342,6 +453,30 @@ QCoro::Task<void> FinalSalesScreenState::read() {
     co_return;
   }
   co_await completeDashboard(token, sel, query, limit);
+}
+
+// Sales by place reads its top level once per company and period (searches keep it), without the
+// comparison; the place view takes it from here.
+void FinalSalesScreenState::prepareGeography() {
+  const QString key = in_.companyGuid + u'|' + in_.from + u'|' + in_.to;
+  if (key == geographyKey_) return;
+  geographyKey_ = key;
+  geography_.reset();
+  Json sel{{"companyGuid", json::toStd(in_.companyGuid)}, {"fromDate", json::toStd(in_.from)}, {"toDate", json::toStd(in_.to)},
+           {"geoPath", Json::array()}};
+  if (!in_.syncRevision.isEmpty()) sel["syncRevision"] = json::toStd(in_.syncRevision);
+  readGeography(key, std::move(sel));
+}
+
+QCoro::Task<void> FinalSalesScreenState::readGeography(QString key, Json sel) {
+  QPointer<FinalSalesScreenState> self(this);
+  const FinalSalesDashboardApi api(in_.route);
+  try {
+    Json reply = co_await api.geography(std::move(sel), 3);
+    if (self && self->isShown() && key == geographyKey_) geography_ = std::move(reply);
+  } catch (const std::exception&) {
+    // The place view shows its own failure.
+  }
 }
 
 QCoro::Task<void> FinalSalesScreenState::readSummary(quint64 token, Json sel) {
@@ -409,7 +544,7 @@ void FinalSalesScreenState::setSearch(const QString& text) {
   limit_ = 3;
   reading_ = true;
   contributionFailed_ = false;
-  emit contributionChanged();
+  buildContribution();
   debounce_.start();
 }
 
@@ -419,10 +554,12 @@ void FinalSalesScreenState::setTab(const QString& id) {
   buildContribution();
 }
 
-void FinalSalesScreenState::viewAll() {
-  const Json& s = section();
-  if (reading_ || !flag(s, "has_more")) return;
-  limit_ = int(std::llround(num(s, "matched_count").value_or(limit_)));
+void FinalSalesScreenState::viewAll(int section) {
+  const Json& sections = member(shownTab(), "sections");
+  if (reading_ || !sections.is_array() || section < 0 || section >= int(sections.size())) return;
+  const Json& s = sections[size_t(section)];
+  if (!flag(s, "has_more")) return;
+  limit_ = sales_contribution::matchCount(s);
   read();
 }
 
@@ -457,7 +594,10 @@ void FinalSalesScreenState::removeComparison() {
   buildSummary();
 }
 
-void FinalSalesScreenState::retry() { read(); }
+void FinalSalesScreenState::retry() {
+  geographyKey_.clear();
+  read();
+}
 
 void FinalSalesScreenState::openDrill(const QString& kind, const QString& key) {
   if (!services_.open) return;
@@ -476,15 +616,17 @@ void FinalSalesScreenState::openFigure(const QString& key) {
 
 void FinalSalesScreenState::openRow(int index) {
   const auto& list = rows_->rows();
-  if (index < 0 || index >= int(list.size()) || !list[size_t(index)].canOpen) return;
-  const Json& row = member(section(), "rows")[size_t(index)];
+  if (index < 0 || index >= int(list.size()) || !list[size_t(index)].canOpen || list[size_t(index)].row < 0) return;
+  const SalesRankedRow& r = list[size_t(index)];
+  const Json& row = member(member(shownTab(), "sections")[size_t(r.section)], "rows")[size_t(r.row)];
   openDrill(text(row, "kind"), text(row, "key"));
 }
 
 void FinalSalesScreenState::openCustomer(int index) {
   const auto& list = rows_->rows();
   if (reading_ || index < 0 || index >= int(list.size()) || !list[size_t(index)].customerLink || !services_.open) return;
-  const Json& row = member(section(), "rows")[size_t(index)];
+  const SalesRankedRow& r = list[size_t(index)];
+  const Json& row = member(member(shownTab(), "sections")[size_t(r.section)], "rows")[size_t(r.row)];
   services_.open(QStringLiteral("customerSnapshot"),
                  {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
                   {QStringLiteral("customerName"), text(row, "label")}, {QStringLiteral("ledgerGuid"), text(row, "ledger_guid")},
@@ -514,16 +656,13 @@ void FinalSalesScreenState::openMonth(int index) {
   month_->openMonth(std::move(sel), text(point, "label"), in_.companyName, in_.route);
 }
 
-const Json& FinalSalesScreenState::section() const {
+const Json& FinalSalesScreenState::shownTab() const {
   static const Json none = Json::object();
   if (!dashboard_) return none;
   const Json& tabs = member(member(*dashboard_, "contribution"), "tabs");
   if (!tabs.is_array()) return none;
   for (const Json& t : tabs)
-    if (text(t, "id") == tab_) {
-      const Json& sections = member(t, "sections");
-      return sections.is_array() && !sections.empty() ? sections[0] : none;
-    }
+    if (text(t, "id") == tab_) return t;
   return none;
 }
 
@@ -551,15 +690,18 @@ void FinalSalesScreenState::buildContribution() {
       for (const Json& t : list) known = known || text(t, "id") == tab_;
       if (!known) tab_ = list.empty() ? QString() : text(list[0], "id");
       for (const Json& t : list) {
+        // A pill counts its matches only when its tab has one section.
         const Json& sections = member(t, "sections");
-        const Json& first = sections.is_array() && !sections.empty() ? sections[0] : Json::object();
-        const QString count = present(first, "matched_count") ? OnbFmt::count(num(first, "matched_count")) : QString();
+        const bool one = sections.is_array() && sections.size() == 1;
+        const QString count = one && present(sections[0], "matched_count") ? OnbFmt::count(num(sections[0], "matched_count")) : QString();
         tabs.push_back({text(t, "id"), text(t, "label"), count, text(t, "id") == tab_});
       }
     }
   }
   tabs_->setRows(tabs);
-  rows_->setRows(sales_contribution::rows(section(), reading_));
+  rows_->setRows(matchesSearch() ? sales_contribution::rows(shownTab(), reading_, comparing_) : std::vector<SalesRankedRow>());
+  bridge_->setRows(dashboard_ && matchesSearch() ? sales_contribution::bridge(member(*dashboard_, "contribution"), tab_)
+                                                 : std::vector<SalesAmount>());
   emit contributionChanged();
 }
 
@@ -598,12 +740,16 @@ QString FinalSalesScreenState::monthPill() const {
   return b.label + QStringLiteral("  ") + b.value;
 }
 
-QString FinalSalesScreenState::sectionTitle() const { return text(section(), "title"); }
-QString FinalSalesScreenState::countLine() const {
-  return section().contains("matched_count") ? sales_contribution::countLine(section()) : QString();
+QString FinalSalesScreenState::title() const {
+  return dashboard_ ? text(member(*dashboard_, "contribution"), "title") : QString();
 }
-QString FinalSalesScreenState::viewAllText() const { return sales_contribution::viewAll(section(), tab_); }
-bool FinalSalesScreenState::showTopVisible() const { return sales_contribution::showTop(section(), limit_); }
+QStringList FinalSalesScreenState::status() const {
+  return dashboard_ ? sales_contribution::status(member(*dashboard_, "contribution"), comparing_, reading_)
+                    : (reading_ ? QStringList{QStringLiteral("Reading matching sales…")} : QStringList());
+}
+QStringList FinalSalesScreenState::contributionCaveats() const {
+  return dashboard_ ? sv::caveats(member(*dashboard_, "contribution")) : QStringList();
+}
 QString FinalSalesScreenState::comparisonUnavailable() const {
   return dashboard_ ? text(member(*dashboard_, "contribution"), "comparison_unavailable_reason") : QString();
 }

@@ -52,17 +52,30 @@ struct SalesMonthBar {
   int index = 0;
   bool operator==(const SalesMonthBar&) const = default;
 };
+// A labelled amount: the compact figure over the exact one.
+struct SalesAmount {
+  QString key, label, amount, exact;
+  bool operator==(const SalesAmount&) const = default;
+};
 struct SalesTab {
   QString id, label, count;
   bool selected = false;
   bool operator==(const SalesTab&) const = default;
 };
+// One line of the contribution: a row of a section, or the note of a section without rows. The section's line
+// stands on its first line, its "View all …" and "Show top 3" on its last.
 struct SalesRankedRow {
-  QString key, kind, label, initials, amount, exact, share, bills;
+  QString key, kind, label, initials, amount, exact, share, bills, previous;
   double fraction = 0;
-  bool canOpen = false, customerLink = false;
+  bool canOpen = false, customerLink = false, first = false, negative = false;
+  int section = 0, row = -1;  // row -1: the section's note line
+  QString heading, note, more, moreKey;
+  bool showTop = false;
   bool operator==(const SalesRankedRow&) const = default;
 };
+
+// The list model of labelled amounts.
+KeyedListModel<SalesAmount>* amountModel(QObject* parent);
 
 namespace sales_summary {
 // The pencil card's break-up lines and tiles of a summary; the month bars of its chart (bars as a share of
@@ -79,13 +92,25 @@ bool tilesStacked(double textScale);
 }  // namespace sales_summary
 
 namespace sales_contribution {
-// The rows of a section with their bars (a share of the largest magnitude, clamped to 0..1) and initials.
-std::vector<SalesRankedRow> rows(const Json& section, bool reading);
-// "12 matches · <basis>", "1 match" without a basis.
+// The lines of every section of a tab: rows with their bars (a share of the largest magnitude, at least 0.015),
+// initials and share, each section's line and paging.
+std::vector<SalesRankedRow> rows(const Json& tab, bool reading, bool comparing);
+// The match count: `matched_count`, else the rows sent.
+int matchCount(const Json& section);
+// "12 matches · <basis>"; "1 match" ends there when the section has no basis.
 QString countLine(const Json& section);
-// "View all 42 customers" while the section has more than shown; "Show top 3" when over 3 rows show.
-QString viewAll(const Json& section, const QString& tabId);
-bool showTop(const Json& section, int limit);
+// "<title> · ₹1.50 K (₹1,500.00) · 2 matches · <basis>"; a section without title starts at the count.
+QString sectionLine(const Json& section);
+// "View all 42 customers" while the section has more than it sent.
+QString viewAll(const Json& section);
+// "Show top 3" when the section shows more than 3 rows.
+bool showTop(const Json& section);
+// The initials of a label: the first letters of its first two pieces, the first two of a lone piece, "·".
+QString initials(const QString& label);
+// The status line: the comparison's, then "Reading matching sales…".
+QStringList status(const Json& contribution, bool comparing, bool reading);
+// The "items_ledgers" bridge: label and compact and exact figure, per line.
+std::vector<SalesAmount> bridge(const Json& contribution, const QString& tabId);
 }  // namespace sales_contribution
 
 class FinalSalesScreenState : public ScreenState {
@@ -114,10 +139,11 @@ class FinalSalesScreenState : public ScreenState {
   Q_PROPERTY(QString tab READ tab NOTIFY contributionChanged)
   Q_PROPERTY(KeyedListModelBase* tabs READ tabsModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
-  Q_PROPERTY(QString sectionTitle READ sectionTitle NOTIFY contributionChanged)
-  Q_PROPERTY(QString countLine READ countLine NOTIFY contributionChanged)
-  Q_PROPERTY(QString viewAllText READ viewAllText NOTIFY contributionChanged)
-  Q_PROPERTY(bool showTopVisible READ showTopVisible NOTIFY contributionChanged)
+  Q_PROPERTY(QString title READ title NOTIFY contributionChanged)
+  Q_PROPERTY(QStringList status READ status NOTIFY contributionChanged)
+  Q_PROPERTY(bool matchesSearch READ matchesSearch NOTIFY contributionChanged)
+  Q_PROPERTY(KeyedListModelBase* bridge READ bridgeModel CONSTANT)
+  Q_PROPERTY(QStringList contributionCaveats READ contributionCaveats NOTIFY contributionChanged)
   Q_PROPERTY(QString comparisonUnavailable READ comparisonUnavailable NOTIFY contributionChanged)
   Q_PROPERTY(QString search READ search NOTIFY contributionChanged)
   // The month sheet over the page, opened from a chart month.
@@ -131,7 +157,7 @@ class FinalSalesScreenState : public ScreenState {
   void open(SalesInputs inputs);
   Q_INVOKABLE void setSearch(const QString& text);
   Q_INVOKABLE void setTab(const QString& id);
-  Q_INVOKABLE void viewAll();
+  Q_INVOKABLE void viewAll(int section);
   Q_INVOKABLE void showTop();
   Q_INVOKABLE void compareOn();
   Q_INVOKABLE void removeComparison();
@@ -147,6 +173,8 @@ class FinalSalesScreenState : public ScreenState {
   int limit() const { return limit_; }
   const std::optional<Json>& summary() const { return summary_; }
   const std::optional<Json>& dashboard() const { return dashboard_; }
+  // The prepared top level of sales by place, for the place view's slot (empty until it answers).
+  const std::optional<Json>& geography() const { return geography_; }
 
   QString companyName() const { return in_.companyName; }
   QString periodText() const;
@@ -173,10 +201,11 @@ class FinalSalesScreenState : public ScreenState {
   QString tab() const { return tab_; }
   KeyedListModelBase* tabsModel() const { return tabs_; }
   KeyedListModelBase* rowsModel() const { return rows_; }
-  QString sectionTitle() const;
-  QString countLine() const;
-  QString viewAllText() const;
-  bool showTopVisible() const;
+  QString title() const;
+  QStringList status() const;
+  bool matchesSearch() const { return shownQuery_ == search_.trimmed(); }
+  KeyedListModelBase* bridgeModel() const { return bridge_; }
+  QStringList contributionCaveats() const;
   QString comparisonUnavailable() const;
   QString search() const { return search_; }
   SalesMonthFocusState* month() const { return month_; }
@@ -190,9 +219,11 @@ class FinalSalesScreenState : public ScreenState {
  private:
   QCoro::Task<void> read();
   QCoro::Task<void> readSummary(quint64 token, Json selection);
+  void prepareGeography();
+  QCoro::Task<void> readGeography(QString key, Json selection);
   QCoro::Task<void> completeDashboard(quint64 token, Json selection, QString query, int limit);
   Json contributionForDisplay(const Json& reply) const;
-  const Json& section() const;
+  const Json& shownTab() const;
   void buildSummary();
   void buildContribution();
   void openDrill(const QString& kind, const QString& key);
@@ -204,12 +235,14 @@ class FinalSalesScreenState : public ScreenState {
   QString compareFrom_, compareTo_, tab_, search_, shownQuery_;
   int limit_ = 3, selected_ = -1;
   quint64 token_ = 0, nextToken_ = 0;
-  std::optional<Json> summary_, dashboard_;
+  std::optional<Json> summary_, dashboard_, geography_;
+  QString geographyKey_;
   QTimer debounce_;
   KeyedListModel<SalesFigureLine>* breakup_;
   KeyedListModel<SalesTile>* tiles_;
   KeyedListModel<SalesMonthBar>* months_;
   KeyedListModel<SalesTab>* tabs_;
   KeyedListModel<SalesRankedRow>* rows_;
+  KeyedListModel<SalesAmount>* bridge_;
   SalesMonthFocusState* month_;
 };

@@ -132,7 +132,13 @@ SalesMonthFocusState::SalesMonthFocusState(QObject* parent)
                                                {"heading", &SalesMonthRow::heading},
                                                {"more", &SalesMonthRow::more},
                                                {"note", &SalesMonthRow::note}},
-                                              [](const SalesMonthRow& r) { return r.key; }, this)) {}
+                                              [](const SalesMonthRow& r) { return r.key; }, this)),
+      amounts_(amountModel(this)),
+      sections_(new KeyedListModel<SalesTab>({{"id", &SalesTab::id},
+                                              {"label", &SalesTab::label},
+                                              {"count", &SalesTab::count},
+                                              {"selected", &SalesTab::selected}},
+                                             [](const SalesTab& r) { return r.id; }, this)) {}
 
 void SalesMonthFocusState::openMonth(Json selection, QString label, QString companyName, CallRoutePtr route) {
   setShown(true);
@@ -152,6 +158,7 @@ void SalesMonthFocusState::close() {
   current_ = false;
   token_ = 0;
   loading_ = false;
+  emit frameChanged();
   emit changed();
 }
 
@@ -181,6 +188,20 @@ QCoro::Task<void> SalesMonthFocusState::read() {
 
 void SalesMonthFocusState::build() {
   rows_->setRows(reply_ && !failed_ ? sales_month::lines(*reply_, selected_, limit_, loading_) : std::vector<SalesMonthRow>());
+  std::vector<SalesAmount> amounts;
+  std::vector<SalesTab> sections;
+  if (reply_) {
+    const Json& s = member(*reply_, "summary");
+    const QString sales = sales_month::adjustment(*reply_) ? QStringLiteral("Sales including book adjustments") : QStringLiteral("Sales");
+    amounts.push_back({QStringLiteral("gross_sales"), sales, sv::compact(num(s, "gross_sales")), sv::exact(num(s, "gross_sales"))});
+    amounts.push_back({QStringLiteral("returns"), QStringLiteral("Less: Credit notes"), sv::compact(num(s, "returns")),
+                       sv::exact(num(s, "returns"))});
+    for (const Json& sec : list(member(*reply_, "month_focus"), "sections"))
+      sections.push_back({text(sec, "id"), sales_month::tabLabel(text(sec, "id")), {}, text(sec, "id") == selected_});
+  }
+  amounts_->setRows(amounts);
+  sections_->setRows(sections);
+  emit frameChanged();
   emit changed();
 }
 
@@ -247,17 +268,6 @@ QString SalesMonthFocusState::periodText() const { return OnbFmt::window(text(se
 QString SalesMonthFocusState::netCompact() const { return reply_ ? sv::compact(num(member(*reply_, "summary"), "net_sales")) : QString(); }
 QString SalesMonthFocusState::netExact() const { return reply_ ? sv::exact(num(member(*reply_, "summary"), "net_sales")) : QString(); }
 
-QVariantList SalesMonthFocusState::amounts() const {
-  if (!reply_) return {};
-  const Json& s = member(*reply_, "summary");
-  const QString sales = sales_month::adjustment(*reply_) ? QStringLiteral("Sales including book adjustments") : QStringLiteral("Sales");
-  QVariantList out;
-  for (const auto& [key, label] : {std::pair<const char*, QString>{"gross_sales", sales}, {"returns", QStringLiteral("Less: Credit notes")}})
-    out << QVariantMap{{QStringLiteral("key"), QString::fromLatin1(key)}, {QStringLiteral("label"), label},
-                       {QStringLiteral("amount"), sv::compact(num(s, key))}, {QStringLiteral("exact"), sv::exact(num(s, key))}};
-  return out;
-}
-
 QString SalesMonthFocusState::billsLine() const {
   return reply_ ? OnbFmt::count(num(member(*reply_, "summary"), "bills")) + QStringLiteral(" vouchers · after credit notes") : QString();
 }
@@ -268,12 +278,5 @@ QString SalesMonthFocusState::adjustmentAmount() const {
 QString SalesMonthFocusState::adjustmentExact() const {
   const Json* a = reply_ ? sales_month::adjustment(*reply_) : nullptr;
   return a ? sv::exact(num(*a, "amount")) : QString();
-}
-QVariantList SalesMonthFocusState::sections() const {
-  QVariantList out;
-  if (!reply_) return out;
-  for (const Json& s : list(member(*reply_, "month_focus"), "sections"))
-    out << QVariantMap{{QStringLiteral("id"), text(s, "id")}, {QStringLiteral("label"), sales_month::tabLabel(text(s, "id"))}};
-  return out;
 }
 QStringList SalesMonthFocusState::caveats() const { return reply_ ? sv::caveats(member(*reply_, "summary")) : QStringList(); }

@@ -33,22 +33,22 @@ const Json* adjustment(const Json& reply);
 class SalesMonthFocusState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool open READ isOpen NOTIFY changed)
-  Q_PROPERTY(QString label READ label NOTIFY changed)
-  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
-  Q_PROPERTY(QString periodText READ periodText NOTIFY changed)
+  Q_PROPERTY(bool open READ isOpen NOTIFY frameChanged)
+  Q_PROPERTY(QString label READ label NOTIFY frameChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
+  Q_PROPERTY(QString periodText READ periodText NOTIFY frameChanged)
   Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY changed)
   Q_PROPERTY(bool reading READ reading NOTIFY changed)
   Q_PROPERTY(bool failed READ failed NOTIFY changed)
   Q_PROPERTY(QString netCompact READ netCompact NOTIFY changed)
   Q_PROPERTY(QString netExact READ netExact NOTIFY changed)
-  Q_PROPERTY(QVariantList amounts READ amounts NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* amounts READ amountsModel CONSTANT)
   Q_PROPERTY(QString billsLine READ billsLine NOTIFY changed)
   Q_PROPERTY(QString adjustmentAmount READ adjustmentAmount NOTIFY changed)
   Q_PROPERTY(QString adjustmentExact READ adjustmentExact NOTIFY changed)
-  Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
-  Q_PROPERTY(QString selected READ selected NOTIFY changed)
-  Q_PROPERTY(bool showTop READ showTop NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* sections READ sectionsModel CONSTANT)
+  Q_PROPERTY(QString selected READ selected NOTIFY frameChanged)
+  Q_PROPERTY(bool showTop READ showTop NOTIFY frameChanged)
   Q_PROPERTY(QStringList caveats READ caveats NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
 
@@ -77,11 +77,12 @@ class SalesMonthFocusState : public ScreenState {
   bool failed() const { return failed_; }
   QString netCompact() const;
   QString netExact() const;
-  QVariantList amounts() const;
+  KeyedListModelBase* amountsModel() const { return amounts_; }
   QString billsLine() const;
   QString adjustmentAmount() const;
   QString adjustmentExact() const;
-  QVariantList sections() const;
+  KeyedListModelBase* sectionsModel() const { return sections_; }
+  const std::vector<SalesTab>& sectionList() const { return sections_->rows(); }
   QString selected() const { return selected_; }
   bool showTop() const { return limit_ > 3; }
   QStringList caveats() const;
@@ -89,6 +90,7 @@ class SalesMonthFocusState : public ScreenState {
   const std::vector<SalesMonthRow>& rowList() const { return rows_->rows(); }
 
  Q_SIGNALS:
+  void frameChanged();
   void changed();
 
  private:
@@ -105,4 +107,6 @@ class SalesMonthFocusState : public ScreenState {
   int limit_ = 3;
   quint64 token_ = 0, nextToken_ = 0;
   KeyedListModel<SalesMonthRow>* rows_;
+  KeyedListModel<SalesAmount>* amounts_;
+  KeyedListModel<SalesTab>* sections_;
 };

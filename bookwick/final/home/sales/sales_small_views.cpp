@@ -70,18 +70,4 @@ QString signedMoney(std::optional<double> amount) {
   return (*amount < 0 ? QStringLiteral("-") : QString()) + OnbFmt::money(std::fabs(*amount));
 }
 
-QString initials(const QString& name) {
-  const QStringList words = name.simplified().split(u' ', Qt::SkipEmptyParts);
-  QString out;
-  for (const QString& w : words) {
-    for (const QChar c : w)
-      if (c.isLetterOrNumber()) {
-        out += c.toUpper();
-        break;
-      }
-    if (out.size() == 2) break;
-  }
-  return out.isEmpty() ? QStringLiteral("·") : out;
-}
-
 }  // namespace sales_views

@@ -22,8 +22,5 @@ QStringList information(const Json& data);
 // "-" before a negative amount, then the compact (or exact) form of its magnitude; "—" when absent.
 QString signedCompact(std::optional<double> amount);
 QString signedMoney(std::optional<double> amount);
-// The initials of a name: the first letters of its first two words ("AB"), one letter for one word, "·"
-// when it has none.
-QString initials(const QString& name);
 
 }  // namespace sales_views
