@@ -218,6 +218,8 @@ TEST(SalesDashboardReads, FailuresNotesAndTheMonth) {
   onLedgers["call"] = QVariant::fromValue(ledgers.route());
   l.open(onLedgers);
   ASSERT_TRUE(waitFor([&] { return l.contributionFailed(); }));
+  EXPECT_FALSE(l.showAsk()) << "no ask button on the ledger-only page";
+  EXPECT_TRUE(s.showAsk());
   // A failed summary shows its card.
   Script summaryFails;
   summaryFails.faults->failing = {FinalSalesDashboardApi::kSummaryCall, FinalSalesDashboardApi::kDashboardCall};

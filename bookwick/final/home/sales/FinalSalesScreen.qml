@@ -4,6 +4,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.Sales
+import Velmora.AiAskFab
 
 // "Sales": the period and its comparison, the summary card, the customers, items and sales ledgers.
 //   companyGuid, companyName, fromDate, toDate, compare, compareFromDate, compareToDate, syncRevision or
@@ -352,6 +353,20 @@ SalesPage {
             }
         }
         Repeater { model: viewState.contributionCaveats; delegate: SalesNote { required property string modelData; text: modelData; color: OnbPalette.warnInk } }
+    }
+    // The assistant's button, on the sales scope and the page's period.
+    AiAskScreenFab {
+        parent: screen
+        visible: viewState.showAsk
+        scopeId: "sales"
+        companyGuid: viewState.companyGuid
+        companyName: viewState.companyName
+        fromYmd: viewState.fromYmd
+        toYmd: viewState.toYmd
+        tint: "#15803D"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
     }
     SalesMonthSheet { parent: screen; sheet: viewState.month }
 }

@@ -18,7 +18,8 @@ Rectangle {
         objectName: frame.scrollName
         anchors.fill: parent
         anchors.topMargin: bar.height
-        contentHeight: body.implicitHeight + 32
+        // Room at the foot for a floating button.
+        contentHeight: body.implicitHeight + 96
         clip: true
         Column {
             id: body

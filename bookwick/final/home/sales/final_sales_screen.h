@@ -121,6 +121,11 @@ class FinalSalesScreenState : public ScreenState {
   Q_PROPERTY(QString comparisonText READ comparisonText NOTIFY frameChanged)
   Q_PROPERTY(bool comparing READ comparing NOTIFY frameChanged)
   Q_PROPERTY(QString comparisonNote READ comparisonNote NOTIFY frameChanged)
+  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY frameChanged)
+  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY frameChanged)
+  Q_PROPERTY(QString toYmd READ toYmd NOTIFY frameChanged)
+  // The assistant's button: a company is known and the page is not the ledger-only one.
+  Q_PROPERTY(bool showAsk READ showAsk NOTIFY frameChanged)
   Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY summaryChanged)
   Q_PROPERTY(bool summaryFailed READ summaryFailed NOTIFY summaryChanged)
   Q_PROPERTY(QString netCompact READ netCompact NOTIFY summaryChanged)
@@ -177,6 +182,10 @@ class FinalSalesScreenState : public ScreenState {
   const std::optional<Json>& geography() const { return geography_; }
 
   QString companyName() const { return in_.companyName; }
+  QString companyGuid() const { return in_.companyGuid; }
+  QString fromYmd() const { return in_.from; }
+  QString toYmd() const { return in_.to; }
+  bool showAsk() const { return !in_.companyGuid.trimmed().isEmpty() && in_.initialTab != u"sales_ledgers"; }
   QString periodText() const;
   QString comparisonText() const;
   bool comparing() const { return comparing_; }
