@@ -164,7 +164,7 @@ SalesPage {
             delegate: SalesNote { required property string modelData; text: modelData }
         }
     }
-    SalesCard {
+    StockDetailCard {
         objectName: "sales-breakup-toggle"
         visible: viewState.hasSummary
         spacing: 2
@@ -227,10 +227,9 @@ SalesPage {
         message: "Customers and items could not be read. Please try again."
         onRetry: viewState.retry()
     }
-    SalesCard {
+    StockDetailCard {
         objectName: "sales-contribution"
         visible: viewState.hasData
-        spacing: 12
         VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.title; color: OnbPalette.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.Bold }
         TextField {
             objectName: "sales-dashboard-search"
