@@ -102,8 +102,11 @@ TEST(SalesDashboardReads, WireOrderSearchAndLimit) {
   std::vector<std::pair<QString, QVariantMap>> opened;
   services.open = [&](const QString& id, const QVariantMap& p) { opened.push_back({id, p}); };
   s.setServices(services);
+  // The opener passes no sync revision: the company's last sync is asked for.
+  services.lastSynced = [](const QString& guid) { return guid == u"C1" ? QStringLiteral("2026-01-01T10:00:00Z") : QString(); };
+  s.setServices(services);
   s.open(QVariantMap{{"companyGuid", "C1"}, {"companyName", "Acme"}, {"fromDate", QDate(2025, 4, 1)}, {"toDate", QDate(2025, 9, 30)},
-                     {"lastSyncedAt", "2026-01-01T10:00:00Z"}, {"call", QVariant::fromValue(script.route())}});
+                     {"call", QVariant::fromValue(script.route())}});
   ASSERT_TRUE(waitFor([&] { return script.calls->size() == 4 && s.dashboard() && s.dashboard()->contains("summary"); }));
   EXPECT_EQ(script.names(), (std::vector<QString>{FinalSalesDashboardApi::kContributionCall, FinalSalesDashboardApi::kGeographyCall,
                                                   FinalSalesDashboardApi::kSummaryCall, FinalSalesDashboardApi::kDashboardCall}));

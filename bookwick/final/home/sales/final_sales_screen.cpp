@@ -5,6 +5,7 @@
 #include "final/home/sales/sales_screen_ids.h"
 #include "final/home/sales/sales_month_focus.h"
 #include "final/home/sales/sales_small_views.h"
+#include "app_state/app_state.h"
 #include "kits/base/message_helper.h"
 #include "kits/base/navigator.h"
 #include "kits/home/final_sales_dashboard_api.h"
@@ -26,6 +27,11 @@ SalesServices SalesServices::defaults() {
   s.open = [](const QString& id, const QVariantMap& properties) { Navigator::instance().open(id, properties); };
   s.snack = [](const QString& text) {
     MessageHelper::show(nullptr, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
+  };
+  s.lastSynced = [](const QString& guid) {
+    for (const AppCompany& c : AppState::companies())
+      if (c.companyGuid == guid) return c.lastSyncedAt.value_or(QString());
+    return QString();
   };
   return s;
 }
@@ -379,7 +385,11 @@ FinalSalesScreenState::FinalSalesScreenState(QObject* parent)
 
 void FinalSalesScreenState::open(const QVariantMap& p) {
   setShown(true);
-  open(SalesInputs::read(p));
+  SalesInputs in = SalesInputs::read(p);
+  // Opened without the sync revision (the phone explorer): the company's last sync as the app holds it, so an
+  // answer kept before a newer sync elsewhere is never shown.
+  if (in.syncRevision.isEmpty() && services_.lastSynced) in.syncRevision = services_.lastSynced(in.companyGuid);
+  open(std::move(in));
 }
 
 void FinalSalesScreenState::open(SalesInputs in) {

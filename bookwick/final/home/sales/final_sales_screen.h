@@ -21,6 +21,8 @@ class SalesMonthFocusState;
 struct SalesServices {
   std::function<void(const QString& id, const QVariantMap& properties)> open;
   std::function<void(const QString& text)> snack;
+  // The company's last-synced time as the app holds it (empty when unknown), for openers that pass none.
+  std::function<QString(const QString& companyGuid)> lastSynced;
   static SalesServices defaults();
 };
 
