@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Apart from the other routes' helpers: the stand-in's sources are compiled together.
@@ -120,75 +121,93 @@ class Ledgers {
   std::map<std::string, Json> rows_;
 };
 
+// An amount in paise, worked out in SQL: a number or a numeric text, else 0.
+#define FINAL_SALES_PAISE(r)                                                                                 \
+  "(CASE WHEN (" r ".row->>'amount') ~ '^\\s*[-+]?[0-9]+(\\.[0-9]+)?\\s*$' THEN round(trim(" r         \
+  ".row->>'amount')::numeric * 100)::bigint ELSE 0 END)::text"
+
+std::int64_t integerOf(std::string_view t) { return t.empty() ? 0 : std::strtoll(std::string(t).c_str(), nullptr, 10); }
+
+// The window's sales and credit notes with their lines, read as the few texts the figures need (a large
+// year's lines are streamed, not parsed as rows).
 Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& company, const std::string& from,
                 const std::string& to) {
   Window w;
-  for (const Json& end : jsonRows(conn,
-                                  "SELECT jsonb_build_object('d', max(row->>'date')) FROM ingest_rows"
-                                  " WHERE company_guid = $1 AND tbl = 'vouchers'",
-                                  {company}))
-    w.booksEnd = text(end, "d");
+  for (const stored_rows::TextRow& end : stored_rows::textRows(
+           conn, "SELECT max(row->>'date') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'", {company}))
+    w.booksEnd = end[0].value_or("");
   std::map<std::string, std::size_t> at;
   std::set<std::string> journalKeys;
-  for (const Json& v : jsonRows(conn,
-                                "SELECT row || jsonb_build_object('$key', key, '$class', voucher_class) FROM books_vouchers($1, $2, $3)"
-                                " WHERE counts ORDER BY row->>'date', id",
-                                {company, from, to})) {
-    const std::string cls = text(v, "$class");
-    if (cls == "other" && text(v, "party_ledger_name").empty()) {
-      journalKeys.insert(text(v, "$key"));
-      continue;
-    }
-    if (cls != "sales" && cls != "credit_note") continue;
-    Sale s;
-    s.key = text(v, "$key");
-    s.date = text(v, "date");
-    s.type = text(v, "voucher_type");
-    s.number = text(v, "voucher_number");
-    s.party = text(v, "party_ledger_name");
-    s.partyGuid = text(v, "party_ledger_guid");
-    if (s.partyGuid.empty()) s.partyGuid = ledgers.guid(s.party);
-    if (s.partyGuid.empty()) s.partyGuid = s.party;
-    s.creditNote = cls == "credit_note";
-    at[s.key] = w.sales.size();
-    w.sales.push_back(std::move(s));
-  }
-  for (const Json& l : jsonRows(conn,
-                                "SELECT l.row || jsonb_build_object('$voucher', l.scope) FROM ingest_rows l"
-                                " JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
-                                " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-                                " AND v.row->>'date' >= $2 AND v.row->>'date' <= $3 ORDER BY l.id",
-                                {company, from, to})) {
-    const std::string voucher = text(l, "$voucher"), ledger = text(l, "ledger_name");
-    const Paise amount = paise(l, "amount");
-    if (journalKeys.count(voucher)) {
-      if (ledgers.under(ledger, "Sales Accounts")) w.journals[ledger] += amount;
-      continue;
-    }
-    const auto it = at.find(voucher);
-    if (it == at.end()) continue;
-    Sale& s = w.sales[it->second];
-    // Credits are stored positive: a sale's sales lines count up, a credit note's down; the party's line
-    // carries the invoice value with the other sign.
-    if (ledger == s.party) s.invoice -= amount;
-    else if (ledgers.under(ledger, "Sales Accounts")) s.sales += amount, s.byLedger[ledger] += amount;
-    else if (ledgers.under(ledger, "Duties & Taxes")) s.gst += amount;
-    else s.other += amount;
-  }
-  for (const Json& i : jsonRows(conn,
-                                "SELECT i.row || jsonb_build_object('$voucher', i.scope) FROM ingest_rows i"
-                                " JOIN ingest_rows v ON v.company_guid = i.company_guid AND v.tbl = 'vouchers' AND v.key = i.scope"
-                                " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-                                " AND v.row->>'date' >= $2 AND v.row->>'date' <= $3 ORDER BY i.id",
-                                {company, from, to})) {
-    const auto it = at.find(text(i, "$voucher"));
-    if (it == at.end()) continue;
-    Sale& s = w.sales[it->second];
-    const Paise value = std::llabs(paise(i, "amount"));
-    Sale::Item& item = s.byItem[text(i, "stock_item_name")];
-    item.guid = text(i, "stock_item_guid");
-    item.value += s.creditNote ? -value : value;
-  }
+  stored_rows::eachRow(conn,
+                       "SELECT key, voucher_class, row->>'date', row->>'voucher_type', row->>'voucher_number',"
+                       " coalesce(row->>'party_ledger_name', ''), coalesce(row->>'party_ledger_guid', '')"
+                       " FROM books_vouchers($1, $2, $3) WHERE counts ORDER BY row->>'date', id",
+                       {company, from, to}, [&](const stored_rows::RowView& r) {
+                         const std::string cls(r.text(1));
+                         if (cls == "other" && r.text(5).empty()) {
+                           journalKeys.insert(std::string(r.text(0)));
+                           return;
+                         }
+                         if (cls != "sales" && cls != "credit_note") return;
+                         Sale s;
+                         s.key = r.text(0);
+                         s.date = r.text(2);
+                         s.type = r.text(3);
+                         s.number = r.text(4);
+                         s.party = r.text(5);
+                         s.partyGuid = r.text(6);
+                         if (s.partyGuid.empty()) s.partyGuid = ledgers.guid(s.party);
+                         if (s.partyGuid.empty()) s.partyGuid = s.party;
+                         s.creditNote = cls == "credit_note";
+                         at[s.key] = w.sales.size();
+                         w.sales.push_back(std::move(s));
+                       });
+  // The groups of each ledger named, worked out once.
+  enum class Kind { Sales, Duty, Other };
+  std::map<std::string, Kind> kinds;
+  const auto kindOf = [&](const std::string& ledger) {
+    const auto it = kinds.find(ledger);
+    if (it != kinds.end()) return it->second;
+    const Kind k = ledgers.under(ledger, "Sales Accounts") ? Kind::Sales : ledgers.under(ledger, "Duties & Taxes") ? Kind::Duty : Kind::Other;
+    kinds.emplace(ledger, k);
+    return k;
+  };
+  stored_rows::eachRow(conn,
+                       "SELECT l.scope, l.row->>'ledger_name', " FINAL_SALES_PAISE("l") " FROM ingest_rows l"
+                       " JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
+                       " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+                       " AND v.row->>'date' >= $2 AND v.row->>'date' <= $3 ORDER BY l.id",
+                       {company, from, to}, [&](const stored_rows::RowView& r) {
+                         const std::string voucher(r.text(0)), ledger(r.text(1));
+                         const Paise amount = integerOf(r.text(2));
+                         if (journalKeys.count(voucher)) {
+                           if (kindOf(ledger) == Kind::Sales) w.journals[ledger] += amount;
+                           return;
+                         }
+                         const auto it = at.find(voucher);
+                         if (it == at.end()) return;
+                         Sale& s = w.sales[it->second];
+                         // Credits are stored positive: a sale's sales lines count up, a credit note's down; the
+                         // party's line carries the invoice value with the other sign.
+                         if (ledger == s.party) s.invoice -= amount;
+                         else if (const Kind k = kindOf(ledger); k == Kind::Sales) s.sales += amount, s.byLedger[ledger] += amount;
+                         else if (k == Kind::Duty) s.gst += amount;
+                         else s.other += amount;
+                       });
+  stored_rows::eachRow(conn,
+                       "SELECT i.scope, i.row->>'stock_item_name', coalesce(i.row->>'stock_item_guid', ''), " FINAL_SALES_PAISE("i") " FROM ingest_rows i"
+                       " JOIN ingest_rows v ON v.company_guid = i.company_guid AND v.tbl = 'vouchers' AND v.key = i.scope"
+                       " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+                       " AND v.row->>'date' >= $2 AND v.row->>'date' <= $3 ORDER BY i.id",
+                       {company, from, to}, [&](const stored_rows::RowView& r) {
+                         const auto it = at.find(std::string(r.text(0)));
+                         if (it == at.end()) return;
+                         Sale& s = w.sales[it->second];
+                         const Paise value = std::llabs(integerOf(r.text(3)));
+                         Sale::Item& item = s.byItem[std::string(r.text(1))];
+                         item.guid = r.text(2);
+                         item.value += s.creditNote ? -value : value;
+                       });
   return w;
 }
 
