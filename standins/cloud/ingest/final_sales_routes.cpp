@@ -172,11 +172,13 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
     kinds.emplace(ledger, k);
     return k;
   };
+  // The lines from the covering index over the stored day, ledger and paise columns.
   stored_rows::eachRow(conn,
-                       "SELECT l.scope, l.row->>'ledger_name', " FINAL_SALES_PAISE("l") " FROM ingest_rows l"
-                       " JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
-                       " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-                       " AND v.row->>'date' >= $2 AND v.row->>'date' <= $3 ORDER BY l.id",
+                       "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text"
+                       " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+                       "  AND l.line_ledger IS NOT NULL AND l.scope = v.key"
+                       " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+                       "  AND v.voucher_day >= $2 AND v.voucher_day <= $3",
                        {company, from, to}, [&](const stored_rows::RowView& r) {
                          const std::string voucher(r.text(0)), ledger(r.text(1));
                          const Paise amount = integerOf(r.text(2));
@@ -198,7 +200,7 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
                        "SELECT i.scope, i.row->>'stock_item_name', coalesce(i.row->>'stock_item_guid', ''), " FINAL_SALES_PAISE("i") " FROM ingest_rows i"
                        " JOIN ingest_rows v ON v.company_guid = i.company_guid AND v.tbl = 'vouchers' AND v.key = i.scope"
                        " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-                       " AND v.row->>'date' >= $2 AND v.row->>'date' <= $3 ORDER BY i.id",
+                       " AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3",
                        {company, from, to}, [&](const stored_rows::RowView& r) {
                          const auto it = at.find(std::string(r.text(0)));
                          if (it == at.end()) return;
@@ -257,7 +259,7 @@ Json selectionOf(const Ask& a, const Json& request, const FinalSalesSwitches& sw
 // The summary of the window: the home figure's summary (net, gross and returns, its chart by month or week)
 // with GST, other adjustments, invoice value and bills beside it, the month of the books' last day marked
 // partial with its pace, and with comparison dates the comparison's months and label.
-Json summaryOf(pg_conn* conn, const Ledgers& ledgers, const Ask& a, const Window& w, const Json& request,
+Json summaryOf(pg_conn* conn, const Ledgers& ledgers, const Ask& a, const Window& w, const Window* compared, const Json& request,
                const FinalSalesSwitches& sw, Json* homeSelection = nullptr) {
   Json home = cloud_standin::homeSalesSummary(conn, request, cloud_standin::homeFiguresSwitches());
   if (homeSelection) *homeSelection = std::move(home["selection"]);
@@ -291,7 +293,9 @@ Json summaryOf(pg_conn* conn, const Ledgers& ledgers, const Ask& a, const Window
     summary["comparison_reason"] = "Choose a comparison period to compare Sales.";
     return summary;
   }
-  const Window before = windowOf(conn, ledgers, a.company, a.compareFrom, a.compareTo);
+  std::optional<Window> read;
+  if (!compared) read = windowOf(conn, ledgers, a.company, a.compareFrom, a.compareTo);
+  const Window& before = compared ? *compared : *read;
   const Figures p = figuresOf(before, a.compareFrom, a.compareTo);
   // The label ends where the comparison's books do.
   const std::string end = !before.booksEnd.empty() && before.booksEnd < a.compareTo ? std::max(before.booksEnd, a.compareFrom)
@@ -498,7 +502,7 @@ Json finalSalesSummaryReply(pg_conn* conn, const Json& request, const FinalSales
   const Window w = windowOf(conn, ledgers, a.company, a.from, a.to);
   // The summary is the home figure's too: its echo follows the home figures' switches as well.
   Json selection;
-  Json summary = summaryOf(conn, ledgers, a, w, request, sw, &selection);
+  Json summary = summaryOf(conn, ledgers, a, w, nullptr, request, sw, &selection);
   if (!sw.wrongEchoKey.empty() && selection.contains(sw.wrongEchoKey)) selection[sw.wrongEchoKey] = "elsewhere";
   return Json{{"page_id", "sales.dashboard.summary"}, {"selection", std::move(selection)}, {"summary", std::move(summary)}};
 }
@@ -523,7 +527,7 @@ Json finalSalesDashboardReply(pg_conn* conn, const Json& request, const FinalSal
   if (!a.compareFrom.empty()) before = windowOf(conn, ledgers, a.company, a.compareFrom, a.compareTo);
   Json reply{{"page_id", "sales.dashboard"},
              {"selection", selectionOf(a, request, sw)},
-             {"summary", summaryOf(conn, ledgers, a, w, request, sw)},
+             {"summary", summaryOf(conn, ledgers, a, w, before ? &*before : nullptr, request, sw)},
              {"contribution", contributionOf(a, w, before ? &*before : nullptr, false, sw)},
              {"prepared_loading", Json::object()}};
   if (a.currentOnly) {
