@@ -1,5 +1,6 @@
-// The month sheet: its read of the month alone, its paging by one row limit, its share bars and headings,
+// The month sheet and the drill: the sheet's read of the month alone, its paging by one row limit, its share bars and headings,
 // and a reply that comes after the sheet closed.
+#include "final/home/sales/final_sales_drill.h"
 #include "final/home/sales/sales_month_focus.h"
 #include "kits/home/final_sales_dashboard_api.h"
 #include "tests/support/test_support.h"
@@ -102,3 +103,48 @@ TEST(SalesMonthSheetCases, ReadsTheMonthAlonePagesAndDropsLateReplies) {
 }
 
 }  // namespace sales_month_test
+
+namespace sales_drill_test {
+
+// The drill's reads: a search of three quick letters is one read at 10; more rows by next_limit; a place's
+// selection reads through the place drill.
+TEST(SalesDrillAndVoucherCases, SearchPagingAndThePlaceDrill) {
+  auto sent = std::make_shared<std::vector<std::pair<QString, Json>>>();
+  const CallRoutePtr route = makeCallRoute([sent](QString name, Json p) -> QCoro::Task<Json> {
+    sent->push_back({name, p});
+    Json sel{{"company_guid", p["companyGuid"]}, {"from_date", p["fromDate"]}, {"to_date", p["toDate"]}};
+    if (p.contains("geoPath")) sel["geo_path"] = p["geoPath"];
+    co_return Json{{"page_id", "sales.dashboard.drill"}, {"selection", sel}, {"kind", p["kind"]}, {"key", p["key"]},
+                   {"has_more", true}, {"next_limit", 20},
+                   {"rows", Json::array({Json{{"voucher_guid", "V1"}, {"can_open", true}, {"amount", 1}}})}};
+  });
+  FinalSalesDrillState drill;
+  std::vector<QString> opened;
+  drill.setServices({[&](const QString& id, const QVariantMap&) { opened.push_back(id); }, {}, {}});
+  drill.open({{"selection", R"({"companyGuid":"C1","fromDate":"20250401","toDate":"20250430"})"}, {"kind", "customer"},
+              {"drillKey", "L1"}, {"call", QVariant::fromValue(route)}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return drill.hasReply() && !drill.reading(); }, 3000));
+  ASSERT_EQ(sent->size(), 1u);
+  EXPECT_EQ((*sent)[0].first, FinalSalesDashboardApi::kDrillCall);
+  drill.loadMore();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sent->size() == 2 && !drill.reading(); }, 3000));
+  EXPECT_EQ((*sent)[1].second["limit"], 20);
+  for (const char* typed : {"a", "ab", "abc"}) drill.setSearch(QString::fromLatin1(typed));
+  QTest::qWait(150);
+  EXPECT_EQ(sent->size(), 2u) << "nothing read while typing";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sent->size() == 3 && !drill.reading(); }, 3000));
+  QTest::qWait(400);
+  EXPECT_EQ(sent->size(), 3u) << "one read for the three letters";
+  EXPECT_EQ((*sent)[2].second["query"], "abc");
+  EXPECT_EQ((*sent)[2].second["limit"], 10);
+  drill.openCard(0);
+  EXPECT_EQ(opened.size(), 1u);
+
+  FinalSalesDrillState place;
+  place.open({{"selection", R"({"companyGuid":"C1","fromDate":"20250401","toDate":"20250430","geoPath":["IN"]})"},
+              {"kind", "customer"}, {"drillKey", "L1"}, {"call", QVariant::fromValue(route)}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return place.hasReply(); }, 3000));
+  EXPECT_EQ(sent->back().first, FinalSalesDashboardApi::kGeographyDrillCall);
+}
+
+}  // namespace sales_drill_test

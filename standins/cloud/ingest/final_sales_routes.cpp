@@ -358,7 +358,12 @@ Json sectionOf(const char* id, const char* title, const char* kind, std::vector<
     Json row{{"key", r->key},       {"kind", kind},          {"label", r->label},        {"amount", rupees(r->amount)},
              {"share_pct", share(r->amount, total)}, {"bills", r->bills}, {"can_open", canOpen}};
     if (std::string(kind) == "customer") row["ledger_guid"] = r->guid;
-    if (withPrevious) row["previous_amount"] = rupees(r->previous);
+    if (withPrevious) {
+      row["comparison_available"] = true;
+      row["previous_amount"] = rupees(r->previous);
+      row["change_pct"] = r->previous != 0 ? Json(std::round(double(r->amount - r->previous) / double(std::llabs(r->previous)) * 10000.0) / 100.0)
+                                           : Json(nullptr);
+    }
     rows.push_back(std::move(row));
   }
   const bool more = std::int64_t(matched.size()) > a.limit;

@@ -497,6 +497,7 @@ QCoro::Task<void> FinalSalesScreenState::readSummary(quint64 token, Json sel) {
     // The whole dashboard may have come first: its summary stays.
     if (!self || !current(token) || summary_) co_return;
     summary_ = reply.at("summary");
+    selected_ = -1;
     buildSummary();
   } catch (const std::exception&) {
     if (!self || !current(token) || summary_) co_return;
@@ -516,6 +517,7 @@ QCoro::Task<void> FinalSalesScreenState::completeDashboard(quint64 token, Json s
     dashboard_ = std::move(whole);
     summary_ = reply.at("summary");
     summaryFailed_ = false;
+    selected_ = -1;  // a new summary clears the chosen month
     buildSummary();
     buildContribution();
   } catch (const std::exception&) {
@@ -583,6 +585,7 @@ void FinalSalesScreenState::compareOn() {
   // Turning on is the previous period; when that is already the comparison nothing is read again.
   const auto [from, to] = previousPeriod(in_.from, in_.to);
   comparing_ = true;
+  selected_ = -1;
   if (from == compareFrom_ && to == compareTo_) {
     emit frameChanged();
     buildSummary();
@@ -600,6 +603,7 @@ void FinalSalesScreenState::compareOn() {
 
 void FinalSalesScreenState::removeComparison() {
   comparing_ = false;
+  selected_ = -1;
   emit frameChanged();
   buildSummary();
 }
