@@ -111,6 +111,7 @@ class Ledgers {
     const auto it = rows_.find(ledger);
     return it == rows_.end() ? std::string() : text(it->second, "ledger_guid");
   }
+  const books_model::Books& books() const { return books_; }
   const Json* row(const std::string& ledger) const {
     const auto it = rows_.find(ledger);
     return it == rows_.end() ? nullptr : &it->second;
@@ -138,27 +139,35 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
     w.booksEnd = end[0].value_or("");
   std::map<std::string, std::size_t> at;
   std::set<std::string> journalKeys;
+  // The counting vouchers of the window by the stored day's index, each classed by its type's base type in
+  // the books model (worked out once a type).
+  std::map<std::string, books_model::VoucherClass> classes;
+  const auto classOf = [&](const std::string& type) {
+    const auto it = classes.find(type);
+    return it != classes.end() ? it->second : classes.emplace(type, ledgers.books().voucherClass(type)).first->second;
+  };
   stored_rows::eachRow(conn,
-                       "SELECT key, voucher_class, row->>'date', row->>'voucher_type', row->>'voucher_number',"
+                       "SELECT key, coalesce(row->>'voucher_type', ''), voucher_day, row->>'voucher_number',"
                        " coalesce(row->>'party_ledger_name', ''), coalesce(row->>'party_ledger_guid', '')"
-                       " FROM books_vouchers($1, $2, $3) WHERE counts ORDER BY row->>'date', id",
+                       " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL"
+                       " AND voucher_day >= $2 AND voucher_day <= $3 ORDER BY voucher_day, id",
                        {company, from, to}, [&](const stored_rows::RowView& r) {
-                         const std::string cls(r.text(1));
-                         if (cls == "other" && r.text(5).empty()) {
+                         const books_model::VoucherClass cls = classOf(std::string(r.text(1)));
+                         if (cls == books_model::VoucherClass::Other && r.text(4).empty()) {
                            journalKeys.insert(std::string(r.text(0)));
                            return;
                          }
-                         if (cls != "sales" && cls != "credit_note") return;
+                         if (cls != books_model::VoucherClass::Sales && cls != books_model::VoucherClass::CreditNote) return;
                          Sale s;
                          s.key = r.text(0);
                          s.date = r.text(2);
-                         s.type = r.text(3);
-                         s.number = r.text(4);
-                         s.party = r.text(5);
-                         s.partyGuid = r.text(6);
+                         s.type = r.text(1);
+                         s.number = r.text(3);
+                         s.party = r.text(4);
+                         s.partyGuid = r.text(5);
                          if (s.partyGuid.empty()) s.partyGuid = ledgers.guid(s.party);
                          if (s.partyGuid.empty()) s.partyGuid = s.party;
-                         s.creditNote = cls == "credit_note";
+                         s.creditNote = cls == books_model::VoucherClass::CreditNote;
                          at[s.key] = w.sales.size();
                          w.sales.push_back(std::move(s));
                        });
