@@ -95,6 +95,13 @@ struct Script {
 
 bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
 
+// The dashboard on top of the navigator, with its contribution read (its rows are made only when in view).
+bool dashboardRead() {
+  QObject* page = Navigator::instance().currentPage();
+  auto* s = page ? qobject_cast<FinalSalesScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
+  return s && s->hasData() && !s->reading() && s->hasSummary();
+}
+
 TEST(SalesDashboardReads, WireOrderSearchAndLimit) {
   Script script;
   FinalSalesScreenState s;
@@ -263,7 +270,7 @@ TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
         Navigator::instance().replaceAll(ScreenIds::salesDashboard,
                                          {{"companyGuid", "C1"}, {"companyName", "Acme Traders"}, {"fromDate", QDate(2025, 4, 1)},
                                           {"toDate", QDate(2026, 3, 31)}, {"call", QVariant::fromValue(script.route())}});
-        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-row-customer-L1")) != nullptr; }));
+        ASSERT_TRUE(h.settleUntil(dashboardRead));
         h.settleLayout();
         const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()).arg(scale);
         h.savePng(QStringLiteral("sales-dashboard-") + tag);
@@ -331,8 +338,7 @@ TEST(SalesDashboardReads, StatesDrawInBothThemesSizesAndScales) {
         ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-summary-loading")) != nullptr; }));
         h.settleLayout();
         h.savePng(QStringLiteral("sales-dashboard-loading-") + tag);
-        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-row-customer-L1")) != nullptr; }))
-            << Navigator::instance().currentId().toStdString();
+        ASSERT_TRUE(h.settleUntil(dashboardRead)) << Navigator::instance().currentId().toStdString();
 
         Script failing;
         failing.faults->failing = {FinalSalesDashboardApi::kSummaryCall, FinalSalesDashboardApi::kContributionCall};
@@ -343,11 +349,11 @@ TEST(SalesDashboardReads, StatesDrawInBothThemesSizesAndScales) {
         // Try again reads everything again.
         failing.faults->failing.clear();
         state()->retry();
-        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-row-customer-L1")) != nullptr; }));
+        ASSERT_TRUE(h.settleUntil(dashboardRead));
 
         Script comparing;
         open(comparing, true);
-        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-remove-comparison")) && find(QStringLiteral("sales-row-customer-L1")); }));
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-remove-comparison")) && dashboardRead(); }));
         h.settleLayout();
         h.savePng(QStringLiteral("sales-dashboard-comparing-") + tag);
         state()->removeComparison();
