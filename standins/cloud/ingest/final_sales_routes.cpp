@@ -131,8 +131,9 @@ std::int64_t integerOf(std::string_view t) { return t.empty() ? 0 : std::strtoll
 
 // The window's sales and credit notes with their lines, read as the few texts the figures need (a large
 // year's lines are streamed, not parsed as rows).
+// Item lines are read only for the readers that split sales by item.
 Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& company, const std::string& from,
-                const std::string& to) {
+                const std::string& to, bool withItems = false) {
   Window w;
   for (const stored_rows::TextRow& end : stored_rows::textRows(
            conn, "SELECT max(row->>'date') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'", {company}))
@@ -205,6 +206,7 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
                          else if (k == Kind::Duty) s.gst += amount;
                          else s.other += amount;
                        });
+  if (!withItems) return w;
   stored_rows::eachRow(conn,
                        "SELECT i.scope, i.row->>'stock_item_name', coalesce(i.row->>'stock_item_guid', ''), " FINAL_SALES_PAISE("i") " FROM ingest_rows i"
                        " JOIN ingest_rows v ON v.company_guid = i.company_guid AND v.tbl = 'vouchers' AND v.key = i.scope"
@@ -524,7 +526,7 @@ Json finalSalesSummaryReply(pg_conn* conn, const Json& request, const FinalSales
 Json finalSalesContributionReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
   const Ask a = askOf(request);
   const Ledgers ledgers(conn, a.company);
-  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to);
+  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to, true);
   // The quick read leaves the comparison's previous figures to the whole dashboard.
   Json contribution = contributionOf(a, w, nullptr, !a.compareFrom.empty(), sw);
   return Json{{"page_id", "sales.dashboard.contribution"},
@@ -536,7 +538,7 @@ Json finalSalesContributionReply(pg_conn* conn, const Json& request, const Final
 Json finalSalesDashboardReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
   const Ask a = askOf(request);
   const Ledgers ledgers(conn, a.company);
-  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to);
+  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to, true);
   std::optional<Window> before;
   if (!a.compareFrom.empty()) before = windowOf(conn, ledgers, a.company, a.compareFrom, a.compareTo);
   Json reply{{"page_id", "sales.dashboard"},
@@ -590,7 +592,7 @@ Json finalSalesDrillReply(pg_conn* conn, const Json& request, const FinalSalesSw
   const std::string kind = json::toStd(json::textOf(request, "kind")), key = json::toStd(json::textOf(request, "key"));
   const std::int64_t limit = std::clamp<std::int64_t>(json::integer(request, "limit").value_or(10), 1, kMaxLimit);
   const Ledgers ledgers(conn, a.company);
-  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to);
+  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to, kind == "item");
   const std::vector<DrillRow> all = drillRows(w, kind, key);
   Paise figure = 0;
   for (const DrillRow& r : all) figure += r.amount;
