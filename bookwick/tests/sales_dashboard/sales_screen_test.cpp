@@ -161,6 +161,24 @@ TEST(SalesDashboardReads, WireOrderSearchAndLimit) {
   s.compareOn();
   QTest::qWait(50);
   EXPECT_TRUE(script.calls->empty()) << "the previous period was the comparison: nothing read";
+  EXPECT_EQ(s.relation(), QStringLiteral("before"));
+
+  // A comparison that overlaps the period is not taken; last year against custom dates reads again.
+  const auto period = [](const char* from, const char* to) { return QVariantMap{{"fromYmd", from}, {"toYmd", to}}; };
+  s.applyCompare({{"main", period("20250401", "20250930")}, {"relation", "custom"}, {"compare", period("20250101", "20250630")}});
+  QTest::qWait(50);
+  EXPECT_TRUE(script.calls->empty());
+  s.applyCompare({{"main", period("20250401", "20250930")}, {"relation", "custom"}, {"compare", period("20230401", "20230930")}});
+  ASSERT_TRUE(waitFor([&] { return script.calls->size() >= 3 && !s.reading(); }));
+  EXPECT_EQ((*script.calls)[0].second["compareFromDate"], "20230401");
+  EXPECT_EQ(s.relation(), QStringLiteral("custom"));
+  // New dates: the comparison becomes the period before them, the geography is read for them.
+  script.calls->clear();
+  s.applyDates(period("20250101", "20250331"));
+  ASSERT_TRUE(waitFor([&] { return script.calls->size() >= 4 && !s.reading(); }));
+  EXPECT_EQ((*script.calls)[0].second["fromDate"], "20250101");
+  EXPECT_EQ((*script.calls)[0].second["compareToDate"], "20241231");
+  EXPECT_EQ(s.mainSelection()["fromYmd"].toString(), QStringLiteral("20250101"));
 }
 
 TEST(SalesDashboardReads, FailuresNotesAndTheMonth) {
@@ -353,7 +371,7 @@ TEST(SalesDashboardReads, StatesDrawInBothThemesSizesAndScales) {
 
         Script comparing;
         open(comparing, true);
-        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-remove-comparison")) && dashboardRead(); }));
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("final-compare-box")) && dashboardRead(); }));
         h.settleLayout();
         h.savePng(QStringLiteral("sales-dashboard-comparing-") + tag);
         state()->removeComparison();

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.QbKit
+import Velmora.Final.Shared
 import Velmora.Final.Sales
 import Velmora.AiAskFab
 
@@ -30,6 +31,7 @@ Rectangle {
     readonly property color red: "#B42318"
 
     FinalSalesScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
     // Back closes the month sheet first.
     function takeBack() {
         if (viewState.month.open) { viewState.month.close(); return true }
@@ -39,21 +41,6 @@ Rectangle {
         toDate: toDate, compare: compare, compareFromDate: compareFromDate, compareToDate: compareToDate,
         syncRevision: syncRevision, lastSyncedAt: lastSyncedAt, initialTab: initialTab,
         contributionTab: contributionTab, call: call })
-
-    component Link: Item {
-        id: link
-        property string label
-        signal tapped()
-        width: linkText.implicitWidth + 16
-        height: Math.max(44, linkText.implicitHeight + 12)
-        activeFocusOnTab: true
-        Accessible.role: Accessible.Button
-        Accessible.name: label
-        Keys.onReturnPressed: link.tapped()
-        VText { id: linkText; anchors.centerIn: parent; text: link.label; color: OnbPalette.accent; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
-        VFocusRing {}
-        VTapArea { onTapped: link.tapped() }
-    }
 
     QbPageBar { id: bar; title: "Sales" }
     // The page is one list: the cards above the rows are its header, so that only the rows in view are made.
@@ -80,18 +67,18 @@ Rectangle {
             bottomPadding: 8
             spacing: 12
             // The period and its comparison.
-            SalesCard {
+            FinalCompareControl {
                 objectName: "sales-common-date-control"
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.periodText; color: OnbPalette.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold }
-                VText { visible: viewState.comparing; width: parent.width; wrapMode: Text.Wrap; text: "Compared with " + viewState.comparisonText; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
-                SalesNote { visible: text !== ""; text: viewState.comparisonNote }
-                Link {
-                    objectName: viewState.comparing ? "sales-remove-comparison" : "sales-compare"
-                    label: viewState.comparing ? "Remove comparison" : "Compare"
-                    onTapped: viewState.comparing ? viewState.removeComparison() : viewState.compareOn()
-                }
+                width: parent.width
+                selection: viewState.mainSelection
+                relation: viewState.relation
+                comparison: viewState.comparisonSelection
+                note: viewState.comparisonNote
+                onMainChosen: (period) => viewState.applyDates(period)
+                onCompareOn: viewState.compareOn()
+                onCompareRemoved: viewState.removeComparison()
+                onChoiceChosen: (choice) => viewState.applyCompare(choice)
             }
-
             // The summary slot.
             SalesCard {
                 objectName: "sales-summary-loading"

@@ -406,13 +406,17 @@ void FinalSalesScreenState::open(SalesInputs in) {
   debounce_.stop();
   month_->close();
   geographyKey_.clear();
+  mainSelection_.clear();
   comparing_ = in_.compare;
+  relation_ = comparing_ ? QStringLiteral("lastYear") : QStringLiteral("off");
   compareFrom_ = shift(in_.from, -1);
   compareTo_ = shift(in_.to, -1);
   // A given comparison counts only when it runs forward and does not overlap the period.
   if (!in_.compareFrom.isEmpty() && !in_.compareTo.isEmpty() && in_.compareFrom <= in_.compareTo &&
-      !overlaps(in_.compareFrom, in_.compareTo, in_.from, in_.to))
+      !overlaps(in_.compareFrom, in_.compareTo, in_.from, in_.to)) {
     compareFrom_ = in_.compareFrom, compareTo_ = in_.compareTo;
+    if (comparing_ && (compareFrom_ != shift(in_.from, -1) || compareTo_ != shift(in_.to, -1))) relation_ = QStringLiteral("custom");
+  }
   tab_ = in_.initialTab;
   summary_.reset();
   dashboard_.reset();
@@ -585,6 +589,7 @@ void FinalSalesScreenState::compareOn() {
   // Turning on is the previous period; when that is already the comparison nothing is read again.
   const auto [from, to] = previousPeriod(in_.from, in_.to);
   comparing_ = true;
+  relation_ = QStringLiteral("before");
   selected_ = -1;
   if (from == compareFrom_ && to == compareTo_) {
     emit frameChanged();
@@ -599,6 +604,56 @@ void FinalSalesScreenState::compareOn() {
   limit_ = 3;
   emit frameChanged();
   read();
+}
+
+void FinalSalesScreenState::choosePeriod(const QString& from, const QString& to, const QString& compareFrom,
+                                         const QString& compareTo) {
+  month_->close();
+  debounce_.stop();
+  in_.from = from;
+  in_.to = to;
+  compareFrom_ = compareFrom;
+  compareTo_ = compareTo;
+  summary_.reset();
+  dashboard_.reset();
+  limit_ = 3;
+  selected_ = -1;
+  geographyKey_.clear();
+  geography_.reset();
+  emit frameChanged();
+  buildSummary();
+  buildContribution();
+  read();
+}
+
+void FinalSalesScreenState::applyDates(const QVariantMap& period) {
+  const QString from = period.value(QStringLiteral("fromYmd")).toString(), to = period.value(QStringLiteral("toYmd")).toString();
+  if (!QDate::fromString(from, kYmd).isValid() || !QDate::fromString(to, kYmd).isValid() || from > to) return;
+  mainSelection_ = period;
+  if (from == in_.from && to == in_.to) {
+    emit frameChanged();
+    return;
+  }
+  // New dates compare with the period before them.
+  const auto [cf, ct] = previousPeriod(from, to);
+  choosePeriod(from, to, cf, ct);
+}
+
+void FinalSalesScreenState::applyCompare(const QVariantMap& choice) {
+  const QVariantMap main = choice.value(QStringLiteral("main")).toMap(), compare = choice.value(QStringLiteral("compare")).toMap();
+  const QString from = main.value(QStringLiteral("fromYmd")).toString(), to = main.value(QStringLiteral("toYmd")).toString();
+  const QString cf = compare.value(QStringLiteral("fromYmd")).toString(), ct = compare.value(QStringLiteral("toYmd")).toString();
+  if (from.isEmpty() || to.isEmpty() || cf.isEmpty() || ct.isEmpty() || overlaps(from, to, cf, ct)) return;
+  relation_ = choice.value(QStringLiteral("relation")).toString();
+  if (relation_.isEmpty() || relation_ == u"off") relation_ = QStringLiteral("custom");
+  comparing_ = true;
+  if (from == in_.from && to == in_.to && cf == compareFrom_ && ct == compareTo_) {
+    emit frameChanged();
+    buildSummary();
+    return;
+  }
+  mainSelection_ = main;
+  choosePeriod(from, to, cf, ct);
 }
 
 void FinalSalesScreenState::removeComparison() {
@@ -717,6 +772,20 @@ void FinalSalesScreenState::buildContribution() {
   bridge_->setRows(dashboard_ && matchesSearch() ? sales_contribution::bridge(member(*dashboard_, "contribution"), tab_)
                                                  : std::vector<SalesAmount>());
   emit contributionChanged();
+}
+
+QVariantMap FinalSalesScreenState::mainSelection() const {
+  // The chosen label holds while its dates are the period's; else a custom range.
+  if (mainSelection_.value(QStringLiteral("fromYmd")).toString() == in_.from &&
+      mainSelection_.value(QStringLiteral("toYmd")).toString() == in_.to)
+    return mainSelection_;
+  return {{QStringLiteral("fromYmd"), in_.from}, {QStringLiteral("toYmd"), in_.to}, {QStringLiteral("label"), QStringLiteral("Custom range")},
+          {QStringLiteral("key"), QStringLiteral("custom")}};
+}
+
+QVariantMap FinalSalesScreenState::comparisonSelection() const {
+  return {{QStringLiteral("fromYmd"), compareFrom_}, {QStringLiteral("toYmd"), compareTo_},
+          {QStringLiteral("label"), QStringLiteral("Custom range")}, {QStringLiteral("key"), QStringLiteral("custom")}};
 }
 
 QString FinalSalesScreenState::periodText() const { return OnbFmt::window(in_.from, in_.to); }

@@ -123,6 +123,11 @@ class FinalSalesScreenState : public ScreenState {
   Q_PROPERTY(QString comparisonText READ comparisonText NOTIFY frameChanged)
   Q_PROPERTY(bool comparing READ comparing NOTIFY frameChanged)
   Q_PROPERTY(QString comparisonNote READ comparisonNote NOTIFY frameChanged)
+  // The compare control's inputs: the main period, how the comparison was chosen ("off" while none shows:
+  // "lastYear", "before", "custom"), the comparison period.
+  Q_PROPERTY(QVariantMap mainSelection READ mainSelection NOTIFY frameChanged)
+  Q_PROPERTY(QString relation READ relation NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap comparisonSelection READ comparisonSelection NOTIFY frameChanged)
   Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY frameChanged)
   Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY frameChanged)
   Q_PROPERTY(QString toYmd READ toYmd NOTIFY frameChanged)
@@ -167,6 +172,9 @@ class FinalSalesScreenState : public ScreenState {
   Q_INVOKABLE void viewAll(int section);
   Q_INVOKABLE void showTop();
   Q_INVOKABLE void compareOn();
+  // New dates from the period control; a comparison choice {main, relation, compare} from its picker.
+  Q_INVOKABLE void applyDates(const QVariantMap& period);
+  Q_INVOKABLE void applyCompare(const QVariantMap& choice);
   Q_INVOKABLE void removeComparison();
   Q_INVOKABLE void openFigure(const QString& key);
   Q_INVOKABLE void openRow(int index);
@@ -192,6 +200,9 @@ class FinalSalesScreenState : public ScreenState {
   QString comparisonText() const;
   bool comparing() const { return comparing_; }
   QString comparisonNote() const;
+  QVariantMap mainSelection() const;
+  QString relation() const { return comparing_ ? relation_ : QStringLiteral("off"); }
+  QVariantMap comparisonSelection() const;
   bool hasSummary() const { return summary_.has_value(); }
   bool summaryFailed() const { return summaryFailed_; }
   QString netCompact() const;
@@ -238,12 +249,15 @@ class FinalSalesScreenState : public ScreenState {
   void buildSummary();
   void buildContribution();
   void openDrill(const QString& kind, const QString& key);
+  void choosePeriod(const QString& from, const QString& to, const QString& compareFrom, const QString& compareTo);
   bool current(quint64 token) const { return isShown() && token == token_; }
 
   SalesServices services_ = SalesServices::defaults();
   SalesInputs in_;
   bool opened_ = false, comparing_ = false, reading_ = true, contributionFailed_ = false, summaryFailed_ = false;
   QString compareFrom_, compareTo_, tab_, search_, shownQuery_;
+  QString relation_ = QStringLiteral("off");
+  QVariantMap mainSelection_;  // the main period as last chosen in a control, kept for its label
   int limit_ = 3, selected_ = -1;
   quint64 token_ = 0, nextToken_ = 0;
   std::optional<Json> summary_, dashboard_, geography_;
