@@ -636,7 +636,7 @@ QCoro::Task<void> openBuiltSalesDashboard(BuiltQuestionOpen& o) {
     co_return co_await o.target(ScreenIds::salesDashboardQuestion, p);
   }
   const bool compare = a.compareFromYmd && a.compareToYmd;
-  p.insert(u"contributionTab"_s, u"customers"_s);
+  p.insert(u"initialTab"_s, u"customers"_s);
   p.insert(u"compare"_s, compare);
   if (compare) {
     p.insert(u"compareFromDate"_s, QDate::fromString(*a.compareFromYmd, u"yyyyMMdd"_s));

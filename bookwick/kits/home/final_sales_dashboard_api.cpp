@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -77,28 +78,139 @@ void summaryTests(const Json& reply, const Json& request) {
   }
 }
 
-void contributionTests(const Json& reply, const Json& request) {
-  if (member(reply, "query") != member(request, "query")) refuse("Sales reply does not match its search");
-  const Json& contribution = salesMap(member(reply, "contribution"));
+void paging(const Json& map) {
+  const Json& more = member(map, "has_more");
+  if (!more.is_boolean() || (more.get<bool>() && !member(map, "next_limit").is_number_integer()))
+    refuse("Sales paging is incomplete");
+}
+
+bool texts(const Json& map, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (!member(map, name).is_string()) return false;
+  return true;
+}
+
+// Sections of a contribution or month tab: figures, paging and every row's figures and identity.
+void sectionTests(const Json& section, const char* unidentified) {
+  figures(section, {"total", "matched_count"});
+  paging(section);
+  for (const Json* row : salesMaps(member(section, "rows"))) {
+    figures(*row, {"amount", "share_pct", "bills"});
+    if (!texts(*row, {"label", "kind", "key"}) || !member(*row, "can_open").is_boolean()) refuse(unidentified);
+  }
+}
+
+std::vector<const Json*> contributionTabs(const Json& contribution) {
   std::vector<const Json*> tabs = salesMaps(member(contribution, "tabs"));
   if (!member(contribution, "ledger_tab").is_null()) tabs.push_back(&salesMap(member(contribution, "ledger_tab")));
-  for (const Json* tab : tabs) {
-    if (!member(*tab, "id").is_string() || !member(*tab, "label").is_string()) refuse("Sales tabs are incomplete");
+  return tabs;
+}
+
+const Json& contributionHead(const Json& reply, const Json& request) {
+  const Json& contribution = salesMap(member(reply, "contribution"));
+  figures(contribution, {"sales_without_items_amount", "residual_amount"});
+  if (member(contribution, "query") != member(request, "query")) refuse("Sales reply does not match its search");
+  return contribution;
+}
+
+void contributionPayload(const Json& reply, const Json& request) {
+  for (const Json* tab : contributionTabs(contributionHead(reply, request))) {
+    if (!texts(*tab, {"id", "label"})) refuse("Sales tabs are incomplete");
+    for (const Json* section : salesMaps(member(*tab, "sections"))) sectionTests(*section, "Sales row has no declared identity");
+  }
+}
+
+void dashboardTests(const Json& reply, const Json& request) {
+  const Json& contribution = contributionHead(reply, request);
+  const Json& focus = member(reply, "month_focus");
+  if (!focus.is_null()) {
+    std::vector<const Json*> sections = salesMaps(member(salesMap(focus), "sections"));
+    const std::size_t own = sections.size();
+    for (std::size_t i = 0; i < own; ++i) {
+      const Json& more = member(*sections[i], "additional_sections");
+      if (!more.is_null())
+        for (const Json* s : salesMaps(more)) sections.push_back(s);
+    }
+    static const std::set<std::string> known{"customer", "item", "sales_ledger", "place", "other"};
+    for (const Json* section : sections) {
+      const Json& id = member(*section, "id");
+      if (!id.is_string() || !known.count(id.get<std::string>())) refuse("Month section is unknown");
+      sectionTests(*section, "Month row has no declared identity");
+    }
+  }
+  for (const Json* tab : contributionTabs(contribution))
+    for (const Json* section : salesMaps(member(*tab, "sections"))) sectionTests(*section, "Sales row has no declared identity");
+}
+
+// One geography payload (the reply, or a prepared navigation entry) against its request.
+void geographyPayload(const Json& payload, const Json& request) {
+  const Json& selection = salesMap(member(payload, "selection"));
+  const Json& page = member(payload, "page_id");
+  if (!page.is_string() || page.get<std::string>() != "sales.geography" ||
+      !sameText(member(selection, "company_guid"), member(request, "companyGuid")) ||
+      !sameText(member(selection, "from_date"), member(request, "fromDate")) ||
+      !sameText(member(selection, "to_date"), member(request, "toDate")) ||
+      !samePath(member(selection, "geo_path"), member(request, "geoPath")) ||
+      !samePath(member(payload, "path"), member(request, "geoPath")))
+    refuse("Prepared Sales does not match its selection");
+  if (member(payload, "state") == "unavailable") return;
+  const Json& node = salesMap(member(payload, "node"));
+  figures(node, {"amount", "bills"});
+  salesMaps(member(payload, "breadcrumbs"));
+  for (const Json* place : salesMaps(member(payload, "places"))) {
+    figures(*place, {"amount", "bills"});
+    if (!texts(*place, {"key", "label", "level"}) || !member(*place, "path").is_array() ||
+        !member(*place, "can_open").is_boolean())
+      refuse("Sales place has no declared identity");
+  }
+  for (const Json* tab : salesMaps(member(payload, "tabs"))) {
+    if (!texts(*tab, {"id", "label"})) refuse("Sales place tabs are incomplete");
     for (const Json* section : salesMaps(member(*tab, "sections"))) {
       figures(*section, {"total", "matched_count"});
-      const Json& more = member(*section, "has_more");
-      if (!more.is_boolean() || (more.get<bool>() && !member(*section, "next_limit").is_number_integer()))
-        refuse("Sales paging is incomplete");
+      paging(*section);
       for (const Json* row : salesMaps(member(*section, "rows"))) {
-        figures(*row, {"amount", "share_pct"});
-        // Not every tab counts bills; where a row does, the count is a figure.
-        if (row->contains("bills")) figures(*row, {"bills"});
-        if (!member(*row, "label").is_string() || !member(*row, "kind").is_string() ||
-            !member(*row, "key").is_string() || !member(*row, "can_open").is_boolean())
-          refuse("Sales row has no declared identity");
+        figures(*row, {"amount", "bills"});
+        if (!texts(*row, {"key", "kind", "label"}) || !member(*row, "can_open").is_boolean())
+          refuse("Sales place row has no declared identity");
       }
     }
   }
+}
+
+void geographyTests(const Json& reply, const Json& request) {
+  if (member(reply, "state") == "unavailable") return;
+  geographyPayload(reply, request);
+  const Json& navigation = member(reply, "navigation");
+  if (navigation.is_null()) return;
+  std::vector<const Json*> seen;
+  for (const Json* entry : salesMaps(navigation)) {
+    const Json& path = member(*entry, "path");
+    if (entry->contains("navigation") || !path.is_array()) refuse("Prepared Sales navigation is invalid");
+    for (const Json* earlier : seen)
+      if (samePath(*earlier, path)) refuse("Prepared Sales navigation is invalid");
+    seen.push_back(&path);
+    Json asked = request;
+    asked["geoPath"] = path;
+    geographyPayload(*entry, asked);
+  }
+}
+
+void drillTests(const Json& reply, const Json& request) {
+  if (member(reply, "kind") != member(request, "kind") || member(reply, "key") != member(request, "key"))
+    refuse("Sales drill does not match its selected identity");
+  paging(reply);
+  for (const Json* row : salesMaps(member(reply, "rows"))) {
+    figures(*row, {"amount"});
+    if (!member(*row, "voucher_guid").is_string() || !member(*row, "can_open").is_boolean())
+      refuse("Sales voucher has no declared identity");
+  }
+}
+
+void voucherTests(const Json& reply, const Json& request) {
+  if (!sameText(member(reply, "voucher_guid"), member(request, "voucherGuid")))
+    refuse("Recorded voucher does not match its selected identity");
+  salesMaps(member(reply, "ledger_lines"));
+  salesMaps(member(reply, "item_lines"));
 }
 
 }  // namespace
@@ -153,8 +265,16 @@ void FinalSalesDashboardApi::validate(const Json& reply, const QString& pageId, 
       refuse("Sales reply does not match its selection");
   if (request.contains("geoPath") && !samePath(member(selection, "geo_path"), request.at("geoPath")))
     refuse("Sales reply does not match its place");
-  if (pageId == kSummaryPage) summaryTests(reply, request);
-  if (pageId == kContributionPage) contributionTests(reply, request);
+  if (pageId == kGeographyPage) return geographyTests(reply, request);
+  if (pageId == kSummaryPage || pageId == kDashboardPage) {
+    summaryTests(reply, request);
+    if (pageId == kDashboardPage) dashboardTests(reply, request);
+    return;
+  }
+  if (pageId == kContributionPage) return contributionPayload(reply, request);
+  if (member(reply, "state") == "unavailable") return;
+  if (pageId == kDrillPage) return drillTests(reply, request);
+  voucherTests(reply, request);
 }
 
 QCoro::Task<Json> FinalSalesDashboardApi::read(QString name, QString pageId, Json request) const {
@@ -183,4 +303,42 @@ QCoro::Task<Json> FinalSalesDashboardApi::contribution(Json selection, int limit
   selection["query"] = json::toStd(query.trimmed());
   selection["limit"] = limit;
   return read(kContributionCall, kContributionPage, std::move(selection));
+}
+
+QCoro::Task<Json> FinalSalesDashboardApi::dashboard(Json selection, int limit, QString query) const {
+  selection["query"] = json::toStd(query.trimmed());
+  selection["limit"] = limit;
+  return read(kDashboardCall, kDashboardPage, std::move(selection));
+}
+
+QCoro::Task<Json> FinalSalesDashboardApi::geography(Json selection, int limit, QString query) const {
+  selection["query"] = json::toStd(query.trimmed());
+  selection["limit"] = limit;
+  return read(kGeographyCall, kGeographyPage, std::move(selection));
+}
+
+QCoro::Task<Json> FinalSalesDashboardApi::drillOf(QString name, Json selection, QString kind, QString key, QString query,
+                                                  int limit) const {
+  selection["kind"] = json::toStd(kind);
+  selection["key"] = json::toStd(key);
+  selection["query"] = json::toStd(query.trimmed());
+  selection["limit"] = limit;
+  return read(std::move(name), kDrillPage, std::move(selection));
+}
+
+QCoro::Task<Json> FinalSalesDashboardApi::drill(Json selection, QString kind, QString key, QString query, int limit) const {
+  return drillOf(kDrillCall, std::move(selection), std::move(kind), std::move(key), std::move(query), limit);
+}
+
+QCoro::Task<Json> FinalSalesDashboardApi::geographyDrill(Json selection, QString kind, QString key, QString query,
+                                                         int limit) const {
+  return drillOf(kGeographyDrillCall, std::move(selection), std::move(kind), std::move(key), std::move(query), limit);
+}
+
+QCoro::Task<Json> FinalSalesDashboardApi::voucher(const Json& selection, QString voucherGuid) const {
+  Json request = Json::object();
+  for (const char* key : {"companyGuid", "fromDate", "toDate"}) request[key] = member(selection, key);
+  request["voucherGuid"] = json::toStd(voucherGuid);
+  if (!member(selection, "syncRevision").is_null()) request["syncRevision"] = selection.at("syncRevision");
+  return read(kVoucherCall, kVoucherPage, std::move(request));
 }

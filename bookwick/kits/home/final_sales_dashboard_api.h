@@ -1,8 +1,10 @@
 #pragma once
-// The client of the sales dashboard's calls: the period summary ("getFinalSalesSummary") and the split by
-// customer, item and Sales ledger ("getFinalSalesContribution"). A is tested against the request before anyone sees it (the page, the company, the period and any
-// comparison period echoed; every figure readable; the chart whole), and a reply that passes is returned
-// as it arrived. The readers beside it take figures, maps and lists out of sales replies.
+// The client of the sales dashboard's seven calls: the whole dashboard, the period summary, the split by
+// customer, item and Sales ledger, sales by place, the vouchers behind a figure (of the dashboard or of a
+// place) and one recorded voucher. A reply is tested against the request before anyone sees it (the page,
+// the company, the period, any comparison period and place echoed; every figure readable; rows with their
+// identity; paging whole), and a reply that passes is returned as it arrived. The readers beside it take
+// figures, maps and lists out of sales replies.
 #include "core/call_route.h"
 #include "core/errors.h"
 #include "core/json.h"
@@ -26,6 +28,15 @@ class FinalSalesDashboardApi {
   static inline const QString kSummaryPage = QStringLiteral("sales.dashboard.summary");
   static inline const QString kContributionCall = QStringLiteral("getFinalSalesContribution");
   static inline const QString kContributionPage = QStringLiteral("sales.dashboard.contribution");
+  static inline const QString kDashboardCall = QStringLiteral("getFinalSalesDashboard");
+  static inline const QString kDashboardPage = QStringLiteral("sales.dashboard");
+  static inline const QString kGeographyCall = QStringLiteral("getFinalSalesGeography");
+  static inline const QString kGeographyPage = QStringLiteral("sales.geography");
+  static inline const QString kDrillCall = QStringLiteral("getFinalSalesDashboardDrill");
+  static inline const QString kGeographyDrillCall = QStringLiteral("getFinalSalesGeographyDrill");
+  static inline const QString kDrillPage = QStringLiteral("sales.dashboard.drill");
+  static inline const QString kVoucherCall = QStringLiteral("getFinalSalesDashboardVoucher");
+  static inline const QString kVoucherPage = QStringLiteral("sales.dashboard.voucher");
   // Sent with every request through the answer cache, so answers kept under another contract are not reused.
   static inline const char* const kContractKey = "__sales_contract";
   static inline const char* const kContract = "20261014-1";
@@ -43,6 +54,15 @@ class FinalSalesDashboardApi {
   QCoro::Task<Json> summary(Json selection) const;
   // The contribution of the selection: the selection plus `query` (trimmed) and `limit`.
   QCoro::Task<Json> contribution(Json selection, int limit, QString query = {}) const;
+  // The whole dashboard (summary, contribution, month focus), asked as the contribution is.
+  QCoro::Task<Json> dashboard(Json selection, int limit, QString query = {}) const;
+  // Sales by place of the selection's `geoPath`, asked as the contribution is.
+  QCoro::Task<Json> geography(Json selection, int limit, QString query = {}) const;
+  // The vouchers behind a row (`kind`, `key`) of the dashboard, or of a place.
+  QCoro::Task<Json> drill(Json selection, QString kind, QString key, QString query = {}, int limit = 10) const;
+  QCoro::Task<Json> geographyDrill(Json selection, QString kind, QString key, QString query = {}, int limit = 10) const;
+  // One voucher as recorded: only company, period, the voucher and the sync revision are sent.
+  QCoro::Task<Json> voucher(const Json& selection, QString voucherGuid) const;
 
   // The tests of a reply against its page id and request (without the mark); FormatError with the fixed
   // sentences, SalesTypeError for a value of the wrong kind.
@@ -50,6 +70,7 @@ class FinalSalesDashboardApi {
 
  private:
   QCoro::Task<Json> read(QString name, QString pageId, Json request) const;
+  QCoro::Task<Json> drillOf(QString name, Json selection, QString kind, QString key, QString query, int limit) const;
 
   CallRoutePtr rpc_;
   CachedApiClient* cached_;

@@ -292,10 +292,16 @@ TEST_F(SalesCloud, NoActivitySelectionEchoLimitAndFaults) {
   EXPECT_EQ(read(1, QStringLiteral("20300101"), QStringLiteral("20300131"))->state, ComposeState::zero);
 
   const auto [from, to] = busiestMonth(books());
-  const Json args{{"companyGuid", company.toStdString()}, {"fromDate", from}, {"toDate", to}, {"query", " x "}, {"limit", 1}};
+  Json args{{"companyGuid", company.toStdString()}, {"fromDate", from}, {"toDate", to}, {"query", " x "}, {"limit", 1}};
+  // A search keeps the customers whose names hold its trimmed text.
+  const Json searched = run(client->rpc(QStringLiteral("getFinalSalesContribution"), args));
+  EXPECT_EQ(searched["contribution"]["query"], "x");
+  for (const Json& r : searched["contribution"]["tabs"][0]["sections"][0]["rows"])
+    EXPECT_NE(QString::fromStdString(r["label"].get<std::string>()).toLower().indexOf(u'x'), -1) << r.dump();
+  args["query"] = "  ";
   const Json reply = run(client->rpc(QStringLiteral("getFinalSalesContribution"), args));
   EXPECT_EQ(reply["selection"], (Json{{"company_guid", company.toStdString()}, {"from_date", from}, {"to_date", to}}));
-  EXPECT_EQ(reply["query"], "x");
+  EXPECT_EQ(reply["query"], "");
   const Json& section = reply["contribution"]["tabs"][0]["sections"][0];
   ASSERT_EQ(section["rows"].size(), 1u);
   ASSERT_EQ(section["has_more"], true);
@@ -352,11 +358,13 @@ TEST_F(SalesCloud, DefaultPairReadsThroughTheAnswerCacheWithTheContract) {
 TEST(SalesContribution, SendsTrimmedSearchAndLimitAndRefusesIncompleteReplies) {
   const Json selection{{"companyGuid", "C1"}, {"fromDate", "20250201"}, {"toDate", "20250228"}};
   const Json row{{"key", "L1"}, {"label", "Acme"}, {"kind", "customer"}, {"amount", 10.5}, {"share_pct", 100.0},
-                 {"can_open", true}};
+                 {"bills", 1}, {"can_open", true}};
   const Json section{{"id", "customers"}, {"total", 10.5}, {"matched_count", 1}, {"has_more", false},
                      {"rows", Json::array({row})}};
   Json good = contributionReply(Json::array({Json{{"id", "customers"}, {"label", "Customers"}, {"sections", {section}}}}));
-  good["query"] = "acme";
+  good["contribution"]["query"] = "acme";
+  good["contribution"]["sales_without_items_amount"] = 0;
+  good["contribution"]["residual_amount"] = nullptr;
   good["contribution"]["ledger_tab"] = Json{{"id", "sales_ledgers"}, {"label", "Sales ledgers"}, {"sections", {section}}};
 
   const auto ask = [&](Json reply, Json* sent = nullptr) {
@@ -391,8 +399,8 @@ TEST(SalesContribution, SendsTrimmedSearchAndLimitAndRefusesIncompleteReplies) {
   } cases[] = {
       {"another page", with("/page_id", "sales.dashboard.summary"), "Sales reply does not match its selection"},
       {"another company", with("/selection/company_guid", "C2"), "Sales reply does not match its selection"},
-      {"the untrimmed search", with("/query", "  acme "), "Sales reply does not match its search"},
-      {"no search echoed", without("", "query"), "Sales reply does not match its search"},
+      {"the untrimmed search", with("/contribution/query", "  acme "), "Sales reply does not match its search"},
+      {"no search echoed", without("/contribution", "query"), "Sales reply does not match its search"},
       {"a tab without label", without("/contribution/tabs/0", "label"), "Sales tabs are incomplete"},
       {"a ledger tab without id", without("/contribution/ledger_tab", "id"), "Sales tabs are incomplete"},
       {"no total", without("/contribution/tabs/0/sections/0", "total"), "A declared sales figure is missing"},

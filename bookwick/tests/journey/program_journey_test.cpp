@@ -113,7 +113,7 @@ const QStringList kNotBuiltPages = {
       "purchaseGroupSnapshot", "purchaseLedgerSnapshot", "purchaseQuestion", "purchaseRateTrend",
       "receiptSources",
       "receivablesBalanceQuestion", "receivablesByPlace", "receivablesDashboard", "receivablesOverview",
-      "repeatedPayments", "salesDashboard", "salesDashboardQuestion", "salesGeography",
+      "repeatedPayments", "salesDashboardQuestion", "salesGeography",
       "salesGroupSnapshot", "salesLedgerSnapshot", "simpleCustomerAnswer", "stockClosingValue",
       "stockDashboard", "stockItemClosing", "stockMoneyGodowns", "stockMoneyGroups",
       "stockMoneyItems", "stockMovement", "stockSnapshot", "stockSummary", "stockUsage", "supplierBilling",

@@ -448,7 +448,7 @@ TEST_F(BuiltDestination, FocusChoosesTheSalesAndCustomerScreens) {
   other.compareToYmd = u"20250630"_s;
   open(other);
   EXPECT_EQ(pushed.back().props.value(u"compare"_s), true);
-  EXPECT_EQ(pushed.back().props.value(u"contributionTab"_s), u"customers"_s);
+  EXPECT_EQ(pushed.back().props.value(u"initialTab"_s), u"customers"_s);
 
   auto simple = args(u"built_customer_snapshot"_s, u"receipts"_s, u"customer.receipts"_s);
   simple.listing = simpleCustomerListing(u"receipts"_s);

@@ -88,7 +88,7 @@ const RouteFile kFiles[] = {
     // Before the sales dashboard: its one-report customer page gives way to the whole analysis's.
     {"customer_analysis", true,
      [](CloudStandin& s, CloudRoutes& r) { registerCustomerAnalysisRoutes(s, r.ingest, r.customerAnalysis); }},
-    {"sales_dashboard", true, [](CloudStandin& s, CloudRoutes& r) { registerSalesDashboardRoutes(s, r.ingest); }},
+    {"sales_dashboard", true, [](CloudStandin& s, CloudRoutes& r) { registerSalesDashboardRoutes(s, r.ingest, r.finalSales); }},
     {"bill_journey", true,
      [](CloudStandin& s, CloudRoutes& r) { registerBillJourneyRoutes(s, r.ingest, r.billJourney); }},
     {"customer_vouchers", true, [](CloudStandin& s, CloudRoutes& r) { registerCustomerVouchersRoutes(s, r.ingest); }},

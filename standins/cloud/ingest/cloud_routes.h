@@ -14,6 +14,7 @@
 #include "standins/cloud/ingest/customer_snapshot_routes.h"
 #include "standins/cloud/ingest/analysis_routes.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
+#include "standins/cloud/ingest/final_sales_routes.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/profit_routes.h"
 #include "standins/cloud/ingest/income_question_routes.h"
@@ -77,6 +78,7 @@ struct CloudRoutes {
   std::shared_ptr<CustomerBillsSwitches> customerBills = std::make_shared<CustomerBillsSwitches>();
   std::shared_ptr<CashBankSwitches> cashBank = std::make_shared<CashBankSwitches>();
   std::shared_ptr<HomeFiguresSwitches> homeFigures = std::make_shared<HomeFiguresSwitches>();
+  std::shared_ptr<FinalSalesSwitches> finalSales = std::make_shared<FinalSalesSwitches>();
   std::shared_ptr<ProfitDashboardSwitches> profitDashboard = std::make_shared<ProfitDashboardSwitches>();
   std::shared_ptr<IncomeQuestionSwitches> incomeQuestions = std::make_shared<IncomeQuestionSwitches>();
   std::shared_ptr<ReceivablesQuestionSwitches> receivablesQuestions = std::make_shared<ReceivablesQuestionSwitches>();

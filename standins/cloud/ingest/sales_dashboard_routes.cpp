@@ -3,6 +3,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/company_read_route.h"
+#include "standins/cloud/ingest/final_sales_routes.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
@@ -211,64 +212,6 @@ namespace cloud_standin {
 
 using namespace sales_dashboard;
 
-// The summary is the home boxes' net-sales figure: it reads the home figures' switches.
-Json salesSummary(pg_conn* conn, const Json& request) { return homeSalesSummary(conn, request, homeFiguresSwitches()); }
-
-Json salesContribution(pg_conn* conn, const Json& request) {
-  const Request req = requestOf(request);
-  std::int64_t limit = json::integer(request, "limit").value_or(kDefaultLimit);
-  limit = std::clamp<std::int64_t>(limit, 1, kMaxLimit);
-  const Sales sales = salesOf(conn, req);
-  Json rows = Json::array();
-  for (const Customer& c : sales.customers) {
-    if (std::int64_t(rows.size()) >= limit) break;
-    rows.push_back(
-        Json{{"key", c.guid},
-             {"label", c.name},
-             {"kind", "customer"},
-             {"amount", rupees(c.net)},
-             {"share_pct", sales.net != 0 ? std::round(double(c.net) / double(sales.net) * 10000.0) / 100.0 : 0.0},
-             {"can_open", true}});
-  }
-  const bool more = std::int64_t(sales.customers.size()) > limit;
-  Json section{
-      {"id", "customers"},          {"state", sales.booked ? "available" : "no_activity"},   {"basis", kBasis},
-      {"total", rupees(sales.net)}, {"matched_count", std::int64_t(sales.customers.size())}, {"has_more", more},
-      {"rows", std::move(rows)}};
-  if (more) section["next_limit"] = std::min(limit * 2, kMaxLimit);
-  Json tab{{"id", "customers"}, {"label", "Customers"}, {"sections", Json::array({std::move(section)})}};
-  // Sales by stock item (item-line value of sales less credit notes) and, of vouchers without item lines,
-  // by Sales ledger: the same row shape and limit as the customers.
-  const auto listOf = [&](const char* id, const char* kind, const std::vector<Customer>& list) {
-    std::int64_t sum = 0;
-    for (const Customer& c : list) sum += c.net;
-    Json rows = Json::array();
-    for (const Customer& c : list) {
-      if (std::int64_t(rows.size()) >= limit) break;
-      rows.push_back(Json{{"key", c.guid.empty() ? c.name : c.guid},
-                          {"label", c.name},
-                          {"kind", kind},
-                          {"amount", rupees(c.net)},
-                          {"share_pct", sum != 0 ? std::round(double(c.net) / double(sum) * 10000.0) / 100.0 : 0.0},
-                          {"can_open", false}});
-    }
-    const bool cut = std::int64_t(list.size()) > limit;
-    Json s{{"id", id},          {"state", list.empty() ? "no_activity" : "available"}, {"basis", kBasis},
-           {"total", rupees(sum)}, {"matched_count", std::int64_t(list.size())}, {"has_more", cut},
-           {"rows", std::move(rows)}};
-    if (cut) s["next_limit"] = std::min(limit * 2, kMaxLimit);
-    return s;
-  };
-  Json items{{"id", "items_ledgers"}, {"label", "Items"}, {"sections", Json::array({listOf("item", "item", sales.items)})}};
-  Json ledgerTab{{"id", "sales_ledgers"},
-                 {"label", "Sales ledgers"},
-                 {"sections", Json::array({listOf("sales_ledger", "sales_ledger", sales.ledgersWithoutItems)})}};
-  return Json{{"page_id", "sales.dashboard.contribution"},
-              {"selection", selectionOf(req)},
-              {"query", json::toStd(json::textOf(request, "query").trimmed())},
-              {"contribution", {{"tabs", Json::array({std::move(tab), std::move(items)})}, {"ledger_tab", std::move(ledgerTab)}}}};
-}
-
 // One customer's net sales month by month (report "S9"): every month the window touches, the months it
 // cuts marked incomplete; empty months are left out.
 Json customerAnalysisPage(pg_conn* conn, const Json& request) {
@@ -365,38 +308,7 @@ Json customerSalesDirectory(pg_conn* conn, const Json& request) {
   return out;
 }
 
-Json salesDashboard(pg_conn* conn, const Json& request) {
-  const Request req = requestOf(request);
-  const Sales sales = salesOf(conn, req);
-  const SalesDashboardSwitches sw = salesDashboardSwitches();
-  const auto section = [&](const char* id, const std::vector<Customer>& list) {
-    Json rows = Json::array();
-    std::int64_t sum = 0;
-    for (const Customer& c : list) sum += c.net;
-    for (const Customer& c : list)
-      rows.push_back(Json{{"key", c.guid}, {"label", c.name}, {"amount", rupees(c.net)},
-                          {"share_pct", sum != 0 ? Json(std::round(double(c.net) / double(sum) * 10000.0) / 100.0) : Json(nullptr)}});
-    return Json{{"id", id}, {"total", rupees(sum)}, {"rows", std::move(rows)}};
-  };
-  const bool itemLines = sales.itemLines && !sw.withoutItemLines;
-  Json tabs = Json::array({Json{{"id", "customers"}, {"sections", Json::array({section("customer", sales.customers)})}}});
-  Json itemTab{{"id", "items_ledgers"}, {"sections", Json::array()}};
-  if (itemLines) itemTab["sections"].push_back(section("item", sales.items));
-  itemTab["sections"].push_back(section("sales_ledger", sales.ledgers));
-  tabs.push_back(std::move(itemTab));
-  // The last day the books hold when they end inside the window.
-  const std::string effectiveTo = !sales.booksEnd.empty() && sales.booksEnd < req.to && sales.booksEnd >= req.from ? sales.booksEnd : req.to;
-  Json selection = selectionOf(req);
-  if (!sw.echoCompany.empty()) selection["company_guid"] = sw.echoCompany;
-  selection["previous_from_date"] = json::toStd(json::textOf(request, "compareFromDate"));
-  selection["previous_to_date"] = json::toStd(json::textOf(request, "compareToDate"));
-  const double net = rupees(sales.net);
-  Json summary{{"state", sales.booked ? "available" : "no_activity"}, {"net_sales", net}, {"gross_sales", net}, {"gst", 0},
-               {"invoice_value", net}, {"bills", sales.bills}, {"basis", kBasis}, {"effective_to_ymd", effectiveTo}};
-  if (!sales.booksEnd.empty()) summary["books_end_ymd"] = sales.booksEnd;
-  return Json{{"page_id", "sales.dashboard"}, {"selection", std::move(selection)}, {"summary", std::move(summary)},
-              {"contribution", {{"tabs", std::move(tabs)}}}};
-}
+Json salesDashboard(pg_conn* conn, const Json& request) { return finalSalesDashboard(conn, request, {}); }
 
 namespace {
 std::mutex& switchMutex() {
@@ -418,14 +330,9 @@ SalesDashboardSwitches salesDashboardSwitches() {
   return switchValue();
 }
 
-void registerSalesDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
-  using Call = Json (*)(pg_conn*, const Json&);
-  const auto route = [&standin, cloud](const char* name, Call call) {
-    addCompanyReadRoute(standin, cloud, {name, "companyGuid", false}, std::move(call));
-  };
-  route("getFinalSalesSummary", &salesSummary);
-  route("getFinalSalesContribution", &salesContribution);
-  route("getFinalSalesDashboard", &salesDashboard);
+void registerSalesDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                  std::shared_ptr<FinalSalesSwitches> switches) {
+  registerFinalSalesRoutes(standin, cloud, switches ? std::move(switches) : std::make_shared<FinalSalesSwitches>());
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerAnalysisReportPage", "company_guid", false}, &customerAnalysisPage);
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerSalesDirectory", "company_guid", false}, &customerSalesDirectory);
 }

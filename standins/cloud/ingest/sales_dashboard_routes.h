@@ -1,7 +1,6 @@
 #pragma once
-// "getFinalSalesContribution" and "getFinalSalesDashboard" answered from what a sync stored ("getFinalSalesSummary"
-// is the home figures' summary, home_figures_routes.h): net sales are the
-// amounts on ledgers under Sales Accounts in sales vouchers less those in credit notes (before GST), dated in
+// The customer analysis pages answered from what a sync stored (the dashboard's calls are in
+// final_sales_routes.h): net sales are the amounts on ledgers under Sales Accounts in sales vouchers less those in credit notes (before GST), dated in
 // the window, cancelled and optional vouchers left out; per customer keyed by the party ledger's GUID and
 // labelled with its name. The books end on the last voucher date; a window without a sale or credit note
 // has "no_activity"; a customer list past its limit says `has_more`.
@@ -17,12 +16,7 @@ namespace cloud_standin {
 class CloudStandin;
 struct IngestCloud;
 
-// The reply data for one admitted request. Throws IngestRefusalError (400) for a request without a company
-// or with dates that are not yyyyMMdd.
-Json salesSummary(pg_conn* conn, const Json& request);
-Json salesContribution(pg_conn* conn, const Json& request);
-// "getFinalSalesDashboard": the period's bills and net sales, customers, items (when the sales carry item
-// lines) and sales ledgers ranked with their share, the books' last day, the selection echoed.
+// "getFinalSalesDashboard" with every switch off (final_sales_routes.h).
 Json salesDashboard(pg_conn* conn, const Json& request);
 
 // Switches of the sales reads: the dashboard echoes another company, or answers as if the sales carried no
@@ -38,7 +32,10 @@ struct SalesDashboardSwitches {
 void setSalesDashboardSwitches(SalesDashboardSwitches s);
 SalesDashboardSwitches salesDashboardSwitches();
 
-// Both calls, checked as the other reads of a company are; their faults come from the fault queue.
-void registerSalesDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+// The dashboard's calls (final_sales_routes.h) and the customer analysis pages, checked as the other reads of
+// a company are; their faults come from the fault queue.
+struct FinalSalesSwitches;
+void registerSalesDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                  std::shared_ptr<FinalSalesSwitches> switches = nullptr);
 
 }  // namespace cloud_standin

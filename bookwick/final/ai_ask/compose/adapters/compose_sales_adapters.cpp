@@ -319,9 +319,19 @@ ComposeRead composeReadFromSalesDashboardItems(const ComposeRequest& r, const Js
   for (const Json& t : *tabs)
     if (t.is_object() && json::string(t, "id") == QLatin1String("items_ledgers")) tab = &t;
   const Json* sections = tab ? json::find(*tab, "sections") : nullptr;
-  if (!sections || !sections->is_array() || sections->size() != 1) refuse("no items section");
-  if (!(*sections)[0].is_object()) refuse("items section unreadable");
-  return contributionSection(r, (*sections)[0], "item", QStringLiteral("item"), QStringLiteral("sales.dashboard.items"),
+  if (!sections || !sections->is_array()) refuse("no items section");
+  // The tab holds the item section beside the Sales ledger one.
+  const Json* items = nullptr;
+  for (const Json& section : *sections) {
+    if (!section.is_object()) refuse("items section unreadable");
+    if (json::string(section, "id") == QLatin1String("item")) {
+      if (items) refuse("no items section");  // two: which one is meant is unknown
+      items = &section;
+    }
+  }
+  if (!items && sections->size() == 1) items = &(*sections)[0];
+  if (!items) refuse("no items section");
+  return contributionSection(r, *items, "item", QStringLiteral("item"), QStringLiteral("sales.dashboard.items"),
                              QStringLiteral("Sales by item"), QStringLiteral("Recorded item value before invoice GST"));
 }
 

@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Sales
+
+// "Sales vouchers": the vouchers behind one figure or row, searched and paged, each opening as recorded.
+//   selection (JSON text), kind, drillKey, companyName, call.
+SalesPage {
+    id: screen
+    objectName: "finalSalesDrillScreen"
+    title: viewState.title
+    property alias screenState: viewState
+    property string selection
+    property string kind
+    property string drillKey
+    property string companyName
+    property var call: undefined
+
+    FinalSalesDrillState { id: viewState }
+    Component.onCompleted: viewState.open({ selection: selection, kind: kind, drillKey: drillKey, companyName: companyName, call: call })
+
+    SalesNote { text: viewState.periodText }
+    SalesCard {
+        visible: viewState.hasReply
+        VText { objectName: "sales-drill-amount"; text: viewState.amountCompact; color: OnbPalette.ink; font.pixelSize: 28 * AppTypography.scale; font.weight: Font.Bold }
+        SalesNote { text: viewState.amountExact }
+        SalesNote { text: viewState.basis }
+        Repeater { model: viewState.notes; delegate: SalesNote { required property string modelData; text: modelData } }
+    }
+    TextField {
+        objectName: "sales-drill-search"
+        width: parent.width
+        placeholderText: "Search these vouchers"
+        inputMethodHints: Qt.ImhNoPredictiveText
+        font.pixelSize: 14 * AppTypography.scale
+        color: OnbPalette.ink
+        placeholderTextColor: OnbPalette.muted
+        background: Rectangle { radius: 8; color: OnbPalette.card; border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border }
+        onTextEdited: viewState.setSearch(text)
+    }
+    SalesCard { visible: viewState.reading; SalesNote { text: "Preparing supporting Sales vouchers…" } }
+    SalesReadFailure { visible: viewState.failed; message: "Sales could not be read. Please try again."; onRetry: viewState.retry() }
+    SalesNote { objectName: "sales-drill-empty"; visible: text !== ""; text: viewState.emptyNote }
+    Repeater {
+        model: viewState.cards
+        delegate: Item {
+            id: card
+            required property string key
+            required property string title
+            required property string summary
+            required property string date
+            required property string amountLabel
+            required property string amount
+            required property bool canOpen
+            required property int index
+            objectName: key
+            width: parent ? parent.width : 0
+            height: face.height
+            SalesCard {
+                id: face
+                spacing: 4
+                VText { width: parent.width; wrapMode: Text.Wrap; text: card.title; color: OnbPalette.ink; font.pixelSize: 14.5 * AppTypography.scale; font.weight: Font.DemiBold }
+                VText { width: parent.width; wrapMode: Text.Wrap; text: card.summary; color: OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
+                SalesNote { text: card.date }
+                Row {
+                    width: parent.width
+                    VText { width: parent.width * 0.45; wrapMode: Text.Wrap; text: card.amountLabel; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                    VText { width: parent.width * 0.55; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: card.amount; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+                }
+                VText { visible: card.canOpen; text: "View recorded voucher"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale }
+            }
+            VTapArea { enabled: card.canOpen; onTapped: viewState.openCard(card.index) }
+        }
+    }
+    Item {
+        objectName: "sales-drill-more"
+        visible: viewState.hasMore
+        width: parent.width
+        height: 44
+        VText { anchors.centerIn: parent; text: "Load more vouchers"; color: viewState.reading ? OnbPalette.muted : OnbPalette.accent; font.pixelSize: 14 * AppTypography.scale }
+        VTapArea { enabled: !viewState.reading; onTapped: viewState.loadMore() }
+    }
+}

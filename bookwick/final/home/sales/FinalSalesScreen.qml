@@ -1,0 +1,389 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Shared
+import Velmora.Final.Sales
+import Velmora.AiAskFab
+
+// "Sales": the period and its comparison, the summary card, the customers, items and sales ledgers.
+//   companyGuid, companyName, fromDate, toDate, compare, compareFromDate, compareToDate, syncRevision or
+//   lastSyncedAt, initialTab (or contributionTab), call: as the openers send them.
+Rectangle {
+    id: screen
+    objectName: "finalSalesScreen"
+    color: OnbPalette.page
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property var fromDate
+    property var toDate
+    property bool compare: false
+    property var compareFromDate
+    property var compareToDate
+    property string syncRevision
+    property var lastSyncedAt
+    property string initialTab
+    property string contributionTab
+    property var call: undefined
+    readonly property color green: "#15803D"
+    readonly property color red: "#B42318"
+
+    FinalSalesScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    // Back closes the month sheet first.
+    function takeBack() {
+        if (viewState.month.open) { viewState.month.close(); return true }
+        return false
+    }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromDate: fromDate,
+        toDate: toDate, compare: compare, compareFromDate: compareFromDate, compareToDate: compareToDate,
+        syncRevision: syncRevision, lastSyncedAt: lastSyncedAt, initialTab: initialTab,
+        contributionTab: contributionTab, call: call })
+
+    QbPageBar { id: bar; title: "Sales" }
+    // The page is one list: the cards above the rows are its header, so that only the rows in view are made.
+    ListView {
+        id: list
+        objectName: "sales-dashboard-scroll"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        clip: true
+        spacing: 8
+        readonly property real bodyWidth: Math.min(width, 760) - 32
+        readonly property real margin: (width - bodyWidth) / 2
+        model: viewState.rows
+        // No current row: the list opens at its top, not at its first row; until the user scrolls it stays
+        // there while the cards above the rows grow.
+        currentIndex: -1
+        property bool moved: false
+        onMovementStarted: moved = true
+        header: Column {
+            onHeightChanged: if (!list.moved) list.positionViewAtBeginning()
+            x: list.margin
+            width: list.bodyWidth
+            topPadding: 16
+            bottomPadding: 8
+            spacing: 12
+            // The period and its comparison.
+            FinalCompareControl {
+                objectName: "sales-common-date-control"
+                width: parent.width
+                selection: viewState.mainSelection
+                relation: viewState.relation
+                comparison: viewState.comparisonSelection
+                note: viewState.comparisonNote
+                onMainChosen: (period) => viewState.applyDates(period)
+                onCompareOn: viewState.compareOn()
+                onCompareRemoved: viewState.removeComparison()
+                onChoiceChosen: (choice) => viewState.applyCompare(choice)
+            }
+            // The summary slot.
+            SalesCard {
+                objectName: "sales-summary-loading"
+                visible: !viewState.hasSummary && !viewState.summaryFailed
+                SalesNote { text: "Preparing your Sales report…" }
+            }
+            SalesReadFailure {
+                objectName: "sales-summary-failure"
+                visible: !viewState.hasSummary && viewState.summaryFailed
+                message: "Sales summary could not be read. Please try again."
+                onRetry: viewState.retry()
+            }
+            SalesCard {
+                objectName: "sales-summary"
+                visible: viewState.hasSummary
+                VText { width: parent.width; elide: Text.ElideRight; text: viewState.companyName; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                VText { text: "Net sales"; color: screen.green; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+                VText {
+                    objectName: "sales-summary-net"
+                    text: viewState.netCompact
+                    color: OnbPalette.ink
+                    font.pixelSize: 32 * AppTypography.scale
+                    font.weight: Font.Bold
+                    VTapArea { enabled: viewState.netOpens; onTapped: viewState.openFigure("net_sales") }
+                }
+                VText { objectName: "sales-basis"; width: parent.width; wrapMode: Text.Wrap; text: viewState.netExactLine; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+                Repeater {
+                    model: viewState.comparisonLines
+                    delegate: VText { required property string modelData; required property int index; width: parent.width; wrapMode: Text.Wrap; text: modelData; color: index === 0 ? OnbPalette.ink : OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+                }
+                Flow {
+                    id: tileFlow
+                    width: parent.width
+                    spacing: 8
+                    readonly property bool stacked: 14 * AppTypography.scale > 20
+                    Repeater {
+                        model: viewState.tiles
+                        delegate: Rectangle {
+                            required property string key
+                            required property string caption
+                            required property string value
+                            required property string foot
+                            required property bool canOpen
+                            objectName: "sales-tile-" + key
+                            width: tileFlow.stacked ? tileFlow.width : (tileFlow.width - 16) / 3
+                            height: tileColumn.implicitHeight + 16
+                            radius: 10
+                            color: OnbPalette.fill
+                            Column {
+                                id: tileColumn
+                                x: 8; y: 8; width: parent.width - 16; spacing: 2
+                                VText { width: parent.width; wrapMode: Text.Wrap; text: caption; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                                VText { width: parent.width; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10; text: value; color: OnbPalette.ink; font.pixelSize: 16 * AppTypography.scale; font.weight: Font.DemiBold }
+                                VText { width: parent.width; wrapMode: Text.Wrap; text: foot; color: OnbPalette.muted; font.pixelSize: 11 * AppTypography.scale }
+                            }
+                            VTapArea { enabled: canOpen; onTapped: viewState.openFigure(key) }
+                        }
+                    }
+                }
+                VText { text: "Monthly sales"; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+                VText { visible: text !== ""; objectName: "sales-month-pill"; text: viewState.monthPill; color: screen.green; font.pixelSize: 13 * AppTypography.scale }
+                Row {
+                    id: bars
+                    width: parent.width
+                    height: 96
+                    spacing: 2
+                    Repeater {
+                        model: viewState.months
+                        delegate: Item {
+                            required property string key
+                            required property string label
+                            required property real fraction
+                            required property bool partial
+                            required property bool canOpen
+                            required property int index
+                            objectName: key
+                            width: Math.max(4, (bars.width - 2 * Math.max(0, viewState.months.count - 1)) / Math.max(1, viewState.months.count))
+                            height: bars.height
+                            Rectangle {
+                                anchors.bottom: parent.bottom
+                                width: parent.width
+                                height: Math.max(2, parent.height * fraction)
+                                radius: 3
+                                color: screen.green
+                                opacity: partial ? 0.55 : 1
+                            }
+                            VTapArea { onTapped: canOpen ? viewState.openMonth(index) : viewState.selectMonth(index) }
+                        }
+                    }
+                }
+                Repeater {
+                    model: viewState.monthLines
+                    delegate: SalesNote { required property string modelData; text: modelData }
+                }
+            }
+            StockDetailCard {
+                objectName: "sales-breakup-toggle"
+                visible: viewState.hasSummary
+                spacing: 2
+                Row {
+                    width: parent.width
+                    VText { width: parent.width / 2; wrapMode: Text.Wrap; text: "How the sales add up"; color: OnbPalette.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold }
+                    VText { width: parent.width / 2; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: "Sales breakup"; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+                }
+                Repeater {
+                    model: viewState.breakup
+                    delegate: Rectangle {
+                        required property string key
+                        required property string sign
+                        required property string label
+                        required property string amount
+                        required property string exact
+                        required property int tone
+                        required property bool canOpen
+                        objectName: "sales-breakup-" + key
+                        width: parent.width
+                        height: Math.max(48, lineRow.implicitHeight + 12)
+                        radius: 8
+                        color: tone === 2 ? (OnbPalette.isDark ? Qt.rgba(0.086, 0.639, 0.290, 0.16) : "#ECFDF3") : "transparent"
+                        Row {
+                            id: lineRow
+                            x: 6; anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 12
+                            spacing: 8
+                            Rectangle {
+                                width: 22; height: 22; radius: 11
+                                anchors.verticalCenter: parent.verticalCenter
+                                color: sign === "" ? "transparent" : tone === 2 ? OnbPalette.card : OnbPalette.fill
+                                VText { anchors.centerIn: parent; text: sign; color: tone === 1 ? screen.red : tone === 2 ? screen.green : OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
+                            }
+                            VText { width: parent.width * 0.5; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: label; color: OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale; font.weight: tone === 2 ? Font.DemiBold : Font.Normal }
+                            Column {
+                                width: parent.width * 0.5 - 38
+                                anchors.verticalCenter: parent.verticalCenter
+                                VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: amount; color: tone === 1 ? screen.red : OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+                                VText { width: parent.width; horizontalAlignment: Text.AlignRight; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 9; text: exact; color: OnbPalette.muted; font.pixelSize: 11 * AppTypography.scale }
+                            }
+                        }
+                        VTapArea { enabled: canOpen; onTapped: viewState.openFigure(key) }
+                    }
+                }
+                Repeater {
+                    model: viewState.summaryCaveats
+                    delegate: SalesNote { required property string modelData; text: modelData; color: OnbPalette.warnInk }
+                }
+            }
+
+            // Customers, items and sales ledgers.
+            SalesCard {
+                visible: viewState.reading && !viewState.hasData
+                SalesNote { text: "Preparing customers and items…" }
+            }
+            SalesReadFailure {
+                objectName: "sales-contribution-failure"
+                visible: viewState.contributionFailed
+                message: "Customers and items could not be read. Please try again."
+                onRetry: viewState.retry()
+            }
+            StockDetailCard {
+                objectName: "sales-contribution"
+                visible: viewState.hasData
+                VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.title; color: OnbPalette.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.Bold }
+                TextField {
+                    objectName: "sales-dashboard-search"
+                    width: parent.width
+                    placeholderText: "Search customer, item or Sales ledger"
+                    inputMethodHints: Qt.ImhNoPredictiveText
+                    font.pixelSize: 14 * AppTypography.scale
+                    color: OnbPalette.ink
+                    placeholderTextColor: OnbPalette.muted
+                    background: Rectangle { radius: 10; color: OnbPalette.fill; border.width: parent.activeFocus ? 1 : 0; border.color: OnbPalette.accent }
+                    onTextEdited: viewState.setSearch(text)
+                }
+                SalesPillTabs { model: viewState.tabs; onChosen: (id) => viewState.setTab(id) }
+                Repeater { model: viewState.status; delegate: SalesNote { required property string modelData; text: modelData } }
+            }
+        }
+        delegate: Column {
+            id: rowItem
+            required property string key
+            required property string label
+            required property string initials
+            required property string amount
+            required property string share
+            required property string bills
+            required property string previous
+            required property bool canOpen
+            required property bool customerLink
+            required property bool first
+            required property bool negative
+            required property int section
+            required property int row
+            required property string heading
+            required property string note
+            required property string more
+            required property string moreKey
+            required property bool showTop
+            required property int index
+            x: list.margin
+            width: list.bodyWidth
+            spacing: 8
+            SalesNote { visible: rowItem.heading !== ""; text: rowItem.heading }
+            SalesNote { visible: rowItem.note !== ""; text: rowItem.note }
+            Rectangle {
+                objectName: "sales-row-" + rowItem.key
+                visible: rowItem.row >= 0
+                width: parent.width
+                height: Math.max(56, rowLine.implicitHeight + 16)
+                radius: 12
+                color: rowItem.first ? (OnbPalette.isDark ? Qt.rgba(0.086, 0.639, 0.290, 0.16) : "#ECFDF3") : (OnbPalette.isDark ? OnbPalette.fill : "#F7F8FA")
+                VTapArea { enabled: rowItem.canOpen; onTapped: viewState.openRow(rowItem.index) }
+                Row {
+                    id: rowLine
+                    x: 8; anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 16
+                    spacing: 10
+                    Rectangle {
+                        width: 36; height: 36; radius: 18
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: rowItem.first ? "#16A34A" : OnbPalette.card
+                        VText { anchors.centerIn: parent; text: rowItem.initials; color: rowItem.first ? "#FFFFFF" : OnbPalette.ink; font.pixelSize: 12 * AppTypography.scale; font.weight: Font.DemiBold }
+                    }
+                    Column {
+                        width: parent.width - 46 - amountColumn.width - 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 2
+                        VText {
+                            width: parent.width; wrapMode: Text.Wrap; text: rowItem.label
+                            color: rowItem.customerLink ? OnbPalette.accent : OnbPalette.ink
+                            font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold
+                            VTapArea { enabled: rowItem.customerLink; onTapped: viewState.openCustomer(rowItem.index) }
+                        }
+                        SalesNote { text: rowItem.bills }
+                        SalesNote { visible: text !== ""; text: rowItem.previous }
+                    }
+                    Column {
+                        id: amountColumn
+                        width: Math.max(amountText.implicitWidth, sharePill.width)
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 3
+                        VText { id: amountText; anchors.right: parent.right; text: rowItem.amount; color: rowItem.negative ? screen.red : OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.Black }
+                        Rectangle {
+                            id: sharePill
+                            anchors.right: parent.right
+                            width: shareText.implicitWidth + 12; height: shareText.implicitHeight + 4; radius: height / 2
+                            color: OnbPalette.card; border.color: "#A6E2BC"
+                            VText { id: shareText; anchors.centerIn: parent; text: rowItem.share; color: screen.green; font.pixelSize: 11 * AppTypography.scale }
+                        }
+                    }
+                }
+            }
+            Item {
+                objectName: rowItem.moreKey
+                visible: rowItem.more !== ""
+                width: parent.width; height: 40
+                VText { anchors.verticalCenter: parent.verticalCenter; text: rowItem.more + " →"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                VTapArea { onTapped: viewState.viewAll(rowItem.section) }
+            }
+            Item {
+                objectName: "sales-show-top"
+                visible: rowItem.showTop
+                width: parent.width; height: 40
+                VText { anchors.verticalCenter: parent.verticalCenter; text: "Show top 3"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                VTapArea { onTapped: viewState.showTop() }
+            }
+        }
+        footer: Column {
+            x: list.margin
+            width: list.bodyWidth
+            topPadding: 8
+            // Room at the foot for the assistant's button.
+            bottomPadding: 96
+            spacing: 8
+            Repeater {
+                model: viewState.bridge
+                delegate: Row {
+                    id: bridgeLine
+                    required property string label
+                    required property string amount
+                    required property string exact
+                    width: parent.width
+                    VText { width: parent.width * 0.55; wrapMode: Text.Wrap; text: bridgeLine.label; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+                    Column {
+                        width: parent.width * 0.45
+                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: bridgeLine.amount; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: bridgeLine.exact; color: OnbPalette.muted; font.pixelSize: 11 * AppTypography.scale }
+                    }
+                }
+            }
+            Repeater { model: viewState.contributionCaveats; delegate: SalesNote { required property string modelData; text: modelData; color: OnbPalette.warnInk } }
+        }
+    }
+    // The assistant's button, on the sales scope and the page's period.
+    AiAskScreenFab {
+        parent: screen
+        visible: viewState.showAsk
+        scopeId: "sales"
+        companyGuid: viewState.companyGuid
+        companyName: viewState.companyName
+        fromYmd: viewState.fromYmd
+        toYmd: viewState.toYmd
+        tint: "#15803D"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+    }
+    SalesMonthSheet { parent: screen; sheet: viewState.month }
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Sales
+
+// "Recorded voucher": one sales voucher as Tally recorded it, block by block.
+//   selection (JSON text), voucherGuid, companyName, call.
+SalesPage {
+    id: screen
+    objectName: "finalSalesVoucherScreen"
+    title: "Recorded voucher"
+    property alias screenState: viewState
+    property string selection
+    property string voucherGuid
+    property string companyName
+    property var call: undefined
+
+    FinalSalesVoucherState { id: viewState }
+    Component.onCompleted: viewState.open({ selection: selection, voucherGuid: voucherGuid, companyName: companyName, call: call })
+
+    SalesReadFailure { visible: viewState.failed; message: "Sales could not be read. Please try again."; onRetry: viewState.retry() }
+    SalesCard { visible: !viewState.hasReply && !viewState.failed; SalesNote { text: "Preparing the recorded voucher…" } }
+    SalesCard {
+        objectName: "sales-voucher-header"
+        visible: viewState.hasReply
+        VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.title; color: OnbPalette.ink; font.pixelSize: 17 * AppTypography.scale; font.weight: Font.DemiBold }
+        VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.customer; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale }
+        SalesNote { visible: text !== ""; text: viewState.date }
+        SalesNote { text: viewState.basis }
+        Repeater { model: viewState.notes; delegate: SalesNote { required property string modelData; text: modelData } }
+    }
+    Repeater {
+        model: viewState.blocks
+        delegate: SalesCard {
+            id: block
+            required property string key
+            required property string title
+            required property var lines
+            required property var fields
+            required property string note
+            property bool open: false
+            objectName: "sales-block-" + key
+            spacing: 4
+            VText { width: parent.width; wrapMode: Text.Wrap; text: block.title; color: OnbPalette.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold }
+            Repeater {
+                model: block.lines
+                delegate: Row {
+                    required property var modelData
+                    width: block.width - 32
+                    VText { width: parent.width * 0.5; wrapMode: Text.Wrap; text: modelData.label; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+                    VText { width: parent.width * 0.5; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: modelData.value; color: OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
+                }
+            }
+            SalesNote { visible: block.note !== ""; text: block.note }
+            Item {
+                visible: block.note === ""
+                width: parent.width
+                height: 36
+                VText { anchors.verticalCenter: parent.verticalCenter; text: (block.open ? "▾ " : "▸ ") + "All recorded fields"; color: OnbPalette.accent; font.pixelSize: 12.5 * AppTypography.scale }
+                VTapArea { onTapped: block.open = !block.open }
+            }
+            Repeater {
+                model: block.open ? block.fields : []
+                delegate: Item {
+                    required property var modelData
+                    width: block.width - 32
+                    height: modelData.kind === 2 ? 9 : fieldRow.implicitHeight + 4
+                    Rectangle { visible: modelData.kind === 2; y: 4; width: parent.width; height: 1; color: OnbPalette.border }
+                    Row {
+                        id: fieldRow
+                        visible: modelData.kind !== 2
+                        width: parent.width
+                        VText { width: modelData.kind === 0 ? parent.width * 0.5 : parent.width; wrapMode: Text.Wrap; text: modelData.kind === 3 ? modelData.value : modelData.label; color: modelData.kind === 1 ? OnbPalette.ink : OnbPalette.muted; font.pixelSize: 12.5 * AppTypography.scale; font.weight: modelData.kind === 1 ? Font.Bold : Font.Normal }
+                        VText { visible: modelData.kind === 0; width: parent.width * 0.5; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: modelData.value; color: OnbPalette.ink; font.pixelSize: 12.5 * AppTypography.scale }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,214 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.Final.Sales
+
+// The month sheet over the dashboard: a tinted backdrop that closes it when tapped, and the panel with the
+// month's figures and its leading rows by section.
+//   sheet: the SalesMonthFocusState.
+Item {
+    id: overlay
+    property var sheet
+    objectName: "sales-month-content"
+    visible: sheet && sheet.open
+    anchors.fill: parent
+    z: 10
+
+    Rectangle {
+        anchors.fill: parent
+        color: OnbPalette.page
+        opacity: 0.85
+        VTapArea { onTapped: overlay.sheet.close() }
+    }
+    Rectangle {
+        id: panel
+        width: Math.min(430, overlay.width - 32)
+        height: Math.min(overlay.height - 32, body.implicitHeight + 32)
+        anchors.centerIn: parent
+        radius: 16
+        color: OnbPalette.card
+        border.color: OnbPalette.border
+        // Taps on the panel stay on the panel.
+        MouseArea { anchors.fill: parent }
+        Flickable {
+            objectName: "sales-month-scroll"
+            anchors.fill: parent
+            anchors.margins: 16
+            contentHeight: body.implicitHeight
+            clip: true
+            Column {
+                id: body
+                width: panel.width - 32
+                spacing: 8
+                Row {
+                    width: parent.width
+                    VText { width: parent.width - 44; anchors.verticalCenter: parent.verticalCenter; elide: Text.ElideRight; text: overlay.sheet ? overlay.sheet.companyName : ""; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                    Item {
+                        objectName: "sales-month-close"
+                        width: 44; height: 44
+                        Accessible.role: Accessible.Button
+                        Accessible.name: "Close month details"
+                        VText { anchors.centerIn: parent; text: "✕"; font.family: "DejaVu Sans"; color: OnbPalette.ink; font.pixelSize: 16 * AppTypography.scale }
+                        VTapArea { onTapped: overlay.sheet.close() }
+                    }
+                }
+                Row {
+                    width: parent.width
+                    spacing: 10
+                    Rectangle { width: 4; height: head.implicitHeight; radius: 2; color: "#15803D" }
+                    Column {
+                        id: head
+                        width: parent.width - 14
+                        spacing: 2
+                        VText { width: parent.width; wrapMode: Text.Wrap; text: overlay.sheet ? overlay.sheet.label : ""; color: OnbPalette.ink; font.pixelSize: 17 * AppTypography.scale; font.weight: Font.DemiBold }
+                        SalesNote { text: overlay.sheet ? overlay.sheet.periodText : "" }
+                        VText {
+                            objectName: "sales-month-net"
+                            visible: overlay.sheet && overlay.sheet.hasSummary
+                            text: overlay.sheet ? overlay.sheet.netCompact : ""
+                            color: OnbPalette.ink; font.pixelSize: 27 * AppTypography.scale; font.weight: Font.Bold
+                            VTapArea { onTapped: overlay.sheet.openFigure("net_sales") }
+                        }
+                        SalesNote { visible: overlay.sheet && overlay.sheet.hasSummary; text: overlay.sheet ? overlay.sheet.netExact + "\nNet sales before GST" : "" }
+                    }
+                }
+                SalesReadFailure { visible: overlay.sheet && overlay.sheet.failed; message: "Sales could not be read. Please try again."; onRetry: overlay.sheet.retry() }
+                SalesNote { visible: overlay.sheet && !overlay.sheet.hasSummary && !overlay.sheet.failed; text: "Preparing this month’s sales…" }
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    visible: overlay.sheet && overlay.sheet.hasSummary && !overlay.sheet.failed
+                    Repeater {
+                        model: overlay.sheet ? overlay.sheet.amounts : null
+                        delegate: Rectangle {
+                            id: tile
+                            required property string key
+                            required property string label
+                            required property string amount
+                            required property string exact
+                            objectName: "sales-month-" + key
+                            width: (body.width - 8) / 2
+                            height: amountColumn.implicitHeight + 16
+                            radius: 10
+                            color: OnbPalette.fill
+                            Column {
+                                id: amountColumn
+                                x: 8; y: 8; width: parent.width - 16
+                                SalesNote { text: tile.label }
+                                VText { text: tile.amount; color: OnbPalette.ink; font.pixelSize: 16 * AppTypography.scale; font.weight: Font.DemiBold }
+                                SalesNote { text: tile.exact }
+                            }
+                            VTapArea { onTapped: overlay.sheet.openFigure(tile.key) }
+                        }
+                    }
+                }
+                SalesNote { visible: text !== "" && !overlay.sheet.failed; text: overlay.sheet ? overlay.sheet.billsLine : "" }
+                Column {
+                    objectName: "sales-month-adjustments"
+                    visible: overlay.sheet && overlay.sheet.adjustmentAmount !== ""
+                    width: parent.width
+                    VText { text: "Includes book adjustments: " + (overlay.sheet ? overlay.sheet.adjustmentAmount : ""); color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale }
+                    SalesNote { text: overlay.sheet ? overlay.sheet.adjustmentExact : "" }
+                    SalesNote { text: "These entries have no customer. Open Book adjustment under Customers to see the vouchers." }
+                }
+                Flickable {
+                    objectName: "sales-month-tabs"
+                    width: parent.width
+                    height: tabsRow.implicitHeight
+                    contentWidth: tabsRow.implicitWidth
+                    flickableDirection: Flickable.HorizontalFlick
+                    clip: true
+                    Row {
+                        id: tabsRow
+                        spacing: 6
+                        Repeater {
+                            model: overlay.sheet ? overlay.sheet.sections : null
+                            delegate: Rectangle {
+                                id: segment
+                                required property string id
+                                required property string label
+                                required property bool selected
+                                width: segText.implicitWidth + 20
+                                height: Math.max(36, segText.implicitHeight + 12)
+                                radius: 8
+                                color: selected ? OnbPalette.selectedFill : OnbPalette.fill
+                                VText { id: segText; anchors.centerIn: parent; text: segment.label; color: segment.selected ? OnbPalette.selectedInk : OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
+                                VTapArea { onTapped: overlay.sheet.choose(segment.id) }
+                            }
+                        }
+                    }
+                }
+                Repeater {
+                    model: overlay.sheet ? overlay.sheet.rows : null
+                    delegate: Column {
+                        id: line
+                        required property string key
+                        required property string kind
+                        required property string label
+                        required property string amount
+                        required property string share
+                        required property bool hasShare
+                        required property bool negative
+                        required property bool canOpen
+                        required property bool customerLink
+                        required property real zero
+                        required property real from
+                        required property real span
+                        required property int section
+                        required property string heading
+                        required property string more
+                        required property string note
+                        required property int index
+                        width: body.width
+                        spacing: 4
+                        VText { visible: line.heading !== ""; text: line.heading; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                        SalesNote { visible: line.note !== ""; text: line.note }
+                        Item {
+                            objectName: line.key
+                            visible: line.note === ""
+                            width: parent.width
+                            height: rowColumn.implicitHeight + 6
+                            VTapArea { enabled: line.canOpen; onTapped: overlay.sheet.openRow(line.index) }
+                            Column {
+                                id: rowColumn
+                                width: parent.width
+                                spacing: 3
+                                VText {
+                                    width: parent.width; wrapMode: Text.Wrap; text: line.label + (line.canOpen ? "  ›" : "")
+                                    color: line.customerLink ? OnbPalette.accent : OnbPalette.ink; font.pixelSize: 14.5 * AppTypography.scale; font.weight: Font.DemiBold
+                                    VTapArea { enabled: line.customerLink; onTapped: overlay.sheet.openCustomer(line.index) }
+                                }
+                                Flow {
+                                    width: parent.width
+                                    spacing: 8
+                                    VText { text: line.amount; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale }
+                                    VText { text: line.share; color: OnbPalette.muted; font.pixelSize: 12.5 * AppTypography.scale }
+                                }
+                                Rectangle {
+                                    visible: line.hasShare
+                                    width: parent.width; height: 8; radius: 4
+                                    color: OnbPalette.isDark ? "#252535" : "#F3F4F6"
+                                    Rectangle { x: parent.width * line.from; width: parent.width * line.span; height: parent.height; radius: 4; color: line.negative ? "#EF4444" : "#16A34A" }
+                                    Rectangle { x: parent.width * line.zero; width: 1; height: parent.height; color: OnbPalette.muted }
+                                }
+                            }
+                        }
+                        Item {
+                            visible: line.more !== ""
+                            width: parent.width; height: 40
+                            VText { anchors.centerIn: parent; text: line.more + " →"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale }
+                            VTapArea { enabled: !overlay.sheet.reading; onTapped: overlay.sheet.viewAll(line.section) }
+                        }
+                    }
+                }
+                Item {
+                    visible: overlay.sheet && overlay.sheet.showTop
+                    width: parent.width; height: 40
+                    VText { anchors.centerIn: parent; text: "Show top 3"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale }
+                    VTapArea { enabled: !overlay.sheet.reading; onTapped: overlay.sheet.showTopThree() }
+                }
+                Repeater { model: overlay.sheet ? overlay.sheet.caveats : []; delegate: SalesNote { required property string modelData; text: modelData } }
+            }
+        }
+    }
+}

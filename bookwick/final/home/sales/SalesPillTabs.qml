@@ -1,0 +1,52 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+
+// A strip of pill tabs that scrolls sideways: the chosen one filled with the accent, the others outlined.
+//   model: a list model of id, label, count and selected; chosen(id) for a pill that is not the chosen one.
+Flickable {
+    id: strip
+    property alias model: pills.model
+    signal chosen(string id)
+    width: parent ? parent.width : implicitWidth
+    height: row.implicitHeight
+    contentWidth: row.implicitWidth
+    flickableDirection: Flickable.HorizontalFlick
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+    Row {
+        id: row
+        spacing: 6
+        Repeater {
+            id: pills
+            delegate: Rectangle {
+                required property string id
+                required property string label
+                required property string count
+                required property bool selected
+                objectName: "sales-tab-" + id
+                width: pillRow.implicitWidth + 24
+                height: Math.max(40, pillRow.implicitHeight + 14)
+                radius: height / 2
+                color: selected ? OnbPalette.accent : OnbPalette.card
+                border.width: selected ? 0 : 1
+                border.color: OnbPalette.border
+                Behavior on color { ColorAnimation { duration: 120 } }
+                activeFocusOnTab: true
+                Accessible.role: Accessible.PageTab
+                Accessible.name: label
+                Accessible.selected: selected
+                Keys.onReturnPressed: if (!selected) strip.chosen(id)
+                Row {
+                    id: pillRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    VText { text: label; color: selected ? "#FFFFFF" : OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                    VText { visible: count !== ""; text: count; color: selected ? "#DCE8FB" : OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                }
+                VFocusRing {}
+                VTapArea { enabled: !selected; onTapped: strip.chosen(id) }
+            }
+        }
+    }
+}

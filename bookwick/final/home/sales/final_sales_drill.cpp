@@ -1,0 +1,157 @@
+#include "final/home/sales/final_sales_drill.h"
+
+#include "core/reply_check.h"
+#include "final/home/sales/sales_screen_ids.h"
+#include "final/home/sales/sales_small_views.h"
+#include "kits/home/final_sales_dashboard_api.h"
+#include "kits/report/onb_fmt.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QPointer>
+
+using json::member;
+namespace sv = sales_views;
+
+namespace {
+QString text(const Json& map, const char* key) {
+  const Json& v = member(map, key);
+  return v.is_string() ? json::toQString(v.get_ref<const std::string&>()) : QString();
+}
+}  // namespace
+
+namespace sales_drill {
+
+std::vector<SalesVoucherCard> cards(const Json& reply, bool reading) {
+  std::vector<SalesVoucherCard> out;
+  const Json& rows = member(reply, "rows");
+  if (!rows.is_array()) return out;
+  for (const Json& r : rows) {
+    const QString customer = text(r, "customer");
+    const QString basis = text(r, "basis").isEmpty() ? text(reply, "basis") : text(r, "basis");
+    const bool link = text(r, "customer_kind") == u"customer" && !text(r, "ledger_guid").isEmpty();
+    const bool canOpen = member(r, "can_open").is_boolean() && r.at("can_open").get<bool>();
+    out.push_back({QStringLiteral("sales-voucher-") + text(r, "voucher_guid"), customer.isEmpty() ? text(r, "label") : customer,
+                   text(r, "voucher_type") + QStringLiteral(" · ") + text(r, "voucher_number"), OnbFmt::date(text(r, "date")),
+                   basis, r.contains("amount") ? sv::signedMoney(sv::number(r.at("amount"))) : OnbFmt::kMissing,
+                   canOpen && !reading, link && !reading});
+  }
+  return out;
+}
+
+QString emptyNote(const Json& reply) {
+  if (text(reply, "state") == u"unavailable") {
+    const QString reason = text(reply, "reason");
+    return reason.isEmpty() ? QStringLiteral("These vouchers are unavailable.") : reason;
+  }
+  return QStringLiteral("No matching vouchers in this period.");
+}
+
+}  // namespace sales_drill
+
+FinalSalesDrillState::FinalSalesDrillState(QObject* parent)
+    : ScreenState(parent),
+      cards_(new KeyedListModel<SalesVoucherCard>({{"key", &SalesVoucherCard::key},
+                                                   {"title", &SalesVoucherCard::title},
+                                                   {"summary", &SalesVoucherCard::summary},
+                                                   {"date", &SalesVoucherCard::date},
+                                                   {"amountLabel", &SalesVoucherCard::amountLabel},
+                                                   {"amount", &SalesVoucherCard::amount},
+                                                   {"canOpen", &SalesVoucherCard::canOpen},
+                                                   {"customerLink", &SalesVoucherCard::customerLink}},
+                                                  [](const SalesVoucherCard& r) { return r.key; }, this)) {
+  debounce_.setSingleShot(true);
+  debounce_.setInterval(300);
+  connect(&debounce_, &QTimer::timeout, this, [this] { read(); });
+}
+
+void FinalSalesDrillState::open(const QVariantMap& p) {
+  setShown(true);
+  const QString sel = p.value(QStringLiteral("selection")).toString();
+  selection_ = sel.isEmpty() ? Json::object() : Json::parse(sel.toStdString(), nullptr, false);
+  if (!selection_.is_object()) selection_ = Json::object();
+  kind_ = p.value(QStringLiteral("kind")).toString();
+  key_ = p.value(QStringLiteral("drillKey")).toString();
+  if (kind_.isEmpty()) kind_ = QStringLiteral("all"), key_ = QStringLiteral("net_sales");
+  companyName_ = p.value(QStringLiteral("companyName")).toString();
+  const QVariant call = p.value(QStringLiteral("call"));
+  if (call.canConvert<CallRoutePtr>()) route_ = call.value<CallRoutePtr>();
+  read();
+}
+
+QCoro::Task<void> FinalSalesDrillState::read() {
+  const quint64 token = token_ = ++nextToken_;
+  reading_ = true;
+  failed_ = false;
+  build();
+  const FinalSalesDashboardApi api(route_);
+  QPointer<FinalSalesDrillState> self(this);
+  try {
+    // A place's vouchers go through the place drill.
+    auto job = selection_.contains("geoPath") ? api.geographyDrill(selection_, kind_, key_, search_, limit_)
+                                              : api.drill(selection_, kind_, key_, search_, limit_);
+    Json reply = co_await std::move(job);
+    if (!self || !isShown() || token != token_) co_return;
+    reply_ = std::move(reply);
+    reading_ = false;
+  } catch (const std::exception&) {
+    if (!self || !isShown() || token != token_) co_return;
+    failed_ = true;
+    reading_ = false;
+  }
+  build();
+}
+
+void FinalSalesDrillState::setSearch(const QString& text) {
+  if (text == search_) return;
+  search_ = text;
+  debounce_.stop();
+  token_ = 0;
+  limit_ = 10;
+  reading_ = true;
+  failed_ = false;
+  build();
+  debounce_.start();
+}
+
+void FinalSalesDrillState::loadMore() {
+  if (reading_ || !reply_ || !member(*reply_, "next_limit").is_number_integer()) return;
+  limit_ = int(reply_->at("next_limit").get<std::int64_t>());
+  read();
+}
+
+void FinalSalesDrillState::openCard(int index) {
+  const auto& list = cards_->rows();
+  if (!reply_ || index < 0 || index >= int(list.size()) || !list[size_t(index)].canOpen || !services_.open) return;
+  QVariantMap p{{QStringLiteral("selection"), json::toQString(selection_.dump())},
+                {QStringLiteral("voucherGuid"), text(reply_->at("rows")[size_t(index)], "voucher_guid")},
+                {QStringLiteral("companyName"), companyName_}};
+  if (route_) p.insert(QStringLiteral("call"), QVariant::fromValue(route_));
+  services_.open(ScreenIds::salesRecordedVoucher, p);
+}
+
+void FinalSalesDrillState::build() {
+  cards_->setRows(reply_ && !failed_ ? sales_drill::cards(*reply_, reading_) : std::vector<SalesVoucherCard>());
+  emit changed();
+}
+
+QString FinalSalesDrillState::title() const {
+  const QString t = reply_ ? text(*reply_, "title") : QString();
+  return t.isEmpty() ? QStringLiteral("Sales vouchers") : t;
+}
+QString FinalSalesDrillState::periodText() const { return OnbFmt::window(text(selection_, "fromDate"), text(selection_, "toDate")); }
+QString FinalSalesDrillState::amountCompact() const { return reply_ ? sv::compact(sv::number(member(*reply_, "amount"))) : QString(); }
+QString FinalSalesDrillState::amountExact() const { return reply_ ? sv::exact(sv::number(member(*reply_, "amount"))) : QString(); }
+QString FinalSalesDrillState::basis() const { return reply_ ? text(*reply_, "basis") : QString(); }
+QStringList FinalSalesDrillState::notes() const {
+  QStringList out;
+  if (!reply_) return out;
+  if (member(*reply_, "reason").is_string()) out << text(*reply_, "reason");
+  return out + sv::caveats(*reply_);
+}
+QString FinalSalesDrillState::emptyNote() const {
+  return reply_ && !failed_ && cards_->size() == 0 ? sales_drill::emptyNote(*reply_) : QString();
+}
+bool FinalSalesDrillState::hasMore() const {
+  return reply_ && !failed_ && member(*reply_, "has_more").is_boolean() && reply_->at("has_more").get<bool>();
+}

@@ -1,0 +1,77 @@
+#pragma once
+// "Sales vouchers": the vouchers behind one figure or row, read through the dashboard drill (or the place
+// drill for a selection that holds `geoPath`), searched 300 ms after the last keystroke from a limit of 10,
+// paged by the reply's `next_limit`; a card opens the voucher as recorded.
+#include "final/home/sales/final_sales_screen.h"
+
+struct SalesVoucherCard {
+  QString key, title, summary, date, amountLabel, amount;
+  bool canOpen = false, customerLink = false;
+  bool operator==(const SalesVoucherCard&) const = default;
+};
+
+namespace sales_drill {
+// The cards of a drill reply; none open while `reading`.
+std::vector<SalesVoucherCard> cards(const Json& reply, bool reading);
+// The note over an empty list.
+QString emptyNote(const Json& reply);
+}  // namespace sales_drill
+
+class FinalSalesDrillState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString periodText READ periodText NOTIFY changed)
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
+  Q_PROPERTY(bool reading READ reading NOTIFY changed)
+  Q_PROPERTY(bool failed READ failed NOTIFY changed)
+  Q_PROPERTY(QString amountCompact READ amountCompact NOTIFY changed)
+  Q_PROPERTY(QString amountExact READ amountExact NOTIFY changed)
+  Q_PROPERTY(QString basis READ basis NOTIFY changed)
+  Q_PROPERTY(QStringList notes READ notes NOTIFY changed)
+  Q_PROPERTY(QString emptyNote READ emptyNote NOTIFY changed)
+  Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* cards READ cardsModel CONSTANT)
+
+ public:
+  explicit FinalSalesDrillState(QObject* parent = nullptr);
+  void setServices(SalesServices services) { services_ = std::move(services); }
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  Q_INVOKABLE void setSearch(const QString& text);
+  Q_INVOKABLE void loadMore();
+  Q_INVOKABLE void openCard(int index);
+  void retry() override { read(); }
+
+  int limit() const { return limit_; }
+  QString title() const;
+  QString periodText() const;
+  bool hasReply() const { return reply_.has_value(); }
+  bool reading() const { return reading_; }
+  bool failed() const { return failed_; }
+  QString amountCompact() const;
+  QString amountExact() const;
+  QString basis() const;
+  QStringList notes() const;
+  QString emptyNote() const;
+  bool hasMore() const;
+  KeyedListModelBase* cardsModel() const { return cards_; }
+  const std::vector<SalesVoucherCard>& cardList() const { return cards_->rows(); }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  QCoro::Task<void> read();
+  void build();
+
+  SalesServices services_ = SalesServices::defaults();
+  Json selection_ = Json::object();
+  QString kind_, key_, companyName_, search_;
+  CallRoutePtr route_;
+  std::optional<Json> reply_;
+  bool reading_ = true, failed_ = false;
+  int limit_ = 10;
+  quint64 token_ = 0, nextToken_ = 0;
+  QTimer debounce_;
+  KeyedListModel<SalesVoucherCard>* cards_;
+};

@@ -1,0 +1,839 @@
+#include "final/home/sales/final_sales_screen.h"
+
+#include "core/reply_check.h"
+#include "final/home/home_screen_ids.h"
+#include "final/home/sales/sales_screen_ids.h"
+#include "final/home/sales/sales_month_focus.h"
+#include "final/home/sales/sales_small_views.h"
+#include "app_state/app_state.h"
+#include "kits/base/message_helper.h"
+#include "kits/base/navigator.h"
+#include "kits/home/final_sales_dashboard_api.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QDate>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+using json::member;
+namespace sv = sales_views;
+
+SalesServices SalesServices::defaults() {
+  SalesServices s;
+  s.open = [](const QString& id, const QVariantMap& properties) { Navigator::instance().open(id, properties); };
+  s.snack = [](const QString& text) {
+    MessageHelper::show(nullptr, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
+  };
+  s.lastSynced = [](const QString& guid) {
+    for (const AppCompany& c : AppState::companies())
+      if (c.companyGuid == guid) return c.lastSyncedAt.value_or(QString());
+    return QString();
+  };
+  return s;
+}
+
+namespace {
+
+const QString kYmd = QStringLiteral("yyyyMMdd");
+
+QString ymdOf(const QVariant& v) {
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(kYmd);
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date().toString(kYmd);
+  const QString t = v.toString();
+  return QDate::fromString(t, kYmd).isValid() ? t : QString();
+}
+
+QString shift(const QString& ymd, int years) { return QDate::fromString(ymd, kYmd).addYears(years).toString(kYmd); }
+
+bool overlaps(const QString& a1, const QString& a2, const QString& b1, const QString& b2) { return a1 <= b2 && b1 <= a2; }
+
+// The previous period: as many days, ending the day before.
+std::pair<QString, QString> previousPeriod(const QString& from, const QString& to) {
+  const QDate f = QDate::fromString(from, kYmd), t = QDate::fromString(to, kYmd);
+  const QDate end = f.addDays(-1);
+  return {end.addDays(-f.daysTo(t)).toString(kYmd), end.toString(kYmd)};
+}
+
+std::optional<double> num(const Json& map, const char* key) { return sv::number(member(map, key)); }
+bool present(const Json& map, const char* key) { return num(map, key).has_value(); }
+bool flag(const Json& map, const char* key) { return member(map, key).is_boolean() && member(map, key).get<bool>(); }
+QString text(const Json& map, const char* key) {
+  const Json& v = member(map, key);
+  return v.is_string() ? json::toQString(v.get_ref<const std::string&>()) : QString();
+}
+
+}  // namespace
+
+SalesInputs SalesInputs::read(const QVariantMap& p) {
+  SalesInputs in;
+  in.companyGuid = p.value(QStringLiteral("companyGuid")).toString();
+  in.companyName = p.value(QStringLiteral("companyName")).toString();
+  in.from = ymdOf(p.value(QStringLiteral("fromDate")));
+  in.to = ymdOf(p.value(QStringLiteral("toDate")));
+  const QDate today = QDate::currentDate();
+  if (in.to.isEmpty()) in.to = today.toString(kYmd);
+  if (in.from.isEmpty()) in.from = QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1).toString(kYmd);
+  in.compare = p.value(QStringLiteral("compare")).toBool();
+  in.compareFrom = ymdOf(p.value(QStringLiteral("compareFromDate")));
+  in.compareTo = ymdOf(p.value(QStringLiteral("compareToDate")));
+  // An opener without the sync revision (the phone explorer) gives the company's last sync, so an answer
+  // kept before a newer sync elsewhere is not shown.
+  in.syncRevision = p.value(QStringLiteral("syncRevision")).toString();
+  if (in.syncRevision.isEmpty()) {
+    const QVariant synced = p.value(QStringLiteral("lastSyncedAt"));
+    in.syncRevision = synced.typeId() == QMetaType::QDateTime ? synced.toDateTime().toString(Qt::ISODateWithMs) : synced.toString();
+  }
+  in.initialTab = p.value(QStringLiteral("initialTab")).toString();
+  if (in.initialTab.isEmpty()) in.initialTab = p.value(QStringLiteral("contributionTab")).toString();
+  if (in.initialTab != u"items_ledgers" && in.initialTab != u"sales_ledgers") in.initialTab = QStringLiteral("customers");
+  const QVariant call = p.value(QStringLiteral("call"));
+  if (call.canConvert<CallRoutePtr>()) in.route = call.value<CallRoutePtr>();
+  return in;
+}
+
+// ---- the summary card ----
+
+namespace sales_summary {
+
+std::vector<SalesFigureLine> breakup(const Json& s) {
+  static const struct {
+    const char *key, *label, *sign;
+    int tone;
+  } lines[] = {{"gross_sales", "Sales before credit notes", "", 0},
+               {"returns", "Credit notes / returns", "\u2212", 1},
+               {"net_sales", "Net sales", "=", 2},
+               {"gst", "GST", "+", 0},
+               {"other_invoice_adjustments", "Other invoice adjustments", "+", 0},
+               {"invoice_value", "Invoice value", "=", 2}};
+  std::vector<SalesFigureLine> out;
+  for (const auto& l : lines) {
+    const std::optional<double> v = num(s, l.key);
+    out.push_back({QString::fromLatin1(l.key), QString::fromUtf8(l.sign), QString::fromLatin1(l.label), sv::compact(v),
+                   sv::exact(v), l.tone, v.has_value()});
+  }
+  return out;
+}
+
+std::vector<SalesTile> tiles(const Json& s) {
+  return {{QStringLiteral("invoice_value"), QStringLiteral("Invoice value"), sv::compact(num(s, "invoice_value")),
+           QStringLiteral("with GST"), present(s, "invoice_value")},
+          {QStringLiteral("gst"), QStringLiteral("GST"), sv::compact(num(s, "gst")), QStringLiteral("on these sales"),
+           present(s, "gst")},
+          {QStringLiteral("bills"), QStringLiteral("Vouchers"), OnbFmt::count(num(s, "bills")), QStringLiteral("in the period"),
+           present(s, "bills")}};
+}
+
+std::vector<SalesMonthBar> months(const Json& s, bool comparing) {
+  const Json& list = member(s, comparing ? "compare_chart" : "chart");
+  std::vector<SalesMonthBar> out;
+  if (!list.is_array()) return out;
+  double largest = 0;
+  for (const Json& e : list) largest = std::max(largest, std::fabs(num(e, "value").value_or(0)));
+  const bool opens = !comparing && text(s, "chart_bucket") == u"month";
+  int i = 0;
+  for (const Json& e : list) {
+    const double v = num(e, "value").value_or(0);
+    out.push_back({QStringLiteral("sales-month-") + text(e, "key"), text(e, "label"), sv::compact(num(e, "value")),
+                   largest > 0 ? std::clamp(std::fabs(v) / largest, 0.0, 1.0) : 0.0, flag(e, "partial"), opens, i++});
+  }
+  return out;
+}
+
+QStringList comparison(const Json& s, bool show, bool comparing) {
+  QStringList out;
+  if (show) {
+    if (flag(s, "comparison_available")) {
+      out << OnbFmt::pctSigned(num(s, "change_pct")) + QStringLiteral(" · ") + text(s, "comparison_label");
+      out << QStringLiteral("Previous sales ") + sv::exact(num(s, "previous_net_sales"));
+      out << QStringLiteral("Change ") + sv::exact(num(s, "change"));
+    } else {
+      const QString reason = text(s, "comparison_reason");
+      out << (reason.isEmpty() ? QStringLiteral("No Sales evidence in the comparison period.") : reason);
+    }
+  }
+  if (member(s, "reason").is_string()) out << text(s, "reason");
+  if (comparing && !show && flag(s, "comparison_pending")) out << QStringLiteral("Comparison is loading…");
+  return out;
+}
+
+QStringList monthLines(const Json& e, bool comparing) {
+  QStringList out;
+  QString first = text(e, "label") + QStringLiteral(": ") + sv::exact(num(e, "value"));
+  if (comparing) {
+    const QString prev = text(e, "previous_label");
+    first += QStringLiteral(" · ") + (prev.isEmpty() ? QStringLiteral("Previous") : prev) + u' ' + sv::exact(num(e, "previous_value"));
+  }
+  out << first;
+  if (present(e, "projected")) out << QStringLiteral("At the current pace: ") + sv::exact(num(e, "projected"));
+  if (flag(e, "partial"))
+    out << OnbFmt::count(num(e, "elapsed_days")) + QStringLiteral(" of ") + OnbFmt::count(num(e, "total_days")) +
+               QStringLiteral(" days elapsed");
+  return out;
+}
+
+bool tilesStacked(double textScale) { return 14.0 * textScale > 20.0; }
+
+}  // namespace sales_summary
+
+// ---- the contribution ----
+
+namespace sales_contribution {
+
+int matchCount(const Json& section) {
+  if (const std::optional<double> n = num(section, "matched_count")) return int(std::llround(*n));
+  const Json& list = member(section, "rows");
+  return list.is_array() ? int(list.size()) : 0;
+}
+
+QString countLine(const Json& section) {
+  const int n = matchCount(section);
+  const QString line = OnbFmt::count(double(n)) + (n == 1 ? QStringLiteral(" match") : QStringLiteral(" matches"));
+  const QString basis = text(section, "basis");
+  return basis.isEmpty() ? line : line + QStringLiteral(" · ") + basis;
+}
+
+QString sectionLine(const Json& section) {
+  const QString title = text(section, "title");
+  const std::optional<double> total = num(section, "total");
+  const QString totals = sv::compact(total) + QStringLiteral(" (") + sv::exact(total) + QStringLiteral(") · ");
+  return (title.isEmpty() ? QString() : title + QStringLiteral(" · ")) + totals + countLine(section);
+}
+
+QString viewAll(const Json& section) {
+  if (!flag(section, "has_more")) return {};
+  const QString title = text(section, "title");
+  return QStringLiteral("View all ") + OnbFmt::count(double(matchCount(section))) +
+         (title.isEmpty() ? QString() : u' ' + title.toLower());
+}
+
+bool showTop(const Json& section) {
+  const Json& list = member(section, "rows");
+  return list.is_array() && list.size() > 3;
+}
+
+QString initials(const QString& label) {
+  QStringList pieces;
+  QString piece;
+  for (const QChar c : label + u' ') {
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) {
+      piece += c;
+    } else if (!piece.isEmpty()) {
+      pieces << piece;
+      piece.clear();
+    }
+  }
+  if (pieces.isEmpty()) return QStringLiteral("·");
+  if (pieces.size() == 1) return pieces[0].left(2).toUpper();
+  return (pieces[0].left(1) + pieces[1].left(1)).toUpper();
+}
+
+QStringList status(const Json& c, bool comparing, bool reading) {
+  QStringList out;
+  if (comparing) {
+    if (flag(c, "comparison_pending")) out << QStringLiteral("Comparison is loading…");
+    else if (member(c, "comparison_unavailable_reason").is_string()) out << text(c, "comparison_unavailable_reason");
+    else if (member(c, "comparison_label").is_string()) out << QStringLiteral("Comparison: ") + text(c, "comparison_label");
+  }
+  if (reading) out << QStringLiteral("Reading matching sales…");
+  return out;
+}
+
+std::vector<SalesAmount> bridge(const Json& c, const QString& tabId) {
+  std::vector<SalesAmount> out;
+  if (tabId != u"items_ledgers" || !present(c, "residual_amount")) return out;
+  const auto line = [&](const QString& label, const char* key) {
+    out.push_back({QString::fromLatin1(key), label, sv::compact(num(c, key)), sv::exact(num(c, key))});
+  };
+  if (present(c, "sales_without_items_amount")) line(QStringLiteral("Sales without recorded items"), "sales_without_items_amount");
+  line(QStringLiteral("Other difference within item vouchers"), "residual_amount");
+  return out;
+}
+
+std::vector<SalesRankedRow> rows(const Json& tab, bool reading, bool comparing) {
+  std::vector<SalesRankedRow> out;
+  const Json& sections = member(tab, "sections");
+  if (!sections.is_array()) return out;
+  int index = 0;
+  for (const Json& section : sections) {
+    const Json& list = member(section, "rows");
+    const std::size_t first = out.size();
+    double largest = 0;
+    if (list.is_array())
+      for (const Json& r : list) largest = std::max(largest, std::fabs(num(r, "amount").value_or(0)));
+    int n = 0;
+    if (list.is_array())
+      for (const Json& r : list) {
+        const std::optional<double> amount = num(r, "amount");
+        const double bar = largest > 0 ? std::clamp(std::fabs(amount.value_or(0)) / largest, 0.015, 1.0) : 0.015;
+        const std::optional<double> share = num(r, "share_pct");
+        const std::optional<double> bills = num(r, "bills");
+        const bool customer = text(r, "kind") == u"customer" && !text(r, "ledger_guid").isEmpty();
+        SalesRankedRow row;
+        row.key = text(r, "kind") + u'-' + text(r, "key");
+        row.kind = text(r, "kind");
+        row.label = OnbLedgerName::displayCase(text(r, "label"));
+        row.initials = initials(text(r, "label"));
+        row.amount = sv::compact(amount);
+        row.exact = sv::exact(amount);
+        row.share = share ? QString::number(*share, 'f', 2) + u'%' : OnbFmt::kMissing;
+        row.bills = OnbFmt::count(bills) + (bills && std::llround(*bills) == 1 ? QStringLiteral(" voucher") : QStringLiteral(" vouchers"));
+        if (comparing && flag(r, "comparison_available"))
+          row.previous = QStringLiteral("Previous ") + sv::compact(num(r, "previous_amount")) + QStringLiteral(" · ") +
+                         OnbFmt::pctSigned(num(r, "change_pct"));
+        row.fraction = bar;
+        row.canOpen = flag(r, "can_open");
+        row.customerLink = customer && !reading;
+        row.first = n == 0;
+        row.negative = amount && *amount < 0;
+        row.section = index;
+        row.row = n++;
+        out.push_back(std::move(row));
+      }
+    if (out.size() == first) {
+      SalesRankedRow note;
+      note.key = QStringLiteral("sales-note-") + QString::number(index);
+      note.section = index;
+      const QString reason = text(section, "reason");
+      note.note = !reason.isEmpty() ? reason
+                  : text(section, "state") == u"unavailable" ? QStringLiteral("This sales breakdown is unavailable.")
+                                                             : QStringLiteral("No matching sales in this period.");
+      out.push_back(std::move(note));
+    }
+    out[first].heading = sectionLine(section);
+    out.back().more = reading ? QString() : viewAll(section);
+    out.back().moreKey = QStringLiteral("sales-more-") + text(section, "id");
+    out.back().showTop = !reading && showTop(section);
+    ++index;
+  }
+  return out;
+}
+
+}  // namespace sales_contribution
+
+// ---- the screen ----
+
+KeyedListModel<SalesAmount>* amountModel(QObject* parent) {
+  return new KeyedListModel<SalesAmount>({{"key", &SalesAmount::key},
+                                          {"label", &SalesAmount::label},
+                                          {"amount", &SalesAmount::amount},
+                                          {"exact", &SalesAmount::exact}},
+                                         [](const SalesAmount& r) { return r.key; }, parent);
+}
+
+FinalSalesScreenState::FinalSalesScreenState(QObject* parent)
+    : ScreenState(parent),
+      breakup_(new KeyedListModel<SalesFigureLine>({{"key", &SalesFigureLine::key},
+                                                    {"sign", &SalesFigureLine::sign},
+                                                    {"label", &SalesFigureLine::label},
+                                                    {"amount", &SalesFigureLine::amount},
+                                                    {"exact", &SalesFigureLine::exact},
+                                                    {"tone", &SalesFigureLine::tone},
+                                                    {"canOpen", &SalesFigureLine::canOpen}},
+                                                   [](const SalesFigureLine& r) { return r.key; }, this)),
+      tiles_(new KeyedListModel<SalesTile>({{"key", &SalesTile::key},
+                                            {"caption", &SalesTile::caption},
+                                            {"value", &SalesTile::value},
+                                            {"foot", &SalesTile::foot},
+                                            {"canOpen", &SalesTile::canOpen}},
+                                           [](const SalesTile& r) { return r.key; }, this)),
+      months_(new KeyedListModel<SalesMonthBar>({{"key", &SalesMonthBar::key},
+                                                 {"label", &SalesMonthBar::label},
+                                                 {"value", &SalesMonthBar::value},
+                                                 {"fraction", &SalesMonthBar::fraction},
+                                                 {"partial", &SalesMonthBar::partial},
+                                                 {"canOpen", &SalesMonthBar::canOpen},
+                                                 {"index", &SalesMonthBar::index}},
+                                                [](const SalesMonthBar& r) { return r.key; }, this)),
+      tabs_(new KeyedListModel<SalesTab>({{"id", &SalesTab::id},
+                                          {"label", &SalesTab::label},
+                                          {"count", &SalesTab::count},
+                                          {"selected", &SalesTab::selected}},
+                                         [](const SalesTab& r) { return r.id; }, this)),
+      rows_(new KeyedListModel<SalesRankedRow>({{"key", &SalesRankedRow::key},
+                                                {"kind", &SalesRankedRow::kind},
+                                                {"label", &SalesRankedRow::label},
+                                                {"initials", &SalesRankedRow::initials},
+                                                {"amount", &SalesRankedRow::amount},
+                                                {"exact", &SalesRankedRow::exact},
+                                                {"share", &SalesRankedRow::share},
+                                                {"bills", &SalesRankedRow::bills},
+                                                {"fraction", &SalesRankedRow::fraction},
+                                                {"previous", &SalesRankedRow::previous},
+                                                {"canOpen", &SalesRankedRow::canOpen},
+                                                {"customerLink", &SalesRankedRow::customerLink},
+                                                {"first", &SalesRankedRow::first},
+                                                {"negative", &SalesRankedRow::negative},
+                                                {"section", &SalesRankedRow::section},
+                                                {"row", &SalesRankedRow::row},
+                                                {"heading", &SalesRankedRow::heading},
+                                                {"note", &SalesRankedRow::note},
+                                                {"more", &SalesRankedRow::more},
+                                                {"moreKey", &SalesRankedRow::moreKey},
+                                                {"showTop", &SalesRankedRow::showTop}},
+                                               [](const SalesRankedRow& r) { return r.key; }, this)),
+      bridge_(amountModel(this)),
+      month_(new SalesMonthFocusState(this)) {
+  setLogPrefix(QStringLiteral("[SALES DASHBOARD] "));
+  debounce_.setSingleShot(true);
+  debounce_.setInterval(300);
+  connect(&debounce_, &QTimer::timeout, this, [this] { read(); });
+}
+
+void FinalSalesScreenState::open(const QVariantMap& p) {
+  setShown(true);
+  SalesInputs in = SalesInputs::read(p);
+  // Opened without the sync revision (the phone explorer): the company's last sync as the app holds it, so an
+  // answer kept before a newer sync elsewhere is never shown.
+  if (in.syncRevision.isEmpty() && services_.lastSynced) in.syncRevision = services_.lastSynced(in.companyGuid);
+  open(std::move(in));
+}
+
+void FinalSalesScreenState::open(SalesInputs in) {
+  if (opened_ && in.companyGuid == in_.companyGuid && in.from == in_.from && in.to == in_.to && in.compare == in_.compare &&
+      in.compareFrom == in_.compareFrom && in.compareTo == in_.compareTo && in.syncRevision == in_.syncRevision &&
+      in.route == in_.route) {
+    // Only the name (or the tab) changed: the data stays.
+    in_.companyName = in.companyName;
+    emit frameChanged();
+    return;
+  }
+  opened_ = true;
+  in_ = std::move(in);
+  debounce_.stop();
+  month_->close();
+  geographyKey_.clear();
+  mainSelection_.clear();
+  comparing_ = in_.compare;
+  relation_ = comparing_ ? QStringLiteral("lastYear") : QStringLiteral("off");
+  compareFrom_ = shift(in_.from, -1);
+  compareTo_ = shift(in_.to, -1);
+  // A given comparison counts only when it runs forward and does not overlap the period.
+  if (!in_.compareFrom.isEmpty() && !in_.compareTo.isEmpty() && in_.compareFrom <= in_.compareTo &&
+      !overlaps(in_.compareFrom, in_.compareTo, in_.from, in_.to)) {
+    compareFrom_ = in_.compareFrom, compareTo_ = in_.compareTo;
+    if (comparing_ && (compareFrom_ != shift(in_.from, -1) || compareTo_ != shift(in_.to, -1))) relation_ = QStringLiteral("custom");
+  }
+  tab_ = in_.initialTab;
+  summary_.reset();
+  dashboard_.reset();
+  search_.clear();
+  limit_ = 3;
+  selected_ = -1;
+  emit frameChanged();
+  read();
+}
+
+Json FinalSalesScreenState::selection() const {
+  Json s{{"companyGuid", json::toStd(in_.companyGuid)},
+         {"fromDate", json::toStd(in_.from)},
+         {"toDate", json::toStd(in_.to)},
+         {"compareFromDate", json::toStd(compareFrom_)},
+         {"compareToDate", json::toStd(compareTo_)}};
+  if (!in_.syncRevision.isEmpty()) s["syncRevision"] = json::toStd(in_.syncRevision);
+  return s;
+}
+
+QCoro::Task<void> FinalSalesScreenState::read() {
+  const quint64 token = token_ = ++nextToken_;
+  const Json sel = selection();
+  const QString query = search_;
+  const int limit = limit_;
+  reading_ = true;
+  contributionFailed_ = false;
+  summaryFailed_ = false;
+  emit contributionChanged();
+  emit summaryChanged();
+  const FinalSalesDashboardApi api(in_.route);
+  auto contribution = api.contribution(sel, limit, query);
+  prepareGeography();
+  if (!summary_) readSummary(token, sel);
+  QPointer<FinalSalesScreenState> self(this);
+  try {
+    const Json reply = co_await std::move(contribution);
+    if (!self || !current(token)) co_return;
+    dashboard_ = Json{{"contribution", contributionForDisplay(reply)}};
+    shownQuery_ = query.trimmed();
+    reading_ = false;
+    buildContribution();
+  } catch (const std::exception&) {
+    if (!self || !current(token)) co_return;
+    contributionFailed_ = true;
+    reading_ = false;
+    emit contributionChanged();
+    co_return;
+  }
+  co_await completeDashboard(token, sel, query, limit);
+}
+
+// Sales by place reads its top level once per company and period (searches keep it), without the
+// comparison; the place view takes it from here.
+void FinalSalesScreenState::prepareGeography() {
+  const QString key = in_.companyGuid + u'|' + in_.from + u'|' + in_.to;
+  if (key == geographyKey_) return;
+  geographyKey_ = key;
+  geography_.reset();
+  Json sel{{"companyGuid", json::toStd(in_.companyGuid)}, {"fromDate", json::toStd(in_.from)}, {"toDate", json::toStd(in_.to)},
+           {"geoPath", Json::array()}};
+  if (!in_.syncRevision.isEmpty()) sel["syncRevision"] = json::toStd(in_.syncRevision);
+  readGeography(key, std::move(sel));
+}
+
+QCoro::Task<void> FinalSalesScreenState::readGeography(QString key, Json sel) {
+  QPointer<FinalSalesScreenState> self(this);
+  const FinalSalesDashboardApi api(in_.route);
+  try {
+    Json reply = co_await api.geography(std::move(sel), 3);
+    if (self && self->isShown() && key == geographyKey_) geography_ = std::move(reply);
+  } catch (const std::exception&) {
+    // The place view shows its own failure.
+  }
+}
+
+QCoro::Task<void> FinalSalesScreenState::readSummary(quint64 token, Json sel) {
+  QPointer<FinalSalesScreenState> self(this);
+  const FinalSalesDashboardApi api(in_.route);
+  try {
+    const Json reply = co_await api.summary(std::move(sel));
+    // The whole dashboard may have come first: its summary stays.
+    if (!self || !current(token) || summary_) co_return;
+    summary_ = reply.at("summary");
+    selected_ = -1;
+    buildSummary();
+  } catch (const std::exception&) {
+    if (!self || !current(token) || summary_) co_return;
+    summaryFailed_ = true;
+    emit summaryChanged();
+  }
+}
+
+QCoro::Task<void> FinalSalesScreenState::completeDashboard(quint64 token, Json sel, QString query, int limit) {
+  QPointer<FinalSalesScreenState> self(this);
+  const FinalSalesDashboardApi api(in_.route);
+  try {
+    const Json reply = co_await api.dashboard(std::move(sel), limit, query);
+    if (!self || !current(token)) co_return;
+    Json whole = reply;
+    whole["contribution"] = contributionForDisplay(reply);
+    dashboard_ = std::move(whole);
+    summary_ = reply.at("summary");
+    summaryFailed_ = false;
+    selected_ = -1;  // a new summary clears the chosen month
+    buildSummary();
+    buildContribution();
+  } catch (const std::exception&) {
+    if (!self || !current(token) || !dashboard_) co_return;
+    static const std::string sentence = "Comparison could not be read. Current Sales remain available.";
+    Json contribution = member(*dashboard_, "contribution");
+    contribution["comparison_pending"] = false;
+    contribution["comparison_unavailable_reason"] = sentence;
+    dashboard_ = Json{{"contribution", std::move(contribution)}};
+    if (summary_) {
+      (*summary_)["comparison_pending"] = false;
+      (*summary_)["comparison_reason"] = sentence;
+      buildSummary();
+    }
+    buildContribution();
+  }
+}
+
+Json FinalSalesScreenState::contributionForDisplay(const Json& reply) const {
+  Json c = salesMap(member(reply, "contribution"));
+  if (in_.initialTab != u"sales_ledgers") return c;
+  const Json& ledger = salesMap(member(c, "ledger_tab"));
+  bool found = false;
+  if (member(ledger, "id") == "sales_ledgers")
+    for (const Json* s : salesMaps(member(ledger, "sections"))) found = found || member(*s, "id") == "sales_ledger";
+  if (!found) throw FormatError(QStringLiteral("Sales without items ledger answer is missing"));
+  c["tabs"] = Json::array({ledger});
+  return c;
+}
+
+void FinalSalesScreenState::setSearch(const QString& text) {
+  if (text == search_) return;
+  search_ = text;
+  debounce_.stop();
+  token_ = 0;  // the running read's replies are dropped
+  limit_ = 3;
+  reading_ = true;
+  contributionFailed_ = false;
+  buildContribution();
+  debounce_.start();
+}
+
+void FinalSalesScreenState::setTab(const QString& id) {
+  if (id == tab_) return;
+  tab_ = id;
+  buildContribution();
+}
+
+void FinalSalesScreenState::viewAll(int section) {
+  const Json& sections = member(shownTab(), "sections");
+  if (reading_ || !sections.is_array() || section < 0 || section >= int(sections.size())) return;
+  const Json& s = sections[size_t(section)];
+  if (!flag(s, "has_more")) return;
+  limit_ = sales_contribution::matchCount(s);
+  read();
+}
+
+void FinalSalesScreenState::showTop() {
+  if (reading_ || limit_ == 3) return;
+  limit_ = 3;
+  read();
+}
+
+void FinalSalesScreenState::compareOn() {
+  // Turning on is the previous period; when that is already the comparison nothing is read again.
+  const auto [from, to] = previousPeriod(in_.from, in_.to);
+  comparing_ = true;
+  relation_ = QStringLiteral("before");
+  selected_ = -1;
+  if (from == compareFrom_ && to == compareTo_) {
+    emit frameChanged();
+    buildSummary();
+    return;
+  }
+  compareFrom_ = from;
+  compareTo_ = to;
+  month_->close();
+  summary_.reset();
+  dashboard_.reset();
+  limit_ = 3;
+  emit frameChanged();
+  read();
+}
+
+void FinalSalesScreenState::choosePeriod(const QString& from, const QString& to, const QString& compareFrom,
+                                         const QString& compareTo) {
+  month_->close();
+  debounce_.stop();
+  in_.from = from;
+  in_.to = to;
+  compareFrom_ = compareFrom;
+  compareTo_ = compareTo;
+  summary_.reset();
+  dashboard_.reset();
+  limit_ = 3;
+  selected_ = -1;
+  geographyKey_.clear();
+  geography_.reset();
+  emit frameChanged();
+  buildSummary();
+  buildContribution();
+  read();
+}
+
+void FinalSalesScreenState::applyDates(const QVariantMap& period) {
+  const QString from = period.value(QStringLiteral("fromYmd")).toString(), to = period.value(QStringLiteral("toYmd")).toString();
+  if (!QDate::fromString(from, kYmd).isValid() || !QDate::fromString(to, kYmd).isValid() || from > to) return;
+  mainSelection_ = period;
+  if (from == in_.from && to == in_.to) {
+    emit frameChanged();
+    return;
+  }
+  // New dates compare with the period before them.
+  const auto [cf, ct] = previousPeriod(from, to);
+  choosePeriod(from, to, cf, ct);
+}
+
+void FinalSalesScreenState::applyCompare(const QVariantMap& choice) {
+  const QVariantMap main = choice.value(QStringLiteral("main")).toMap(), compare = choice.value(QStringLiteral("compare")).toMap();
+  const QString from = main.value(QStringLiteral("fromYmd")).toString(), to = main.value(QStringLiteral("toYmd")).toString();
+  const QString cf = compare.value(QStringLiteral("fromYmd")).toString(), ct = compare.value(QStringLiteral("toYmd")).toString();
+  if (from.isEmpty() || to.isEmpty() || cf.isEmpty() || ct.isEmpty() || overlaps(from, to, cf, ct)) return;
+  relation_ = choice.value(QStringLiteral("relation")).toString();
+  if (relation_.isEmpty() || relation_ == u"off") relation_ = QStringLiteral("custom");
+  comparing_ = true;
+  if (from == in_.from && to == in_.to && cf == compareFrom_ && ct == compareTo_) {
+    emit frameChanged();
+    buildSummary();
+    return;
+  }
+  mainSelection_ = main;
+  choosePeriod(from, to, cf, ct);
+}
+
+void FinalSalesScreenState::removeComparison() {
+  comparing_ = false;
+  selected_ = -1;
+  emit frameChanged();
+  buildSummary();
+}
+
+void FinalSalesScreenState::retry() {
+  geographyKey_.clear();
+  read();
+}
+
+void FinalSalesScreenState::openDrill(const QString& kind, const QString& key) {
+  if (!services_.open) return;
+  QVariantMap p{{QStringLiteral("selection"), json::toQString(selection().dump())},
+                {QStringLiteral("kind"), kind},
+                {QStringLiteral("drillKey"), key},
+                {QStringLiteral("companyName"), in_.companyName}};
+  if (in_.route) p.insert(QStringLiteral("call"), QVariant::fromValue(in_.route));
+  services_.open(ScreenIds::salesDrill, p);
+}
+
+void FinalSalesScreenState::openFigure(const QString& key) {
+  if (!summary_ || !present(*summary_, json::toStd(key).c_str())) return;
+  openDrill(QStringLiteral("all"), key);
+}
+
+void FinalSalesScreenState::openRow(int index) {
+  const auto& list = rows_->rows();
+  if (index < 0 || index >= int(list.size()) || !list[size_t(index)].canOpen || list[size_t(index)].row < 0) return;
+  const SalesRankedRow& r = list[size_t(index)];
+  const Json& row = member(member(shownTab(), "sections")[size_t(r.section)], "rows")[size_t(r.row)];
+  openDrill(text(row, "kind"), text(row, "key"));
+}
+
+void FinalSalesScreenState::openCustomer(int index) {
+  const auto& list = rows_->rows();
+  if (reading_ || index < 0 || index >= int(list.size()) || !list[size_t(index)].customerLink || !services_.open) return;
+  const SalesRankedRow& r = list[size_t(index)];
+  const Json& row = member(member(shownTab(), "sections")[size_t(r.section)], "rows")[size_t(r.row)];
+  services_.open(QStringLiteral("customerSnapshot"),
+                 {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
+                  {QStringLiteral("customerName"), text(row, "label")}, {QStringLiteral("ledgerGuid"), text(row, "ledger_guid")},
+                  {QStringLiteral("fromYmd"), in_.from}, {QStringLiteral("toYmd"), in_.to}});
+}
+
+void FinalSalesScreenState::selectMonth(int index) {
+  selected_ = index == selected_ ? -1 : index;
+  emit summaryChanged();
+}
+
+void FinalSalesScreenState::openMonth(int index) {
+  if (!summary_ || comparing_) return;
+  const Json& chart = member(*summary_, "chart");
+  if (!chart.is_array() || index < 0 || index >= int(chart.size())) return;
+  const Json& point = chart[size_t(index)];
+  if (!member(point, "period_from_date").is_string() || !member(point, "period_to_date").is_string()) {
+    if (services_.snack) services_.snack(QStringLiteral("Month details are unavailable. Refresh Sales and try again."));
+    return;
+  }
+  // One sheet at a time: a second month's tap does nothing while one is open.
+  if (month_->isOpen()) return;
+  Json sel{{"companyGuid", json::toStd(in_.companyGuid)}, {"fromDate", point.at("period_from_date")},
+           {"toDate", point.at("period_to_date")}};
+  if (!in_.syncRevision.isEmpty()) sel["syncRevision"] = json::toStd(in_.syncRevision);
+  month_->setServices(services_);
+  month_->openMonth(std::move(sel), text(point, "label"), in_.companyName, in_.route);
+}
+
+const Json& FinalSalesScreenState::shownTab() const {
+  static const Json none = Json::object();
+  if (!dashboard_) return none;
+  const Json& tabs = member(member(*dashboard_, "contribution"), "tabs");
+  if (!tabs.is_array()) return none;
+  for (const Json& t : tabs)
+    if (text(t, "id") == tab_) return t;
+  return none;
+}
+
+void FinalSalesScreenState::buildSummary() {
+  if (summary_) {
+    breakup_->setRows(sales_summary::breakup(*summary_));
+    tiles_->setRows(sales_summary::tiles(*summary_));
+    months_->setRows(sales_summary::months(*summary_, comparing_));
+  } else {
+    breakup_->setRows({});
+    tiles_->setRows({});
+    months_->setRows({});
+  }
+  if (selected_ >= int(months_->rows().size())) selected_ = -1;
+  emit summaryChanged();
+  emit frameChanged();
+}
+
+void FinalSalesScreenState::buildContribution() {
+  std::vector<SalesTab> tabs;
+  if (dashboard_) {
+    const Json& list = member(member(*dashboard_, "contribution"), "tabs");
+    if (list.is_array()) {
+      bool known = false;
+      for (const Json& t : list) known = known || text(t, "id") == tab_;
+      if (!known) tab_ = list.empty() ? QString() : text(list[0], "id");
+      for (const Json& t : list) {
+        // A pill counts its matches only when its tab has one section.
+        const Json& sections = member(t, "sections");
+        const bool one = sections.is_array() && sections.size() == 1;
+        const QString count = one && present(sections[0], "matched_count") ? OnbFmt::count(num(sections[0], "matched_count")) : QString();
+        tabs.push_back({text(t, "id"), text(t, "label"), count, text(t, "id") == tab_});
+      }
+    }
+  }
+  tabs_->setRows(tabs);
+  rows_->setRows(matchesSearch() ? sales_contribution::rows(shownTab(), reading_, comparing_) : std::vector<SalesRankedRow>());
+  bridge_->setRows(dashboard_ && matchesSearch() ? sales_contribution::bridge(member(*dashboard_, "contribution"), tab_)
+                                                 : std::vector<SalesAmount>());
+  emit contributionChanged();
+}
+
+QVariantMap FinalSalesScreenState::mainSelection() const {
+  // The chosen label holds while its dates are the period's; else a custom range.
+  if (mainSelection_.value(QStringLiteral("fromYmd")).toString() == in_.from &&
+      mainSelection_.value(QStringLiteral("toYmd")).toString() == in_.to)
+    return mainSelection_;
+  return {{QStringLiteral("fromYmd"), in_.from}, {QStringLiteral("toYmd"), in_.to}, {QStringLiteral("label"), QStringLiteral("Custom range")},
+          {QStringLiteral("key"), QStringLiteral("custom")}};
+}
+
+QVariantMap FinalSalesScreenState::comparisonSelection() const {
+  return {{QStringLiteral("fromYmd"), compareFrom_}, {QStringLiteral("toYmd"), compareTo_},
+          {QStringLiteral("label"), QStringLiteral("Custom range")}, {QStringLiteral("key"), QStringLiteral("custom")}};
+}
+
+QString FinalSalesScreenState::periodText() const { return OnbFmt::window(in_.from, in_.to); }
+QString FinalSalesScreenState::comparisonText() const { return OnbFmt::window(compareFrom_, compareTo_); }
+
+QString FinalSalesScreenState::comparisonNote() const {
+  if (!comparing_ || !summary_ || !member(*summary_, "comparison_label").is_string()) return {};
+  const QDate last = QDate::fromString(compareTo_, kYmd);
+  const QString end = QString::number(last.day()) + u' ' + OnbFmt::monthAbbrev(last.month()) + u' ' + QString::number(last.year());
+  const QString label = text(*summary_, "comparison_label");
+  if (label.endsWith(end)) return {};
+  return QStringLiteral("Figures use ") + label + QStringLiteral(" (books end earlier).");
+}
+
+QString FinalSalesScreenState::netCompact() const { return summary_ ? sv::compact(num(*summary_, "net_sales")) : QString(); }
+QString FinalSalesScreenState::netExactLine() const {
+  if (!summary_) return {};
+  const QString basis = text(*summary_, "basis");
+  return sv::exact(num(*summary_, "net_sales")) + (basis.isEmpty() ? QString() : QStringLiteral(" · ") + basis);
+}
+bool FinalSalesScreenState::netOpens() const { return summary_ && present(*summary_, "net_sales"); }
+QStringList FinalSalesScreenState::comparisonLines() const {
+  return summary_ ? sales_summary::comparison(*summary_, comparing_, comparing_) : QStringList();
+}
+QStringList FinalSalesScreenState::summaryCaveats() const { return summary_ ? sv::caveats(*summary_) : QStringList(); }
+QStringList FinalSalesScreenState::monthLines() const {
+  if (!summary_ || selected_ < 0) return {};
+  const Json& list = member(*summary_, comparing_ ? "compare_chart" : "chart");
+  if (!list.is_array() || selected_ >= int(list.size())) return {};
+  return sales_summary::monthLines(list[size_t(selected_)], comparing_);
+}
+QString FinalSalesScreenState::monthPill() const {
+  if (selected_ < 0 || selected_ >= int(months_->rows().size())) return {};
+  const SalesMonthBar& b = months_->rows()[size_t(selected_)];
+  return b.label + QStringLiteral("  ") + b.value;
+}
+
+QString FinalSalesScreenState::title() const {
+  return dashboard_ ? text(member(*dashboard_, "contribution"), "title") : QString();
+}
+QStringList FinalSalesScreenState::status() const {
+  return dashboard_ ? sales_contribution::status(member(*dashboard_, "contribution"), comparing_, reading_)
+                    : (reading_ ? QStringList{QStringLiteral("Reading matching sales…")} : QStringList());
+}
+QStringList FinalSalesScreenState::contributionCaveats() const {
+  return dashboard_ ? sv::caveats(member(*dashboard_, "contribution")) : QStringList();
+}
+QString FinalSalesScreenState::comparisonUnavailable() const {
+  return dashboard_ ? text(member(*dashboard_, "contribution"), "comparison_unavailable_reason") : QString();
+}
+QObject* FinalSalesScreenState::monthObject() const { return month_; }

@@ -1,0 +1,394 @@
+// The sales dashboard's reads over a scripted call, and its pages offscreen opened as the program opens them.
+#include "final/home/home_screen_ids.h"
+#include "final/home/sales/final_sales_screen.h"
+#include "final/home/sales/final_sales_screens.h"
+#include "final/home/sales/sales_screen_ids.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/navigator.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <qcoro/qcorotimer.h>
+#include <set>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace sales_screen_test {
+
+using testing_support::run;
+
+// Echoes every request with a small whole reply of its page.
+struct Faults {
+  std::set<QString> failing;  // calls that fail
+  int delayMs = 0;
+  std::string comparisonLabel;
+};
+struct Script {
+  std::shared_ptr<std::vector<std::pair<QString, Json>>> calls = std::make_shared<std::vector<std::pair<QString, Json>>>();
+  std::shared_ptr<Faults> faults = std::make_shared<Faults>();
+  CallRoutePtr route() const {
+    auto c = calls;
+    auto f = faults;
+    return makeCallRoute([c, f](QString name, Json p) -> QCoro::Task<Json> {
+      c->push_back({name, p});
+      if (f->delayMs) co_await QCoro::sleepFor(std::chrono::milliseconds(f->delayMs));
+      if (f->failing.count(name)) throw FormatError(QStringLiteral("scripted failure"));
+      Json sel{{"company_guid", p["companyGuid"]}, {"from_date", p["fromDate"]}, {"to_date", p["toDate"]},
+               {"previous_from_date", p.value("compareFromDate", Json(nullptr))}, {"previous_to_date", p.value("compareToDate", Json(nullptr))}};
+      Json row{{"key", "L1"}, {"kind", "customer"}, {"label", "Acme Traders"}, {"ledger_guid", "L1"}, {"amount", 1500}, {"share_pct", 100},
+               {"bills", 2}, {"can_open", true}};
+      Json section{{"id", "customer"}, {"title", "Customers"}, {"total", 1500}, {"matched_count", 1}, {"has_more", false}, {"rows", {row}}};
+      Json contribution{{"query", p.value("query", "")}, {"sales_without_items_amount", 0}, {"residual_amount", 0},
+                        {"tabs", Json::array({Json{{"id", "customers"}, {"label", "Customers"}, {"sections", {section}}}})}};
+      Json summary{{"net_sales", 1500}, {"gross_sales", 3000}, {"returns", 1500}, {"gst", 270}, {"other_invoice_adjustments", 0},
+                   {"invoice_value", 1770}, {"bills", 2}, {"previous_net_sales", nullptr}, {"change", nullptr}, {"change_pct", nullptr},
+                   {"basis", "Sales before GST"}, {"chart_bucket", "month"},
+                   {"chart", Json::array({Json{{"key", "202504"}, {"label", "Apr 2025"}, {"value", 1500}, {"period_from_date", "20250401"},
+                                               {"period_to_date", "20250430"}}, Json{{"key", "202505"}, {"label", "May 2025"}, {"value", 500}}})}};
+      if (!f->comparisonLabel.empty()) summary["comparison_label"] = f->comparisonLabel;
+      if (name == FinalSalesDashboardApi::kContributionCall)
+        co_return Json{{"page_id", "sales.dashboard.contribution"}, {"selection", sel}, {"contribution", contribution}};
+      if (name == FinalSalesDashboardApi::kGeographyCall) {
+        sel.erase("previous_from_date");
+        sel.erase("previous_to_date");
+        sel["geo_path"] = p["geoPath"];
+        co_return Json{{"page_id", "sales.geography"}, {"selection", sel}, {"path", p["geoPath"]}, {"state", "unavailable"}};
+      }
+      if (name == FinalSalesDashboardApi::kSummaryCall) co_return Json{{"page_id", "sales.dashboard.summary"}, {"selection", sel}, {"summary", summary}};
+      if (name == FinalSalesDashboardApi::kDashboardCall) {
+        Json reply{{"page_id", "sales.dashboard"}, {"selection", sel}, {"summary", summary}, {"contribution", contribution}};
+        if (p.value("currentOnly", false)) {
+          Json month = section;
+          Json adjustment{{"key", "adjustment"}, {"kind", "other"}, {"label", "Book adjustment"}, {"amount", -20}, {"share_pct", -20},
+                          {"bills", 0}, {"can_open", false}};
+          month["additional_sections"] = Json::array({Json{{"id", "other"}, {"total", -20}, {"matched_count", 1}, {"has_more", false},
+                                                           {"rows", {adjustment}}}});
+          reply["month_focus"] = {{"sections", Json::array({month})}};
+        }
+        co_return reply;
+      }
+      if (name == FinalSalesDashboardApi::kDrillCall)
+        co_return Json{{"page_id", "sales.dashboard.drill"}, {"selection", sel}, {"kind", p["kind"]}, {"key", p["key"]}, {"amount", 1500},
+                       {"basis", "Net sales"}, {"has_more", false},
+                       {"rows", Json::array({Json{{"voucher_guid", "V1"}, {"can_open", true}, {"customer", "Acme Traders"},
+                                                  {"customer_kind", "customer"}, {"ledger_guid", "L1"}, {"voucher_type", "Sales"},
+                                                  {"voucher_number", "7"}, {"date", "20250410"}, {"amount", 1500}}})}};
+      if (name == FinalSalesDashboardApi::kVoucherCall)
+        co_return Json{{"page_id", "sales.dashboard.voucher"}, {"selection", sel}, {"voucher_guid", p["voucherGuid"]}, {"title", "Sales 7"},
+                       {"customer", "Acme Traders"}, {"date", "20250410"}, {"field_labels", {{"narration", "Narration"}}},
+                       {"summary", {{"final_total", 1770}, {"show_before_tds_tcs", false}, {"lines", Json::array()}}},
+                       {"ledger_lines", Json::array({Json{{"ledger", "Sales"}, {"amount", 1500}}})}, {"item_lines", Json::array()},
+                       {"recorded_voucher", {{"narration", "Goods sold"}}}};
+      throw FormatError(name + QStringLiteral(" is not scripted"));
+    });
+  }
+  std::vector<QString> names() const {
+    std::vector<QString> out;
+    for (const auto& [n, p] : *calls) out.push_back(n);
+    return out;
+  }
+};
+
+bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
+
+// The dashboard on top of the navigator, with its contribution read (its rows are made only when in view).
+bool dashboardRead() {
+  QObject* page = Navigator::instance().currentPage();
+  auto* s = page ? qobject_cast<FinalSalesScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
+  return s && s->hasData() && !s->reading() && s->hasSummary();
+}
+
+TEST(SalesDashboardReads, WireOrderSearchAndLimit) {
+  Script script;
+  FinalSalesScreenState s;
+  SalesServices services;
+  std::vector<std::pair<QString, QVariantMap>> opened;
+  services.open = [&](const QString& id, const QVariantMap& p) { opened.push_back({id, p}); };
+  s.setServices(services);
+  // The opener passes no sync revision: the company's last sync is asked for.
+  services.lastSynced = [](const QString& guid) { return guid == u"C1" ? QStringLiteral("2026-01-01T10:00:00Z") : QString(); };
+  s.setServices(services);
+  s.open(QVariantMap{{"companyGuid", "C1"}, {"companyName", "Acme"}, {"fromDate", QDate(2025, 4, 1)}, {"toDate", QDate(2025, 9, 30)},
+                     {"call", QVariant::fromValue(script.route())}});
+  ASSERT_TRUE(waitFor([&] { return script.calls->size() == 4 && s.dashboard() && s.dashboard()->contains("summary"); }));
+  EXPECT_EQ(script.names(), (std::vector<QString>{FinalSalesDashboardApi::kContributionCall, FinalSalesDashboardApi::kGeographyCall,
+                                                  FinalSalesDashboardApi::kSummaryCall, FinalSalesDashboardApi::kDashboardCall}));
+  // From the home: no comparison shown, the dates a year back in all but the geography, the sync revision too.
+  for (const auto& [n, p] : *script.calls) {
+    EXPECT_EQ(p["syncRevision"], "2026-01-01T10:00:00Z");
+    if (n == FinalSalesDashboardApi::kGeographyCall) {
+      EXPECT_FALSE(p.contains("compareFromDate"));
+      EXPECT_EQ(p["geoPath"], Json::array());
+      EXPECT_EQ(p["limit"], 3);
+      continue;
+    }
+    EXPECT_EQ(p["compareFromDate"], "20240401") << n.toStdString();
+    EXPECT_EQ(p["compareToDate"], "20240930") << n.toStdString();
+  }
+  ASSERT_TRUE(s.geography());
+  EXPECT_EQ((*s.geography())["state"], "unavailable");
+  EXPECT_FALSE(s.comparing());
+  EXPECT_EQ(s.rowList().size(), 1u);
+  // A keystroke: after 300 ms only the contribution and the dashboard, limit 3.
+  script.calls->clear();
+  s.setSearch(QStringLiteral("ac"));
+  EXPECT_TRUE(s.reading());
+  QTest::qWait(150);
+  EXPECT_TRUE(script.calls->empty());
+  ASSERT_TRUE(waitFor([&] { return script.calls->size() == 2 && !s.reading(); }));
+  EXPECT_EQ(script.names(), (std::vector<QString>{FinalSalesDashboardApi::kContributionCall, FinalSalesDashboardApi::kDashboardCall}));
+  EXPECT_EQ((*script.calls)[0].second["query"], "ac");
+  EXPECT_EQ((*script.calls)[0].second["limit"], 3);
+  // A row opens its drill with the screen's selection.
+  ASSERT_TRUE(waitFor([&] { return !s.rowList().empty() && s.rowList()[0].canOpen; }));
+  s.openRow(0);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, ScreenIds::salesDrill);
+  EXPECT_EQ(opened[0].second.value("kind").toString(), QStringLiteral("customer"));
+  // Compare on: the previous half-year, not the same dates a year back: everything read again.
+  script.calls->clear();
+  s.compareOn();
+  EXPECT_TRUE(s.comparing());
+  ASSERT_TRUE(waitFor([&] { return script.calls->size() >= 3; })) << script.calls->size();
+  EXPECT_EQ((*script.calls)[0].second["compareFromDate"], "20240930");
+  EXPECT_EQ((*script.calls)[0].second["compareToDate"], "20250331");
+  script.calls->clear();
+  s.removeComparison();
+  s.compareOn();
+  QTest::qWait(50);
+  EXPECT_TRUE(script.calls->empty()) << "the previous period was the comparison: nothing read";
+  EXPECT_EQ(s.relation(), QStringLiteral("before"));
+
+  // A comparison that overlaps the period is not taken; last year against custom dates reads again.
+  const auto period = [](const char* from, const char* to) { return QVariantMap{{"fromYmd", from}, {"toYmd", to}}; };
+  s.applyCompare({{"main", period("20250401", "20250930")}, {"relation", "custom"}, {"compare", period("20250101", "20250630")}});
+  QTest::qWait(50);
+  EXPECT_TRUE(script.calls->empty());
+  s.applyCompare({{"main", period("20250401", "20250930")}, {"relation", "custom"}, {"compare", period("20230401", "20230930")}});
+  ASSERT_TRUE(waitFor([&] { return script.calls->size() >= 3 && !s.reading(); }));
+  EXPECT_EQ((*script.calls)[0].second["compareFromDate"], "20230401");
+  EXPECT_EQ(s.relation(), QStringLiteral("custom"));
+  // New dates: the comparison becomes the period before them, the geography is read for them.
+  script.calls->clear();
+  s.applyDates(period("20250101", "20250331"));
+  ASSERT_TRUE(waitFor([&] { return script.calls->size() >= 4 && !s.reading(); }));
+  EXPECT_EQ((*script.calls)[0].second["fromDate"], "20250101");
+  EXPECT_EQ((*script.calls)[0].second["compareToDate"], "20241231");
+  EXPECT_EQ(s.mainSelection()["fromYmd"].toString(), QStringLiteral("20250101"));
+}
+
+TEST(SalesDashboardReads, FailuresNotesAndTheMonth) {
+  Script script;
+  script.faults->failing = {FinalSalesDashboardApi::kDashboardCall};
+  script.faults->comparisonLabel = "1 Apr 2024 to 20 Mar 2025";
+  FinalSalesScreenState s;
+  std::vector<QString> snacks;
+  SalesServices services;
+  services.open = [](const QString&, const QVariantMap&) {};
+  services.snack = [&](const QString& t) { snacks.push_back(t); };
+  s.setServices(services);
+  const QVariantMap from{{"companyGuid", "C1"}, {"companyName", "Acme"}, {"fromDate", "20250401"}, {"toDate", "20260331"},
+                         {"compare", true}, {"compareFromDate", "20240401"}, {"compareToDate", "20250331"},
+                         {"call", QVariant::fromValue(script.route())}};
+  s.open(from);
+  ASSERT_TRUE(waitFor([&] { return !s.comparisonUnavailable().isEmpty(); }));
+  const QString sentence = QStringLiteral("Comparison could not be read. Current Sales remain available.");
+  EXPECT_EQ(s.comparisonUnavailable(), sentence);
+  EXPECT_TRUE(s.comparisonLines().contains(sentence)) << s.comparisonLines().join('|').toStdString();
+  EXPECT_TRUE(s.comparing());
+  // The books end before the comparison does: the note says which dates the figures use.
+  EXPECT_EQ(s.comparisonNote(), QStringLiteral("Figures use 1 Apr 2024 to 20 Mar 2025 (books end earlier)."));
+  // A name change alone keeps the data and reads nothing.
+  const size_t calls = script.calls->size();
+  QVariantMap renamed = from;
+  renamed["companyName"] = "Acme Two";
+  s.open(renamed);
+  EXPECT_EQ(script.calls->size(), calls);
+  EXPECT_EQ(s.companyName(), QStringLiteral("Acme Two"));
+  EXPECT_TRUE(s.hasSummary());
+  // A month without its dates says so; a month with them opens the sheet, and a second tap does nothing.
+  s.removeComparison();
+  s.openMonth(1);
+  EXPECT_EQ(snacks, std::vector<QString>{QStringLiteral("Month details are unavailable. Refresh Sales and try again.")});
+  s.openMonth(0);
+  ASSERT_TRUE(s.month()->isOpen());
+  EXPECT_EQ(s.month()->label(), QStringLiteral("Apr 2025"));
+  const size_t before = script.calls->size();
+  s.openMonth(0);
+  EXPECT_EQ(script.calls->size(), before);
+  s.month()->close();
+
+  // A comparison that overlaps the period is ignored: the same dates a year back.
+  FinalSalesScreenState o;
+  o.setServices(services);
+  QVariantMap overlapping = from;
+  overlapping["compareFromDate"] = "20250101";
+  overlapping["compareToDate"] = "20251231";
+  o.open(overlapping);
+  EXPECT_EQ(o.selection()["compareFromDate"], "20240401");
+  EXPECT_EQ(o.selection()["compareToDate"], "20250331");
+  QVariantMap custom = from;
+  custom["compareFromDate"] = "20230101";
+  custom["compareToDate"] = "20231231";
+  o.open(custom);
+  EXPECT_EQ(o.selection()["compareFromDate"], "20230101");
+
+  // Opened on the sales ledgers: a reply without the ledger tab shows the failure card.
+  Script ledgers;
+  FinalSalesScreenState l;
+  l.setServices(services);
+  QVariantMap onLedgers = from;
+  onLedgers["initialTab"] = "sales_ledgers";
+  onLedgers["call"] = QVariant::fromValue(ledgers.route());
+  l.open(onLedgers);
+  ASSERT_TRUE(waitFor([&] { return l.contributionFailed(); }));
+  EXPECT_FALSE(l.showAsk()) << "no ask button on the ledger-only page";
+  EXPECT_TRUE(s.showAsk());
+  // A failed summary shows its card.
+  Script summaryFails;
+  summaryFails.faults->failing = {FinalSalesDashboardApi::kSummaryCall, FinalSalesDashboardApi::kDashboardCall};
+  FinalSalesScreenState f;
+  f.setServices(services);
+  QVariantMap failing = from;
+  failing["call"] = QVariant::fromValue(summaryFails.route());
+  f.open(failing);
+  ASSERT_TRUE(waitFor([&] { return f.summaryFailed(); }));
+  EXPECT_FALSE(f.hasSummary());
+}
+
+// Opened the way the home opens it, the drill and the recorded voucher pushed from it, every back key, and
+// the pages saved in both themes at both sizes and text scales.
+TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
+  registerSalesScreens();
+  Script script;
+  QmlHarness h;
+  QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  const auto find = [&](const QString& name) -> QQuickItem* {
+    QList<QQuickItem*> todo{h.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (i->objectName() == name && i->isVisible()) return i;
+      todo.append(i->childItems());
+    }
+    return nullptr;
+  };
+  for (const bool dark : {false, true})
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        h.window()->resize(size);
+        root->setProperty("width", size.width());
+        root->setProperty("height", size.height());
+        Navigator::instance().replaceAll(ScreenIds::salesDashboard,
+                                         {{"companyGuid", "C1"}, {"companyName", "Acme Traders"}, {"fromDate", QDate(2025, 4, 1)},
+                                          {"toDate", QDate(2026, 3, 31)}, {"call", QVariant::fromValue(script.route())}});
+        ASSERT_TRUE(h.settleUntil(dashboardRead));
+        h.settleLayout();
+        const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()).arg(scale);
+        h.savePng(QStringLiteral("sales-dashboard-") + tag);
+        Navigator::instance().open(ScreenIds::salesDrill, {{"selection", R"({"companyGuid":"C1","fromDate":"20250401","toDate":"20260331"})"},
+                                                           {"kind", "all"}, {"drillKey", "net_sales"}, {"companyName", "Acme Traders"},
+                                                           {"call", QVariant::fromValue(script.route())}});
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-voucher-V1")) != nullptr; }));
+        h.settleLayout();
+        h.savePng(QStringLiteral("sales-drill-") + tag);
+        Navigator::instance().open(ScreenIds::salesRecordedVoucher, {{"selection", R"({"companyGuid":"C1","fromDate":"20250401","toDate":"20260331"})"},
+                                                                     {"voucherGuid", "V1"}, {"call", QVariant::fromValue(script.route())}});
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-voucher-header")) != nullptr; }));
+        h.settleLayout();
+        h.savePng(QStringLiteral("sales-voucher-") + tag);
+        QTest::keyClick(h.window(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([] { return Navigator::instance().currentId() == ScreenIds::salesDrill; }, 3000));
+        QTest::keyClick(h.window(), Qt::Key_Left, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([] { return Navigator::instance().currentId() == ScreenIds::salesDashboard; }, 3000));
+      }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// The dashboard's other states, looked at: loading, comparing, both reads failed, and the month sheet.
+TEST(SalesDashboardReads, StatesDrawInBothThemesSizesAndScales) {
+  registerSalesScreens();
+  QmlHarness h;
+  QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  const auto find = [&](const QString& name) -> QQuickItem* {
+    QList<QQuickItem*> todo{h.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (i->objectName() == name && i->isVisible()) return i;
+      todo.append(i->childItems());
+    }
+    return nullptr;
+  };
+  const auto state = [] {
+    QObject* page = Navigator::instance().currentPage();
+    return page ? qobject_cast<FinalSalesScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
+  };
+  for (const bool dark : {false, true})
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        h.window()->resize(size);
+        root->setProperty("width", size.width());
+        root->setProperty("height", size.height());
+        const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()).arg(scale);
+        const auto open = [&](const Script& script, bool compare) {
+          // Over another page, as the home opens it, so the window's back keys are live.
+          Navigator::instance().replaceAll(ScreenIds::purchaseDashboard, {});
+          h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::purchaseDashboard; });
+          Navigator::instance().open(ScreenIds::salesDashboard,
+                                           {{"companyGuid", "C1"}, {"companyName", "Acme Traders"}, {"fromDate", QDate(2025, 4, 1)},
+                                            {"toDate", QDate(2026, 3, 31)}, {"compare", compare},
+                                            {"call", QVariant::fromValue(script.route())}});
+        };
+        Script slow;
+        slow.faults->delayMs = 400;
+        open(slow, false);
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-summary-loading")) != nullptr; }));
+        h.settleLayout();
+        h.savePng(QStringLiteral("sales-dashboard-loading-") + tag);
+        ASSERT_TRUE(h.settleUntil(dashboardRead)) << Navigator::instance().currentId().toStdString();
+
+        Script failing;
+        failing.faults->failing = {FinalSalesDashboardApi::kSummaryCall, FinalSalesDashboardApi::kContributionCall};
+        open(failing, false);
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-contribution-failure")) && find(QStringLiteral("sales-summary-failure")); }));
+        h.settleLayout();
+        h.savePng(QStringLiteral("sales-dashboard-failure-") + tag);
+        // Try again reads everything again.
+        failing.faults->failing.clear();
+        state()->retry();
+        ASSERT_TRUE(h.settleUntil(dashboardRead));
+
+        Script comparing;
+        open(comparing, true);
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("final-compare-box")) && dashboardRead(); }));
+        h.settleLayout();
+        h.savePng(QStringLiteral("sales-dashboard-comparing-") + tag);
+        state()->removeComparison();
+        state()->openMonth(0);
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-month-row-customer-L1")) != nullptr; }));
+        h.settleLayout();
+        h.savePng(QStringLiteral("sales-month-") + tag);
+        // Back closes the sheet first, then the page stays; the next back leaves it.
+        QTest::keyClick(h.window(), Qt::Key_Escape);
+        ASSERT_TRUE(h.settleUntil([&] { return !find(QStringLiteral("sales-month-content")); }));
+        EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::salesDashboard);
+        QTest::keyClick(h.window(), Qt::Key_Left, Qt::AltModifier);
+        ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::purchaseDashboard; }));
+      }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+}  // namespace sales_screen_test

@@ -1,0 +1,757 @@
+#include "standins/cloud/ingest/final_sales_routes.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/company_read_route.h"
+#include "standins/cloud/ingest/home_figures_routes.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/sales_dashboard_routes.h"
+#include "standins/cloud/ingest/stored_rows.h"
+
+#include <QDate>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Apart from the other routes' helpers: the stand-in's sources are compiled together.
+namespace final_sales {
+
+using cloud_standin::FinalSalesSwitches;
+using cloud_standin::IngestRefusalError;
+using stored_rows::jsonRows;
+using stored_rows::paise;
+using stored_rows::text;
+using Paise = std::int64_t;
+
+constexpr std::int64_t kMaxLimit = 5000;
+const char* const kBasis = "Sales before GST, after credit notes";
+
+bool isYmd(const std::string& s) {
+  return s.size() == 8 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+QDate dayOf(const std::string& s) { return QDate::fromString(QString::fromStdString(s), QStringLiteral("yyyyMMdd")); }
+std::string ymdOf(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
+double rupees(Paise p) { return double(p) / 100.0; }
+double share(Paise part, Paise whole) {
+  return whole != 0 ? std::round(double(part) / double(whole) * 10000.0) / 100.0 : 0.0;
+}
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+std::string reportDate(const std::string& ymd) {
+  return dayOf(ymd).toString(QStringLiteral("d MMM yyyy")).toStdString();
+}
+
+struct Ask {
+  std::string company, from, to, compareFrom, compareTo, query;
+  std::int64_t limit = 3;
+  bool currentOnly = false;
+};
+
+Ask askOf(const Json& body) {
+  Ask a;
+  a.company = json::toStd(json::textOf(body, "companyGuid"));
+  a.from = json::toStd(json::textOf(body, "fromDate"));
+  a.to = json::toStd(json::textOf(body, "toDate"));
+  if (a.company.empty()) throw IngestRefusalError(400, "invalid_request", "companyGuid is required");
+  if (!isYmd(a.from) || !isYmd(a.to) || a.from > a.to)
+    throw IngestRefusalError(400, "invalid_request", "dates must be yyyyMMdd in order");
+  const std::string cf = json::toStd(json::textOf(body, "compareFromDate"));
+  const std::string ct = json::toStd(json::textOf(body, "compareToDate"));
+  if (isYmd(cf) && isYmd(ct) && cf <= ct) a.compareFrom = cf, a.compareTo = ct;
+  a.query = json::toStd(json::textOf(body, "query").trimmed());
+  a.limit = std::clamp<std::int64_t>(json::integer(body, "limit").value_or(3), 1, kMaxLimit);
+  const Json* only = body.is_object() && body.contains("currentOnly") ? &body.at("currentOnly") : nullptr;
+  a.currentOnly = only && only->is_boolean() && only->get<bool>();
+  return a;
+}
+
+// One sale or credit note of the window as the figures read it.
+struct Sale {
+  std::string key, date, type, number, party, partyGuid;
+  bool creditNote = false;
+  Paise sales = 0, gst = 0, other = 0, invoice = 0;
+  std::map<std::string, Paise> byLedger;  // Sales Accounts lines
+  struct Item {
+    std::string guid;
+    Paise value = 0;  // a credit note's counts down
+  };
+  std::map<std::string, Item> byItem;
+};
+
+struct Window {
+  std::vector<Sale> sales;  // by date, then stored order
+  std::map<std::string, Paise> journals;  // Sales Accounts lines of journals without a party, by ledger
+  std::string booksEnd;
+};
+
+// The ledgers of a company with what the sales reads need of their groups.
+class Ledgers {
+ public:
+  Ledgers(pg_conn* conn, const std::string& company) : books_(conn, company) {
+    for (const Json& l : jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id",
+                                  {company}))
+      rows_[text(l, "name")] = l;
+  }
+  bool under(const std::string& ledger, const char* group) const {
+    const auto it = rows_.find(ledger);
+    return it != rows_.end() && books_.under(text(it->second, "parent"), group);
+  }
+  std::string guid(const std::string& ledger) const {
+    const auto it = rows_.find(ledger);
+    return it == rows_.end() ? std::string() : text(it->second, "ledger_guid");
+  }
+  const books_model::Books& books() const { return books_; }
+  const Json* row(const std::string& ledger) const {
+    const auto it = rows_.find(ledger);
+    return it == rows_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  books_model::Books books_;
+  std::map<std::string, Json> rows_;
+};
+
+// An amount in paise, worked out in SQL: a number or a numeric text, else 0.
+#define FINAL_SALES_PAISE(r)                                                                                 \
+  "(CASE WHEN (" r ".row->>'amount') ~ '^\\s*[-+]?[0-9]+(\\.[0-9]+)?\\s*$' THEN round(trim(" r         \
+  ".row->>'amount')::numeric * 100)::bigint ELSE 0 END)::text"
+
+std::int64_t integerOf(std::string_view t) { return t.empty() ? 0 : std::strtoll(std::string(t).c_str(), nullptr, 10); }
+
+// The window's sales and credit notes with their lines, read as the few texts the figures need (a large
+// year's lines are streamed, not parsed as rows).
+// Item lines are read only for the readers that split sales by item.
+Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& company, const std::string& from,
+                const std::string& to, bool withItems = false) {
+  Window w;
+  for (const stored_rows::TextRow& end : stored_rows::textRows(
+           conn, "SELECT max(row->>'date') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'", {company}))
+    w.booksEnd = end[0].value_or("");
+  std::map<std::string, std::size_t> at;
+  std::set<std::string> journalKeys;
+  // The counting vouchers of the window by the stored day's index, each classed by its type's base type in
+  // the books model (worked out once a type).
+  std::map<std::string, books_model::VoucherClass> classes;
+  const auto classOf = [&](const std::string& type) {
+    const auto it = classes.find(type);
+    return it != classes.end() ? it->second : classes.emplace(type, ledgers.books().voucherClass(type)).first->second;
+  };
+  stored_rows::eachRow(conn,
+                       "SELECT key, coalesce(row->>'voucher_type', ''), voucher_day, row->>'voucher_number',"
+                       " coalesce(row->>'party_ledger_name', ''), coalesce(row->>'party_ledger_guid', '')"
+                       " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL"
+                       " AND voucher_day >= $2 AND voucher_day <= $3 ORDER BY voucher_day, id",
+                       {company, from, to}, [&](const stored_rows::RowView& r) {
+                         const books_model::VoucherClass cls = classOf(std::string(r.text(1)));
+                         if (cls == books_model::VoucherClass::Other && r.text(4).empty()) {
+                           journalKeys.insert(std::string(r.text(0)));
+                           return;
+                         }
+                         if (cls != books_model::VoucherClass::Sales && cls != books_model::VoucherClass::CreditNote) return;
+                         Sale s;
+                         s.key = r.text(0);
+                         s.date = r.text(2);
+                         s.type = r.text(1);
+                         s.number = r.text(3);
+                         s.party = r.text(4);
+                         s.partyGuid = r.text(5);
+                         if (s.partyGuid.empty()) s.partyGuid = ledgers.guid(s.party);
+                         if (s.partyGuid.empty()) s.partyGuid = s.party;
+                         s.creditNote = cls == books_model::VoucherClass::CreditNote;
+                         at[s.key] = w.sales.size();
+                         w.sales.push_back(std::move(s));
+                       });
+  // The groups of each ledger named, worked out once.
+  enum class Kind { Sales, Duty, Other };
+  std::map<std::string, Kind> kinds;
+  const auto kindOf = [&](const std::string& ledger) {
+    const auto it = kinds.find(ledger);
+    if (it != kinds.end()) return it->second;
+    const Kind k = ledgers.under(ledger, "Sales Accounts") ? Kind::Sales : ledgers.under(ledger, "Duties & Taxes") ? Kind::Duty : Kind::Other;
+    kinds.emplace(ledger, k);
+    return k;
+  };
+  // The lines from the covering index over the stored day, ledger and paise columns.
+  stored_rows::eachRow(conn,
+                       "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text"
+                       " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+                       "  AND l.line_ledger IS NOT NULL AND l.scope = v.key"
+                       " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+                       "  AND v.voucher_day >= $2 AND v.voucher_day <= $3",
+                       {company, from, to}, [&](const stored_rows::RowView& r) {
+                         const std::string voucher(r.text(0)), ledger(r.text(1));
+                         const Paise amount = integerOf(r.text(2));
+                         if (journalKeys.count(voucher)) {
+                           if (kindOf(ledger) == Kind::Sales) w.journals[ledger] += amount;
+                           return;
+                         }
+                         const auto it = at.find(voucher);
+                         if (it == at.end()) return;
+                         Sale& s = w.sales[it->second];
+                         // Credits are stored positive: a sale's sales lines count up, a credit note's down; the
+                         // party's line carries the invoice value with the other sign.
+                         if (ledger == s.party) s.invoice -= amount;
+                         else if (const Kind k = kindOf(ledger); k == Kind::Sales) s.sales += amount, s.byLedger[ledger] += amount;
+                         else if (k == Kind::Duty) s.gst += amount;
+                         else s.other += amount;
+                       });
+  if (!withItems) return w;
+  stored_rows::eachRow(conn,
+                       "SELECT i.scope, i.row->>'stock_item_name', coalesce(i.row->>'stock_item_guid', ''), " FINAL_SALES_PAISE("i") " FROM ingest_rows i"
+                       " JOIN ingest_rows v ON v.company_guid = i.company_guid AND v.tbl = 'vouchers' AND v.key = i.scope"
+                       " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+                       " AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3",
+                       {company, from, to}, [&](const stored_rows::RowView& r) {
+                         const auto it = at.find(std::string(r.text(0)));
+                         if (it == at.end()) return;
+                         Sale& s = w.sales[it->second];
+                         const Paise value = std::llabs(integerOf(r.text(3)));
+                         Sale::Item& item = s.byItem[std::string(r.text(1))];
+                         item.guid = r.text(2);
+                         item.value += s.creditNote ? -value : value;
+                       });
+  return w;
+}
+
+struct Figures {
+  Paise gross = 0, returns = 0, net = 0, gst = 0, other = 0, invoice = 0;
+  std::int64_t bills = 0;
+};
+Figures figuresOf(const Window& w, const std::string& from, const std::string& to) {
+  Figures f;
+  for (const Sale& s : w.sales) {
+    if (s.date < from || s.date > to) continue;
+    if (s.creditNote) f.returns -= s.sales;
+    else f.gross += s.sales, ++f.bills;
+    f.gst += s.gst;
+    f.other += s.other;
+    f.invoice += s.invoice;
+  }
+  f.net = f.gross - f.returns;
+  return f;
+}
+
+struct Month {
+  std::string key, label, from, to;
+};
+std::vector<Month> monthsOf(const std::string& from, const std::string& to) {
+  std::vector<Month> out;
+  for (QDate first(dayOf(from).year(), dayOf(from).month(), 1); ymdOf(first) <= to; first = first.addMonths(1)) {
+    const QDate last(first.year(), first.month(), first.daysInMonth());
+    out.push_back({first.toString(QStringLiteral("yyyyMM")).toStdString(), first.toString(QStringLiteral("MMM yyyy")).toStdString(),
+                   std::max(from, ymdOf(first)), std::min(to, ymdOf(last))});
+  }
+  return out;
+}
+
+Json selectionOf(const Ask& a, const Json& request, const FinalSalesSwitches& sw) {
+  Json s{{"company_guid", a.company}, {"from_date", a.from}, {"to_date", a.to}};
+  // The comparison is echoed when one was asked.
+  if (json::has(request, "compareFromDate") || json::has(request, "compareToDate")) {
+    s["previous_from_date"] = a.compareFrom.empty() ? Json(nullptr) : Json(a.compareFrom);
+    s["previous_to_date"] = a.compareTo.empty() ? Json(nullptr) : Json(a.compareTo);
+  }
+  if (json::has(request, "geoPath")) s["geo_path"] = request.at("geoPath");
+  if (!sw.wrongEchoKey.empty() && s.contains(sw.wrongEchoKey)) s[sw.wrongEchoKey] = "elsewhere";
+  return s;
+}
+
+// The summary of the window: the home figure's summary (net, gross and returns, its chart by month or week)
+// with GST, other adjustments, invoice value and bills beside it, the month of the books' last day marked
+// partial with its pace, and with comparison dates the comparison's months and label.
+Json summaryOf(pg_conn* conn, const Ledgers& ledgers, const Ask& a, const Window& w, const Window* compared, const Json& request,
+               const FinalSalesSwitches& sw, Json* homeSelection = nullptr) {
+  Json home = cloud_standin::homeSalesSummary(conn, request, cloud_standin::homeFiguresSwitches());
+  if (homeSelection) *homeSelection = std::move(home["selection"]);
+  Json summary = std::move(home["summary"]);
+  const Figures f = figuresOf(w, a.from, a.to);
+  summary["gst"] = rupees(f.gst);
+  summary["other_invoice_adjustments"] = rupees(f.other);
+  summary["invoice_value"] = rupees(f.invoice);
+  summary["bills"] = f.bills;
+  summary["comparison_available"] = false;
+  summary["period_label"] = reportDate(a.from) + " to " + reportDate(a.to);
+  const bool monthly = summary.value("chart_grain", "") == "month";
+  summary["chart_bucket"] = monthly ? "month" : "week";
+  Json& chart = summary["chart"];
+  for (Json& point : chart) {
+    point["partial"] = false;
+    if (!monthly) continue;
+    const std::string from = point["period_from_date"], to = point["period_to_date"];
+    // The month of the books' last day is not over: its days so far and the pace they set.
+    if (!w.booksEnd.empty() && w.booksEnd >= from && w.booksEnd < to) {
+      const std::int64_t elapsed = dayOf(from).daysTo(dayOf(w.booksEnd)) + 1, total = dayOf(from).daysTo(dayOf(to)) + 1;
+      point["partial"] = true;
+      point["elapsed_days"] = elapsed;
+      point["total_days"] = total;
+      point["projected"] = std::round(point["value"].get<double>() * double(total) / double(elapsed) * 100.0) / 100.0;
+    }
+  }
+  if (sw.monthOutsidePeriod && !chart.empty() && monthly) chart[0]["period_from_date"] = ymdOf(dayOf(a.from).addDays(-1));
+  if (sw.netNotANumber) summary["net_sales"] = "NaN";
+  if (a.compareFrom.empty()) {
+    summary["comparison_reason"] = "Choose a comparison period to compare Sales.";
+    return summary;
+  }
+  std::optional<Window> read;
+  if (!compared) read = windowOf(conn, ledgers, a.company, a.compareFrom, a.compareTo);
+  const Window& before = compared ? *compared : *read;
+  const Figures p = figuresOf(before, a.compareFrom, a.compareTo);
+  // The label ends where the comparison's books do.
+  const std::string end = !before.booksEnd.empty() && before.booksEnd < a.compareTo ? std::max(before.booksEnd, a.compareFrom)
+                                                                                    : a.compareTo;
+  summary["comparison_label"] = reportDate(a.compareFrom) + " to " + reportDate(end);
+  if (p.bills > 0 || p.returns != 0) summary["comparison_available"] = true;
+  else summary["comparison_reason"] = "No Sales evidence in the comparison period.";
+  // The comparison's buckets, each at the same place in its period.
+  std::vector<Month> previous;
+  if (monthly) {
+    previous = monthsOf(a.compareFrom, a.compareTo);
+  } else {
+    for (QDate first = dayOf(a.compareFrom); ymdOf(first) <= a.compareTo; first = first.addDays(7))
+      previous.push_back({ymdOf(first), first.toString(QStringLiteral("dd MMM yyyy")).toStdString(), ymdOf(first),
+                          std::min(a.compareTo, ymdOf(first.addDays(6)))});
+  }
+  Json compare = Json::array();
+  for (std::size_t i = 0; i < chart.size(); ++i) {
+    Json point{{"key", chart[i]["key"]}, {"label", chart[i]["label"]}, {"value", chart[i]["value"]},
+               {"previous_label", i < previous.size() ? previous[i].label : std::string("Previous")},
+               {"previous_value", i < previous.size() ? rupees(figuresOf(before, previous[i].from, previous[i].to).net) : 0.0}};
+    compare.push_back(std::move(point));
+  }
+  summary["compare_chart"] = std::move(compare);
+  summary["chart_comparison_available"] = true;
+  summary["chart_cumulative_label"] = "Each bucket against the same place in the comparison period";
+  return summary;
+}
+
+bool matches(const std::string& label, const std::string& query) {
+  return query.empty() || lower(label).find(lower(query)) != std::string::npos;
+}
+
+struct Ranked {
+  std::string key, label, guid;
+  Paise amount = 0, previous = 0;
+  std::int64_t bills = 0;
+};
+
+// Largest first, then by name, then key.
+void rank(std::vector<Ranked>& rows) {
+  std::sort(rows.begin(), rows.end(), [](const Ranked& a, const Ranked& b) {
+    if (a.amount != b.amount) return a.amount > b.amount;
+    if (a.label != b.label) return a.label < b.label;
+    return a.key < b.key;
+  });
+}
+
+Json sectionOf(const char* id, const char* title, const char* kind, std::vector<Ranked> all, const Ask& a,
+               bool withPrevious, bool canOpen, const FinalSalesSwitches& sw) {
+  rank(all);
+  Paise total = 0;
+  for (const Ranked& r : all) total += r.amount;
+  std::vector<const Ranked*> matched;
+  for (const Ranked& r : all)
+    if (matches(r.label, a.query)) matched.push_back(&r);
+  Json rows = Json::array();
+  for (const Ranked* r : matched) {
+    if (std::int64_t(rows.size()) >= a.limit) break;
+    Json row{{"key", r->key},       {"kind", kind},          {"label", r->label},        {"amount", rupees(r->amount)},
+             {"share_pct", share(r->amount, total)}, {"bills", r->bills}, {"can_open", canOpen}};
+    if (std::string(kind) == "customer") row["ledger_guid"] = r->guid;
+    if (withPrevious) {
+      row["comparison_available"] = true;
+      row["previous_amount"] = rupees(r->previous);
+      row["change_pct"] = r->previous != 0 ? Json(std::round(double(r->amount - r->previous) / double(std::llabs(r->previous)) * 10000.0) / 100.0)
+                                           : Json(nullptr);
+    }
+    rows.push_back(std::move(row));
+  }
+  const bool more = std::int64_t(matched.size()) > a.limit;
+  Json s{{"id", id},       {"title", title},       {"state", all.empty() ? "no_activity" : "available"},
+         {"basis", kBasis},   {"total", rupees(total)},
+         {"matched_count", std::int64_t(matched.size())}, {"has_more", more}, {"rows", std::move(rows)}};
+  if (more && !sw.pagingWithoutNext) s["next_limit"] = std::int64_t(matched.size());
+  return s;
+}
+
+struct Splits {
+  std::vector<Ranked> customers, items, ledgers, ledgersWithoutItems;
+  Paise withoutItems = 0, itemsTotal = 0;
+};
+
+Splits splitsOf(const Window& w, const std::string& from, const std::string& to, const Window* before) {
+  std::map<std::string, Ranked> customers, items, ledgers, bare;
+  std::map<std::string, std::set<std::string>> customerBills, itemBills, ledgerBills, bareBills;
+  Splits out;
+  for (const Sale& s : w.sales) {
+    if (s.date < from || s.date > to) continue;
+    Ranked& c = customers[s.partyGuid];
+    c.key = c.guid = s.partyGuid;
+    c.label = s.party;
+    c.amount += s.sales;
+    if (!s.creditNote) customerBills[s.partyGuid].insert(s.key);
+    for (const auto& [name, item] : s.byItem) {
+      Ranked& r = items[name];
+      r.key = item.guid.empty() ? name : item.guid;
+      r.label = name;
+      r.amount += item.value;
+      out.itemsTotal += item.value;
+      if (!s.creditNote) itemBills[name].insert(s.key);
+    }
+    for (const auto& [name, amount] : s.byLedger) {
+      Ranked& r = ledgers[name];
+      r.key = r.label = name;
+      r.amount += amount;
+      if (!s.creditNote) ledgerBills[name].insert(s.key);
+      if (s.byItem.empty()) {
+        Ranked& b = bare[name];
+        b.key = b.label = name;
+        b.amount += amount;
+        out.withoutItems += amount;
+        if (!s.creditNote) bareBills[name].insert(s.key);
+      }
+    }
+  }
+  if (before)
+    for (const Sale& s : before->sales) customers.count(s.partyGuid) ? void(customers[s.partyGuid].previous += s.sales) : void();
+  const auto list = [](std::map<std::string, Ranked>& from, std::map<std::string, std::set<std::string>>& bills,
+                       std::vector<Ranked>& to) {
+    for (auto& [k, r] : from) {
+      r.bills = std::int64_t(bills[k].size());
+      to.push_back(r);
+    }
+  };
+  list(customers, customerBills, out.customers);
+  list(items, itemBills, out.items);
+  list(ledgers, ledgerBills, out.ledgers);
+  list(bare, bareBills, out.ledgersWithoutItems);
+  return out;
+}
+
+Json contributionOf(const Ask& a, const Window& w, const Window* before, bool pending, const FinalSalesSwitches& sw) {
+  const Splits s = splitsOf(w, a.from, a.to, before);
+  const Figures f = figuresOf(w, a.from, a.to);
+  const bool previous = before != nullptr;
+  Json customers{{"id", "customers"},
+                 {"label", "Customers"},
+                 {"sections", Json::array({sectionOf("customer", "Customers", "customer", s.customers, a, previous, true, sw)})}};
+  Json items{{"id", "items_ledgers"}, {"label", "Items & ledgers"}, {"sections", Json::array()}};
+  if (!s.items.empty()) items["sections"].push_back(sectionOf("item", "Items", "item", s.items, a, false, true, sw));
+  items["sections"].push_back(sectionOf("sales_ledger", "Sales ledgers", "sales_ledger", s.ledgers, a, false, true, sw));
+  Json ledgerTab{{"id", "sales_ledgers"},
+                 {"label", "Sales without items"},
+                 {"sections", Json::array({sectionOf("sales_ledger", "Sales ledgers", "sales_ledger", s.ledgersWithoutItems, a,
+                                                     false, true, sw)})}};
+  Json out{{"query", a.query},
+           {"tabs", Json::array({std::move(customers), std::move(items)})},
+           {"ledger_tab", std::move(ledgerTab)},
+           {"item_amount", rupees(s.itemsTotal)},
+           {"sales_without_items_amount", rupees(s.withoutItems)},
+           {"residual_amount", rupees(f.net - s.itemsTotal - s.withoutItems)},
+           {"comparison_pending", pending}};
+  return out;
+}
+
+// The vouchers behind a figure or a row with each one's part of it.
+struct DrillRow {
+  const Sale* sale;
+  Paise amount;
+};
+std::vector<DrillRow> drillRows(const Window& w, const std::string& kind, const std::string& key) {
+  std::vector<DrillRow> out;
+  for (const Sale& s : w.sales) {
+    std::optional<Paise> part;
+    if (kind == "all") {
+      if (key == "gross_sales" || key == "bills") {
+        if (!s.creditNote) part = key == "bills" ? s.sales : s.sales;
+      } else if (key == "returns") {
+        if (s.creditNote) part = s.sales;
+      } else if (key == "gst") {
+        part = s.gst;
+      } else if (key == "invoice_value") {
+        part = s.invoice;
+      } else if (key == "other_invoice_adjustments") {
+        if (s.other != 0) part = s.other;
+      } else {
+        part = s.sales;
+      }
+    } else if (kind == "customer") {
+      if (s.partyGuid == key) part = s.sales;
+    } else if (kind == "item") {
+      for (const auto& [name, item] : s.byItem)
+        if (item.guid == key || name == key) part = part.value_or(0) + item.value;
+    } else if (kind == "sales_ledger") {
+      if (const auto it = s.byLedger.find(key); it != s.byLedger.end()) part = it->second;
+    }
+    if (part) out.push_back({&s, *part});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const DrillRow& a, const DrillRow& b) { return a.sale->date > b.sale->date; });
+  return out;
+}
+
+Json rowsOfLines(const std::vector<Json>& lines, std::initializer_list<const char*> keep) {
+  Json out = Json::array();
+  for (const Json& l : lines) {
+    Json row = Json::object();
+    for (const char* k : keep)
+      if (l.contains(k)) row[k] = l.at(k);
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+
+Json finalSalesSummaryReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
+  const Ask a = askOf(request);
+  const Ledgers ledgers(conn, a.company);
+  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to);
+  // The summary is the home figure's too: its echo follows the home figures' switches as well.
+  Json selection;
+  Json summary = summaryOf(conn, ledgers, a, w, nullptr, request, sw, &selection);
+  if (!sw.wrongEchoKey.empty() && selection.contains(sw.wrongEchoKey)) selection[sw.wrongEchoKey] = "elsewhere";
+  return Json{{"page_id", "sales.dashboard.summary"}, {"selection", std::move(selection)}, {"summary", std::move(summary)}};
+}
+
+Json finalSalesContributionReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
+  const Ask a = askOf(request);
+  const Ledgers ledgers(conn, a.company);
+  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to, true);
+  // The quick read leaves the comparison's previous figures to the whole dashboard.
+  Json contribution = contributionOf(a, w, nullptr, !a.compareFrom.empty(), sw);
+  return Json{{"page_id", "sales.dashboard.contribution"},
+              {"selection", selectionOf(a, request, sw)},
+              {"query", a.query},
+              {"contribution", std::move(contribution)}};
+}
+
+Json finalSalesDashboardReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
+  const Ask a = askOf(request);
+  const Ledgers ledgers(conn, a.company);
+  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to, true);
+  std::optional<Window> before;
+  if (!a.compareFrom.empty()) before = windowOf(conn, ledgers, a.company, a.compareFrom, a.compareTo);
+  Json reply{{"page_id", "sales.dashboard"},
+             {"selection", selectionOf(a, request, sw)},
+             {"summary", summaryOf(conn, ledgers, a, w, before ? &*before : nullptr, request, sw)},
+             {"contribution", contributionOf(a, w, before ? &*before : nullptr, false, sw)},
+             {"prepared_loading", Json::object()}};
+  if (a.currentOnly) {
+    const Splits s = splitsOf(w, a.from, a.to, nullptr);
+    Json sections = Json::array();
+    sections.push_back(sectionOf("customer", "Customers", "customer", s.customers, a, false, true, sw));
+    if (!s.items.empty()) sections.push_back(sectionOf("item", "Items", "item", s.items, a, false, true, sw));
+    Json ledgerSection = sectionOf("sales_ledger", "Sales ledgers", "sales_ledger", s.ledgers, a, false, true, sw);
+    if (!w.journals.empty()) {
+      // The book adjustment: Sales Accounts lines of journals without a party, as one row.
+      Paise adjusted = 0;
+      for (const auto& [ledger, amount] : w.journals) adjusted += amount;
+      Json other = sectionOf("other", "Other sales", "other", {Ranked{"adjustment", "Book adjustment", "", adjusted, 0, 0}}, a, false,
+                             false, sw);
+      other["adjustment_label"] = "Sales ledger adjustments outside sales vouchers";
+      ledgerSection["additional_sections"] = Json::array({std::move(other)});
+    }
+    sections.push_back(std::move(ledgerSection));
+    reply["month_focus"] = Json{{"sections", std::move(sections)}};
+  }
+  // The home cards' switches: another company echoed, or sales read as if they carried no item lines.
+  const cloud_standin::SalesDashboardSwitches home = cloud_standin::salesDashboardSwitches();
+  if (!home.echoCompany.empty()) reply["selection"]["company_guid"] = home.echoCompany;
+  if (home.withoutItemLines)
+    for (Json& tab : reply["contribution"]["tabs"]) {
+      Json kept = Json::array();
+      for (Json& section : tab["sections"])
+        if (section.value("id", "") != "item") kept.push_back(std::move(section));
+      tab["sections"] = std::move(kept);
+    }
+  return reply;
+}
+
+Json finalSalesGeographyReply(pg_conn*, const Json& request, const FinalSalesSwitches& sw) {
+  const Ask a = askOf(request);
+  const Json path = json::has(request, "geoPath") ? request.at("geoPath") : Json::array();
+  return Json{{"page_id", "sales.geography"},
+              {"selection", selectionOf(a, request, sw)},
+              {"path", path},
+              {"state", "unavailable"},
+              {"reason", "Sales by place is not prepared for these books yet."}};
+}
+
+Json finalSalesDrillReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
+  const Ask a = askOf(request);
+  const std::string kind = json::toStd(json::textOf(request, "kind")), key = json::toStd(json::textOf(request, "key"));
+  const std::int64_t limit = std::clamp<std::int64_t>(json::integer(request, "limit").value_or(10), 1, kMaxLimit);
+  const Ledgers ledgers(conn, a.company);
+  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to, kind == "item");
+  const std::vector<DrillRow> all = drillRows(w, kind, key);
+  Paise figure = 0;
+  for (const DrillRow& r : all) figure += r.amount;
+  std::vector<const DrillRow*> matched;
+  for (const DrillRow& r : all)
+    if (matches(r.sale->party + " " + r.sale->number + " " + r.sale->type, a.query)) matched.push_back(&r);
+  Json rows = Json::array();
+  for (const DrillRow* r : matched) {
+    if (std::int64_t(rows.size()) >= limit) break;
+    const Sale& s = *r->sale;
+    rows.push_back(Json{{"voucher_guid", s.key},       {"can_open", true},       {"customer", s.party},
+                        {"label", s.party},            {"customer_kind", "customer"}, {"ledger_guid", s.partyGuid},
+                        {"voucher_type", s.type},      {"voucher_number", s.number}, {"date", s.date},
+                        {"amount", rupees(r->amount)}, {"share_pct", share(r->amount, figure)}});
+  }
+  const bool more = std::int64_t(matched.size()) > limit;
+  Json reply{{"page_id", "sales.dashboard.drill"},
+             {"selection", selectionOf(a, request, sw)},
+             {"kind", kind},
+             {"key", key},
+             {"query", a.query},
+             {"title", kind == "all" ? "Sales vouchers" : "Sales vouchers of this row"},
+             {"amount", rupees(figure)},
+             {"basis", kBasis},
+             {"period_label", reportDate(a.from) + " to " + reportDate(a.to)},
+             {"matched_count", std::int64_t(matched.size())},
+             {"has_more", more},
+             {"rows", std::move(rows)}};
+  if (more && !sw.pagingWithoutNext) reply["next_limit"] = std::min<std::int64_t>(std::int64_t(matched.size()), limit * 2);
+  return reply;
+}
+
+Json finalSalesVoucherReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
+  const std::string company = json::toStd(json::textOf(request, "companyGuid"));
+  const std::string guid = json::toStd(json::textOf(request, "voucherGuid"));
+  if (company.empty() || guid.empty()) throw IngestRefusalError(400, "invalid_request", "companyGuid and voucherGuid are required");
+  const std::vector<Json> found =
+      jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND key = $2", {company, guid});
+  Json selection{{"company_guid", company},
+                 {"from_date", json::toStd(json::textOf(request, "fromDate"))},
+                 {"to_date", json::toStd(json::textOf(request, "toDate"))}};
+  if (!sw.wrongEchoKey.empty() && selection.contains(sw.wrongEchoKey)) selection[sw.wrongEchoKey] = "elsewhere";
+  if (found.empty())
+    return Json{{"page_id", "sales.dashboard.voucher"}, {"selection", std::move(selection)}, {"voucher_guid", guid},
+                {"state", "unavailable"}, {"reason", "This voucher is not in the synced books."}};
+  const Json& v = found.front();
+  const auto under = [&](const char* table) {
+    return jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope = $3 ORDER BY id",
+                    {company, table, guid});
+  };
+  const std::vector<Json> ledgerRows = under("voucher_ledger_entries"), itemRows = under("voucher_inventory_entries");
+  const std::vector<Json> batchRows = under("voucher_batch_allocations"), billRows = under("voucher_bill_allocations");
+  const Ledgers ledgers(conn, company);
+  const std::string party = text(v, "party_ledger_name");
+  Json ledgerLines = Json::array(), lines = Json::array(), withholding = Json::array();
+  Paise finalTotal = 0, withheld = 0;
+  for (const Json& l : ledgerRows) {
+    const std::string name = text(l, "ledger_name");
+    const Paise amount = paise(l, "amount");
+    ledgerLines.push_back(Json{{"ledger", name}, {"amount", rupees(amount)}});
+    if (name == party) {
+      finalTotal = -amount;
+      continue;
+    }
+    const std::string n = lower(name);
+    if (n.find("tds") != std::string::npos || n.find("tcs") != std::string::npos) {
+      withheld += amount;
+      withholding.push_back(Json{{"ledger", name}, {"amount", rupees(amount)}});
+    } else {
+      lines.push_back(Json{{"ledger", name}, {"amount", rupees(amount)}});
+    }
+  }
+  Json itemLines = Json::array();
+  for (const Json& i : itemRows) {
+    Json line{{"stock_item_name", text(i, "stock_item_name")},
+              {"item_amount", rupees(std::llabs(paise(i, "amount")))},
+              {"actual_qty", text(i, "actual_qty")}};
+    if (i.contains("billed_qty")) line["billed_qty"] = text(i, "billed_qty");
+    if (i.contains("rate")) line["rate"] = text(i, "rate");
+    itemLines.push_back(std::move(line));
+  }
+  Json batches = Json::array();
+  for (const Json& b : batchRows)
+    batches.push_back(Json{{"stock_item_name", text(b, "stock_item_name")}, {"godown_name", text(b, "godown_name")},
+                           {"batch_name", text(b, "batch_name")}, {"actual_qty", text(b, "actual_qty")},
+                           {"amount", rupees(std::llabs(paise(b, "amount")))}});
+  Json bills = Json::array();
+  for (const Json& b : billRows)
+    bills.push_back(Json{{"bill_name", text(b, "bill_name")}, {"bill_type", text(b, "bill_type")}, {"amount", rupees(paise(b, "amount"))}});
+  const std::string partyGuid = ledgers.guid(party);
+  Json reply{{"page_id", "sales.dashboard.voucher"},
+             {"selection", std::move(selection)},
+             {"voucher_guid", guid},
+             {"title", text(v, "voucher_type") + " " + text(v, "voucher_number")},
+             {"customer", party},
+             {"customer_kind", "customer"},
+             {"ledger_guid", partyGuid},
+             {"date", text(v, "date")},
+             {"basis", "Tally’s recorded entry"},
+             {"field_labels",
+              {{"final_total", "Bill total"}, {"total_before_tds_tcs", "Before TDS/TCS"}, {"tds_tcs_adjustment", "TDS/TCS"},
+               {"actual_qty", "Actual quantity"}, {"billed_qty", "Billed quantity"}, {"rate", "Rate"},
+               {"voucher_type", "Voucher type"}, {"voucher_number", "Voucher number"}, {"date", "Date"},
+               {"narration", "Narration"}, {"reference", "Reference"}, {"party", "Party"}, {"gstin", "GSTIN"},
+               {"state", "State"}, {"place_of_supply", "Place of supply"}, {"mailing_name", "Name"},
+               {"pincode", "Pincode"}, {"godown_name", "Godown"}, {"batch_name", "Batch"}, {"bill_name", "Bill"},
+               {"bill_type", "Type"}, {"amount", "Amount"}, {"item_amount", "Value"}, {"stock_item_name", "Item"},
+               {"ledger", "Ledger"}}},
+             {"field_formats",
+              {{"final_total", "money"}, {"total_before_tds_tcs", "money"}, {"tds_tcs_adjustment", "money"},
+               {"amount", "money"}, {"item_amount", "money"}, {"date", "date"}}},
+             {"summary",
+              {{"final_total", rupees(finalTotal)},
+               {"show_before_tds_tcs", !withholding.empty()},
+               {"total_before_tds_tcs", rupees(finalTotal + withheld)},
+               {"tds_tcs_adjustment", rupees(-withheld)},
+               {"lines", std::move(lines)},
+               {"withholding_lines", std::move(withholding)}}},
+             {"ledger_lines", std::move(ledgerLines)},
+             {"item_lines", std::move(itemLines)},
+             {"recorded_voucher",
+              {{"voucher_type", text(v, "voucher_type")}, {"voucher_number", text(v, "voucher_number")},
+               {"date", text(v, "date")}, {"narration", text(v, "narration")}, {"reference", text(v, "reference")}}},
+             {"billing",
+              {{"party", party}, {"gstin", text(v, "party_gstin")}, {"state", text(v, "state_name")},
+               {"place_of_supply", text(v, "place_of_supply")}}},
+             {"batch_allocations", std::move(batches)},
+             {"bill_references", std::move(bills)}};
+  if (!text(v, "consignee_mailing_name").empty())
+    reply["consignee"] = Json{{"mailing_name", text(v, "consignee_mailing_name")}, {"gstin", text(v, "consignee_gstin")},
+                              {"state", text(v, "consignee_state_name")}, {"pincode", text(v, "consignee_pincode")}};
+  return reply;
+}
+
+}  // namespace final_sales
+
+namespace cloud_standin {
+
+Json finalSalesSummary(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) { return final_sales::finalSalesSummaryReply(conn, request, sw); }
+Json finalSalesContribution(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) { return final_sales::finalSalesContributionReply(conn, request, sw); }
+Json finalSalesDashboard(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) { return final_sales::finalSalesDashboardReply(conn, request, sw); }
+Json finalSalesGeography(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) { return final_sales::finalSalesGeographyReply(conn, request, sw); }
+Json finalSalesDrill(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) { return final_sales::finalSalesDrillReply(conn, request, sw); }
+Json finalSalesVoucher(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) { return final_sales::finalSalesVoucherReply(conn, request, sw); }
+
+void registerFinalSalesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                              std::shared_ptr<FinalSalesSwitches> switches) {
+  using Call = Json (*)(pg_conn*, const Json&, const FinalSalesSwitches&);
+  const auto route = [&standin, cloud, switches](const char* name, Call call) {
+    addCompanyReadRoute(standin, cloud, {name, "companyGuid", false},
+                        [switches, call](pg_conn* conn, const Json& body) { return call(conn, body, *switches); });
+  };
+  route("getFinalSalesSummary", &finalSalesSummary);
+  route("getFinalSalesContribution", &finalSalesContribution);
+  route("getFinalSalesDashboard", &finalSalesDashboard);
+  route("getFinalSalesGeography", &finalSalesGeography);
+  route("getFinalSalesDashboardDrill", &finalSalesDrill);
+  route("getFinalSalesGeographyDrill", &finalSalesDrill);
+  route("getFinalSalesDashboardVoucher", &finalSalesVoucher);
+}
+
+}  // namespace cloud_standin
