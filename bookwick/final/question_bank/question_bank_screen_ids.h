@@ -63,6 +63,7 @@
   X(customerDues, "Dues") \
   X(expenseMovement, "Expense movement") \
   X(expenseSalesGrowth, "Expenses and sales growth") \
+  X(salesDashboardDrill, "Sales entries") \
   X(expenseMoneyWent, "Where the money went") \
   X(expenseMonthly, "Monthly expenses") \
   X(expenseHeadMonths, "Expense head by month") \

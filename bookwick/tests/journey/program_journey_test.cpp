@@ -100,7 +100,7 @@ const QStringList kNotBuiltPages = {
       "customerCollections",
       "customerSalesQuestion", "customerSummary",
       "customerTradedMargin", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",
-      "dutiesTaxSnapshot", "expenseMovement", "expenseSalesGrowth",
+      "dutiesTaxSnapshot",
       "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger", "godownSnapshot",
       "gstPhoneHome", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
       "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales",

@@ -51,6 +51,15 @@ Json expenseMovement(pg_conn* conn, const std::string& company, const std::strin
 Json expenseSalesGrowth(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
                         const Json& selections);
 
+// The export twin of the two comparisons: the answer's rows (the movement's ledgers, parties or vouchers,
+// the growth's months) as `export` columns and rows. Other questions are left as they are.
+void addExpenseComparisonExport(Json& answer, const std::string& question);
+// A comparison export a faulty server could send: one naming another company.
+struct ExpenseComparisonSwitches {
+  bool exportOfOtherCompany = false;
+};
+void setExpenseComparisonSwitches(ExpenseComparisonSwitches switches);
+
 // Bend "expenses.booked_vs_paid" the ways a faulty server could; delays come from the fault queue.
 struct ExpenseSettlementSwitches {
   std::string echoCompany;        // the reply names this company instead of the one asked
