@@ -164,14 +164,14 @@ TEST_F(ExpenseMovementBooks, ExpenseMovementMatchesBooks) {
   const Json every = down(guidOf[head], Json{{"expense_view", "vouchers"}});
   std::set<std::string> seen;
   sb::Paise ap = 0, ac = 0;
-  size_t listed = 0;
+  size_t voucherCount = 0;
   for (const bool earlier : {true, false})
     for (const Json& v : every[earlier ? "previous_vouchers" : "current_vouchers"]) {
       (earlier ? ap : ac) += paise(v["value"]);
       seen.insert((earlier ? "p" : "c") + v["voucher_guid"].get<std::string>());
-      ++listed;
+      ++voucherCount;
     }
-  EXPECT_EQ(seen.size(), listed) << "a voucher once per period";
+  EXPECT_EQ(seen.size(), voucherCount) << "a voucher once per period";
   EXPECT_EQ(ap, want[head].first);
   EXPECT_EQ(ac, want[head].second);
 

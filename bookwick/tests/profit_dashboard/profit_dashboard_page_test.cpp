@@ -1,6 +1,7 @@
 // The profit dashboard page: its formatters and Overview rows as tables, the state over a scripted read (what
 // each read sends, what tabs and months leave alone, late replies, the three tabs' words), and the page opened
 // through the navigator as the home opens it, left by Escape, Alt+Left and its back button, drawn offscreen.
+#include "core/reply_check.h"
 #include "final/question_bank/profit/profit_dashboard_screen.h"
 #include "final/question_bank/profit/profit_screen_ids.h"
 #include "final/question_bank/profit/profit_screens.h"

@@ -608,6 +608,8 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
 }
 
 Json customerTradedMargin(pg_conn* conn, const Json& request) {
+  using stored_rows::TextRow;
+  using stored_rows::textRows;
   const StockMarginSwitches sw = smr::currentSwitches();
   const std::string company = smr::textArg(request, "companyGuid"), id = smr::textArg(request, "questionId");
   const std::string from = smr::dayArg(request, "fromDate"), to = smr::dayArg(request, "toDate");

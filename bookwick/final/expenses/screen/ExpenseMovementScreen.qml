@@ -45,7 +45,7 @@ Rectangle {
     readonly property real bodyWidth: Math.min(width, 760) - 32
     readonly property real bodyX: Math.max(16, (width - 760) / 2 + 16)
     readonly property bool ready: viewState.phase === ExpenseMovementScreenState.Ready
-    readonly property bool top: viewState.level === ExpenseMovementScreenState.Top
+    readonly property bool atTop: viewState.level === ExpenseMovementScreenState.Top
     readonly property var w: viewState.words
     // Side by side from 290 wide while 14-point text stays within 20 points.
     readonly property bool wide: bodyWidth >= 290 && 14 * AppTypography.scale <= 20
@@ -113,10 +113,10 @@ Rectangle {
                 StyledText { role: "caption"; text: modelData.caption }
                 Item {
                     objectName: "movement-" + modelData.side + "-date"
-                    width: Math.max(44, dateLabel.implicitWidth + 8)
+                    width: parent.width
                     height: Math.max(36, dateLabel.implicitHeight + 8)
                     property real radius: 6
-                    StyledText { id: dateLabel; role: "labelStrong"; anchors.verticalCenter: parent.verticalCenter; width: Math.min(implicitWidth, totals.width); wrapMode: Text.Wrap; text: totals.card[modelData.side + "Label"] || "" }
+                    StyledText { id: dateLabel; role: "labelStrong"; anchors.verticalCenter: parent.verticalCenter; width: parent.width; wrapMode: Text.Wrap; text: totals.card[modelData.side + "Label"] || "" }
                     VTapArea { onTapped: viewState.pickPeriod(modelData.side === "previous") }
                 }
                 StyledText { role: "reportMetric"; width: parent.width; wrapMode: Text.Wrap; text: totals.card[modelData.side + "Figure"] || "" }
@@ -127,16 +127,17 @@ Rectangle {
     component Section: StyledText { role: "reportSection"; width: parent ? parent.width : 300; wrapMode: Text.Wrap }
     component Body: StyledText { role: "reportBody"; width: parent ? parent.width : 300; wrapMode: Text.Wrap; visible: text !== "" }
     component Months: Column {
+        id: monthsBlock
         property string heading
         property var model
         width: parent ? parent.width : 300
         spacing: 8
-        Section { text: parent.heading }
+        Section { text: monthsBlock.heading }
         OnbCard {
             Column {
                 width: parent.width
                 Repeater {
-                    model: parent.parent.parent.model
+                    model: monthsBlock.model
                     delegate: Column {
                         required property string key
                         required property string label
@@ -182,7 +183,12 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         reuseItems: true
         cacheBuffer: 400
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar { onPressedChanged: if (pressed) body.pinTop = false }
+        // The list starts at its top and stays there while its header grows with the answer, until the user
+        // scrolls.
+        property bool pinTop: true
+        onMovementStarted: pinTop = false
+        onOriginYChanged: if (pinTop) contentY = originY
         model: screen.ready ? viewState.lines : null
 
         header: Column {
@@ -195,7 +201,7 @@ Rectangle {
             Body { objectName: "movement-against"; text: viewState.againstName }
             FinalComparisonDateControl {
                 objectName: "movement-periods"
-                visible: !screen.ready || !screen.top
+                visible: !screen.ready || !screen.atTop
                 width: parent.width
                 compare: true
                 selection: viewState.period
@@ -227,7 +233,7 @@ Rectangle {
 
             // The top level.
             Column {
-                visible: screen.ready && screen.top
+                visible: screen.ready && screen.atTop
                 width: parent.width
                 spacing: 12
                 Body { text: screen.w.coverage || "" }
@@ -305,7 +311,7 @@ Rectangle {
 
             // A lower level.
             Column {
-                visible: screen.ready && !screen.top
+                visible: screen.ready && !screen.atTop
                 width: parent.width
                 spacing: 8
                 Line { objectName: "movement-change"; label: screen.w.changeLabel || ""; value: screen.w.changeExact || "" }
@@ -444,13 +450,13 @@ Rectangle {
             }
             QbDisclosure {
                 objectName: "expense-movement-entry-information"
-                visible: screen.ready && !screen.top && (screen.w.entryNote || "") !== ""
+                visible: screen.ready && !screen.atTop && (screen.w.entryNote || "") !== ""
                 width: parent.width
                 title: "About these entries"
                 Body { text: screen.w.entryNote || "" }
             }
-            Body { visible: screen.ready && screen.top; text: "Net expense booked · Debit less credit · Before TDS" }
-            Body { objectName: "movement-foot-note"; visible: screen.ready && screen.top && text !== ""; topPadding: 8; text: screen.w.footNote || "" }
+            Body { visible: screen.ready && screen.atTop; text: "Net expense booked · Debit less credit · Before TDS" }
+            Body { objectName: "movement-foot-note"; visible: screen.ready && screen.atTop && text !== ""; topPadding: 8; text: screen.w.footNote || "" }
             Item { width: 1; height: 32 }
         }
     }

@@ -75,6 +75,13 @@ const std::vector<const Json*> mapsOf(const Json& a, const char* key) {
     for (const Json& e : *list) out.push_back(&e);
   return out;
 }
+// A custom range of two dates, as a page opens on its inputs.
+FinalDateSelection customRange(const QString& from, const QString& to) {
+  FinalDateSelection s;
+  s.fromYmd = from;
+  s.toYmd = to;
+  return s;
+}
 std::shared_ptr<const FinalQuestionApi> apiOf(const QVariant& api) {
   if (api.canConvert<std::shared_ptr<const FinalQuestionApi>>()) return api.value<std::shared_ptr<const FinalQuestionApi>>();
   if (api.canConvert<std::shared_ptr<FinalQuestionApi>>()) return api.value<std::shared_ptr<FinalQuestionApi>>();
@@ -135,9 +142,9 @@ void ExpenseMovementScreenState::open(const QVariantMap& p) {
   api_ = apiOf(p.value(u"api"_s));
   companyGuid_ = p.value(u"companyGuid"_s).toString();
   companyName_ = p.value(u"companyName"_s).toString();
-  main_ = FinalDateSelection{p.value(u"fromYmd"_s).toString(), p.value(u"toYmd"_s).toString()};
+  main_ = customRange(p.value(u"fromYmd"_s).toString(), p.value(u"toYmd"_s).toString());
   const QString pf = p.value(u"previousFromYmd"_s).toString(), pt = p.value(u"previousToYmd"_s).toString();
-  if (!pf.isEmpty() && !pt.isEmpty()) previous_ = FinalDateSelection{pf, pt};
+  if (!pf.isEmpty() && !pt.isEmpty()) previous_ = customRange(pf, pt);
   if (p.contains(u"previous"_s) && p.value(u"previous"_s).toMap().contains(u"fromYmd"_s))
     previous_ = finalSelectionFromMap(p.value(u"previous"_s).toMap());
   ledgerGuid_ = p.value(u"ledgerGuid"_s).toString();

@@ -40,6 +40,13 @@ QString exactOf(const Json& map, const std::string& key) {
   if (const Json* v = at(map, key.c_str())) return QbMoney::exactText(*v);
   return u"Unavailable"_s;
 }
+// A custom range of two dates, as a page opens on its inputs.
+FinalDateSelection customRange(const QString& from, const QString& to) {
+  FinalDateSelection s;
+  s.fromYmd = from;
+  s.toYmd = to;
+  return s;
+}
 std::shared_ptr<const FinalQuestionApi> apiOf(const QVariant& api) {
   if (api.canConvert<std::shared_ptr<const FinalQuestionApi>>()) return api.value<std::shared_ptr<const FinalQuestionApi>>();
   if (api.canConvert<std::shared_ptr<FinalQuestionApi>>()) return api.value<std::shared_ptr<FinalQuestionApi>>();
@@ -95,7 +102,7 @@ void ExpenseSalesGrowthScreenState::open(const QVariantMap& p) {
   api_ = apiOf(p.value(u"api"_s));
   companyGuid_ = p.value(u"companyGuid"_s).toString();
   companyName_ = p.value(u"companyName"_s).toString();
-  main_ = FinalDateSelection{p.value(u"fromYmd"_s).toString(), p.value(u"toYmd"_s).toString()};
+  main_ = customRange(p.value(u"fromYmd"_s).toString(), p.value(u"toYmd"_s).toString());
   rebuild();
   launchAndLog(load(), u"[EXPENSES] "_s);
 }
