@@ -7,6 +7,7 @@
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace profit_dashboard_books_test {
 
@@ -149,7 +150,8 @@ TEST_F(ProfitDashboardBooks, ProfitDashboardMatchesBooks) {
 
 // Small books synced without any stock closing, so no item has a cost rate, and with every purchase of one
 // sold item left out: each sale line is costed at its item's last purchase on or before its bill (an
-// estimate naming that purchase), and the lines of the item never bought stay uncosted.
+// estimate naming that purchase), and the lines of the item never bought (and of any sold before its first
+// purchase) stay uncosted.
 TEST_F(ProfitDashboardBooks, TradedMarginEstimatesFromTheLastPurchase) {
   sb::Books b = sb::generate(23, sb::Size::Small);
   const auto counts = [](const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; };
@@ -173,6 +175,8 @@ TEST_F(ProfitDashboardBooks, TradedMarginEstimatesFromTheLastPurchase) {
   int estimated = 0, uncosted = 0;
   sb::Paise margin = 0, cost = 0;
   std::map<std::string, std::string> provenance;  // voucher number + item -> purchase number
+  std::set<std::string> unbought;                 // voucher number + item of the lines left uncosted
+  bool neverBoughtSold = false;
   for (const sb::Voucher& v : b.vouchers) {
     if (!counts(v) || v.date < from || v.date > to) continue;
     if (v.kind != sb::VoucherKind::Sales && v.kind != sb::VoucherKind::CreditNote) continue;
@@ -186,6 +190,8 @@ TEST_F(ProfitDashboardBooks, TradedMarginEstimatesFromTheLastPurchase) {
             if (pl.itemName == line.itemName && pl.actualQty != 0) last = &p, bought = &pl;
       if (!bought) {
         ++uncosted;
+        unbought.insert(v.voucherNumber + "|" + line.itemName);
+        neverBoughtSold = neverBoughtSold || line.itemName == neverBought;
         continue;
       }
       ++estimated;
@@ -197,7 +203,7 @@ TEST_F(ProfitDashboardBooks, TradedMarginEstimatesFromTheLastPurchase) {
     }
   }
   ASSERT_GT(estimated, 0);
-  ASSERT_GT(uncosted, 0);
+  ASSERT_TRUE(neverBoughtSold);
 
   CustomerTradedMarginAsk ask;
   ask.companyGuid = company;
@@ -223,7 +229,7 @@ TEST_F(ProfitDashboardBooks, TradedMarginEstimatesFromTheLastPurchase) {
           << bill.dump();
       EXPECT_EQ(moneyPaise(bill["margin"]), moneyPaise(bill["sales_value"]) - moneyPaise(bill["cost_value"]));
     } else {
-      EXPECT_EQ(item, neverBought);
+      EXPECT_TRUE(unbought.count(bill["voucher_number"].get<std::string>() + "|" + item)) << bill.dump();
       EXPECT_TRUE(bill["cost_value"].is_null());
     }
   }
