@@ -114,7 +114,7 @@ const QStringList kNotBuiltPages = {
       "purchaseGroupSnapshot", "purchaseLedgerSnapshot", "purchaseQuestion", "purchaseRateTrend",
       "receiptSources",
       "receivablesBalanceQuestion", "receivablesByPlace", "receivablesDashboard", "receivablesOverview",
-      "repeatedPayments", "salesDashboard", "salesDashboardQuestion", "salesGeography",
+      "repeatedPayments", "salesDashboard", "salesDashboardDrill", "salesDashboardQuestion", "salesGeography",
       "salesGroupSnapshot", "salesLedgerSnapshot", "simpleCustomerAnswer", "stockClosingValue",
       "stockDashboard", "stockItemClosing", "stockMoneyGodowns", "stockMoneyGroups",
       "stockMoneyItems", "stockMovement", "stockSnapshot", "stockSummary", "stockUsage", "supplierBilling",
