@@ -160,6 +160,10 @@ class ExpenseMovementCases : public ::testing::Test {
     };
     c.snack = [this](QObject*, QString text) { snacks << text; };
     c.voucher = [this](QObject*, QString company, QString, QString guid) { vouchers << company + u"/"_s + guid; };
+    c.pickPeriod = [this](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
+      asked.push_back(in);
+      co_return picked;
+    };
     s->setCompareServices(c);
     QVariantMap p{{u"companyGuid"_s, u"co"_s}, {u"companyName"_s, u"Acme Traders"_s}, {u"fromYmd"_s, u"20240401"_s},
                   {u"toYmd"_s, u"20250331"_s}, {u"api"_s, QVariant::fromValue(script.api)}};
@@ -181,6 +185,8 @@ class ExpenseMovementCases : public ::testing::Test {
   std::vector<std::pair<QString, QVariantMap>> opened;
   std::vector<std::pair<QString, QString>> shared;
   QStringList snacks, vouchers;
+  std::vector<FinalDatePickerInputs> asked;
+  std::optional<FinalDateSelection> picked;
 };
 
 TEST_F(ExpenseMovementCases, NothingIsReadBeforeAComparisonThenTheFirstReadsSelections) {
@@ -203,6 +209,29 @@ TEST_F(ExpenseMovementCases, NothingIsReadBeforeAComparisonThenTheFirstReadsSele
   settle([&] { return s->phase() == Phase::Ready; });
   ASSERT_EQ(script.calls.size(), 2u);
   EXPECT_EQ(script.calls[1].second["toDate"], "20240930");
+}
+
+// A date button of the totals card opens the picker on its side, kept clear of the other period; what is
+// picked reads again, a dismissed picker changes nothing.
+TEST_F(ExpenseMovementCases, TheTotalsCardsDateButtonsPickAPeriod) {
+  auto s = compared();
+  ASSERT_EQ(script.calls.size(), 1u);
+  picked = finalSelectionFromMap(kEarlier);
+  picked->fromYmd = u"20220401"_s;
+  s->pickPeriod(true);
+  settle([&] { return script.calls.size() == 2 && s->phase() == Phase::Ready; });
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].title, u"Choose comparison period"_s);
+  EXPECT_EQ(asked[0].initial.fromYmd, u"20230401"_s);
+  ASSERT_TRUE(asked[0].mustNotOverlap);
+  EXPECT_EQ(asked[0].mustNotOverlap->fromYmd, u"20240401"_s);
+  ASSERT_EQ(script.calls.size(), 2u);
+  EXPECT_EQ(script.calls[1].second["selections"]["previous_from_date"], "20220401");
+  picked.reset();
+  s->pickPeriod(false);
+  settle([&] { return asked.size() == 2; });
+  EXPECT_EQ(asked[1].title, u"Choose main period"_s);
+  EXPECT_EQ(script.calls.size(), 2u);
 }
 
 TEST_F(ExpenseMovementCases, ReplyChecksAndMessages) {
