@@ -39,7 +39,7 @@ using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
 struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"profit_questions", "stock_margin"}); }
+  Cloud() { cloud_standin::wireRoutes(standin, routes, {"profit_questions", "stock_margin", "question_answers"}); }
   void TestBody() override {}
   Json ask(const char* name, const Json& args) { return testing_support::run(client->rpc(QString::fromLatin1(name), args)); }
 };
