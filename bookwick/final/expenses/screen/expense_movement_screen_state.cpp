@@ -170,23 +170,20 @@ Json ExpenseMovementScreenState::selections() const {
   return s;
 }
 
-// The reply as {answer, reason}: the answer map (or null) and the unavailable reason (or null).
-QCoro::Task<Json> ExpenseMovementScreenState::call(bool exportCsv) const {
+QCoro::Task<ExpenseMovementScreenState::Reply> ExpenseMovementScreenState::call(bool exportCsv) const {
   const auto api = api_ ? api_ : FinalQuestionApi::shared();
   const auto sel = std::make_shared<const Json>(selections());
-  Json out{{"answer", nullptr}, {"reason", nullptr}};
-  const auto take = [&out](const Json* answer, const std::optional<QString>& reason) {
-    if (answer) out["answer"] = *answer;
-    if (reason) out["reason"] = json::toStd(*reason);
-  };
+  Reply out;
   if (ledgerGuid_.isEmpty()) {
     FinalQuestionAnswerRequest r{companyGuid_, main_.fromYmd, u"expenses.movement"_s, main_.toYmd, sel, exportCsv};
-    const FinalQuestionAnswer a = co_await api->answer(std::move(r));
-    take(a.answer(), a.unavailableReason());
+    auto held = std::make_shared<const FinalQuestionAnswer>(co_await api->answer(std::move(r)));
+    if (held->answer()) out.answer = std::shared_ptr<const Json>(held, held->answer());
+    out.reason = held->unavailableReason();
   } else {
     FinalQuestionDrillRequest r{companyGuid_, main_.fromYmd, ledgerGuid_, u"expenses.movement"_s, sel, main_.toYmd, u"row"_s, exportCsv};
-    const FinalQuestionDrillResult d = co_await api->drill(std::move(r));
-    take(d.answer(), d.unavailableReason());
+    auto held = std::make_shared<const FinalQuestionDrillResult>(co_await api->drill(std::move(r)));
+    if (held->answer()) out.answer = std::shared_ptr<const Json>(held, held->answer());
+    out.reason = held->unavailableReason();
   }
   co_return out;
 }
@@ -199,18 +196,16 @@ QCoro::Task<void> ExpenseMovementScreenState::load() {
   answer_.reset();
   message_.clear();
   rebuild();
-  std::optional<Json> got;
+  std::shared_ptr<const Json> got;
   QString message;
   try {
-    const Json reply = co_await call(false);
-    const Json& answer = reply["answer"];
-    const std::optional<QString> reason =
-        reply["reason"].is_string() ? std::optional<QString>(json::toQString(reply["reason"].get<std::string>())) : std::nullopt;
-    if (!answer.is_object() || text(answer, "data_state") == u"unavailable") {
-      message = ec::unavailableText(answer.is_object() ? &answer : nullptr, reason, u"Expenses are unavailable for these dates."_s);
+    const Reply reply = co_await call(false);
+    const Json* answer = reply.answer && reply.answer->is_object() ? reply.answer.get() : nullptr;
+    if (!answer || text(*answer, "data_state") == u"unavailable") {
+      message = ec::unavailableText(answer, reply.reason, u"Expenses are unavailable for these dates."_s);
     } else {
-      ec::checkMovement(answer, companyGuid_);
-      got = answer;
+      ec::checkMovement(*answer, companyGuid_);
+      got = reply.answer;
     }
   } catch (const std::exception&) {
     message = u"Expenses could not be read. Keep these dates and try again."_s;
@@ -515,12 +510,12 @@ QCoro::Task<void> ExpenseMovementScreenState::exportTask() {
   const std::optional<QString> against = against_.isEmpty() ? std::nullopt : std::optional<QString>(againstName_);
   bool failed = false;
   try {
-    const Json reply = co_await call(true);
+    const Reply reply = co_await call(true);
     if (!self || !self->isShown() || self->counter_ != n) {
       if (self && self->isShown()) self->exporting_ = false, Q_EMIT self->frameChanged();
       co_return;
     }
-    const QString csv = ec::movementCsv(reply["answer"], company, name, ledger, against);
+    const QString csv = ec::movementCsv(reply.answer ? *reply.answer : Json(nullptr), company, name, ledger, against);
     if (self->compare_.showExport) co_await self->compare_.showExport(self->dialogs(), csv, u"Expense movement"_s);
   } catch (const std::exception&) {
     failed = true;

@@ -112,7 +112,7 @@ class ExpenseMovementScreenState : public ScreenState {
   QVariantMap comparison() const;
   Phase phase() const { return phase_; }
   QString messageText() const { return message_; }
-  bool canExport() const { return answer_.has_value() && previous_ && !exporting_; }
+  bool canExport() const { return answer_ && previous_ && !exporting_; }
   bool exporting() const { return exporting_; }
   int view() const { return view_; }
   QVariantMap words() const { return words_; }
@@ -131,7 +131,12 @@ class ExpenseMovementScreenState : public ScreenState {
   void frameChanged();
 
  private:
-  QCoro::Task<Json> call(bool exportCsv) const;
+  // The reply's answer map (none without one) and its unavailable reason.
+  struct Reply {
+    std::shared_ptr<const Json> answer;
+    std::optional<QString> reason;
+  };
+  QCoro::Task<Reply> call(bool exportCsv) const;
   void rebuild();
   void buildTop(const Json& a);
   void buildDrill(const Json& a);
@@ -146,7 +151,7 @@ class ExpenseMovementScreenState : public ScreenState {
   bool allVouchers_ = false;
   FinalDateSelection main_;
   std::optional<FinalDateSelection> previous_;
-  std::optional<Json> answer_;
+  std::shared_ptr<const Json> answer_;  // into the reply that holds it: a large answer is never copied
   QString message_;
   Phase phase_ = Phase::NoComparison;
   bool exporting_ = false;
