@@ -11,7 +11,7 @@ import Velmora.Final.Expenses
 // change and three views over the ledger rows; lower down the change, the parties or the bills and vouchers.
 // One list keeps its place under "expense-movement-scroll"; only the rows in view are made.
 //   companyGuid, companyName, fromYmd, toYmd, previous / previousFromYmd, previousToYmd, api, ledgerGuid,
-//   ledgerName, against, againstName, movementFilter, topN, allVouchers.
+//   ledgerName, against, againstName, movementFilter, topN, allVouchers (or the router's voucherView).
 Rectangle {
     id: screen
     objectName: "expenseMovementScreen"
@@ -31,6 +31,8 @@ Rectangle {
     property string movementFilter: "all"
     property var topN: null
     property bool allVouchers: false
+    // The router's name for the same flag.
+    property bool voucherView: false
     color: OnbPalette.page
 
     ExpenseMovementScreenState { id: viewState }
@@ -39,7 +41,7 @@ Rectangle {
         api: api, companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd, toYmd: toYmd,
         previous: previous, previousFromYmd: previousFromYmd, previousToYmd: previousToYmd, ledgerGuid: ledgerGuid,
         ledgerName: ledgerName, against: against, againstName: againstName, movementFilter: movementFilter,
-        topN: topN, allVouchers: allVouchers
+        topN: topN, allVouchers: allVouchers || voucherView
     })
 
     readonly property real bodyWidth: Math.min(width, 760) - 32
