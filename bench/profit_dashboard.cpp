@@ -3,15 +3,23 @@
 // one reply for the books' second financial year is timed from the request to the reply read (goal under 1 s),
 // and the page, offscreen at 390x844, from the reply handed back to the first frame drawn with each tab open
 // (goal under 50 ms); a keystroke in the margin card's search over every traded item and customer of the year
-// (the stand-in's total) is timed to its matches (goal under 16 ms).
+// (the stand-in's total) is timed to its matches (goal under 16 ms). Then the expense movement of the second
+// year against the first: the all-vouchers level of the busiest expense ledger, from its answer to the first
+// frame, against the same page holding ten of those vouchers (goal at most twice as long), and that level's
+// export from the request to the CSV (goal under 1 s).
 // Last run (15 shared cores, load 17 to 28 from other helpers' builds), large books, 100,000 vouchers: the reply
 // 834 ms: met (1.35 s at load 37, before it read each period once); first frames 22.8, 25.6 and 22.4 ms: met; a
-// keystroke over 1,600 choices 0.78 ms at worst: met.
+// keystroke over 1,600 choices 0.78 ms at worst: met. With the movement (load 18 to 19): the reply 763 ms,
+// first frames 24.1, 20.2 and 19.3 ms, a keystroke 0.85 ms; the busiest ledger's 2,506 vouchers drawn in
+// 32.9 ms against 20.3 ms for ten: met; their CSV 274 ms: met.
 //
 //   bench_profit_dashboard   (VELMORA_BENCH_RUNS: runs, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "final/expenses/expense_comparison.h"
+#include "final/expenses/screen/expense_movement_screen_state.h"
 #include "final/question_bank/profit/profit_dashboard_screen.h"
+#include "kits/qb/final_question_api.h"
 #include "final/question_bank/profit/profit_traded_margin_section.h"
 #include "standins/cloud/ingest/cloud_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
@@ -23,6 +31,7 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -32,7 +41,7 @@ using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
 struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"profit_questions", "stock_margin"}); }
+  Cloud() { cloud_standin::wireRoutes(standin, routes, {"profit_questions", "stock_margin", "question_answers"}); }
   void TestBody() override {}
   Json ask(const char* name, const Json& args) { return testing_support::run(client->rpc(QString::fromLatin1(name), args)); }
 };
@@ -156,6 +165,86 @@ int main(int argc, char** argv) {
     allMet = allMet && worst < 16;
     std::printf("margin keystroke (%zu choices) %8.3f ms worst (goal under 16 ms): %s\n", card.choices().size(), worst,
                 worst < 16 ? "met" : "NOT met");
+  }
+  // The expense movement: the busiest ledger's all-vouchers level, whole and cut to ten vouchers.
+  {
+    const std::string prevFrom = books.company.startingFrom, prevTo = ymd(day(from).addDays(-1));
+    const Json sel{{"previous_from_date", prevFrom}, {"previous_to_date", prevTo}, {"movement_filter", "all"}};
+    const Json top = cloud->ask("getFinalQuestionAnswer", {{"questionId", "expenses.movement"}, {"companyGuid", co}, {"fromDate", from},
+                                                           {"toDate", to}, {"selections", sel}});
+    std::string busiest;
+    double most = -1;
+    for (const Json& r : top["answer"]["rows"]) {
+      const double both = std::abs(r["previous_value"].get<double>()) + std::abs(r["current_value"].get<double>());
+      if (both > most) most = both, busiest = r["expense_ledger_guid"];
+    }
+    Json vouchersSel = sel;
+    vouchersSel["expense_view"] = "vouchers";
+    const Json drillArgs{{"questionId", "expenses.movement"}, {"companyGuid", co}, {"fromDate", from}, {"toDate", to},
+                         {"identity", busiest}, {"drillKind", "row"}, {"selections", vouchersSel}};
+    const Json all = cloud->ask("getFinalQuestionDrill", drillArgs);
+    Json ten = all;
+    for (const char* side : {"previous_vouchers", "current_vouchers"})
+      if (ten["answer"][side].size() > 5) ten["answer"][side].erase(ten["answer"][side].begin() + 5, ten["answer"][side].end());
+    const size_t count = all["answer"]["previous_vouchers"].size() + all["answer"]["current_vouchers"].size();
+    const auto firstFrame = [&](const Json& replyOf) {
+      std::vector<double> frames;
+      for (int r = 0; r < runs + 1; ++r) {
+        QElapsedTimer replied;
+        bool answered = false;
+        const auto api = std::make_shared<FinalQuestionApi>(makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
+          co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+          answered = true;
+          replied.start();
+          co_return Json(replyOf);
+        }));
+        QmlHarness h;
+        ExpenseMovementScreenState* state = nullptr;
+        h.load(QUrl(u"qrc:/Velmora/Final/Expenses/ExpenseMovementScreen.qml"_s),
+               {{u"companyGuid"_s, qs(co)}, {u"companyName"_s, u"Sample Books"_s}, {u"fromYmd"_s, qs(from)}, {u"toYmd"_s, qs(to)},
+                {u"previousFromYmd"_s, qs(prevFrom)}, {u"previousToYmd"_s, qs(prevTo)}, {u"ledgerGuid"_s, qs(busiest)},
+                {u"allVouchers"_s, true}, {u"api"_s, QVariant::fromValue(std::shared_ptr<const FinalQuestionApi>(api))}},
+               QSize(390, 844), [&](QObject* st) { state = qobject_cast<ExpenseMovementScreenState*>(st); });
+        if (!state || !h.window()) return -1.0;
+        bool drawn = false;
+        double frame = -1;
+        QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] {
+          if (!drawn && answered && state->phase() == ExpenseMovementScreenState::Phase::Ready) {
+            drawn = true;
+            frame = double(replied.nsecsElapsed()) / 1e6;
+          }
+        });
+        h.window()->show();
+        QElapsedTimer limit;
+        limit.start();
+        while (!drawn && limit.elapsed() < 60000) {
+          if (answered) h.window()->update();
+          QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        if (!drawn) return -1.0;
+        if (r > 0) frames.push_back(frame);
+      }
+      std::sort(frames.begin(), frames.end());
+      return frames[frames.size() / 2];
+    };
+    const double whole = firstFrame(all), short10 = firstFrame(ten);
+    const bool framesMet = whole >= 0 && short10 >= 0 && whole <= 2 * std::max(short10, 1.0);
+    allMet = allMet && framesMet;
+    std::printf("movement all vouchers (%zu) %8.1f ms against ten %.1f ms (goal at most twice): %s\n", count, whole, short10,
+                framesMet ? "met" : "NOT met");
+    std::vector<double> csvMs;
+    for (int r = 0; r < runs; ++r) {
+      QElapsedTimer t;
+      t.start();
+      const Json exported = cloud->ask("getFinalQuestionDrillExport", drillArgs);
+      const QString csv = expense_comparison::movementCsv(exported["answer"], qs(co), u"Sample Books"_s, u"Busiest"_s, std::nullopt);
+      csvMs.push_back(double(t.nsecsElapsed()) / 1e6);
+      if (csv.isEmpty()) return std::fprintf(stderr, "no CSV\n"), 1;
+    }
+    std::sort(csvMs.begin(), csvMs.end());
+    const double csv = csvMs[csvMs.size() / 2];
+    allMet = allMet && csv < 1000;
+    std::printf("movement vouchers CSV %19s %8.1f ms (goal under 1 s): %s\n", "", csv, csv < 1000 ? "met" : "NOT met");
   }
   std::printf("all: %s\n", allMet ? "met" : "NOT met");
   return 0;

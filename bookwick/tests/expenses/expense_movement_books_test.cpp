@@ -1,7 +1,10 @@
 // The expense movement over the medium books synced into the cloud stand-in: each ledger's two years, its
 // parties and its vouchers, and net sales, against the books' own sums worked out from the generator.
 #include "standins/cloud/ingest/cloud_routes.h"
+#include "core/errors.h"
+#include "final/expenses/expense_comparison.h"
 #include "kits/qb/final_question_api.h"
+#include "standins/cloud/ingest/money_question_routes.h"
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <cmath>
@@ -144,23 +147,31 @@ TEST_F(ExpenseMovementBooks, ExpenseMovementMatchesBooks) {
   const Json& party = parties["rows"][0];
   const Json theirs = down(guidOf[head], Json{{"booked_against", party["booked_against_key"]}});
   sb::Paise vp = 0, vc = 0;
-  for (const Json& v : theirs["rows"]) {
-    EXPECT_EQ(v["booked_against_key"], party["booked_against_key"]);
-    (v["side"] == "previous" ? vp : vc) += exact(v, "value");
-    const std::string day = v["date"];
-    EXPECT_TRUE(v["side"] == "previous" ? day >= prevFrom && day <= prevTo : day >= from && day <= to) << day;
-  }
+  for (const bool earlier : {true, false})
+    for (const Json& v : theirs[earlier ? "previous_vouchers" : "current_vouchers"]) {
+      EXPECT_EQ(v["booked_against_key"], party["booked_against_key"]);
+      (earlier ? vp : vc) += exact(v, "value");
+      const std::string day = v["date"];
+      EXPECT_TRUE(earlier ? day >= prevFrom && day <= prevTo : day >= from && day <= to) << day;
+    }
   EXPECT_EQ(vp, paise(party["previous_value"]));
   EXPECT_EQ(vc, paise(party["current_value"]));
+  EXPECT_EQ(exact(theirs, "previous_value"), vp);
+  EXPECT_EQ(exact(theirs, "current_value"), vc);
+  EXPECT_EQ(theirs["counter_ledger_root_group"], party["counter_ledger_root_group"]);
+  EXPECT_EQ(theirs["is_bank"], party["counter_ledger_root_group"] == "Bank Accounts");
 
   const Json every = down(guidOf[head], Json{{"expense_view", "vouchers"}});
   std::set<std::string> seen;
   sb::Paise ap = 0, ac = 0;
-  for (const Json& v : every["rows"]) {
-    (v["side"] == "previous" ? ap : ac) += paise(v["value"]);
-    seen.insert(v["side"].get<std::string>() + v["voucher_guid"].get<std::string>());
-  }
-  EXPECT_EQ(seen.size(), every["rows"].size()) << "a voucher once per period";
+  size_t voucherCount = 0;
+  for (const bool earlier : {true, false})
+    for (const Json& v : every[earlier ? "previous_vouchers" : "current_vouchers"]) {
+      (earlier ? ap : ac) += paise(v["value"]);
+      seen.insert((earlier ? "p" : "c") + v["voucher_guid"].get<std::string>());
+      ++voucherCount;
+    }
+  EXPECT_EQ(seen.size(), voucherCount) << "a voucher once per period";
   EXPECT_EQ(ap, want[head].first);
   EXPECT_EQ(ac, want[head].second);
 
@@ -218,6 +229,46 @@ TEST_F(ExpenseMovementBooks, ExpenseMovementMatchesBooks) {
   d.selections = std::make_shared<const Json>(selections());
   d.drillKind = u"row"_s;
   EXPECT_ANY_THROW(run(FinalQuestionApi::shared()->drill(std::move(d))));
+
+  // What the pages read passes their checks, and each export is the answer's rows with the company first;
+  // one naming another company is refused.
+  EXPECT_NO_THROW(expense_comparison::checkMovement(a, company));
+  EXPECT_NO_THROW(expense_comparison::checkMovement(parties, company));
+  EXPECT_NO_THROW(expense_comparison::checkMovement(every, company));
+  const expense_comparison::GrowthAsk ask{company, qs(from), qs(to), qs(prevFrom), qs(prevTo)};
+  EXPECT_NO_THROW(expense_comparison::checkGrowth(gr, ask));
+  FinalQuestionAnswerRequest ex;
+  ex.companyGuid = company;
+  ex.fromYmd = qs(from);
+  ex.toYmd = qs(to);
+  ex.questionId = u"expenses.movement"_s;
+  ex.selections = std::make_shared<const Json>(selections());
+  ex.exportCsv = true;
+  const FinalQuestionAnswer exported = run(FinalQuestionApi::shared()->answer(ex));
+  ASSERT_TRUE(exported.answer());
+  const QString csv = expense_comparison::movementCsv(*exported.answer(), company, u"Acme"_s, std::nullopt, std::nullopt);
+  EXPECT_EQ(csv.count(u"\r\n"_s), qsizetype(a["rows"].size())) << "a header and one line a ledger";
+  EXPECT_TRUE(csv.startsWith(u"\"company\",\"selected expense ledger\",\"selected booked against\",\"name\""_s)) << csv.left(120).toStdString();
+  cloud_standin::setExpenseComparisonSwitches({true});
+  const FinalQuestionAnswer foreign = run(FinalQuestionApi::shared()->answer(ex));
+  cloud_standin::setExpenseComparisonSwitches({});
+  ASSERT_TRUE(foreign.answer());
+  EXPECT_THROW(expense_comparison::movementCsv(*foreign.answer(), company, u"Acme"_s, std::nullopt, std::nullopt), FormatError);
+
+  // A comparison before the books begin: its months are not covered and the conclusion is withheld.
+  FinalQuestionAnswerRequest early;
+  early.companyGuid = company;
+  early.fromYmd = qs(from);
+  early.toYmd = qs(to);
+  early.questionId = u"expenses.sales_growth"_s;
+  early.selections = std::make_shared<const Json>(Json{{"previous_from_date", "20220401"}, {"previous_to_date", "20230331"}});
+  const FinalQuestionAnswer before = run(FinalQuestionApi::shared()->answer(std::move(early)));
+  ASSERT_TRUE(before.answer());
+  const Json& b = *before.answer();
+  EXPECT_EQ(b["data_state"], "partial");
+  EXPECT_NE(b["growth_comparison"]["state"], "ready");
+  for (const Json& m : b["month_comparison"])
+    EXPECT_EQ(m["coverage"].is_object() && m["coverage"]["state"] == "unavailable", m["side"] == "previous") << m.dump();
 }
 
 }  // namespace expense_movement_books_test

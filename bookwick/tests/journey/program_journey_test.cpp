@@ -99,7 +99,7 @@ const QStringList kNotBuiltPages = {
       "creditorsGroupSnapshot", "customerCollections",
       "customerSalesQuestion", "customerSummary",
       "customerTradedMargin", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",
-      "dutiesTaxSnapshot", "expenseMovement", "expenseSalesGrowth",
+      "dutiesTaxSnapshot",
       "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger", "godownSnapshot",
       "gstPhoneHome", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
       "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales",

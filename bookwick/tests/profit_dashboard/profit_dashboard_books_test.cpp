@@ -7,6 +7,7 @@
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace profit_dashboard_books_test {
 
@@ -145,6 +146,94 @@ TEST_F(ProfitDashboardBooks, ProfitDashboardMatchesBooks) {
     }
   }
   *routes.profitDashboard = {};
+}
+
+// Small books synced without any stock closing, so no item has a cost rate, and with every purchase of one
+// sold item left out: each sale line is costed at its item's last purchase on or before its bill (an
+// estimate naming that purchase), and the lines of the item never bought (and of any sold before its first
+// purchase) stay uncosted.
+TEST_F(ProfitDashboardBooks, TradedMarginEstimatesFromTheLastPurchase) {
+  sb::Books b = sb::generate(23, sb::Size::Small);
+  const auto counts = [](const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; };
+  std::string neverBought;
+  for (const sb::Voucher& v : b.vouchers)
+    if (counts(v) && v.kind == sb::VoucherKind::Sales && !v.stockLines.empty() && neverBought.empty())
+      neverBought = v.stockLines.front().itemName;
+  ASSERT_FALSE(neverBought.empty());
+  std::erase_if(b.vouchers, [&](const sb::Voucher& v) {
+    return v.kind == sb::VoucherKind::Purchase &&
+           std::any_of(v.stockLines.begin(), v.stockLines.end(), [&](const sb::StockLine& l) { return l.itemName == neverBought; });
+  });
+  company = qs(b.company.guid);
+  uploadMasters(b);
+  run(service->syncStockItemModels(TallyXmlParser::parseStockItems(qs(tally_render::stockItems(b))), company));
+  uploadVouchers(b);
+  run(service->setCompanySyncProcess(company, QStringLiteral("complete")));
+
+  // The books' own working: every counting sale and credit-note line of the window.
+  const std::string from = b.company.startingFrom, to = b.company.endingAt;
+  int estimated = 0, uncosted = 0;
+  sb::Paise margin = 0, cost = 0;
+  std::map<std::string, std::string> provenance;  // voucher number + item -> purchase number
+  std::set<std::string> unbought;                 // voucher number + item of the lines left uncosted
+  bool neverBoughtSold = false;
+  for (const sb::Voucher& v : b.vouchers) {
+    if (!counts(v) || v.date < from || v.date > to) continue;
+    if (v.kind != sb::VoucherKind::Sales && v.kind != sb::VoucherKind::CreditNote) continue;
+    const sb::Paise sign = v.kind == sb::VoucherKind::Sales ? 1 : -1;
+    for (const sb::StockLine& line : v.stockLines) {
+      const sb::Voucher* last = nullptr;
+      const sb::StockLine* bought = nullptr;
+      for (const sb::Voucher& p : b.vouchers)
+        if (counts(p) && p.kind == sb::VoucherKind::Purchase && p.date <= v.date)
+          for (const sb::StockLine& pl : p.stockLines)
+            if (pl.itemName == line.itemName && pl.actualQty != 0) last = &p, bought = &pl;
+      if (!bought) {
+        ++uncosted;
+        unbought.insert(v.voucherNumber + "|" + line.itemName);
+        neverBoughtSold = neverBoughtSold || line.itemName == neverBought;
+        continue;
+      }
+      ++estimated;
+      const __int128 q = std::llabs(line.actualQty), pq = std::llabs(bought->actualQty), pv = std::llabs(bought->amount);
+      const sb::Paise c = sb::Paise((q * pv * 2 + pq) / (pq * 2));
+      margin += sign * (std::llabs(line.amount) - c);
+      cost += sign * c;
+      provenance[v.voucherNumber + "|" + line.itemName] = last->voucherNumber;
+    }
+  }
+  ASSERT_GT(estimated, 0);
+  ASSERT_TRUE(neverBoughtSold);
+
+  CustomerTradedMarginAsk ask;
+  ask.companyGuid = company;
+  ask.fromDate = qs(from);
+  ask.toDate = qs(to);
+  ask.questionId = QStringLiteral("stock.traded_margin_total");
+  const Json total = run(CustomerTradedMarginApi(route).read(ask));
+  const Json& s = total["summary"];
+  EXPECT_EQ(s["estimated_cost_lines"], estimated);
+  EXPECT_EQ(s["uncosted_lines"], uncosted);
+  EXPECT_EQ(moneyPaise(s["margin"]), margin);
+  EXPECT_EQ(moneyPaise(s["goods_cost"]), cost);
+  ASSERT_EQ(total["bills"].size(), size_t(estimated + uncosted)) << "every line without a cost rate is listed";
+  std::map<std::string, std::string> names;  // item key -> name
+  for (const Json& i : total["items"]) names[i["item_guid"]] = i["item_name"];
+  int seenEstimated = 0;
+  for (const Json& bill : total["bills"]) {
+    const std::string item = names.count(bill["item_guid"]) ? names[bill["item_guid"]] : bill["item_guid"].get<std::string>();
+    if (bill["is_estimated"] == true) {
+      ++seenEstimated;
+      ASSERT_EQ(bill["estimate_provenance"].size(), 1u);
+      EXPECT_EQ(bill["estimate_provenance"][0]["purchase_voucher_number"], provenance[bill["voucher_number"].get<std::string>() + "|" + item])
+          << bill.dump();
+      EXPECT_EQ(moneyPaise(bill["margin"]), moneyPaise(bill["sales_value"]) - moneyPaise(bill["cost_value"]));
+    } else {
+      EXPECT_TRUE(unbought.count(bill["voucher_number"].get<std::string>() + "|" + item)) << bill.dump();
+      EXPECT_TRUE(bill["cost_value"].is_null());
+    }
+  }
+  EXPECT_EQ(seenEstimated, estimated);
 }
 
 }  // namespace profit_dashboard_books_test

@@ -1,6 +1,7 @@
 // The profit dashboard page: its formatters and Overview rows as tables, the state over a scripted read (what
 // each read sends, what tabs and months leave alone, late replies, the three tabs' words), and the page opened
 // through the navigator as the home opens it, left by Escape, Alt+Left and its back button, drawn offscreen.
+#include "core/reply_check.h"
 #include "final/question_bank/profit/profit_dashboard_screen.h"
 #include "final/question_bank/profit/profit_screen_ids.h"
 #include "final/question_bank/profit/profit_screens.h"
@@ -318,6 +319,11 @@ TEST_F(ProfitPageState, FailuresUnavailableRepliesAndComparisonsAndLinks) {
   EXPECT_EQ(opened[0].first, ScreenIds::monthlyProfitDetail);
   EXPECT_EQ(opened[0].second.value(u"fromYmd"_s), u"20240701"_s);
   EXPECT_EQ(opened[0].second.value(u"toYmd"_s), u"20240731"_s);
+  // The month's entry goes whole, its own answer with it.
+  const auto entry = opened[0].second.value(u"month"_s).value<std::shared_ptr<const Json>>();
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(json::textAt(*entry, "from_date"), u"20240701"_s);
+  EXPECT_TRUE((*entry)["answer"].is_object());
 }
 
 class ProfitPageView : public ::testing::Test {
@@ -397,6 +403,39 @@ TEST_F(ProfitPageView, OpensFromTheHomeShowsEachTabAndLeavesByEveryBackKey) {
     else tapItem(item(u"backButton"_s));
     ASSERT_TRUE(QTest::qWaitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }, 3000)) << way;
   }
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// The assistant's button floats over the page with room left under the list; each tab's list keeps its
+// own place, so coming back to a tab finds it where it was left.
+TEST_F(ProfitPageView, TheAssistantButtonShowsAndEachTabKeepsItsPlace) {
+  ProfitDashboardScreenState* s = openFromHome(QSize(390, 844));
+  ASSERT_TRUE(s);
+  QQuickItem* fab = item(u"ai-ask-screen-fab-profit"_s);
+  ASSERT_TRUE(fab);
+  EXPECT_EQ(fab->property("scopeId").toString(), u"profit"_s);
+  EXPECT_EQ(fab->property("companyGuid").toString(), QString::fromLatin1(kCo));
+  EXPECT_EQ(fab->property("fromYmd").toString(), u"20240401"_s);
+  QQuickItem* overview = item(u"dashboard-scroll-0"_s);
+  ASSERT_TRUE(overview);
+  const double room = overview->property("contentHeight").toDouble() - overview->height();
+  ASSERT_GT(room, 150);
+  overview->setProperty("contentY", 150);
+  tapItem(item(u"dashboard-tab-1"_s));
+  h.settleLayout();
+  QQuickItem* trend = item(u"dashboard-scroll-1"_s);
+  ASSERT_TRUE(trend);
+  EXPECT_EQ(trend->property("contentY").toDouble(), 0) << "a tab opened first starts at its top";
+  trend->setProperty("contentY", 40);
+  tapItem(item(u"dashboard-tab-0"_s));
+  h.settleLayout();
+  h.settle(50);
+  ASSERT_TRUE(item(u"dashboard-scroll-0"_s));
+  EXPECT_EQ(item(u"dashboard-scroll-0"_s)->property("contentY").toDouble(), 150);
+  tapItem(item(u"dashboard-tab-1"_s));
+  h.settleLayout();
+  h.settle(50);
+  EXPECT_EQ(item(u"dashboard-scroll-1"_s)->property("contentY").toDouble(), 40);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

@@ -3,6 +3,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
+#include "standins/cloud/ingest/cash_bank_rows.h"
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/income_question_routes.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <mutex>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -628,6 +630,13 @@ struct BarScale {
   }
 };
 
+// A month's cover by the synced books: none when they hold it whole; "unavailable" before they begin,
+// "partial" for the month they begin in.
+Json coverageOf(const std::string& from, const std::string& to, const std::string& begins) {
+  if (begins.empty() || from >= begins) return nullptr;
+  return Json{{"state", to < begins ? "unavailable" : "partial"}};
+}
+
 const char* directionOf(mr::Paise change) { return change > 0 ? "increased" : change < 0 ? "decreased" : "unchanged"; }
 
 void putAmount(Json& into, const std::string& key, mr::Paise p) {
@@ -733,6 +742,9 @@ Json movementTop(pg_conn* conn, const MovementAsk& a) {
   }
   answer["rows"] = std::move(list);
 
+  const std::string begins = cash_bank_rows::booksBegin(conn, a.company);
+  if (!begins.empty() && a.previousFrom < begins)
+    answer["coverage_note"] = "The synced books begin on " + begins + "; months before it are not covered.";
   BarScale monthScale;
   for (const auto& [m, p] : prevMonths) monthScale.take(p);
   for (const auto& [m, p] : curMonths) monthScale.take(p);
@@ -741,8 +753,9 @@ Json movementTop(pg_conn* conn, const MovementAsk& a) {
     for (const std::string& m : mr::monthsOf(from, to)) {
       const auto it = values.find(m);
       const mr::Paise v = it == values.end() ? 0 : it->second;
+      const auto [mFrom, mTo] = mr::monthWindow(m, from, to);
       Json month{{"month", m}, {"label", mr::monthLabel(m)}, {"value", mr::rupees(v)}, {"value_text", mr::moneyText(v)},
-                 {"has_entries", it != values.end()}, {"coverage", nullptr}};
+                 {"has_entries", it != values.end()}, {"coverage", coverageOf(mFrom, mTo, begins)}};
       monthScale.put(month, "", v, true);
       out.push_back(std::move(month));
     }
@@ -780,25 +793,35 @@ Json movementHead(pg_conn* conn, const MovementAsk& a) {
   mr::Paise previous = 0, current = 0;
   if (vouchers) {
     answer["expense_view"] = "vouchers";
-    if (!a.against.empty()) answer["booked_against"] = a.against;
-    Json list = Json::array();
+    if (!a.against.empty()) {
+      answer["booked_against"] = a.against;
+      // The party's own counter-ledger: a bank ledger does not name who was paid.
+      const AgainstRow* who = nullptr;
+      if (const auto it = cur.rows.find(a.against); it != cur.rows.end()) who = &it->second;
+      else if (const auto it = prev.rows.find(a.against); it != prev.rows.end()) who = &it->second;
+      if (who) {
+        answer["counter_ledger_root_group"] = who->root;
+        answer["is_bank"] = who->root == "Bank Accounts";
+      }
+    }
     const auto side = [&](const AgainstTally& t, const char* name, mr::Paise& sum) {
       std::vector<std::pair<const Touched*, std::pair<mr::Paise, std::string>>> vs;
       for (const auto& [key, entries] : t.vouchersOf)
         if (a.against.empty() || key == a.against)
           for (const auto& [v, p] : entries) vs.push_back({v, {p, key}});
       std::stable_sort(vs.begin(), vs.end(), [](const auto& x, const auto& y) { return x.first->day < y.first->day; });
+      Json list = Json::array();
       for (const auto& [v, pk] : vs) {
-        Json row{{"side", name}, {"voucher_guid", v->guid}, {"voucher_number", v->number}, {"date", v->day},
+        Json row{{"voucher_guid", v->guid}, {"voucher_number", v->number}, {"date", v->day},
                  {"voucher_type", v->type}, {"booked_against_key", pk.second}};
         putAmount(row, "value", pk.first);
         list.push_back(std::move(row));
         sum += pk.first;
       }
+      answer[std::string(name) + "_vouchers"] = std::move(list);
     };
     side(prev, "previous", previous);
     side(cur, "current", current);
-    answer["rows"] = std::move(list);
   } else {
     answer["expense_view"] = "booked_against";
     std::map<std::string, std::pair<const AgainstRow*, const AgainstRow*>> parties;
@@ -825,8 +848,8 @@ Json movementHead(pg_conn* conn, const MovementAsk& a) {
     Json rows = Json::array();
     for (const Party& p : list) {
       Json row{{"booked_against_key", p.who->who.key}, {"name", p.who->who.name}, {"not_tied", !p.who->who.tied},
-               {"is_bank", p.who->root == "Bank Accounts" || p.who->root == "Cash-in-Hand"},
-               {"root_group", p.who->root}, {"direction", directionOf(p.current - p.previous)},
+               {"is_bank", p.who->root == "Bank Accounts"},
+               {"counter_ledger_root_group", p.who->root}, {"direction", directionOf(p.current - p.previous)},
                {"previous_has_entries", p.hasPrevious}, {"current_has_entries", p.hasCurrent}};
       putAmount(row, "previous_value", p.previous);
       putAmount(row, "current_value", p.current);
@@ -841,7 +864,8 @@ Json movementHead(pg_conn* conn, const MovementAsk& a) {
   putAmount(answer, "current_value", current);
   putAmount(answer, "change", current - previous);
   answer["direction"] = directionOf(current - previous);
-  answer["data_state"] = answer["rows"].empty() ? "zero" : "ready";
+  const bool none = vouchers ? answer["previous_vouchers"].empty() && answer["current_vouchers"].empty() : answer["rows"].empty();
+  answer["data_state"] = none ? "zero" : "ready";
   return answer;
 }
 
@@ -939,6 +963,14 @@ Json expenseSalesGrowth(pg_conn* conn, const std::string& company, const std::st
   putAmount(salesMap, "previous_value", prevSales);
   putAmount(salesMap, "current_value", curSales);
   answer["sales"] = std::move(salesMap);
+  const std::string begins = cash_bank_rows::booksBegin(conn, company);
+  if (!begins.empty() && a.previousFrom < begins) {
+    // Incomplete books withhold the conclusion.
+    answer["data_state"] = "partial";
+    answer["coverage_note"] = "The synced books begin on " + begins + ", inside the comparison period; the conclusion is withheld.";
+    answer["growth_comparison"] = Json{{"state", "not_ready"}, {"verdict", "Growth cannot be compared for these periods."},
+                                       {"reason", "The books do not cover the whole comparison period."}};
+  }
   Json months = Json::array();
   const auto side = [&](const char* name, const std::string& f, const std::string& t,
                         const std::map<std::string, std::pair<mr::Paise, mr::Paise>>& values) {
@@ -946,7 +978,8 @@ Json expenseSalesGrowth(pg_conn* conn, const std::string& company, const std::st
       const auto [mFrom, mTo] = mr::monthWindow(m, f, t);
       const auto it = values.find(m);
       const mr::Paise ex = it == values.end() ? 0 : it->second.first, sa = it == values.end() ? 0 : it->second.second;
-      Json row{{"label", mr::monthLabel(m)}, {"from_date", mFrom}, {"to_date", mTo}, {"side", name}, {"month", m}};
+      Json row{{"label", mr::monthLabel(m)}, {"from_date", mFrom}, {"to_date", mTo}, {"side", name}, {"month", m},
+               {"coverage", coverageOf(mFrom, mTo, begins)}};
       putAmount(row, "expense_value", ex);
       putAmount(row, "sales_value", sa);
       months.push_back(std::move(row));
@@ -962,6 +995,59 @@ Json expenseSalesGrowth(pg_conn* conn, const std::string& company, const std::st
 }  // namespace cloud_standin
 
 namespace cloud_standin {
+
+namespace {
+std::mutex& comparisonMutex() {
+  static std::mutex m;
+  return m;
+}
+ExpenseComparisonSwitches& comparisonSwitches() {
+  static ExpenseComparisonSwitches s;
+  return s;
+}
+}  // namespace
+
+void setExpenseComparisonSwitches(ExpenseComparisonSwitches switches) {
+  std::lock_guard lock(comparisonMutex());
+  comparisonSwitches() = std::move(switches);
+}
+
+void addExpenseComparisonExport(Json& answer, const std::string& question) {
+  if (!answer.is_object()) return;
+  const auto pick = [](const Json& from, std::initializer_list<const char*> keys) {
+    Json out = Json::object();
+    for (const char* k : keys)
+      if (from.contains(k)) out[k] = from[k];
+    return out;
+  };
+  Json columns = Json::array(), rows = Json::array();
+  if (question == "expenses.movement") {
+    if (answer.contains("previous_vouchers")) {
+      columns = {"period", "voucher_guid", "date", "voucher_type", "voucher_number", "value"};
+      for (const char* side : {"current", "previous"})
+        for (const Json& v : answer[std::string(side) + "_vouchers"]) {
+          Json row = pick(v, {"voucher_guid", "date", "voucher_type", "voucher_number", "value"});
+          row["period"] = side;
+          rows.push_back(std::move(row));
+        }
+    } else {
+      const bool parties = answer.contains("expense_ledger_guid");
+      columns = parties ? Json{"booked_against_key", "name", "previous_value", "current_value", "change", "direction"}
+                        : Json{"expense_ledger_guid", "name", "previous_value", "current_value", "change", "direction"};
+      for (const Json& r : answer["rows"])
+        rows.push_back(parties ? pick(r, {"booked_against_key", "name", "previous_value", "current_value", "change", "direction"})
+                               : pick(r, {"expense_ledger_guid", "name", "previous_value", "current_value", "change", "direction"}));
+    }
+  } else if (question == "expenses.sales_growth") {
+    columns = {"side", "month", "label", "expense_value", "sales_value"};
+    for (const Json& m : answer["month_comparison"]) rows.push_back(pick(m, {"side", "month", "label", "expense_value", "sales_value"}));
+  } else {
+    return;
+  }
+  answer["export"] = Json{{"columns", std::move(columns)}, {"rows", std::move(rows)}};
+  std::lock_guard lock(comparisonMutex());
+  if (comparisonSwitches().exportOfOtherCompany) answer["company_guid"] = "another-company";
+}
 
 Json expenseDrill(pg_conn* conn, const std::string& question, const std::string& company, const std::string& from,
                   const std::string& to, const std::string& identity, const std::string& drillKind, const Json& selections) {

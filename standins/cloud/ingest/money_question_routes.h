@@ -41,8 +41,10 @@ Json expenseDrill(pg_conn* conn, const std::string& question, const std::string&
 
 // "expenses.movement": a main period against selections' previous_from_date/previous_to_date, one row per
 // expense ledger (net debit in each, the change, bars on one scale), each period's months and net sales;
-// with a ledger's guid that ledger's change by counter-ledger, or with "booked_against" or "expense_view"
-// "vouchers" the vouchers of each period behind it.
+// with a ledger's guid that ledger's change by counter-ledger (`is_bank`, `counter_ledger_root_group`), or with
+// "booked_against" or "expense_view" "vouchers" the vouchers of each period behind it (`<side>_vouchers`). Months
+// before the synced books begin carry the coverage "unavailable" (here and beside sales, which then withholds
+// its verdict).
 Json expenseMovement(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
                      const Json& selections, const std::string& ledgerGuid);
 
@@ -50,6 +52,15 @@ Json expenseMovement(pg_conn* conn, const std::string& company, const std::strin
 // positive comparison amount), expense per 100 of sales, the verdict and both periods' months.
 Json expenseSalesGrowth(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
                         const Json& selections);
+
+// The export twin of the two comparisons: the answer's rows (the movement's ledgers, parties or vouchers,
+// the growth's months) as `export` columns and rows. Other questions are left as they are.
+void addExpenseComparisonExport(Json& answer, const std::string& question);
+// A comparison export a faulty server could send: one naming another company.
+struct ExpenseComparisonSwitches {
+  bool exportOfOtherCompany = false;
+};
+void setExpenseComparisonSwitches(ExpenseComparisonSwitches switches);
 
 // Bend "expenses.booked_vs_paid" the ways a faulty server could; delays come from the fault queue.
 struct ExpenseSettlementSwitches {

@@ -1437,6 +1437,17 @@ Json questionAnswer(pg_conn* conn, const QuestionCatalogue& catalogue, const Jso
 Json questionDrill(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {
   return qb_answers::drill(conn, catalogue, request);
 }
+// The export twins: the same answer, with its rows as an export where the question has one.
+Json questionAnswerExport(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {
+  Json reply = qb_answers::answer(conn, catalogue, request);
+  if (reply.contains("answer")) addExpenseComparisonExport(reply["answer"], json::toStd(json::textOf(request, "questionId")));
+  return reply;
+}
+Json questionDrillExport(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {
+  Json reply = qb_answers::drill(conn, catalogue, request);
+  if (reply.contains("answer")) addExpenseComparisonExport(reply["answer"], json::toStd(json::textOf(request, "questionId")));
+  return reply;
+}
 Json questionSubjects(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {
   return qb_answers::subjects(conn, catalogue, request);
 }
@@ -1469,9 +1480,9 @@ void registerQuestionAnswerRoutes(CloudStandin& standin, std::shared_ptr<IngestC
                      });
   };
   route("getFinalQuestionAnswer", &questionAnswer);
-  route("getFinalQuestionAnswerExport", &questionAnswer);
+  route("getFinalQuestionAnswerExport", &questionAnswerExport);
   route("getFinalQuestionDrill", &questionDrill);
-  route("getFinalQuestionDrillExport", &questionDrill);
+  route("getFinalQuestionDrillExport", &questionDrillExport);
   route("getFinalQuestionSubjects", &questionSubjects);
 }
 

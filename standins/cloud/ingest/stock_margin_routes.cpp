@@ -205,6 +205,41 @@ const char* const kMarginLinesSql =
     " WHERE ($4 = '' OR coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, '') = $4)"
     "  AND ($5 = '' OR coalesce(nullif(v.party_ledger_guid, ''), v.party_ledger_name, '') = $5)";
 
+// The same lines one voucher at a time, for the bills: voucher guid and number, day, party name, item key
+// and name, sign, value in paise and quantity.
+const char* const kBillLinesSql =
+    "SELECT coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'voucher_number', ''), v.row->>'date',"
+    " coalesce(v.row->>'party_ledger_name', ''), coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, ''),"
+    " coalesce(x.stock_item_name, ''), CASE WHEN books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', ''))"
+    "  = 'credit_note' THEN '-1' ELSE '1' END,"
+    " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
+    " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
+    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
+    " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
+    " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
+    " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
+    "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
+    "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) IN ('sales', 'credit_note')"
+    "  AND ($4 = '' OR coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, '') = $4)"
+    "  AND ($5 = '' OR coalesce(nullif(v.row->>'party_ledger_guid', ''), v.row->>'party_ledger_name', '') = $5)"
+    " ORDER BY v.row->>'date', coalesce(v.row->>'voucher_number', '')";
+
+// Every purchase line of the items up to a day: item key, day, voucher number, value in paise, quantity.
+const char* const kPurchaseLinesSql =
+    "SELECT coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, ''), v.row->>'date',"
+    " coalesce(v.row->>'voucher_number', ''),"
+    " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
+    " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
+    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
+    " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
+    " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
+    " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' <= $2"
+    "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
+    "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) = 'purchase'"
+    " ORDER BY v.row->>'date', coalesce(v.row->>'voucher_number', '')";
+
 // A plain decimal text as digits and places; none for anything else.
 struct Decimal {
   __int128 digits = 0;
@@ -323,6 +358,18 @@ std::string booksBegin(pg_conn* conn, const std::string& company) {
   const std::vector<TextRow> r =
       textRows(conn, "SELECT coalesce(min(row->>'date'), '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'", {company});
   return r.empty() ? std::string() : r[0][0].value_or("");
+}
+
+// A line's cost estimated from one purchase line: the quantity at the purchase's value per unit, in paise,
+// rounded half up. Also the rate itself in paise.
+Paise estimatedCost(const Decimal& q, Paise purchaseValue, const Decimal& purchaseQty, Paise* ratePaise) {
+  __int128 qs = 1, ps = 1;
+  for (int i = 0; i < q.places; ++i) qs *= 10;
+  for (int i = 0; i < purchaseQty.places; ++i) ps *= 10;
+  const __int128 den = purchaseQty.digits * qs;
+  const __int128 num = q.digits * __int128(purchaseValue) * ps;
+  if (ratePaise) *ratePaise = Paise((__int128(purchaseValue) * ps * 2 + purchaseQty.digits) / (purchaseQty.digits * 2));
+  return Paise((num * 2 + den) / (den * 2));
 }
 
 struct Summed {
@@ -561,6 +608,8 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
 }
 
 Json customerTradedMargin(pg_conn* conn, const Json& request) {
+  using stored_rows::TextRow;
+  using stored_rows::textRows;
   const StockMarginSwitches sw = smr::currentSwitches();
   const std::string company = smr::textArg(request, "companyGuid"), id = smr::textArg(request, "questionId");
   const std::string from = smr::dayArg(request, "fromDate"), to = smr::dayArg(request, "toDate");
@@ -610,12 +659,63 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
     out["charts"] = Json{{"kind", "monthly_margin"}};
     return out;
   }
-  out["summary"] = total.summary();
-  if (id == "stock.traded_margin_items" || id == "stock.traded_margin_total") out["items"] = smr::keyedRows(smr::byKey(lines, true), true);
-  if (id == "stock.traded_margin_total") {
-    out["customers"] = smr::keyedRows(smr::byKey(lines, false), false);
-    out["bills"] = Json::array();
+  // The lines of items without a cost rate: each costed at the item's last purchase on or before its bill
+  // when there is one (an estimate, with that purchase named), else left uncosted. Both are the bills the
+  // answer lists, in bill order.
+  const bool withBills = id == "stock.traded_margin_total" || id == "stock.customer_traded_margin" ||
+                         id == "stock.traded_item_customer_margin";
+  Json bills = Json::array();
+  int estimated = 0;
+  if (withBills && total.uncosted > 0) {
+    std::set<std::string> rated;
+    for (const TextRow& r : textRows(conn, smr::kCostRatesSql, {company, to})) rated.insert(r[0].value_or(""));
+    struct Purchase {
+      std::string day, number;
+      smr::Paise value;
+      smr::Decimal qty;
+    };
+    std::map<std::string, std::vector<Purchase>> purchases;  // by item, in date order
+    for (const TextRow& r : textRows(conn, smr::kPurchaseLinesSql, {company, to}))
+      if (const auto q = smr::decimalOf(r[4].value_or("")); q && q->digits > 0)
+        purchases[r[0].value_or("")].push_back({r[1].value_or(""), r[2].value_or(""), smr::paiseOf(r[3]), *q});
+    for (const TextRow& r : textRows(conn, smr::kBillLinesSql, {company, from, to, item, customer})) {
+      const std::string itemKey = r[4].value_or(""), day = r[2].value_or("");
+      const std::optional<smr::Decimal> q = smr::decimalOf(r[8].value_or(""));
+      if (rated.count(itemKey) && q) continue;
+      const smr::Paise sign = smr::paiseOf(r[6]), value = smr::paiseOf(r[7]);
+      const Purchase* last = nullptr;
+      if (const auto it = purchases.find(itemKey); it != purchases.end())
+        for (const Purchase& p : it->second)
+          if (p.day <= day) last = &p;
+      Json bill{{"item_guid", itemKey}, {"voucher_guid", r[0].value_or("")}, {"voucher_number", r[1].value_or("")},
+                {"date", day}, {"party", r[3].value_or("")}, {"sales_value", smr::decimal(sign * value)}};
+      if (last && q) {
+        smr::Paise rate = 0;
+        const smr::Paise cost = smr::estimatedCost(*q, last->value, last->qty, &rate);
+        total.margin += sign * (value - cost);
+        total.cost += sign * cost;
+        --total.uncosted;
+        ++estimated;
+        bill["is_estimated"] = true;
+        bill["cost_value"] = smr::decimal(sign * cost);
+        bill["margin"] = smr::decimal(sign * (value - cost));
+        bill["estimate_provenance"] = Json::array({Json{{"purchase_voucher_number", last->number},
+                                                        {"purchase_date", last->day},
+                                                        {"purchase_rate", smr::decimal(rate)}}});
+      } else {
+        bill["is_estimated"] = false;
+        bill["cost_value"] = nullptr;
+        bill["margin"] = nullptr;
+        bill["estimate_provenance"] = Json::array();
+      }
+      bills.push_back(std::move(bill));
+    }
   }
+  out["summary"] = total.summary();
+  out["summary"]["estimated_cost_lines"] = estimated;
+  if (withBills) out["bills"] = std::move(bills);
+  if (id == "stock.traded_margin_items" || id == "stock.traded_margin_total") out["items"] = smr::keyedRows(smr::byKey(lines, true), true);
+  if (id == "stock.traded_margin_total") out["customers"] = smr::keyedRows(smr::byKey(lines, false), false);
   if (id == "stock.traded_margin_customers" || id == "stock.traded_item_customer_margin")
     out["customers"] = smr::keyedRows(smr::byKey(lines, false), false);
   if (id == "stock.margin_highest_profit" || id == "stock.margin_lowest_profit" || id == "stock.margin_losses") {

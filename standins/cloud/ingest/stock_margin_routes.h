@@ -10,8 +10,11 @@
 // - "getFinalCustomerTradedMargin", "getFinalTradedMargin", "getFinalTradedMarginTrend": item-line value of
 //   sales less credit notes before GST, less quantity times the item's cost rate, on the bill date; in total,
 //   by item, by customer, one customer, one item by customer, by month, and the three item rankings; lines of
-//   items with no cost rate are counted as `uncosted_lines` and left out of the margin. `history_state` is
-//   "covered" for a window that starts inside the synced books.
+//   items with no cost rate are counted as `uncosted_lines` and left out of the margin. The customer-wise total,
+//   one customer and one item by customer cost such a line at the item's last purchase on or before its bill
+//   (`estimated_cost_lines`, the purchase named in the bill's `estimate_provenance`) and list those lines and
+//   the ones still uncosted as `bills`. `history_state` is "covered" for a window that starts inside the synced
+//   books.
 #include "core/json.h"
 
 #include <memory>

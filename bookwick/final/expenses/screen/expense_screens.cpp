@@ -5,6 +5,8 @@
 #include "final/expenses/screen/expense_drill_screen_state.h"
 #include "final/expenses/screen/expenses_dashboard_screen_state.h"
 #include "final/expenses/screen/expense_settlement_screen_state.h"
+#include "final/expenses/screen/expense_movement_screen_state.h"
+#include "final/expenses/screen/expense_sales_growth_screen_state.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "kits/base/screen_registry.h"
 
@@ -43,4 +45,14 @@ void registerExpenseScreens(ExpenseScreenServices services) {
   for (const auto& p : settlement)
     ScreenRegistry::registerScreen(p.id, QUrl(QStringLiteral("qrc:/Velmora/Final/Expenses/") + p.view + QStringLiteral(".qml")),
                                    p.title, ScreenRegistry::givingServices<ExpenseSettlementScreenState>(services));
+  // The two comparisons: which expenses moved (each level down is the same page with more inputs) and
+  // expenses beside sales.
+  ScreenRegistry::registerScreen(ScreenIds::expenseMovement,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Expenses/ExpenseMovementScreen.qml")),
+                                 QStringLiteral("Expense movement"),
+                                 ScreenRegistry::givingServices<ExpenseMovementScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::expenseSalesGrowth,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Expenses/ExpenseSalesGrowthScreen.qml")),
+                                 QStringLiteral("Expenses versus sales"),
+                                 ScreenRegistry::givingServices<ExpenseSalesGrowthScreenState>(services));
 }

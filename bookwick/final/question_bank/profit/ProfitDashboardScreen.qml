@@ -6,6 +6,7 @@ import Velmora.QbKit
 import Velmora.Charts
 import Velmora.Final.Shared
 import Velmora.Final.Profit
+import Velmora.AiAskFab
 
 // "Profit dashboard": the period controls, three tabs and the open tab's cards, all worded by the state.
 //   companyGuid, companyName, fromYmd, toYmd, call: as the home's money reports send them.
@@ -20,6 +21,20 @@ ProfitPageFrame {
     property var call: undefined
     title: "Profit dashboard"
     barActions: viewState.barActions
+    // Each tab keeps its own place in the list.
+    bodyKey: "dashboard-scroll-" + viewState.tab
+    bottomSpace: viewState.showAsk ? 88 : 0
+    floating: AiAskScreenFab {
+        visible: viewState.showAsk
+        scopeId: "profit"
+        companyGuid: viewState.companyGuid
+        companyName: viewState.companyName
+        fromYmd: viewState.period.fromYmd || ""
+        toYmd: viewState.period.toYmd || ""
+        anchors.right: parent ? parent.right : undefined
+        anchors.bottom: parent ? parent.bottom : undefined
+        anchors.margins: 20
+    }
     onRefresh: viewState.retry()
     onTriggered: (name) => { if (name === "profitDashboardInfo") info.open() }
 

@@ -260,6 +260,8 @@ void ProfitDashboardScreenState::openMonth(int index) {
   in.previousFromYmd.clear();
   in.previousToYmd.clear();
   QVariantMap p = profit_inputs::properties(in);
+  // The month's own answer travels whole: its detail page reads nothing the reply already holds.
+  p.insert(QStringLiteral("month"), QVariant::fromValue(std::make_shared<const Json>(m)));
   p.insert(QStringLiteral("monthKey"), json::valueText(member(m, "key")));
   p.insert(QStringLiteral("monthLabel"), json::valueText(member(m, "label")));
   services_.open(ScreenIds::monthlyProfitDetail, p);

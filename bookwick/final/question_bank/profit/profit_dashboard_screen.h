@@ -48,6 +48,8 @@ class ProfitDashboardScreenState : public ScreenState {
   Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
   Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
   Q_PROPERTY(bool hasComparison READ hasComparison NOTIFY frameChanged)
+  // The assistant's button shows for a named company.
+  Q_PROPERTY(bool showAsk READ showAsk NOTIFY frameChanged)
   // Goes up with every read: the traded-margin card's reload token.
   Q_PROPERTY(int requestCounter READ requestCounter NOTIFY frameChanged)
   Q_PROPERTY(int tab READ tab NOTIFY tabChanged)
@@ -96,6 +98,7 @@ class ProfitDashboardScreenState : public ScreenState {
   QVariantMap period() const { return finalSelectionToMap(period_); }
   QVariantMap comparison() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
   bool hasComparison() const { return comparison_.has_value(); }
+  bool showAsk() const { return !in_.companyGuid.trimmed().isEmpty(); }
   const std::optional<FinalDateSelection>& comparisonSelection() const { return comparison_; }
   int requestCounter() const { return counter_; }
   int tab() const { return tab_; }
