@@ -281,8 +281,8 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
     for (const FinalQuestionListing& l : shelf->questions()) listed.push_back(l);
     for (const FinalQuestionShelf& inner : shelf->sections()) shelves.push_back(&inner);
   }
-  // The answers with screens of their own (cash and bank, expenses booked against paid, profit, income) are the
-  // router's, not the generic answer's.
+  // The answers with screens of their own (cash and bank, expenses booked against paid, profit, income, the ledger
+  // and party answers) are the router's, not the generic answer's.
   std::set<std::string> ids, built;
   for (const FinalQuestionListing& l : listed)
     (l.storedDestination() && *l.storedDestination() != u"generic" ? built : ids).insert(json::toStd(l.id()));
@@ -293,6 +293,9 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
                                           "expenses.booked_vs_paid", "profit.monthly_trend", "profit.compare",
                                           "profit.change_reasons", "profit.margin_comparison", "profit.cash",
                                           "income.where_from", "income.comparison", "income.change_drivers",
+                                          "ledger.closing_as_on", "ledger.period_debit", "ledger.last_entry",
+                                          "customer.last_receipt", "supplier.last_payment", "party.biggest_balance",
+                                          "creditor.debit_balances", "customer.buying_payment_activity",
                                           "sales_income.where_from"}));
   EXPECT_EQ(ids, (std::set<std::string>{"sales.customers.top", "sales.items.top", "stock.closing", "customer.latest_bill",
                                         "R2", "receivables.overdue", "receivables.chase_rule",
