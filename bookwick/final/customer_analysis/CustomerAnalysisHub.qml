@@ -323,9 +323,10 @@ Flickable {
         property string glyph
         property bool glyphAfter: false
         property string textRole: "reportAction"
+        property real maxWidth: column.width - 32
         signal clicked()
         readonly property real glyphSpace: glyph !== "" ? 22 : 0
-        implicitWidth: Math.min(hbLabel.implicitWidth + glyphSpace + 8, column.width - x)
+        implicitWidth: Math.min(hbLabel.implicitWidth + glyphSpace + 8, maxWidth)
         implicitHeight: visible ? Math.max(48, hbLabel.implicitHeight + 16) : 0
         width: implicitWidth; height: implicitHeight
         activeFocusOnTab: true
