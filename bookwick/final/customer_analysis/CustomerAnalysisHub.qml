@@ -58,14 +58,14 @@ Flickable {
         Item { width: 1; height: 12 }
         HubButton {
             objectName: "customer-analysis-period"
-            visible: root.hub.periodKind === "button"
+            visible: root.hub.periodKind === CustomerAnalysisHubState.Button
             glyph: "calendar"
             text: root.hub.periodText
             onClicked: root.hub.choosePeriod()
         }
         StyledText {
             objectName: "customer-analysis-finding-period"
-            visible: root.hub.periodKind === "dates"
+            visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates
             width: parent.width
             role: "reportAction"; tint: OnbPalette.accent
             wrapMode: Text.Wrap
@@ -73,13 +73,13 @@ Flickable {
         }
         ProgressBar {
             objectName: "customer-report-dates-loading"
-            visible: root.hub.periodKind === "dates" && root.hub.currentLoading
+            visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates && root.hub.currentLoading
             width: parent.width
             indeterminate: true
         }
         HubButton {
             objectName: "customer-analysis-period-error"
-            visible: root.hub.periodKind === "dates" && root.hub.currentError !== ""
+            visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates && root.hub.currentError !== ""
             text: root.hub.currentError
             onClicked: root.hub.retryPeriod()
         }
@@ -207,7 +207,6 @@ Flickable {
                                 x: 16
                                 glyph: "open"
                                 glyphAfter: true
-                                textRole: "reportName"
                                 text: modelData.text
                                 onClicked: root.hub.openLink(modelData.id)
                             }

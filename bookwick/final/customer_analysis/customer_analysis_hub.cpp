@@ -213,11 +213,11 @@ QString CustomerAnalysisHubState::periodText() const {
   return label && !label->is_null() ? ca::text(label) : ca::text(reply(), "period_label");
 }
 
-QString CustomerAnalysisHubState::periodKind() const {
+CustomerAnalysisHubState::Period CustomerAnalysisHubState::periodKind() const {
   const QString current = currentId();
-  if (hub::isSalesPeriodFinding(current) && reportOf(current)) return QStringLiteral("dates");
-  if (current == u"S6") return QStringLiteral("none");
-  return QStringLiteral("button");
+  if (hub::isSalesPeriodFinding(current) && reportOf(current)) return Period::FindingDates;
+  if (current == u"S6") return Period::None;
+  return Period::Button;
 }
 
 bool CustomerAnalysisHubState::currentLoading() const { return page_->isLoading(currentId()); }

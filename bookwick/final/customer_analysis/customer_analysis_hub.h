@@ -44,8 +44,7 @@ class CustomerAnalysisHubState : public QObject {
   Q_PROPERTY(int deckCount READ deckCount NOTIFY hubChanged)
   Q_PROPERTY(QString currentId READ currentId NOTIFY hubChanged)
   Q_PROPERTY(QString periodText READ periodText NOTIFY hubChanged)
-  // "dates" (the finding's own period), "none" (S6) or "button"
-  Q_PROPERTY(QString periodKind READ periodKind NOTIFY hubChanged)
+  Q_PROPERTY(Period periodKind READ periodKind NOTIFY hubChanged)
   Q_PROPERTY(bool currentLoading READ currentLoading NOTIFY hubChanged)
   Q_PROPERTY(QString currentError READ currentError NOTIFY hubChanged)
   Q_PROPERTY(QString positionText READ positionText NOTIFY hubChanged)
@@ -61,6 +60,9 @@ class CustomerAnalysisHubState : public QObject {
   Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
 
  public:
+  // The finding's own period (a sales finding), none (S6 carries its own), or the analysis period button.
+  enum class Period { Button, FindingDates, None };
+  Q_ENUM(Period)
   explicit CustomerAnalysisHubState(CustomerAnalysisPageState* page);
 
   // The page has a new reply (or per-report read): everything is worked out again; `reset` starts over.
@@ -72,7 +74,7 @@ class CustomerAnalysisHubState : public QObject {
   int deckCount() const { return int(deck_.size()); }
   QString currentId() const;
   QString periodText() const;
-  QString periodKind() const;
+  Period periodKind() const;
   bool currentLoading() const;
   QString currentError() const;
   QString positionText() const;

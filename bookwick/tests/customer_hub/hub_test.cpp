@@ -71,7 +71,7 @@ TEST(HubDeckCases, EmptyAndSingleDecks) {
   EXPECT_EQ(h.hub().deckCount(), 0);
   EXPECT_EQ(h.hub().emptyText(), QStringLiteral("No distinct finding for this period. Your reports are below."));
   EXPECT_EQ(h.hub().positionText(), QString());
-  EXPECT_EQ(h.hub().periodKind(), QStringLiteral("button"));
+  EXPECT_EQ(h.hub().periodKind(), CustomerAnalysisHubState::Period::Button);
   EXPECT_EQ(h.hub().periodText(), QStringLiteral("FY 2024–25"));
   EXPECT_FALSE(h.rowKeys().isEmpty()) << "the reports section still appears";
   Json withMessage = hubReply(Json::array());
@@ -154,7 +154,7 @@ TEST(HubDeckCases, RoutineFindingsAndRows) {
   EXPECT_EQ(h.hub().header().value(QStringLiteral("companyName")).toString(), QString());
   // Turning to S6: no period control, the company under the customer, no action.
   h.hub().setDeckPage(2);
-  EXPECT_EQ(h.hub().periodKind(), QStringLiteral("none"));
+  EXPECT_EQ(h.hub().periodKind(), CustomerAnalysisHubState::Period::None);
   EXPECT_EQ(h.hub().header().value(QStringLiteral("companyName")).toString(), QStringLiteral("Sahyadri Trading"));
   EXPECT_FALSE(h.deckRow(2).value(QStringLiteral("actionShown")).toBool());
   h.hub().setDeckPage(9);
