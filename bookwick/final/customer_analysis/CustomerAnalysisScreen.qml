@@ -71,6 +71,11 @@ Rectangle {
     // The month focus shown now; Back and Escape reach it first.
     property var monthFocus: null
     function takeBack() {
+        // "View all reports" goes back to the hub first.
+        if (page.body === CustomerAnalysisPageState.AllReports && (!monthFocus || !monthFocus.opened)) {
+            page.showAllReports(false)
+            return true
+        }
         if (!monthFocus || !monthFocus.opened) return false
         return monthFocus.back()
     }
@@ -106,7 +111,20 @@ Rectangle {
         message: page.readStateText
     }
 
-    // "All reports": the page without a report id.
+    Connections {
+        target: screen.page.hub
+        function onReportPageRequested(id, reply, share) { host.openBuiltReport(id, reply, share) }
+    }
+    // The findings hub: the page without a report id.
+    Loader {
+        objectName: "customer-analysis-hub"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        active: page.body === CustomerAnalysisPageState.Hub
+        sourceComponent: CustomerAnalysisHub { hub: screen.page.hub; page: screen.page; bodyWidth: screen.bodyWidth }
+    }
+
+    // "All reports": every report and routine of the page without a report id.
     Item {
         anchors.fill: parent
         anchors.topMargin: bar.height

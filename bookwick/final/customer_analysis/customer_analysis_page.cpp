@@ -96,12 +96,15 @@ void CustomerAnalysisPageState::setInputs(CustomerAnalysisPageInputs inputs) {
   // The same reply again walks nothing: only the callbacks were handed over anew.
   if (same) return;
   resetPerReport();
+  allReportsOpen_ = false;
+  hub_.rebuild(true);
   notifyPage();
   Q_EMIT allReportsChanged();
 }
 
 void CustomerAnalysisPageState::notifyPage() {
   feedReportViews();
+  hub_.rebuild(false);
   setModelRows(metricsModel_, metrics());
   setModelRows(aboutModel_, aboutParagraphs());
   Q_EMIT pageChanged();
@@ -272,7 +275,7 @@ CustomerAnalysisPageState::Body CustomerAnalysisPageState::body() const {
   if (in_.loading) return Body::Loading;
   if (in_.error || (in_.reply && ca::text(*in_.reply, "state") == u"error")) return Body::Failed;
   if (!in_.reply) return Body::NoReply;
-  if (!in_.reportId) return Body::AllReports;
+  if (!in_.reportId) return allReportsOpen_ ? Body::AllReports : Body::Hub;
   return shownReport() ? Body::Report : Body::Missing;
 }
 
@@ -455,6 +458,11 @@ std::vector<Json> CustomerAnalysisPageState::listedItems() const {
     at.emplace(id, items.size());
     items.push_back(std::move(r));
   }
+  // The payment speed and the routine findings open as routines, never as reports.
+  std::erase_if(items, [](const Json& r) {
+    const QString id = ca::text(r, "id");
+    return id == u"customer.payment_speed" || customer_hub::isRoutineFinding(id);
+  });
   if (in_.reply)
     for (Json& r : ca::maps(*in_.reply, "routine_reports")) items.push_back(std::move(r));
   return items;
@@ -503,6 +511,12 @@ void CustomerAnalysisPageState::tryAgain() {
 
 void CustomerAnalysisPageState::choosePeriod() {
   if (in_.changePeriod) in_.changePeriod();
+}
+
+void CustomerAnalysisPageState::showAllReports(bool shown) {
+  if (shown == allReportsOpen_ || in_.reportId) return;
+  allReportsOpen_ = shown;
+  Q_EMIT pageChanged();
 }
 
 void CustomerAnalysisPageState::openAllAnalysis() {

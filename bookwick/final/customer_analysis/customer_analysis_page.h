@@ -5,6 +5,7 @@
 // another period) are kept per report id until the host hands over a new reply.
 #include "core/json.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
+#include "final/customer_analysis/customer_analysis_hub.h"
 #include "final/customer_analysis/customer_analysis_supporting_rows.h"
 #include "final/customer_analysis/customer_sales_performance.h"
 
@@ -87,9 +88,11 @@ class CustomerAnalysisPageState : public QObject {
   Q_PROPERTY(SalesReportSectionState* firstSection READ firstSection CONSTANT)
   Q_PROPERTY(SalesReportSectionState* secondSection READ secondSection CONSTANT)
   Q_PROPERTY(bool secondSectionShown READ secondSectionShown NOTIFY reportChanged)
+  // The findings hub, the body without a report id.
+  Q_PROPERTY(CustomerAnalysisHubState* hub READ hub CONSTANT)
 
  public:
-  enum class Body { Loading, Failed, NoReply, AllReports, Report, Missing };
+  enum class Body { Loading, Failed, NoReply, Hub, AllReports, Report, Missing };
   Q_ENUM(Body)
   enum class PeriodKind { NoControl, ReportDates, PeriodButton };
   Q_ENUM(PeriodKind)
@@ -163,6 +166,10 @@ class CustomerAnalysisPageState : public QObject {
   Q_INVOKABLE void tryAgain();
   Q_INVOKABLE void choosePeriod();
   Q_INVOKABLE void openAllAnalysis();
+  // "View all reports" of the hub, and back to the hub.
+  Q_INVOKABLE void showAllReports(bool shown);
+  bool allReportsOpen() const { return allReportsOpen_; }
+  CustomerAnalysisHubState* hub() { return &hub_; }
   // Sends the shown report's last period request again.
   Q_INVOKABLE void retryPeriod();
   // A tap on a row of "All reports": a report opens as a report, a routine as a routine.
@@ -227,4 +234,6 @@ class CustomerAnalysisPageState : public QObject {
   ReportCardState card_;
   SalesReportSectionState sections_[2];
   QPointer<QObject> monthRoute_;
+  bool allReportsOpen_ = false;
+  CustomerAnalysisHubState hub_{this};
 };

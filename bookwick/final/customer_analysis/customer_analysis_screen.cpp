@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/errors.h"
+#include "core/log.h"
 #include "final/customer_analysis/customer_analysis_reading.h"
 #include "final/customer_analysis/kit/customer_route.h"
 #include "final/question_bank/question_bank_screen_ids.h"
@@ -98,6 +99,11 @@ void CustomerAnalysisScreenState::open(const QVariantMap& p) {
       const QString v = p.value(QString::fromLatin1(from)).toString();
       if (!v.isEmpty()) sel[to] = json::toStd(v);
     }
+  if (p.contains(QStringLiteral("builtReply"))) {
+    built_ = jsonOf(p.value(QStringLiteral("builtReply")).toMap());
+    velmoraShare_ = p.value(QStringLiteral("velmoraShare")).toBool();
+    builtPage_ = true;
+  }
   open(p.value(QStringLiteral("companyName")).toString(), id.isEmpty() ? std::nullopt : std::optional(id),
        std::move(sel), customerChainRoute(p), p.value(QStringLiteral("openedFromHub")).toBool());
 }
@@ -122,6 +128,12 @@ QCoro::Task<Json> CustomerAnalysisScreenState::fetch() {
   ++generation_;
   reply_.reset();
   rebuildPage();
+  // A page the hub opened over its own reply shows that reply first; "Try again" reads afresh.
+  if (built_) {
+    Json reply = std::move(*built_);
+    built_.reset();
+    co_return reply;
+  }
   const CallRoutePtr route = rpc_;
   Json request = selections_;
   if (reportPage()) request["report_id"] = json::toStd(*reportId_);
@@ -179,12 +191,15 @@ void CustomerAnalysisScreenState::rebuildPage() {
   in.changePeriod = [self] {
     if (self) launchAndLog(self->changePeriod(), kPrefix);
   };
-  in.openReport = [self](QString id, Json sel) {
-    if (self) self->openReport(id, sel);
-  };
+  // A page the hub opened pushes its own reports.
+  if (!builtPage_)
+    in.openReport = [self](QString id, Json sel) {
+      if (self) self->openReport(id, sel);
+    };
   in.openRoutine = [self](Json routine) {
     if (self) self->openRoutine(routine);
   };
+  in.velmoraShare = velmoraShare_;
   if (reportId_) {
     if (reply_) in.openAllAnalysis = [self] {
       if (self) self->openAllAnalysis();
@@ -293,17 +308,75 @@ void CustomerAnalysisScreenState::openAllAnalysis() {
   services_.openScreen(ScreenIds::customerAnalysis, screenProperties(std::nullopt, ca::map(*reply_, "selections"), false));
 }
 
-void CustomerAnalysisScreenState::openRoutine(const Json& routine) {
+namespace {
+// The routine ids the host opens, each with its screen.
+QString routineScreen(const QString& id) {
+  static const std::pair<const char16_t*, const QString*> screens[] = {
+      {u"stock.customer_traded_margin", &ScreenIds::customerTradedMargin},
+      {u"customer.buying_payment_trend", &ScreenIds::customerBuyingPaymentTrend},
+      {u"customer.payment_speed", &ScreenIds::customerPaymentSpeed},
+      {u"customer.payment_timing", &ScreenIds::customerPaymentTiming},
+      {u"customer.overdue_movement", &ScreenIds::customerOverdueMovement},
+      {u"customer.concentration_position", &ScreenIds::customerConcentrationPosition},
+      {u"customer.recent_sales_orders", &ScreenIds::customerSalesOrders},
+      {u"customer.ageing", &ScreenIds::receivablesAgeing},
+      {u"customer.dues", &ScreenIds::customerDues},
+      {u"customer.summary", &ScreenIds::customerSummary},
+      {u"customer.vouchers", &ScreenIds::customerVouchers},
+      {u"B4", &ScreenIds::customerPaymentStatus},
+  };
+  for (const auto& [routine, screen] : screens)
+    if (id == QStringView(routine)) return *screen;
+  return {};
+}
+}  // namespace
+
+bool CustomerAnalysisScreenState::openRoutine(const Json& routine, std::optional<Json> parentSelection) {
   const QString id = ca::text(routine, "id");
-  if (id.isEmpty()) return;
-  Json sel = ca::map(routine, "selections");
-  if (sel.empty()) sel = selections_;
+  const QString screen = routineScreen(id);
+  auto declined = [&](const char* why) {
+    vlog::print(QStringLiteral("[CUSTOMER] routine ") + id + QStringLiteral(" not opened: ") + QString::fromLatin1(why));
+    return false;
+  };
+  if (screen.isEmpty()) return declined("not a routine of the analysis");
+  if (!reply_) return declined("no analysis read yet");
+  const Json& replySel = ca::map(*reply_, "selections");
+  const Json& parent = parentSelection ? *parentSelection : replySel;
+  for (const char* key : {"company_guid", "ledger_guid"})
+    if (ca::text(parent, key) != ca::text(replySel, key)) return declined("another customer");
+  const Json& sel = ca::map(routine, "selections");
+  for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date"}) {
+    const Json* v = ca::at(sel, key);
+    if (!v || !v->is_string() || ca::text(v) != ca::text(parent, key)) return declined("another scope");
+  }
+  const Json& identity = ca::map(*reply_, "identity");
+  QString customer = ca::text(identity, "customer");
+  if (customer.isEmpty()) customer = page_.header().value(QStringLiteral("customerName")).toString();
   QVariantMap p{{QStringLiteral("companyName"), companyName_},
                 {QStringLiteral("companyGuid"), ca::text(sel, "company_guid")},
                 {QStringLiteral("ledgerGuid"), ca::text(sel, "ledger_guid")},
                 {QStringLiteral("fromYmd"), ca::text(sel, "from_date")},
                 {QStringLiteral("toYmd"), ca::text(sel, "to_date")},
+                {QStringLiteral("selections"), variantOf(sel)},
+                {QStringLiteral("customerName"), customer},
+                {QStringLiteral("customer"), customer},
                 {QStringLiteral("rpc"), customerRouteValue(rpc_)}};
-  if (reply_) p.insert(QStringLiteral("customerName"), page_.header().value(QStringLiteral("customerName")));
-  services_.openScreen(id, p);
+  if (id == u"customer.ageing") {
+    p.insert(QStringLiteral("method"), QStringLiteral("fifo_adjusted"));
+    p.insert(QStringLiteral("clock"), QStringLiteral("due_date"));
+    p.insert(QStringLiteral("backLabel"), QStringLiteral("Back to customer analysis"));
+    if (const QString band = ca::text(routine, "band"); !band.isEmpty()) p.insert(QStringLiteral("band"), band);
+  }
+  if (id == u"customer.payment_speed" && ca::at(routine, "velmora_payment"))
+    p.insert(QStringLiteral("velmoraPayment"), true);
+  if (id == u"customer.summary") p.insert(QStringLiteral("series"), QStringLiteral("sales"));
+  services_.openScreen(screen, p);
+  return true;
+}
+
+void CustomerAnalysisScreenState::openBuiltReport(const QString& id, const QVariantMap& reply, bool velmoraShare) {
+  QVariantMap p = screenProperties(id, jsonOf(reply.value(QStringLiteral("selections")).toMap()), true);
+  p.insert(QStringLiteral("builtReply"), reply);
+  p.insert(QStringLiteral("velmoraShare"), velmoraShare);
+  services_.openScreen(ScreenIds::customerAnalysis, p);
 }

@@ -63,7 +63,11 @@ class CustomerAnalysisScreenState : public ScreenState {
   QCoro::Task<void> reloadAnalysisPeriod(Json echo);
   void openReport(const QString& id, const Json& selections);
   void openAllAnalysis();
-  void openRoutine(const Json& routine);
+  // Opens a routine's screen when its id is one the analysis knows and its scope is the reply's; a declined
+  // routine writes one "[CUSTOMER]" line and shows nothing.
+  bool openRoutine(const Json& routine, std::optional<Json> parentSelection = std::nullopt);
+  // A page for one report over a reply the hub built (each report as last read).
+  Q_INVOKABLE void openBuiltReport(const QString& id, const QVariantMap& reply, bool velmoraShare);
 
  protected:
   QCoro::Task<Json> fetch() override;
@@ -86,5 +90,8 @@ class CustomerAnalysisScreenState : public ScreenState {
   bool openedFromHub_ = false;
   std::shared_ptr<const Json> reply_;
   std::optional<FinalDateSelection> chosen_;
-  quint64 generation_ = 0;  // one a read: a voucher opened before a new read is no longer wanted
+  quint64 generation_ = 0;
+  std::optional<Json> built_;
+  bool velmoraShare_ = false;
+  bool builtPage_ = false;  // one a read: a voucher opened before a new read is no longer wanted
 };

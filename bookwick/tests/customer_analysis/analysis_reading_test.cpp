@@ -189,6 +189,8 @@ TEST(AnalysisReadingCases, AllReportsSearchAndOpening) {
   in.openRoutine = [&](Json r) { routines.push_back(r); };
   CustomerAnalysisPageState page;
   page.setInputs(std::move(in));
+  EXPECT_EQ(page.body(), CustomerAnalysisPageState::Body::Hub);
+  page.showAllReports(true);
   EXPECT_EQ(page.body(), CustomerAnalysisPageState::Body::AllReports);
   EXPECT_EQ(page.allReports().size(), 9);
   page.setSearch(u"  SALES "_qs);

@@ -69,7 +69,7 @@ inline Json analysis(const Json& ask = selections()) {
                                        report("S3", "Buying rhythm"), report("S5", "Customer concentration"),
                                        withChart(report("S9", "Customer Sales trend"), monthChart("line")),
                                        report("I1", "Which item sales changed")})},
-              {"routine_reports", Json::array({{{"id", "customer.ageing"}, {"label", "Ageing"}}})}};
+              {"routine_reports", Json::array({{{"id", "customer.ageing"}, {"label", "Ageing"}, {"selections", sel}}})}};
 }
 
 }  // namespace analysis_replies

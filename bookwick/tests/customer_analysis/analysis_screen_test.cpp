@@ -74,7 +74,7 @@ TEST(AnalysisHostCases, ReadsTheReportPageOrTheWholeAnalysis) {
   all.open(std::nullopt);
   EXPECT_EQ(all.asked[0].first, u"getFinalCustomerAnalysis"_qs);
   EXPECT_FALSE(all.asked[0].second.contains("report_id"));
-  EXPECT_EQ(all.state.page()->body(), Body::AllReports);
+  EXPECT_EQ(all.state.page()->body(), Body::Hub);
   EXPECT_FALSE(all.state.page()->allAnalysisShown());
   // An opener that names the customer (the home's biggest customer) rather than passing selections.
   Host named;
@@ -85,7 +85,7 @@ TEST(AnalysisHostCases, ReadsTheReportPageOrTheWholeAnalysis) {
   QCoreApplication::processEvents();
   ASSERT_EQ(named.asked.size(), 1u);
   EXPECT_EQ(named.asked[0].second, baseSelections());
-  EXPECT_EQ(named.state.page()->body(), Body::AllReports);
+  EXPECT_EQ(named.state.page()->body(), Body::Hub);
   // A routine id is no report page.
   Host routine;
   routine.open(u"customer.rankings"_qs);
@@ -290,7 +290,7 @@ TEST(AnalysisHostCases, OpeningAReportOrTheWholeAnalysis) {
   ASSERT_EQ(all.opened.size(), 2u);
   EXPECT_EQ(all.opened[0].second.value(u"reportId"_qs), u"S9"_qs);
   EXPECT_TRUE(all.opened[0].second.value(u"openedFromHub"_qs).toBool());
-  EXPECT_EQ(all.opened[1].first, u"customer.ageing"_qs);
+  EXPECT_EQ(all.opened[1].first, u"receivablesAgeing"_qs);
   EXPECT_EQ(all.opened[1].second.value(u"ledgerGuid"_qs), u"led-1"_qs);
 }
 

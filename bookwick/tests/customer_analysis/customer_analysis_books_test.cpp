@@ -548,6 +548,11 @@ TEST_F(CustomerAnalysisBooks, BadRepliesMeetTheirChecks) {
     all.open(company, std::nullopt, scope, cloudRoute());
     waitWhile([&] { return all.status() == ScreenState::Status::Loading || all.status() == ScreenState::Status::Idle; });
     ASSERT_EQ(all.status(), ScreenState::Status::Loaded) << all.errorText().toStdString();
+    ASSERT_EQ(all.page()->body(), CustomerAnalysisPageState::Body::Hub);
+    // The deck still names S5: that page alone says it could not be read.
+    for (const QVariant& row : all.page()->hub()->deckRows())
+      EXPECT_EQ(row.toMap().value(u"readable"_qs).toBool(), row.toMap().value(u"id"_qs) != u"S5"_qs);
+    all.page()->showAllReports(true);
     ASSERT_EQ(all.page()->body(), CustomerAnalysisPageState::Body::AllReports);
     QStringList keys;
     for (const QVariant& row : all.page()->allReports()) keys << row.toMap().value(u"key"_qs).toString();

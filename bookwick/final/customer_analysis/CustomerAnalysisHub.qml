@@ -1,0 +1,356 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Shared
+import Velmora.Final.CustomerAnalysis
+
+// The findings hub: the customer's header and period, the deck of findings, "Customer context" and "Reports".
+// Every figure is the finding's own card; the hub state decides what opens where.
+//   hub: the CustomerAnalysisHubState; page: its page; bodyWidth.
+Flickable {
+    id: root
+    property var hub: null
+    property var page: null
+    property real bodyWidth: width - 32
+    signal periodClicked()
+    objectName: "customer-analysis-scroll"
+    clip: true
+    contentHeight: column.height + 32
+    boundsBehavior: Flickable.StopAtBounds
+    readonly property var ctx: OnbPalette.context
+
+    Column {
+        id: column
+        x: (root.width - root.bodyWidth) / 2
+        y: 16
+        width: root.bodyWidth
+        spacing: 0
+        Row {
+            width: parent.width
+            spacing: 8
+            StyledText {
+                objectName: "customer-analysis-customer"
+                width: parent.width - (scope.visible ? scope.width + 8 : 0)
+                role: "reportTitle"
+                wrapMode: Text.Wrap
+                text: root.hub.header.customerName
+            }
+            Item {
+                id: scope
+                objectName: "customer-party-scope-label"
+                visible: root.hub.header.scopeLabel !== ""
+                width: 24; height: 24
+                Accessible.role: Accessible.Button
+                Accessible.name: root.hub.header.scopeLabel
+                QbGlyph { kind: "info"; color: OnbPalette.accent; width: 16; height: 16; anchors.centerIn: parent }
+            }
+        }
+        StyledText {
+            objectName: "customer-analysis-company"
+            visible: text !== ""
+            width: parent.width
+            role: "chartMeta"
+            wrapMode: Text.Wrap
+            text: root.hub.header.companyName
+        }
+        Item { width: 1; height: 12 }
+        HubButton {
+            objectName: "customer-analysis-period"
+            visible: root.hub.periodKind === CustomerAnalysisHubState.Button
+            glyph: "calendar"
+            text: root.hub.periodText
+            onClicked: root.hub.choosePeriod()
+        }
+        StyledText {
+            objectName: "customer-analysis-finding-period"
+            visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates
+            width: parent.width
+            role: "reportAction"; tint: OnbPalette.accent
+            wrapMode: Text.Wrap
+            text: root.hub.periodText
+        }
+        ProgressBar {
+            objectName: "customer-report-dates-loading"
+            visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates && root.hub.currentLoading
+            width: parent.width
+            indeterminate: true
+        }
+        HubButton {
+            objectName: "customer-analysis-period-error"
+            visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates && root.hub.currentError !== ""
+            text: root.hub.currentError
+            onClicked: root.hub.retryPeriod()
+        }
+        Item { width: 1; height: 18 }
+        StyledText {
+            objectName: "customer-attention-notice"
+            visible: text !== ""
+            width: parent.width
+            role: "reportBody"
+            wrapMode: Text.Wrap
+            text: root.hub.attentionNotice
+        }
+        Item { width: 1; height: 12; visible: root.hub.attentionNotice !== "" }
+        Item {
+            width: parent.width
+            height: Math.max(heading.implicitHeight, position.implicitHeight)
+            StyledText {
+                id: heading
+                width: parent.width - position.implicitWidth - 8
+                role: "reportSection"
+                wrapMode: Text.Wrap
+                text: "Velmora’s Analysis"
+            }
+            StyledText {
+                id: position
+                objectName: "customer-deck-position"
+                anchors.right: parent.right
+                visible: text !== ""
+                role: "reportBody"
+                text: root.hub.positionText
+            }
+        }
+        Item { width: 1; height: 12 }
+        StyledText {
+            objectName: "customer-deck-empty"
+            visible: root.hub.deckCount === 0
+            width: parent.width
+            role: "reportBody"
+            wrapMode: Text.Wrap
+            text: root.hub.emptyText
+        }
+        ListView {
+            id: deck
+            objectName: "velmora-analysis-deck"
+            visible: root.hub.deckCount > 0
+            width: parent.width
+            height: visible ? root.hub.deckHeight : 0
+            orientation: ListView.Horizontal
+            snapMode: ListView.SnapOneItem
+            highlightRangeMode: ListView.StrictlyEnforceRange
+            highlightMoveDuration: OnbMotion.durationFor(280)
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            // The current page and its neighbours.
+            cacheBuffer: Math.max(0, width)
+            model: root.hub.deck
+            currentIndex: root.hub.deckPage
+            onCurrentIndexChanged: root.hub.deckPage = currentIndex
+            delegate: Item {
+                id: pageItem
+                required property var modelData
+                required property int index
+                width: deck.width
+                height: deck.height
+                Rectangle {
+                    id: findingCard
+                    objectName: pageItem.modelData.key
+                    width: parent.width
+                    height: findingColumn.implicitHeight + 12
+                    radius: 16
+                    color: pageItem.modelData.id === "S6" ? OnbPalette.page : OnbPalette.card
+                    onHeightChanged: root.hub.setCardHeight(pageItem.modelData.id, height)
+                    Component.onCompleted: root.hub.setCardHeight(pageItem.modelData.id, height)
+                    Column {
+                        id: findingColumn
+                        width: parent.width
+                        spacing: 0
+                        Column {
+                            visible: !pageItem.modelData.readable
+                            width: parent.width
+                            padding: 16
+                            spacing: 12
+                            StyledText {
+                                width: parent.width - 32
+                                role: "reportBody"
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.Wrap
+                                text: pageItem.modelData.unreadText
+                            }
+                            HubButton {
+                                objectName: "customer-deck-try-again"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: "Try again"
+                                onClicked: root.page.tryAgain()
+                            }
+                        }
+                        StyledText {
+                            visible: pageItem.modelData.readable
+                            x: 16
+                            topPadding: 16
+                            width: parent.width - 32
+                            role: "reportName"
+                            wrapMode: Text.Wrap
+                            text: pageItem.modelData.title
+                        }
+                        ReportCardView {
+                            visible: pageItem.modelData.readable
+                            width: parent.width
+                            card: pageItem.modelData.card
+                        }
+                        HubButton {
+                            objectName: "open-deck-report-" + pageItem.modelData.id
+                            visible: pageItem.modelData.actionShown
+                            x: 16
+                            glyph: "open"
+                            glyphAfter: true
+                            text: pageItem.modelData.actionLabel
+                            onClicked: root.hub.deckAction(pageItem.index)
+                        }
+                        Repeater {
+                            model: pageItem.modelData.related
+                            delegate: HubButton {
+                                required property var modelData
+                                objectName: modelData.key
+                                x: 16
+                                glyph: "open"
+                                glyphAfter: true
+                                text: modelData.text
+                                onClicked: root.hub.openLink(modelData.id)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        Flow {
+            objectName: "customer-deck-dots"
+            visible: root.hub.deckCount > 1
+            anchors.horizontalCenter: parent.horizontalCenter
+            Repeater {
+                model: root.hub.deckCount
+                delegate: Item {
+                    required property int index
+                    readonly property bool current: index === root.hub.deckPage
+                    objectName: "customer-deck-dot-" + index
+                    width: 40; height: 40
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Analysis " + (index + 1)
+                    Accessible.selected: current
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: parent.current ? 18 : 6; height: 6; radius: 3
+                        color: parent.current ? OnbPalette.accent : OnbPalette.border
+                    }
+                    VTapArea { Accessible.name: "Analysis " + (parent.index + 1); onTapped: deck.currentIndex = parent.index }
+                }
+            }
+        }
+        Item { width: 1; height: 18; visible: contextList.count > 0 }
+        StyledText { visible: contextList.count > 0; role: "reportSection"; text: "Customer context" }
+        Item { width: 1; height: 12; visible: contextList.count > 0 }
+        Repeater {
+            id: contextList
+            model: root.hub.context
+            delegate: ListRow { onTapped: root.hub.openLink(modelData.id) }
+        }
+        Item { width: 1; height: 18 }
+        StyledText { role: "reportSection"; text: "Reports" }
+        Item { width: 1; height: 12 }
+        Rectangle {
+            width: parent.width
+            height: rowsColumn.implicitHeight
+            radius: 16
+            color: OnbPalette.card
+            Column {
+                id: rowsColumn
+                width: parent.width
+                Repeater {
+                    model: root.hub.rows
+                    delegate: Column {
+                        required property var modelData
+                        required property int index
+                        width: rowsColumn.width
+                        Rectangle { visible: parent.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                        ListRow { x: 16; width: parent.width - 32; modelData: parent.modelData; onTapped: root.hub.openRow(modelData.key) }
+                    }
+                }
+            }
+        }
+        Item { width: 1; height: 12 }
+        Item {
+            width: parent.width
+            height: Math.max(more.height, all.height)
+            HubButton {
+                id: more
+                objectName: "customer-reports-load-more"
+                visible: root.hub.moreRows
+                text: "Load more"
+                onClicked: root.hub.loadMore()
+            }
+            HubButton {
+                id: all
+                objectName: "customer-all-reports"
+                anchors.right: parent.right
+                glyph: "open"
+                glyphAfter: true
+                text: "View all reports"
+                onClicked: root.page.showAllReports(true)
+            }
+        }
+    }
+
+    component ListRow: Item {
+        id: lr
+        required property var modelData
+        signal tapped()
+        objectName: modelData.key
+        width: column.width
+        height: Math.max(52, lrText.implicitHeight + 24)
+        StyledText {
+            id: lrText
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 32
+            role: "reportName"; size: 15
+            wrapMode: Text.Wrap
+            text: lr.modelData.text
+        }
+        StyledText {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            role: "reportName"; color: OnbPalette.accent
+            text: "›"
+        }
+        VTapArea { Accessible.name: lr.modelData.text; onTapped: lr.tapped() }
+    }
+
+    component HubButton: Item {
+        id: hb
+        property string text
+        property string glyph
+        property bool glyphAfter: false
+        property string textRole: "reportAction"
+        property real maxWidth: column.width - 32
+        signal clicked()
+        readonly property real glyphSpace: glyph !== "" ? 22 : 0
+        implicitWidth: Math.min(hbLabel.implicitWidth + glyphSpace + 8, maxWidth)
+        implicitHeight: visible ? Math.max(48, hbLabel.implicitHeight + 16) : 0
+        width: implicitWidth; height: implicitHeight
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Keys.onReturnPressed: hb.clicked()
+        QbGlyph {
+            visible: hb.glyph !== ""
+            kind: hb.glyph || "calendar"
+            color: OnbPalette.accent
+            width: 16; height: 16
+            x: hb.glyphAfter ? hbLabel.width + 6 : 0
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        StyledText {
+            id: hbLabel
+            x: hb.glyphAfter ? 0 : hb.glyphSpace
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, hb.width - hb.glyphSpace)
+            wrapMode: Text.Wrap
+            role: hb.textRole
+            tint: OnbPalette.accent
+            text: hb.text
+        }
+        VTapArea { Accessible.name: hb.text; onTapped: hb.clicked() }
+        VFocusRing {}
+    }
+}

@@ -1,0 +1,116 @@
+// The hub over the medium sample books synced as a sync sends them: for the busiest customer and a financial
+// year, the deck's findings are reports the reply holds, the sales finding's net sales are the books', and a
+// routine opened from the hub lands on its built screen in the reply's scope.
+#include "final/customer_analysis/customer_analysis_hub.h"
+#include "final/customer_analysis/customer_analysis_reading.h"
+#include "final/customer_analysis/customer_analysis_screen.h"
+#include "services/api/cloud_route.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace customer_hub_books_test {
+
+using namespace customer_books_cloud;
+
+std::int64_t paise(const Json& v) {
+  return std::llround((v.is_string() ? std::stod(v.get<std::string>()) : v.get<double>()) * 100.0);
+}
+
+void waitWhile(const std::function<bool()>& busy) {
+  QEventLoop loop;
+  for (int i = 0; i < 3000 && busy(); ++i) {
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+}
+
+class CustomerHubBooks : public CustomerBooksCloud {
+ public:
+  CustomerHubBooks() { cloud_standin::wireRoutes(standin, routes, {"customer_analysis"}); }
+};
+
+TEST_F(CustomerHubBooks, CustomerHubMatchesBooks) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  // The books' own sales less credit notes per party and year, on ledgers under Sales Accounts.
+  std::map<std::string, std::string> parentOf;
+  for (const sb::Group& g : books.groups) parentOf[g.name] = g.parent;
+  std::set<std::string> salesLedgers;
+  for (const sb::Ledger& l : books.ledgers) {
+    std::string g = l.parent;
+    for (int i = 0; i < 64 && parentOf.count(g) && !parentOf[g].empty(); ++i) g = parentOf[g];
+    if (g == "Sales Accounts") salesLedgers.insert(l.name);
+  }
+  std::string first = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) first = std::min(first, v.date);
+  const int year = std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0);
+  const std::string from = std::to_string(year) + "0401", to = std::to_string(year + 1) + "0331";
+  std::map<std::string, int> bills;
+  std::map<std::string, std::int64_t> net;
+  for (const sb::Voucher& v : books.vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional) continue;
+    if (v.kind != sb::VoucherKind::Sales && v.kind != sb::VoucherKind::CreditNote) continue;
+    ++bills[v.partyLedgerName];
+    if (v.date < from || v.date > to) continue;
+    for (const sb::LedgerLine& line : v.ledgerLines)
+      if (salesLedgers.count(line.ledgerName)) net[v.partyLedgerName] += line.amount;
+  }
+  const auto top = std::max_element(bills.begin(), bills.end(), [](auto& a, auto& b) { return a.second < b.second; });
+  ASSERT_NE(top, bills.end());
+  const sb::Ledger* customer = nullptr;
+  for (const sb::Ledger& l : books.ledgers)
+    if (l.name == top->first) customer = &l;
+  ASSERT_TRUE(customer);
+  SCOPED_TRACE(customer->name + " " + from);
+  const Json scope{{"company_guid", company.toStdString()}, {"ledger_guid", customer->guid}, {"from_date", from},
+                   {"to_date", to}};
+
+  std::vector<std::pair<QString, QVariantMap>> opened;
+  CustomerAnalysisServices services;
+  services.openScreen = [&](QString id, QVariantMap p) { opened.emplace_back(id, p); };
+  CustomerAnalysisScreenState host;
+  host.setServices(services);
+  host.open(company, std::nullopt, scope, cloudRoute());
+  waitWhile([&] { return host.status() == ScreenState::Status::Loading || host.status() == ScreenState::Status::Idle; });
+  ASSERT_EQ(host.status(), ScreenState::Status::Loaded) << host.errorText().toStdString();
+  CustomerAnalysisPageState& page = *host.page();
+  ASSERT_EQ(page.body(), CustomerAnalysisPageState::Body::Hub);
+  CustomerAnalysisHubState& hub = *page.hub();
+  ASSERT_GT(hub.deckCount(), 0) << "a busy customer has findings";
+  EXPECT_EQ(hub.header().value(QStringLiteral("customerName")).toString(), QString::fromStdString(customer->name));
+  // Every finding of the deck is a report of the reply, and the sales finding's net sales are the books'.
+  const auto byId = page.reportsById();
+  for (const QVariant& row : hub.deckRows()) {
+    const QVariantMap r = row.toMap();
+    EXPECT_TRUE(r.value(QStringLiteral("readable")).toBool()) << r.value(QStringLiteral("id")).toString().toStdString();
+  }
+  ASSERT_TRUE(byId.count(QStringLiteral("S1")));
+  const Json& s1 = byId.at(QStringLiteral("S1"));
+  ASSERT_EQ(s1["sides"].size(), 2u);
+  EXPECT_EQ(paise(s1["sides"][0]["net_sales"]), net[customer->name]);
+  // No report row repeats a finding on the deck.
+  QStringList deckIds;
+  for (const QVariant& row : hub.deckRows()) deckIds << row.toMap().value(QStringLiteral("id")).toString();
+  for (const QVariant& row : hub.shownRows()) {
+    const QString id = row.toMap().value(QStringLiteral("id")).toString();
+    EXPECT_FALSE(deckIds.contains(id) && id != u"stock.customer_traded_margin") << id.toStdString();
+  }
+  // A routine of the hub lands on its built screen, in the reply's scope.
+  hub.openRow(QStringLiteral("routine-customer.overdue_movement"));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, QStringLiteral("customerOverdueMovement"));
+  EXPECT_EQ(opened[0].second.value(QStringLiteral("ledgerGuid")).toString(), QString::fromStdString(customer->guid));
+  EXPECT_EQ(opened[0].second.value(QStringLiteral("fromYmd")).toString(), QString::fromStdString(from));
+  // The first finding's action goes on through the host (a report) or a routine screen.
+  opened.clear();
+  hub.deckAction(0);
+  EXPECT_EQ(opened.size(), 1u);
+}
+
+}  // namespace customer_hub_books_test
