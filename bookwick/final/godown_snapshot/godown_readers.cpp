@@ -8,14 +8,14 @@
 
 namespace {
 
-std::optional<double> finite(std::optional<double> v) {
+std::optional<double> finiteOrNone(std::optional<double> v) {
   if (v && !std::isfinite(*v)) return std::nullopt;
   return v;
 }
 std::optional<double> textNumber(const Json& v) {
   bool ok = false;
   const double d = json::toQString(v.get_ref<const std::string&>()).trimmed().toDouble(&ok);
-  return ok ? finite(d) : std::nullopt;
+  return ok ? finiteOrNone(d) : std::nullopt;
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ std::optional<double> godownNumber(const Json& row, const char* key) {
   }
   const Json* own = json::find(row, key);
   if (!own) return std::nullopt;
-  if (own->is_number()) return finite(own->get<double>());
+  if (own->is_number()) return finiteOrNone(own->get<double>());
   if (own->is_string()) return textNumber(*own);
   return std::nullopt;
 }
