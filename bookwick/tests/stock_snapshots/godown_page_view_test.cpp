@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace godown_page_view_test {
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
@@ -92,10 +93,11 @@ TEST_F(GodownPageView, OpensOnItsIdShowsTheCardsAndGoesBack) {
   EXPECT_EQ(text("godown-stock-exact"), u("₹12,34,567.50"));
   EXPECT_EQ(text("godown-stock-certified"), u("Not a certified complete location holding."));
   EXPECT_EQ(text("godown-sync-note"), u("Synced 01-Apr-2025, 10:00 IST."));
-  ASSERT_TRUE(h.find(u("godown-item-i0")));
+  EXPECT_EQ(s->items()->rowCount(), 5);
   ASSERT_TRUE(h.find(u("godown-items-load-more")));
+  EXPECT_TRUE(h.find(u("godown-items-load-more"))->property("visible").toBool());
   QMetaObject::invokeMethod(s, "loadMore");
-  ASSERT_TRUE(h.settleUntil([&] { return !s->busy() && h.find(u("godown-item-i6")); }));
+  ASSERT_TRUE(h.settleUntil([&] { return !s->busy() && s->items()->rowCount() == 7; }));
   EXPECT_FALSE(h.find(u("godown-items-load-more"))->property("visible").toBool());
   QTest::keyClick(h.window(), Qt::Key_Escape);
   ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == u("home"); }));
@@ -148,7 +150,7 @@ TEST_F(GodownPageView, Screenshots) {
           EXPECT_FALSE(h.savePng(u("godown-snapshot-") + what + u("-") + tag).isEmpty());
         };
         save(u("top"));
-        auto* scroll = h.find(u("godown-snapshot-scroll"));
+        auto* scroll = h.find(u("godownSnapshotView"));
         ASSERT_TRUE(scroll);
         scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->property("height").toDouble()));
         save(u("movement"));
@@ -166,3 +168,5 @@ TEST_F(GodownPageView, Screenshots) {
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
   OnbMotion::setAnimationsOff(false);
 }
+
+}  // namespace godown_page_view_test

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace godown_snapshot_test {
 using namespace std::chrono_literals;
 
 namespace {
@@ -443,3 +444,5 @@ TEST(GodownViewCases, Readers) {
   EXPECT_FALSE(godownNumber(Json{{"v", "1e999"}}, "v"));
   EXPECT_EQ(godownExactMoney(Json{{"v", "1e5"}}, "v"), "—");
 }
+
+}  // namespace godown_snapshot_test

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace stock_headline_test {
 namespace {
 
 const QString kDay = QStringLiteral("20250331");
@@ -114,3 +115,5 @@ TEST(StockHeadlineCases, ReadSendsTheTwoKeysAndReturnsTheReplyUnchanged) {
   EXPECT_EQ(name, QStringLiteral("getFinalStockHeadline"));
   EXPECT_EQ(sent.dump(), R"({"companyGuid":"co-1","asOnDate":"20250331"})");
 }
+
+}  // namespace stock_headline_test

@@ -7,7 +7,7 @@ import Velmora.QbKit
 import Velmora.Final.GodownSnapshot
 
 // One godown as on one day: the stock value, its items and its stock movement. Always light.
-//   companyGuid, godownGuid, asOnYmd (or asOnDate; empty: the server's day), focus; api (optional, from C++).
+//   companyGuid, godownGuid, asOnYmd (or asOnDate; empty: the server's day), focusKey; api (optional, from C++).
 Rectangle {
     id: screen
     objectName: "godownSnapshotScreen"
@@ -17,7 +17,7 @@ Rectangle {
     property string godownGuid
     property string asOnYmd
     property string asOnDate
-    property string focus
+    property string focusKey
     property var api: undefined
     readonly property var ctx: OnbPalette.lightContext
     color: "#F6F7F9"
@@ -27,7 +27,7 @@ Rectangle {
     property bool completed: false
     function reopen() {
         viewState.open({ companyGuid: companyGuid, godownGuid: godownGuid, asOnDate: asOnDate || asOnYmd,
-                         focus: focus, api: api })
+                         focus: focusKey, api: api })
     }
     Component.onCompleted: { completed = true; reopen() }
     Component.onDestruction: viewState.close()

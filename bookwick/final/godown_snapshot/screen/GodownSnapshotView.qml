@@ -144,7 +144,7 @@ Flickable {
                 color: view.ink
                 placeholderTextColor: view.support
                 background: Rectangle { radius: 10; color: "#F3F4F6"; border.color: search.activeFocus ? "#1A6FD8" : view.border }
-                QbGlyph { x: 10; anchors.verticalCenter: parent.verticalCenter; kind: "search"; size: 18; color: view.support }
+                QbGlyph { x: 10; anchors.verticalCenter: parent.verticalCenter; kind: "search"; width: 18; height: 18; color: view.support }
                 onTextEdited: viewState.searchItems(text)
             }
             Item {
@@ -189,7 +189,6 @@ Flickable {
                                 role: "metric"
                                 weight: 800
                                 size: 14.5
-                                font.features: { "tnum": 1 }
                                 context: view.ctx
                                 text: compact
                             }

@@ -58,7 +58,7 @@ class GodownSnapshotScreenState : public ScreenState {
   QCoro::Task<void> read(Json change, bool appendItems = false);
   Q_INVOKABLE void retry() override;
   // The page leaves: late replies and a waiting search change nothing.
-  void close();
+  Q_INVOKABLE void close();
 
   // The view's choices.
   Q_INVOKABLE void searchItems(const QString& text);
