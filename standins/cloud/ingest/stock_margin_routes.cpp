@@ -533,9 +533,9 @@ Json godownSnapshot(pg_conn* conn, const Json& request) {
   }
   Json summary = Json::object();
   if (day.empty()) {
-    summary = {{"state", "unavailable"}, {"stock_value_available", false}, {"note", "No godown closing is synced on or before this day."}};
+    summary = {{"state", "ready"}, {"stock_value_available", false}, {"note", "No godown closing is synced on or before this day."}};
   } else {
-    summary = {{"state", "available"},
+    summary = {{"state", unknown ? "partial" : all.empty() || known == 0 ? "zero" : "ready"},
                {"stock_value_available", true},
                {"stock_value", smr::decimal(known)},
                {"exact_decimal", {{"stock_value", smr::decimal(known)}}},
