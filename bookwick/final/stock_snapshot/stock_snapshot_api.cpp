@@ -48,37 +48,3 @@ QCoro::Task<Json> StockSnapshotApi::read(Json request) const {
   validate(reply, sent);
   co_return reply;
 }
-
-void GodownSnapshotApi::validate(const Json& reply, const Json& request) {
-  const Json* context = json::find(reply, "context");
-  if (!isMap(context) || !echoes(*context, "company_guid", request, "companyGuid") ||
-      !echoes(*context, "godown_guid", request, "godownGuid") || !echoesIfSent(*context, "as_on_date", request, "asOnDate"))
-    refuse("Godown snapshot scope does not match its request.");
-  const Json* items = json::find(reply, "items");
-  const Json* rows = isMap(items) ? json::find(*items, "rows") : nullptr;
-  if (!rows || !rows->is_array()) refuse("Godown snapshot items are missing.");
-  if (!echoesIfSent(*items, "offset", request, "itemOffset") || !echoesIfSent(*items, "limit", request, "itemLimit") ||
-      !echoesIfSent(*items, "search", request, "itemSearch"))
-    refuse("Godown snapshot item selection does not match its request.");
-  const Json* movement = json::find(reply, "movement");
-  const Json* moves = isMap(movement) ? json::find(*movement, "rows") : nullptr;
-  if (!moves || !moves->is_array()) refuse("Godown snapshot movement is missing.");
-  if (!echoes(*movement, "mode", request, "movementMode"))
-    refuse("Godown snapshot movement selection does not match its request.");
-  const bool periodDates = json::present(request, "periodFromDate") || json::present(request, "periodToDate");
-  if (!periodDates) {
-    const Json* period = json::find(*movement, "period");
-    const Json* kind = json::present(request, "periodKind");
-    const QString want = kind && kind->is_string() ? json::text(*kind) : QStringLiteral("month");
-    if (!isMap(period) || !json::textIs(*period, "kind", want)) refuse("Godown snapshot period does not match its request.");
-  }
-}
-
-QCoro::Task<Json> GodownSnapshotApi::read(Json request) const {
-  const CallRoutePtr route = orCloud(rpc_);
-  const Json sent = request;
-  const Json reply = co_await route->call(kCallName, std::move(request));
-  if (!reply.is_object()) refuse("Godown snapshot scope does not match its request.");
-  validate(reply, sent);
-  co_return reply;
-}

@@ -1,8 +1,7 @@
 #pragma once
-// The readers of one item's stock snapshot ("getFinalStockSnapshot") and one godown's ("getFinalGodownSnapshot").
-// Each sends its request map as given and hands back the reply only when it answers that request: the
-// company, item or godown and as-on date echoed, the section or item page and movement selection asked
-// for. Keeps no state.
+// The reader of one item's stock snapshot ("getFinalStockSnapshot"). It sends its request map as given and
+// hands back the reply only when it answers that request: the company, item and as-on date echoed, the
+// section asked for. Keeps no state.
 #include "core/call_route.h"
 #include "core/json.h"
 
@@ -17,19 +16,6 @@ class StockSnapshotApi {
   // request: companyGuid, itemGuid, asOnDate, section.
   QCoro::Task<Json> read(Json request) const;
   // FormatError with the reader's sentence for a reply that is not the asked snapshot.
-  static void validate(const Json& reply, const Json& request);
-
- private:
-  CallRoutePtr rpc_;
-};
-
-class GodownSnapshotApi {
- public:
-  static inline const QString kCallName = QStringLiteral("getFinalGodownSnapshot");
-  explicit GodownSnapshotApi(CallRoutePtr rpc = nullptr) : rpc_(std::move(rpc)) {}
-
-  // request: companyGuid, godownGuid, asOnDate, itemOffset, itemLimit, itemSearch, movementMode, periodKind.
-  QCoro::Task<Json> read(Json request) const;
   static void validate(const Json& reply, const Json& request);
 
  private:

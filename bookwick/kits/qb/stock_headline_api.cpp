@@ -33,7 +33,7 @@ void StockHeadlineApi::validate(const Json& reply, const QString& asOnYmd, const
     incomplete();
   }
   for (const char* key : {"stated_at", "last_changed_at"}) {
-    if (!reply.contains(key)) continue;
+    if (!reply.contains(key) || reply.at(key).is_null()) continue;
     const Json& d = reply.at(key);
     static const QRegularExpression eightDigits(QStringLiteral("\\A\\d{8}\\z"));
     if (!d.is_string() || !eightDigits.match(json::toQString(d.get_ref<const std::string&>())).hasMatch() ||

@@ -4,6 +4,7 @@
 #include "core/service_code_error.h"
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "final/ai_ask/compose/adapters/compose_stock_adapters.h"
+#include "final/godown_snapshot/godown_snapshot_api.h"
 #include "final/stock_snapshot/stock_snapshot_api.h"
 #include "final/question_bank/traded_margin/traded_margin_api.h"
 #include "standins/cloud/ingest/stock_margin_routes.h"

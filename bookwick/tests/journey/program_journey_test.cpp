@@ -100,7 +100,7 @@ const QStringList kNotBuiltPages = {
       "customerSalesQuestion", "customerSummary",
       "customerTradedMargin", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",
       "dutiesTaxSnapshot",
-      "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger", "godownSnapshot",
+      "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger",
       "gstPhoneHome", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
       "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales",
       "latestSalesBill", "loanLedger", "lowStock", "metricDetail",

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -501,27 +502,77 @@ Json stockSnapshot(pg_conn* conn, const Json& request) {
               {"locations", std::move(locations)}};
 }
 
+namespace {
+
+// The day before a yyyyMMdd day, and the first of its month.
+std::string dayBefore(const std::string& ymd) {
+  return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")).addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString();
+}
+std::string monthStart(const std::string& ymd) { return ymd.substr(0, 6) + "01"; }
+
+// The godown's items and their value at the closing stored on or before the month end of `asOn`.
+std::vector<smr::Valued> godownHoldings(pg_conn* conn, const std::string& company, const std::string& godown, const std::string& asOn) {
+  const std::string day = smr::closingDay(conn, "godown_stock_closing", "as_on_date", company, asOn);
+  if (day.empty()) return {};
+  return smr::valuedRows(stored_rows::textRows(conn, smr::kGodownItemsSql, {company, day, godown}));
+}
+
+smr::Paise sumOf(const std::vector<smr::Valued>& rows, const std::string& item) {
+  smr::Paise total = 0;
+  for (const smr::Valued& v : rows)
+    if (v.value && (item.empty() || v.key == item)) total += *v.value;
+  return total;
+}
+
+std::string godownName(pg_conn* conn, const std::string& company, const std::string& godown) {
+  const auto r = stored_rows::textRows(
+      conn, "SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'godowns' AND key = $2 LIMIT 1", {company, godown});
+  return r.empty() ? std::string() : r[0][0].value_or("");
+}
+std::string companyName(pg_conn* conn, const std::string& company) {
+  const auto r = stored_rows::textRows(conn, "SELECT row->>'company_name' FROM ingest_companies WHERE company_guid = $1 LIMIT 1", {company});
+  return r.empty() ? std::string() : r[0][0].value_or("");
+}
+
+}  // namespace
+
 Json godownSnapshot(pg_conn* conn, const Json& request) {
   const StockMarginSwitches sw = smr::currentSwitches();
   const std::string company = smr::textArg(request, "companyGuid"), godown = smr::textArg(request, "godownGuid");
-  const std::string asOn = smr::dayArg(request, "asOnDate");
+  // Without a date the books' last godown closing is the day.
+  std::string asOn;
+  if (const Json* d = json::find(request, "asOnDate"); d && !d->is_null()) {
+    asOn = smr::dayArg(request, "asOnDate");
+  } else {
+    asOn = smr::closingDay(conn, "godown_stock_closing", "as_on_date", company, "99991231");
+    if (asOn.empty()) asOn = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+  }
   const std::optional<qint64> offset = json::integer(request, "itemOffset");
   const std::optional<qint64> limit = json::integer(request, "itemLimit");
   if (!offset || *offset < 0) smr::bad("itemOffset must be a whole number, 0 or more");
   if (!limit || *limit < 1 || *limit > 50) smr::bad("itemLimit must be a whole number from 1 to 50");
   const std::string search = smr::textArg(request, "itemSearch", false);
   const std::string mode = json::find(request, "movementMode") ? smr::textArg(request, "movementMode") : std::string("total");
-  const std::string kind = json::find(request, "periodKind") ? smr::textArg(request, "periodKind") : std::string("month");
+  if (mode != "total" && mode != "item") smr::bad("movementMode must be total or item");
+  const std::string item = mode == "item" ? smr::textArg(request, "movementItemGuid") : std::string();
+  const bool custom = json::find(request, "periodFromDate") && !json::member(request, "periodFromDate").is_null();
+  const std::string kind = custom ? std::string("custom")
+                                  : json::find(request, "periodKind") ? smr::textArg(request, "periodKind") : std::string("month");
+  if (!custom && kind != "month") smr::bad("periodKind must be month");
+  const std::string from = custom ? smr::dayArg(request, "periodFromDate") : monthStart(asOn);
+  const std::string to = custom ? smr::dayArg(request, "periodToDate") : asOn;
+  if (to < from || to > asOn) smr::bad("the period must end on or before the as-on date and after it starts");
+
   const std::string day = smr::closingDay(conn, "godown_stock_closing", "as_on_date", company, asOn);
   std::vector<smr::Valued> all;
   if (!day.empty()) all = smr::valuedRows(stored_rows::textRows(conn, smr::kGodownItemsSql, {company, day, godown}));
   std::vector<smr::Valued> matched;
   const QString needle = QString::fromStdString(search).trimmed();
-  for (smr::Valued& v : all)
-    if (needle.isEmpty() || QString::fromStdString(v.name).contains(needle, Qt::CaseInsensitive)) matched.push_back(std::move(v));
+  for (const smr::Valued& v : all)
+    if (needle.isEmpty() || QString::fromStdString(v.name).contains(needle, Qt::CaseInsensitive)) matched.push_back(v);
   smr::Paise known = 0;
   bool unknown = false;
-  for (const smr::Valued& v : matched) {
+  for (const smr::Valued& v : all) {
     if (v.value)
       known += *v.value;
     else
@@ -531,30 +582,69 @@ Json godownSnapshot(pg_conn* conn, const Json& request) {
   if (day.empty()) {
     summary = {{"state", "ready"}, {"stock_value_available", false}, {"note", "No godown closing is synced on or before this day."}};
   } else {
-    summary = {{"state", unknown ? "partial" : matched.empty() || known == 0 ? "zero" : "ready"},
+    summary = {{"state", unknown ? "partial" : all.empty() || known == 0 ? "zero" : "ready"},
                {"stock_value_available", true},
                {"stock_value", smr::decimal(known)},
-               {"exact_decimal", {{"stock_value", smr::decimal(known)}}}};
+               {"exact_decimal", {{"stock_value", smr::decimal(known)}}},
+               {"location_holdings_certified", !unknown}};
     if (unknown) summary["note"] = "Some items in this godown have no recorded value.";
   }
   Json rows = Json::array();
   const qint64 end = std::min<qint64>(*offset + *limit, qint64(matched.size()));
   for (qint64 i = *offset; i < end; ++i) {
     const smr::Valued& v = matched[size_t(i)];
-    rows.push_back(Json{{"item_guid", v.key}, {"item_name", v.name}, {"value_available", v.value.has_value()},
-                        {"value", v.value ? Json(smr::decimal(*v.value)) : Json()}});
+    Json row{{"item_guid", v.key}, {"item_name", v.name}, {"value_available", v.value.has_value()},
+             {"value", v.value ? Json(smr::decimal(*v.value)) : Json()}};
+    if (v.value) row["exact_decimal"] = {{"value", smr::decimal(*v.value)}};
+    rows.push_back(std::move(row));
   }
   const bool more = end < qint64(matched.size());
   std::string cut = smr::syncedAt(conn, company);
   if (sw.godownCutMoves && *offset > 0) cut = "1999-01-01T00:00:00Z";
+  const qint64 returned = std::max<qint64>(0, end - *offset);
   Json items{{"rows", std::move(rows)}, {"offset", *offset}, {"limit", *limit}, {"search", search},
-             {"has_more", more}, {"total", matched.size()}};
+             {"has_more", more}, {"total", matched.size()}, {"returned_rows", returned}};
   if (more) items["next_offset"] = sw.godownPageStuck ? *offset : end;
-  return Json{{"context", {{"company_guid", company}, {"godown_guid", godown}, {"as_on_date", asOn}, {"synced_at_utc", cut},
-                           {"closing_date", day.empty() ? Json() : Json(day)}}},
-              {"summary", std::move(summary)},
-              {"items", std::move(items)},
-              {"movement", {{"mode", mode}, {"rows", Json::array()}, {"period", {{"kind", kind}}}}}};
+
+  // The movement by value: the closings before the period and at its end; what moved between them in one line.
+  const std::vector<smr::Valued> before = godownHoldings(conn, company, godown, dayBefore(from));
+  const std::vector<smr::Valued> after = godownHoldings(conn, company, godown, to);
+  Json available = Json::array();
+  std::string itemName;
+  std::set<std::string> seen;
+  for (const std::vector<smr::Valued>* list : std::array<const std::vector<smr::Valued>*, 3>{&all, &before, &after})
+    for (const smr::Valued& v : *list)
+      if (seen.insert(v.key).second) {
+        available.push_back({{"item_guid", v.key}, {"item_name", v.name}});
+        if (v.key == item) itemName = v.name;
+      }
+  const smr::Paise opening = sumOf(before, item), closing = sumOf(after, item);
+  const QDate f = QDate::fromString(QString::fromStdString(from), QStringLiteral("yyyyMMdd"));
+  const std::string label = kind == "month" ? f.toString(QStringLiteral("MMMM yyyy")).toStdString() : std::string("Custom range");
+  Json movement{{"mode", mode},
+                {"available_items", std::move(available)},
+                {"period", {{"kind", kind}, {"from_date", from}, {"to_date", to}, {"label", label}, {"display_label", label}}},
+                {"rows", Json::array({Json{{"opening_value", smr::decimal(opening)},
+                                           {"closing_value", smr::decimal(closing)},
+                                           {"net_movement_value", smr::decimal(closing - opening)},
+                                           {"exact_decimal",
+                                            {{"opening_value", smr::decimal(opening)},
+                                             {"closing_value", smr::decimal(closing)},
+                                             {"net_movement_value", smr::decimal(closing - opening)}}}}})}};
+  if (mode == "item") {
+    movement["item_guid"] = item;
+    movement["item_name"] = itemName;
+  }
+  if (const Json* anchor = json::find(request, "periodAnchor"); anchor && !anchor->is_null()) movement["period"]["anchor"] = *anchor;
+  Json context{{"company_guid", company}, {"godown_guid", godown}, {"as_on_date", asOn}, {"synced_at_utc", cut},
+               {"company_name", companyName(conn, company)}, {"godown_name", godownName(conn, company, godown)},
+               {"closing_date", day.empty() ? Json() : Json(day)}};
+  if (const QDateTime synced = QDateTime::fromString(QString::fromStdString(cut), Qt::ISODate); synced.isValid()) {
+    const QDateTime ist = synced.toUTC().addSecs(19800);
+    context["synced_date_ist"] = ist.toString(QStringLiteral("yyyyMMdd")).toStdString();
+    context["synced_time_ist"] = ist.toString(QStringLiteral("hh:mm")).toStdString();
+  }
+  return Json{{"context", std::move(context)}, {"summary", std::move(summary)}, {"items", std::move(items)}, {"movement", std::move(movement)}};
 }
 
 Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::string& asOn, const Json& request) {

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "final/ai_ask/compose/adapters/compose_readers.h"
+#include "final/godown_snapshot/godown_snapshot_api.h"
 #include "final/stock_snapshot/stock_snapshot_api.h"
 #include "final/question_bank/traded_margin/traded_margin_api.h"
 #include "services/api/cloud_route.h"

@@ -1,0 +1,146 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+import Velmora.QbKit
+import Velmora.Final.GodownSnapshot
+
+// One godown as on one day: the stock value, its items and its stock movement. Always light.
+//   companyGuid, godownGuid, asOnYmd (or asOnDate; empty: the server's day), focusKey; api (optional, from C++).
+Rectangle {
+    id: screen
+    objectName: "godownSnapshotScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string godownGuid
+    property string asOnYmd
+    property string asOnDate
+    property string focusKey
+    property var api: undefined
+    readonly property var ctx: OnbPalette.lightContext
+    color: "#F6F7F9"
+
+    GodownSnapshotScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    property bool completed: false
+    function reopen() {
+        viewState.open({ companyGuid: companyGuid, godownGuid: godownGuid, asOnDate: asOnDate || asOnYmd,
+                         focus: focusKey, api: api })
+    }
+    Component.onCompleted: { completed = true; reopen() }
+    Component.onDestruction: viewState.close()
+    onGodownGuidChanged: if (completed) reopen()
+    onAsOnYmdChanged: if (completed) reopen()
+    onAsOnDateChanged: if (completed) reopen()
+
+    readonly property int bodyKind: viewState.body
+
+    QbPageBar {
+        id: bar
+        title: "Godown snapshot"
+        titleName: "godownSnapshotTitle"
+        titleStyle: OnbPalette.reportTitle(screen.ctx)
+        color: screen.color
+    }
+
+    Item {
+        id: dateRow
+        anchors.top: bar.bottom
+        width: parent.width
+        height: visible ? asOnButton.height + 8 : 0
+        visible: screen.bodyKind === GodownSnapshotScreenState.Snapshot
+        AuditAsOnButton {
+            id: asOnButton
+            objectName: "godown-snapshot-change-date"
+            x: Math.max(8, (parent.width - 760) / 2 + 8)
+            y: 4
+            asOn: viewState.asOnShown
+            enabled: !viewState.busy
+            opacity: enabled ? 1 : 0.5
+            onPressed: () => viewState.chooseAsOn()
+        }
+    }
+
+    BusyIndicator {
+        objectName: "godownSnapshotLoading"
+        visible: screen.bodyKind === GodownSnapshotScreenState.Loading
+        running: visible
+        anchors.centerIn: parent
+    }
+
+    Column {
+        visible: screen.bodyKind === GodownSnapshotScreenState.FirstFailed
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 32, 480)
+        spacing: 8
+        StyledText {
+            objectName: "godownSnapshotMessage"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            role: "rowName"
+            context: screen.ctx
+            text: "The godown snapshot could not be loaded."
+        }
+        QbFooterButton {
+            objectName: "godownSnapshotTryAgain"
+            label: "Try again"
+            onPressed: () => viewState.retry()
+        }
+    }
+
+    Column {
+        id: snapshotBody
+        visible: screen.bodyKind === GodownSnapshotScreenState.Snapshot
+        anchors.top: dateRow.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        ProgressBar {
+            objectName: "godownSnapshotRefreshing"
+            visible: viewState.busy
+            indeterminate: true
+            width: parent.width
+            height: visible ? 4 : 0
+        }
+        Rectangle {
+            objectName: "godownSnapshotFailedBanner"
+            visible: viewState.failed
+            width: parent.width
+            height: visible ? bannerRow.implicitHeight + 16 : 0
+            color: "#FEF3C7"
+            Row {
+                id: bannerRow
+                x: 16
+                y: 8
+                width: parent.width - 32
+                spacing: 12
+                StyledText {
+                    width: parent.width - retryButton.width - 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    wrapMode: Text.Wrap
+                    role: "rowName"
+                    context: screen.ctx
+                    text: "Could not read these dates. Your selections are kept."
+                }
+                QbFooterButton {
+                    id: retryButton
+                    objectName: "godownSnapshotRetry"
+                    width: 96
+                    label: "Retry"
+                    onPressed: () => viewState.retry()
+                }
+            }
+        }
+        GodownSnapshotView {
+            objectName: "godownSnapshotView"
+            width: parent.width
+            height: parent.height - y
+            // Hidden while reading or failed; kept alive so the search text and the scroll stay.
+            visible: !viewState.busy && !viewState.failed
+            viewState: viewState
+            ctx: screen.ctx
+        }
+    }
+}

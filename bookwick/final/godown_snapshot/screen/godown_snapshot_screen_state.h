@@ -1,0 +1,123 @@
+#pragma once
+// The godown snapshot page: one selection map sent as the request, a token so only the latest read may
+// change the page, a 300 ms wait after typing in the item search, and the merges that keep loaded item pages
+// and the movement's item directory while the cut of the books holds.
+#include "final/godown_snapshot/godown_snapshot_api.h"
+#include "final/godown_snapshot/godown_view_content.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_selector.h"
+
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+struct GodownSnapshotServices {
+  // The as-on picker: current day, earliest day; the picked day or none.
+  std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString, std::optional<QString>)> chooseAsOn;
+  // The shared period picker.
+  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> choosePeriod;
+  static GodownSnapshotServices defaults();
+};
+
+class GodownSnapshotScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(Body body READ body NOTIFY frameChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY frameChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY frameChanged)
+  Q_PROPERTY(QString asOnShown READ asOnShown NOTIFY frameChanged)
+  Q_PROPERTY(QString focus READ focus NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap heading READ heading NOTIFY contentChanged)
+  Q_PROPERTY(QVariantMap stockCard READ stockCard NOTIFY contentChanged)
+  Q_PROPERTY(QVariantMap itemsCard READ itemsCard NOTIFY contentChanged)
+  Q_PROPERTY(QVariantMap movementCard READ movementCard NOTIFY contentChanged)
+  Q_PROPERTY(KeyedListModelBase* items READ items CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* directory READ directory CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* movementLines READ movementLines CONSTANT)
+
+ public:
+  // No snapshot yet (reading or failed), or a snapshot (with a thin bar while busy, a banner when failed).
+  enum class Body { Loading, FirstFailed, Snapshot };
+  Q_ENUM(Body)
+
+  explicit GodownSnapshotScreenState(QObject* parent = nullptr);
+  ~GodownSnapshotScreenState() override;
+
+  void setServices(GodownSnapshotServices services) { services_ = std::move(services); }
+  // The page's inputs; the first call starts the first read. Later calls start afresh only when the company,
+  // godown, as-on date or reader changed.
+  void setInputs(QString companyGuid, QString godownGuid, std::optional<QString> asOnDate, QString focus = {},
+                 std::optional<GodownSnapshotApi> api = std::nullopt);
+  // The same from the navigator's properties.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+
+  // The view's one entry point: a change of the selection.
+  void select(Json change, bool appendItems = false);
+  // Merges the change into the selection and reads; a test awaits it.
+  QCoro::Task<void> read(Json change, bool appendItems = false);
+  Q_INVOKABLE void retry() override;
+  // The page leaves: late replies and a waiting search change nothing.
+  Q_INVOKABLE void close();
+
+  // The view's choices.
+  Q_INVOKABLE void searchItems(const QString& text);
+  Q_INVOKABLE void loadMore();
+  Q_INVOKABLE void chooseMode(const QString& mode);
+  Q_INVOKABLE void chooseItem(const QString& itemGuid);
+  Q_INVOKABLE void choosePeriod();
+  Q_INVOKABLE void chooseAsOn();
+  // What the pickers give back (also what a test calls).
+  QCoro::Task<void> applyAsOn(QString ymd);
+  void applyPeriod(const QString& fromYmd, const QString& toYmd);
+
+  Body body() const;
+  bool busy() const { return busy_; }
+  bool failed() const { return failed_; }
+  QString asOnShown() const;
+  QString focus() const { return focus_; }
+  QVariantMap heading() const;
+  QVariantMap stockCard() const;
+  QVariantMap itemsCard() const;
+  QVariantMap movementCard() const;
+  KeyedListModelBase* items() const { return items_; }
+  KeyedListModelBase* directory() const { return directory_; }
+  KeyedListModelBase* movementLines() const { return movementLines_; }
+
+  const std::optional<Json>& data() const { return data_; }
+  const Json& selection() const { return selection_; }
+  const GodownViewContent& content() const { return content_; }
+
+  static Json initialSelection();
+  // The two merge steps: item pages appended, and the movement's item directory kept.
+  static Json withAppendedItems(const Json& shown, const Json& reply);
+  static Json withPreservedMovementDirectory(const std::optional<Json>& shown, const Json& result);
+
+ Q_SIGNALS:
+  void frameChanged();
+  void contentChanged();
+
+ private:
+  Json request() const;
+  bool current(quint64 token) const { return isShown() && token == token_; }
+  void startSearchWait(Json change);
+  void cancelSearchWait() { ++waitGeneration_; }
+  void show(Json snapshot);
+  void setFrame(bool busy, bool failed);
+
+  GodownSnapshotServices services_;
+  QString companyGuid_, godownGuid_, focus_;
+  std::optional<QString> pageAsOn_, asOn_;
+  GodownSnapshotApi api_;
+  bool started_ = false;
+  std::optional<Json> data_;
+  Json selection_;
+  quint64 token_ = 0;
+  quint64 waitGeneration_ = 0;
+  bool busy_ = true;
+  bool failed_ = false;
+  GodownViewContent content_;
+  KeyedListModel<GodownItemLine>* items_;
+  KeyedListModel<GodownDirectoryEntry>* directory_;
+  KeyedListModel<GodownMovementLine>* movementLines_;
+};
