@@ -119,6 +119,14 @@ TEST_F(PayablesAgeingBooks, PayablesAgeingMatchesBooks) {
       EXPECT_EQ(paise(totals["amount"]), net);
       EXPECT_EQ(gross - unapplied - difference, net) << "the reconcile fold";
       EXPECT_EQ(paise(reply["position"]["totals"]["net_payable"]), net);
+      std::int64_t owing = 0, inFavour = 0;
+      for (const auto& [guid, p] : closingOf) {
+        if (p > 0) ++owing;
+        if (p < 0) ++inFavour;
+      }
+      EXPECT_EQ(reply["position"]["totals"]["suppliers_owed"], owing);
+      EXPECT_EQ(reply["position"]["totals"]["suppliers_overpaid"], inFavour);
+      EXPECT_EQ(reply["owed_rows"].size(), size_t(owing));
       if (std::string(method) == "fifo_adjusted") {
         EXPECT_EQ(gross, booksOpen) << "the books' own open bills, money on account set against the oldest";
         EXPECT_EQ(bills, std::int64_t(booksBills));

@@ -398,6 +398,7 @@ Json payablesDashboard(pg_conn* conn, const Json& request) {
     totals["tally_open_line"] = "Tally shows " + std::to_string(items.size()) + (items.size() == 1 ? " open item" : " open items") + " for him";
   }
 
+  const std::int64_t owedCount = std::int64_t(owed.size()), overpaidCount = std::int64_t(overpaid.size());
   Json reply{{"question_id", "payables.position"}, {"state", sw.payablesPartialNoAgeing ? "partial" : "available"}, {"scope", scope},
              {"owed_rows", std::move(owed)}, {"debit_rows", overpaid},
              {"field_info", {{"total_owed", {{"info", "What the firm owes its suppliers: the credit balances of Sundry Creditors."}}},
@@ -405,8 +406,7 @@ Json payablesDashboard(pg_conn* conn, const Json& request) {
                              {"ageing", {{"info", "Open bills put in bands by the clock chosen; unapplied payments are shown apart."}}}}},
              {"position", {{"totals", {{"total_owed", money(owe)}, {"supplier_overpaid_total", money(paid)},
                                        {"net_payable", money(owe - paid)},
-                                       {"suppliers_owed", std::int64_t(owed.size())},
-                                       {"suppliers_overpaid", std::int64_t(overpaid.size())},
+                                       {"suppliers_owed", owedCount}, {"suppliers_overpaid", overpaidCount},
                                        {"supplier_overpaid_rows", std::move(overpaid)}}}}}};
   if (!sw.payablesPartialNoAgeing)
     reply["ageing"] = {{"state", "available"}, {"totals", std::move(totals)}, {"export_rows", std::move(exportRows)}};
