@@ -5,6 +5,7 @@
 #include "core/service_code_error.h"
 #include "final/payables/payables_api.h"
 #include "final/payables/payables_bands.h"
+#include "final/payables/payables_details.h"
 #include "final/payables/screen/payables_page_state.h"
 #include "services/api/cloud_route.h"
 #include "standins/cloud/ingest/home_money_routes.h"
@@ -134,6 +135,10 @@ TEST_F(PayablesAgeingBooks, PayablesAgeingMatchesBooks) {
         EXPECT_GE(gross, booksOpen) << "Tally's references leave money on account unapplied";
       }
       EXPECT_EQ(totals["parties_that_do_not_tie"], notTied[std::string(method) + " " + clock]);
+      // The in-favour sheet names the suppliers behind the money no bill takes up, and adds to it.
+      sb::Paise favour = 0;
+      for (const payables_details::FavourRow& r : payables_details::inFavour(reply["ageing"], qs(kAsOn)).rows) favour += paise(r.amount);
+      EXPECT_EQ(favour, unapplied);
     }
   for (const auto& [what, n] : notTied) std::cout << "[ payables ] " << what << ": " << n << " of " << closingOf.size() << " suppliers do not tie\n";
 

@@ -355,7 +355,8 @@ Json payablesDashboard(pg_conn* conn, const Json& request) {
                           {"band_amounts", amounts}, {"gross_open_bills", money(s.gross)}, {"amount", money(p.paise)},
                           {"unapplied_payments", money(unapplied)}, {"settled", p.paise <= 0}, {"ties", difference == 0},
                           {"difference", money(difference)}});
-    (s.gross > 0 ? aged : p.paise == 0 ? nil : p.paise < 0 ? favour : other).push_back(p.guid);
+    (s.gross > 0 ? aged : p.paise == 0 ? nil : other).push_back(p.guid);
+    if (unapplied > 0) favour.push_back(p.guid);  // the suppliers behind the money not set against a bill
   }
   if (sw.payablesOtherSupplierRow && !exportRows.empty()) exportRows.front()["ledger_guid"] = "another-supplier";
 
