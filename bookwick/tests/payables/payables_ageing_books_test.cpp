@@ -139,6 +139,8 @@ TEST_F(PayablesAgeingBooks, PayablesAgeingMatchesBooks) {
       sb::Paise favour = 0;
       for (const payables_details::FavourRow& r : payables_details::inFavour(reply["ageing"], qs(kAsOn)).rows) favour += paise(r.amount);
       EXPECT_EQ(favour, unapplied);
+      std::cout << "[ payables ] " << method << " " << clock << ": open bills " << sb::rupees(gross) << ", not set against a bill "
+                << sb::rupees(unapplied) << "\n";
     }
   for (const auto& [what, n] : notTied) std::cout << "[ payables ] " << what << ": " << n << " of " << closingOf.size() << " suppliers do not tie\n";
 
