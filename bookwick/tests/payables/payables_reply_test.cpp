@@ -235,3 +235,25 @@ TEST(BandWordCases, ReadersAndInfoSheet) {
 }
 
 }  // namespace payables_reply_test
+
+#include "final/payables/screen/payables_info_sheet.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_support.h"
+
+namespace payables_reply_test {
+
+TEST(BandWordCases, InfoSheetThroughTheDialogHost) {
+  ScriptedDialogs host;
+  const Json reply{{"field_info", {{"total_owed", {{"info", "What the firm owes."}}}, {"ageing", "Bands by the clock."}}}};
+  testing_support::run(showPayablesInfo(&host, reply));
+  testing_support::run(showPayablesInfo(&host, Json{{"state", "zero"}}));
+  ASSERT_EQ(host.opened.size(), 2);
+  EXPECT_EQ(host.opened[0].view.toString(), u"qrc:/Velmora/Final/Payables/PayablesInfoDialog.qml"_s);
+  EXPECT_EQ(host.opened[0].properties.value(u"title"_s).toString(), u"About these figures"_s);
+  EXPECT_EQ(host.opened[0].properties.value(u"body"_s).toString(), u"What the firm owes.\n\nBands by the clock."_s);
+  EXPECT_EQ(host.opened[1].properties.value(u"body"_s).toString(), QString()) << "no field_info: an empty body";
+  EXPECT_EQ(host.opened[1].properties.value(u"closeLabel"_s).toString(), u"Close"_s);
+  testing_support::run(showPayablesInfo(nullptr, reply));  // no host: done at once
+}
+
+}  // namespace payables_reply_test
