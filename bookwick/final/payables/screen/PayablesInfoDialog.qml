@@ -17,11 +17,13 @@ Popup {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-    anchors.centerIn: parent
+    parent: Overlay.overlay
     width: Math.min(parent ? parent.width - 32 : 360, 520)
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: parent ? Math.round((parent.height - height) / 2) : 0
     padding: 20
     onClosed: answered()
-    background: Rectangle { color: AppColors.surface; radius: 16; border.color: AppColors.divider }
+    background: Rectangle { color: OnbPalette.card; radius: 16; border.color: OnbPalette.border }
 
     contentItem: Column {
         spacing: 12
