@@ -116,6 +116,16 @@ void toggleNil(State& s) {
 }
 void toggleOthers(State& s) { s.othersOpen = !s.othersOpen; }
 
+QSizeF CachedMeasure::measure(const QString& text, Style style, double lineHeight, std::optional<double> maxWidth) const {
+  const QString key = QString::number(int(style)) + u'|' + QString::number(lineHeight) + u'|' +
+                      (maxWidth ? QString::number(*maxWidth) : QStringLiteral("-")) + u'|' + text;
+  const auto it = sizes_.constFind(key);
+  if (it != sizes_.constEnd()) return *it;
+  const QSizeF size = inner_.measure(text, style, lineHeight, maxWidth);
+  sizes_.insert(key, size);
+  return size;
+}
+
 QString breakable(const QString& amount) {
   QString out = amount;
   out.replace(u',', QStringLiteral(",\u200B"));

@@ -80,6 +80,18 @@ class TextMeasure {
   virtual QSizeF measure(const QString& text, Style style, double lineHeight, std::optional<double> maxWidth) const = 0;
 };
 
+// A measure that asks the one it wraps once per text, style, line height and width: a rebuild (a keystroke, a
+// band step, "Show 50 more") measures again only the texts it has not seen.
+class CachedMeasure : public TextMeasure {
+ public:
+  explicit CachedMeasure(const TextMeasure& inner) : inner_(inner) {}
+  QSizeF measure(const QString& text, Style style, double lineHeight, std::optional<double> maxWidth) const override;
+
+ private:
+  const TextMeasure& inner_;
+  mutable QHash<QString, QSizeF> sizes_;
+};
+
 struct RowGeometry {
   double cellTop = 0, rowHeight = 0;
 };

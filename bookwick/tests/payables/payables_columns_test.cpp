@@ -224,3 +224,27 @@ TEST(AgeingMatrixGeometry, PagingSearchAndTheListsLeftOut) {
 }
 
 }  // namespace payables_columns_test
+
+namespace payables_columns_test {
+
+TEST(AgeingMatrixGeometry, EachTextMeasuredOnce) {
+  struct Counting : pc::TextMeasure {
+    mutable int asked = 0;
+    QSizeF measure(const QString& text, pc::Style, double, std::optional<double>) const override {
+      ++asked;
+      return {double(text.size()), 10};
+    }
+  } counting;
+  const pc::CachedMeasure cached(counting);
+  pc::Inputs in = fiveBands(60);
+  const pc::Shown shown = pc::build(in, pc::State{});
+  const pc::Geometry first = pc::layout(390, in, shown, false, cached);
+  const int once = counting.asked;
+  const pc::Geometry again = pc::layout(390, in, shown, false, cached);
+  EXPECT_EQ(counting.asked, once) << "a rebuild measures nothing it has seen";
+  EXPECT_DOUBLE_EQ(again.columnWidth, first.columnWidth);
+  (void)pc::layout(390, in, shown, true, cached);
+  EXPECT_GT(counting.asked, once) << "full rupees are other texts";
+}
+
+}  // namespace payables_columns_test
