@@ -110,34 +110,6 @@ QStringList ageingRowNotes(const Json& row, bool paidOutShown) {
   return out;
 }
 
-QSet<QString> ageingNilLedgerGuids(const Json& totals) {
-  QSet<QString> out;
-  const Json& view = ageing_reply::at(totals, "column_view");
-  if (!view.is_object()) return out;
-  const Json& list = ageing_reply::at(view, "nil_ledger_guids");
-  if (!list.is_array()) return out;
-  for (const Json& g : list) out.insert(json::textForm(g));
-  return out;
-}
-
-bool hasEntries(const Json& m, const QString& band) {
-  const Json& counts = ageing_reply::at(m, "band_counts");
-  if (!counts.is_object()) return false;
-  const auto n = QbFields::number(ageing_reply::at(counts, band.toStdString().c_str()));
-  return n && *n > 0;
-}
-
-QString cellText(const Json& value, bool entries, bool fullRupees) {
-  const auto v = QbFields::number(value);
-  if (!v) return QStringLiteral("Not available");
-  if (*v == 0 && !entries) return QStringLiteral("—");
-  if (fullRupees) return QbMoney::exactText(value);
-  QString lakh = OnbFmt::inUnit(std::abs(*v), OnbUnit::lakh);
-  lakh.remove(u'₹').remove(QStringLiteral(" L"));
-  lakh = lakh.trimmed();
-  return *v < 0 ? QStringLiteral("-") + lakh : lakh;
-}
-
 qint64 count(const Json& v) { return v.is_number_integer() ? v.get<qint64>() : 0; }
 
 QString keptApartNoun(const QString& kind, qint64 n) {

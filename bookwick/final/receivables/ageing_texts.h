@@ -2,6 +2,7 @@
 // The debtors ageing screen's words, made from the checked reply: dates, counts, the as-on and basis lines,
 // a bill's label, due and age lines, and what a customer owes in words.
 #include "core/json.h"
+#include "kits/qb/ageing_cells.h"
 
 #include <QSet>
 #include <QString>
@@ -30,15 +31,13 @@ QString owesWords(double amount);
 // The lines under a debtor in both debtor tables: money paid to him (unless his band line shows it already)
 // and credits not yet matched to his bills.
 QStringList ageingRowNotes(const Json& row, bool paidOutShown = false);
-// The ledgers the answer lists as holding nothing to age.
-QSet<QString> ageingNilLedgerGuids(const Json& totals);
-// A band amount in the column table: "Not available", "—" for nil, the exact amount, or lakh without its unit.
-QString cellText(const Json& value, bool hasEntries, bool fullRupees);
+// The column table's cells, shared with the creditors' table.
+using ageing_cells::ageingNilLedgerGuids;
+using ageing_cells::cellText;
+using ageing_cells::hasEntries;
 // The pencil card's colour of a band by its place among the ordinary bands (empty ones count too): green,
 // yellow, orange, deep orange, then red; "muted" for "Date not recorded" and "On Account".
 QString pencilBandColour(const QString& band, const QStringList& ordinary);
-// A band count above 0 (a missing or non-numeric count is none).
-bool hasEntries(const Json& map, const QString& band);
 
 // The On Account words: what kept-apart entries are called, an entry's kind, the oldest unpaid entry and what
 // counted older ones as paid.

@@ -3,6 +3,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/bill_journey_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -184,17 +186,96 @@ std::vector<PartyClosing> partyClosings(pg_conn* conn, const std::string& compan
   return out;
 }
 
+namespace {
+
+// The ageing bands of the edges asked (30, 60, 90 when none): "0-30", "31-60", ..., "91+".
+std::vector<std::string> bandKeys(const std::vector<std::int64_t>& edges) {
+  std::vector<std::string> keys;
+  std::int64_t from = 0;
+  for (std::int64_t e : edges) {
+    keys.push_back(std::to_string(from) + "-" + std::to_string(e));
+    from = e + 1;
+  }
+  keys.push_back(std::to_string(from) + "+");
+  return keys;
+}
+
+std::string bandOf(const std::vector<std::int64_t>& edges, const std::vector<std::string>& keys, std::int64_t age) {
+  for (size_t i = 0; i < edges.size(); ++i)
+    if (age <= edges[i]) return keys[i];
+  return keys.back();
+}
+
+// What each ledger was debited to the day (payments, debit notes, a debit opening), in paise.
+const char* const kDebitsSql =
+    "WITH moved AS (SELECT e.row->>'ledger_name' AS name, sum(CASE WHEN " VELMORA_MONEY_PAISE("e", "amount") " < 0 THEN -"
+    VELMORA_MONEY_PAISE("e", "amount") " ELSE 0 END) AS paise"
+    "   FROM ingest_rows e JOIN ingest_rows v ON v.company_guid = e.company_guid AND v.tbl = 'vouchers' AND v.key = e.scope"
+    "   WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND v.row->>'date' <= $2 AND " VELMORA_MONEY_COUNTS("v")
+    "   GROUP BY e.row->>'ledger_name')"
+    " SELECT name, paise::bigint::text FROM moved";
+
+struct Aged {
+  std::string band;
+  std::int64_t age = 0;
+};
+
+std::vector<std::int64_t> edgesOf(const Json& request) {
+  const Json* e = json::find(request, "ageing_edges");
+  if (!e || e->is_null()) return {30, 60, 90};
+  if (!e->is_array() || e->empty()) throw IngestRefusalError(400, "invalid_request", "ageing_edges must be a list of days");
+  std::vector<std::int64_t> out;
+  for (const Json& d : *e) {
+    if (!d.is_number_integer() || d.get<std::int64_t>() <= 0 || (!out.empty() && d.get<std::int64_t>() <= out.back()))
+      throw IngestRefusalError(400, "invalid_request", "ageing_edges must rise in whole days");
+    out.push_back(d.get<std::int64_t>());
+  }
+  return out;
+}
+
+Json nullable(const Json& request, const char* key) {
+  const Json* v = json::find(request, key);
+  return v ? *v : Json(nullptr);
+}
+
+}  // namespace
+
 Json payablesDashboard(pg_conn* conn, const Json& request) {
   const std::string c = hm::company(request, "company_guid"), asOn = hm::ymd(request, "as_on");
+  const std::string ledgerAsked = hm::textOf(request, "ledger_guid"), bandAsked = hm::textOf(request, "band");
+  const std::string view = hm::textOf(request, "view").empty() ? "summary" : hm::textOf(request, "view");
   const std::string clock = hm::textOf(request, "clock").empty() ? "bill_date" : hm::textOf(request, "clock");
   const std::string method = hm::textOf(request, "method").empty() ? "fifo_adjusted" : hm::textOf(request, "method");
-  Json scope{{"company_guid", c}, {"as_on", asOn}, {"method", method}, {"clock", clock}};
+  if (view != "summary" && view != "entries") throw IngestRefusalError(400, "invalid_request", "view must be summary or entries");
+  if (clock != "bill_date" && clock != "due_date") throw IngestRefusalError(400, "invalid_request", "clock must be bill_date or due_date");
+  if (method != "fifo_adjusted" && method != "tally_references")
+    throw IngestRefusalError(400, "invalid_request", "method must be fifo_adjusted or tally_references");
+  const std::vector<std::int64_t> edges = edgesOf(request);
+  const std::vector<std::string> keys = bandKeys(edges);
+  const bool dueClock = clock == "due_date", fifo = method == "fifo_adjusted";
+  Json scope{{"company_guid", c}, {"as_on", asOn}};
+  for (const char* k : {"ledger_guid", "view", "band", "method", "clock"}) scope[k] = nullable(request, k);
+  if (json::find(request, "ageing_edges")) scope["ageing_edges"] = nullable(request, "ageing_edges");
+  cloud_standin::HomeMoneySwitches sw;
+  {
+    std::lock_guard lock(hm::switchMutex());
+    sw = hm::switches();
+  }
+  const Json zero{{"question_id", "payables.position"}, {"state", "zero"}, {"scope", scope}};
+
   std::vector<hm::Party> parties = hm::closings(conn, c, asOn, "Sundry Creditors");
-  const BillBook book = BillBook::read(conn, c, asOn);
-  const auto oldest = hm::oldestOpen(book, false);
+  if (!ledgerAsked.empty())
+    parties.erase(std::remove_if(parties.begin(), parties.end(), [&](const hm::Party& p) { return p.guid != ledgerAsked; }), parties.end());
   std::sort(parties.begin(), parties.end(), [](const hm::Party& a, const hm::Party& b) {
     return a.paise != b.paise ? a.paise > b.paise : a.name < b.name;  // most owed (credit, positive) first
   });
+  const std::string oneName = !ledgerAsked.empty() && !parties.empty() ? parties.front().name : std::string();
+  const BillBook book = BillBook::read(conn, c, asOn, oneName, fifo);
+  const auto oldest = hm::oldestOpen(book, false);
+  std::map<std::string, std::int64_t> debits;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kDebitsSql, {c, asOn}))
+    debits[r[0].value_or("")] = std::strtoll(r[1].value_or("0").c_str(), nullptr, 10);
+
   Json owed = Json::array(), overpaid = Json::array();
   std::int64_t owe = 0, paid = 0;
   for (const hm::Party& p : parties)
@@ -209,26 +290,182 @@ Json payablesDashboard(pg_conn* conn, const Json& request) {
       paid += -it->paise;
       overpaid.push_back({{"company_guid", c}, {"ledger_guid", it->guid}, {"supplier", it->name}, {"overpaid_amount", hm::rupees(-it->paise)}});
     }
-  bool zero = false;
-  {
-    std::lock_guard lock(hm::switchMutex());
-    zero = hm::switches().payablesZero;
+  if (sw.payablesZero || (owe == 0 && paid == 0)) return zero;
+
+  // Every open credit bill aged by the clock; an undated bill is "Date not recorded".
+  const auto age = [&](const BookBill& b) -> Aged {
+    if (b.date.empty()) return {"Date not recorded", 0};
+    std::string from = b.date;
+    const int days = cloud_standin::creditDays(b.creditPeriod);
+    if (dueClock && days > 0) from = cloud_standin::addDays(b.date, days);
+    const std::int64_t a = cloud_standin::daysBetween(from, asOn);
+    if (dueClock && a < 0) return {"Not due", a};
+    return {bandOf(edges, keys, a), a};
+  };
+  const auto money = [&](std::int64_t paise) -> Json {
+    if (!sw.payablesTextAmounts) return hm::rupees(paise);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%s%lld.%02lld", paise < 0 ? "-" : "", (long long)(std::llabs(paise) / 100), (long long)(std::llabs(paise) % 100));
+    return std::string(buf);
+  };
+  struct Supplier {
+    std::map<std::string, std::int64_t> paise, counts;
+    std::int64_t gross = 0, settledOnBills = 0;
+  };
+  std::map<std::string, Supplier> bySupplier;
+  std::map<std::string, std::int64_t> bandPaise, bandCounts, bandCreditDays;
+  std::int64_t gross = 0;
+  for (const BookBill& b : book.bills()) {
+    if (b.debit) continue;
+    Supplier& s = bySupplier[b.ledgerName];
+    s.settledOnBills += b.paise - b.remaining();
+    const std::int64_t open = b.remaining();
+    if (open <= 0) continue;
+    const Aged a = age(b);
+    s.paise[a.band] += open;
+    s.counts[a.band] += 1;
+    s.gross += open;
+    bandPaise[a.band] += open;
+    bandCounts[a.band] += 1;
+    if (cloud_standin::creditDays(b.creditPeriod) > 0) bandCreditDays[a.band] += 1;
+    gross += open;
   }
-  if (zero || (owe == 0 && paid == 0)) return Json{{"question_id", "payables.position"}, {"state", "zero"}, {"scope", scope}};
-  Json ageingTotals = hm::bandTotals(book, false, asOn, clock == "due_date");
-  ageingTotals["method_used"] = "fifoAdjusted";
-  ageingTotals["amount"] = hm::rupees(owe - paid);
-  ageingTotals["clock"] = clock == "due_date" ? "dueDate" : "billDate";
-  ageingTotals["band_labels"] = Json::object();
-  const std::size_t overpaidCount = overpaid.size(), owedCount = owed.size();
-  return Json{{"question_id", "payables.position"}, {"state", "available"}, {"scope", scope},
-              {"owed_rows", std::move(owed)},
-              {"debit_rows", overpaid},
-              {"position", {{"totals", {{"total_owed", hm::rupees(owe)}, {"supplier_overpaid_total", hm::rupees(paid)},
-                                        {"suppliers_owed", std::int64_t(owedCount)},
-                                        {"suppliers_overpaid", std::int64_t(overpaidCount)},
-                                        {"supplier_overpaid_rows", std::move(overpaid)}}}}},
-              {"ageing", {{"state", "available"}, {"totals", std::move(ageingTotals)}}}};
+  std::vector<std::string> shown;
+  if (dueClock) shown.push_back("Not due");
+  shown.insert(shown.end(), keys.begin(), keys.end());
+  if (bandCounts.count("Date not recorded")) shown.push_back("Date not recorded");
+
+  Json exportRows = Json::array(), aged = Json::array(), nil = Json::array(), favour = Json::array(), other = Json::array();
+  std::int64_t unappliedAll = 0, differenceAll = 0, notTied = 0;
+  for (const hm::Party& p : parties) {
+    const Supplier& s = bySupplier[p.name];
+    const std::int64_t unapplied = std::max<std::int64_t>(0, debits[p.name] - s.settledOnBills);
+    const std::int64_t difference = s.gross - unapplied - p.paise;
+    unappliedAll += unapplied;
+    differenceAll += difference;
+    if (difference != 0) ++notTied;
+    Json counts = Json::object(), amounts = Json::object();
+    for (const std::string& k : shown) {
+      const auto n = s.counts.find(k);
+      counts[k] = n == s.counts.end() ? 0 : n->second;
+      const auto a = s.paise.find(k);
+      amounts[k] = money(a == s.paise.end() ? 0 : a->second);
+    }
+    exportRows.push_back({{"company_guid", c}, {"ledger_guid", p.guid}, {"supplier", p.name}, {"band_counts", counts},
+                          {"band_amounts", amounts}, {"gross_open_bills", money(s.gross)}, {"amount", money(p.paise)},
+                          {"unapplied_payments", money(unapplied)}, {"settled", p.paise <= 0}, {"ties", difference == 0},
+                          {"difference", money(difference)}});
+    (s.gross > 0 ? aged : p.paise == 0 ? nil : other).push_back(p.guid);
+    if (unapplied > 0) favour.push_back(p.guid);  // the suppliers behind the money not set against a bill
+  }
+  if (sw.payablesOtherSupplierRow && !exportRows.empty()) exportRows.front()["ledger_guid"] = "another-supplier";
+
+  Json bands = Json::array(), amounts = Json::object(), counts = Json::object(), creditCounts = Json::object(),
+       creditLines = Json::object();
+  for (const std::string& k : shown) {
+    bands.push_back(k);
+    amounts[k] = money(bandPaise[k]);
+    counts[k] = bandCounts[k];
+    creditCounts[k] = bandCreditDays[k];
+    if (bandCounts[k] > 0 && k != "Date not recorded")
+      creditLines[k] = std::to_string(bandCreditDays[k]) + " of " + std::to_string(bandCounts[k]) +
+                       (bandCounts[k] == 1 ? " bill carries" : " bills carry") + " credit days in Tally";
+  }
+  Json totals{{"bands", bands}, {"band_amounts", amounts}, {"band_counts", counts},
+              {"band_labels", {{"Date not recorded", "Date not recorded"}}},
+              {"band_credit_days_counts", creditCounts}, {"band_credit_days_lines", creditLines},
+              {"gross_open_bills", money(gross)}, {"unapplied_payments", money(unappliedAll)},
+              {"amount", money(owe - paid)}, {"difference", money(differenceAll)},
+              {"parties_that_do_not_tie", notTied},
+              {"method", fifo ? "fifoAdjusted" : "tallyReferences"}, {"method_used", fifo ? "fifoAdjusted" : "tallyReferences"},
+              {"clock", dueClock ? "dueDate" : "billDate"},
+              {"method_note", fifo ? "Payments on account are set against the oldest open bills."
+                                   : "Bills as Tally links them; payments on account stay unapplied."},
+              {"column_view", {{"aged_ledger_guids", aged}, {"nil_ledger_guids", nil}, {"in_favour_ledger_guids", favour},
+                               {"other_ledger_guids", other}}}};
+  if (!ledgerAsked.empty() && !parties.empty()) {
+    // His bills as Tally's own references leave them, beside these figures.
+    const BillBook tally = BillBook::read(conn, c, asOn, oneName, false);
+    Json items = Json::array();
+    std::int64_t tallyOpen = 0;
+    for (const BookBill& b : tally.bills()) {
+      if (b.remaining() <= 0) continue;
+      if (!b.debit) tallyOpen += b.remaining();
+      items.push_back({{"side", b.debit ? "favour" : "open"}, {"line", "Bill " + b.name + " · " + json::toStd(json::textForm(money(b.remaining())))}});
+    }
+    totals["tally_open_items"] = items;
+    totals["tally_open_check"] = true;
+    totals["tally_open_match"] = tallyOpen == gross;
+    totals["tally_open_line"] = "Tally shows " + std::to_string(items.size()) + (items.size() == 1 ? " open item" : " open items") + " for him";
+  }
+
+  const std::int64_t owedCount = std::int64_t(owed.size()), overpaidCount = std::int64_t(overpaid.size());
+  Json reply{{"question_id", "payables.position"}, {"state", sw.payablesPartialNoAgeing ? "partial" : "available"}, {"scope", scope},
+             {"owed_rows", std::move(owed)}, {"debit_rows", overpaid},
+             {"field_info", {{"total_owed", {{"info", "What the firm owes its suppliers: the credit balances of Sundry Creditors."}}},
+                             {"supplier_overpaid_total", {{"info", "Suppliers' accounts in the firm's favour: their debit balances."}}},
+                             {"ageing", {{"info", "Open bills put in bands by the clock chosen; unapplied payments are shown apart."}}}}},
+             {"position", {{"totals", {{"total_owed", money(owe)}, {"supplier_overpaid_total", money(paid)},
+                                       {"net_payable", money(owe - paid)},
+                                       {"suppliers_owed", owedCount}, {"suppliers_overpaid", overpaidCount},
+                                       {"supplier_overpaid_rows", std::move(overpaid)}}}}}};
+  if (!sw.payablesPartialNoAgeing)
+    reply["ageing"] = {{"state", "available"}, {"totals", std::move(totals)}, {"export_rows", std::move(exportRows)}};
+  if (view != "entries") return reply;
+
+  // The bills of the band asked (every open bill without one), by supplier, largest first.
+  std::shared_ptr<BillJourneyBuilder> journeys;
+  if (!oneName.empty()) journeys = std::make_shared<BillJourneyBuilder>(std::move(BillJourneyBuilder::forLedger(conn, c, oneName, {asOn}).front()));
+  std::map<std::string, std::string> guidOf;
+  for (const hm::Party& p : parties) guidOf[p.name] = p.guid;
+  std::map<std::string, Json> billsOf;
+  std::map<std::string, std::int64_t> paiseOf;
+  std::int64_t selected = 0, selectedBills = 0;
+  for (const BookBill& b : book.bills()) {
+    if (b.debit || b.remaining() <= 0 || !guidOf.count(b.ledgerName)) continue;
+    const Aged a = age(b);
+    if (!bandAsked.empty() && a.band != bandAsked) continue;
+    const std::int64_t billAge = b.date.empty() ? 0 : cloud_standin::daysBetween(b.date, asOn);
+    Json bill{{"company_guid", c}, {"ledger_guid", guidOf[b.ledgerName]}, {"tally_reference", b.name},
+              {"voucher_guid", b.voucherGuid}, {"voucher_number", b.voucherNumber}, {"bill_date", b.date},
+              {"bill_age_days", billAge}, {"amount", money(b.remaining())},
+              {"credit_source", cloud_standin::creditDays(b.creditPeriod) > 0 ? "bill" : "none"},
+              {"age_words", b.date.empty() ? std::string("No bill date")
+                            : dueClock && a.age < 0 ? "Due in " + std::to_string(-a.age) + (a.age == -1 ? " day" : " days")
+                            : std::to_string(dueClock ? a.age : billAge) + (dueClock ? " days past the due date" : " days since the bill date")}};
+    if (journeys) bill["due_date_journey"] = journeys->journey(b.ledgerName, b.name);
+    billsOf[b.ledgerName].push_back(std::move(bill));
+    paiseOf[b.ledgerName] += b.remaining();
+    selected += b.remaining();
+    ++selectedBills;
+  }
+  Json bandSuppliers = Json::array(), bills = Json::array();
+  std::vector<std::pair<std::string, std::int64_t>> order(paiseOf.begin(), paiseOf.end());
+  std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.second > b.second; });
+  for (const auto& [name, paise] : order) {
+    if (!bandAsked.empty())
+      bandSuppliers.push_back({{"company_guid", c}, {"ledger_guid", guidOf[name]}, {"supplier", name}, {"amount", money(paise)},
+                               {"bill_count", std::int64_t(billsOf[name].size())},
+                               {"drill", {{"selected_ageing_band", sw.payablesOtherBandDrill ? "another band" : bandAsked},
+                                          {"ledger_guid", guidOf[name]}}},
+                               {"bills", billsOf[name]}});
+    if (!oneName.empty())
+      for (Json& b : billsOf[name]) bills.push_back(std::move(b));
+  }
+  Json entries{{"state", "available"},
+               {"selection_totals", {{"amount", money(selected)}, {"bill_count", selectedBills},
+                                     {"supplier_count", std::int64_t(order.size())}}},
+               {"band_suppliers", std::move(bandSuppliers)}};
+  if (!oneName.empty()) {
+    const hm::Party& p = parties.front();
+    const std::int64_t unapplied = std::max<std::int64_t>(0, debits[p.name] - bySupplier[p.name].settledOnBills);
+    entries["bills"] = std::move(bills);
+    entries["supplier"] = p.name;
+    entries["unapplied_payments"] = money(unapplied);
+    entries["supplier_settled"] = p.paise <= 0;
+  }
+  reply["entries"] = std::move(entries);
+  return reply;
 }
 
 void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {

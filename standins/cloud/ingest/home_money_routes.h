@@ -2,8 +2,8 @@
 // "getFinalReceivablesDashboard" (R1), "getFinalReceivablesAgeing" and "getFinalPayablesDashboard" answered
 // from what a sync stored: each party of Sundry Debtors (or Sundry Creditors) with its closing on the day,
 // largest first, with its oldest open bill's date; parties on the other side as credit rows; the payables'
-// open bills from the bill book put in the bands "Not due", "0-30", "31-60", "61-90", "91+" by due date or
-// bill date.
+// open bills from the bill book put in bands ("Not due", "0-30", "31-60", "61-90", "91+", or the edges sent) by due
+// date or bill date, each supplier's bands against his closing, and in the entries view the bills of one band.
 // A company without synced rows is answered by the fixtures. Delays and failures come from the fault queue.
 #include "core/json.h"
 
@@ -21,6 +21,10 @@ struct IngestCloud;
 
 struct HomeMoneySwitches {
   bool payablesZero = false;  // the payables answer says "zero"
+  bool payablesTextAmounts = false;       // amounts as decimal texts
+  bool payablesOtherSupplierRow = false;  // the first export row names another supplier
+  bool payablesOtherBandDrill = false;    // band supplier rows drill into another band
+  bool payablesPartialNoAgeing = false;   // "partial" without its ageing section
 };
 void setHomeMoneySwitches(HomeMoneySwitches s);
 

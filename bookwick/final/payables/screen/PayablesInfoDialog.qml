@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+
+// "About these figures": the texts of a payables reply's field_info one under the other, scrolling when long,
+// and its one action.
+Popup {
+    id: sheet
+    objectName: "payablesInfoDialog"
+    property string title
+    property string body
+    property string closeLabel
+    signal answered()
+
+    readonly property var ctx: OnbPalette.context
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    parent: Overlay.overlay
+    width: Math.min(parent ? parent.width - 32 : 360, 520)
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: parent ? Math.round((parent.height - height) / 2) : 0
+    padding: 20
+    onClosed: answered()
+    background: Rectangle { color: OnbPalette.card; radius: 16; border.color: OnbPalette.border }
+
+    contentItem: Column {
+        spacing: 12
+        VText {
+            objectName: "payablesInfoTitle"
+            width: sheet.availableWidth
+            wrapMode: Text.WordWrap
+            text: sheet.title
+            font: OnbPalette.reportSection(sheet.ctx).font
+            color: OnbPalette.reportSection(sheet.ctx).color
+        }
+        Flickable {
+            width: sheet.availableWidth
+            height: Math.min(bodyText.implicitHeight, (sheet.parent ? sheet.parent.height * 0.6 : 400))
+            contentHeight: bodyText.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            VText {
+                id: bodyText
+                objectName: "payablesInfoBody"
+                width: parent.width
+                wrapMode: Text.WordWrap
+                text: sheet.body
+                font: OnbPalette.reportBody(sheet.ctx).font
+                color: OnbPalette.reportBody(sheet.ctx).color
+            }
+        }
+        Button { objectName: "payablesInfoClose"; x: sheet.availableWidth - width; text: sheet.closeLabel; onClicked: sheet.close() }
+    }
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Opens "About these figures" over the caller's page for a payables reply; done when it closes, at once
+// without a host.
+#include "core/json.h"
+
+#include <qcoro/qcorotask.h>
+
+class DialogHost;
+
+QCoro::Task<void> showPayablesInfo(DialogHost* host, Json reply);
