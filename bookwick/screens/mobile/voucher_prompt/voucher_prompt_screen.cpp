@@ -11,6 +11,7 @@
 #include "screens/mobile/voucher_prompt/prompt_entry.h"
 #include "screens/mobile/voucher_prompt/prompt_question.h"
 #include "screens/mobile/voucher_prompt/prompt_sheets.h"
+#include "screens/mobile/voucher_prompt/tally_voucher_view.h"
 #include "services/voucher_understanding/voucher_understand_client.h"
 #include "services/voucher_voice_input/voucher_voice_input.h"
 
@@ -75,7 +76,8 @@ VoucherPromptScreenState::VoucherPromptScreenState(QObject* parent)
       compose_(new PromptCompose(this)),
       question_(new PromptQuestion(this)),
       entry_(new PromptEntry(this)),
-      sheets_(new PromptSheets(this)) {
+      sheets_(new PromptSheets(this)),
+      tally_(new TallyVoucherViewState(this)) {
   setVoice(new DeviceVoucherVoiceInput(this));
 }
 
@@ -195,6 +197,9 @@ void VoucherPromptScreenState::refresh() {
     settleTimer_.start(180ms, [this] { settling_ = false; });
   }
   buildBar();
+  // The Tally preview is laid out only while it is shown.
+  if (stage_ == Stage::Tally || stage_ == Stage::After)
+    tally_->setReading(shownReading(), companyName());
   groups_.tell(this);
   Q_EMIT viewChanged();
 }
