@@ -187,10 +187,13 @@ TEST_F(EntryCardCases, APickIsSentAsTheAnswerAndTheFieldGlows) {
   state->entryView()->tapRow(QStringLiteral("pick.party"));
   ASSERT_TRUE(waitUntil([&] { return sheets()->pickerOpen(); }));
   EXPECT_EQ(sheets()->pickerTitle(), QStringLiteral("Choose the party"));
-  ASSERT_EQ(sheets()->pickerFound().size(), 1u) << "the alternatives before anything is typed";
+  ASSERT_EQ(sheets()->pickerAlts()->count(), 1) << "the alternatives before anything is typed";
+  EXPECT_EQ(sheets()->pickerCurrent(), QStringLiteral("Mehta Stores"));
   sheets()->setPickerQuery(QStringLiteral("zz"));
+  pass(260ms);
+  ASSERT_TRUE(waitUntil([&] { return !sheets()->pickerSearching(); }));
   EXPECT_TRUE(sheets()->pickerFound().empty());
-  EXPECT_EQ(sheets()->pickerEmpty(), QStringLiteral("Nothing in your books matches “zz”."));
+  EXPECT_EQ(sheets()->pickerEmpty(), QStringLiteral("Nothing called “zz”. Try fewer letters, or the name as in Tally."));
   sheets()->setPickerQuery(QString());
   sheets()->pickMaster(QStringLiteral("l-x"));
   EXPECT_FALSE(sheets()->pickerOpen());
@@ -340,7 +343,8 @@ TEST_F(EntryCardCases, TheHeadLinesTypeOpensTheTypePicker) {
   ASSERT_TRUE(waitUntil([&] { return sheets()->pickerOpen(); }));
   EXPECT_FALSE(sheets()->dateOpen());
   EXPECT_EQ(sheets()->pickerTitle(), QStringLiteral("Choose the voucher type"));
-  ASSERT_EQ(sheets()->pickerFound().size(), 1u);
+  ASSERT_EQ(sheets()->pickerAlts()->count(), 1);
+  EXPECT_FALSE(sheets()->pickerSearchShown()) << "the voucher type has no search";
   sheets()->pickMaster(QStringLiteral("vt-gst"));
   ASSERT_TRUE(roundDone(2));
   EXPECT_EQ(json::toQString(reading.reads().back().params["answers"]["voucherType"]), QStringLiteral("vt-gst"));
@@ -766,7 +770,7 @@ TEST_F(PromptDraftViewCases, AJournalDraftListsItsLinesAndWhatIsStillNeeded) {
   QStringList keys;
   for (const auto& row : saleRows)
     if (row.kind != QLatin1String("divider")) keys << row.key;
-  EXPECT_EQ(keys, (QStringList{"draft.kind", "role", "draft.party", "draft.itemsHead", "item.0", "draft.gapHead", "draft.gap.0"}));
+  EXPECT_EQ(keys, (QStringList{"draft.kind", "role", "draft.party", "draft.itemsHead", "item.0", "item.0.gst", "draft.gapHead", "draft.gap.0"}));
   EXPECT_EQ(saleRows.back().text, QStringLiteral("Velmora can read this, but cannot prepare it here yet."));
 }
 
@@ -848,7 +852,7 @@ TEST_F(PromptReadingReviewCases, TheFieldsAreLaidOutAndTheKindSheetChangesTheEnt
   QStringList keys;
   for (const auto& row : e->entryRows())
     if (row.kind != QLatin1String("divider")) keys << row.key;
-  EXPECT_EQ(keys, (QStringList{"fieldReview.kind", "date", "role", "pick.party", "item.0", "gst"}))
+  EXPECT_EQ(keys, (QStringList{"fieldReview.kind", "date", "role", "pick.party", "item.0", "item.0.gst", "gst"}))
       << "no number row on the review";
   EXPECT_EQ(e->entryRows().front().figure, QStringLiteral("Sales bill"));
   bool confirm = false;

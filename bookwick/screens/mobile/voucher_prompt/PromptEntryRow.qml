@@ -19,6 +19,7 @@ Rectangle {
           : kind === "eyebrow" ? eyebrowText.implicitHeight + 10
           : kind === "alt" ? Math.max(48, altText.implicitHeight + 16)
           : kind === "sub" ? Math.max(30, body.implicitHeight + 8)
+          : kind === "note" ? body.implicitHeight + 4
           : Math.max(kind === "pick" ? 52 : entry.action === "ledgers" ? 56 : 44, body.implicitHeight + 14)
     radius: entry.rowKey.startsWith("draft.gap") ? 0 : 10
     // A header that opens and closes rows under it (the GST block, the ledgers card).
@@ -107,11 +108,13 @@ Rectangle {
             font.pixelSize: (cell.kind === "pick" ? (cell.entry.value === "small" ? 15.5
                                                       : cell.entry.card.endsWith("bill") && cell.entry.rowKey.endsWith("pick.party") ? 20 : 16.5)
                              : cell.kind === "sub" ? 14
+                             : cell.kind === "note" ? 13
                              : cell.kind === "meta" ? 14.5
                              : cell.entry.strong ? 16.5 : cell.entry.tone === "" || cell.kind === "line" ? 15 : 13.5) * cell.s
             font.weight: cell.kind === "add" ? Font.DemiBold : cell.kind === "sub" ? Font.Normal : cell.kind === "pick" || cell.entry.strong ? Font.ExtraBold
                        : cell.kind === "meta" ? Font.Bold : Font.Normal
             color: cell.kind === "line" ? AppColors.textSecondary
+                 : cell.entry.tone === "was" ? AppColors.infoFg
                  : cell.kind === "add" || cell.entry.tone === "accent" ? AppColors.brandInk
                  : cell.entry.tone === "danger" ? AppColors.dangerFg
                  : cell.entry.tone === "muted" ? AppColors.textSecondary
@@ -140,6 +143,15 @@ Rectangle {
         font.pixelSize: (cell.entry.strong ? 18 : cell.kind === "meta" || cell.kind === "sub" ? 14.5 : 15) * cell.s
         font.weight: cell.kind === "meta" ? Font.DemiBold : cell.kind === "sub" ? Font.Normal : Font.ExtraBold
         color: cell.entry.tone === "accent" || cell.kind === "meta" ? AppColors.brandInk : AppColors.textPrimary
+    }
+    VText {
+        objectName: "entry." + cell.entry.rowKey + ".figureNote"
+        visible: text !== ""
+        anchors.right: figure.right
+        anchors.top: figure.bottom
+        text: cell.entry.figureNote
+        font.pixelSize: 12 * cell.s
+        color: AppColors.textSecondary
     }
     VText {
         id: chevron

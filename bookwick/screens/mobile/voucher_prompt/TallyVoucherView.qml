@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.VoucherPrompt
 
 // The entry laid out as Tally lays out a voucher: the status chip, the jump chips, and the page of panels
 // that pinches from 1 to 3.5, pans, zooms to 2.2 on a double tap and scrolls by the wheel. The rows, the

@@ -47,7 +47,8 @@ PromptEntry::PromptEntry(VoucherPromptScreenState* state)
                                                 {"sub", &PromptEntryRow::sub},
                                                 {"action", &PromptEntryRow::action},
                                                 {"value", &PromptEntryRow::value},
-                                                {"answerId", &PromptEntryRow::answerId}},
+                                                {"answerId", &PromptEntryRow::answerId},
+                                                {"figureNote", &PromptEntryRow::figureNote}},
                                                [](const PromptEntryRow& r) { return r.key; }, this)) {
   connect(state, &VoucherPromptScreenState::viewChanged, this, &PromptEntry::rebuild);
 }
@@ -387,12 +388,30 @@ QString PromptEntry::pickedGuid(const VoucherUnderstanding& whole, const QString
     const auto e = r.entity(id.toUtf8().constData());
     return e ? textAt(*e, "guid").value_or(QString()) : QString();
   }
+  static const QRegularExpression listed(QStringLiteral("^(item|acct)\\.(\\d+)$"));
+  const auto items = r.items();
+  const auto isAccount = [](const Json& it) { return it.contains("account") && it["account"].is_boolean() && it["account"].get<bool>(); };
+  if (const auto m = listed.match(id); m.hasMatch() && (m.captured(1) == QLatin1String("item") ||
+                                                        std::any_of(items.begin(), items.end(), isAccount))) {
+    // The bill's line list: "item.<i>" by position, "acct.<n>" the n-th ledger line among the lines.
+    const int want = m.captured(2).toInt();
+    int n = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const bool account = isAccount(items[i]);
+      if (m.captured(1) == QLatin1String("item") ? int(i) != want : (!account || n++ != want)) continue;
+      const char* key = account ? "ledger" : "item";
+      return items[i].contains(key) && items[i][key].is_object() ? textAt(items[i][key], "guid").value_or(QString()) : QString();
+    }
+    return {};
+  }
   for (const auto& line : r.ledgerLines())
     if (line.id == id) {
       const Json& l = line.line;
       if (l.contains("ledger") && l["ledger"].is_object()) return textAt(l["ledger"], "guid").value_or(QString());
       return textAt(l, "ledgerGuid").value_or(QString());
     }
+  for (const Json& l : r.reviewLines())
+    if (textAt(l, "answerId") == id) return textAt(l, "ledgerGuid").value_or(QString());
   return {};
 }
 
@@ -619,7 +638,89 @@ QString PromptEntry::detailSummary(const VoucherUnderstanding& r, const VoucherD
   return phrases.join(QString(QChar(0x00A0)) + QChar(0x00B7) + QLatin1Char(' '));
 }
 
-std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r) {
+QString PromptEntry::gstSource(const Json& line) {
+  const auto rate = textAt(line, "gstRate");
+  if (!rate) return QStringLiteral("GST rate to be answered");
+  const QString source = textAt(line, "gstSource").value_or(QString());
+  const QString head = PromptSheets::trimZeros(*rate) + QStringLiteral("% GST, ");
+  if (sameBill(line)) return head + QStringLiteral("same as that bill");
+  const QString label = source.isEmpty() || source == QLatin1String("said") ? QStringLiteral("as you said")
+                        : source == QLatin1String("answered")               ? QStringLiteral("as you answered")
+                        : source == QLatin1String("item master")            ? QStringLiteral("from the item in Tally")
+                        : source.startsWith(QLatin1String("as on "))        ? QStringLiteral("same as ") + source.mid(6)
+                                                                            : source;
+  return VoucherPromptScreenState::keepDates(head + label);
+}
+
+bool PromptEntry::sameBill(const Json& line) {
+  if (!textAt(line, "gstRate") || !line.contains("lastToParty") || !line["lastToParty"].is_object()) return false;
+  const auto number = textAt(line["lastToParty"], "number");
+  const QString source = textAt(line, "gstSource").value_or(QString());
+  return number && !number->isEmpty() && source.startsWith(QLatin1String("as on ")) && source.contains(*number);
+}
+
+std::optional<QString> PromptEntry::lastToParty(const VoucherUnderstanding& r, const Json& line, int currentYear) {
+  if (!line.contains("lastToParty") || !line["lastToParty"].is_object()) return std::nullopt;
+  const Json& last = line["lastToParty"];
+  const auto rate = textAt(last, "rate");
+  if (!rate) return std::nullopt;
+  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  QString when;
+  static const QRegularExpression ymd(QStringLiteral("^\\d{8}$"));
+  if (const auto d = textAt(last, "date"); d && ymd.match(*d).hasMatch()) {
+    const int month = d->mid(4, 2).toInt();
+    if (month >= 1 && month <= 12) {
+      when = QStringLiteral(", %1 %2").arg(d->mid(6, 2).toInt()).arg(QLatin1String(months[month - 1]));
+      if (d->left(4).toInt() != currentYear) when += QLatin1Char(' ') + d->left(4);
+    }
+  }
+  const QString kind = r.kind().value_or(QString());
+  const bool from = kind == QLatin1String("Purchase") || kind == QLatin1String("Debit Note");
+  QString text = (from ? QStringLiteral("Last price from") : QStringLiteral("Last price to")) +
+                 QStringLiteral(" this party: ") + OnbFmt::moneyText(*rate) + QStringLiteral(" per ") +
+                 textAt(last, "unit").value_or(QStringLiteral("unit"));
+  if (const auto number = textAt(last, "number"); number && !number->isEmpty())
+    text += QStringLiteral(" on bill ") + *number + when;
+  return VoucherPromptScreenState::keepDates(text);
+}
+
+bool PromptEntry::nameInWords(const QString& name, const QString& words) {
+  const QStringList parts = name.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  if (parts.isEmpty()) return false;
+  QStringList escaped;
+  for (const QString& p : parts) escaped << QRegularExpression::escape(p);
+  const QRegularExpression whole(QStringLiteral("(?<![\\w])") + escaped.join(QStringLiteral("\\s+")) + QStringLiteral("(?![\\w])"),
+                                 QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+  return whole.match(words).hasMatch();
+}
+
+std::vector<PromptEntryRow> PromptEntry::itemNotes(const VoucherUnderstanding& r, int i, const Json& it,
+                                                   const PromptEntryLook& look) {
+  Rows rows;
+  const auto note = [&](const QString& suffix, const QString& text, const QString& tone = QStringLiteral("muted")) {
+    PromptEntryRow n = ofKind(QStringLiteral("note"), QStringLiteral("item.%1.").arg(i) + suffix, text);
+    n.tone = tone;
+    rows.push_back(std::move(n));
+  };
+  const auto last = lastToParty(r, it, look.currentYear);
+  const bool same = sameBill(it);
+  if (last) note(QStringLiteral("last"), same ? *last + QStringLiteral(", ") + PromptSheets::trimZeros(*textAt(it, "gstRate")) + QStringLiteral("% GST") : *last);
+  if (!(same && last)) note(QStringLiteral("gst"), gstSource(it), textAt(it, "gstRate") ? QStringLiteral("muted") : QStringLiteral("accent"));
+  if (const auto unitNote = textAt(it, "unitNote")) {
+    QString text = *unitNote;
+    const qsizetype at = text.indexOf(QLatin1String(" taken as "));
+    if (at >= 0) text.replace(at, 10, QStringLiteral(" = "));
+    note(QStringLiteral("unit"), text);
+  }
+  if (it.contains("godown") && it["godown"].is_object())
+    if (const auto godown = textAt(it["godown"], "name")) note(QStringLiteral("godown"), QStringLiteral("Godown: ") + *godown);
+  if (const QString was = look.wasNotes.value(QStringLiteral("item.%1").arg(i)); !was.isEmpty())
+    note(QStringLiteral("was"), was, QStringLiteral("was"));
+  return rows;
+}
+
+std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+                                                  const PromptEntryLook& look) {
   Rows rows;
   const std::vector<Json> items = r.items();
   const std::vector<Json> quote = r.quoteLines();
@@ -629,13 +730,43 @@ std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r)
                         stock == 0   ? QStringLiteral("PARTICULARS")
                         : stock == 1 ? QStringLiteral("ITEM")
                                      : QStringLiteral("ITEMS · %1").arg(stock)));
+  int n = 0;
   for (size_t i = 0; i < items.size(); ++i) {
     const Json& it = items[i];
     const std::optional<Json> q = i < quote.size() ? std::optional(quote[i]) : std::nullopt;
     if (i > 0) rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.item.%1").arg(i)));
+    const bool inclusive = textAt(it, "basis") == QStringLiteral("inclusive");
+    if (account(it)) {
+      // A ledger line: its pick field under "acct.<n>", its amount on the number sheet, its Bill-wise asked again.
+      const std::optional<Json> ledger = it.contains("ledger") && it["ledger"].is_object() ? std::optional(it["ledger"]) : std::nullopt;
+      const QString id = QStringLiteral("acct.%1").arg(n);
+      pickField(rows, id, ledger ? textAt(*ledger, "name") : std::nullopt, QStringLiteral("ledger"),
+                VoucherAlternative::of(ledger, it), answers, gstSource(it));
+      const auto figure = (q && textAt(*q, "taxable")) ? textAt(*q, "taxable") : textAt(it, "rate");
+      PromptEntryRow amount = lineRow(QStringLiteral("account.%1.amount").arg(n), QStringLiteral("Amount"),
+                                      figure ? std::optional(VoucherPromptScreenState::money(*figure)) : std::nullopt,
+                                      QStringLiteral("lineAmount"));
+      amount.value = QString::number(n);
+      amount.caption = QStringLiteral("Change amount for ") +
+                       (ledger && textAt(*ledger, "name") ? *textAt(*ledger, "name") : QStringLiteral("this ledger line"));
+      rows.push_back(std::move(amount));
+      if (it.contains("bill") && it["bill"].is_object()) {
+        const QString type = textAt(it["bill"], "bill_type").value_or(QString());
+        const QString name = textAt(it["bill"], "name").value_or(QString());
+        PromptEntryRow bill = lineRow(QStringLiteral("account.%1.bill").arg(n), QStringLiteral("Bill-wise"),
+                                      type == QLatin1String("On Account") ? QStringLiteral("On account")
+                                      : type == QLatin1String("New Ref")  ? QStringLiteral("New bill ") + name
+                                                                          : QStringLiteral("Against bill ") + name,
+                                      QStringLiteral("lineBill"));
+        bill.value = QString::number(n);
+        rows.push_back(std::move(bill));
+      }
+      ++n;
+      continue;
+    }
     std::optional<QString> name;
-    if (it.contains("item") && it["item"].is_object()) name = textAt(it["item"], "name");
-    if (account(it) && it.contains("ledger") && it["ledger"].is_object()) name = textAt(it["ledger"], "name");
+    const std::optional<Json> master = it.contains("item") && it["item"].is_object() ? std::optional(it["item"]) : std::nullopt;
+    if (master) name = textAt(*master, "name");
     PromptEntryRow row = plain(QStringLiteral("item.%1").arg(i), {}, name.value_or(QStringLiteral("Choose the item")));
     if (!name) row.tone = QStringLiteral("accent");
     const QString unit = textAt(it, "unit").value_or(textAt(it, "unitSaid").value_or(QString())).trimmed();
@@ -654,11 +785,30 @@ std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r)
                 QStringLiteral(" × ") + (rate ? OnbFmt::moneyText(*rate) : QStringLiteral("rate to add"));
     }
     if (q)
-      if (const auto amount = textAt(*q, "taxable")) row.figure = VoucherPromptScreenState::money(*amount);
-    if (row.figure.isEmpty())
-      if (const auto amount = textAt(it, "amount")) row.figure = OnbFmt::moneyText(*amount);
-    if (!account(it)) row.action = QStringLiteral("item");
+      if (const auto amount = textAt(*q, "taxable")) {
+        row.figure = VoucherPromptScreenState::money(*amount);
+        if (inclusive) row.figureNote = QStringLiteral("Before GST");
+      }
+    row.action = QStringLiteral("item");
     rows.push_back(std::move(row));
+    const auto note = [&](const QString& suffix, const QString& text) {
+      PromptEntryRow x = ofKind(QStringLiteral("note"), QStringLiteral("item.%1.").arg(i) + suffix, text);
+      x.tone = QStringLiteral("muted");
+      rows.push_back(std::move(x));
+    };
+    if (valueOnly) note(QStringLiteral("stock"), QStringLiteral("Stock quantity will not change."));
+    if (inclusive)
+      note(QStringLiteral("basis"), (valueOnly ? QStringLiteral("Entered value") : QStringLiteral("Rate")) + QStringLiteral(" includes GST"));
+    for (auto& x : itemNotes(r, int(i), it, look)) rows.push_back(std::move(x));
+    // "Or did you mean" under the row, unless the name was said as it stands or the item was answered.
+    const auto alternatives = VoucherAlternative::of(master, it);
+    const QString id = QStringLiteral("item.%1").arg(i);
+    if (!alternatives.empty() && !answers.contains(id) && !(name && nameInWords(*name, textAt(it, "sourceText").value_or(QString())))) {
+      Rows alt;
+      pickField(alt, id, name, QStringLiteral("item"), alternatives, answers);
+      for (auto& a : alt)
+        if (a.kind == QLatin1String("alt")) rows.push_back(std::move(a));
+    }
   }
   if (items.empty()) {
     PromptEntryRow none = plain(QStringLiteral("items.none"), {}, QStringLiteral("No item yet. Add one below."));
@@ -697,7 +847,7 @@ std::vector<PromptEntryRow> PromptEntry::billEntry(const VoucherUnderstanding& r
                            r.reference(), QStringLiteral("reference")));
   }
   rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.items")));
-  for (auto& row : itemRows(r)) rows.push_back(std::move(row));
+  for (auto& row : itemRows(r, answers, look)) rows.push_back(std::move(row));
   const Json totals = r.totals();
   if (textAt(totals, "gross")) {
     rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.gst")));
@@ -1017,6 +1167,8 @@ std::vector<PromptEntryRow> PromptEntry::entryRows() const {
   PromptEntryLook look;
   look.gstOpen = state_->gstOpen_;
   look.moreOpen = state_->moreOpen_;
+  look.wasNotes = state_->wasNotes_;
+  look.currentYear = today.year();
   const VoucherUnderstanding& u = *state_->understanding();
   std::vector<PromptEntryRow> rows = review  ? reviewRows(u, state_->answers(), today)
                                      : draft ? draftRows(u, state_->answers(), today)
@@ -1243,6 +1395,10 @@ void PromptEntry::tapRow(const QString& key) {
     launchAndLog(openDetail(row->entry, row->value), prefix);
   else if (row->action == QLatin1String("pick"))
     launchAndLog(openPicker(row->answerId, row->noun), prefix);
+  else if (row->action == QLatin1String("lineAmount"))
+    launchAndLog(changeLineAmount(row->entry, row->value.toInt()), prefix);
+  else if (row->action == QLatin1String("lineBill"))
+    launchAndLog(reask(QStringLiteral("acct.%1.bill").arg(row->value), QStringLiteral("Opening bill allocation")), prefix);
   else if (row->action == QLatin1String("alt"))
     launchAndLog([](QPointer<PromptEntry> self, PromptEntryRow r) -> QCoro::Task<void> {
       if (!self) co_return;
@@ -1495,8 +1651,6 @@ QCoro::Task<void> PromptEntry::reask(QString id, QString busyLabel) {
 QCoro::Task<void> PromptEntry::openPicker(QString answerId, QString noun) {
   const auto u = state_->understanding();
   if (!u) co_return;
-  // What the field offers before anything is typed: its alternatives.
-  std::vector<PromptFoundRow> first;
   std::optional<Json> master, line;
   const QString id = answerId.startsWith(QLatin1String("then.")) ? answerId.mid(5) : answerId;
   // A pair's later voucher offers its own alternatives.
@@ -1510,16 +1664,81 @@ QCoro::Task<void> PromptEntry::openPicker(QString answerId, QString noun) {
       line = l.line;
       if (l.line.contains("ledger") && l.line["ledger"].is_object()) master = l.line["ledger"];
     }
+  // A ledger line of the bill's line list, "acct.<n>".
+  static const QRegularExpression listed(QStringLiteral("^acct\\.(\\d+)$"));
+  if (const auto m = listed.match(id); m.hasMatch()) {
+    int n = 0;
+    for (const Json& it : base.items())
+      if (it.contains("account") && it["account"].is_boolean() && it["account"].get<bool>() && n++ == m.captured(1).toInt()) {
+        line = it;
+        if (it.contains("ledger") && it["ledger"].is_object()) master = it["ledger"];
+      }
+  }
+  PromptPickerSetup setup;
+  setup.noun = noun;
+  setup.kind = id == QLatin1String("voucherType") ? QStringLiteral("voucherType") : QStringLiteral("ledger");
+  if (master && master->is_object()) setup.currentName = textAt(*master, "name");
+  if (id == QLatin1String("party")) setup.currentSub = partySub(base);
+  if (id == QLatin1String("cashBank") && master && master->is_object()) {
+    const QString account = textAt(*master, "account").value_or(QString());
+    if (account == QLatin1String("od")) setup.currentSub = QStringLiteral("OD account");
+    else if (account == QLatin1String("bank")) setup.currentSub = QStringLiteral("Bank account");
+    else if (account == QLatin1String("cash")) setup.currentSub = QStringLiteral("Cash");
+  }
   for (const auto& alt : VoucherAlternative::of(master, line))
-    first.push_back({QStringLiteral("pick.") + alt.guid, alt.guid, alt.name, {}});
+    setup.alternatives.push_back({QStringLiteral("sheet.alt.") + alt.guid, alt.guid, alt.name, alt.note.value_or(QString())});
+  // The groups a search may offer, and the one that comes first.
+  const QString kind = u->kind().value_or(QString());
+  const bool buying = kind == QLatin1String("Purchase") || kind == QLatin1String("Debit Note");
+  if (id == QLatin1String("ledger.goods")) {
+    setup.only = QStringList{buying ? QStringLiteral("Purchase Accounts") : QStringLiteral("Sales Accounts")};
+    setup.preferGroup = setup.only->front();
+  } else if (id == QLatin1String("cashBank")) {
+    setup.only = QStringList{QStringLiteral("Bank Accounts"), QStringLiteral("Cash-in-Hand"), QStringLiteral("Cash-in-hand"),
+                             QStringLiteral("Bank OD A/c"), QStringLiteral("Bank OCC A/c")};
+    setup.preferGroup = QStringLiteral("Bank Accounts");
+  } else if (id.startsWith(QLatin1String("ledger.tax:"))) {
+    setup.only = QStringList{QStringLiteral("Duties & Taxes")};
+  } else if (id == QLatin1String("party")) {
+    if (const auto p = u->party(); p && p->is_object())
+      if (const auto group = textAt(*p, "group")) setup.preferGroup = *group;
+  }
   QPointer<PromptEntry> self(this);
-  const QString kindName = answerId.endsWith(QLatin1String("voucherType")) ? QStringLiteral("voucherType")
-                                                                           : QStringLiteral("ledger");
-  auto sheet = state_->sheets()->openPicker(noun, kindName, std::move(first));
+  auto sheet = state_->sheets()->openPicker(std::move(setup));
   const std::optional<PromptSheets::Picked> picked = co_await std::move(sheet);
   if (!self || !picked || !self->state_->understanding()) co_return;
   if (pickedGuid(*self->state_->understanding(), answerId) == picked->guid) co_return;
   co_await self->swap(answerId, noun, picked->guid, picked->name);
+}
+
+QCoro::Task<void> PromptEntry::changeLineAmount(int entry, int n) {
+  const auto whole = state_->understanding();
+  if (!whole) co_return;
+  const auto target = targetOf(*whole, entry);
+  if (!target) co_return;
+  std::optional<Json> line;
+  int at = 0;
+  for (const Json& it : target->reading.items())
+    if (it.contains("account") && it["account"].is_boolean() && it["account"].get<bool>() && at++ == n) line = it;
+  if (!line) co_return;
+  const std::optional<QString> name =
+      line->contains("ledger") && (*line)["ledger"].is_object() ? textAt((*line)["ledger"], "name") : std::nullopt;
+  const QString current = textAt(*line, "rate").value_or(QString());
+  const bool inclusive = textAt(*line, "basis") == QStringLiteral("inclusive");
+  QPointer<PromptEntry> self(this);
+  auto sheet = state_->sheets()->openNumber(QStringLiteral("Amount for ") + name.value_or(QStringLiteral("this ledger line")),
+                                            current, inclusive ? QStringLiteral("with GST") : QStringLiteral("before GST"));
+  const std::optional<QString> typed = co_await std::move(sheet);
+  if (!self || !typed || *typed == current) co_return;
+  auto job = self->state_->edit(QStringLiteral("acct.%1.amount").arg(n), *typed, QStringLiteral("Amount updated."),
+                                QStringLiteral("totals"), [n](const VoucherUnderstanding& r) {
+                                  int k = 0;
+                                  for (const Json& it : r.items())
+                                    if (it.contains("account") && it["account"].is_boolean() && it["account"].get<bool>() && k++ == n)
+                                      return textAt(it, "rate").value_or(QString());
+                                  return QString();
+                                });
+  co_await std::move(job);
 }
 
 QCoro::Task<bool> PromptEntry::swap(QString answerId, QString noun, QString guid, QString name) {

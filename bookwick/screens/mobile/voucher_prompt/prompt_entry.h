@@ -47,6 +47,7 @@ struct PromptEntryRow {
   // The linked entry of a pair the row belongs to (-1: the reading itself), and the answer prefix its edits take.
   int entry = -1;
   QString prefix;
+  QString figureNote;  // a small line under the figure ("Before GST")
   bool operator==(const PromptEntryRow&) const = default;
 };
 
@@ -68,6 +69,8 @@ struct PromptEntryLook {
   QString prefix;      // "then." for the second voucher of a pair
   QString glowPrefix;  // "pair<index>."
   int entry = -1;
+  QMap<QString, QString> wasNotes;  // row key to the "was" note of the last item edit
+  int currentYear = 0;              // the year a last-price date leaves out
 };
 
 // A ledger the entry goes to in Tally, as the ledgers card lists it.
@@ -203,7 +206,21 @@ class PromptEntry : public QObject {
   // The add-line sheet; words typed or said join the line and are read again.
   QCoro::Task<void> addLineFlow(int entry);
   // The line list of a bill: its caption, each line with what it is and its value, the add control.
-  static std::vector<PromptEntryRow> itemRows(const VoucherUnderstanding& r);
+  static std::vector<PromptEntryRow> itemRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers = {},
+                                              const PromptEntryLook& look = {});
+  // The GST note of a line: its rate and where it came from ("18% GST, from the item in Tally").
+  static QString gstSource(const Json& line);
+  // The line's rate is the one of its last bill to the party.
+  static bool sameBill(const Json& line);
+  // "Last price to this party: ₹120.00 per kg on bill 42, 5 Mar", or none.
+  static std::optional<QString> lastToParty(const VoucherUnderstanding& r, const Json& line, int currentYear);
+  // The notes under a stock row, in order, as (key suffix, text, tone).
+  static std::vector<PromptEntryRow> itemNotes(const VoucherUnderstanding& r, int index, const Json& line,
+                                               const PromptEntryLook& look);
+  // The master's name stands in the words as whole words, any case, any run of spaces between them.
+  static bool nameInWords(const QString& name, const QString& words);
+  // The amount sheet of ledger line `n` and its Bill-wise question asked again.
+  QCoro::Task<void> changeLineAmount(int entry, int n);
   // Asks the reading again without answer `id` for that question's options and edits a different pick.
   QCoro::Task<void> askOver(QString id, QString title, QString glowKey);
   // Takes an answer back and reads again, with an undo that puts it back.

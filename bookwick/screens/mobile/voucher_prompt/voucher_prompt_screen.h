@@ -373,6 +373,8 @@ class VoucherPromptScreenState : public ScreenState {
   bool quoteOpen_ = false;
   bool gstOpen_ = false;
   bool moreOpen_ = false;
+  // The "was" note under the row of the last item edit, by its row key.
+  QMap<QString, QString> wasNotes_;
   QString glowPrefix_;
   bool repeatParty_ = false;
   std::optional<QString> flashKey_;
