@@ -281,6 +281,58 @@ std::vector<SaidItem> itemsSaid(const VoucherMasters& masters, const VoucherProm
   return out;
 }
 
+// The party's last synced voucher of the class ("sales" or "purchase") with a line of the item: its rate,
+// bill number and day, as the item row's last-price line reads them.
+std::optional<Json> lastToParty(pg_conn* conn, const std::string& company, const char* voucherClass,
+                                const std::string& partyName, const std::string& itemName, const Json& unit) {
+  const auto rows = textRows(conn,
+                             "SELECT replace(v.row->>'date', '-', ''), coalesce(v.row->>'voucher_number', ''),"
+                             " coalesce(l.row->>'rate', '')"
+                             " FROM books_vouchers($1, '00000000', '99991231') v JOIN ingest_rows l ON l.company_guid = $1"
+                             "  AND l.tbl = 'voucher_inventory_entries' AND l.scope = v.key"
+                             " WHERE v.counts AND v.voucher_class = $2 AND v.row->>'party_ledger_name' = $3"
+                             "  AND l.row->>'stock_item_name' = $4"
+                             " ORDER BY v.row->>'date' DESC, v.id DESC, l.id DESC LIMIT 1",
+                             {company, voucherClass, partyName, itemName});
+  if (rows.empty() || !rows[0][2]) return std::nullopt;
+  static const QRegularExpression figure(QStringLiteral("-?\\d+(?:\\.\\d+)?"));
+  const auto m = figure.match(QString::fromStdString(*rows[0][2]).remove(QLatin1Char(',')));
+  if (!m.hasMatch()) return std::nullopt;
+  Json last = {{"rate", money(paiseOf(std::fabs(m.captured(0).toDouble())))}, {"unit", unit}};
+  if (rows[0][1] && !rows[0][1]->empty()) last["number"] = *rows[0][1];
+  if (rows[0][0]) last["date"] = *rows[0][0];
+  return last;
+}
+
+// Up to three other stock items that share a word of the item's name, each with how many synced lines it has.
+Json closeItems(pg_conn* conn, const std::string& company, const VoucherMasters& m, const QString& guid, const QString& name) {
+  const QStringList words = name.toLower().split(QRegularExpression(QStringLiteral("[^\\w]+")), Qt::SkipEmptyParts);
+  Json out = Json::array();
+  std::vector<const Json*> close;
+  for (const Json& st : m.stockItems) {
+    if (json::textIs(st, "stock_item_guid", guid)) continue;
+    const QString other = json::textOf(st, "name").toLower();
+    for (const QString& w : words)
+      if (w.size() > 2 && other.contains(w)) {
+        close.push_back(&st);
+        break;
+      }
+    if (close.size() == 3) break;
+  }
+  if (close.empty()) return out;
+  std::map<QString, std::int64_t> recent;
+  for (const auto& r : textRows(conn,
+                                "SELECT row->>'stock_item_name', count(*)::text FROM ingest_rows WHERE company_guid = $1"
+                                " AND tbl = 'voucher_inventory_entries' GROUP BY 1",
+                                {company}))
+    if (r[0] && r[1]) recent[QString::fromStdString(*r[0])] = std::atoll(r[1]->c_str());
+  for (const Json* st : close) {
+    const QString n = json::textOf(*st, "name");
+    out.push_back({{"guid", json::member(*st, "stock_item_guid")}, {"name", json::toStd(n)}, {"recent", recent[n]}});
+  }
+  return out;
+}
+
 // A sale or purchase of stock items: the item lines, the quote with GST at each item's synced rates
 // (CGST and SGST within the company's state, else IGST; the gross rounded to the rupee), the review's
 // ledger lines and the payload. Adds a question instead when a rate is missing.
@@ -329,7 +381,24 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
                  {"quantity", QString::number(quantity, 'g', 12).toStdString()},
                  {"unit", json::member(*stock, "base_units")},
                  {"basis", inclusive ? "inclusive" : "exclusive"},
-                 {"sourceText", json::toStd(said[i].text)}};
+                 {"sourceText", json::toStd(said[i].text)},
+                 {"gstSource", "item master"}};
+    if (const Json close = closeItems(conn, company, m, stockGuid, json::textOf(*stock, "name")); !close.empty())
+      item["item"]["alternatives"] = close;
+    if (party)
+      if (const auto last = lastToParty(conn, company, kind == QLatin1String("Purchase") ? "purchase" : "sales",
+                                        json::toStd(json::textOf(*party, "name")), json::toStd(json::textOf(*stock, "name")),
+                                        json::member(*stock, "base_units")))
+        item["lastToParty"] = *last;
+    // A unit said otherwise than the item's own, taken as the item's.
+    static const QRegularExpression saidUnit(QStringLiteral("^\\s*\\d+(?:\\.\\d+)?\\s+([A-Za-z]+)\\b"));
+    if (const auto u = saidUnit.match(said[i].text); u.hasMatch()) {
+      const QString base = json::textOf(*stock, "base_units");
+      bool isUnit = false;
+      for (const Json& unitRow : m.units) isUnit |= json::textOf(unitRow, "name").compare(u.captured(1), Qt::CaseInsensitive) == 0;
+      if (isUnit && !base.isEmpty() && u.captured(1).compare(base, Qt::CaseInsensitive) != 0)
+        item["unitNote"] = json::toStd(u.captured(1) + QStringLiteral(" taken as ") + base);
+    }
     if (!rate) {
       items.push_back(item);
       questions.push_back({{"id", n + ".rate"}, {"question", "At what rate?"}, {"mandatory", true},
@@ -664,6 +733,13 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
   out["postable"] = true;
   out["amount"] = figure;
   out["party"] = ledgerObject(masters, *roles[0].guid);
+  // The party's state, group and bill-wise keeping, as the cards' sub line, the picker and the bill note read them.
+  if (const Json* p = rowWith(masters.ledgers, "ledger_guid", *roles[0].guid)) {
+    if (const QString st = json::textOf(*p, "mailing_state").trimmed(); !st.isEmpty()) out["party"]["state"] = json::toStd(st);
+    if (const QString g = json::textOf(*p, "parent").trimmed(); !g.isEmpty()) out["party"]["group"] = json::toStd(g);
+    const QString billWise = json::textOf(*p, "is_billwise_on").toLower();
+    if (!billWise.isEmpty()) out["party"]["billWise"] = billWise == QLatin1String("true") || billWise == QLatin1String("yes") || billWise == QLatin1String("1");
+  }
   out[s->counter ? "cashBank" : "goodsLedger"] = ledgerObject(masters, *roles[1].guid);
   const QDate date = d.date.value_or(today);
   out["date"] = {{"iso", json::toStd(date.toString(Qt::ISODate))}, {"source", d.date ? "words" : "today"}};
@@ -695,6 +771,17 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
       out["postable"] = false;
       out["questions"] = more;
     }
+  }
+  // The bill question: answered it names the party's bill-wise method; asked again ("bill.edit") its options
+  // come back with the entry held.
+  if (const Json& bill = json::member(answers, "bill"); bill.is_string()) {
+    out["billType"] = bill;
+  } else if (json::textOf(answers, "bill.edit") == QLatin1String("1") && out["status"] == "ready") {
+    out["status"] = "ask";
+    out["postable"] = false;
+    out["questions"] = Json::array({{{"id", "bill"}, {"question", "In the party's account?"}, {"mandatory", true},
+                                     {"options", Json::array({{{"value", "New Ref"}, {"label", "New bill"}, {"books", true}},
+                                                              {{"value", "On Account"}, {"label", "No bill (running balance)"}}})}}});
   }
   // Where the line said the party, the amount and the item.
   Json heard = Json::array();

@@ -1808,10 +1808,7 @@ QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
   setup.line = q ? textAt(*q, "taxable") : std::nullopt;
   setup.total = textAt(r.totals(), "gross");
   if (it.contains("godown") && it["godown"].is_object()) setup.godown = textAt(it["godown"], "name");
-  if (const auto gst = textAt(it, "gstRate"))
-    setup.gst = PromptSheets::trimZeros(*gst) + QStringLiteral("% GST");
-  else
-    setup.gst = QStringLiteral("GST rate to be answered");
+  setup.gst = gstSource(it);
   setup.canRemove = state_->canRemove(index);
   if (index == 0 && items.size() >= 2)
     setup.tiedNote = QStringLiteral("The first item is tied to the party in your line. To remove it, tap Change my line.");
@@ -1844,14 +1841,21 @@ QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
   for (const auto& alt : VoucherAlternative::of(master, it))
     first.push_back({QStringLiteral("pick.") + alt.guid, alt.guid, alt.name, {}});
   QPointer<PromptSheets> sheets(state_->sheets());
-  setup.pick = [sheets, first]() -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
+  const std::optional<QString> currentName = setup.name;
+  setup.pick = [sheets, first, currentName]() -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
     if (!sheets) co_return std::nullopt;
-    auto job = sheets->openPicker(QStringLiteral("item"), QStringLiteral("stockItem"), first);
+    PromptPickerSetup picker;
+    picker.noun = QStringLiteral("item");
+    picker.kind = QStringLiteral("stockItem");
+    picker.currentName = currentName;
+    picker.alternatives = first;
+    auto job = sheets->openPicker(std::move(picker));
     const auto picked = co_await std::move(job);
     if (!picked) co_return std::nullopt;
     co_return std::pair{picked->guid, picked->name};
   };
   QPointer<PromptEntry> self(this);
+  const std::optional<QString> setup_name = setup.name, setup_rate = setup.rate;
   auto sheet = state_->sheets()->item()->openItem(std::move(setup));
   const std::optional<PromptItemEdit> got = co_await std::move(sheet);
   if (!self || !got) co_return;
@@ -1870,6 +1874,13 @@ QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
     sentences << (valueOnly ? QStringLiteral("Item value") : QStringLiteral("Rate")) + QStringLiteral(" is now ") +
                      OnbFmt::moneyText(*got->rate) + QLatin1Char('.');
   const QString message = sentences.size() == 1 ? sentences.front() : QStringLiteral("Item changed.");
+  // What the line was, kept under its row once the change took.
+  QStringList was;
+  const QString unitText = textAt(it, "unit").value_or(textAt(it, "unitSaid").value_or(QString())).trimmed();
+  if (got->guid && setup_name) was << QStringLiteral("was ") + *setup_name;
+  if (got->quantity && textAt(it, "quantity")) was << QStringLiteral("was ") + quantityPhrase(*textAt(it, "quantity"), unitText);
+  if (got->rate && setup_rate) was << QStringLiteral("was ") + OnbFmt::moneyText(*setup_rate);
+  QPointer<VoucherPromptScreenState> screen(self->state_);
   auto job = self->state_->editMany(answers, message, QStringLiteral("item.%1").arg(index), [index](const VoucherUnderstanding& n) {
     const auto lines = n.items();
     if (index >= static_cast<int>(lines.size())) return QString();
@@ -1881,5 +1892,9 @@ QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
     parts << (index < static_cast<int>(quote.size()) ? textAt(quote[index], "netRate").value_or(QString()) : QString());
     return parts.join(QLatin1Char('|'));
   });
-  co_await std::move(job);
+  const bool took = co_await std::move(job);
+  if (!took || !screen) co_return;
+  screen->wasNotes_.clear();
+  if (!was.isEmpty()) screen->wasNotes_.insert(QStringLiteral("item.%1").arg(index), was.join(QStringLiteral(" · ")));
+  screen->refresh();
 }

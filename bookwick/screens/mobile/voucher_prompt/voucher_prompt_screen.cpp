@@ -264,6 +264,7 @@ void VoucherPromptScreenState::back() {
 
 void VoucherPromptScreenState::newEntry() {
   ++entrySerial_;
+  wasNotes_.clear();
   ++billGen_;
   ++batchGen_;
   autoPicked_.clear();
@@ -1056,6 +1057,7 @@ std::optional<std::pair<qint64, qint64>> VoucherPromptScreenState::lineSpan(int 
 QCoro::Task<void> VoucherPromptScreenState::removeLine(int index) {
   const auto span = lineSpan(index);
   if (!span) co_return;
+  wasNotes_.clear();
   const QString line = words_;
   static const QRegularExpression joiner(QStringLiteral("(\\s*(,|and|&|\\+)\\s*)$"),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -1077,6 +1079,7 @@ QCoro::Task<void> VoucherPromptScreenState::removeLine(int index) {
 QCoro::Task<void> VoucherPromptScreenState::addLine(QString addedWords) {
   const QString added = addedWords.trimmed();
   if (added.isEmpty()) co_return;
+  wasNotes_.clear();
   const QString line = words_.trimmed();
   const int count = understanding_ ? int(understanding_->items().size()) : 0;
   auto job = rewrite(line + QStringLiteral(", ") + added, QStringLiteral("Adding it"),
