@@ -74,12 +74,13 @@ TEST_F(EntryCardCases, EachKindTakesItsCard) {
   jv["kind"] = "Journal";
   jv["journalLines"] = jvLines;
   jv["journalLines"][1].erase("name");
+  jv.erase("review");  // reviewed lines would stand in their place
   const auto shown = PromptEntry::cardRows(readingOf(jv), {}, QDate(2026, 4, 10));
   const PromptEntryRow* dr = rowOf(shown, QStringLiteral("pick.jv.0"));
   const PromptEntryRow* cr = rowOf(shown, QStringLiteral("pick.jv.1"));
   ASSERT_TRUE(dr && cr) << keysOf(shown).join(' ').toStdString();
-  EXPECT_EQ(dr->caption + ' ' + dr->text + ' ' + dr->figure, QStringLiteral("Dr Depreciation ₹500.00"));
-  EXPECT_EQ(cr->caption + ' ' + cr->text, QStringLiteral("Cr Choose the ledger"));
+  EXPECT_EQ(dr->sub + ' ' + dr->text + ' ' + dr->figure, QStringLiteral("Debit Depreciation ") + VoucherPromptScreenState::money(QStringLiteral("500")));
+  EXPECT_EQ(cr->sub + ' ' + cr->text, QStringLiteral("Credit Choose the ledger"));
   EXPECT_EQ(cr->tone, QStringLiteral("accent"));
 }
 
@@ -94,16 +95,16 @@ TEST_F(EntryCardCases, TheMoneyCardShowsTheAmountThePartyTheAccountAndTheBills) 
   QStringList texts;
   for (const auto& row : shown)
     if (row.kind != QLatin1String("divider")) texts << row.text + (row.figure.isEmpty() ? QString() : '=' + row.figure);
-  EXPECT_EQ(texts, (QStringList{"Receipt=Choose a date", "Amount=₹1,500.00", "RECEIVED FROM", "Mehta Stores",
-                                "RECEIVED INTO", "City Cooperative Bank", "BILLS IT SETTLES", "against INV-41=₹1,000.00",
-                                "No bill (running balance)=₹500.00"}));
+  EXPECT_EQ(texts, (QStringList{"Receipt=Choose a date", "AMOUNT", "₹1,500.00", "RECEIVED FROM", "Mehta Stores",
+                                "RECEIVED INTO", "City Cooperative Bank", "AGAINST YOUR BILLS", "Bill INV-41=₹1,000.00",
+                                "On Account=₹500.00", "Choose other bills"}));
   // A payment without its account asks for one.
   r["kind"] = "Payment";
   r.erase("cashBank");
   const auto payment = PromptEntry::cardRows(readingOf(r), {}, QDate(2026, 4, 10));
   const PromptEntryRow* via = rowOf(payment, QStringLiteral("pick.cashBank"));
   ASSERT_NE(via, nullptr);
-  EXPECT_EQ(via->text, QStringLiteral("Choose the cash or bank account"));
+  EXPECT_EQ(via->text, QStringLiteral("Choose the bank or cash"));
   EXPECT_EQ(rowOf(payment, QStringLiteral("via"))->text, QStringLiteral("PAID FROM"));
 }
 

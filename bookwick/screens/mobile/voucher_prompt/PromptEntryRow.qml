@@ -103,15 +103,17 @@ Rectangle {
         VText {
             id: mainText
             width: parent.width
-            wrapMode: Text.Wrap
+            wrapMode: cell.kind === "hero" ? Text.NoWrap : Text.Wrap
             text: cell.kind === "meta" ? cell.entry.caption : cell.kind === "add" ? "+  " + cell.entry.text : cell.entry.text
-            font.pixelSize: (cell.kind === "pick" ? (cell.entry.value === "small" ? 15.5
+            fontSizeMode: cell.kind === "hero" ? Text.HorizontalFit : Text.FixedSize
+            minimumPixelSize: 14
+            font.pixelSize: (cell.kind === "hero" && cell.entry.tone === "" ? 34 : cell.kind === "pick" ? (cell.entry.value === "small" ? 15.5
                                                       : cell.entry.card.endsWith("bill") && cell.entry.rowKey.endsWith("pick.party") ? 20 : 16.5)
                              : cell.kind === "sub" ? 14
                              : cell.kind === "note" ? 13
                              : cell.kind === "meta" ? 14.5
                              : cell.entry.strong ? 16.5 : cell.entry.tone === "" || cell.kind === "line" ? 15 : 13.5) * cell.s
-            font.weight: cell.kind === "add" ? Font.DemiBold : cell.kind === "sub" ? Font.Normal : cell.kind === "pick" || cell.entry.strong ? Font.ExtraBold
+            font.weight: cell.kind === "add" ? Font.DemiBold : cell.kind === "sub" ? Font.Normal : cell.kind === "pick" || cell.kind === "hero" || cell.entry.strong ? Font.ExtraBold
                        : cell.kind === "meta" ? Font.Bold : Font.Normal
             color: cell.kind === "line" ? AppColors.textSecondary
                  : cell.entry.tone === "was" ? AppColors.infoFg

@@ -1065,45 +1065,113 @@ QVariantMap PromptEntry::cardHeads() const { return heads_; }
 QString PromptEntry::notice() const { return shown() ? state_->notice_.value_or(QString()) : QString(); }
 QString PromptEntry::error() const { return state_->error_.value_or(QString()); }
 
+QString PromptEntry::possessive(const std::optional<QString>& name) {
+  const QString n = name.value_or(QString()).trimmed();
+  if (n.isEmpty()) return QStringLiteral("the party's");
+  return n.endsWith(QLatin1Char('s'), Qt::CaseInsensitive) ? n + QLatin1Char('\'') : n + QStringLiteral("'s");
+}
+
+namespace {
+
+// One ledger with its side and amount whose ledger a tap changes (the accounting card and the money card).
+void ledgerLineRow(Rows& rows, const QString& answerId, const Json& line, const QMap<QString, QString>& answers) {
+  const std::optional<Json> ledger = line.contains("ledger") && line["ledger"].is_object() ? std::optional(line["ledger"]) : std::nullopt;
+  const QString side = textAt(line, "side").value_or(QString());
+  const bool less = line.contains("less") && line["less"].is_boolean() && line["less"].get<bool>();
+  const QString sub = side == QLatin1String("debit")    ? QStringLiteral("Debit")
+                      : side == QLatin1String("credit") ? QStringLiteral("Credit")
+                      : less                            ? QStringLiteral("Less")
+                                                        : QString();
+  const auto amount = textAt(line, "amount");
+  pickField(rows, answerId, ledger ? textAt(*ledger, "name") : std::nullopt, QStringLiteral("ledger"),
+            VoucherAlternative::of(ledger, line), answers, sub, {},
+            amount ? VoucherPromptScreenState::money(*amount) : QString());
+}
+
+bool plainDecimal(const std::optional<QString>& v) {
+  static const QRegularExpression d(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+  return v && d.match(*v).hasMatch();
+}
+
+}  // namespace
+
 std::vector<PromptEntryRow> PromptEntry::moneyEntry(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
                                                     const QDate& today, const PromptEntryLook& look) {
   Rows rows;
-  headRows(rows, r, answers, today, look.prefix);
-  rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
-  PromptEntryRow amount = plain(QStringLiteral("totals"), {}, QStringLiteral("Amount"),
-                                r.amount() ? OnbFmt::moneyText(*r.amount()) : QStringLiteral("Add"));
-  amount.strong = true;
-  if (!r.amount()) amount.tone = QStringLiteral("accent");
-  rows.push_back(std::move(amount));
-  partyRows(rows, r, answers, look.prefix);
+  const QString p = look.prefix;
   const QString kind = r.kind().value_or(QString());
-  const QString via = kind == QLatin1String("Receipt")   ? QStringLiteral("RECEIVED INTO")
-                      : kind == QLatin1String("Payment") ? QStringLiteral("PAID FROM")
-                                                         : QStringLiteral("CASH OR BANK");
-  const auto cashBank = r.entity("cashBank");
-  if (cashBank || kind == QLatin1String("Receipt") || kind == QLatin1String("Payment")) {
-    rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("via"), via));
-    pickField(rows, look.prefix + QStringLiteral("cashBank"), cashBank ? textAt(*cashBank, "name") : std::nullopt,
-              QStringLiteral("cash or bank account"), VoucherAlternative::of(cashBank, std::nullopt), answers);
+  const bool payment = kind == QLatin1String("Payment");
+  if (p.isEmpty()) {
+    headRows(rows, r, answers, today);
+  } else {
+    rows.push_back(plain(QStringLiteral("head"), {},
+                         r.name("voucherType").value_or(VoucherPromptScreenState::kindTitle(r.kind())) + QStringLiteral(" · ") +
+                             VoucherPromptScreenState::dateText(r.dateIso(), false)));
+    rows.back().strong = true;
+  }
+  rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.amount")));
+  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("amountHead"), QStringLiteral("AMOUNT")));
+  PromptEntryRow amount = plain(QStringLiteral("amount"), {},
+                                r.amount() ? VoucherPromptScreenState::money(*r.amount()) : QStringLiteral("Add the amount"));
+  amount.kind = QStringLiteral("hero");
+  if (!r.amount()) amount.tone = QStringLiteral("accent");
+  if (p.isEmpty()) amount.action = QStringLiteral("moneyAmount");
+  rows.push_back(std::move(amount));
+  rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
+  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("role"), PromptEntry::role(r)));
+  const auto party = r.party();
+  const std::optional<QString> partyName = party ? textAt(*party, "name") : std::nullopt;
+  if (p.isEmpty()) {
+    pickField(rows, QStringLiteral("party"), partyName, QStringLiteral("party"), VoucherAlternative::of(party, std::nullopt),
+              answers, PromptEntry::partySub(r));
+  } else {
+    PromptEntryRow name = plain(QStringLiteral("party"), {}, partyName.value_or(QString()));
+    name.strong = true;
+    rows.push_back(std::move(name));
   }
   const std::vector<Json> bills = r.billAllocations();
-  if (!bills.empty()) {
+  const auto billType = textAt(r.data(), "billType");
+  if (bills.empty() && !billType && party && party->contains("billWise") && (*party)["billWise"].is_boolean() &&
+      !(*party)["billWise"].get<bool>()) {
+    PromptEntryRow note = plain(QStringLiteral("billWiseOff"), {},
+                                partyName.value_or(QString()).simplified() + QStringLiteral(" is not kept bill-wise in Tally, so no bill is needed."));
+    note.tone = QStringLiteral("muted");
+    rows.push_back(std::move(note));
+  }
+  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("via"), payment ? QStringLiteral("PAID FROM") : QStringLiteral("RECEIVED INTO")));
+  const auto cashBank = r.entity("cashBank");
+  const QString account = cashBank ? textAt(*cashBank, "account").value_or(QString()) : QString();
+  pickField(rows, p + QStringLiteral("cashBank"), cashBank ? textAt(*cashBank, "name") : std::nullopt, QStringLiteral("bank or cash"),
+            VoucherAlternative::of(cashBank, std::nullopt), answers,
+            account == QLatin1String("od")     ? QStringLiteral("OD account")
+            : account == QLatin1String("bank") ? QStringLiteral("Bank account")
+            : account == QLatin1String("cash") ? QStringLiteral("Cash")
+                                               : QString());
+  for (const auto& line : r.ledgerLines()) {
+    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.") + line.id));
+    ledgerLineRow(rows, p + line.id, line.line, answers);
+  }
+  if (!bills.empty() || billType) {
     rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.bills")));
     rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("bills"),
-                          bills.size() == 1 ? QStringLiteral("BILL IT SETTLES") : QStringLiteral("BILLS IT SETTLES")));
+                          payment ? QStringLiteral("AGAINST ") + possessive(partyName).toUpper() + QStringLiteral(" BILLS")
+                                  : QStringLiteral("AGAINST YOUR BILLS")));
     for (size_t i = 0; i < bills.size(); ++i) {
       const Json& b = bills[i];
       const QString type = textAt(b, "bill_type").value_or(QString());
       const QString name = textAt(b, "name").value_or(QString());
-      const QString text = type == QLatin1String("On Account") ? QStringLiteral("No bill (running balance)")
-                           : type == QLatin1String("New Ref") ? QStringLiteral("New bill ") + name
-                           : type == QLatin1String("Agst Ref") ? QStringLiteral("against ") + name
-                                                               : (type + QLatin1Char(' ') + name).trimmed();
-      rows.push_back(plain(QStringLiteral("bill.%1").arg(i), {}, text.trimmed(),
-                           textAt(b, "amount") ? OnbFmt::moneyText(*textAt(b, "amount")) : QString()));
+      PromptEntryRow row = plain(QStringLiteral("bill.%1").arg(i), {},
+                                 type == QLatin1String("Agst Ref") ? QStringLiteral("Bill ") + name : type,
+                                 textAt(b, "amount") ? VoucherPromptScreenState::money(*textAt(b, "amount")) : QString());
+      if (const auto due = textAt(b, "stillDue")) row.sub = OnbFmt::moneyText(*due) + QStringLiteral(" still due on ") + name;
+      rows.push_back(std::move(row));
     }
-  } else {
-    billWiseRow(rows, r);
+    if (bills.empty()) rows.push_back(plain(QStringLiteral("billWise"), {}, billWiseText(r).value_or(QString())));
+    if ((payment || kind == QLatin1String("Receipt")) && (p.isEmpty() || answers.contains(p + QStringLiteral("bill")))) {
+      PromptEntryRow change = ofKind(QStringLiteral("add"), QStringLiteral("bills.change"), QStringLiteral("Choose other bills"));
+      change.action = QStringLiteral("reopenBills");
+      rows.push_back(std::move(change));
+    }
   }
   stamp(rows, look, QStringLiteral("money"));
   return rows;
@@ -1115,30 +1183,49 @@ std::vector<PromptEntryRow> PromptEntry::accountingEntry(const VoucherUnderstand
   Rows rows;
   headRows(rows, r, answers, today, look.prefix);
   rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.lines")));
-  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("lines"), QStringLiteral("LEDGERS")));
-  for (const auto& line : r.ledgerLines()) {
-    const Json& l = line.line;
-    std::optional<Json> ledger;
-    std::optional<QString> name;
-    if (l.contains("ledger") && l["ledger"].is_object()) {
-      ledger = l["ledger"];
-      name = textAt(*ledger, "name");
-    } else {
-      name = textAt(l, "name");
+  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("lines"),
+                        r.kind() == QStringLiteral("Contra") ? QStringLiteral("TRANSFER BETWEEN ACCOUNTS") : QStringLiteral("LEDGER ENTRIES")));
+  const auto review = r.reviewLines();
+  const auto understood = r.ledgerLines();
+  int i = 0;
+  if (!review.empty()) {
+    for (const Json& l : review) {
+      rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.review.%1").arg(i)));
+      if (l.contains("answerId") && l["answerId"].is_string()) {
+        Json line = {{"ledger", {{"guid", l.value("ledgerGuid", Json(""))}, {"name", l.value("name", Json(""))}}},
+                     {"side", l.value("side", Json(""))},
+                     {"amount", l.value("amount", Json(""))}};
+        ledgerLineRow(rows, look.prefix + json::toQString(l["answerId"].get<std::string>()), line, answers);
+      } else {
+        const auto amount = textAt(l, "amount");
+        PromptEntryRow row = plain(QStringLiteral("review.%1").arg(i), {}, textAt(l, "name").value_or(QString()),
+                                   (amount ? OnbFmt::moneyText(*amount) : QString()) +
+                                       (textAt(l, "side") == QStringLiteral("debit") ? QStringLiteral(" Dr") : QStringLiteral(" Cr")));
+        row.strong = true;
+        rows.push_back(std::move(row));
+      }
+      ++i;
     }
-    const QString side = textAt(l, "side") == QStringLiteral("debit") ? QStringLiteral("Dr") : QStringLiteral("Cr");
-    const auto amount = textAt(l, "amount");
-    pickField(rows, look.prefix + line.id, name, QStringLiteral("ledger"), VoucherAlternative::of(ledger, l), answers, {}, side,
-              amount ? OnbFmt::moneyText(*amount) : QString());
+  } else {
+    for (const auto& line : understood) {
+      rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.") + line.id));
+      ledgerLineRow(rows, look.prefix + line.id, line.line, answers);
+    }
   }
-  if (const auto debit = r.debitTotal()) {
-    PromptEntryRow total = plain(QStringLiteral("totals"), {}, QStringLiteral("Total"), OnbFmt::moneyText(*debit));
-    total.strong = true;
-    rows.push_back(std::move(total));
-  } else if (const auto amount = r.amount()) {
-    PromptEntryRow total = plain(QStringLiteral("totals"), {}, QStringLiteral("Amount"), OnbFmt::moneyText(*amount));
-    total.strong = true;
-    rows.push_back(std::move(total));
+  if (review.empty() && understood.empty()) {
+    PromptEntryRow none = plain(QStringLiteral("lines.none"), {}, QStringLiteral("Add the ledgers and amounts to check this entry."));
+    none.tone = QStringLiteral("accent");
+    rows.push_back(std::move(none));
+  }
+  const auto debit = r.debitTotal(), credit = r.creditTotal();
+  if (plainDecimal(debit) && plainDecimal(credit)) {
+    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.totals")));
+    PromptEntryRow d = plain(QStringLiteral("debitTotal"), {}, QStringLiteral("Debit  ") + OnbFmt::moneyText(*debit));
+    d.strong = true;
+    rows.push_back(std::move(d));
+    PromptEntryRow c = plain(QStringLiteral("creditTotal"), {}, QStringLiteral("Credit  ") + OnbFmt::moneyText(*credit));
+    c.strong = true;
+    rows.push_back(std::move(c));
   }
   stamp(rows, look, QStringLiteral("accounting"));
   return rows;
@@ -1395,6 +1482,10 @@ void PromptEntry::tapRow(const QString& key) {
     launchAndLog(openDetail(row->entry, row->value), prefix);
   else if (row->action == QLatin1String("pick"))
     launchAndLog(openPicker(row->answerId, row->noun), prefix);
+  else if (row->action == QLatin1String("reopenBills"))
+    launchAndLog(reopenMoneyBills(row->entry), prefix);
+  else if (row->action == QLatin1String("moneyAmount"))
+    launchAndLog(changeMoneyAmount(), prefix);
   else if (row->action == QLatin1String("lineAmount"))
     launchAndLog(changeLineAmount(row->entry, row->value.toInt()), prefix);
   else if (row->action == QLatin1String("lineBill"))
@@ -1759,6 +1850,79 @@ QCoro::Task<void> PromptEntry::changeDraftAmount() {
   auto job = self->state_->edit(QStringLiteral("amount"), *typed,
                                 QStringLiteral("Amount is now ") + OnbFmt::moneyText(*typed) + QLatin1Char('.'),
                                 QStringLiteral("draft.amount"),
+                                [](const VoucherUnderstanding& r) { return r.amount().value_or(QString()); });
+  co_await std::move(job);
+}
+
+QCoro::Task<void> PromptEntry::reopenMoneyBills(int entry) {
+  VoucherPromptScreenState* s = state_;
+  if (s->busy() || !s->understanding_) co_return;
+  const VoucherUnderstanding whole = *s->understanding_;
+  const auto target = targetOf(whole, entry);
+  if (!target) co_return;
+  const QString bill = entryAnswerPrefix(whole, target->reading) + QStringLiteral("bill");
+  const auto answers = s->answers_;
+  const auto contexts = s->contexts_;
+  const auto labels = s->labels_;
+  const auto order = s->labelOrder_;
+  const auto asked = s->asked_;
+  const auto groups = s->answerGroups_;
+  const auto autoPicked = s->autoPicked_;
+  const auto undo = s->undo_;
+  s->answers_.remove(bill);
+  s->contexts_.remove(bill);
+  s->labels_.remove(bill);
+  s->labelOrder_.removeAll(bill);
+  s->asked_.removeAll(bill);
+  s->answers_.insert(bill + QStringLiteral(".edit"), QStringLiteral("1"));
+  s->contexts_.insert(bill + QStringLiteral(".edit"), s->contextFor(bill, whole));
+  QPointer<VoucherPromptScreenState> weak(s);
+  auto restore = std::make_shared<std::function<void()>>();
+  *restore = [weak, whole, answers, contexts, labels, order, asked, groups, autoPicked, undo] {
+    if (!weak) return;
+    weak->cancelBusy_ = nullptr;
+    weak->stopReading();
+    weak->answers_ = answers;
+    weak->contexts_ = contexts;
+    weak->labels_ = labels;
+    weak->labelOrder_ = order;
+    weak->asked_ = asked;
+    weak->answerGroups_ = groups;
+    weak->autoPicked_ = autoPicked;
+    weak->undo_ = undo;
+    weak->understanding_ = whole;
+    weak->stage_ = VoucherPromptScreenState::Stage::Review;
+    weak->error_.reset();
+    weak->notice_.reset();
+    weak->saveDraft();
+    weak->refresh();
+  };
+  s->undo_ = [restore] { (*restore)(); };
+  s->cancelBusy_ = [restore] { (*restore)(); };
+  const int generation = s->readGen_;
+  auto job = s->understand(false, QStringLiteral("Choosing bills"), false, true);
+  const bool took = co_await std::move(job);
+  if (!weak || !weak->cancelBusy_) co_return;
+  weak->cancelBusy_ = nullptr;
+  if (weak->readGen_ == generation + 1 && !took) {
+    const auto error = weak->error_;
+    (*restore)();
+    weak->error_ = error;
+    weak->refresh();
+  }
+}
+
+QCoro::Task<void> PromptEntry::changeMoneyAmount() {
+  const auto u = state_->understanding();
+  if (!u) co_return;
+  const QString current = u->amount().value_or(QString());
+  QPointer<PromptEntry> self(this);
+  auto sheet = state_->sheets()->openNumber(QStringLiteral("Amount"), current);
+  const std::optional<QString> typed = co_await std::move(sheet);
+  if (!self || !typed || *typed == current) co_return;
+  auto job = self->state_->edit(QStringLiteral("amount"), *typed,
+                                QStringLiteral("Amount is now ") + OnbFmt::moneyText(*typed) + QLatin1Char('.'),
+                                QStringLiteral("amount"),
                                 [](const VoucherUnderstanding& r) { return r.amount().value_or(QString()); });
   co_await std::move(job);
 }

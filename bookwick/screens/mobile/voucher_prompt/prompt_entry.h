@@ -229,6 +229,13 @@ class PromptEntry : public QObject {
   QCoro::Task<bool> swap(QString answerId, QString noun, QString guid, QString name);
   // How the party's account takes the bill ("against 42", "New bill", ...), or none without a bill type.
   static std::optional<QString> billWiseText(const VoucherUnderstanding& r);
+  // "Mehta's", "Das Traders'", or "the party's" without a name.
+  static QString possessive(const std::optional<QString>& name);
+  // Asks the bills of a payment or receipt again ("bill.edit"), every answer, the reading and the undo
+  // put back by Stop or by a failed reading.
+  QCoro::Task<void> reopenMoneyBills(int entry);
+  // The money card's amount through the number sheet.
+  QCoro::Task<void> changeMoneyAmount();
   // A category's one-line summary: each filled field with its word, dates as "5 Mar" (the year when not
   // `currentYear`, 0 for this year), short phrases held together by no-break spaces.
   static QString detailSummary(const VoucherUnderstanding& r, const VoucherDetailCategory& c, int currentYear = 0);
