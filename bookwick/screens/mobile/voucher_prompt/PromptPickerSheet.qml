@@ -46,7 +46,7 @@ PromptSheetFrame {
                 wrapMode: Text.Wrap
                 text: row.sub
                 font.pixelSize: 13 * sheet.s
-                color: AppColors.textSecondary
+                color: row.current ? AppColors.infoFg : AppColors.textSecondary
             }
         }
         VText {

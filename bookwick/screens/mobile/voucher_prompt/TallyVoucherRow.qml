@@ -4,7 +4,7 @@ import Velmora
 // One row of the Tally page, drawn by its kind on the panel's paper, with the panel's outline while focused.
 Item {
     id: row
-    required property var view
+    required property var host
     required property string rowKey
     required property string kind
     required property string panel
@@ -17,9 +17,9 @@ Item {
     required property bool indent
     required property bool panelFirst
     required property bool panelLast
-    readonly property real s: view.s
+    readonly property real s: host.s
     readonly property bool onPaper: panel === "whole" || panel.indexOf("d.") === 0
-    readonly property bool focused: view.tv.focus === panel && panel !== "whole"
+    readonly property bool focused: host.tv.focus === panel && panel !== "whole"
     readonly property real gapAbove: panelFirst && panel.indexOf("d.") === 0 ? 14 : panelFirst && panel === "kept" ? 18
                                    : kind === "note" ? 8 : 0
     readonly property real pad: 10
@@ -33,25 +33,24 @@ Item {
         width: row.width
         height: Math.max(row.kind === "gap" ? 4 : 0, content.implicitHeight + (row.kind === "gap" ? 0 : 10))
         color: !row.onPaper ? (row.panel === "kept" ? "#FFFFFF" : "transparent")
-             : row.kind === "band" ? row.view.band : row.barKind ? row.view.teal : row.view.paper
-        Rectangle { visible: row.onPaper || row.panel === "kept"; width: 1; height: parent.height; color: row.view.rule }
-        Rectangle { visible: row.onPaper || row.panel === "kept"; x: parent.width - 1; width: 1; height: parent.height; color: row.view.rule }
-        Rectangle { visible: (row.onPaper || row.panel === "kept") && row.panelFirst; width: parent.width; height: 1; color: row.view.rule }
-        Rectangle { visible: (row.onPaper || row.panel === "kept") && row.panelLast; y: parent.height - 1; width: parent.width; height: 1; color: row.view.rule }
+             : row.kind === "band" ? row.host.band : row.barKind ? row.host.teal : row.host.paper
+        Rectangle { visible: row.onPaper || row.panel === "kept"; width: 1; height: parent.height; color: row.host.rule }
+        Rectangle { visible: row.onPaper || row.panel === "kept"; x: parent.width - 1; width: 1; height: parent.height; color: row.host.rule }
+        Rectangle { visible: (row.onPaper || row.panel === "kept") && row.panelFirst; width: parent.width; height: 1; color: row.host.rule }
+        Rectangle { visible: (row.onPaper || row.panel === "kept") && row.panelLast; y: parent.height - 1; width: parent.width; height: 1; color: row.host.rule }
         Rectangle {
             visible: row.kind === "total" || row.kind === "totals"
-            width: parent.width; height: 1; color: row.view.rule
+            width: parent.width; height: 1; color: row.host.rule
         }
-        // The outline of the focused panel: each of its rows carries its piece of the blue border.
-        Rectangle {
+        // The outline of the focused panel: each of its rows draws its own piece of the blue border.
+        Item {
             anchors.fill: parent
-            anchors.topMargin: row.panelFirst ? 0 : -2
-            anchors.bottomMargin: row.panelLast ? 0 : -2
-            color: "transparent"
-            radius: 3
-            border.width: 1.4
-            border.color: row.focused ? "#2563EB" : "transparent"
-            Behavior on border.color { ColorAnimation { duration: 250 } }
+            opacity: row.focused ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 250 } }
+            Rectangle { width: 1.4; height: parent.height; color: "#2563EB" }
+            Rectangle { x: parent.width - 1.4; width: 1.4; height: parent.height; color: "#2563EB" }
+            Rectangle { visible: row.panelFirst; width: parent.width; height: 1.4; color: "#2563EB" }
+            Rectangle { visible: row.panelLast; y: parent.height - 1.4; width: parent.width; height: 1.4; color: "#2563EB" }
         }
 
         Item {
@@ -80,7 +79,7 @@ Item {
         font.family: "Inter"
         font.pixelSize: 13 * row.s
         lineHeight: 1.35
-        color: row.view.ink
+        color: row.host.ink
     }
 
     Component {
@@ -94,7 +93,7 @@ Item {
             font.pixelSize: (row.kind === "words" || row.kind === "note" || row.kind === "subtitle"
                              || row.kind === "godown" || row.kind === "batch" ? 12 : 13.5) * row.s
             color: row.kind === "words" || row.kind === "note" || row.kind === "subtitle"
-                   || row.kind === "godown" || row.kind === "batch" ? row.view.grey : row.view.ink
+                   || row.kind === "godown" || row.kind === "batch" ? row.host.grey : row.host.ink
         }
     }
     Component {
@@ -107,7 +106,7 @@ Item {
                 wrapMode: Text.Wrap
                 text: row.a
                 font.weight: row.strong || row.kind === "title" ? Font.Bold : Font.Normal
-                color: row.kind === "alloc" ? row.view.grey : row.view.ink
+                color: row.kind === "alloc" ? row.host.grey : row.host.ink
             }
             Cell {
                 id: under
@@ -118,7 +117,7 @@ Item {
                 text: row.b
                 font.italic: true
                 font.pixelSize: 12 * row.s
-                color: row.view.grey
+                color: row.host.grey
             }
             Cell {
                 id: right
@@ -128,7 +127,7 @@ Item {
                 wrapMode: Text.Wrap
                 text: row.kind === "title" ? row.b : row.d
                 font.weight: row.kind === "title" ? Font.DemiBold : row.strong ? Font.Bold : Font.Normal
-                color: row.kind === "alloc" ? row.view.grey : row.view.ink
+                color: row.kind === "alloc" ? row.host.grey : row.host.ink
             }
         }
     }
@@ -153,7 +152,7 @@ Item {
                 text: row.b
                 font.pixelSize: (row.strong ? 13 : 12) * row.s
                 font.weight: row.strong ? Font.DemiBold : Font.Normal
-                color: row.strong ? row.view.ink : row.view.grey
+                color: row.strong ? row.host.ink : row.host.grey
             }
             Cell {
                 id: date
@@ -173,7 +172,7 @@ Item {
                 horizontalAlignment: Text.AlignRight
                 text: row.d
                 font.pixelSize: 12 * row.s
-                color: row.view.grey
+                color: row.host.grey
             }
         }
     }
@@ -188,7 +187,7 @@ Item {
                 wrapMode: Text.Wrap
                 text: row.kind === "kept" ? row.a : row.a
                 font.pixelSize: 12 * row.s
-                color: row.view.grey
+                color: row.host.grey
             }
             Cell {
                 id: value
@@ -292,14 +291,14 @@ Item {
                 font.pixelSize: 11 * row.s
                 font.weight: Font.Bold
                 font.letterSpacing: 0.8
-                color: row.view.grey
+                color: row.host.grey
             }
             Cell {
                 width: content.width
                 wrapMode: Text.Wrap
                 text: row.b
                 font.pixelSize: 12 * row.s
-                color: row.view.grey
+                color: row.host.grey
             }
         }
     }

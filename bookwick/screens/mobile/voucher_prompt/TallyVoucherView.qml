@@ -124,7 +124,7 @@ Item {
                     model: view.tv.rows
                     delegate: TallyVoucherRow {
                         width: pageCol.width
-                        view: view
+                        host: view
                     }
                 }
             }
