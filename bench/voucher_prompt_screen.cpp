@@ -18,6 +18,8 @@
 #include "platform/preferences_store.h"
 #include "screens/mobile/voucher_prompt/prompt_entry.h"
 #include "screens/mobile/voucher_prompt/prompt_question.h"
+#include "screens/mobile/voucher_prompt/prompt_sheets.h"
+#include "screens/mobile/voucher_prompt/tally_voucher_view.h"
 #include "screens/mobile/voucher_prompt/voucher_prompt_screen.h"
 #include "services/voucher_prompt_master_resolver/voucher_prompt_master_resolver.h"
 #include "services/voucher_understanding/voucher_understand_client.h"
@@ -134,6 +136,65 @@ void TwoHundredTypedCharacters(benchmark::State& s) {
 }
 BENCHMARK(TwoHundredTypedCharacters)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A sale of n priced lines with its tax ledgers, details and review, as the Tally preview lays it out.
+Json invoiceOf(int n) {
+  Json r = fiftyLines();
+  Json items = Json::array(), lines = Json::array();
+  for (int i = 0; i < n; ++i) {
+    items.push_back({{"item", {{"guid", "s-" + std::to_string(i)}, {"name", "Item " + std::to_string(i)}}}, {"quantity", "2"},
+                     {"unit", "Nos"}, {"rate", "150"}, {"godown", {{"name", "Main"}}}});
+    lines.push_back({{"taxable", "300"}, {"netRate", "150"}});
+  }
+  r["items"] = items;
+  r["quote"]["lines"] = lines;
+  r["taxLedgers"] = {{"CGST@9", {{"name", "Output CGST 9%"}}}, {"SGST@9", {{"name", "Output SGST 9%"}}}};
+  r["detailCategories"] = Json::array({{{"key", "billTo"}, {"title", "Bill to"}, {"fields", Json::array({{{"key", "name"}, {"label", "Buyer"}}})}},
+                                       {{"key", "dispatch"}, {"title", "Dispatch"}, {"fields", Json::array({{{"key", "via"}, {"label", "Via"}}})}}});
+  r["details"] = {{"values", {{"billTo", {{"name", "Mehta Stores"}}}, {"dispatch", {{"via", "Own van"}}}}}};
+  return r;
+}
+
+// The Tally preview's rows and model for a reading of n lines (the C++ half of its first frame).
+void TallyViewLayout(benchmark::State& s) {
+  const VoucherUnderstanding r = VoucherUnderstanding::fromJson(invoiceOf(int(s.range(0))), kCompany);
+  for (auto _ : s) {
+    TallyVoucherViewState view;
+    view.setReading(r, QStringLiteral("Bench Co"));
+    benchmark::DoNotOptimize(view.rowList().size());
+  }
+}
+BENCHMARK(TallyViewLayout)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A pan and a pinch step on the page of 100 lines.
+void TallyViewPanZoomStep(benchmark::State& s) {
+  TallyVoucherViewState view;
+  view.setReading(VoucherUnderstanding::fromJson(invoiceOf(100), kCompany), QStringLiteral("Bench Co"));
+  view.setArea(390, 700);
+  view.setPageHeight(6000);
+  int n = 0;
+  for (auto _ : s) {
+    view.pinch(++n % 2 ? 1.02 : 0.99, 200, 300);
+    view.drag(0, n % 2 ? -12 : 11);
+    benchmark::DoNotOptimize(view.transform());
+  }
+}
+BENCHMARK(TallyViewPanZoomStep)->Unit(benchmark::kMillisecond);
+
+// Opening the item sheet of a line of a 50-line entry.
+void OpenItemSheet(benchmark::State& s) {
+  Rig rig;
+  rig.read(fiftyLines(), QStringLiteral("sold fifty things to mehta"));
+  for (auto _ : s) {
+    auto job = rig.state.entryView()->openItem(-1, 7);
+    while (!rig.state.sheets()->item()->isOpen()) QCoreApplication::processEvents();
+    s.PauseTiming();
+    rig.state.sheets()->item()->close();
+    while (!job.isReady()) QCoreApplication::processEvents();
+    s.ResumeTiming();
+  }
+}
+BENCHMARK(OpenItemSheet)->Unit(benchmark::kMillisecond);
+
 // The stand-in with the prompt's routes and the books synced in.
 struct PromptCloud final : sales_bill_cloud::SalesBillCloud {
   PromptCloud() { cloud_standin::wireRoutes(standin, routes, {"voucher_prompt"}); }
@@ -209,6 +270,25 @@ int standinReading() {
   opening->client = std::make_shared<VoucherUnderstandClient>();
   opening->resolver = std::make_shared<VoucherPromptMasterResolver>(
       VoucherPromptMasterResolver::fromMasters(co, VoucherMasters::fromJson(masters)));
+  // A keystroke in the picker over the books' ledgers: the resolver's match and the sheet's results.
+  {
+    PromptPickerSetup setup;
+    setup.kind = QStringLiteral("ledger");
+    setup.currentName = QString::fromStdString(customer);
+    std::vector<double> keys;
+    const QString typed = QString::fromStdString(customer).left(12);
+    for (int round = 0; round < 3; ++round)
+      for (int n = 2; n <= typed.size(); ++n) {
+        QElapsedTimer t;
+        t.start();
+        const auto m = opening->resolver->match(co, setup.kind, typed.left(n));
+        benchmark::DoNotOptimize(PromptSheets::pickerResults(m, setup));
+        keys.push_back(double(t.nsecsElapsed()) / 1e6);
+      }
+    const double key = median(keys);
+    std::printf("a picker keystroke over %zu ledgers: %.2f ms (goal under 16 ms) %s\n", books.ledgers.size(), key,
+                key < 16 ? "met" : "NOT met");
+  }
   ms.clear();
   size_t requests = 0;
   QString status;
