@@ -302,6 +302,35 @@ TEST_F(PickerFlowCases, TheSheetsRowsSearchAndCurrentRow) {
   EXPECT_EQ(reading.reads().size(), 1u);
 }
 
+TEST_F(PickerFlowCases, ATaxLedgersPickerOffersOnlyDutiesAndTaxes) {
+  VoucherMasters masters;
+  masters.ledgers = {Json{{"ledger_guid", "l-c9"}, {"name", "Output CGST 9%"}, {"parent", "Duties & Taxes"}},
+                     Json{{"ledger_guid", "l-c25"}, {"name", "Output CGST 2.5%"}, {"parent", "Duties & Taxes"}},
+                     Json{{"ledger_guid", "l-so"}, {"name", "Output Sales"}, {"parent", "Sales Accounts"}}};
+  auto o = opening();
+  o->resolver = std::make_shared<const VoucherPromptMasterResolver>(VoucherPromptMasterResolver::fromMasters(kCompany, masters));
+  make(o);
+  reading.answer = [](const Request&) {
+    Json sale = readySale();
+    sale["taxLedgers"] = {{"CGST@9", {{"guid", "l-c9"}, {"name", "Output CGST 9%"}}}};
+    return sale;
+  };
+  ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil to mehta @100")));
+  settle();
+  state->entryView()->tapRow(QStringLiteral("ledgers"));
+  settle();
+  PromptSheets* s = state->sheets();
+  state->entryView()->tapRow(QStringLiteral("pick.ledger.tax:CGST:9"));
+  ASSERT_TRUE(waitUntil([&] { return s->pickerOpen(); }));
+  s->setPickerQuery(QStringLiteral("output"));
+  pass(300ms);
+  ASSERT_TRUE(waitUntil([&] { return !s->pickerSearching(); }));
+  QStringList names;
+  for (const auto& f : s->pickerFound()) names << f.name;
+  EXPECT_EQ(names, QStringList{QStringLiteral("Output CGST 2.5%")}) << "no sales ledger, and not the one in the entry";
+  s->closePicker();
+}
+
 // ---- the number sheet and asking again ----
 
 TEST(NumberSheetCases, ValueAndWords) {

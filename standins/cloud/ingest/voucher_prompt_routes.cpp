@@ -285,13 +285,20 @@ std::vector<SaidItem> itemsSaid(const VoucherMasters& masters, const VoucherProm
 // bill number and day, as the item row's last-price line reads them.
 std::optional<Json> lastToParty(pg_conn* conn, const std::string& company, const char* voucherClass,
                                 const std::string& partyName, const std::string& itemName, const Json& unit) {
+  // Through the party's ledger lines (indexed by ledger), their vouchers (by key) and those vouchers' item
+  // lines (by scope): never a scan of every voucher.
   const auto rows = textRows(conn,
                              "SELECT replace(v.row->>'date', '-', ''), coalesce(v.row->>'voucher_number', ''),"
                              " coalesce(l.row->>'rate', '')"
-                             " FROM books_vouchers($1, '00000000', '99991231') v JOIN ingest_rows l ON l.company_guid = $1"
-                             "  AND l.tbl = 'voucher_inventory_entries' AND l.scope = v.key"
-                             " WHERE v.counts AND v.voucher_class = $2 AND v.row->>'party_ledger_name' = $3"
-                             "  AND l.row->>'stock_item_name' = $4"
+                             " FROM (SELECT DISTINCT scope FROM ingest_rows WHERE company_guid = $1"
+                             "       AND tbl = 'voucher_ledger_entries' AND line_ledger = $3) p"
+                             " JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = p.scope"
+                             " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_inventory_entries' AND l.scope = v.key"
+                             " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
+                             " WHERE books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) = $2"
+                             "  AND v.row->>'party_ledger_name' = $3 AND l.row->>'stock_item_name' = $4"
+                             "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional')"
+                             "   OR books_flag(v.row, 'is_deleted'))"
                              " ORDER BY v.row->>'date' DESC, v.id DESC, l.id DESC LIMIT 1",
                              {company, voucherClass, partyName, itemName});
   if (rows.empty() || !rows[0][2]) return std::nullopt;
@@ -305,7 +312,8 @@ std::optional<Json> lastToParty(pg_conn* conn, const std::string& company, const
 }
 
 // Up to three other stock items that share a word of the item's name, each with how many synced lines it has.
-Json closeItems(pg_conn* conn, const std::string& company, const VoucherMasters& m, const QString& guid, const QString& name) {
+Json closeItems(pg_conn* conn, const std::string& company, const VoucherMasters& m, const QString& guid, const QString& name,
+               const QDate& today) {
   const QStringList words = name.toLower().split(QRegularExpression(QStringLiteral("[^\\w]+")), Qt::SkipEmptyParts);
   Json out = Json::array();
   std::vector<const Json*> close;
@@ -320,11 +328,16 @@ Json closeItems(pg_conn* conn, const std::string& company, const VoucherMasters&
     if (close.size() == 3) break;
   }
   if (close.empty()) return out;
+  // How often each was sold or bought in the last 90 days, through the vouchers indexed by day.
+  QStringList names;
+  for (const Json* st : close) names << json::textOf(*st, "name");
   std::map<QString, std::int64_t> recent;
   for (const auto& r : textRows(conn,
-                                "SELECT row->>'stock_item_name', count(*)::text FROM ingest_rows WHERE company_guid = $1"
-                                " AND tbl = 'voucher_inventory_entries' GROUP BY 1",
-                                {company}))
+                                "SELECT l.row->>'stock_item_name', count(*)::text FROM ingest_rows v"
+                                " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_inventory_entries' AND l.scope = v.key"
+                                " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day >= $2"
+                                "  AND l.row->>'stock_item_name' = ANY(string_to_array($3, chr(31))) GROUP BY 1",
+                                {company, ymd(today.addDays(-90)), json::toStd(names.join(QChar(31)))}))
     if (r[0] && r[1]) recent[QString::fromStdString(*r[0])] = std::atoll(r[1]->c_str());
   for (const Json* st : close) {
     const QString n = json::textOf(*st, "name");
@@ -338,7 +351,8 @@ Json closeItems(pg_conn* conn, const std::string& company, const VoucherMasters&
 // ledger lines and the payload. Adds a question instead when a rate is missing.
 void readItem(pg_conn* conn, const std::string& company, const std::vector<QString>& typeNames,
               const VoucherMasters& m, const std::vector<SaidItem>& said, const QString& text, const QString& kind,
-              const QString& partyGuid, const QString& goodsGuid, const Json& answers, Json& out, Json& questions) {
+              const QString& partyGuid, const QString& goodsGuid, const Json& answers, Json& out, Json& questions,
+              const QDate& today) {
   const QString lower = text.toLower();
   const bool inclusiveLine = lower.contains(QLatin1String("incl"));
   const Json* party = rowWith(m.ledgers, "ledger_guid", partyGuid);
@@ -383,7 +397,7 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
                  {"basis", inclusive ? "inclusive" : "exclusive"},
                  {"sourceText", json::toStd(said[i].text)},
                  {"gstSource", "item master"}};
-    if (const Json close = closeItems(conn, company, m, stockGuid, json::textOf(*stock, "name")); !close.empty())
+    if (const Json close = closeItems(conn, company, m, stockGuid, json::textOf(*stock, "name"), today); !close.empty())
       item["item"]["alternatives"] = close;
     if (party)
       if (const auto last = lastToParty(conn, company, kind == QLatin1String("Purchase") ? "purchase" : "sales",
@@ -765,7 +779,7 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
   if (withItem) {
     out.erase("amount");
     Json more = Json::array();
-    readItem(conn, company, typeNames, masters, itemsSaid(masters, parser, d, text, today), text, kind, *roles[0].guid, *roles[1].guid, answers, out, more);
+    readItem(conn, company, typeNames, masters, itemsSaid(masters, parser, d, text, today), text, kind, *roles[0].guid, *roles[1].guid, answers, out, more, today);
     if (!more.empty()) {
       out["status"] = "ask";
       out["postable"] = false;

@@ -42,7 +42,7 @@ Item {
             visible: row.kind === "total" || row.kind === "totals"
             width: parent.width; height: 1; color: row.host.rule
         }
-        // The outline of the focused panel: each of its rows draws its own piece of the blue border.
+        // The outline of the focused panel: each of its rows draws its own stretch of the blue border.
         Item {
             anchors.fill: parent
             opacity: row.focused ? 1 : 0
