@@ -9,6 +9,10 @@
 // reading 143 ms, met; the round, 5 requests, 476 ms, met. The types' counts and last numbers from the stored
 // columns alone gave 288 to 301 ms and 1.0 to 1.1 s; before them, 379 to 437 ms and 1.65 to 2.2 s. The first
 // reading after the masters change reads them again (about 100 ms more).
+// The draft editor (same books, load 11 to 17): a picker keystroke over 1,530 ledgers 0.18 ms, met; the Tally
+// preview's rows and model for 5 and 100 lines 0.07 and 0.74 ms (the QML frame itself is not timed here); a pan
+// and zoom step well under a microsecond; opening the item sheet 0.07 ms. The reading with each line's last
+// price and close items stays at 145 ms, and the round at 442 ms.
 //
 //   bench_voucher_prompt_screen   (VELMORA_BENCH_BOOKS: the size of the synced books, large by default)
 #include <benchmark/benchmark.h>

@@ -17,18 +17,12 @@ namespace {
 
 using Rows = std::vector<TallyRow>;
 
-// A member as text: strings as they are, numbers in their JSON form; none for anything else.
-QString textAt(const Json& map, const char* key) {
-  if (!map.is_object() || !map.contains(key)) return {};
-  const Json& v = map[key];
-  if (v.is_string()) return json::toQString(v.get<std::string>());
-  if (v.is_number()) return QString::fromStdString(v.dump());
-  return {};
-}
+// A member as text (strings as they are, numbers in their JSON form), empty when absent or null.
+using json::textOf;
 
 QString nameIn(const Json& map, const char* key) {
   if (!map.is_object() || !map.contains(key) || !map[key].is_object()) return {};
-  return textAt(map[key], "name");
+  return textOf(map[key], "name");
 }
 
 bool flag(const Json& map, const char* key) {
@@ -123,8 +117,8 @@ TallyLayout TallyVoucherView::layoutOf(const VoucherUnderstanding& r) {
 }
 
 QString TallyVoucherView::billWise(const VoucherUnderstanding& r) {
-  const QString type = textAt(r.data(), "billType");
-  const QString name = textAt(r.data(), "billName");
+  const QString type = textOf(r.data(), "billType");
+  const QString name = textOf(r.data(), "billName");
   if (type == QLatin1String("Agst Ref") && !name.isEmpty()) return QStringLiteral("Agst Ref ") + name;
   if (type == QLatin1String("New Ref")) return (QStringLiteral("New Ref ") + r.reference().value_or(QString()).trimmed()).trimmed();
   return type;
@@ -136,7 +130,7 @@ std::vector<TallyRow> TallyVoucherView::taxRows(const VoucherUnderstanding& r) {
   const auto ledgers = r.taxLedgers();
   bool every = !ledgers.empty();
   for (const auto& [key, name] : ledgers)
-    if (textAt(totals, key.toUtf8().constData()).isEmpty()) every = false;
+    if (textOf(totals, key.toUtf8().constData()).isEmpty()) every = false;
   const auto rateOf = [](const QString& key) {
     const qsizetype at = key.lastIndexOf(QLatin1Char('@'));
     return at < 0 ? QString() : key.mid(at + 1);
@@ -151,7 +145,7 @@ std::vector<TallyRow> TallyVoucherView::taxRows(const VoucherUnderstanding& r) {
       const QString rate = rateOf(key);
       rows.push_back(row(QStringLiteral("ledger"), QStringLiteral("tax.%1").arg(i++), name, rate,
                          rate.isEmpty() ? QString() : QStringLiteral("%"),
-                         amount(textAt(totals, key.toUtf8().constData()))));
+                         amount(textOf(totals, key.toUtf8().constData()))));
     }
     return rows;
   }
@@ -168,7 +162,7 @@ std::vector<TallyRow> TallyVoucherView::taxRows(const VoucherUnderstanding& r) {
     const QStringList rs = rates.value(k);
     rows.push_back(row(QStringLiteral("ledger"), QStringLiteral("tax.%1").arg(i++), names[k].join(QStringLiteral(", ")),
                        rs.join(QStringLiteral(" + ")), rs.isEmpty() ? QString() : QStringLiteral("%"),
-                       amount(textAt(totals, k.toLower().toUtf8().constData()))));
+                       amount(textOf(totals, k.toLower().toUtf8().constData()))));
   }
   return rows;
 }
@@ -181,7 +175,7 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
   const Json& data = r.data();
   rows.push_back(row(QStringLiteral("title"), QStringLiteral("title"), QStringLiteral("Accounting Voucher Creation"), companyName));
   const QString number = data.contains("voucherNumber") && data["voucherNumber"].is_object()
-                             ? textAt(data["voucherNumber"], "number").trimmed()
+                             ? textOf(data["voucherNumber"], "number").trimmed()
                              : QString();
   TallyRow band = row(QStringLiteral("band"), QStringLiteral("band"), r.name("voucherType").value_or(kind),
                       number.isEmpty() ? QStringLiteral("No. given by Tally") : QStringLiteral("No. ") + number,
@@ -206,7 +200,7 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
   if (layout == TallyLayout::Invoice || !items.empty()) {
     rows.push_back(field(QStringLiteral("party"), QStringLiteral("Party A/c name"), r.name("party").value_or(QString()), true));
     if (balanceBefore) rows.push_back(field(QStringLiteral("balance"), QStringLiteral("Cur Bal"), *balanceBefore));
-    if (!textAt(data, "billType").isEmpty()) rows.push_back(field(QStringLiteral("billWise"), QStringLiteral("Bill-wise"), billWise(r)));
+    if (!textOf(data, "billType").isEmpty()) rows.push_back(field(QStringLiteral("billWise"), QStringLiteral("Bill-wise"), billWise(r)));
     rows.push_back(field(QStringLiteral("goods"), purchaseSide(kind) ? QStringLiteral("Purchase ledger") : QStringLiteral("Sales ledger"),
                          r.name("goodsLedger").value_or(QString())));
   } else if (kind != QLatin1String("Journal") && kind != QLatin1String("Contra")) {
@@ -227,16 +221,16 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
     const QString side = kind == QLatin1String("Payment") ? QStringLiteral(" Dr") : QStringLiteral(" Cr");
     int i = 0;
     for (const Json& b : bills) {
-      const QString type = textAt(b, "bill_type");
+      const QString type = textOf(b, "bill_type");
       TallyRow alloc = row(QStringLiteral("alloc"), QStringLiteral("alloc.%1").arg(i++),
-                           type == QLatin1String("Agst Ref") ? QStringLiteral("Agst Ref  ") + textAt(b, "name") : type, {}, {},
-                           amount(textAt(b, "amount")) + side);
+                           type == QLatin1String("Agst Ref") ? QStringLiteral("Agst Ref  ") + textOf(b, "name") : type, {}, {},
+                           amount(textOf(b, "amount")) + side);
       alloc.indent = true;
       rows.push_back(std::move(alloc));
     }
     if (bills.empty())
-      if (const QString type = textAt(data, "billType"); !type.isEmpty()) {
-        const QString name = textAt(data, "billName");
+      if (const QString type = textOf(data, "billType"); !type.isEmpty()) {
+        const QString name = textOf(data, "billName");
         TallyRow alloc = row(QStringLiteral("alloc"), QStringLiteral("alloc.0"), name.isEmpty() ? type : type + QStringLiteral("  ") + name);
         alloc.indent = true;
         rows.push_back(std::move(alloc));
@@ -244,7 +238,7 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
     i = 0;
     for (const auto& line : r.ledgerLines())
       rows.push_back(row(QStringLiteral("line"), QStringLiteral("line.%1").arg(i++), nameIn(line.line, "ledger"), {}, {},
-                         amount(textAt(line.line, "amount"))));
+                         amount(textOf(line.line, "amount"))));
     TallyRow total = row(QStringLiteral("total"), QStringLiteral("total"), QStringLiteral("Total"), {}, {}, figure);
     total.id = QStringLiteral("tally.total");
     rows.push_back(std::move(total));
@@ -264,14 +258,14 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
       if (!stockLine(it)) continue;
       ++stock;
       const Json q = i < quote.size() ? quote[i] : Json::object();
-      const QString unit = textAt(it, "unit");
-      const QString quantity = (textAt(it, "quantity") + QLatin1Char(' ') + unit).trimmed();
+      const QString unit = textOf(it, "unit");
+      const QString quantity = (textOf(it, "quantity") + QLatin1Char(' ') + unit).trimmed();
       onlyQuantity = quantity;
       TallyRow name = row(QStringLiteral("item"), QStringLiteral("item.%1").arg(i), nameIn(it, "item"));
       name.strong = true;
       rows.push_back(std::move(name));
       rows.push_back(row(QStringLiteral("figures"), QStringLiteral("item.%1.figures").arg(i), quantity,
-                         amount(textAt(q, "netRate")), unit, amount(textAt(q, "taxable"))));
+                         amount(textOf(q, "netRate")), unit, amount(textOf(q, "taxable"))));
       if (const QString godown = nameIn(it, "godown"); !godown.isEmpty())
         rows.push_back(row(QStringLiteral("godown"), QStringLiteral("item.%1.godown").arg(i), QStringLiteral("Godown : ") + godown));
       if (it.contains("batchAllocations") && it["batchAllocations"].is_array()) {
@@ -279,29 +273,29 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
         for (const Json& batch : it["batchAllocations"]) {
           if (!batch.is_object()) continue;
           const QString k = QStringLiteral("item.%1.batch.%2").arg(i).arg(b++);
-          TallyRow head = row(QStringLiteral("batch"), k, QStringLiteral("Batch : ") + textAt(batch, "batch_name"));
+          TallyRow head = row(QStringLiteral("batch"), k, QStringLiteral("Batch : ") + textOf(batch, "batch_name"));
           head.indent = true;
           rows.push_back(std::move(head));
           TallyRow figures = row(QStringLiteral("figures"), k + QStringLiteral(".figures"),
-                                 (textAt(batch, "qty") + QLatin1Char(' ') + unit).trimmed(), {}, {},
-                                 amount(textAt(batch, "amount")));
+                                 (textOf(batch, "qty") + QLatin1Char(' ') + unit).trimmed(), {}, {},
+                                 amount(textOf(batch, "amount")));
           figures.indent = true;
           rows.push_back(std::move(figures));
-          const QString godownGuid = textAt(batch, "godown_guid");
+          const QString godownGuid = textOf(batch, "godown_guid");
           for (const Json& p : plans) {
             if (!p.contains("itemIndex") || !p["itemIndex"].is_number() || p["itemIndex"].get<double>() != double(i)) continue;
             if (!p.contains("godownOptions") || !p["godownOptions"].is_array()) continue;
             for (const Json& o : p["godownOptions"])
-              if (o.is_object() && !godownGuid.isEmpty() && textAt(o, "value") == godownGuid) {
-                TallyRow g = row(QStringLiteral("godown"), k + QStringLiteral(".godown"), QStringLiteral("Godown : ") + textAt(o, "label"));
+              if (o.is_object() && !godownGuid.isEmpty() && textOf(o, "value") == godownGuid) {
+                TallyRow g = row(QStringLiteral("godown"), k + QStringLiteral(".godown"), QStringLiteral("Godown : ") + textOf(o, "label"));
                 g.indent = true;
                 rows.push_back(std::move(g));
               }
           }
           if (batch.contains("alternate_qty") && !batch["alternate_qty"].is_null()) {
-            const QString extra = it.contains("item") && it["item"].is_object() ? textAt(it["item"], "additionalUnit") : QString();
+            const QString extra = it.contains("item") && it["item"].is_object() ? textOf(it["item"], "additionalUnit") : QString();
             TallyRow alt = row(QStringLiteral("godown"), k + QStringLiteral(".alternate"),
-                               QStringLiteral("Alternate quantity : ") + textAt(batch, "alternate_qty") + QLatin1Char(' ') + extra);
+                               QStringLiteral("Alternate quantity : ") + textOf(batch, "alternate_qty") + QLatin1Char(' ') + extra);
             alt.indent = true;
             rows.push_back(std::move(alt));
           }
@@ -316,12 +310,12 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
       if (stockLine(it)) continue;
       QString name = nameIn(it, "ledger");
       if (name.isEmpty()) name = goods;
-      QString figure = j < quote.size() ? textAt(quote[j], "taxable") : QString();
-      if (figure.isEmpty()) figure = textAt(it, "rate");
+      QString figure = j < quote.size() ? textOf(quote[j], "taxable") : QString();
+      if (figure.isEmpty()) figure = textOf(it, "rate");
       ledgerRows.push_back(row(QStringLiteral("ledger"), QStringLiteral("ledger.%1").arg(j), name, {}, {}, amount(figure)));
     }
     for (auto& t : taxRows(r)) ledgerRows.push_back(std::move(t));
-    QString adjustment = textAt(totals, "adjustment");
+    QString adjustment = textOf(totals, "adjustment");
     if (adjustment.isEmpty()) adjustment = QStringLiteral("0");
     bool ok = false;
     const double adj = adjustment.toDouble(&ok);
@@ -333,7 +327,7 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
     if (ledgerRows.empty()) rows.push_back(row(QStringLiteral("gap"), QStringLiteral("gap.ledgers")));
     for (auto& l : ledgerRows) rows.push_back(std::move(l));
     TallyRow total = row(QStringLiteral("total"), QStringLiteral("total"), QStringLiteral("Total"),
-                         stock == 1 ? onlyQuantity : QString(), {}, amount(textAt(totals, "gross")));
+                         stock == 1 ? onlyQuantity : QString(), {}, amount(textOf(totals, "gross")));
     total.id = QStringLiteral("tally.total");
     total.strong = true;
     rows.push_back(std::move(total));
@@ -341,18 +335,18 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
     rows.push_back(row(QStringLiteral("head"), QStringLiteral("head"), QStringLiteral("Particulars · Debit / Credit")));
     int i = 0;
     for (const Json& l : r.reviewLines()) {
-      const QString side = textAt(l, "side") == QLatin1String("debit") ? QStringLiteral("Dr") : QStringLiteral("Cr");
+      const QString side = textOf(l, "side") == QLatin1String("debit") ? QStringLiteral("Dr") : QStringLiteral("Cr");
       const int n = i++;
-      rows.push_back(row(QStringLiteral("line"), QStringLiteral("entry.%1").arg(n), side + QStringLiteral("  ") + textAt(l, "name"), {}, {},
-                         amount(textAt(l, "amount"))));
+      rows.push_back(row(QStringLiteral("line"), QStringLiteral("entry.%1").arg(n), side + QStringLiteral("  ") + textOf(l, "name"), {}, {},
+                         amount(textOf(l, "amount"))));
       if (l.contains("billAllocations") && l["billAllocations"].is_array()) {
         int b = 0;
         for (const Json& a : l["billAllocations"]) {
           if (!a.is_object()) continue;
-          const QString type = textAt(a, "bill_type");
+          const QString type = textOf(a, "bill_type");
           TallyRow alloc = row(QStringLiteral("alloc"), QStringLiteral("entry.%1.bill.%2").arg(n).arg(b++),
-                               type == QLatin1String("On Account") ? type : type + QStringLiteral("  ") + textAt(a, "name"), {}, {},
-                               amount(textAt(a, "amount")));
+                               type == QLatin1String("On Account") ? type : type + QStringLiteral("  ") + textOf(a, "name"), {}, {},
+                               amount(textOf(a, "amount")));
           alloc.indent = true;
           rows.push_back(std::move(alloc));
         }
@@ -367,14 +361,14 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
   // The amount in words: the quote's gross, else the amount.
   const bool quoted = r.quote().has_value();
   if (quoted || r.amount()) {
-    const QString figure = quoted ? textAt(totals, "gross") : r.amount().value_or(QString());
+    const QString figure = quoted ? textOf(totals, "gross") : r.amount().value_or(QString());
     bool ok = false;
     const double v = figure.toDouble(&ok);
     const auto words = ok && !figure.isEmpty() ? InvoiceAmountWords::sentence(v) : std::nullopt;
     rows.push_back(row(QStringLiteral("words"), QStringLiteral("words"), words.value_or(QString())));
   }
   QString narration;
-  if (const auto payload = r.payload()) narration = textAt(*payload, "narration");
+  if (const auto payload = r.payload()) narration = textOf(*payload, "narration");
   if (narration.isEmpty()) narration = r.detail(QStringLiteral("narration"), QStringLiteral("text")).value_or(QString());
   rows.push_back(field(QStringLiteral("narration"), QStringLiteral("Narration"), narration));
   for (TallyRow& x : rows) x.panel = QStringLiteral("whole");
