@@ -400,7 +400,7 @@ TEST_P(PromptLooks, StagesLook) {
   tap(QStringLiteral("entry.date.type"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->pickerOpen(); }));
   EXPECT_FALSE(p->sheets()->dateOpen());
-  EXPECT_EQ(p->sheets()->pickerTitle(), QStringLiteral("Choose the voucher type"));
+  EXPECT_EQ(p->sheets()->pickerTitle(), QStringLiteral("Choose the bill type"));
   tap(QStringLiteral("sheet.picker.close"));
   ASSERT_TRUE(waitFor([&] { return !p->sheets()->pickerOpen(); }));
 

@@ -48,7 +48,9 @@ PromptEntry::PromptEntry(VoucherPromptScreenState* state)
                                                 {"action", &PromptEntryRow::action},
                                                 {"value", &PromptEntryRow::value},
                                                 {"answerId", &PromptEntryRow::answerId},
-                                                {"figureNote", &PromptEntryRow::figureNote}},
+                                                {"figureNote", &PromptEntryRow::figureNote},
+                                                {"usual", &PromptEntryRow::usual},
+                                                {"typeAction", &PromptEntryRow::typeAction}},
                                                [](const PromptEntryRow& r) { return r.key; }, this)) {
   connect(state, &VoucherPromptScreenState::viewChanged, this, &PromptEntry::rebuild);
 }
@@ -216,6 +218,12 @@ QString PromptEntry::metaLine(const VoucherUnderstanding& r) {
     parts << VoucherPromptScreenState::kindTitle(r.kind());
   if (const auto date = r.dateIso()) parts << VoucherPromptScreenState::dateText(date, false);
   return parts.join(QStringLiteral(" · "));
+}
+
+bool PromptEntry::metaStacked(double width, double scale, double dateWidth, double typeWidth, bool chip) {
+  // The date's icon and gap, the separator, the type's chevron, and the chip's pill.
+  const double need = dateWidth + 24 + 26 + typeWidth + 24 + (chip ? 60 : 0);
+  return width < 280 * scale || need > width;
 }
 
 QString PromptEntry::role(const VoucherUnderstanding& r) {
@@ -478,14 +486,23 @@ void pickField(Rows& rows, const QString& answerId, const std::optional<QString>
 }
 
 void headRows(Rows& rows, const VoucherUnderstanding& r, const QMap<QString, QString>& answers, const QDate& today,
-              const QString& prefix = {}) {
+              const QString& prefix = {}, const QSet<QString>& autoPicked = {}) {
   PromptEntryRow meta = ofKind(QStringLiteral("meta"), QStringLiteral("date"), PromptEntry::metaLine(r));
-  meta.caption = r.name("voucherType").value_or(VoucherPromptScreenState::kindTitle(r.kind()));
+  // Without a type name the date stands alone.
+  meta.caption = r.name("voucherType").value_or(QString());
   meta.figure = VoucherPromptScreenState::dateText(r.dateIso(), false);
   meta.action = QStringLiteral("date");
-  // The type at the left opens the voucher type picker; the date at the right the date sheet.
+  // The date opens the date sheet; the type asks its question again once answered, else offers the reading's
+  // alternatives, else does nothing.
   meta.answerId = prefix + QStringLiteral("voucherType");
-  meta.noun = QStringLiteral("voucher type");
+  meta.noun = r.items().empty() ? QStringLiteral("entry type") : QStringLiteral("bill type");
+  if (!meta.caption.isEmpty()) {
+    if (answers.contains(meta.answerId))
+      meta.typeAction = QStringLiteral("ask");
+    else if (!VoucherAlternative::of(r.entity("voucherType"), std::nullopt).empty())
+      meta.typeAction = QStringLiteral("pick");
+    meta.usual = autoPicked.contains(meta.answerId);
+  }
   rows.push_back(std::move(meta));
   for (auto& row : PromptEntry::numberRows(r, answers.contains(prefix + QStringLiteral("voucherNumber")), today)) {
     if (row.key == QLatin1String("voucherNumber") || row.key == QLatin1String("voucherNumber.change"))
@@ -825,7 +842,7 @@ std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r,
 std::vector<PromptEntryRow> PromptEntry::billEntry(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
                                                    const QDate& today, const PromptEntryLook& look) {
   Rows rows;
-  headRows(rows, r, answers, today, look.prefix);
+  headRows(rows, r, answers, today, look.prefix, look.autoPicked);
   rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
   partyRows(rows, r, answers, look.prefix);
   const QString kind = r.kind().value_or(QString());
@@ -1102,7 +1119,7 @@ std::vector<PromptEntryRow> PromptEntry::moneyEntry(const VoucherUnderstanding& 
   const QString kind = r.kind().value_or(QString());
   const bool payment = kind == QLatin1String("Payment");
   if (p.isEmpty()) {
-    headRows(rows, r, answers, today);
+    headRows(rows, r, answers, today, {}, look.autoPicked);
   } else {
     rows.push_back(plain(QStringLiteral("head"), {},
                          r.name("voucherType").value_or(VoucherPromptScreenState::kindTitle(r.kind())) + QStringLiteral(" · ") +
@@ -1181,7 +1198,7 @@ std::vector<PromptEntryRow> PromptEntry::accountingEntry(const VoucherUnderstand
                                                          const QMap<QString, QString>& answers, const QDate& today,
                                                          const PromptEntryLook& look) {
   Rows rows;
-  headRows(rows, r, answers, today, look.prefix);
+  headRows(rows, r, answers, today, look.prefix, look.autoPicked);
   rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.lines")));
   rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("lines"),
                         r.kind() == QStringLiteral("Contra") ? QStringLiteral("TRANSFER BETWEEN ACCOUNTS") : QStringLiteral("LEDGER ENTRIES")));
@@ -1256,6 +1273,7 @@ std::vector<PromptEntryRow> PromptEntry::entryRows() const {
   look.moreOpen = state_->moreOpen_;
   look.wasNotes = state_->wasNotes_;
   look.currentYear = today.year();
+  look.autoPicked = state_->autoPicked();
   const VoucherUnderstanding& u = *state_->understanding();
   std::vector<PromptEntryRow> rows = review  ? reviewRows(u, state_->answers(), today)
                                      : draft ? draftRows(u, state_->answers(), today)
@@ -1502,7 +1520,15 @@ void PromptEntry::tapType(const QString& key) {
   const auto rows = rows_->rows();
   const auto row = std::find_if(rows.begin(), rows.end(), [&](const PromptEntryRow& r) { return r.key == key; });
   if (row == rows.end() || row->kind != QLatin1String("meta") || row->answerId.isEmpty()) return;
-  launchAndLog(openPicker(row->answerId, row->noun), QStringLiteral("[PROMPT] "));
+  if (row->typeAction == QLatin1String("ask")) {
+    const auto u = state_->understanding();
+    const bool items = u && !u->items().empty();
+    launchAndLog(askOver(row->answerId, items ? QStringLiteral("Bill type") : QStringLiteral("Entry type"),
+                         QStringLiteral("date")),
+                 QStringLiteral("[PROMPT] "));
+  } else if (row->typeAction == QLatin1String("pick")) {
+    launchAndLog(openPicker(row->answerId, row->noun), QStringLiteral("[PROMPT] "));
+  }
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -48,6 +49,10 @@ struct PromptEntryRow {
   int entry = -1;
   QString prefix;
   QString figureNote;  // a small line under the figure ("Before GST")
+  // The head line: the "Usual" chip beside a type the screen chose by itself, and what a tap on the type does
+  // ("ask" the type question again, "pick" among the reading's alternatives, "" nothing).
+  bool usual = false;
+  QString typeAction;
   bool operator==(const PromptEntryRow&) const = default;
 };
 
@@ -71,6 +76,7 @@ struct PromptEntryLook {
   int entry = -1;
   QMap<QString, QString> wasNotes;  // row key to the "was" note of the last item edit
   int currentYear = 0;              // the year a last-price date leaves out
+  QSet<QString> autoPicked;         // answers the screen chose by itself
 };
 
 // A ledger the entry goes to in Tally, as the ledgers card lists it.
@@ -145,6 +151,9 @@ class PromptEntry : public QObject {
   static bool booksOld(const VoucherUnderstanding& r, const QDate& today);
   static QString oldBooksLine(const VoucherUnderstanding& r);
   static QString metaLine(const VoucherUnderstanding& r);
+  // The head line goes on two lines, the type under the date: below 280 wide at text scale 1 (grown with the
+  // scale), or when the date, the type, their gaps and the chip need more than `width`.
+  Q_INVOKABLE static bool metaStacked(double width, double scale, double dateWidth, double typeWidth, bool chip);
   static QString role(const VoucherUnderstanding& r);
   static bool isAccounting(const VoucherUnderstanding& r);
   // "−" (U+2212) before the money of a negative amount, "+" before any other.
