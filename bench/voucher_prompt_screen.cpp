@@ -39,7 +39,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <algorithm>
+#include <memory>
+
+#include "bench/frame_clock.h"
 #include <cstdio>
 
 namespace {
@@ -325,11 +332,64 @@ int standinReading() {
 
 }  // namespace
 
+namespace {
+
+// The Tally view's first frame, made in a phone-sized window: the view built over a reading of n lines, laid
+// out, synced and drawn (FrameClock's "ready" and "drawn"); the median of `runs`.
+bench_frame::StepTime tallyFirstFrame(QQmlEngine& engine, int n, int runs) {
+  const VoucherUnderstanding r = VoucherUnderstanding::fromJson(invoiceOf(n), kCompany);
+  std::vector<double> ready, drawn;
+  for (int i = 0; i < runs; ++i) {
+    QQuickWindow window;
+    window.resize(390, 844);
+    window.show();
+    bench_frame::FrameClock clock(&window);
+    clock.settle();
+    TallyVoucherViewState tv;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Velmora.VoucherPrompt\nTallyVoucherView { }\n", QUrl());
+    std::unique_ptr<QObject> made;
+    const auto t = clock.time([&] {
+      tv.setReading(r, QStringLiteral("Bench Co"));
+      made.reset(component.createWithInitialProperties({{QStringLiteral("tv"), QVariant::fromValue<QObject*>(&tv)}}));
+      if (!made) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        std::exit(1);
+      }
+      auto* item = qobject_cast<QQuickItem*>(made.get());
+      item->setParentItem(window.contentItem());
+      item->setSize(QSizeF(390, 844));
+    });
+    ready.push_back(t.readyMs);
+    drawn.push_back(t.drawnMs);
+  }
+  return {median(ready), median(drawn)};
+}
+
+int tallyFrames() {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  const int runs = 7;
+  tallyFirstFrame(engine, 5, 2);  // the types compiled once, outside the figures
+  const auto small = tallyFirstFrame(engine, 5, runs);
+  const auto large = tallyFirstFrame(engine, 100, runs);
+  const double ratio = large.readyMs / small.readyMs;
+  std::printf("the Tally view's first frame, 5 lines: ready %.1f ms (drawn %.1f); 100 lines: ready %.1f ms (drawn %.1f);"
+              " %.2f times (goal at most twice) %s\n",
+              small.readyMs, small.drawnMs, large.readyMs, large.drawnMs, ratio, ratio <= 2 ? "met" : "NOT met");
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  tallyFrames();
+  if (qEnvironmentVariableIsSet("VELMORA_BENCH_TALLY_ONLY")) return 0;
   return standinReading();
 }

@@ -8,6 +8,8 @@
 #include "screens/mobile/voucher_prompt/tally_voucher_view.h"
 #include "services/exporters/invoice_amount_words.h"
 
+#include <QElapsedTimer>
+
 #include <set>
 
 namespace prompt_books_test {
@@ -212,6 +214,101 @@ TEST_F(PromptBooks, PromptEditsMatchBooks) {
   EXPECT_EQ(tallyRow(page, QStringLiteral("total"))->d, TallyVoucherView::amount(grossNow));
   EXPECT_EQ(tallyRow(page, QStringLiteral("words"))->a, InvoiceAmountWords::sentence(grossNow.toDouble()).value_or(QString()));
   EXPECT_FALSE(tallyRow(page, QStringLiteral("words"))->a.isEmpty());
+}
+
+// A ledger line said among the items ("<charge ledger> @200") is read from the books' charge ledgers: its
+// own number among the ledger lines, its amount and another ledger taken as answers, the review's lines
+// balanced; each reading well inside the stand-in's time.
+TEST_F(PromptBooks, LedgerLinesAmongItemsReadFromBooks) {
+  const auto failure = fullSync();
+  ASSERT_FALSE(failure) << failure->toStdString();
+  const QString company = qs(books.company.guid);
+  MobileVoucherWizardServices services = MobileVoucherWizardServices::defaults();
+  services.selectedCompanyGuid = [company]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(company); };
+  services.storedUser = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+  ScriptedDialogs dialogs;
+  MobileAddVoucherWizardScreenState wizard;
+  wizard.setServices(services);
+  wizard.setDialogs(&dialogs);
+  wizard.start();
+  ASSERT_TRUE(waitLong([&] { return !wizard.loading(); }, 30000));
+  ASSERT_TRUE(wizard.ready()) << wizard.errorText().toStdString();
+  const auto& d = wizard.draft();
+  const voucher_draft::StockRow* stock = nullptr;
+  for (const auto& st : d.stockItems)
+    if (!st.baseUnits.isEmpty() && st.cgstRate > 0 && !st.name.contains(QLatin1Char('('))) {
+      stock = &st;
+      break;
+    }
+  const voucher_draft::LedgerRow* customer = nullptr;
+  std::vector<const voucher_draft::LedgerRow*> charges;
+  for (const auto& l : d.ledgers) {
+    if (!customer && l.rootGroup == QLatin1String("Sundry Debtors") && !l.name.contains(QLatin1Char('('))) customer = &l;
+    const bool charge = l.parent.startsWith(QLatin1String("Indirect ")) || l.parent.startsWith(QLatin1String("Direct "));
+    if (charge && l.name.size() >= 3 && !l.name.contains(QLatin1Char('(')) && !l.name.contains(QLatin1Char('@'))) charges.push_back(&l);
+  }
+  ASSERT_NE(stock, nullptr);
+  ASSERT_NE(customer, nullptr);
+  ASSERT_GE(charges.size(), 2u);
+  const voucher_draft::LedgerRow* charge = charges[0];
+  const voucher_draft::LedgerRow* other = charges[1];
+  for (const auto* c : charges)
+    if (c->name.size() > charge->name.size()) charge = c;  // the longest, so no other name hides inside it
+  if (other == charge) other = charges[0];
+
+  VoucherPromptOpeningPtr opening = wizard.promptOpening();
+  ASSERT_TRUE(opening);
+  VoucherPromptScreenState prompt;
+  prompt.setOpening(opening);
+  prompt.start();
+  const QString line = QStringLiteral("sold 5 %1 %2 @150, %3 @200 to %4").arg(stock->baseUnits, stock->name, charge->name, customer->name);
+  prompt.setWords(line);
+  ASSERT_TRUE(run(prompt.understand(true, std::nullopt, true, false))) << prompt.compose()->error().toStdString();
+  for (int step = 0; step < 6 && prompt.understanding()->question(); ++step) {
+    const VoucherQuestion q = *prompt.understanding()->question();
+    ASSERT_FALSE(q.options.empty()) << q.id.toStdString();
+    prompt.answer(q.id, q.id == QLatin1String("party") ? customer->ledgerGuid : q.options.front().value);
+    ASSERT_TRUE(waitLong([&] { return !prompt.busy(); }, 20000));
+  }
+  ASSERT_EQ(prompt.understanding()->status(), QStringLiteral("ready")) << prompt.understanding()->data().dump().substr(0, 900);
+  const auto items = [&] { return prompt.understanding()->items(); };
+  ASSERT_EQ(items().size(), 2u) << line.toStdString();
+  EXPECT_FALSE(items()[0].value("account", false));
+  ASSERT_TRUE(items()[1].value("account", false)) << items()[1].dump();
+  EXPECT_EQ(json::textOf(items()[1]["ledger"], "guid"), charge->ledgerGuid);
+  EXPECT_EQ(json::textOf(items()[1], "rate"), QStringLiteral("200.00"));
+  const auto keys = [&] {
+    QStringList out;
+    for (const auto& r : prompt.entryView()->entryRows()) out << r.key;
+    return out;
+  };
+  EXPECT_TRUE(keys().contains(QStringLiteral("pick.acct.0"))) << keys().join(u' ').toStdString();
+  const auto ledgerAmount = [&](const QString& guid) {
+    for (const Json& l : prompt.understanding()->data()["review"]["ledgerLines"])
+      if (json::textOf(l, "ledgerGuid") == guid) return json::textOf(l, "amount");
+    return QString();
+  };
+  EXPECT_EQ(ledgerAmount(charge->ledgerGuid), QStringLiteral("200.00"));
+  EXPECT_EQ(json::textOf(prompt.understanding()->totals(), "taxable"), QStringLiteral("950.00")) << "5 × 150 and the 200";
+
+  // The amount changed: "acct.0.amount" gives the line, the totals and the review line.
+  prompt.answer(QStringLiteral("acct.0.amount"), QStringLiteral("1,250.50"));
+  ASSERT_TRUE(waitLong([&] { return !prompt.busy(); }, 20000));
+  EXPECT_EQ(json::textOf(items()[1], "rate"), QStringLiteral("1250.50"));
+  EXPECT_EQ(json::textOf(prompt.understanding()->quoteLines()[1], "taxable"), QStringLiteral("1250.50"));
+  EXPECT_EQ(ledgerAmount(charge->ledgerGuid), QStringLiteral("1250.50"));
+  EXPECT_TRUE(prompt.understanding()->data()["review"].value("balanced", false));
+  // Another ledger: "acct.0" names it and the amount stays.
+  QElapsedTimer took;
+  took.start();
+  prompt.answer(QStringLiteral("acct.0"), other->ledgerGuid);
+  ASSERT_TRUE(waitLong([&] { return !prompt.busy(); }, 20000));
+  const qint64 ms = took.elapsed();
+  EXPECT_EQ(json::textOf(items()[1]["ledger"], "guid"), other->ledgerGuid);
+  EXPECT_EQ(json::textOf(items()[1]["ledger"], "name"), other->name);
+  EXPECT_EQ(ledgerAmount(other->ledgerGuid), QStringLiteral("1250.50"));
+  EXPECT_EQ(ledgerAmount(charge->ledgerGuid), QString());
+  EXPECT_LT(ms, 3000) << "a reading of the medium books";
 }
 
 }  // namespace prompt_books_test

@@ -343,6 +343,7 @@ TEST_P(PromptLooks, StagesLook) {
     sale["voucherNumber"] = {{"number", "DM-0418"}, {"source", "next after DM-0417 (28-03-2026)"}};
     sale["booksAsOf"] = "2026-03-28T09:00:00Z";
     sale["billType"] = "New Ref";
+    sale["voucherType"] = {{"guid", "vt-s"}, {"name", "Sales"}, {"alternatives", Json::array({{{"guid", "vt-gst"}, {"name", "GST Sales"}}})}};
     return sale;
   };
   p->newEntry();
@@ -383,7 +384,7 @@ TEST_P(PromptLooks, StagesLook) {
   tap(QStringLiteral("sheet.text.close"));
   ASSERT_TRUE(waitFor([&] { return !p->sheets()->textOpen(); }));
 
-  tap(QStringLiteral("entry.date"));
+  tap(QStringLiteral("entry.date.datePart"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->dateOpen(); }));
   harness.settle(100);
   EXPECT_NE(item(QStringLiteral("sheet.date.Today")), nullptr);
@@ -425,6 +426,10 @@ TEST_P(PromptLooks, StagesLook) {
   tap(QStringLiteral("sheet.item.close"));
   ASSERT_TRUE(waitFor([&] { return !p->sheets()->item()->isOpen(); }));
   harness.settle(220);
+  // The entry scrolled as a finger would, so the add control stands clear of the bar below it.
+  if (QQuickItem* entry = item(QStringLiteral("voucher.entry")))
+    entry->setProperty("contentY", std::max(0.0, entry->property("contentHeight").toDouble() - entry->height()));
+  harness.settle(80);
   tap(QStringLiteral("entry.addLine"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->textOpen(); }));
   harness.settle(100);

@@ -225,6 +225,7 @@ std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const Vo
 // One stock item as a line said it: "<qty> <unit> <item> @<rate>".
 struct SaidItem {
   QString stockGuid;
+  QString ledgerGuid;  // a ledger line said among the items ("freight @200"): a charge or income ledger
   QString text;
   std::optional<double> rate;
   double quantity = 1;
@@ -269,6 +270,19 @@ std::vector<SaidItem> itemsSaid(const VoucherMasters& masters, const VoucherProm
           }
         }
       if (item.stockGuid.isEmpty() && out.empty()) item.stockGuid = d.stockItemGuid.value_or(QString());
+      // No item but a charge or income ledger named: a ledger line at the piece's amount.
+      static const char* const chargeGroups[] = {"Indirect Expenses", "Indirect Incomes", "Direct Expenses", "Direct Incomes"};
+      if (item.stockGuid.isEmpty())
+        for (const Json& l : masters.ledgers) {
+          const QString name = json::textOf(l, "name").trimmed();
+          const QString group = json::textOf(l, "parent").trimmed();
+          if (name.size() <= longest || name.size() < 3 || !piece.contains(name, Qt::CaseInsensitive)) continue;
+          if (std::none_of(std::begin(chargeGroups), std::end(chargeGroups),
+                           [&](const char* g) { return group.compare(QLatin1String(g), Qt::CaseInsensitive) == 0; }))
+            continue;
+          longest = name.size();
+          item.ledgerGuid = json::textOf(l, "ledger_guid");
+        }
       item.rate = own.rate;
       item.quantity = own.quantity;
     }
@@ -276,7 +290,7 @@ std::vector<SaidItem> itemsSaid(const VoucherMasters& masters, const VoucherProm
     if (!item.rate && rateAt.hasMatch()) item.rate = rateAt.captured(1).toDouble();
     if (const auto m = first.match(piece); m.hasMatch() && (!rateAt.hasMatch() || m.capturedStart() < rateAt.capturedStart()))
       item.quantity = m.captured(1).toDouble();
-    if (!item.stockGuid.isEmpty()) out.push_back(item);
+    if (!item.stockGuid.isEmpty() || !item.ledgerGuid.isEmpty()) out.push_back(item);
   }
   return out;
 }
@@ -363,11 +377,43 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
     QString stockGuid;
     double quantity, cgstRate, sgstRate, igstRate;
     std::int64_t taxable, cgst, sgst, igst;
+    QString ledgerGuid;  // of a ledger line
   };
   std::vector<Priced> priced;
   Json items = Json::array(), quoteLines = Json::array(), inventory = Json::array(), quantities = Json::array();
   bool rateMissing = false;
+  int ledgerLines = 0;
   for (size_t i = 0; i < said.size(); ++i) {
+    if (!said[i].ledgerGuid.isEmpty()) {
+      // A ledger line: its own number among the ledger lines; another ledger and the amount come as answers.
+      const std::string a = "acct." + std::to_string(ledgerLines++);
+      QString ledgerGuid = said[i].ledgerGuid;
+      if (const Json& pick = json::member(answers, a.c_str()); pick.is_string() && rowWith(m.ledgers, "ledger_guid", json::toQString(pick)))
+        ledgerGuid = json::toQString(pick);
+      std::optional<double> amount = said[i].rate;
+      if (const Json& v = json::member(answers, (a + ".amount").c_str()); v.is_string()) {
+        bool ok = false;
+        const double figure = json::toQString(v).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
+        if (ok && figure > 0) amount = figure;
+      }
+      Json line = {{"account", true},
+                   {"ledger", ledgerObject(m, ledgerGuid)},
+                   {"basis", "exclusive"},
+                   {"sourceText", json::toStd(said[i].text)}};
+      if (!amount) {
+        items.push_back(line);
+        questions.push_back({{"id", a + ".amount"}, {"question", "What amount?"}, {"mandatory", true},
+                             {"free", {{"keyboard", "number"}}}});
+        rateMissing = true;
+        continue;
+      }
+      const std::int64_t paise = paiseOf(*amount);
+      line["rate"] = money(paise);
+      items.push_back(line);
+      quoteLines.push_back({{"taxable", money(paise)}});
+      priced.push_back({{}, 0, 0, 0, 0, paise, 0, 0, 0, ledgerGuid});
+      continue;
+    }
     const std::string n = "item." + std::to_string(i);
     // The item sheet's answers: another item, a quantity, and a rate with its basis ("120|inclusive").
     QString stockGuid = said[i].stockGuid;
@@ -442,9 +488,10 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
   }
   out["items"] = items;
   if (rateMissing || priced.empty()) return;
-  std::int64_t taxable = 0, cgst = 0, sgst = 0, igst = 0;
+  std::int64_t taxable = 0, cgst = 0, sgst = 0, igst = 0, goodsPaise = 0;
   for (const Priced& p : priced) {
     taxable += p.taxable;
+    if (p.ledgerGuid.isEmpty()) goodsPaise += p.taxable;
     cgst += p.cgst;
     sgst += p.sgst;
     igst += p.igst;
@@ -479,7 +526,10 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
     std::int64_t paise;
     bool debit;
   };
-  std::vector<Line> lines = {{partyGuid, total, sale}, {goodsGuid, taxable, !sale}};
+  std::vector<Line> lines = {{partyGuid, total, sale}};
+  if (goodsPaise != 0) lines.push_back({goodsGuid, goodsPaise, !sale});
+  for (const Priced& p : priced)
+    if (!p.ledgerGuid.isEmpty()) lines.push_back({p.ledgerGuid, p.taxable, !sale});
   Json taxLedgers = Json::object();
   std::map<std::string, std::vector<TaxLedger>> heldByHead;  // one look-up per duty head, whatever its rates
   const auto taxLine = [&](const char* head, double rate, std::int64_t paise) {
