@@ -13,6 +13,8 @@
 // preview's rows and model for 5 and 100 lines 0.07 and 0.74 ms (the QML frame itself is not timed here); a pan
 // and zoom step well under a microsecond; opening the item sheet 0.07 ms. The reading with each line's last
 // price and close items stays at 145 ms, and the round at 442 ms.
+// The Tally view's first frame in a 390x844 window (load 28): 5 lines ready in 16.1 ms, 100 lines in 129.0 ms,
+// 8.0 times, NOT met (goal at most twice); where the time goes is not yet looked into.
 //
 //   bench_voucher_prompt_screen   (VELMORA_BENCH_BOOKS: the size of the synced books, large by default)
 #include <benchmark/benchmark.h>

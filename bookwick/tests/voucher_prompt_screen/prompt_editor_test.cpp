@@ -4,7 +4,9 @@
 #include "screens/mobile/voucher_prompt/prompt_item_sheet.h"
 #include "screens/mobile/voucher_prompt/prompt_sheets.h"
 #include "services/voucher_prompt_master_resolver/voucher_prompt_master_resolver.h"
+#include "services/voucher_voice_input/voucher_voice_input.h"
 #include "tests/voucher_prompt_screen/prompt_fixture.h"
+#include "tests/voucher_voice_input/scripted_recogniser.h"
 
 #include "core/json.h"
 
@@ -471,6 +473,73 @@ TEST_F(MoneyBillsCases, StopWhileChoosingBillsPutsEverythingBack) {
   EXPECT_EQ(state->understanding()->data(), before);
   EXPECT_EQ(state->stage(), VoucherPromptScreenState::Stage::Review);
   reading.release();
+}
+
+// ---- the text sheet ----
+
+class TextSheetCases : public PromptState {
+ protected:
+  ScriptedRecogniser recogniser;
+  std::vector<bool> told;
+  std::optional<std::optional<QString>> result;
+  VoucherVoiceInput* voice = nullptr;
+  void openWithVoice(const QString& initial = {}) {
+    make();
+    voice = new DeviceVoucherVoiceInput(&recogniser, state.get());
+    told.clear();
+    result.reset();
+    launchAndLog([](TextSheetCases* t, QString initial) -> QCoro::Task<void> {
+      t->result = co_await t->state->sheets()->openText(QStringLiteral("hint"), initial, QStringLiteral("Title"), {}, t->voice,
+                                                       [t](bool on) { t->told.push_back(on); });
+    }(this, initial), QStringLiteral("[TEST] "));
+    ASSERT_TRUE(waitUntil([&] { return state->sheets()->textOpen(); }));
+  }
+};
+
+TEST_F(TextSheetCases, HeardWordsReplaceTheTypingAndTheMicReportsEachChange) {
+  openWithVoice();
+  PromptSheets* s = state->sheets();
+  EXPECT_TRUE(s->textMicShown());
+  s->setTextValue(QStringLiteral("   "));
+  EXPECT_FALSE(s->textCanUse()) << "a blank text cannot be sent";
+  s->useText();
+  EXPECT_TRUE(s->textOpen());
+  s->setTextValue(QStringLiteral("2 kg"));
+  s->textMic();
+  ASSERT_TRUE(waitUntil([&] { return s->textListening(); }));
+  EXPECT_EQ(told, (std::vector<bool>{true})) << "true before listening starts";
+  recogniser.say(QStringLiteral("3 boxes"), false);
+  EXPECT_EQ(s->textValue(), QStringLiteral("3 boxes")) << "the first words heard replace what was typed";
+  recogniser.say(QStringLiteral("3 boxes of tea"), false);
+  EXPECT_EQ(s->textValue(), QStringLiteral("3 boxes of tea"));
+  s->textMic();
+  ASSERT_TRUE(waitUntil([&] { return told.size() == 2; }));
+  EXPECT_FALSE(told.back()) << "a tap while listening stops and reports false";
+  EXPECT_FALSE(s->textListening());
+  s->setTextValue(QStringLiteral("  3 boxes  "));
+  s->useText();
+  ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+  EXPECT_EQ(*result, std::optional<QString>(QStringLiteral("3 boxes"))) << "the result is trimmed";
+  EXPECT_EQ(told.back(), false);
+}
+
+TEST_F(TextSheetCases, ClosingReportsFalseWhetherOrNotDictationRan) {
+  // Never dictated: false on closing all the same.
+  openWithVoice(QStringLiteral("SB/1"));
+  EXPECT_TRUE(state->sheets()->textCanUse()) << "an initial text can be used at once";
+  state->sheets()->closeText();
+  ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+  EXPECT_EQ(*result, std::nullopt);
+  EXPECT_EQ(told, (std::vector<bool>{false}));
+  // Closed while listening: the voice input stops and false is told.
+  openWithVoice();
+  state->sheets()->textMic();
+  ASSERT_TRUE(waitUntil([&] { return state->sheets()->textListening(); }));
+  state->sheets()->closeText();
+  ASSERT_TRUE(waitUntil([&] { return result.has_value() && voice->status() != QLatin1String("listening"); }));
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+  recogniser.say(QStringLiteral("late words"), true);
+  EXPECT_EQ(state->sheets()->textValue(), QString()) << "a closed sheet hears nothing";
 }
 
 }  // namespace editor_cases

@@ -187,8 +187,10 @@ std::shared_ptr<PromptSheets::Pending> PromptSheets::begin() {
 
 void PromptSheets::finish(std::optional<QString> value, std::optional<QString> name) {
   const bool wasText = textOpen_, wasDate = dateOpen_, wasPicker = pickerOpen_ || choiceOpen_;
-  if (wasText && textVoice_ && textVoice_->status() == QLatin1String("listening")) {
-    launchAndLog(textVoice_->stop(), kPrefix);
+  if (wasText) {
+    QObject::disconnect(textHeard_);
+    if (textVoice_ && textVoice_->status() == QLatin1String("listening")) launchAndLog(textVoice_->stop(), kPrefix);
+    // Told false on every close, whether or not dictation was used.
     if (onTextVoice_) onTextVoice_(false);
   }
   textOpen_ = dateOpen_ = calendarOpen_ = pickerOpen_ = choiceOpen_ = false;
@@ -222,6 +224,7 @@ QCoro::Task<std::optional<QString>> PromptSheets::openText(QString hint, QString
   textNote_ = note;
   textVoice_ = voice;
   onTextVoice_ = std::move(onVoice);
+  if (voice) textHeard_ = connect(voice, &VoucherVoiceInput::changed, this, &PromptSheets::textHeard);
   textButton_ = QStringLiteral("Use this");
   textOpen_ = true;
   Q_EMIT textChanged();
@@ -260,15 +263,29 @@ void PromptSheets::closeText() {
   if (textOpen_) finish(std::nullopt);
 }
 
+bool PromptSheets::textListening() const {
+  return textOpen_ && textVoice_ && textVoice_->status() == QLatin1String("listening");
+}
+
+void PromptSheets::textHeard() {
+  if (!textOpen_ || !textVoice_) return;
+  const QString heard = textVoice_->finalWords().value_or(textVoice_->partialWords());
+  if (!heard.isEmpty() && heard != textValue_) textValue_ = heard;
+  Q_EMIT textChanged();
+}
+
 void PromptSheets::textMic() {
   if (!textOpen_ || !textVoice_) return;
   if (textVoice_->status() == QLatin1String("listening")) {
-    launchAndLog(textVoice_->stop(), kPrefix);
-    if (onTextVoice_) onTextVoice_(false);
+    // False once the voice input has stopped, unless the sheet closed meanwhile (it told false then).
+    launchAndLog([](QPointer<PromptSheets> self, QPointer<VoucherVoiceInput> voice) -> QCoro::Task<void> {
+      co_await voice->stop();
+      if (self && voice && self->textOpen_ && self->textVoice_ == voice && self->onTextVoice_) self->onTextVoice_(false);
+    }(this, textVoice_), kPrefix);
     return;
   }
   if (onTextVoice_) onTextVoice_(true);
-  launchAndLog(textVoice_->listen(std::nullopt), kPrefix);
+  launchAndLog(textVoice_->listen(textVoice_->localeId()), kPrefix);
 }
 
 // ---- the date sheet ----

@@ -66,6 +66,7 @@ class PromptSheets : public QObject {
   Q_PROPERTY(QString textButton READ textButton NOTIFY textChanged)
   Q_PROPERTY(bool textCanUse READ textCanUse NOTIFY textChanged)
   Q_PROPERTY(bool textMicShown READ textMicShown NOTIFY textChanged)
+  Q_PROPERTY(bool textListening READ textListening NOTIFY textChanged)
   Q_PROPERTY(bool dateOpen READ dateOpen NOTIFY dateChanged)
   Q_PROPERTY(QString dateTitle READ dateTitle NOTIFY dateChanged)
   Q_PROPERTY(KeyedListModelBase* days READ days CONSTANT)
@@ -144,6 +145,7 @@ class PromptSheets : public QObject {
   QString textButton() const { return textButton_; }
   bool textCanUse() const { return textOpen_ && !textValue_.trimmed().isEmpty(); }
   bool textMicShown() const { return textOpen_ && textVoice_ != nullptr; }
+  bool textListening() const;
   Q_INVOKABLE void useText();
   Q_INVOKABLE void closeText();
   Q_INVOKABLE void textMic();
@@ -249,6 +251,9 @@ class PromptSheets : public QObject {
   QString textTitle_, textNote_, textHint_, textValue_;
   QString textButton_ = QStringLiteral("Use this");
   VoucherVoiceInput* textVoice_ = nullptr;
+  QMetaObject::Connection textHeard_;
+  // The words heard so far replace the field's text; the mic follows the voice input's state.
+  void textHeard();
   std::function<void(bool)> onTextVoice_;
 
   bool dateOpen_ = false;
