@@ -9,6 +9,12 @@
 // reading 143 ms, met; the round, 5 requests, 476 ms, met. The types' counts and last numbers from the stored
 // columns alone gave 288 to 301 ms and 1.0 to 1.1 s; before them, 379 to 437 ms and 1.65 to 2.2 s. The first
 // reading after the masters change reads them again (about 100 ms more).
+// The draft editor (same books, load 11 to 17): a picker keystroke over 1,530 ledgers 0.18 ms, met; the Tally
+// preview's rows and model for 5 and 100 lines 0.07 and 0.74 ms (the QML frame itself is not timed here); a pan
+// and zoom step well under a microsecond; opening the item sheet 0.07 ms. The reading with each line's last
+// price and close items stays at 145 ms, and the round at 442 ms.
+// The Tally view's first frame in a 390x844 window (load 28): 5 lines ready in 16.1 ms, 100 lines in 129.0 ms,
+// 8.0 times, NOT met (goal at most twice); where the time goes is not yet looked into.
 //
 //   bench_voucher_prompt_screen   (VELMORA_BENCH_BOOKS: the size of the synced books, large by default)
 #include <benchmark/benchmark.h>
@@ -18,6 +24,8 @@
 #include "platform/preferences_store.h"
 #include "screens/mobile/voucher_prompt/prompt_entry.h"
 #include "screens/mobile/voucher_prompt/prompt_question.h"
+#include "screens/mobile/voucher_prompt/prompt_sheets.h"
+#include "screens/mobile/voucher_prompt/tally_voucher_view.h"
 #include "screens/mobile/voucher_prompt/voucher_prompt_screen.h"
 #include "services/voucher_prompt_master_resolver/voucher_prompt_master_resolver.h"
 #include "services/voucher_understanding/voucher_understand_client.h"
@@ -33,7 +41,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <algorithm>
+#include <memory>
+
+#include "bench/frame_clock.h"
 #include <cstdio>
 
 namespace {
@@ -134,6 +149,65 @@ void TwoHundredTypedCharacters(benchmark::State& s) {
 }
 BENCHMARK(TwoHundredTypedCharacters)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A sale of n priced lines with its tax ledgers, details and review, as the Tally preview lays it out.
+Json invoiceOf(int n) {
+  Json r = fiftyLines();
+  Json items = Json::array(), lines = Json::array();
+  for (int i = 0; i < n; ++i) {
+    items.push_back({{"item", {{"guid", "s-" + std::to_string(i)}, {"name", "Item " + std::to_string(i)}}}, {"quantity", "2"},
+                     {"unit", "Nos"}, {"rate", "150"}, {"godown", {{"name", "Main"}}}});
+    lines.push_back({{"taxable", "300"}, {"netRate", "150"}});
+  }
+  r["items"] = items;
+  r["quote"]["lines"] = lines;
+  r["taxLedgers"] = {{"CGST@9", {{"name", "Output CGST 9%"}}}, {"SGST@9", {{"name", "Output SGST 9%"}}}};
+  r["detailCategories"] = Json::array({{{"key", "billTo"}, {"title", "Bill to"}, {"fields", Json::array({{{"key", "name"}, {"label", "Buyer"}}})}},
+                                       {{"key", "dispatch"}, {"title", "Dispatch"}, {"fields", Json::array({{{"key", "via"}, {"label", "Via"}}})}}});
+  r["details"] = {{"values", {{"billTo", {{"name", "Mehta Stores"}}}, {"dispatch", {{"via", "Own van"}}}}}};
+  return r;
+}
+
+// The Tally preview's rows and model for a reading of n lines (the C++ half of its first frame).
+void TallyViewLayout(benchmark::State& s) {
+  const VoucherUnderstanding r = VoucherUnderstanding::fromJson(invoiceOf(int(s.range(0))), kCompany);
+  for (auto _ : s) {
+    TallyVoucherViewState view;
+    view.setReading(r, QStringLiteral("Bench Co"));
+    benchmark::DoNotOptimize(view.rowList().size());
+  }
+}
+BENCHMARK(TallyViewLayout)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A pan and a pinch step on the page of 100 lines.
+void TallyViewPanZoomStep(benchmark::State& s) {
+  TallyVoucherViewState view;
+  view.setReading(VoucherUnderstanding::fromJson(invoiceOf(100), kCompany), QStringLiteral("Bench Co"));
+  view.setArea(390, 700);
+  view.setPageHeight(6000);
+  int n = 0;
+  for (auto _ : s) {
+    view.pinch(++n % 2 ? 1.02 : 0.99, 200, 300);
+    view.drag(0, n % 2 ? -12 : 11);
+    benchmark::DoNotOptimize(view.transform());
+  }
+}
+BENCHMARK(TallyViewPanZoomStep)->Unit(benchmark::kMillisecond);
+
+// Opening the item sheet of a line of a 50-line entry.
+void OpenItemSheet(benchmark::State& s) {
+  Rig rig;
+  rig.read(fiftyLines(), QStringLiteral("sold fifty things to mehta"));
+  for (auto _ : s) {
+    auto job = rig.state.entryView()->openItem(-1, 7);
+    while (!rig.state.sheets()->item()->isOpen()) QCoreApplication::processEvents();
+    s.PauseTiming();
+    rig.state.sheets()->item()->close();
+    while (!job.isReady()) QCoreApplication::processEvents();
+    s.ResumeTiming();
+  }
+}
+BENCHMARK(OpenItemSheet)->Unit(benchmark::kMillisecond);
+
 // The stand-in with the prompt's routes and the books synced in.
 struct PromptCloud final : sales_bill_cloud::SalesBillCloud {
   PromptCloud() { cloud_standin::wireRoutes(standin, routes, {"voucher_prompt"}); }
@@ -209,6 +283,25 @@ int standinReading() {
   opening->client = std::make_shared<VoucherUnderstandClient>();
   opening->resolver = std::make_shared<VoucherPromptMasterResolver>(
       VoucherPromptMasterResolver::fromMasters(co, VoucherMasters::fromJson(masters)));
+  // A keystroke in the picker over the books' ledgers: the resolver's match and the sheet's results.
+  {
+    PromptPickerSetup setup;
+    setup.kind = QStringLiteral("ledger");
+    setup.currentName = QString::fromStdString(customer);
+    std::vector<double> keys;
+    const QString typed = QString::fromStdString(customer).left(12);
+    for (int round = 0; round < 3; ++round)
+      for (int n = 2; n <= typed.size(); ++n) {
+        QElapsedTimer t;
+        t.start();
+        const auto m = opening->resolver->match(co, setup.kind, typed.left(n));
+        benchmark::DoNotOptimize(PromptSheets::pickerResults(m, setup));
+        keys.push_back(double(t.nsecsElapsed()) / 1e6);
+      }
+    const double key = median(keys);
+    std::printf("a picker keystroke over %zu ledgers: %.2f ms (goal under 16 ms) %s\n", books.ledgers.size(), key,
+                key < 16 ? "met" : "NOT met");
+  }
   ms.clear();
   size_t requests = 0;
   QString status;
@@ -241,11 +334,64 @@ int standinReading() {
 
 }  // namespace
 
+namespace {
+
+// The Tally view's first frame, made in a phone-sized window: the view built over a reading of n lines, laid
+// out, synced and drawn (FrameClock's "ready" and "drawn"); the median of `runs`.
+bench_frame::StepTime tallyFirstFrame(QQmlEngine& engine, int n, int runs) {
+  const VoucherUnderstanding r = VoucherUnderstanding::fromJson(invoiceOf(n), kCompany);
+  std::vector<double> ready, drawn;
+  for (int i = 0; i < runs; ++i) {
+    QQuickWindow window;
+    window.resize(390, 844);
+    window.show();
+    bench_frame::FrameClock clock(&window);
+    clock.settle();
+    TallyVoucherViewState tv;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Velmora.VoucherPrompt\nTallyVoucherView { }\n", QUrl());
+    std::unique_ptr<QObject> made;
+    const auto t = clock.time([&] {
+      tv.setReading(r, QStringLiteral("Bench Co"));
+      made.reset(component.createWithInitialProperties({{QStringLiteral("tv"), QVariant::fromValue<QObject*>(&tv)}}));
+      if (!made) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        std::exit(1);
+      }
+      auto* item = qobject_cast<QQuickItem*>(made.get());
+      item->setParentItem(window.contentItem());
+      item->setSize(QSizeF(390, 844));
+    });
+    ready.push_back(t.readyMs);
+    drawn.push_back(t.drawnMs);
+  }
+  return {median(ready), median(drawn)};
+}
+
+int tallyFrames() {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  const int runs = 7;
+  tallyFirstFrame(engine, 5, 2);  // the types compiled once, outside the figures
+  const auto small = tallyFirstFrame(engine, 5, runs);
+  const auto large = tallyFirstFrame(engine, 100, runs);
+  const double ratio = large.readyMs / small.readyMs;
+  std::printf("the Tally view's first frame, 5 lines: ready %.1f ms (drawn %.1f); 100 lines: ready %.1f ms (drawn %.1f);"
+              " %.2f times (goal at most twice) %s\n",
+              small.readyMs, small.drawnMs, large.readyMs, large.drawnMs, ratio, ratio <= 2 ? "met" : "NOT met");
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  tallyFrames();
+  if (qEnvironmentVariableIsSet("VELMORA_BENCH_TALLY_ONLY")) return 0;
   return standinReading();
 }

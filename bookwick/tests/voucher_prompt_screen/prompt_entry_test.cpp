@@ -74,12 +74,13 @@ TEST_F(EntryCardCases, EachKindTakesItsCard) {
   jv["kind"] = "Journal";
   jv["journalLines"] = jvLines;
   jv["journalLines"][1].erase("name");
+  jv.erase("review");  // reviewed lines would stand in their place
   const auto shown = PromptEntry::cardRows(readingOf(jv), {}, QDate(2026, 4, 10));
   const PromptEntryRow* dr = rowOf(shown, QStringLiteral("pick.jv.0"));
   const PromptEntryRow* cr = rowOf(shown, QStringLiteral("pick.jv.1"));
   ASSERT_TRUE(dr && cr) << keysOf(shown).join(' ').toStdString();
-  EXPECT_EQ(dr->caption + ' ' + dr->text + ' ' + dr->figure, QStringLiteral("Dr Depreciation ₹500.00"));
-  EXPECT_EQ(cr->caption + ' ' + cr->text, QStringLiteral("Cr Choose the ledger"));
+  EXPECT_EQ(dr->sub + ' ' + dr->text + ' ' + dr->figure, QStringLiteral("Debit Depreciation ") + VoucherPromptScreenState::money(QStringLiteral("500")));
+  EXPECT_EQ(cr->sub + ' ' + cr->text, QStringLiteral("Credit Choose the ledger"));
   EXPECT_EQ(cr->tone, QStringLiteral("accent"));
 }
 
@@ -94,16 +95,16 @@ TEST_F(EntryCardCases, TheMoneyCardShowsTheAmountThePartyTheAccountAndTheBills) 
   QStringList texts;
   for (const auto& row : shown)
     if (row.kind != QLatin1String("divider")) texts << row.text + (row.figure.isEmpty() ? QString() : '=' + row.figure);
-  EXPECT_EQ(texts, (QStringList{"Receipt=Choose a date", "Amount=₹1,500.00", "RECEIVED FROM", "Mehta Stores",
-                                "RECEIVED INTO", "City Cooperative Bank", "BILLS IT SETTLES", "against INV-41=₹1,000.00",
-                                "No bill (running balance)=₹500.00"}));
+  EXPECT_EQ(texts, (QStringList{"Receipt=Choose a date", "AMOUNT", "₹1,500.00", "RECEIVED FROM", "Mehta Stores",
+                                "RECEIVED INTO", "City Cooperative Bank", "AGAINST YOUR BILLS", "Bill INV-41=₹1,000.00",
+                                "On Account=₹500.00", "Choose other bills"}));
   // A payment without its account asks for one.
   r["kind"] = "Payment";
   r.erase("cashBank");
   const auto payment = PromptEntry::cardRows(readingOf(r), {}, QDate(2026, 4, 10));
   const PromptEntryRow* via = rowOf(payment, QStringLiteral("pick.cashBank"));
   ASSERT_NE(via, nullptr);
-  EXPECT_EQ(via->text, QStringLiteral("Choose the cash or bank account"));
+  EXPECT_EQ(via->text, QStringLiteral("Choose the bank or cash"));
   EXPECT_EQ(rowOf(payment, QStringLiteral("via"))->text, QStringLiteral("PAID FROM"));
 }
 
@@ -187,10 +188,13 @@ TEST_F(EntryCardCases, APickIsSentAsTheAnswerAndTheFieldGlows) {
   state->entryView()->tapRow(QStringLiteral("pick.party"));
   ASSERT_TRUE(waitUntil([&] { return sheets()->pickerOpen(); }));
   EXPECT_EQ(sheets()->pickerTitle(), QStringLiteral("Choose the party"));
-  ASSERT_EQ(sheets()->pickerFound().size(), 1u) << "the alternatives before anything is typed";
+  ASSERT_EQ(sheets()->pickerAlts()->count(), 1) << "the alternatives before anything is typed";
+  EXPECT_EQ(sheets()->pickerCurrent(), QStringLiteral("Mehta Stores"));
   sheets()->setPickerQuery(QStringLiteral("zz"));
+  pass(260ms);
+  ASSERT_TRUE(waitUntil([&] { return !sheets()->pickerSearching(); }));
   EXPECT_TRUE(sheets()->pickerFound().empty());
-  EXPECT_EQ(sheets()->pickerEmpty(), QStringLiteral("Nothing in your books matches “zz”."));
+  EXPECT_EQ(sheets()->pickerEmpty(), QStringLiteral("Nothing called “zz”. Try fewer letters, or the name as in Tally."));
   sheets()->setPickerQuery(QString());
   sheets()->pickMaster(QStringLiteral("l-x"));
   EXPECT_FALSE(sheets()->pickerOpen());
@@ -315,15 +319,20 @@ TEST_F(EntryCardCases, TheNumberAndReferenceOpenTheTextSheet) {
   EXPECT_EQ(rowOf(rows(), QStringLiteral("reference"))->figure, QStringLiteral("SB/77"));
 }
 
-// The head line: the voucher type opens the type picker, the date the date sheet.
+// The head line: the bill type opens the type picker while unanswered, then asks the type question again;
+// the date the date sheet.
 TEST_F(EntryCardCases, TheHeadLinesTypeOpensTheTypePicker) {
   make();
   Json sale = readySale();
   sale["voucherType"] = {{"guid", "vt-s"}, {"name", "Sales"}, {"alternatives", Json::array({{{"guid", "vt-gst"}, {"name", "GST Sales"}}})}};
+  bool askType = false;
   reading.answer = [&](const Request& req) {
     Json r = sale;
-    if (req.params.contains("answers") && req.params["answers"].contains("voucherType"))
-      r["voucherType"] = {{"guid", req.params["answers"]["voucherType"]}, {"name", "GST Sales"}};
+    const Json a = req.params.contains("answers") ? req.params["answers"] : Json::object();
+    if (a.contains("voucherType")) r["voucherType"] = {{"guid", a["voucherType"]}, {"name", a["voucherType"] == "vt-s" ? "Sales" : "GST Sales"}};
+    if (askType && !a.contains("voucherType"))
+      r["questions"] = Json::array({question("voucherType", "Which voucher type?",
+                                             Json::array({option("vt-s", "Sales", true), option("vt-gst", "GST Sales")}))});
     return r;
   };
   ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil to mehta @100")));
@@ -333,29 +342,94 @@ TEST_F(EntryCardCases, TheHeadLinesTypeOpensTheTypePicker) {
   ASSERT_NE(meta, nullptr);
   EXPECT_EQ(meta->caption, QStringLiteral("Sales"));
   EXPECT_EQ(meta->answerId, QStringLiteral("voucherType"));
+  EXPECT_EQ(meta->typeAction, QStringLiteral("pick"));
   state->entryView()->tapType(QStringLiteral("pick.party"));
   QCoreApplication::processEvents();
   EXPECT_FALSE(sheets()->pickerOpen()) << "only the head line has a type";
   state->entryView()->tapType(QStringLiteral("date"));
   ASSERT_TRUE(waitUntil([&] { return sheets()->pickerOpen(); }));
   EXPECT_FALSE(sheets()->dateOpen());
-  EXPECT_EQ(sheets()->pickerTitle(), QStringLiteral("Choose the voucher type"));
-  ASSERT_EQ(sheets()->pickerFound().size(), 1u);
+  EXPECT_EQ(sheets()->pickerTitle(), QStringLiteral("Choose the bill type"));
+  ASSERT_EQ(sheets()->pickerAlts()->count(), 1);
+  EXPECT_FALSE(sheets()->pickerSearchShown()) << "the voucher type has no search";
   sheets()->pickMaster(QStringLiteral("vt-gst"));
   ASSERT_TRUE(roundDone(2));
   EXPECT_EQ(json::toQString(reading.reads().back().params["answers"]["voucherType"]), QStringLiteral("vt-gst"));
-  EXPECT_EQ(state->toastText(), QStringLiteral("Voucher type changed to GST Sales."));
+  EXPECT_EQ(state->toastText(), QStringLiteral("Bill type changed to GST Sales."));
   now = rows();
   meta = rowOf(now, QStringLiteral("date"));
   ASSERT_NE(meta, nullptr);
   EXPECT_EQ(meta->caption, QStringLiteral("GST Sales"));
   EXPECT_TRUE(meta->glow);
+  // Once answered, the type asks its question again in the option sheet.
+  EXPECT_EQ(meta->typeAction, QStringLiteral("ask"));
+  settle();
+  askType = true;
+  state->entryView()->tapType(QStringLiteral("date"));
+  ASSERT_TRUE(waitUntil([&] { return sheets()->choiceOpen(); }));
+  EXPECT_FALSE(sheets()->pickerOpen());
+  EXPECT_EQ(sheets()->choiceTitle(), QStringLiteral("Bill type"));
+  EXPECT_EQ(sheets()->choiceCurrent(), QStringLiteral("vt-gst"));
+  sheets()->choose(QStringLiteral("vt-s"));
+  ASSERT_TRUE(waitUntil([&] { return !state->busy() && rowOf(rows(), QStringLiteral("date"))->caption == QLatin1String("Sales"); }));
+  EXPECT_EQ(json::toQString(reading.reads().back().params["answers"]["voucherType"]), QStringLiteral("vt-s"));
+  askType = false;
   // The rest of the line still opens the date sheet.
   settle();
   state->entryView()->tapRow(QStringLiteral("date"));
   ASSERT_TRUE(waitUntil([&] { return sheets()->dateOpen(); }));
   EXPECT_FALSE(sheets()->pickerOpen());
   sheets()->closeDate();
+}
+
+// The head line's type action by case, the "Usual" chip, and the rule that puts the type under the date.
+TEST(HeadLineCases, TypeActionChipAndNarrowRule) {
+  Json sale = readySale();
+  sale["voucherType"] = {{"guid", "vt-s"}, {"name", "Sales"}};
+  const QDate today(2026, 4, 10);
+  auto metaOf = [&](const Json& r, const QMap<QString, QString>& answers, const QSet<QString>& picked) {
+    PromptEntryLook look;
+    look.autoPicked = picked;
+    for (const auto& row : PromptEntry::cardRows(readingOf(r), answers, today, look))
+      if (row.kind == QLatin1String("meta")) return row;
+    return PromptEntryRow{};
+  };
+  EXPECT_EQ(metaOf(sale, {}, {}).typeAction, QString()) << "no alternatives, no answer: nothing";
+  EXPECT_FALSE(metaOf(sale, {}, {}).usual);
+  EXPECT_EQ(metaOf(sale, {{"voucherType", "vt-s"}}, {QStringLiteral("voucherType")}).typeAction, QStringLiteral("ask"));
+  EXPECT_TRUE(metaOf(sale, {{"voucherType", "vt-s"}}, {QStringLiteral("voucherType")}).usual) << "the screen chose it";
+  EXPECT_FALSE(metaOf(sale, {{"voucherType", "vt-s"}}, {QStringLiteral("ledger.tax:CGST:9")}).usual);
+  Json bare = readySale();
+  bare.erase("voucherType");
+  const PromptEntryRow alone = metaOf(bare, {{"voucherType", "vt-s"}}, {QStringLiteral("voucherType")});
+  EXPECT_EQ(alone.caption, QString()) << "without a type the date stands alone";
+  EXPECT_EQ(alone.typeAction, QString());
+  EXPECT_FALSE(alone.usual);
+  Json money = readySale();
+  money.erase("items");
+  money["kind"] = "Payment";
+  money["amount"] = "500";
+  money["voucherType"] = {{"guid", "vt-p"}, {"name", "Payment"}, {"alternatives", Json::array({{{"guid", "vt-b"}, {"name", "Bank Payment"}}})}};
+  EXPECT_EQ(metaOf(money, {}, {}).noun, QStringLiteral("entry type"));
+  EXPECT_EQ(metaOf(money, {}, {}).typeAction, QStringLiteral("pick"));
+
+  struct Case {
+    double width, scale, date, type;
+    bool chip, stacked;
+  };
+  // need = date + 24 + 26 + type + 24 (+ 60 with the chip)
+  const Case cases[] = {
+      {279, 1.0, 60, 40, false, true},    // below 280 at scale 1: always two lines
+      {280, 1.0, 60, 40, false, false},   // 174 needed
+      {340, 1.3, 80, 50, false, true},    // below 280 x 1.3 = 364
+      {370, 1.3, 80, 50, false, false},
+      {300, 1.0, 110, 100, false, false}, // need 284
+      {300, 1.0, 110, 100, true, true},   // the chip's 60 makes 344
+      {300, 1.0, 120, 120, false, true},  // need 314
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PromptEntry::metaStacked(c.width, c.scale, c.date, c.type, c.chip), c.stacked)
+        << c.width << " " << c.scale << " " << c.date << " " << c.type << " " << c.chip;
 }
 
 // The supplier's bill kept as a detail: "Add" until numbered, then its summary; the row opens the number,
@@ -766,7 +840,7 @@ TEST_F(PromptDraftViewCases, AJournalDraftListsItsLinesAndWhatIsStillNeeded) {
   QStringList keys;
   for (const auto& row : saleRows)
     if (row.kind != QLatin1String("divider")) keys << row.key;
-  EXPECT_EQ(keys, (QStringList{"draft.kind", "role", "draft.party", "draft.itemsHead", "item.0", "draft.gapHead", "draft.gap.0"}));
+  EXPECT_EQ(keys, (QStringList{"draft.kind", "role", "draft.party", "draft.itemsHead", "item.0", "item.0.gst", "draft.gapHead", "draft.gap.0"}));
   EXPECT_EQ(saleRows.back().text, QStringLiteral("Velmora can read this, but cannot prepare it here yet."));
 }
 
@@ -848,7 +922,7 @@ TEST_F(PromptReadingReviewCases, TheFieldsAreLaidOutAndTheKindSheetChangesTheEnt
   QStringList keys;
   for (const auto& row : e->entryRows())
     if (row.kind != QLatin1String("divider")) keys << row.key;
-  EXPECT_EQ(keys, (QStringList{"fieldReview.kind", "date", "role", "pick.party", "item.0", "gst"}))
+  EXPECT_EQ(keys, (QStringList{"fieldReview.kind", "date", "role", "pick.party", "item.0", "item.0.gst", "gst"}))
       << "no number row on the review";
   EXPECT_EQ(e->entryRows().front().figure, QStringLiteral("Sales bill"));
   bool confirm = false;

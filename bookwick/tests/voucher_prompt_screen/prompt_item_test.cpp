@@ -127,7 +127,7 @@ TEST_F(PromptItemCases, TheSheetPreviewsTheEditAndSavesItAsAnswers) {
   EXPECT_EQ(sheet()->name(), QStringLiteral("Tin Oil"));
   EXPECT_EQ(sheet()->quantity() + ' ' + sheet()->unit() + " @ " + sheet()->rate(), QStringLiteral("20 tin @ 100"));
   EXPECT_EQ(sheet()->rateLabel(), QStringLiteral("Rate before GST"));
-  EXPECT_EQ(sheet()->gstLine(), QStringLiteral("18% GST"));
+  EXPECT_EQ(sheet()->gstLine(), QStringLiteral("18% GST, as you said"));
   EXPECT_FALSE(sheet()->canRemove()) << "the first of two lines is tied to the party";
   EXPECT_EQ(sheet()->tiedNote(), QStringLiteral("The first item is tied to the party in your line. To remove it, tap Change my line."));
 

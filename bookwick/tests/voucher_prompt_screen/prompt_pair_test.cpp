@@ -81,13 +81,14 @@ TEST_F(PromptPairViewCases, EachVoucherGetsItsCardsUnderItsOwnKeysAndHeading) {
     EXPECT_TRUE(row.key.startsWith(QStringLiteral("pair%1.").arg(row.entry))) << row.key.toStdString();
   }
   const std::optional<PromptEntryRow> firstParty = rowOf(rows(), QStringLiteral("pair0.pick.party"));
-  const std::optional<PromptEntryRow> secondParty = rowOf(rows(), QStringLiteral("pair1.pick.then.party"));
+  const std::optional<PromptEntryRow> secondParty = rowOf(rows(), QStringLiteral("pair1.party"));
   const std::optional<PromptEntryRow> cash = rowOf(rows(), QStringLiteral("pair1.pick.then.cashBank"));
   ASSERT_TRUE(firstParty && secondParty && cash);
   EXPECT_EQ(firstParty->answerId, QStringLiteral("party"));
-  EXPECT_EQ(secondParty->answerId, QStringLiteral("then.party"));
+  EXPECT_TRUE(secondParty->action.isEmpty()) << "the later voucher's party is plain text";
   EXPECT_EQ(cash->text, QStringLiteral("Cash"));
-  EXPECT_EQ(rowOf(rows(), QStringLiteral("pair1.totals"))->figure, QStringLiteral("₹2,360.00"));
+  EXPECT_EQ(rowOf(rows(), QStringLiteral("pair1.amount"))->text, VoucherPromptScreenState::money(QStringLiteral("2360")));
+  EXPECT_TRUE(rowOf(rows(), QStringLiteral("pair1.amount"))->action.isEmpty()) << "its amount is not tapped";
 
   // A single reading is the entry view, not the pair.
   reading.answer = [](const Request&) { return readySale(); };
@@ -103,23 +104,26 @@ TEST_F(PromptPairViewCases, AnEditOfTheSecondVoucherGoesUnderThenAndGlowsThere) 
   make();
   reading.answer = [](const Request& req) {
     Json r = purchaseThenPayment();
+    r["entries"][1]["cashBank"]["alternatives"] = Json::array({{{"guid", "l-bank"}, {"name", "City Bank"}}});
     const Json& answers = req.params.contains("answers") ? req.params["answers"] : Json::object();
-    if (answers.contains("then.date")) r["entries"][1]["date"] = {{"iso", answers["then.date"]}};
-    if (answers.contains("date")) r["entries"][0]["date"] = {{"iso", answers["date"]}};
+    if (answers.contains("then.cashBank")) r["entries"][1]["cashBank"] = {{"guid", answers["then.cashBank"]}, {"name", "City Bank"}};
     return r;
   };
   ASSERT_TRUE(prepare(QStringLiteral("bought 20 tin oil from mehta @100 paid cash")));
   settle();
-  state->entryView()->tapRow(QStringLiteral("pair1.date"));
-  ASSERT_TRUE(waitUntil([&] { return state->sheets()->dateOpen(); }));
-  state->sheets()->pickDay(QStringLiteral("2026-03-29"));
+  // The later voucher's money card heads with a plain line and its party as plain text.
+  EXPECT_EQ(rowOf(rows(), QStringLiteral("pair1.date")), std::nullopt);
+  ASSERT_TRUE(rowOf(rows(), QStringLiteral("pair1.head")));
+  EXPECT_TRUE(rowOf(rows(), QStringLiteral("pair1.head"))->action.isEmpty());
+  EXPECT_TRUE(rowOf(rows(), QStringLiteral("pair1.party"))->action.isEmpty());
+  state->entryView()->tapRow(QStringLiteral("pair1.pick.then.cashBank"));
+  ASSERT_TRUE(waitUntil([&] { return state->sheets()->pickerOpen(); }));
+  state->sheets()->pickMaster(QStringLiteral("l-bank"));
   ASSERT_TRUE(waitUntil([&] { return reading.reads().size() == 2 && !state->busy(); }));
   const Json sent = reading.reads().back().params["answers"];
-  EXPECT_EQ(json::toQString(sent["then.date"]), QStringLiteral("2026-03-29"));
-  EXPECT_FALSE(sent.contains("date")) << "the first voucher's date stays as read";
-  EXPECT_EQ(state->flashKey(), std::optional<QString>(QStringLiteral("pair1.date")));
-  EXPECT_TRUE(rowOf(rows(), QStringLiteral("pair1.date"))->glow);
-  EXPECT_FALSE(rowOf(rows(), QStringLiteral("pair0.date"))->glow);
+  EXPECT_EQ(json::toQString(sent["then.cashBank"]), QStringLiteral("l-bank"));
+  EXPECT_FALSE(sent.contains("cashBank")) << "the first voucher stays as read";
+  EXPECT_EQ(state->flashKey(), std::optional<QString>(QStringLiteral("then.cashBank")));
 }
 
 TEST_F(PromptPairViewCases, TheAnswerPrefixAndTheEntryReadBack) {

@@ -2,6 +2,7 @@
 // queue callback's refusals, the hand-over back to manual entry, the question view's options and the
 // pictures of each stage at phone and desktop size, both text sizes and both themes.
 #include "screens/mobile/voucher_prompt/prompt_sheets.h"
+#include "screens/mobile/voucher_prompt/tally_voucher_view.h"
 #include "screens/mobile/voucher_prompt/voucher_prompt_screens.h"
 #include "services/voucher_voice_input/voucher_voice_input.h"
 #include "tests/voucher_prompt_screen/prompt_fixture.h"
@@ -342,6 +343,7 @@ TEST_P(PromptLooks, StagesLook) {
     sale["voucherNumber"] = {{"number", "DM-0418"}, {"source", "next after DM-0417 (28-03-2026)"}};
     sale["booksAsOf"] = "2026-03-28T09:00:00Z";
     sale["billType"] = "New Ref";
+    sale["voucherType"] = {{"guid", "vt-s"}, {"name", "Sales"}, {"alternatives", Json::array({{{"guid", "vt-gst"}, {"name", "GST Sales"}}})}};
     return sale;
   };
   p->newEntry();
@@ -382,7 +384,7 @@ TEST_P(PromptLooks, StagesLook) {
   tap(QStringLiteral("sheet.text.close"));
   ASSERT_TRUE(waitFor([&] { return !p->sheets()->textOpen(); }));
 
-  tap(QStringLiteral("entry.date"));
+  tap(QStringLiteral("entry.date.datePart"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->dateOpen(); }));
   harness.settle(100);
   EXPECT_NE(item(QStringLiteral("sheet.date.Today")), nullptr);
@@ -399,7 +401,7 @@ TEST_P(PromptLooks, StagesLook) {
   tap(QStringLiteral("entry.date.type"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->pickerOpen(); }));
   EXPECT_FALSE(p->sheets()->dateOpen());
-  EXPECT_EQ(p->sheets()->pickerTitle(), QStringLiteral("Choose the voucher type"));
+  EXPECT_EQ(p->sheets()->pickerTitle(), QStringLiteral("Choose the bill type"));
   tap(QStringLiteral("sheet.picker.close"));
   ASSERT_TRUE(waitFor([&] { return !p->sheets()->pickerOpen(); }));
 
@@ -424,6 +426,10 @@ TEST_P(PromptLooks, StagesLook) {
   tap(QStringLiteral("sheet.item.close"));
   ASSERT_TRUE(waitFor([&] { return !p->sheets()->item()->isOpen(); }));
   harness.settle(220);
+  // The entry scrolled as a finger would, so the add control stands clear of the bar below it.
+  if (QQuickItem* entry = item(QStringLiteral("voucher.entry")))
+    entry->setProperty("contentY", std::max(0.0, entry->property("contentHeight").toDouble() - entry->height()));
+  harness.settle(80);
   tap(QStringLiteral("entry.addLine"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->textOpen(); }));
   harness.settle(100);
@@ -607,6 +613,143 @@ TEST_P(PromptLooks, StagesLook) {
   pair->setProperty("contentY", pair->property("contentHeight").toReal() - pair->height());
   harness.settle(100);
   harness.savePng(QStringLiteral("voucher_prompt_pair_end_") + lookTag(QSize(390, 844)));
+}
+
+// The Tally preview of an invoice with its panels, a chip's panel and the page zoomed; the particulars of a
+// receipt and the Dr/Cr lines of a journal; the accounting card; the number sheet with its words.
+TEST_P(PromptLooks, TallyAndSheetsLook) {
+  openPrompt();
+  VoucherPromptScreenState* p = prompt();
+  reading.answer = [](const Request&) {
+    Json sale = readySale();
+    sale["voucherType"] = {{"guid", "vt-s"}, {"name", "GST Sales"}};
+    sale["voucherNumber"] = {{"number", "S/0043"}, {"source", "next after S/0042 (04-03-2026)"}};
+    sale["date"] = {{"iso", "2026-03-05"}};
+    sale["goodsLedger"] = {{"guid", "l-sales"}, {"name", "Sales A/c"}};
+    sale["items"][0]["gstRate"] = 18;
+    sale["items"][0]["gstSource"] = "item master";
+    sale["items"][0]["lastToParty"] = {{"rate", "98"}, {"unit", "tin"}, {"number", "S/0031"}, {"date", "20260212"}};
+    sale["items"].push_back({{"account", true}, {"ledger", {{"guid", "l-frt"}, {"name", "Freight Outward"}}}, {"rate", "150"}});
+    sale["quote"]["lines"] = Json::array({{{"taxable", "2000"}, {"netRate", "100"}}, {{"taxable", "150"}}});
+    sale["quote"]["totals"] = {{"taxable", "2150"}, {"cgst", "193.50"}, {"sgst", "193.50"}, {"tax", "387"}, {"adjustment", "-0.40"},
+                               {"gross", "2536.60"}};
+    sale["taxLedgers"] = {{"CGST@9", {{"guid", "l-c"}, {"name", "Output CGST 9%"}}}, {"SGST@9", {{"guid", "l-s"}, {"name", "Output SGST 9%"}}}};
+    sale["roundOffLedger"] = {{"guid", "l-round"}, {"name", "Round Off"}};
+    sale["taxMode"] = "intraState";
+    sale["payload"]["narration"] = "sold 20 tin oil to mehta, freight 150";
+    sale["detailCategories"] = Json::array(
+        {{{"key", "billTo"}, {"title", "Bill to"}, {"fields", Json::array({{{"key", "name"}, {"label", "Buyer"}}, {{"key", "gstin"}, {"label", "GSTIN"}}})}},
+         {{"key", "shipTo"}, {"title", "Ship to"}, {"fields", Json::array({{{"key", "name"}, {"label", "Consignee"}}})}},
+         {{"key", "dispatch"}, {"title", "Dispatch"},
+          {"fields", Json::array({{{"key", "via"}, {"label", "Dispatched through"}}, {{"key", "lrDate"}, {"label", "LR date"}, {"keyboard", "date"}}})}}});
+    sale["details"] = {{"values", {{"billTo", {{"name", "Mehta Stores"}, {"gstin", "27AABCM1234F1Z5"}}},
+                                   {"shipTo", {{"name", "Mehta Stores Godown, Bhiwandi"}}},
+                                   {"dispatch", {{"via", "Own van"}, {"lrDate", "2026-03-05"}}}}},
+                       {"source", {{"dispatch.lrDate", "bill date"}}}};
+    return sale;
+  };
+  typeLine(QStringLiteral("sold 20 tin oil to mehta @100 + GST and freight 150"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("entry.item.0.last")), nullptr);
+  EXPECT_NE(item(QStringLiteral("entry.pick.acct.0")), nullptr);
+  shootAll(QStringLiteral("bill_lines"));
+  expectContrast(QStringLiteral("bill lines"));
+  // The amount sheet of the ledger line, with the amount in words.
+  p->entryView()->tapRow(QStringLiteral("account.0.amount"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->numberOpen(); }));
+  p->sheets()->setNumberText(QStringLiteral("1,00,000"));
+  harness.settle(100);
+  EXPECT_EQ(textOf(QStringLiteral("sheet.words")), QStringLiteral("₹1,00,000.00 · Indian Rupee One Lakh Only"));
+  shootAll(QStringLiteral("number_sheet"));
+  expectContrast(QStringLiteral("number sheet"));
+  p->sheets()->closeNumber();
+  harness.settle(100);
+
+  // The Tally preview, a chip's panel brought into view, and the page zoomed in.
+  tapBar(QStringLiteral("voucher.tally"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Tally; }));
+  harness.settle(250);
+  EXPECT_EQ(textOf(QStringLiteral("tally.date")), QStringLiteral("5-Mar-26"));
+  EXPECT_NE(item(QStringLiteral("tally.zoom.d.billTo")), nullptr);
+  EXPECT_EQ(item(QStringLiteral("tally.zoom.d.shipTo")), nullptr) << "ship to shares the party's chip";
+  EXPECT_NE(item(QStringLiteral("tally.billDateNote")), nullptr);
+  shootAll(QStringLiteral("tally_invoice"));
+  expectContrast(QStringLiteral("tally invoice"));
+  tap(QStringLiteral("tally.zoom.d.dispatch"));
+  harness.settle(500);
+  EXPECT_EQ(p->tally()->focus(), QStringLiteral("d.dispatch"));
+  shootAll(QStringLiteral("tally_panel"));
+  tap(QStringLiteral("tally.zoom.d.dispatch"));
+  harness.settle(500);
+  EXPECT_EQ(p->tally()->focus(), QStringLiteral("whole")) << "the selected chip again shows the whole voucher";
+  // Zoomed, the page runs past the window on purpose: the area clips it, so only the picture is kept.
+  for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+    harness.window()->resize(size);
+    harness.settle(150);
+    p->tally()->show(QStringLiteral("whole"));
+    harness.settle(400);
+    p->tally()->doubleTap(120, 160);
+    harness.settle(500);
+    EXPECT_DOUBLE_EQ(p->tally()->scale(), 2.2);
+    harness.savePng(QStringLiteral("voucher_prompt_tally_zoomed_") + lookTag(size));
+  }
+  p->tally()->doubleTap(120, 160);
+  harness.settle(400);
+  // Back leaves the preview for the entry.
+  Navigator::instance().back();
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review; }));
+
+  // A receipt against bills in particulars, and a journal's Dr/Cr lines with its accounting card.
+  reading.answer = [](const Request&) {
+    return reply("ready", {{"kind", "Receipt"}, {"amount", "1500"}, {"postable", true}, {"date", {{"iso", "2026-03-05"}}},
+                           {"voucherType", {{"name", "Receipt"}}},
+                           {"party", {{"guid", "l-cust"}, {"name", "Mehta Stores"}}},
+                           {"cashBank", {{"guid", "l-bank"}, {"name", "City Cooperative Bank"}, {"account", "bank"}}},
+                           {"payload", {{"entries", Json::array({{{"ledger", "City Cooperative Bank"}}})}}},
+                           {"review", {{"debitTotal", "1500"}, {"creditTotal", "1500"}, {"balanced", true},
+                                       {"ledgerLines", Json::array({{{"side", "debit"}, {"ledgerGuid", "l-bank"}, {"name", "City Cooperative Bank"}, {"amount", "1500"}},
+                                                                    {{"side", "credit"}, {"ledgerGuid", "l-cust"}, {"name", "Mehta Stores"}, {"amount", "1500"}}})}}},
+                           {"billAllocations", Json::array({{{"bill_type", "Agst Ref"}, {"name", "DM-0417"}, {"amount", "1000"}, {"stillDue", "360"}},
+                                                            {{"bill_type", "On Account"}, {"amount", "500"}}})}});
+  };
+  p->newEntry();
+  typeLine(QStringLiteral("received 1500 from mehta into city bank"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  ASSERT_NE(item(QStringLiteral("voucher.tally")), nullptr) << p->understanding()->data().dump().substr(0, 300);
+  tapBar(QStringLiteral("voucher.tally"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Tally; }));
+  harness.settle(250);
+  shootAll(QStringLiteral("tally_particulars"));
+  expectContrast(QStringLiteral("tally particulars"));
+  reading.answer = [](const Request&) {
+    return reply("ready", {{"kind", "Journal"}, {"postable", true}, {"date", {{"iso", "2026-03-31"}}},
+                           {"journalLines", Json::array({{{"side", "debit"}, {"ledger", {{"guid", "l-dep"}, {"name", "Depreciation"}}}, {"amount", "12500"}},
+                                                         {{"side", "credit"}, {"ledger", {{"guid", "l-mac"}, {"name", "Plant and Machinery"}}}, {"amount", "12500"}}})},
+                           {"payload", {{"entries", Json::array({{{"ledger", "Depreciation"}}})}}},
+                           {"review", {{"debitTotal", "12500"}, {"creditTotal", "12500"}, {"balanced", true},
+                                       {"ledgerLines", Json::array({{{"answerId", "jv.0"}, {"ledgerGuid", "l-dep"}, {"name", "Depreciation"}, {"side", "debit"}, {"amount", "12500"}},
+                                                                    {{"answerId", "jv.1"}, {"ledgerGuid", "l-mac"}, {"name", "Plant and Machinery"}, {"side", "credit"}, {"amount", "12500"}}})}}}});
+  };
+  Navigator::instance().back();
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review; }));
+  p->newEntry();
+  typeLine(QStringLiteral("depreciation on machinery 12500"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("entry.debitTotal")), nullptr);
+  shootAll(QStringLiteral("accounting_entry"));
+  expectContrast(QStringLiteral("accounting entry"));
+  tapBar(QStringLiteral("voucher.tally"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Tally; }));
+  harness.settle(250);
+  EXPECT_EQ(textOf(QStringLiteral("tally.debitTotal")), QStringLiteral("Debit  12,500.00"));
+  shootAll(QStringLiteral("tally_accounting"));
+  expectContrast(QStringLiteral("tally accounting"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLook, PromptLooks, testing::Range(0, 4), [](const testing::TestParamInfo<int>& info) {

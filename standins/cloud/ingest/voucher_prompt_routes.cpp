@@ -225,6 +225,7 @@ std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const Vo
 // One stock item as a line said it: "<qty> <unit> <item> @<rate>".
 struct SaidItem {
   QString stockGuid;
+  QString ledgerGuid;  // a ledger line said among the items ("freight @200"): a charge or income ledger
   QString text;
   std::optional<double> rate;
   double quantity = 1;
@@ -269,6 +270,19 @@ std::vector<SaidItem> itemsSaid(const VoucherMasters& masters, const VoucherProm
           }
         }
       if (item.stockGuid.isEmpty() && out.empty()) item.stockGuid = d.stockItemGuid.value_or(QString());
+      // No item but a charge or income ledger named: a ledger line at the piece's amount.
+      static const char* const chargeGroups[] = {"Indirect Expenses", "Indirect Incomes", "Direct Expenses", "Direct Incomes"};
+      if (item.stockGuid.isEmpty())
+        for (const Json& l : masters.ledgers) {
+          const QString name = json::textOf(l, "name").trimmed();
+          const QString group = json::textOf(l, "parent").trimmed();
+          if (name.size() <= longest || name.size() < 3 || !piece.contains(name, Qt::CaseInsensitive)) continue;
+          if (std::none_of(std::begin(chargeGroups), std::end(chargeGroups),
+                           [&](const char* g) { return group.compare(QLatin1String(g), Qt::CaseInsensitive) == 0; }))
+            continue;
+          longest = name.size();
+          item.ledgerGuid = json::textOf(l, "ledger_guid");
+        }
       item.rate = own.rate;
       item.quantity = own.quantity;
     }
@@ -276,7 +290,72 @@ std::vector<SaidItem> itemsSaid(const VoucherMasters& masters, const VoucherProm
     if (!item.rate && rateAt.hasMatch()) item.rate = rateAt.captured(1).toDouble();
     if (const auto m = first.match(piece); m.hasMatch() && (!rateAt.hasMatch() || m.capturedStart() < rateAt.capturedStart()))
       item.quantity = m.captured(1).toDouble();
-    if (!item.stockGuid.isEmpty()) out.push_back(item);
+    if (!item.stockGuid.isEmpty() || !item.ledgerGuid.isEmpty()) out.push_back(item);
+  }
+  return out;
+}
+
+// The party's last synced voucher of the class ("sales" or "purchase") with a line of the item: its rate,
+// bill number and day, as the item row's last-price line reads them.
+std::optional<Json> lastToParty(pg_conn* conn, const std::string& company, const char* voucherClass,
+                                const std::string& partyName, const std::string& itemName, const Json& unit) {
+  // Through the party's ledger lines (indexed by ledger), their vouchers (by key) and those vouchers' item
+  // lines (by scope): never a scan of every voucher.
+  const auto rows = textRows(conn,
+                             "SELECT replace(v.row->>'date', '-', ''), coalesce(v.row->>'voucher_number', ''),"
+                             " coalesce(l.row->>'rate', '')"
+                             " FROM (SELECT DISTINCT scope FROM ingest_rows WHERE company_guid = $1"
+                             "       AND tbl = 'voucher_ledger_entries' AND line_ledger = $3) p"
+                             " JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = p.scope"
+                             " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_inventory_entries' AND l.scope = v.key"
+                             " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
+                             " WHERE books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) = $2"
+                             "  AND v.row->>'party_ledger_name' = $3 AND l.row->>'stock_item_name' = $4"
+                             "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional')"
+                             "   OR books_flag(v.row, 'is_deleted'))"
+                             " ORDER BY v.row->>'date' DESC, v.id DESC, l.id DESC LIMIT 1",
+                             {company, voucherClass, partyName, itemName});
+  if (rows.empty() || !rows[0][2]) return std::nullopt;
+  static const QRegularExpression figure(QStringLiteral("-?\\d+(?:\\.\\d+)?"));
+  const auto m = figure.match(QString::fromStdString(*rows[0][2]).remove(QLatin1Char(',')));
+  if (!m.hasMatch()) return std::nullopt;
+  Json last = {{"rate", money(paiseOf(std::fabs(m.captured(0).toDouble())))}, {"unit", unit}};
+  if (rows[0][1] && !rows[0][1]->empty()) last["number"] = *rows[0][1];
+  if (rows[0][0]) last["date"] = *rows[0][0];
+  return last;
+}
+
+// Up to three other stock items that share a word of the item's name, each with how many synced lines it has.
+Json closeItems(pg_conn* conn, const std::string& company, const VoucherMasters& m, const QString& guid, const QString& name,
+               const QDate& today) {
+  const QStringList words = name.toLower().split(QRegularExpression(QStringLiteral("[^\\w]+")), Qt::SkipEmptyParts);
+  Json out = Json::array();
+  std::vector<const Json*> close;
+  for (const Json& st : m.stockItems) {
+    if (json::textIs(st, "stock_item_guid", guid)) continue;
+    const QString other = json::textOf(st, "name").toLower();
+    for (const QString& w : words)
+      if (w.size() > 2 && other.contains(w)) {
+        close.push_back(&st);
+        break;
+      }
+    if (close.size() == 3) break;
+  }
+  if (close.empty()) return out;
+  // How often each was sold or bought in the last 90 days, through the vouchers indexed by day.
+  QStringList names;
+  for (const Json* st : close) names << json::textOf(*st, "name");
+  std::map<QString, std::int64_t> recent;
+  for (const auto& r : textRows(conn,
+                                "SELECT l.row->>'stock_item_name', count(*)::text FROM ingest_rows v"
+                                " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_inventory_entries' AND l.scope = v.key"
+                                " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day >= $2"
+                                "  AND l.row->>'stock_item_name' = ANY(string_to_array($3, chr(31))) GROUP BY 1",
+                                {company, ymd(today.addDays(-90)), json::toStd(names.join(QChar(31)))}))
+    if (r[0] && r[1]) recent[QString::fromStdString(*r[0])] = std::atoll(r[1]->c_str());
+  for (const Json* st : close) {
+    const QString n = json::textOf(*st, "name");
+    out.push_back({{"guid", json::member(*st, "stock_item_guid")}, {"name", json::toStd(n)}, {"recent", recent[n]}});
   }
   return out;
 }
@@ -286,7 +365,8 @@ std::vector<SaidItem> itemsSaid(const VoucherMasters& masters, const VoucherProm
 // ledger lines and the payload. Adds a question instead when a rate is missing.
 void readItem(pg_conn* conn, const std::string& company, const std::vector<QString>& typeNames,
               const VoucherMasters& m, const std::vector<SaidItem>& said, const QString& text, const QString& kind,
-              const QString& partyGuid, const QString& goodsGuid, const Json& answers, Json& out, Json& questions) {
+              const QString& partyGuid, const QString& goodsGuid, const Json& answers, Json& out, Json& questions,
+              const QDate& today) {
   const QString lower = text.toLower();
   const bool inclusiveLine = lower.contains(QLatin1String("incl"));
   const Json* party = rowWith(m.ledgers, "ledger_guid", partyGuid);
@@ -297,11 +377,43 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
     QString stockGuid;
     double quantity, cgstRate, sgstRate, igstRate;
     std::int64_t taxable, cgst, sgst, igst;
+    QString ledgerGuid;  // of a ledger line
   };
   std::vector<Priced> priced;
   Json items = Json::array(), quoteLines = Json::array(), inventory = Json::array(), quantities = Json::array();
   bool rateMissing = false;
+  int ledgerLines = 0;
   for (size_t i = 0; i < said.size(); ++i) {
+    if (!said[i].ledgerGuid.isEmpty()) {
+      // A ledger line: its own number among the ledger lines; another ledger and the amount come as answers.
+      const std::string a = "acct." + std::to_string(ledgerLines++);
+      QString ledgerGuid = said[i].ledgerGuid;
+      if (const Json& pick = json::member(answers, a.c_str()); pick.is_string() && rowWith(m.ledgers, "ledger_guid", json::toQString(pick)))
+        ledgerGuid = json::toQString(pick);
+      std::optional<double> amount = said[i].rate;
+      if (const Json& v = json::member(answers, (a + ".amount").c_str()); v.is_string()) {
+        bool ok = false;
+        const double figure = json::toQString(v).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
+        if (ok && figure > 0) amount = figure;
+      }
+      Json line = {{"account", true},
+                   {"ledger", ledgerObject(m, ledgerGuid)},
+                   {"basis", "exclusive"},
+                   {"sourceText", json::toStd(said[i].text)}};
+      if (!amount) {
+        items.push_back(line);
+        questions.push_back({{"id", a + ".amount"}, {"question", "What amount?"}, {"mandatory", true},
+                             {"free", {{"keyboard", "number"}}}});
+        rateMissing = true;
+        continue;
+      }
+      const std::int64_t paise = paiseOf(*amount);
+      line["rate"] = money(paise);
+      items.push_back(line);
+      quoteLines.push_back({{"taxable", money(paise)}});
+      priced.push_back({{}, 0, 0, 0, 0, paise, 0, 0, 0, ledgerGuid});
+      continue;
+    }
     const std::string n = "item." + std::to_string(i);
     // The item sheet's answers: another item, a quantity, and a rate with its basis ("120|inclusive").
     QString stockGuid = said[i].stockGuid;
@@ -329,7 +441,24 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
                  {"quantity", QString::number(quantity, 'g', 12).toStdString()},
                  {"unit", json::member(*stock, "base_units")},
                  {"basis", inclusive ? "inclusive" : "exclusive"},
-                 {"sourceText", json::toStd(said[i].text)}};
+                 {"sourceText", json::toStd(said[i].text)},
+                 {"gstSource", "item master"}};
+    if (const Json close = closeItems(conn, company, m, stockGuid, json::textOf(*stock, "name"), today); !close.empty())
+      item["item"]["alternatives"] = close;
+    if (party)
+      if (const auto last = lastToParty(conn, company, kind == QLatin1String("Purchase") ? "purchase" : "sales",
+                                        json::toStd(json::textOf(*party, "name")), json::toStd(json::textOf(*stock, "name")),
+                                        json::member(*stock, "base_units")))
+        item["lastToParty"] = *last;
+    // A unit said otherwise than the item's own, taken as the item's.
+    static const QRegularExpression saidUnit(QStringLiteral("^\\s*\\d+(?:\\.\\d+)?\\s+([A-Za-z]+)\\b"));
+    if (const auto u = saidUnit.match(said[i].text); u.hasMatch()) {
+      const QString base = json::textOf(*stock, "base_units");
+      bool isUnit = false;
+      for (const Json& unitRow : m.units) isUnit |= json::textOf(unitRow, "name").compare(u.captured(1), Qt::CaseInsensitive) == 0;
+      if (isUnit && !base.isEmpty() && u.captured(1).compare(base, Qt::CaseInsensitive) != 0)
+        item["unitNote"] = json::toStd(u.captured(1) + QStringLiteral(" taken as ") + base);
+    }
     if (!rate) {
       items.push_back(item);
       questions.push_back({{"id", n + ".rate"}, {"question", "At what rate?"}, {"mandatory", true},
@@ -359,9 +488,10 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
   }
   out["items"] = items;
   if (rateMissing || priced.empty()) return;
-  std::int64_t taxable = 0, cgst = 0, sgst = 0, igst = 0;
+  std::int64_t taxable = 0, cgst = 0, sgst = 0, igst = 0, goodsPaise = 0;
   for (const Priced& p : priced) {
     taxable += p.taxable;
+    if (p.ledgerGuid.isEmpty()) goodsPaise += p.taxable;
     cgst += p.cgst;
     sgst += p.sgst;
     igst += p.igst;
@@ -396,7 +526,10 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
     std::int64_t paise;
     bool debit;
   };
-  std::vector<Line> lines = {{partyGuid, total, sale}, {goodsGuid, taxable, !sale}};
+  std::vector<Line> lines = {{partyGuid, total, sale}};
+  if (goodsPaise != 0) lines.push_back({goodsGuid, goodsPaise, !sale});
+  for (const Priced& p : priced)
+    if (!p.ledgerGuid.isEmpty()) lines.push_back({p.ledgerGuid, p.taxable, !sale});
   Json taxLedgers = Json::object();
   std::map<std::string, std::vector<TaxLedger>> heldByHead;  // one look-up per duty head, whatever its rates
   const auto taxLine = [&](const char* head, double rate, std::int64_t paise) {
@@ -664,6 +797,13 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
   out["postable"] = true;
   out["amount"] = figure;
   out["party"] = ledgerObject(masters, *roles[0].guid);
+  // The party's state, group and bill-wise keeping, as the cards' sub line, the picker and the bill note read them.
+  if (const Json* p = rowWith(masters.ledgers, "ledger_guid", *roles[0].guid)) {
+    if (const QString st = json::textOf(*p, "mailing_state").trimmed(); !st.isEmpty()) out["party"]["state"] = json::toStd(st);
+    if (const QString g = json::textOf(*p, "parent").trimmed(); !g.isEmpty()) out["party"]["group"] = json::toStd(g);
+    const QString billWise = json::textOf(*p, "is_billwise_on").toLower();
+    if (!billWise.isEmpty()) out["party"]["billWise"] = billWise == QLatin1String("true") || billWise == QLatin1String("yes") || billWise == QLatin1String("1");
+  }
   out[s->counter ? "cashBank" : "goodsLedger"] = ledgerObject(masters, *roles[1].guid);
   const QDate date = d.date.value_or(today);
   out["date"] = {{"iso", json::toStd(date.toString(Qt::ISODate))}, {"source", d.date ? "words" : "today"}};
@@ -689,12 +829,23 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
   if (withItem) {
     out.erase("amount");
     Json more = Json::array();
-    readItem(conn, company, typeNames, masters, itemsSaid(masters, parser, d, text, today), text, kind, *roles[0].guid, *roles[1].guid, answers, out, more);
+    readItem(conn, company, typeNames, masters, itemsSaid(masters, parser, d, text, today), text, kind, *roles[0].guid, *roles[1].guid, answers, out, more, today);
     if (!more.empty()) {
       out["status"] = "ask";
       out["postable"] = false;
       out["questions"] = more;
     }
+  }
+  // The bill question: answered it names the party's bill-wise method; asked again ("bill.edit") its options
+  // come back with the entry held.
+  if (const Json& bill = json::member(answers, "bill"); bill.is_string()) {
+    out["billType"] = bill;
+  } else if (json::textOf(answers, "bill.edit") == QLatin1String("1") && out["status"] == "ready") {
+    out["status"] = "ask";
+    out["postable"] = false;
+    out["questions"] = Json::array({{{"id", "bill"}, {"question", "In the party's account?"}, {"mandatory", true},
+                                     {"options", Json::array({{{"value", "New Ref"}, {"label", "New bill"}, {"books", true}},
+                                                              {{"value", "On Account"}, {"label", "No bill (running balance)"}}})}}});
   }
   // Where the line said the party, the amount and the item.
   Json heard = Json::array();

@@ -8,6 +8,8 @@ Rectangle {
     id: cell
     required property var entry
     property bool busy: false
+    // The entry view's owner, for the head line's layout rule.
+    property var owner: null
     signal tapped()
     signal typeTapped()
     readonly property real s: AppTypography.scale
@@ -19,6 +21,8 @@ Rectangle {
           : kind === "eyebrow" ? eyebrowText.implicitHeight + 10
           : kind === "alt" ? Math.max(48, altText.implicitHeight + 16)
           : kind === "sub" ? Math.max(30, body.implicitHeight + 8)
+          : kind === "note" ? body.implicitHeight + 4
+          : kind === "meta" ? metaBox.height
           : Math.max(kind === "pick" ? 52 : entry.action === "ledgers" ? 56 : 44, body.implicitHeight + 14)
     radius: entry.rowKey.startsWith("draft.gap") ? 0 : 10
     // A header that opens and closes rows under it (the GST block, the ledgers card).
@@ -85,7 +89,7 @@ Rectangle {
 
     Column {
         id: body
-        visible: cell.kind !== "divider" && cell.kind !== "eyebrow" && cell.kind !== "alt"
+        visible: cell.kind !== "divider" && cell.kind !== "eyebrow" && cell.kind !== "alt" && cell.kind !== "meta"
         x: cell.kind === "sub" ? 28 : 14
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width - x - 14 - (figure.visible ? figure.width + 10 : 0) - (chevron.visible ? chevron.width + 6 : 0)
@@ -102,16 +106,20 @@ Rectangle {
         VText {
             id: mainText
             width: parent.width
-            wrapMode: Text.Wrap
+            wrapMode: cell.kind === "hero" ? Text.NoWrap : Text.Wrap
             text: cell.kind === "meta" ? cell.entry.caption : cell.kind === "add" ? "+  " + cell.entry.text : cell.entry.text
-            font.pixelSize: (cell.kind === "pick" ? (cell.entry.value === "small" ? 15.5
+            fontSizeMode: cell.kind === "hero" ? Text.HorizontalFit : Text.FixedSize
+            minimumPixelSize: 14
+            font.pixelSize: (cell.kind === "hero" && cell.entry.tone === "" ? 34 : cell.kind === "pick" ? (cell.entry.value === "small" ? 15.5
                                                       : cell.entry.card.endsWith("bill") && cell.entry.rowKey.endsWith("pick.party") ? 20 : 16.5)
                              : cell.kind === "sub" ? 14
+                             : cell.kind === "note" ? 13
                              : cell.kind === "meta" ? 14.5
                              : cell.entry.strong ? 16.5 : cell.entry.tone === "" || cell.kind === "line" ? 15 : 13.5) * cell.s
-            font.weight: cell.kind === "add" ? Font.DemiBold : cell.kind === "sub" ? Font.Normal : cell.kind === "pick" || cell.entry.strong ? Font.ExtraBold
+            font.weight: cell.kind === "add" ? Font.DemiBold : cell.kind === "sub" ? Font.Normal : cell.kind === "pick" || cell.kind === "hero" || cell.entry.strong ? Font.ExtraBold
                        : cell.kind === "meta" ? Font.Bold : Font.Normal
             color: cell.kind === "line" ? AppColors.textSecondary
+                 : cell.entry.tone === "was" ? AppColors.infoFg
                  : cell.kind === "add" || cell.entry.tone === "accent" ? AppColors.brandInk
                  : cell.entry.tone === "danger" ? AppColors.dangerFg
                  : cell.entry.tone === "muted" ? AppColors.textSecondary
@@ -128,7 +136,7 @@ Rectangle {
     }
     VText {
         id: figure
-        visible: text !== "" && cell.kind !== "divider" && cell.kind !== "eyebrow" && cell.kind !== "alt"
+        visible: text !== "" && cell.kind !== "divider" && cell.kind !== "eyebrow" && cell.kind !== "alt" && cell.kind !== "meta"
         anchors.right: chevron.visible ? chevron.left : parent.right
         anchors.rightMargin: chevron.visible ? 6 : 14
         anchors.verticalCenter: parent.verticalCenter
@@ -142,8 +150,17 @@ Rectangle {
         color: cell.entry.tone === "accent" || cell.kind === "meta" ? AppColors.brandInk : AppColors.textPrimary
     }
     VText {
+        objectName: "entry." + cell.entry.rowKey + ".figureNote"
+        visible: text !== ""
+        anchors.right: figure.right
+        anchors.top: figure.bottom
+        text: cell.entry.figureNote
+        font.pixelSize: 12 * cell.s
+        color: AppColors.textSecondary
+    }
+    VText {
         id: chevron
-        visible: cell.acts && cell.kind !== "alt" && cell.kind !== "add"
+        visible: cell.acts && cell.kind !== "alt" && cell.kind !== "add" && cell.kind !== "meta"
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
@@ -158,14 +175,114 @@ Rectangle {
         anchors.fill: parent
         onClicked: cell.tapped()
     }
-    // The head line's voucher type opens its own picker; the rest of the line the date sheet.
-    MouseArea {
-        objectName: "entry." + cell.entry.rowKey + ".type"
-        visible: cell.kind === "meta" && cell.entry.answerId !== ""
-        enabled: visible && !cell.busy
-        x: body.x
-        width: Math.min(body.width, mainText.implicitWidth + 12)
-        height: parent.height
-        onClicked: cell.typeTapped()
+    // The head line: the date, then the type with its "Usual" chip; the type goes under the date when the
+    // line is narrow or the two do not fit. A tap on the type does the type's own action, elsewhere the date's.
+    Item {
+        id: metaBox
+        visible: cell.kind === "meta"
+        x: 14
+        width: parent.width - 28
+        readonly property bool hasType: cell.kind === "meta" && cell.entry.caption !== ""
+        readonly property bool stacked: hasType && cell.owner !== null
+                                        && cell.owner.metaStacked(width, cell.s, dateMetrics.advanceWidth,
+                                                                  typeMetrics.advanceWidth, cell.entry.usual)
+        height: stacked ? 84 : 44
+        TextMetrics { id: dateMetrics; font.pixelSize: 15 * cell.s; font.weight: Font.Bold; text: cell.kind === "meta" ? cell.entry.figure : "" }
+        TextMetrics { id: typeMetrics; font.pixelSize: 15 * cell.s; font.weight: Font.Bold; text: cell.kind === "meta" ? cell.entry.caption : "" }
+        Row {
+            id: datePart
+            objectName: "entry." + cell.entry.rowKey + ".datePart"
+            height: 44
+            spacing: 6
+            // A small calendar: the page with its binding bar.
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16 * cell.s
+                height: 15 * cell.s
+                radius: 2
+                color: "transparent"
+                border.width: 1.5
+                border.color: AppColors.textSecondary
+                Rectangle { width: parent.width; height: 4 * cell.s; radius: 2; color: AppColors.textSecondary }
+            }
+            VText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: cell.kind === "meta" ? cell.entry.figure : ""
+                font.pixelSize: 15 * cell.s
+                font.weight: Font.Bold
+                color: AppColors.textPrimary
+            }
+            VText {
+                visible: cell.acts
+                anchors.verticalCenter: parent.verticalCenter
+                text: "›"
+                font.family: "DejaVu Sans"
+                font.pixelSize: 18 * cell.s
+                color: AppColors.textSecondary
+            }
+        }
+        VText {
+            id: metaDot
+            visible: metaBox.hasType && !metaBox.stacked
+            x: datePart.width
+            height: 44
+            verticalAlignment: Text.AlignVCenter
+            text: " · "
+            font.pixelSize: 15 * cell.s
+            color: AppColors.textSecondary
+        }
+        Row {
+            id: typePart
+            objectName: "entry." + cell.entry.rowKey + ".typePart"
+            visible: metaBox.hasType
+            x: metaBox.stacked ? 0 : metaDot.x + metaDot.implicitWidth
+            y: metaBox.stacked ? 40 : 0
+            height: 44
+            spacing: 6
+            VText {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, metaBox.width - typePart.x - 90 * cell.s)
+                elide: Text.ElideRight
+                text: cell.kind === "meta" ? cell.entry.caption : ""
+                font.pixelSize: 15 * cell.s
+                font.weight: Font.Bold
+                color: AppColors.brandInk
+            }
+            VText {
+                visible: cell.entry.typeAction !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                text: "›"
+                font.family: "DejaVu Sans"
+                font.pixelSize: 18 * cell.s
+                color: AppColors.textSecondary
+            }
+            Rectangle {
+                objectName: "entry.type.usual"
+                visible: cell.entry.usual === true
+                anchors.verticalCenter: parent.verticalCenter
+                width: usualText.implicitWidth + 16
+                height: usualText.implicitHeight + 6
+                radius: height / 2
+                color: AppColors.infoBg
+                VText {
+                    id: usualText
+                    anchors.centerIn: parent
+                    text: "Usual"
+                    font.pixelSize: 12 * cell.s
+                    font.weight: Font.Bold
+                    color: AppColors.infoFg
+                }
+            }
+        }
+        MouseArea {
+            objectName: "entry." + cell.entry.rowKey + ".type"
+            visible: metaBox.hasType && cell.entry.typeAction !== ""
+            enabled: visible && !cell.busy
+            x: typePart.x
+            y: typePart.y
+            width: typePart.width
+            height: typePart.height
+            onClicked: cell.typeTapped()
+        }
     }
 }

@@ -233,6 +233,7 @@ Flickable {
                             visible: model.card === card.modelData
                             width: cardCol.width
                             busy: view.viewState.busy
+                            owner: view.e
                             onTapped: view.e.tapRow(model.rowKey)
                             onTypeTapped: view.e.tapType(model.rowKey)
                         }

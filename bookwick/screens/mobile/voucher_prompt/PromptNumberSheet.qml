@@ -43,6 +43,7 @@ Rectangle {
                 border.width: 1
                 border.color: AppColors.line
             }
+            rightPadding: suffixText.visible ? suffixText.implicitWidth + 16 : 8
             VText {
                 x: 8
                 anchors.verticalCenter: parent.verticalCenter
@@ -50,6 +51,26 @@ Rectangle {
                 font.pixelSize: 20 * sheet.s
                 color: AppColors.textSecondary
             }
+            VText {
+                id: suffixText
+                visible: text !== ""
+                anchors.right: parent.right
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                text: sheet.n.numberSuffix
+                font.pixelSize: 14 * sheet.s
+                color: AppColors.textSecondary
+            }
+        }
+        VText {
+            objectName: "sheet.words"
+            visible: text !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: sheet.n.numberWords
+            font.pixelSize: 14 * sheet.s
+            font.weight: Font.DemiBold
+            color: AppColors.textBody
         }
         VText {
             visible: text !== ""

@@ -43,23 +43,43 @@ PromptSheetFrame {
             objectName: "textSheet.mic"
             visible: sheet.n.textMicShown
             anchors.right: parent.right
-            text: "Speak"
-            Accessible.name: "Speak"
-            contentItem: VText {
-                text: mic.text
-                font.pixelSize: 14 * sheet.s
-                font.weight: Font.Bold
-                color: AppColors.brandInk
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
+            readonly property bool on: sheet.n.textListening
+            text: on ? "Stop listening" : "Speak the item"
+            Accessible.name: text
+            VToolTip { text: mic.text; visible: mic.hovered }
+            // A mic (a capsule on a stand) while idle, a stop square while listening.
+            contentItem: Item {
+                implicitWidth: 54
+                implicitHeight: 54
+                Rectangle {
+                    visible: mic.on
+                    anchors.centerIn: parent
+                    width: 14; height: 14; radius: 2
+                    color: "white"
+                }
+                Rectangle {
+                    visible: !mic.on
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 15
+                    width: 10; height: 17; radius: 5
+                    color: AppColors.brandInk
+                }
+                Rectangle {
+                    visible: !mic.on
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 34
+                    width: 2; height: 5
+                    color: AppColors.brandInk
+                }
             }
             background: Rectangle {
-                implicitWidth: 72
-                implicitHeight: 52
-                radius: 26
-                color: AppColors.infoBg
-                border.width: mic.visualFocus ? 2 : 0
-                border.color: AppColors.focusRing
+                implicitWidth: 54
+                implicitHeight: 54
+                radius: 27
+                color: mic.on ? AppColors.brandInk : AppColors.infoBg
+                Behavior on color { ColorAnimation { duration: 200 } }
+                border.width: mic.visualFocus ? 2 : 1
+                border.color: mic.visualFocus ? AppColors.focusRing : AppColors.infoBg
             }
             onClicked: sheet.n.textMic()
         }

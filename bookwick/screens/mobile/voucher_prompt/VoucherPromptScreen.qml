@@ -155,8 +155,14 @@ Item {
             PromptEntryView {
                 anchors.fill: parent
                 viewState: viewState
-                visible: viewState.stage >= VoucherPromptScreenState.Review
+                visible: (viewState.stage === VoucherPromptScreenState.Review
+                          || viewState.stage === VoucherPromptScreenState.After)
                          && (!viewState.question.shown || viewState.entry.reviewShown)
+            }
+            TallyVoucherView {
+                anchors.fill: parent
+                tv: viewState.tally
+                visible: viewState.stage === VoucherPromptScreenState.Tally
             }
         }
 

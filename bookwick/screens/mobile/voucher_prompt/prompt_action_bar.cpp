@@ -221,6 +221,7 @@ void VoucherPromptScreenState::toastUndo() {
   if (!toast_ || !toast_->action) return;
   const auto action = toast_->action;
   hideToast();
+  wasNotes_.clear();
   action();
 }
 

@@ -47,7 +47,10 @@ PromptEntry::PromptEntry(VoucherPromptScreenState* state)
                                                 {"sub", &PromptEntryRow::sub},
                                                 {"action", &PromptEntryRow::action},
                                                 {"value", &PromptEntryRow::value},
-                                                {"answerId", &PromptEntryRow::answerId}},
+                                                {"answerId", &PromptEntryRow::answerId},
+                                                {"figureNote", &PromptEntryRow::figureNote},
+                                                {"usual", &PromptEntryRow::usual},
+                                                {"typeAction", &PromptEntryRow::typeAction}},
                                                [](const PromptEntryRow& r) { return r.key; }, this)) {
   connect(state, &VoucherPromptScreenState::viewChanged, this, &PromptEntry::rebuild);
 }
@@ -215,6 +218,12 @@ QString PromptEntry::metaLine(const VoucherUnderstanding& r) {
     parts << VoucherPromptScreenState::kindTitle(r.kind());
   if (const auto date = r.dateIso()) parts << VoucherPromptScreenState::dateText(date, false);
   return parts.join(QStringLiteral(" · "));
+}
+
+bool PromptEntry::metaStacked(double width, double scale, double dateWidth, double typeWidth, bool chip) {
+  // The date's icon and gap, the separator, the type's chevron, and the chip's pill.
+  const double need = dateWidth + 24 + 26 + typeWidth + 24 + (chip ? 60 : 0);
+  return width < 280 * scale || need > width;
 }
 
 QString PromptEntry::role(const VoucherUnderstanding& r) {
@@ -387,12 +396,30 @@ QString PromptEntry::pickedGuid(const VoucherUnderstanding& whole, const QString
     const auto e = r.entity(id.toUtf8().constData());
     return e ? textAt(*e, "guid").value_or(QString()) : QString();
   }
+  static const QRegularExpression listed(QStringLiteral("^(item|acct)\\.(\\d+)$"));
+  const auto items = r.items();
+  const auto isAccount = [](const Json& it) { return it.contains("account") && it["account"].is_boolean() && it["account"].get<bool>(); };
+  if (const auto m = listed.match(id); m.hasMatch() && (m.captured(1) == QLatin1String("item") ||
+                                                        std::any_of(items.begin(), items.end(), isAccount))) {
+    // The bill's line list: "item.<i>" by position, "acct.<n>" the n-th ledger line among the lines.
+    const int want = m.captured(2).toInt();
+    int n = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const bool account = isAccount(items[i]);
+      if (m.captured(1) == QLatin1String("item") ? int(i) != want : (!account || n++ != want)) continue;
+      const char* key = account ? "ledger" : "item";
+      return items[i].contains(key) && items[i][key].is_object() ? textAt(items[i][key], "guid").value_or(QString()) : QString();
+    }
+    return {};
+  }
   for (const auto& line : r.ledgerLines())
     if (line.id == id) {
       const Json& l = line.line;
       if (l.contains("ledger") && l["ledger"].is_object()) return textAt(l["ledger"], "guid").value_or(QString());
       return textAt(l, "ledgerGuid").value_or(QString());
     }
+  for (const Json& l : r.reviewLines())
+    if (textAt(l, "answerId") == id) return textAt(l, "ledgerGuid").value_or(QString());
   return {};
 }
 
@@ -459,14 +486,23 @@ void pickField(Rows& rows, const QString& answerId, const std::optional<QString>
 }
 
 void headRows(Rows& rows, const VoucherUnderstanding& r, const QMap<QString, QString>& answers, const QDate& today,
-              const QString& prefix = {}) {
+              const QString& prefix = {}, const QSet<QString>& autoPicked = {}) {
   PromptEntryRow meta = ofKind(QStringLiteral("meta"), QStringLiteral("date"), PromptEntry::metaLine(r));
-  meta.caption = r.name("voucherType").value_or(VoucherPromptScreenState::kindTitle(r.kind()));
+  // Without a type name the date stands alone.
+  meta.caption = r.name("voucherType").value_or(QString());
   meta.figure = VoucherPromptScreenState::dateText(r.dateIso(), false);
   meta.action = QStringLiteral("date");
-  // The type at the left opens the voucher type picker; the date at the right the date sheet.
+  // The date opens the date sheet; the type asks its question again once answered, else offers the reading's
+  // alternatives, else does nothing.
   meta.answerId = prefix + QStringLiteral("voucherType");
-  meta.noun = QStringLiteral("voucher type");
+  meta.noun = r.items().empty() ? QStringLiteral("entry type") : QStringLiteral("bill type");
+  if (!meta.caption.isEmpty()) {
+    if (answers.contains(meta.answerId))
+      meta.typeAction = QStringLiteral("ask");
+    else if (!VoucherAlternative::of(r.entity("voucherType"), std::nullopt).empty())
+      meta.typeAction = QStringLiteral("pick");
+    meta.usual = autoPicked.contains(meta.answerId);
+  }
   rows.push_back(std::move(meta));
   for (auto& row : PromptEntry::numberRows(r, answers.contains(prefix + QStringLiteral("voucherNumber")), today)) {
     if (row.key == QLatin1String("voucherNumber") || row.key == QLatin1String("voucherNumber.change"))
@@ -619,7 +655,89 @@ QString PromptEntry::detailSummary(const VoucherUnderstanding& r, const VoucherD
   return phrases.join(QString(QChar(0x00A0)) + QChar(0x00B7) + QLatin1Char(' '));
 }
 
-std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r) {
+QString PromptEntry::gstSource(const Json& line) {
+  const auto rate = textAt(line, "gstRate");
+  if (!rate) return QStringLiteral("GST rate to be answered");
+  const QString source = textAt(line, "gstSource").value_or(QString());
+  const QString head = PromptSheets::trimZeros(*rate) + QStringLiteral("% GST, ");
+  if (sameBill(line)) return head + QStringLiteral("same as that bill");
+  const QString label = source.isEmpty() || source == QLatin1String("said") ? QStringLiteral("as you said")
+                        : source == QLatin1String("answered")               ? QStringLiteral("as you answered")
+                        : source == QLatin1String("item master")            ? QStringLiteral("from the item in Tally")
+                        : source.startsWith(QLatin1String("as on "))        ? QStringLiteral("same as ") + source.mid(6)
+                                                                            : source;
+  return VoucherPromptScreenState::keepDates(head + label);
+}
+
+bool PromptEntry::sameBill(const Json& line) {
+  if (!textAt(line, "gstRate") || !line.contains("lastToParty") || !line["lastToParty"].is_object()) return false;
+  const auto number = textAt(line["lastToParty"], "number");
+  const QString source = textAt(line, "gstSource").value_or(QString());
+  return number && !number->isEmpty() && source.startsWith(QLatin1String("as on ")) && source.contains(*number);
+}
+
+std::optional<QString> PromptEntry::lastToParty(const VoucherUnderstanding& r, const Json& line, int currentYear) {
+  if (!line.contains("lastToParty") || !line["lastToParty"].is_object()) return std::nullopt;
+  const Json& last = line["lastToParty"];
+  const auto rate = textAt(last, "rate");
+  if (!rate) return std::nullopt;
+  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  QString when;
+  static const QRegularExpression ymd(QStringLiteral("^\\d{8}$"));
+  if (const auto d = textAt(last, "date"); d && ymd.match(*d).hasMatch()) {
+    const int month = d->mid(4, 2).toInt();
+    if (month >= 1 && month <= 12) {
+      when = QStringLiteral(", %1 %2").arg(d->mid(6, 2).toInt()).arg(QLatin1String(months[month - 1]));
+      if (d->left(4).toInt() != currentYear) when += QLatin1Char(' ') + d->left(4);
+    }
+  }
+  const QString kind = r.kind().value_or(QString());
+  const bool from = kind == QLatin1String("Purchase") || kind == QLatin1String("Debit Note");
+  QString text = (from ? QStringLiteral("Last price from") : QStringLiteral("Last price to")) +
+                 QStringLiteral(" this party: ") + OnbFmt::moneyText(*rate) + QStringLiteral(" per ") +
+                 textAt(last, "unit").value_or(QStringLiteral("unit"));
+  if (const auto number = textAt(last, "number"); number && !number->isEmpty())
+    text += QStringLiteral(" on bill ") + *number + when;
+  return VoucherPromptScreenState::keepDates(text);
+}
+
+bool PromptEntry::nameInWords(const QString& name, const QString& words) {
+  const QStringList parts = name.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  if (parts.isEmpty()) return false;
+  QStringList escaped;
+  for (const QString& p : parts) escaped << QRegularExpression::escape(p);
+  const QRegularExpression whole(QStringLiteral("(?<![\\w])") + escaped.join(QStringLiteral("\\s+")) + QStringLiteral("(?![\\w])"),
+                                 QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+  return whole.match(words).hasMatch();
+}
+
+std::vector<PromptEntryRow> PromptEntry::itemNotes(const VoucherUnderstanding& r, int i, const Json& it,
+                                                   const PromptEntryLook& look) {
+  Rows rows;
+  const auto note = [&](const QString& suffix, const QString& text, const QString& tone = QStringLiteral("muted")) {
+    PromptEntryRow n = ofKind(QStringLiteral("note"), QStringLiteral("item.%1.").arg(i) + suffix, text);
+    n.tone = tone;
+    rows.push_back(std::move(n));
+  };
+  const auto last = lastToParty(r, it, look.currentYear);
+  const bool same = sameBill(it);
+  if (last) note(QStringLiteral("last"), same ? *last + QStringLiteral(", ") + PromptSheets::trimZeros(*textAt(it, "gstRate")) + QStringLiteral("% GST") : *last);
+  if (!(same && last)) note(QStringLiteral("gst"), gstSource(it), textAt(it, "gstRate") ? QStringLiteral("muted") : QStringLiteral("accent"));
+  if (const auto unitNote = textAt(it, "unitNote")) {
+    QString text = *unitNote;
+    const qsizetype at = text.indexOf(QLatin1String(" taken as "));
+    if (at >= 0) text.replace(at, 10, QStringLiteral(" = "));
+    note(QStringLiteral("unit"), text);
+  }
+  if (it.contains("godown") && it["godown"].is_object())
+    if (const auto godown = textAt(it["godown"], "name")) note(QStringLiteral("godown"), QStringLiteral("Godown: ") + *godown);
+  if (const QString was = look.wasNotes.value(QStringLiteral("item.%1").arg(i)); !was.isEmpty())
+    note(QStringLiteral("was"), was, QStringLiteral("was"));
+  return rows;
+}
+
+std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+                                                  const PromptEntryLook& look) {
   Rows rows;
   const std::vector<Json> items = r.items();
   const std::vector<Json> quote = r.quoteLines();
@@ -629,13 +747,43 @@ std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r)
                         stock == 0   ? QStringLiteral("PARTICULARS")
                         : stock == 1 ? QStringLiteral("ITEM")
                                      : QStringLiteral("ITEMS · %1").arg(stock)));
+  int n = 0;
   for (size_t i = 0; i < items.size(); ++i) {
     const Json& it = items[i];
     const std::optional<Json> q = i < quote.size() ? std::optional(quote[i]) : std::nullopt;
     if (i > 0) rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.item.%1").arg(i)));
+    const bool inclusive = textAt(it, "basis") == QStringLiteral("inclusive");
+    if (account(it)) {
+      // A ledger line: its pick field under "acct.<n>", its amount on the number sheet, its Bill-wise asked again.
+      const std::optional<Json> ledger = it.contains("ledger") && it["ledger"].is_object() ? std::optional(it["ledger"]) : std::nullopt;
+      const QString id = QStringLiteral("acct.%1").arg(n);
+      pickField(rows, id, ledger ? textAt(*ledger, "name") : std::nullopt, QStringLiteral("ledger"),
+                VoucherAlternative::of(ledger, it), answers, gstSource(it));
+      const auto figure = (q && textAt(*q, "taxable")) ? textAt(*q, "taxable") : textAt(it, "rate");
+      PromptEntryRow amount = lineRow(QStringLiteral("account.%1.amount").arg(n), QStringLiteral("Amount"),
+                                      figure ? std::optional(VoucherPromptScreenState::money(*figure)) : std::nullopt,
+                                      QStringLiteral("lineAmount"));
+      amount.value = QString::number(n);
+      amount.caption = QStringLiteral("Change amount for ") +
+                       (ledger && textAt(*ledger, "name") ? *textAt(*ledger, "name") : QStringLiteral("this ledger line"));
+      rows.push_back(std::move(amount));
+      if (it.contains("bill") && it["bill"].is_object()) {
+        const QString type = textAt(it["bill"], "bill_type").value_or(QString());
+        const QString name = textAt(it["bill"], "name").value_or(QString());
+        PromptEntryRow bill = lineRow(QStringLiteral("account.%1.bill").arg(n), QStringLiteral("Bill-wise"),
+                                      type == QLatin1String("On Account") ? QStringLiteral("On account")
+                                      : type == QLatin1String("New Ref")  ? QStringLiteral("New bill ") + name
+                                                                          : QStringLiteral("Against bill ") + name,
+                                      QStringLiteral("lineBill"));
+        bill.value = QString::number(n);
+        rows.push_back(std::move(bill));
+      }
+      ++n;
+      continue;
+    }
     std::optional<QString> name;
-    if (it.contains("item") && it["item"].is_object()) name = textAt(it["item"], "name");
-    if (account(it) && it.contains("ledger") && it["ledger"].is_object()) name = textAt(it["ledger"], "name");
+    const std::optional<Json> master = it.contains("item") && it["item"].is_object() ? std::optional(it["item"]) : std::nullopt;
+    if (master) name = textAt(*master, "name");
     PromptEntryRow row = plain(QStringLiteral("item.%1").arg(i), {}, name.value_or(QStringLiteral("Choose the item")));
     if (!name) row.tone = QStringLiteral("accent");
     const QString unit = textAt(it, "unit").value_or(textAt(it, "unitSaid").value_or(QString())).trimmed();
@@ -654,11 +802,30 @@ std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r)
                 QStringLiteral(" × ") + (rate ? OnbFmt::moneyText(*rate) : QStringLiteral("rate to add"));
     }
     if (q)
-      if (const auto amount = textAt(*q, "taxable")) row.figure = VoucherPromptScreenState::money(*amount);
-    if (row.figure.isEmpty())
-      if (const auto amount = textAt(it, "amount")) row.figure = OnbFmt::moneyText(*amount);
-    if (!account(it)) row.action = QStringLiteral("item");
+      if (const auto amount = textAt(*q, "taxable")) {
+        row.figure = VoucherPromptScreenState::money(*amount);
+        if (inclusive) row.figureNote = QStringLiteral("Before GST");
+      }
+    row.action = QStringLiteral("item");
     rows.push_back(std::move(row));
+    const auto note = [&](const QString& suffix, const QString& text) {
+      PromptEntryRow x = ofKind(QStringLiteral("note"), QStringLiteral("item.%1.").arg(i) + suffix, text);
+      x.tone = QStringLiteral("muted");
+      rows.push_back(std::move(x));
+    };
+    if (valueOnly) note(QStringLiteral("stock"), QStringLiteral("Stock quantity will not change."));
+    if (inclusive)
+      note(QStringLiteral("basis"), (valueOnly ? QStringLiteral("Entered value") : QStringLiteral("Rate")) + QStringLiteral(" includes GST"));
+    for (auto& x : itemNotes(r, int(i), it, look)) rows.push_back(std::move(x));
+    // "Or did you mean" under the row, unless the name was said as it stands or the item was answered.
+    const auto alternatives = VoucherAlternative::of(master, it);
+    const QString id = QStringLiteral("item.%1").arg(i);
+    if (!alternatives.empty() && !answers.contains(id) && !(name && nameInWords(*name, textAt(it, "sourceText").value_or(QString())))) {
+      Rows alt;
+      pickField(alt, id, name, QStringLiteral("item"), alternatives, answers);
+      for (auto& a : alt)
+        if (a.kind == QLatin1String("alt")) rows.push_back(std::move(a));
+    }
   }
   if (items.empty()) {
     PromptEntryRow none = plain(QStringLiteral("items.none"), {}, QStringLiteral("No item yet. Add one below."));
@@ -675,7 +842,7 @@ std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r)
 std::vector<PromptEntryRow> PromptEntry::billEntry(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
                                                    const QDate& today, const PromptEntryLook& look) {
   Rows rows;
-  headRows(rows, r, answers, today, look.prefix);
+  headRows(rows, r, answers, today, look.prefix, look.autoPicked);
   rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
   partyRows(rows, r, answers, look.prefix);
   const QString kind = r.kind().value_or(QString());
@@ -697,7 +864,7 @@ std::vector<PromptEntryRow> PromptEntry::billEntry(const VoucherUnderstanding& r
                            r.reference(), QStringLiteral("reference")));
   }
   rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.items")));
-  for (auto& row : itemRows(r)) rows.push_back(std::move(row));
+  for (auto& row : itemRows(r, answers, look)) rows.push_back(std::move(row));
   const Json totals = r.totals();
   if (textAt(totals, "gross")) {
     rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.gst")));
@@ -915,45 +1082,113 @@ QVariantMap PromptEntry::cardHeads() const { return heads_; }
 QString PromptEntry::notice() const { return shown() ? state_->notice_.value_or(QString()) : QString(); }
 QString PromptEntry::error() const { return state_->error_.value_or(QString()); }
 
+QString PromptEntry::possessive(const std::optional<QString>& name) {
+  const QString n = name.value_or(QString()).trimmed();
+  if (n.isEmpty()) return QStringLiteral("the party's");
+  return n.endsWith(QLatin1Char('s'), Qt::CaseInsensitive) ? n + QLatin1Char('\'') : n + QStringLiteral("'s");
+}
+
+namespace {
+
+// One ledger with its side and amount whose ledger a tap changes (the accounting card and the money card).
+void ledgerLineRow(Rows& rows, const QString& answerId, const Json& line, const QMap<QString, QString>& answers) {
+  const std::optional<Json> ledger = line.contains("ledger") && line["ledger"].is_object() ? std::optional(line["ledger"]) : std::nullopt;
+  const QString side = textAt(line, "side").value_or(QString());
+  const bool less = line.contains("less") && line["less"].is_boolean() && line["less"].get<bool>();
+  const QString sub = side == QLatin1String("debit")    ? QStringLiteral("Debit")
+                      : side == QLatin1String("credit") ? QStringLiteral("Credit")
+                      : less                            ? QStringLiteral("Less")
+                                                        : QString();
+  const auto amount = textAt(line, "amount");
+  pickField(rows, answerId, ledger ? textAt(*ledger, "name") : std::nullopt, QStringLiteral("ledger"),
+            VoucherAlternative::of(ledger, line), answers, sub, {},
+            amount ? VoucherPromptScreenState::money(*amount) : QString());
+}
+
+bool plainDecimal(const std::optional<QString>& v) {
+  static const QRegularExpression d(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+  return v && d.match(*v).hasMatch();
+}
+
+}  // namespace
+
 std::vector<PromptEntryRow> PromptEntry::moneyEntry(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
                                                     const QDate& today, const PromptEntryLook& look) {
   Rows rows;
-  headRows(rows, r, answers, today, look.prefix);
-  rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
-  PromptEntryRow amount = plain(QStringLiteral("totals"), {}, QStringLiteral("Amount"),
-                                r.amount() ? OnbFmt::moneyText(*r.amount()) : QStringLiteral("Add"));
-  amount.strong = true;
-  if (!r.amount()) amount.tone = QStringLiteral("accent");
-  rows.push_back(std::move(amount));
-  partyRows(rows, r, answers, look.prefix);
+  const QString p = look.prefix;
   const QString kind = r.kind().value_or(QString());
-  const QString via = kind == QLatin1String("Receipt")   ? QStringLiteral("RECEIVED INTO")
-                      : kind == QLatin1String("Payment") ? QStringLiteral("PAID FROM")
-                                                         : QStringLiteral("CASH OR BANK");
-  const auto cashBank = r.entity("cashBank");
-  if (cashBank || kind == QLatin1String("Receipt") || kind == QLatin1String("Payment")) {
-    rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("via"), via));
-    pickField(rows, look.prefix + QStringLiteral("cashBank"), cashBank ? textAt(*cashBank, "name") : std::nullopt,
-              QStringLiteral("cash or bank account"), VoucherAlternative::of(cashBank, std::nullopt), answers);
+  const bool payment = kind == QLatin1String("Payment");
+  if (p.isEmpty()) {
+    headRows(rows, r, answers, today, {}, look.autoPicked);
+  } else {
+    rows.push_back(plain(QStringLiteral("head"), {},
+                         r.name("voucherType").value_or(VoucherPromptScreenState::kindTitle(r.kind())) + QStringLiteral(" · ") +
+                             VoucherPromptScreenState::dateText(r.dateIso(), false)));
+    rows.back().strong = true;
+  }
+  rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.amount")));
+  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("amountHead"), QStringLiteral("AMOUNT")));
+  PromptEntryRow amount = plain(QStringLiteral("amount"), {},
+                                r.amount() ? VoucherPromptScreenState::money(*r.amount()) : QStringLiteral("Add the amount"));
+  amount.kind = QStringLiteral("hero");
+  if (!r.amount()) amount.tone = QStringLiteral("accent");
+  if (p.isEmpty()) amount.action = QStringLiteral("moneyAmount");
+  rows.push_back(std::move(amount));
+  rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
+  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("role"), PromptEntry::role(r)));
+  const auto party = r.party();
+  const std::optional<QString> partyName = party ? textAt(*party, "name") : std::nullopt;
+  if (p.isEmpty()) {
+    pickField(rows, QStringLiteral("party"), partyName, QStringLiteral("party"), VoucherAlternative::of(party, std::nullopt),
+              answers, PromptEntry::partySub(r));
+  } else {
+    PromptEntryRow name = plain(QStringLiteral("party"), {}, partyName.value_or(QString()));
+    name.strong = true;
+    rows.push_back(std::move(name));
   }
   const std::vector<Json> bills = r.billAllocations();
-  if (!bills.empty()) {
+  const auto billType = textAt(r.data(), "billType");
+  if (bills.empty() && !billType && party && party->contains("billWise") && (*party)["billWise"].is_boolean() &&
+      !(*party)["billWise"].get<bool>()) {
+    PromptEntryRow note = plain(QStringLiteral("billWiseOff"), {},
+                                partyName.value_or(QString()).simplified() + QStringLiteral(" is not kept bill-wise in Tally, so no bill is needed."));
+    note.tone = QStringLiteral("muted");
+    rows.push_back(std::move(note));
+  }
+  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("via"), payment ? QStringLiteral("PAID FROM") : QStringLiteral("RECEIVED INTO")));
+  const auto cashBank = r.entity("cashBank");
+  const QString account = cashBank ? textAt(*cashBank, "account").value_or(QString()) : QString();
+  pickField(rows, p + QStringLiteral("cashBank"), cashBank ? textAt(*cashBank, "name") : std::nullopt, QStringLiteral("bank or cash"),
+            VoucherAlternative::of(cashBank, std::nullopt), answers,
+            account == QLatin1String("od")     ? QStringLiteral("OD account")
+            : account == QLatin1String("bank") ? QStringLiteral("Bank account")
+            : account == QLatin1String("cash") ? QStringLiteral("Cash")
+                                               : QString());
+  for (const auto& line : r.ledgerLines()) {
+    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.") + line.id));
+    ledgerLineRow(rows, p + line.id, line.line, answers);
+  }
+  if (!bills.empty() || billType) {
     rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.bills")));
     rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("bills"),
-                          bills.size() == 1 ? QStringLiteral("BILL IT SETTLES") : QStringLiteral("BILLS IT SETTLES")));
+                          payment ? QStringLiteral("AGAINST ") + possessive(partyName).toUpper() + QStringLiteral(" BILLS")
+                                  : QStringLiteral("AGAINST YOUR BILLS")));
     for (size_t i = 0; i < bills.size(); ++i) {
       const Json& b = bills[i];
       const QString type = textAt(b, "bill_type").value_or(QString());
       const QString name = textAt(b, "name").value_or(QString());
-      const QString text = type == QLatin1String("On Account") ? QStringLiteral("No bill (running balance)")
-                           : type == QLatin1String("New Ref") ? QStringLiteral("New bill ") + name
-                           : type == QLatin1String("Agst Ref") ? QStringLiteral("against ") + name
-                                                               : (type + QLatin1Char(' ') + name).trimmed();
-      rows.push_back(plain(QStringLiteral("bill.%1").arg(i), {}, text.trimmed(),
-                           textAt(b, "amount") ? OnbFmt::moneyText(*textAt(b, "amount")) : QString()));
+      PromptEntryRow row = plain(QStringLiteral("bill.%1").arg(i), {},
+                                 type == QLatin1String("Agst Ref") ? QStringLiteral("Bill ") + name : type,
+                                 textAt(b, "amount") ? VoucherPromptScreenState::money(*textAt(b, "amount")) : QString());
+      if (const auto due = textAt(b, "stillDue")) row.sub = OnbFmt::moneyText(*due) + QStringLiteral(" still due on ") + name;
+      rows.push_back(std::move(row));
     }
-  } else {
-    billWiseRow(rows, r);
+    if (bills.empty()) rows.push_back(plain(QStringLiteral("billWise"), {}, billWiseText(r).value_or(QString())));
+    if ((payment || kind == QLatin1String("Receipt")) && (p.isEmpty() || answers.contains(p + QStringLiteral("bill")))) {
+      PromptEntryRow change = ofKind(QStringLiteral("add"), QStringLiteral("bills.change"), QStringLiteral("Choose other bills"));
+      change.action = QStringLiteral("reopenBills");
+      rows.push_back(std::move(change));
+    }
   }
   stamp(rows, look, QStringLiteral("money"));
   return rows;
@@ -963,32 +1198,51 @@ std::vector<PromptEntryRow> PromptEntry::accountingEntry(const VoucherUnderstand
                                                          const QMap<QString, QString>& answers, const QDate& today,
                                                          const PromptEntryLook& look) {
   Rows rows;
-  headRows(rows, r, answers, today, look.prefix);
+  headRows(rows, r, answers, today, look.prefix, look.autoPicked);
   rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.lines")));
-  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("lines"), QStringLiteral("LEDGERS")));
-  for (const auto& line : r.ledgerLines()) {
-    const Json& l = line.line;
-    std::optional<Json> ledger;
-    std::optional<QString> name;
-    if (l.contains("ledger") && l["ledger"].is_object()) {
-      ledger = l["ledger"];
-      name = textAt(*ledger, "name");
-    } else {
-      name = textAt(l, "name");
+  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("lines"),
+                        r.kind() == QStringLiteral("Contra") ? QStringLiteral("TRANSFER BETWEEN ACCOUNTS") : QStringLiteral("LEDGER ENTRIES")));
+  const auto review = r.reviewLines();
+  const auto understood = r.ledgerLines();
+  int i = 0;
+  if (!review.empty()) {
+    for (const Json& l : review) {
+      rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.review.%1").arg(i)));
+      if (l.contains("answerId") && l["answerId"].is_string()) {
+        Json line = {{"ledger", {{"guid", l.value("ledgerGuid", Json(""))}, {"name", l.value("name", Json(""))}}},
+                     {"side", l.value("side", Json(""))},
+                     {"amount", l.value("amount", Json(""))}};
+        ledgerLineRow(rows, look.prefix + json::toQString(l["answerId"].get<std::string>()), line, answers);
+      } else {
+        const auto amount = textAt(l, "amount");
+        PromptEntryRow row = plain(QStringLiteral("review.%1").arg(i), {}, textAt(l, "name").value_or(QString()),
+                                   (amount ? OnbFmt::moneyText(*amount) : QString()) +
+                                       (textAt(l, "side") == QStringLiteral("debit") ? QStringLiteral(" Dr") : QStringLiteral(" Cr")));
+        row.strong = true;
+        rows.push_back(std::move(row));
+      }
+      ++i;
     }
-    const QString side = textAt(l, "side") == QStringLiteral("debit") ? QStringLiteral("Dr") : QStringLiteral("Cr");
-    const auto amount = textAt(l, "amount");
-    pickField(rows, look.prefix + line.id, name, QStringLiteral("ledger"), VoucherAlternative::of(ledger, l), answers, {}, side,
-              amount ? OnbFmt::moneyText(*amount) : QString());
+  } else {
+    for (const auto& line : understood) {
+      rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.") + line.id));
+      ledgerLineRow(rows, look.prefix + line.id, line.line, answers);
+    }
   }
-  if (const auto debit = r.debitTotal()) {
-    PromptEntryRow total = plain(QStringLiteral("totals"), {}, QStringLiteral("Total"), OnbFmt::moneyText(*debit));
-    total.strong = true;
-    rows.push_back(std::move(total));
-  } else if (const auto amount = r.amount()) {
-    PromptEntryRow total = plain(QStringLiteral("totals"), {}, QStringLiteral("Amount"), OnbFmt::moneyText(*amount));
-    total.strong = true;
-    rows.push_back(std::move(total));
+  if (review.empty() && understood.empty()) {
+    PromptEntryRow none = plain(QStringLiteral("lines.none"), {}, QStringLiteral("Add the ledgers and amounts to check this entry."));
+    none.tone = QStringLiteral("accent");
+    rows.push_back(std::move(none));
+  }
+  const auto debit = r.debitTotal(), credit = r.creditTotal();
+  if (plainDecimal(debit) && plainDecimal(credit)) {
+    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.totals")));
+    PromptEntryRow d = plain(QStringLiteral("debitTotal"), {}, QStringLiteral("Debit  ") + OnbFmt::moneyText(*debit));
+    d.strong = true;
+    rows.push_back(std::move(d));
+    PromptEntryRow c = plain(QStringLiteral("creditTotal"), {}, QStringLiteral("Credit  ") + OnbFmt::moneyText(*credit));
+    c.strong = true;
+    rows.push_back(std::move(c));
   }
   stamp(rows, look, QStringLiteral("accounting"));
   return rows;
@@ -1017,6 +1271,9 @@ std::vector<PromptEntryRow> PromptEntry::entryRows() const {
   PromptEntryLook look;
   look.gstOpen = state_->gstOpen_;
   look.moreOpen = state_->moreOpen_;
+  look.wasNotes = state_->wasNotes_;
+  look.currentYear = today.year();
+  look.autoPicked = state_->autoPicked();
   const VoucherUnderstanding& u = *state_->understanding();
   std::vector<PromptEntryRow> rows = review  ? reviewRows(u, state_->answers(), today)
                                      : draft ? draftRows(u, state_->answers(), today)
@@ -1243,6 +1500,14 @@ void PromptEntry::tapRow(const QString& key) {
     launchAndLog(openDetail(row->entry, row->value), prefix);
   else if (row->action == QLatin1String("pick"))
     launchAndLog(openPicker(row->answerId, row->noun), prefix);
+  else if (row->action == QLatin1String("reopenBills"))
+    launchAndLog(reopenMoneyBills(row->entry), prefix);
+  else if (row->action == QLatin1String("moneyAmount"))
+    launchAndLog(changeMoneyAmount(), prefix);
+  else if (row->action == QLatin1String("lineAmount"))
+    launchAndLog(changeLineAmount(row->entry, row->value.toInt()), prefix);
+  else if (row->action == QLatin1String("lineBill"))
+    launchAndLog(reask(QStringLiteral("acct.%1.bill").arg(row->value), QStringLiteral("Opening bill allocation")), prefix);
   else if (row->action == QLatin1String("alt"))
     launchAndLog([](QPointer<PromptEntry> self, PromptEntryRow r) -> QCoro::Task<void> {
       if (!self) co_return;
@@ -1255,7 +1520,15 @@ void PromptEntry::tapType(const QString& key) {
   const auto rows = rows_->rows();
   const auto row = std::find_if(rows.begin(), rows.end(), [&](const PromptEntryRow& r) { return r.key == key; });
   if (row == rows.end() || row->kind != QLatin1String("meta") || row->answerId.isEmpty()) return;
-  launchAndLog(openPicker(row->answerId, row->noun), QStringLiteral("[PROMPT] "));
+  if (row->typeAction == QLatin1String("ask")) {
+    const auto u = state_->understanding();
+    const bool items = u && !u->items().empty();
+    launchAndLog(askOver(row->answerId, items ? QStringLiteral("Bill type") : QStringLiteral("Entry type"),
+                         QStringLiteral("date")),
+                 QStringLiteral("[PROMPT] "));
+  } else if (row->typeAction == QLatin1String("pick")) {
+    launchAndLog(openPicker(row->answerId, row->noun), QStringLiteral("[PROMPT] "));
+  }
 }
 
 namespace {
@@ -1495,8 +1768,6 @@ QCoro::Task<void> PromptEntry::reask(QString id, QString busyLabel) {
 QCoro::Task<void> PromptEntry::openPicker(QString answerId, QString noun) {
   const auto u = state_->understanding();
   if (!u) co_return;
-  // What the field offers before anything is typed: its alternatives.
-  std::vector<PromptFoundRow> first;
   std::optional<Json> master, line;
   const QString id = answerId.startsWith(QLatin1String("then.")) ? answerId.mid(5) : answerId;
   // A pair's later voucher offers its own alternatives.
@@ -1510,16 +1781,81 @@ QCoro::Task<void> PromptEntry::openPicker(QString answerId, QString noun) {
       line = l.line;
       if (l.line.contains("ledger") && l.line["ledger"].is_object()) master = l.line["ledger"];
     }
+  // A ledger line of the bill's line list, "acct.<n>".
+  static const QRegularExpression listed(QStringLiteral("^acct\\.(\\d+)$"));
+  if (const auto m = listed.match(id); m.hasMatch()) {
+    int n = 0;
+    for (const Json& it : base.items())
+      if (it.contains("account") && it["account"].is_boolean() && it["account"].get<bool>() && n++ == m.captured(1).toInt()) {
+        line = it;
+        if (it.contains("ledger") && it["ledger"].is_object()) master = it["ledger"];
+      }
+  }
+  PromptPickerSetup setup;
+  setup.noun = noun;
+  setup.kind = id == QLatin1String("voucherType") ? QStringLiteral("voucherType") : QStringLiteral("ledger");
+  if (master && master->is_object()) setup.currentName = textAt(*master, "name");
+  if (id == QLatin1String("party")) setup.currentSub = partySub(base);
+  if (id == QLatin1String("cashBank") && master && master->is_object()) {
+    const QString account = textAt(*master, "account").value_or(QString());
+    if (account == QLatin1String("od")) setup.currentSub = QStringLiteral("OD account");
+    else if (account == QLatin1String("bank")) setup.currentSub = QStringLiteral("Bank account");
+    else if (account == QLatin1String("cash")) setup.currentSub = QStringLiteral("Cash");
+  }
   for (const auto& alt : VoucherAlternative::of(master, line))
-    first.push_back({QStringLiteral("pick.") + alt.guid, alt.guid, alt.name, {}});
+    setup.alternatives.push_back({QStringLiteral("sheet.alt.") + alt.guid, alt.guid, alt.name, alt.note.value_or(QString())});
+  // The groups a search may offer, and the one that comes first.
+  const QString kind = u->kind().value_or(QString());
+  const bool buying = kind == QLatin1String("Purchase") || kind == QLatin1String("Debit Note");
+  if (id == QLatin1String("ledger.goods")) {
+    setup.only = QStringList{buying ? QStringLiteral("Purchase Accounts") : QStringLiteral("Sales Accounts")};
+    setup.preferGroup = setup.only->front();
+  } else if (id == QLatin1String("cashBank")) {
+    setup.only = QStringList{QStringLiteral("Bank Accounts"), QStringLiteral("Cash-in-Hand"), QStringLiteral("Cash-in-hand"),
+                             QStringLiteral("Bank OD A/c"), QStringLiteral("Bank OCC A/c")};
+    setup.preferGroup = QStringLiteral("Bank Accounts");
+  } else if (id.startsWith(QLatin1String("ledger.tax:"))) {
+    setup.only = QStringList{QStringLiteral("Duties & Taxes")};
+  } else if (id == QLatin1String("party")) {
+    if (const auto p = u->party(); p && p->is_object())
+      if (const auto group = textAt(*p, "group")) setup.preferGroup = *group;
+  }
   QPointer<PromptEntry> self(this);
-  const QString kindName = answerId.endsWith(QLatin1String("voucherType")) ? QStringLiteral("voucherType")
-                                                                           : QStringLiteral("ledger");
-  auto sheet = state_->sheets()->openPicker(noun, kindName, std::move(first));
+  auto sheet = state_->sheets()->openPicker(std::move(setup));
   const std::optional<PromptSheets::Picked> picked = co_await std::move(sheet);
   if (!self || !picked || !self->state_->understanding()) co_return;
   if (pickedGuid(*self->state_->understanding(), answerId) == picked->guid) co_return;
   co_await self->swap(answerId, noun, picked->guid, picked->name);
+}
+
+QCoro::Task<void> PromptEntry::changeLineAmount(int entry, int n) {
+  const auto whole = state_->understanding();
+  if (!whole) co_return;
+  const auto target = targetOf(*whole, entry);
+  if (!target) co_return;
+  std::optional<Json> line;
+  int at = 0;
+  for (const Json& it : target->reading.items())
+    if (it.contains("account") && it["account"].is_boolean() && it["account"].get<bool>() && at++ == n) line = it;
+  if (!line) co_return;
+  const std::optional<QString> name =
+      line->contains("ledger") && (*line)["ledger"].is_object() ? textAt((*line)["ledger"], "name") : std::nullopt;
+  const QString current = textAt(*line, "rate").value_or(QString());
+  const bool inclusive = textAt(*line, "basis") == QStringLiteral("inclusive");
+  QPointer<PromptEntry> self(this);
+  auto sheet = state_->sheets()->openNumber(QStringLiteral("Amount for ") + name.value_or(QStringLiteral("this ledger line")),
+                                            current, inclusive ? QStringLiteral("with GST") : QStringLiteral("before GST"));
+  const std::optional<QString> typed = co_await std::move(sheet);
+  if (!self || !typed || *typed == current) co_return;
+  auto job = self->state_->edit(QStringLiteral("acct.%1.amount").arg(n), *typed, QStringLiteral("Amount updated."),
+                                QStringLiteral("totals"), [n](const VoucherUnderstanding& r) {
+                                  int k = 0;
+                                  for (const Json& it : r.items())
+                                    if (it.contains("account") && it["account"].is_boolean() && it["account"].get<bool>() && k++ == n)
+                                      return textAt(it, "rate").value_or(QString());
+                                  return QString();
+                                });
+  co_await std::move(job);
 }
 
 QCoro::Task<bool> PromptEntry::swap(QString answerId, QString noun, QString guid, QString name) {
@@ -1540,6 +1876,79 @@ QCoro::Task<void> PromptEntry::changeDraftAmount() {
   auto job = self->state_->edit(QStringLiteral("amount"), *typed,
                                 QStringLiteral("Amount is now ") + OnbFmt::moneyText(*typed) + QLatin1Char('.'),
                                 QStringLiteral("draft.amount"),
+                                [](const VoucherUnderstanding& r) { return r.amount().value_or(QString()); });
+  co_await std::move(job);
+}
+
+QCoro::Task<void> PromptEntry::reopenMoneyBills(int entry) {
+  VoucherPromptScreenState* s = state_;
+  if (s->busy() || !s->understanding_) co_return;
+  const VoucherUnderstanding whole = *s->understanding_;
+  const auto target = targetOf(whole, entry);
+  if (!target) co_return;
+  const QString bill = entryAnswerPrefix(whole, target->reading) + QStringLiteral("bill");
+  const auto answers = s->answers_;
+  const auto contexts = s->contexts_;
+  const auto labels = s->labels_;
+  const auto order = s->labelOrder_;
+  const auto asked = s->asked_;
+  const auto groups = s->answerGroups_;
+  const auto autoPicked = s->autoPicked_;
+  const auto undo = s->undo_;
+  s->answers_.remove(bill);
+  s->contexts_.remove(bill);
+  s->labels_.remove(bill);
+  s->labelOrder_.removeAll(bill);
+  s->asked_.removeAll(bill);
+  s->answers_.insert(bill + QStringLiteral(".edit"), QStringLiteral("1"));
+  s->contexts_.insert(bill + QStringLiteral(".edit"), s->contextFor(bill, whole));
+  QPointer<VoucherPromptScreenState> weak(s);
+  auto restore = std::make_shared<std::function<void()>>();
+  *restore = [weak, whole, answers, contexts, labels, order, asked, groups, autoPicked, undo] {
+    if (!weak) return;
+    weak->cancelBusy_ = nullptr;
+    weak->stopReading();
+    weak->answers_ = answers;
+    weak->contexts_ = contexts;
+    weak->labels_ = labels;
+    weak->labelOrder_ = order;
+    weak->asked_ = asked;
+    weak->answerGroups_ = groups;
+    weak->autoPicked_ = autoPicked;
+    weak->undo_ = undo;
+    weak->understanding_ = whole;
+    weak->stage_ = VoucherPromptScreenState::Stage::Review;
+    weak->error_.reset();
+    weak->notice_.reset();
+    weak->saveDraft();
+    weak->refresh();
+  };
+  s->undo_ = [restore] { (*restore)(); };
+  s->cancelBusy_ = [restore] { (*restore)(); };
+  const int generation = s->readGen_;
+  auto job = s->understand(false, QStringLiteral("Choosing bills"), false, true);
+  const bool took = co_await std::move(job);
+  if (!weak || !weak->cancelBusy_) co_return;
+  weak->cancelBusy_ = nullptr;
+  if (weak->readGen_ == generation + 1 && !took) {
+    const auto error = weak->error_;
+    (*restore)();
+    weak->error_ = error;
+    weak->refresh();
+  }
+}
+
+QCoro::Task<void> PromptEntry::changeMoneyAmount() {
+  const auto u = state_->understanding();
+  if (!u) co_return;
+  const QString current = u->amount().value_or(QString());
+  QPointer<PromptEntry> self(this);
+  auto sheet = state_->sheets()->openNumber(QStringLiteral("Amount"), current);
+  const std::optional<QString> typed = co_await std::move(sheet);
+  if (!self || !typed || *typed == current) co_return;
+  auto job = self->state_->edit(QStringLiteral("amount"), *typed,
+                                QStringLiteral("Amount is now ") + OnbFmt::moneyText(*typed) + QLatin1Char('.'),
+                                QStringLiteral("amount"),
                                 [](const VoucherUnderstanding& r) { return r.amount().value_or(QString()); });
   co_await std::move(job);
 }
@@ -1589,10 +1998,7 @@ QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
   setup.line = q ? textAt(*q, "taxable") : std::nullopt;
   setup.total = textAt(r.totals(), "gross");
   if (it.contains("godown") && it["godown"].is_object()) setup.godown = textAt(it["godown"], "name");
-  if (const auto gst = textAt(it, "gstRate"))
-    setup.gst = PromptSheets::trimZeros(*gst) + QStringLiteral("% GST");
-  else
-    setup.gst = QStringLiteral("GST rate to be answered");
+  setup.gst = gstSource(it);
   setup.canRemove = state_->canRemove(index);
   if (index == 0 && items.size() >= 2)
     setup.tiedNote = QStringLiteral("The first item is tied to the party in your line. To remove it, tap Change my line.");
@@ -1625,14 +2031,21 @@ QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
   for (const auto& alt : VoucherAlternative::of(master, it))
     first.push_back({QStringLiteral("pick.") + alt.guid, alt.guid, alt.name, {}});
   QPointer<PromptSheets> sheets(state_->sheets());
-  setup.pick = [sheets, first]() -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
+  const std::optional<QString> currentName = setup.name;
+  setup.pick = [sheets, first, currentName]() -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
     if (!sheets) co_return std::nullopt;
-    auto job = sheets->openPicker(QStringLiteral("item"), QStringLiteral("stockItem"), first);
+    PromptPickerSetup picker;
+    picker.noun = QStringLiteral("item");
+    picker.kind = QStringLiteral("stockItem");
+    picker.currentName = currentName;
+    picker.alternatives = first;
+    auto job = sheets->openPicker(std::move(picker));
     const auto picked = co_await std::move(job);
     if (!picked) co_return std::nullopt;
     co_return std::pair{picked->guid, picked->name};
   };
   QPointer<PromptEntry> self(this);
+  const std::optional<QString> setup_name = setup.name, setup_rate = setup.rate;
   auto sheet = state_->sheets()->item()->openItem(std::move(setup));
   const std::optional<PromptItemEdit> got = co_await std::move(sheet);
   if (!self || !got) co_return;
@@ -1651,6 +2064,13 @@ QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
     sentences << (valueOnly ? QStringLiteral("Item value") : QStringLiteral("Rate")) + QStringLiteral(" is now ") +
                      OnbFmt::moneyText(*got->rate) + QLatin1Char('.');
   const QString message = sentences.size() == 1 ? sentences.front() : QStringLiteral("Item changed.");
+  // What the line was, kept under its row once the change took.
+  QStringList was;
+  const QString unitText = textAt(it, "unit").value_or(textAt(it, "unitSaid").value_or(QString())).trimmed();
+  if (got->guid && setup_name) was << QStringLiteral("was ") + *setup_name;
+  if (got->quantity && textAt(it, "quantity")) was << QStringLiteral("was ") + quantityPhrase(*textAt(it, "quantity"), unitText);
+  if (got->rate && setup_rate) was << QStringLiteral("was ") + OnbFmt::moneyText(*setup_rate);
+  QPointer<VoucherPromptScreenState> screen(self->state_);
   auto job = self->state_->editMany(answers, message, QStringLiteral("item.%1").arg(index), [index](const VoucherUnderstanding& n) {
     const auto lines = n.items();
     if (index >= static_cast<int>(lines.size())) return QString();
@@ -1662,5 +2082,9 @@ QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
     parts << (index < static_cast<int>(quote.size()) ? textAt(quote[index], "netRate").value_or(QString()) : QString());
     return parts.join(QLatin1Char('|'));
   });
-  co_await std::move(job);
+  const bool took = co_await std::move(job);
+  if (!took || !screen) co_return;
+  screen->wasNotes_.clear();
+  if (!was.isEmpty()) screen->wasNotes_.insert(QStringLiteral("item.%1").arg(index), was.join(QStringLiteral(" · ")));
+  screen->refresh();
 }

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -47,6 +48,11 @@ struct PromptEntryRow {
   // The linked entry of a pair the row belongs to (-1: the reading itself), and the answer prefix its edits take.
   int entry = -1;
   QString prefix;
+  QString figureNote;  // a small line under the figure ("Before GST")
+  // The head line: the "Usual" chip beside a type the screen chose by itself, and what a tap on the type does
+  // ("ask" the type question again, "pick" among the reading's alternatives, "" nothing).
+  bool usual = false;
+  QString typeAction;
   bool operator==(const PromptEntryRow&) const = default;
 };
 
@@ -68,6 +74,9 @@ struct PromptEntryLook {
   QString prefix;      // "then." for the second voucher of a pair
   QString glowPrefix;  // "pair<index>."
   int entry = -1;
+  QMap<QString, QString> wasNotes;  // row key to the "was" note of the last item edit
+  int currentYear = 0;              // the year a last-price date leaves out
+  QSet<QString> autoPicked;         // answers the screen chose by itself
 };
 
 // A ledger the entry goes to in Tally, as the ledgers card lists it.
@@ -142,6 +151,9 @@ class PromptEntry : public QObject {
   static bool booksOld(const VoucherUnderstanding& r, const QDate& today);
   static QString oldBooksLine(const VoucherUnderstanding& r);
   static QString metaLine(const VoucherUnderstanding& r);
+  // The head line goes on two lines, the type under the date: below 280 wide at text scale 1 (grown with the
+  // scale), or when the date, the type, their gaps and the chip need more than `width`.
+  Q_INVOKABLE static bool metaStacked(double width, double scale, double dateWidth, double typeWidth, bool chip);
   static QString role(const VoucherUnderstanding& r);
   static bool isAccounting(const VoucherUnderstanding& r);
   // "−" (U+2212) before the money of a negative amount, "+" before any other.
@@ -203,7 +215,21 @@ class PromptEntry : public QObject {
   // The add-line sheet; words typed or said join the line and are read again.
   QCoro::Task<void> addLineFlow(int entry);
   // The line list of a bill: its caption, each line with what it is and its value, the add control.
-  static std::vector<PromptEntryRow> itemRows(const VoucherUnderstanding& r);
+  static std::vector<PromptEntryRow> itemRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers = {},
+                                              const PromptEntryLook& look = {});
+  // The GST note of a line: its rate and where it came from ("18% GST, from the item in Tally").
+  static QString gstSource(const Json& line);
+  // The line's rate is the one of its last bill to the party.
+  static bool sameBill(const Json& line);
+  // "Last price to this party: ₹120.00 per kg on bill 42, 5 Mar", or none.
+  static std::optional<QString> lastToParty(const VoucherUnderstanding& r, const Json& line, int currentYear);
+  // The notes under a stock row, in order, as (key suffix, text, tone).
+  static std::vector<PromptEntryRow> itemNotes(const VoucherUnderstanding& r, int index, const Json& line,
+                                               const PromptEntryLook& look);
+  // The master's name stands in the words as whole words, any case, any run of spaces between them.
+  static bool nameInWords(const QString& name, const QString& words);
+  // The amount sheet of ledger line `n` and its Bill-wise question asked again.
+  QCoro::Task<void> changeLineAmount(int entry, int n);
   // Asks the reading again without answer `id` for that question's options and edits a different pick.
   QCoro::Task<void> askOver(QString id, QString title, QString glowKey);
   // Takes an answer back and reads again, with an undo that puts it back.
@@ -212,6 +238,13 @@ class PromptEntry : public QObject {
   QCoro::Task<bool> swap(QString answerId, QString noun, QString guid, QString name);
   // How the party's account takes the bill ("against 42", "New bill", ...), or none without a bill type.
   static std::optional<QString> billWiseText(const VoucherUnderstanding& r);
+  // "Mehta's", "Das Traders'", or "the party's" without a name.
+  static QString possessive(const std::optional<QString>& name);
+  // Asks the bills of a payment or receipt again ("bill.edit"), every answer, the reading and the undo
+  // put back by Stop or by a failed reading.
+  QCoro::Task<void> reopenMoneyBills(int entry);
+  // The money card's amount through the number sheet.
+  QCoro::Task<void> changeMoneyAmount();
   // A category's one-line summary: each filled field with its word, dates as "5 Mar" (the year when not
   // `currentYear`, 0 for this year), short phrases held together by no-break spaces.
   static QString detailSummary(const VoucherUnderstanding& r, const VoucherDetailCategory& c, int currentYear = 0);

@@ -5,6 +5,8 @@
 #include "core/wake.h"
 #include "core/json.h"
 #include "kits/report/onb_fmt.h"
+#include "services/exporters/invoice_amount_words.h"
+#include "screens/mobile/voucher_prompt/prompt_timer.h"
 #include "screens/mobile/voucher_prompt/voucher_prompt_screen.h"
 #include "services/voucher_prompt_master_resolver/voucher_prompt_master_resolver.h"
 #include "services/voucher_voice_input/voucher_voice_input.h"
@@ -34,8 +36,14 @@ PromptSheets::PromptSheets(VoucherPromptScreenState* state)
                                               {"suggested", &PromptDayRow::suggested}},
                                              [](const PromptDayRow& r) { return r.key; }, this)),
       pickerModel_(new KeyedListModel<PromptFoundRow>(
-          {{"rowKey", &PromptFoundRow::key}, {"guid", &PromptFoundRow::guid}, {"name", &PromptFoundRow::name}},
+          {{"rowKey", &PromptFoundRow::key}, {"guid", &PromptFoundRow::guid}, {"name", &PromptFoundRow::name},
+           {"detail", &PromptFoundRow::detail}},
           [](const PromptFoundRow& r) { return r.key; }, this)),
+      pickerAltModel_(new KeyedListModel<PromptFoundRow>(
+          {{"rowKey", &PromptFoundRow::key}, {"guid", &PromptFoundRow::guid}, {"name", &PromptFoundRow::name},
+           {"detail", &PromptFoundRow::detail}},
+          [](const PromptFoundRow& r) { return r.key; }, this)),
+      pickerTimer_(std::make_unique<PromptTimer>()),
       choiceModel_(new KeyedListModel<PromptFoundRow>(
           {{"rowKey", &PromptFoundRow::key}, {"value", &PromptFoundRow::guid}, {"label", &PromptFoundRow::name},
            {"detail", &PromptFoundRow::detail}},
@@ -70,9 +78,24 @@ QString PromptSheets::numberNote() const {
                         : QStringLiteral("Use the final total on the bill.");
 }
 
-QCoro::Task<std::optional<QString>> PromptSheets::openNumber(QString title, QString value) {
+std::optional<QString> PromptSheets::numberValue(const QString& text) {
+  const QString cleaned = QString(text).remove(QLatin1Char(',')).trimmed();
+  bool ok = false;
+  const double v = cleaned.toDouble(&ok);
+  if (!ok || !(v > 0)) return std::nullopt;
+  return cleaned;
+}
+
+QString PromptSheets::wordsOf(const QString& text) {
+  const auto value = numberValue(text);
+  if (!value) return {};
+  return OnbFmt::moneyText(*value) + QStringLiteral(" · ") + InvoiceAmountWords::sentence(value->toDouble()).value_or(QString());
+}
+
+QCoro::Task<std::optional<QString>> PromptSheets::openNumber(QString title, QString value, QString suffix) {
   auto pending = begin();
   numberTitle_ = title;
+  numberSuffix_ = suffix;
   text_ = trimZeros(value);
   error_.clear();
   keepLabel_.clear();
@@ -84,15 +107,14 @@ QCoro::Task<std::optional<QString>> PromptSheets::openNumber(QString title, QStr
 }
 
 bool PromptSheets::numberCanUse() const {
-  bool ok = false;
-  const double v = QString(text_).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
-  return open_ && !checking_ && ok && v > 0;
+  return open_ && !checking_ && numberValue(text_).has_value();
 }
 
 void PromptSheets::openBillTotal() {
   const auto& u = state_->understanding();
   if (!u || state_->busy() || !state_->canEditBillTotal(*u)) return;
   finish(std::nullopt);
+  numberSuffix_.clear();
   const QString gross = state_->barTotal();
   const std::optional<QString> requested = state_->requestedTotal();
   QString start;
@@ -165,8 +187,10 @@ std::shared_ptr<PromptSheets::Pending> PromptSheets::begin() {
 
 void PromptSheets::finish(std::optional<QString> value, std::optional<QString> name) {
   const bool wasText = textOpen_, wasDate = dateOpen_, wasPicker = pickerOpen_ || choiceOpen_;
-  if (wasText && textVoice_ && textVoice_->status() == QLatin1String("listening")) {
-    launchAndLog(textVoice_->stop(), kPrefix);
+  if (wasText) {
+    QObject::disconnect(textHeard_);
+    if (textVoice_ && textVoice_->status() == QLatin1String("listening")) launchAndLog(textVoice_->stop(), kPrefix);
+    // Told false on every close, whether or not dictation was used.
     if (onTextVoice_) onTextVoice_(false);
   }
   textOpen_ = dateOpen_ = calendarOpen_ = pickerOpen_ = choiceOpen_ = false;
@@ -200,6 +224,7 @@ QCoro::Task<std::optional<QString>> PromptSheets::openText(QString hint, QString
   textNote_ = note;
   textVoice_ = voice;
   onTextVoice_ = std::move(onVoice);
+  if (voice) textHeard_ = connect(voice, &VoucherVoiceInput::changed, this, &PromptSheets::textHeard);
   textButton_ = QStringLiteral("Use this");
   textOpen_ = true;
   Q_EMIT textChanged();
@@ -238,15 +263,29 @@ void PromptSheets::closeText() {
   if (textOpen_) finish(std::nullopt);
 }
 
+bool PromptSheets::textListening() const {
+  return textOpen_ && textVoice_ && textVoice_->status() == QLatin1String("listening");
+}
+
+void PromptSheets::textHeard() {
+  if (!textOpen_ || !textVoice_) return;
+  const QString heard = textVoice_->finalWords().value_or(textVoice_->partialWords());
+  if (!heard.isEmpty() && heard != textValue_) textValue_ = heard;
+  Q_EMIT textChanged();
+}
+
 void PromptSheets::textMic() {
   if (!textOpen_ || !textVoice_) return;
   if (textVoice_->status() == QLatin1String("listening")) {
-    launchAndLog(textVoice_->stop(), kPrefix);
-    if (onTextVoice_) onTextVoice_(false);
+    // False once the voice input has stopped, unless the sheet closed meanwhile (it told false then).
+    launchAndLog([](QPointer<PromptSheets> self, QPointer<VoucherVoiceInput> voice) -> QCoro::Task<void> {
+      co_await voice->stop();
+      if (self && voice && self->textOpen_ && self->textVoice_ == voice && self->onTextVoice_) self->onTextVoice_(false);
+    }(this, textVoice_), kPrefix);
     return;
   }
   if (onTextVoice_) onTextVoice_(true);
-  launchAndLog(textVoice_->listen(std::nullopt), kPrefix);
+  launchAndLog(textVoice_->listen(textVoice_->localeId()), kPrefix);
 }
 
 // ---- the date sheet ----
@@ -329,18 +368,78 @@ void PromptSheets::closeDate() {
 
 QCoro::Task<std::optional<PromptSheets::Picked>> PromptSheets::openPicker(QString noun, QString kindName,
                                                                           std::vector<PromptFoundRow> first) {
+  PromptPickerSetup setup;
+  setup.noun = std::move(noun);
+  setup.kind = std::move(kindName);
+  setup.alternatives = std::move(first);
+  co_return co_await openPicker(std::move(setup));
+}
+
+QCoro::Task<std::optional<PromptSheets::Picked>> PromptSheets::openPicker(PromptPickerSetup setup) {
   auto pending = begin();
-  pickerNoun_ = noun;
-  pickerKind_ = kindName;
+  for (PromptFoundRow& alt : setup.alternatives) {
+    alt.key = QStringLiteral("sheet.alt.") + alt.guid;
+    alt.detail = groupWords(alt.detail);
+  }
+  picker_ = std::move(setup);
+  pickerNoun_ = picker_.noun;
+  pickerKind_ = picker_.kind;
   pickerQuery_.clear();
-  pickerFirst_ = std::move(first);
-  pickerFound_ = pickerFirst_;
+  pickerTimer_->cancel();
+  ++pickerSeq_;
+  pickerSearching_ = pickerFailed_ = false;
+  pickerFound_.clear();
   pickerModel_->setRows(pickerFound_);
+  pickerAltModel_->setRows(picker_.alternatives);
   pickerOpen_ = true;
   Q_EMIT pickerChanged();
   co_await waitFor(pending);
+  pickerTimer_->cancel();
+  ++pickerSeq_;
   if (!pending->value) co_return std::nullopt;
   co_return Picked{*pending->value, pending->name.value_or(QString())};
+}
+
+QString PromptSheets::groupWords(QString text) {
+  return text.replace(QStringLiteral("Sundry Debtors"), QStringLiteral("Customer"))
+      .replace(QStringLiteral("Sundry Creditors"), QStringLiteral("Supplier"));
+}
+
+QString PromptSheets::searchHint(const QString& noun) {
+  const QString plural = noun == QLatin1String("bank or cash") ? QStringLiteral("banks and cash")
+                         : noun == QLatin1String("party")      ? QStringLiteral("parties")
+                                                               : noun + QLatin1Char('s');
+  return QStringLiteral("Search ") + plural;
+}
+
+std::vector<PromptFoundRow> PromptSheets::pickerResults(const VoucherPromptMatches& m, const PromptPickerSetup& setup) {
+  std::vector<VoucherPromptChoice> candidates;
+  if (m.selected) candidates.push_back(*m.selected);
+  for (const auto& c : m.choices)
+    if (!m.selected || c.guid != m.selected->guid) candidates.push_back(c);
+  const auto parentOf = [](const VoucherPromptChoice& c) {
+    return c.fields && c.fields->is_object() ? json::textOf(*c.fields, "parent") : QString();
+  };
+  std::vector<VoucherPromptChoice> kept;
+  for (const auto& c : candidates) {
+    if (setup.currentName && c.name == *setup.currentName) continue;
+    if (setup.only && !setup.only->contains(parentOf(c))) continue;
+    kept.push_back(c);
+  }
+  if (setup.preferGroup)
+    std::stable_sort(kept.begin(), kept.end(), [&](const VoucherPromptChoice& a, const VoucherPromptChoice& b) {
+      return (parentOf(a) == *setup.preferGroup) > (parentOf(b) == *setup.preferGroup);
+    });
+  std::vector<PromptFoundRow> out;
+  for (const auto& c : kept) {
+    if (out.size() == 8) break;
+    QStringList sub;
+    for (const char* key : {"parent", "mailing_state"})
+      if (const QString v = c.fields && c.fields->is_object() ? json::textOf(*c.fields, key).trimmed() : QString(); !v.isEmpty())
+        sub << v;
+    out.push_back({QStringLiteral("sheet.found.") + c.guid, c.guid, c.name, groupWords(sub.join(QStringLiteral(" · ")))});
+  }
+  return out;
 }
 
 void PromptSheets::setPickerQuery(const QString& text) {
@@ -350,35 +449,83 @@ void PromptSheets::setPickerQuery(const QString& text) {
   Q_EMIT pickerChanged();
 }
 
-// The resolver answers at once from the synced masters; two letters at least, as the question's search.
+// Searches the company's masters 260 ms after the last keystroke, two letters at least; an answer counts only
+// while the sheet is open and the field still holds what it was asked for.
 void PromptSheets::searchPicker() {
+  pickerTimer_->cancel();
   const QString typed = pickerQuery_.trimmed();
-  const VoucherPromptOpening* opening = state_->opening();
-  if (typed.size() < 2 || !opening || !opening->resolver) {
-    pickerFound_ = pickerFirst_;
-  } else {
-    const VoucherPromptMatches m = opening->resolver->match(opening->companyGuid, pickerKind_, typed);
-    std::vector<PromptFoundRow> rows;
-    if (m.selected) rows.push_back({QStringLiteral("pick.") + m.selected->guid, m.selected->guid, m.selected->name, {}});
-    for (const auto& c : m.choices)
-      if (!m.selected || c.guid != m.selected->guid) rows.push_back({QStringLiteral("pick.") + c.guid, c.guid, c.name, {}});
-    if (rows.size() > 8) rows.resize(8);
-    pickerFound_ = std::move(rows);
+  if (typed.size() < 2) {
+    ++pickerSeq_;
+    pickerSearching_ = false;
+    pickerFound_.clear();
+    pickerModel_->setRows(pickerFound_);
+    return;
   }
-  pickerModel_->setRows(pickerFound_);
+  pickerTimer_->start(std::chrono::milliseconds(260), [this, typed] {
+    const VoucherPromptOpening* opening = state_->opening();
+    if (!pickerOpen_ || !opening || !opening->resolver) return;
+    const int seq = ++pickerSeq_;
+    pickerSearching_ = true;
+    pickerFailed_ = false;
+    Q_EMIT pickerChanged();
+    launchAndLog([](QPointer<PromptSheets> self, std::shared_ptr<const VoucherPromptMasterResolver> resolver, QString company,
+                    QString kind, QString q, int seq) -> QCoro::Task<void> {
+      std::optional<VoucherPromptMatches> m;
+      bool failed = false;
+      try {
+        auto job = resolver->resolve(company, kind, q);
+        m = co_await std::move(job);
+      } catch (...) {
+        failed = true;
+      }
+      if (!self || !self->pickerOpen_ || seq != self->pickerSeq_ || self->pickerQuery_.trimmed() != q) co_return;
+      self->pickerSearching_ = false;
+      self->pickerFailed_ = failed;
+      self->pickerFound_ = failed ? std::vector<PromptFoundRow>{} : pickerResults(*m, self->picker_);
+      self->pickerModel_->setRows(self->pickerFound_);
+      Q_EMIT self->pickerChanged();
+    }(this, opening->resolver, opening->companyGuid, pickerKind_, typed, seq), QStringLiteral("[PROMPT] "));
+  });
+}
+
+QString PromptSheets::pickerCurrentSub() const {
+  if (!pickerOpen_ || !picker_.currentName) return {};
+  const QString sub = picker_.currentSub.value_or(QString());
+  return sub.isEmpty() ? QStringLiteral("In the entry now") : QStringLiteral("In the entry now · ") + sub;
+}
+
+QString PromptSheets::pickerLooking() const {
+  if (!pickerSearchShown() || !pickerSearching_ || !pickerFound_.empty()) return {};
+  return QStringLiteral("Looking in ") + state_->companyName() + QStringLiteral("…");
+}
+
+QString PromptSheets::pickerFailed() const {
+  if (!pickerSearchShown() || !pickerFailed_ || !pickerLooking().isEmpty()) return {};
+  return QStringLiteral("Search did not work just now. Check the internet and try again.");
 }
 
 QString PromptSheets::pickerEmpty() const {
-  if (!pickerOpen_ || !pickerFound_.empty()) return {};
+  if (!pickerSearchShown() || !pickerFound_.empty() || pickerSearching_ || pickerFailed_) return {};
   const QString typed = pickerQuery_.trimmed();
-  if (typed.size() < 2) return QStringLiteral("Type two letters of the name.");
-  return QStringLiteral("Nothing in your books matches “") + typed + QStringLiteral("”.");
+  if (typed.size() < 2) return {};
+  return QStringLiteral("Nothing called “") + typed + QStringLiteral("”. Try fewer letters, or the name as in Tally.");
+}
+
+KeyedListModelBase* PromptSheets::pickerAlts() const { return pickerAltModel_; }
+
+void PromptSheets::pickCurrent() {
+  if (pickerOpen_) finish(std::nullopt);
 }
 
 KeyedListModelBase* PromptSheets::pickerRows() const { return pickerModel_; }
 
 void PromptSheets::pickMaster(const QString& guid) {
   if (!pickerOpen_) return;
+  for (const auto& row : picker_.alternatives)
+    if (row.guid == guid) {
+      finish(row.guid, row.name);
+      return;
+    }
   for (const auto& row : pickerFound_)
     if (row.guid == guid) {
       finish(row.guid, row.name);

@@ -19,6 +19,7 @@
 class VoucherPromptScreenState;
 class VoucherVoiceInput;
 class Wake;
+class PromptTimer;
 
 // A quick row ("Today", "Yesterday") or a day chip of the date sheet.
 struct PromptDayRow {
@@ -32,6 +33,18 @@ struct PromptDayRow {
   bool operator==(const PromptDayRow&) const = default;
 };
 
+// What the picker sheet is opened with: the noun and master kind, the master now in the entry, the close
+// names offered, and the groups a search result must belong to or comes first from.
+struct PromptPickerSetup {
+  QString noun;
+  QString kind;  // "stockItem", "ledger" or "voucherType"
+  std::optional<QString> currentName, currentSub;
+  std::vector<PromptFoundRow> alternatives;
+  std::optional<QStringList> only;
+  std::optional<QString> preferGroup;
+};
+struct VoucherPromptMatches;
+
 class PromptSheets : public QObject {
   Q_OBJECT
   QML_ANONYMOUS
@@ -43,6 +56,8 @@ class PromptSheets : public QObject {
   Q_PROPERTY(bool numberCanUse READ numberCanUse NOTIFY changed)
   Q_PROPERTY(QString numberUseLabel READ numberUseLabel NOTIFY changed)
   Q_PROPERTY(QString keepLabel READ keepLabel NOTIFY changed)
+  Q_PROPERTY(QString numberSuffix READ numberSuffix NOTIFY changed)
+  Q_PROPERTY(QString numberWords READ numberWords NOTIFY changed)
   Q_PROPERTY(bool textOpen READ textOpen NOTIFY textChanged)
   Q_PROPERTY(QString textTitle READ textTitle NOTIFY textChanged)
   Q_PROPERTY(QString textNote READ textNote NOTIFY textChanged)
@@ -51,6 +66,7 @@ class PromptSheets : public QObject {
   Q_PROPERTY(QString textButton READ textButton NOTIFY textChanged)
   Q_PROPERTY(bool textCanUse READ textCanUse NOTIFY textChanged)
   Q_PROPERTY(bool textMicShown READ textMicShown NOTIFY textChanged)
+  Q_PROPERTY(bool textListening READ textListening NOTIFY textChanged)
   Q_PROPERTY(bool dateOpen READ dateOpen NOTIFY dateChanged)
   Q_PROPERTY(QString dateTitle READ dateTitle NOTIFY dateChanged)
   Q_PROPERTY(KeyedListModelBase* days READ days CONSTANT)
@@ -63,6 +79,14 @@ class PromptSheets : public QObject {
   Q_PROPERTY(QString pickerQuery READ pickerQuery WRITE setPickerQuery NOTIFY pickerChanged)
   Q_PROPERTY(QString pickerEmpty READ pickerEmpty NOTIFY pickerChanged)
   Q_PROPERTY(KeyedListModelBase* pickerRows READ pickerRows CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* pickerAlts READ pickerAlts CONSTANT)
+  Q_PROPERTY(QString pickerCurrent READ pickerCurrent NOTIFY pickerChanged)
+  Q_PROPERTY(QString pickerCurrentSub READ pickerCurrentSub NOTIFY pickerChanged)
+  Q_PROPERTY(bool pickerSearchShown READ pickerSearchShown NOTIFY pickerChanged)
+  Q_PROPERTY(bool pickerSearchFocus READ pickerSearchFocus NOTIFY pickerChanged)
+  Q_PROPERTY(QString pickerHint READ pickerHint NOTIFY pickerChanged)
+  Q_PROPERTY(QString pickerLooking READ pickerLooking NOTIFY pickerChanged)
+  Q_PROPERTY(QString pickerFailed READ pickerFailed NOTIFY pickerChanged)
   Q_PROPERTY(bool choiceOpen READ choiceOpen NOTIFY pickerChanged)
   Q_PROPERTY(QString choiceTitle READ choiceTitle NOTIFY pickerChanged)
   Q_PROPERTY(QString choiceCurrent READ choiceCurrent NOTIFY pickerChanged)
@@ -90,7 +114,13 @@ class PromptSheets : public QObject {
 
   Q_INVOKABLE void openBillTotal();
   // The number sheet in rupees on `value` (trimmed of zeros); completes with the typed number, or none.
-  QCoro::Task<std::optional<QString>> openNumber(QString title, QString value);
+  QCoro::Task<std::optional<QString>> openNumber(QString title, QString value, QString suffix = {});
+  // The typed number with its commas removed, when it reads as a number above 0; else none.
+  static std::optional<QString> numberValue(const QString& text);
+  // The value as money and in words ("₹1,00,000.00 · Indian Rupee One Lakh Only"), or empty without a value.
+  static QString wordsOf(const QString& text);
+  QString numberSuffix() const { return open_ ? numberSuffix_ : QString(); }
+  QString numberWords() const { return open_ && numberAwaited_ ? wordsOf(text_) : QString(); }
   Q_INVOKABLE void useNumber();
   Q_INVOKABLE void keepNumber();
   Q_INVOKABLE void closeNumber();
@@ -115,6 +145,7 @@ class PromptSheets : public QObject {
   QString textButton() const { return textButton_; }
   bool textCanUse() const { return textOpen_ && !textValue_.trimmed().isEmpty(); }
   bool textMicShown() const { return textOpen_ && textVoice_ != nullptr; }
+  bool textListening() const;
   Q_INVOKABLE void useText();
   Q_INVOKABLE void closeText();
   Q_INVOKABLE void textMic();
@@ -150,6 +181,25 @@ class PromptSheets : public QObject {
   };
   // `kindName` is a master kind ("ledger", "voucherType", ...); `first` the names offered before typing.
   QCoro::Task<std::optional<Picked>> openPicker(QString noun, QString kindName, std::vector<PromptFoundRow> first);
+  QCoro::Task<std::optional<Picked>> openPicker(PromptPickerSetup setup);
+  // The results of a search: the settled choice first, never the current name, only the allowed groups,
+  // the preferred group first (each part in the resolver's order), at most eight, with their group words.
+  static std::vector<PromptFoundRow> pickerResults(const VoucherPromptMatches& m, const PromptPickerSetup& setup);
+  // "Sundry Debtors" reads "Customer" and "Sundry Creditors" "Supplier".
+  static QString groupWords(QString text);
+  // "Search parties", "Search banks and cash", "Search items".
+  static QString searchHint(const QString& noun);
+  KeyedListModelBase* pickerAlts() const;
+  QString pickerCurrent() const { return pickerOpen_ ? picker_.currentName.value_or(QString()) : QString(); }
+  QString pickerCurrentSub() const;
+  bool pickerSearchShown() const { return pickerOpen_ && picker_.kind != QLatin1String("voucherType"); }
+  bool pickerSearchFocus() const { return pickerSearchShown() && picker_.alternatives.empty(); }
+  QString pickerHint() const { return pickerOpen_ ? searchHint(picker_.noun) : QString(); }
+  QString pickerLooking() const;
+  QString pickerFailed() const;
+  bool pickerSearching() const { return pickerSearching_; }
+  // The current row: the sheet closes with no pick.
+  Q_INVOKABLE void pickCurrent();
   bool pickerOpen() const { return pickerOpen_; }
   QString pickerTitle() const { return pickerOpen_ ? QStringLiteral("Choose the ") + pickerNoun_ : QString(); }
   QString pickerQuery() const { return pickerQuery_; }
@@ -191,7 +241,7 @@ class PromptSheets : public QObject {
   bool open_ = false;
   bool checking_ = false;
   QString text_, error_, keepLabel_;
-  QString numberTitle_;
+  QString numberTitle_, numberSuffix_;
   bool numberAwaited_ = false;
 
   std::shared_ptr<Pending> pending_;
@@ -201,6 +251,9 @@ class PromptSheets : public QObject {
   QString textTitle_, textNote_, textHint_, textValue_;
   QString textButton_ = QStringLiteral("Use this");
   VoucherVoiceInput* textVoice_ = nullptr;
+  QMetaObject::Connection textHeard_;
+  // The words heard so far replace the field's text; the mic follows the voice input's state.
+  void textHeard();
   std::function<void(bool)> onTextVoice_;
 
   bool dateOpen_ = false;
@@ -213,6 +266,11 @@ class PromptSheets : public QObject {
   QString pickerNoun_, pickerKind_, pickerQuery_;
   std::vector<PromptFoundRow> pickerFirst_, pickerFound_;
   KeyedListModel<PromptFoundRow>* pickerModel_;
+  KeyedListModel<PromptFoundRow>* pickerAltModel_;
+  PromptPickerSetup picker_;
+  std::unique_ptr<PromptTimer> pickerTimer_;
+  int pickerSeq_ = 0;
+  bool pickerSearching_ = false, pickerFailed_ = false;
 
   bool choiceOpen_ = false;
   QString choiceTitle_, choiceCurrent_;

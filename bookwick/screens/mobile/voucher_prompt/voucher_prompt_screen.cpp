@@ -11,6 +11,7 @@
 #include "screens/mobile/voucher_prompt/prompt_entry.h"
 #include "screens/mobile/voucher_prompt/prompt_question.h"
 #include "screens/mobile/voucher_prompt/prompt_sheets.h"
+#include "screens/mobile/voucher_prompt/tally_voucher_view.h"
 #include "services/voucher_understanding/voucher_understand_client.h"
 #include "services/voucher_voice_input/voucher_voice_input.h"
 
@@ -75,7 +76,8 @@ VoucherPromptScreenState::VoucherPromptScreenState(QObject* parent)
       compose_(new PromptCompose(this)),
       question_(new PromptQuestion(this)),
       entry_(new PromptEntry(this)),
-      sheets_(new PromptSheets(this)) {
+      sheets_(new PromptSheets(this)),
+      tally_(new TallyVoucherViewState(this)) {
   setVoice(new DeviceVoucherVoiceInput(this));
 }
 
@@ -195,6 +197,9 @@ void VoucherPromptScreenState::refresh() {
     settleTimer_.start(180ms, [this] { settling_ = false; });
   }
   buildBar();
+  // The Tally preview is laid out only while it is shown.
+  if (stage_ == Stage::Tally || stage_ == Stage::After)
+    tally_->setReading(shownReading(), companyName());
   groups_.tell(this);
   Q_EMIT viewChanged();
 }
@@ -259,6 +264,7 @@ void VoucherPromptScreenState::back() {
 
 void VoucherPromptScreenState::newEntry() {
   ++entrySerial_;
+  wasNotes_.clear();
   ++billGen_;
   ++batchGen_;
   autoPicked_.clear();
@@ -1051,6 +1057,7 @@ std::optional<std::pair<qint64, qint64>> VoucherPromptScreenState::lineSpan(int 
 QCoro::Task<void> VoucherPromptScreenState::removeLine(int index) {
   const auto span = lineSpan(index);
   if (!span) co_return;
+  wasNotes_.clear();
   const QString line = words_;
   static const QRegularExpression joiner(QStringLiteral("(\\s*(,|and|&|\\+)\\s*)$"),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -1072,6 +1079,7 @@ QCoro::Task<void> VoucherPromptScreenState::removeLine(int index) {
 QCoro::Task<void> VoucherPromptScreenState::addLine(QString addedWords) {
   const QString added = addedWords.trimmed();
   if (added.isEmpty()) co_return;
+  wasNotes_.clear();
   const QString line = words_.trimmed();
   const int count = understanding_ ? int(understanding_->items().size()) : 0;
   auto job = rewrite(line + QStringLiteral(", ") + added, QStringLiteral("Adding it"),

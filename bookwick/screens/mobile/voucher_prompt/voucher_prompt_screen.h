@@ -27,6 +27,7 @@ class VoucherVoiceInput;
 class PromptCompose;
 class PromptQuestion;
 class PromptEntry;
+class TallyVoucherViewState;
 class PromptSheets;
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_compose.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_question.h")
@@ -78,6 +79,7 @@ class VoucherPromptScreenState : public ScreenState {
   Q_PROPERTY(PromptQuestion* question READ questionView CONSTANT)
   Q_PROPERTY(PromptEntry* entry READ entryView CONSTANT)
   Q_PROPERTY(PromptSheets* sheets READ sheets CONSTANT)
+  Q_PROPERTY(TallyVoucherViewState* tally READ tally CONSTANT)
 
  public:
   enum class Stage { Compose, Reading, Review, Tally, After };
@@ -253,6 +255,8 @@ class VoucherPromptScreenState : public ScreenState {
   PromptQuestion* questionView() const { return question_; }
   PromptEntry* entryView() const { return entry_; }
   PromptSheets* sheets() const { return sheets_; }
+  // The Tally preview of the shown reading, laid out again at every change.
+  TallyVoucherViewState* tally() const { return tally_; }
   const VoucherPromptOpening* opening() const { return opening_.get(); }
 
   // Called after every change: rebuilds the bar and the view signature, tells the groups that moved.
@@ -369,6 +373,8 @@ class VoucherPromptScreenState : public ScreenState {
   bool quoteOpen_ = false;
   bool gstOpen_ = false;
   bool moreOpen_ = false;
+  // The "was" note under the row of the last item edit, by its row key.
+  QMap<QString, QString> wasNotes_;
   QString glowPrefix_;
   bool repeatParty_ = false;
   std::optional<QString> flashKey_;
@@ -396,6 +402,7 @@ class VoucherPromptScreenState : public ScreenState {
   PromptQuestion* question_;
   PromptEntry* entry_;
   PromptSheets* sheets_;
+  TallyVoucherViewState* tally_;
   NotifyGroups groups_{&VoucherPromptScreenState::frameChanged, &VoucherPromptScreenState::toastChanged,
                        &VoucherPromptScreenState::barChanged};
 };

@@ -1,0 +1,305 @@
+import QtQuick
+import Velmora
+
+// One row of the Tally page, drawn by its kind on the panel's paper, with the panel's outline while focused.
+Item {
+    id: row
+    required property var host
+    required property string rowKey
+    required property string kind
+    required property string panel
+    required property string a
+    required property string b
+    required property string c
+    required property string d
+    required property string elementId
+    required property bool strong
+    required property bool indent
+    required property bool panelFirst
+    required property bool panelLast
+    readonly property real s: host.s
+    readonly property bool onPaper: panel === "whole" || panel.indexOf("d.") === 0
+    readonly property bool focused: host.tv.focus === panel && panel !== "whole"
+    readonly property real gapAbove: panelFirst && panel.indexOf("d.") === 0 ? 14 : panelFirst && panel === "kept" ? 18
+                                   : kind === "note" ? 8 : 0
+    readonly property real pad: 10
+    readonly property bool barKind: kind === "title" || kind === "head" || kind === "columns" || kind === "panelTitle"
+    objectName: elementId !== "" ? elementId : "tally.row." + rowKey
+    height: gapAbove + body.height
+
+    Rectangle {
+        id: body
+        y: row.gapAbove
+        width: row.width
+        height: Math.max(row.kind === "gap" ? 4 : 0, content.implicitHeight + (row.kind === "gap" ? 0 : 10))
+        color: !row.onPaper ? (row.panel === "kept" ? "#FFFFFF" : "transparent")
+             : row.kind === "band" ? row.host.band : row.barKind ? row.host.teal : row.host.paper
+        Rectangle { visible: row.onPaper || row.panel === "kept"; width: 1; height: parent.height; color: row.host.rule }
+        Rectangle { visible: row.onPaper || row.panel === "kept"; x: parent.width - 1; width: 1; height: parent.height; color: row.host.rule }
+        Rectangle { visible: (row.onPaper || row.panel === "kept") && row.panelFirst; width: parent.width; height: 1; color: row.host.rule }
+        Rectangle { visible: (row.onPaper || row.panel === "kept") && row.panelLast; y: parent.height - 1; width: parent.width; height: 1; color: row.host.rule }
+        Rectangle {
+            visible: row.kind === "total" || row.kind === "totals"
+            width: parent.width; height: 1; color: row.host.rule
+        }
+        // The outline of the focused panel: each of its rows draws its own stretch of the blue border.
+        Item {
+            anchors.fill: parent
+            opacity: row.focused ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 250 } }
+            Rectangle { width: 1.4; height: parent.height; color: "#2563EB" }
+            Rectangle { x: parent.width - 1.4; width: 1.4; height: parent.height; color: "#2563EB" }
+            Rectangle { visible: row.panelFirst; width: parent.width; height: 1.4; color: "#2563EB" }
+            Rectangle { visible: row.panelLast; y: parent.height - 1.4; width: parent.width; height: 1.4; color: "#2563EB" }
+        }
+
+        Item {
+            id: content
+            x: row.pad + (row.indent ? 14 : 0)
+            y: 5
+            width: row.width - 2 * row.pad - (row.indent ? 14 : 0)
+            implicitHeight: loader.item ? loader.item.implicitHeight : 0
+            Loader {
+                id: loader
+                width: parent.width
+                sourceComponent: row.kind === "title" || row.kind === "party" || row.kind === "line" || row.kind === "alloc"
+                                 || row.kind === "head" ? twoEnds
+                               : row.kind === "band" ? bandRow
+                               : row.kind === "field" || row.kind === "compact" || row.kind === "kept" ? fieldRow
+                               : row.kind === "columns" || row.kind === "figures" || row.kind === "ledger" ? fourCells
+                               : row.kind === "total" ? totalRow
+                               : row.kind === "totals" ? totalsRow
+                               : row.kind === "keptHead" ? keptHead
+                               : row.kind === "gap" ? null : oneText
+            }
+        }
+    }
+
+    component Cell: VText {
+        font.family: "Inter"
+        font.pixelSize: 13 * row.s
+        lineHeight: 1.35
+        color: row.host.ink
+    }
+
+    Component {
+        id: oneText
+        Cell {
+            width: content.width
+            wrapMode: Text.Wrap
+            text: row.a
+            font.weight: row.strong || row.kind === "item" || row.kind === "panelTitle" || row.kind === "subtitle"
+                         ? Font.Bold : Font.Normal
+            font.pixelSize: (row.kind === "words" || row.kind === "note" || row.kind === "subtitle"
+                             || row.kind === "godown" || row.kind === "batch" ? 12 : 13.5) * row.s
+            color: row.kind === "words" || row.kind === "note" || row.kind === "subtitle"
+                   || row.kind === "godown" || row.kind === "batch" ? row.host.grey : row.host.ink
+        }
+    }
+    Component {
+        id: twoEnds
+        Item {
+            implicitHeight: Math.max(left.implicitHeight + (under.visible ? under.implicitHeight : 0), right.implicitHeight)
+            Cell {
+                id: left
+                width: parent.width - right.width - 12
+                wrapMode: Text.Wrap
+                text: row.a
+                font.weight: row.strong || row.kind === "title" ? Font.Bold : Font.Normal
+                color: row.kind === "alloc" ? row.host.grey : row.host.ink
+            }
+            Cell {
+                id: under
+                visible: row.kind === "party" && row.b !== ""
+                y: left.implicitHeight
+                width: left.width
+                wrapMode: Text.Wrap
+                text: row.b
+                font.italic: true
+                font.pixelSize: 12 * row.s
+                color: row.host.grey
+            }
+            Cell {
+                id: right
+                anchors.right: parent.right
+                width: Math.min(implicitWidth, parent.width * (row.kind === "title" ? 0.5 : 0.45))
+                horizontalAlignment: Text.AlignRight
+                wrapMode: Text.Wrap
+                text: row.kind === "title" ? row.b : row.d
+                font.weight: row.kind === "title" ? Font.DemiBold : row.strong ? Font.Bold : Font.Normal
+                color: row.kind === "alloc" ? row.host.grey : row.host.ink
+            }
+        }
+    }
+    Component {
+        id: bandRow
+        Item {
+            implicitHeight: Math.max(typeName.implicitHeight + num.implicitHeight, date.implicitHeight + day.implicitHeight)
+            Cell {
+                id: typeName
+                width: parent.width * 0.6
+                wrapMode: Text.Wrap
+                text: row.a
+                font.weight: Font.Bold
+                font.pixelSize: 14 * row.s
+            }
+            Cell {
+                id: num
+                objectName: "tally.numberText"
+                y: typeName.implicitHeight
+                width: typeName.width
+                wrapMode: Text.Wrap
+                text: row.b
+                font.pixelSize: (row.strong ? 13 : 12) * row.s
+                font.weight: row.strong ? Font.DemiBold : Font.Normal
+                color: row.strong ? row.host.ink : row.host.grey
+            }
+            Cell {
+                id: date
+                objectName: "tally.date"
+                anchors.right: parent.right
+                width: parent.width * 0.38
+                horizontalAlignment: Text.AlignRight
+                text: row.c
+                font.weight: Font.Bold
+                font.pixelSize: 14 * row.s
+            }
+            Cell {
+                id: day
+                anchors.right: parent.right
+                y: date.implicitHeight
+                width: date.width
+                horizontalAlignment: Text.AlignRight
+                text: row.d
+                font.pixelSize: 12 * row.s
+                color: row.host.grey
+            }
+        }
+    }
+    Component {
+        id: fieldRow
+        Item {
+            readonly property bool compact: row.kind === "compact"
+            implicitHeight: Math.max(label.implicitHeight, value.implicitHeight)
+            Cell {
+                id: label
+                width: parent.compact ? Math.min(implicitWidth, parent.width * 0.5) : Math.min(118, parent.width * 0.4)
+                wrapMode: Text.Wrap
+                text: row.kind === "kept" ? row.a : row.a
+                font.pixelSize: 12 * row.s
+                color: row.host.grey
+            }
+            Cell {
+                id: value
+                x: label.width + (parent.compact ? 12 : 6)
+                width: parent.width - x
+                wrapMode: Text.Wrap
+                text: row.b
+                font.weight: row.strong ? Font.ExtraBold : Font.DemiBold
+                font.pixelSize: (row.strong ? 15 : 13) * row.s
+            }
+        }
+    }
+    Component {
+        id: fourCells
+        Item {
+            implicitHeight: cellA.implicitHeight
+            readonly property real unit: width / 96
+            Cell {
+                id: cellA
+                width: parent.unit * 26
+                wrapMode: row.kind === "ledger" ? Text.Wrap : Text.NoWrap
+                fontSizeMode: row.kind === "ledger" ? Text.FixedSize : Text.HorizontalFit
+                minimumPixelSize: 8
+                horizontalAlignment: row.kind === "ledger" ? Text.AlignLeft : Text.AlignRight
+                text: row.a
+                font.weight: row.kind === "columns" ? Font.DemiBold : Font.Normal
+            }
+            Cell {
+                x: parent.unit * 26
+                width: parent.unit * 24
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 8
+                horizontalAlignment: Text.AlignRight
+                text: row.b
+                font.weight: row.kind === "columns" ? Font.DemiBold : Font.Normal
+            }
+            Cell {
+                x: parent.unit * 50
+                width: parent.unit * 12
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 8
+                horizontalAlignment: Text.AlignRight
+                text: row.c
+                font.weight: row.kind === "columns" ? Font.DemiBold : Font.Normal
+            }
+            Cell {
+                x: parent.unit * 62
+                width: parent.unit * 34
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 8
+                horizontalAlignment: Text.AlignRight
+                text: row.d
+                font.weight: row.kind === "columns" ? Font.DemiBold : Font.Normal
+            }
+        }
+    }
+    Component {
+        id: totalRow
+        Item {
+            implicitHeight: Math.max(t1.implicitHeight, t3.implicitHeight)
+            readonly property real unit: width / 96
+            Cell { id: t1; width: parent.unit * 26; text: row.a; font.weight: Font.Bold }
+            Cell {
+                x: parent.unit * 26
+                width: parent.unit * 36
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 8
+                horizontalAlignment: Text.AlignRight
+                text: row.b
+                font.weight: Font.DemiBold
+            }
+            Cell {
+                id: t3
+                objectName: "tally.totalText"
+                x: parent.unit * 62
+                width: parent.unit * 34
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 8
+                horizontalAlignment: Text.AlignRight
+                text: row.d
+                font.weight: Font.ExtraBold
+                font.pixelSize: 15 * row.s
+            }
+        }
+    }
+    Component {
+        id: totalsRow
+        Flow {
+            spacing: 18
+            Cell { objectName: "tally.debitTotal"; text: row.a; font.weight: Font.Bold }
+            Cell { objectName: "tally.creditTotal"; text: row.b; font.weight: Font.Bold }
+        }
+    }
+    Component {
+        id: keptHead
+        Column {
+            spacing: 2
+            Cell {
+                width: content.width
+                text: row.a
+                font.pixelSize: 11 * row.s
+                font.weight: Font.Bold
+                font.letterSpacing: 0.8
+                color: row.host.grey
+            }
+            Cell {
+                width: content.width
+                wrapMode: Text.Wrap
+                text: row.b
+                font.pixelSize: 12 * row.s
+                color: row.host.grey
+            }
+        }
+    }
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The medium sample books synced in full from the Tally stand-in into the cloud stand-in, with every
+// voucher prompt route, for the tests that read and edit entries over them.
+#include "services/api/cloud_route.h"
+#include "services/api/http_transport.h"
+#include "services/api/ingest_api.h"
+#include "services/sync/aws_sync_service.h"
+#include "services/sync/sync_service.h"
+#include "services/tally/tally_service.h"
+#include "services/tally/tally_xml_parser.h"
+#include "kits/report/onb_fmt.h"
+#include "screens/mobile/mobile_add_voucher_wizard_screen.h"
+#include "screens/mobile/voucher_prompt/prompt_entry.h"
+#include "screens/mobile/voucher_prompt/voucher_prompt_screen.h"
+#include "services/voucher_understanding/voucher_understanding.h"
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/pg/pg_cluster.h"
+#include "standins/sample_books/sample_books.h"
+#include "standins/tally/tally_standin.h"
+#include "tests/api/api_test_support.h"
+#include "tests/support/scripted_dialogs.h"
+#include "utils/app_config.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cmath>
+
+namespace prompt_books_test {
+
+using namespace api_test;
+namespace sb = sample_books;
+
+inline QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+inline const sb::Books& mediumBooks() {
+  static const sb::Books b = sb::generate(11, sb::Size::Medium);
+  return b;
+}
+
+inline bool waitLong(const std::function<bool()>& done, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+class PromptBooks : public ApiFixture {
+ protected:
+  PromptBooks() : books(mediumBooks()), tallyStandin(books) {
+    clock.setNow(QDateTime(QDate(2025, 3, 15), QTime(6, 0), Qt::UTC));
+    session.device = QStringLiteral("pc-test-1");
+    session.name = QStringLiteral("Office PC");
+    PgCluster& pg = PgCluster::shared();
+    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases, voucher_queue"));
+    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+    EXPECT_TRUE(standin.listen());
+    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
+    routes.ingest->store = store.get();
+    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "voucher_prompt", "voucher_queue"});
+    ApiClient::Options options;
+    options.baseUrl = standin.baseUrl();
+    options.cache = cache.get();
+    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
+    ApiClient::setInstance(client.get());
+    api = std::make_unique<IngestApi>(client.get());
+    aws = std::make_unique<AwsSyncService>(api.get());
+    EXPECT_TRUE(tallyStandin.start());
+    prefs.setValue(AppConfig::kTallyUrlKey, tallyStandin.url());
+    run(AppConfig::load());
+    TallyServiceOptions to;
+    to.stallLimit = std::chrono::milliseconds(5000);
+    tally = std::make_unique<TallyService>(to);
+    logger = std::make_unique<SyncLogger>(dir.filePath(QStringLiteral("synctime.md")));
+    const auto detail = TallyXmlParser::parseCompanyDetail(run(tally->getCompanyDetail(qs(books.company.name))));
+    EXPECT_TRUE(detail);
+    if (detail)
+      run(aws->syncCompanyModels({detail->company}, QStringLiteral("ws-1"), QStringLiteral("Workspace"),
+                                 QStringLiteral("me@example.com")));
+  }
+  ~PromptBooks() override {
+    ApiClient::setInstance(nullptr);
+    run(AppConfig::load());
+  }
+
+  std::optional<QString> fullSync() {
+    SyncServiceDeps d;
+    d.tally = tally.get();
+    d.aws = aws.get();
+    d.logger = logger.get();
+    const sb::Company& c = books.company;
+    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
+      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom}, {"ending_at", c.endingAt}};
+    };
+    d.accessGate = []() -> QCoro::Task<void> { co_return; };
+    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
+    d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{QStringLiteral("ws-1"), QStringLiteral("me@example.com")}; };
+    d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return QStringLiteral("skipped (test)"); };
+    SyncService s(std::move(d));
+    try {
+      run(s.syncAllData([](double, QString) {}, false));
+      return std::nullopt;
+    } catch (const std::exception& e) {
+      return errorText(e);
+    }
+  }
+
+  const sb::Books& books;
+  QTemporaryDir dir;
+  tally_standin::TallyStandin tallyStandin;
+  cloud_standin::CloudRoutes routes;
+  cloud_standin::CloudStandin standin;
+  std::unique_ptr<cloud_standin::IngestStore> store;
+  std::unique_ptr<ApiClient> client;
+  std::unique_ptr<IngestApi> api;
+  std::unique_ptr<AwsSyncService> aws;
+  std::unique_ptr<TallyService> tally;
+  std::unique_ptr<SyncLogger> logger;
+};
+
+}  // namespace prompt_books_test
