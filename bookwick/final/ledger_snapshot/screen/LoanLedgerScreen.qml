@@ -106,6 +106,7 @@ Rectangle {
 
     Flickable {
         id: flick
+        objectName: "loanFlick"
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         width: parent.width
