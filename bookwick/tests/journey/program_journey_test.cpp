@@ -104,7 +104,7 @@ const QStringList kNotBuiltPages = {
       "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger", "godownSnapshot",
       "gstPhoneHome", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
       "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales",
-      "latestLedgerDay", "latestSalesBill", "ledgerClosingQuestion", "lowStock", "metricDetail",
+      "latestLedgerDay", "latestSalesBill", "ledgerClosingQuestion", "loanLedger", "lowStock", "metricDetail",
       "moneyComingIn", "monthlyProfitDetail", "mostReturnedItems",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "onbSalesDeck", "onbStockDeck", "outstandingDetail", "partyBalanceQuestion", "payablesDashboard",

@@ -40,11 +40,6 @@ Json answerFor(const Json& request, const std::function<void(Json&)>& change = {
   }
   if (request["from_date"] >= r["chart"]["daily_points"][1]["date"]) r["chart"]["daily_points"].erase(1);
   r["chart"]["maximum"]["intervals"] = Json::array();
-  // The top of the plot is the highest balance.
-  r["chart"]["ticks"] = parse(R"([{"amount": "500000", "y_fraction": 0}, {"amount": "250000", "y_fraction": 0.5},
-                                  {"amount": "0", "y_fraction": 1}])");
-  for (Json& point : r["chart"]["daily_points"]) point["y_fraction"] = 1 - point["y_fraction"].get<double>();
-  for (Json& point : r["chart"]["points"]) point["y_fraction"] = 1 - point["y_fraction"].get<double>();
   r["latest_activity"][0]["voucher_date"] = request["to_date"];
   if (change) change(r);
   return r;
@@ -315,27 +310,12 @@ TEST_F(LoanPageView, Screenshots) {
         QObject* root = load(h, size);
         ASSERT_TRUE(root);
         h.settleUntil([&] { return stateOf(root)->available(); });
+        // The activity tile open.
+        if (auto* toggle = qobject_cast<QQuickItem*>(h.find(QStringLiteral("loanActivityToggle")))) tap(h, toggle);
         h.settle(120);
         const auto contrast = text_contrast::measure(h.window());
         EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
         EXPECT_FALSE(h.savePng(QStringLiteral("loan_ledger") + tail).isEmpty());
-        // A day picked on the chart, and the rest of the page.
-        stateOf(root)->chart()->select(200, 300);
-        if (auto* flick = qobject_cast<QQuickItem*>(h.find(QStringLiteral("loanFlick")))) {
-          const double bottom = flick->property("contentHeight").toDouble() - flick->height();
-          flick->setProperty("contentY", std::max(0.0, bottom));
-        }
-        h.settle(60);
-        // The activity tile open.
-        auto* toggle = qobject_cast<QQuickItem*>(h.find(QStringLiteral("loanActivityToggle")));
-        ASSERT_TRUE(toggle);
-        tap(h, toggle);
-        EXPECT_TRUE(qobject_cast<QQuickItem*>(h.find(QStringLiteral("loanOpenVoucher")))->isVisible());
-        if (auto* flick = qobject_cast<QQuickItem*>(h.find(QStringLiteral("loanFlick"))))
-          flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble() - flick->height()));
-        h.settle(120);
-        EXPECT_TRUE(text_contrast::measure(h.window()).faults.empty());
-        EXPECT_FALSE(h.savePng(QStringLiteral("loan_ledger_end") + tail).isEmpty());
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }
 }

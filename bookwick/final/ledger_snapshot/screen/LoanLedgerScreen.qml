@@ -106,7 +106,6 @@ Rectangle {
 
     Flickable {
         id: flick
-        objectName: "loanFlick"
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         width: parent.width
