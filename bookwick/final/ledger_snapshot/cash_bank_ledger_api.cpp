@@ -5,6 +5,7 @@
 #include "services/drilldown_data/voucher_detail_models.h"
 #include "services/drilldown_data/voucher_detail_service.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
@@ -50,6 +51,17 @@ bool fraction(const Json& v) {
   if (!v.is_number()) return false;
   const double d = v.get<double>();
   return std::isfinite(d) && d >= 0 && d <= 1;
+}
+
+bool realDay(const std::string& d) {
+  if (d.size() != 8) return false;
+  int v[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < 8; ++i) {
+    if (d[i] < '0' || d[i] > '9') return false;
+    int& part = v[i < 4 ? 0 : i < 6 ? 1 : 2];
+    part = part * 10 + (d[i] - '0');
+  }
+  return QDate::isValid(v[0], v[1], v[2]);
 }
 
 }  // namespace ledger_checks

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <optional>
+#include <string>
 #include <qcoro/qcorotask.h>
 
 struct UniversalVoucherRequest;
@@ -90,4 +91,6 @@ bool echoes(const Json& reply, const Json& selections);
 bool wholeNumber(const Json& value);
 // A finite number from 0 to 1.
 bool fraction(const Json& value);
+// yyyyMMdd naming a real day.
+bool realDay(const std::string& ymd);
 }  // namespace ledger_checks

@@ -12,20 +12,6 @@
 
 using ledger_checks::at;
 
-namespace {
-// yyyyMMdd naming a real day.
-bool isDay(const std::string& d) {
-  if (d.size() != 8) return false;
-  int v[3] = {0, 0, 0};
-  for (std::size_t i = 0; i < 8; ++i) {
-    if (d[i] < '0' || d[i] > '9') return false;
-    int& part = v[i < 4 ? 0 : i < 6 ? 1 : 2];
-    part = part * 10 + (d[i] - '0');
-  }
-  return QDate::isValid(v[0], v[1], v[2]);
-}
-}  // namespace
-
 const Json& ExpenseLedgerApi::rows(const Json& value) {
   if (!value.is_array()) ledger_checks::refuse("Expense details unavailable.");
   for (const Json& row : value)
@@ -159,7 +145,7 @@ QCoro::Task<Json> ExpenseLedgerApi::entries(CustomerSnapshotScope scope, QString
       return json::oneOf(at(row, "amount_prefix"), {"+", "\xE2\x88\x92", ""});
     }();
     if (!belongs) ledger_checks::refuse("Expense entry selection changed.");
-    if (!isDay(date.get_ref<const std::string&>())) throw FormatError(QStringLiteral("Select a customer and a valid period."));
+    if (!ledger_checks::realDay(date.get_ref<const std::string&>())) throw FormatError(QStringLiteral("Select a customer and a valid period."));
     money(at(row, "amount"));
     money(at(row, "effect_amount"));
   }
