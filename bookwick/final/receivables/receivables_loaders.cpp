@@ -112,4 +112,40 @@ QCoro::Task<> ByPlaceRead::setAsOn(QString asOn) {
   co_await load();
 }
 
+DebtorsGroupRead::DebtorsGroupRead(CustomerSnapshotScope scope, CallRoutePtr rpc, std::function<void()> changed)
+    : scope_(std::move(scope)), api_(std::move(rpc)), changed_(std::move(changed)) {}
+
+DebtorsGroupRead::~DebtorsGroupRead() {
+  token_.reset();
+  *alive_ = false;
+}
+
+QCoro::Task<> DebtorsGroupRead::load() {
+  // A fresh token per load: an older load finds it replaced.
+  const auto token = std::make_shared<int>(0);
+  token_ = token;
+  const std::weak_ptr<bool> alive = alive_;
+  reply_.reset();
+  failed_ = false;
+  shown.clear();
+  if (changed_) changed_();
+  const CustomerSnapshotScope scope = scope_;
+  QString error;
+  try {
+    Json reply = co_await api_.load(scope);
+    const auto still = alive.lock();
+    if (!still || !*still || token_ != token) co_return;
+    reply_ = std::move(reply);
+    if (changed_) changed_();
+    co_return;
+  } catch (const std::exception& e) {
+    error = errorText(e);
+  }
+  const auto still = alive.lock();
+  if (!still || !*still || token_ != token) co_return;
+  failed_ = true;
+  error_ = error;
+  if (changed_) changed_();
+}
+
 }  // namespace receivables_loaders

@@ -4,10 +4,12 @@
 // customer details month bars' geometry, and the bill-age number reader.
 #include "core/call_route.h"
 #include "core/json.h"
+#include "final/receivables/debtors_group_api.h"
 
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -79,6 +81,34 @@ class ByPlaceRead {
   std::optional<Json> reply_;
   bool loading_ = false, failed_ = false;
   quint64 counter_ = 0;
+};
+
+// The Sundry Debtors group screen's read: the loading state is no reply and not failed.
+class DebtorsGroupRead {
+ public:
+  DebtorsGroupRead(CustomerSnapshotScope scope, CallRoutePtr rpc = nullptr, std::function<void()> changed = {});
+  ~DebtorsGroupRead();
+  DebtorsGroupRead(const DebtorsGroupRead&) = delete;
+  DebtorsGroupRead& operator=(const DebtorsGroupRead&) = delete;
+
+  QCoro::Task<> load();
+
+  const std::optional<Json>& reply() const { return reply_; }
+  bool loading() const { return !reply_ && !failed_; }
+  bool failed() const { return failed_; }
+  QString error() const { return error_; }
+  // Rows shown per open section; emptied by every load.
+  std::map<QString, int> shown;
+
+ private:
+  CustomerSnapshotScope scope_;
+  DebtorsGroupApi api_;
+  std::function<void()> changed_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::shared_ptr<int> token_;
+  std::optional<Json> reply_;
+  bool failed_ = false;
+  QString error_;
 };
 
 }  // namespace receivables_loaders

@@ -180,3 +180,27 @@ TEST(ReceivablesLoadersCases, LoadMoreBarsAndNumbers) {
 }
 
 }  // namespace receivables_loaders_test
+
+namespace receivables_loaders_test {
+
+TEST(ReceivablesLoadersCases, GroupReadKeepsOnlyTheNewestReply) {
+  Fixed server{{{"selections", {{"company_guid", "C1"}, {"ledger_guid", "directory"}, {"from_date", "20250401"}, {"to_date", "20260331"}}},
+                {"state", "zero"}}};
+  int changes = 0;
+  DebtorsGroupRead read(kDirectory, server.route(), [&] { ++changes; });
+  read.shown["debit"] = 15;
+  testing_support::run(read.load());
+  ASSERT_TRUE(read.reply());
+  EXPECT_EQ((*read.reply())["state"], "zero");
+  EXPECT_TRUE(read.shown.empty());
+  EXPECT_FALSE(read.loading());
+  EXPECT_EQ(changes, 2);
+
+  server.reply["selections"]["company_guid"] = "C2";
+  testing_support::run(read.load());
+  EXPECT_TRUE(read.failed());
+  EXPECT_FALSE(read.reply());
+  EXPECT_EQ(read.error(), QStringLiteral("Customer scope differs"));
+}
+
+}  // namespace receivables_loaders_test
