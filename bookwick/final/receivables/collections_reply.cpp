@@ -49,13 +49,18 @@ std::optional<double> number(const Json& v) {
   return ok ? std::optional<double>(d) : std::nullopt;
 }
 
-void checkAmount(const Json& m) {
-  const Json& state = at(m, "state");
+namespace {
+
+void checkFigure(const Json& state, const Json& amount) {
   if (is(state, QStringLiteral("unavailable"))) return;
   if (!is(state, QStringLiteral("available"))) fail("Collections availability is missing");
-  const std::optional<double> amount = number(at(m, "amount"));
-  if (!amount || !std::isfinite(*amount)) fail("Available collections amount is missing");
+  const std::optional<double> n = number(amount);
+  if (!n || !std::isfinite(*n)) fail("Available collections amount is missing");
 }
+
+}  // namespace
+
+void checkAmount(const Json& m) { checkFigure(at(m, "state"), at(m, "amount")); }
 
 const Json& CollectionsReply::answer() const { return at(reply_, "answer"); }
 
@@ -115,9 +120,8 @@ CollectionsReply CollectionsReply::validate(Json reply, const Period& asked) {
       const Json& share = *it->share;
       const QString day = text(at(share, "date"));
       if (day < from || day > to) fail("Receipt evidence does not match");
-      Json checked = share;
-      checked["amount"] = at(share, "received_amount");
-      checkAmount(checked);
+      // A share's figure is its received amount.
+      checkFigure(at(share, "state"), at(share, "received_amount"));
       receipts.push_back(share);
     }
     out.lastRow_[ledger] = i;

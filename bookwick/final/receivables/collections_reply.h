@@ -6,6 +6,8 @@
 #include "core/call_route.h"
 #include "core/json.h"
 
+#include <nlohmann/json.hpp>  // replies are held by value
+
 #include <QHash>
 #include <QString>
 #include <functional>

@@ -4,6 +4,8 @@
 // customer details month bars' geometry, and the bill-age number reader.
 #include "core/call_route.h"
 #include "core/json.h"
+
+#include <nlohmann/json.hpp>  // replies are held by value
 #include "final/receivables/debtors_group_api.h"
 
 #include <QRectF>
