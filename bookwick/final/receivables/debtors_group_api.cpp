@@ -6,26 +6,36 @@
 
 #include <nlohmann/json.hpp>
 
-Json DebtorsGroupApi::request(const CustomerSnapshotScope& scope) {
+Json debtorMap(const Json& v) { return v.is_object() ? v : Json::object(); }
+
+Json DebtorsGroupApi::request(const CustomerSnapshotScope& scope, bool details) {
   Json body = scope.selections();
-  body.erase("ledger_guid");
+  if (!details) body.erase("ledger_guid");
   return body;
 }
 
-void DebtorsGroupApi::validate(const Json& reply, const CustomerSnapshotScope& scope) {
+void DebtorsGroupApi::validate(const Json& reply, const CustomerSnapshotScope& scope, bool details) {
   Json expected = scope.selections();
-  expected["ledger_guid"] = "directory";
-  const Json* selections = json::find(reply, "selections");
-  if (!selections || !json::equals(*selections, expected)) throw FormatError(QStringLiteral("Customer scope differs"));
+  if (!details) expected["ledger_guid"] = "directory";
+  const Json echo = debtorMap(json::member(reply, "selections"));
+  for (const auto& [key, value] : expected.items()) {
+    const auto it = echo.find(key);
+    if (it == echo.end() || !json::equals(*it, value)) throw FormatError(QStringLiteral("Customer scope differs"));
+  }
   if (!json::oneOf(json::member(reply, "state"), {"available", "zero", "unavailable"}))
     throw FormatError(QStringLiteral("Customer balances unavailable"));
 }
 
-QCoro::Task<Json> DebtorsGroupApi::load(CustomerSnapshotScope scope) const {
-  scope.validate();
+QCoro::Task<Json> DebtorsGroupApi::call(QString name, Json params) const {
   const CallRoutePtr route = orCloud(rpc_);
-  Json body = request(scope);
-  const Json reply = co_await route->call(kCallName, std::move(body));
-  validate(reply, scope);
+  Json reply = co_await route->call(std::move(name), std::move(params));
+  if (!reply.is_object()) throw FormatError(QStringLiteral("Customer balances unavailable"));
+  co_return reply;
+}
+
+QCoro::Task<Json> DebtorsGroupApi::load(CustomerSnapshotScope scope, bool details) const {
+  scope.validate();
+  Json reply = co_await call(details ? kDetailsCall : kCallName, request(scope, details));
+  validate(reply, scope, details);
   co_return reply;
 }

@@ -60,8 +60,14 @@ struct Line {
   Paise paise = 0;  // debit negative
 };
 struct Voucher {
-  std::string key, day, type, party;
+  std::string key, day, type, party, number;
   std::vector<Line> lines;
+};
+// One customer's part of a receipt voucher, credit up.
+struct Share {
+  const Voucher* voucher;
+  std::string ledger;
+  Paise paise;
 };
 
 const char* const kLedgersSql =
@@ -74,7 +80,7 @@ const char* const kLedgersSql =
 // Every line of the counting vouchers up to the day, in day order.
 const char* const kLinesSql =
     "SELECT v.key, v.voucher_day, coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'party_ledger_name', ''),"
-    " l.line_ledger, coalesce(l.line_paise, 0)::bigint::text"
+    " l.line_ledger, coalesce(l.line_paise, 0)::bigint::text, coalesce(v.row->>'voucher_number', '')"
     " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
     "  AND l.scope = v.key AND l.line_ledger IS NOT NULL"
     " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day <= $2"
@@ -98,7 +104,7 @@ struct Books {
     for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kLinesSql, {company, to})) {
       const std::string key = r[0].value_or("");
       if (vouchers.empty() || vouchers.back().key != key)
-        vouchers.push_back({key, r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), {}});
+        vouchers.push_back({key, r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[6].value_or(""), {}});
       vouchers.back().lines.push_back({r[4].value_or(""), std::strtoll(r[5].value_or("0").c_str(), nullptr, 10)});
     }
   }
@@ -130,8 +136,8 @@ struct Books {
   }
   // Each customer's receipts in the window: credit to its ledger on vouchers with a cash, bank or OD line,
   // contra and vouchers of only own money ledgers left out.
-  std::map<std::string, Paise> receipts(const std::string& from, const std::string& to) const {
-    std::map<std::string, Paise> out;
+  std::vector<Share> receiptShares(const std::string& from, const std::string& to) const {
+    std::vector<Share> out;
     for (const Voucher& v : vouchers) {
       if (v.day < from || v.day > to) continue;
       bool money = false, onlyMoney = true;
@@ -141,9 +147,17 @@ struct Books {
         onlyMoney = onlyMoney && m;
       }
       if (!money || onlyMoney || model.baseType(v.type) == "Contra") continue;
+      // A customer named on two lines of one voucher has one share of it.
+      std::map<std::string, Paise> byLedger;
       for (const Line& l : v.lines)
-        if (ledgerUnder(l.ledger, "Sundry Debtors")) out[l.ledger] += l.paise;
+        if (ledgerUnder(l.ledger, "Sundry Debtors")) byLedger[l.ledger] += l.paise;
+      for (const auto& [ledger, p] : byLedger) out.push_back({&v, ledger, p});
     }
+    return out;
+  }
+  std::map<std::string, Paise> receipts(const std::string& from, const std::string& to) const {
+    std::map<std::string, Paise> out;
+    for (const Share& s : receiptShares(from, to)) out[s.ledger] += s.paise;
     return out;
   }
   // Sales Accounts lines on the customer's vouchers in the window, credit up.
@@ -287,28 +301,69 @@ const char* const kCashMeaning =
     "Money received from customers into cash or bank during the period. Credit notes, discounts, TDS and other "
     "non-cash adjustments are excluded.";
 
-Json customerCollections(pg_conn* conn, const Json& request, bool echoUnsentMonth) {
+Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults) {
   const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
   const Books b(conn, c, to);
-  std::vector<std::pair<const Ledger*, Paise>> got;
+  struct Customer {
+    Paise paise = 0;
+    std::vector<const Share*> shares;
+  };
+  const std::vector<Share> shares = b.receiptShares(from, to);
+  std::map<std::string, Customer> byLedger;
+  std::map<std::string, Paise> byMonth;
+  // Vouchers in day order, each with its customers' shares.
+  std::vector<std::pair<const Voucher*, std::vector<const Share*>>> evidence;
+  for (const Share& s : shares) {
+    if (s.paise == 0) continue;
+    Customer& got = byLedger[s.ledger];
+    got.paise += s.paise;
+    got.shares.push_back(&s);
+    byMonth[s.voucher->day.substr(0, 6)] += s.paise;
+    if (evidence.empty() || evidence.back().first != s.voucher) evidence.push_back({s.voucher, {}});
+    evidence.back().second.push_back(&s);
+  }
+  std::vector<std::pair<const Ledger*, const Customer*>> got;
   Paise total = 0;
-  for (const auto& [name, p] : b.receipts(from, to))
-    if (p != 0) {
-      got.push_back({&b.ledgers[b.byName.at(name)], p});
-      total += p;
+  for (const auto& [name, customer] : byLedger)
+    if (customer.paise != 0) {
+      got.push_back({&b.ledgers[b.byName.at(name)], &customer});
+      total += customer.paise;
     }
-  std::stable_sort(got.begin(), got.end(), [](const auto& a, const auto& x) { return a.second > x.second; });
+  std::stable_sort(got.begin(), got.end(), [](const auto& a, const auto& x) { return a.second->paise > x.second->paise; });
   Json rows = Json::array();
-  for (const auto& [l, p] : got)
+  for (const auto& [l, customer] : got) {
+    Json guids = Json::array();
+    for (const Share* s : customer->shares) guids.push_back(s->voucher->key);
     rows.push_back({{"ledger_guid", l->guid}, {"customer_name", l->name}, {"company_guid", c},
-                    {"current", {{"from", from}, {"to", to}}}, {"state", "available"}, {"amount", money(p)}});
+                    {"current", {{"from", from}, {"to", to}, {"voucher_guids", std::move(guids)}}},
+                    {"state", "available"}, {"amount", money(customer->paise)}});
+  }
+  Json vouchers = Json::array();
+  for (const auto& [v, parts] : evidence) {
+    Json occurrences = Json::array();
+    for (const Share* s : parts)
+      occurrences.push_back({{"company_guid", c}, {"voucher_guid", v->key}, {"ledger_guid", b.ledgers[b.byName.at(s->ledger)].guid},
+                             {"customer_name", s->ledger}, {"date", v->day}, {"state", "available"},
+                             {"received_amount", money(s->paise)}, {"voucher_number", v->number},
+                             {"voucher_type", v->type}});
+    vouchers.push_back({{"company_guid", c}, {"voucher_guid", v->key}, {"customer_occurrences", std::move(occurrences)}});
+  }
+  if (!vouchers.empty() && faults.receiptTwice) {
+    Json& first = vouchers[0]["customer_occurrences"];
+    first.push_back(first[0]);
+  }
+  if (!vouchers.empty() && faults.anotherVoucher) vouchers[0]["customer_occurrences"][0]["voucher_guid"] = "another-voucher";
+  Json months = Json::array();
+  for (const auto& [month, p] : byMonth) months.push_back({{"month", month}, {"amount", money(p)}});
   const std::size_t n = rows.size();
   Json reply{{"page_id", "receivables.customer_collections"}, {"company_guid", c}, {"from_date", from}, {"to_date", to},
+             {"months", std::move(months)},
              {"answer", {{"selections", {{"company_guid", c}}}, {"current", {{"from", from}, {"to", to}}},
-                         {"export_rows", std::move(rows)}, {"metadata", {{"cash_meaning", kCashMeaning}}},
+                         {"export_rows", std::move(rows)}, {"evidence_vouchers", std::move(vouchers)},
+                         {"metadata", {{"cash_meaning", kCashMeaning}}},
                          {"state", "available"}, {"amount", money(total)}, {"customer_count", n}}}};
   if (const Json* month = json::present(request, "selected_month")) reply["selected_month"] = *month;
-  else if (echoUnsentMonth) reply["selected_month"] = from.substr(0, 6);
+  else if (faults.echoUnsentMonth) reply["selected_month"] = from.substr(0, 6);
   return reply;
 }
 
@@ -367,12 +422,12 @@ void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<In
   add("getFinalDutiesTaxGroupSnapshot", &rr::dutiesTaxGroup);
   add("getFinalCustomerCollections", [switches, mutex, booksChanged](pg_conn* c, const Json& q) {
     booksChanged();
-    bool unsent = false;
+    ReceivablesQuestionSwitches faults;
     {
       std::lock_guard lock(*mutex);
-      unsent = switches->echoUnsentMonth;
+      faults = *switches;
     }
-    return rr::customerCollections(c, q, unsent);
+    return rr::customerCollections(c, q, faults);
   });
   add("getFinalBusinessQuestionExport", [booksChanged](pg_conn* c, const Json& q) {
     booksChanged();

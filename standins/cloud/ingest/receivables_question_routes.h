@@ -7,7 +7,7 @@
 // - "getFinalDutiesTaxGroupSnapshot": Duties & Taxes by tax type (GST, TDS, TCS, Others), opening, closing
 //   and the period's movement;
 // - "getFinalCustomerCollections": each customer's receipts into cash, bank or OD in the period (contra
-//   and own-account moves left out);
+//   and own-account moves left out), each receipt voucher with one share per customer, and the months;
 // - "getFinalBusinessQuestionExport" for "receivables.collection_priority": customers owing, most money
 //   first, every one whatever the limit.
 // Amounts are decimal texts of rupees.
@@ -26,6 +26,10 @@ struct ReceivablesQuestionSwitches {
   int booksChanged = 0;
   // The collections page echoes a `selected_month` that was never sent.
   bool echoUnsentMonth = false;
+  // The collections page lists the first receipt's first customer share twice.
+  bool receiptTwice = false;
+  // The collections page files the first customer share under another voucher than its own.
+  bool anotherVoucher = false;
 };
 
 void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,

@@ -1,0 +1,134 @@
+// End to end over the medium sample books uploaded as a sync sends them: the collections reply passes the
+// program's checks and ties to the books' own receipts into cash and bank from debtors, customer by customer
+// and voucher by voucher; the server's faults are refused.
+#include "final/receivables/collections_reply.h"
+#include "core/errors.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace receivables_reports_books_test {
+
+using namespace customer_books_cloud;
+
+std::int64_t paise(const Json& v) {
+  return std::llround((v.is_string() ? std::stod(v.get<std::string>()) : v.get<double>()) * 100.0);
+}
+
+class ReceivablesBooks : public CustomerBooksCloud {
+ public:
+  ReceivablesBooks() : CustomerBooksCloud({"receivables_questions"}) {}
+};
+
+bool under(const sb::Books& books, std::string group, const std::set<std::string>& tops) {
+  for (int depth = 0; depth < 64 && !group.empty(); ++depth) {
+    if (tops.count(group)) return true;
+    std::string up;
+    for (const sb::Group& g : books.groups)
+      if (g.name == group) up = g.parent;
+    group = up;
+  }
+  return false;
+}
+
+// The test's own count: per debtor GUID, per voucher GUID, the credit to the debtor on counting vouchers of
+// the period that move cash or bank and are not contra nor only money ledgers.
+std::map<std::string, std::map<std::string, std::int64_t>> receiptsByDebtor(const sb::Books& books, const std::string& from,
+                                                                            const std::string& to) {
+  std::map<std::string, const sb::Ledger*> byName;
+  for (const sb::Ledger& l : books.ledgers) byName[l.name] = &l;
+  std::map<std::string, std::string> baseType;
+  for (const sb::VoucherType& t : books.voucherTypes) baseType[t.name] = t.parent.empty() ? t.name : t.parent;
+  const auto ledgerUnder = [&](const std::string& name, const std::set<std::string>& tops) {
+    const auto it = byName.find(name);
+    return it != byName.end() && under(books, it->second->parent, tops);
+  };
+  const std::set<std::string> money{"Cash-in-Hand", "Bank Accounts", "Bank OD A/c"}, debtors{"Sundry Debtors"};
+  std::map<std::string, std::map<std::string, std::int64_t>> out;
+  for (const sb::Voucher& v : books.vouchers) {
+    if (v.isCancelled || v.isOptional || v.isDeleted || v.date < from || v.date > to) continue;
+    std::string type = v.voucherType;
+    for (int i = 0; i < 8 && baseType.count(type) && baseType[type] != type; ++i) type = baseType[type];
+    bool anyMoney = false, onlyMoney = true;
+    for (const sb::LedgerLine& l : v.ledgerLines) {
+      const bool m = ledgerUnder(l.ledgerName, money);
+      anyMoney = anyMoney || m;
+      onlyMoney = onlyMoney && m;
+    }
+    if (!anyMoney || onlyMoney || type == "Contra") continue;
+    for (const sb::LedgerLine& l : v.ledgerLines)
+      if (ledgerUnder(l.ledgerName, debtors)) out[byName[l.ledgerName]->guid][v.guid] += l.amount;
+  }
+  return out;
+}
+
+TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  std::string first = books.vouchers.front().date, last = first;
+  for (const sb::Voucher& v : books.vouchers) first = std::min(first, v.date), last = std::max(last, v.date);
+  const std::string from = last.substr(0, 4) + "0401" <= last ? last.substr(0, 4) + "0401"
+                                                              : std::to_string(std::stoi(last.substr(0, 4)) - 1) + "0401";
+  const collections_reply::Period period{company, qs(from), qs(last)};
+
+  collections_reply::CollectionsRead read(period.companyGuid, period.fromDate, period.toDate);
+  run(read.load());
+  ASSERT_FALSE(read.failed()) << read.error().toStdString();
+  ASSERT_TRUE(read.reply());
+  const collections_reply::CollectionsReply& reply = *read.reply();
+
+  const auto expected = receiptsByDebtor(books, from, last);
+  std::int64_t total = 0;
+  std::map<std::string, std::int64_t> perDebtor;
+  for (const auto& [ledger, vouchers] : expected)
+    for (const auto& [voucher, p] : vouchers) perDebtor[ledger] += p;
+  for (auto it = perDebtor.begin(); it != perDebtor.end();)
+    it = it->second == 0 ? perDebtor.erase(it) : std::next(it);
+  for (const auto& [ledger, p] : perDebtor) total += p;
+  ASSERT_GT(perDebtor.size(), 3u);
+  EXPECT_EQ(paise(reply.answer()["amount"]), total);
+  ASSERT_EQ(reply.rows().size(), perDebtor.size());
+  std::int64_t previous = INT64_MAX;
+  for (const Json& row : reply.rows()) {
+    const std::string ledger = row["ledger_guid"];
+    EXPECT_EQ(paise(row["amount"]), perDebtor.at(ledger)) << ledger;
+    EXPECT_LE(paise(row["amount"]), previous) << "largest first";
+    previous = paise(row["amount"]);
+  }
+
+  // The customer who paid most: his receipts are his receipt vouchers, each with his share.
+  const QString top = json::toQString(reply.rows().front()["ledger_guid"].get<std::string>());
+  std::map<std::string, std::int64_t> his;
+  for (const Json& share : reply.receipts(top)) his[share["voucher_guid"]] += paise(share["received_amount"]);
+  std::map<std::string, std::int64_t> want;
+  for (const auto& [voucher, p] : expected.at(json::toStd(top)))
+    if (p != 0) want[voucher] = p;
+  EXPECT_EQ(his, want);
+  read.choose(top);
+  ASSERT_TRUE(read.customer());
+  EXPECT_EQ((*read.customer())["ledger_guid"], json::toStd(top));
+
+  // The server's faults are refused with their sentences.
+  const auto refusal = [&] {
+    collections_reply::CollectionsRead again(period.companyGuid, period.fromDate, period.toDate);
+    run(again.load());
+    return again.failed() ? again.error() : QString();
+  };
+  routes.receivablesQuestions->receiptTwice = true;
+  EXPECT_EQ(refusal(), QStringLiteral("Receipt evidence does not match"));
+  routes.receivablesQuestions->receiptTwice = false;
+  routes.receivablesQuestions->anotherVoucher = true;
+  EXPECT_EQ(refusal(), QStringLiteral("Receipt evidence does not match"));
+  routes.receivablesQuestions->anotherVoucher = false;
+  routes.receivablesQuestions->echoUnsentMonth = true;
+  EXPECT_EQ(refusal(), QStringLiteral("Collections scope does not match"));
+  routes.receivablesQuestions->echoUnsentMonth = false;
+  routes.receivablesQuestions->booksChanged = 1;
+  EXPECT_FALSE(refusal().isEmpty());
+  EXPECT_TRUE(refusal().isEmpty()) << "the fault is spent";
+}
+
+}  // namespace receivables_reports_books_test
