@@ -251,8 +251,9 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   EXPECT_EQ(standin.requests()[0].body, QByteArray("{}")) << "no parameters";
 
   // Three shelves deep, one question on two shelves; the assistant's "Sales" and "Cash & bank" after them,
-  // then the cash and bank answers that open their own screens, then the expense, profit and income answers.
-  ASSERT_EQ(root.sections().size(), 8);
+  // then the cash and bank answers that open their own screens, then the expense, profit and income answers, and the
+  // ledger and party answers.
+  ASSERT_EQ(root.sections().size(), 9);
   EXPECT_EQ(root.sections()[2].title(), u"Sales");
   EXPECT_EQ(root.sections()[3].title(), u"Cash & bank");
   EXPECT_EQ(root.sections()[4].title(), u"Cash & bank answers");
@@ -261,6 +262,8 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   EXPECT_EQ(root.sections()[6].questions().size(), 5);
   EXPECT_EQ(root.sections()[7].title(), u"Income");
   EXPECT_EQ(root.sections()[7].questions().size(), 4);
+  EXPECT_EQ(root.sections()[8].title(), u"Ledgers and parties");
+  EXPECT_EQ(root.sections()[8].questions().size(), 8);
   const auto& follow = root.sections()[0].sections()[0].sections()[0];
   EXPECT_EQ(follow.title(), u"Follow-up");
   EXPECT_EQ(follow.questions()[1].id(), root.questions()[0].id());
