@@ -153,6 +153,10 @@ function(velmora_test name)
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}"
       TIMEOUT ${timeout} LABELS ${name})
   endforeach()
+  # The whole binary also answers to its own name, for `ctest -R '^<name>$'`; it carries only the label
+  # `whole`, which the full run leaves out, so no test runs twice there.
+  add_test(NAME ${name} COMMAND test_${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout} LABELS whole)
 endfunction()
 
 function(velmora_bench name)
