@@ -447,7 +447,11 @@ TEST_F(IncomeScreen, IncomeScreenCasesTheExportSharesTheCheckedBytesAndAFailureL
   IncomeQuestionScreenState s;
   open(s);
   ASSERT_TRUE(s.canExport());
+  // A reply that takes a moment, so the export is still under way when looked at: an instant one can be
+  // checked on the pool and done before exportAll returns.
+  server.delayMs = 100;
   s.exportAll();
+  server.delayMs = 0;
   EXPECT_TRUE(s.exporting());
   EXPECT_FALSE(s.canExport());
   ASSERT_TRUE(settle(s));
