@@ -290,10 +290,21 @@ void GstReconciliationScreenState::install(GstRecon reply) {
   haystacks_.reserve(rows.size());
   docKeys_.clear();
   docKeys_.reserve(rows.size());
+  groupOf_.clear();
+  groupOf_.reserve(rows.size());
+  groupKeys_.clear();
+  QHash<QString, int> groupAt;
   problems_ = 0;
   for (const GstReconRow& r : rows) {
     haystacks_.push_back({r.supplier.toLower(), r.ctin.toLower(), r.docNo.toLower()});
     docKeys_.push_back(docKeyOf(r));
+    const QString key = groupKeyOf(r);
+    auto at = groupAt.constFind(key);
+    if (at == groupAt.cend()) {
+      at = groupAt.insert(key, int(groupKeys_.size()));
+      groupKeys_.push_back(key);
+    }
+    groupOf_.push_back(*at);
     if (r.isProblem()) ++problems_;
   }
   // The filter reads the mask: it must stand for the new rows before the model shows them.
@@ -362,25 +373,25 @@ void GstReconciliationScreenState::refilter() {
 
 void GstReconciliationScreenState::rebuildGroups() {
   struct Gathered {
-    QString key;
+    int group = 0;
     std::vector<int> members;
     double tax = 0;
   };
   std::vector<Gathered> gathered;
-  QHash<QString, int> at;
-  if (reply_)
+  if (reply_) {
+    std::vector<int> at(groupKeys_.size(), -1);  // a group's place in `gathered`, in order of first document
     for (int i : visible_) {
-      const GstReconRow& r = reply_->rows[size_t(i)];
-      const QString key = groupKeyOf(r);
-      auto it = at.find(key);
-      if (it == at.end()) {
-        it = at.insert(key, int(gathered.size()));
-        gathered.push_back({key, {}, 0});
+      const int group = groupOf_[size_t(i)];
+      int& place = at[size_t(group)];
+      if (place < 0) {
+        place = int(gathered.size());
+        gathered.push_back({group, {}, 0});
       }
-      Gathered& g = gathered[size_t(*it)];
+      Gathered& g = gathered[size_t(place)];
       g.members.push_back(i);
-      g.tax += r.tax;
+      g.tax += reply_->rows[size_t(i)].tax;
     }
+  }
   // Equal totals keep the order their first documents came in.
   std::stable_sort(gathered.begin(), gathered.end(), [](const Gathered& a, const Gathered& b) { return a.tax > b.tax; });
   std::vector<GstReconGroupRow> rows;
@@ -388,11 +399,11 @@ void GstReconciliationScreenState::rebuildGroups() {
   for (const Gathered& g : gathered) {
     const GstReconRow& first = reply_->rows[size_t(g.members.front())];
     GstReconGroupRow row;
-    row.groupKey = g.key;
+    row.groupKey = groupKeys_[size_t(g.group)];
     row.title = first.supplier.isEmpty() ? first.ctin : first.supplier;
     row.subtitle = first.ctin + kDot + QString::number(g.members.size()) + QStringLiteral(" document(s)");
     row.taxText = rupees(g.tax);
-    row.open = openGroups_.contains(g.key);
+    row.open = openGroups_.contains(row.groupKey);
     if (row.open)
       for (int i : g.members) row.docs.append(tileMap(docModel_->at(i)));
     rows.push_back(std::move(row));

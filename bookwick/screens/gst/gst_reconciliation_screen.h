@@ -197,6 +197,10 @@ class GstReconciliationScreenState : public ScreenState {
   // Lower-cased supplier, GSTIN and document number of each reply row, made once per reply.
   std::vector<std::array<QString, 3>> haystacks_;
   std::vector<QString> docKeys_;
+  // Each reply row's supplier group (an index into groupKeys_), found once per reply so a keystroke
+  // gathers its groups without building or hashing a key a row.
+  std::vector<int> groupOf_;
+  std::vector<QString> groupKeys_;
   std::vector<char> mask_;
   std::vector<int> visible_;
   double visibleTaxable_ = 0, visibleTax_ = 0;
