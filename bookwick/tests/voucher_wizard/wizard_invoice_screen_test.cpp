@@ -60,120 +60,121 @@ TEST_F(PhoneInvoiceStepsOnScreen, ItemCardTapEditsAndItsMenuRemoves) {
   EXPECT_EQ(textOf("itemsCount"), QStringLiteral("1 item"));
 }
 
-TEST_F(PhoneInvoiceStepsOnScreen, InvoiceStepsLook) {
-  for (const bool dark : {false, true}) {
-    for (const double scale : {1.0, 1.3}) {
-      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
-                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(scale, 0, 'f', 1);
-        SCOPED_TRACE(tag.toStdString());
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        harness.window()->resize(size);
-        harness.settle(100);
-        openWizard();
-        tap("wizardMain");
-        ASSERT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 2 OF 5"));
+// One look a test (theme, text size, window), so the shards share the eight of them.
+class InvoiceStepsLook : public PhoneInvoiceStepsOnScreen, public ::testing::WithParamInterface<int> {};
 
-        // Party: nothing chosen, then the bill-wise customer through its sheet.
-        EXPECT_EQ(item("partyCard"), nullptr);
-        EXPECT_EQ(textOf("billWiseLine-text"), QStringLiteral("<missing billWiseLine-text>"));
-        EXPECT_EQ(textOf("billWiseLine"), QStringLiteral("This ledger is not bill-wise — no reference is sent"));
-        tap("party-box");
-        pickRow("wizardPickSearch", "pick-row-2");
-        ASSERT_NE(item("partyBillWiseBadge"), nullptr);
-        EXPECT_EQ(textOf("partyGstin"), QStringLiteral("—"));
-        EXPECT_EQ(textOf("party-value"), QStringLiteral("Mehta Stores"));
-        tap("billType-2");
-        EXPECT_EQ(wizard()->draft().billType, QStringLiteral("On Account"));
-        tap("shipSame");
-        ASSERT_NE(item("consigneeName"), nullptr);
-        toTop();
-        look(QStringLiteral("party_") + tag);
-        reveal(item("billWiseCard"));
-        look(QStringLiteral("party_lower_") + tag);
-        tap("wizardMain");
-        ASSERT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 3 OF 5"));
+TEST_P(InvoiceStepsLook, EveryStepDrawn) {
+  const bool dark = GetParam() & 4;
+  const double scale = GetParam() & 2 ? 1.3 : 1.0;
+  const QSize size = GetParam() & 1 ? QSize(1280, 800) : QSize(390, 844);
+  const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
+                          .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(scale, 0, 'f', 1);
+  SCOPED_TRACE(tag.toStdString());
+  AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+  testing_support::run(FontScaleNotifier::instance().setScale(scale));
+  harness.window()->resize(size);
+  harness.settle(100);
+  openWizard();
+  tap("wizardMain");
+  ASSERT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 2 OF 5"));
 
-        // Items: the sheet searched, an item chosen and saved.
-        EXPECT_EQ(textOf("itemsCount"), QStringLiteral("0 items"));
-        tap("addItem");
-        ASSERT_TRUE(waitFor([&] { return item("itemSheetSearch") != nullptr; }));
-        harness.settle(300);
-        typeText(harness.window(), QStringLiteral("pen"));
-        harness.settle(150);
-        EXPECT_NE(item("stock-row-0"), nullptr);
-        ASSERT_NE(item("itemSheetRows"), nullptr);
-        EXPECT_EQ(item("itemSheetRows")->property("count").toInt(), 1) << "only the pen holds \"pen\"";
-        look(QStringLiteral("item_sheet_search_") + tag);
-        tap("stock-row-0");
-        ASSERT_NE(item("itemSheetAmount"), nullptr);
-        EXPECT_EQ(textOf("itemSheetAmount"), QStringLiteral("120.00"));
-        look(QStringLiteral("item_sheet_chosen_") + tag);
-        tap("itemSheetConfirm");
-        ASSERT_TRUE(waitFor([&] { return item("itemSheetAmount") == nullptr; }));
-        harness.settle(250);
-        ASSERT_NE(item("item-card-0"), nullptr);
-        EXPECT_EQ(textOf("item-value-0"), QStringLiteral("120.00"));
-        EXPECT_EQ(textOf("item-meta-0"), QStringLiteral("HSN 9608  ·  Nos  ·  GST 18%"));
-        voucher_draft::ItemLine box;
-        box.stockItemGuid = QStringLiteral("si-box");
-        box.name = QStringLiteral("Packing Box");
-        box.unit = QStringLiteral("Nos");
-        box.godownGuid = QStringLiteral("gd-main");
-        box.gstKnown = true;
-        box.cgstRate = box.sgstRate = 2.5;
-        box.quantity = 2.5;
-        box.rate = 100;
-        wizard()->editDraft().items.append(box);
-        wizard()->refresh();
-        harness.settle(100);
-        EXPECT_EQ(textOf("item-qtyRate-1"), QStringLiteral("2.500 × 100.00"));
-        toTop();
-        look(QStringLiteral("items_") + tag);
-        tap("segment-1");
-        ASSERT_NE(item("directAmount"), nullptr);
-        EXPECT_EQ(item("item-card-0"), nullptr);
-        toTop();
-        look(QStringLiteral("items_amount_only_") + tag);
-        tap("segment-0");
-        ASSERT_NE(item("item-card-1"), nullptr) << "the lines stay through Amount only";
-        tap("wizardMain");
-        ASSERT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 4 OF 5"));
+  // Party: nothing chosen, then the bill-wise customer through its sheet.
+  EXPECT_EQ(item("partyCard"), nullptr);
+  EXPECT_EQ(textOf("billWiseLine-text"), QStringLiteral("<missing billWiseLine-text>"));
+  EXPECT_EQ(textOf("billWiseLine"), QStringLiteral("This ledger is not bill-wise — no reference is sent"));
+  tap("party-box");
+  pickRow("wizardPickSearch", "pick-row-2");
+  ASSERT_NE(item("partyBillWiseBadge"), nullptr);
+  EXPECT_EQ(textOf("partyGstin"), QStringLiteral("—"));
+  EXPECT_EQ(textOf("party-value"), QStringLiteral("Mehta Stores"));
+  tap("billType-2");
+  EXPECT_EQ(wizard()->draft().billType, QStringLiteral("On Account"));
+  tap("shipSame");
+  ASSERT_NE(item("consigneeName"), nullptr);
+  toTop();
+  look(QStringLiteral("party_") + tag);
+  reveal(item("billWiseCard"));
+  look(QStringLiteral("party_lower_") + tag);
+  tap("wizardMain");
+  ASSERT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 3 OF 5"));
 
-        // Taxes: a freight charge picked and typed.
-        EXPECT_EQ(textOf("bucket-rate-0"), QStringLiteral("5%"));
-        tap("addCharge");
-        pickRow("wizardPickSearch", "pick-row-2");
-        ASSERT_NE(item("charge-card-0"), nullptr);
-        tap("charge-amount-0");
-        typeText(harness.window(), QStringLiteral("10.5555"));
-        harness.settle(100);
-        EXPECT_EQ(item("charge-amount-0")->property("text").toString(), QStringLiteral("10.555"));
-        toTop();
-        look(QStringLiteral("taxes_") + tag);
-        reveal(item("charge-card-0"));
-        look(QStringLiteral("taxes_lower_") + tag);
-        tap("wizardMain");
-        ASSERT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 5 OF 5"));
+  // Items: the sheet searched, an item chosen and saved.
+  EXPECT_EQ(textOf("itemsCount"), QStringLiteral("0 items"));
+  tap("addItem");
+  ASSERT_TRUE(waitFor([&] { return item("itemSheetSearch") != nullptr; }));
+  harness.settle(300);
+  typeText(harness.window(), QStringLiteral("pen"));
+  harness.settle(150);
+  EXPECT_NE(item("stock-row-0"), nullptr);
+  ASSERT_NE(item("itemSheetRows"), nullptr);
+  EXPECT_EQ(item("itemSheetRows")->property("count").toInt(), 1) << "only the pen holds \"pen\"";
+  look(QStringLiteral("item_sheet_search_") + tag);
+  tap("stock-row-0");
+  ASSERT_NE(item("itemSheetAmount"), nullptr);
+  EXPECT_EQ(textOf("itemSheetAmount"), QStringLiteral("120.00"));
+  look(QStringLiteral("item_sheet_chosen_") + tag);
+  tap("itemSheetConfirm");
+  ASSERT_TRUE(waitFor([&] { return item("itemSheetAmount") == nullptr; }));
+  harness.settle(250);
+  ASSERT_NE(item("item-card-0"), nullptr);
+  EXPECT_EQ(textOf("item-value-0"), QStringLiteral("120.00"));
+  EXPECT_EQ(textOf("item-meta-0"), QStringLiteral("HSN 9608  ·  Nos  ·  GST 18%"));
+  voucher_draft::ItemLine box;
+  box.stockItemGuid = QStringLiteral("si-box");
+  box.name = QStringLiteral("Packing Box");
+  box.unit = QStringLiteral("Nos");
+  box.godownGuid = QStringLiteral("gd-main");
+  box.gstKnown = true;
+  box.cgstRate = box.sgstRate = 2.5;
+  box.quantity = 2.5;
+  box.rate = 100;
+  wizard()->editDraft().items.append(box);
+  wizard()->refresh();
+  harness.settle(100);
+  EXPECT_EQ(textOf("item-qtyRate-1"), QStringLiteral("2.500 × 100.00"));
+  toTop();
+  look(QStringLiteral("items_") + tag);
+  tap("segment-1");
+  ASSERT_NE(item("directAmount"), nullptr);
+  EXPECT_EQ(item("item-card-0"), nullptr);
+  toTop();
+  look(QStringLiteral("items_amount_only_") + tag);
+  tap("segment-0");
+  ASSERT_NE(item("item-card-1"), nullptr) << "the lines stay through Amount only";
+  tap("wizardMain");
+  ASSERT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 4 OF 5"));
 
-        // Review.
-        EXPECT_EQ(textOf("check-text-gstin"), QStringLiteral("Party GSTIN missing or not 15 characters"));
-        EXPECT_EQ(textOf("check-text-hsn"),
-                  QStringLiteral("No HSN or GST rate in the item master: Packing Box — Tally will treat this invoice as GST-incomplete"));
-        toTop();
-        look(QStringLiteral("review_") + tag);
-        reveal(item("reviewChecks"));
-        look(QStringLiteral("review_lower_") + tag);
-        toTop();
-        tap("summary-edit-party");
-        EXPECT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 2 OF 5"));
-        Navigator::instance().replaceAll(ScreenIds::dashboard);
-        ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
-        harness.settle(100);
-      }
-    }
-  }
+  // Taxes: a freight charge picked and typed.
+  EXPECT_EQ(textOf("bucket-rate-0"), QStringLiteral("5%"));
+  tap("addCharge");
+  pickRow("wizardPickSearch", "pick-row-2");
+  ASSERT_NE(item("charge-card-0"), nullptr);
+  tap("charge-amount-0");
+  typeText(harness.window(), QStringLiteral("10.5555"));
+  harness.settle(100);
+  EXPECT_EQ(item("charge-amount-0")->property("text").toString(), QStringLiteral("10.555"));
+  toTop();
+  look(QStringLiteral("taxes_") + tag);
+  reveal(item("charge-card-0"));
+  look(QStringLiteral("taxes_lower_") + tag);
+  tap("wizardMain");
+  ASSERT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 5 OF 5"));
+
+  // Review.
+  EXPECT_EQ(textOf("check-text-gstin"), QStringLiteral("Party GSTIN missing or not 15 characters"));
+  EXPECT_EQ(textOf("check-text-hsn"),
+            QStringLiteral("No HSN or GST rate in the item master: Packing Box — Tally will treat this invoice as GST-incomplete"));
+  toTop();
+  look(QStringLiteral("review_") + tag);
+  reveal(item("reviewChecks"));
+  look(QStringLiteral("review_lower_") + tag);
+  toTop();
+  tap("summary-edit-party");
+  EXPECT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 2 OF 5"));
+  Navigator::instance().replaceAll(ScreenIds::dashboard);
+  ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
+  harness.settle(100);
 }
+INSTANTIATE_TEST_SUITE_P(ThemeScaleSize, InvoiceStepsLook, ::testing::Range(0, 8));
 
 }  // namespace wizard_invoice_screen_test
