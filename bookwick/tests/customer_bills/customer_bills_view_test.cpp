@@ -509,84 +509,87 @@ TEST_F(CustomerBillsViews, TheJourneyMakesOnlyTheEventRowsInSight) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
-TEST_F(CustomerBillsViews, Screenshots) {
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? u"dark"_qs : u"light"_qs).arg(size.width())
-                                 .arg(scale > 1 ? u"_x1.3"_qs : QString());
-        {
-          QmlHarness h;
-          ASSERT_TRUE(load(h, kJourney, journeyProps(), size));
-          shoot(h, u"bill_journey"_qs + tail);
-          if (QObject* list = h.find(u"bill-journey-list"_qs)) list->setProperty("contentY", 700);
-          shoot(h, u"bill_journey_events"_qs + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        for (const bool ledger : {false, true}) {
-          ledgerMode = ledger;
-          QmlHarness h;
-          ASSERT_TRUE(load(h, kStatus, statusProps(), size));
-          shoot(h, (ledger ? u"payment_status_ledger"_qs : u"payment_status_bills"_qs) + tail);
-          if (QObject* list = h.find(u"payment-status-list"_qs)) list->setProperty("contentY", 600);
-          shoot(h, (ledger ? u"payment_status_ledger_rows"_qs : u"payment_status_bills_rows"_qs) + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        ledgerMode = false;
-        for (const bool drill : {false, true}) {
-          QmlHarness h;
-          ASSERT_TRUE(load(h, kTiming, timingProps(route, drill), size));
-          shoot(h, (drill ? u"payment_timing_drill"_qs : u"payment_timing"_qs) + tail);
-          if (QObject* list = h.find(u"payment-timing-list"_qs)) list->setProperty("contentY", 600);
-          shoot(h, (drill ? u"payment_timing_drill_rows"_qs : u"payment_timing_rows"_qs) + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        for (const bool change : {false, true}) {
-          QmlHarness h;
-          QObject* root = load(h, kSpeed, speedProps(route, change), size);
-          ASSERT_TRUE(root);
-          const QString name = change ? u"payment_speed_change"_qs : u"payment_speed_summary"_qs;
-          shoot(h, name + tail);
-          if (QObject* list = h.find(u"payment-speed-report"_qs)) list->setProperty("contentY", 700);
-          shoot(h, name + u"_overdue"_qs + tail);
-          if (!change) {
-            QObject* sheet = h.find(u"payment-speed-sample-sheet"_qs);
-            ASSERT_TRUE(sheet);
-            auto* state = qobject_cast<CustomerPaymentSpeedState*>(root->property("screenState").value<QObject*>());
-            QMetaObject::invokeMethod(sheet, "openWith", Q_ARG(QVariant, QVariant(state->sampleSheet())));
-            shoot(h, u"payment_speed_sample_sheet"_qs + tail);
-          }
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        {
-          speedUnavailable = true;
-          QmlHarness h;
-          ASSERT_TRUE(load(h, kSpeed, speedProps(route, false), size));
-          shoot(h, u"payment_speed_unavailable"_qs + tail);
-          speedUnavailable = false;
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        {
-          QmlHarness h;
-          ASSERT_TRUE(load(h, kSpeedOverdue, speedOverdueProps(route), size));
-          shoot(h, u"payment_speed_overdue_bills"_qs + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-        {
-          QmlHarness h;
-          QVariantMap p = statusProps();
-          p.insert(u"tab"_qs, u"upcoming"_qs);
-          p.insert(u"asOnYmd"_qs, u"20250331"_qs);
-          QObject* root = load(h, kDues, p, size);
-          ASSERT_TRUE(root);
-          shoot(h, u"customer_dues"_qs + tail);
-          if (QObject* list = h.find(u"dues-list"_qs)) list->setProperty("contentY", 500);
-          shoot(h, u"customer_dues_rows"_qs + tail);
-          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        }
-      }
+// One look a test (theme, window, text size), so the shards share the eight of them.
+class CustomerBillsLooks : public CustomerBillsViews, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CustomerBillsLooks, Screenshots) {
+  const bool dark = GetParam() & 4;
+  const QSize size = GetParam() & 2 ? QSize(1280, 800) : QSize(390, 844);
+  const double scale = GetParam() & 1 ? 1.3 : 1.0;
+  AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+  testing_support::run(FontScaleNotifier::instance().setScale(scale));
+  const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? u"dark"_qs : u"light"_qs).arg(size.width())
+                           .arg(scale > 1 ? u"_x1.3"_qs : QString());
+  {
+    QmlHarness h;
+    ASSERT_TRUE(load(h, kJourney, journeyProps(), size));
+    shoot(h, u"bill_journey"_qs + tail);
+    if (QObject* list = h.find(u"bill-journey-list"_qs)) list->setProperty("contentY", 700);
+    shoot(h, u"bill_journey_events"_qs + tail);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  for (const bool ledger : {false, true}) {
+    ledgerMode = ledger;
+    QmlHarness h;
+    ASSERT_TRUE(load(h, kStatus, statusProps(), size));
+    shoot(h, (ledger ? u"payment_status_ledger"_qs : u"payment_status_bills"_qs) + tail);
+    if (QObject* list = h.find(u"payment-status-list"_qs)) list->setProperty("contentY", 600);
+    shoot(h, (ledger ? u"payment_status_ledger_rows"_qs : u"payment_status_bills_rows"_qs) + tail);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  ledgerMode = false;
+  for (const bool drill : {false, true}) {
+    QmlHarness h;
+    ASSERT_TRUE(load(h, kTiming, timingProps(route, drill), size));
+    shoot(h, (drill ? u"payment_timing_drill"_qs : u"payment_timing"_qs) + tail);
+    if (QObject* list = h.find(u"payment-timing-list"_qs)) list->setProperty("contentY", 600);
+    shoot(h, (drill ? u"payment_timing_drill_rows"_qs : u"payment_timing_rows"_qs) + tail);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  for (const bool change : {false, true}) {
+    QmlHarness h;
+    QObject* root = load(h, kSpeed, speedProps(route, change), size);
+    ASSERT_TRUE(root);
+    const QString name = change ? u"payment_speed_change"_qs : u"payment_speed_summary"_qs;
+    shoot(h, name + tail);
+    if (QObject* list = h.find(u"payment-speed-report"_qs)) list->setProperty("contentY", 700);
+    shoot(h, name + u"_overdue"_qs + tail);
+    if (!change) {
+      QObject* sheet = h.find(u"payment-speed-sample-sheet"_qs);
+      ASSERT_TRUE(sheet);
+      auto* state = qobject_cast<CustomerPaymentSpeedState*>(root->property("screenState").value<QObject*>());
+      QMetaObject::invokeMethod(sheet, "openWith", Q_ARG(QVariant, QVariant(state->sampleSheet())));
+      shoot(h, u"payment_speed_sample_sheet"_qs + tail);
+    }
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  {
+    speedUnavailable = true;
+    QmlHarness h;
+    ASSERT_TRUE(load(h, kSpeed, speedProps(route, false), size));
+    shoot(h, u"payment_speed_unavailable"_qs + tail);
+    speedUnavailable = false;
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  {
+    QmlHarness h;
+    ASSERT_TRUE(load(h, kSpeedOverdue, speedOverdueProps(route), size));
+    shoot(h, u"payment_speed_overdue_bills"_qs + tail);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  {
+    QmlHarness h;
+    QVariantMap p = statusProps();
+    p.insert(u"tab"_qs, u"upcoming"_qs);
+    p.insert(u"asOnYmd"_qs, u"20250331"_qs);
+    QObject* root = load(h, kDues, p, size);
+    ASSERT_TRUE(root);
+    shoot(h, u"customer_dues"_qs + tail);
+    if (QObject* list = h.find(u"dues-list"_qs)) list->setProperty("contentY", 500);
+    shoot(h, u"customer_dues_rows"_qs + tail);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
 }
+INSTANTIATE_TEST_SUITE_P(ThemeSizeScale, CustomerBillsLooks, ::testing::Range(0, 8));
 
 }  // namespace customer_bills_view_test
