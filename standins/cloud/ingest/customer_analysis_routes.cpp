@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
+#include <tuple>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -426,6 +428,38 @@ Json s5(pg_conn* conn, const Scope& s, const std::string& basis, const Json& sel
     if (share.is_null() || shareBefore.is_null()) return Json(nullptr);
     return Json(share.get<double>() - shareBefore.get<double>());
   }();
+  // The server's reading of the share for the share drill: a sentence and three charts, each bar placed on a
+  // scale that holds zero and both figures.
+  const auto chartOf = [&](double before, double now) {
+    const double lo = std::min({0.0, before, now}), hi = std::max({0.0, before, now});
+    const double span = hi - lo > 0 ? hi - lo : 1.0;
+    const double zero = -lo / span;
+    Json points = Json::array();
+    for (const auto& [key, label, v] : {std::tuple<const char*, const std::string&, double>{"prior", beforeLabel, before},
+                                        std::tuple<const char*, const std::string&, double>{"current", nowLabel, now}})
+      points.push_back({{"key", key}, {"label", label}, {"value", v}, {"start_ratio", zero}, {"end_ratio", (v - lo) / span}});
+    return Json{{"points", std::move(points)}, {"zero_ratio", zero}, {"min_value", lo}, {"max_value", hi}};
+  };
+  const auto shareOf = [](const Json& p) { return p.is_number() ? p.get<double>() : 0.0; };
+  std::string cause;
+  if (share.is_number() && shareBefore.is_number()) {
+    const auto two = [](double v) {
+      char b[32];
+      std::snprintf(b, sizeof b, "%.2f%%", v);
+      return std::string(b);
+    };
+    const double a = shareBefore.get<double>(), b = share.get<double>();
+    cause = b > a   ? "This customer's share of company Sales rose from " + two(a) + " to " + two(b) + "."
+            : b < a ? "This customer's share of company Sales fell from " + two(a) + " to " + two(b) + "."
+                    : "This customer's share of company Sales held at " + two(b) + ".";
+  }
+  Json velmora = sales ? Json{{"headline", share.is_null() ? "No company figure to share." : "Share of company Sales, both periods."},
+                              {"cause", cause},
+                              {"calculation_info", "Share = the customer's net sales ÷ the company's net sales × 100."},
+                              {"share_chart", chartOf(shareOf(shareBefore), shareOf(share))},
+                              {"customer_chart", chartOf(double(partBefore) / 100.0, double(part) / 100.0)},
+                              {"company_chart", chartOf(double(wholeBefore) / 100.0, double(whole) / 100.0)}}
+                       : Json::object();
   Json shareView{{"current", {{"share_pct", share}, {"customer_amount", rupees(part)}, {"company_amount", rupees(whole)}}},
                  {"comparison", {{"share_pct", shareBefore}, {"customer_amount", rupees(partBefore)}, {"company_amount", rupees(wholeBefore)}}},
                  {"current_label", nowLabel}, {"prior_label", beforeLabel},
@@ -437,7 +471,8 @@ Json s5(pg_conn* conn, const Scope& s, const std::string& basis, const Json& sel
                  {"current_customer_sales", rupees(part)}, {"prior_customer_sales", rupees(partBefore)},
                  {"company_current_sales", rupees(whole)}, {"company_prior_sales", rupees(wholeBefore)},
                  {"share_change_pp", pp}, {"ranking", rankingMap},
-                 {"source_label", "Net sales before GST, from the synced books"}};
+                 {"source_label", "Net sales before GST, from the synced books"},
+                 {"velmora", std::move(velmora)}};
   const auto side = [&](std::int64_t p, std::int64_t w) {
     return Json{{"totals", {{"selected_positive_share", pct(p, w)}, {"selected_actual_balance", rupees(p)}}},
                 {"company_totals", {{"positive_receivable_denominator", rupees(w)}}}};
