@@ -273,7 +273,9 @@ TEST(DrillTexts, TheOpenersValueFieldsNameTheHeroAndRowValues) {
   EXPECT_EQ(finalQuestionDrillInputs(finalQuestionDrillProperties(in)).valueFields, in.valueFields);
   QVariantMap p = finalQuestionDrillProperties(customerInputs());
   p["valueFields"] = QVariantMap{{"key", "value"}, {"drill_voucher_value_field", "taxable_value"}};
-  EXPECT_EQ(finalQuestionDrillInputs(p).valueFields, parse(R"({"key": "value", "drill_voucher_value_field": "taxable_value"})"));
+  const std::optional<Json> fromQml = finalQuestionDrillInputs(p).valueFields;
+  ASSERT_TRUE(fromQml);
+  EXPECT_TRUE(json::equals(*fromQml, parse(R"({"key": "value", "drill_voucher_value_field": "taxable_value"})"))) << fromQml->dump();
 }
 
 TEST(DrillTexts, RowsWordTheirVoucherPartyValueAndMeta) {
