@@ -51,15 +51,22 @@ const char* const kBillsSql =
     " GROUP BY v.id, v.key, v.row, v.voucher_class ORDER BY v.row->>'date', v.id";
 
 // Net sales of every party over the two stretches ($4..$5 and $6..$7), in one pass over the days from $2 to $3.
+// Every party's net sales in two periods and whether it sold in the first: the sales-ledger lines summed per
+// voucher off their covering index first, the counting vouchers of the range off the day index, and only the
+// sales and credit notes among them opened for their party. Joining every line to every voucher's row, as this
+// once did, took each voucher's jsonb apart for its day, type and flags: most of the whole analysis's time.
 const char* const kNetSalesSql =
-    "SELECT coalesce(v.row->>'party_ledger_name', ''),"
-    " coalesce(sum(l.line_paise) FILTER (WHERE v.row->>'date' >= $4 AND v.row->>'date' <= $5), 0)::bigint::text,"
-    " coalesce(sum(l.line_paise) FILTER (WHERE v.row->>'date' >= $6 AND v.row->>'date' <= $7), 0)::bigint::text,"
-    " (count(*) FILTER (WHERE v.row->>'date' >= $4 AND v.row->>'date' <= $5) > 0)::text"
-    " FROM ingest_rows l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND v.counts"
-    "  AND v.voucher_class IN ('sales', 'credit_note')"
-    "  AND l.line_ledger = ANY($8::text[])"
+    "WITH l AS (SELECT scope, sum(line_paise) AS paise FROM ingest_rows"
+    "  WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger = ANY($8::text[]) GROUP BY scope),"
+    " v AS (SELECT id, key, voucher_day AS day, voucher_type FROM ingest_rows"
+    "  WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day >= $2 AND voucher_day <= $3),"
+    " t AS (SELECT name, base_type FROM books_voucher_types($1))"
+    " SELECT coalesce(r.row->>'party_ledger_name', ''),"
+    " coalesce(sum(l.paise) FILTER (WHERE v.day >= $4 AND v.day <= $5), 0)::bigint::text,"
+    " coalesce(sum(l.paise) FILTER (WHERE v.day >= $6 AND v.day <= $7), 0)::bigint::text,"
+    " (count(*) FILTER (WHERE v.day >= $4 AND v.day <= $5) > 0)::text"
+    " FROM v JOIN l ON l.scope = v.key LEFT JOIN t ON t.name = v.voucher_type JOIN ingest_rows r ON r.id = v.id"
+    " WHERE books_voucher_class(coalesce(t.base_type, v.voucher_type, '')) IN ('sales', 'credit_note')"
     " GROUP BY 1";
 
 // Every party's counting sales and credit notes between two days with their net sales, the company side of
