@@ -52,20 +52,20 @@ const char* const kBillsSql =
 
 // Net sales of every party over the two stretches ($4..$5 and $6..$7), in one pass over the days from $2 to $3.
 // Every party's net sales in two periods and whether it sold in the first: the sales-ledger lines summed per
-// voucher off their covering index first, the counting vouchers of the range off the day index, and only the
-// sales and credit notes among them opened for their party. Joining every line to every voucher's row, as this
-// once did, took each voucher's jsonb apart for its day, type and flags: most of the whole analysis's time.
+// voucher off their covering index, and the counting vouchers of the range with their type and party off the
+// day index, so no voucher's jsonb is opened. Joining every line to every voucher's row, as this once did,
+// took each voucher's jsonb apart for its day, type, flags and party: most of the whole analysis's time.
 const char* const kNetSalesSql =
     "WITH l AS (SELECT scope, sum(line_paise) AS paise FROM ingest_rows"
     "  WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger = ANY($8::text[]) GROUP BY scope),"
-    " v AS (SELECT id, key, voucher_day AS day, voucher_type FROM ingest_rows"
+    " v AS (SELECT key, voucher_day AS day, voucher_type, voucher_party FROM ingest_rows"
     "  WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day >= $2 AND voucher_day <= $3),"
     " t AS (SELECT name, base_type FROM books_voucher_types($1))"
-    " SELECT coalesce(r.row->>'party_ledger_name', ''),"
+    " SELECT v.voucher_party,"
     " coalesce(sum(l.paise) FILTER (WHERE v.day >= $4 AND v.day <= $5), 0)::bigint::text,"
     " coalesce(sum(l.paise) FILTER (WHERE v.day >= $6 AND v.day <= $7), 0)::bigint::text,"
     " (count(*) FILTER (WHERE v.day >= $4 AND v.day <= $5) > 0)::text"
-    " FROM v JOIN l ON l.scope = v.key LEFT JOIN t ON t.name = v.voucher_type JOIN ingest_rows r ON r.id = v.id"
+    " FROM v JOIN l ON l.scope = v.key LEFT JOIN t ON t.name = v.voucher_type"
     " WHERE books_voucher_class(coalesce(t.base_type, v.voucher_type, '')) IN ('sales', 'credit_note')"
     " GROUP BY 1";
 
