@@ -19,6 +19,11 @@
 //   times, NOT met; (d) 695 ms, met (the first, cold, 1,357 ms, NOT met); (e) 23.6 ms; (f) 13.6 ms, met (189.6 ms
 //   at first, medium books: every row of the reply copied per press and each entry made as both kinds);
 //   (g) 0.6 ms, met.
+// Then (c) the chart held its points once (each point had been copied four times and as often destroyed
+//   within the measured set): 2.13, 2.06, 2.02, 2.04 and 1.92 times in five runs, median 2.04, NOT met (the
+//   one copy left of each point, 0.5 to 0.6 us, is now the whole difference); (d) S5's company net sales off
+//   the line and day indexes, the party beside the day (each sale's jsonb had been taken apart twice a
+//   read): 244 ms, the first, cold, 338 ms (the run before: 286 ms, first 358 ms), met; load 10 to 16.
 //   bench_customer_analysis_reports   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
