@@ -23,7 +23,7 @@
 //   within the measured set): 2.13, 2.06, 2.02, 2.04 and 1.92 times in five runs, median 2.04, NOT met (the
 //   one copy left of each point, 0.5 to 0.6 us, is now the whole difference); (d) S5's company net sales off
 //   the line and day indexes, the party beside the day (each sale's jsonb had been taken apart twice a
-//   read): 244 ms, the first, cold, 338 ms (the run before: 286 ms, first 358 ms), met; load 10 to 16.
+//   read): 244 ms, the first, cold, 338 ms (the run before: 286 ms, first 358 ms), met.
 //   bench_customer_analysis_reports   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
