@@ -19,6 +19,11 @@
 //   times, NOT met; (d) 695 ms, met (the first, cold, 1,357 ms, NOT met); (e) 23.6 ms; (f) 13.6 ms, met (189.6 ms
 //   at first, medium books: every row of the reply copied per press and each entry made as both kinds);
 //   (g) 0.6 ms, met.
+// Then (c) the chart held its points once (each point had been copied four times and as often destroyed
+//   within the measured set): 2.13, 2.06, 2.02, 2.04 and 1.92 times in five runs, median 2.04, NOT met (the
+//   one copy left of each point, 0.5 to 0.6 us, is now the whole difference); (d) S5's company net sales off
+//   the line and day indexes, the party beside the day (each sale's jsonb had been taken apart twice a
+//   read): 244 ms, the first, cold, 338 ms (the run before: 286 ms, first 358 ms), met.
 //   bench_customer_analysis_reports   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -293,8 +298,12 @@ int main(int argc, char** argv) {
   std::printf("(b) rebuild with the same reply: %.3f ms, goal under 1 ms: %s\n", b, verdict(b < 1));
   std::printf("(c) 365-point chart %.1f ms against 12 points' %.1f ms, %.2f times, goal at most 2: %s\n", c365, c12,
               c365 / std::max(c12, 0.001), verdict(c365 <= 2 * c12));
-  std::printf("(d) the stand-in's analysis: %.1f ms (first %.1f ms), goal under 1 s: %s\n", d, answerMs.front(),
-              verdict(d < 1000));
+  std::printf("(d) the stand-in's analysis: %.1f ms (first %.1f ms, min %.1f), goal under 1 s: %s; first run: %s\n", d,
+              answerMs.front(), *std::min_element(answerMs.begin(), answerMs.end()), verdict(d < 1000),
+              verdict(answerMs.front() < 1000));
+  std::printf("    runs:");
+  for (const double ms : answerMs) std::printf(" %.1f", ms);
+  std::printf("\n");
   std::printf("(e) a 31-day month drill, reply to the focus's first frame: %.1f ms (median of %zu)\n", e, monthMs.size());
   std::printf("(f) \"Load more\" on 10,000 supporting rows: %.1f ms, goal under 16 ms: %s\n", f, verdict(f < 16));
   std::printf("(g) a credit-note keystroke over 2,000 vouchers: %.1f ms, goal under 16 ms: %s\n", g, verdict(g < 16));

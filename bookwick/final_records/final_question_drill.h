@@ -66,6 +66,8 @@ class FinalQuestionDrillResult {
   const Json* answer() const { return answer_; }
   const Json* hero() const { return hero_; }
   const Json* information() const { return information_; }
+  // The whole data map, for a field an opener names by its dotted path ("hero.value").
+  const Json& data() const { return *reply_; }
   const std::optional<QString>& unavailableReason() const { return unavailableReason_; }
   // The answer's echoed selections; an empty map when there are none.
   const Json& selections() const;

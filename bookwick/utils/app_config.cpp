@@ -3,6 +3,8 @@
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
 
+#include <QRegularExpression>
+
 namespace {
 struct ConfigValues {
   QString tallyUrl = AppConfig::kDefaultTallyUrl;
@@ -77,6 +79,13 @@ QString setting(const QString& key, const QString& fallback) {
 
 QString AppConfig::supportWhatsAppNumber() { return setting(kSupportWhatsAppKey, kDefaultSupportWhatsApp); }
 QString AppConfig::supportEmail() { return setting(kSupportEmailKey, kDefaultSupportEmail); }
+
+QString AppConfig::whatsAppChatHost() {
+  static const QRegularExpression hostName(
+      QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
+  const QString host = setting(kWhatsAppChatHostKey, kDefaultWhatsAppChatHost);
+  return host.size() <= 253 && hostName.match(host).hasMatch() ? host.toLower() : kDefaultWhatsAppChatHost;
+}
 
 QString AppConfig::websiteUrl() {
   QString url = setting(kWebsiteUrlKey, kDefaultWebsiteUrl);

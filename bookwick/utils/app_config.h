@@ -41,4 +41,10 @@ class AppConfig {
   static QString supportEmail();
   // Without a trailing slash.
   static QString websiteUrl();
+
+  // The host of WhatsApp's click-to-chat address that chat links open. A stored value that is not a bare
+  // host name (a "/", "?", "#", ":", "@" or blank would change what the link opens) leaves the default.
+  static inline const QString kWhatsAppChatHostKey = QStringLiteral("config.whatsapp_chat_host");
+  static inline const QString kDefaultWhatsAppChatHost = QStringLiteral("wa.me");
+  static QString whatsAppChatHost();
 };

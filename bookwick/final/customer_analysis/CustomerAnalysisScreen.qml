@@ -17,6 +17,8 @@ Rectangle {
     property string reportId
     property var selections: ({})
     property bool openedFromHub: false
+    property var builtReply: undefined
+    property bool velmoraShare: false
     property string metricFocus
     property bool keepDates: false
     // Openers that name the customer rather than pass selections.
@@ -47,12 +49,21 @@ Rectangle {
     onReportDrill: (reportId, drillKey) => page.openDrill(drillKey)
     readonly property bool ownView: page.reportView === CustomerAnalysisPageState.Concentration
                                     || page.reportView === CustomerAnalysisPageState.Movement
+                                    || page.reportView === CustomerAnalysisPageState.ShareDrill
     ItemReportState { id: itemReport; page: screen.page; reportId: screen.reportId === "I6" || screen.reportId === "S5" ? "" : screen.reportId; onDrillRequested: (key) => screen.reportDrill(screen.reportId, key) }
     PageDialogHost { page: screen; screenState: host }
-    Component.onCompleted: host.open({ companyName: companyName, reportId: reportId, selections: selections,
-                                       openedFromHub: openedFromHub, call: call, api: api, rpc: rpc,
-                                       companyGuid: companyGuid, ledgerGuid: ledgerGuid,
-                                       fromYmd: fromYmd || fromDate, toYmd: toYmd || toDate })
+    Component.onCompleted: {
+        const p = { companyName: companyName, reportId: reportId, selections: selections,
+                    openedFromHub: openedFromHub, call: call, api: api, rpc: rpc,
+                    companyGuid: companyGuid, ledgerGuid: ledgerGuid,
+                    fromYmd: fromYmd || fromDate, toYmd: toYmd || toDate }
+        // A page the hub pushed for one of its reports: the hub's reply, and S5's share mode.
+        if (builtReply !== undefined) {
+            p.builtReply = builtReply
+            p.velmoraShare = velmoraShare
+        }
+        host.open(p)
+    }
     Component.onDestruction: host.setShown(false)
     Connections {
         target: screen.page
@@ -323,7 +334,8 @@ Rectangle {
                 objectName: "customer-report-view"
                 width: parent.width
                 active: page.body === CustomerAnalysisPageState.Report && screen.ownView
-                sourceComponent: page.reportView === CustomerAnalysisPageState.Movement ? movementView : shareView
+                sourceComponent: page.reportView === CustomerAnalysisPageState.Movement ? movementView
+                                 : page.reportView === CustomerAnalysisPageState.ShareDrill ? shareDrillView : shareView
             }
         }
     }
@@ -383,6 +395,10 @@ Rectangle {
     Component {
         id: shareView
         CustomerSalesShareReport { page: screen.page }
+    }
+    Component {
+        id: shareDrillView
+        VelmoraSalesShareDrill { page: screen.page }
     }
 
     component ReadState: Column {

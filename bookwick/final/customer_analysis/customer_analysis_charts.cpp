@@ -37,12 +37,17 @@ double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 }  // namespace
 
 Layout layoutOf(const Json& chart) {
-  const std::vector<Json> points = ca::maps(chart, "points"), groups = ca::maps(chart, "groups");
-  if (points.empty() && groups.empty()) return Layout::Empty;
+  // Every element of a list counts (one that is no map reads as an empty one): only the lengths matter here.
+  const auto listed = [&](const char* key) {
+    const Json* v = ca::at(chart, key);
+    return v && v->is_array() && !v->empty();
+  };
+  const bool points = listed("points"), groups = listed("groups");
+  if (!points && !groups) return Layout::Empty;
   const QString kind = ca::text(chart, "kind");
   if (kind == u"calendar") return Layout::Calendar;
   if (kind == u"records") return Layout::Records;
-  if (kind == u"paired_comparison" && !groups.empty()) return Layout::Groups;
+  if (kind == u"paired_comparison" && groups) return Layout::Groups;
   if (kind == u"paired_comparison" || kind == u"share" || kind == u"item_bars") return Layout::Rows;
   return Layout::Plot;
 }
@@ -218,19 +223,52 @@ AnalysisChartState::AnalysisChartState(QObject* parent)
       monthsModel_(analysisRowModel(this)),
       axisModel_(analysisRowModel(this)) {}
 
+bool AnalysisChartState::holds(const Json& chart) const {
+  if (chart.size() != chart_.size() + (chart.contains("points") ? 1 : 0)) return false;
+  for (auto it = chart.begin(); it != chart.end(); ++it) {
+    if (it.key() == "points") continue;
+    const auto mine = chart_.find(it.key());
+    if (mine == chart_.end() || *mine != it.value()) return false;
+  }
+  // Points that are no list read as none, as they are drawn.
+  const Json* sent = ca::at(chart, "points");
+  const size_t n = sent && sent->is_array() ? sent->size() : 0;
+  if (n != points_.size()) return false;
+  // The drawing order is the sent order, so the points compare in step.
+  for (size_t i = 0; i < n; ++i) {
+    const Json& p = (*sent)[i];
+    if (p.is_object() ? p != points_[i] : !points_[i].empty()) return false;
+  }
+  return true;
+}
+
 void AnalysisChartState::setChart(const Json& chart, Options options) {
-  const Json c = chart.is_object() ? chart : Json::object();
-  if (c == chart_ && options.reportId == o_.reportId && options.selectedKey == o_.selectedKey &&
+  static const Json kNone = Json::object();
+  const Json& c = chart.is_object() ? chart : kNone;
+  if (holds(c) && options.reportId == o_.reportId && options.selectedKey == o_.selectedKey &&
       options.openHint == o_.openHint && options.keepIncomeColour == o_.keepIncomeColour &&
       options.compactAxis == o_.compactAxis && options.highlightSelection == o_.highlightSelection &&
       options.family == o_.family && options.unit == o_.unit && options.showExact == o_.showExact)
     return;
-  chart_ = c;
   o_ = std::move(options);
-  layout_ = static_cast<Layout>(ac::layoutOf(chart_));
-  std::vector<Json> points = ca::maps(chart_, "points");
+  layout_ = static_cast<Layout>(ac::layoutOf(c));
+  // Each point is copied once, straight into the list drawn from; the chart keeps only its own keys. A daily
+  // chart's points were copied four times over (the held chart, the layout test, the read list, the drawn
+  // list) and as often destroyed, which made a 365-point chart cost several times a 12-point one.
+  Json own = Json::object();
+  std::vector<Json> points;
+  for (auto it = c.begin(); it != c.end(); ++it) {
+    if (it.key() != "points") {
+      own[it.key()] = it.value();
+      continue;
+    }
+    if (!it->is_array()) continue;
+    points.reserve(it->size());
+    for (const Json& e : *it) points.push_back(e.is_object() ? e : Json::object());
+  }
+  chart_ = std::move(own);
   timeSeries_ = ca::text(chart_, "kind") != u"bridge" && chartIsTimeSeries(points);
-  points_ = timeSeries_ ? chartInDrawOrder(points) : points;
+  points_ = timeSeries_ ? chartInDrawOrder(std::move(points)) : std::move(points);
   // Only what the layout draws is laid out.
   rows_ = layout_ == Layout::Rows ? rowsOf(points_) : QVariantList();
   groups_.clear();

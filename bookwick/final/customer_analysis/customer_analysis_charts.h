@@ -146,6 +146,7 @@ class AnalysisChartState : public QObject {
   QString selectedKey() const { return o_.selectedKey; }
   bool highlightSelection() const { return o_.highlightSelection; }
   bool keepIncomeColour() const { return o_.keepIncomeColour; }
+  // The chart's own keys; its points are held once, apart, in drawing order.
   const Json& chart() const { return chart_; }
   const std::vector<Json>& points() const { return points_; }
   std::optional<OnbFamily> family() const { return o_.family; }
@@ -173,6 +174,8 @@ class AnalysisChartState : public QObject {
 
  private:
   QVariantList rowsOf(const std::vector<Json>& points) const;
+  // Whether `chart` is the one held: its own keys, then its points one by one.
+  bool holds(const Json& chart) const;
   Json chart_ = Json::object();
   std::vector<Json> points_;
   Options o_;

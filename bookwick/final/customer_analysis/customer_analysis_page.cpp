@@ -553,7 +553,7 @@ CustomerAnalysisPageState::ReportView CustomerAnalysisPageState::reportView() co
   if (!r || body() != Body::Report) return ReportView::None;
   if (!hasSalesPeriods(*r)) return ReportView::Card;
   const QString id = ca::text(*r, "id");
-  if (id == u"S5") return ReportView::Concentration;
+  if (id == u"S5") return in_.velmoraShare ? ReportView::ShareDrill : ReportView::Concentration;
   if (id == u"I6") return ReportView::Movement;
   return ReportView::SalesPerformance;
 }

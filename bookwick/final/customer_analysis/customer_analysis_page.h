@@ -81,7 +81,8 @@ class CustomerAnalysisPageState : public QObject {
   // The shown report's chart, as the report card places it.
   Q_PROPERTY(AnalysisChartState* chart READ chart CONSTANT)
   // The shown report's own view: the report card, the sales performance report (one section, two with S9, or
-  // S6's credit-note comparison), the concentration report (S5) or why sales changed (I6).
+  // S6's credit-note comparison), the concentration report (S5), S5's share drill when the page was opened in
+  // share mode, or why sales changed (I6).
   Q_PROPERTY(ReportView reportView READ reportView NOTIFY reportChanged)
   Q_PROPERTY(bool creditNoteForm READ creditNoteForm NOTIFY reportChanged)
   Q_PROPERTY(ReportCardState* card READ card CONSTANT)
@@ -97,7 +98,7 @@ class CustomerAnalysisPageState : public QObject {
   enum class PeriodKind { NoControl, ReportDates, PeriodButton };
   Q_ENUM(PeriodKind)
   // A report without sales periods falls back to the card, whatever its id.
-  enum class ReportView { None, Card, SalesPerformance, Concentration, Movement };
+  enum class ReportView { None, Card, SalesPerformance, Concentration, Movement, ShareDrill };
   Q_ENUM(ReportView)
 
   explicit CustomerAnalysisPageState(QObject* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
+#include "utils/app_config.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -212,7 +213,7 @@ ContactLink contactLink(const CustomerSnapshotSection& identity, const QString& 
   } else {
     QString chat = number.startsWith(QLatin1Char('+')) ? number.mid(1) : QString(isd).remove(QLatin1Char('+')) + number;
     link.setScheme(QStringLiteral("https"));
-    link.setHost(QStringLiteral("wa.me"));
+    link.setHost(AppConfig::whatsAppChatHost());
     link.setPath(QLatin1Char('/') + chat);
   }
   return {false, link};

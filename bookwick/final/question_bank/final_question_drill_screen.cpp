@@ -68,9 +68,28 @@ QString heroText(const FinalQuestionDrillResult* reply, const char* key) {
   return textOr(json::find(*reply->hero(), key));
 }
 
+// A field the opener's value fields name, else the parent answer's mode.
 std::optional<QString> modeText(const FinalQuestionDrillInputs& in, const char* key) {
+  if (in.valueFields)
+    if (auto named = filled(json::find(*in.valueFields, key))) return named;
   if (!in.mode) return std::nullopt;
   return filled(json::find(*in.mode, key));
+}
+
+// The parent row's value field: the opener's "key", else "value".
+std::string parentValueField(const FinalQuestionDrillInputs& in) {
+  const std::optional<QString> named = in.valueFields ? filled(json::find(*in.valueFields, "key")) : std::nullopt;
+  return named ? json::toStd(*named) : std::string("value");
+}
+
+// The hero value the opener's value fields point at: in the answer, else in the reply's own data. None when
+// the opener names no such field.
+std::optional<const Json*> namedHeroValue(const FinalQuestionDrillInputs& in, const FinalQuestionDrillResult& reply) {
+  const std::optional<QString> path = in.valueFields ? filled(json::find(*in.valueFields, "drill_hero_value_field")) : std::nullopt;
+  if (!path) return std::nullopt;
+  if (reply.answer())
+    if (const Json* v = QbFields::read(*reply.answer(), *path)) return v;
+  return QbFields::read(reply.data(), *path);
 }
 
 QString quantityField(const FinalQuestionDrillInputs& in, const char* key) {
@@ -115,6 +134,8 @@ void checkForScreen(const FinalQuestionDrillResult& reply, const FinalQuestionDr
     needText(*hero, "measure", u"the hero"_s);
     needText(*hero, "unit", u"the hero"_s);
   }
+  if (const auto named = namedHeroValue(in, reply); named && *named && !(*named)->is_null() && !numberOf(*named))
+    throw FormatError(kFailed + u" ("_s + u"the hero value is not a number"_s + u")"_s);
   const QString qDrill = quantityField(in, "drill_quantities_field");
   const std::optional<QString> modeField = modeText(in, "drill_voucher_value_field");
   for (const auto& row : reply.rows()) {
@@ -177,7 +198,8 @@ DrillHeroView hero(const FinalQuestionDrillInputs& in, const FinalQuestionDrillR
   std::optional<double> share;
   const Json* count = nullptr;
   if (answer) {
-    value = numberOf(QbFields::read(*answer, block->heroValueField()));
+    const std::optional<const Json*> named = namedHeroValue(in, *reply);
+    value = numberOf(named && *named ? *named : QbFields::read(*answer, block->heroValueField()));
     share = strictNumber(QbFields::read(*answer, block->heroShareField()));
     count = QbFields::read(*answer, block->voucherCountField());
   } else {
@@ -193,7 +215,7 @@ DrillHeroView hero(const FinalQuestionDrillInputs& in, const FinalQuestionDrillR
   v.title = OnbLedgerName::displayCase(parentName(in));
   if (!answer) {
     if (!in.quantity) {
-      const auto pv = strictNumber(json::find(p, "value"));
+      const auto pv = strictNumber(json::find(p, parentValueField(in)));
       v.headline = QbMoney::compact(pv);
       v.exact = QbMoney::exact(pv);
     } else {
@@ -507,6 +529,7 @@ QVariantMap finalQuestionDrillProperties(const FinalQuestionDrillInputs& in) {
                 {u"basisLine"_s, in.basisLine}};
   if (in.quantity) p.insert(u"quantity"_s, jsonText(*in.quantity));
   if (in.mode) p.insert(u"mode"_s, jsonText(*in.mode));
+  if (in.valueFields) p.insert(u"valueFields"_s, jsonText(*in.valueFields));
   if (in.api) p.insert(u"api"_s, QVariant::fromValue(in.api));
   return p;
 }
@@ -530,6 +553,7 @@ FinalQuestionDrillInputs finalQuestionDrillInputs(const QVariantMap& p) {
   in.basisLine = text(u"basisLine"_s);
   in.quantity = optionalMap(p.value(u"quantity"_s));
   in.mode = optionalMap(p.value(u"mode"_s));
+  in.valueFields = optionalMap(p.value(u"valueFields"_s));
   const QVariant api = p.value(u"api"_s);
   if (api.canConvert<std::shared_ptr<const FinalQuestionApi>>())
     in.api = api.value<std::shared_ptr<const FinalQuestionApi>>();

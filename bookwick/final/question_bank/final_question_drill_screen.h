@@ -40,6 +40,10 @@ struct FinalQuestionDrillInputs {
   QString basisLine;
   std::optional<Json> quantity;  // the parent answer's quantity block
   std::optional<Json> mode;      // the parent answer's active mode
+  // The opener's value fields, a map: "key" the parent row's value field, "drill_hero_value_field" the dotted
+  // path of the hero value in the drill reply (the answer, else the reply itself), "drill_voucher_value_field"
+  // each row's value field. Each one named here wins over the mode's and the reply block's.
+  std::optional<Json> valueFields;
   std::shared_ptr<const FinalQuestionApi> api;  // none: the shared default API
 };
 Q_DECLARE_METATYPE(std::shared_ptr<const FinalQuestionApi>)

@@ -15,7 +15,7 @@ Rectangle {
     property int titleLines: 1
     property var titleStyle: OnbPalette.reportTitle(OnbPalette.context)
     property var actions: null
-    // A full-screen dialog page closes: a "✕" named "Close" in place of the back arrow.
+    // A full-screen dialog page closes: a "✕" with the tooltip "Close" in place of the back arrow.
     property bool closeForm: false
     signal triggered(string name)
     width: parent ? parent.width : implicitWidth
@@ -48,6 +48,8 @@ Rectangle {
                 text: "Back"; font: style.font; color: style.color; anchors.verticalCenter: parent.verticalCenter
             }
         }
+        HoverHandler { id: backHover }
+        VToolTip { objectName: "qbPageBarCloseTip"; text: "Close"; visible: bar.closeForm && backHover.hovered; delay: 500 }
         VTapArea { Accessible.name: bar.closeForm ? "Close" : "Back"; onTapped: Navigator.back() }
     }
     VText {

@@ -76,6 +76,7 @@ bool chartIsTimeSeries(const std::vector<Json>& points) {
 }
 
 std::vector<Json> chartInDrawOrder(const std::vector<Json>& points) { return points; }
+std::vector<Json> chartInDrawOrder(std::vector<Json>&& points) { return std::move(points); }
 
 std::vector<int> chartDrawOrder(int count) {
   std::vector<int> out;

@@ -15,6 +15,7 @@ double chartX(double n);
 // True when the list is not empty and every point's "key" is a month, day, week or financial-year key.
 bool chartIsTimeSeries(const std::vector<Json>& points);
 std::vector<Json> chartInDrawOrder(const std::vector<Json>& points);
+std::vector<Json> chartInDrawOrder(std::vector<Json>&& points);
 
 // What a month label under a chart column shows in `maxWidth`: the label on one line when it fits, else
 // its two words on two lines, else the first letter over the second word. `measure` gives a text's

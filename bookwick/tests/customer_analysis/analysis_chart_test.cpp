@@ -245,3 +245,53 @@ TEST(AnalysisChartCases, PlotPointsAsAccessibilityNodes) {
 }
 
 }  // namespace analysis_chart_test
+
+namespace analysis_chart_test {
+
+// The chart is held as its own keys and its points apart: the same chart again changes nothing, any change to
+// a key or to one point lays it out anew, and the points keep their order and content.
+TEST(AnalysisChartCases, TheSameChartAgainIsHeld) {
+  AnalysisChartState state;
+  int changes = 0;
+  QObject::connect(&state, &AnalysisChartState::chartChanged, [&] { ++changes; });
+  const Json chart{{"kind", "line"}, {"zero_ratio", 0}, {"points", points(30, "p")}};
+  const AnalysisChartState::Options o{u"S9"_qs, {}, {}};
+  state.setChart(chart, o);
+  ASSERT_EQ(changes, 1);
+  ASSERT_EQ(state.points().size(), 30u);
+  EXPECT_EQ(state.points()[29], chart["points"][29]);
+  EXPECT_FALSE(state.chart().contains("points")) << "the points are held once, apart";
+  EXPECT_EQ(state.chart()["kind"], "line");
+  state.setChart(chart, o);
+  EXPECT_EQ(changes, 1) << "the same chart again";
+  struct Case {
+    const char* what;
+    std::function<void(Json&)> change;
+  } cases[] = {
+      {"a point's value", [](Json& c) { c["points"][17]["y_ratio"] = 0.9; }},
+      {"one point fewer", [](Json& c) { c["points"].erase(c["points"].size() - 1); }},
+      {"a chart key", [](Json& c) { c["zero_ratio"] = 0.5; }},
+      {"a new chart key", [](Json& c) { c["caption"] = "More"; }},
+      {"no points", [](Json& c) { c.erase("points"); }},
+      {"points that are no list", [](Json& c) { c["points"] = 7; }},
+      {"a point that is no map", [](Json& c) { c["points"][3] = 7; }},
+  };
+  for (const Case& c : cases) {
+    Json next = chart;
+    c.change(next);
+    state.setChart(chart, o);
+    const int before = changes;
+    state.setChart(next, o);
+    EXPECT_EQ(changes, before + 1) << c.what;
+    state.setChart(next, o);
+    EXPECT_EQ(changes, before + 1) << c.what << ", again";
+  }
+  // Not a map at all reads as an empty chart, held as such.
+  state.setChart(Json(5), o);
+  const int before = changes;
+  state.setChart(Json::array(), o);
+  EXPECT_EQ(changes, before);
+  EXPECT_TRUE(state.points().empty());
+}
+
+}  // namespace analysis_chart_test

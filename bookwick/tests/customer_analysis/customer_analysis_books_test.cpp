@@ -139,6 +139,22 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
   } else {
     EXPECT_TRUE(s5["share_view"]["comparison"]["share_pct"].is_null()) << "no company sales before the books";
   }
+  // The share drill's two money charts hold the same figures: the customer's and the company's net sales,
+  // the earlier period first, the latest marked "current".
+  {
+    const Json& velmora = s5["share_view"]["velmora"];
+    const Json& customerBars = velmora["customer_chart"]["points"];
+    const Json& companyBars = velmora["company_chart"]["points"];
+    ASSERT_EQ(customerBars.size(), 2u);
+    ASSERT_EQ(companyBars.size(), 2u);
+    EXPECT_EQ(customerBars[1]["key"], "current");
+    EXPECT_EQ(paise(customerBars[1]["value"]), netOf(bills, customer->name, from, to));
+    EXPECT_EQ(paise(customerBars[0]["value"]), netOf(bills, customer->name, cf, ct));
+    EXPECT_EQ(paise(companyBars[1]["value"]), netOf(bills, "", from, to));
+    EXPECT_EQ(paise(companyBars[0]["value"]), netOf(bills, "", cf, ct));
+    // A sentence only when both shares are figures.
+    EXPECT_EQ(velmora["cause"].get<std::string>().empty(), netOf(bills, "", cf, ct) <= 0 || netOf(bills, "", from, to) <= 0);
+  }
   // The bills behind S5's amounts, each with its report and drill key echoed: this customer's in either period
   // (and both for the movement), every party's with the company's total; a company bill of another party
   // opens through the voucher check.

@@ -15,6 +15,8 @@
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QTest>
 #include "kits/base/screen_registry.h"
@@ -111,7 +113,16 @@ Json s5() {
                               {"current_composition_available", true}, {"prior_composition_available", true},
                               {"current_customer_sales", 72000}, {"company_current_sales", 576000},
                               {"prior_customer_sales", 50000}, {"company_prior_sales", 500000}, {"share_change_pp", 2.5},
-                              {"ranking", {{"customers", customers}, {"shares_available", true}}}}}};
+                              {"ranking", {{"customers", customers}, {"shares_available", true}}},
+                              {"source_label", "Net sales before GST, from the synced books"},
+                              {"velmora", {{"cause", "This customer's share of company Sales rose from 10.00% to 12.50%."},
+                                           {"calculation_info", "Share = the customer's net sales ÷ the company's net sales × 100."},
+                                           {"customer_chart", {{"zero_ratio", 0},
+                                                               {"points", Json::array({{{"key", "prior"}, {"label", "FY 2023-24"}, {"value", 50000}, {"start_ratio", 0}, {"end_ratio", 0.6944}},
+                                                                                       {{"key", "current"}, {"label", "FY 2024-25"}, {"value", 72000}, {"start_ratio", 0}, {"end_ratio", 1}}})}}},
+                                           {"company_chart", {{"zero_ratio", 0},
+                                                              {"points", Json::array({{{"key", "prior"}, {"label", "FY 2023-24"}, {"value", 500000}, {"start_ratio", 0}, {"end_ratio", 0.868}},
+                                                                                      {{"key", "current"}, {"label", "FY 2024-25"}, {"value", 576000}, {"start_ratio", 0}, {"end_ratio", 1}}})}}}}}}}};
 }
 
 Json creditNotes(const Json& q) {
@@ -167,11 +178,17 @@ class ReportViews : public ::testing::Test {
                 {"reports", std::move(reports)}};
     (void)q;
   }
-  QObject* load(QmlHarness& h, const QString& reportId, QSize size = QSize(390, 844)) {
+  QObject* load(QmlHarness& h, const QString& reportId, QSize size = QSize(390, 844), bool velmoraShare = false) {
     QVariantMap p{{u"companyName"_qs, u"Sahyadri Trading & Co."_qs}, {u"reportId"_qs, reportId},
                   {u"selections"_qs, QVariantMap{{u"company_guid"_qs, u"co-1"_qs}, {u"ledger_guid"_qs, u"led-1"_qs},
                                                   {u"from_date"_qs, u"20240401"_qs}, {u"to_date"_qs, u"20250331"_qs}}},
                   {u"rpc"_qs, QVariant::fromValue(route)}};
+    // Share mode: the page the hub pushes for S5 from its "See both sides", over a copy of its reply.
+    if (velmoraShare) {
+      p.insert(u"builtReply"_qs, QJsonDocument::fromJson(json::dump(analysis(Json::object()))).object().toVariantMap());
+      p.insert(u"velmoraShare"_qs, true);
+      p.insert(u"openedFromHub"_qs, true);
+    }
     QObject* root = h.load(QUrl(u"qrc:/Velmora/Final/CustomerAnalysis/CustomerAnalysisScreen.qml"_qs), p, size);
     h.settleLayout();
     h.settle(80);
@@ -427,6 +444,42 @@ TEST_F(ReportViews, ConcentrationFromThePage) {
   h.settle(80);
   EXPECT_TRUE(shown(h, u"customer-sales-share-outstanding"_qs)) << "the reply on the outstanding basis";
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// S5 opened in share mode (the hub's "See both sides"): the share drill in place of the concentration report,
+// its two money charts, the workings folded until tapped, and no default year read by itself.
+TEST_F(ReportViews, ShareDrillInShareMode) {
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3})
+      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        asked.clear();
+        QmlHarness h;
+        ASSERT_TRUE(load(h, u"S5"_qs, size, true));
+        const QString tag = u"%1_%2_%3"_qs.arg(size.width()).arg(scale == 1.0 ? u"10"_qs : u"13"_qs).arg(dark ? u"dark"_qs : u"light"_qs);
+        EXPECT_TRUE(shown(h, u"velmora-sales-share-drill"_qs));
+        EXPECT_FALSE(shown(h, u"customer-sales-share"_qs));
+        EXPECT_EQ(textOf(h, u"velmora-share-title"_qs), u"This customer's share of company Sales rose from 10.00% to 12.50%."_qs);
+        EXPECT_TRUE(shown(h, u"velmora-share-customer"_qs));
+        EXPECT_TRUE(shown(h, u"velmora-share-company"_qs));
+        auto* bar = qobject_cast<QQuickItem*>(find(h, u"velmora-share-bar-current"_qs));
+        ASSERT_TRUE(bar);
+        EXPECT_DOUBLE_EQ(bar->height(), 96.0);
+        EXPECT_FALSE(shown(h, u"velmora-share-workings-body"_qs));
+        EXPECT_TRUE(asked.empty()) << "the hub's reply is shown: no read, and no default year in share mode";
+        shoot(h, u"customer_report_S5_share_drill_"_qs + tag);
+        tap(h, u"velmora-share-workings"_qs);
+        EXPECT_TRUE(shown(h, u"velmora-share-workings-body"_qs));
+        // Scrolled to the workings' end.
+        QQuickItem* body = qobject_cast<QQuickItem*>(find(h, u"velmora-share-workings"_qs));
+        while (body && !body->inherits("QQuickFlickable")) body = body->parentItem();
+        ASSERT_TRUE(body);
+        h.settleLayout();
+        body->setProperty("contentY", std::max(0.0, body->property("contentHeight").toDouble() - body->height()));
+        shoot(h, u"customer_report_S5_share_workings_"_qs + tag);
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
 }
 
 // The bills behind the shares, read inside the report with S5's echo check, one section open at a time.

@@ -152,9 +152,14 @@ TEST_F(SnapshotBooks, SnapshotMatchesBooks) {
                {"identity", items[0].text(QStringLiteral("item_key")).toStdString()},
                {"selections", {{"counterparty_key", (*data.reply)["sections"]["top_items"]["counterparty_key"]}}}}));
       EXPECT_FALSE(drill["rows"].empty());
-      const Json& total = drill["answer"]["total"];
-      const sb::Paise drilled = total.is_number() ? sb::Paise(std::llround(total.get<double>() * 100)) : moneyPaise(total);
+      const auto paise = [](const Json& v) { return v.is_number() ? sb::Paise(std::llround(v.get<double>() * 100)) : moneyPaise(v); };
+      const sb::Paise drilled = paise(drill["answer"]["total"]);
       EXPECT_EQ(drilled, moneyPaise((*data.reply)["sections"]["top_items"]["value_rows"][0]["value"]));
+      // The fields the item drill's value fields name: the hero's value and each bill's taxable value.
+      EXPECT_EQ(paise(drill["hero"]["value"]), drilled);
+      sb::Paise bills = 0;
+      for (const Json& row : drill["rows"]) bills += paise(row["taxable_value"]);
+      EXPECT_EQ(bills, drilled);
     }
 
     // The ledger page's totals, and every entry reached 25 more at a time.

@@ -24,6 +24,7 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/tooltip_probe.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
 #include <QCoro/QCoroTimer>
@@ -926,12 +927,39 @@ TEST_F(SnapshotFromSalesBill, Screenshots) {
         ASSERT_TRUE(snap);
         ASSERT_TRUE(h.settleUntil([&] { return !snap->busy(); }, 15000));
         save(u("top"));
+        // The bar's close control names itself in the house tooltip: plain text, measured in both themes.
+        {
+          auto* closeButton = Navigator::instance().currentPage()->findChild<QQuickItem*>(u("backButton"));
+          ASSERT_TRUE(closeButton);
+          ASSERT_TRUE(hoverUntilShown(closeButton, u("Close"))) << tag.toStdString();
+          const std::vector<PopupText> tips = popupTexts(h.window(), u("Close"));
+          ASSERT_EQ(tips.size(), 1u);
+          EXPECT_EQ(tips[0].text, u("Close"));
+          EXPECT_EQ(tips[0].format, int(Qt::PlainText));
+          save(u("close-tip"));
+          QTest::mouseMove(h.window(), QPoint(size.width() / 2, size.height() - 4));
+          ASSERT_TRUE(h.settleUntil([&] { return popupTexts(h.window(), u("Close")).empty(); }));
+        }
         auto* body = h.find(u("customer-snapshot-content"));
         ASSERT_TRUE(body);
         body->setProperty("contentY", std::max(0.0, body->property("contentHeight").toDouble() - body->property("height").toDouble()));
         save(u("end"));
         snap->tileTapped(u("sales"));
         save(u("sheet"));
+        // The sheet's title row is the house one; its close button closes the sheet, not the page.
+        {
+          QQuickItem* header = Navigator::instance().currentPage()->findChild<QQuickItem*>(u("customerSnapshotSheetHeader"));
+          ASSERT_TRUE(header);
+          EXPECT_TRUE(header->isVisible());
+          QQuickItem* close = header->findChild<QQuickItem*>(u("info-sheet-close"));
+          ASSERT_TRUE(close);
+          const int depth = Navigator::instance().depth();
+          QTest::mouseClick(h.window(), Qt::LeftButton, {}, close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
+          ASSERT_TRUE(h.settleUntil([&] { return !snap->sheet().contains(u("title")); }));
+          EXPECT_EQ(Navigator::instance().depth(), depth);
+          snap->tileTapped(u("sales"));
+          h.settleLayout();
+        }
         snap->closeSheet();
         snap->openHabitSheet();
         save(u("habit"));

@@ -2,6 +2,8 @@
 // caption, activity amounts, the payment habit, the share text and the contact links.
 #include "core/errors.h"
 #include "final/customer_snapshot/snapshot_texts.h"
+#include "platform/preferences_store.h"
+#include "utils/app_config.h"
 #include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +153,34 @@ TEST(ContactLinkCases, Table) {
   // A number typed in the dialog: no code in front.
   const CustomerSnapshotSection identity(Json::parse(R"({"actions":{"whatsapp":{"number":"","isd_code":"+91"}}})"));
   EXPECT_EQ(contactLink(identity, u("whatsapp"), u("+91 98450 12345")).link.toString(), u("https://wa.me/919845012345"));
+}
+
+// The chat host is a setting whose default is the click-to-chat host; only a bare host name is taken.
+TEST(ContactLinkCases, TheChatHostIsASetting) {
+  MemoryPreferencesStore store;
+  ScopedPreferences scoped(store);
+  const CustomerSnapshotSection identity(Json::parse(R"({"actions":{"whatsapp":{"number":"98450 12345","isd_code":"+91"}}})"));
+  struct Case {
+    const char* stored;  // nullptr: nothing stored
+    const char* link;
+  } cases[] = {
+      {nullptr, "https://wa.me/919845012345"},
+      {"chat.example.in", "https://chat.example.in/919845012345"},
+      {" Chat.Example.IN ", "https://chat.example.in/919845012345"},
+      {"", "https://wa.me/919845012345"},
+      {"evil.example/x?y#z", "https://wa.me/919845012345"},
+      {"user@evil.example", "https://wa.me/919845012345"},
+      {"evil.example:8080", "https://wa.me/919845012345"},
+      {"-bad.example", "https://wa.me/919845012345"},
+  };
+  for (const Case& c : cases) {
+    if (c.stored)
+      store.setValue(AppConfig::kWhatsAppChatHostKey, u(c.stored));
+    else
+      store.remove(AppConfig::kWhatsAppChatHostKey);
+    EXPECT_EQ(contactLink(identity, u("whatsapp")).link.toString(), u(c.link)) << (c.stored ? c.stored : "(none)");
+  }
+  EXPECT_EQ(AppConfig::kDefaultWhatsAppChatHost, u("wa.me"));
 }
 
 TEST(ContactLinkCases, DialogRegexTable) {

@@ -225,6 +225,59 @@ TEST(DrillTexts, TheReplysHeroByMeasure) {
   }
 }
 
+// An opener's value fields (the snapshot's item drill): the parent row's value before the reply, then the
+// hero value and each bill's value from the fields they name, over the reply block's own.
+TEST(DrillTexts, TheOpenersValueFieldsNameTheHeroAndRowValues) {
+  FinalQuestionDrillInputs in = customerInputs();
+  in.parentRow = parse(R"({"name": "STEEL PIPE", "value": 50000, "taxable_value": 1})");
+  in.valueFields = parse(R"({"key": "value", "drill_hero_value_field": "hero.value", "drill_voucher_value_field": "taxable_value"})");
+  EXPECT_EQ(fqd::hero(in, nullptr).headline, "₹50 K");
+  const Json rows = parse(R"([{"voucher_guid": "v1", "voucher_number": "S/1", "date": "20240405", "value": 99, "taxable_value": 1180.5}])");
+  struct Case {
+    const char* data;  // the drill reply's hero and answer
+    const char* headline;
+  } cases[] = {
+      {R"({"hero": {"measure": "value", "value": 2500}, "answer": {"total": 7}})", "₹2.50 K"},
+      // Named in the answer: the answer's wins.
+      {R"({"hero": {"measure": "value", "value": 2500}, "answer": {"total": 7, "hero": {"value": 3000}}})", "₹3 K"},
+      // Not there: the block's hero field.
+      {R"({"hero": {"measure": "value"}, "answer": {"total": 7}})", "₹7"},
+  };
+  for (const Case& c : cases) {
+    Json data = parse(c.data);
+    data["drill"] = voucherBlock();
+    data["rows"] = rows;
+    const auto r = reply(data);
+    fqd::checkForScreen(r, in);
+    EXPECT_EQ(fqd::hero(in, &r).headline, c.headline) << c.data;
+    EXPECT_EQ(fqd::rowValue(in, r, *r.rows()[0]), "₹1,180.50") << c.data;
+  }
+  // Without value fields the block's fields hold: the row's "value".
+  FinalQuestionDrillInputs plain = customerInputs();
+  Json data = parse(R"({"hero": {"measure": "value", "value": 2500}, "answer": {"total": 7}})");
+  data["drill"] = voucherBlock();
+  data["rows"] = rows;
+  const auto r = reply(data);
+  EXPECT_EQ(fqd::hero(plain, &r).headline, "₹7");
+  EXPECT_EQ(fqd::rowValue(plain, r, *r.rows()[0]), "₹99.00");
+  // A named hero value or row value that is no number fails the reply for the screen.
+  for (const char* bad : {R"({"hero": {"measure": "value", "value": "lots"}})", R"({"hero": {"measure": "value"}})"}) {
+    Json d = parse(bad);
+    d["drill"] = voucherBlock();
+    d["rows"] = parse(R"([{"voucher_guid": "v1", "taxable_value": "much"}])");
+    if (d["hero"].contains("value")) d["rows"] = rows;
+    const auto bad_reply = reply(d);
+    EXPECT_THROW(fqd::checkForScreen(bad_reply, in), FormatError) << bad;
+  }
+  // Through the navigator's properties, as a map from C++ or QML.
+  EXPECT_EQ(finalQuestionDrillInputs(finalQuestionDrillProperties(in)).valueFields, in.valueFields);
+  QVariantMap p = finalQuestionDrillProperties(customerInputs());
+  p["valueFields"] = QVariantMap{{"key", "value"}, {"drill_voucher_value_field", "taxable_value"}};
+  const std::optional<Json> fromQml = finalQuestionDrillInputs(p).valueFields;
+  ASSERT_TRUE(fromQml);
+  EXPECT_TRUE(json::equals(*fromQml, parse(R"({"key": "value", "drill_voucher_value_field": "taxable_value"})"))) << fromQml->dump();
+}
+
 TEST(DrillTexts, RowsWordTheirVoucherPartyValueAndMeta) {
   FinalQuestionDrillInputs in = customerInputs();
   const auto r = reply(Json{{"drill", voucherBlock()},

@@ -55,6 +55,12 @@ TEST_F(SupportSettings, ChatLinkKeepsOnlyTheDigitsAndCarriesTheWholeMessage) {
   EXPECT_EQ(SupportContactCard::whatsAppUri(u"+91 98765 43210"_s).toString(), u"https://wa.me/919876543210"_s);
   EXPECT_EQ(SupportContactCard::whatsAppUri(u"+91 98765 43210"_s).path(), u"/919876543210"_s);
   EXPECT_FALSE(SupportContactCard::whatsAppUri(u"+91 98765 43210"_s).hasQuery());
+  // The chat host is the device's setting; one that is no bare host keeps the default.
+  prefs.setValue(AppConfig::kWhatsAppChatHostKey, u"chat.example.in"_s);
+  EXPECT_EQ(SupportContactCard::whatsAppUri(u"+91 98765 43210"_s).toString(), u"https://chat.example.in/919876543210"_s);
+  prefs.setValue(AppConfig::kWhatsAppChatHostKey, u"chat.example.in/x?"_s);
+  EXPECT_EQ(SupportContactCard::whatsAppUri(u"+91 98765 43210"_s).host(), u"wa.me"_s);
+  prefs.remove(AppConfig::kWhatsAppChatHostKey);
   // The sheet shows and copies the number as written.
   EXPECT_EQ(WhatsAppFab::number(), u"+91 98765 43210"_s);
 

@@ -23,7 +23,7 @@ QUrl SupportContactCard::whatsAppUri(const QString& number) {
   QString digits;
   for (QChar c : number)
     if (c >= u'0' && c <= u'9') digits += c;
-  return QUrl(u"https://"_s + kWhatsAppHost + u"/"_s + digits, QUrl::StrictMode);
+  return QUrl(u"https://"_s + AppConfig::whatsAppChatHost() + u"/"_s + digits, QUrl::StrictMode);
 }
 
 QCoro::Task<bool> SupportContactCard::defaultLauncher(QUrl link) {

@@ -16,12 +16,10 @@ class SupportContactCard {
   static bool isConfigured();
   // "mailto:" + the trimmed address + "?subject=Velmora%20support".
   static QUrl emailUri(const QString& address);
-  // WhatsApp's click-to-chat link over HTTPS for the number's digits, with no query.
+  // WhatsApp's click-to-chat link over HTTPS (the host is AppConfig's setting) for the number's digits, with no query.
   static QUrl whatsAppUri(const QString& number);
   // Opens the link outside the app; a throw is logged under "[contact]" and answers false.
   static QCoro::Task<bool> defaultLauncher(QUrl link);
-
-  static inline const QString kWhatsAppHost = QStringLiteral("wa.me");
 };
 
 // What the card shows and does. The settings are read (trimmed) when the state starts, the demo-viewer

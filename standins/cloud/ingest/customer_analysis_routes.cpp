@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
+#include <tuple>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -49,15 +51,22 @@ const char* const kBillsSql =
     " GROUP BY v.id, v.key, v.row, v.voucher_class ORDER BY v.row->>'date', v.id";
 
 // Net sales of every party over the two stretches ($4..$5 and $6..$7), in one pass over the days from $2 to $3.
+// Every party's net sales in two periods and whether it sold in the first: the sales-ledger lines summed per
+// voucher off their covering index, and the counting vouchers of the range with their type and party off the
+// day index, so no voucher's jsonb is opened. Joining every line to every voucher's row, as this once did,
+// took each voucher's jsonb apart for its day, type, flags and party: most of the whole analysis's time.
 const char* const kNetSalesSql =
-    "SELECT coalesce(v.row->>'party_ledger_name', ''),"
-    " coalesce(sum(l.line_paise) FILTER (WHERE v.row->>'date' >= $4 AND v.row->>'date' <= $5), 0)::bigint::text,"
-    " coalesce(sum(l.line_paise) FILTER (WHERE v.row->>'date' >= $6 AND v.row->>'date' <= $7), 0)::bigint::text,"
-    " (count(*) FILTER (WHERE v.row->>'date' >= $4 AND v.row->>'date' <= $5) > 0)::text"
-    " FROM ingest_rows l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND v.counts"
-    "  AND v.voucher_class IN ('sales', 'credit_note')"
-    "  AND l.line_ledger = ANY($8::text[])"
+    "WITH l AS (SELECT scope, sum(line_paise) AS paise FROM ingest_rows"
+    "  WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger = ANY($8::text[]) GROUP BY scope),"
+    " v AS (SELECT key, voucher_day AS day, voucher_type, voucher_party FROM ingest_rows"
+    "  WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day >= $2 AND voucher_day <= $3),"
+    " t AS (SELECT name, base_type FROM books_voucher_types($1))"
+    " SELECT v.voucher_party,"
+    " coalesce(sum(l.paise) FILTER (WHERE v.day >= $4 AND v.day <= $5), 0)::bigint::text,"
+    " coalesce(sum(l.paise) FILTER (WHERE v.day >= $6 AND v.day <= $7), 0)::bigint::text,"
+    " (count(*) FILTER (WHERE v.day >= $4 AND v.day <= $5) > 0)::text"
+    " FROM v JOIN l ON l.scope = v.key LEFT JOIN t ON t.name = v.voucher_type"
+    " WHERE books_voucher_class(coalesce(t.base_type, v.voucher_type, '')) IN ('sales', 'credit_note')"
     " GROUP BY 1";
 
 // Every party's counting sales and credit notes between two days with their net sales, the company side of
@@ -426,6 +435,38 @@ Json s5(pg_conn* conn, const Scope& s, const std::string& basis, const Json& sel
     if (share.is_null() || shareBefore.is_null()) return Json(nullptr);
     return Json(share.get<double>() - shareBefore.get<double>());
   }();
+  // The server's reading of the share for the share drill: a sentence and three charts, each bar placed on a
+  // scale that holds zero and both figures.
+  const auto chartOf = [&](double before, double now) {
+    const double lo = std::min({0.0, before, now}), hi = std::max({0.0, before, now});
+    const double span = hi - lo > 0 ? hi - lo : 1.0;
+    const double zero = -lo / span;
+    Json points = Json::array();
+    for (const auto& [key, label, v] : {std::tuple<const char*, const std::string&, double>{"prior", beforeLabel, before},
+                                        std::tuple<const char*, const std::string&, double>{"current", nowLabel, now}})
+      points.push_back({{"key", key}, {"label", label}, {"value", v}, {"start_ratio", zero}, {"end_ratio", (v - lo) / span}});
+    return Json{{"points", std::move(points)}, {"zero_ratio", zero}, {"min_value", lo}, {"max_value", hi}};
+  };
+  const auto shareOf = [](const Json& p) { return p.is_number() ? p.get<double>() : 0.0; };
+  std::string cause;
+  if (share.is_number() && shareBefore.is_number()) {
+    const auto two = [](double v) {
+      char b[32];
+      std::snprintf(b, sizeof b, "%.2f%%", v);
+      return std::string(b);
+    };
+    const double a = shareBefore.get<double>(), b = share.get<double>();
+    cause = b > a   ? "This customer's share of company Sales rose from " + two(a) + " to " + two(b) + "."
+            : b < a ? "This customer's share of company Sales fell from " + two(a) + " to " + two(b) + "."
+                    : "This customer's share of company Sales held at " + two(b) + ".";
+  }
+  Json velmora = sales ? Json{{"headline", share.is_null() ? "No company figure to share." : "Share of company Sales, both periods."},
+                              {"cause", cause},
+                              {"calculation_info", "Share = the customer's net sales ÷ the company's net sales × 100."},
+                              {"share_chart", chartOf(shareOf(shareBefore), shareOf(share))},
+                              {"customer_chart", chartOf(double(partBefore) / 100.0, double(part) / 100.0)},
+                              {"company_chart", chartOf(double(wholeBefore) / 100.0, double(whole) / 100.0)}}
+                       : Json::object();
   Json shareView{{"current", {{"share_pct", share}, {"customer_amount", rupees(part)}, {"company_amount", rupees(whole)}}},
                  {"comparison", {{"share_pct", shareBefore}, {"customer_amount", rupees(partBefore)}, {"company_amount", rupees(wholeBefore)}}},
                  {"current_label", nowLabel}, {"prior_label", beforeLabel},
@@ -437,7 +478,8 @@ Json s5(pg_conn* conn, const Scope& s, const std::string& basis, const Json& sel
                  {"current_customer_sales", rupees(part)}, {"prior_customer_sales", rupees(partBefore)},
                  {"company_current_sales", rupees(whole)}, {"company_prior_sales", rupees(wholeBefore)},
                  {"share_change_pp", pp}, {"ranking", rankingMap},
-                 {"source_label", "Net sales before GST, from the synced books"}};
+                 {"source_label", "Net sales before GST, from the synced books"},
+                 {"velmora", std::move(velmora)}};
   const auto side = [&](std::int64_t p, std::int64_t w) {
     return Json{{"totals", {{"selected_positive_share", pct(p, w)}, {"selected_actual_balance", rupees(p)}}},
                 {"company_totals", {{"positive_receivable_denominator", rupees(w)}}}};

@@ -417,6 +417,14 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_counting_texts ON ingest_rows (company_guid, voucher_day)"
       " INCLUDE (key, voucher_texts) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL");
+  // The party of each counting voucher, beside its day and type: the company's net sales by party (a customer's
+  // share) read them for every sale and credit note of two years, and taking each voucher's jsonb apart for its
+  // party cost most of that read, and far more on a first, cold read.
+  run(conn_, "ALTER TABLE ingest_rows ADD COLUMN IF NOT EXISTS voucher_party text GENERATED ALWAYS AS"
+             " (CASE WHEN row ? 'date' THEN coalesce(row->>'party_ledger_name', '') END) STORED");
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_counting_parties ON ingest_rows (company_guid, voucher_day)"
+      " INCLUDE (key, voucher_type, voucher_party) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL");
   // The same for a bill line (its bill's name, its kind, its amount as sent), under an index by its ledger:
   // the settlement reads every bill line of many parties.
   run(conn_,

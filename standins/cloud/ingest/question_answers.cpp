@@ -1383,6 +1383,13 @@ Json drill(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reques
     }
   }
   Json reply = drillReply(std::move(block), std::move(rows), total, parentTotal, ask);
+  if (kind == "compose_items" && text(*ask.entry, "variant") == "for_customer" && ask.drillKind == "row") {
+    // One customer's bills of an item, as the snapshot's item drill reads them: each bill's item value before
+    // tax as "taxable_value", their sum as the hero's value.
+    for (Json& row : reply["rows"]) row["taxable_value"] = row["value"];
+    reply["hero"]["value"] = reply["answer"]["total"];
+    reply["information"]["rows.taxable_value"] = {{"info", "The item's value on the bill before tax."}, {"unit", "INR"}};
+  }
   if (kind == "items_quantity" && ask.drillKind == "row") {
     // Its answer's shares are of a unit's quantity: the item's quantity in the chosen unit (or its only one).
     std::int64_t missing = 0;

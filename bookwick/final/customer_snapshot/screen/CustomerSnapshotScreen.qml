@@ -497,70 +497,74 @@ Rectangle {
         }
     }
 
-    // The figure, details, habit and paying-entries sheets: over the page, closed by its button or a tap outside.
-    Rectangle {
+    // The figure, details, habit and paying-entries sheets: the kit's bottom sheet under the house title row,
+    // closed by its button, a drag or a tap outside; the state says which one is open.
+    Connections {
+        target: viewState
+        function onSheetChanged() {
+            if (viewState.sheet.title !== undefined) {
+                if (!infoSheet.opened) infoSheet.open()
+            } else if (infoSheet.opened || infoSheet.visible) {
+                infoSheet.close()
+            }
+        }
+    }
+    BottomSheet {
+        id: infoSheet
         objectName: "customerSnapshotSheet"
-        visible: viewState.sheet.title !== undefined
-        anchors.fill: parent
-        color: "#80000000"
-        z: 5
-        MouseArea { anchors.fill: parent; onClicked: viewState.closeSheet() }
-        Rectangle {
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: Math.min(parent.height * 0.85, sheetColumn.implicitHeight + 32)
-            color: OnbPalette.card
-            radius: 12
-            MouseArea { anchors.fill: parent }
-            Flickable {
-                anchors.fill: parent
-                anchors.margins: 16
-                contentHeight: sheetColumn.implicitHeight
-                clip: true
-                Column {
-                    id: sheetColumn
-                    width: parent.width
-                    spacing: 6
-                    Item {
-                        width: parent.width
-                        height: Math.max(sheetTitle.implicitHeight, sheetClose.implicitHeight)
-                        StyledText {
-                            id: sheetTitle
-                            objectName: "customerSnapshotSheetTitle"
-                            width: parent.width - sheetClose.width - 8
-                            wrapMode: Text.Wrap
-                            role: "reportTitle"
-                            text: viewState.sheet.title || ""
-                        }
-                        QbFooterButton { id: sheetClose; objectName: "customerSnapshotSheetClose"; anchors.right: parent.right; width: 128; label: "Close"; onPressed: () => viewState.closeSheet() }
+        sheetColor: OnbPalette.card
+        edgeColor: OnbPalette.border
+        dragHandle: true
+        maxHeightRatio: 0.85
+        onClosed: if (viewState.sheet.title !== undefined) viewState.closeSheet()
+        contentItem: Flickable {
+            objectName: "customerSnapshotSheetBody"
+            implicitHeight: sheetColumn.implicitHeight + 32
+            contentHeight: sheetColumn.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: sheetColumn
+                x: 16
+                y: 16
+                width: infoSheet.width - 32
+                spacing: 6
+                InfoSheetHeader {
+                    objectName: "customerSnapshotSheetHeader"
+                    width: sheetColumn.width
+                    title: StyledText {
+                        objectName: "customerSnapshotSheetTitle"
+                        wrapMode: Text.Wrap
+                        role: "reportTitle"
+                        text: viewState.sheet.title || ""
                     }
-                    StyledText { objectName: "customerSnapshotSheetHero"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "reportMetric"; text: viewState.sheet.hero || "" }
-                    Repeater {
-                        model: viewState.sheet.lines || []
-                        delegate: StyledText { required property string modelData; width: sheetColumn.width; wrapMode: Text.Wrap; role: "labelStrong"; text: modelData }
+                }
+                StyledText { objectName: "customerSnapshotSheetHero"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "reportMetric"; text: viewState.sheet.hero || "" }
+                Repeater {
+                    model: viewState.sheet.lines || []
+                    delegate: StyledText { required property string modelData; width: sheetColumn.width; wrapMode: Text.Wrap; role: "labelStrong"; text: modelData }
+                }
+                StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.caption || "" }
+                StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.reason || "" }
+                StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.note || "" }
+                QbFooterButton {
+                    objectName: "customerSnapshotSheetMonths"
+                    visible: viewState.sheet.monthButton === true
+                    label: "Receipts counted, by month"
+                    onPressed: () => viewState.openReceiptMonths()
+                }
+                StyledText { visible: text !== ""; role: "labelStrong"; text: viewState.sheet.heading || "" }
+                Repeater {
+                    model: viewState.sheetRows
+                    delegate: SnapshotRowView {
+                        width: parent ? parent.width : 0
+                        onTapped: (guid) => { viewState.closeSheet(); viewState.openRow(guid) }
+                        onSecondTapped: (guid) => viewState.openPayments(guid)
                     }
-                    StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.caption || "" }
-                    StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.reason || "" }
-                    StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.note || "" }
-                    QbFooterButton {
-                        objectName: "customerSnapshotSheetMonths"
-                        visible: viewState.sheet.monthButton === true
-                        label: "Receipts counted, by month"
-                        onPressed: () => viewState.openReceiptMonths()
-                    }
-                    StyledText { visible: text !== ""; role: "labelStrong"; text: viewState.sheet.heading || "" }
-                    Repeater {
-                        model: viewState.sheetRows
-                        delegate: SnapshotRowView {
-                            width: parent ? parent.width : 0
-                            onTapped: (guid) => { viewState.closeSheet(); viewState.openRow(guid) }
-                            onSecondTapped: (guid) => viewState.openPayments(guid)
-                        }
-                    }
-                    Repeater {
-                        model: viewState.sheet.after || []
-                        delegate: StyledText { required property string modelData; width: sheetColumn.width; wrapMode: Text.Wrap; role: "caption"; text: modelData }
-                    }
+                }
+                Repeater {
+                    model: viewState.sheet.after || []
+                    delegate: StyledText { required property string modelData; width: sheetColumn.width; wrapMode: Text.Wrap; role: "caption"; text: modelData }
                 }
             }
         }
