@@ -32,11 +32,6 @@ Rectangle {
 
     FinalSalesScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
-    // Back closes the month sheet first.
-    function takeBack() {
-        if (viewState.month.open) { viewState.month.close(); return true }
-        return false
-    }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromDate: fromDate,
         toDate: toDate, compare: compare, compareFromDate: compareFromDate, compareToDate: compareToDate,
         syncRevision: syncRevision, lastSyncedAt: lastSyncedAt, initialTab: initialTab,
@@ -94,7 +89,18 @@ Rectangle {
             SalesCard {
                 objectName: "sales-summary"
                 visible: viewState.hasSummary
-                VText { width: parent.width; elide: Text.ElideRight; text: viewState.companyName; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                Item {
+                    width: parent.width
+                    height: Math.max(summaryInfo.height, companyLine.implicitHeight)
+                    VText { id: companyLine; width: parent.width - summaryInfo.width - 8; anchors.verticalCenter: parent.verticalCenter; elide: Text.ElideRight; text: viewState.companyName; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                    SalesInformation {
+                        id: summaryInfo
+                        key: "sales-summary-information"
+                        anchors.right: parent.right
+                        title: "Sales Summary"
+                        notes: viewState.summaryInformation
+                    }
+                }
                 VText { text: "Net sales"; color: screen.green; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
                 VText {
                     objectName: "sales-summary-net"
@@ -222,7 +228,7 @@ Rectangle {
                 }
                 Repeater {
                     model: viewState.summaryCaveats
-                    delegate: SalesNote { required property string modelData; text: modelData; color: OnbPalette.warnInk }
+                    delegate: SalesAmberNote { required property string modelData; text: modelData }
                 }
             }
 
@@ -276,11 +282,26 @@ Rectangle {
             required property string more
             required property string moreKey
             required property bool showTop
+            required property string infoTitle
+            required property var info
+            required property var caveats
             required property int index
             x: list.margin
             width: list.bodyWidth
             spacing: 8
-            SalesNote { visible: rowItem.heading !== ""; text: rowItem.heading }
+            Item {
+                visible: rowItem.heading !== ""
+                width: parent.width
+                height: visible ? Math.max(headingLine.implicitHeight, sectionInfo.height) : 0
+                SalesNote { id: headingLine; width: parent.width - sectionInfo.width - 4; anchors.verticalCenter: parent.verticalCenter; text: rowItem.heading }
+                SalesInformation {
+                    id: sectionInfo
+                    key: "sales-section-information-" + rowItem.section
+                    anchors.right: parent.right
+                    title: rowItem.infoTitle
+                    notes: rowItem.info
+                }
+            }
             SalesNote { visible: rowItem.note !== ""; text: rowItem.note }
             Rectangle {
                 objectName: "sales-row-" + rowItem.key
@@ -337,6 +358,7 @@ Rectangle {
                 VText { anchors.verticalCenter: parent.verticalCenter; text: rowItem.more + " →"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
                 VTapArea { onTapped: viewState.viewAll(rowItem.section) }
             }
+            Repeater { model: rowItem.caveats; delegate: SalesAmberNote { required property string modelData; text: modelData } }
             Item {
                 objectName: "sales-show-top"
                 visible: rowItem.showTop
@@ -368,7 +390,14 @@ Rectangle {
                     }
                 }
             }
-            Repeater { model: viewState.contributionCaveats; delegate: SalesNote { required property string modelData; text: modelData; color: OnbPalette.warnInk } }
+            SalesInformation {
+                key: "sales-bridge-information"
+                visible: viewState.bridge.count > 0
+                anchors.right: parent.right
+                title: "Items and Sales ledgers"
+                notes: viewState.contributionInformation
+            }
+            Repeater { model: viewState.contributionCaveats; delegate: SalesAmberNote { required property string modelData; text: modelData } }
         }
     }
     // The assistant's button, on the sales scope and the page's period.
@@ -385,5 +414,4 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.margins: 20
     }
-    SalesMonthSheet { parent: screen; sheet: viewState.month }
 }

@@ -1,6 +1,8 @@
 #include "final/home/sales/final_sales_screen.h"
 
+#include "core/errors.h"
 #include "core/reply_check.h"
+#include "final_records/customer_snapshot_scope.h"
 #include "final/home/home_screen_ids.h"
 #include "final/home/sales/sales_screen_ids.h"
 #include "final/home/sales/sales_month_focus.h"
@@ -25,6 +27,7 @@ namespace sv = sales_views;
 SalesServices SalesServices::defaults() {
   SalesServices s;
   s.open = [](const QString& id, const QVariantMap& properties) { Navigator::instance().open(id, properties); };
+  s.overlay = [](const QString& id, const QVariantMap& properties) { Navigator::instance().openOverlay(id, properties, 160, 140); };
   s.snack = [](const QString& text) {
     MessageHelper::show(nullptr, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
   };
@@ -34,6 +37,22 @@ SalesServices SalesServices::defaults() {
     return QString();
   };
   return s;
+}
+
+void SalesServices::openCustomer(const QString& companyName, const QString& customerName, const QString& companyGuid,
+                                 const QString& ledgerGuid, const QString& from, const QString& to) const {
+  const CustomerSnapshotScope scope{companyGuid, ledgerGuid, from, to};
+  try {
+    scope.validate();
+  } catch (const FormatError& e) {
+    if (snack) snack(e.userMessage());
+    return;
+  }
+  if (open)
+    open(QStringLiteral("customerSnapshot"),
+         {{QStringLiteral("companyName"), companyName}, {QStringLiteral("customerName"), customerName},
+          {QStringLiteral("companyGuid"), scope.companyGuid}, {QStringLiteral("ledgerGuid"), scope.ledgerGuid},
+          {QStringLiteral("fromDate"), scope.fromDate}, {QStringLiteral("toDate"), scope.toDate}});
 }
 
 namespace {
@@ -304,6 +323,9 @@ std::vector<SalesRankedRow> rows(const Json& tab, bool reading, bool comparing) 
       out.push_back(std::move(note));
     }
     out[first].heading = sectionLine(section);
+    out[first].infoTitle = text(section, "title").isEmpty() ? QStringLiteral("Sales") : text(section, "title");
+    out[first].info = sv::information(section);
+    out.back().caveats = sv::caveats(section);
     out.back().more = reading ? QString() : viewAll(section);
     out.back().moreKey = QStringLiteral("sales-more-") + text(section, "id");
     out.back().showTop = !reading && showTop(section);
@@ -373,7 +395,10 @@ FinalSalesScreenState::FinalSalesScreenState(QObject* parent)
                                                 {"note", &SalesRankedRow::note},
                                                 {"more", &SalesRankedRow::more},
                                                 {"moreKey", &SalesRankedRow::moreKey},
-                                                {"showTop", &SalesRankedRow::showTop}},
+                                                {"showTop", &SalesRankedRow::showTop},
+                                                {"infoTitle", &SalesRankedRow::infoTitle},
+                                                {"info", &SalesRankedRow::info},
+                                                {"caveats", &SalesRankedRow::caveats}},
                                                [](const SalesRankedRow& r) { return r.key; }, this)),
       bridge_(amountModel(this)),
       month_(new SalesMonthFocusState(this)) {
@@ -696,10 +721,7 @@ void FinalSalesScreenState::openCustomer(int index) {
   if (reading_ || index < 0 || index >= int(list.size()) || !list[size_t(index)].customerLink || !services_.open) return;
   const SalesRankedRow& r = list[size_t(index)];
   const Json& row = member(member(shownTab(), "sections")[size_t(r.section)], "rows")[size_t(r.row)];
-  services_.open(QStringLiteral("customerSnapshot"),
-                 {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                  {QStringLiteral("customerName"), text(row, "label")}, {QStringLiteral("ledgerGuid"), text(row, "ledger_guid")},
-                  {QStringLiteral("fromYmd"), in_.from}, {QStringLiteral("toYmd"), in_.to}});
+  services_.openCustomer(in_.companyName, text(row, "label"), in_.companyGuid, text(row, "ledger_guid"), in_.from, in_.to);
 }
 
 void FinalSalesScreenState::selectMonth(int index) {
@@ -723,6 +745,7 @@ void FinalSalesScreenState::openMonth(int index) {
   if (!in_.syncRevision.isEmpty()) sel["syncRevision"] = json::toStd(in_.syncRevision);
   month_->setServices(services_);
   month_->openMonth(std::move(sel), text(point, "label"), in_.companyName, in_.route);
+  if (services_.overlay) services_.overlay(ScreenIds::salesMonth, {{QStringLiteral("sheet"), QVariant::fromValue<QObject*>(month_)}});
 }
 
 const Json& FinalSalesScreenState::shownTab() const {
@@ -811,6 +834,10 @@ QStringList FinalSalesScreenState::comparisonLines() const {
   return summary_ ? sales_summary::comparison(*summary_, comparing_, comparing_) : QStringList();
 }
 QStringList FinalSalesScreenState::summaryCaveats() const { return summary_ ? sv::caveats(*summary_) : QStringList(); }
+QStringList FinalSalesScreenState::summaryInformation() const { return summary_ ? sv::information(*summary_) : QStringList(); }
+QStringList FinalSalesScreenState::contributionInformation() const {
+  return dashboard_ ? sv::information(member(*dashboard_, "contribution")) : QStringList();
+}
 QStringList FinalSalesScreenState::monthLines() const {
   if (!summary_ || selected_ < 0) return {};
   const Json& list = member(*summary_, comparing_ ? "compare_chart" : "chart");

@@ -20,10 +20,16 @@ class SalesMonthFocusState;
 // What the sales screens call outside themselves; a test passes its own.
 struct SalesServices {
   std::function<void(const QString& id, const QVariantMap& properties)> open;
+  // A page over the current one that lets it show through (the month route).
+  std::function<void(const QString& id, const QVariantMap& properties)> overlay;
   std::function<void(const QString& text)> snack;
   // The company's last-synced time as the app holds it (empty when unknown), for openers that pass none.
   std::function<QString(const QString& companyGuid)> lastSynced;
   static SalesServices defaults();
+  // Opens a customer's snapshot for the period (no comparison) on the navigator the sales page stands on;
+  // a scope that does not check opens nothing and says why.
+  void openCustomer(const QString& companyName, const QString& customerName, const QString& companyGuid,
+                    const QString& ledgerGuid, const QString& from, const QString& to) const;
 };
 
 // The opener's inputs, read in one place: companyGuid, companyName, fromDate/toDate (dates or yyyyMMdd),
@@ -72,6 +78,9 @@ struct SalesRankedRow {
   bool canOpen = false, customerLink = false, first = false, negative = false;
   int section = 0, row = -1;  // row -1: the section's note line
   QString heading, note, more, moreKey;
+  // On a section's first line: its information sheet (title and notes); on its last: its caveats.
+  QString infoTitle;
+  QStringList info, caveats;
   bool showTop = false;
   bool operator==(const SalesRankedRow&) const = default;
 };
@@ -140,6 +149,9 @@ class FinalSalesScreenState : public ScreenState {
   Q_PROPERTY(bool netOpens READ netOpens NOTIFY summaryChanged)
   Q_PROPERTY(QStringList comparisonLines READ comparisonLines NOTIFY summaryChanged)
   Q_PROPERTY(QStringList summaryCaveats READ summaryCaveats NOTIFY summaryChanged)
+  // The notes of the summary's information sheet, and of the contribution's ("Items and Sales ledgers").
+  Q_PROPERTY(QStringList summaryInformation READ summaryInformation NOTIFY summaryChanged)
+  Q_PROPERTY(QStringList contributionInformation READ contributionInformation NOTIFY contributionChanged)
   Q_PROPERTY(QStringList monthLines READ monthLines NOTIFY summaryChanged)
   Q_PROPERTY(QString monthPill READ monthPill NOTIFY summaryChanged)
   Q_PROPERTY(KeyedListModelBase* breakup READ breakupModel CONSTANT)
@@ -210,6 +222,8 @@ class FinalSalesScreenState : public ScreenState {
   bool netOpens() const;
   QStringList comparisonLines() const;
   QStringList summaryCaveats() const;
+  QStringList summaryInformation() const;
+  QStringList contributionInformation() const;
   QStringList monthLines() const;
   QString monthPill() const;
   KeyedListModelBase* breakupModel() const { return breakup_; }
