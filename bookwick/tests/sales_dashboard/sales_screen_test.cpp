@@ -291,7 +291,9 @@ TEST(SalesDashboardReads, CustomerSnapshotScopes) {
                           QString::fromLatin1(c.from), QString::fromLatin1(c.to));
     EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.ledger << ' ' << c.from;
     EXPECT_EQ(snacks.size(), c.opens ? 0u : 1u) << c.ledger << ' ' << c.from;
-    if (!c.opens && !snacks.empty()) EXPECT_EQ(snacks[0], QStringLiteral("Select a customer and a valid period."));
+    if (!c.opens && !snacks.empty()) {
+      EXPECT_EQ(snacks[0], QStringLiteral("Select a customer and a valid period."));
+    }
   }
 }
 
@@ -341,6 +343,24 @@ TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
           ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-summary-information-title")) == nullptr; }));
           EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::salesDashboard);
         }
+        // The plain design of the same page, its break-up opened: seven lines, ranked rows with their bars.
+        Navigator::instance().replaceAll(ScreenIds::salesDashboard,
+                                         {{"companyGuid", "C1"}, {"companyName", "Acme Traders"}, {"fromDate", QDate(2025, 4, 1)},
+                                          {"toDate", QDate(2026, 3, 31)}, {"pencil", false}, {"call", QVariant::fromValue(script.route())}});
+        ASSERT_TRUE(h.settleUntil(dashboardRead));
+        {
+          QObject* page = Navigator::instance().currentPage();
+          auto* plain = qobject_cast<FinalSalesScreenState*>(page->property("screenState").value<QObject*>());
+          ASSERT_TRUE(plain && !plain->pencil());
+          EXPECT_FALSE(find(QStringLiteral("sales-breakup-bills")));
+          plain->toggleBreakup();
+          ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-breakup-bills")) && find(QStringLiteral("sales-bar-customer-L1")); }));
+          EXPECT_EQ(find(QStringLiteral("sales-breakup-bills-amount"))->property("text").toString(), QStringLiteral("2"));
+          EXPECT_TRUE(find(QStringLiteral("sales-summary-plain")));
+          EXPECT_FALSE(find(QStringLiteral("sales-tile-bills"))) << "no pencil tiles in the plain design";
+        }
+        h.settleLayout();
+        h.savePng(QStringLiteral("sales-dashboard-plain-") + tag);
         Navigator::instance().open(ScreenIds::salesDrill, {{"selection", R"({"companyGuid":"C1","fromDate":"20250401","toDate":"20260331"})"},
                                                            {"kind", "all"}, {"drillKey", "net_sales"}, {"companyName", "Acme Traders"},
                                                            {"call", QVariant::fromValue(script.route())}});

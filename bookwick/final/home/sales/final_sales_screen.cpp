@@ -13,9 +13,11 @@
 #include "kits/home/final_sales_dashboard_api.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
+#include "kits/report/onb_theme.h"
 
 #include <nlohmann/json.hpp>
 
+#include <QColor>
 #include <QDate>
 #include <QPointer>
 #include <algorithm>
@@ -91,6 +93,7 @@ SalesInputs SalesInputs::read(const QVariantMap& p) {
   SalesInputs in;
   in.companyGuid = p.value(QStringLiteral("companyGuid")).toString();
   in.companyName = p.value(QStringLiteral("companyName")).toString();
+  if (p.contains(QStringLiteral("pencil"))) in.pencil = p.value(QStringLiteral("pencil")).toBool();
   in.from = ymdOf(p.value(QStringLiteral("fromDate")));
   in.to = ymdOf(p.value(QStringLiteral("toDate")));
   const QDate today = QDate::currentDate();
@@ -136,6 +139,24 @@ std::vector<SalesFigureLine> breakup(const Json& s) {
   }
   return out;
 }
+
+std::vector<SalesAmountLineRow> plainBreakup(const Json& summary) {
+  static const std::pair<const char*, const char*> kLines[] = {
+      {"gross_sales", "Sales before credit notes"}, {"returns", "Credit notes / returns"}, {"net_sales", "Net sales"},
+      {"gst", "GST"}, {"other_invoice_adjustments", "Other invoice adjustments"}, {"invoice_value", "Invoice value"},
+      {"bills", "Vouchers"}};
+  std::vector<SalesAmountLineRow> out;
+  for (const auto& [key, label] : kLines) {
+    const std::optional<double> value = num(summary, key);
+    SalesAmountLineRow line{QString::fromLatin1(key), QString::fromUtf8(label), {}, {}, present(summary, key)};
+    if (line.key == u"bills") line.amount = line.tooltip = OnbFmt::count(value);
+    else line.amount = sv::signedCompact(value), line.tooltip = sv::signedMoney(value);
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+bool amountLineStacked(double width, double textScale) { return width < 260 || textScale > 1.3; }
 
 std::vector<SalesTile> tiles(const Json& s) {
   return {{QStringLiteral("invoice_value"), QStringLiteral("Invoice value"), sv::compact(num(s, "invoice_value")),
@@ -234,6 +255,8 @@ bool showTop(const Json& section) {
   return list.is_array() && list.size() > 3;
 }
 
+bool rankedRowNarrow(double screenWidth, double textScale) { return screenWidth < 360 || textScale > 1.3; }
+
 QString initials(const QString& label) {
   QStringList pieces;
   QString piece;
@@ -304,6 +327,12 @@ std::vector<SalesRankedRow> rows(const Json& tab, bool reading, bool comparing) 
           row.previous = QStringLiteral("Previous ") + sv::compact(num(r, "previous_amount")) + QStringLiteral(" · ") +
                          OnbFmt::pctSigned(num(r, "change_pct"));
         row.fraction = bar;
+        row.rank = n + 1;
+        row.detail = row.share + QStringLiteral(" of total Sales · ") + row.bills;
+        // The bars fade from the family's base colour down the section; a negative row takes the expense family.
+        row.barColor = QColor::fromRgba(OnbTheme::shade(amount && *amount < 0 ? OnbFamily::expense : OnbFamily::income, n,
+                                                        int(list.size())))
+                           .name(QColor::HexArgb);
         row.canOpen = flag(r, "can_open");
         row.customerLink = customer && !reading;
         row.first = n == 0;
@@ -348,6 +377,12 @@ KeyedListModel<SalesAmount>* amountModel(QObject* parent) {
 
 FinalSalesScreenState::FinalSalesScreenState(QObject* parent)
     : ScreenState(parent),
+      plainBreakup_(new KeyedListModel<SalesAmountLineRow>({{"key", &SalesAmountLineRow::key},
+                                                            {"label", &SalesAmountLineRow::label},
+                                                            {"amount", &SalesAmountLineRow::amount},
+                                                            {"tooltip", &SalesAmountLineRow::tooltip},
+                                                            {"canOpen", &SalesAmountLineRow::canOpen}},
+                                                           [](const SalesAmountLineRow& r) { return r.key; }, this)),
       breakup_(new KeyedListModel<SalesFigureLine>({{"key", &SalesFigureLine::key},
                                                     {"sign", &SalesFigureLine::sign},
                                                     {"label", &SalesFigureLine::label},
@@ -398,7 +433,10 @@ FinalSalesScreenState::FinalSalesScreenState(QObject* parent)
                                                 {"showTop", &SalesRankedRow::showTop},
                                                 {"infoTitle", &SalesRankedRow::infoTitle},
                                                 {"info", &SalesRankedRow::info},
-                                                {"caveats", &SalesRankedRow::caveats}},
+                                                {"caveats", &SalesRankedRow::caveats},
+                                                {"rank", &SalesRankedRow::rank},
+                                                {"detail", &SalesRankedRow::detail},
+                                                {"barColor", &SalesRankedRow::barColor}},
                                                [](const SalesRankedRow& r) { return r.key; }, this)),
       bridge_(amountModel(this)),
       month_(new SalesMonthFocusState(this)) {
@@ -724,6 +762,11 @@ void FinalSalesScreenState::openCustomer(int index) {
   services_.openCustomer(in_.companyName, text(row, "label"), in_.companyGuid, text(row, "ledger_guid"), in_.from, in_.to);
 }
 
+void FinalSalesScreenState::toggleBreakup() {
+  breakupOpen_ = !breakupOpen_;
+  emit summaryChanged();
+}
+
 void FinalSalesScreenState::selectMonth(int index) {
   selected_ = index == selected_ ? -1 : index;
   emit summaryChanged();
@@ -761,10 +804,12 @@ const Json& FinalSalesScreenState::shownTab() const {
 void FinalSalesScreenState::buildSummary() {
   if (summary_) {
     breakup_->setRows(sales_summary::breakup(*summary_));
+    plainBreakup_->setRows(sales_summary::plainBreakup(*summary_));
     tiles_->setRows(sales_summary::tiles(*summary_));
     months_->setRows(sales_summary::months(*summary_, comparing_));
   } else {
     breakup_->setRows({});
+    plainBreakup_->setRows({});
     tiles_->setRows({});
     months_->setRows({});
   }
