@@ -69,7 +69,10 @@ double firstFrame(const QString& co, const QString& from, const QString& to, con
           {u"call"_s, QVariant::fromValue(route)}},
          QSize(390, 844), [&](QObject* st) {
            state = qobject_cast<FinalSalesScreenState*>(st);
-           if (state) state->setServices({[](const QString&, const QVariantMap&) {}, {}});
+           if (!state) return;
+           SalesServices quiet;
+           quiet.open = [](const QString&, const QVariantMap&) {};
+           state->setServices(quiet);
          });
   if (!state || !h.window()) return -1;
   bool drawn = false;
