@@ -4,12 +4,13 @@
 // customer, per row (goal under 2 µs); the page offscreen at 390x844 from the reply handed back to the first
 // frame with every customer against the 3-row case (goal at most twice); a keystroke in the search to the
 // frame that shows it (goal under 16 ms); and the drill at a limit of 1,000 against 10 (goal at most twice).
-// Last run (15 shared cores, load 15 from other helpers' builds), large books, 100,000 vouchers and 600 customers,
-// medians of 3 to 5: summary 0.81-0.87 s and contribution 0.71-0.81 s: met; dashboard 1.20-1.30 s (1.24-1.31 s with
-// every customer): NOT met; drill 0.30-0.34 s, voucher 8-11 ms: met; the reply test 0.26 µs a row: met; first frame
-// 20.1 ms with 3 rows, 52.1 ms with 1,200: NOT met; a keystroke 5.2 ms at worst: met; the drill at 1,000 vouchers
-// 330 ms against 324 ms at 10: met. The period reads go by the vouchers' own lines (an index by voucher) rather
-// than over every line of the company; what is left of the dashboard is the item lines' rows and the two windows.
+// Last runs (15 shared cores, load 15-17 from other helpers' builds), large books, 100,000 vouchers and 600
+// customers, four runs' medians (min / median of them): summary 805 / 844 ms and contribution 712 / 739 ms: met;
+// dashboard 1,198 / 1,277 ms (1,238-1,406 ms with every customer): NOT met; drill 295-339 ms, voucher 8-11 ms: met;
+// the reply test 0.26 µs a row: met; first frame 24.1 ms with 3 rows against 67.6 ms with 1,200: NOT met; a
+// keystroke 9.7 ms at worst: met; the drill at 1,000 vouchers 326 ms against 314 ms at 10: met. The period reads go
+// by the vouchers' own lines (an index by voucher) rather than over every line of the company; what is left of
+// the dashboard is the item lines' rows (read from the rows themselves) and the comparison's window.
 //
 //   bench_sales_dashboard   (VELMORA_BENCH_RUNS: runs, 3 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
