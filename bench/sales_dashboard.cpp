@@ -4,10 +4,13 @@
 // customer, per row (goal under 2 µs); the page offscreen at 390x844 from the reply handed back to the first
 // frame with every customer against the 3-row case (goal at most twice); a keystroke in the search to the
 // frame that shows it (goal under 16 ms); and the drill at a limit of 1,000 against 10 (goal at most twice).
-// Last run (15 shared cores, load 15.8 from other helpers' builds), large books, 100,000 vouchers and 600 customers:
-// summary 1.53 s, contribution 1.21 s, dashboard 2.10 s (2.03 s with every customer): NOT met; drill 0.61 s and
-// 0.65 s, voucher 88 ms: met; the reply test 0.26 µs a row: met; first frame 14.6 ms with 3 rows, 28.6 ms with
-// 1,200: met; a keystroke 9.3 ms at worst: met; the drill at 1,000 vouchers 629 ms against 617 ms at 10: met.
+// Last runs (15 shared cores, load 15-17 from other helpers' builds), large books, 100,000 vouchers and 600
+// customers, four runs' medians (min / median of them): summary 805 / 844 ms and contribution 712 / 739 ms: met;
+// dashboard 1,198 / 1,277 ms (1,238-1,406 ms with every customer): NOT met; drill 295-339 ms, voucher 8-11 ms: met;
+// the reply test 0.26 µs a row: met; first frame 24.1 ms with 3 rows against 67.6 ms with 1,200: NOT met; a
+// keystroke 9.7 ms at worst: met; the drill at 1,000 vouchers 326 ms against 314 ms at 10: met. The period reads go
+// by the vouchers' own lines (an index by voucher) rather than over every line of the company; what is left of
+// the dashboard is the item lines' rows (read from the rows themselves) and the comparison's window.
 //
 //   bench_sales_dashboard   (VELMORA_BENCH_RUNS: runs, 3 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
@@ -67,7 +70,10 @@ double firstFrame(const QString& co, const QString& from, const QString& to, con
           {u"call"_s, QVariant::fromValue(route)}},
          QSize(390, 844), [&](QObject* st) {
            state = qobject_cast<FinalSalesScreenState*>(st);
-           if (state) state->setServices({[](const QString&, const QVariantMap&) {}, {}});
+           if (!state) return;
+           SalesServices quiet;
+           quiet.open = [](const QString&, const QVariantMap&) {};
+           state->setServices(quiet);
          });
   if (!state || !h.window()) return -1;
   bool drawn = false;

@@ -85,11 +85,11 @@ const QStringList kTabPages = {ScreenIds::syncProcess,     ScreenIds::desktopPro
                                ScreenIds::noCompany};
 
 // The back controls pages draw: the kit's page bar, and the bars of the workspace pages, the GST hub, the
-// decks, the drill-downs, the search layer and the books-vs-portal screen.
+// decks, the drill-downs, the search layer, the books-vs-portal screen and the sales month's close button.
 const QStringList kBackControls = {"backButton",       "wsBackChip",        "gstHubBack",       "gstReconBack",
                                    "presentationBack", "onb-deck-back",     "homeSearchLayerBack",
                                    "ledger-story-back", "ledger-sheet-back", "mobTopBarBackTap", "bvp-back",
-                                   "voucherBack",      "supporting-rows-back"};
+                                   "voucherBack",      "supporting-rows-back", "sales-month-close"};
 
 // The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
 // the journey fails when one is met that is not listed or one listed is met no more.

@@ -50,6 +50,8 @@ TEST_F(SalesDashboardBooks, SalesDashboardMatchesBooks) {
   std::int64_t bills = 0;
   std::map<std::string, sb::Paise> byCustomer;
   std::map<std::string, std::set<std::string>> vouchersOf;
+  std::map<std::string, sb::Paise> byItem;  // item-line value, less the credit notes'
+
   for (const sb::Voucher& v : books().vouchers) {
     if (v.isCancelled || v.isDeleted || v.isOptional || v.date < fy2 || v.date > fy2End) continue;
     if (v.kind != sb::VoucherKind::Sales && v.kind != sb::VoucherKind::CreditNote) continue;
@@ -63,6 +65,7 @@ TEST_F(SalesDashboardBooks, SalesDashboardMatchesBooks) {
     }
     (credit ? returns : gross) += credit ? -sales : sales;
     byCustomer[v.partyLedgerName] += sales;
+    for (const sb::StockLine& line : v.stockLines) byItem[line.itemName] += credit ? -std::llabs(line.amount) : std::llabs(line.amount);
     vouchersOf[v.partyLedgerName].insert(v.guid);
   }
   ASSERT_GT(gross, 0);
@@ -84,6 +87,18 @@ TEST_F(SalesDashboardBooks, SalesDashboardMatchesBooks) {
   for (const Json& m : s["chart"]) months += paiseOf(m["value"]);
   EXPECT_EQ(months, gross - returns);
   ASSERT_EQ(s["compare_chart"].size(), 12u);
+
+  // The items: the section's total is the year's item-line value less the credit notes', each item its own.
+  const Json* items = nullptr;
+  for (const Json& tab : d["contribution"]["tabs"])
+    for (const Json& section : tab["sections"])
+      if (tab["id"] == "items_ledgers" && section["id"] == "item") items = &section;
+  ASSERT_TRUE(items);
+  sb::Paise itemTotal = 0;
+  for (const auto& [item, value] : byItem) itemTotal += value;
+  EXPECT_EQ(paiseOf((*items)["total"]), itemTotal);
+  ASSERT_FALSE((*items)["rows"].empty());
+  for (const Json& row : (*items)["rows"]) EXPECT_EQ(paiseOf(row["amount"]), byItem[row["label"].get<std::string>()]) << row["label"];
 
   // The top customer: its row is its net sales, its drill exactly its sales and credit notes, adding up.
   const Json& top = d["contribution"]["tabs"][0]["sections"][0]["rows"][0];

@@ -120,7 +120,10 @@ TEST(SalesDrillAndVoucherCases, SearchPagingAndThePlaceDrill) {
   });
   FinalSalesDrillState drill;
   std::vector<QString> opened;
-  drill.setServices({[&](const QString& id, const QVariantMap&) { opened.push_back(id); }, {}, {}});
+  std::vector<QVariantMap> props;
+  SalesServices drillServices;
+  drillServices.open = [&](const QString& id, const QVariantMap& p) { opened.push_back(id), props.push_back(p); };
+  drill.setServices(drillServices);
   drill.open({{"selection", R"({"companyGuid":"C1","fromDate":"20250401","toDate":"20250430"})"}, {"kind", "customer"},
               {"drillKey", "L1"}, {"call", QVariant::fromValue(route)}});
   ASSERT_TRUE(QTest::qWaitFor([&] { return drill.hasReply() && !drill.reading(); }, 3000));
@@ -139,6 +142,30 @@ TEST(SalesDrillAndVoucherCases, SearchPagingAndThePlaceDrill) {
   EXPECT_EQ((*sent)[2].second["limit"], 10);
   drill.openCard(0);
   EXPECT_EQ(opened.size(), 1u);
+  // A card without a customer of kind "customer" has no name link.
+  drill.openCustomer(0);
+  EXPECT_EQ(opened.size(), 1u);
+
+  const CallRoutePtr customers = makeCallRoute([](QString, Json p) -> QCoro::Task<Json> {
+    Json sel{{"company_guid", p["companyGuid"]}, {"from_date", p["fromDate"]}, {"to_date", p["toDate"]}};
+    co_return Json{{"page_id", "sales.dashboard.drill"}, {"selection", sel}, {"kind", p["kind"]}, {"key", p["key"]}, {"has_more", false},
+                   {"rows", Json::array({Json{{"voucher_guid", "V1"}, {"can_open", true}, {"amount", 1}, {"customer", "Acme Traders"},
+                                              {"customer_kind", "customer"}, {"ledger_guid", "L1"}}})}};
+  });
+  FinalSalesDrillState named;
+  named.setServices(drillServices);
+  named.open({{"selection", R"({"companyGuid":"C1","fromDate":"20250401","toDate":"20250430"})"}, {"kind", "all"},
+              {"drillKey", "net_sales"}, {"companyName", "Acme"}, {"call", QVariant::fromValue(customers)}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return named.hasReply() && !named.reading(); }, 3000));
+  ASSERT_TRUE(named.cardList()[0].customerLink);
+  named.openCustomer(0);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1], QStringLiteral("customerSnapshot"));
+  EXPECT_EQ(props[1].value("customerName").toString(), QStringLiteral("Acme Traders"));
+  EXPECT_EQ(props[1].value("ledgerGuid").toString(), QStringLiteral("L1"));
+  EXPECT_EQ(props[1].value("fromDate").toString(), QStringLiteral("20250401"));
+  EXPECT_EQ(props[1].value("toDate").toString(), QStringLiteral("20250430"));
+  EXPECT_EQ(props[1].value("companyName").toString(), QStringLiteral("Acme"));
 
   FinalSalesDrillState place;
   place.open({{"selection", R"({"companyGuid":"C1","fromDate":"20250401","toDate":"20250430","geoPath":["IN"]})"},

@@ -2,6 +2,7 @@
 #include "final/home/home_screen_ids.h"
 #include "final/home/sales/final_sales_screen.h"
 #include "final/home/sales/final_sales_screens.h"
+#include "final/home/sales/sales_month_focus.h"
 #include "final/home/sales/sales_screen_ids.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
@@ -149,6 +150,17 @@ TEST(SalesDashboardReads, WireOrderSearchAndLimit) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].first, ScreenIds::salesDrill);
   EXPECT_EQ(opened[0].second.value("kind").toString(), QStringLiteral("customer"));
+  // Its name opens the customer's snapshot for the period, in the snapshot's own inputs.
+  ASSERT_TRUE(s.rowList()[0].customerLink);
+  s.openCustomer(0);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1].first, QStringLiteral("customerSnapshot"));
+  EXPECT_EQ(opened[1].second.value("customerName").toString(), QStringLiteral("Acme Traders"));
+  EXPECT_EQ(opened[1].second.value("ledgerGuid").toString(), QStringLiteral("L1"));
+  EXPECT_EQ(opened[1].second.value("companyGuid").toString(), QStringLiteral("C1"));
+  EXPECT_EQ(opened[1].second.value("fromDate").toString(), QStringLiteral("20250401"));
+  EXPECT_EQ(opened[1].second.value("toDate").toString(), QStringLiteral("20250930"));
+  opened.clear();
   // Compare on: the previous half-year, not the same dates a year back: everything read again.
   script.calls->clear();
   s.compareOn();
@@ -260,6 +272,31 @@ TEST(SalesDashboardReads, FailuresNotesAndTheMonth) {
   EXPECT_FALSE(f.hasSummary());
 }
 
+// A customer's snapshot opens only for a scope that checks; otherwise the user is told why and nothing opens.
+TEST(SalesDashboardReads, CustomerSnapshotScopes) {
+  struct Case {
+    const char* ledger;
+    const char* from;
+    const char* to;
+    bool opens;
+  };
+  for (const Case& c : {Case{"L1", "20250401", "20250430", true}, Case{" L1", "20250401", "20250430", false},
+                        Case{"", "20250401", "20250430", false}, Case{"L1", "20250431", "20250501", false},
+                        Case{"L1", "20250501", "20250401", false}}) {
+    std::vector<QString> opened, snacks;
+    SalesServices services;
+    services.open = [&](const QString& id, const QVariantMap&) { opened.push_back(id); };
+    services.snack = [&](const QString& t) { snacks.push_back(t); };
+    services.openCustomer(QStringLiteral("Acme"), QStringLiteral("Acme Traders"), QStringLiteral("C1"), QString::fromLatin1(c.ledger),
+                          QString::fromLatin1(c.from), QString::fromLatin1(c.to));
+    EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.ledger << ' ' << c.from;
+    EXPECT_EQ(snacks.size(), c.opens ? 0u : 1u) << c.ledger << ' ' << c.from;
+    if (!c.opens && !snacks.empty()) {
+      EXPECT_EQ(snacks[0], QStringLiteral("Select a customer and a valid period."));
+    }
+  }
+}
+
 // Opened the way the home opens it, the drill and the recorded voucher pushed from it, every back key, and
 // the pages saved in both themes at both sizes and text scales.
 TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
@@ -292,6 +329,38 @@ TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
         h.settleLayout();
         const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()).arg(scale);
         h.savePng(QStringLiteral("sales-dashboard-") + tag);
+        // The summary's information sheet: its title and the summary's basis; Escape closes it.
+        {
+          QQuickItem* info = find(QStringLiteral("sales-summary-information"));
+          ASSERT_TRUE(info);
+          QTest::mouseClick(h.window(), Qt::LeftButton, {}, info->mapToScene(QPointF(info->width() / 2, info->height() / 2)).toPoint());
+          ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-summary-information-title")) != nullptr; }));
+          h.settleLayout();
+          QTest::qWait(300);
+          EXPECT_EQ(find(QStringLiteral("sales-summary-information-title"))->property("text").toString(), QStringLiteral("Sales Summary"));
+          h.savePng(QStringLiteral("sales-information-") + tag);
+          QTest::keyClick(h.window(), Qt::Key_Escape);
+          ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-summary-information-title")) == nullptr; }));
+          EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::salesDashboard);
+        }
+        // The plain design of the same page, its break-up opened: seven lines, ranked rows with their bars.
+        Navigator::instance().replaceAll(ScreenIds::salesDashboard,
+                                         {{"companyGuid", "C1"}, {"companyName", "Acme Traders"}, {"fromDate", QDate(2025, 4, 1)},
+                                          {"toDate", QDate(2026, 3, 31)}, {"pencil", false}, {"call", QVariant::fromValue(script.route())}});
+        ASSERT_TRUE(h.settleUntil(dashboardRead));
+        {
+          QObject* page = Navigator::instance().currentPage();
+          auto* plain = qobject_cast<FinalSalesScreenState*>(page->property("screenState").value<QObject*>());
+          ASSERT_TRUE(plain && !plain->pencil());
+          EXPECT_FALSE(find(QStringLiteral("sales-breakup-bills")));
+          plain->toggleBreakup();
+          ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-breakup-bills")) && find(QStringLiteral("sales-bar-customer-L1")); }));
+          EXPECT_EQ(find(QStringLiteral("sales-breakup-bills-amount"))->property("text").toString(), QStringLiteral("2"));
+          EXPECT_TRUE(find(QStringLiteral("sales-summary-plain")));
+          EXPECT_FALSE(find(QStringLiteral("sales-tile-bills"))) << "no pencil tiles in the plain design";
+        }
+        h.settleLayout();
+        h.savePng(QStringLiteral("sales-dashboard-plain-") + tag);
         Navigator::instance().open(ScreenIds::salesDrill, {{"selection", R"({"companyGuid":"C1","fromDate":"20250401","toDate":"20260331"})"},
                                                            {"kind", "all"}, {"drillKey", "net_sales"}, {"companyName", "Acme Traders"},
                                                            {"call", QVariant::fromValue(script.route())}});
@@ -374,15 +443,38 @@ TEST(SalesDashboardReads, StatesDrawInBothThemesSizesAndScales) {
         ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("final-compare-box")) && dashboardRead(); }));
         h.settleLayout();
         h.savePng(QStringLiteral("sales-dashboard-comparing-") + tag);
-        state()->removeComparison();
-        state()->openMonth(0);
-        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-month-row-customer-L1")) != nullptr; }));
+        FinalSalesScreenState* dash = state();
+        dash->removeComparison();
+        dash->openMonth(0);
+        // The month is a page of its own over the dashboard, once faded in.
+        ASSERT_TRUE(h.settleUntil([&] {
+          QQuickItem* route = find(QStringLiteral("finalSalesMonthRoute"));
+          return route && route->opacity() == 1 && find(QStringLiteral("sales-month-row-customer-L1")) != nullptr;
+        }));
+        EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::salesMonth);
         h.settleLayout();
         h.savePng(QStringLiteral("sales-month-") + tag);
-        // Back closes the sheet first, then the page stays; the next back leaves it.
+        // A row's drill opens above the month; back comes back to the month, still open.
+        {
+          const auto& rows = dash->month()->rowList();
+          const auto it = std::find_if(rows.begin(), rows.end(), [](const SalesMonthRow& r) { return r.canOpen; });
+          ASSERT_NE(it, rows.end());
+          dash->month()->openRow(int(it - rows.begin()));
+          ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::salesDrill; }));
+          QTest::keyClick(h.window(), Qt::Key_Escape);
+          ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::salesMonth; }));
+          ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-month-content")) != nullptr; }));
+        }
+        // Back closes the month (a page of its own), then the dashboard stays; the next back leaves it.
         QTest::keyClick(h.window(), Qt::Key_Escape);
         ASSERT_TRUE(h.settleUntil([&] { return !find(QStringLiteral("sales-month-content")); }));
         EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::salesDashboard);
+        EXPECT_FALSE(dash->month()->isOpen());
+        // The close button closes the route as well.
+        dash->openMonth(0);
+        ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::salesMonth; }));
+        dash->month()->close();
+        ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::salesDashboard; }));
         QTest::keyClick(h.window(), Qt::Key_Left, Qt::AltModifier);
         ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::purchaseDashboard; }));
       }

@@ -5,6 +5,9 @@
 #include "final/home/sales/final_sales_voucher.h"
 #include "final/home/sales/sales_small_views.h"
 
+#include "kits/report/onb_theme.h"
+
+#include <QColor>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -39,6 +42,34 @@ TEST(SalesViewCases, SummaryLinesTilesAndMonths) {
   EXPECT_TRUE(sales_summary::tilesStacked(1.5));
 }
 
+// The plain design of the same reply: seven break-up lines, signed compact amounts with exact tooltips, the
+// vouchers as a count; the amount line and the ranked row switch form at their width and scale limits.
+TEST(SalesViewCases, PlainBreakupAndLayoutLimits) {
+  const Json s{{"gross_sales", -1234567}, {"returns", 1500}, {"net_sales", 10500}, {"gst", nullptr}, {"invoice_value", 12390}, {"bills", 1}};
+  const auto lines = sales_summary::plainBreakup(s);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines.back().label, QStringLiteral("Vouchers"));
+  EXPECT_EQ(lines.back().amount, QStringLiteral("1"));
+  EXPECT_EQ(lines.back().tooltip, lines.back().amount) << "the vouchers' tooltip repeats the count";
+  EXPECT_EQ(lines[0].label, QStringLiteral("Sales before credit notes"));
+  EXPECT_EQ(lines[0].amount, QStringLiteral("-₹12.35 L"));
+  EXPECT_EQ(lines[0].tooltip, QStringLiteral("-₹12,34,567.00"));
+  EXPECT_EQ(lines[1].amount, QStringLiteral("₹1.50 K")) << "returns keep their own sign";
+  EXPECT_EQ(lines[3].amount, QStringLiteral("—"));
+  EXPECT_FALSE(lines[3].canOpen);
+  EXPECT_FALSE(lines[4].canOpen) << "absent other adjustments open nothing";
+  EXPECT_TRUE(lines[5].canOpen);
+  struct Limit {
+    double width, scale;
+    bool stacked, narrow;
+  };
+  for (const Limit& l : {Limit{259, 1.0, true, true}, Limit{260, 1.0, false, true}, Limit{359, 1.3, false, true},
+                         Limit{360, 1.3, false, false}, Limit{500, 1.31, true, true}})
+    EXPECT_EQ(std::make_pair(sales_summary::amountLineStacked(l.width, l.scale), sales_contribution::rankedRowNarrow(l.width, l.scale)),
+              std::make_pair(l.stacked, l.narrow))
+        << l.width << " at " << l.scale;
+}
+
 TEST(SalesViewCases, ContributionRowsCountsAndPaging) {
   Json section{{"id", "customer"}, {"title", "Customers"}, {"total", 1500}, {"matched_count", 42}, {"has_more", true}, {"next_limit", 42},
                {"basis", "Net"},
@@ -58,6 +89,15 @@ TEST(SalesViewCases, ContributionRowsCountsAndPaging) {
   EXPECT_EQ(rows[1].initials, QStringLiteral("AL"));
   EXPECT_DOUBLE_EQ(rows[1].fraction, 0.015) << "a zero row keeps the least bar";
   EXPECT_EQ(rows[1].share, QStringLiteral("—"));
+  // The plain rows: ranks from 1, the share and vouchers line, bars shading down the section, a negative
+  // row in the expense family.
+  EXPECT_EQ(rows[0].rank, 1);
+  EXPECT_EQ(rows[2].rank, 3);
+  EXPECT_EQ(rows[0].detail, QStringLiteral("60.00% of total Sales · 3 vouchers"));
+  EXPECT_EQ(rows[1].detail, QStringLiteral("— of total Sales · 1 voucher"));
+  EXPECT_EQ(rows[0].barColor, QColor::fromRgba(OnbTheme::shade(OnbFamily::income, 0, 3)).name(QColor::HexArgb));
+  EXPECT_EQ(rows[2].barColor, QColor::fromRgba(OnbTheme::shade(OnbFamily::expense, 2, 3)).name(QColor::HexArgb));
+  EXPECT_NE(rows[0].barColor, rows[1].barColor);
   EXPECT_EQ(rows[1].bills, QStringLiteral("1 voucher"));
   EXPECT_TRUE(rows[2].negative);
   EXPECT_FALSE(rows[2].customerLink) << "no ledger GUID, no name link";

@@ -9,6 +9,8 @@
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
+#include <libpq-fe.h>
+
 #include <QDate>
 #include <QString>
 
@@ -18,8 +20,11 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // Apart from the other routes' helpers: the stand-in's sources are compiled together.
@@ -95,39 +100,52 @@ struct Window {
   std::string booksEnd;
 };
 
-// The ledgers of a company with what the sales reads need of their groups.
+// The ledgers of a company with what the sales reads need of their groups: each name's parent and GUID
+// (the last stored of a name), read as texts rather than as whole rows.
 class Ledgers {
  public:
   Ledgers(pg_conn* conn, const std::string& company) : books_(conn, company) {
-    for (const Json& l : jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id",
-                                  {company}))
-      rows_[text(l, "name")] = l;
+    stored_rows::eachRow(conn,
+                         "SELECT coalesce(row->>'name', ''), coalesce(row->>'parent', ''), coalesce(row->>'ledger_guid', '')"
+                         " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id",
+                         {company}, [&](const stored_rows::RowView& r) {
+                           rows_[std::string(r.text(0))] = Ledger{std::string(r.text(1)), std::string(r.text(2))};
+                         });
   }
   bool under(const std::string& ledger, const char* group) const {
     const auto it = rows_.find(ledger);
-    return it != rows_.end() && books_.under(text(it->second, "parent"), group);
+    return it != rows_.end() && books_.under(it->second.parent, group);
   }
   std::string guid(const std::string& ledger) const {
     const auto it = rows_.find(ledger);
-    return it == rows_.end() ? std::string() : text(it->second, "ledger_guid");
+    return it == rows_.end() ? std::string() : it->second.guid;
   }
   const books_model::Books& books() const { return books_; }
-  const Json* row(const std::string& ledger) const {
-    const auto it = rows_.find(ledger);
-    return it == rows_.end() ? nullptr : &it->second;
-  }
 
  private:
+  struct Ledger {
+    std::string parent, guid;
+  };
   books_model::Books books_;
-  std::map<std::string, Json> rows_;
+  std::unordered_map<std::string, Ledger> rows_;
 };
 
-// An amount in paise, worked out in SQL: a number or a numeric text, else 0.
-#define FINAL_SALES_PAISE(r)                                                                                 \
-  "(CASE WHEN (" r ".row->>'amount') ~ '^\\s*[-+]?[0-9]+(\\.[0-9]+)?\\s*$' THEN round(trim(" r         \
-  ".row->>'amount')::numeric * 100)::bigint ELSE 0 END)::text"
-
 std::int64_t integerOf(std::string_view t) { return t.empty() ? 0 : std::strtoll(std::string(t).c_str(), nullptr, 10); }
+
+// A text array literal of the keys, each quoted, so that no key's commas, braces or quotes split it.
+std::string keyArray(const std::vector<std::string>& keys) {
+  std::string out = "{";
+  for (const std::string& k : keys) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (char c : k) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
 
 // The window's sales and credit notes with their lines, read as the few texts the figures need (a large
 // year's lines are streamed, not parsed as rows).
@@ -138,8 +156,10 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
   for (const stored_rows::TextRow& end : stored_rows::textRows(
            conn, "SELECT max(row->>'date') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'", {company}))
     w.booksEnd = end[0].value_or("");
-  std::map<std::string, std::size_t> at;
-  std::set<std::string> journalKeys;
+  std::unordered_map<std::string, std::size_t> at;
+  std::unordered_set<std::string> journalKeys;
+  // The keys whose lines the figures need: the window's sales, credit notes and party-less journals.
+  std::vector<std::string> wanted;
   // The counting vouchers of the window by the stored day's index, each classed by its type's base type in
   // the books model (worked out once a type).
   std::map<std::string, books_model::VoucherClass> classes;
@@ -147,15 +167,29 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
     const auto it = classes.find(type);
     return it != classes.end() ? it->second : classes.emplace(type, ledgers.books().voucherClass(type)).first->second;
   };
+  // Types that are neither sales, credit notes nor journals never count: left out in the read itself.
+  std::vector<std::string> skipped;
+  for (const auto& [type, base] : ledgers.books().baseTypes()) {
+    const books_model::VoucherClass cls = classOf(type);
+    if (cls != books_model::VoucherClass::Sales && cls != books_model::VoucherClass::CreditNote &&
+        cls != books_model::VoucherClass::Other)
+      skipped.push_back(type);
+  }
   stored_rows::eachRow(conn,
-                       "SELECT key, coalesce(row->>'voucher_type', ''), voucher_day, row->>'voucher_number',"
-                       " coalesce(row->>'party_ledger_name', ''), coalesce(row->>'party_ledger_guid', '')"
-                       " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL"
-                       " AND voucher_day >= $2 AND voucher_day <= $3 ORDER BY voucher_day, id",
-                       {company, from, to}, [&](const stored_rows::RowView& r) {
+                       // The type from its stored column; the other texts out of the row in one go (each ->> would
+                       // take the stored row apart again).
+                       "SELECT v.key, coalesce(v.voucher_type, ''), v.voucher_day, x.voucher_number,"
+                       " coalesce(x.party_ledger_name, ''), coalesce(x.party_ledger_guid, '')"
+                       " FROM ingest_rows v CROSS JOIN LATERAL jsonb_to_record(v.row)"
+                       "  AS x(voucher_number text, party_ledger_name text, party_ledger_guid text)"
+                       " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+                       " AND v.voucher_day >= $2 AND v.voucher_day <= $3 AND coalesce(v.voucher_type, '') <> ALL($4::text[])"
+                       " ORDER BY v.voucher_day, v.id",
+                       {company, from, to, keyArray(skipped)}, [&](const stored_rows::RowView& r) {
                          const books_model::VoucherClass cls = classOf(std::string(r.text(1)));
                          if (cls == books_model::VoucherClass::Other && r.text(4).empty()) {
                            journalKeys.insert(std::string(r.text(0)));
+                           wanted.emplace_back(r.text(0));
                            return;
                          }
                          if (cls != books_model::VoucherClass::Sales && cls != books_model::VoucherClass::CreditNote) return;
@@ -170,11 +204,12 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
                          if (s.partyGuid.empty()) s.partyGuid = s.party;
                          s.creditNote = cls == books_model::VoucherClass::CreditNote;
                          at[s.key] = w.sales.size();
+                         wanted.push_back(s.key);
                          w.sales.push_back(std::move(s));
                        });
   // The groups of each ledger named, worked out once.
   enum class Kind { Sales, Duty, Other };
-  std::map<std::string, Kind> kinds;
+  std::unordered_map<std::string, Kind> kinds;
   const auto kindOf = [&](const std::string& ledger) {
     const auto it = kinds.find(ledger);
     if (it != kinds.end()) return it->second;
@@ -182,14 +217,15 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
     kinds.emplace(ledger, k);
     return k;
   };
-  // The lines from the covering index over the stored day, ledger and paise columns.
+  // Only those vouchers' lines, key by key off the index by voucher that holds ledger and paise: a join from
+  // the window's vouchers, or a test of each line against the keys, went over every line of the company.
+  if (wanted.empty()) return w;
+  const std::string keys = keyArray(wanted);
   stored_rows::eachRow(conn,
-                       "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text"
-                       " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-                       "  AND l.line_ledger IS NOT NULL AND l.scope = v.key"
-                       " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-                       "  AND v.voucher_day >= $2 AND v.voucher_day <= $3",
-                       {company, from, to}, [&](const stored_rows::RowView& r) {
+                       "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text FROM unnest($2::text[]) AS k(key)"
+                       " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+                       "  AND l.line_ledger IS NOT NULL AND l.scope = k.key",
+                       {company, keys}, [&](const stored_rows::RowView& r) {
                          const std::string voucher(r.text(0)), ledger(r.text(1));
                          const Paise amount = integerOf(r.text(2));
                          if (journalKeys.count(voucher)) {
@@ -206,13 +242,20 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
                          else if (k == Kind::Duty) s.gst += amount;
                          else s.other += amount;
                        });
-  if (!withItems) return w;
+  if (!withItems || w.sales.empty()) return w;
+  // Item lines count only on sales and credit notes.
+  std::vector<std::string> saleKeys;
+  saleKeys.reserve(w.sales.size());
+  for (const Sale& sale : w.sales) saleKeys.push_back(sale.key);
+  const std::string sold = keyArray(saleKeys);
   stored_rows::eachRow(conn,
-                       "SELECT i.scope, i.row->>'stock_item_name', coalesce(i.row->>'stock_item_guid', ''), " FINAL_SALES_PAISE("i") " FROM ingest_rows i"
-                       " JOIN ingest_rows v ON v.company_guid = i.company_guid AND v.tbl = 'vouchers' AND v.key = i.scope"
-                       " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-                       " AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3",
-                       {company, from, to}, [&](const stored_rows::RowView& r) {
+                       // The item line's texts out of its row in one go, as the vouchers' are.
+                       "SELECT i.scope, x.stock_item_name, coalesce(x.stock_item_guid, ''),"
+                       " (CASE WHEN x.amount ~ '^\\s*[-+]?[0-9]+(\\.[0-9]+)?\\s*$' THEN round(trim(x.amount)::numeric * 100)::bigint"
+                       "  ELSE 0 END)::text"
+                       " FROM ingest_rows i CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_name text, stock_item_guid text, amount text)"
+                       " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = ANY($2::text[])",
+                       {company, sold}, [&](const stored_rows::RowView& r) {
                          const auto it = at.find(std::string(r.text(0)));
                          if (it == at.end()) return;
                          Sale& s = w.sales[it->second];
@@ -738,8 +781,25 @@ Json finalSalesGeography(pg_conn* conn, const Json& request, const FinalSalesSwi
 Json finalSalesDrill(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) { return final_sales::finalSalesDrillReply(conn, request, sw); }
 Json finalSalesVoucher(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) { return final_sales::finalSalesVoucherReply(conn, request, sw); }
 
+// The indexes the period reads go by, the same as other routes' where they meet: a voucher's lines with
+// their ledger and paise, and the vouchers by their date (the books' last day). Made once, with the routes.
+const char* const kFinalSalesIndexesSql[] = {
+    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_line_amounts ON ingest_rows (company_guid, scope)"
+    " INCLUDE (line_ledger, line_paise) WHERE tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_dates ON ingest_rows (company_guid, (row->>'date'))"
+    " WHERE tbl = 'vouchers'",
+};
+
 void registerFinalSalesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                               std::shared_ptr<FinalSalesSwitches> switches) {
+  if (cloud->store)
+    for (const char* sql : kFinalSalesIndexesSql) {
+      PGresult* made = PQexec(cloud->store->connection(), sql);
+      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
+      PQclear(made);
+      if (!ok) throw std::runtime_error("sales dashboard index: " + error);
+    }
   using Call = Json (*)(pg_conn*, const Json&, const FinalSalesSwitches&);
   const auto route = [&standin, cloud, switches](const char* name, Call call) {
     addCompanyReadRoute(standin, cloud, {name, "companyGuid", false},

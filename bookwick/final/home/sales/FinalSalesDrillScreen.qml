@@ -54,14 +54,26 @@ SalesPage {
             required property string amountLabel
             required property string amount
             required property bool canOpen
+            required property bool customerLink
             required property int index
             objectName: key
             width: parent ? parent.width : 0
             height: face.height
+            // The card opens the voucher; its customer's name, above it, the customer.
+            VTapArea { enabled: card.canOpen; onTapped: viewState.openCard(card.index) }
             SalesCard {
                 id: face
                 spacing: 4
-                VText { width: parent.width; wrapMode: Text.Wrap; text: card.title; color: OnbPalette.ink; font.pixelSize: 14.5 * AppTypography.scale; font.weight: Font.DemiBold }
+                VText {
+                    objectName: card.key + "-customer"
+                    width: Math.min(parent.width, implicitWidth)
+                    wrapMode: Text.Wrap
+                    text: card.title
+                    color: card.customerLink ? OnbPalette.accent : OnbPalette.ink
+                    font.pixelSize: 14.5 * AppTypography.scale
+                    font.weight: Font.DemiBold
+                    VTapArea { enabled: card.customerLink; onTapped: viewState.openCustomer(card.index) }
+                }
                 VText { width: parent.width; wrapMode: Text.Wrap; text: card.summary; color: OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
                 SalesNote { text: card.date }
                 Row {
@@ -71,7 +83,6 @@ SalesPage {
                 }
                 VText { visible: card.canOpen; text: "View recorded voucher"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale }
             }
-            VTapArea { enabled: card.canOpen; onTapped: viewState.openCard(card.index) }
         }
     }
     Item {

@@ -9,7 +9,7 @@ import Velmora.AiAskFab
 
 // "Sales": the period and its comparison, the summary card, the customers, items and sales ledgers.
 //   companyGuid, companyName, fromDate, toDate, compare, compareFromDate, compareToDate, syncRevision or
-//   lastSyncedAt, initialTab (or contributionTab), call: as the openers send them.
+//   lastSyncedAt, initialTab (or contributionTab), pencil, call: as the openers send them.
 Rectangle {
     id: screen
     objectName: "finalSalesScreen"
@@ -26,21 +26,18 @@ Rectangle {
     property var lastSyncedAt
     property string initialTab
     property string contributionTab
+    // The dashboard's own design; false: the plain one.
+    property bool pencil: true
     property var call: undefined
     readonly property color green: "#15803D"
     readonly property color red: "#B42318"
 
     FinalSalesScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
-    // Back closes the month sheet first.
-    function takeBack() {
-        if (viewState.month.open) { viewState.month.close(); return true }
-        return false
-    }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromDate: fromDate,
         toDate: toDate, compare: compare, compareFromDate: compareFromDate, compareToDate: compareToDate,
         syncRevision: syncRevision, lastSyncedAt: lastSyncedAt, initialTab: initialTab,
-        contributionTab: contributionTab, call: call })
+        contributionTab: contributionTab, pencil: pencil, call: call })
 
     QbPageBar { id: bar; title: "Sales" }
     // The page is one list: the cards above the rows are its header, so that only the rows in view are made.
@@ -91,10 +88,87 @@ Rectangle {
                 message: "Sales summary could not be read. Please try again."
                 onRetry: viewState.retry()
             }
+            // The plain design of the same summary.
+            SalesCard {
+                objectName: "sales-summary-plain"
+                visible: viewState.hasSummary && !viewState.pencil
+                Item {
+                    width: parent.width
+                    height: Math.max(plainInfo.height, plainTitle.implicitHeight)
+                    VText { id: plainTitle; width: parent.width - plainInfo.width - 8; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: "Sales Summary"; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.DemiBold }
+                    SalesInformation { id: plainInfo; key: "sales-summary-information-plain"; anchors.right: parent.right; title: "Sales Summary"; notes: viewState.summaryInformation }
+                }
+                VText {
+                    objectName: "sales-summary-net"
+                    text: viewState.netCompact
+                    color: OnbPalette.ink
+                    font.pixelSize: 30 * AppTypography.scale
+                    font.weight: Font.Bold
+                    VTapArea { enabled: viewState.netOpens; onTapped: viewState.openFigure("net_sales") }
+                }
+                SalesNote { objectName: "sales-basis"; text: viewState.netExactLine }
+                Repeater { model: viewState.comparisonLines; delegate: SalesNote { required property string modelData; text: modelData } }
+                Row {
+                    id: plainBars
+                    width: parent.width
+                    height: 96
+                    spacing: 2
+                    Repeater {
+                        model: viewState.months
+                        delegate: Item {
+                            required property string key
+                            required property real fraction
+                            required property bool partial
+                            required property bool canOpen
+                            required property int index
+                            width: Math.max(4, (plainBars.width - 2 * Math.max(0, viewState.months.count - 1)) / Math.max(1, viewState.months.count))
+                            height: plainBars.height
+                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: Math.max(2, parent.height * fraction); radius: 3; color: screen.green; opacity: partial ? 0.55 : 1 }
+                            VTapArea { onTapped: canOpen ? viewState.openMonth(index) : viewState.selectMonth(index) }
+                        }
+                    }
+                }
+                Repeater { model: viewState.monthLines; delegate: SalesNote { required property string modelData; text: modelData } }
+                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Item {
+                    objectName: "sales-breakup-toggle"
+                    width: parent.width
+                    height: Math.max(44, toggleText.implicitHeight + 12)
+                    VText { id: toggleText; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 32; wrapMode: Text.Wrap; text: "Sales breakup"; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+                    VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: viewState.breakupOpen ? "▴" : "▾"; font.family: "DejaVu Sans"; color: OnbPalette.muted; font.pixelSize: 16 * AppTypography.scale }
+                    VTapArea { onTapped: viewState.toggleBreakup() }
+                }
+                Repeater {
+                    model: viewState.breakupOpen ? viewState.plainBreakup : null
+                    delegate: SalesAmountLine {
+                        id: amountLine
+                        required property var model
+                        key: "sales-breakup-" + model.key
+                        label: model.label
+                        amount: model.amount
+                        tooltip: model.tooltip
+                        tappable: model.canOpen
+                        stacked: viewState.amountLineStacked(amountLine.width, AppTypography.scale)
+                        onTapped: viewState.openFigure(amountLine.model.key)
+                    }
+                }
+                Repeater { model: viewState.summaryCaveats; delegate: SalesNote { required property string modelData; text: modelData } }
+            }
             SalesCard {
                 objectName: "sales-summary"
-                visible: viewState.hasSummary
-                VText { width: parent.width; elide: Text.ElideRight; text: viewState.companyName; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                visible: viewState.hasSummary && viewState.pencil
+                Item {
+                    width: parent.width
+                    height: Math.max(summaryInfo.height, companyLine.implicitHeight)
+                    VText { id: companyLine; width: parent.width - summaryInfo.width - 8; anchors.verticalCenter: parent.verticalCenter; elide: Text.ElideRight; text: viewState.companyName; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                    SalesInformation {
+                        id: summaryInfo
+                        key: "sales-summary-information"
+                        anchors.right: parent.right
+                        title: "Sales Summary"
+                        notes: viewState.summaryInformation
+                    }
+                }
                 VText { text: "Net sales"; color: screen.green; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
                 VText {
                     objectName: "sales-summary-net"
@@ -176,7 +250,7 @@ Rectangle {
             }
             StockDetailCard {
                 objectName: "sales-breakup-toggle"
-                visible: viewState.hasSummary
+                visible: viewState.hasSummary && viewState.pencil
                 spacing: 2
                 Row {
                     width: parent.width
@@ -222,7 +296,7 @@ Rectangle {
                 }
                 Repeater {
                     model: viewState.summaryCaveats
-                    delegate: SalesNote { required property string modelData; text: modelData; color: OnbPalette.warnInk }
+                    delegate: SalesAmberNote { required property string modelData; text: modelData }
                 }
             }
 
@@ -276,15 +350,52 @@ Rectangle {
             required property string more
             required property string moreKey
             required property bool showTop
+            required property int rank
+            required property string detail
+            required property string barColor
+            required property string exact
+            required property real fraction
+            required property string infoTitle
+            required property var info
+            required property var caveats
             required property int index
             x: list.margin
             width: list.bodyWidth
             spacing: 8
-            SalesNote { visible: rowItem.heading !== ""; text: rowItem.heading }
+            Item {
+                visible: rowItem.heading !== ""
+                width: parent.width
+                height: visible ? Math.max(headingLine.implicitHeight, sectionInfo.height) : 0
+                SalesNote { id: headingLine; width: parent.width - sectionInfo.width - 4; anchors.verticalCenter: parent.verticalCenter; text: rowItem.heading }
+                SalesInformation {
+                    id: sectionInfo
+                    key: "sales-section-information-" + rowItem.section
+                    anchors.right: parent.right
+                    title: rowItem.infoTitle
+                    notes: rowItem.info
+                }
+            }
             SalesNote { visible: rowItem.note !== ""; text: rowItem.note }
+            FinalTradingRankedRow {
+                visible: rowItem.row >= 0 && !viewState.pencil
+                key: "sales-row-" + rowItem.key
+                rank: rowItem.rank
+                name: rowItem.label
+                amount: rowItem.amount
+                tooltip: rowItem.exact
+                details: rowItem.previous !== "" ? [rowItem.detail, rowItem.previous] : [rowItem.detail]
+                barFraction: rowItem.fraction
+                barColor: rowItem.barColor
+                barKey: "sales-bar-" + rowItem.key
+                narrow: viewState.rankedRowNarrow(list.width, AppTypography.scale)
+                nameLink: rowItem.customerLink
+                tappable: rowItem.canOpen
+                onTapped: viewState.openRow(rowItem.index)
+                onNameTapped: viewState.openCustomer(rowItem.index)
+            }
             Rectangle {
                 objectName: "sales-row-" + rowItem.key
-                visible: rowItem.row >= 0
+                visible: rowItem.row >= 0 && viewState.pencil
                 width: parent.width
                 height: Math.max(56, rowLine.implicitHeight + 16)
                 radius: 12
@@ -337,6 +448,7 @@ Rectangle {
                 VText { anchors.verticalCenter: parent.verticalCenter; text: rowItem.more + " →"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
                 VTapArea { onTapped: viewState.viewAll(rowItem.section) }
             }
+            Repeater { model: rowItem.caveats; delegate: SalesAmberNote { required property string modelData; text: modelData } }
             Item {
                 objectName: "sales-show-top"
                 visible: rowItem.showTop
@@ -368,7 +480,14 @@ Rectangle {
                     }
                 }
             }
-            Repeater { model: viewState.contributionCaveats; delegate: SalesNote { required property string modelData; text: modelData; color: OnbPalette.warnInk } }
+            SalesInformation {
+                key: "sales-bridge-information"
+                visible: viewState.bridge.count > 0
+                anchors.right: parent.right
+                title: "Items and Sales ledgers"
+                notes: viewState.contributionInformation
+            }
+            Repeater { model: viewState.contributionCaveats; delegate: SalesAmberNote { required property string modelData; text: modelData } }
         }
     }
     // The assistant's button, on the sales scope and the page's period.
@@ -385,5 +504,4 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.margins: 20
     }
-    SalesMonthSheet { parent: screen; sheet: viewState.month }
 }

@@ -24,8 +24,29 @@ SalesPage {
     SalesCard {
         objectName: "sales-voucher-header"
         visible: viewState.hasReply
-        VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.title; color: OnbPalette.ink; font.pixelSize: 17 * AppTypography.scale; font.weight: Font.DemiBold }
-        VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.customer; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale }
+        Item {
+            width: parent.width
+            height: Math.max(voucherTitle.implicitHeight, voucherInfo.height)
+            VText { id: voucherTitle; width: parent.width - voucherInfo.width - 4; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: viewState.title; color: OnbPalette.ink; font.pixelSize: 17 * AppTypography.scale; font.weight: Font.DemiBold }
+            SalesInformation {
+                id: voucherInfo
+                key: "sales-voucher-information"
+                anchors.right: parent.right
+                title: "Recorded voucher"
+                notes: viewState.information
+            }
+        }
+        VText {
+            objectName: "sales-voucher-customer"
+            visible: text !== ""
+            width: Math.min(parent.width, implicitWidth)
+            wrapMode: Text.Wrap
+            text: viewState.customer
+            color: viewState.customerLink ? OnbPalette.accent : OnbPalette.ink
+            font.pixelSize: 14 * AppTypography.scale
+            font.weight: Font.DemiBold
+            VTapArea { enabled: viewState.customerLink; onTapped: viewState.openCustomer() }
+        }
         SalesNote { visible: text !== ""; text: viewState.date }
         SalesNote { text: viewState.basis }
         Repeater { model: viewState.notes; delegate: SalesNote { required property string modelData; text: modelData } }

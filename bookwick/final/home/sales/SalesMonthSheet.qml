@@ -3,22 +3,21 @@ import Velmora
 import Velmora.Report
 import Velmora.Final.Sales
 
-// The month sheet over the dashboard: a tinted backdrop that closes it when tapped, and the panel with the
-// month's figures and its leading rows by section.
-//   sheet: the SalesMonthFocusState.
+// The month panel of the month route: a tinted backdrop that asks to close when tapped, and the panel with
+// the month's figures and its leading rows by section.
+//   sheet: the SalesMonthFocusState (none: a note that the month cannot be shown); closeAsked(): the close
+//   button, a tap outside the panel.
 Item {
     id: overlay
-    property var sheet
+    property var sheet: null
+    signal closeAsked()
     objectName: "sales-month-content"
-    visible: sheet && sheet.open
-    anchors.fill: parent
-    z: 10
 
     Rectangle {
         anchors.fill: parent
         color: OnbPalette.page
         opacity: 0.85
-        VTapArea { onTapped: overlay.sheet.close() }
+        VTapArea { onTapped: overlay.closeAsked() }
     }
     Rectangle {
         id: panel
@@ -49,7 +48,7 @@ Item {
                         Accessible.role: Accessible.Button
                         Accessible.name: "Close month details"
                         VText { anchors.centerIn: parent; text: "✕"; font.family: "DejaVu Sans"; color: OnbPalette.ink; font.pixelSize: 16 * AppTypography.scale }
-                        VTapArea { onTapped: overlay.sheet.close() }
+                        VTapArea { onTapped: overlay.closeAsked() }
                     }
                 }
                 Row {
@@ -64,20 +63,21 @@ Item {
                         SalesNote { text: overlay.sheet ? overlay.sheet.periodText : "" }
                         VText {
                             objectName: "sales-month-net"
-                            visible: overlay.sheet && overlay.sheet.hasSummary
+                            visible: !!overlay.sheet && overlay.sheet.hasSummary
                             text: overlay.sheet ? overlay.sheet.netCompact : ""
                             color: OnbPalette.ink; font.pixelSize: 27 * AppTypography.scale; font.weight: Font.Bold
                             VTapArea { onTapped: overlay.sheet.openFigure("net_sales") }
                         }
-                        SalesNote { visible: overlay.sheet && overlay.sheet.hasSummary; text: overlay.sheet ? overlay.sheet.netExact + "\nNet sales before GST" : "" }
+                        SalesNote { visible: !!overlay.sheet && overlay.sheet.hasSummary; text: overlay.sheet ? overlay.sheet.netExact + "\nNet sales before GST" : "" }
                     }
                 }
-                SalesReadFailure { visible: overlay.sheet && overlay.sheet.failed; message: "Sales could not be read. Please try again."; onRetry: overlay.sheet.retry() }
-                SalesNote { visible: overlay.sheet && !overlay.sheet.hasSummary && !overlay.sheet.failed; text: "Preparing this month’s sales…" }
+                SalesNote { visible: !overlay.sheet; text: "Month details are unavailable. Refresh Sales and try again." }
+                SalesReadFailure { visible: !!overlay.sheet && overlay.sheet.failed; message: "Sales could not be read. Please try again."; onRetry: overlay.sheet.retry() }
+                SalesNote { visible: !!overlay.sheet && !overlay.sheet.hasSummary && !overlay.sheet.failed; text: "Preparing this month’s sales…" }
                 Flow {
                     width: parent.width
                     spacing: 8
-                    visible: overlay.sheet && overlay.sheet.hasSummary && !overlay.sheet.failed
+                    visible: !!overlay.sheet && overlay.sheet.hasSummary && !overlay.sheet.failed
                     Repeater {
                         model: overlay.sheet ? overlay.sheet.amounts : null
                         delegate: Rectangle {
@@ -102,10 +102,10 @@ Item {
                         }
                     }
                 }
-                SalesNote { visible: text !== "" && !overlay.sheet.failed; text: overlay.sheet ? overlay.sheet.billsLine : "" }
+                SalesNote { visible: text !== "" && !!overlay.sheet && !overlay.sheet.failed; text: overlay.sheet ? overlay.sheet.billsLine : "" }
                 Column {
                     objectName: "sales-month-adjustments"
-                    visible: overlay.sheet && overlay.sheet.adjustmentAmount !== ""
+                    visible: !!overlay.sheet && overlay.sheet.adjustmentAmount !== ""
                     width: parent.width
                     VText { text: "Includes book adjustments: " + (overlay.sheet ? overlay.sheet.adjustmentAmount : ""); color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale }
                     SalesNote { text: overlay.sheet ? overlay.sheet.adjustmentExact : "" }
@@ -202,10 +202,10 @@ Item {
                     }
                 }
                 Item {
-                    visible: overlay.sheet && overlay.sheet.showTop
+                    visible: !!overlay.sheet && overlay.sheet.showTop
                     width: parent.width; height: 40
                     VText { anchors.centerIn: parent; text: "Show top 3"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale }
-                    VTapArea { enabled: !overlay.sheet.reading; onTapped: overlay.sheet.showTopThree() }
+                    VTapArea { enabled: !!overlay.sheet && !overlay.sheet.reading; onTapped: overlay.sheet.showTopThree() }
                 }
                 Repeater { model: overlay.sheet ? overlay.sheet.caveats : []; delegate: SalesNote { required property string modelData; text: modelData } }
             }

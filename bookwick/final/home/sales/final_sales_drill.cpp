@@ -130,6 +130,14 @@ void FinalSalesDrillState::openCard(int index) {
   services_.open(ScreenIds::salesRecordedVoucher, p);
 }
 
+void FinalSalesDrillState::openCustomer(int index) {
+  const auto& list = cards_->rows();
+  if (!reply_ || reading_ || index < 0 || index >= int(list.size()) || !list[size_t(index)].customerLink) return;
+  const Json& row = reply_->at("rows")[size_t(index)];
+  services_.openCustomer(companyName_, text(row, "customer"), text(selection_, "companyGuid"), text(row, "ledger_guid"),
+                         text(selection_, "fromDate"), text(selection_, "toDate"));
+}
+
 void FinalSalesDrillState::build() {
   cards_->setRows(reply_ && !failed_ ? sales_drill::cards(*reply_, reading_) : std::vector<SalesVoucherCard>());
   emit changed();

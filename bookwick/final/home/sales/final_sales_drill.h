@@ -40,6 +40,8 @@ class FinalSalesDrillState : public ScreenState {
   Q_INVOKABLE void setSearch(const QString& text);
   Q_INVOKABLE void loadMore();
   Q_INVOKABLE void openCard(int index);
+  // A card's customer name: that customer's snapshot for the drill's period.
+  Q_INVOKABLE void openCustomer(int index);
   void retry() override { read(); }
 
   int limit() const { return limit_; }

@@ -1,6 +1,8 @@
 #include "final/home/sales/final_sales_screen.h"
 
+#include "core/errors.h"
 #include "core/reply_check.h"
+#include "final_records/customer_snapshot_scope.h"
 #include "final/home/home_screen_ids.h"
 #include "final/home/sales/sales_screen_ids.h"
 #include "final/home/sales/sales_month_focus.h"
@@ -11,9 +13,11 @@
 #include "kits/home/final_sales_dashboard_api.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
+#include "kits/report/onb_theme.h"
 
 #include <nlohmann/json.hpp>
 
+#include <QColor>
 #include <QDate>
 #include <QPointer>
 #include <algorithm>
@@ -25,6 +29,7 @@ namespace sv = sales_views;
 SalesServices SalesServices::defaults() {
   SalesServices s;
   s.open = [](const QString& id, const QVariantMap& properties) { Navigator::instance().open(id, properties); };
+  s.overlay = [](const QString& id, const QVariantMap& properties) { Navigator::instance().openOverlay(id, properties, 160, 140); };
   s.snack = [](const QString& text) {
     MessageHelper::show(nullptr, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
   };
@@ -34,6 +39,22 @@ SalesServices SalesServices::defaults() {
     return QString();
   };
   return s;
+}
+
+void SalesServices::openCustomer(const QString& companyName, const QString& customerName, const QString& companyGuid,
+                                 const QString& ledgerGuid, const QString& from, const QString& to) const {
+  const CustomerSnapshotScope scope{companyGuid, ledgerGuid, from, to};
+  try {
+    scope.validate();
+  } catch (const FormatError& e) {
+    if (snack) snack(e.userMessage());
+    return;
+  }
+  if (open)
+    open(QStringLiteral("customerSnapshot"),
+         {{QStringLiteral("companyName"), companyName}, {QStringLiteral("customerName"), customerName},
+          {QStringLiteral("companyGuid"), scope.companyGuid}, {QStringLiteral("ledgerGuid"), scope.ledgerGuid},
+          {QStringLiteral("fromDate"), scope.fromDate}, {QStringLiteral("toDate"), scope.toDate}});
 }
 
 namespace {
@@ -72,6 +93,7 @@ SalesInputs SalesInputs::read(const QVariantMap& p) {
   SalesInputs in;
   in.companyGuid = p.value(QStringLiteral("companyGuid")).toString();
   in.companyName = p.value(QStringLiteral("companyName")).toString();
+  if (p.contains(QStringLiteral("pencil"))) in.pencil = p.value(QStringLiteral("pencil")).toBool();
   in.from = ymdOf(p.value(QStringLiteral("fromDate")));
   in.to = ymdOf(p.value(QStringLiteral("toDate")));
   const QDate today = QDate::currentDate();
@@ -117,6 +139,24 @@ std::vector<SalesFigureLine> breakup(const Json& s) {
   }
   return out;
 }
+
+std::vector<SalesAmountLineRow> plainBreakup(const Json& summary) {
+  static const std::pair<const char*, const char*> kLines[] = {
+      {"gross_sales", "Sales before credit notes"}, {"returns", "Credit notes / returns"}, {"net_sales", "Net sales"},
+      {"gst", "GST"}, {"other_invoice_adjustments", "Other invoice adjustments"}, {"invoice_value", "Invoice value"},
+      {"bills", "Vouchers"}};
+  std::vector<SalesAmountLineRow> out;
+  for (const auto& [key, label] : kLines) {
+    const std::optional<double> value = num(summary, key);
+    SalesAmountLineRow line{QString::fromLatin1(key), QString::fromUtf8(label), {}, {}, present(summary, key)};
+    if (line.key == u"bills") line.amount = line.tooltip = OnbFmt::count(value);
+    else line.amount = sv::signedCompact(value), line.tooltip = sv::signedMoney(value);
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+bool amountLineStacked(double width, double textScale) { return width < 260 || textScale > 1.3; }
 
 std::vector<SalesTile> tiles(const Json& s) {
   return {{QStringLiteral("invoice_value"), QStringLiteral("Invoice value"), sv::compact(num(s, "invoice_value")),
@@ -215,6 +255,8 @@ bool showTop(const Json& section) {
   return list.is_array() && list.size() > 3;
 }
 
+bool rankedRowNarrow(double screenWidth, double textScale) { return screenWidth < 360 || textScale > 1.3; }
+
 QString initials(const QString& label) {
   QStringList pieces;
   QString piece;
@@ -285,6 +327,12 @@ std::vector<SalesRankedRow> rows(const Json& tab, bool reading, bool comparing) 
           row.previous = QStringLiteral("Previous ") + sv::compact(num(r, "previous_amount")) + QStringLiteral(" · ") +
                          OnbFmt::pctSigned(num(r, "change_pct"));
         row.fraction = bar;
+        row.rank = n + 1;
+        row.detail = row.share + QStringLiteral(" of total Sales · ") + row.bills;
+        // The bars fade from the family's base colour down the section; a negative row takes the expense family.
+        row.barColor = QColor::fromRgba(OnbTheme::shade(amount && *amount < 0 ? OnbFamily::expense : OnbFamily::income, n,
+                                                        int(list.size())))
+                           .name(QColor::HexArgb);
         row.canOpen = flag(r, "can_open");
         row.customerLink = customer && !reading;
         row.first = n == 0;
@@ -304,6 +352,9 @@ std::vector<SalesRankedRow> rows(const Json& tab, bool reading, bool comparing) 
       out.push_back(std::move(note));
     }
     out[first].heading = sectionLine(section);
+    out[first].infoTitle = text(section, "title").isEmpty() ? QStringLiteral("Sales") : text(section, "title");
+    out[first].info = sv::information(section);
+    out.back().caveats = sv::caveats(section);
     out.back().more = reading ? QString() : viewAll(section);
     out.back().moreKey = QStringLiteral("sales-more-") + text(section, "id");
     out.back().showTop = !reading && showTop(section);
@@ -326,6 +377,12 @@ KeyedListModel<SalesAmount>* amountModel(QObject* parent) {
 
 FinalSalesScreenState::FinalSalesScreenState(QObject* parent)
     : ScreenState(parent),
+      plainBreakup_(new KeyedListModel<SalesAmountLineRow>({{"key", &SalesAmountLineRow::key},
+                                                            {"label", &SalesAmountLineRow::label},
+                                                            {"amount", &SalesAmountLineRow::amount},
+                                                            {"tooltip", &SalesAmountLineRow::tooltip},
+                                                            {"canOpen", &SalesAmountLineRow::canOpen}},
+                                                           [](const SalesAmountLineRow& r) { return r.key; }, this)),
       breakup_(new KeyedListModel<SalesFigureLine>({{"key", &SalesFigureLine::key},
                                                     {"sign", &SalesFigureLine::sign},
                                                     {"label", &SalesFigureLine::label},
@@ -373,7 +430,13 @@ FinalSalesScreenState::FinalSalesScreenState(QObject* parent)
                                                 {"note", &SalesRankedRow::note},
                                                 {"more", &SalesRankedRow::more},
                                                 {"moreKey", &SalesRankedRow::moreKey},
-                                                {"showTop", &SalesRankedRow::showTop}},
+                                                {"showTop", &SalesRankedRow::showTop},
+                                                {"infoTitle", &SalesRankedRow::infoTitle},
+                                                {"info", &SalesRankedRow::info},
+                                                {"caveats", &SalesRankedRow::caveats},
+                                                {"rank", &SalesRankedRow::rank},
+                                                {"detail", &SalesRankedRow::detail},
+                                                {"barColor", &SalesRankedRow::barColor}},
                                                [](const SalesRankedRow& r) { return r.key; }, this)),
       bridge_(amountModel(this)),
       month_(new SalesMonthFocusState(this)) {
@@ -696,10 +759,12 @@ void FinalSalesScreenState::openCustomer(int index) {
   if (reading_ || index < 0 || index >= int(list.size()) || !list[size_t(index)].customerLink || !services_.open) return;
   const SalesRankedRow& r = list[size_t(index)];
   const Json& row = member(member(shownTab(), "sections")[size_t(r.section)], "rows")[size_t(r.row)];
-  services_.open(QStringLiteral("customerSnapshot"),
-                 {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                  {QStringLiteral("customerName"), text(row, "label")}, {QStringLiteral("ledgerGuid"), text(row, "ledger_guid")},
-                  {QStringLiteral("fromYmd"), in_.from}, {QStringLiteral("toYmd"), in_.to}});
+  services_.openCustomer(in_.companyName, text(row, "label"), in_.companyGuid, text(row, "ledger_guid"), in_.from, in_.to);
+}
+
+void FinalSalesScreenState::toggleBreakup() {
+  breakupOpen_ = !breakupOpen_;
+  emit summaryChanged();
 }
 
 void FinalSalesScreenState::selectMonth(int index) {
@@ -723,6 +788,7 @@ void FinalSalesScreenState::openMonth(int index) {
   if (!in_.syncRevision.isEmpty()) sel["syncRevision"] = json::toStd(in_.syncRevision);
   month_->setServices(services_);
   month_->openMonth(std::move(sel), text(point, "label"), in_.companyName, in_.route);
+  if (services_.overlay) services_.overlay(ScreenIds::salesMonth, {{QStringLiteral("sheet"), QVariant::fromValue<QObject*>(month_)}});
 }
 
 const Json& FinalSalesScreenState::shownTab() const {
@@ -738,10 +804,12 @@ const Json& FinalSalesScreenState::shownTab() const {
 void FinalSalesScreenState::buildSummary() {
   if (summary_) {
     breakup_->setRows(sales_summary::breakup(*summary_));
+    plainBreakup_->setRows(sales_summary::plainBreakup(*summary_));
     tiles_->setRows(sales_summary::tiles(*summary_));
     months_->setRows(sales_summary::months(*summary_, comparing_));
   } else {
     breakup_->setRows({});
+    plainBreakup_->setRows({});
     tiles_->setRows({});
     months_->setRows({});
   }
@@ -811,6 +879,10 @@ QStringList FinalSalesScreenState::comparisonLines() const {
   return summary_ ? sales_summary::comparison(*summary_, comparing_, comparing_) : QStringList();
 }
 QStringList FinalSalesScreenState::summaryCaveats() const { return summary_ ? sv::caveats(*summary_) : QStringList(); }
+QStringList FinalSalesScreenState::summaryInformation() const { return summary_ ? sv::information(*summary_) : QStringList(); }
+QStringList FinalSalesScreenState::contributionInformation() const {
+  return dashboard_ ? sv::information(member(*dashboard_, "contribution")) : QStringList();
+}
 QStringList FinalSalesScreenState::monthLines() const {
   if (!summary_ || selected_ < 0) return {};
   const Json& list = member(*summary_, comparing_ ? "compare_chart" : "chart");

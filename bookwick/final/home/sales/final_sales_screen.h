@@ -20,10 +20,16 @@ class SalesMonthFocusState;
 // What the sales screens call outside themselves; a test passes its own.
 struct SalesServices {
   std::function<void(const QString& id, const QVariantMap& properties)> open;
+  // A page over the current one that lets it show through (the month route).
+  std::function<void(const QString& id, const QVariantMap& properties)> overlay;
   std::function<void(const QString& text)> snack;
   // The company's last-synced time as the app holds it (empty when unknown), for openers that pass none.
   std::function<QString(const QString& companyGuid)> lastSynced;
   static SalesServices defaults();
+  // Opens a customer's snapshot for the period (no comparison) on the navigator the sales page stands on;
+  // a scope that does not check opens nothing and says why.
+  void openCustomer(const QString& companyName, const QString& customerName, const QString& companyGuid,
+                    const QString& ledgerGuid, const QString& from, const QString& to) const;
 };
 
 // The opener's inputs, read in one place: companyGuid, companyName, fromDate/toDate (dates or yyyyMMdd),
@@ -32,6 +38,8 @@ struct SalesServices {
 struct SalesInputs {
   QString companyGuid, companyName, from, to, compareFrom, compareTo, syncRevision, initialTab;
   bool compare = false;
+  // The design: pencil (the dashboard's own) unless the opener asks for the plain one.
+  bool pencil = true;
   CallRoutePtr route;
   static SalesInputs read(const QVariantMap& p);
 };
@@ -41,6 +49,12 @@ struct SalesFigureLine {
   int tone = 0;  // 0 plain, 1 minus (red), 2 total (green wash)
   bool canOpen = false;
   bool operator==(const SalesFigureLine&) const = default;
+};
+// A line of the plain break-up (a label and an amount line): its amount as shown and the amount's tooltip.
+struct SalesAmountLineRow {
+  QString key, label, amount, tooltip;
+  bool canOpen = false;
+  bool operator==(const SalesAmountLineRow&) const = default;
 };
 struct SalesTile {
   QString key, caption, value, foot;
@@ -68,10 +82,16 @@ struct SalesTab {
 // stands on its first line, its "View all …" and "Show top 3" on its last.
 struct SalesRankedRow {
   QString key, kind, label, initials, amount, exact, share, bills, previous;
+  // The plain design's rank (1 for the first row), first detail line and bar colour (#AARRGGBB).
+  int rank = 0;
+  QString detail, barColor;
   double fraction = 0;
   bool canOpen = false, customerLink = false, first = false, negative = false;
   int section = 0, row = -1;  // row -1: the section's note line
   QString heading, note, more, moreKey;
+  // On a section's first line: its information sheet (title and notes); on its last: its caveats.
+  QString infoTitle;
+  QStringList info, caveats;
   bool showTop = false;
   bool operator==(const SalesRankedRow&) const = default;
 };
@@ -83,6 +103,10 @@ namespace sales_summary {
 // The pencil card's break-up lines and tiles of a summary; the month bars of its chart (bars as a share of
 // the largest magnitude), every line tappable only when its figure is present.
 std::vector<SalesFigureLine> breakup(const Json& summary);
+// The plain card's seven break-up lines, ending with "Vouchers".
+std::vector<SalesAmountLineRow> plainBreakup(const Json& summary);
+// An amount line puts its label above the amount when narrower than 260 pt or above a text scale of 1.3.
+bool amountLineStacked(double width, double textScale);
 std::vector<SalesTile> tiles(const Json& summary);
 std::vector<SalesMonthBar> months(const Json& summary, bool comparing);
 // The comparison lines, or the one reason line; none while the comparison is not shown.
@@ -97,6 +121,8 @@ namespace sales_contribution {
 // The lines of every section of a tab: rows with their bars (a share of the largest magnitude, at least 0.015),
 // initials and share, each section's line and paging.
 std::vector<SalesRankedRow> rows(const Json& tab, bool reading, bool comparing);
+// The ranked row's narrow form: a screen narrower than 360 pt or a text scale above 1.3.
+bool rankedRowNarrow(double screenWidth, double textScale);
 // The match count: `matched_count`, else the rows sent.
 int matchCount(const Json& section);
 // "12 matches · <basis>"; "1 match" ends there when the section has no basis.
@@ -140,9 +166,16 @@ class FinalSalesScreenState : public ScreenState {
   Q_PROPERTY(bool netOpens READ netOpens NOTIFY summaryChanged)
   Q_PROPERTY(QStringList comparisonLines READ comparisonLines NOTIFY summaryChanged)
   Q_PROPERTY(QStringList summaryCaveats READ summaryCaveats NOTIFY summaryChanged)
+  // The notes of the summary's information sheet, and of the contribution's ("Items and Sales ledgers").
+  Q_PROPERTY(QStringList summaryInformation READ summaryInformation NOTIFY summaryChanged)
+  Q_PROPERTY(QStringList contributionInformation READ contributionInformation NOTIFY contributionChanged)
   Q_PROPERTY(QStringList monthLines READ monthLines NOTIFY summaryChanged)
   Q_PROPERTY(QString monthPill READ monthPill NOTIFY summaryChanged)
   Q_PROPERTY(KeyedListModelBase* breakup READ breakupModel CONSTANT)
+  Q_PROPERTY(bool pencil READ pencil NOTIFY frameChanged)
+  // The plain design's break-up lines, shown while the break-up is open.
+  Q_PROPERTY(KeyedListModelBase* plainBreakup READ plainBreakupModel CONSTANT)
+  Q_PROPERTY(bool breakupOpen READ breakupOpen NOTIFY summaryChanged)
   Q_PROPERTY(KeyedListModelBase* tiles READ tilesModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* months READ monthsModel CONSTANT)
   Q_PROPERTY(bool reading READ reading NOTIFY contributionChanged)
@@ -180,6 +213,14 @@ class FinalSalesScreenState : public ScreenState {
   Q_INVOKABLE void openRow(int index);
   Q_INVOKABLE void openCustomer(int index);
   Q_INVOKABLE void selectMonth(int index);
+  Q_INVOKABLE void toggleBreakup();
+  // The layouts that switch with the width and the text scale, decided here for the views.
+  Q_INVOKABLE bool amountLineStacked(double width, double textScale) const {
+    return sales_summary::amountLineStacked(width, textScale);
+  }
+  Q_INVOKABLE bool rankedRowNarrow(double screenWidth, double textScale) const {
+    return sales_contribution::rankedRowNarrow(screenWidth, textScale);
+  }
   Q_INVOKABLE void openMonth(int index);
   void retry() override;
 
@@ -210,9 +251,15 @@ class FinalSalesScreenState : public ScreenState {
   bool netOpens() const;
   QStringList comparisonLines() const;
   QStringList summaryCaveats() const;
+  QStringList summaryInformation() const;
+  QStringList contributionInformation() const;
   QStringList monthLines() const;
   QString monthPill() const;
   KeyedListModelBase* breakupModel() const { return breakup_; }
+  bool pencil() const { return in_.pencil; }
+  KeyedListModelBase* plainBreakupModel() const { return plainBreakup_; }
+  const std::vector<SalesAmountLineRow>& plainBreakupList() const { return plainBreakup_->rows(); }
+  bool breakupOpen() const { return breakupOpen_; }
   KeyedListModelBase* tilesModel() const { return tiles_; }
   KeyedListModelBase* monthsModel() const { return months_; }
   const std::vector<SalesRankedRow>& rowList() const { return rows_->rows(); }
@@ -263,7 +310,9 @@ class FinalSalesScreenState : public ScreenState {
   std::optional<Json> summary_, dashboard_, geography_;
   QString geographyKey_;
   QTimer debounce_;
+  KeyedListModel<SalesAmountLineRow>* plainBreakup_;
   KeyedListModel<SalesFigureLine>* breakup_;
+  bool breakupOpen_ = false;
   KeyedListModel<SalesTile>* tiles_;
   KeyedListModel<SalesMonthBar>* months_;
   KeyedListModel<SalesTab>* tabs_;

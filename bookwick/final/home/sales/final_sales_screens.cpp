@@ -17,4 +17,5 @@ void registerSalesScreens() {
   ScreenRegistry::registerScreen(ScreenIds::salesDrill, view("FinalSalesDrillScreen.qml"), QStringLiteral("Sales vouchers"));
   ScreenRegistry::registerScreen(ScreenIds::salesRecordedVoucher, view("FinalSalesVoucherScreen.qml"),
                                  QStringLiteral("Recorded voucher"));
+  ScreenRegistry::registerScreen(ScreenIds::salesMonth, view("FinalSalesMonthRoute.qml"), QStringLiteral("Month sales"));
 }

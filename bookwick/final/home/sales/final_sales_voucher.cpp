@@ -181,6 +181,7 @@ void FinalSalesVoucherState::open(const QVariantMap& p) {
   selection_ = sel.isEmpty() ? Json::object() : Json::parse(sel.toStdString(), nullptr, false);
   if (!selection_.is_object()) selection_ = Json::object();
   voucherGuid_ = p.value(QStringLiteral("voucherGuid")).toString();
+  companyName_ = p.value(QStringLiteral("companyName")).toString();
   const QVariant call = p.value(QStringLiteral("call"));
   if (call.canConvert<CallRoutePtr>()) route_ = call.value<CallRoutePtr>();
   read();
@@ -210,6 +211,15 @@ QString FinalSalesVoucherState::title() const {
   return t.isEmpty() ? QStringLiteral("Recorded voucher") : t;
 }
 QString FinalSalesVoucherState::customer() const { return reply_ ? text(*reply_, "customer") : QString(); }
+bool FinalSalesVoucherState::customerLink() const {
+  return reply_ && text(*reply_, "customer_kind") == u"customer" && !text(*reply_, "ledger_guid").isEmpty();
+}
+void FinalSalesVoucherState::openCustomer() {
+  if (!customerLink()) return;
+  services_.openCustomer(companyName_, customer(), text(selection_, "companyGuid"), text(*reply_, "ledger_guid"),
+                         text(selection_, "fromDate"), text(selection_, "toDate"));
+}
+QStringList FinalSalesVoucherState::information() const { return reply_ ? sv::information(*reply_) : QStringList(); }
 QString FinalSalesVoucherState::date() const {
   return reply_ && member(*reply_, "date").is_string() ? OnbFmt::date(text(*reply_, "date")) : QString();
 }

@@ -35,6 +35,8 @@ class FinalSalesVoucherState : public ScreenState {
   Q_PROPERTY(bool failed READ failed NOTIFY changed)
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(QString customer READ customer NOTIFY changed)
+  Q_PROPERTY(bool customerLink READ customerLink NOTIFY changed)
+  Q_PROPERTY(QStringList information READ information NOTIFY changed)
   Q_PROPERTY(QString date READ date NOTIFY changed)
   Q_PROPERTY(QString basis READ basis NOTIFY changed)
   Q_PROPERTY(QStringList notes READ notes NOTIFY changed)
@@ -45,11 +47,16 @@ class FinalSalesVoucherState : public ScreenState {
   void setServices(SalesServices services) { services_ = std::move(services); }
   Q_INVOKABLE void open(const QVariantMap& properties);
   void retry() override { read(); }
+  // The customer's name: that customer's snapshot for the drill's period.
+  Q_INVOKABLE void openCustomer();
 
   bool hasReply() const { return reply_.has_value(); }
   bool failed() const { return failed_; }
   QString title() const;
   QString customer() const;
+  bool customerLink() const;
+  // The notes of the voucher's information sheet.
+  QStringList information() const;
   QString date() const;
   QString basis() const;
   QStringList notes() const;
@@ -64,7 +71,7 @@ class FinalSalesVoucherState : public ScreenState {
 
   SalesServices services_ = SalesServices::defaults();
   Json selection_ = Json::object();
-  QString voucherGuid_;
+  QString voucherGuid_, companyName_;
   CallRoutePtr route_;
   std::optional<Json> reply_;
   bool failed_ = false;

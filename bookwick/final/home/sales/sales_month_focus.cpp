@@ -257,11 +257,8 @@ void SalesMonthFocusState::openCustomer(int index) {
       !services_.open)
     return;
   const QString prefix = QStringLiteral("sales-month-row-customer-");
-  services_.open(QStringLiteral("customerSnapshot"),
-                 {{QStringLiteral("companyGuid"), text(selection_, "companyGuid")}, {QStringLiteral("companyName"), companyName_},
-                  {QStringLiteral("customerName"), l[size_t(index)].label},
-                  {QStringLiteral("ledgerGuid"), l[size_t(index)].key.mid(prefix.size())},
-                  {QStringLiteral("fromYmd"), text(selection_, "fromDate")}, {QStringLiteral("toYmd"), text(selection_, "toDate")}});
+  services_.openCustomer(companyName_, l[size_t(index)].label, text(selection_, "companyGuid"),
+                         l[size_t(index)].key.mid(prefix.size()), text(selection_, "fromDate"), text(selection_, "toDate"));
 }
 
 QString SalesMonthFocusState::periodText() const { return OnbFmt::window(text(selection_, "fromDate"), text(selection_, "toDate")); }

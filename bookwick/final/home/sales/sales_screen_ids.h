@@ -5,6 +5,7 @@
 
 #define VELMORA_SALES_SCREEN_IDS(X) \
   X(salesDrill, "Sales vouchers") \
-  X(salesRecordedVoucher, "Recorded voucher")
+  X(salesRecordedVoucher, "Recorded voucher") \
+  X(salesMonth, "Month sales")
 
 VELMORA_DECLARE_SCREEN_IDS(declareSalesScreenIds, VELMORA_SALES_SCREEN_IDS)

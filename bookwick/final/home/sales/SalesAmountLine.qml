@@ -1,0 +1,65 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+
+// A label and its amount: side by side (four parts to six, 12 pt apart), or the label above the amount when
+// `stacked`; a chevron at the right while tappable.
+//   label, amount, tooltip (the amount when empty), linkLabel, tappable, stacked (the caller's C++ decision),
+//   key (objectName); tapped().
+Item {
+    id: line
+    property string label
+    property string amount
+    property string tooltip
+    property bool linkLabel: false
+    property bool tappable: false
+    property bool stacked: false
+    property string key
+    signal tapped()
+    objectName: key
+    width: parent ? parent.width : implicitWidth
+    implicitHeight: body.implicitHeight + 24
+
+    readonly property real room: width - 24
+    Item {
+        id: body
+        y: 12
+        width: line.room
+        implicitHeight: line.stacked ? labelText.implicitHeight + 2 + amountText.implicitHeight
+                                     : Math.max(labelText.implicitHeight, amountText.implicitHeight)
+        VText {
+            id: labelText
+            width: line.stacked ? parent.width : (parent.width - 12) * 0.4
+            wrapMode: Text.Wrap
+            text: line.label
+            color: line.linkLabel && line.tappable ? OnbPalette.accent : OnbPalette.ink
+            font.pixelSize: 13 * AppTypography.scale
+        }
+        VText {
+            id: amountText
+            objectName: line.key + "-amount"
+            x: line.stacked ? 0 : labelText.width + 12
+            y: line.stacked ? labelText.implicitHeight + 2 : 0
+            width: line.stacked ? parent.width : (parent.width - 12) * 0.6
+            horizontalAlignment: Text.AlignRight
+            wrapMode: Text.WrapAnywhere
+            text: line.amount
+            color: OnbPalette.ink
+            font.pixelSize: 15 * AppTypography.scale
+            font.weight: Font.DemiBold
+            HoverHandler { id: amountHover }
+            VToolTip { text: line.tooltip !== "" ? line.tooltip : line.amount; visible: amountHover.hovered; delay: 500 }
+        }
+    }
+    VText {
+        visible: line.tappable
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        width: 24
+        horizontalAlignment: Text.AlignHCenter
+        text: "›"
+        color: OnbPalette.accent
+        font.pixelSize: 18 * AppTypography.scale
+    }
+    VTapArea { enabled: line.tappable; onTapped: line.tapped() }
+}
