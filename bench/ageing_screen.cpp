@@ -89,6 +89,47 @@ void ViewSwitch(benchmark::State& state) {
 }
 BENCHMARK(ViewSwitch)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
+// The column table in the other unit and back: every cell text made again, as on the first switch to the
+// table after a reply arrives (nothing of the held table can be shown again).
+void UnitSwitch(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const Json r = reply(n);
+  AgeingState s;
+  s.open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
+         makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
+  s.chooseView(AgeingState::Columns);
+  s.setTableWidth(390);
+  for (auto _ : state) {
+    s.changeMoney(true);
+    s.changeMoney(false);
+  }
+  if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+}
+BENCHMARK(UnitSwitch)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
+
+// The first switch to the column table after a reply arrives, and the first switch of its unit: every cell
+// made and measured once.
+void FirstTable(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const Json r = reply(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto s = std::make_unique<AgeingState>();
+    s->open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
+            makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
+    s->setTableWidth(390);
+    if (s->status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+    state.ResumeTiming();
+    s->chooseView(state.range(1) ? AgeingState::Columns : AgeingState::Bands);
+    if (state.range(1) == 2) s->changeMoney(true);
+    state.PauseTiming();
+    s.reset();
+    state.ResumeTiming();
+  }
+}
+// (n, 0): the band summary; (n, 1): the table; (n, 2): the table, then its first switch to full rupees.
+BENCHMARK(FirstTable)->Args({1200, 0})->Args({10, 1})->Args({1200, 1})->Args({1200, 2})->Iterations(15)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
