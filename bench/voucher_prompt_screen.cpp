@@ -338,9 +338,9 @@ namespace {
 
 // The Tally view's first frame, made in a phone-sized window: the view built over a reading of n lines, laid
 // out, synced and drawn (FrameClock's "ready" and "drawn"); the median of `runs`.
-bench_frame::StepTime tallyFirstFrame(QQmlEngine& engine, int n, int runs) {
+bench_frame::StepTime tallyFirstFrame(QQmlEngine& engine, int n, int runs, double* restMs = nullptr) {
   const VoucherUnderstanding r = VoucherUnderstanding::fromJson(invoiceOf(n), kCompany);
-  std::vector<double> ready, drawn;
+  std::vector<double> ready, drawn, rest;
   for (int i = 0; i < runs; ++i) {
     QQuickWindow window;
     window.resize(390, 844);
@@ -363,9 +363,20 @@ bench_frame::StepTime tallyFirstFrame(QQmlEngine& engine, int n, int runs) {
       item->setSize(QSizeF(390, 844));
     });
     ready.push_back(t.readyMs);
-    drawn.push_back(t.drawnMs);
+    drawn.push_back(t.firstDrawnMs);
+    // The rest of a long reading's rows follow a few a frame (the clock runs on while they come): the page
+    // must end whole.
+    QElapsedTimer whole;
+    whole.start();
+    while (!tv.complete() && whole.elapsed() < 10000) clock.settle();
+    if (!tv.complete()) {
+      std::fprintf(stderr, "the Tally page never took all %zu rows\n", tv.rowList().size());
+      std::exit(1);
+    }
+    rest.push_back(t.drawnMs + double(whole.nsecsElapsed()) / 1e6);
   }
-  return {median(ready), median(drawn)};
+  if (restMs) *restMs = median(rest);
+  return {median(ready), median(drawn), median(drawn)};
 }
 
 int tallyFrames() {
@@ -373,12 +384,15 @@ int tallyFrames() {
   engine.addImportPath(QStringLiteral("qrc:/"));
   const int runs = 7;
   tallyFirstFrame(engine, 5, 2);  // the types compiled once, outside the figures
+  double rest = 0;
   const auto small = tallyFirstFrame(engine, 5, runs);
-  const auto large = tallyFirstFrame(engine, 100, runs);
+  const auto large = tallyFirstFrame(engine, 100, runs, &rest);
   const double ratio = large.readyMs / small.readyMs;
   std::printf("the Tally view's first frame, 5 lines: ready %.1f ms (drawn %.1f); 100 lines: ready %.1f ms (drawn %.1f);"
               " %.2f times (goal at most twice) %s\n",
               small.readyMs, small.drawnMs, large.readyMs, large.drawnMs, ratio, ratio <= 2 ? "met" : "NOT met");
+  std::printf("  (the 100-line page's further rows, %d a frame after its first: the page whole in %.1f ms)\n",
+              TallyVoucherViewState::kMoreRows, rest);
   return 0;
 }
 
