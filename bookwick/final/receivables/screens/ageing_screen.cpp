@@ -1116,16 +1116,24 @@ QVariantMap AgeingState::cell(const Json& m, const QString& band, bool total) co
   return cell(m, band, ageing_reply::bandLabel(band, clock_), QString(), total);
 }
 
-// `text`, when given, is the cell's text as the table measured it.
-QVariantMap AgeingState::cell(const Json& m, const QString& band, const QString& label, const QString& text, bool total) const {
+// `text`, when given, is the cell's text as the table measured it; `key`, the band as the reply spells it.
+QVariantMap AgeingState::cell(const Json& m, const QString& band, const QString& label, const QString& text, bool total,
+                              const std::string* key) const {
+  const std::string own = key ? std::string() : band.toStdString();
+  const char* k = key ? key->c_str() : own.c_str();
   const Json& amounts = at(m, "band_amounts");
-  const Json& v = amounts.is_object() ? at(amounts, band.toStdString().c_str()) : Json();
-  const bool entries = ageing_texts::hasEntries(m, band);
-  return {{QStringLiteral("text"), text.isNull() ? ageing_texts::cellText(v, entries, fullRupees_) : text},
+  const Json& v = amounts.is_object() ? at(amounts, k) : Json();
+  const Json& counts = at(m, "band_counts");
+  const auto n = counts.is_object() ? QbFields::number(at(counts, k)) : std::nullopt;
+  const bool entries = n && *n > 0;
+  const QString shown = text.isNull() ? ageing_texts::cellText(v, entries, fullRupees_) : text;
+  // In full rupees a figure's cell text is already its exact amount.
+  const bool exactShown = fullRupees_ && shown != u"—" && shown != u"Not available";
+  return {{QStringLiteral("text"), shown},
           {QStringLiteral("band"), band},
           {QStringLiteral("entries"), entries},
           {QStringLiteral("total"), total},
-          {QStringLiteral("tip"), label + QStringLiteral(" · ") + QbMoney::exactText(v)}};
+          {QStringLiteral("tip"), label + QStringLiteral(" · ") + (exactShown ? shown : QbMoney::exactText(v))}};
 }
 
 void AgeingState::changeMoney(bool full) {
@@ -1241,6 +1249,17 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
   QFont font;
   font.setPixelSize(std::max(1, int(std::lround(14 * textScale_))));
   const QFontMetricsF metrics(font);
+  // A text's width summed from its characters' advances, without shaping it.
+  QHash<QChar, double> glyph;
+  const auto rough = [&](const QString& t) {
+    double w = 0;
+    for (const QChar ch : t) {
+      auto it = glyph.constFind(ch);
+      if (it == glyph.cend()) it = glyph.insert(ch, metrics.horizontalAdvance(ch));
+      w += *it;
+    }
+    return w;
+  };
   if (!rows.empty() && c > 0) {
     const double width = laidOut ? tableWidth_ : 360;
     firstWidth_ = std::min(224.0, width * (largeText() ? 0.55 : 0.52));
@@ -1257,14 +1276,20 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
       widest = held.widest;
     } else {
       held.texts.clear();
-      held.texts.reserve(rows.size() * size_t(c));
+      held.texts.reserve(rows.size() * size_t(c) + (showTotals ? size_t(c) : 0));
       for (const Json* r : rows)
-        for (const QString& b : bands) {
-          held.texts.push_back(cellText(*r, b));
-          widest = std::max(widest, advance(metrics, held.texts.back()));
-        }
+        for (const QString& b : bands) held.texts.push_back(cellText(*r, b));
       if (showTotals)
-        for (const QString& b : bands) widest = std::max(widest, advance(metrics, cellText(totals, b)));
+        for (const QString& b : bands) held.texts.push_back(cellText(totals, b));
+      // Thousands of amounts: each is first summed from its characters' advances, and only those near the
+      // widest so counted are measured as drawn (kerning moves a short figure by well under the margin).
+      std::vector<double> roughs;
+      roughs.reserve(held.texts.size());
+      double roughest = 0;
+      for (const QString& t : held.texts) roughest = std::max(roughest, roughs.emplace_back(rough(t)));
+      for (size_t i = 0; i < held.texts.size(); ++i)
+        if (roughs[i] >= roughest - 4) widest = std::max(widest, advance(metrics, held.texts[i]));
+      if (showTotals) held.texts.resize(held.texts.size() - size_t(c));
       held.widestKey = widestKey;
       held.widest = widest;
       held.key.clear();
@@ -1285,10 +1310,13 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
     }
   }
   stripShown_ = !rows.empty() && c > 0 && !largeText();
+  // Every cell text fits its column on one line when the column holds the widest of them.
+  const bool cellsFit = bandWidth_ - 20 >= columnRows_[fullRupees_ ? 1 : 0].widest;
   // One row's geometry: its name over the compact and exact closing and the notes; its tallest cell text.
   // A text's height at a width: one line when it fits, which most do (widths come from the cache).
   const auto height = [&](const QString& text, double width) {
-    if (advance(metrics, text) <= width) return metrics.height();
+    // Well inside the width by its rough sum, it fits without being shaped.
+    if (rough(text) <= width - 8 || advance(metrics, text) <= width) return metrics.height();
     return metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), Qt::TextWordWrap, text).height();
   };
   const auto geometry = [&](AgeingItem& item) {
@@ -1297,7 +1325,9 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
     double closing = (item.value.isEmpty() ? 0 : line * 1.3) + 4 + (item.detail.isEmpty() ? 0 : line);
     for (const QString& note : item.subtitle.split(u'\n', Qt::SkipEmptyParts)) closing += 4 + height(note, firstWidth_ - 21);
     double cellsH = 0;
-    for (const QVariant& c : item.cells) cellsH = std::max(cellsH, height(c.toMap().value(u"text"_qs).toString(), bandWidth_ - 20) * 1.5);
+    if (cellsFit && !item.cells.isEmpty()) cellsH = line * 1.5;
+    else
+      for (const QVariant& c : item.cells) cellsH = std::max(cellsH, height(c.toMap().value(u"text"_qs).toString(), bandWidth_ - 20) * 1.5);
     item.amountsTop = nameH + 12;
     item.rowHeight = nameH + 12 + std::max(closing, cellsH) + 9;
   };
@@ -1363,7 +1393,8 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
     if (!cachedLines(out, linesKey + QStringLiteral("|table"))) {
       const size_t first = out.size();
       std::vector<QString> labels;
-      for (const QString& band : bands) labels.push_back(ageing_reply::bandLabel(band, clock_));
+      std::vector<std::string> keys;
+      for (const QString& band : bands) labels.push_back(ageing_reply::bandLabel(band, clock_)), keys.push_back(band.toStdString());
       const bool measured = held.texts.size() == rows.size() * size_t(c);
       size_t t = 0;
       for (const Json* p : rows) {
@@ -1372,7 +1403,7 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
         QVariantList cells;
         cells.reserve(c);
         for (int i = 0; i < c; ++i, ++t)
-          cells << cell(r, bands[size_t(i)], labels[size_t(i)], measured ? held.texts[t] : QString(), false);
+          cells << cell(r, bands[size_t(i)], labels[size_t(i)], measured ? held.texts[t] : QString(), false, &keys[size_t(i)]);
         const auto closing = QbFields::number(at(r, "amount"));
         const QString compact = !closing ? QStringLiteral("—")
                                          : (*closing < 0 ? QStringLiteral("-") : QString()) + OnbFmt::compact(std::abs(*closing));

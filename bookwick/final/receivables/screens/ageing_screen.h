@@ -209,7 +209,8 @@ class AgeingState : public ScreenState {
   double advance(const QFontMetricsF& metrics, const QString& text);
   std::vector<QString> columnBands() const;
   QVariantMap cell(const Json& m, const QString& band, bool total) const;
-  QVariantMap cell(const Json& m, const QString& band, const QString& label, const QString& text, bool total) const;
+  QVariantMap cell(const Json& m, const QString& band, const QString& label, const QString& text, bool total,
+                   const std::string* key = nullptr) const;
   void debtorSection(std::vector<AgeingItem>& out, const Json& row, const Json& bands) const;
   QString viewKey() const { return toDate_ + u'-' + method_ + u'-' + clock_; }
   QVariantMap pushed() const;
