@@ -13,8 +13,10 @@
 // preview's rows and model for 5 and 100 lines 0.07 and 0.74 ms (the QML frame itself is not timed here); a pan
 // and zoom step well under a microsecond; opening the item sheet 0.07 ms. The reading with each line's last
 // price and close items stays at 145 ms, and the round at 442 ms.
-// The Tally view's first frame in a 390x844 window (load 28): 5 lines ready in 16.1 ms, 100 lines in 129.0 ms,
-// 8.0 times, NOT met (goal at most twice); where the time goes is not yet looked into.
+// The Tally view's first frame in a 390x844 window: 5 lines ready in 13.3 ms, 100 lines in 16.7 ms, median
+// 1.26 times of 5 runs (0.77 to 1.35), met (goal at most twice): a fresh page makes the rows of its first
+// screen at once and the rest a few after each frame (the 100-line page whole in about 140 ms); earlier
+// 16.1 against 129.0 ms, 8.0 times, with every row's delegate made before the first frame.
 //
 //   bench_voucher_prompt_screen   (VELMORA_BENCH_BOOKS: the size of the synced books, large by default)
 #include <benchmark/benchmark.h>
