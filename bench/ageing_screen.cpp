@@ -1,5 +1,14 @@
 // The debtors ageing read: a company-level reply of N debtors checked whole, the column view included (the goal
 // is under 5 µs a debtor at 1,200), and the screen's debtor list built from a held reply of that size.
+// Goals for a band shift, a unit switch and a view switch: under 16 ms.
+// Last runs (shared machine, median of 5 repetitions), 1,200 debtors:
+//   the reply checked 2.0 µs a debtor, met;
+//   the bands and the table and back (two switches) 0.95 ms, met: the table's debtor lines are kept for the held
+//   reply by search, unit, text size and widths (earlier 39.9 ms, every cell made again on each switch);
+//   a unit switch there and back 5.2 ms once both units were shown, met;
+//   the first switch to the table after a reply 18.7 ms and the first switch of its unit about 17 ms, NOT met
+//   (earlier 32 and 29 ms): 8,400 cells made as maps of five values; the amounts are measured as drawn only
+//   near the widest by their characters' advances.
 #include "final/receivables/ageing_reply.h"
 #include "final/receivables/screens/ageing_screen.h"
 
@@ -88,6 +97,47 @@ void ViewSwitch(benchmark::State& state) {
   if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
 }
 BENCHMARK(ViewSwitch)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
+
+// The column table in the other unit and back: every cell text made again, as on the first switch to the
+// table after a reply arrives (nothing of the held table can be shown again).
+void UnitSwitch(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const Json r = reply(n);
+  AgeingState s;
+  s.open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
+         makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
+  s.chooseView(AgeingState::Columns);
+  s.setTableWidth(390);
+  for (auto _ : state) {
+    s.changeMoney(true);
+    s.changeMoney(false);
+  }
+  if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+}
+BENCHMARK(UnitSwitch)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
+
+// The first switch to the column table after a reply arrives, and the first switch of its unit: every cell
+// made and measured once.
+void FirstTable(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const Json r = reply(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto s = std::make_unique<AgeingState>();
+    s->open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
+            makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
+    s->setTableWidth(390);
+    if (s->status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+    state.ResumeTiming();
+    s->chooseView(state.range(1) ? AgeingState::Columns : AgeingState::Bands);
+    if (state.range(1) == 2) s->changeMoney(true);
+    state.PauseTiming();
+    s.reset();
+    state.ResumeTiming();
+  }
+}
+// (n, 0): the band summary; (n, 1): the table; (n, 2): the table, then its first switch to full rupees.
+BENCHMARK(FirstTable)->Args({1200, 0})->Args({10, 1})->Args({1200, 1})->Args({1200, 2})->Iterations(15)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

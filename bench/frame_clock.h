@@ -25,6 +25,8 @@ inline void zeroUpdateIdleTime() {
 struct StepTime {
   double readyMs = 0;
   double drawnMs = 0;
+  // The end of the first frame, when the step went on to ask for more (a page filled over several frames).
+  double firstDrawnMs = 0;
 };
 
 class FrameClock {
@@ -34,6 +36,7 @@ class FrameClock {
       if (timing_ && readyNs_ < 0) readyNs_ = timer_.nsecsElapsed();
     }, Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
+      if (timing_ && !swapped_) firstSwapNs_ = timer_.nsecsElapsed();
       if (timing_) swapped_ = true;
     }, Qt::DirectConnection);
   }
@@ -49,7 +52,8 @@ class FrameClock {
     const qint64 end = timer_.nsecsElapsed();
     timing_ = false;
     const qint64 ready = readyNs_ >= 0 ? readyNs_ : end;
-    return {double(ready) / 1e6, double(end) / 1e6};
+    const qint64 first = swapped_ ? firstSwapNs_ : end;
+    return {double(ready) / 1e6, double(end) / 1e6, double(first) / 1e6};
   }
 
   // Until nothing is left to lay out and no frame is on its way: a frame asked for is drawn within a few
@@ -75,6 +79,7 @@ class FrameClock {
   QQuickWindow* window_;
   QElapsedTimer timer_;
   qint64 readyNs_ = -1;
+  qint64 firstSwapNs_ = -1;
   bool swapped_ = false;
   bool timing_ = false;
 };

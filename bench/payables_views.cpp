@@ -11,9 +11,10 @@
 //   (a) SupplierDueDetail 13.7 ms against 14.3 ms (0.96 times), DueEvidence 17.7 ms against 11.8 ms (1.50 times),
 //       met (list rows made only in sight);
 //   (b) 0.29 ms over 300 creditors, met (amounts read once; earlier 5.0 ms parsing them in every comparison);
-//   (c) 20.1 ms against 8.5 ms, 2.38 times, NOT met: the state reads the 2,000 entries' map (2.5 ms) and builds
-//       every row (8.3 ms) before the first frame, though only the rows in sight are drawn (earlier 117 ms, 8.4
-//       times, with a key lookup over every row for each new row).
+//   (c) 15.6 ms against 8.2 ms, median 1.86 times of 5 runs (1.77 to 1.99), met: the entry list reads its
+//       sections in place (earlier two copies of the 2,000 entries), pages hand their rows over without a copy,
+//       taps are hashed, a first build fills the list in one run and money texts count in 64-bit integers
+//       (earlier 20.1 ms against 8.5 ms, 2.38 times; 117 ms, 8.4 times, before that).
 //   bench_payables_views   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

@@ -13,8 +13,10 @@
 // preview's rows and model for 5 and 100 lines 0.07 and 0.74 ms (the QML frame itself is not timed here); a pan
 // and zoom step well under a microsecond; opening the item sheet 0.07 ms. The reading with each line's last
 // price and close items stays at 145 ms, and the round at 442 ms.
-// The Tally view's first frame in a 390x844 window (load 28): 5 lines ready in 16.1 ms, 100 lines in 129.0 ms,
-// 8.0 times, NOT met (goal at most twice); where the time goes is not yet looked into.
+// The Tally view's first frame in a 390x844 window: 5 lines ready in 13.3 ms, 100 lines in 16.7 ms, median
+// 1.26 times of 5 runs (0.77 to 1.35), met (goal at most twice): a fresh page makes the rows of its first
+// screen at once and the rest a few after each frame (the 100-line page whole in about 140 ms); earlier
+// 16.1 against 129.0 ms, 8.0 times, with every row's delegate made before the first frame.
 //
 //   bench_voucher_prompt_screen   (VELMORA_BENCH_BOOKS: the size of the synced books, large by default)
 #include <benchmark/benchmark.h>
@@ -338,9 +340,9 @@ namespace {
 
 // The Tally view's first frame, made in a phone-sized window: the view built over a reading of n lines, laid
 // out, synced and drawn (FrameClock's "ready" and "drawn"); the median of `runs`.
-bench_frame::StepTime tallyFirstFrame(QQmlEngine& engine, int n, int runs) {
+bench_frame::StepTime tallyFirstFrame(QQmlEngine& engine, int n, int runs, double* restMs = nullptr) {
   const VoucherUnderstanding r = VoucherUnderstanding::fromJson(invoiceOf(n), kCompany);
-  std::vector<double> ready, drawn;
+  std::vector<double> ready, drawn, rest;
   for (int i = 0; i < runs; ++i) {
     QQuickWindow window;
     window.resize(390, 844);
@@ -363,9 +365,20 @@ bench_frame::StepTime tallyFirstFrame(QQmlEngine& engine, int n, int runs) {
       item->setSize(QSizeF(390, 844));
     });
     ready.push_back(t.readyMs);
-    drawn.push_back(t.drawnMs);
+    drawn.push_back(t.firstDrawnMs);
+    // The rest of a long reading's rows follow a few a frame (the clock runs on while they come): the page
+    // must end whole.
+    QElapsedTimer whole;
+    whole.start();
+    while (!tv.complete() && whole.elapsed() < 10000) clock.settle();
+    if (!tv.complete()) {
+      std::fprintf(stderr, "the Tally page never took all %zu rows\n", tv.rowList().size());
+      std::exit(1);
+    }
+    rest.push_back(t.drawnMs + double(whole.nsecsElapsed()) / 1e6);
   }
-  return {median(ready), median(drawn)};
+  if (restMs) *restMs = median(rest);
+  return {median(ready), median(drawn), median(drawn)};
 }
 
 int tallyFrames() {
@@ -373,12 +386,15 @@ int tallyFrames() {
   engine.addImportPath(QStringLiteral("qrc:/"));
   const int runs = 7;
   tallyFirstFrame(engine, 5, 2);  // the types compiled once, outside the figures
+  double rest = 0;
   const auto small = tallyFirstFrame(engine, 5, runs);
-  const auto large = tallyFirstFrame(engine, 100, runs);
+  const auto large = tallyFirstFrame(engine, 100, runs, &rest);
   const double ratio = large.readyMs / small.readyMs;
   std::printf("the Tally view's first frame, 5 lines: ready %.1f ms (drawn %.1f); 100 lines: ready %.1f ms (drawn %.1f);"
               " %.2f times (goal at most twice) %s\n",
               small.readyMs, small.drawnMs, large.readyMs, large.drawnMs, ratio, ratio <= 2 ? "met" : "NOT met");
+  std::printf("  (the 100-line page's further rows, %d a frame after its first: the page whole in %.1f ms)\n",
+              TallyVoucherViewState::kMoreRows, rest);
   return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace payables_view {
 
@@ -499,7 +500,7 @@ Built laneFrame(const QString& question, const QString& companyName, const std::
   if (const QString reason = text(*reply, "reason"); !reason.isEmpty()) r.note(QStringLiteral("lane-reason"), reason);
   for (Row& x : body.rows) r.add(std::move(x));
   for (auto& [k, t] : body.taps) r.b.taps[k] = std::move(t);
-  return r.b;
+  return std::move(r.b);
 }
 
 // Dashboard views.
@@ -562,7 +563,7 @@ Built balancePanel(const Json& reply, bool debitSide, const Layout& layout) {
   r.tap(QStringLiteral("payables-panel-title"), action(QStringLiteral("info")));
   r.tap(QStringLiteral("payables-panel-largest"), action(QStringLiteral("viewAll")));
   r.tap(QStringLiteral("payables-view-all"), action(QStringLiteral("viewAll")));
-  return r.b;
+  return std::move(r.b);
 }
 
 Built ageChart(const Json& reply, const Layout& layout) {
@@ -609,7 +610,7 @@ Built ageChart(const Json& reply, const Layout& layout) {
   r.closeCard();
   r.tap(QStringLiteral("payables-age-heading"), action(QStringLiteral("explore")));
   r.tap(QStringLiteral("payables-age-explore"), action(QStringLiteral("explore")));
-  return r.b;
+  return std::move(r.b);
 }
 
 // Pushed pages.
@@ -671,7 +672,7 @@ Built closingEntryPage(const PageInputs& in, const Layout& layout) {
   // Every voucher of the page is the entry's company's.
   for (auto& [k, t] : r.b.taps)
     if (t.what == Tap::What::Voucher) t.rowCompany = text(entry, "company_guid");
-  return r.b;
+  return std::move(r.b);
 }
 
 Built dueEvidencePage(const PageInputs& in, const Layout& layout) {
@@ -729,7 +730,7 @@ Built dueEvidencePage(const PageInputs& in, const Layout& layout) {
     }
   }
   r.closeCard(QStringLiteral("due-empty-card"));
-  return r.b;
+  return std::move(r.b);
 }
 
 Built supplierDueDetailPage(const PageInputs& in, const Layout& layout) {
@@ -800,7 +801,7 @@ Built supplierDueDetailPage(const PageInputs& in, const Layout& layout) {
                                              {"ledgerGuid", json::toStd(text(s, "ledger_guid"))},
                                              {"supplier", json::toStd(text(s, "supplier"))},
                                              {"asOn", json::toStd(in.asOn)}}));
-  return r.b;
+  return std::move(r.b);
 }
 
 Built itcBillPage(const PageInputs& in, const Layout& layout) {
@@ -843,7 +844,7 @@ Built itcBillPage(const PageInputs& in, const Layout& layout) {
   } else {
     r.note(QStringLiteral("itc-no-voucher"), QStringLiteral("No original voucher is available for this entry."));
   }
-  return r.b;
+  return std::move(r.b);
 }
 
 Built oldBillsPage(const PageInputs& in, const Layout& layout) {
@@ -879,7 +880,7 @@ Built oldBillsPage(const PageInputs& in, const Layout& layout) {
       for (const QString& key : {k, k + QStringLiteral("-line"), k + QStringLiteral("-open")}) r.tap(key, voucher(bill));
   }
   (void)layout;
-  return r.b;
+  return std::move(r.b);
 }
 
 Built entryListPage(const PageInputs& in, const Layout& layout) {
@@ -887,13 +888,21 @@ Built entryListPage(const PageInputs& in, const Layout& layout) {
   Rows r;
   r.b.title = text(in.map, "title");
   int s = 0;
-  for (const Json& section : pw::payablesRows(&at(in.map, "sections"))) {
-    const std::vector<Json> entries = pw::payablesRows(&at(section, "entries"));
+  // The map's own sections and entries, read in place: a list of thousands is not copied on the way.
+  static const Json kNone = Json::array();
+  const Json& listed = at(in.map, "sections");
+  const Json& sections = listed.is_array() ? listed : kNone;
+  for (const Json& section : sections) {
+    if (!section.is_object()) continue;
+    const Json& entries = at(section, "entries");
     ++s;
-    if (entries.empty()) continue;
+    if (!entries.is_array() || std::none_of(entries.begin(), entries.end(), [](const Json& e) { return e.is_object(); })) continue;
     r.add(make(QStringLiteral("entry-section-%1").arg(s), QStringLiteral("text"), text(section, "heading"), QStringLiteral("pageHeading")));
+    r.b.rows.reserve(r.b.rows.size() + entries.size());
+    r.index.reserve(qsizetype(r.b.rows.size() + entries.size()));
     int i = 0;
     for (const Json& e : entries) {
+      if (!e.is_object()) continue;
       QString k = QStringLiteral("entry-") + text(e, "voucher_guid");
       if (r.has(k)) k += QStringLiteral("-%1-%2").arg(s).arg(i);
       ++i;
@@ -910,7 +919,7 @@ Built entryListPage(const PageInputs& in, const Layout& layout) {
       r.tap(k, std::move(t));
     }
   }
-  return r.b;
+  return std::move(r.b);
 }
 
 Built habitBillsPage(const PageInputs& in, const Layout& layout) {
@@ -954,7 +963,7 @@ Built habitBillsPage(const PageInputs& in, const Layout& layout) {
     if (opens)
       for (const QString& key : {k, k + QStringLiteral("-paid"), k + QStringLiteral("-amount"), k + QStringLiteral("-open")}) r.tap(key, voucher(bill));
   }
-  return r.b;
+  return std::move(r.b);
 }
 
 }  // namespace payables_view

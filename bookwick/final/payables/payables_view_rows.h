@@ -4,12 +4,14 @@
 // choices are made here from the text scale and the measured amount, so the views only lay out.
 #include "core/json.h"
 
+#include <QHashFunctions>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace payables_view {
@@ -39,7 +41,10 @@ struct Row {
 
 struct Built {
   std::vector<Row> rows;
-  std::map<QString, Tap> taps;  // by row key
+  struct KeyHash {
+    size_t operator()(const QString& key) const { return qHash(key); }
+  };
+  std::unordered_map<QString, Tap, KeyHash> taps;  // by row key
   QString title;                // the page's title, for pages
   const Row* find(const QString& key) const;
   const Row* firstOf(const QString& kind) const;

@@ -96,13 +96,28 @@ QString OnbFmt::moneyText(const Json& v, bool signedForm) {
   }
   if (i != t.size()) return kMissing;
   const QString firstTwo = (frac + QStringLiteral("00")).left(2);
-  mpz_class paise(json::toStd(intPart + firstTwo), 10);
-  if (frac.size() >= 3 && frac[2] >= QLatin1Char('5')) paise += 1;
-  QString s = QString::fromStdString(paise.get_str());
+  const bool roundUp = frac.size() >= 3 && frac[2] >= QLatin1Char('5');
+  QString s;
+  bool zero = false;
+  if (intPart.size() <= 16) {
+    // Up to 16 rupee digits the paise fit a 64-bit integer: no big number needed (lists of thousands of
+    // amounts format here).
+    qint64 paise = 0;
+    for (const QChar c : intPart) paise = paise * 10 + (c.unicode() - u'0');
+    for (const QChar c : firstTwo) paise = paise * 10 + (c.unicode() - u'0');
+    if (roundUp) paise += 1;
+    zero = paise == 0;
+    s = QString::number(paise);
+  } else {
+    mpz_class paise(json::toStd(intPart + firstTwo), 10);
+    if (roundUp) paise += 1;
+    zero = paise == 0;
+    s = QString::fromStdString(paise.get_str());
+  }
   if (s.size() < 3) s = QString(3 - s.size(), QLatin1Char('0')) + s;
   const QString rupees = s.left(s.size() - 2);
   const QString out = kRupee + fixed_decimal::indianGroup(rupees) + QLatin1Char('.') + s.right(2);
-  if (negative && paise != 0) return signedForm ? QStringLiteral("-") + out : out + kDr;
+  if (negative && !zero) return signedForm ? QStringLiteral("-") + out : out + kDr;
   return out;
 }
 

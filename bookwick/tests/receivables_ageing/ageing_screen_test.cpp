@@ -679,6 +679,64 @@ TEST(AgeingColumnsCases, BandsInViewUnitsAndOneBand) {
   EXPECT_DOUBLE_EQ(a.state.bandWidth(), a.state.bandArea());
 }
 
+// The table's lines are kept for the held reply: after a round of views, units, searches, widths and text
+// sizes each state shows exactly what a screen opened on it afresh shows, and a new reply is drawn anew.
+TEST(AgeingColumnsCases, HeldTableMatchesAFreshOne) {
+  Ageing a;
+  a.answer = sixBands;
+  a.open();
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded);
+  struct Step {
+    const char* name;
+    std::function<void(AgeingState&)> apply;
+  };
+  a.state.chooseView(AgeingState::Columns);
+  // The fresh screen takes every choice so far at the bands, then opens the table once.
+  const std::vector<Step> steps{
+      {"width", [](AgeingState& s) { s.setTableWidth(360); }},
+      {"full rupees", [](AgeingState& s) { s.changeMoney(true); }},
+      {"search", [](AgeingState& s) { s.setDebtorSearch(QStringLiteral("asha")); }},
+      {"search cleared", [](AgeingState& s) { s.setDebtorSearch(QString()); }},
+      {"lakh", [](AgeingState& s) { s.changeMoney(false); }},
+      {"narrow", [](AgeingState& s) { s.setTableWidth(100); }},
+      {"large text", [](AgeingState& s) { s.setTextScale(1.5); }},
+      {"small text", [](AgeingState& s) { s.setTextScale(1.0); }},
+  };
+  std::vector<const Step*> done;
+  for (const Step& step : steps) {
+    // Through the bands and back, so the table is shown again from what was kept.
+    step.apply(a.state);
+    a.state.chooseView(AgeingState::Bands);
+    a.state.chooseView(AgeingState::Columns);
+    done.push_back(&step);
+    Ageing fresh;
+    fresh.answer = sixBands;
+    fresh.open();
+    for (const Step* d : done) d->apply(fresh.state);
+    fresh.state.chooseView(AgeingState::Columns);
+    ASSERT_EQ(fresh.state.view(), AgeingState::Columns);
+    EXPECT_EQ(a.state.itemList(), fresh.state.itemList()) << "after " << step.name;
+  }
+  // A new reply with other amounts: its cells, not the held ones.
+  const auto other = [](const Json& q) {
+    Json r = sixBands(q);
+    r["answer"]["export_rows"][0]["band_amounts"]["61-90"] = 4500;
+    r["answer"]["export_rows"][0]["customer"] = "Asha Stores (Pune)";
+    return r;
+  };
+  const std::vector<AgeingItem> before = a.state.itemList();
+  a.answer = other;
+  a.state.load();
+  a.settle();
+  Ageing fresh;
+  fresh.answer = other;
+  fresh.open();
+  for (const Step* d : done) d->apply(fresh.state);
+  fresh.state.chooseView(AgeingState::Columns);
+  EXPECT_EQ(a.state.itemList(), fresh.state.itemList());
+  EXPECT_NE(a.state.itemList(), before);
+}
+
 TEST(AgeingColumnsCases, ColumnSearchAndOtherLedgers) {
   Ageing a;
   a.open({{"debtorsOnly", true}});

@@ -134,15 +134,39 @@ TEST_F(AgeingBooks, AgeingMatchesBooks) {
   onAccount.band = QStringLiteral("On Account");
   const Json customers = ask(ageing_reply::request(onAccount));
   EXPECT_NO_THROW(ageing_reply::validateReply(customers, {onAccount, {}, {}, false}));
-  std::int64_t onAccountSum = 0;
-  for (const Json& row : customers["bills"]["export_rows"]) onAccountSum += paise(row["amount"]);
-  EXPECT_EQ(onAccountSum, paise(byRefs["answer"]["totals"]["band_amounts"]["On Account"]));
-  // Each customer's entries explain his On Account: what is left of them is what he owes there.
+  // The tie-out: On Account less what his own credits cover is what is unpaid, the band's amount.
+  std::int64_t onAccountSum = 0, unpaidSum = 0, coveredSum = 0;
   for (const Json& row : customers["bills"]["export_rows"]) {
-    std::int64_t left = 0;
+    onAccountSum += paise(row["amount"]);
+    unpaidSum += paise(row["on_account_unpaid"]);
+    coveredSum += paise(row["on_account_covered"]);
+  }
+  EXPECT_EQ(unpaidSum, paise(byRefs["answer"]["totals"]["band_amounts"]["On Account"]));
+  EXPECT_EQ(unpaidSum, paise(customers["answer"]["totals"]["on_account_unpaid"]));
+  EXPECT_EQ(coveredSum, paise(customers["answer"]["totals"]["on_account_covered"]));
+  EXPECT_EQ(coveredSum, paise(customers["answer"]["company_totals"]["on_account_covered"]));
+  EXPECT_EQ(onAccountSum, paise(customers["bills"]["selection_totals"]["amount"]));
+  EXPECT_EQ(onAccountSum - coveredSum, unpaidSum);
+  // Each customer's entries explain his On Account: what is left of them is what he owes there, what is
+  // covered is what his credits kept apart were used for, and those credits are listed with their kind.
+  for (const Json& row : customers["bills"]["export_rows"]) {
+    std::int64_t left = 0, owes = 0, used = 0, kept = 0;
     for (const Json& e : row["on_account_entries"])
-      if (e["side"] == "owes") left += paise(e["left"]);
-    EXPECT_EQ(left, paise(row["amount"])) << row["customer"];
+      if (e["side"] == "owes") left += paise(e["left"]), owes += paise(e["amount"]);
+      else used += paise(e["covered"]);
+    EXPECT_EQ(left, paise(row["on_account_unpaid"])) << row["customer"];
+    EXPECT_EQ(owes, paise(row["amount"])) << row["customer"];
+    EXPECT_EQ(owes - left, paise(row["on_account_covered"])) << row["customer"];
+    const Json& against = row["on_account_against"];
+    ASSERT_TRUE(against.is_object()) << row["customer"];
+    EXPECT_EQ(against["count"].get<std::size_t>(), against["entries"].size());
+    for (const Json& e : against["entries"]) {
+      kept += paise(e["amount"]);
+      const std::string kind = e["source"];
+      EXPECT_EQ(kind, e["voucher_root"] == "Receipt" ? "money" : e["voucher_root"] == "Credit Note" ? "credit_note" : "unlinked");
+    }
+    EXPECT_EQ(kept, paise(against["amount"])) << row["customer"];
+    EXPECT_LE(used, kept) << row["customer"];
   }
 
   // Edges of the caller's and the bill-date clock band the same bills: the keys follow, the sums still tie.
@@ -283,14 +307,26 @@ TEST_F(AgeingBooks, ApartBandsAndFaults) {
   for (const Json& row : customers["bills"]["export_rows"])
     if (row["ledger_guid"] == books.ledgers[off].guid) his = &row;
   ASSERT_TRUE(his);
-  EXPECT_EQ(paise((*his)["amount"]), -after[off]);
+  EXPECT_EQ(paise((*his)["on_account_unpaid"]), -after[off]);
+  EXPECT_EQ(paise((*his)["amount"]) - paise((*his)["on_account_covered"]), -after[off]);
   std::int64_t left = 0;
   ASSERT_FALSE((*his)["on_account_entries"].empty());
   for (const Json& e : (*his)["on_account_entries"]) {
     if (e["side"] == "owes") left += paise(e["left"]);
     if (e["opening"] != true) EXPECT_FALSE(e["voucher_guid"].get<std::string>().empty());
   }
-  EXPECT_EQ(left, paise((*his)["amount"]));
+  EXPECT_EQ(left, paise((*his)["on_account_unpaid"]));
+  // Receipts of his that name no bill are kept apart as money counted against his On Account.
+  const Json& against = (*his)["on_account_against"];
+  ASSERT_FALSE(against["entries"].empty());
+  EXPECT_EQ(against["count"], against["entries"].size());
+  bool allMoney = true;
+  for (const Json& e : against["entries"]) {
+    EXPECT_NE(e["voucher_number"], "RC-77");
+    allMoney = allMoney && e["source"] == "money";
+  }
+  EXPECT_EQ(against["source"], allMoney ? "money" : "unlinked");
+  EXPECT_LE(paise((*his)["on_account_covered"]), paise(against["amount"]));
   // The bounced cheque: both entries left out of his entries, shown as the pair Tally still holds.
   for (const Json& e : (*his)["on_account_entries"]) EXPECT_NE(e["voucher_number"], "RC-77");
   ASSERT_TRUE((*his)["tally_difference"].is_object());

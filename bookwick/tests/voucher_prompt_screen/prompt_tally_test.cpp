@@ -5,6 +5,9 @@
 #include "tests/voucher_prompt_screen/prompt_fixture.h"
 
 #include "kits/base/app_brightness.h"
+#include "kits/base/keyed_list_model.h"
+
+#include <QSignalSpy>
 
 namespace {
 
@@ -306,6 +309,50 @@ TEST(TallyVoucherViewCases, ZoomAndJumpAsTransforms) {
   EXPECT_DOUBLE_EQ(view.scale(), 2.2);
   EXPECT_FALSE(view.draft());
   EXPECT_EQ(view.status(), QStringLiteral("Queued for Tally"));
+}
+
+// A long reading on a fresh page: the rows that fill a first screen at once, the rest in steps after frames,
+// in order; a new reading on a page already drawn is given whole.
+TEST(TallyVoucherViewCases, ALongReadingComesInSteps) {
+  Json sale = readySale();
+  const Json item = sale["items"][0], line = sale["quote"]["lines"][0];
+  for (int i = 0; i < 60; ++i) {
+    sale["items"].push_back(item);
+    sale["quote"]["lines"].push_back(line);
+  }
+  TallyVoucherViewState view;
+  QSignalSpy layouts(&view, &TallyVoucherViewState::layoutChanged);
+  view.setReading(read(sale), QStringLiteral("Asha Traders"));
+  const int all = int(view.rowList().size());
+  ASSERT_GT(all, TallyVoucherViewState::kFirstRows + TallyVoucherViewState::kMoreRows);
+  EXPECT_EQ(view.rows()->count(), TallyVoucherViewState::kFirstRows);
+  EXPECT_FALSE(view.complete());
+  int steps = 0;
+  while (!view.complete() && steps < 100) {
+    const int before = view.rows()->count();
+    view.moreRows();
+    EXPECT_EQ(view.rows()->count(), std::min(all, before + TallyVoucherViewState::kMoreRows));
+    ++steps;
+  }
+  EXPECT_TRUE(view.complete());
+  EXPECT_EQ(steps, (all - TallyVoucherViewState::kFirstRows + TallyVoucherViewState::kMoreRows - 1) / TallyVoucherViewState::kMoreRows);
+  EXPECT_GE(layouts.count(), steps + 1);
+  auto* model = static_cast<KeyedListModel<TallyRow>*>(view.rows());
+  EXPECT_EQ(model->rows(), view.rowList());
+  view.moreRows();
+  EXPECT_EQ(view.rows()->count(), all) << "nothing more once whole";
+
+  // Shorter, then longer again on the drawn page: whole at once.
+  Json shorter = readySale();
+  view.setReading(read(shorter), QStringLiteral("Asha Traders"));
+  EXPECT_TRUE(view.complete());
+  view.setReading(read(sale), QStringLiteral("Asha Traders"));
+  EXPECT_TRUE(view.complete());
+  EXPECT_EQ(model->rows(), view.rowList());
+  // A short reading on a fresh page is whole at once.
+  TallyVoucherViewState small;
+  small.setReading(read(shorter), QStringLiteral("Asha Traders"));
+  EXPECT_TRUE(small.complete());
 }
 
 TEST(TallyVoucherViewCases, ThePromptThemeKeepsTheLightInkAndTheScriptFonts) {

@@ -257,8 +257,19 @@ const char* const kOnAccountLinesSql =
 // What makes up a customer's On Account of `unpaid`: the lines that added to what he owes, the newest keeping
 // what is unpaid, and the lines in his favour used against the older ones, oldest first; what those lines do
 // not explain is his opening balance.
+// The kind of a kept-apart entry by its voucher's base type: money received, a purchase bill from him, a
+// credit note, else an entry that names no bill.
+std::string keptApartSource(const std::string& base) {
+  if (base == "Receipt") return "money";
+  if (base == "Purchase") return "purchase";
+  if (base == "Credit Note") return "credit_note";
+  return "unlinked";
+}
+
+// `againstOut`: the lines in his favour that name no bill, kept apart and counted against his On Account
+// (`count`, `source` (one kind, or "unlinked" for a mix), `amount`, `entries`).
 Json onAccountEntries(pg_conn* conn, const std::string& company, const std::string& asOn, const std::string& ledger,
-                      std::int64_t unpaid, std::int64_t& coveredOut, std::string& sinceOut, Json& pairsOut) {
+                      std::int64_t unpaid, std::int64_t& coveredOut, std::string& sinceOut, Json& pairsOut, Json& againstOut) {
   struct Line {
     std::string guid, number, type, root, date;
     std::int64_t paise = 0;  // positive: he owes more
@@ -324,13 +335,24 @@ Json onAccountEntries(pg_conn* conn, const std::string& company, const std::stri
                    {"amount", rupees(owes[i].paise)}, {"side", "owes"}, {"left", rupees(left[i])}});
     if (sinceOut.empty() && left[i] > 0) sinceOut = owes[i].date;
   }
+  Json kept = Json::array();
+  std::int64_t keptPaise = 0;
+  std::string keptSource;
   for (const Line& l : favour) {
     const std::int64_t used = std::min(toCover, -l.paise);
     toCover -= used;
     out.push_back({{"voucher_guid", l.guid}, {"voucher_number", l.number}, {"voucher_type", l.type},
                    {"voucher_root", root(l.root)}, {"date", l.date}, {"opening", false}, {"amount", rupees(-l.paise)},
                    {"side", "paid"}, {"covered", rupees(used)}});
+    const std::string source = keptApartSource(l.root);
+    keptSource = kept.empty() || keptSource == source ? source : "unlinked";
+    keptPaise += -l.paise;
+    kept.push_back({{"voucher_guid", l.guid}, {"voucher_number", l.number}, {"voucher_type", l.type},
+                    {"voucher_root", root(l.root)}, {"date", l.date}, {"opening", false}, {"amount", rupees(-l.paise)},
+                    {"side", "paid"}, {"source", source}});
   }
+  againstOut = {{"count", kept.size()}, {"source", kept.empty() ? "unlinked" : keptSource}, {"amount", rupees(keptPaise)},
+                {"entries", std::move(kept)}};
   return out;
 }
 
@@ -443,28 +465,29 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
   // The band's bills, or its customers for "On Account".
   const std::string band = bandAsked->get<std::string>();
   Json billRows = Json::array();
-  std::int64_t bandPaise = 0, bandCount = 0;
+  std::int64_t bandPaise = 0, bandCount = 0, coveredPaise = 0;
   if (band == ra::kOnAccount) {
     for (const ra::Debtor& d : ageing.debtors) {
       if (d.onAccount <= 0 || d.ownBranch) continue;
-      bandPaise += d.onAccount;
       bandCount += 1;
       std::int64_t covered = 0;
       std::string since;
-      Json pairs;
-      Json entries = ra::onAccountEntries(conn, c, to, d.name, d.onAccount, covered, since, pairs);
+      Json pairs, against;
+      Json entries = ra::onAccountEntries(conn, c, to, d.name, d.onAccount, covered, since, pairs, against);
       std::int64_t debits = 0;
       for (const Json& e : entries)
         if (e["side"] == "owes" && e["opening"] == false) ++debits;
+      // His On Account is what was entered against no bill; his own credits against no bill cover part of
+      // it and what they leave is the band's, still unpaid.
+      bandPaise += d.onAccount + covered;
+      coveredPaise += covered;
       Json row{{"company_guid", c}, {"ledger_guid", d.guid}, {"customer", d.name}, {"band", band},
-               {"on_account", true}, {"amount", ra::rupees(d.onAccount)}, {"party_balance", ra::rupees(d.owed)},
+               {"on_account", true}, {"amount", ra::rupees(d.onAccount + covered)}, {"party_balance", ra::rupees(d.owed)},
                {"on_account_unpaid", ra::rupees(d.onAccount)}, {"dated_bills", ra::rupees(d.openBills)},
                {"nothing_unpaid", false}, {"paid_more_than_owes", 0}, {"on_account_debit_count", debits},
                {"on_account_opening_only", since == "opening" && debits == 0},
+               {"on_account_covered", ra::rupees(covered)}, {"on_account_against", std::move(against)},
                {"on_account_entries", std::move(entries)}};
-      // His On Account here is already what is left once his own credits are set against it (the sheet shows
-      // how), so the band's tie-out has nothing further to take off.
-      (void)covered;
       if (!pairs.empty())
         // The pair nets to nothing, so Tally's On Account and his balance read the same as here.
         row["tally_difference"] = {{"pairs", std::move(pairs)}, {"tally_on_account", ra::rupees(d.onAccount)},
@@ -495,6 +518,8 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
                             {"due_date_journey", journey}});
       }
   }
+  if (band == ra::kOnAccount)
+    for (const char* part : {"totals", "company_totals"}) reply["answer"][part]["on_account_covered"] = ra::rupees(coveredPaise);
   Json billScope = ra::scopeOf(c, to, ledger, fifo, due);
   billScope["selected_ageing_band"] = band;
   reply["bills"] = Json{{"report_id", "R3"}, {"state", bandCount == 0 ? "zero" : "available"}, {"scope", std::move(billScope)},

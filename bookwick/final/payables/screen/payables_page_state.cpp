@@ -183,7 +183,9 @@ void PayablesPageState::rebuild() {
     case View::EntryList: built_ = pv::entryListPage(in, layout); break;
     case View::HabitBills: built_ = pv::habitBillsPage(in, layout); break;
   }
-  rows_->setRows(built_.rows);
+  // A first build fills the empty list in one run; later ones change it by key.
+  if (rows_->isEmpty()) rows_->appendRows(built_.rows);
+  else rows_->setRows(built_.rows);
   Q_EMIT rowsBuilt();
 }
 

@@ -270,6 +270,10 @@ bool AgeingState::acceptReply(const Json& reply) {
   ageing_reply::validateReply(reply, check);
   reply_ = reply;
   measured_.clear();
+  columnRows_[0] = {};
+  columnRows_[1] = {};
+  // The column lists were checked with the reply when it was read for the table (or for a band of the company).
+  columnsChecked_ = !selection_.ledgerGuid && (columns_ || (selection_.band && *selection_.band != ageing_reply::kOnAccount));
   return true;
 }
 
@@ -451,9 +455,10 @@ void AgeingState::tap(int row) {
 void AgeingState::chooseView(int v) {
   columns_ = v == Columns || v == Rows;
   rows_ = v == Rows;
-  if (columns_ && reply_ && status() == Status::Loaded) {
+  if (columns_ && reply_ && status() == Status::Loaded && !columnsChecked_) {
     try {
       ageing_reply::validateColumns(map(at(*reply_, "answer")), companyGuid_);
+      columnsChecked_ = true;
     } catch (const FormatError&) {
       load();
       return;
@@ -1108,15 +1113,27 @@ std::vector<QString> AgeingState::columnBands() const {
 }
 
 QVariantMap AgeingState::cell(const Json& m, const QString& band, bool total) const {
+  return cell(m, band, ageing_reply::bandLabel(band, clock_), QString(), total);
+}
+
+// `text`, when given, is the cell's text as the table measured it; `key`, the band as the reply spells it.
+QVariantMap AgeingState::cell(const Json& m, const QString& band, const QString& label, const QString& text, bool total,
+                              const std::string* key) const {
+  const std::string own = key ? std::string() : band.toStdString();
+  const char* k = key ? key->c_str() : own.c_str();
   const Json& amounts = at(m, "band_amounts");
-  const Json& v = amounts.is_object() ? at(amounts, band.toStdString().c_str()) : Json();
-  const bool entries = ageing_texts::hasEntries(m, band);
-  const QString label = ageing_reply::bandLabel(band, clock_);
-  return {{QStringLiteral("text"), ageing_texts::cellText(v, entries, fullRupees_)},
+  const Json& v = amounts.is_object() ? at(amounts, k) : Json();
+  const Json& counts = at(m, "band_counts");
+  const auto n = counts.is_object() ? QbFields::number(at(counts, k)) : std::nullopt;
+  const bool entries = n && *n > 0;
+  const QString shown = text.isNull() ? ageing_texts::cellText(v, entries, fullRupees_) : text;
+  // In full rupees a figure's cell text is already its exact amount.
+  const bool exactShown = fullRupees_ && shown != u"—" && shown != u"Not available";
+  return {{QStringLiteral("text"), shown},
           {QStringLiteral("band"), band},
           {QStringLiteral("entries"), entries},
           {QStringLiteral("total"), total},
-          {QStringLiteral("tip"), label + QStringLiteral(" · ") + QbMoney::exactText(v)}};
+          {QStringLiteral("tip"), label + QStringLiteral(" · ") + (exactShown ? shown : QbMoney::exactText(v))}};
 }
 
 void AgeingState::changeMoney(bool full) {
@@ -1180,7 +1197,8 @@ void AgeingState::tapCell(int row, const QString& band) {
 
 double AgeingState::advance(const QFontMetricsF& metrics, const QString& text) {
   // Measured once per text while the reply, the unit and the text size stay.
-  const QString key = QString::number(textScale_) + u'|' + (fullRupees_ ? u'f' : u'l');
+  // A text is as wide in either unit: only the text size makes it measure again.
+  const QString key = QString::number(textScale_);
   if (key != measuredKey_) {
     measured_.clear();
     measuredKey_ = key;
@@ -1200,14 +1218,18 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
   for (const Json& g : at(view, "other_ledger_guids")) others.insert(json::textForm(g));
   const QSet<QString> apart = ar::apartLedgers(totals);
   const QString query = search_.trimmed().toLower();
-  std::vector<Json> rows, otherRows;
-  for (const Json& row : maps(at(answer, "export_rows"))) {
-    const QString guid = ar::text(row, "ledger_guid");
-    if (apart.contains(guid)) continue;
-    if (!query.isEmpty() && !ar::text(row, "customer").toLower().contains(query)) continue;
-    if (aged.contains(guid)) rows.push_back(row);
-    else if (others.contains(guid)) otherRows.push_back(row);
-  }
+  // The reply's own rows, pointed at, not copied.
+  std::vector<const Json*> rows, otherRows;
+  const Json& exportRows = at(answer, "export_rows");
+  if (exportRows.is_array())
+    for (const Json& row : exportRows) {
+      if (!row.is_object()) continue;
+      const QString guid = ar::text(row, "ledger_guid");
+      if (apart.contains(guid)) continue;
+      if (!query.isEmpty() && !ar::text(row, "customer").toLower().contains(query)) continue;
+      if (aged.contains(guid)) rows.push_back(&row);
+      else if (others.contains(guid)) otherRows.push_back(&row);
+    }
   const std::vector<QString> bands = columnBands();
   const int c = int(bands.size());
   const bool showTotals = query.isEmpty();
@@ -1227,6 +1249,17 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
   QFont font;
   font.setPixelSize(std::max(1, int(std::lround(14 * textScale_))));
   const QFontMetricsF metrics(font);
+  // A text's width summed from its characters' advances, without shaping it.
+  QHash<QChar, double> glyph;
+  const auto rough = [&](const QString& t) {
+    double w = 0;
+    for (const QChar ch : t) {
+      auto it = glyph.constFind(ch);
+      if (it == glyph.cend()) it = glyph.insert(ch, metrics.horizontalAdvance(ch));
+      w += *it;
+    }
+    return w;
+  };
   if (!rows.empty() && c > 0) {
     const double width = laidOut ? tableWidth_ : 360;
     firstWidth_ = std::min(224.0, width * (largeText() ? 0.55 : 0.52));
@@ -1237,9 +1270,29 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
       const Json& v = amounts.is_object() ? at(amounts, band.toStdString().c_str()) : Json();
       return ageing_texts::cellText(v, ageing_texts::hasEntries(m, band), fullRupees_);
     };
-    for (const QString& b : bands) {
-      for (const Json& r : rows) widest = std::max(widest, advance(metrics, cellText(r, b)));
-      if (showTotals) widest = std::max(widest, advance(metrics, cellText(totals, b)));
+    ColumnRows& held = columnRows_[fullRupees_ ? 1 : 0];
+    const QString widestKey = query + u'|' + QString::number(textScale_);
+    if (held.widestKey == widestKey) {
+      widest = held.widest;
+    } else {
+      held.texts.clear();
+      held.texts.reserve(rows.size() * size_t(c) + (showTotals ? size_t(c) : 0));
+      for (const Json* r : rows)
+        for (const QString& b : bands) held.texts.push_back(cellText(*r, b));
+      if (showTotals)
+        for (const QString& b : bands) held.texts.push_back(cellText(totals, b));
+      // Thousands of amounts: each is first summed from its characters' advances, and only those near the
+      // widest so counted are measured as drawn (kerning moves a short figure by well under the margin).
+      std::vector<double> roughs;
+      roughs.reserve(held.texts.size());
+      double roughest = 0;
+      for (const QString& t : held.texts) roughest = std::max(roughest, roughs.emplace_back(rough(t)));
+      for (size_t i = 0; i < held.texts.size(); ++i)
+        if (roughs[i] >= roughest - 4) widest = std::max(widest, advance(metrics, held.texts[i]));
+      if (showTotals) held.texts.resize(held.texts.size() - size_t(c));
+      held.widestKey = widestKey;
+      held.widest = widest;
+      held.key.clear();
     }
     const double m = widest + 20;
     const int n = std::max(1, int(std::floor(bandArea_ / m)));
@@ -1257,10 +1310,13 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
     }
   }
   stripShown_ = !rows.empty() && c > 0 && !largeText();
+  // Every cell text fits its column on one line when the column holds the widest of them.
+  const bool cellsFit = bandWidth_ - 20 >= columnRows_[fullRupees_ ? 1 : 0].widest;
   // One row's geometry: its name over the compact and exact closing and the notes; its tallest cell text.
   // A text's height at a width: one line when it fits, which most do (widths come from the cache).
   const auto height = [&](const QString& text, double width) {
-    if (advance(metrics, text) <= width) return metrics.height();
+    // Well inside the width by its rough sum, it fits without being shaped.
+    if (rough(text) <= width - 8 || advance(metrics, text) <= width) return metrics.height();
     return metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), Qt::TextWordWrap, text).height();
   };
   const auto geometry = [&](AgeingItem& item) {
@@ -1269,11 +1325,26 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
     double closing = (item.value.isEmpty() ? 0 : line * 1.3) + 4 + (item.detail.isEmpty() ? 0 : line);
     for (const QString& note : item.subtitle.split(u'\n', Qt::SkipEmptyParts)) closing += 4 + height(note, firstWidth_ - 21);
     double cellsH = 0;
-    for (const QVariant& c : item.cells) cellsH = std::max(cellsH, height(c.toMap().value(u"text"_qs).toString(), bandWidth_ - 20) * 1.5);
+    if (cellsFit && !item.cells.isEmpty()) cellsH = line * 1.5;
+    else
+      for (const QVariant& c : item.cells) cellsH = std::max(cellsH, height(c.toMap().value(u"text"_qs).toString(), bandWidth_ - 20) * 1.5);
     item.amountsTop = nameH + 12;
     item.rowHeight = nameH + 12 + std::max(closing, cellsH) + 9;
   };
 
+  // The debtor lines hang on the search, the unit, the text size and the widths they were laid out at.
+  const QString linesKey = query + u'|' + (fullRupees_ ? u'f' : u'l') + u'|' + QString::number(textScale_) + u'|' +
+                           QString::number(firstWidth_, 'g', 17) + u'|' + QString::number(bandWidth_, 'g', 17) + u'|' + clock_;
+  ColumnRows& held = columnRows_[fullRupees_ ? 1 : 0];
+  const auto cachedLines = [&held](std::vector<AgeingItem>& to, const QString& key) {
+    if (held.key != key) return false;
+    to.insert(to.end(), held.lines.begin(), held.lines.end());
+    return true;
+  };
+  const auto keepLines = [&held](const std::vector<AgeingItem>& from, size_t first, const QString& key) {
+    held.key = key;
+    held.lines.assign(from.begin() + std::ptrdiff_t(first), from.end());
+  };
   if (!rows.empty() && c > 0 && largeText()) {
     const QString band = bands[size_t(firstBand_)];
     const QString label = ageing_reply::bandLabel(band, clock_).replace(u'\n', u' ');
@@ -1282,16 +1353,21 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
                    0, firstBand_ > 0, false, firstBand_ + 1 < c});
     out.push_back({QStringLiteral("ageing-column-band-") + band, Section, label, QStringLiteral("Open amounts · ") + unit, {}, {}, 0,
                    false, ageing_texts::hasEntries(totals, band), false, QStringLiteral("band"), band});
-    for (const Json& r : rows) {
-      const QString id = ar::text(r, "company_guid") + u'/' + ar::text(r, "ledger_guid");
-      const QVariantMap cl = cell(r, band, false);
-      const double closing = QbFields::number(at(r, "amount")).value_or(0);
-      out.push_back({QStringLiteral("ageing-column-debtor-") + id, Debtor, ar::text(r, "customer"),
-                     ageing_texts::ageingRowNotes(r).join(u'\n'),
-                     QStringLiteral("Closing balance ") + (closing < 0 ? QStringLiteral("-") : QString()) + OnbFmt::compact(std::abs(closing)),
-                     OnbFmt::moneyText(at(r, "amount"), true), 0, false, true, false, ar::text(r, "ledger_guid")});
-      out.push_back({QStringLiteral("ageing-column-cell-") + id + u'-' + band, Matrix, label, {}, {}, {}, 0, false, false, false,
-                     ar::text(r, "ledger_guid"), band, {}, {}, {}, {}, {cl}});
+    if (!cachedLines(out, linesKey + QStringLiteral("|one|") + QString::number(firstBand_))) {
+      const size_t first = out.size();
+      for (const Json* p : rows) {
+        const Json& r = *p;
+        const QString id = ar::text(r, "company_guid") + u'/' + ar::text(r, "ledger_guid");
+        const QVariantMap cl = cell(r, band, false);
+        const double closing = QbFields::number(at(r, "amount")).value_or(0);
+        out.push_back({QStringLiteral("ageing-column-debtor-") + id, Debtor, ar::text(r, "customer"),
+                       ageing_texts::ageingRowNotes(r).join(u'\n'),
+                       QStringLiteral("Closing balance ") + (closing < 0 ? QStringLiteral("-") : QString()) + OnbFmt::compact(std::abs(closing)),
+                       OnbFmt::moneyText(at(r, "amount"), true), 0, false, true, false, ar::text(r, "ledger_guid")});
+        out.push_back({QStringLiteral("ageing-column-cell-") + id + u'-' + band, Matrix, label, {}, {}, {}, 0, false, false, false,
+                       ar::text(r, "ledger_guid"), band, {}, {}, {}, {}, {cl}});
+      }
+      keepLines(out, first, linesKey + QStringLiteral("|one|") + QString::number(firstBand_));
     }
     if (showTotals)
       out.push_back({QStringLiteral("ageing-column-total-") + band, Matrix, label + QStringLiteral(" total"), {}, {}, {}, 0, false,
@@ -1314,17 +1390,29 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
     }
     out.push_back({QStringLiteral("ageing-columns-header"), Matrix, QStringLiteral("Debtor &\nclosing balance"), {}, {}, {}, 0, false,
                    false, true, {}, {}, {}, {}, {}, {}, heads});
-    for (const Json& r : rows) {
-      const QString id = ar::text(r, "company_guid") + u'/' + ar::text(r, "ledger_guid");
-      QVariantList cells;
-      for (int i = 0; i < c; ++i) cells << cell(r, bands[size_t(i)], false);
-      const auto closing = QbFields::number(at(r, "amount"));
-      const QString compact = !closing ? QStringLiteral("—")
-                                       : (*closing < 0 ? QStringLiteral("-") : QString()) + OnbFmt::compact(std::abs(*closing));
-      out.push_back({QStringLiteral("ageing-column-debtor-") + id, Matrix, ar::text(r, "customer"),
-                     ageing_texts::ageingRowNotes(r).join(u'\n'), compact, OnbFmt::moneyText(at(r, "amount"), true), 0, false, true,
-                     false, ar::text(r, "ledger_guid"), {}, {}, {}, {}, {}, cells});
-      geometry(out.back());
+    if (!cachedLines(out, linesKey + QStringLiteral("|table"))) {
+      const size_t first = out.size();
+      std::vector<QString> labels;
+      std::vector<std::string> keys;
+      for (const QString& band : bands) labels.push_back(ageing_reply::bandLabel(band, clock_)), keys.push_back(band.toStdString());
+      const bool measured = held.texts.size() == rows.size() * size_t(c);
+      size_t t = 0;
+      for (const Json* p : rows) {
+        const Json& r = *p;
+        const QString id = ar::text(r, "company_guid") + u'/' + ar::text(r, "ledger_guid");
+        QVariantList cells;
+        cells.reserve(c);
+        for (int i = 0; i < c; ++i, ++t)
+          cells << cell(r, bands[size_t(i)], labels[size_t(i)], measured ? held.texts[t] : QString(), false, &keys[size_t(i)]);
+        const auto closing = QbFields::number(at(r, "amount"));
+        const QString compact = !closing ? QStringLiteral("—")
+                                         : (*closing < 0 ? QStringLiteral("-") : QString()) + OnbFmt::compact(std::abs(*closing));
+        out.push_back({QStringLiteral("ageing-column-debtor-") + id, Matrix, ar::text(r, "customer"),
+                       ageing_texts::ageingRowNotes(r).join(u'\n'), compact, OnbFmt::moneyText(at(r, "amount"), true), 0, false, true,
+                       false, ar::text(r, "ledger_guid"), {}, {}, {}, {}, {}, cells});
+        geometry(out.back());
+      }
+      keepLines(out, first, linesKey + QStringLiteral("|table"));
     }
     if (showTotals) {
       QVariantList cells;
@@ -1347,7 +1435,8 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
                    open ? QStringLiteral("▴") : QStringLiteral("▾"), {}, 0, false, true, false, QStringLiteral("others")});
     if (open) {
       out.push_back({QStringLiteral("ageing-columns-other-none"), Caption, QStringLiteral("No open amounts to age.")});
-      for (const Json& r : otherRows) {
+      for (const Json* p : otherRows) {
+        const Json& r = *p;
         const QString id = ar::text(r, "company_guid") + u'/' + ar::text(r, "ledger_guid");
         out.push_back({QStringLiteral("ageing-column-other-") + id, Debtor, ar::text(r, "customer"), {},
                        QbMoney::compact(QbFields::number(at(r, "amount"))), QbMoney::exactText(at(r, "amount")), 0, false, true,

@@ -209,6 +209,8 @@ class AgeingState : public ScreenState {
   double advance(const QFontMetricsF& metrics, const QString& text);
   std::vector<QString> columnBands() const;
   QVariantMap cell(const Json& m, const QString& band, bool total) const;
+  QVariantMap cell(const Json& m, const QString& band, const QString& label, const QString& text, bool total,
+                   const std::string* key = nullptr) const;
   void debtorSection(std::vector<AgeingItem>& out, const Json& row, const Json& bands) const;
   QString viewKey() const { return toDate_ + u'-' + method_ + u'-' + clock_; }
   QVariantMap pushed() const;
@@ -234,6 +236,16 @@ class AgeingState : public ScreenState {
   std::optional<Json> netReceivable_;
   QString search_, searchKey_;
   QHash<QString, double> measured_;  // cell and name widths of the held reply
+  // The column table's debtor lines of the held reply, built once for each search, unit, text size and
+  // column width: a switch of view, a band shift or a scroll shows them again without making 1,000s of cells.
+  // One for each unit, so switching back shows the table held.
+  struct ColumnRows {
+    QString key, widestKey;
+    double widest = 0;
+    std::vector<QString> texts;  // the cell texts of the widest pass, row by row and band by band
+    std::vector<AgeingItem> lines;
+  } columnRows_[2];
+  bool columnsChecked_ = false;
   QString measuredKey_;
   bool fullRupees_ = false, othersOpen_ = false;
   int firstBand_ = 0, bandsInView_ = 1, bandCount_ = 0;

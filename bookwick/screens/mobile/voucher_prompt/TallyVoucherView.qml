@@ -167,6 +167,12 @@ Item {
         function onFocusChanged() { boxes.restart() }
         function onLayoutChanged() { boxes.restart() }
     }
+    // A long reading's remaining rows, a few after each frame.
+    Connections {
+        target: view.Window.window
+        enabled: !view.tv.complete
+        function onFrameSwapped() { view.tv.moreRows() }
+    }
     function tellBoxes() {
         var start = {}
         for (var i = 0; i < rowRep.count; ++i) {

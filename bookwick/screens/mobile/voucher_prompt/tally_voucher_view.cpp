@@ -623,12 +623,23 @@ void TallyVoucherViewState::setReading(const std::optional<VoucherUnderstanding>
   chipList_ = r ? TallyVoucherView::chips(TallyVoucherView::blocks(*r)) : std::vector<TallyChip>{};
   draft_ = !postStatus.has_value();
   status_ = postStatus.value_or(QStringLiteral("Draft · not in Tally yet"));
-  rows_->setRows(rowList_);
+  if (rows_->isEmpty() && rowList_.size() > size_t(kFirstRows))
+    rows_->appendRows({rowList_.begin(), rowList_.begin() + kFirstRows});
+  else
+    rows_->setRows(rowList_);
   chips_->setRows(chipList_);
   // Boxes of parts no longer on the page are forgotten; the focus and the zoom stay.
   QSet<QString> names;
   for (const TallyRow& x : rowList_) names.insert(x.panel);
   for (auto it = parts_.begin(); it != parts_.end();) it = names.contains(it->first) ? std::next(it) : parts_.erase(it);
+  Q_EMIT layoutChanged();
+}
+
+void TallyVoucherViewState::moreRows() {
+  const size_t have = size_t(rows_->count());
+  if (have >= rowList_.size()) return;
+  const size_t next = std::min(rowList_.size(), have + size_t(kMoreRows));
+  rows_->appendRows({rowList_.begin() + std::ptrdiff_t(have), rowList_.begin() + std::ptrdiff_t(next)});
   Q_EMIT layoutChanged();
 }
 

@@ -118,8 +118,15 @@ class TallyVoucherViewState : public QObject {
   Q_PROPERTY(double offsetY READ offsetY NOTIFY transformChanged)
   Q_PROPERTY(bool animated READ animated NOTIFY transformChanged)
   Q_PROPERTY(int clicks READ clicks NOTIFY focusChanged)
+  // Every row of the reading is in the model (a long one comes in steps, see moreRows).
+  Q_PROPERTY(bool complete READ complete NOTIFY layoutChanged)
 
  public:
+  // A fresh page gets the rows that can fill its first screen at once; the rest follow a few at a frame, so
+  // a long reading's first frame costs what a short one's does.
+  static constexpr int kFirstRows = 40;
+  static constexpr int kMoreRows = 8;
+
   explicit TallyVoucherViewState(QObject* parent = nullptr);
 
   void setReading(const std::optional<VoucherUnderstanding>& r, const QString& companyName,
@@ -140,6 +147,9 @@ class TallyVoucherViewState : public QObject {
   TallyTransform transform() const { return t_; }
   bool animated() const { return animated_; }
   int clicks() const { return clicks_; }
+  bool complete() const { return rows_->count() == int(rowList_.size()); }
+  // The next step of a long reading's rows, once a frame is out.
+  Q_INVOKABLE void moreRows();
 
   // The page tells where things stand: the visible area, the page's size, each part's box on the page.
   Q_INVOKABLE void setArea(double width, double height);
