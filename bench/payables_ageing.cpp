@@ -16,7 +16,17 @@
 #include "bench_kit.h"
 #include "final/payables/payables_api.h"
 #include "final/payables/payables_columns.h"
+#include "final/payables/screen/payables_ageing_screen_state.h"
+#include "final/payables/screen/payables_screens.h"
+#include "kits/report/views/onb_motion.h"
 #include "tests/payables_views/payables_books.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <memory>
 
 #include <QElapsedTimer>
 #include <QFont>
@@ -31,6 +41,50 @@ using namespace Qt::StringLiterals;
 using namespace bench_kit;
 using namespace payables_books;
 namespace pc = payables_columns;
+
+// The ageing page drawn offscreen at 390x844 over a summary reply already in hand (no call).
+class DrawnPage {
+ public:
+  DrawnPage(QQmlEngine& engine, const Json& reply) {
+    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/Payables/PayablesAgeingScreen.qml"_s));
+    made_.reset(component.createWithInitialProperties({{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri"_s},
+                                                       {u"asOn"_s, json::textOf(reply["scope"], "as_on")},
+                                                       {u"initialAnswer"_s, QString::fromUtf8(json::dump(reply))}}));
+    if (!made_) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    root_ = qobject_cast<QQuickItem*>(made_.get());
+    window_.resize(390, 844);
+    root_->setParentItem(window_.contentItem());
+    root_->setSize(QSizeF(390, 844));
+    window_.show();
+    frame();
+    state_ = qobject_cast<PayablesAgeingScreenState*>(root_->property("screenState").value<QObject*>());
+  }
+  ~DrawnPage() { root_->setParentItem(nullptr); }
+  PayablesAgeingScreenState* state() const { return state_; }
+  // The window laid out and drawn.
+  void frame() {
+    QCoreApplication::processEvents();
+    QQuickTest::qWaitForPolish(&window_);
+    (void)window_.grabWindow();
+  }
+  // One change to its drawn frame, in ms.
+  double time(const std::function<void()>& change) {
+    QElapsedTimer t;
+    t.start();
+    change();
+    frame();
+    return msSince(t);
+  }
+
+ private:
+  QQuickWindow window_;
+  std::unique_ptr<QObject> made_;
+  QQuickItem* root_ = nullptr;
+  PayablesAgeingScreenState* state_ = nullptr;
+};
 
 // Text measured by font metrics at the kit's sizes.
 class MetricsMeasure : public pc::TextMeasure {
@@ -144,5 +198,73 @@ int main(int argc, char** argv) {
   const double band = step([&](pc::State& s) { pc::shift(s, 4, pc::Scroll{}, 1); }, single);
   std::printf("(b) %zu creditors: search \"a\" %.2f ms, \"Show 50 more\" %.2f ms, band step %.2f ms (goal under 16 each): %s\n",
               in.agedRows.size(), search, more, band, verdict(search < 16 && more < 16 && band < 16));
+
+  // (c) The page drawn: each view's first frame over every creditor (searching "a") against 10 creditors', and a
+  // keystroke, "Show 50 more" and a band step each to their drawn frame.
+  OnbMotion::setAnimationsOff(true);
+  registerPayablesScreens();
+  QQmlEngine engine;
+  engine.addImportPath(u"qrc:/"_s);
+  const auto summary = [&](size_t n) {
+    Json rows = Json::array(), guids = Json::array();
+    Json bandAmounts = Json::object(), bandCounts = Json::object();
+    double total = 0;
+    for (const Json& row : in.agedRows) {
+      if (rows.size() >= n) break;
+      Json r = row;
+      r["gross_open_bills"] = r["amount"];
+      r["unapplied_payments"] = 0;
+      r["ties"] = true;
+      for (const auto& [b, a] : row["band_amounts"].items()) bandAmounts[b] = bandAmounts.value(b, 0.0) + a.get<double>();
+      for (const auto& [b, c] : row["band_counts"].items()) bandCounts[b] = bandCounts.value(b, 0) + c.get<int>();
+      total += row["amount"].get<double>();
+      rows.push_back(r);
+      guids.push_back(r["ledger_guid"]);
+    }
+    return Json{{"question_id", "payables.position"},
+                {"scope", {{"company_guid", "co-1"}, {"as_on", last}, {"view", "summary"}}},
+                {"state", "available"},
+                {"position", {{"totals", {{"total_owed", total}, {"supplier_overpaid_total", 0}, {"net_payable", total}}}}},
+                {"ageing", {{"state", "available"}, {"export_rows", rows},
+                            {"totals", {{"bands", Json::array({"0-30", "31-60", "61-90", "91+"})}, {"band_amounts", bandAmounts},
+                                        {"band_counts", bandCounts}, {"clock", "billDate"}, {"method", "fifoAdjusted"}, {"amount", total},
+                                        {"gross_open_bills", total}, {"unapplied_payments", 0},
+                                        {"column_view", {{"aged_ledger_guids", guids}, {"other_ledger_guids", Json::array()},
+                                                         {"nil_ledger_guids", Json::array()}}}}}}}};
+  };
+  const Json ten = summary(10), every = summary(in.agedRows.size());
+  { DrawnPage warm(engine, ten); }  // the engine's first compile is not a page's cost
+  const auto firstFrame = [&](const Json& reply, const QString& chip, const QString& searchKey, const QString& query) {
+    std::vector<double> v;
+    for (int i = 0; i < runs; ++i) {
+      DrawnPage page(engine, reply);
+      if (!query.isEmpty()) page.state()->edit(searchKey, query);
+      page.frame();
+      v.push_back(page.time([&] { page.state()->tap(chip); }));
+    }
+    return median(v);
+  };
+  for (const auto& [chip, key, name] : {std::tuple{u"payables-ageing-view-columns"_s, u"payables-columns-search"_s, "column-wise"},
+                                        std::tuple{u"payables-ageing-view-rows"_s, u"payables-details-search"_s, "row-wise"}}) {
+    const double small = firstFrame(ten, chip, key, {});
+    const double big = firstFrame(every, chip, key, u"a"_s);
+    std::printf("(c) %s first frame: every creditor searching \"a\" %.1f ms against 10 creditors %.1f ms, %.2f times (goal at most 2): %s\n",
+                name, big, small, big / small, verdict(big <= 2 * small));
+  }
+  std::vector<double> keys, mores, steps;
+  for (int i = 0; i < runs; ++i) {
+    DrawnPage page(engine, every);
+    page.state()->tap(u"payables-ageing-view-columns"_s);
+    page.frame();
+    keys.push_back(page.time([&] { page.state()->edit(u"payables-columns-search"_s, u"a"_s); }));
+    page.time([&] { page.state()->edit(u"payables-columns-search"_s, QString()); });
+    mores.push_back(page.time([&] { page.state()->tap(u"payables-columns-more"_s); }));
+    steps.push_back(page.time([&] { page.state()->tap(u"payables-columns-older"_s); }));
+  }
+  std::printf("(c) drawn, %zu creditors: keystroke \"a\" %.1f ms (min %.1f), \"Show 50 more\" %.1f ms (min %.1f), band step %.1f ms "
+              "(min %.1f) (goal under 16 each): %s\n",
+              in.agedRows.size(), median(keys), *std::min_element(keys.begin(), keys.end()), median(mores),
+              *std::min_element(mores.begin(), mores.end()), median(steps), *std::min_element(steps.begin(), steps.end()),
+              verdict(median(keys) < 16 && median(mores) < 16 && median(steps) < 16));
   return 0;
 }

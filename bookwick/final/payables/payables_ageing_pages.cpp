@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <functional>
 
 namespace payables_pages {
 
@@ -123,8 +124,15 @@ struct Rows {
   }
 };
 
+// A map member without a copy; anything that is no map reads as an empty one.
+const Json& mapAt(const Json& map, const char* key) {
+  static const Json kEmpty = Json::object();
+  const Json& v = at(map, key);
+  return v.is_object() ? v : kEmpty;
+}
+
 bool someBandHasBills(const Json& totals) {
-  const Json counts = pw::payablesMap(at(totals, "band_counts"));
+  const Json& counts = mapAt(totals, "band_counts");
   for (const auto& [k, v] : counts.items())
     if (v.is_number() && v.get<double>() > 0) return true;
   return false;
@@ -395,10 +403,10 @@ void columnsView(Rows& r, const pc::Inputs& in, MatrixView& m, const pv::Layout&
 QString ageingTitle(const AgeingInputs& in) { return in.name ? *in.name : QStringLiteral("Ageing of creditors"); }
 
 QString replyMethodKey(const Json& reply) {
-  return pb::methodKey(at(pw::payablesMap(at(pw::payablesMap(at(reply, "ageing")), "totals")), "method"));
+  return pb::methodKey(at(mapAt(mapAt(reply, "ageing"), "totals"), "method"));
 }
 QString replyClockKey(const Json& reply) {
-  return pb::clockKey(at(pw::payablesMap(at(pw::payablesMap(at(reply, "ageing")), "totals")), "clock"));
+  return pb::clockKey(at(mapAt(mapAt(reply, "ageing"), "totals"), "clock"));
 }
 QString viewKey(const AgeingInputs& in, const Json& reply) {
   return in.date + u'-' + replyMethodKey(reply) + u'-' + replyClockKey(reply);
@@ -406,14 +414,21 @@ QString viewKey(const AgeingInputs& in, const Json& reply) {
 
 QHash<QString, QString> bandWordsOf(const Json& totals, bool dueDate) {
   QHash<QString, QString> out;
-  const Json labels = pw::payablesMap(at(totals, "band_labels"));
+  const Json& labels = mapAt(totals, "band_labels");
   for (const QString& band : bandKeysOf(totals)) out.insert(band, pb::bandWords(band, labels, dueDate));
   return out;
 }
 
+AgeingPrepared prepare(const Json& reply) {
+  AgeingPrepared p;
+  p.exportRows = pw::payablesRows(at(mapAt(reply, "ageing"), "export_rows"));
+  p.columns = columnInputs(reply);
+  return p;
+}
+
 pc::Inputs columnInputs(const Json& reply) {
-  const Json ageing = pw::payablesMap(at(reply, "ageing"));
-  const Json totals = pw::payablesMap(at(ageing, "totals"));
+  const Json& ageing = mapAt(reply, "ageing");
+  const Json& totals = mapAt(ageing, "totals");
   const std::vector<Json> rows = pw::payablesRows(at(ageing, "export_rows"));
   const Json& view = at(totals, "column_view");
   pc::Inputs in;
@@ -451,8 +466,8 @@ Built ageingPage(const AgeingInputs& in, Answer answer, const Json& reply, const
   }
 
   const QString state = txt(reply, "state"), reason = txt(reply, "reason");
-  const Json ageing = pw::payablesMap(at(reply, "ageing"));
-  const Json totals = pw::payablesMap(at(ageing, "totals"));
+  const Json& ageing = mapAt(reply, "ageing");
+  const Json& totals = mapAt(ageing, "totals");
   const bool one = in.ledger.has_value();
   const bool bills = someBandHasBills(totals);
   if (state != u"available" && state != u"partial" && !(state == u"zero" && one && bills)) {
@@ -477,7 +492,10 @@ Built ageingPage(const AgeingInputs& in, Answer answer, const Json& reply, const
   const bool tallyOnly = one && !tallyOpenLine.isEmpty() && grossNumber && *grossNumber == 0;
   const QString setAsideLine = txt(totals, "set_aside_line");
   const bool setAside = !setAsideLine.isEmpty() && at(totals, "set_aside_balances_nil") == false;
-  const std::vector<Json> exportRows = pw::payablesRows(at(ageing, "export_rows"));
+  std::optional<AgeingPrepared> own;
+  if (!matrix.prepared) own = prepare(reply);
+  const AgeingPrepared& prepared = matrix.prepared ? *matrix.prepared : *own;
+  const std::vector<Json>& exportRows = prepared.exportRows;
   const Json& columnView = at(totals, "column_view");
   const bool views = !one && columnView.is_object() && !columnView.empty() && !exportRows.empty();
   const bool columnsShowing = views && flags.columns && !flags.rows, rowsShowing = views && flags.columns && flags.rows;
@@ -503,7 +521,8 @@ Built ageingPage(const AgeingInputs& in, Answer answer, const Json& reply, const
   }
   // 3. The headline.
   bool settledRow = false;
-  for (const Json& row : pw::payablesRows(at(ageing, "rows"))) settledRow = settledRow || at(row, "settled") == true;
+  if (const Json& rows = at(ageing, "rows"); rows.is_array())
+    for (const Json& row : rows) settledRow = settledRow || (row.is_object() && at(row, "settled") == true);
   if (one && (state == u"zero" || (grossNumber && *grossNumber == 0) || settledRow)) {
     r.hero(QStringLiteral("payables-ageing-nothing-to-pay"), QStringLiteral("Nothing to pay"), 28);
     if (bills && tallyOpenLine.isEmpty())
@@ -550,14 +569,14 @@ Built ageingPage(const AgeingInputs& in, Answer answer, const Json& reply, const
   if (rowsShowing) {
     detailsView(r, exportRows, bandKeys, words, guidTexts(at(columnView, "nil_ledger_guids")), details, layout);
   } else if (columnsShowing) {
-    columnsView(r, columnInputs(reply), matrix, layout);
+    columnsView(r, prepared.columns, matrix, layout);
   } else if (!tallyOnly) {
     r.add(pv::headingRow(QStringLiteral("payables-ageing-bands-heading"), dueDate ? QStringLiteral("Days past due") : QStringLiteral("Days since bill date"), {}));
     if (dueDate)
       if (const QString t = txt(totals, "credit_days_line"); !t.isEmpty()) r.note(QStringLiteral("payables-ageing-credit-days"), t);
-    const Json amounts = pw::payablesMap(at(totals, "band_amounts")), counts = pw::payablesMap(at(totals, "band_counts"));
-    const Json creditLines = pw::payablesMap(at(totals, "band_credit_days_lines")), creditCounts = pw::payablesMap(at(totals, "band_credit_days_counts"));
-    const Json settledLines = pw::payablesMap(at(totals, "band_settled_lines"));
+    const Json &amounts = mapAt(totals, "band_amounts"), &counts = mapAt(totals, "band_counts");
+    const Json &creditLines = mapAt(totals, "band_credit_days_lines"), &creditCounts = mapAt(totals, "band_credit_days_counts");
+    const Json& settledLines = mapAt(totals, "band_settled_lines");
     std::vector<std::optional<double>> all;
     for (const pb::BandChoice& c : choices) all.push_back(num(at(amounts, json::toStd(c.band).c_str())));
     r.openCard();
@@ -565,8 +584,8 @@ Built ageingPage(const AgeingInputs& in, Answer answer, const Json& reply, const
       const pb::BandChoice& c = choices[i];
       const std::string k = json::toStd(c.band);
       QStringList notes;
-      if (dueDate && creditLines.contains(k) && !creditLines[k].is_null()) notes << textForm(creditLines[k]);
-      if (!one && settledLines.contains(k) && settledLines[k].is_string()) notes << textForm(settledLines[k]);
+      if (dueDate && !at(creditLines, k.c_str()).is_null()) notes << textForm(at(creditLines, k.c_str()));
+      if (!one && at(settledLines, k.c_str()).is_string()) notes << textForm(at(settledLines, k.c_str()));
       const Json& creditCount = at(creditCounts, k.c_str());
       const bool alert = dueDate && c.band != u"Date not recorded" && c.band != u"Not due" && creditCount.is_number() &&
                          creditCount.get<double>() != 0;
@@ -602,7 +621,7 @@ Built ageingPage(const AgeingInputs& in, Answer answer, const Json& reply, const
            (flags.reconcileOpen ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + QStringLiteral("How this ties to the Payables page"),
            action(QStringLiteral("reconcile")));
   if (flags.reconcileOpen) {
-    const Json position = pw::payablesMap(at(pw::payablesMap(at(reply, "position")), "totals"));
+    const Json& position = mapAt(mapAt(reply, "position"), "totals");
     r.openCard();
     r.exactRow(QStringLiteral("payables-reconcile-owed"), QStringLiteral("We owe (suppliers in credit)"), at(position, "total_owed"), false, false, layout);
     r.exactRow(QStringLiteral("payables-reconcile-overpaid"), QStringLiteral("Less: suppliers in debit (in our favour)"),
@@ -649,14 +668,18 @@ Built bandSuppliersPage(const BandInputs& in, Answer answer, const Json& reply, 
     r.empty(QStringLiteral("payables-band-empty-state"), reason.isEmpty() ? QStringLiteral("Nothing is owed on this date.") : reason);
     return r.b;
   }
-  const Json entries = pw::payablesMap(at(reply, "entries"));
+  const Json& entries = mapAt(reply, "entries");
   if (const QString s = txt(entries, "state"); s == u"unavailable" || s == u"error") {
     const QString reason = txt(entries, "reason");
     r.empty(QStringLiteral("payables-band-empty-state"), reason.isEmpty() ? QStringLiteral("These bills could not be read.") : reason);
     return r.b;
   }
-  const std::vector<Json> rows = pw::payablesRows(at(entries, "band_suppliers"));
-  const Json totals = pw::payablesMap(at(entries, "selection_totals"));
+  // The rows as they stand in the reply: a keystroke reads them again without copying them.
+  std::vector<std::reference_wrapper<const Json>> rows;
+  if (const Json& list = at(entries, "band_suppliers"); list.is_array())
+    for (const Json& row : list)
+      if (row.is_object()) rows.push_back(std::cref(row));
+  const Json& totals = mapAt(entries, "selection_totals");
   const bool noDate = in.band == u"Date not recorded";
   const bool dueDate = in.clock == u"due_date";
   const QString one = noDate ? QStringLiteral("entry") : QStringLiteral("bill"), several = noDate ? QStringLiteral("entries") : QStringLiteral("bills");
@@ -689,7 +712,7 @@ Built bandSuppliersPage(const BandInputs& in, Answer answer, const Json& reply, 
   if (rows.size() > 8) r.search(QStringLiteral("payables-band-search"), QStringLiteral("Find a supplier"), view.search, QStringLiteral("Clear supplier search"));
   std::vector<size_t> filtered;
   for (size_t i = 0; i < rows.size(); ++i)
-    if (view.search.isEmpty() || txt(rows[i], "supplier").toLower().contains(view.search)) filtered.push_back(i);
+    if (view.search.isEmpty() || txt(rows[i].get(), "supplier").toLower().contains(view.search)) filtered.push_back(i);
   if (rows.empty()) {
     r.empty(QStringLiteral("payables-band-empty"), QStringLiteral("No supplier has a bill in this band."));
     return r.b;
@@ -708,7 +731,7 @@ Built bandSuppliersPage(const BandInputs& in, Answer answer, const Json& reply, 
     const Json& row = rows[filtered[n]];
     const bool staff = at(row, "staff") == true;
     if (n > 0) r.divider(QStringLiteral("payables-band-rule-%1").arg(n));
-    if (staff && (n == 0 || at(rows[filtered[n - 1]], "staff") != true))
+    if (staff && (n == 0 || at(rows[filtered[n - 1]].get(), "staff") != true))
       r.text(QStringLiteral("payables-band-staff-heading"), QStringLiteral("Staff and directors"), QStringLiteral("reportSection"));
     const bool settled = at(row, "settled") == true;
     QString key = QStringLiteral("payables-band-supplier-") + txt(row, "ledger_guid");
@@ -761,7 +784,7 @@ Built entriesPage(const EntriesInputs& in, Answer answer, const Json& reply, con
     r.failure(QStringLiteral("payables-entries-failure"));
     return r.b;
   }
-  const Json entries = pw::payablesMap(at(reply, "entries"));
+  const Json& entries = mapAt(reply, "entries");
   const std::vector<Json> rows = pw::payablesRows(at(entries, "export_rows"));
   const QString state = txt(reply, "state");
   if (!reply.is_object() || (state != u"available" && state != u"partial" && rows.empty())) {
@@ -775,7 +798,7 @@ Built entriesPage(const EntriesInputs& in, Answer answer, const Json& reply, con
     return r.b;
   }
   const bool noDate = in.band == u"Date not recorded";
-  const Json totals = pw::payablesMap(at(entries, "selection_totals"));
+  const Json& totals = mapAt(entries, "selection_totals");
   bool settled = in.settled;
   if (!settled && in.ledger && !rows.empty()) {
     settled = true;
@@ -873,8 +896,10 @@ Built entriesPage(const EntriesInputs& in, Answer answer, const Json& reply, con
                       {"amount", amount.is_null() ? std::string() : json::toStd(textForm(amount))}};
       if (!guid.isEmpty()) t.inputs["voucher"] = Json{{"voucher_guid", json::toStd(guid)}, {"company_guid", json::toStd(txt(row, "company_guid"))}};
       const QString jkey = key + QStringLiteral("-journey");
-      list.rows.push_back(make(jkey, QStringLiteral("button"), QStringLiteral("See due-date journey"), QStringLiteral("reportAction")));
-      list.rows.back().tappable = true;
+      // Beneath the row, before its rule.
+      Row link = make(jkey, QStringLiteral("button"), QStringLiteral("See due-date journey"), QStringLiteral("reportAction"));
+      link.tappable = true;
+      list.rows.insert(list.rows.end() - 1, link);
       list.taps[jkey] = t;
     }
   };

@@ -35,11 +35,19 @@ payables_columns::Inputs columnInputs(const Json& reply);
 // The band words of the reply's bands, by key.
 QHash<QString, QString> bandWordsOf(const Json& ageingTotals, bool dueDate);
 
+// What every build of one reply needs of it, read once when the reply comes.
+struct AgeingPrepared {
+  std::vector<Json> exportRows;
+  payables_columns::Inputs columns;
+};
+AgeingPrepared prepare(const Json& reply);
+
 struct MatrixView {
   payables_columns::State* state = nullptr;
   const payables_columns::TextMeasure* measure = nullptr;
   double width = 358;  // the table's width
   payables_columns::Geometry geometry;  // what the last layout gave
+  const AgeingPrepared* prepared = nullptr;  // none: read from the reply at each build
 };
 payables_view::Built ageingPage(const AgeingInputs& in, Answer answer, const Json& reply, const AgeingFlags& flags,
                                 const payables_details::State& details, MatrixView& matrix,

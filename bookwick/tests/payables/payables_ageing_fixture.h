@@ -43,7 +43,8 @@ inline Json ageingBody(int n, int nil = 0, const char* clock = "billDate", const
   double total = 0;
   for (int i = 0; i < n; ++i) {
     const double a = 1000.0 * (i + 1), b = 250000.0 + i;
-    rows.push_back(creditor(i, a + b, {{"0-30", a}, {"31-60", 0}, {"91+", b}}, {{"0-30", 1}, {"31-60", 0}, {"91+", 2}}));
+    rows.push_back(creditor(i, a + b, {{"Not due", 0}, {"0-30", a}, {"31-60", 0}, {"61-90", 0}, {"91+", b}, {"Date not recorded", 0}},
+                           {{"Not due", 0}, {"0-30", 1}, {"31-60", 0}, {"61-90", 0}, {"91+", 2}, {"Date not recorded", 0}}));
     aged.push_back(guid(i));
     total += a + b;
   }

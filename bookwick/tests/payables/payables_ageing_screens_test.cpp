@@ -344,6 +344,7 @@ TEST_F(AgeingScreens, Screenshots) {
     QString id;
     QVariantMap p;
     std::function<void(PayablesReportState*)> then;
+    QString scroll;  // the row put at the top of the list
   };
   const auto tallyOpen = [](const Json& q) {
     Json body = fx::ageingBody(1);
@@ -368,13 +369,16 @@ TEST_F(AgeingScreens, Screenshots) {
   const std::vector<Shot> shots{
       {"ageing_bands_bill", ScreenIds::payablesAgeing, {}, {}},
       {"ageing_bands_due", ScreenIds::payablesAgeing, {{u"clock"_s, u"due_date"_s}}, {}},
-      {"ageing_columns_lakh", ScreenIds::payablesAgeing, {}, [](PayablesReportState* s) { s->tap(u"payables-ageing-view-columns"_s); }},
+      {"ageing_columns_lakh", ScreenIds::payablesAgeing, {}, [](PayablesReportState* s) { s->tap(u"payables-ageing-view-columns"_s); },
+       u"payables-columns-search"_s},
       {"ageing_columns_full", ScreenIds::payablesAgeing, {},
        [](PayablesReportState* s) {
          s->tap(u"payables-ageing-view-columns"_s);
          s->tap(u"payables-columns-full"_s);
-       }},
-      {"ageing_rows", ScreenIds::payablesAgeing, {}, [](PayablesReportState* s) { s->tap(u"payables-ageing-view-rows"_s); }},
+       },
+       u"payables-columns-search"_s},
+      {"ageing_rows", ScreenIds::payablesAgeing, {}, [](PayablesReportState* s) { s->tap(u"payables-ageing-view-rows"_s); },
+       u"payables-details-search"_s},
       {"ageing_supplier_tally_open", ScreenIds::payablesAgeing, {{u"ledgerGuid"_s, u"s0"_s}, {u"supplier"_s, u"SUPPLIER 1000"_s}}, {}},
       {"band_suppliers", ScreenIds::payablesBandSuppliers,
        {{u"band"_s, u"91+"_s}, {u"clock"_s, u"due_date"_s},
@@ -410,6 +414,14 @@ TEST_F(AgeingScreens, Screenshots) {
           open(shot.id, shot.p);
           if (shot.then) shot.then(current<PayablesReportState>());
           h->settleLayout();
+          if (!shot.scroll.isEmpty()) {
+            const auto& rows = current<PayablesReportState>()->built().rows;
+            int at = 0;
+            while (at < int(rows.size()) && rows[size_t(at)].key != shot.scroll) ++at;
+            ASSERT_LT(at, int(rows.size())) << shot.name;
+            QMetaObject::invokeMethod(shown(u"payables-rows"_s), "positionViewAtIndex", Q_ARG(int, at), Q_ARG(int, 1));
+            h->settleLayout();
+          }
           h->settle(80);
           const QString name = u"payables_"_s + QLatin1String(shot.name) + tail;
           const auto contrast = text_contrast::measure(h->window());

@@ -643,7 +643,8 @@ Item {
             readonly property bool head: root.row.kind === "matrixHead"
             readonly property bool totals: root.row.kind === "matrixTotals"
             readonly property real fw: root.owner.frozenWidth
-            implicitHeight: root.row.space
+            // The measured height, or the creditor's cell when it wraps a line more than measured.
+            implicitHeight: Math.max(root.row.space, ml.head || ml.totals ? 0 : frozenText.implicitHeight + 17)
             Rectangle {
                 width: ml.fw
                 height: parent.height
@@ -651,6 +652,7 @@ Item {
                 Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: OnbPalette.border }
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
                 Column {
+                    id: frozenText
                     x: 10
                     y: ml.head ? (parent.height - implicitHeight) / 2 : ml.totals ? 12 : 8
                     width: ml.fw - 21

@@ -11,6 +11,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QJsonDocument>
 #include <QUrl>
 #include <nlohmann/json.hpp>
@@ -39,29 +40,81 @@ Json jsonOf(const QVariant& v) {
   return json::parse(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact));
 }
 
-// Text measured in the report styles at the app's text scale, as the matrix draws it.
+// Text measured in the report styles at the app's text scale, as the matrix draws it; each style's metrics are
+// made once.
 class FontMeasure : public pc::TextMeasure {
  public:
-  explicit FontMeasure(double scale) : scale_(scale) {}
+  explicit FontMeasure(double scale) : scale_(scale) {
+    gui_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (!gui_) return;
+    for (const OnbStyle& s : {OnbText::reportChart(false), OnbText::reportName(false), OnbText::reportMetric(false),
+                              OnbText::reportExact(false), OnbText::reportSection(false)})
+      metrics_.emplace_back(OnbPalette::textStyle(s, scale_).font);
+  }
   QSizeF measure(const QString& text, pc::Style style, double lineHeight, std::optional<double> maxWidth) const override {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (!gui_) {
       const double w = text.size() * 7.0 * scale_;
       const double lines = maxWidth && *maxWidth > 0 ? std::max(1.0, std::ceil(w / *maxWidth)) : 1.0;
       return {std::min(w, maxWidth.value_or(w)), lines * 14 * scale_ * lineHeight};
     }
-    const OnbStyle s = style == pc::Style::chart    ? OnbText::reportChart(false)
-                       : style == pc::Style::name   ? OnbText::reportName(false)
-                       : style == pc::Style::figure ? OnbText::reportMetric(false)
-                       : style == pc::Style::exact  ? OnbText::reportExact(false)
-                                                    : OnbText::reportSection(false);
-    const QFontMetricsF m(OnbPalette::textStyle(s, scale_).font);
-    const QRectF r = m.boundingRect(QRectF(0, 0, maxWidth.value_or(1e6), 1e6), Qt::TextWordWrap, text);
-    const double lines = std::max(1.0, std::round(r.height() / m.lineSpacing()));
-    return {r.width(), lines * m.height() * lineHeight};
+    const QFontMetricsF& m = metrics_[size_t(style)];
+    const auto width = [&](QStringView t) {
+      // Each character's advance once per style: a page of new texts is summed, not shaped.
+      QHash<char16_t, double>& own = advances_[size_t(style)];
+      double w = 0;
+      for (const QChar c : t) {
+        auto it = own.constFind(c.unicode());
+        if (it == own.constEnd()) it = own.insert(c.unicode(), c.unicode() == 0x200B ? 0.0 : m.horizontalAdvance(c));
+        w += *it;
+      }
+      return w;
+    };
+    // One line when it fits, without laying it out.
+    if (!text.contains(u'\n')) {
+      const double advance = width(text);
+      // A summed advance can miss kerning by a point or two: a text that close to the limit is counted as wrapping.
+      if (!maxWidth || advance <= *maxWidth - 2) return {advance, m.height() * lineHeight};
+    }
+    // Wrapped as the view wraps: at blanks and break chances, a word longer than the line broken anywhere. The
+    // words' advances, not a text layout: a page of long names measures in a frame.
+    const double limit = maxWidth.value_or(1e9);
+    const double blank = width(u" ");
+    double widest = 0, line = 0;
+    int lines = 0;
+    for (const QString& paragraph : text.split(u'\n')) {
+      ++lines;
+      line = 0;
+      qsizetype start = 0;
+      for (qsizetype i = 0; i <= paragraph.size(); ++i) {
+        const bool end = i == paragraph.size();
+        if (!end && paragraph[i] != u' ' && paragraph[i] != QChar(0x200B)) continue;
+        const double word = width(QStringView(paragraph).mid(start, i - start + (end ? 0 : 1)));
+        if (line > 0 && line + word > limit - 2) {
+          widest = std::max(widest, line);
+          ++lines;
+          line = 0;
+        }
+        if (word > limit) {
+          const int parts = int(std::ceil(word / limit));
+          lines += parts - 1;
+          widest = limit;
+          line = word - (parts - 1) * limit;
+        } else {
+          line += word;
+        }
+        start = i + 1;
+      }
+      widest = std::max(widest, line);
+    }
+    if (text.endsWith(u' ')) widest = std::max(0.0, widest - blank);
+    return {std::min(widest, limit), lines * m.height() * lineHeight};
   }
 
  private:
   double scale_;
+  bool gui_ = false;
+  std::vector<QFontMetricsF> metrics_;  // in the order of pc::Style
+  mutable QHash<char16_t, double> advances_[5];
 };
 
 }  // namespace
@@ -138,11 +191,15 @@ pv::Built PayablesAgeingScreenState::build() {
   }
   pv::Layout layout = layout_;
   layout.width = std::max(0.0, layout_.width - 32);
-  pp::MatrixView m{&matrix_, measure_.get(), layout.width, {}};
+  if (ready && preparedEpoch_ != replyEpoch_) {
+    prepared_ = pp::prepare(reply);
+    preparedEpoch_ = replyEpoch_;
+  }
+  pp::MatrixView m{&matrix_, measure_.get(), layout.width, {}, ready ? &prepared_ : nullptr};
   const pv::Built b = pp::ageingPage(in_, answer_, reply, flags_, details_, m, layout);
   const bool wasShown = matrixShown_;
   matrixShown_ = b.firstOf(QStringLiteral("matrixRow")) != nullptr || b.firstOf(QStringLiteral("matrixHead")) != nullptr;
-  bandCount_ = ready ? int(pp::columnInputs(reply).bandKeys.size()) : 0;
+  bandCount_ = ready ? int(prepared_.columns.bandKeys.size()) : 0;
   if (matrixShown_) {
     geometry_ = m.geometry;
     Q_EMIT tableChanged();

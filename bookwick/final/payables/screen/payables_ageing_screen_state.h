@@ -65,6 +65,8 @@ class PayablesAgeingScreenState : public PayablesReportState {
   payables_details::State details_;
   payables_columns::State matrix_;
   payables_columns::Geometry geometry_;
+  payables_pages::AgeingPrepared prepared_;
+  int preparedEpoch_ = -1;
   QString viewKey_;
   int bandCount_ = 0;
   double bandOffset_ = 0;

@@ -117,6 +117,7 @@ QCoro::Task<Json> PayablesReportState::fetch() {
 
 bool PayablesReportState::acceptReply(const Json& reply) {
   reply_ = reply;
+  ++replyEpoch_;
   return true;
 }
 
@@ -133,6 +134,7 @@ void PayablesReportState::statusSettled() {
 void PayablesReportState::showReply(Json reply) {
   cancel();
   reply_ = std::move(reply);
+  ++replyEpoch_;
   answer_ = payables_pages::Answer::Ready;
   rebuild();
 }

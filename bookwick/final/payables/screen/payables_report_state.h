@@ -76,6 +76,7 @@ class PayablesReportState : public ScreenState {
   std::optional<Json> reply_;
   payables_pages::Answer answer_ = payables_pages::Answer::Pending;
   int reads_ = 0;
+  int replyEpoch_ = 0;  // counts the replies taken: what is read once per reply is read again on a new one
 
  private:
   void scheduleRebuild();
