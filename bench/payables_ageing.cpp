@@ -1,15 +1,28 @@
-// The payables ageing's records at scale, over replies made from the large sample books' open credit bills on
-// the last day of the books (no cloud, nothing drawn):
+// The payables ageing at scale, over the large sample books' open credit bills on the last day of the books:
 //   (a) the position check of the largest entries reply (every open bill under its supplier in one band);
 //       goal: under 2 µs a row;
-//   (b) the ageing columns over every creditor: a search keystroke ("a"), "Show 50 more" and a band step, each
-//       as the records a rebuild needs (the build, and the layout measured through font metrics); goal: under
-//       16 ms each.
-// Last run (shared machine, load average about 17 from other helpers' builds), large books up to 31-Mar-2025,
-// 300 creditors, 8,971 open credit bills:
-//   (a) 900 rows in 0.21 ms, 0.24 µs a row, met;
-//   (b) search "a" 7.7 ms, "Show 50 more" 1.7 ms, band step 1.4 ms, met (each text measured once and kept;
-//       earlier 17.1 ms for the search, NOT met, measuring every text again).
+//   (b) the ageing columns' records over every creditor: a search keystroke ("a"), "Show 50 more" and a band step,
+//       each as the records a rebuild needs (the build, and the layout measured through font metrics); goal:
+//       under 16 ms each;
+//   (c) the ageing page drawn offscreen at 390x844 over a summary reply in hand: the column-wise and row-wise
+//       views' first frame with every creditor (searching "a") against 10 creditors'; goal: at most twice; and
+//       in the column-wise view a keystroke, "Show 50 more" and a band step each to their drawn frame; goal: under
+//       16 ms each;
+//   (d) the books synced into the cloud stand-in as a sync sends them, then the stand-in's answer for the band
+//       holding the most bills; goal: under 1 s (VELMORA_BENCH_CLOUD=0 leaves it out).
+// A frame here is the window polished and drawn by grabbing it.
+// Last run (shared machine, load average about 15 from other helpers' builds), large books up to 31-Mar-2025,
+// 300 creditors, 8,971 open credit bills, 5 runs (3 for the second figures):
+//   (a) 900 rows in 0.20 ms, 0.22 µs a row, met;
+//   (b) search "a" 4.4 ms, "Show 50 more" 1.5 ms, band step 0.8 ms, met;
+//   (c) column-wise 51.2 / 45.1 ms against 44.2 / 32.9 ms, 1.16 / 1.37 times, met; row-wise 34.1 / 31.1 ms against
+//       30.8 / 27.1 ms, 1.11 / 1.15 times, met; keystroke 16.0 ms (min 15.4) / 15.8 ms (min 15.6), met by a hair;
+//       "Show 50 more" 5.6 / 6.4 ms, band step 6.8 / 7.9 ms, met. Earlier 29-34 ms for the keystroke, NOT met:
+//       every build copied the reply's ageing section (its 300 rows) several times and the matrix laid out each new
+//       text with the font; now the reply is read once and texts are measured by cached character advances;
+//   (d) "91+" (7,787 bills, 300 suppliers) 3,473 ms (min 3,333), NOT met; the summary alone takes 3,179 ms, so
+//       the cost is the route's shared reads (closings and the company's whole bill book over its stored rows),
+//       not the band's bills.
 //   bench_payables_ageing   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -19,6 +32,9 @@
 #include "final/payables/screen/payables_ageing_screen_state.h"
 #include "final/payables/screen/payables_screens.h"
 #include "kits/report/views/onb_motion.h"
+#include "services/api/cloud_route.h"
+#include "standins/cloud/ingest/home_money_routes.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
 #include "tests/payables_views/payables_books.h"
 
 #include <QQmlComponent>
@@ -41,6 +57,12 @@ using namespace Qt::StringLiterals;
 using namespace bench_kit;
 using namespace payables_books;
 namespace pc = payables_columns;
+
+// The cloud stand-in with the payables position's routes, over PostgreSQL, as the books test has it.
+struct Cloud final : customer_books_cloud::CustomerBooksCloud {
+  Cloud() : CustomerBooksCloud({"home_money", "bill_journey"}) {}
+  void TestBody() override {}
+};
 
 // The ageing page drawn offscreen at 390x844 over a summary reply already in hand (no call).
 class DrawnPage {
@@ -266,5 +288,40 @@ int main(int argc, char** argv) {
               in.agedRows.size(), median(keys), *std::min_element(keys.begin(), keys.end()), median(mores),
               *std::min_element(mores.begin(), mores.end()), median(steps), *std::min_element(steps.begin(), steps.end()),
               verdict(median(keys) < 16 && median(mores) < 16 && median(steps) < 16));
+
+  // (d) The stand-in's largest band: the books synced as a sync sends them, then the entries of the band holding
+  // the most bills, every supplier with his bills.
+  if (qEnvironmentVariable("VELMORA_BENCH_CLOUD") == u"0"_s) return 0;
+  QElapsedTimer synced;
+  synced.start();
+  auto cloud = std::make_unique<Cloud>();
+  cloud->upload(books);
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
+  std::printf("(d) books synced into the stand-in in %.1f s\n", synced.nsecsElapsed() / 1e9);
+  payables_api::PayablesRequest ask;
+  ask.asOn = QString::fromStdString(last);
+  ask.companyGuid = cloud->company;
+  QElapsedTimer summaryTime;
+  summaryTime.start();
+  const Json position = testing_support::run(PayablesApi(cloudRoute()).load(ask));
+  std::printf("(d) the stand-in's summary: %.0f ms\n", msSince(summaryTime));
+  const Json& counts = position["ageing"]["totals"]["band_counts"];
+  std::string largest;
+  for (const auto& [b, c] : counts.items())
+    if (c.is_number() && (largest.empty() || c.get<double>() > counts[largest].get<double>())) largest = b;
+  ask.view = u"entries"_s;
+  ask.band = QString::fromStdString(largest);
+  std::vector<double> answers;
+  size_t suppliers = 0;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    const Json band = testing_support::run(PayablesApi(cloudRoute()).load(ask));
+    answers.push_back(msSince(t));
+    suppliers = band["entries"]["band_suppliers"].size();
+  }
+  std::printf("(d) the stand-in's largest band \"%s\" (%s bills, %zu suppliers): %.0f ms (min %.0f) (goal under 1 s): %s\n", largest.c_str(),
+              json::textForm(counts[largest]).toUtf8().constData(), suppliers, median(answers),
+              *std::min_element(answers.begin(), answers.end()), verdict(median(answers) < 1000));
   return 0;
 }

@@ -120,6 +120,12 @@ TEST_F(AgeingScreens, DashboardReplyShownThenClockBandSuppliersEntriesAndBack) {
   ASSERT_TRUE(ageing);
   EXPECT_TRUE(route.calls.empty()) << "the reply in hand, no call";
   EXPECT_TRUE(shown(u"payables-ageing-band-0-30"_s));
+  // "About these figures" through the page's dialog host, closed by Escape.
+  ageing->tap(u"payables-ageing-about"_s);
+  ASSERT_TRUE(h->settleUntil([&] { return shown(u"payablesInfoTitle"_s) != nullptr; })) << h->warnings().join(u'\n').toStdString();
+  QTest::keyClick(h->window(), Qt::Key_Escape);
+  ASSERT_TRUE(h->settleUntil([&] { return shown(u"payablesInfoTitle"_s) == nullptr; }));
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::payablesAgeing) << "Escape closed the sheet, not the page";
   // The clock in force cannot be tapped; the other one reloads with its key.
   click(u"payables-ageing-clock-bill"_s);
   EXPECT_TRUE(route.calls.empty());
@@ -320,7 +326,7 @@ TEST_F(AgeingScreens, InFavourSheetOpensTheSupplierAfterClosing) {
   };
   open(ScreenIds::payablesAgeing, {});
   click(u"payables-ageing-unlinked-line"_s);
-  h->settleUntil([&] { return shown(u"payables-ageing-in-favour-sheet"_s) != nullptr; });
+  ASSERT_TRUE(h->settleUntil([&] { return shown(u"payables-in-favour-line"_s) != nullptr; }));
   QQuickItem* line = shown(u"payables-in-favour-line"_s);
   ASSERT_TRUE(line);
   EXPECT_EQ(line->property("text").toString(),
@@ -330,7 +336,7 @@ TEST_F(AgeingScreens, InFavourSheetOpensTheSupplierAfterClosing) {
   click(u"payables-in-favour-s1"_s);
   h->settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::payablesAgeing && Navigator::instance().depth() == 3; });
   settle();
-  EXPECT_FALSE(shown(u"payables-ageing-in-favour-sheet"_s));
+  EXPECT_FALSE(shown(u"payables-in-favour-line"_s)) << "the sheet closed first";
   ASSERT_EQ(route.calls.size(), 2u);
   EXPECT_EQ(route.calls[1].value("ledger_guid", ""), "s1");
   EXPECT_EQ(route.calls[1].value("method", ""), "fifo_adjusted");

@@ -394,8 +394,11 @@ Json payablesDashboard(pg_conn* conn, const Json& request) {
       items.push_back({{"side", b.debit ? "favour" : "open"}, {"line", "Bill " + b.name + " · " + json::toStd(json::textForm(money(b.remaining())))}});
     }
     totals["tally_open_items"] = items;
-    totals["tally_open_check"] = true;
-    totals["tally_open_match"] = tallyOpen == gross;
+    // Lines the page shows: a warning when Tally's own references leave another amount open, else the match.
+    const std::string tallyText = "₹" + json::toStd(json::textForm(money(tallyOpen)));
+    totals["tally_open_check"] = tallyOpen == gross ? std::string()
+                                                    : "Tally's own bill references leave " + tallyText + " open; these figures set his payments against his bills.";
+    totals["tally_open_match"] = tallyOpen == gross ? "Tally's own bill references leave the same " + tallyText + " open." : std::string();
     totals["tally_open_line"] = "Tally shows " + std::to_string(items.size()) + (items.size() == 1 ? " open item" : " open items") + " for him";
   }
 
@@ -459,6 +462,8 @@ Json payablesDashboard(pg_conn* conn, const Json& request) {
   if (!oneName.empty()) {
     const hm::Party& p = parties.front();
     const std::int64_t unapplied = std::max<std::int64_t>(0, debits[p.name] - bySupplier[p.name].settledOnBills);
+    // His rows as the entries page reads them.
+    entries["export_rows"] = bills;
     entries["bills"] = std::move(bills);
     entries["supplier"] = p.name;
     entries["unapplied_payments"] = money(unapplied);
