@@ -20,9 +20,9 @@
 //       "Show 50 more" 5.6 / 6.4 ms, band step 6.8 / 7.9 ms, met. Earlier 29-34 ms for the keystroke, NOT met:
 //       every build copied the reply's ageing section (its 300 rows) several times and the matrix laid out each new
 //       text with the font; now the reply is read once and texts are measured by cached character advances;
-//   (d) "91+" (7,787 bills, 300 suppliers) 3,473 ms (min 3,333), NOT met; the summary alone takes 3,179 ms, so
-//       the cost is the route's shared reads (closings and the company's whole bill book over its stored rows),
-//       not the band's bills.
+//   (d) "91+" (7,787 bills, 300 suppliers) 1,961 ms (min 1,916), NOT met; the summary alone takes 2,010 ms: the
+//       route's reads of the creditors' closings and of the company's whole bill book over its stored rows, not
+//       the band's bills (earlier 3,473 ms, with a second pass over every ledger's entries for the debits).
 //   bench_payables_ageing   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
