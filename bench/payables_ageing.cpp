@@ -1,22 +1,48 @@
-// The payables ageing's records at scale, over replies made from the large sample books' open credit bills on
-// the last day of the books (no cloud, nothing drawn):
+// The payables ageing at scale, over the large sample books' open credit bills on the last day of the books:
 //   (a) the position check of the largest entries reply (every open bill under its supplier in one band);
 //       goal: under 2 µs a row;
-//   (b) the ageing columns over every creditor: a search keystroke ("a"), "Show 50 more" and a band step, each
-//       as the records a rebuild needs (the build, and the layout measured through font metrics); goal: under
-//       16 ms each.
-// Last run (shared machine, load average about 17 from other helpers' builds), large books up to 31-Mar-2025,
-// 300 creditors, 8,971 open credit bills:
-//   (a) 900 rows in 0.21 ms, 0.24 µs a row, met;
-//   (b) search "a" 7.7 ms, "Show 50 more" 1.7 ms, band step 1.4 ms, met (each text measured once and kept;
-//       earlier 17.1 ms for the search, NOT met, measuring every text again).
+//   (b) the ageing columns' records over every creditor: a search keystroke ("a"), "Show 50 more" and a band step,
+//       each as the records a rebuild needs (the build, and the layout measured through font metrics); goal:
+//       under 16 ms each;
+//   (c) the ageing page drawn offscreen at 390x844 over a summary reply in hand: the column-wise and row-wise
+//       views' first frame with every creditor (searching "a") against 10 creditors'; goal: at most twice; and
+//       in the column-wise view a keystroke, "Show 50 more" and a band step each to their drawn frame; goal: under
+//       16 ms each;
+//   (d) the books synced into the cloud stand-in as a sync sends them, then the stand-in's answer for the band
+//       holding the most bills; goal: under 1 s (VELMORA_BENCH_CLOUD=0 leaves it out).
+// A frame here is the window polished and drawn by grabbing it.
+// Last run (shared machine, load average about 15 from other helpers' builds), large books up to 31-Mar-2025,
+// 300 creditors, 8,971 open credit bills, 5 runs (3 for the second figures):
+//   (a) 900 rows in 0.20 ms, 0.22 µs a row, met;
+//   (b) search "a" 4.4 ms, "Show 50 more" 1.5 ms, band step 0.8 ms, met;
+//   (c) column-wise 51.2 / 45.1 ms against 44.2 / 32.9 ms, 1.16 / 1.37 times, met; row-wise 34.1 / 31.1 ms against
+//       30.8 / 27.1 ms, 1.11 / 1.15 times, met; keystroke 16.0 ms (min 15.4) / 15.8 ms (min 15.6), met by a hair;
+//       "Show 50 more" 5.6 / 6.4 ms, band step 6.8 / 7.9 ms, met. Earlier 29-34 ms for the keystroke, NOT met:
+//       every build copied the reply's ageing section (its 300 rows) several times and the matrix laid out each new
+//       text with the font; now the reply is read once and texts are measured by cached character advances;
+//   (d) "91+" (7,787 bills, 300 suppliers) 1,961 ms (min 1,916), NOT met; the summary alone takes 2,010 ms: the
+//       route's reads of the creditors' closings and of the company's whole bill book over its stored rows, not
+//       the band's bills (earlier 3,473 ms, with a second pass over every ledger's entries for the debits).
 //   bench_payables_ageing   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
 #include "final/payables/payables_api.h"
 #include "final/payables/payables_columns.h"
+#include "final/payables/screen/payables_ageing_screen_state.h"
+#include "final/payables/screen/payables_screens.h"
+#include "kits/report/views/onb_motion.h"
+#include "services/api/cloud_route.h"
+#include "standins/cloud/ingest/home_money_routes.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
 #include "tests/payables_views/payables_books.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <memory>
 
 #include <QElapsedTimer>
 #include <QFont>
@@ -31,6 +57,56 @@ using namespace Qt::StringLiterals;
 using namespace bench_kit;
 using namespace payables_books;
 namespace pc = payables_columns;
+
+// The cloud stand-in with the payables position's routes, over PostgreSQL, as the books test has it.
+struct Cloud final : customer_books_cloud::CustomerBooksCloud {
+  Cloud() : CustomerBooksCloud({"home_money", "bill_journey"}) {}
+  void TestBody() override {}
+};
+
+// The ageing page drawn offscreen at 390x844 over a summary reply already in hand (no call).
+class DrawnPage {
+ public:
+  DrawnPage(QQmlEngine& engine, const Json& reply) {
+    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/Payables/PayablesAgeingScreen.qml"_s));
+    made_.reset(component.createWithInitialProperties({{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri"_s},
+                                                       {u"asOn"_s, json::textOf(reply["scope"], "as_on")},
+                                                       {u"initialAnswer"_s, QString::fromUtf8(json::dump(reply))}}));
+    if (!made_) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    root_ = qobject_cast<QQuickItem*>(made_.get());
+    window_.resize(390, 844);
+    root_->setParentItem(window_.contentItem());
+    root_->setSize(QSizeF(390, 844));
+    window_.show();
+    frame();
+    state_ = qobject_cast<PayablesAgeingScreenState*>(root_->property("screenState").value<QObject*>());
+  }
+  ~DrawnPage() { root_->setParentItem(nullptr); }
+  PayablesAgeingScreenState* state() const { return state_; }
+  // The window laid out and drawn.
+  void frame() {
+    QCoreApplication::processEvents();
+    QQuickTest::qWaitForPolish(&window_);
+    (void)window_.grabWindow();
+  }
+  // One change to its drawn frame, in ms.
+  double time(const std::function<void()>& change) {
+    QElapsedTimer t;
+    t.start();
+    change();
+    frame();
+    return msSince(t);
+  }
+
+ private:
+  QQuickWindow window_;
+  std::unique_ptr<QObject> made_;
+  QQuickItem* root_ = nullptr;
+  PayablesAgeingScreenState* state_ = nullptr;
+};
 
 // Text measured by font metrics at the kit's sizes.
 class MetricsMeasure : public pc::TextMeasure {
@@ -144,5 +220,108 @@ int main(int argc, char** argv) {
   const double band = step([&](pc::State& s) { pc::shift(s, 4, pc::Scroll{}, 1); }, single);
   std::printf("(b) %zu creditors: search \"a\" %.2f ms, \"Show 50 more\" %.2f ms, band step %.2f ms (goal under 16 each): %s\n",
               in.agedRows.size(), search, more, band, verdict(search < 16 && more < 16 && band < 16));
+
+  // (c) The page drawn: each view's first frame over every creditor (searching "a") against 10 creditors', and a
+  // keystroke, "Show 50 more" and a band step each to their drawn frame.
+  OnbMotion::setAnimationsOff(true);
+  registerPayablesScreens();
+  QQmlEngine engine;
+  engine.addImportPath(u"qrc:/"_s);
+  const auto summary = [&](size_t n) {
+    Json rows = Json::array(), guids = Json::array();
+    Json bandAmounts = Json::object(), bandCounts = Json::object();
+    double total = 0;
+    for (const Json& row : in.agedRows) {
+      if (rows.size() >= n) break;
+      Json r = row;
+      r["gross_open_bills"] = r["amount"];
+      r["unapplied_payments"] = 0;
+      r["ties"] = true;
+      for (const auto& [b, a] : row["band_amounts"].items()) bandAmounts[b] = bandAmounts.value(b, 0.0) + a.get<double>();
+      for (const auto& [b, c] : row["band_counts"].items()) bandCounts[b] = bandCounts.value(b, 0) + c.get<int>();
+      total += row["amount"].get<double>();
+      rows.push_back(r);
+      guids.push_back(r["ledger_guid"]);
+    }
+    return Json{{"question_id", "payables.position"},
+                {"scope", {{"company_guid", "co-1"}, {"as_on", last}, {"view", "summary"}}},
+                {"state", "available"},
+                {"position", {{"totals", {{"total_owed", total}, {"supplier_overpaid_total", 0}, {"net_payable", total}}}}},
+                {"ageing", {{"state", "available"}, {"export_rows", rows},
+                            {"totals", {{"bands", Json::array({"0-30", "31-60", "61-90", "91+"})}, {"band_amounts", bandAmounts},
+                                        {"band_counts", bandCounts}, {"clock", "billDate"}, {"method", "fifoAdjusted"}, {"amount", total},
+                                        {"gross_open_bills", total}, {"unapplied_payments", 0},
+                                        {"column_view", {{"aged_ledger_guids", guids}, {"other_ledger_guids", Json::array()},
+                                                         {"nil_ledger_guids", Json::array()}}}}}}}};
+  };
+  const Json ten = summary(10), every = summary(in.agedRows.size());
+  { DrawnPage warm(engine, ten); }  // the engine's first compile is not a page's cost
+  const auto firstFrame = [&](const Json& reply, const QString& chip, const QString& searchKey, const QString& query) {
+    std::vector<double> v;
+    for (int i = 0; i < runs; ++i) {
+      DrawnPage page(engine, reply);
+      if (!query.isEmpty()) page.state()->edit(searchKey, query);
+      page.frame();
+      v.push_back(page.time([&] { page.state()->tap(chip); }));
+    }
+    return median(v);
+  };
+  for (const auto& [chip, key, name] : {std::tuple{u"payables-ageing-view-columns"_s, u"payables-columns-search"_s, "column-wise"},
+                                        std::tuple{u"payables-ageing-view-rows"_s, u"payables-details-search"_s, "row-wise"}}) {
+    const double small = firstFrame(ten, chip, key, {});
+    const double big = firstFrame(every, chip, key, u"a"_s);
+    std::printf("(c) %s first frame: every creditor searching \"a\" %.1f ms against 10 creditors %.1f ms, %.2f times (goal at most 2): %s\n",
+                name, big, small, big / small, verdict(big <= 2 * small));
+  }
+  std::vector<double> keys, mores, steps;
+  for (int i = 0; i < runs; ++i) {
+    DrawnPage page(engine, every);
+    page.state()->tap(u"payables-ageing-view-columns"_s);
+    page.frame();
+    keys.push_back(page.time([&] { page.state()->edit(u"payables-columns-search"_s, u"a"_s); }));
+    page.time([&] { page.state()->edit(u"payables-columns-search"_s, QString()); });
+    mores.push_back(page.time([&] { page.state()->tap(u"payables-columns-more"_s); }));
+    steps.push_back(page.time([&] { page.state()->tap(u"payables-columns-older"_s); }));
+  }
+  std::printf("(c) drawn, %zu creditors: keystroke \"a\" %.1f ms (min %.1f), \"Show 50 more\" %.1f ms (min %.1f), band step %.1f ms "
+              "(min %.1f) (goal under 16 each): %s\n",
+              in.agedRows.size(), median(keys), *std::min_element(keys.begin(), keys.end()), median(mores),
+              *std::min_element(mores.begin(), mores.end()), median(steps), *std::min_element(steps.begin(), steps.end()),
+              verdict(median(keys) < 16 && median(mores) < 16 && median(steps) < 16));
+
+  // (d) The stand-in's largest band: the books synced as a sync sends them, then the entries of the band holding
+  // the most bills, every supplier with his bills.
+  if (qEnvironmentVariable("VELMORA_BENCH_CLOUD") == u"0"_s) return 0;
+  QElapsedTimer synced;
+  synced.start();
+  auto cloud = std::make_unique<Cloud>();
+  cloud->upload(books);
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
+  std::printf("(d) books synced into the stand-in in %.1f s\n", synced.nsecsElapsed() / 1e9);
+  payables_api::PayablesRequest ask;
+  ask.asOn = QString::fromStdString(last);
+  ask.companyGuid = cloud->company;
+  QElapsedTimer summaryTime;
+  summaryTime.start();
+  const Json position = testing_support::run(PayablesApi(cloudRoute()).load(ask));
+  std::printf("(d) the stand-in's summary: %.0f ms\n", msSince(summaryTime));
+  const Json& counts = position["ageing"]["totals"]["band_counts"];
+  std::string largest;
+  for (const auto& [b, c] : counts.items())
+    if (c.is_number() && (largest.empty() || c.get<double>() > counts[largest].get<double>())) largest = b;
+  ask.view = u"entries"_s;
+  ask.band = QString::fromStdString(largest);
+  std::vector<double> answers;
+  size_t suppliers = 0;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    const Json band = testing_support::run(PayablesApi(cloudRoute()).load(ask));
+    answers.push_back(msSince(t));
+    suppliers = band["entries"]["band_suppliers"].size();
+  }
+  std::printf("(d) the stand-in's largest band \"%s\" (%s bills, %zu suppliers): %.0f ms (min %.0f) (goal under 1 s): %s\n", largest.c_str(),
+              json::textForm(counts[largest]).toUtf8().constData(), suppliers, median(answers),
+              *std::min_element(answers.begin(), answers.end()), verdict(median(answers) < 1000));
   return 0;
 }

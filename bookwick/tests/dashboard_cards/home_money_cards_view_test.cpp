@@ -460,6 +460,16 @@ TEST_F(Views, OutstandingTilesAgeingSidesAndWhereTheyLead) {
   tap(one(u"home-money-biggest"_s));
   ASSERT_EQ(opened->size(), 4u);
   EXPECT_EQ((*opened)[3][0].toString(), u"supplierSnapshot"_s);
+  // A payable band lists that band's suppliers on the card's date and age basis.
+  tap(one(u"home-money-band-31-60"_s));
+  ASSERT_EQ(opened->size(), 5u);
+  EXPECT_EQ((*opened)[4][0].toString(), u"payablesBandSuppliers"_s);
+  const QVariantMap band = (*opened)[4][1].toMap();
+  EXPECT_EQ(band[u"band"_s].toString(), u"31-60"_s);
+  EXPECT_EQ(band[u"words"_s].toString(), u"31–60 days"_s);
+  EXPECT_EQ(band[u"asOn"_s].toString(), u"20260510"_s);
+  EXPECT_EQ(band[u"method"_s].toString(), u"fifo_adjusted"_s);
+  EXPECT_FALSE(band[u"clock"_s].toString().isEmpty());
   EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join(u'\n').toStdString();
 }
 

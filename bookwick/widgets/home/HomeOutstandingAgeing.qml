@@ -68,7 +68,11 @@ HomeMoneyCard {
                     value: bandRow.amount
                     valueFontSize: 13
                     valueColor: bandRow.oldest ? (DashKit.dark ? "#FCA5A5" : "#991B1B") : undefined
-                    tapAction: function() { card.state.openReport(card.state.side) }
+                    // A payable band lists that band's suppliers; a receivable one opens the full report.
+                    tapAction: function() {
+                        if (card.state.side === "payable") card.state.openBand(bandRow.label)
+                        else card.state.openReport(card.state.side)
+                    }
                     leading: Rectangle {
                         objectName: "home-money-band-swatch"
                         width: 9

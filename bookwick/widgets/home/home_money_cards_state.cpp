@@ -594,10 +594,10 @@ void HomeOutstandingCardState::openBand(const QString& label) {
   const QString clockText = clock == OnbAgeClock::pastDue ? QStringLiteral("due_date") : QStringLiteral("bill_date");
   const QString method = QStringLiteral("fifo_adjusted");
   if (side_ == OnbOsSide::payable) {
-    Q_EMIT openRequested(QStringLiteral("payablesDashboard"),
+    Q_EMIT openRequested(QStringLiteral("payablesBandSuppliers"),
                          {{QStringLiteral("companyGuid"), companyGuid_}, {QStringLiteral("companyName"), companyName_},
                           {QStringLiteral("asOn"), asOnYmd()}, {QStringLiteral("band"), label},
-                          {QStringLiteral("bandTitle"), payablesBandWords(label, {}, clockText == u"due_date")},
+                          {QStringLiteral("words"), payablesBandWords(label, {}, clockText == u"due_date")},
                           {QStringLiteral("method"), method}, {QStringLiteral("clock"), clockText}});
     return;
   }

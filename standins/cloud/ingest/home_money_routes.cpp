@@ -206,14 +206,21 @@ std::string bandOf(const std::vector<std::int64_t>& edges, const std::vector<std
   return keys.back();
 }
 
-// What each ledger was debited to the day (payments, debit notes, a debit opening), in paise.
-const char* const kDebitsSql =
-    "WITH moved AS (SELECT e.row->>'ledger_name' AS name, sum(CASE WHEN " VELMORA_MONEY_PAISE("e", "amount") " < 0 THEN -"
-    VELMORA_MONEY_PAISE("e", "amount") " ELSE 0 END) AS paise"
+
+// The creditors' closings (as kClosingsSql gives them, for the group $3) with what each was debited to the day
+// (payments, debit notes) in the same pass over the entries: one read of the company's lines, not two.
+const char* const kClosingsAndDebitsSql =
+    "WITH tree(name) AS (SELECT DISTINCT start FROM books_group_chains($1) WHERE name = $3 OR reserved_name = $3),"
+    " ledgers AS (SELECT DISTINCT ON (l.row->>'name') l.row->>'name' AS name, coalesce(l.row->>'ledger_guid', l.key) AS guid, "
+    VELMORA_MONEY_PAISE("l", "opening_balance") " AS opening FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'ledgers'"
+    "   AND (l.row->>'parent' = $3 OR l.row->>'parent' IN (SELECT name FROM tree)) ORDER BY l.row->>'name', l.id),"
+    " lines AS (SELECT e.row->>'ledger_name' AS name, " VELMORA_MONEY_PAISE("e", "amount") " AS paise"
     "   FROM ingest_rows e JOIN ingest_rows v ON v.company_guid = e.company_guid AND v.tbl = 'vouchers' AND v.key = e.scope"
-    "   WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND v.row->>'date' <= $2 AND " VELMORA_MONEY_COUNTS("v")
-    "   GROUP BY e.row->>'ledger_name')"
-    " SELECT name, paise::bigint::text FROM moved";
+    "   WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.row->>'ledger_name' IN (SELECT name FROM ledgers)"
+    "     AND v.row->>'date' <= $2 AND " VELMORA_MONEY_COUNTS("v") "),"
+    " moved AS (SELECT name, sum(paise) AS paise, sum(CASE WHEN paise < 0 THEN -paise ELSE 0 END) AS debits FROM lines GROUP BY name)"
+    " SELECT l.name, l.guid, (l.opening + coalesce(m.paise, 0))::bigint::text, coalesce(m.debits, 0)::bigint::text FROM ledgers l"
+    " LEFT JOIN moved m ON m.name = l.name ORDER BY l.name";
 
 struct Aged {
   std::string band;
@@ -263,7 +270,13 @@ Json payablesDashboard(pg_conn* conn, const Json& request) {
   }
   const Json zero{{"question_id", "payables.position"}, {"state", "zero"}, {"scope", scope}};
 
-  std::vector<hm::Party> parties = hm::closings(conn, c, asOn, "Sundry Creditors");
+  std::vector<hm::Party> parties;
+  std::map<std::string, std::int64_t> debits;
+  books_model::refuseGroupLoop(conn, c);
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kClosingsAndDebitsSql, {c, asOn, "Sundry Creditors"})) {
+    parties.push_back({r[0].value_or(""), r[1].value_or(""), std::strtoll(r[2].value_or("0").c_str(), nullptr, 10)});
+    debits[r[0].value_or("")] = std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
+  }
   if (!ledgerAsked.empty())
     parties.erase(std::remove_if(parties.begin(), parties.end(), [&](const hm::Party& p) { return p.guid != ledgerAsked; }), parties.end());
   std::sort(parties.begin(), parties.end(), [](const hm::Party& a, const hm::Party& b) {
@@ -272,9 +285,6 @@ Json payablesDashboard(pg_conn* conn, const Json& request) {
   const std::string oneName = !ledgerAsked.empty() && !parties.empty() ? parties.front().name : std::string();
   const BillBook book = BillBook::read(conn, c, asOn, oneName, fifo);
   const auto oldest = hm::oldestOpen(book, false);
-  std::map<std::string, std::int64_t> debits;
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kDebitsSql, {c, asOn}))
-    debits[r[0].value_or("")] = std::strtoll(r[1].value_or("0").c_str(), nullptr, 10);
 
   Json owed = Json::array(), overpaid = Json::array();
   std::int64_t owe = 0, paid = 0;
@@ -394,8 +404,11 @@ Json payablesDashboard(pg_conn* conn, const Json& request) {
       items.push_back({{"side", b.debit ? "favour" : "open"}, {"line", "Bill " + b.name + " · " + json::toStd(json::textForm(money(b.remaining())))}});
     }
     totals["tally_open_items"] = items;
-    totals["tally_open_check"] = true;
-    totals["tally_open_match"] = tallyOpen == gross;
+    // Lines the page shows: a warning when Tally's own references leave another amount open, else the match.
+    const std::string tallyText = "₹" + json::toStd(json::textForm(money(tallyOpen)));
+    totals["tally_open_check"] = tallyOpen == gross ? std::string()
+                                                    : "Tally's own bill references leave " + tallyText + " open; these figures set his payments against his bills.";
+    totals["tally_open_match"] = tallyOpen == gross ? "Tally's own bill references leave the same " + tallyText + " open." : std::string();
     totals["tally_open_line"] = "Tally shows " + std::to_string(items.size()) + (items.size() == 1 ? " open item" : " open items") + " for him";
   }
 
@@ -459,6 +472,8 @@ Json payablesDashboard(pg_conn* conn, const Json& request) {
   if (!oneName.empty()) {
     const hm::Party& p = parties.front();
     const std::int64_t unapplied = std::max<std::int64_t>(0, debits[p.name] - bySupplier[p.name].settledOnBills);
+    // His rows as the entries page reads them.
+    entries["export_rows"] = bills;
     entries["bills"] = std::move(bills);
     entries["supplier"] = p.name;
     entries["unapplied_payments"] = money(unapplied);

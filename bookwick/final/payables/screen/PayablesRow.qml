@@ -81,6 +81,10 @@ Item {
             case "nil": return nil
             case "entry": return entry
             case "spinner": return spinner
+            case "chips": return chips
+            case "search": return search
+            case "matrixNav": return matrixNav
+            case "matrixHead": case "matrixRow": case "matrixTotals": return matrixLine
             default: return plain
             }
         }
@@ -384,8 +388,9 @@ Item {
         id: figure
         Column {
             width: parent ? parent.width : 0
-            VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportHero(root.ctx, QbKit.heroSize(root.Window.width)).font; color: OnbPalette.ink }
-            QbExactAmount { width: parent.width; text: root.row.amount }
+            VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; color: OnbPalette.ink
+                    font: OnbPalette.reportHero(root.ctx, root.row.space > 0 ? root.row.space : QbKit.heroSize(root.Window.width)).font }
+            QbExactAmount { visible: root.row.amount !== ""; width: parent.width; text: root.row.amount }
         }
     }
     Component { id: exact; Item { implicitHeight: e.implicitHeight + 8; QbExactAmount { id: e; y: 4; width: parent.width; text: root.row.text; prominent: true; wrap: true } } }
@@ -465,6 +470,269 @@ Item {
                 VText { text: root.row.text; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.reportBody(root.ctx).color }
                 VText { visible: root.row.caption !== ""; text: root.row.caption; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.accent } }
             VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+
+    // Choice chips: wrapping, or one row that scrolls sideways (`open`).
+    Component {
+        id: chips
+        Item {
+            implicitHeight: root.row.open ? chipList.height + 8 : chipFlow.implicitHeight + 8
+            Component {
+                id: chip
+                Rectangle {
+                    required property var modelData
+                    objectName: modelData.key
+                    width: chipText.implicitWidth + 24
+                    height: Math.max(40, chipText.implicitHeight + 12)
+                    radius: height / 2
+                    color: modelData.selected ? OnbPalette.selectedFill : OnbPalette.card
+                    border.width: 1
+                    border.color: modelData.selected ? OnbPalette.accent : OnbPalette.border
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: modelData.text
+                    Accessible.checked: modelData.selected
+                    VText { id: chipText; anchors.centerIn: parent; text: modelData.text
+                            font: OnbPalette.reportChart(root.ctx, modelData.selected).font; color: OnbPalette.reportChart(root.ctx, modelData.selected).color }
+                    VTapArea { onTapped: root.owner.tap(modelData.key) }
+                }
+            }
+            Flow {
+                id: chipFlow
+                visible: !root.row.open
+                y: 4
+                width: parent.width
+                spacing: 8
+                Repeater { model: root.row.open ? [] : root.row.items; delegate: chip }
+            }
+            ListView {
+                id: chipList
+                visible: root.row.open
+                y: 4
+                width: parent.width
+                height: Math.max(40, 12 + 20 * AppTypography.scale)
+                orientation: ListView.Horizontal
+                spacing: 8
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: root.row.open ? root.row.items : []
+                delegate: chip
+            }
+        }
+    }
+    // A search field; beside it (or under it at large text) the row's unit switch, when it has one.
+    Component {
+        id: search
+        Item {
+            id: searchItem
+            readonly property bool hasSwitch: root.row.items.length > 0
+            readonly property real switchWidth: hasSwitch ? units.implicitWidth : 0
+            implicitHeight: root.row.stacked && hasSwitch ? field.height + 8 + units.height + 8 : Math.max(field.height, hasSwitch ? units.height : 0) + 8
+            TextField {
+                id: field
+                objectName: root.row.key + "-field"
+                y: 4
+                width: root.row.stacked || !searchItem.hasSwitch ? parent.width : parent.width - searchItem.switchWidth - 8
+                height: Math.max(44, contentHeight + 20)
+                leftPadding: 36
+                rightPadding: clear.visible ? clear.width + 8 : 12
+                placeholderText: root.row.text
+                placeholderTextColor: OnbPalette.muted
+                color: OnbPalette.ink
+                font: OnbPalette.reportBody(root.ctx).font
+                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                Accessible.name: root.row.text
+                background: Rectangle { radius: 12; color: OnbPalette.card; border.width: parent.activeFocus ? 2 : 1
+                                        border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border }
+                Component.onCompleted: text = root.row.caption
+                onTextEdited: root.owner.edit(root.row.key, text)
+                VText { x: 12; anchors.verticalCenter: parent.verticalCenter; text: "⌕"; color: OnbPalette.muted
+                        font: Qt.font({ family: "DejaVu Sans", pixelSize: 18 * AppTypography.scale }) }
+                Item {
+                    id: clear
+                    objectName: root.row.key + "-clear"
+                    visible: field.text !== ""
+                    width: 44; height: 44
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    VText { anchors.centerIn: parent; text: "✕"; color: OnbPalette.muted; font: OnbPalette.reportBody(root.ctx).font }
+                    VTapArea { Accessible.name: root.row.note; onTapped: { field.text = ""; root.owner.edit(root.row.key, "") } }
+                    HoverHandler { id: clearHover }
+                    VToolTip { visible: clearHover.hovered && root.row.note !== ""; text: root.row.note }
+                }
+            }
+            Rectangle {
+                id: units
+                visible: searchItem.hasSwitch
+                x: root.row.stacked ? 0 : parent.width - width
+                y: root.row.stacked ? field.y + field.height + 8 : 4
+                implicitWidth: unitRow.implicitWidth + 8
+                width: implicitWidth
+                height: Math.max(44, unitRow.implicitHeight) + 8
+                radius: 12
+                color: OnbPalette.fill
+                Row {
+                    id: unitRow
+                    x: 4; y: 4
+                    Repeater {
+                        model: root.row.items
+                        Rectangle {
+                            required property var modelData
+                            objectName: modelData.key
+                            width: unitText.implicitWidth + 24
+                            height: Math.max(44, unitText.implicitHeight + 12)
+                            radius: 10
+                            color: modelData.selected ? OnbPalette.card : "transparent"
+                            Accessible.role: Accessible.RadioButton
+                            Accessible.name: modelData.text
+                            Accessible.checked: modelData.selected
+                            VText { id: unitText; anchors.centerIn: parent; text: modelData.text
+                                    font: modelData.selected ? OnbPalette.weighted(OnbPalette.reportChart(root.ctx), 600).font : OnbPalette.reportChart(root.ctx).font
+                                    color: modelData.selected ? OnbPalette.ink : OnbPalette.reportSupport }
+                            VTapArea { onTapped: root.owner.tap(modelData.key) }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // The band columns' header: the unit and the bands in view, with a step back and on.
+    Component {
+        id: matrixNav
+        Item {
+            implicitHeight: Math.max(navText.implicitHeight, 44) + 8
+            Column {
+                id: navText
+                y: 4
+                width: parent.width - 96
+                VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportChart(root.ctx).font; color: OnbPalette.reportChart(root.ctx).color }
+                VText { visible: root.row.caption !== ""; width: parent.width; wrapMode: Text.Wrap; text: root.row.caption
+                        font: OnbPalette.reportChart(root.ctx).font; color: OnbPalette.reportChart(root.ctx).color }
+            }
+            Row {
+                anchors.right: parent.right
+                y: 4
+                Repeater {
+                    model: root.row.items
+                    Item {
+                        required property var modelData
+                        required property int index
+                        objectName: modelData.key
+                        width: 44; height: 44
+                        enabled: modelData.enabled
+                        opacity: enabled ? 1 : 0.38
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.text
+                        VText { anchors.centerIn: parent; text: index === 0 ? "‹" : "›"; color: OnbPalette.accent
+                                font.pixelSize: (root.row.kind === "matrixNav" && root.row.caption === "" ? 20 : 18) * 1.4 * AppTypography.scale }
+                        VTapArea { enabled: parent.enabled; onTapped: root.owner.tap(modelData.key) }
+                        HoverHandler { id: navHover }
+                        VToolTip { visible: navHover.hovered; text: modelData.text }
+                    }
+                }
+            }
+        }
+    }
+    // One line of the column-wise table: the frozen creditor cell, then the band cells, which scroll sideways
+    // as one with every other line. `space` is the line's height, `share` the top of its amounts (the strip's
+    // height on the heading line).
+    Component {
+        id: matrixLine
+        Item {
+            id: ml
+            readonly property bool head: root.row.kind === "matrixHead"
+            readonly property bool totals: root.row.kind === "matrixTotals"
+            readonly property real fw: root.owner.frozenWidth
+            // The measured height, or the creditor's cell when it wraps a line more than measured.
+            implicitHeight: Math.max(root.row.space, ml.head || ml.totals ? 0 : frozenText.implicitHeight + 17)
+            Rectangle {
+                width: ml.fw
+                height: parent.height
+                color: ml.head || ml.totals ? OnbPalette.fill : OnbPalette.card
+                Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: OnbPalette.border }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                Column {
+                    id: frozenText
+                    x: 10
+                    y: ml.head ? (parent.height - implicitHeight) / 2 : ml.totals ? 12 : 8
+                    width: ml.fw - 21
+                    spacing: 4
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; lineHeight: 1.4
+                            font: ml.head || ml.totals ? OnbPalette.reportChart(root.ctx).font : OnbPalette.reportName(root.ctx).font
+                            color: ml.head || ml.totals ? OnbPalette.reportChart(root.ctx).color : OnbPalette.ink }
+                    VText { objectName: root.row.detail; visible: !ml.head && !ml.totals; width: parent.width; wrapMode: Text.Wrap; lineHeight: 1.4
+                            text: root.row.figure; font: OnbPalette.reportMetric(root.ctx).font; color: OnbPalette.ink }
+                    QbExactAmount { visible: !ml.head && !ml.totals; width: parent.width; text: root.row.amount; wrap: true }
+                }
+                VTapArea { enabled: root.row.kind === "matrixRow"; Accessible.name: root.row.text; onTapped: root.owner.tap(root.row.key) }
+            }
+            Rectangle {
+                visible: ml.head
+                x: ml.fw
+                width: parent.width - ml.fw
+                height: root.row.share
+                color: OnbPalette.fill
+                VText { anchors.centerIn: parent; text: "Open bills"; lineHeight: 1.4
+                        font: OnbPalette.reportChart(root.ctx).font; color: OnbPalette.reportChart(root.ctx).color }
+            }
+            Flickable {
+                id: strip
+                objectName: ml.head ? "payables-columns-scroll" : ""
+                x: ml.fw
+                y: ml.head ? root.row.share : 0
+                width: parent.width - ml.fw
+                height: parent.height - y
+                clip: true
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                contentWidth: root.owner.bandStripWidth
+                contentHeight: height
+                Binding on contentX { value: root.owner.bandOffset; when: !strip.moving }
+                onContentXChanged: if (strip.moving) root.owner.bandOffset = contentX
+                Row {
+                    Repeater {
+                        model: root.row.items
+                        Rectangle {
+                            id: cellBox
+                            required property var modelData
+                            objectName: modelData.key
+                            width: root.owner.columnWidth
+                            height: strip.height
+                            color: ml.head || ml.totals ? OnbPalette.fill : OnbPalette.card
+                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                            VText {
+                                visible: ml.head
+                                x: 10; width: parent.width - 20
+                                anchors.verticalCenter: parent.verticalCenter
+                                horizontalAlignment: Text.AlignRight
+                                wrapMode: Text.Wrap; lineHeight: 1.4
+                                text: cellBox.modelData.text
+                                font: OnbPalette.reportChart(root.ctx).font; color: OnbPalette.reportChart(root.ctx).color
+                            }
+                            VText {
+                                objectName: cellBox.modelData.key + "-text"
+                                visible: !ml.head && !cellBox.modelData.exactView
+                                x: 10; y: root.row.share; width: parent.width - 20
+                                horizontalAlignment: Text.AlignRight
+                                wrapMode: Text.Wrap; lineHeight: 1.5
+                                text: String(cellBox.modelData.text).replace(/,/g, ",\u200b")
+                                font: OnbPalette.reportExact(root.ctx).font
+                                color: cellBox.modelData.bills ? OnbPalette.accent : OnbPalette.reportSupport
+                            }
+                            QbExactAmount {
+                                visible: !ml.head && cellBox.modelData.exactView === true
+                                x: 10; y: root.row.share; width: parent.width - 20
+                                text: cellBox.modelData.text; wrap: true; align: Text.AlignRight
+                                style: OnbPalette.reportAction(root.ctx, cellBox.modelData.bills ? OnbPalette.accent : OnbPalette.reportSupport)
+                            }
+                            VTapArea { enabled: cellBox.modelData.bills === true; Accessible.name: cellBox.modelData.tip || cellBox.modelData.text
+                                       onTapped: root.owner.tap(cellBox.modelData.key) }
+                            HoverHandler { id: cellHover }
+                            VToolTip { visible: !ml.head && cellHover.hovered && (cellBox.modelData.tip || "") !== ""; text: cellBox.modelData.tip || "" }
+                        }
+                    }
+                }
+            }
         }
     }
 }

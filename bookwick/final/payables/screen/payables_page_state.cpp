@@ -4,6 +4,8 @@
 #include "core/log.h"
 #include "kits/base/navigator.h"
 #include "kits/base/page_action.h"
+#include "kits/final_shared/final_as_on_picker.h"
+#include "kits/final_shared/final_date_api.h"
 #include "kits/report/onb_theme.h"
 #include "kits/report/views/onb_palette.h"
 #include "services/api/cloud_route.h"
@@ -51,6 +53,14 @@ PayablesServices PayablesServices::defaults() {
   PayablesServices s;
   s.push = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
   s.openVoucher = &openVoucherThroughDoor;
+  s.pushAwait = [](QString id, QVariantMap p) { return Navigator::instance().push(std::move(id), std::move(p)); };
+  s.chooseAsOn = [](DialogHost* host, QString date, CallRoutePtr rpc) -> QCoro::Task<std::optional<QString>> {
+    FinalDateApi api(orCloud(std::move(rpc)));
+    FinalAsOnOptions o;
+    o.api = &api;
+    auto job = showFinalAsOnDateSelector(host, date, o);
+    co_return co_await std::move(job);
+  };
   return s;
 }
 

@@ -11,6 +11,7 @@
 #include "kits/voucher_door/voucher_door.h"
 
 #include <QVariantMap>
+#include <optional>
 #include <functional>
 #include <memory>
 
@@ -18,6 +19,10 @@ struct PayablesServices {
   std::function<void(QString id, QVariantMap properties)> push;
   std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options)>
       openVoucher;
+  // A pushed page awaited until it closes with its result (the supplier chooser).
+  std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> pushAwait;
+  // The as-on chooser over the page's call: a yyyyMMdd day, or none.
+  std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString date, CallRoutePtr rpc)> chooseAsOn;
   static PayablesServices defaults();
 };
 

@@ -10,6 +10,9 @@
   X(itcBillDetail, "Bill review") \
   X(supplierOldBills, "Older bills") \
   X(payablesEntryList, "Entries") \
-  X(supplierHabitBills, "Bills behind his payment time")
+  X(supplierHabitBills, "Bills behind his payment time") \
+  X(payablesAgeing, "Ageing of creditors") \
+  X(payablesBandSuppliers, "Band suppliers") \
+  X(payablesEntries, "Ageing entries")
 
 VELMORA_DECLARE_SCREEN_IDS(declarePayablesScreenIds, VELMORA_PAYABLES_SCREEN_IDS)

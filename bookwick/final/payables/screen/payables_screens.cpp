@@ -1,5 +1,6 @@
 #include "final/payables/screen/payables_screens.h"
 
+#include "final/payables/screen/payables_report_state.h"
 #include "final/payables/screen/payables_screen_ids.h"
 #include "kits/base/screen_registry.h"
 
@@ -18,4 +19,13 @@ void registerPayablesScreens(PayablesServices services) {
   page(ScreenIds::supplierOldBills, "SupplierOldBills.qml", "Older bills");
   page(ScreenIds::payablesEntryList, "EntryList.qml", "Entries");
   page(ScreenIds::supplierHabitBills, "HabitBills.qml", "Bills behind his payment time");
+  const auto report = [&](const QString& id, const char* qml, const char* title) {
+    ScreenRegistry::registerScreen(id, QUrl(QStringLiteral("qrc:/Velmora/Final/Payables/") + QLatin1String(qml)), QString::fromUtf8(title),
+                                   [services](QObject* state) {
+                                     if (auto* s = qobject_cast<PayablesReportState*>(state)) s->setServices(services);
+                                   });
+  };
+  report(ScreenIds::payablesAgeing, "PayablesAgeingScreen.qml", "Ageing of creditors");
+  report(ScreenIds::payablesBandSuppliers, "PayablesBandSuppliersScreen.qml", "Band suppliers");
+  report(ScreenIds::payablesEntries, "PayablesEntriesScreen.qml", "Ageing entries");
 }

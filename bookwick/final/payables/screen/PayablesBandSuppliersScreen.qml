@@ -1,0 +1,29 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Payables
+
+// The suppliers of one ageing band, with chips to move to another band in place.
+Rectangle {
+    id: page
+    objectName: "payablesBandSuppliersScreen"
+    property alias screenState: pageState
+    property string companyGuid
+    property string companyName
+    property string asOn
+    property string band
+    property string words
+    property string method
+    property string clock
+    property var bands
+    property var rpc
+    property var call
+    color: OnbPalette.page
+    PayablesBandSuppliersState { id: pageState; layoutWidth: frame.bodyWidth; textScale: AppTypography.scale }
+    PageDialogHost { page: page; screenState: pageState }
+    Component.onCompleted: pageState.open({ companyGuid: companyGuid, companyName: companyName, asOn: asOn, band: band, words: words,
+                                            method: method, clock: clock, bands: bands, rpc: rpc, call: call })
+    Component.onDestruction: pageState.setShown(false)
+    PayablesReportPage { id: frame; anchors.fill: parent; owner: pageState; titleName: "payablesBandTitle" }
+}

@@ -1,0 +1,38 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Payables
+
+// The bills (or entries) of one ageing band, for one supplier or the whole band.
+Rectangle {
+    id: page
+    objectName: "payablesEntriesScreen"
+    property alias screenState: pageState
+    property string companyGuid
+    property string companyName
+    property string asOn
+    property string band
+    property string ledgerGuid
+    property string supplier
+    property string words
+    property string method
+    property string clock
+    property string note
+    property bool showSupplierAgeing
+    property bool settled
+    property var givenRows
+    property var givenAmount
+    property var givenBillCount
+    property var rpc
+    property var call
+    color: OnbPalette.page
+    PayablesEntriesState { id: pageState; layoutWidth: frame.bodyWidth; textScale: AppTypography.scale }
+    PageDialogHost { page: page; screenState: pageState }
+    Component.onCompleted: pageState.open({ companyGuid: companyGuid, companyName: companyName, asOn: asOn, band: band,
+                                            ledgerGuid: ledgerGuid, supplier: supplier, words: words, method: method, clock: clock,
+                                            note: note, showSupplierAgeing: showSupplierAgeing, settled: settled, givenRows: givenRows,
+                                            givenAmount: givenAmount, givenBillCount: givenBillCount, rpc: rpc, call: call })
+    Component.onDestruction: pageState.setShown(false)
+    PayablesReportPage { id: frame; anchors.fill: parent; owner: pageState; titleName: "payablesEntriesTitle" }
+}

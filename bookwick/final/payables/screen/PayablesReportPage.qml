@@ -1,0 +1,40 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Payables
+
+// The frame of the payables pages that read the position themselves: the bar with its back control and the
+// title, then the page's rows in one list that builds only the rows in view and starts at its top for a new
+// selection.
+//   owner (the page's PayablesReportState), titleName (the title's object name).
+Item {
+    id: frame
+    property var owner
+    property string titleName: "payablesReportTitle"
+    readonly property real bodyWidth: Math.min(frame.width, 720)
+    QbPageBar { id: bar; title: frame.owner.title; titleName: frame.titleName; titleLines: 2; color: OnbPalette.card }
+    ListView {
+        id: rowsView
+        objectName: "payables-rows"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        anchors.leftMargin: (frame.width - frame.bodyWidth) / 2 + 16
+        anchors.rightMargin: anchors.leftMargin
+        clip: true
+        spacing: 0
+        header: Item { width: 1; height: 12 }
+        footer: Item { width: 1; height: 24 }
+        model: frame.owner.rows
+        cacheBuffer: 200
+        readonly property string selectionKey: frame.owner.listKey
+        onSelectionKeyChanged: positionViewAtBeginning()
+        delegate: Column {
+            required property var model
+            width: rowsView.width
+            Item { visible: model.cardFirst; width: 1; height: 8 }
+            PayablesRow { width: parent.width; row: parent.model; owner: frame.owner }
+            Item { visible: model.cardLast; width: 1; height: 8 }
+        }
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The ageing entries page's state: the bills (or, for the no-date band, the entries) of one band for one
+// supplier or the whole band; rows handed over by the opener are shown without a call, "Try again" always
+// reads. A bill opens its voucher and its due-date journey; a supplier's page opens his whole ageing.
+#include "final/payables/screen/payables_report_state.h"
+
+class PayablesEntriesState : public PayablesReportState {
+  Q_OBJECT
+  QML_ELEMENT
+ public:
+  explicit PayablesEntriesState(QObject* parent = nullptr);
+  // companyGuid, companyName, asOn, band, ledgerGuid, supplier, words, method, clock, rpc (or call),
+  // showSupplierAgeing, note, givenRows (a list or its JSON text), givenAmount, givenBillCount, settled.
+  void open(const QVariantMap& properties) override;
+  QString listKey() const override { return QStringLiteral("payables-entries-") + in_.band; }
+  const payables_pages::EntriesInputs& inputs() const { return in_; }
+
+ protected:
+  payables_view::Built build() override;
+  void act(const QString& name, const QString& arg) override;
+  payables_api::PayablesRequest request() const override;
+
+ private:
+  payables_pages::EntriesInputs in_;
+};

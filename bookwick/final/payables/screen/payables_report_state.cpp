@@ -1,0 +1,185 @@
+#include "final/payables/screen/payables_report_state.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "kits/base/page_action.h"
+#include "kits/report/onb_theme.h"
+#include "kits/report/views/onb_palette.h"
+#include "services/api/cloud_route.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <nlohmann/json.hpp>
+
+namespace pv = payables_view;
+
+namespace {
+
+double figureWidth(const QString& amount, double scale) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return amount.size() * 9.0 * scale;
+  const OnbViewStyle s = OnbPalette::textStyle(OnbText::reportMetric(false), scale);
+  return QFontMetricsF(s.font).horizontalAdvance(amount);
+}
+
+}  // namespace
+
+PayablesReportState::PayablesReportState(QObject* parent)
+    : ScreenState(parent),
+      rows_(new KeyedListModel<pv::Row>({{"key", &pv::Row::key},
+                                         {"kind", &pv::Row::kind},
+                                         {"text", &pv::Row::text},
+                                         {"caption", &pv::Row::caption},
+                                         {"amount", &pv::Row::amount},
+                                         {"figure", &pv::Row::figure},
+                                         {"detail", &pv::Row::detail},
+                                         {"note", &pv::Row::note},
+                                         {"tone", &pv::Row::tone},
+                                         {"textStyle", &pv::Row::style},
+                                         {"share", &pv::Row::share},
+                                         {"space", &pv::Row::space},
+                                         {"neutral", &pv::Row::neutral},
+                                         {"prominent", &pv::Row::prominent},
+                                         {"stacked", &pv::Row::stacked},
+                                         {"tappable", &pv::Row::tappable},
+                                         {"chevron", &pv::Row::chevron},
+                                         {"tint", &pv::Row::tint},
+                                         {"open", &pv::Row::open},
+                                         {"inCard", &pv::Row::inCard},
+                                         {"cardFirst", &pv::Row::cardFirst},
+                                         {"cardLast", &pv::Row::cardLast},
+                                         {"items", &pv::Row::items}},
+                                        [](const pv::Row& r) { return r.key; }, this)) {
+  setLogPrefix(QStringLiteral("[PAYABLES] "));
+  layout_.width = 390;
+}
+
+std::optional<QString> PayablesReportState::optionalText(const QVariantMap& p, const char* key) {
+  const QVariant v = p.value(QLatin1String(key));
+  if (!v.isValid() || v.isNull()) return std::nullopt;
+  const QString t = v.toString();
+  if (t.isEmpty()) return std::nullopt;
+  return t;
+}
+
+QString PayablesReportState::asOnOf(const QVariantMap& p) {
+  const QString given = p.value(QStringLiteral("asOn")).toString();
+  // Opened without a date (from a list of every page): today in India.
+  return given.size() == 8 ? given : Clock::instance().indiaToday().toString(QStringLiteral("yyyyMMdd"));
+}
+
+CallRoutePtr PayablesReportState::routeOf(const QVariantMap& p) {
+  for (const char* key : {"rpc", "call"}) {
+    const QVariant v = p.value(QLatin1String(key));
+    if (v.isValid() && v.canConvert<CallRoutePtr>())
+      if (CallRoutePtr r = v.value<CallRoutePtr>()) return r;
+  }
+  return nullptr;
+}
+
+void PayablesReportState::edit(const QString&, const QString&) {}
+
+void PayablesReportState::setLayoutWidth(double w) {
+  if (w <= 0 || w == layout_.width) return;
+  layout_.width = w;
+  scheduleRebuild();
+}
+
+void PayablesReportState::setTextScale(double s) {
+  if (s <= 0 || s == layout_.textScale) return;
+  layout_.textScale = s;
+  scheduleRebuild();
+}
+
+void PayablesReportState::scheduleRebuild() {
+  if (!opened_ || rebuildQueued_) return;
+  rebuildQueued_ = true;
+  QMetaObject::invokeMethod(this, [this] {
+    if (rebuildQueued_) rebuild();
+  }, Qt::QueuedConnection);
+}
+
+void PayablesReportState::rebuild() {
+  rebuildQueued_ = false;
+  opened_ = true;
+  const double scale = layout_.textScale;
+  layout_.figureWidth = [scale](const QString& t) { return figureWidth(t, scale); };
+  built_ = build();
+  rows_->setRows(built_.rows);
+  Q_EMIT rowsBuilt();
+}
+
+QCoro::Task<Json> PayablesReportState::fetch() {
+  ++reads_;
+  const PayablesApi api(orCloud(call_));
+  auto job = api.load(request());
+  co_return co_await std::move(job);
+}
+
+bool PayablesReportState::acceptReply(const Json& reply) {
+  reply_ = reply;
+  ++replyEpoch_;
+  return true;
+}
+
+void PayablesReportState::statusSettled() {
+  switch (status()) {
+    case Status::Loaded:
+    case Status::Empty: answer_ = reply_ ? payables_pages::Answer::Ready : payables_pages::Answer::Failed; break;
+    case Status::Failed: answer_ = payables_pages::Answer::Failed; break;
+    default: answer_ = payables_pages::Answer::Pending; break;
+  }
+  rebuild();
+}
+
+void PayablesReportState::showReply(Json reply) {
+  cancel();
+  reply_ = std::move(reply);
+  ++replyEpoch_;
+  answer_ = payables_pages::Answer::Ready;
+  rebuild();
+}
+
+void PayablesReportState::load() {
+  // A replaced answer is never shown: the base drops the reply of an older request.
+  reply_.reset();
+  answer_ = payables_pages::Answer::Pending;
+  rebuild();
+  launchAndLog(reload(), QStringLiteral("[PAYABLES] "));
+}
+
+void PayablesReportState::openVoucher(const QString& voucherGuid, const QString& rowCompany) {
+  launchAndLog(openPayablesVoucher(this, call_, companyGuid_, companyName_, voucherGuid, rowCompany, services_),
+               QStringLiteral("[PAYABLES] "));
+}
+
+QVariantMap PayablesReportState::journeyProperties(const pv::Tap& t) {
+  QVariantMap p;
+  for (const char* k : {"companyName", "party", "reference", "asOn", "amount"}) p.insert(QLatin1String(k), json::textOf(t.inputs, k));
+  p.insert(QStringLiteral("journey"), QString::fromUtf8(json::dump(t.inputs.value("journey", Json::object()))));
+  p.insert(QStringLiteral("companyGuid"), companyGuid_);
+  p.insert(QStringLiteral("call"), QVariant::fromValue(call_));
+  if (const Json* v = json::object(t.inputs, "voucher")) {
+    QPointer<PayablesReportState> self(this);
+    const QString guid = json::textOf(*v, "voucher_guid"), company = json::textOf(*v, "company_guid");
+    p.insert(QStringLiteral("voucherAction"), QVariant::fromValue(PageAction{[self, guid, company] {
+               if (self) self->openVoucher(guid, company);
+             }}));
+  }
+  return p;
+}
+
+void PayablesReportState::tap(const QString& key) {
+  const pv::Tap* t = built_.tapOf(key);
+  if (!t) return;
+  const pv::Tap copy = *t;  // the action may rebuild the rows
+  switch (copy.what) {
+    case pv::Tap::What::Action: act(copy.action, copy.arg); break;
+    case pv::Tap::What::Voucher: openVoucher(copy.voucherGuid, copy.rowCompany); break;
+    case pv::Tap::What::Journey:
+      if (services_.push) services_.push(copy.pageId, journeyProperties(copy));
+      break;
+    case pv::Tap::What::Page:
+      if (services_.push) services_.push(copy.pageId, {});
+      break;
+  }
+}

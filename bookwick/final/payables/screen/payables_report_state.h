@@ -1,0 +1,86 @@
+#pragma once
+// The base of the payables pages that read the position themselves (the ageing page, the band suppliers and
+// the ageing entries): one read through PayablesApi on the kit's state machine, the page built as rows into a
+// keyed model after every change of the answer or of the page's own state, and the rows' taps run here (a
+// voucher through the one opener, the due-date journey by id) or handed to the page (`act`).
+#include "core/call_route.h"
+#include "final/payables/payables_ageing_pages.h"
+#include "final/payables/payables_api.h"
+#include "final/payables/screen/payables_page_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+
+#include <QVariantMap>
+#include <optional>
+
+class PayablesReportState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("the base of the payables pages' states")
+  Q_PROPERTY(QString title READ title NOTIFY rowsBuilt)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY rowsBuilt)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY rowsBuilt)
+  // Names what the list shows: a new selection starts it at its top.
+  Q_PROPERTY(QString listKey READ listKey NOTIFY rowsBuilt)
+ public:
+  explicit PayablesReportState(QObject* parent = nullptr);
+  void setServices(PayablesServices services) { services_ = std::move(services); }
+
+  Q_INVOKABLE void tap(const QString& key);
+  // A search field of the page was edited.
+  Q_INVOKABLE virtual void edit(const QString& key, const QString& text);
+  // The page's first showing; `properties` are the opener's.
+  Q_INVOKABLE virtual void open(const QVariantMap& properties) = 0;
+
+  QString title() const { return built_.title; }
+  KeyedListModelBase* rows() const { return rows_; }
+  const payables_view::Built& built() const { return built_; }
+  double layoutWidth() const { return layout_.width; }
+  void setLayoutWidth(double w);
+  double textScale() const { return layout_.textScale; }
+  void setTextScale(double s);
+  virtual QString listKey() const { return {}; }
+  const CallRoutePtr& call() const { return call_; }
+  // The calls the page made, in order (the request of each).
+  int reads() const { return reads_; }
+  const std::optional<Json>& reply() const { return reply_; }
+  payables_pages::Answer answer() const { return answer_; }
+
+ Q_SIGNALS:
+  void rowsBuilt();
+
+ protected:
+  virtual payables_view::Built build() = 0;
+  virtual void act(const QString& name, const QString& arg) = 0;
+  virtual payables_api::PayablesRequest request() const = 0;
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  bool canFetch() const override { return !companyGuid_.isEmpty(); }
+  void statusSettled() override;
+  // A reply in hand: shown at once, no call.
+  void showReply(Json reply);
+  void load();
+  void rebuild();
+  void openVoucher(const QString& voucherGuid, const QString& rowCompany);
+  QVariantMap journeyProperties(const payables_view::Tap& t);
+  // The opener's values.
+  static std::optional<QString> optionalText(const QVariantMap& p, const char* key);
+  static QString asOnOf(const QVariantMap& p);
+  static CallRoutePtr routeOf(const QVariantMap& p);
+
+  QString companyGuid_, companyName_;
+  CallRoutePtr call_;
+  PayablesServices services_ = PayablesServices::defaults();
+  payables_view::Layout layout_;
+  std::optional<Json> reply_;
+  payables_pages::Answer answer_ = payables_pages::Answer::Pending;
+  int reads_ = 0;
+  int replyEpoch_ = 0;  // counts the replies taken: what is read once per reply is read again on a new one
+
+ private:
+  void scheduleRebuild();
+  bool rebuildQueued_ = false, opened_ = false;
+  payables_view::Built built_;
+  KeyedListModel<payables_view::Row>* rows_;
+};
