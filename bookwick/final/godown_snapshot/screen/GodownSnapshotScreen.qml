@@ -42,6 +42,7 @@ Rectangle {
         title: "Godown snapshot"
         titleName: "godownSnapshotTitle"
         titleStyle: OnbPalette.reportTitle(screen.ctx)
+        accent: viewState.accent
         color: screen.color
     }
 
@@ -87,6 +88,7 @@ Rectangle {
         QbFooterButton {
             objectName: "godownSnapshotTryAgain"
             label: "Try again"
+            accent: viewState.accent
             onPressed: () => viewState.retry()
         }
     }
@@ -129,6 +131,7 @@ Rectangle {
                     objectName: "godownSnapshotRetry"
                     width: 96
                     label: "Retry"
+                    accent: viewState.accent
                     onPressed: () => viewState.retry()
                 }
             }
