@@ -45,7 +45,7 @@ struct Rows {
 Rows monthRows(const Json& snapshot) {
   Rows r;
   r.months = snapshotRows(json::member(snapshotMap(json::member(snapshot, "movement")), "months"));
-  const Json& chosen = json::member(snapshotMap(json::member(snapshot, "material_selection")), "month");
+  const Json chosen = json::member(snapshotMap(json::member(snapshot, "material_selection")), "month");
   for (std::size_t i = 0; i < r.months.size() && !chosen.is_null(); ++i)
     if (json::equals(json::member(r.months[i], "month"), chosen)) {
       r.selected = int(i);
@@ -172,7 +172,7 @@ QVariantMap card(const Json& snapshot, bool busy, bool materialsOpen, bool usage
     const std::optional<QString> m = textOrNone(json::member(row, "month"));
     QVariantList strip;
     for (const Series& s : graph)
-      strip.append(QVariantMap{{u("color"), argb(s.color)}, {u("text"), s.shortLabel + u(' ') + QbQty::format(snapshotFigure(row, s.key))}});
+      strip.append(QVariantMap{{u("color"), argb(s.color)}, {u("text"), s.shortLabel + QLatin1Char(' ') + QbQty::format(snapshotFigure(row, s.key))}});
     out[u("stripMonth")] = monthYear(json::valueText(json::member(row, "month")));
     out[u("strip")] = strip;
 

@@ -33,7 +33,7 @@ QString unit(const Json& snapshot) {
 }
 
 bool consumed(const Json& snapshot) {
-  const Json& show = json::member(part(snapshot, "presentation"), "show_consumption");
+  const Json show = json::member(part(snapshot, "presentation"), "show_consumption");
   if (show.is_boolean()) return show.get<bool>();
   return raw(snapshot);
 }

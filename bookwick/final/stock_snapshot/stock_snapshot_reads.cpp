@@ -94,6 +94,11 @@ void StockSnapshotReads::setFrame(bool busy, bool failed) {
   if (changed_) changed_();
 }
 
+bool StockSnapshotReads::stillWanted(const std::weak_ptr<StockSnapshotReads*>& alive, quint64 token) {
+  const auto p = alive.lock();
+  return p && *p && (*p)->current(token);
+}
+
 QCoro::Task<void> StockSnapshotReads::read(Json change, bool wholeRead) {
   std::optional<QString> section = sectionFor(change);
   if (wholeRead || !data_ || failed_ || (busy_ && pendingSection_ != section)) section.reset();
@@ -108,17 +113,13 @@ QCoro::Task<void> StockSnapshotReads::read(Json change, bool wholeRead) {
   setFrame(true, false);
   const std::weak_ptr<StockSnapshotReads*> alive = self_;
   const StockSnapshotApi api = page_.api;
-  const auto stillWanted = [&alive, token] {
-    const auto p = alive.lock();
-    return p && *p && (*p)->current(token);
-  };
   try {
     Json result;
     if (section) {
       Json asked = base;
       asked["section"] = json::toStd(*section);
       Json reply = co_await api.read(std::move(asked));
-      if (!stillWanted()) co_return;
+      if (!stillWanted(alive, token)) co_return;
       if (previous && sameStockSnapshotCut(*previous, reply)) {
         result = *previous;
         for (auto& [key, value] : reply.items()) result[key] = std::move(value);
@@ -126,17 +127,17 @@ QCoro::Task<void> StockSnapshotReads::read(Json change, bool wholeRead) {
       } else {
         pendingSection_.reset();
         result = co_await api.read(whole);
-        if (!stillWanted()) co_return;
+        if (!stillWanted(alive, token)) co_return;
       }
     } else {
       result = co_await api.read(whole);
-      if (!stillWanted()) co_return;
+      if (!stillWanted(alive, token)) co_return;
     }
     data_ = std::move(result);
     pendingSection_.reset();
     setFrame(false, false);
   } catch (const std::exception&) {
-    if (!stillWanted()) co_return;
+    if (!stillWanted(alive, token)) co_return;
     pendingSection_.reset();
     setFrame(false, true);
   }

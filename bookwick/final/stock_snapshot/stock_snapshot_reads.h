@@ -60,6 +60,8 @@ class StockSnapshotReads {
   void setFrame(bool busy, bool failed);
   void startSearchWait(Json change);
   bool current(quint64 token) const { return open_ && token == token_; }
+  // The reads object still there and the read still the latest.
+  static bool stillWanted(const std::weak_ptr<StockSnapshotReads*>& alive, quint64 token);
 
   std::function<void()> changed_;
   std::function<void(QString, QString, QString)> openVoucher_;

@@ -53,7 +53,9 @@ TEST(StockDrawingCases, PlotRangeAndBarPair) {
       EXPECT_EQ(got.bars[i].rect.left(), c.bars[i].left()) << c.name;
     }
     EXPECT_EQ(got.lines.size(), c.dash ? 4u : 3u) << c.name;
-    if (c.dash) EXPECT_EQ(got.lines.back(), (StockLine{QLineF(16, 70, 24, 70), 2, 1})) << c.name;
+    if (c.dash) {
+      EXPECT_EQ(got.lines.back(), (StockLine{QLineF(16, 70, 24, 70), 2, 1})) << c.name;
+    }
   }
 }
 

@@ -152,7 +152,7 @@ TEST(StockSnapshotReplyChecks, ReadersAndTheCut) {
   EXPECT_TRUE(sameStockSnapshotCut(a, b));
   b["context"]["synced_at_utc"] = "2025-04-02T10:00:00Z";
   EXPECT_FALSE(sameStockSnapshotCut(a, b));
-  for (const Json synced : {Json(""), Json()}) {
+  for (const Json& synced : {Json(""), Json()}) {
     Json x = whole(), y = whole();
     x["context"]["synced_at_utc"] = synced;
     y["context"]["synced_at_utc"] = synced;
@@ -219,7 +219,9 @@ class StockSnapshotStateCases : public ::testing::Test {
     testing_support::run(reads.read(std::move(change)));
     settle();
   }
-  const Json& last() const { return script.sent.back(); }
+  // Copies, so a missing key reads as null rather than failing an assertion.
+  Json last() const { return script.sent.back(); }
+  Json d() const { return reads.data() ? *reads.data() : Json(); }
   FakeClock clock;
   Script script;
   CallRoutePtr route = script.route();
@@ -229,7 +231,7 @@ class StockSnapshotStateCases : public ::testing::Test {
 
 }  // namespace
 
-TEST(StockSnapshotStateCases, SectionOfAChange) {
+TEST_F(StockSnapshotStateCases, SectionOfAChange) {
   struct Case {
     Json change;
     std::optional<const char*> want;
@@ -259,10 +261,10 @@ TEST_F(StockSnapshotStateCases, FirstReadWholeThenSectionsMergeKeepingEveryOther
   read({{"month", "202502"}});
   EXPECT_EQ(last()["section"], "month");
   EXPECT_EQ(last()["asOnDate"], "20250331") << "later reads send the shown snapshot's day";
-  const Json& d = *reads.data();
-  EXPECT_FALSE(d.contains("section"));
-  EXPECT_EQ(d["material_selection"]["month"], "202502");
-  for (const char* kept : {"movement", "rates", "locations", "character"}) EXPECT_EQ(d[kept], before[kept]) << kept;
+  Json shown = d();
+  EXPECT_FALSE(shown.contains("section"));
+  EXPECT_EQ(shown["material_selection"]["month"], "202502");
+  for (const char* kept : {"movement", "rates", "locations", "character"}) EXPECT_EQ(shown[kept], before.at(kept)) << kept;
   // A rates period drops kind and anchor; the earlier month travels along.
   read({{"periodKind", nullptr}, {"periodAnchor", nullptr}, {"periodFromDate", "20250201"}, {"periodToDate", "20250228"}});
   EXPECT_EQ(last()["section"], "rates");
@@ -271,8 +273,9 @@ TEST_F(StockSnapshotStateCases, FirstReadWholeThenSectionsMergeKeepingEveryOther
   EXPECT_EQ(last()["month"], "202502");
   EXPECT_FALSE(reads.selection().contains("periodKind"));
   // Keys of two groups read the whole snapshot.
-  read({{"batchOffset", 8}, {"periodFromDate", "20250101"}});
+  read({{"batchOffset", 8}, {"periodFromDate", "20250101"}, {"periodToDate", "20250331"}});
   EXPECT_FALSE(last().contains("section"));
+  EXPECT_FALSE(reads.failed());
 }
 
 TEST_F(StockSnapshotStateCases, AFailureKeepsTheChangeAndTheNextReadIsWhole) {
@@ -292,7 +295,9 @@ TEST_F(StockSnapshotStateCases, AFailureKeepsTheChangeAndTheNextReadIsWhole) {
 TEST_F(StockSnapshotStateCases, AMonthDuringAWholeReadIsWholeDuringAMonthReadAMonthRead) {
   open();
   script.waits = {0ms, 500ms, 0ms};
-  reads.select({{"batchOffset", 8}, {"periodFromDate", "x"}});  // whole, in flight
+  reads.select({{"batchOffset", 8}, {"periodFromDate", "20250101"}, {"periodToDate", "20250331"}});  // whole, in flight
+  settle();
+  ASSERT_TRUE(reads.busy());
   settle();
   reads.select({{"month", "202502"}});
   settle();
@@ -300,6 +305,7 @@ TEST_F(StockSnapshotStateCases, AMonthDuringAWholeReadIsWholeDuringAMonthReadAMo
   EXPECT_FALSE(script.sent[2].contains("section"));
   clock.advance(500ms);
   settle();
+  ASSERT_FALSE(reads.failed());
 
   script.waits = std::vector<std::chrono::milliseconds>(script.sent.size(), 0ms);
   script.waits.push_back(500ms);
@@ -311,7 +317,7 @@ TEST_F(StockSnapshotStateCases, AMonthDuringAWholeReadIsWholeDuringAMonthReadAMo
   EXPECT_EQ(last()["month"], "202412");
   clock.advance(500ms);
   settle();
-  EXPECT_EQ((*reads.data())["material_selection"]["month"], "202412") << "the earlier month's late reply is dropped";
+  EXPECT_EQ(d()["material_selection"]["month"], "202412") << "the earlier month's late reply is dropped";
 }
 
 TEST_F(StockSnapshotStateCases, ANewSyncTimeRereadsWholeWithProductionForMaterials) {
@@ -324,7 +330,7 @@ TEST_F(StockSnapshotStateCases, ANewSyncTimeRereadsWholeWithProductionForMateria
   EXPECT_FALSE(script.sent[1].contains("withProduction")) << "a section read never asks for production";
   EXPECT_FALSE(script.sent[2].contains("section"));
   EXPECT_EQ(script.sent[2]["withProduction"], true);
-  EXPECT_EQ((*reads.data())["context"]["synced_at_utc"], "2025-04-02T09:00:00Z");
+  EXPECT_EQ(d()["context"]["synced_at_utc"], "2025-04-02T09:00:00Z");
   EXPECT_TRUE(reads.data()->contains("production"));
 }
 
@@ -342,7 +348,7 @@ TEST_F(StockSnapshotStateCases, BatchSearchReadsOnce300msAfterTheLastKeyAndAMont
   ASSERT_EQ(script.sent.size(), 2u);
   EXPECT_EQ(last()["section"], "locations");
   EXPECT_EQ(last()["batchSearch"], "ab");
-  EXPECT_EQ((*reads.data())["locations"]["batches"]["search"], "ab");
+  EXPECT_EQ(d()["locations"]["batches"]["search"], "ab");
 
   // A month tapped while a search waits: the search's read is dropped, and the read is whole so the batches
   // shown answer the text in the box.
@@ -354,7 +360,7 @@ TEST_F(StockSnapshotStateCases, BatchSearchReadsOnce300msAfterTheLastKeyAndAMont
   ASSERT_EQ(script.sent.size(), 3u);
   EXPECT_FALSE(last().contains("section"));
   EXPECT_EQ(last()["batchSearch"], "abc");
-  EXPECT_EQ((*reads.data())["locations"]["batches"]["search"], "abc");
+  EXPECT_EQ(d()["locations"]["batches"]["search"], "abc");
   clock.advance(1000ms);
   settle();
   EXPECT_EQ(script.sent.size(), 3u) << "the dropped search never reads";
@@ -384,7 +390,7 @@ TEST_F(StockSnapshotStateCases, PageReplacedClosedAndVouchers) {
   reads.close();
   clock.advance(300ms);
   settle();
-  EXPECT_EQ((*reads.data())["material_selection"]["month"], "202503");
+  EXPECT_EQ(d()["material_selection"]["month"], "202503");
   // The as-on chooser: the same day reads nothing, another reads whole for it.
   StockSnapshotReads again;
   Script s2;

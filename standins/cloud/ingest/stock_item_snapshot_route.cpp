@@ -11,7 +11,8 @@
 #include <set>
 
 namespace cloud_standin {
-namespace {
+// Named, not anonymous: the unity build puts this file beside others with helpers of the same names.
+namespace stock_item_rows {
 
 using stored_rows::TextRow;
 using Milli = std::int64_t;
@@ -172,9 +173,7 @@ Json movementOf(pg_conn* conn, const std::string& company, const std::string& it
 
 Json noProduction() { return Json{{"state", "no_activity"}, {"rows", Json::array()}}; }
 
-}  // namespace
-
-Json stockItemSnapshot(pg_conn* conn, const Json& request) {
+Json snapshot(pg_conn* conn, const Json& request) {
   const std::string company = text(request, "companyGuid"), item = text(request, "itemGuid");
   if (item.empty()) bad("itemGuid is required");
   std::string asOn = text(request, "asOnDate");
@@ -232,5 +231,9 @@ Json stockItemSnapshot(pg_conn* conn, const Json& request) {
   if (const Json* p = json::find(request, "withProduction"); p && *p == Json(true)) out["production"] = noProduction();
   return out;
 }
+
+}  // namespace stock_item_rows
+
+Json stockItemSnapshot(pg_conn* conn, const Json& request) { return stock_item_rows::snapshot(conn, request); }
 
 }  // namespace cloud_standin

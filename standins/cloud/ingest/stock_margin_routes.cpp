@@ -473,8 +473,8 @@ void setStockMarginSwitches(StockMarginSwitches s) {
 
 Json stockSnapshot(pg_conn* conn, const Json& request) {
   const std::string company = smr::textArg(request, "companyGuid"), item = smr::textArg(request, "itemGuid");
+  if (smr::textArg(request, "section", false) != "locations") return stockItemSnapshot(conn, request);
   const std::string asOn = smr::dayArg(request, "asOnDate"), section = smr::textArg(request, "section");
-  if (section != "locations") return stockItemSnapshot(conn, request);
   Json locations = Json::object();
   const std::string day = smr::closingDay(conn, "stock_item_closing_balance", "closing_date", company, asOn);
   if (!day.empty()) {

@@ -33,7 +33,7 @@ std::optional<StockSnapshotApi> apiFrom(const QVariant& v) {
 
 std::optional<QString> selectedMonth(const std::optional<Json>& data) {
   if (!data) return std::nullopt;
-  const Json& m = json::member(snapshotMap(json::member(*data, "material_selection")), "month");
+  const Json m = json::member(snapshotMap(json::member(*data, "material_selection")), "month");
   return m.is_null() ? std::nullopt : std::optional<QString>(json::valueText(m));
 }
 
@@ -101,7 +101,7 @@ void StockSnapshotScreenState::changed() {
 
 void StockSnapshotScreenState::rebuild() {
   if (const auto& data = reads_->data())
-    movement_ = stock_movement::card(*data, reads_->busy(), materialsOpen_, usageOpen_, false)  // the page stays light;
+    movement_ = stock_movement::card(*data, reads_->busy(), materialsOpen_, usageOpen_, false);  // the page stays light
   else
     movement_.clear();
   Q_EMIT contentChanged();
