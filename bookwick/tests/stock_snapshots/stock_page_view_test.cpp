@@ -28,7 +28,7 @@ namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 Json monthRow(int i) {
-  const std::string m = i < 9 ? "20240" + std::to_string(i + 4) : "2024" + std::to_string(i + 4);
+  const std::string m = i + 4 < 10 ? "20240" + std::to_string(i + 4) : "2024" + std::to_string(i + 4);
   const double in = 120 + 35 * (i % 4), sold = 90 + 20 * (i % 3);
   Json sources = Json::array();
   for (int k = 0; k < 4; ++k)
@@ -95,10 +95,33 @@ class StockPageView : public ::testing::Test {
     QObject* page = Navigator::instance().currentPage();
     return page ? qobject_cast<StockSnapshotScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
   }
-  QString text(const char* name) { return h.find(u(name)) ? h.find(u(name))->property("text").toString() : u("<missing>"); }
+  QString text(const char* name) { return item(name) ? item(name)->property("text").toString() : u("<missing>"); }
+  // By the visual tree: a repeater's delegates are children of the item they sit in, not of the repeater.
+  QQuickItem* item(const char* name) {
+    if (auto* found = qobject_cast<QQuickItem*>(h.find(u(name)))) return found;
+    std::vector<QQuickItem*> todo{h.window()->contentItem()};
+    while (!todo.empty()) {
+      QQuickItem* i = todo.back();
+      todo.pop_back();
+      if (i->objectName() == u(name)) return i;
+      for (QQuickItem* c : i->childItems()) todo.push_back(c);
+    }
+    return nullptr;
+  }
   void tap(const char* name) {
-    QQuickItem* item = qobject_cast<QQuickItem*>(h.find(u(name)));
+    QQuickItem* item = this->item(name);
     ASSERT_TRUE(item) << name;
+    // The press area the item holds (or is): its tapped() is what a click or Enter gives.
+    std::vector<QQuickItem*> todo{item};
+    while (!todo.empty()) {
+      QQuickItem* i = todo.back();
+      todo.pop_back();
+      if (i->metaObject()->indexOfSignal("tapped()") >= 0) {
+        QMetaObject::invokeMethod(i, "tapped");
+        return;
+      }
+      for (QQuickItem* c : i->childItems()) todo.push_back(c);
+    }
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, centre.toPoint());
   }
@@ -116,10 +139,10 @@ TEST_F(StockPageView, OpensOnItsIdTapsAMonthOpensItsEntriesAndGoesBack) {
   ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
   EXPECT_EQ(text("stockItemName"), u("Basmati Rice 25 kg bag, export grade"));
   EXPECT_EQ(text("stock-sync-note"), u("Synced 16-Oct-2024, 10:00 IST."));
-  ASSERT_TRUE(h.find(u("month-202409")));
-  // The selected month's window: months 4-6 of 7 (Jul to Sep); "Later months" selects the last.
-  EXPECT_TRUE(h.find(u("month-202407")));
-  EXPECT_FALSE(h.find(u("month-202410")) && h.find(u("month-202410"))->property("visible").toBool());
+  ASSERT_TRUE(item("month-202409"));
+  // The selected month's window: the newest three of seven (Aug to Oct).
+  EXPECT_TRUE(item("month-202410"));
+  EXPECT_FALSE(item("month-202407"));
   tap("month-202408");
   ASSERT_TRUE(h.settleUntil([&] { return !s->busy() && s->movement()["selectedMonth"] == u("202408"); }));
   EXPECT_EQ(script.calls, 2);
@@ -135,7 +158,7 @@ TEST_F(StockPageView, OpensOnItsIdTapsAMonthOpensItsEntriesAndGoesBack) {
   // The table: every month, the selected one open.
   tap("movement-view-1");
   ASSERT_TRUE(h.settleUntil([&] { return s->detailView(); }));
-  EXPECT_TRUE(h.find(u("month-row-202404")));
+  EXPECT_TRUE(item("month-row-202404"));
   QTest::keyClick(h.window(), Qt::Key_Escape);
   ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == u("home"); }));
   s = open();

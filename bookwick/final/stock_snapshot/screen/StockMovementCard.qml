@@ -11,7 +11,10 @@ StockDetailCard {
     property var ctx
     readonly property var m: viewState.movement
     readonly property bool busy: viewState.busy
-    palette: viewState.palette
+    padY: 14
+    fill: viewState.colors.card
+    edge: viewState.colors.border
+    readonly property var colors: viewState.colors
 
     component Label: StyledText {
         property int px: 13
@@ -27,13 +30,13 @@ StockDetailCard {
         implicitWidth: pillText.implicitWidth + 16
         implicitHeight: pillText.implicitHeight + 16
         radius: 9
-        color: card.palette.card
+        color: card.colors.card
         border.width: 1
-        border.color: card.palette.border
-        Label { id: pillText; anchors.centerIn: parent; px: 11; w: 700; ink: card.palette.accent; text: pill.label }
+        border.color: card.colors.border
+        Label { id: pillText; anchors.centerIn: parent; px: 11; w: 700; ink: card.colors.accent; text: pill.label }
         VTapArea { Accessible.name: pill.label; onTapped: pill.tapped() }
     }
-    component Rule: Rectangle { width: parent ? parent.width : 0; height: 1; color: card.palette.soft }
+    component Rule: Rectangle { width: parent ? parent.width : 0; height: 1; color: card.colors.soft }
     component Toggle: Item {
         id: toggle
         property var spec
@@ -41,7 +44,7 @@ StockDetailCard {
         width: parent ? parent.width : 0
         implicitHeight: toggleText.implicitHeight + 12
         Label { id: toggleText; y: 6; w: 600; width: parent.width - 24; wrapMode: Text.Wrap; text: toggle.spec.label }
-        Label { anchors.right: parent.right; y: 6; w: 700; ink: card.palette.accent; text: toggle.spec.open ? "−" : "+" }
+        Label { anchors.right: parent.right; y: 6; w: 700; ink: card.colors.accent; text: toggle.spec.open ? "−" : "+" }
         VTapArea {
             Accessible.name: toggle.spec.label
             onTapped: toggle.spec.usage ? viewState.toggleUsage() : viewState.toggleMaterials()
@@ -56,7 +59,7 @@ StockDetailCard {
             id: title
             width: parent.width - unitText.width - 12
             wrapMode: Text.Wrap
-            w: 600; ink: card.palette.title
+            w: 600; ink: card.colors.title
             font.letterSpacing: 0.5
             text: card.m.heading || ""
         }
@@ -65,18 +68,18 @@ StockDetailCard {
             anchors.right: parent.right
             width: Math.min(implicitWidth, card.width * 0.42)
             horizontalAlignment: Text.AlignRight
-            ink: card.palette.muted
+            ink: card.colors.muted
             text: card.m.unitCaption || ""
         }
     }
-    Label { objectName: "movement-range"; width: parent.width; wrapMode: Text.Wrap; px: 12; ink: card.palette.muted; text: card.m.range || "" }
+    Label { objectName: "movement-range"; width: parent.width; wrapMode: Text.Wrap; px: 12; ink: card.colors.muted; text: card.m.range || "" }
 
     // The switch.
     Rectangle {
         width: parent.width
         height: switchRow.height + 6
         radius: 12
-        color: card.palette.fill
+        color: card.colors.fill
         Row {
             id: switchRow
             x: 3; y: 3
@@ -92,12 +95,12 @@ StockDetailCard {
                     width: (switchRow.width - 2) / 2
                     height: segText.implicitHeight + 14
                     radius: 10
-                    color: chosen ? card.palette.card : "transparent"
+                    color: chosen ? card.colors.card : "transparent"
                     Label {
                         id: segText
                         anchors.centerIn: parent
                         px: 12; w: chosen ? 700 : 600
-                        ink: chosen ? card.palette.accent : card.palette.muted
+                        ink: chosen ? card.colors.accent : card.colors.muted
                         text: (index === 0 ? "▮ " : "≡ ") + modelData
                     }
                     VTapArea {
@@ -209,7 +212,7 @@ StockDetailCard {
                     y: 132
                     anchors.horizontalCenter: parent.horizontalCenter
                     px: 11; w: modelData.selected ? 700 : 500
-                    ink: modelData.selected ? card.m.selectedInk : card.palette.muted
+                    ink: modelData.selected ? card.m.selectedInk : card.colors.muted
                     text: modelData.label
                 }
                 VTapArea {
@@ -241,11 +244,12 @@ StockDetailCard {
         visible: !viewState.detailView && text !== ""
         width: parent.width
         wrapMode: Text.Wrap
-        px: 11; ink: card.palette.muted
+        px: 11; ink: card.colors.muted
         text: card.m.note || ""
     }
     // The month flow.
     Column {
+        id: flowCol
         objectName: "movement-flow"
         visible: !viewState.detailView && card.m.flow !== undefined
         width: parent.width
@@ -254,34 +258,34 @@ StockDetailCard {
         Item {
             width: parent.width
             implicitHeight: Math.max(flowTitle.implicitHeight, chip.height)
-            Label { id: flowTitle; w: 700; px: 14; text: parent.parent.flow.title || "" }
+            Label { id: flowTitle; w: 700; px: 14; text: flowCol.flow.title || "" }
             Rectangle {
                 id: chip
                 anchors.right: parent.right
                 width: chipText.implicitWidth + 14
                 height: chipText.implicitHeight + 6
                 radius: 8
-                color: card.palette.fill
-                Label { id: chipText; anchors.centerIn: parent; px: 11; w: 600; text: parent.parent.parent.flow.chip || "" }
+                color: card.colors.fill
+                Label { id: chipText; anchors.centerIn: parent; px: 11; w: 600; text: flowCol.flow.chip || "" }
             }
         }
         Label {
             visible: text !== ""
             width: parent.width
             wrapMode: Text.Wrap
-            px: 11; ink: card.palette.muted
-            text: parent.flow.partialNote || ""
+            px: 11; ink: card.colors.muted
+            text: flowCol.flow.partialNote || ""
         }
         Rectangle {
             width: parent.width
             height: openingRow.implicitHeight + 16
             radius: 10
-            color: card.palette.fill
+            color: card.colors.fill
             Label { id: openingRow; x: 10; y: 8; w: 600; text: "▣ Opening stock" }
-            Label { objectName: "flow-opening"; anchors.right: parent.right; anchors.rightMargin: 10; y: 8; w: 700; text: parent.parent.flow.opening || "" }
+            Label { objectName: "flow-opening"; anchors.right: parent.right; anchors.rightMargin: 10; y: 8; w: 700; text: flowCol.flow.opening || "" }
         }
         Repeater {
-            model: parent.flow.lines
+            model: flowCol.flow.lines
             delegate: Item {
                 required property var modelData
                 objectName: modelData.key
@@ -303,7 +307,7 @@ StockDetailCard {
                     width: parent.width - 38 - flowFigure.width - 10
                     height: 5
                     radius: 2.5
-                    color: card.palette.fill
+                    color: card.colors.fill
                     Rectangle { width: parent.width * modelData.fill; height: 5; radius: 2.5; color: modelData.color }
                 }
                 Label { id: flowFigure; anchors.right: parent.right; w: 700; ink: modelData.figureColor; text: modelData.figure }
@@ -315,7 +319,7 @@ StockDetailCard {
             radius: 10
             color: card.m.selectedGround || "transparent"
             Label { id: closingRow; x: 10; y: 9; w: 700; ink: card.m.selectedInk; text: "▣ Closing stock" }
-            Label { objectName: "flow-closing"; anchors.right: parent.right; anchors.rightMargin: 10; y: 7; px: 16; w: 800; ink: card.m.selectedInk; text: parent.parent.flow.closing || "" }
+            Label { objectName: "flow-closing"; anchors.right: parent.right; anchors.rightMargin: 10; y: 7; px: 16; w: 800; ink: card.m.selectedInk; text: flowCol.flow.closing || "" }
         }
         Rule { visible: (card.m.toggles || []).length > 0 }
         Repeater {
@@ -328,7 +332,7 @@ StockDetailCard {
                 StockProductionList {
                     visible: modelData.open
                     list: modelData.usage ? viewState.usageList : viewState.materials
-                    palette: card.palette
+                    colors: card.colors
                     ctx: card.ctx
                     onOpenVoucher: (guid) => viewState.openVoucher(guid)
                 }
@@ -343,6 +347,7 @@ StockDetailCard {
 
     // ---- Table -------------------------------------------------------------------------------------------
     Column {
+        id: tableCol
         objectName: "movement-table"
         visible: viewState.detailView
         width: parent.width
@@ -353,13 +358,13 @@ StockDetailCard {
         Row {
             spacing: 6
             Repeater {
-                model: parent.parent.header
+                model: tableCol.header
                 delegate: Label {
                     required property var modelData
                     required property int index
-                    width: parent.parent.usable * modelData.share / parent.parent.shares
+                    width: tableCol.usable * (modelData.share || 0) / tableCol.shares
                     horizontalAlignment: index === 0 ? Text.AlignLeft : Text.AlignRight
-                    px: 11; w: 700; ink: card.palette.muted
+                    px: 11; w: 700; ink: card.colors.muted
                     elide: Text.ElideRight
                     text: modelData.text
                 }
@@ -370,7 +375,7 @@ StockDetailCard {
             delegate: Rectangle {
                 id: tableRow
                 required property var modelData
-                readonly property var table: parent
+                readonly property var table: tableCol
                 objectName: modelData.key
                 width: table.width
                 height: rowBody.implicitHeight + 1
@@ -387,7 +392,7 @@ StockDetailCard {
                             y: 7
                             spacing: 6
                             Label {
-                                width: tableRow.table.usable * 3 / tableRow.table.shares
+                                width: tableCol.usable * 3 / tableCol.shares
                                 w: 600
                                 ink: tableRow.modelData.selected ? card.m.selectedInk : undefined
                                 text: tableRow.modelData.label
@@ -398,7 +403,7 @@ StockDetailCard {
                                     required property string modelData
                                     required property int index
                                     readonly property bool last: index === tableRow.modelData.figures.length - 1
-                                    width: tableRow.table.usable * tableRow.table.header[index + 1].share / tableRow.table.shares
+                                    width: tableCol.usable * ((tableCol.header[index + 1] || {}).share || 0) / tableCol.shares
                                     horizontalAlignment: Text.AlignRight
                                     fontSizeMode: Text.HorizontalFit
                                     minimumPixelSize: 8
@@ -441,7 +446,7 @@ StockDetailCard {
                         StockProductionList {
                             visible: viewState.materialsOpen === true && (card.m.toggles || []).length > 0
                             list: viewState.materials
-                            palette: card.palette
+                            colors: card.colors
                             ctx: card.ctx
                             onOpenVoucher: (guid) => viewState.openVoucher(guid)
                         }
@@ -455,7 +460,7 @@ StockDetailCard {
             topPadding: 8
             width: parent.width
             wrapMode: Text.Wrap
-            px: 11; ink: card.palette.muted
+            px: 11; ink: card.colors.muted
             text: card.m.tableFooter || ""
         }
     }

@@ -4,12 +4,12 @@ import Velmora.Report
 
 // The production entries of the selected month: a note first, each stock journal (tap: the voucher) with its
 // lines, then the closing note.
-//   list: {note, entries: [{key, title, voucherGuid, legs: [{label, value}]}], closingNote}; palette; ctx;
+//   list: {note, entries: [{key, title, voucherGuid, legs: [{label, value}]}], closingNote}; colors; ctx;
 //   openVoucher(guid).
 Column {
     id: list
     property var list: ({})
-    property var palette
+    property var colors
     property var ctx
     signal openVoucher(string guid)
     width: parent ? parent.width : 0
@@ -39,7 +39,7 @@ Column {
                     width: parent.width
                     wrapMode: Text.Wrap
                     role: "reportAction"
-                    tint: list.palette.accent
+                    tint: list.colors.accent
                     context: list.ctx
                     text: modelData.title
                 }

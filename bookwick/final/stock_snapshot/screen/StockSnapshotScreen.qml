@@ -21,7 +21,7 @@ Rectangle {
     property string focusKey
     property var api: undefined
     readonly property var ctx: OnbPalette.lightContext
-    color: viewState.palette.page
+    color: viewState.colors.page
 
     StockSnapshotScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -44,7 +44,7 @@ Rectangle {
         title: "Item snapshot"
         titleName: "stockSnapshotTitle"
         titleStyle: OnbPalette.reportTitle(screen.ctx)
-        accent: viewState.palette.accent
+        accent: viewState.colors.accent
         color: screen.color
     }
 
@@ -90,7 +90,7 @@ Rectangle {
         QbFooterButton {
             objectName: "stockSnapshotTryAgain"
             label: "Try again"
-            accent: viewState.palette.accent
+            accent: viewState.colors.accent
             onPressed: () => viewState.retry()
         }
     }
@@ -112,7 +112,7 @@ Rectangle {
             visible: viewState.failed
             width: parent.width
             height: visible ? bannerRow.implicitHeight + 16 : 0
-            color: viewState.palette.warnTint
+            color: viewState.colors.warnTint
             Row {
                 id: bannerRow
                 x: 16
@@ -132,7 +132,7 @@ Rectangle {
                     objectName: "stockSnapshotRetry"
                     width: 96
                     label: "Retry"
-                    accent: viewState.palette.accent
+                    accent: viewState.colors.accent
                     onPressed: () => viewState.retry()
                 }
             }
@@ -157,7 +157,7 @@ Rectangle {
         height: Math.min(screen.height * 0.7, sheetBody.implicitHeight + 32)
         visible: viewState.entriesOpen
         onClosed: viewState.closeEntries()
-        background: Rectangle { color: viewState.palette.card; radius: 16 }
+        background: Rectangle { color: viewState.colors.card; radius: 16 }
         Flickable {
             anchors.fill: parent
             anchors.margins: 16
@@ -187,7 +187,7 @@ Rectangle {
                             y: 6
                             width: parent.width
                             wrapMode: Text.Wrap
-                            role: "deck"; size: 14; weight: 700; tint: viewState.palette.accent
+                            role: "deck"; size: 14; weight: 700; tint: viewState.colors.accent
                             context: screen.ctx
                             text: modelData.title
                         }

@@ -11,7 +11,7 @@ Flickable {
     objectName: "stock-snapshot-scroll"
     property var viewState
     property var ctx
-    readonly property var palette: viewState.palette
+    readonly property var colors: viewState.colors
     contentHeight: body.implicitHeight + 32
     clip: true
     boundsBehavior: Flickable.StopAtBounds
@@ -45,17 +45,19 @@ Flickable {
         StockDetailCard {
             objectName: "stock-production-card"
             visible: viewState.productionShown
-            palette: view.palette
+            padY: 14
+            fill: view.colors.card
+            edge: view.colors.border
             StyledText {
                 width: parent.width
                 wrapMode: Text.Wrap
-                role: "deck"; size: 13; weight: 600; tint: view.palette.title
+                role: "deck"; size: 13; weight: 600; tint: view.colors.title
                 context: view.ctx
                 text: (viewState.production.title || "") + (viewState.production.month ? " · " + viewState.production.month : "")
             }
             StockProductionList {
                 list: viewState.production
-                palette: view.palette
+                colors: view.colors
                 ctx: view.ctx
                 onOpenVoucher: (guid) => viewState.openVoucher(guid)
             }
@@ -64,13 +66,13 @@ Flickable {
                 width: showText.implicitWidth + 16
                 height: showText.implicitHeight + 16
                 radius: 9
-                color: view.palette.card
+                color: view.colors.card
                 border.width: 1
-                border.color: view.palette.border
+                border.color: view.colors.border
                 StyledText {
                     id: showText
                     anchors.centerIn: parent
-                    role: "deck"; size: 11; weight: 700; tint: view.palette.accent
+                    role: "deck"; size: 11; weight: 700; tint: view.colors.accent
                     context: view.ctx
                     text: viewState.movementShown ? "Hide monthly movement" : "Show monthly movement"
                 }

@@ -182,7 +182,7 @@ QVariantMap StockSnapshotScreenState::heading() const {
           {u("syncNote"), sync}};
 }
 
-QVariantMap StockSnapshotScreenState::palette() {
+QVariantMap StockSnapshotScreenState::colors() {
   const OnbTheme& t = OnbTheme::light();  // the page stays light in dark mode
   const auto c = [](quint32 v) { return QColor::fromRgba(v); };
   return {{u("page"), c(t.page)}, {u("card"), c(t.card)},     {u("border"), c(t.border)}, {u("ink"), c(t.ink)},

@@ -40,7 +40,7 @@ class StockSnapshotScreenState : public ScreenState {
   Q_PROPERTY(QVariantMap usageList READ usageList NOTIFY contentChanged)
   Q_PROPERTY(QVariantMap entries READ entries NOTIFY entriesChanged)
   Q_PROPERTY(bool entriesOpen READ entriesOpen NOTIFY entriesChanged)
-  Q_PROPERTY(QVariantMap palette READ palette CONSTANT)
+  Q_PROPERTY(QVariantMap colors READ colors CONSTANT)
 
  public:
   enum class Body { Loading, FirstFailed, Snapshot };
@@ -86,7 +86,7 @@ class StockSnapshotScreenState : public ScreenState {
   QVariantMap usageList() const;
   QVariantMap entries() const { return entries_; }
   // The light report palette the page is drawn in.
-  static QVariantMap palette();
+  static QVariantMap colors();
   bool entriesOpen() const { return entriesOpen_; }
 
   StockSnapshotReads& reads() { return *reads_; }
