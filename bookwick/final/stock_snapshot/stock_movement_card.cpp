@@ -30,6 +30,8 @@ struct Series {
 };
 
 constexpr quint32 kGrey = 0xFF9CA3AFu;
+constexpr quint32 kGreyText = 0xFF6B7280u;
+constexpr quint32 kTealText = 0xFF0F766Eu;
 
 std::vector<Series> allSeries(bool finished) {
   return {{"inward_quantity", finished ? u("Produced / inward") : u("Inward"), u("In"), kStockViolet, true},
@@ -192,13 +194,16 @@ QVariantMap card(const Json& snapshot, bool busy, bool materialsOpen, bool usage
       const std::optional<double> v = snapshotFigure(row, s.key);
       const std::string_view key(s.key);
       const bool inward = key == "inward_quantity";
-      quint32 ink = kGrey;
-      if (v && *v != 0) ink = inward ? kStockDeepViolet : key == "sold_quantity" ? 0xFF14B8A6u : 0xFFB45309u;
+      // Figures and badge glyphs are text: the deeper shade of each hue, so they read at 4.5:1 on their ground.
+      quint32 ink = kGreyText;
+      if (v && *v != 0) ink = inward ? kStockDeepViolet : key == "sold_quantity" ? kTealText : 0xFFB45309u;
+      const quint32 glyph = inward ? kStockDeepViolet : key == "sold_quantity" ? kTealText : key == "consumed_quantity" ? 0xFFB45309u : kGreyText;
       lines.append(QVariantMap{
           {u("key"), u("flow-") + u(s.key)},
           {u("name"), s.name},
           {u("icon"), inward ? u("download") : key == "consumed_quantity" ? u("factory") : key == "sold_quantity" ? u("cart") : u("outbox")},
           {u("color"), argb(s.color)},
+          {u("glyph"), argb(glyph)},
           {u("ground"), argb(stockTint(dark, s.color, (s.color & 0x00FFFFFFu) | 0x1F000000u))},
           {u("fill"), v && monthLargest > 0 ? std::min(1.0, std::fabs(*v) / monthLargest) : 0.0},
           {u("figure"), (inward ? u("+ ") : u("\u2212 ")) + QbQty::format(v)},

@@ -254,7 +254,8 @@ TEST(StockDrawingCases, MovementBarsFlowAndTable) {
   EXPECT_EQ(lines[1].toMap()["figure"].toString(), QStringLiteral("\u2212 ") + QbQty::format(-5.0));
   EXPECT_EQ(lines[2].toMap()["name"].toString(), QStringLiteral("Other outward"));
   EXPECT_EQ(lines[2].toMap()["figure"].toString(), QStringLiteral("\u2212 —"));
-  EXPECT_EQ(lines[2].toMap()["figureColor"].value<QColor>(), QColor::fromRgba(0xFF9CA3AFu));
+  EXPECT_EQ(lines[2].toMap()["figureColor"].value<QColor>(), QColor::fromRgba(0xFF6B7280u)) << "grey text that reads";
+  EXPECT_EQ(lines[1].toMap()["figureColor"].value<QColor>(), QColor::fromRgba(0xFF0F766Eu)) << "a deeper teal for text";
   EXPECT_EQ(lines[0].toMap()["fill"].toDouble(), 1.0);
   EXPECT_EQ(lines[1].toMap()["fill"].toDouble(), 0.5);
 

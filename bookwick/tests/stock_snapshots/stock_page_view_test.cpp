@@ -14,6 +14,7 @@
 #include "screens/stock_shelf/sql_lab_screen_ids.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -240,6 +241,9 @@ TEST_F(StockPageView, Screenshots) {
           EXPECT_FALSE(h.savePng(u("stock-snapshot-") + what + u("-") + tag).isEmpty());
         };
         save(u("graph"));
+        // The page stays light in dark mode: its Back, buttons and texts still read.
+        const text_contrast::Report contrast = text_contrast::measure(h.window());
+        EXPECT_TRUE(contrast.faults.empty()) << tag.toStdString() << ": " << contrast.describe().join(u'\n').toStdString();
         auto* scroll = h.find(u("stockSnapshotView"));
         ASSERT_TRUE(scroll);
         scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->property("height").toDouble()));

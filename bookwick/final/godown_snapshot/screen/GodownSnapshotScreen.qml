@@ -58,6 +58,7 @@ Rectangle {
             x: Math.max(8, (parent.width - 760) / 2 + 8)
             y: 4
             asOn: viewState.asOnShown
+            accent: viewState.accent
             enabled: !viewState.busy
             opacity: enabled ? 1 : 0.5
             onPressed: () => viewState.chooseAsOn()

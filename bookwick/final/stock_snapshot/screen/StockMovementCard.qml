@@ -296,7 +296,7 @@ StockDetailCard {
                     color: modelData.ground
                     Label {
                         anchors.centerIn: parent
-                        px: 13; w: 700; ink: modelData.color
+                        px: 13; w: 700; ink: modelData.glyph
                         text: modelData.icon === "download" ? "↓" : modelData.icon === "factory" ? "⚙" : modelData.icon === "cart" ? "⇡" : "↗"
                     }
                 }
