@@ -13,7 +13,7 @@ namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
 Json part(const Json& snapshot, const char* key) { return snapshotMap(json::member(snapshot, key)); }
 // A text value, or a number in its text form (a journal numbered 12).
-QString textOf(const Json& v) { return v.is_string() ? json::text(v) : v.is_number() ? json::textForm(v) : QString(); }
+QString shownText(const Json& v) { return v.is_string() ? json::text(v) : v.is_number() ? json::textForm(v) : QString(); }
 
 }  // namespace
 
@@ -66,13 +66,13 @@ QVariantMap productionEntries(const Json& snapshot, bool usage) {
       std::optional<QString> legUnit;
       for (const char* key : {"display_unit", "current_unit"})
         if (const Json& v = json::member(leg, key); !legUnit && v.is_string()) legUnit = json::text(v);
-      legs.append(QVariantMap{{u("label"), textOf(json::member(leg, "nm"))},
+      legs.append(QVariantMap{{u("label"), shownText(json::member(leg, "nm"))},
                               {u("value"), QbQty::withUnit(snapshotFigure(leg, "q"), legUnit)}});
     }
     entries.append(QVariantMap{{u("key"), u("production-entry-") + QString::number(i++)},
-                               {u("title"), u("Stock journal ") + textOf(json::member(row, "Journal")) + u(" · ") +
+                               {u("title"), u("Stock journal ") + shownText(json::member(row, "Journal")) + u(" · ") +
                                                 date(json::member(row, "Date"))},
-                               {u("voucherGuid"), textOf(json::member(row, "voucher_guid"))},
+                               {u("voucherGuid"), shownText(json::member(row, "voucher_guid"))},
                                {u("legs"), legs}});
   }
   QString closing;

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -40,8 +41,8 @@ StockBarPairItem::StockBarPairItem(QQuickItem* parent) : QQuickPaintedItem(paren
 
 void StockBarPairItem::paint(QPainter* painter) {
   std::vector<double> values;
-  for (const QVariant& v : rangeValues_)
-    if (const auto d = numberOf(v)) values.push_back(*d);
+  for (const qreal v : rangeValues_)
+    if (std::isfinite(v)) values.push_back(v);
   draw(painter, stockBarPair(PlotRange::of(values), numberOf(received_), numberOf(issued_), width(), height(), grid_.rgba()));
 }
 
@@ -52,8 +53,8 @@ StockClosingLineItem::StockClosingLineItem(QQuickItem* parent) : QQuickPaintedIt
 void StockClosingLineItem::paint(QPainter* painter) {
   std::vector<std::optional<double>> points;
   std::vector<double> present;
-  for (const QVariant& v : points_) {
-    points.push_back(numberOf(v));
+  for (const qreal v : points_) {
+    points.push_back(std::isfinite(v) ? std::optional<double>(v) : std::nullopt);
     if (points.back()) present.push_back(*points.back());
   }
   draw(painter, stockClosingLine(points, PlotRange::of(present), width(), height(), baseline_.rgba()));

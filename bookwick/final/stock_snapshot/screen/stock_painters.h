@@ -2,14 +2,15 @@
 // The two stock painters as painted items over the plain geometry of stock_drawing: a month's received and
 // issued bars, and the line of closing quantities. Every change repaints.
 #include <QQuickPaintedItem>
-#include <QVariantList>
+#include <QList>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 class StockBarPairItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
-  // The chart's every received and issued quantity (numbers or null): one range for all its months.
-  Q_PROPERTY(QVariantList rangeValues MEMBER rangeValues_ NOTIFY changed)
+  // The chart's every present received and issued quantity: one range for all its months.
+  Q_PROPERTY(QList<qreal> rangeValues MEMBER rangeValues_ NOTIFY changed)
   Q_PROPERTY(QVariant received MEMBER received_ NOTIFY changed)
   Q_PROPERTY(QVariant issued MEMBER issued_ NOTIFY changed)
   Q_PROPERTY(QColor gridColor MEMBER grid_ NOTIFY changed)
@@ -20,7 +21,7 @@ class StockBarPairItem : public QQuickPaintedItem {
   void changed();
 
  private:
-  QVariantList rangeValues_;
+  QList<qreal> rangeValues_;
   QVariant received_, issued_;
   QColor grid_;
 };
@@ -28,7 +29,8 @@ class StockBarPairItem : public QQuickPaintedItem {
 class StockClosingLineItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantList points MEMBER points_ NOTIFY changed)
+  // One closing quantity per month in drawing order; NaN for a month without one.
+  Q_PROPERTY(QList<qreal> points MEMBER points_ NOTIFY changed)
   Q_PROPERTY(QColor baselineColor MEMBER baseline_ NOTIFY changed)
  public:
   explicit StockClosingLineItem(QQuickItem* parent = nullptr);
@@ -37,6 +39,6 @@ class StockClosingLineItem : public QQuickPaintedItem {
   void changed();
 
  private:
-  QVariantList points_;
+  QList<qreal> points_;
   QColor baseline_;
 };
