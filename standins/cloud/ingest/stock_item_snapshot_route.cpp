@@ -175,7 +175,6 @@ Json noProduction() { return Json{{"state", "no_activity"}, {"rows", Json::array
 
 Json snapshot(pg_conn* conn, const Json& request) {
   const std::string company = text(request, "companyGuid"), item = text(request, "itemGuid");
-  if (item.empty()) bad("itemGuid is required");
   std::string asOn = text(request, "asOnDate");
   if (asOn.empty()) asOn = lastDay(conn, company);
   if (!isYmd(asOn)) bad("asOnDate must be a date as yyyyMMdd");
