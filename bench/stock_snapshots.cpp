@@ -236,12 +236,13 @@ int main(int argc, char** argv) {
     spinUntil([&] { return !g->busy(); });
   }
   godownView.frame();
-  std::vector<double> more;
+  std::vector<double> more, moreRead;
   for (int i = 0; i < runs; ++i) {
     QElapsedTimer t;
     t.start();
     g->loadMore();
     spinUntil([&] { return !g->busy(); });
+    moreRead.push_back(msSince(t));
     godownView.frame();
     more.push_back(msSince(t));
   }
@@ -264,7 +265,8 @@ int main(int argc, char** argv) {
               months.size(), wholeFrame, threeFrame, wholeFrame / threeFrame, verdict(wholeFrame <= 2 * threeFrame));
   std::printf("(c) entries sheet to first frame: busiest month %s, %zu entries %.1f ms; ten entries %.1f ms, %.2f times (goal at most 2): %s\n",
               monthKey.c_str(), entries, bigSheet, tenSheet, bigSheet / tenSheet, verdict(bigSheet <= 2 * tenSheet));
-  std::printf("(d) \"Load more\" with 400 items shown to its next frame: %.2f ms (goal < 16 ms): %s\n", median(more), verdict(median(more) < 16));
+  std::printf("(d) \"Load more\" with 400 items shown to its next frame: %.2f ms (the read and merge %.2f ms) (goal < 16 ms): %s\n",
+              median(more), median(moreRead), verdict(median(more) < 16));
   std::printf("(e) snapshotNumber of an exact text: %.3f us (goal < 1 us): %s\n", median(perCall), verdict(median(perCall) < 1));
   return 0;
 }

@@ -346,122 +346,130 @@ StockDetailCard {
     }
 
     // ---- Table -------------------------------------------------------------------------------------------
-    Column {
-        id: tableCol
-        objectName: "movement-table"
-        visible: viewState.detailView
+    // Built only while shown: a long movement's table costs the graph's first frame nothing.
+    Loader {
+        objectName: "movement-table-loader"
+        active: viewState.detailView
+        visible: active
         width: parent.width
-        spacing: 0
-        readonly property var header: card.m.tableHeader || []
-        readonly property real shares: header.reduce((a, c) => a + c.share, 0)
-        readonly property real usable: width - 6 * (header.length - 1)
-        Row {
-            spacing: 6
-            Repeater {
-                model: tableCol.header
-                delegate: Label {
-                    required property var modelData
-                    required property int index
-                    width: tableCol.usable * (modelData.share || 0) / tableCol.shares
-                    horizontalAlignment: index === 0 ? Text.AlignLeft : Text.AlignRight
-                    px: 11; w: 700; ink: card.colors.muted
-                    elide: Text.ElideRight
-                    text: modelData.text
-                }
-            }
-        }
-        Repeater {
-            model: card.m.tableRows || []
-            delegate: Rectangle {
-                id: tableRow
-                required property var modelData
-                readonly property var table: tableCol
-                objectName: modelData.key
-                width: table.width
-                height: rowBody.implicitHeight + 1
-                color: modelData.selected ? card.m.selectedGround : "transparent"
-                Column {
-                    id: rowBody
-                    width: parent.width
-                    Rule {}
-                    Item {
-                        width: parent.width
-                        implicitHeight: cells.implicitHeight + 14
-                        Row {
-                            id: cells
-                            y: 7
-                            spacing: 6
-                            Label {
-                                width: tableCol.usable * 3 / tableCol.shares
-                                w: 600
-                                ink: tableRow.modelData.selected ? card.m.selectedInk : undefined
-                                text: tableRow.modelData.label
-                            }
-                            Repeater {
-                                model: tableRow.modelData.figures
-                                delegate: Label {
-                                    required property string modelData
-                                    required property int index
-                                    readonly property bool last: index === tableRow.modelData.figures.length - 1
-                                    width: tableCol.usable * ((tableCol.header[index + 1] || {}).share || 0) / tableCol.shares
-                                    horizontalAlignment: Text.AlignRight
-                                    fontSizeMode: Text.HorizontalFit
-                                    minimumPixelSize: 8
-                                    px: last ? 14 : 13; w: last ? 700 : 400
-                                    text: modelData
-                                }
-                            }
-                        }
-                        VTapArea {
-                            enabled: !card.busy
-                            Accessible.name: tableRow.modelData.label
-                            onTapped: viewState.selectMonth(tableRow.modelData.month)
+        sourceComponent: Component {
+            Column {
+                id: tableCol
+                objectName: "movement-table"
+                width: parent ? parent.width : 0
+                spacing: 0
+                readonly property var header: viewState.movementTable.tableHeader || []
+                readonly property real shares: header.reduce((a, c) => a + c.share, 0)
+                readonly property real usable: width - 6 * (header.length - 1)
+                Row {
+                    spacing: 6
+                    Repeater {
+                        model: tableCol.header
+                        delegate: Label {
+                            required property var modelData
+                            required property int index
+                            width: tableCol.usable * (modelData.share || 0) / tableCol.shares
+                            horizontalAlignment: index === 0 ? Text.AlignLeft : Text.AlignRight
+                            px: 11; w: 700; ink: card.colors.muted
+                            elide: Text.ElideRight
+                            text: modelData.text
                         }
                     }
-                    Column {
-                        visible: tableRow.modelData.selected
-                        x: 8
-                        width: parent.width - 16
-                        spacing: 8
-                        bottomPadding: 8
-                        Label { width: parent.width; wrapMode: Text.Wrap; px: 12; text: tableRow.modelData.openedClosed || "" }
-                        Flow {
+                }
+                Repeater {
+                    model: viewState.movementTable.tableRows || []
+                    delegate: Rectangle {
+                        id: tableRow
+                        required property var modelData
+                        readonly property var table: tableCol
+                        objectName: modelData.key
+                        width: table.width
+                        height: rowBody.implicitHeight + 1
+                        color: modelData.selected ? card.m.selectedGround : "transparent"
+                        Column {
+                            id: rowBody
                             width: parent.width
-                            spacing: 8
-                            Repeater {
-                                model: (card.m.toggles || []).filter(t => !t.usage)
-                                delegate: Pill {
-                                    required property var modelData
-                                    objectName: "table-" + modelData.key
-                                    label: modelData.label + (modelData.open ? " −" : " +")
-                                    onTapped: viewState.toggleMaterials()
+                            Rule {}
+                            Item {
+                                width: parent.width
+                                implicitHeight: cells.implicitHeight + 14
+                                Row {
+                                    id: cells
+                                    y: 7
+                                    spacing: 6
+                                    Label {
+                                        width: tableCol.usable * 3 / tableCol.shares
+                                        w: 600
+                                        ink: tableRow.modelData.selected ? card.m.selectedInk : undefined
+                                        text: tableRow.modelData.label
+                                    }
+                                    Repeater {
+                                        model: tableRow.modelData.figures
+                                        delegate: Label {
+                                            required property string modelData
+                                            required property int index
+                                            readonly property bool last: index === tableRow.modelData.figures.length - 1
+                                            width: tableCol.usable * ((tableCol.header[index + 1] || {}).share || 0) / tableCol.shares
+                                            horizontalAlignment: Text.AlignRight
+                                            fontSizeMode: Text.HorizontalFit
+                                            minimumPixelSize: 8
+                                            px: last ? 14 : 13; w: last ? 700 : 400
+                                            text: modelData
+                                        }
+                                    }
+                                }
+                                VTapArea {
+                                    enabled: !card.busy
+                                    Accessible.name: tableRow.modelData.label
+                                    onTapped: viewState.selectMonth(tableRow.modelData.month)
                                 }
                             }
-                            Pill {
-                                objectName: "table-movement-entries"
-                                label: "Movement entries →"
-                                onTapped: viewState.openEntries(tableRow.modelData.month)
+                            Column {
+                                visible: tableRow.modelData.selected
+                                x: 8
+                                width: parent.width - 16
+                                spacing: 8
+                                bottomPadding: 8
+                                Label { width: parent.width; wrapMode: Text.Wrap; px: 12; text: tableRow.modelData.openedClosed || "" }
+                                Flow {
+                                    width: parent.width
+                                    spacing: 8
+                                    Repeater {
+                                        model: (viewState.movementTable.toggles || []).filter(t => !t.usage)
+                                        delegate: Pill {
+                                            required property var modelData
+                                            objectName: "table-" + modelData.key
+                                            label: modelData.label + (modelData.open ? " −" : " +")
+                                            onTapped: viewState.toggleMaterials()
+                                        }
+                                    }
+                                    Pill {
+                                        objectName: "table-movement-entries"
+                                        label: "Movement entries →"
+                                        onTapped: viewState.openEntries(tableRow.modelData.month)
+                                    }
+                                }
+                                StockProductionList {
+                                    visible: viewState.materialsOpen === true && (viewState.movementTable.toggles || []).length > 0
+                                    list: viewState.materials
+                                    colors: card.colors
+                                    ctx: card.ctx
+                                    onOpenVoucher: (guid) => viewState.openVoucher(guid)
+                                }
                             }
-                        }
-                        StockProductionList {
-                            visible: viewState.materialsOpen === true && (card.m.toggles || []).length > 0
-                            list: viewState.materials
-                            colors: card.colors
-                            ctx: card.ctx
-                            onOpenVoucher: (guid) => viewState.openVoucher(guid)
                         }
                     }
                 }
+                Rule {}
+                Label {
+                    objectName: "movement-table-footer"
+                    topPadding: 8
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    px: 11; ink: card.colors.muted
+                    text: viewState.movementTable.tableFooter || ""
+                }
             }
-        }
-        Rule {}
-        Label {
-            objectName: "movement-table-footer"
-            topPadding: 8
-            width: parent.width
-            wrapMode: Text.Wrap
-            px: 11; ink: card.colors.muted
-            text: card.m.tableFooter || ""
         }
     }
 }

@@ -100,10 +100,14 @@ void StockSnapshotScreenState::changed() {
 }
 
 void StockSnapshotScreenState::rebuild() {
-  if (const auto& data = reads_->data())
+  movementTable_.clear();
+  if (const auto& data = reads_->data()) {
     movement_ = stock_movement::card(*data, reads_->busy(), materialsOpen_, usageOpen_, false);  // the page stays light
-  else
+    for (const QString& key : {u("tableHeader"), u("tableRows"), u("tableFooter")}) movementTable_.insert(key, movement_.take(key));
+    movementTable_.insert(u("toggles"), movement_.value(u("toggles")));
+  } else {
     movement_.clear();
+  }
   Q_EMIT contentChanged();
 }
 

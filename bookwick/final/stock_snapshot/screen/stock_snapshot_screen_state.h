@@ -30,6 +30,8 @@ class StockSnapshotScreenState : public ScreenState {
   Q_PROPERTY(QString focusKey READ focusKey NOTIFY frameChanged)
   Q_PROPERTY(QVariantMap heading READ heading NOTIFY contentChanged)
   Q_PROPERTY(QVariantMap movement READ movement NOTIFY contentChanged)
+  // The table view's header, rows and footer apart: the graph's bindings never carry every month.
+  Q_PROPERTY(QVariantMap movementTable READ movementTable NOTIFY contentChanged)
   Q_PROPERTY(QVariantMap production READ production NOTIFY contentChanged)
   Q_PROPERTY(bool movementShown READ movementShown NOTIFY contentChanged)
   Q_PROPERTY(bool productionShown READ productionShown NOTIFY contentChanged)
@@ -76,6 +78,7 @@ class StockSnapshotScreenState : public ScreenState {
   QString focusKey() const { return reads_->page().focus; }
   QVariantMap heading() const;
   QVariantMap movement() const { return movement_; }
+  QVariantMap movementTable() const { return movementTable_; }
   QVariantMap production() const;
   bool movementShown() const;
   bool productionShown() const;
@@ -106,5 +109,5 @@ class StockSnapshotScreenState : public ScreenState {
   bool hadData_ = false;
   bool detailView_ = false, materialsOpen_ = false, usageOpen_ = false, movementToo_ = false;
   bool entriesOpen_ = false;
-  QVariantMap movement_, entries_;
+  QVariantMap movement_, movementTable_, entries_;
 };
