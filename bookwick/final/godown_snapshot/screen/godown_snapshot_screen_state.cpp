@@ -185,7 +185,7 @@ QCoro::Task<void> GodownSnapshotScreenState::read(Json change, bool appendItems)
       result = co_await api.read(asked);
       if (!self || !self->current(token)) co_return;
     }
-    show(withPreservedMovementDirectory(data_, result));
+    show(withPreservedMovementDirectory(data_, std::move(result)));
   } catch (const std::exception&) {
     if (!self || !self->current(token)) co_return;
     setFrame(false, true);
@@ -202,7 +202,7 @@ Json GodownSnapshotScreenState::withAppendedItems(const Json& shown, const Json&
   return out;
 }
 
-Json GodownSnapshotScreenState::withPreservedMovementDirectory(const std::optional<Json>& shown, const Json& result) {
+Json GodownSnapshotScreenState::withPreservedMovementDirectory(const std::optional<Json>& shown, Json result) {
   if (!shown || !sameGodownSnapshotCut(*shown, result)) return result;
   const Json before = godownMap(json::member(*shown, "movement"));
   const Json after = godownMap(json::member(result, "movement"));
@@ -214,11 +214,11 @@ Json GodownSnapshotScreenState::withPreservedMovementDirectory(const std::option
   const std::size_t keptSize = kept && kept->is_array() ? kept->size() : 0;
   const std::size_t freshSize = fresh && fresh->is_array() ? fresh->size() : 0;
   if (freshSize > keptSize) return result;
-  Json out = result;
+  // In place: the result holds every item page shown, too large to copy on each "Load more".
   Json movement = after;
   movement["available_items"] = kept ? *kept : Json();
-  out["movement"] = std::move(movement);
-  return out;
+  result["movement"] = std::move(movement);
+  return result;
 }
 
 void GodownSnapshotScreenState::show(Json snapshot) {

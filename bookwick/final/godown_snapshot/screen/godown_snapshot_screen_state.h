@@ -99,7 +99,7 @@ class GodownSnapshotScreenState : public ScreenState {
   static Json initialSelection();
   // The two merge steps: item pages appended, and the movement's item directory kept.
   static Json withAppendedItems(const Json& shown, const Json& reply);
-  static Json withPreservedMovementDirectory(const std::optional<Json>& shown, const Json& result);
+  static Json withPreservedMovementDirectory(const std::optional<Json>& shown, Json result);
 
  Q_SIGNALS:
   void frameChanged();
