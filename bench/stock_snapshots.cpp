@@ -8,6 +8,10 @@
 //   (d) "Load more" on the godown page with 400 items shown, tap to its next frame; goal: under 16 ms;
 //   (e) snapshotNumber of an exact text; goal: under 1 µs.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last runs (shared machine under load), large books (100,025 vouchers, synced in 104 s): the item with most stock
+// lines is PVC Pipe 1in 3 (454 lines, 24 months): (a) item 718.5 / 748.5 ms, godown 307.8 / 334.5 ms, met;
+// (b) 1.57 / 1.05 times, met; (c) 25 entries against ten 1.13 / 0.92 times, met; (d) 13.4 / 10.3 ms, met;
+// (e) 0.27 us, met.
 //   bench_stock_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

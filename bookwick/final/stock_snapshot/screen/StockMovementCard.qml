@@ -39,15 +39,15 @@ StockDetailCard {
     component Rule: Rectangle { width: parent ? parent.width : 0; height: 1; color: card.colors.soft }
     component Toggle: Item {
         id: toggle
-        property var spec
-        objectName: spec.key
+        property var entry
+        objectName: entry.key
         width: parent ? parent.width : 0
         implicitHeight: toggleText.implicitHeight + 12
-        Label { id: toggleText; y: 6; w: 600; width: parent.width - 24; wrapMode: Text.Wrap; text: toggle.spec.label }
-        Label { anchors.right: parent.right; y: 6; w: 700; ink: card.colors.accent; text: toggle.spec.open ? "−" : "+" }
+        Label { id: toggleText; y: 6; w: 600; width: parent.width - 24; wrapMode: Text.Wrap; text: toggle.entry.label }
+        Label { anchors.right: parent.right; y: 6; w: 700; ink: card.colors.accent; text: toggle.entry.open ? "−" : "+" }
         VTapArea {
-            Accessible.name: toggle.spec.label
-            onTapped: toggle.spec.usage ? viewState.toggleUsage() : viewState.toggleMaterials()
+            Accessible.name: toggle.entry.label
+            onTapped: toggle.entry.usage ? viewState.toggleUsage() : viewState.toggleMaterials()
         }
     }
 
@@ -328,7 +328,7 @@ StockDetailCard {
                 required property var modelData
                 width: parent ? parent.width : 0
                 spacing: 6
-                Toggle { spec: modelData }
+                Toggle { entry: modelData }
                 StockProductionList {
                     visible: modelData.open
                     list: modelData.usage ? viewState.usageList : viewState.materials
