@@ -85,7 +85,7 @@ GodownViewContent godownViewContent(const Json& snapshot) {
   for (const Json& row : godownRows(json::member(items, "rows"))) {
     const QString guid = textOr(row, "item_guid");
     c.items.push_back({QStringLiteral("godown-item-") + guid, textOr(row, "item_name"), compactOf(godownNumber(row, "value")),
-                       godownExactMoney(row, "value")});
+                       godownExactMoney(row, "value"), guid});
   }
   if (c.items.empty()) {
     c.itemsEmptyNote = json::textIs(json::member(items, "state"), QStringLiteral("unavailable"))

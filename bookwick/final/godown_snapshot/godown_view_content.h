@@ -11,6 +11,7 @@
 struct GodownItemLine {
   QString key;  // "godown-item-" + item guid
   QString name, compact, exact;
+  QString guid;  // the item's snapshot opens on it
   bool operator==(const GodownItemLine&) const = default;
 };
 

@@ -198,7 +198,8 @@ QCoro::Task<void> entityTarget(BuiltQuestionOpen& o, const FinalHomeSearchRow& r
     if (k == u"built_godown_snapshot") p.insert(u"godownGuid"_s, p.take(u"itemGuid"_s));
     p.remove(u"itemLabel"_s);
     p.insert(u"asOnYmd"_s, a.toYmd);
-    p.insert(u"focus"_s, focus);
+    // The pages name it `focusKey`: a `focus` would land on the page item's own keyboard focus.
+    if (!focus.isEmpty()) p.insert(u"focusKey"_s, focus);
     p.insert(u"apiClass"_s, k == u"built_item_snapshot" ? u"StockSnapshotApi"_s : u"GodownSnapshotApi"_s);
     co_return co_await o.target(k == u"built_item_snapshot" ? ScreenIds::stockSnapshot : ScreenIds::godownSnapshot, p);
   }

@@ -5,46 +5,124 @@
 #include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
 
 namespace {
 
 [[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
 bool isMap(const Json* v) { return v && v->is_object(); }
-// The reply's member equals the request's when the request sent it; a key not sent asks nothing.
-bool echoesIfSent(const Json& reply, const char* replyKey, const Json& request, const char* requestKey) {
-  const Json* sent = json::find(request, requestKey);
-  if (!sent || sent->is_null()) return true;
-  const Json* got = json::find(reply, replyKey);
-  return got && *got == *sent;
+const Json& valueOf(const Json& map, const char* key) {
+  static const Json none;
+  const Json* v = json::find(map, key);
+  return v ? *v : none;
 }
-bool echoes(const Json& reply, const char* replyKey, const Json& request, const char* requestKey) {
-  const Json* sent = json::find(request, requestKey);
-  const Json* got = json::find(reply, replyKey);
-  return sent && got && *got == *sent;
+bool same(const Json& a, const Json& b) { return json::equals(a, b); }
+// A key that holds a value (a key sent as null asks nothing).
+const Json* sentValue(const Json& request, const char* key) {
+  const Json* v = json::find(request, key);
+  return v && !v->is_null() ? v : nullptr;
+}
+const Json* mapAt(const Json& map, const char* key) {
+  const Json* v = json::find(map, key);
+  return isMap(v) ? v : nullptr;
+}
+
+void checkLocations(const Json& reply, const Json& request) {
+  const Json* locations = mapAt(reply, "locations");
+  const Json* batches = locations ? mapAt(*locations, "batches") : nullptr;
+  for (const auto& [asked, echo] : {std::pair{"godownGuid", "godown_guid"}, {"batchOffset", "requested_offset"},
+                                    {"batchPageSize", "page_size"}, {"batchSearch", "search"}}) {
+    const Json* sent = json::find(request, asked);
+    if (sent && (!batches || !same(valueOf(*batches, echo), *sent)))
+      refuse("Snapshot batch selection does not match its request.");
+  }
+  if (const Json* size = json::find(request, "godownPageSize")) {
+    const Json* godowns = locations ? mapAt(*locations, "godowns") : nullptr;
+    if (!godowns || !same(valueOf(*godowns, "page_size"), *size)) refuse("Snapshot godown page does not match its request.");
+  }
+}
+
+void checkShape(const Json& reply, const std::string& section) {
+  std::set<std::string> keys;
+  if (section == "locations")
+    keys = {"context", "section", "locations"};
+  else if (section == "rates")
+    keys = {"context", "section", "rates"};
+  else if (section == "month")
+    keys = {"context", "section", "material_selection", "production_materials", "production_usage"};
+  else
+    refuse("Unknown snapshot section.");
+  if (reply.size() != keys.size()) refuse("Incomplete or unexpected snapshot section.");
+  for (const auto& [key, value] : reply.items()) {
+    if (!keys.count(key)) refuse("Incomplete or unexpected snapshot section.");
+    if (key != "section" && !value.is_object()) refuse("Incomplete or unexpected snapshot section.");
+  }
+}
+
+void checkPeriod(const Json& reply, const Json& request) {
+  const Json* rates = mapAt(reply, "rates");
+  const Json* period = rates ? mapAt(*rates, "period") : nullptr;
+  if (const Json* from = sentValue(request, "periodFromDate")) {
+    if (!period || !same(valueOf(*period, "from_date"), *from) || !same(valueOf(*period, "to_date"), valueOf(request, "periodToDate")))
+      refuse("Snapshot period does not match its request.");
+  }
+  for (const auto& [asked, echo] : {std::pair{"periodKind", "kind"}, {"periodAnchor", "anchor"}}) {
+    const Json* sent = sentValue(request, asked);
+    if (sent && (!period || !same(valueOf(*period, echo), *sent))) refuse("Snapshot period does not match its request.");
+  }
 }
 
 }  // namespace
 
 void StockSnapshotApi::validate(const Json& reply, const Json& request) {
-  const Json* context = json::find(reply, "context");
-  if (!isMap(context) || !echoes(*context, "company_guid", request, "companyGuid") ||
-      !echoes(*context, "item_guid", request, "itemGuid") || !echoesIfSent(*context, "as_on_date", request, "asOnDate"))
+  const Json* context = mapAt(reply, "context");
+  if (!context || !same(valueOf(*context, "company_guid"), valueOf(request, "companyGuid")) ||
+      !same(valueOf(*context, "item_guid"), valueOf(request, "itemGuid")))
     refuse("Snapshot scope does not match its request.");
-  const Json* section = json::find(request, "section");
-  const Json* got = json::find(reply, "section");
-  if (!section || !got || *got != *section) refuse("Snapshot section does not match its request.");
-  if (json::textIs(*section, QStringLiteral("locations"))) {
-    const Json* locations = json::find(reply, "locations");
-    if (reply.size() != 3 || !isMap(locations)) refuse("Incomplete or unexpected snapshot section.");
+  if (const Json* asOn = sentValue(request, "asOnDate"); asOn && !same(valueOf(*context, "as_on_date"), *asOn))
+    refuse("Snapshot scope does not match its request.");
+
+  const Json* sectionValue = sentValue(request, "section");
+  const std::string section = sectionValue && sectionValue->is_string() ? sectionValue->get<std::string>() : std::string();
+  const bool whole = !sectionValue;
+  if (whole || section == "locations") checkLocations(reply, request);
+  if (const Json* production = json::find(request, "withProduction"); production && *production == Json(true) &&
+                                                                        !mapAt(reply, "production"))
+    refuse("Snapshot production answer is missing.");
+  const Json& echoed = valueOf(reply, "section");
+  if (!same(echoed, sectionValue ? *sectionValue : Json())) refuse("Snapshot section does not match its request.");
+  if (!whole) {
+    if (!sectionValue->is_string()) refuse("Unknown snapshot section.");
+    checkShape(reply, section);
+  }
+  if (whole || section == "rates") checkPeriod(reply, request);
+  if (section == "locations" || section == "rates") return;
+  if (const Json* month = sentValue(request, "month")) {
+    const Json* selection = mapAt(reply, "material_selection");
+    if (!selection || !same(valueOf(*selection, "month"), *month)) refuse("Snapshot period does not match its request.");
   }
 }
 
 QCoro::Task<Json> StockSnapshotApi::read(Json request) const {
   const CallRoutePtr route = orCloud(rpc_);  // kept for the await: the API object may go first
   const Json sent = request;
-  const Json reply = co_await route->call(kCallName, std::move(request));
+  Json reply = co_await route->call(kCallName, std::move(request));
   if (!reply.is_object()) refuse("Snapshot scope does not match its request.");
   validate(reply, sent);
   co_return reply;
+}
+
+bool sameStockSnapshotCut(const Json& previous, const Json& reply) {
+  const Json* a = mapAt(previous, "context");
+  const Json* b = mapAt(reply, "context");
+  if (!a || !b) return false;
+  const Json& synced = valueOf(*a, "synced_at_utc");
+  if (!synced.is_string() || synced.get_ref<const std::string&>().empty()) return false;
+  for (const char* key : {"company_guid", "item_guid", "as_on_date", "synced_at_utc"}) {
+    const Json& v = valueOf(*a, key);
+    if (v.is_null() || !same(v, valueOf(*b, key))) return false;
+  }
+  return true;
 }

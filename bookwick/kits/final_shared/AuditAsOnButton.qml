@@ -10,7 +10,9 @@ Rectangle {
     objectName: "auditAsOnButton"
     property string asOn
     property var onPressed: null
-    readonly property var style: OnbPalette.plain(OnbPalette.context, 14, 600, FinalPickerLook.accent)
+    // The theme's picker accent, or the page's own on a page that stays light.
+    property color accent: FinalPickerLook.accent
+    readonly property var style: OnbPalette.plain(OnbPalette.context, 14, 600, button.accent)
     implicitWidth: row.implicitWidth + 20
     implicitHeight: Math.max(44, row.implicitHeight + 12)
     radius: 10
@@ -25,14 +27,14 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: 6
-        FinalPickerIcon { name: "calendar"; size: 18; anchors.verticalCenter: parent.verticalCenter }
+        FinalPickerIcon { name: "calendar"; size: 18; color: button.accent; anchors.verticalCenter: parent.verticalCenter }
         VText {
             id: label
             objectName: "auditAsOnLabel"
             anchors.verticalCenter: parent.verticalCenter
             text: AuditDates.asOnLabel(button.asOn)
             font: button.style.font
-            color: button.style.color
+            color: button.accent
         }
     }
     HoverHandler { id: hover }

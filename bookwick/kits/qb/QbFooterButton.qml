@@ -8,6 +8,8 @@ Item {
     id: root
     property string label
     property var onPressed: null
+    // The label's colour: the theme's accent, or the page's own on a page that stays light.
+    property color accent: OnbPalette.accent
     readonly property bool active: typeof onPressed === "function"
     width: parent ? parent.width : implicitWidth
     implicitWidth: caption.implicitWidth + 32
@@ -17,13 +19,13 @@ Item {
     VText {
         id: caption
         objectName: "qbFooterLabel"
-        readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+        readonly property var style: OnbPalette.reportAction(OnbPalette.context, root.accent)
         anchors.centerIn: parent
         width: Math.min(implicitWidth, root.width - 32)
         horizontalAlignment: Text.AlignHCenter
         text: root.label
         font: style.font
-        color: OnbPalette.accent
+        color: root.accent
         wrapMode: Text.Wrap
     }
     VTapArea {

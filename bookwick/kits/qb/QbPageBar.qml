@@ -17,6 +17,8 @@ Rectangle {
     property var actions: null
     // A full-screen dialog page closes: a "✕" with the tooltip "Close" in place of the back arrow.
     property bool closeForm: false
+    // The back control's colour: the theme's accent, or the page's own on a page that stays light.
+    property color accent: OnbPalette.accent
     signal triggered(string name)
     width: parent ? parent.width : implicitWidth
     height: Math.max(56, Math.min(titleLines > 1 ? 112 : 1e6, titleText.implicitHeight + 20))
@@ -40,12 +42,12 @@ Rectangle {
             VText {
                 text: bar.closeForm ? "✕" : "‹"
                 font.family: "DejaVu Sans"; font.pixelSize: (bar.closeForm ? 18 : 22) * AppTypography.scale
-                color: OnbPalette.accent; anchors.verticalCenter: parent.verticalCenter
+                color: bar.accent; anchors.verticalCenter: parent.verticalCenter
             }
             VText {
                 visible: !bar.closeForm
-                readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
-                text: "Back"; font: style.font; color: style.color; anchors.verticalCenter: parent.verticalCenter
+                readonly property var style: OnbPalette.reportAction(OnbPalette.context, bar.accent)
+                text: "Back"; font: style.font; color: bar.accent; anchors.verticalCenter: parent.verticalCenter
             }
         }
         HoverHandler { id: backHover }

@@ -11,6 +11,7 @@
 #include "kits/report/views/onb_motion.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -150,6 +151,9 @@ TEST_F(GodownPageView, Screenshots) {
           EXPECT_FALSE(h.savePng(u("godown-snapshot-") + what + u("-") + tag).isEmpty());
         };
         save(u("top"));
+        // The page stays light in dark mode: its Back, buttons and texts still read.
+        const text_contrast::Report contrast = text_contrast::measure(h.window());
+        EXPECT_TRUE(contrast.faults.empty()) << tag.toStdString() << ": " << contrast.describe().join(u'\n').toStdString();
         auto* scroll = h.find(u("godownSnapshotView"));
         ASSERT_TRUE(scroll);
         scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->property("height").toDouble()));

@@ -374,7 +374,7 @@ TEST(GodownViewCases, ItemsAndPaging) {
   const GodownViewContent v = godownViewContent(
       Json{{"items", {{"rows", {{{"item_guid", "a"}, {"item_name", "Nuts"}}, 5}}, {"has_more", true}, {"offset", 5}, {"returned_rows", 5}}}});
   ASSERT_EQ(v.items.size(), 2u);
-  EXPECT_EQ(v.items[0], (GodownItemLine{"godown-item-a", "Nuts", "—", "—"}));
+  EXPECT_EQ(v.items[0], (GodownItemLine{"godown-item-a", "Nuts", "—", "—", "a"}));
   EXPECT_EQ(v.items[1].key, "godown-item-");
   EXPECT_TRUE(v.hasMore);
   EXPECT_EQ(godownLoadMoreChange(v)->dump(), R"({"itemOffset":10})");

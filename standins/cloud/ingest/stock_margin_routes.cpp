@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/stock_margin_routes.h"
+#include "standins/cloud/ingest/stock_item_snapshot_route.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/company_read_route.h"
@@ -472,8 +473,8 @@ void setStockMarginSwitches(StockMarginSwitches s) {
 
 Json stockSnapshot(pg_conn* conn, const Json& request) {
   const std::string company = smr::textArg(request, "companyGuid"), item = smr::textArg(request, "itemGuid");
+  if (smr::textArg(request, "section", false) != "locations") return stockItemSnapshot(conn, request);
   const std::string asOn = smr::dayArg(request, "asOnDate"), section = smr::textArg(request, "section");
-  if (section != "locations") throw IngestRefusalError(400, "unknown_section", "Only the locations section is answered here.");
   Json locations = Json::object();
   const std::string day = smr::closingDay(conn, "stock_item_closing_balance", "closing_date", company, asOn);
   if (!day.empty()) {
@@ -497,7 +498,16 @@ Json stockSnapshot(pg_conn* conn, const Json& request) {
       locations["closing"] = std::move(closing);
     }
   }
-  return Json{{"context", {{"company_guid", company}, {"item_guid", item}, {"as_on_date", asOn}}},
+  // The page's batch and godown pages, echoed.
+  Json batches{{"rows", Json::array()}};
+  for (const auto& [asked, echo] : {std::pair{"godownGuid", "godown_guid"}, {"batchOffset", "requested_offset"},
+                                    {"batchPageSize", "page_size"}, {"batchSearch", "search"}})
+    if (const Json* v = json::find(request, asked)) batches[echo] = *v;
+  locations["batches"] = std::move(batches);
+  Json godowns{{"rows", Json::array()}};
+  if (const Json* v = json::find(request, "godownPageSize")) godowns["page_size"] = *v;
+  locations["godowns"] = std::move(godowns);
+  return Json{{"context", {{"company_guid", company}, {"item_guid", item}, {"as_on_date", asOn}, {"synced_at_utc", smr::syncedAt(conn, company)}}},
               {"section", section},
               {"locations", std::move(locations)}};
 }
@@ -515,6 +525,39 @@ std::vector<smr::Valued> godownHoldings(pg_conn* conn, const std::string& compan
   const std::string day = smr::closingDay(conn, "godown_stock_closing", "as_on_date", company, asOn);
   if (day.empty()) return {};
   return smr::valuedRows(stored_rows::textRows(conn, smr::kGodownItemsSql, {company, day, godown}));
+}
+
+// What moved into and out of the godown from `from` to `to`, item by item (a transfer counts on both sides),
+// valued at each item's cost rate as its closings value it: item name → (received, issued) in paise.
+std::map<std::string, std::pair<smr::Paise, smr::Paise>> godownFlows(pg_conn* conn, const std::string& company, const std::string& godown,
+                                                                     const std::string& from, const std::string& to) {
+  const auto rows = stored_rows::textRows(
+      conn,
+      "WITH g AS (SELECT row->>'name' AS name FROM ingest_rows WHERE company_guid = $1 AND tbl = 'godowns' AND key = $4 LIMIT 1),"
+      " x AS (SELECT b.row->>'stock_item_name' AS item,"
+      "  CASE WHEN coalesce(b.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') THEN 1 ELSE -1 END"
+      "  * abs(CASE WHEN jsonb_typeof(b.row->'actual_qty') = 'number' THEN (b.row->>'actual_qty')::numeric"
+      "  ELSE substring(replace(b.row->>'actual_qty', ',', '') FROM '^\\s*-?([0-9]+(?:\\.[0-9]+)?)')::numeric END) AS q"
+      "  FROM books_vouchers($1, $2, $3) v JOIN ingest_rows b ON b.company_guid = $1 AND b.tbl = 'voucher_batch_allocations'"
+      "  AND b.scope = v.key JOIN g ON g.name = b.row->>'godown_name' WHERE v.counts),"
+      " r AS (SELECT s.row->>'name' AS item, (SELECT round((c.row->>'closing_rate')::numeric * 100)::bigint FROM ingest_rows c"
+      "  WHERE c.company_guid = $1 AND c.tbl = 'stock_item_closing_balance' AND c.scope = s.key"
+      "  AND jsonb_typeof(c.row->'closing_rate') = 'number'"
+      "  ORDER BY (c.row->>'closing_date' <= $3) DESC, CASE WHEN c.row->>'closing_date' <= $3 THEN c.row->>'closing_date' END DESC,"
+      "  c.row->>'closing_date' LIMIT 1) AS rate FROM ingest_rows s WHERE s.company_guid = $1 AND s.tbl = 'stock_items')"
+      " SELECT x.item, round(coalesce(sum(x.q) FILTER (WHERE x.q > 0), 0) * 1000)::bigint::text,"
+      "  round(coalesce(-sum(x.q) FILTER (WHERE x.q < 0), 0) * 1000)::bigint::text, max(r.rate)::text"
+      " FROM x LEFT JOIN r ON r.item = x.item GROUP BY 1",
+      {company, from, to, godown});
+  std::map<std::string, std::pair<smr::Paise, smr::Paise>> out;
+  // Thousandths times paise per unit, to the paisa, halves away from zero.
+  const auto value = [](std::int64_t milli, std::int64_t rate) { return (milli * rate + 500) / 1000; };
+  for (const auto& r : rows) {
+    const std::int64_t rate = r[3] ? std::strtoll(r[3]->c_str(), nullptr, 10) : 0;
+    out[r[0].value_or("")] = {value(std::strtoll(r[1].value_or("0").c_str(), nullptr, 10), rate),
+                              value(std::strtoll(r[2].value_or("0").c_str(), nullptr, 10), rate)};
+  }
+  return out;
 }
 
 smr::Paise sumOf(const std::vector<smr::Valued>& rows, const std::string& item) {
@@ -619,16 +662,26 @@ Json godownSnapshot(pg_conn* conn, const Json& request) {
         if (v.key == item) itemName = v.name;
       }
   const smr::Paise opening = sumOf(before, item), closing = sumOf(after, item);
+  smr::Paise received = 0, issued = 0;
+  for (const auto& [name, flow] : godownFlows(conn, company, godown, from, to))
+    if (item.empty() || name == itemName) {
+      received += flow.first;
+      issued += flow.second;
+    }
   const QDate f = QDate::fromString(QString::fromStdString(from), QStringLiteral("yyyyMMdd"));
   const std::string label = kind == "month" ? f.toString(QStringLiteral("MMMM yyyy")).toStdString() : std::string("Custom range");
   Json movement{{"mode", mode},
                 {"available_items", std::move(available)},
                 {"period", {{"kind", kind}, {"from_date", from}, {"to_date", to}, {"label", label}, {"display_label", label}}},
                 {"rows", Json::array({Json{{"opening_value", smr::decimal(opening)},
+                                           {"inward_value", smr::decimal(received)},
+                                           {"outward_value", smr::decimal(issued)},
                                            {"closing_value", smr::decimal(closing)},
                                            {"net_movement_value", smr::decimal(closing - opening)},
                                            {"exact_decimal",
                                             {{"opening_value", smr::decimal(opening)},
+                                             {"inward_value", smr::decimal(received)},
+                                             {"outward_value", smr::decimal(issued)},
                                              {"closing_value", smr::decimal(closing)},
                                              {"net_movement_value", smr::decimal(closing - opening)}}}}})}};
   if (mode == "item") {

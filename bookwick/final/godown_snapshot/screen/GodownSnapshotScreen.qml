@@ -42,6 +42,7 @@ Rectangle {
         title: "Godown snapshot"
         titleName: "godownSnapshotTitle"
         titleStyle: OnbPalette.reportTitle(screen.ctx)
+        accent: viewState.accent
         color: screen.color
     }
 
@@ -57,6 +58,7 @@ Rectangle {
             x: Math.max(8, (parent.width - 760) / 2 + 8)
             y: 4
             asOn: viewState.asOnShown
+            accent: viewState.accent
             enabled: !viewState.busy
             opacity: enabled ? 1 : 0.5
             onPressed: () => viewState.chooseAsOn()
@@ -87,6 +89,7 @@ Rectangle {
         QbFooterButton {
             objectName: "godownSnapshotTryAgain"
             label: "Try again"
+            accent: viewState.accent
             onPressed: () => viewState.retry()
         }
     }
@@ -129,6 +132,7 @@ Rectangle {
                     objectName: "godownSnapshotRetry"
                     width: 96
                     label: "Retry"
+                    accent: viewState.accent
                     onPressed: () => viewState.retry()
                 }
             }

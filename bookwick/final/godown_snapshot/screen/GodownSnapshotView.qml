@@ -162,6 +162,7 @@ Flickable {
                     required property string name
                     required property string compact
                     required property string exact
+                    required property string itemGuid
                     objectName: rowKey
                     width: parent ? parent.width : 0
                     spacing: 4
@@ -194,6 +195,12 @@ Flickable {
                             }
                             StyledText { id: exactText; anchors.right: parent.right; role: "caption"; context: view.ctx; text: exact }
                         }
+                        VTapArea {
+                            objectName: "godown-item-open-" + itemGuid
+                            enabled: itemGuid !== ""
+                            Accessible.name: name
+                            onTapped: viewState.openItem(itemGuid)
+                        }
                     }
                 }
             }
@@ -203,6 +210,7 @@ Flickable {
                 enabled: !viewState.busy
                 width: parent.width
                 label: "Load more"
+                accent: viewState.accent
                 onPressed: () => viewState.loadMore()
             }
         }

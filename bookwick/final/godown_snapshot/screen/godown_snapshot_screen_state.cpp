@@ -5,7 +5,10 @@
 #include "final/godown_snapshot/godown_readers.h"
 #include "kits/final_shared/audit_dates.h"
 #include "kits/final_shared/final_date_selector_open.h"
+#include "kits/base/navigator.h"
 #include "kits/qb/final_question_api.h"
+#include "kits/report/onb_theme.h"
+#include "screens/stock_shelf/sql_lab_screen_ids.h"
 
 #include <QPointer>
 #include <chrono>
@@ -49,6 +52,7 @@ GodownSnapshotServices GodownSnapshotServices::defaults() {
     auto job = showFinalDateSelector(host, std::move(inputs));
     co_return co_await std::move(job);
   };
+  s.open = [](QString id, QVariantMap properties) { Navigator::instance().open(id, properties); };
   return s;
 }
 
@@ -59,7 +63,8 @@ GodownSnapshotScreenState::GodownSnapshotScreenState(QObject* parent)
       items_(new KeyedListModel<GodownItemLine>({{"rowKey", &GodownItemLine::key},
                                                  {"name", &GodownItemLine::name},
                                                  {"compact", &GodownItemLine::compact},
-                                                 {"exact", &GodownItemLine::exact}},
+                                                 {"exact", &GodownItemLine::exact},
+                                                 {"itemGuid", &GodownItemLine::guid}},
                                                 [](const GodownItemLine& r) { return r.key; }, this)),
       directory_(new KeyedListModel<GodownDirectoryEntry>({{"guid", &GodownDirectoryEntry::guid},
                                                            {"name", &GodownDirectoryEntry::name}},
@@ -180,7 +185,7 @@ QCoro::Task<void> GodownSnapshotScreenState::read(Json change, bool appendItems)
       result = co_await api.read(asked);
       if (!self || !self->current(token)) co_return;
     }
-    show(withPreservedMovementDirectory(data_, result));
+    show(withPreservedMovementDirectory(data_, std::move(result)));
   } catch (const std::exception&) {
     if (!self || !self->current(token)) co_return;
     setFrame(false, true);
@@ -197,7 +202,7 @@ Json GodownSnapshotScreenState::withAppendedItems(const Json& shown, const Json&
   return out;
 }
 
-Json GodownSnapshotScreenState::withPreservedMovementDirectory(const std::optional<Json>& shown, const Json& result) {
+Json GodownSnapshotScreenState::withPreservedMovementDirectory(const std::optional<Json>& shown, Json result) {
   if (!shown || !sameGodownSnapshotCut(*shown, result)) return result;
   const Json before = godownMap(json::member(*shown, "movement"));
   const Json after = godownMap(json::member(result, "movement"));
@@ -209,11 +214,11 @@ Json GodownSnapshotScreenState::withPreservedMovementDirectory(const std::option
   const std::size_t keptSize = kept && kept->is_array() ? kept->size() : 0;
   const std::size_t freshSize = fresh && fresh->is_array() ? fresh->size() : 0;
   if (freshSize > keptSize) return result;
-  Json out = result;
+  // In place: the result holds every item page shown, too large to copy on each "Load more".
   Json movement = after;
   movement["available_items"] = kept ? *kept : Json();
-  out["movement"] = std::move(movement);
-  return out;
+  result["movement"] = std::move(movement);
+  return result;
 }
 
 void GodownSnapshotScreenState::show(Json snapshot) {
@@ -348,4 +353,14 @@ QVariantMap GodownSnapshotScreenState::movementCard() const {
           {u("subjectNote"), content_.subjectNote},
           {u("dateCaption"), content_.dateCaption},
           {u("note"), content_.movementNote}};
+}
+
+QColor GodownSnapshotScreenState::accent() { return QColor::fromRgba(OnbTheme::light().accent); }
+
+void GodownSnapshotScreenState::openItem(const QString& itemGuid) {
+  if (itemGuid.isEmpty() || !services_.open) return;
+  QVariantMap p{{u("companyGuid"), companyGuid_}, {u("itemGuid"), itemGuid}};
+  if (const QString day = asOnShown(); !day.isEmpty()) p.insert(u("asOnDate"), day);
+  if (const CallRoutePtr& route = api_.route()) p.insert(u("api"), QVariant::fromValue(route));
+  services_.open(ScreenIds::stockSnapshot, p);
 }

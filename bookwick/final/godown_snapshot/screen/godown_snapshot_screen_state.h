@@ -8,6 +8,7 @@
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_selector.h"
 
+#include <QColor>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
@@ -17,6 +18,8 @@ struct GodownSnapshotServices {
   std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString, std::optional<QString>)> chooseAsOn;
   // The shared period picker.
   std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> choosePeriod;
+  // Opens a screen by id (the navigator's open).
+  std::function<void(QString, QVariantMap)> open;
   static GodownSnapshotServices defaults();
 };
 
@@ -35,6 +38,8 @@ class GodownSnapshotScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* items READ items CONSTANT)
   Q_PROPERTY(KeyedListModelBase* directory READ directory CONSTANT)
   Q_PROPERTY(KeyedListModelBase* movementLines READ movementLines CONSTANT)
+  // The light palette's accent: the page stays light in dark mode, so the theme's accent would not read.
+  Q_PROPERTY(QColor accent READ accent CONSTANT)
 
  public:
   // No snapshot yet (reading or failed), or a snapshot (with a thin bar while busy, a banner when failed).
@@ -67,6 +72,8 @@ class GodownSnapshotScreenState : public ScreenState {
   Q_INVOKABLE void chooseItem(const QString& itemGuid);
   Q_INVOKABLE void choosePeriod();
   Q_INVOKABLE void chooseAsOn();
+  // An item row: the item's snapshot as on the godown's day, through the same reader's road.
+  Q_INVOKABLE void openItem(const QString& itemGuid);
   // What the pickers give back (also what a test calls).
   QCoro::Task<void> applyAsOn(QString ymd);
   void applyPeriod(const QString& fromYmd, const QString& toYmd);
@@ -77,6 +84,7 @@ class GodownSnapshotScreenState : public ScreenState {
   QString asOnShown() const;
   QString focus() const { return focus_; }
   QVariantMap heading() const;
+  static QColor accent();
   QVariantMap stockCard() const;
   QVariantMap itemsCard() const;
   QVariantMap movementCard() const;
@@ -91,7 +99,7 @@ class GodownSnapshotScreenState : public ScreenState {
   static Json initialSelection();
   // The two merge steps: item pages appended, and the movement's item directory kept.
   static Json withAppendedItems(const Json& shown, const Json& reply);
-  static Json withPreservedMovementDirectory(const std::optional<Json>& shown, const Json& result);
+  static Json withPreservedMovementDirectory(const std::optional<Json>& shown, Json result);
 
  Q_SIGNALS:
   void frameChanged();

@@ -1,0 +1,214 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+import Velmora.QbKit
+import Velmora.Final.StockSnapshot
+
+// One stock item as on one day: its monthly movement and, on the production pages, its production entries.
+// Always light.
+//   companyGuid, itemGuid, asOnYmd (or asOnDate; empty: the server's day), focusKey; api (optional, from C++).
+Rectangle {
+    id: screen
+    objectName: "stockSnapshotScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string itemGuid
+    property string asOnYmd
+    property string asOnDate
+    property string focusKey
+    property var api: undefined
+    readonly property var ctx: OnbPalette.lightContext
+    color: viewState.colors.page
+
+    StockSnapshotScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    property bool completed: false
+    function reopen() {
+        viewState.open({ companyGuid: companyGuid, itemGuid: itemGuid, asOnDate: asOnDate || asOnYmd,
+                         focusKey: focusKey, api: api })
+    }
+    Component.onCompleted: { completed = true; reopen() }
+    Component.onDestruction: viewState.close()
+    onItemGuidChanged: if (completed) reopen()
+    onAsOnYmdChanged: if (completed) reopen()
+    onAsOnDateChanged: if (completed) reopen()
+    onFocusKeyChanged: if (completed) reopen()
+
+    readonly property int bodyKind: viewState.body
+
+    QbPageBar {
+        id: bar
+        title: "Item snapshot"
+        titleName: "stockSnapshotTitle"
+        titleStyle: OnbPalette.reportTitle(screen.ctx)
+        accent: viewState.colors.accent
+        color: screen.color
+    }
+
+    Item {
+        id: dateRow
+        anchors.top: bar.bottom
+        width: parent.width
+        height: visible ? asOnButton.height + 8 : 0
+        visible: screen.bodyKind === StockSnapshotScreenState.Snapshot
+        AuditAsOnButton {
+            id: asOnButton
+            objectName: "stock-snapshot-change-date"
+            x: Math.max(8, (parent.width - 760) / 2 + 8)
+            y: 4
+            asOn: viewState.asOnShown
+            accent: viewState.colors.accent
+            enabled: !viewState.busy
+            opacity: enabled ? 1 : 0.5
+            onPressed: () => viewState.chooseAsOn()
+        }
+    }
+
+    BusyIndicator {
+        objectName: "stockSnapshotLoading"
+        visible: screen.bodyKind === StockSnapshotScreenState.Loading
+        running: visible
+        anchors.centerIn: parent
+    }
+
+    Column {
+        visible: screen.bodyKind === StockSnapshotScreenState.FirstFailed
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 32, 480)
+        spacing: 8
+        StyledText {
+            objectName: "stockSnapshotMessage"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            role: "rowName"
+            context: screen.ctx
+            text: "The item snapshot could not be loaded."
+        }
+        QbFooterButton {
+            objectName: "stockSnapshotTryAgain"
+            label: "Try again"
+            accent: viewState.colors.accent
+            onPressed: () => viewState.retry()
+        }
+    }
+
+    Column {
+        visible: screen.bodyKind === StockSnapshotScreenState.Snapshot
+        anchors.top: dateRow.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        ProgressBar {
+            objectName: "stockSnapshotRefreshing"
+            visible: viewState.busy
+            indeterminate: true
+            width: parent.width
+            height: visible ? 4 : 0
+        }
+        Rectangle {
+            objectName: "stockSnapshotFailedBanner"
+            visible: viewState.failed
+            width: parent.width
+            height: visible ? bannerRow.implicitHeight + 16 : 0
+            color: viewState.colors.warnTint
+            Row {
+                id: bannerRow
+                x: 16
+                y: 8
+                width: parent.width - 32
+                spacing: 12
+                StyledText {
+                    width: parent.width - retryButton.width - 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    wrapMode: Text.Wrap
+                    role: "rowName"
+                    context: screen.ctx
+                    text: "Could not read these dates. Your selections are kept."
+                }
+                QbFooterButton {
+                    id: retryButton
+                    objectName: "stockSnapshotRetry"
+                    width: 96
+                    label: "Retry"
+                    accent: viewState.colors.accent
+                    onPressed: () => viewState.retry()
+                }
+            }
+        }
+        StockSnapshotView {
+            objectName: "stockSnapshotView"
+            width: parent.width
+            height: parent.height - y
+            // Hidden while reading or failed; kept alive so the scroll and the switches stay.
+            visible: !viewState.busy && !viewState.failed
+            viewState: viewState
+            ctx: screen.ctx
+        }
+    }
+
+    // The month's movement entries, from the bottom.
+    Drawer {
+        id: sheet
+        objectName: "stockEntriesSheet"
+        edge: Qt.BottomEdge
+        width: screen.width
+        height: Math.min(screen.height * 0.7, sheetBody.implicitHeight + 32)
+        visible: viewState.entriesOpen
+        onClosed: viewState.closeEntries()
+        background: Rectangle { color: viewState.colors.card; radius: 16 }
+        Flickable {
+            anchors.fill: parent
+            anchors.margins: 16
+            contentHeight: sheetBody.implicitHeight
+            clip: true
+            Column {
+                id: sheetBody
+                width: parent.width
+                spacing: 10
+                StyledText {
+                    objectName: "stockEntriesTitle"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    role: "deck"; size: 15; weight: 700
+                    context: screen.ctx
+                    text: viewState.entries.title || ""
+                }
+                Repeater {
+                    model: viewState.entries.entries || []
+                    delegate: Item {
+                        required property var modelData
+                        objectName: modelData.key
+                        width: sheetBody.width
+                        implicitHeight: entryTitle.implicitHeight + entrySub.implicitHeight + 14
+                        StyledText {
+                            id: entryTitle
+                            y: 6
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            role: "deck"; size: 14; weight: 700; tint: viewState.colors.accent
+                            context: screen.ctx
+                            text: modelData.title
+                        }
+                        StyledText {
+                            id: entrySub
+                            y: entryTitle.y + entryTitle.implicitHeight + 2
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            role: "caption"
+                            context: screen.ctx
+                            text: modelData.subtitle
+                        }
+                        VTapArea {
+                            enabled: modelData.voucherGuid !== ""
+                            Accessible.name: modelData.title
+                            onTapped: viewState.openVoucher(modelData.voucherGuid)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

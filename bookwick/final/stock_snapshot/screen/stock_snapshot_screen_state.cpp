@@ -1,0 +1,225 @@
+#include "final/stock_snapshot/screen/stock_snapshot_screen_state.h"
+
+#include "core/async.h"
+#include "core/reply_check.h"
+#include "final/stock_snapshot/stock_movement_card.h"
+#include "final/stock_snapshot/stock_snapshot_kit.h"
+#include "final/stock_snapshot/stock_snapshot_readers.h"
+#include "kits/report/onb_theme.h"
+#include "kits/base/navigator.h"
+#include "kits/final_shared/audit_dates.h"
+#include "kits/qb/final_question_api.h"
+#include "kits/report/onb_fmt.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
+
+#include <QColor>
+#include <QPointer>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// The reader an opener hands over: a question API (its own road), a call route, or none (the cloud).
+std::optional<StockSnapshotApi> apiFrom(const QVariant& v) {
+  if (v.canConvert<std::shared_ptr<const FinalQuestionApi>>()) {
+    if (auto q = v.value<std::shared_ptr<const FinalQuestionApi>>()) return StockSnapshotApi(q->customerRoute());
+  }
+  if (v.canConvert<CallRoutePtr>()) {
+    if (auto r = v.value<CallRoutePtr>()) return StockSnapshotApi(r);
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> selectedMonth(const std::optional<Json>& data) {
+  if (!data) return std::nullopt;
+  const Json m = json::member(snapshotMap(json::member(*data, "material_selection")), "month");
+  return m.is_null() ? std::nullopt : std::optional<QString>(json::valueText(m));
+}
+
+}  // namespace
+
+StockSnapshotServices StockSnapshotServices::defaults() {
+  StockSnapshotServices s;
+  s.chooseAsOn = [](DialogHost* host, QString current, std::optional<QString> earliest) -> QCoro::Task<std::optional<QString>> {
+    auto job = chooseAuditAsOnDate(host, current, nullptr, std::move(earliest));
+    co_return co_await std::move(job);
+  };
+  s.openVoucher = [](QString companyGuid, QString companyName, QString voucherGuid) {
+    Navigator::instance().open(ScreenIds::universalVoucherDrilldown,
+                               {{u("companyGuid"), companyGuid}, {u("companyName"), companyName}, {u("voucherGuid"), voucherGuid}});
+  };
+  return s;
+}
+
+StockSnapshotScreenState::StockSnapshotScreenState(QObject* parent)
+    : ScreenState(parent),
+      services_(StockSnapshotServices::defaults()),
+      reads_(std::make_unique<StockSnapshotReads>([this] { changed(); },
+                                                  [this](QString company, QString name, QString guid) {
+                                                    if (services_.openVoucher) services_.openVoucher(company, name, guid);
+                                                  })) {
+}
+
+StockSnapshotScreenState::~StockSnapshotScreenState() { reads_->close(); }
+
+void StockSnapshotScreenState::open(const QVariantMap& p) {
+  std::optional<QString> asOn;
+  for (const char* key : {"asOnDate", "asOnYmd"})
+    if (const QString v = p.value(u(key)).toString(); !v.isEmpty()) asOn = v;
+  QString focus;
+  for (const char* key : {"focusKey", "focus"})
+    if (const QVariant v = p.value(u(key)); v.typeId() == QMetaType::QString && !v.toString().isEmpty()) focus = v.toString();
+  setShown(true);
+  setInputs(p.value(u("companyGuid")).toString(), p.value(u("itemGuid")).toString(), asOn, focus, apiFrom(p.value(u("api"))));
+}
+
+void StockSnapshotScreenState::setInputs(QString companyGuid, QString itemGuid, std::optional<QString> asOnDate, QString focus,
+                                         std::optional<StockSnapshotApi> api) {
+  reads_->setPage({std::move(companyGuid), std::move(itemGuid), std::move(asOnDate), std::move(focus),
+                   api.value_or(StockSnapshotApi())});
+}
+
+void StockSnapshotScreenState::close() {
+  reads_->close();
+  closeEntries();
+}
+
+void StockSnapshotScreenState::retry() { launchAndLog(reads_->read(Json::object()), u("[STOCK SNAPSHOT] ")); }
+
+void StockSnapshotScreenState::changed() {
+  // A snapshot whose selected month differs closes both production lists; the table or graph choice stays.
+  const std::optional<QString> month = selectedMonth(reads_->data());
+  if (reads_->data() && (!hadData_ || month != shownMonth_)) {
+    materialsOpen_ = usageOpen_ = false;
+  }
+  hadData_ = reads_->data().has_value();
+  shownMonth_ = month;
+  rebuild();
+  Q_EMIT frameChanged();
+}
+
+void StockSnapshotScreenState::rebuild() {
+  movementTable_.clear();
+  if (const auto& data = reads_->data()) {
+    movement_ = stock_movement::card(*data, reads_->busy(), materialsOpen_, usageOpen_, false);  // the page stays light
+    for (const QString& key : {u("tableHeader"), u("tableRows"), u("tableFooter")}) movementTable_.insert(key, movement_.take(key));
+    movementTable_.insert(u("toggles"), movement_.value(u("toggles")));
+  } else {
+    movement_.clear();
+  }
+  Q_EMIT contentChanged();
+}
+
+void StockSnapshotScreenState::selectMonth(const QString& month) {
+  if (reads_->busy() || !reads_->data() || month.isEmpty()) return;
+  Json change{{"month", json::toStd(month)}};
+  reads_->select(std::move(change));
+}
+
+void StockSnapshotScreenState::chooseView(int index) {
+  detailView_ = index == 1;
+  Q_EMIT contentChanged();
+}
+
+void StockSnapshotScreenState::toggleMaterials() {
+  materialsOpen_ = !materialsOpen_;
+  rebuild();
+}
+void StockSnapshotScreenState::toggleUsage() {
+  usageOpen_ = !usageOpen_;
+  rebuild();
+}
+void StockSnapshotScreenState::showMovementToo() {
+  movementToo_ = !movementToo_;
+  Q_EMIT contentChanged();
+}
+
+void StockSnapshotScreenState::openEntries(const QString& month) {
+  if (!reads_->data()) return;
+  entries_ = stock_movement::entriesSheet(*reads_->data(), month);
+  entriesOpen_ = true;
+  Q_EMIT entriesChanged();
+}
+void StockSnapshotScreenState::closeEntries() {
+  if (!entriesOpen_) return;
+  entriesOpen_ = false;
+  Q_EMIT entriesChanged();
+}
+
+void StockSnapshotScreenState::openVoucher(const QString& voucherGuid) { reads_->voucher(voucherGuid); }
+
+void StockSnapshotScreenState::chooseAsOn() {
+  if (reads_->busy() || !reads_->data() || !services_.chooseAsOn) return;
+  std::optional<QString> earliest;
+  if (const Json* to = json::find(reads_->selection(), "periodToDate"); to && to->is_string()) earliest = json::text(*to);
+  QPointer<StockSnapshotScreenState> self(this);
+  auto open = services_.chooseAsOn;
+  launchAndLog(
+      [](QPointer<StockSnapshotScreenState> self, decltype(open) open, DialogHost* host, QString now,
+         std::optional<QString> earliest) -> QCoro::Task<void> {
+        const std::optional<QString> picked = co_await open(host, now, std::move(earliest));
+        if (!picked || !self || !self->isShown()) co_return;
+        self->reads_->chooseAsOn(*picked);
+      }(self, open, dialogs(), reads_->asOnShown(), std::move(earliest)),
+      u("[STOCK SNAPSHOT] "));
+}
+
+StockSnapshotScreenState::Body StockSnapshotScreenState::body() const {
+  if (reads_->data()) return Body::Snapshot;
+  return reads_->failed() ? Body::FirstFailed : Body::Loading;
+}
+
+QVariantMap StockSnapshotScreenState::heading() const {
+  if (!reads_->data()) return {};
+  const Json& d = *reads_->data();
+  const Json c = snapshotMap(json::member(d, "context"));
+  QString sync;
+  if (const QString day = json::textAt(c, "synced_date_ist"); !day.isEmpty())
+    sync = u("Synced ") + OnbFmt::date(day) +
+           (json::textAt(c, "synced_time_ist").isEmpty() ? QString() : u(", ") + json::textAt(c, "synced_time_ist") + u(" IST")) + u(".");
+  const QString kind = stock_kit::kind(d);
+  return {{u("companyName"), json::textAt(c, "company_name")},
+          {u("itemName"), json::textAt(c, "item_name")},
+          {u("kind"), kind},
+          {u("unit"), stock_kit::unit(d)},
+          {u("syncNote"), sync}};
+}
+
+QVariantMap StockSnapshotScreenState::colors() {
+  const OnbTheme& t = OnbTheme::light();  // the page stays light in dark mode
+  const auto c = [](quint32 v) { return QColor::fromRgba(v); };
+  return {{u("page"), c(t.page)}, {u("card"), c(t.card)},     {u("border"), c(t.border)}, {u("ink"), c(t.ink)},
+          {u("muted"), c(t.muted)}, {u("accent"), c(t.accent)}, {u("fill"), c(t.fill)},     {u("soft"), c(0xFFEEF0F3u)},
+          {u("title"), c(0xFF4A4A5Au)}, {u("shadow"), c(0x0A000000u)}, {u("warnTint"), c(t.warnTint)}};
+}
+
+bool StockSnapshotScreenState::movementShown() const {
+  const QString f = focusKey();
+  if (f.isEmpty() || f == u"movement") return true;
+  if (f == u"materials" || f == u"usage") return movementToo_;
+  return true;  // the other cards are not built here: the movement stands for the item
+}
+
+bool StockSnapshotScreenState::productionShown() const {
+  const QString f = focusKey();
+  return f == u"materials" || f == u"usage";
+}
+
+QVariantMap StockSnapshotScreenState::production() const {
+  if (!reads_->data() || !productionShown()) return {};
+  QVariantMap out = stock_kit::productionEntries(*reads_->data(), focusKey() == u"usage");
+  out[u("title")] = focusKey() == u"usage" ? u("Used in production") : u("Materials used");
+  out[u("month")] = stock_movement::monthYear(selectedMonth(reads_->data()).value_or(QString()));
+  return out;
+}
+
+QVariantMap StockSnapshotScreenState::materials() const {
+  if (!reads_->data() || !materialsOpen_) return {};
+  return stock_kit::productionEntries(*reads_->data(), false);
+}
+
+QVariantMap StockSnapshotScreenState::usageList() const {
+  if (!reads_->data() || !usageOpen_) return {};
+  return stock_kit::productionEntries(*reads_->data(), true);
+}

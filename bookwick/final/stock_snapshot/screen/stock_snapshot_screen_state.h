@@ -1,0 +1,113 @@
+#pragma once
+// The item snapshot page: its reads (StockSnapshotReads) and what the view shows of them: the frame (first
+// read, first failure, snapshot with a thin bar or a banner), the heading, the movement card with its switch and
+// production lists, the production card of the materials and usage pages, and the entries sheet of one month.
+#include "final/stock_snapshot/stock_snapshot_reads.h"
+#include "kits/base/screen_state.h"
+
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DialogHost;
+
+struct StockSnapshotServices {
+  // The as-on picker: current day, earliest day; the picked day or none.
+  std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString, std::optional<QString>)> chooseAsOn;
+  // Opens one voucher: company guid, company name, voucher guid.
+  std::function<void(QString, QString, QString)> openVoucher;
+  static StockSnapshotServices defaults();
+};
+
+class StockSnapshotScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(Body body READ body NOTIFY frameChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY frameChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY frameChanged)
+  Q_PROPERTY(QString asOnShown READ asOnShown NOTIFY frameChanged)
+  Q_PROPERTY(QString focusKey READ focusKey NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap heading READ heading NOTIFY contentChanged)
+  Q_PROPERTY(QVariantMap movement READ movement NOTIFY contentChanged)
+  // The table view's header, rows and footer apart: the graph's bindings never carry every month.
+  Q_PROPERTY(QVariantMap movementTable READ movementTable NOTIFY contentChanged)
+  Q_PROPERTY(QVariantMap production READ production NOTIFY contentChanged)
+  Q_PROPERTY(bool movementShown READ movementShown NOTIFY contentChanged)
+  Q_PROPERTY(bool productionShown READ productionShown NOTIFY contentChanged)
+  Q_PROPERTY(bool detailView READ detailView NOTIFY contentChanged)
+  Q_PROPERTY(bool materialsOpen READ materialsOpen NOTIFY contentChanged)
+  Q_PROPERTY(bool usageOpen READ usageOpen NOTIFY contentChanged)
+  Q_PROPERTY(QVariantMap materials READ materials NOTIFY contentChanged)
+  Q_PROPERTY(QVariantMap usageList READ usageList NOTIFY contentChanged)
+  Q_PROPERTY(QVariantMap entries READ entries NOTIFY entriesChanged)
+  Q_PROPERTY(bool entriesOpen READ entriesOpen NOTIFY entriesChanged)
+  Q_PROPERTY(QVariantMap colors READ colors CONSTANT)
+
+ public:
+  enum class Body { Loading, FirstFailed, Snapshot };
+  Q_ENUM(Body)
+
+  explicit StockSnapshotScreenState(QObject* parent = nullptr);
+  ~StockSnapshotScreenState() override;
+
+  void setServices(StockSnapshotServices services) { services_ = std::move(services); }
+  // The page's inputs; the first call starts the first read, later ones start afresh only for another company,
+  // item, as-on date or reader.
+  void setInputs(QString companyGuid, QString itemGuid, std::optional<QString> asOnDate, QString focus = {},
+                 std::optional<StockSnapshotApi> api = std::nullopt);
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  Q_INVOKABLE void close();
+  Q_INVOKABLE void retry() override;
+
+  // The view's choices.
+  Q_INVOKABLE void selectMonth(const QString& month);
+  Q_INVOKABLE void chooseView(int index);
+  Q_INVOKABLE void toggleMaterials();
+  Q_INVOKABLE void toggleUsage();
+  Q_INVOKABLE void showMovementToo();
+  Q_INVOKABLE void openEntries(const QString& month);
+  Q_INVOKABLE void closeEntries();
+  Q_INVOKABLE void openVoucher(const QString& voucherGuid);
+  Q_INVOKABLE void chooseAsOn();
+
+  Body body() const;
+  bool busy() const { return reads_->busy(); }
+  bool failed() const { return reads_->failed(); }
+  QString asOnShown() const { return reads_->asOnShown(); }
+  QString focusKey() const { return reads_->page().focus; }
+  QVariantMap heading() const;
+  QVariantMap movement() const { return movement_; }
+  QVariantMap movementTable() const { return movementTable_; }
+  QVariantMap production() const;
+  bool movementShown() const;
+  bool productionShown() const;
+  bool detailView() const { return detailView_; }
+  bool materialsOpen() const { return materialsOpen_; }
+  bool usageOpen() const { return usageOpen_; }
+  QVariantMap materials() const;
+  QVariantMap usageList() const;
+  QVariantMap entries() const { return entries_; }
+  // The light report palette the page is drawn in.
+  static QVariantMap colors();
+  bool entriesOpen() const { return entriesOpen_; }
+
+  StockSnapshotReads& reads() { return *reads_; }
+
+ Q_SIGNALS:
+  void frameChanged();
+  void contentChanged();
+  void entriesChanged();
+
+ private:
+  void changed();
+  void rebuild();
+
+  StockSnapshotServices services_;
+  std::unique_ptr<StockSnapshotReads> reads_;
+  std::optional<QString> shownMonth_;
+  bool hadData_ = false;
+  bool detailView_ = false, materialsOpen_ = false, usageOpen_ = false, movementToo_ = false;
+  bool entriesOpen_ = false;
+  QVariantMap movement_, movementTable_, entries_;
+};

@@ -1,0 +1,270 @@
+// The item snapshot page in its real QML: opened on its screen id (and from the godown page's item rows),
+// the back keys, the first failure's "Try again", the banner of a failed later read, the movement card's
+// graph, table and entries sheet, and screenshots in both themes.
+#include "core/errors.h"
+#include "final/godown_snapshot/screen/godown_snapshot_screens.h"
+#include "final/home/home_screen_ids.h"
+#include "final/stock_snapshot/screen/stock_snapshot_screen_state.h"
+#include "final/stock_snapshot/screen/stock_snapshot_screens.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/navigator.h"
+#include "kits/base/screen_registry.h"
+#include "kits/report/views/onb_motion.h"
+#include "screens/stock_shelf/sql_lab_screen_ids.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/text_contrast.h"
+#include "tests/support/test_support.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace stock_page_view_test {
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+Json monthRow(int i) {
+  const std::string m = i + 4 < 10 ? "20240" + std::to_string(i + 4) : "2024" + std::to_string(i + 4);
+  const double in = 120 + 35 * (i % 4), sold = 90 + 20 * (i % 3);
+  Json sources = Json::array();
+  for (int k = 0; k < 4; ++k)
+    sources.push_back({{"voucher_number", "S/" + std::to_string(100 + i * 10 + k)}, {"date", m + "1" + std::to_string(k)},
+                       {"kind", k % 2 ? "Purchase" : "Sales"}, {"voucher_guid", "v-" + m + "-" + std::to_string(k)}});
+  return Json{{"month", m},
+              {"inward_quantity", in},
+              {"sold_quantity", sold},
+              {"other_outward_quantity", i == 3 ? 12 : 0},
+              {"outward_quantity", sold},
+              {"opening_quantity", 400 + i * 10},
+              {"closing_quantity", 430 + i * 10},
+              {"partial", i == 6},
+              {"to_date", i == 6 ? m + "15" : m + "30"},
+              {"source_rows", sources}};
+}
+
+Json answer(const Json& r) {
+  Json months = Json::array();
+  for (int i = 0; i < 7; ++i) months.push_back(monthRow(i));
+  const Json ctx{{"company_guid", r["companyGuid"]}, {"item_guid", r["itemGuid"]}, {"as_on_date", "20241015"},
+                 {"company_name", "Sahyadri Trading & Co."}, {"item_name", "Basmati Rice 25 kg bag, export grade"},
+                 {"display_unit", "bag"}, {"synced_at_utc", "2024-10-16T04:30:00Z"}, {"synced_date_ist", "20241016"},
+                 {"synced_time_ist", "10:00"}};
+  const Json selection{{"month", r.value("month", Json("202409"))}};
+  if (r.value("section", Json("")) == "month")
+    return Json{{"context", ctx}, {"section", "month"}, {"material_selection", selection},
+                {"production_materials", {{"state", "no_activity"}, {"rows", Json::array()}}}, {"production_usage", Json::object()}};
+  return Json{{"context", ctx},
+              {"character", {{"character", {{"kind", "Traded"}}}}},
+              {"movement", {{"from_date", "20240401"}, {"to_date", "20241015"}, {"months", months}}},
+              {"material_selection", selection}};
+}
+
+struct Script {
+  int failFrom = -1, failUntil = -1;
+  int calls = 0;
+  CallRoutePtr route() {
+    return makeCallRoute([this](QString, Json args) -> QCoro::Task<Json> {
+      const int n = calls++;
+      if (n >= failFrom && n < failUntil) throw TransportError(TransportError::Kind::Other, u("offline"));
+      co_return answer(args);
+    });
+  }
+};
+
+class StockPageView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StockSnapshotServices services = StockSnapshotServices::defaults();
+    services.openVoucher = [this](QString, QString, QString guid) { vouchers << guid; };
+    registerStockSnapshotScreens(services);
+    ScreenRegistry::registerPlaceholder(u("home"), u("Home"));
+  }
+  StockSnapshotScreenState* open(QSize size = QSize(390, 844)) {
+    root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_STOCK_SNAPSHOTS_TEST_DIR "/PageHost.qml")), {}, size);
+    if (!root) return nullptr;
+    Navigator::instance().open(u("home"), {});
+    Navigator::instance().open(ScreenIds::stockSnapshot, {{u("companyGuid"), u("C1")}, {u("itemGuid"), u("I1")},
+                                                          {u("asOnYmd"), u("20241015")}, {u("api"), QVariant::fromValue(script.route())}});
+    return current();
+  }
+  StockSnapshotScreenState* current() {
+    QObject* page = Navigator::instance().currentPage();
+    return page ? qobject_cast<StockSnapshotScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
+  }
+  QString text(const char* name) { return item(name) ? item(name)->property("text").toString() : u("<missing>"); }
+  // By the visual tree: a repeater's delegates are children of the item they sit in, not of the repeater.
+  QQuickItem* item(const char* name) {
+    if (auto* found = qobject_cast<QQuickItem*>(h.find(u(name)))) return found;
+    std::vector<QQuickItem*> todo{h.window()->contentItem()};
+    while (!todo.empty()) {
+      QQuickItem* i = todo.back();
+      todo.pop_back();
+      if (i->objectName() == u(name)) return i;
+      for (QQuickItem* c : i->childItems()) todo.push_back(c);
+    }
+    return nullptr;
+  }
+  void tap(const char* name) {
+    QQuickItem* item = this->item(name);
+    ASSERT_TRUE(item) << name;
+    // The press area the item holds (or is): its tapped() is what a click or Enter gives.
+    std::vector<QQuickItem*> todo{item};
+    while (!todo.empty()) {
+      QQuickItem* i = todo.back();
+      todo.pop_back();
+      if (i->metaObject()->indexOfSignal("tapped()") >= 0) {
+        QMetaObject::invokeMethod(i, "tapped");
+        return;
+      }
+      for (QQuickItem* c : i->childItems()) todo.push_back(c);
+    }
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, centre.toPoint());
+  }
+  Script script;
+  QStringList vouchers;
+  QmlHarness h;
+  QObject* root = nullptr;
+};
+
+}  // namespace
+
+TEST_F(StockPageView, OpensOnItsIdTapsAMonthOpensItsEntriesAndGoesBack) {
+  StockSnapshotScreenState* s = open();
+  ASSERT_TRUE(s) << h.warnings().join('\n').toStdString();
+  ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
+  EXPECT_EQ(text("stockItemName"), u("Basmati Rice 25 kg bag, export grade"));
+  EXPECT_EQ(text("stock-sync-note"), u("Synced 16-Oct-2024, 10:00 IST."));
+  ASSERT_TRUE(item("month-202409"));
+  // The selected month's window: the newest three of seven (Aug to Oct).
+  EXPECT_TRUE(item("month-202410"));
+  EXPECT_FALSE(item("month-202407"));
+  tap("month-202408");
+  ASSERT_TRUE(h.settleUntil([&] { return !s->busy() && s->movement()["selectedMonth"] == u("202408"); }));
+  EXPECT_EQ(script.calls, 2);
+  tap("movement-entries");
+  ASSERT_TRUE(h.settleUntil([&] { return s->entriesOpen(); }));
+  h.settle(300);
+  EXPECT_EQ(text("stockEntriesTitle"), u("Aug 2024 · movement entries"));
+  tap("movement-entry-1");
+  ASSERT_TRUE(h.settleUntil([&] { return !vouchers.isEmpty(); }));
+  EXPECT_EQ(vouchers.first(), u("v-202408-1"));
+  s->closeEntries();
+  h.settle(300);
+  // The table: every month, the selected one open.
+  tap("movement-view-1");
+  ASSERT_TRUE(h.settleUntil([&] { return s->detailView(); }));
+  EXPECT_TRUE(item("month-row-202404"));
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == u("home"); }));
+  s = open();
+  ASSERT_TRUE(s);
+  QTest::keyClick(h.window(), Qt::Key_Left, Qt::AltModifier);
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == u("home"); }));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(StockPageView, TryAgainAfterAFirstFailureAndRetryUnderTheBanner) {
+  script.failFrom = 0;
+  script.failUntil = 1;
+  StockSnapshotScreenState* s = open();
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(h.settleUntil([&] { return s->body() == StockSnapshotScreenState::Body::FirstFailed; }));
+  EXPECT_EQ(text("stockSnapshotMessage"), u("The item snapshot could not be loaded."));
+  tap("stockSnapshotTryAgain");
+  ASSERT_TRUE(h.settleUntil([&] { return s->body() == StockSnapshotScreenState::Body::Snapshot && !s->busy(); }));
+  script.failFrom = script.calls;
+  script.failUntil = script.calls + 1;
+  s->selectMonth(u("202405"));
+  ASSERT_TRUE(h.settleUntil([&] { return s->failed(); }));
+  EXPECT_TRUE(h.find(u("stockSnapshotFailedBanner"))->property("visible").toBool());
+  EXPECT_FALSE(h.find(u("stockSnapshotView"))->property("visible").toBool());
+  tap("stockSnapshotRetry");
+  ASSERT_TRUE(h.settleUntil([&] { return !s->failed() && !s->busy(); }));
+  EXPECT_EQ(s->movement()["selectedMonth"], u("202405")) << "the failed change is kept for the retry";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(StockPageView, TheGodownPagesItemRowOpensTheItemSnapshot) {
+  std::vector<std::pair<QString, QVariantMap>> opened;
+  GodownSnapshotServices g = GodownSnapshotServices::defaults();
+  registerGodownSnapshotScreens(g);
+  root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_STOCK_SNAPSHOTS_TEST_DIR "/PageHost.qml")), {}, QSize(390, 844));
+  ASSERT_TRUE(root);
+  const CallRoutePtr godown = makeCallRoute([](QString name, Json r) -> QCoro::Task<Json> {
+    if (name == u"getFinalStockSnapshot") co_return answer(r);
+    co_return Json{{"context", {{"company_guid", r["companyGuid"]}, {"godown_guid", r["godownGuid"]}, {"as_on_date", "20241015"},
+                                {"synced_at_utc", "2024-10-16T04:30:00Z"}}},
+                   {"summary", {{"stock_value", "100.00"}}},
+                   {"items", {{"rows", {{{"item_guid", "I1"}, {"item_name", "Basmati Rice"}, {"value", 100}}}}, {"offset", r["itemOffset"]},
+                              {"limit", r["itemLimit"]}, {"search", r["itemSearch"]}, {"has_more", false}}},
+                   {"movement", {{"mode", "total"}, {"rows", Json::array()}, {"period", {{"kind", "month"}, {"from_date", "20241001"}, {"to_date", "20241015"}}}}}};
+  });
+  Navigator::instance().open(u("home"), {});
+  Navigator::instance().open(ScreenIds::godownSnapshot, {{u("companyGuid"), u("C1")}, {u("godownGuid"), u("G1")},
+                                                         {u("focusKey"), u("items")}, {u("api"), QVariant::fromValue(godown)}});
+  auto* gs = qobject_cast<GodownSnapshotScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  ASSERT_TRUE(gs);
+  ASSERT_TRUE(h.settleUntil([&] { return !gs->busy(); }));
+  EXPECT_EQ(gs->focus(), u("items")) << "the focus reaches the page";
+  EXPECT_FALSE(h.find(u("godown-movement-card"))->property("visible").toBool());
+  tap("godown-item-open-I1");
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::stockSnapshot; }));
+  StockSnapshotScreenState* s = current();
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
+  EXPECT_EQ(s->body(), StockSnapshotScreenState::Body::Snapshot);
+  EXPECT_EQ(s->reads().page().asOnDate, u("20241015"));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(StockPageView, Screenshots) {
+  OnbMotion::setAnimationsOff(true);
+  for (const bool dark : {false, true})
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        script = Script{};
+        StockSnapshotScreenState* s = open(size);
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
+        const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? u("dark") : u("light")).arg(size.width()).arg(size.height()).arg(scale);
+        const auto save = [&](const QString& what) {
+          h.settleLayout();
+          h.settle(150);
+          EXPECT_FALSE(h.savePng(u("stock-snapshot-") + what + u("-") + tag).isEmpty());
+        };
+        save(u("graph"));
+        // The page stays light in dark mode: its Back, buttons and texts still read.
+        const text_contrast::Report contrast = text_contrast::measure(h.window());
+        EXPECT_TRUE(contrast.faults.empty()) << tag.toStdString() << ": " << contrast.describe().join(u'\n').toStdString();
+        auto* scroll = h.find(u("stockSnapshotView"));
+        ASSERT_TRUE(scroll);
+        scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->property("height").toDouble()));
+        save(u("flow"));
+        s->chooseView(1);
+        scroll->setProperty("contentY", 0);
+        save(u("table"));
+        s->chooseView(0);
+        s->openEntries(u("202409"));
+        save(u("entries"));
+        s->closeEntries();
+        script.failFrom = script.calls;
+        script.failUntil = script.calls + 1;
+        s->selectMonth(u("202406"));
+        ASSERT_TRUE(h.settleUntil([&] { return s->failed(); }));
+        save(u("failed"));
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  OnbMotion::setAnimationsOff(false);
+}
+
+}  // namespace stock_page_view_test
