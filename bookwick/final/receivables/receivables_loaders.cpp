@@ -19,6 +19,14 @@ QCoro::Task<Json> ReceivablesLentRoute::call(QString name, Json params) const {
   co_return co_await source->call(std::move(name), std::move(params));
 }
 
+DashboardCustomerApi::DashboardCustomerApi(CallRoutePtr dashboardRpc)
+    : FinalQuestionApi(dashboardRpc), dashboard_(orCloud(std::move(dashboardRpc))) {}
+
+QCoro::Task<Json> DashboardCustomerApi::customerRpc(QString name, Json params) const {
+  const CallRoutePtr route = dashboard_;
+  co_return co_await route->call(std::move(name), std::move(params));
+}
+
 namespace receivables_loaders {
 
 std::optional<double> number(const Json& v) {

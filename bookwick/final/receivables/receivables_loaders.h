@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>  // replies are held by value
 #include "final/receivables/debtors_group_api.h"
+#include "kits/qb/final_question_api.h"
+
+#include <QColor>
 
 #include <QRectF>
 #include <QString>
@@ -33,7 +36,22 @@ class ReceivablesLentRoute final : public CallRoute {
   CallRoutePtr source_;
 };
 
+// The question API the dashboard hands the customer screens it opens: every customer call takes the
+// dashboard's lent route, so they show the figures the dashboard holds.
+class DashboardCustomerApi final : public FinalQuestionApi {
+ public:
+  explicit DashboardCustomerApi(CallRoutePtr dashboardRpc);
+  QCoro::Task<Json> customerRpc(QString name, Json params) const override;
+  const CallRoutePtr& dashboardRpc() const { return dashboard_; }
+
+ private:
+  CallRoutePtr dashboard_;
+};
+
 namespace receivables_loaders {
+
+// The dashboard's secondary text: the palette's muted colour when dark, a fixed deep grey when light.
+inline QColor soft(bool dark, const QColor& muted) { return dark ? muted : QColor::fromRgba(0xFF4A4A5A); }
 
 // A number as it is; anything else as trimmed text (null as empty) parsed; none when it does not parse.
 std::optional<double> number(const Json& v);

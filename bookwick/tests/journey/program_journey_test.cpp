@@ -112,7 +112,7 @@ const QStringList kNotBuiltPages = {
       "profitGrowthTogether", "profitLoss", "profitQuestion", "purchaseDashboard",
       "purchaseGroupSnapshot", "purchaseLedgerSnapshot", "purchaseQuestion", "purchaseRateTrend",
       "receiptSources",
-      "receivablesBalanceQuestion", "receivablesByPlace", "receivablesDashboard", "receivablesOverview",
+      "receivablesByPlace", "receivablesDashboard", "receivablesOverview",
       "repeatedPayments", "salesDashboardQuestion", "salesGeography",
       "salesGroupSnapshot", "salesLedgerSnapshot", "simpleCustomerAnswer", "stockClosingValue",
       "stockDashboard", "stockItemClosing", "stockMoneyGodowns", "stockMoneyGroups",

@@ -9,4 +9,8 @@ void registerReceivablesScreens(ReceivablesAreaServices services) {
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/FinalReceivablesAgeingScreen.qml")),
                                  QStringLiteral("Debtors ageing"),
                                  ScreenRegistry::givingServices<AgeingState>(services.ageing));
+  ScreenRegistry::registerScreen(ScreenIds::receivablesBalanceQuestion,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesBalanceQuestionScreen.qml")),
+                                 QStringLiteral("Receivables"),
+                                 ScreenRegistry::givingServices<BalanceQuestionState>(services.balanceQuestion));
 }
