@@ -96,7 +96,7 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 const QStringList kNotBuiltPages = {
       "advancesSnapshot", "biggestPayments", "businessQuestionBank", "capitalLedger",
       "chaseList", "companySwitcher",
-      "creditorsGroupSnapshot", "customerCollections",
+      "creditorsGroupSnapshot",
       "customerSalesQuestion", "customerSummary",
       "customerTradedMargin", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",
       "dutiesTaxSnapshot",

@@ -63,7 +63,8 @@ BalanceQuestionServices BalanceQuestionServices::defaults() {
                   {QStringLiteral("fromDate"), scope.fromDate},       {QStringLiteral("toDate"), scope.toDate}};
     if (rpc) p.insert(QStringLiteral("rpc"), QVariant::fromValue(rpc));
     declareSalesBillScreenIds();
-    co_await Navigator::instance().push(ScreenIds::customerSnapshot, std::move(p));
+    auto pushed = Navigator::instance().push(ScreenIds::customerSnapshot, std::move(p));
+    co_await std::move(pushed);
   };
   s.showExport = [](DialogHost* host, QString csv, QString title) { return showQbExport(host, csv, title); };
   s.showInformation = [](DialogHost* host, QString title, QString body) -> QCoro::Task<void> {
@@ -135,7 +136,9 @@ QCoro::Task<Json> BalanceQuestionState::fetch() {
   Q_EMIT answered();
   const CallRoutePtr route = rpc_;
   try {
-    const Json reply = co_await route->call(bq::kCallName, bq::request(company, asOn));
+    // The task is made before it is awaited: GCC 12 may destroy a co_await operand's temporaries twice.
+    auto read = route->call(bq::kCallName, bq::request(company, asOn));
+    const Json reply = co_await std::move(read);
     co_return bq::validate(reply, company, asOn);
   } catch (const std::exception& e) {
     // Written for every failed read, a late one too; the platform gives no stack frames here.
@@ -174,12 +177,15 @@ void BalanceQuestionState::chooseDate() {
   [](QPointer<BalanceQuestionState> self) -> QCoro::Task<void> {
     std::optional<QString> picked;
     try {
-      picked = co_await self->services_.chooseAsOn(self->dialogs(), self->asOn_);
+      auto choice = self->services_.chooseAsOn(self->dialogs(), self->asOn_);
+      picked = co_await std::move(choice);
     } catch (const std::exception& e) {
       vlog::print(QStringLiteral("[RECEIVABLES-QUESTION] as on choice failed: ") + QString::fromUtf8(e.what()));
       co_return;
     }
-    if (self) co_await self->applyDate(picked);
+    if (!self) co_return;
+    auto applied = self->applyDate(picked);
+    co_await std::move(applied);
   }(this);
 }
 
@@ -214,7 +220,8 @@ void BalanceQuestionState::openCustomer(const QString& key) {
   if (!ok || i < 0 || i >= int(matching_.size())) return;
   [](QPointer<BalanceQuestionState> self, Json row) -> QCoro::Task<void> {
     try {
-      co_await self->openRow(std::move(row));
+      auto opened = self->openRow(std::move(row));
+      co_await std::move(opened);
     } catch (const std::exception& e) {
       vlog::print(QStringLiteral("[RECEIVABLES-QUESTION] customer snapshot not opened: ") + QString::fromUtf8(e.what()));
     }
@@ -223,8 +230,9 @@ void BalanceQuestionState::openCustomer(const QString& key) {
 
 QCoro::Task<void> BalanceQuestionState::openRow(Json row) {
   CustomerSnapshotScope scope{companyGuid_, QbFields::text(at(row, "ledger_guid")), fromDate_, asOn_};
-  if (services_.openSnapshot)
-    co_await services_.openSnapshot(companyName_, QbFields::text(at(row, "customer")), std::move(scope), givenRpc_);
+  if (!services_.openSnapshot) co_return;
+  auto opened = services_.openSnapshot(companyName_, QbFields::text(at(row, "customer")), std::move(scope), givenRpc_);
+  co_await std::move(opened);
 }
 
 QString BalanceQuestionState::csv() const { return answer_ ? bq::csv(*answer_, credit_, companyName_, asOn_) : QString(); }

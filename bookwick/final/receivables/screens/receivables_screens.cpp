@@ -13,4 +13,8 @@ void registerReceivablesScreens(ReceivablesAreaServices services) {
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesBalanceQuestionScreen.qml")),
                                  QStringLiteral("Receivables"),
                                  ScreenRegistry::givingServices<BalanceQuestionState>(services.balanceQuestion));
+  ScreenRegistry::registerScreen(ScreenIds::customerCollections,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/CustomerCollectionsScreen.qml")),
+                                 QStringLiteral("Collections"),
+                                 ScreenRegistry::givingServices<CollectionsState>(services.collections));
 }

@@ -2,11 +2,13 @@
 // The receivables screens area (QML module Velmora.Final.Receivables): the debtors ageing screen and the
 // balance question on the ids the hosts open them by, with the services its state calls outside itself.
 #include "final/receivables/screens/ageing_screen.h"
+#include "final/receivables/screens/customer_collections_screen.h"
 #include "final/receivables/screens/receivables_balance_question_screen.h"
 
 struct ReceivablesAreaServices {
   AgeingServices ageing = AgeingServices::defaults();
   BalanceQuestionServices balanceQuestion = BalanceQuestionServices::defaults();
+  CollectionsServices collections = CollectionsServices::defaults();
   static ReceivablesAreaServices defaults() { return {}; }
 };
 
