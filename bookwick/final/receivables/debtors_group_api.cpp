@@ -14,6 +14,14 @@ Json DebtorsGroupApi::request(const CustomerSnapshotScope& scope, bool details) 
   return body;
 }
 
+std::vector<Json> debtorRows(const Json& v) {
+  std::vector<Json> out;
+  if (!v.is_array()) return out;
+  out.reserve(v.size());
+  for (const Json& e : v) out.push_back(debtorMap(e));
+  return out;
+}
+
 void DebtorsGroupApi::validate(const Json& reply, const CustomerSnapshotScope& scope, bool details) {
   Json expected = scope.selections();
   if (!details) expected["ledger_guid"] = "directory";

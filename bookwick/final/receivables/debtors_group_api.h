@@ -8,10 +8,13 @@
 #include "kits/qb/sales_bill_openers.h"
 
 #include <QString>
+#include <vector>
 #include <qcoro/qcorotask.h>
 
 // A copy of the value when it is a map, else an empty map.
 Json debtorMap(const Json& v);
+// A list's elements each through debtorMap (none dropped); anything else an empty list.
+std::vector<Json> debtorRows(const Json& v);
 
 class DebtorsGroupApi {
  public:
