@@ -1,7 +1,11 @@
 // End to end over the medium sample books uploaded as a sync sends them: the collections reply passes the
 // program's checks and ties to the books' own receipts into cash and bank from debtors, customer by customer
-// and voucher by voucher; the server's faults are refused.
+// and voucher by voucher; "Who owes us?", the by-place answer and the Sundry Debtors group tie to the
+// books' own closings; the server's faults are refused.
+#include "final/receivables/balance_question_reply.h"
 #include "final/receivables/collections_reply.h"
+#include "final/receivables/receivables_loaders.h"
+#include "services/api/cloud_route.h"
 #include "core/errors.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
@@ -20,7 +24,7 @@ std::int64_t paise(const Json& v) {
 
 class ReceivablesBooks : public CustomerBooksCloud {
  public:
-  ReceivablesBooks() : CustomerBooksCloud({"receivables_questions"}) {}
+  ReceivablesBooks() : CustomerBooksCloud({"receivables_questions", "home_money"}) {}
 };
 
 bool under(const sb::Books& books, std::string group, const std::set<std::string>& tops) {
@@ -129,6 +133,72 @@ TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
   routes.receivablesQuestions->booksChanged = 1;
   EXPECT_FALSE(refusal().isEmpty());
   EXPECT_TRUE(refusal().isEmpty()) << "the fault is spent";
+
+  // The debtors' closings on the last day, as the test counts them from the books.
+  const std::vector<sb::Paise> closings = sb::ledgerClosings(books, last);
+  std::map<std::string, std::int64_t> owes, inCredit;
+  std::set<std::string> nil;
+  std::map<std::string, std::int64_t> maharashtra;
+  for (size_t i = 0; i < books.ledgers.size(); ++i) {
+    const sb::Ledger& l = books.ledgers[i];
+    if (!under(books, l.parent, {"Sundry Debtors"})) continue;
+    if (closings[i] < 0) owes[l.guid] = -closings[i];
+    else if (closings[i] > 0) inCredit[l.guid] = closings[i];
+    else nil.insert(l.guid);
+    const sb::MailingDetail* m = nullptr;
+    for (const sb::MailingDetail& d : l.mailingDetails)
+      if (d.applicableFrom <= last) m = &d;
+    if (m && m->state == "Maharashtra" && closings[i] < 0) maharashtra[l.guid] = -closings[i];
+  }
+  ASSERT_GT(owes.size(), 3u);
+
+  // "Who owes us?": the total, the rows and the CSV are the debtors in debit.
+  const Json r1 = run(cloudRoute()->call(balance_question_reply::kCallName, balance_question_reply::request(company, qs(last))));
+  const Json answer = balance_question_reply::validate(r1, company, qs(last));
+  std::map<std::string, std::int64_t> shownOwing;
+  std::int64_t owedTotal = 0;
+  for (const Json& row : balance_question_reply::rows(answer, false)) shownOwing[row["ledger_guid"]] = paise(row["amount"]);
+  for (const auto& [g, p] : owes) owedTotal += p;
+  EXPECT_EQ(shownOwing, owes);
+  EXPECT_EQ(paise(answer["company_totals"]["total_owed"]), owedTotal);
+  std::map<std::string, std::int64_t> shownCredit;
+  for (const Json& row : balance_question_reply::rows(answer, true)) shownCredit[row["ledger_guid"]] = paise(row["credit_amount"]);
+  EXPECT_EQ(shownCredit, inCredit);
+  const QString csv = balance_question_reply::csv(answer, false, QStringLiteral("Co"), qs(last));
+  EXPECT_EQ(csv.count(QStringLiteral("\r\n")), int(owes.size()));
+  EXPECT_EQ(csv.count(QStringLiteral("\"Dr\"")), int(owes.size()));
+
+  // By place: Maharashtra's amount is its customers' closings.
+  receivables_loaders::ByPlaceRead place(company, qs(last));
+  run(place.load());
+  ASSERT_TRUE(place.reply()) << "by place failed";
+  std::int64_t mhWant = 0, mhShown = -1;
+  for (const auto& [g, p] : maharashtra) mhWant += p;
+  for (const Json& st : (*place.reply())["states"])
+    if (st["label"] == "Maharashtra") mhShown = paise(st["owed"]);
+  ASSERT_GT(mhWant, 0);
+  EXPECT_EQ(mhShown, mhWant);
+  EXPECT_EQ(paise((*place.reply())["totals"]["total_owed"]), owedTotal);
+
+  // The group's sections are the debit, credit and nil ledgers.
+  receivables_loaders::DebtorsGroupRead group(CustomerSnapshotScope{company, QStringLiteral("directory"), qs(from), qs(last)});
+  run(group.load());
+  ASSERT_TRUE(group.reply()) << group.error().toStdString();
+  const auto guids = [&](const char* key) {
+    std::set<std::string> out;
+    for (const Json& row : (*group.reply())[key]) out.insert(row["ledger_guid"].get<std::string>());
+    return out;
+  };
+  std::set<std::string> owesSet, creditSet;
+  for (const auto& [g, p] : owes) owesSet.insert(g);
+  for (const auto& [g, p] : inCredit) creditSet.insert(g);
+  EXPECT_EQ(guids("debit_rows"), owesSet);
+  EXPECT_EQ(guids("credit_rows"), creditSet);
+  EXPECT_EQ(guids("nil_rows"), nil);
+  routes.receivablesQuestions->groupEchoWithoutDirectory = true;
+  run(group.load());
+  EXPECT_EQ(group.error(), QStringLiteral("Customer scope differs"));
+  routes.receivablesQuestions->groupEchoWithoutDirectory = false;
 }
 
 }  // namespace receivables_reports_books_test
