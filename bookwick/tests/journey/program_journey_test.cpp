@@ -97,7 +97,7 @@ const QStringList kNotBuiltPages = {
       "advancesSnapshot", "biggestPayments", "businessQuestionBank", "capitalLedger",
       "chaseList", "companySwitcher",
       "creditorsGroupSnapshot",
-      "customerDetails", "customerSalesQuestion", "customerSummary",
+      "customerSalesQuestion", "customerSummary",
       "customerTradedMargin", "depositsSnapshot", "dutiesTaxGroupSnapshot",
       "dutiesTaxSnapshot",
       "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger",

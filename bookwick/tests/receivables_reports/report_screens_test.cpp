@@ -6,6 +6,7 @@
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/receivables/screens/receivables_screen_ids.h"
 #include "final/receivables/screens/receivables_screens.h"
+#include "final/stories/ledger_party_month_drill.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "core/errors.h"
 #include "kits/base/app_brightness.h"
@@ -54,6 +55,8 @@ Json byPlace(const char* state = "available", const char* asOn = "20260331") {
               {"states", std::string(state) == "zero" ? Json::array() : Json{mh, punjab}}};
 }
 
+Json details(const Json& q, const char* state = "available", bool months = true);
+
 struct Server {
   Json place = byPlace();
   int failures = 0;
@@ -66,6 +69,7 @@ struct Server {
         --failures;
         throw FormatError(QStringLiteral("offline"));
       }
+      if (name == u"getFinalCustomerDetails") co_return details(q);
       if (name == u"getFinalReceivablesByPlace") {
         Json r = place;
         if (r["state"] != "unavailable") r["as_on"] = q["asOnDate"];
@@ -252,6 +256,116 @@ TEST_F(DebtorsGroup, SectionsPageAndStayOpen) {
   EXPECT_EQ(state.phase(), DebtorsGroupState::Phase::Failed);
 }
 
+Json details(const Json& q, const char* state, bool months) {
+  Json monthList = Json::array();
+  if (months)
+    for (const char* key : {"202601", "202602", "202603"})
+      monthList.push_back({{"key", key}, {"label", std::string("Month ") + key}, {"sales", 1180}, {"receipts", 500},
+                           {"sales_rows", {{{"voucher_guid", std::string("S") + key}, {"amount", 1180}}}},
+                           {"receipts_rows", Json::array()}});
+  return Json{{"selections", q}, {"state", state}, {"reason", "Not synced yet."},
+              {"closing", {{"label", "Dr"}, {"amount", 2180}}}, {"opening", {{"label", "Dr"}, {"amount", 1500}}},
+              {"debit", 1180}, {"credit", 500}, {"months", monthList},
+              {"chart", {{"max_value", 1200}, {"min_value", 0},
+                         {"points", {{{"month", "202603"}, {"metric", "sales"}, {"start_ratio", 0}, {"end_ratio", 0.9}},
+                                     {{"month", "202603"}, {"metric", "receipts"}, {"start_ratio", 0}, {"end_ratio", 0.4}}}}}},
+              {"groups", {{"debit", {{{"label", "Sales"}, {"months", Json::array()}}}}, {"credit", Json::array()}}},
+              {"data_fingerprint", "fp-details"}};
+}
+
+class CustomerDetails : public ::testing::Test {
+ protected:
+  CustomerDetails() {
+    CustomerDetailsServices s = CustomerDetailsServices::defaults();
+    s.drill = [this](LedgerPartyMonthInputs in) { drills.push_back(std::move(in)); };
+    s.openVoucher = [this](QPointer<QObject>, CustomerSnapshotScope, QString, QString guid, Json, CallRoutePtr voucherRpc,
+                           std::function<bool()>) -> QCoro::Task<void> {
+      auto read = voucherRpc->call(QStringLiteral("getFinalCustomerVouchersVoucher"), Json::object());
+      voucherReplies.push_back(co_await std::move(read));
+      (void)guid;
+    };
+    s.push = [this](QString id, QVariantMap p) { pushed.push_back({id, p}); };
+    state.setServices(s);
+  }
+  void settle() {
+    for (int i = 0; i < 100 && state.phase() == CustomerDetailsState::Phase::Loading; ++i) spin(1);
+  }
+  const char* replyState = "available";
+  bool months = true;
+  const char* voucherGuid = nullptr;
+  std::vector<std::pair<QString, Json>> asked;
+  CallRoutePtr rpc = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
+    asked.push_back({name, q});
+    if (name == u"getFinalCustomerDetailsVoucher") {
+      Json sel = q;
+      sel.erase("voucher_guid");
+      sel.erase("data_fingerprint");
+      co_return Json{{"state", "available"}, {"voucher_guid", voucherGuid ? Json(voucherGuid) : q["voucher_guid"]}, {"selections", sel},
+                     {"page_id", "sales.bill_snapshot"}};
+    }
+    co_return details(q, replyState, months);
+  });
+  CustomerDetailsState state;
+  std::vector<LedgerPartyMonthInputs> drills;
+  std::vector<Json> voucherReplies;
+  std::vector<std::pair<QString, QVariantMap>> pushed;
+};
+
+TEST_F(CustomerDetails, MonthsMovementAndVouchers) {
+  state.open(CustomerSnapshotScope{u"C1"_qs, u"D1"_qs, u"20250401"_qs, u"20260331"_qs}, u"Sahyadri Traders"_qs, u"Asha Traders"_qs, rpc);
+  settle();
+  ASSERT_EQ(state.phase(), CustomerDetailsState::Phase::Loaded);
+  EXPECT_EQ(asked.at(0).first, u"getFinalCustomerDetails"_qs);
+  EXPECT_EQ(asked.at(0).second["ledger_guid"], "D1");
+  EXPECT_EQ(state.selectedMonth(), u"202603"_qs) << "the last month";
+  EXPECT_EQ(state.closing().value(u"asOn"_qs).toString(), u"As on 31-Mar-2026"_qs);
+  const QVariantList movement = state.movementRows();
+  ASSERT_EQ(movement.size(), 4);
+  EXPECT_TRUE(movement[0].toMap().value(u"action"_qs).toString().isEmpty()) << "opening opens nothing";
+  EXPECT_TRUE(movement[3].toMap().value(u"action"_qs).toString().isEmpty()) << "closing opens nothing";
+  EXPECT_EQ(movement[2].toMap().value(u"label"_qs).toString(), u"− Credit entries"_qs);
+  state.selectMonth(u"202602"_qs);
+  state.changePeriod({{u"fromYmd"_qs, u"20250401"_qs}, {u"toYmd"_qs, u"20260228"_qs}});
+  settle();
+  EXPECT_EQ(state.selectedMonth(), u"202602"_qs) << "kept across a reload";
+  EXPECT_FALSE(state.scope().compareFromDate);
+
+  state.openRow(u"debit"_qs);
+  ASSERT_EQ(drills.size(), 1u);
+  EXPECT_EQ(drills[0].movementLabel, u"Debit entries"_qs);
+  EXPECT_EQ(run(drills[0].loader()).size(), 1u);
+  state.openRow(u"sales"_qs);
+  ASSERT_EQ(drills.size(), 2u);
+  EXPECT_EQ(drills[1].drillLevel, 2);
+  const Json rows = run(drills[1].loader());
+  ASSERT_EQ(rows.size(), 1u);
+  run(drills[1].onVoucher(rows[0]));
+  ASSERT_EQ(voucherReplies.size(), 1u);
+  EXPECT_EQ(asked.back().second["data_fingerprint"], "fp-details") << "the fingerprint is sent back";
+  EXPECT_EQ(voucherReplies[0]["ledger_guid"], "D1");
+  voucherGuid = "another";
+  EXPECT_THROW(run(drills[1].onVoucher(rows[0])), FormatError) << "another voucher is refused";
+
+  state.openLedger();
+  ASSERT_EQ(pushed.size(), 1u);
+  EXPECT_EQ(pushed[0].second.value(u"ledgerGuid"_qs).toString(), u"D1"_qs);
+}
+
+TEST_F(CustomerDetails, UnavailableZeroAndNoMonths) {
+  replyState = "unavailable";
+  state.open(CustomerSnapshotScope{u"C1"_qs, u"D1"_qs, u"20250401"_qs, u"20260331"_qs}, u"S"_qs, u"A"_qs, rpc);
+  settle();
+  EXPECT_EQ(state.phase(), CustomerDetailsState::Phase::Unavailable);
+  EXPECT_EQ(state.reason(), u"Not synced yet."_qs);
+  replyState = "zero";
+  months = false;
+  run(state.load());
+  EXPECT_EQ(state.phase(), CustomerDetailsState::Phase::Loaded);
+  EXPECT_TRUE(state.monthRows().isEmpty()) << "no month choice without months";
+  EXPECT_EQ(state.selectedMonth(), QString());
+  EXPECT_EQ(state.movementRows().size(), 4);
+}
+
 class ReportViews : public ::testing::Test {
  protected:
   ReportViews() {
@@ -347,6 +461,12 @@ TEST_F(ReportViews, Screenshots) {
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         QmlHarness g;
         openPage(g, size, ScreenIds::debtorsGroup, u"debtor-D0"_qs);
+        group()->openCustomer(u"debit"_qs, 0);
+        ASSERT_TRUE(g.settleUntil([&] { return shown(g, u"customer-month-202603"_qs) != nullptr; }));
+        g.settleLayout();
+        EXPECT_FALSE(g.savePng(QStringLiteral("customer_details_") + tag).isEmpty());
+        Navigator::instance().back();
+        g.settleLayout();
         group()->toggle(u"credit"_qs);
         g.settleLayout();
         EXPECT_FALSE(g.savePng(QStringLiteral("debtors_group_") + tag).isEmpty());

@@ -28,6 +28,10 @@ void registerReceivablesScreens(ReceivablesAreaServices services) {
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesByPlaceScreen.qml")),
                                  QStringLiteral("Receivables by place"),
                                  ScreenRegistry::givingServices<ByPlaceState>(services.byPlace));
+  ScreenRegistry::registerScreen(ScreenIds::customerDetails,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/CustomerDetailsScreen.qml")),
+                                 QStringLiteral("Customer details"),
+                                 ScreenRegistry::givingServices<CustomerDetailsState>(services.customerDetails));
   ScreenRegistry::registerScreen(ScreenIds::receivablesPlace, QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesPlacePage.qml")),
                                  QStringLiteral("Receivables by place"));
 }

@@ -3,6 +3,7 @@
 // balance question on the ids the hosts open them by, with the services its state calls outside itself.
 #include "final/receivables/screens/ageing_screen.h"
 #include "final/receivables/screens/customer_collections_screen.h"
+#include "final/receivables/screens/customer_details_screen.h"
 #include "final/receivables/screens/debtors_group_screen.h"
 #include "final/receivables/screens/receivables_by_place_screen.h"
 #include "final/receivables/screens/receivables_balance_question_screen.h"
@@ -13,6 +14,7 @@ struct ReceivablesAreaServices {
   CollectionsServices collections = CollectionsServices::defaults();
   DebtorsGroupServices debtorsGroup = DebtorsGroupServices::defaults();
   ByPlaceServices byPlace = ByPlaceServices::defaults();
+  CustomerDetailsServices customerDetails = CustomerDetailsServices::defaults();
   static ReceivablesAreaServices defaults() { return {}; }
 };
 
