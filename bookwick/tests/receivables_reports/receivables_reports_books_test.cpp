@@ -199,6 +199,49 @@ TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
   run(group.load());
   EXPECT_EQ(group.error(), QStringLiteral("Customer scope differs"));
   routes.receivablesQuestions->groupEchoWithoutDirectory = false;
+
+  // A customer's details: opening plus debits less credits is his closing; a month's sales are his sales
+  // vouchers of that month; a voucher read with the reply's fingerprint is confirmed, another refused.
+  const std::string who = owes.begin()->first;
+  const sb::Ledger* ledger = nullptr;
+  size_t index = 0;
+  for (size_t i = 0; i < books.ledgers.size(); ++i)
+    if (books.ledgers[i].guid == who) ledger = &books.ledgers[i], index = i;
+  ASSERT_TRUE(ledger);
+  const CustomerSnapshotScope scope{company, qs(who), qs(from), qs(last)};
+  const DebtorsGroupApi groupApi;
+  const Json details = run(groupApi.load(scope, true));
+  const auto signedDr = [&](const Json& side) { return side["label"] == "Cr" ? -paise(side["amount"]) : paise(side["amount"]); };
+  EXPECT_EQ(signedDr(details["opening"]) + paise(details["debit"]) - paise(details["credit"]), signedDr(details["closing"]));
+  EXPECT_EQ(signedDr(details["closing"]), -closings[index]);
+  std::map<std::string, std::string> baseType;
+  for (const sb::VoucherType& t : books.voucherTypes) baseType[t.name] = t.parent.empty() ? t.name : t.parent;
+  bool checkedMonth = false;
+  for (const Json& month : details["months"]) {
+    if (month["sales_rows"].empty()) continue;
+    std::set<std::string> shown, want;
+    for (const Json& r : month["sales_rows"]) shown.insert(r["voucher_guid"]);
+    const std::string key = month["key"];
+    for (const sb::Voucher& v : books.vouchers) {
+      if (v.isCancelled || v.isOptional || v.isDeleted || v.date < from || v.date > last || v.date.substr(0, 6) != key) continue;
+      std::string type = v.voucherType;
+      for (int i = 0; i < 8 && baseType.count(type) && baseType[type] != type; ++i) type = baseType[type];
+      std::int64_t p = 0;
+      for (const sb::LedgerLine& l : v.ledgerLines)
+        if (l.ledgerName == ledger->name) p += l.amount;
+      if (type == "Sales" && p < 0) want.insert(v.guid);
+    }
+    EXPECT_EQ(shown, want) << key;
+    checkedMonth = true;
+    const QString voucher = qs(*shown.begin());
+    const QString fingerprint = json::toQString(details["data_fingerprint"].get<std::string>());
+    EXPECT_EQ(run(groupApi.voucher(scope, voucher, fingerprint))["destination"], "sales.bill_snapshot");
+    routes.receivablesQuestions->anotherDetailsVoucher = true;
+    EXPECT_THROW(run(groupApi.voucher(scope, voucher, fingerprint)), FormatError);
+    routes.receivablesQuestions->anotherDetailsVoucher = false;
+    break;
+  }
+  EXPECT_TRUE(checkedMonth) << "the customer sold to in some month";
 }
 
 }  // namespace receivables_reports_books_test

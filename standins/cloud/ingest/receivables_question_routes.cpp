@@ -226,6 +226,108 @@ Json debtorsGroup(pg_conn* conn, const Json& request, const cloud_standin::Recei
               {"information", "Each customer's ledger closing balance on the day, including GST, from the synced books."}};
 }
 
+// One customer's movement in a period, as the details page shows it: opening, closing, debits and
+// credits, months of sales (his debit on sales vouchers, GST included) and receipts, entry groups by
+// voucher type, and a fingerprint of the rows the voucher reads must send back.
+struct Details {
+  Json reply;
+  std::set<std::string> vouchers;  // the period's vouchers of the customer
+  std::map<std::string, std::string> baseTypes;
+};
+
+const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+Details customerDetails(pg_conn* conn, const Json& request) {
+  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date"),
+                    ledgerGuid = textOf(request, "ledger_guid");
+  const Books b(conn, c, to);
+  const auto found = b.byGuid.find(ledgerGuid);
+  if (found == b.byGuid.end() || !b.under(b.ledgers[found->second], "Sundry Debtors"))
+    throw IngestRefusalError(404, "not_found", "No such customer in these books.");
+  const Ledger& l = b.ledgers[found->second];
+  const Paise opening = b.closings({&l}, cloud_standin::addDays(from, -1)).at(l.name);
+  Paise debit = 0, credit = 0;
+  struct Month {
+    Paise sales = 0, receipts = 0;
+    Json salesRows = Json::array(), receiptRows = Json::array();
+  };
+  std::map<std::string, Month> months;
+  for (std::string day = from.substr(0, 6) + "01"; day <= to; day = cloud_standin::addDays(day.substr(0, 6) + "28", 4).substr(0, 6) + "01")
+    months[day.substr(0, 6)];
+  std::map<std::string, std::map<std::string, Json>> groups[2];  // debit, credit: type -> month -> rows
+  Details out;
+  std::string print;
+  for (const Voucher& v : b.vouchers) {
+    if (v.day < from || v.day > to) continue;
+    Paise p = 0;
+    bool on = false;
+    for (const Line& line : v.lines)
+      if (line.ledger == l.name) p += line.paise, on = true;
+    if (!on) continue;
+    out.vouchers.insert(v.key);
+    const std::string base = b.model.baseType(v.type);
+    out.baseTypes[v.key] = base;
+    Json row{{"voucher_guid", v.key}, {"voucher_number", v.number}, {"voucher_type", v.type}, {"date", v.day}, {"amount", money(p < 0 ? -p : p)}};
+    print += v.key + ":" + std::to_string(p) + ";";
+    Month& m = months[v.day.substr(0, 6)];
+    if (p < 0) debit += -p;
+    else credit += p;
+    if (base == "Sales" && p < 0) m.sales += -p, m.salesRows.push_back(row);
+    if (base == "Receipt" && p > 0) m.receipts += p, m.receiptRows.push_back(row);
+    Json& g = groups[p < 0 ? 0 : 1][v.type][v.day.substr(0, 6)];
+    if (!g.is_array()) g = Json::array();
+    g.push_back(std::move(row));
+  }
+  const Paise closing = opening + credit - debit;  // debit negative
+  Paise top = 0;
+  for (const auto& [k, m] : months) top = std::max({top, m.sales, m.receipts});
+  Json monthList = Json::array(), points = Json::array();
+  for (const auto& [k, m] : months) {
+    const std::string label = std::string(kMonthNames[std::stoi(k.substr(4, 2)) - 1]) + " " + k.substr(0, 4);
+    monthList.push_back({{"key", k}, {"label", label}, {"sales", money(m.sales)}, {"receipts", money(m.receipts)},
+                         {"sales_rows", m.salesRows}, {"receipts_rows", m.receiptRows}});
+    const double scale = top > 0 ? double(top) : 1.0;
+    points.push_back({{"month", k}, {"metric", "sales"}, {"start_ratio", 0}, {"end_ratio", double(m.sales) / scale}});
+    points.push_back({{"month", k}, {"metric", "receipts"}, {"start_ratio", 0}, {"end_ratio", double(m.receipts) / scale}});
+  }
+  const auto groupRows = [&](int side) {
+    Json list = Json::array();
+    for (const auto& [type, byMonth] : groups[side]) {
+      Json ms = Json::array();
+      for (const auto& [k, rows] : byMonth)
+        ms.push_back({{"label", std::string(kMonthNames[std::stoi(k.substr(4, 2)) - 1]) + " " + k.substr(0, 4)}, {"rows", rows}});
+      list.push_back({{"label", type}, {"months", std::move(ms)}});
+    }
+    return list;
+  };
+  const auto side = [](Paise p) { return Json{{"label", p < 0 ? "Dr" : p > 0 ? "Cr" : "Nil"}, {"amount", money(p < 0 ? -p : p)}}; };
+  Json selections{{"company_guid", c}, {"ledger_guid", ledgerGuid}, {"from_date", from}, {"to_date", to}};
+  out.reply = Json{{"page_id", "customer.details"},
+                   {"selections", selections},
+                   {"state", out.vouchers.empty() && opening == 0 ? "zero" : "available"},
+                   {"opening", side(opening)},
+                   {"closing", side(closing)},
+                   {"debit", money(debit)},
+                   {"credit", money(credit)},
+                   {"months", std::move(monthList)},
+                   {"chart", {{"max_value", money(top)}, {"min_value", money(0)}, {"points", std::move(points)}}},
+                   {"groups", {{"debit", groupRows(0)}, {"credit", groupRows(1)}}},
+                   {"data_fingerprint", "fp-" + std::to_string(std::hash<std::string>{}(print))}};
+  return out;
+}
+
+Json customerDetailsVoucher(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults) {
+  const Details d = customerDetails(conn, request);
+  const std::string voucher = textOf(request, "voucher_guid");
+  if (textOf(request, "data_fingerprint") != d.reply["data_fingerprint"].get<std::string>())
+    throw IngestRefusalError(409, "receivables_changed", "The books changed while loading. Please try again.");
+  if (!d.vouchers.count(voucher)) throw IngestRefusalError(404, "not_found", "This voucher is not the customer's in this period.");
+  return Json{{"state", "available"},
+              {"voucher_guid", faults.anotherDetailsVoucher ? voucher + "-other" : voucher},
+              {"selections", d.reply["selections"]},
+              {"destination", d.baseTypes.at(voucher) == "Sales" ? "sales.bill_snapshot" : "universal"}};
+}
+
 // The town table of the stand-in: a PIN's first two digits name its state; its third digit picks one of
 // the state's districts.
 struct Town {
@@ -557,6 +659,15 @@ void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<In
     return rr::debtorsGroup(c, q, faults);
   });
   addCompanyReadRoute(standin, cloud, {"getFinalReceivablesByPlace", "companyGuid", true}, &rr::receivablesByPlace);
+  add("getFinalCustomerDetails", [](pg_conn* c, const Json& q) { return rr::customerDetails(c, q).reply; });
+  add("getFinalCustomerDetailsVoucher", [switches, mutex](pg_conn* c, const Json& q) {
+    ReceivablesQuestionSwitches faults;
+    {
+      std::lock_guard lock(*mutex);
+      faults = *switches;
+    }
+    return rr::customerDetailsVoucher(c, q, faults);
+  });
   add("getFinalCreditorsGroupSnapshot", &rr::creditorsGroup);
   add("getFinalDutiesTaxGroupSnapshot", &rr::dutiesTaxGroup);
   add("getFinalCustomerCollections", [switches, mutex, booksChanged](pg_conn* c, const Json& q) {
