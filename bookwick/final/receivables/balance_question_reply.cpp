@@ -19,7 +19,7 @@ const Json& at(const Json& m, const char* key) {
   return it == m.end() ? none : *it;
 }
 
-bool textIs(const Json& v, const QString& want) { return v.is_string() && json::toQString(v.get<std::string>()) == want; }
+bool sameText(const Json& v, const QString& want) { return v.is_string() && json::toQString(v.get<std::string>()) == want; }
 
 }  // namespace
 
@@ -40,14 +40,14 @@ std::vector<Json> maps(const Json& v) {
 Json validate(const Json& reply, const QString& companyGuid, const QString& asOn) {
   Json answer = map(at(reply, "answer"));
   const Json& scope = at(answer, "scope");
-  if (!textIs(at(scope, "company_guid"), companyGuid) || !textIs(at(scope, "as_on"), asOn) ||
-      !textIs(at(scope, "report_id"), QStringLiteral("R1")))
+  if (!sameText(at(scope, "company_guid"), companyGuid) || !sameText(at(scope, "as_on"), asOn) ||
+      !sameText(at(scope, "report_id"), QStringLiteral("R1")))
     throw FormatError(QStringLiteral("Receivable scope differs"));
   (void)ReceivablesOverview::fromFinalR1(answer);
   std::vector<Json> all = maps(at(answer, "export_rows"));
   for (Json& r : maps(at(at(answer, "company_totals"), "customer_credit_rows"))) all.push_back(std::move(r));
   for (const Json& r : all)
-    if (!textIs(at(r, "company_guid"), companyGuid)) throw FormatError(QStringLiteral("Customer company differs"));
+    if (!sameText(at(r, "company_guid"), companyGuid)) throw FormatError(QStringLiteral("Customer company differs"));
   return answer;
 }
 

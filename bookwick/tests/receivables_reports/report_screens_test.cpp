@@ -122,24 +122,24 @@ TEST_F(ByPlace, StatesDistrictsCustomersAndTheCsv) {
   EXPECT_EQ(server.asked.at(0).second, (Json{{"companyGuid", "C1"}, {"asOnDate", "20260331"}}));
   const QStringList lines = state.hero().value(u"lines"_qs).toStringList();
   EXPECT_EQ(lines, QStringList{u"1 owing · 1 in credit"_qs}) << "no credit line at 0, the blank basis skipped";
-  const QVariantList states = state.states();
-  ASSERT_EQ(states.size(), 2);
-  EXPECT_EQ(states[0].toMap().value(u"counts"_qs).toString(), u"1 customer owes · 1 in credit"_qs);
-  EXPECT_EQ(states[1].toMap().value(u"counts"_qs).toString(), u"0 customers owe"_qs);
-  EXPECT_EQ(states[0].toMap().value(u"key"_qs).toString(), u"receivables-place-MH"_qs);
+  const auto& states = static_cast<KeyedListModel<ReportLine>*>(state.states())->rows();
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0].detail, u"1 customer owes · 1 in credit"_qs);
+  EXPECT_EQ(states[1].detail, u"0 customers owe"_qs);
+  EXPECT_EQ(states[0].key, u"receivables-place-MH"_qs);
 
   state.openState(1);
   ASSERT_EQ(pushed.size(), 1u);
   EXPECT_EQ(pushed[0].first, ScreenIds::receivablesPlace);
-  EXPECT_TRUE(state.page(1, -1).value(u"rows"_qs).toList().isEmpty()) << "a state without districts";
+  EXPECT_TRUE(state.pageRows(1, -1).empty()) << "a state without districts";
   const QVariantMap district = state.page(0, 0);
   EXPECT_EQ(district.value(u"title"_qs).toString(), u"Pune · Maharashtra"_qs);
   EXPECT_EQ(district.value(u"asOnLine"_qs).toString(), u"As on 31 March 2026"_qs);
-  const QVariantList customers = district.value(u"rows"_qs).toList();
-  ASSERT_EQ(customers.size(), 2);
-  EXPECT_EQ(customers[0].toMap().value(u"side"_qs).toString(), u"(Dr)"_qs);
-  EXPECT_EQ(customers[1].toMap().value(u"side"_qs).toString(), u"(Cr)"_qs);
-  EXPECT_TRUE(customers[1].toMap().value(u"counts"_qs).toString().contains(u"PIN is in another state"_qs));
+  const std::vector<ReportLine> customers = state.pageRows(0, 0);
+  ASSERT_EQ(customers.size(), 2u);
+  EXPECT_EQ(customers[0].suffix, u"(Dr)"_qs);
+  EXPECT_EQ(customers[1].suffix, u"(Cr)"_qs);
+  EXPECT_TRUE(customers[1].detail.contains(u"PIN is in another state"_qs));
   EXPECT_TRUE(district.value(u"hero"_qs).toMap().value(u"lines"_qs).toStringList().contains(u"Credit we hold here: ₹200.00"_qs))
       << district.value(u"hero"_qs).toMap().value(u"lines"_qs).toStringList().join(u'|').toStdString();
 
@@ -195,7 +195,23 @@ class DebtorsGroup : public ::testing::Test {
   void settle() {
     for (int i = 0; i < 100 && state.phase() == DebtorsGroupState::Phase::Loading; ++i) spin(1);
   }
-  QVariantMap section(int i) { return state.sections().at(i).toMap(); }
+  // A section as the flat lines hold it: its header, its rows and its button.
+  struct Shown {
+    QString header, empty, more;
+    std::vector<ReportLine> rows;
+  };
+  Shown section(int i) {
+    static const char* names[] = {"debit", "credit", "nil"};
+    Shown out;
+    for (const ReportLine& l : state.sections()) {
+      if (l.action != QString::fromLatin1(names[i])) continue;
+      if (l.kind == u"header") out.header = l.label;
+      if (l.kind == u"empty") out.empty = l.label;
+      if (l.kind == u"more") out.more = l.label;
+      if (l.kind == u"debtor") out.rows.push_back(l);
+    }
+    return out;
+  }
   Server server;
   CallRoutePtr rpc = server.route();
   DebtorsGroupState state;
@@ -210,20 +226,20 @@ TEST_F(DebtorsGroup, SectionsPageAndStayOpen) {
   ASSERT_EQ(state.phase(), DebtorsGroupState::Phase::Loaded);
   EXPECT_EQ(server.asked.at(0).second, (Json{{"company_guid", "C1"}, {"from_date", "20250401"}, {"to_date", "20260331"}}));
   EXPECT_EQ(state.asOnLine(), u"As on 31-Mar-2026"_qs);
-  EXPECT_EQ(section(0).value(u"header"_qs).toString(), u"Debit balances (23)"_qs);
-  EXPECT_EQ(section(0).value(u"rows"_qs).toList().size(), 5);
-  EXPECT_EQ(section(0).value(u"more"_qs).toString(), u"Load 10 more"_qs);
-  EXPECT_TRUE(section(1).value(u"rows"_qs).toList().isEmpty()) << "only the debits open at first";
-  EXPECT_EQ(section(1).value(u"header"_qs).toString(), u"Credit balances (2)"_qs);
+  EXPECT_EQ(section(0).header, u"Debit balances (23)"_qs);
+  EXPECT_EQ(int(section(0).rows.size()), 5);
+  EXPECT_EQ(section(0).more, u"Load 10 more"_qs);
+  EXPECT_TRUE(section(1).rows.empty()) << "only the debits open at first";
+  EXPECT_EQ(section(1).header, u"Credit balances (2)"_qs);
   state.loadMore(u"debit"_qs);
-  EXPECT_EQ(section(0).value(u"more"_qs).toString(), u"Load 8 more"_qs);
+  EXPECT_EQ(section(0).more, u"Load 8 more"_qs);
   state.loadMore(u"debit"_qs);
-  EXPECT_EQ(section(0).value(u"rows"_qs).toList().size(), 23);
-  EXPECT_EQ(section(0).value(u"more"_qs).toString(), QString());
+  EXPECT_EQ(int(section(0).rows.size()), 23);
+  EXPECT_EQ(section(0).more, QString());
   state.toggle(u"credit"_qs);
-  const QVariantList credit = section(1).value(u"rows"_qs).toList();
-  ASSERT_EQ(credit.size(), 2);
-  EXPECT_TRUE(credit[0].toMap().value(u"amount"_qs).toString().contains(u"300"_qs)) << "credit_amount, not amount";
+  const std::vector<ReportLine> credit = section(1).rows;
+  ASSERT_EQ(credit.size(), 2u);
+  EXPECT_TRUE(credit[0].amount.contains(u"300"_qs)) << "credit_amount, not amount";
   EXPECT_TRUE(state.panel().value(u"credits"_qs).toBool());
 
   state.openCustomer(u"credit"_qs, 1);
@@ -237,8 +253,8 @@ TEST_F(DebtorsGroup, SectionsPageAndStayOpen) {
   run(state.applyDate(picked));
   settle();
   EXPECT_EQ(state.scope().fromDate, u"20250301"_qs);
-  EXPECT_EQ(section(0).value(u"rows"_qs).toList().size(), 5);
-  EXPECT_FALSE(section(1).value(u"rows"_qs).toList().isEmpty());
+  EXPECT_EQ(int(section(0).rows.size()), 5);
+  EXPECT_FALSE(section(1).rows.empty());
   picked = u"20250310"_qs;
   run(state.applyDate(picked));
   EXPECT_EQ(state.scope().fromDate, u"20250301"_qs) << "a later day leaves the from date";
@@ -249,7 +265,7 @@ TEST_F(DebtorsGroup, SectionsPageAndStayOpen) {
   settle();
   EXPECT_FALSE(state.panel().value(u"credits"_qs).toBool()) << "no divider without credits";
   state.toggle(u"nil"_qs);
-  EXPECT_EQ(section(2).value(u"empty"_qs).toString(), u"No balances"_qs);
+  EXPECT_EQ(section(2).empty, u"No balances"_qs);
   server.failures = 1;
   state.retry();
   settle();
@@ -319,11 +335,11 @@ TEST_F(CustomerDetails, MonthsMovementAndVouchers) {
   EXPECT_EQ(asked.at(0).second["ledger_guid"], "D1");
   EXPECT_EQ(state.selectedMonth(), u"202603"_qs) << "the last month";
   EXPECT_EQ(state.closing().value(u"asOn"_qs).toString(), u"As on 31-Mar-2026"_qs);
-  const QVariantList movement = state.movementRows();
-  ASSERT_EQ(movement.size(), 4);
-  EXPECT_TRUE(movement[0].toMap().value(u"action"_qs).toString().isEmpty()) << "opening opens nothing";
-  EXPECT_TRUE(movement[3].toMap().value(u"action"_qs).toString().isEmpty()) << "closing opens nothing";
-  EXPECT_EQ(movement[2].toMap().value(u"label"_qs).toString(), u"− Credit entries"_qs);
+  const std::vector<ReportLine> movement = state.movementRows();
+  ASSERT_EQ(movement.size(), 4u);
+  EXPECT_TRUE(movement[0].action.isEmpty()) << "opening opens nothing";
+  EXPECT_TRUE(movement[3].action.isEmpty()) << "closing opens nothing";
+  EXPECT_EQ(movement[2].label, u"− Credit entries"_qs);
   state.selectMonth(u"202602"_qs);
   state.changePeriod({{u"fromYmd"_qs, u"20250401"_qs}, {u"toYmd"_qs, u"20260228"_qs}});
   settle();
@@ -361,9 +377,10 @@ TEST_F(CustomerDetails, UnavailableZeroAndNoMonths) {
   months = false;
   run(state.load());
   EXPECT_EQ(state.phase(), CustomerDetailsState::Phase::Loaded);
-  EXPECT_TRUE(state.monthRows().isEmpty()) << "no month choice without months";
+  EXPECT_TRUE(state.monthRows().empty()) << "no month choice without months";
+  EXPECT_EQ(state.selectedIndex(), -1);
   EXPECT_EQ(state.selectedMonth(), QString());
-  EXPECT_EQ(state.movementRows().size(), 4);
+  EXPECT_EQ(state.movementRows().size(), 4u);
 }
 
 class ReportViews : public ::testing::Test {

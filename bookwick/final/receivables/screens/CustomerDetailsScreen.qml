@@ -39,21 +39,24 @@ Rectangle {
     }
     component AmountRow: Item {
         id: amountRow
-        property var row: ({})
-        objectName: "customer-amount-" + (row.label || "")
+        property string lineKey
+        property string label
+        property string amount
+        property string action
+        objectName: lineKey
         width: parent ? parent.width : 0
         height: Math.max(rowLabel.height, rowAmount.height) + 20
-        StyledText { id: rowLabel; y: 10; width: parent.width * 0.5; role: "reportBody"; wrapMode: Text.Wrap; text: amountRow.row.label || "" }
+        StyledText { id: rowLabel; y: 10; width: parent.width * 0.5; role: "reportBody"; wrapMode: Text.Wrap; text: amountRow.label }
         QbExactAmount {
             id: rowAmount
             y: 10
             x: parent.width - width - (chevron.visible ? 24 : 0)
             width: Math.min(implicitWidth, parent.width * 0.5 - 24)
             prominent: true; wrap: true
-            text: amountRow.row.amount || ""
+            text: amountRow.amount
         }
-        StyledText { id: chevron; objectName: "customer-amount-chevron"; visible: !!amountRow.row.action; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
-        VTapArea { enabled: !!amountRow.row.action; Accessible.name: amountRow.row.label || ""; onTapped: viewState.openRow(amountRow.row.action) }
+        StyledText { id: chevron; objectName: "customer-amount-chevron"; visible: amountRow.action !== ""; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
+        VTapArea { enabled: amountRow.action !== ""; Accessible.name: amountRow.label; onTapped: viewState.openRow(amountRow.action) }
     }
 
     Flickable {
@@ -117,55 +120,54 @@ Rectangle {
                     width: parent.width
                     height: 160 + axisRoom
                     readonly property real axisRoom: 36 * AppTypography.scale
-                    readonly property var months: viewState.chart.months || []
                     readonly property real scaleWidth: Math.max(maxText.implicitWidth, minText.implicitWidth) + 8
                     StyledText { id: maxText; role: "caption"; text: viewState.chart.max || "" }
                     StyledText { id: minText; y: 160 - height; role: "caption"; text: viewState.chart.min || "" }
                     Row {
                         x: parent.scaleWidth
                         width: parent.width - x
+                        id: columns
                         Repeater {
-                            model: parent.parent.months
+                            id: monthRepeater
+                            model: viewState.months
                             delegate: Item {
                                 id: monthColumn
-                                required property var modelData
-                                objectName: "customer-month-" + modelData.key
-                                width: parent.width / Math.max(1, parent.parent.months.length)
+                                required property string lineKey
+                                required property string label
+                                objectName: "customer-month-" + lineKey
+                                width: columns.width / Math.max(1, monthRepeater.count)
                                 height: 160 + parent.parent.axisRoom
-                                Rectangle { anchors.fill: parent; visible: viewState.selectedMonth === monthColumn.modelData.key; color: OnbPalette.track; radius: 4 }
+                                Rectangle { anchors.fill: parent; visible: viewState.selectedMonth === monthColumn.lineKey; color: OnbPalette.track; radius: 4 }
                                 MonthBars {
                                     width: parent.width
                                     height: 160
-                                    points: monthColumn.modelData.bars
+                                    details: viewState
+                                    month: monthColumn.lineKey
                                     salesColour: viewState.salesColour
                                     otherColour: OnbPalette.accent
                                 }
-                                ChartMonthAxisLabel { y: 164; width: parent.width; monthKey: monthColumn.modelData.key }
-                                VTapArea { Accessible.name: monthColumn.modelData.label; onTapped: viewState.selectMonth(monthColumn.modelData.key) }
+                                ChartMonthAxisLabel { y: 164; width: parent.width; monthKey: monthColumn.lineKey }
+                                VTapArea { Accessible.name: monthColumn.label; onTapped: viewState.selectMonth(monthColumn.lineKey) }
                             }
                         }
                     }
                 }
                 ComboBox {
                     objectName: "customer-month-select"
-                    visible: viewState.monthRows.length > 0
+                    visible: viewState.selectedIndex >= 0
                     width: parent.width
-                    model: viewState.chart.months || []
+                    model: viewState.months
                     textRole: "label"
-                    valueRole: "key"
-                    currentIndex: {
-                        const months = viewState.chart.months || []
-                        for (let i = 0; i < months.length; ++i) if (months[i].key === viewState.selectedMonth) return i
-                        return -1
-                    }
+                    valueRole: "lineKey"
+                    currentIndex: viewState.selectedIndex
                     onActivated: (index) => viewState.selectMonth(currentValue)
                 }
                 OnbCard {
-                    visible: viewState.monthRows.length > 0
+                    visible: viewState.selectedIndex >= 0
                     width: parent.width
                     Column {
                         width: parent.width
-                        Repeater { model: viewState.monthRows; delegate: AmountRow { required property var modelData; row: modelData } }
+                        Repeater { model: viewState.monthLines; delegate: AmountRow { lineKey: model.lineKey; label: model.label; amount: model.amount; action: model.action } }
                     }
                 }
                 Line { role: "caption"; text: "Sales incl. GST · Receipt voucher amounts" }
@@ -173,7 +175,7 @@ Rectangle {
                     width: parent.width
                     Column {
                         width: parent.width
-                        Repeater { model: viewState.movementRows; delegate: AmountRow { required property var modelData; row: modelData } }
+                        Repeater { model: viewState.movementLines; delegate: AmountRow { lineKey: model.lineKey; label: model.label; amount: model.amount; action: model.action } }
                     }
                 }
                 Button {

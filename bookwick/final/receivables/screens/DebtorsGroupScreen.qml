@@ -146,62 +146,62 @@ Rectangle {
                         Pair { visible: !!viewState.panel.credits; label: "Net debtor balance"; amount: viewState.panel.net || "" }
                     }
                 }
-                Repeater {
-                    model: viewState.sections
-                    delegate: OnbCard {
-                        id: section
-                        required property var modelData
-                        width: column.width
-                        padding: 0
-                        Column {
-                            width: parent.width
-                            Item {
-                                objectName: "debtors-" + section.modelData.name
-                                width: parent.width
-                                height: Math.max(52, headerText.implicitHeight + 24)
+                OnbCard {
+                    objectName: "debtors-sections"
+                    width: parent.width
+                    padding: 0
+                    Column {
+                        width: parent.width
+                        Repeater {
+                            model: viewState.lines
+                            delegate: Item {
+                                id: line
+                                required property string lineKey
+                                required property string kind
+                                required property string label
+                                required property string amount
+                                required property string action
+                                required property int lineIndex
+                                required property bool open
+                                required property int index
+                                objectName: lineKey
+                                width: parent ? parent.width : 0
+                                height: kind === "header" ? Math.max(52, headerText.implicitHeight + 24)
+                                      : kind === "debtor" ? debtorColumn.height + 24
+                                      : kind === "more" ? moreButton.height : emptyText.height + 16
+                                Rectangle { visible: line.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
                                 StyledText {
                                     id: headerText
+                                    visible: line.kind === "header"
                                     x: 16
                                     width: parent.width - 64
                                     anchors.verticalCenter: parent.verticalCenter
                                     role: "reportSection"; wrapMode: Text.Wrap
-                                    text: section.modelData.header
+                                    text: line.label
                                 }
-                                StyledText { anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: section.modelData.open ? "▴" : "▾" }
-                                VTapArea { Accessible.name: section.modelData.header; onTapped: viewState.toggle(section.modelData.name) }
-                            }
-                            Line {
-                                visible: text !== ""
-                                x: 16; width: parent.width - 32
-                                bottomPadding: 16
-                                text: section.modelData.empty
-                            }
-                            Repeater {
-                                model: section.modelData.rows
-                                delegate: Item {
-                                    id: debtor
-                                    required property var modelData
-                                    objectName: modelData.key
-                                    width: parent ? parent.width : 0
-                                    height: debtorColumn.height + 24
-                                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                                    Column {
-                                        id: debtorColumn
-                                        x: 16; y: 12
-                                        width: parent.width - 32 - 24
-                                        spacing: 4
-                                        StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: debtor.modelData.name }
-                                        QbExactAmount { width: parent.width; align: Text.AlignRight; prominent: true; wrap: true; text: debtor.modelData.amount }
-                                    }
-                                    StyledText { anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
-                                    VTapArea { Accessible.name: debtor.modelData.name; onTapped: viewState.openCustomer(section.modelData.name, debtor.modelData.index) }
+                                StyledText { visible: line.kind === "header"; anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: line.open ? "▴" : "▾" }
+                                StyledText { id: emptyText; visible: line.kind === "empty"; x: 16; y: 8; width: parent.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: line.label }
+                                Column {
+                                    id: debtorColumn
+                                    visible: line.kind === "debtor"
+                                    x: 16; y: 12
+                                    width: parent.width - 32 - 24
+                                    spacing: 4
+                                    StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: line.label }
+                                    QbExactAmount { width: parent.width; align: Text.AlignRight; prominent: true; wrap: true; text: line.amount }
                                 }
-                            }
-                            QbFooterButton {
-                                objectName: "debtors-more-" + section.modelData.name
-                                visible: section.modelData.more !== ""
-                                label: section.modelData.more
-                                onPressed: () => viewState.loadMore(section.modelData.name)
+                                StyledText { visible: line.kind === "debtor"; anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
+                                QbFooterButton {
+                                    id: moreButton
+                                    visible: line.kind === "more"
+                                    label: line.label
+                                    onPressed: () => viewState.loadMore(line.action)
+                                }
+                                VTapArea {
+                                    enabled: line.kind === "header" || line.kind === "debtor"
+                                    Accessible.name: line.label
+                                    onTapped: line.kind === "header" ? viewState.toggle(line.action) : viewState.openCustomer(line.action, line.lineIndex)
+                                }
                             }
                         }
                     }

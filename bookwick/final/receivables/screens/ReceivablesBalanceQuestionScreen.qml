@@ -273,16 +273,17 @@ Rectangle {
                             VTapArea { Accessible.name: workingsTitle.text; onTapped: viewState.toggleWorkings() }
                         }
                         Repeater {
-                            model: viewState.workingsOpen ? viewState.workings : []
+                            model: viewState.workingsOpen ? viewState.workings : null
                             delegate: Column {
-                                required property var modelData
+                                required property string label
+                                required property string amount
                                 required property int index
                                 objectName: "receivables-question-working-" + index
                                 width: parent ? parent.width : 0
                                 topPadding: 12; bottomPadding: 12
                                 spacing: 4
-                                Line { text: modelData.label }
-                                QbExactAmount { width: parent.width; text: modelData.amount }
+                                Line { text: label }
+                                QbExactAmount { width: parent.width; text: amount }
                             }
                         }
                     }

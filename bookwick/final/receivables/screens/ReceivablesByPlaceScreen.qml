@@ -127,7 +127,11 @@ Rectangle {
                     title: "By state"
                     Repeater {
                         model: viewState.states
-                        delegate: PlaceRow { required property var modelData; row: modelData; onTapped: viewState.openState(modelData.index) }
+                        delegate: PlaceRow {
+                        lineKey: model.lineKey; label: model.label; detail: model.detail
+                        value: model.value; amount: model.amount; suffix: model.suffix
+                        onTapped: viewState.openState(model.lineIndex)
+                    }
                     }
                 }
                 OnbCard {

@@ -43,8 +43,12 @@ Rectangle {
                 width: parent.width
                 title: screen.content.listTitle || ""
                 Repeater {
-                    model: screen.content.rows || []
-                    delegate: PlaceRow { required property var modelData; row: modelData; onTapped: viewState.tap(modelData.index) }
+                    model: viewState.rows
+                    delegate: PlaceRow {
+                        lineKey: model.lineKey; label: model.label; detail: model.detail
+                        value: model.value; amount: model.amount; suffix: model.suffix
+                        onTapped: viewState.tap(model.lineIndex)
+                    }
                 }
             }
         }

@@ -3,8 +3,7 @@
 #include "core/async.h"
 #include "core/errors.h"
 #include "core/log.h"
-#include "final/customer_analysis/kit/customer_ledger_money.h"
-#include "final/customer_analysis/kit/customer_voucher_opening.h"
+#include "kits/voucher_door/customer_voucher_opening.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/message_helper.h"
 #include "kits/base/modal_await.h"
@@ -165,15 +164,16 @@ void CollectionsState::refresh() {
     const QString guid = text(at(s, "voucher_guid"));
     QString amount = QStringLiteral("Split unavailable");
     if (available(s)) {
-      const CustomerMoneyParts parts = CustomerLedgerMoney::parts(cr::number(at(s, "received_amount")), {}, {}, false, true);
-      amount = parts.main + parts.paise;
+      amount = QbMoney::exact(cr::number(at(s, "received_amount")));
     }
     receipts.push_back({QStringLiteral("collections-voucher-") + guid, guid,
                         text(at(s, "voucher_type")) + u' ' + text(at(s, "voucher_number")),
                         OnbFmt::date(text(at(s, "date"))), amount});
   }
   receipts_->setRows(std::move(receipts));
-  Q_EMIT changed();
+  Q_EMIT framed();
+  Q_EMIT listed();
+  Q_EMIT detailed();
 }
 
 std::vector<Json> CollectionsState::matching() const {

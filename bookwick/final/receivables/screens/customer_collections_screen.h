@@ -36,26 +36,26 @@ struct CollectionsReceiptRow {
 class CollectionsState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(Phase phase READ phase NOTIFY changed)
-  Q_PROPERTY(QString title READ title NOTIFY changed)
-  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
-  Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
-  Q_PROPERTY(QVariantMap selection READ selection NOTIFY changed)
-  Q_PROPERTY(QString heroValue READ heroValue NOTIFY changed)
-  Q_PROPERTY(QString heroExact READ heroExact NOTIFY changed)
-  Q_PROPERTY(QString listTitle READ listTitle NOTIFY changed)
-  Q_PROPERTY(QString search READ search NOTIFY changed)
-  Q_PROPERTY(QString customersEmpty READ customersEmpty NOTIFY changed)
-  Q_PROPERTY(QString customersMore READ customersMore NOTIFY changed)
-  Q_PROPERTY(QString detailKey READ detailKey NOTIFY changed)
-  Q_PROPERTY(QString periodLine READ periodLine NOTIFY changed)
-  Q_PROPERTY(QString customerName READ customerName NOTIFY changed)
-  Q_PROPERTY(bool missing READ missing NOTIFY changed)
-  Q_PROPERTY(QString customerValue READ customerValue NOTIFY changed)
-  Q_PROPERTY(QString customerExact READ customerExact NOTIFY changed)
-  Q_PROPERTY(QString receiptsEmpty READ receiptsEmpty NOTIFY changed)
-  Q_PROPERTY(QString receiptsMore READ receiptsMore NOTIFY changed)
-  Q_PROPERTY(bool opening READ opening NOTIFY changed)
+  Q_PROPERTY(Phase phase READ phase NOTIFY framed)
+  Q_PROPERTY(QString title READ title NOTIFY framed)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY framed)
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY framed)
+  Q_PROPERTY(QVariantMap selection READ selection NOTIFY framed)
+  Q_PROPERTY(QString heroValue READ heroValue NOTIFY listed)
+  Q_PROPERTY(QString heroExact READ heroExact NOTIFY listed)
+  Q_PROPERTY(QString listTitle READ listTitle NOTIFY listed)
+  Q_PROPERTY(QString search READ search NOTIFY listed)
+  Q_PROPERTY(QString customersEmpty READ customersEmpty NOTIFY listed)
+  Q_PROPERTY(QString customersMore READ customersMore NOTIFY listed)
+  Q_PROPERTY(QString detailKey READ detailKey NOTIFY detailed)
+  Q_PROPERTY(QString periodLine READ periodLine NOTIFY detailed)
+  Q_PROPERTY(QString customerName READ customerName NOTIFY detailed)
+  Q_PROPERTY(bool missing READ missing NOTIFY detailed)
+  Q_PROPERTY(QString customerValue READ customerValue NOTIFY detailed)
+  Q_PROPERTY(QString customerExact READ customerExact NOTIFY detailed)
+  Q_PROPERTY(QString receiptsEmpty READ receiptsEmpty NOTIFY detailed)
+  Q_PROPERTY(QString receiptsMore READ receiptsMore NOTIFY detailed)
+  Q_PROPERTY(bool opening READ opening NOTIFY detailed)
   Q_PROPERTY(KeyedListModelBase* customers READ customers CONSTANT)
   Q_PROPERTY(KeyedListModelBase* receipts READ receipts CONSTANT)
 
@@ -121,7 +121,10 @@ class CollectionsState : public ScreenState {
   QString information() const;
 
  Q_SIGNALS:
-  void changed();
+  // Per group of the view: the frame, the customer list, the receipts view.
+  void framed();
+  void listed();
+  void detailed();
 
  private:
   void refresh();

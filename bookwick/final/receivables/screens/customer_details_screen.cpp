@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "core/errors.h"
 #include "core/log.h"
-#include "final/customer_analysis/kit/customer_voucher_opening.h"
+#include "kits/voucher_door/customer_voucher_opening.h"
 #include "final/customer_analysis/ledger/customer_ledger_screen_ids.h"
 #include "final/stories/ledger_party_month_drill.h"
 #include "final/stories/stories_screen_ids.h"
@@ -55,13 +55,14 @@ QString compact(const Json& v) { return QbMoney::compact(QbFields::number(v)); }
 
 CustomerDetailsServices CustomerDetailsServices::defaults() {
   CustomerDetailsServices s;
+  // The drill's pages open by their id: each deeper level goes the same way.
   s.drill = [](LedgerPartyMonthInputs inputs) {
-    if (inputs.drillLevel == 0) {
-      launchAndLog(openLedgerPartyMonthDrill(std::move(inputs)), QStringLiteral("[CUSTOMER-DETAILS] "));
-      return;
-    }
-    Navigator::instance().open(ScreenIds::ledgerPartyMonthDrill,
-                               {{QStringLiteral("inputs"), QVariant::fromValue(std::make_shared<const LedgerPartyMonthInputs>(std::move(inputs)))}});
+    const auto open = [](std::shared_ptr<const LedgerPartyMonthInputs> page) {
+      declareStoriesScreenIds();
+      Navigator::instance().open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(page))}});
+    };
+    inputs.push = open;
+    open(std::make_shared<const LedgerPartyMonthInputs>(std::move(inputs)));
   };
   s.openVoucher = [](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString voucherGuid,
                      Json request, CallRoutePtr rpc, std::function<bool()> canPresent) {
@@ -72,8 +73,22 @@ CustomerDetailsServices CustomerDetailsServices::defaults() {
   return s;
 }
 
-CustomerDetailsState::CustomerDetailsState(QObject* parent) : ScreenState(parent), services_(CustomerDetailsServices::defaults()) {
+CustomerDetailsState::CustomerDetailsState(QObject* parent)
+    : ScreenState(parent),
+      services_(CustomerDetailsServices::defaults()),
+      months_(makeReportLines(this)),
+      monthLines_(makeReportLines(this)),
+      movementLines_(makeReportLines(this)) {
   setLogPrefix(QStringLiteral("[CUSTOMER-DETAILS] "));
+  connect(this, &CustomerDetailsState::changed, this, [this] {
+    std::vector<ReportLine> months;
+    if (reply_)
+      for (const Json& m : debtorRows(at(*reply_, "months")))
+        months.push_back({text(at(m, "key")), {}, text(at(m, "label")), {}, {}, {}, {}, {}, int(months.size())});
+    months_->setRows(std::move(months));
+    monthLines_->setRows(monthRows());
+    movementLines_->setRows(movementRows());
+  });
 }
 
 CustomerDetailsState::~CustomerDetailsState() = default;
@@ -170,21 +185,28 @@ QVariantMap CustomerDetailsState::closing() const {
 QVariantMap CustomerDetailsState::chart() const {
   if (!reply_) return {};
   const Json& chart = at(*reply_, "chart");
-  const std::vector<Json> points = debtorRows(at(chart, "points"));
-  QVariantList months;
+  return {{QStringLiteral("max"), compact(at(chart, "max_value"))}, {QStringLiteral("min"), compact(at(chart, "min_value"))}};
+}
+
+Json CustomerDetailsState::bars(const QString& monthKey) const {
+  Json out = Json::array();
+  if (!reply_) return out;
+  for (const Json& p : debtorRows(at(at(*reply_, "chart"), "points")))
+    if (text(at(p, "month")) == monthKey)
+      out.push_back({{"metric", at(p, "metric")},
+                     {"start_ratio", QbFields::number(at(p, "start_ratio")).value_or(0)},
+                     {"end_ratio", QbFields::number(at(p, "end_ratio")).value_or(0)}});
+  return out;
+}
+
+int CustomerDetailsState::selectedIndex() const {
+  if (!reply_ || !selected_) return -1;
+  int i = 0;
   for (const Json& m : debtorRows(at(*reply_, "months"))) {
-    const QString key = text(at(m, "key"));
-    QVariantList bars;
-    for (const Json& p : points)
-      if (text(at(p, "month")) == key)
-        bars << QVariantMap{{QStringLiteral("metric"), text(at(p, "metric"))},
-                            {QStringLiteral("start_ratio"), QbFields::number(at(p, "start_ratio")).value_or(0)},
-                            {QStringLiteral("end_ratio"), QbFields::number(at(p, "end_ratio")).value_or(0)}};
-    months << QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), text(at(m, "label"))}, {QStringLiteral("bars"), bars}};
+    if (text(at(m, "key")) == *selected_) return i;
+    ++i;
   }
-  return {{QStringLiteral("max"), compact(at(chart, "max_value"))},
-          {QStringLiteral("min"), compact(at(chart, "min_value"))},
-          {QStringLiteral("months"), months}};
+  return -1;
 }
 
 const Json* CustomerDetailsState::month() const {
@@ -196,26 +218,27 @@ const Json* CustomerDetailsState::month() const {
   return nullptr;
 }
 
-QVariantList CustomerDetailsState::monthRows() const {
+std::vector<ReportLine> CustomerDetailsState::monthRows() const {
   const Json* m = month();
   if (!m) return {};
-  return {QVariantMap{{QStringLiteral("label"), QStringLiteral("Sales")}, {QStringLiteral("amount"), QbMoney::exactText(at(*m, "sales"))},
-                      {QStringLiteral("action"), QStringLiteral("sales")}},
-          QVariantMap{{QStringLiteral("label"), QStringLiteral("Receipts")}, {QStringLiteral("amount"), QbMoney::exactText(at(*m, "receipts"))},
-                      {QStringLiteral("action"), QStringLiteral("receipts")}}};
+  return {{QStringLiteral("customer-amount-Sales"), {}, QStringLiteral("Sales"), {}, QbMoney::exactText(at(*m, "sales")), {}, {},
+           QStringLiteral("sales"), 0},
+          {QStringLiteral("customer-amount-Receipts"), {}, QStringLiteral("Receipts"), {}, QbMoney::exactText(at(*m, "receipts")), {}, {},
+           QStringLiteral("receipts"), 1}};
 }
 
-QVariantList CustomerDetailsState::movementRows() const {
+std::vector<ReportLine> CustomerDetailsState::movementRows() const {
   if (!reply_) return {};
   const Json& r = *reply_;
-  const auto row = [](const QString& label, const Json& amount, const QString& action) {
-    return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("amount"), QbMoney::exactText(amount)},
-                       {QStringLiteral("action"), action}};
+  std::vector<ReportLine> out;
+  const auto row = [&](const QString& label, const Json& amount, const QString& action) {
+    out.push_back({QStringLiteral("customer-amount-") + label, {}, label, {}, QbMoney::exactText(amount), {}, {}, action, int(out.size())});
   };
-  return {row(QStringLiteral("Opening · ") + text(at(at(r, "opening"), "label")), at(at(r, "opening"), "amount"), {}),
-          row(QStringLiteral("+ Debit entries"), at(r, "debit"), QStringLiteral("debit")),
-          row(QStringLiteral("− Credit entries"), at(r, "credit"), QStringLiteral("credit")),
-          row(QStringLiteral("Closing · ") + text(at(at(r, "closing"), "label")), at(at(r, "closing"), "amount"), {})};
+  row(QStringLiteral("Opening · ") + text(at(at(r, "opening"), "label")), at(at(r, "opening"), "amount"), {});
+  row(QStringLiteral("+ Debit entries"), at(r, "debit"), QStringLiteral("debit"));
+  row(QStringLiteral("− Credit entries"), at(r, "credit"), QStringLiteral("credit"));
+  row(QStringLiteral("Closing · ") + text(at(at(r, "closing"), "label")), at(at(r, "closing"), "amount"), {});
+  return out;
 }
 
 void CustomerDetailsState::selectMonth(const QString& key) {

@@ -5,6 +5,7 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/receivables/debtors_group_api.h"
+#include "final/receivables/screens/report_lines.h"
 #include "final_records/customer_snapshot_scope.h"
 #include "kits/base/screen_state.h"
 
@@ -38,10 +39,13 @@ class CustomerDetailsState : public ScreenState {
   Q_PROPERTY(QVariantMap selection READ selection NOTIFY changed)
   Q_PROPERTY(QString reason READ reason NOTIFY changed)
   Q_PROPERTY(QVariantMap closing READ closing NOTIFY changed)
+  // The scale's ends; the months are `months` (key, label, lineIndex).
   Q_PROPERTY(QVariantMap chart READ chart NOTIFY changed)
   Q_PROPERTY(QString selectedMonth READ selectedMonth NOTIFY changed)
-  Q_PROPERTY(QVariantList monthRows READ monthRows NOTIFY changed)
-  Q_PROPERTY(QVariantList movementRows READ movementRows NOTIFY changed)
+  Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* monthLines READ monthLines CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* movementLines READ movementLines CONSTANT)
   Q_PROPERTY(QColor salesColour READ salesColour CONSTANT)
 
  public:
@@ -77,8 +81,14 @@ class CustomerDetailsState : public ScreenState {
   QVariantMap closing() const;
   QVariantMap chart() const;
   QString selectedMonth() const { return selected_.value_or(QString()); }
-  QVariantList monthRows() const;
-  QVariantList movementRows() const;
+  int selectedIndex() const;
+  std::vector<ReportLine> monthRows() const;
+  std::vector<ReportLine> movementRows() const;
+  KeyedListModelBase* months() const { return months_; }
+  KeyedListModelBase* monthLines() const { return monthLines_; }
+  KeyedListModelBase* movementLines() const { return movementLines_; }
+  // The month's bars (metric, start_ratio, end_ratio) for the painter.
+  Json bars(const QString& monthKey) const;
   const CustomerSnapshotScope& scope() const { return scope_; }
   const std::optional<Json>& reply() const { return reply_; }
 
@@ -98,4 +108,7 @@ class CustomerDetailsState : public ScreenState {
   bool failed_ = false;
   std::shared_ptr<int> token_;
   std::optional<QString> selected_;
+  KeyedListModel<ReportLine>* months_;
+  KeyedListModel<ReportLine>* monthLines_;
+  KeyedListModel<ReportLine>* movementLines_;
 };

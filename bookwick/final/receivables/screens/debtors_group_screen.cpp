@@ -77,8 +77,10 @@ DebtorsGroupServices DebtorsGroupServices::defaults() {
   return s;
 }
 
-DebtorsGroupState::DebtorsGroupState(QObject* parent) : ScreenState(parent), services_(DebtorsGroupServices::defaults()) {
+DebtorsGroupState::DebtorsGroupState(QObject* parent)
+    : ScreenState(parent), services_(DebtorsGroupServices::defaults()), lines_(makeReportLines(this)) {
   setLogPrefix(QStringLiteral("[DEBTORS-GROUP] "));
+  connect(this, &DebtorsGroupState::changed, this, [this] { lines_->setRows(sections()); });
 }
 
 DebtorsGroupState::~DebtorsGroupState() = default;
@@ -143,8 +145,8 @@ QVariantMap DebtorsGroupState::panel() const {
           {QStringLiteral("information"), text(at(*read_->reply(), "information"))}};
 }
 
-QVariantList DebtorsGroupState::sections() const {
-  QVariantList out;
+std::vector<ReportLine> DebtorsGroupState::sections() const {
+  std::vector<ReportLine> out;
   if (!read_ || !read_->reply()) return out;
   for (const Section& s : kSections) {
     const QString name = QString::fromLatin1(s.name);
@@ -152,22 +154,24 @@ QVariantList DebtorsGroupState::sections() const {
     const auto it = read_->shown.find(name);
     const int shown = it == read_->shown.end() ? 5 : it->second;
     const bool open = open_.count(name) > 0;
-    QVariantList shownRows;
-    if (open)
-      for (int i = 0; i < std::min(shown, int(rows.size())); ++i) {
-        const Json& r = rows[size_t(i)];
-        shownRows << QVariantMap{{QStringLiteral("key"), QStringLiteral("debtor-") + text(at(r, "ledger_guid"))},
-                                 {QStringLiteral("index"), i},
-                                 {QStringLiteral("name"), text(at(r, "customer"))},
-                                 {QStringLiteral("amount"), OnbFmt::moneyText(at(r, s.amountKey), true)}};
-      }
+    ReportLine header;
+    header.key = QStringLiteral("debtors-") + name;
+    header.kind = QStringLiteral("header");
+    header.label = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(s.title)).arg(rows.size());
+    header.action = name;
+    header.open = open;
+    out.push_back(header);
+    if (!open) continue;
+    if (rows.empty()) out.push_back({QStringLiteral("debtors-empty-") + name, QStringLiteral("empty"), QStringLiteral("No balances"), {}, {}, {}, {}, name});
+    for (int i = 0; i < std::min(shown, int(rows.size())); ++i) {
+      const Json& r = rows[size_t(i)];
+      out.push_back({QStringLiteral("debtor-") + text(at(r, "ledger_guid")), QStringLiteral("debtor"), text(at(r, "customer")), {},
+                     OnbFmt::moneyText(at(r, s.amountKey), true), {}, {}, name, i});
+    }
     const int left = int(rows.size()) - shown;
-    out << QVariantMap{{QStringLiteral("name"), name},
-                       {QStringLiteral("header"), QStringLiteral("%1 (%2)").arg(QString::fromLatin1(s.title)).arg(rows.size())},
-                       {QStringLiteral("open"), open},
-                       {QStringLiteral("empty"), open && rows.empty() ? QStringLiteral("No balances") : QString()},
-                       {QStringLiteral("rows"), shownRows},
-                       {QStringLiteral("more"), open && left > 0 ? QStringLiteral("Load %1 more").arg(std::min(10, left)) : QString()}};
+    if (left > 0)
+      out.push_back({QStringLiteral("debtors-more-") + name, QStringLiteral("more"), QStringLiteral("Load %1 more").arg(std::min(10, left)),
+                     {}, {}, {}, {}, name});
   }
   return out;
 }

@@ -4,6 +4,7 @@
 // same period. The read and its echo check are receivables_loaders::DebtorsGroupRead's.
 #include "core/call_route.h"
 #include "final/receivables/receivables_loaders.h"
+#include "final/receivables/screens/report_lines.h"
 #include "kits/base/screen_state.h"
 
 #include <QVariantList>
@@ -28,7 +29,9 @@ class DebtorsGroupState : public ScreenState {
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
   Q_PROPERTY(QString asOnLine READ asOnLine NOTIFY changed)
   Q_PROPERTY(QVariantMap panel READ panel NOTIFY changed)
-  Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+  // The sections as one list: each header (kind "header"), then when open its "empty" line or "debtor" rows
+  // and its "more" button; a line's action names its section.
+  Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
  public:
   enum class Phase { Loading, Failed, Loaded };
@@ -57,7 +60,8 @@ class DebtorsGroupState : public ScreenState {
   QString companyName() const { return companyName_; }
   QString asOnLine() const;
   QVariantMap panel() const;
-  QVariantList sections() const;
+  std::vector<ReportLine> sections() const;
+  KeyedListModelBase* lines() const { return lines_; }
   const CustomerSnapshotScope& scope() const { return scope_; }
   const std::set<QString>& openSections() const { return open_; }
   const receivables_loaders::DebtorsGroupRead* read() const { return read_.get(); }
@@ -75,4 +79,5 @@ class DebtorsGroupState : public ScreenState {
   bool started_ = false;
   std::set<QString> open_{QStringLiteral("debit")};
   std::unique_ptr<receivables_loaders::DebtorsGroupRead> read_;
+  KeyedListModel<ReportLine>* lines_;
 };

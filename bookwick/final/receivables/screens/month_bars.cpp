@@ -2,15 +2,25 @@
 
 #include "core/json.h"
 #include "final/receivables/receivables_loaders.h"
+#include "final/receivables/screens/customer_details_screen.h"
 
 #include <QPainter>
 #include <nlohmann/json.hpp>
 
 MonthBars::MonthBars(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
-void MonthBars::setPoints(const QVariantList& points) {
-  if (points == points_) return;
-  points_ = points;
+void MonthBars::setDetails(QObject* details) {
+  if (details == details_) return;
+  if (details_) disconnect(details_, nullptr, this, nullptr);
+  details_ = details;
+  if (auto* d = qobject_cast<CustomerDetailsState*>(details)) connect(d, &CustomerDetailsState::changed, this, [this] { update(); });
+  Q_EMIT pointsChanged();
+  update();
+}
+
+void MonthBars::setMonth(const QString& month) {
+  if (month == month_) return;
+  month_ = month;
   Q_EMIT pointsChanged();
   update();
 }
@@ -30,13 +40,8 @@ void MonthBars::setOtherColour(const QColor& c) {
 }
 
 void MonthBars::paint(QPainter* painter) {
-  Json points = Json::array();
-  for (const QVariant& v : points_) {
-    const QVariantMap m = v.toMap();
-    points.push_back({{"metric", json::toStd(m.value(QStringLiteral("metric")).toString())},
-                      {"start_ratio", m.value(QStringLiteral("start_ratio")).toDouble()},
-                      {"end_ratio", m.value(QStringLiteral("end_ratio")).toDouble()}});
-  }
+  const auto* d = qobject_cast<const CustomerDetailsState*>(details_.data());
+  const Json points = d ? d->bars(month_) : Json::array();
   painter->setPen(Qt::NoPen);
   for (const receivables_loaders::MonthBar& b : receivables_loaders::monthBars(points, width(), height())) {
     painter->setBrush(b.sales ? sales_ : other_);

@@ -3,14 +3,16 @@
 // ratios, green for sales and the receipts colour otherwise. The geometry is receivables_loaders::monthBars.
 #include <QColor>
 #include <QQuickPaintedItem>
-#include <QVariantList>
+#include <QPointer>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 class MonthBars : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
-  // Maps with "metric", "start_ratio" and "end_ratio", as the state checked them.
-  Q_PROPERTY(QVariantList points READ points WRITE setPoints NOTIFY pointsChanged)
+  // The details state whose month's bars are drawn, and that month's key.
+  Q_PROPERTY(QObject* details READ details WRITE setDetails NOTIFY pointsChanged)
+  Q_PROPERTY(QString month READ month WRITE setMonth NOTIFY pointsChanged)
   Q_PROPERTY(QColor salesColour READ salesColour WRITE setSalesColour NOTIFY coloursChanged)
   Q_PROPERTY(QColor otherColour READ otherColour WRITE setOtherColour NOTIFY coloursChanged)
 
@@ -18,9 +20,11 @@ class MonthBars : public QQuickPaintedItem {
   explicit MonthBars(QQuickItem* parent = nullptr);
   void paint(QPainter* painter) override;
 
-  QVariantList points() const { return points_; }
-  // Another list repaints; the same one does not.
-  void setPoints(const QVariantList& points);
+  QObject* details() const { return details_; }
+  void setDetails(QObject* details);
+  QString month() const { return month_; }
+  // Another month repaints; the same one does not. A new reply of the state repaints too.
+  void setMonth(const QString& month);
   QColor salesColour() const { return sales_; }
   void setSalesColour(const QColor& c);
   QColor otherColour() const { return other_; }
@@ -31,6 +35,7 @@ class MonthBars : public QQuickPaintedItem {
   void coloursChanged();
 
  private:
-  QVariantList points_;
+  QPointer<QObject> details_;
+  QString month_;
   QColor sales_ = QColor::fromRgba(0xFF16A34A), other_;
 };

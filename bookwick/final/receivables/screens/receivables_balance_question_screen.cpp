@@ -86,7 +86,8 @@ BalanceQuestionState::BalanceQuestionState(QObject* parent)
                                                     {"name", &BalanceCustomerRow::name},
                                                     {"amount", &BalanceCustomerRow::amount},
                                                     {"side", &BalanceCustomerRow::side}},
-                                                   [](const BalanceCustomerRow& r) { return r.key; }, this)) {
+                                                   [](const BalanceCustomerRow& r) { return r.key; }, this)),
+      workings_(makeReportLines(this)) {
   setLogPrefix(QStringLiteral("[RECEIVABLES-QUESTION] "));
 }
 
@@ -169,6 +170,10 @@ void BalanceQuestionState::relist() {
                          credit_ ? QStringLiteral("(Cr)") : QStringLiteral("(Dr)")});
   }
   rows_->setRows(std::move(shownRows));
+  std::vector<ReportLine> lines;
+  if (answer_)
+    for (const bq::Working& w : bq::workings(*answer_)) lines.push_back({w.label, {}, w.label, {}, w.amount, {}, {}, {}, int(lines.size())});
+  workings_->setRows(std::move(lines));
   Q_EMIT listed();
 }
 
@@ -260,13 +265,6 @@ QString BalanceQuestionState::heroExact() const {
   return answer_ ? QbMoney::exactText(at(bq::totals(*answer_), credit_ ? "customer_credit_total" : "total_owed")) : QString();
 }
 QString BalanceQuestionState::countLine() const { return answer_ ? bq::countLine(*answer_, credit_) : QString(); }
-QVariantList BalanceQuestionState::workings() const {
-  QVariantList out;
-  if (answer_)
-    for (const bq::Working& w : bq::workings(*answer_))
-      out << QVariantMap{{QStringLiteral("label"), w.label}, {QStringLiteral("amount"), w.amount}};
-  return out;
-}
 QString BalanceQuestionState::emptyLine() const { return matching_.empty() ? bq::emptyLine(search_, credit_) : QString(); }
 QString BalanceQuestionState::moreText() const {
   const int left = int(matching_.size()) - shown_;

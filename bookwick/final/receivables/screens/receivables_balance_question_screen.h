@@ -5,6 +5,7 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final_records/customer_snapshot_scope.h"
+#include "final/receivables/screens/report_lines.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 
@@ -40,7 +41,7 @@ class BalanceQuestionState : public ScreenState {
   Q_PROPERTY(QString heroValue READ heroValue NOTIFY answered)
   Q_PROPERTY(QString heroExact READ heroExact NOTIFY answered)
   Q_PROPERTY(QString countLine READ countLine NOTIFY answered)
-  Q_PROPERTY(QVariantList workings READ workings NOTIFY answered)
+  Q_PROPERTY(KeyedListModelBase* workings READ workings CONSTANT)
   Q_PROPERTY(QString search READ search NOTIFY listed)
   Q_PROPERTY(bool clearShown READ clearShown NOTIFY listed)
   Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY listed)
@@ -91,7 +92,7 @@ class BalanceQuestionState : public ScreenState {
   QString heroValue() const;
   QString heroExact() const;
   QString countLine() const;
-  QVariantList workings() const;
+  KeyedListModelBase* workings() const { return workings_; }
   QString search() const { return search_; }
   bool clearShown() const { return !search_.trimmed().isEmpty(); }
   QString emptyLine() const;
@@ -129,4 +130,5 @@ class BalanceQuestionState : public ScreenState {
   QString search_;
   int shown_ = 5;
   KeyedListModel<BalanceCustomerRow>* rows_;
+  KeyedListModel<ReportLine>* workings_;
 };

@@ -80,8 +80,17 @@ ByPlaceServices ByPlaceServices::defaults() {
   return s;
 }
 
-ByPlaceState::ByPlaceState(QObject* parent) : ScreenState(parent), services_(ByPlaceServices::defaults()) {
+ByPlaceState::ByPlaceState(QObject* parent)
+    : ScreenState(parent), services_(ByPlaceServices::defaults()), states_(makeReportLines(this)) {
   setLogPrefix(QStringLiteral("[RECEIVABLES-BY-PLACE] "));
+  connect(this, &ByPlaceState::changed, this, [this] {
+    std::vector<ReportLine> rows;
+    if (phase() == Phase::Answered) {
+      const std::vector<Json> s = stateMaps();
+      for (size_t i = 0; i < s.size(); ++i) rows.push_back(placeRow(s[i], int(i)));
+    }
+    states_->setRows(std::move(rows));
+  });
 }
 
 ByPlaceState::~ByPlaceState() = default;
@@ -169,21 +178,10 @@ QString ByPlaceState::counts(const Json& place) {
   return out;
 }
 
-QVariantMap ByPlaceState::placeRow(const Json& place, int index) {
-  return {{QStringLiteral("key"), QStringLiteral("receivables-place-") + text(at(place, "key"))},
-          {QStringLiteral("index"), index},
-          {QStringLiteral("label"), text(at(place, "label"))},
-          {QStringLiteral("counts"), counts(place)},
-          {QStringLiteral("compact"), QbMoney::compact(QbFields::number(at(place, "owed")))},
-          {QStringLiteral("exact"), QbMoney::exactText(at(place, "owed_exact"))}};
-}
-
-QVariantList ByPlaceState::states() const {
-  QVariantList out;
-  if (phase() != Phase::Answered) return out;
-  const std::vector<Json> s = stateMaps();
-  for (size_t i = 0; i < s.size(); ++i) out << placeRow(s[i], int(i));
-  return out;
+ReportLine ByPlaceState::placeRow(const Json& place, int index) {
+  return {QStringLiteral("receivables-place-") + text(at(place, "key")), QStringLiteral("place"), text(at(place, "label")),
+          QbMoney::compact(QbFields::number(at(place, "owed"))), QbMoney::exactText(at(place, "owed_exact")), {},
+          counts(place), {}, index};
 }
 
 QString ByPlaceState::placeBasis() const {
@@ -211,34 +209,38 @@ QVariantMap ByPlaceState::page(int state, int district) const {
                     QStringLiteral(" in credit")};
   if (QbFields::number(at(place, "credit")).value_or(0) != 0)
     lines << QStringLiteral("Credit we hold here: ") + QbMoney::exactText(at(place, "credit_exact"));
-  QVariantList rows;
-  if (!onDistrict) {
-    for (size_t i = 0; i < districts.size(); ++i) rows << placeRow(districts[i], int(i));
-  } else {
-    const std::vector<Json> customers = maps(at(place, "customers"));
-    for (size_t i = 0; i < customers.size(); ++i) {
-      const Json& c = customers[i];
-      QStringList sub;
-      if (!at(c, "city").is_null())
-        sub << (at(c, "city_label").is_string() ? text(at(c, "city_label")) : QStringLiteral("City")) + QStringLiteral(": ") +
-                   text(at(c, "city"));
-      if (at(c, "state_conflict") == true) sub << QStringLiteral("PIN is in another state");
-      rows << QVariantMap{{QStringLiteral("key"), QStringLiteral("receivables-place-customer-") + text(at(c, "ledger_guid"))},
-                          {QStringLiteral("index"), int(i)},
-                          {QStringLiteral("label"), text(at(c, "customer"))},
-                          {QStringLiteral("counts"), sub.join(u'\n')},
-                          {QStringLiteral("exact"), OnbFmt::moneyText(at(c, owes(c) ? "amount" : "credit_amount"), true)},
-                          {QStringLiteral("side"), owes(c) ? QStringLiteral("(Dr)") : QStringLiteral("(Cr)")}};
-    }
-  }
   return {{QStringLiteral("title"), onDistrict ? text(at(place, "label")) + QStringLiteral(" · ") + text(at(st, "label"))
                                                : text(at(place, "label"))},
           {QStringLiteral("companyName"), companyName_},
           {QStringLiteral("asOnLine"), QStringLiteral("As on ") + OnbFmt::fullDate(QDate::fromString(asOn(), QStringLiteral("yyyyMMdd")))},
           {QStringLiteral("hero"), heroMap(QStringLiteral("Customers here owe us"), at(place, "owed"), lines, {})},
           {QStringLiteral("listTitle"), onDistrict ? QStringLiteral("Customers") : QStringLiteral("By district")},
-          {QStringLiteral("district"), onDistrict},
-          {QStringLiteral("rows"), rows}};
+          {QStringLiteral("district"), onDistrict}};
+}
+
+std::vector<ReportLine> ByPlaceState::pageRows(int state, int district) const {
+  std::vector<ReportLine> rows;
+  const std::vector<Json> s = stateMaps();
+  if (state < 0 || state >= int(s.size())) return rows;
+  const std::vector<Json> districts = maps(at(s[size_t(state)], "districts"));
+  if (district < 0) {
+    for (size_t i = 0; i < districts.size(); ++i) rows.push_back(placeRow(districts[i], int(i)));
+    return rows;
+  }
+  if (district >= int(districts.size())) return rows;
+  const std::vector<Json> customers = maps(at(districts[size_t(district)], "customers"));
+  for (size_t i = 0; i < customers.size(); ++i) {
+    const Json& c = customers[i];
+    QStringList sub;
+    if (!at(c, "city").is_null())
+      sub << (at(c, "city_label").is_string() ? text(at(c, "city_label")) : QStringLiteral("City")) + QStringLiteral(": ") +
+                 text(at(c, "city"));
+    if (at(c, "state_conflict") == true) sub << QStringLiteral("PIN is in another state");
+    rows.push_back({QStringLiteral("receivables-place-customer-") + text(at(c, "ledger_guid")), QStringLiteral("customer"),
+                    text(at(c, "customer")), {}, OnbFmt::moneyText(at(c, owes(c) ? "amount" : "credit_amount"), true),
+                    owes(c) ? QStringLiteral("(Dr)") : QStringLiteral("(Cr)"), sub.join(u'\n'), {}, int(i)});
+  }
+  return rows;
 }
 
 void ByPlaceState::openState(int state) {
@@ -323,6 +325,7 @@ void PlacePageState::open(const QVariantMap& p) {
   setShown(true);
   // The page keeps what it was opened with: the owner's later reads do not change it.
   content_ = owner_ ? owner_->page(state_, district_) : QVariantMap();
+  rows_->setRows(owner_ ? owner_->pageRows(state_, district_) : std::vector<ReportLine>{});
   Q_EMIT changed();
 }
 

@@ -5,6 +5,7 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/receivables/receivables_loaders.h"
+#include "final/receivables/screens/report_lines.h"
 #include "final_records/customer_snapshot_scope.h"
 #include "kits/base/screen_state.h"
 
@@ -32,7 +33,7 @@ class ByPlaceState : public ScreenState {
   Q_PROPERTY(QString note READ note NOTIFY changed)
   Q_PROPERTY(bool shareShown READ shareShown NOTIFY changed)
   Q_PROPERTY(QVariantMap hero READ hero NOTIFY changed)
-  Q_PROPERTY(QVariantList states READ states NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* states READ states CONSTANT)
   Q_PROPERTY(QString placeBasis READ placeBasis NOTIFY changed)
   Q_PROPERTY(QStringList caveats READ caveats NOTIFY changed)
 
@@ -58,8 +59,9 @@ class ByPlaceState : public ScreenState {
   QCoro::Task<void> openCustomerFlow(int state, int district, int customer);
   Q_INVOKABLE void exportList();
 
-  // A state's page (district -1) or a district's: title, company, as-on line, hero, list title and rows.
+  // A state's page (district -1) or a district's: title, company, as-on line, hero and list title; its rows.
   Q_INVOKABLE QVariantMap page(int state, int district) const;
+  std::vector<ReportLine> pageRows(int state, int district) const;
   QString csv() const;
 
   Phase phase() const;
@@ -69,13 +71,13 @@ class ByPlaceState : public ScreenState {
   QString note() const;
   bool shareShown() const;
   QVariantMap hero() const;
-  QVariantList states() const;
+  KeyedListModelBase* states() const { return states_; }
   QString placeBasis() const;
   QStringList caveats() const;
 
   // "1 customer owes" / "N customers owe", then " · M in credit" when M is above 0.
   static QString counts(const Json& place);
-  static QVariantMap placeRow(const Json& place, int index);
+  static ReportLine placeRow(const Json& place, int index);
 
  Q_SIGNALS:
   void changed();
@@ -89,6 +91,7 @@ class ByPlaceState : public ScreenState {
   QString companyGuid_, companyName_, fromDate_;
   bool started_ = false;
   std::unique_ptr<receivables_loaders::ByPlaceRead> read_;
+  KeyedListModel<ReportLine>* states_;
 };
 
 // A pushed page of the by-place screen: the maps of one state or one district, as its owner held them.
@@ -96,13 +99,15 @@ class PlacePageState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantMap content READ content NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
 
  public:
-  explicit PlacePageState(QObject* parent = nullptr) : ScreenState(parent) {}
+  explicit PlacePageState(QObject* parent = nullptr) : ScreenState(parent), rows_(makeReportLines(this)) {}
   // owner (the ByPlaceState), stateIndex, districtIndex (-1 on a state page).
   Q_INVOKABLE void open(const QVariantMap& properties);
   Q_INVOKABLE void tap(int row);
   QVariantMap content() const { return content_; }
+  KeyedListModelBase* rows() const { return rows_; }
 
  Q_SIGNALS:
   void changed();
@@ -111,4 +116,5 @@ class PlacePageState : public ScreenState {
   QPointer<ByPlaceState> owner_;
   int state_ = -1, district_ = -1;
   QVariantMap content_;
+  KeyedListModel<ReportLine>* rows_;
 };
