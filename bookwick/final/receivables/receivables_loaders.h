@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
@@ -52,6 +53,10 @@ namespace receivables_loaders {
 
 // The dashboard's secondary text: the palette's muted colour when dark, a fixed deep grey when light.
 inline QColor soft(bool dark, const QColor& muted) { return dark ? muted : QColor::fromRgba(0xFF4A4A5A); }
+
+// A screen opened without its period (by its id alone) reads the financial year to today: the days given
+// win, a missing last day is today and a missing first day the 1 April before the last day.
+std::pair<QString, QString> periodOr(const QString& from, const QString& to);
 
 // A number as it is; anything else as trimmed text (null as empty) parsed; none when it does not parse.
 std::optional<double> number(const Json& v);

@@ -96,7 +96,8 @@ TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
   EXPECT_EQ(paise(reply.answer()["amount"]), total);
   ASSERT_EQ(reply.rows().size(), perDebtor.size());
   std::int64_t previous = INT64_MAX;
-  for (const Json& row : reply.rows()) {
+  for (const Json* shown : reply.rows()) {
+    const Json& row = *shown;
     const std::string ledger = row["ledger_guid"];
     EXPECT_EQ(paise(row["amount"]), perDebtor.at(ledger)) << ledger;
     EXPECT_LE(paise(row["amount"]), previous) << "largest first";
@@ -104,9 +105,9 @@ TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
   }
 
   // The customer who paid most: his receipts are his receipt vouchers, each with his share.
-  const QString top = json::toQString(reply.rows().front()["ledger_guid"].get<std::string>());
+  const QString top = json::toQString((*reply.rows().front())["ledger_guid"].get<std::string>());
   std::map<std::string, std::int64_t> his;
-  for (const Json& share : reply.receipts(top)) his[share["voucher_guid"]] += paise(share["received_amount"]);
+  for (const Json* share : reply.receipts(top)) his[(*share)["voucher_guid"]] += paise((*share)["received_amount"]);
   std::map<std::string, std::int64_t> want;
   for (const auto& [voucher, p] : expected.at(json::toStd(top)))
     if (p != 0) want[voucher] = p;

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "kits/voucher_door/customer_voucher_opening.h"
+#include "final/receivables/receivables_loaders.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/message_helper.h"
 #include "kits/base/modal_await.h"
@@ -104,8 +105,7 @@ void CollectionsState::open(const QVariantMap& p) { open(p, routeOf(p)); }
 
 void CollectionsState::open(const QVariantMap& p, CallRoutePtr rpc) {
   const QString company = firstText(p, {"companyGuid"});
-  const QString from = firstText(p, {"fromDate", "fromYmd"});
-  const QString to = firstText(p, {"toDate", "toYmd"});
+  const auto [from, to] = receivables_loaders::periodOr(firstText(p, {"fromDate", "fromYmd"}), firstText(p, {"toDate", "toYmd"}));
   companyName_ = firstText(p, {"companyName", "company"});
   rpc_ = std::move(rpc);
   setShown(true);
@@ -180,14 +180,16 @@ std::vector<Json> CollectionsState::matching() const {
   std::vector<Json> out;
   if (!read_ || !read_->reply()) return out;
   const QString q = search_.trimmed().toLower();
-  for (const Json& r : read_->reply()->rows())
-    if (q.isEmpty() || text(at(r, "customer_name")).toLower().contains(q)) out.push_back(r);
+  for (const Json* r : read_->reply()->rows())
+    if (q.isEmpty() || text(at(*r, "customer_name")).toLower().contains(q)) out.push_back(*r);
   return out;
 }
 
 std::vector<Json> CollectionsState::receiptShares() const {
   if (!read_ || !read_->reply() || !read_->customer() || read_->customerMissing()) return {};
-  return read_->reply()->receipts(text(at(*read_->customer(), "ledger_guid")));
+  std::vector<Json> out;
+  for (const Json* share : read_->reply()->receipts(text(at(*read_->customer(), "ledger_guid")))) out.push_back(*share);
+  return out;
 }
 
 CollectionsState::Phase CollectionsState::phase() const {

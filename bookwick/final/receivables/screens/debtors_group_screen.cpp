@@ -86,8 +86,9 @@ DebtorsGroupState::DebtorsGroupState(QObject* parent)
 DebtorsGroupState::~DebtorsGroupState() = default;
 
 void DebtorsGroupState::open(const QVariantMap& p) {
-  const CustomerSnapshotScope scope{firstText(p, {"companyGuid"}), QStringLiteral("directory"), firstText(p, {"fromDate", "fromYmd"}),
-                                    firstText(p, {"toDate", "toYmd", "asOnYmd"})};
+  const auto [from, to] =
+      receivables_loaders::periodOr(firstText(p, {"fromDate", "fromYmd"}), firstText(p, {"toDate", "toYmd", "asOnYmd"}));
+  const CustomerSnapshotScope scope{firstText(p, {"companyGuid"}), QStringLiteral("directory"), from, to};
   open(scope, firstText(p, {"companyName", "company"}), routeOf(p));
 }
 

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "final/receivables/balance_question_reply.h"
+#include "final/receivables/receivables_loaders.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/modal_await.h"
@@ -97,8 +98,7 @@ void BalanceQuestionState::open(const QVariantMap& p) { open(p, routeOf(p)); }
 
 void BalanceQuestionState::open(const QVariantMap& p, CallRoutePtr rpc) {
   const QString company = text(p, {"companyGuid"});
-  const QString asOn = text(p, {"asOn", "asOnYmd", "toYmd", "toDate"});
-  const QString from = text(p, {"fromDate", "fromYmd"});
+  const auto [from, asOn] = receivables_loaders::periodOr(text(p, {"fromDate", "fromYmd"}), text(p, {"asOn", "asOnYmd", "toYmd", "toDate"}));
   const bool credit = p.value(QStringLiteral("credit")).toBool();
   companyName_ = text(p, {"companyName", "company"});
   givenRpc_ = rpc;

@@ -107,10 +107,12 @@ void ByPlaceState::open(const QVariantMap& p, CallRoutePtr rpc) {
   }
   started_ = true;
   companyGuid_ = firstText(p, {"companyGuid"});
-  fromDate_ = firstText(p, {"fromDate", "fromYmd"});
+  const auto [from, asOn] =
+      receivables_loaders::periodOr(firstText(p, {"fromDate", "fromYmd"}), firstText(p, {"asOn", "asOnYmd", "toYmd", "toDate"}));
+  fromDate_ = from;
   rpc_ = std::move(rpc);
   QPointer<ByPlaceState> self(this);
-  read_ = std::make_unique<receivables_loaders::ByPlaceRead>(companyGuid_, firstText(p, {"asOn", "asOnYmd", "toYmd", "toDate"}),
+  read_ = std::make_unique<receivables_loaders::ByPlaceRead>(companyGuid_, asOn,
                                                              rpc_, [self] {
                                                                if (self) Q_EMIT self->changed();
                                                              });
