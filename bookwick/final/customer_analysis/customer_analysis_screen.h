@@ -6,7 +6,7 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/customer_analysis/customer_analysis_page.h"
-#include "final/customer_analysis/kit/customer_voucher_opening.h"
+#include "kits/voucher_door/customer_voucher_opening.h"
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/final_shared/final_date_selector.h"

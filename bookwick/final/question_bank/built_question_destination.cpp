@@ -648,7 +648,7 @@ QCoro::Task<void> openBuiltSalesDashboard(BuiltQuestionOpen& o) {
 
 QCoro::Task<void> openBuiltReceivablesCredits(BuiltQuestionOpen& o) {
   QVariantMap p = o.withCall(o.period());
-  p.insert(u"creditBalances"_s, true);
+  p.insert(u"credit"_s, true);
   co_return co_await o.target(ScreenIds::receivablesBalanceQuestion, p);
 }
 

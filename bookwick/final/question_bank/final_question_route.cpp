@@ -123,7 +123,7 @@ FinalQuestionPage finalQuestionPage(const FinalQuestionOpen& o) {
   if (d == u"customer_receivables_analysis" && id == u"B4")
     return {ScreenIds::customerPaymentStatus, with({{u"status"_s, u"open"_s}})};
   if (d == u"receivables_by_place") return {ScreenIds::receivablesByPlace, with({})};
-  if (d == u"receivables_report") return {ScreenIds::receivablesBalanceQuestion, with({{u"creditBalances"_s, false}})};
+  if (d == u"receivables_report") return {ScreenIds::receivablesBalanceQuestion, with({{u"credit"_s, false}})};
   if (id == u"sales.items.active_without_sales")
     return {ScreenIds::itemsWithoutSales, with({{u"movementApi"_s, u"StockMovementApi"_s}})};
   if (d == u"customer_traded_margin")

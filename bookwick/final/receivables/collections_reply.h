@@ -36,24 +36,31 @@ std::optional<double> number(const Json& v);
 // "Collections availability is missing" or "Available collections amount is missing".
 void checkAmount(const Json& m);
 
-// An accepted reply, with each customer's receipt shares in the order of his row's voucher_guids.
+// An accepted reply, with each customer's receipt shares in the order of his row's voucher_guids. The rows
+// and shares are the reply's own members, held by address: the object moves but is never copied.
 class CollectionsReply {
  public:
+  CollectionsReply() = default;
+  CollectionsReply(CollectionsReply&&) = default;
+  CollectionsReply& operator=(CollectionsReply&&) = default;
+  CollectionsReply(const CollectionsReply&) = delete;
+  CollectionsReply& operator=(const CollectionsReply&) = delete;
+
   // Throws FormatError unless the reply answers the period.
   static CollectionsReply validate(Json reply, const Period& asked);
 
   const Json& reply() const { return reply_; }
   const Json& answer() const;
-  const std::vector<Json>& rows() const { return rows_; }
+  const std::vector<const Json*>& rows() const { return rows_; }
   // The last export row of the ledger, or nullptr.
   const Json* row(const QString& ledgerGuid) const;
   // The ledger's receipt shares; another ledger's share of the same voucher is not among them.
-  const std::vector<Json>& receipts(const QString& ledgerGuid) const;
+  const std::vector<const Json*>& receipts(const QString& ledgerGuid) const;
 
  private:
   Json reply_;
-  std::vector<Json> rows_;
-  QHash<QString, std::vector<Json>> receipts_;
+  std::vector<const Json*> rows_;
+  QHash<QString, std::vector<const Json*>> receipts_;
   QHash<QString, qsizetype> lastRow_;
 };
 

@@ -14,6 +14,14 @@ Json DebtorsGroupApi::request(const CustomerSnapshotScope& scope, bool details) 
   return body;
 }
 
+std::vector<Json> debtorRows(const Json& v) {
+  std::vector<Json> out;
+  if (!v.is_array()) return out;
+  out.reserve(v.size());
+  for (const Json& e : v) out.push_back(debtorMap(e));
+  return out;
+}
+
 void DebtorsGroupApi::validate(const Json& reply, const CustomerSnapshotScope& scope, bool details) {
   Json expected = scope.selections();
   if (!details) expected["ledger_guid"] = "directory";
@@ -37,5 +45,26 @@ QCoro::Task<Json> DebtorsGroupApi::load(CustomerSnapshotScope scope, bool detail
   scope.validate();
   Json reply = co_await call(details ? kDetailsCall : kCallName, request(scope, details));
   validate(reply, scope, details);
+  co_return reply;
+}
+
+void DebtorsGroupApi::validateVoucher(const Json& reply, const CustomerSnapshotScope& scope, const QString& voucherGuid) {
+  const Json echo = debtorMap(json::member(reply, "selections"));
+  bool same = json::member(reply, "state") == "available" && json::member(reply, "voucher_guid") == json::toStd(voucherGuid);
+  const Json asked = scope.selections();
+  for (const auto& [key, value] : asked.items()) {
+    const auto it = echo.find(key);
+    same = same && it != echo.end() && json::equals(*it, value);
+  }
+  if (!same) throw FormatError(QStringLiteral("Voucher scope differs"));
+}
+
+QCoro::Task<Json> DebtorsGroupApi::voucher(CustomerSnapshotScope scope, QString voucherGuid, QString fingerprint) const {
+  Json request = scope.selections();
+  request["voucher_guid"] = json::toStd(voucherGuid);
+  request["data_fingerprint"] = json::toStd(fingerprint);
+  auto asked = call(kVoucherCall, std::move(request));
+  Json reply = co_await std::move(asked);
+  validateVoucher(reply, scope, voucherGuid);
   co_return reply;
 }

@@ -8,10 +8,13 @@
 #include "kits/qb/sales_bill_openers.h"
 
 #include <QString>
+#include <vector>
 #include <qcoro/qcorotask.h>
 
 // A copy of the value when it is a map, else an empty map.
 Json debtorMap(const Json& v);
+// A list's elements each through debtorMap (none dropped); anything else an empty list.
+std::vector<Json> debtorRows(const Json& v);
 
 class DebtorsGroupApi {
  public:
@@ -25,6 +28,12 @@ class DebtorsGroupApi {
   QCoro::Task<Json> load(CustomerSnapshotScope scope, bool details = false) const;
   // The answer source's reply, which must be a map.
   QCoro::Task<Json> call(QString name, Json params) const;
+  // One voucher of a details reply: the scope's selections with the voucher and the reply's fingerprint;
+  // FormatError "Voucher scope differs" unless the reply is that voucher, available, for the scope.
+  QCoro::Task<Json> voucher(CustomerSnapshotScope scope, QString voucherGuid, QString fingerprint) const;
+  static inline const QString kVoucherCall = QStringLiteral("getFinalCustomerDetailsVoucher");
+  static void validateVoucher(const Json& reply, const CustomerSnapshotScope& scope, const QString& voucherGuid);
+  const CallRoutePtr& route() const { return rpc_; }
 
   // The scope's selections, without ledger_guid for the group.
   static Json request(const CustomerSnapshotScope& scope, bool details = false);

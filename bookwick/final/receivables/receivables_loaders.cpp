@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/log.h"
+#include "period/date_utils.h"
 #include "services/api/cloud_route.h"
 #include "services/api/receivables_memory_answers.h"
 
@@ -19,7 +20,22 @@ QCoro::Task<Json> ReceivablesLentRoute::call(QString name, Json params) const {
   co_return co_await source->call(std::move(name), std::move(params));
 }
 
+DashboardCustomerApi::DashboardCustomerApi(CallRoutePtr dashboardRpc)
+    : FinalQuestionApi(dashboardRpc), dashboard_(orCloud(std::move(dashboardRpc))) {}
+
+QCoro::Task<Json> DashboardCustomerApi::customerRpc(QString name, Json params) const {
+  const CallRoutePtr route = dashboard_;
+  co_return co_await route->call(std::move(name), std::move(params));
+}
+
 namespace receivables_loaders {
+
+std::pair<QString, QString> periodOr(const QString& from, const QString& to) {
+  const QString last = to.isEmpty() ? DateUtils::today().toString(QStringLiteral("yyyyMMdd")) : to;
+  const QString first =
+      from.isEmpty() ? DateUtils::getFyStartDate(QDate::fromString(last, QStringLiteral("yyyyMMdd"))).toString(QStringLiteral("yyyyMMdd")) : from;
+  return {first, last};
+}
 
 std::optional<double> number(const Json& v) {
   if (v.is_number()) return v.get<double>();

@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>  // replies are held by value
 #include "final/receivables/debtors_group_api.h"
+#include "kits/qb/final_question_api.h"
+
+#include <QColor>
 
 #include <QRectF>
 #include <QString>
@@ -14,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
@@ -33,7 +37,26 @@ class ReceivablesLentRoute final : public CallRoute {
   CallRoutePtr source_;
 };
 
+// The question API the dashboard hands the customer screens it opens: every customer call takes the
+// dashboard's lent route, so they show the figures the dashboard holds.
+class DashboardCustomerApi final : public FinalQuestionApi {
+ public:
+  explicit DashboardCustomerApi(CallRoutePtr dashboardRpc);
+  QCoro::Task<Json> customerRpc(QString name, Json params) const override;
+  const CallRoutePtr& dashboardRpc() const { return dashboard_; }
+
+ private:
+  CallRoutePtr dashboard_;
+};
+
 namespace receivables_loaders {
+
+// The dashboard's secondary text: the palette's muted colour when dark, a fixed deep grey when light.
+inline QColor soft(bool dark, const QColor& muted) { return dark ? muted : QColor::fromRgba(0xFF4A4A5A); }
+
+// A screen opened without its period (by its id alone) reads the financial year to today: the days given
+// win, a missing last day is today and a missing first day the 1 April before the last day.
+std::pair<QString, QString> periodOr(const QString& from, const QString& to);
 
 // A number as it is; anything else as trimmed text (null as empty) parsed; none when it does not parse.
 std::optional<double> number(const Json& v);

@@ -9,7 +9,7 @@
 #include "final/customer_analysis/bills/customer_payment_speed_screen.h"
 #include "final/customer_analysis/bills/customer_payment_status_screen.h"
 #include "final/customer_analysis/bills/customer_payment_timing_screen.h"
-#include "final/customer_analysis/kit/customer_voucher_opening.h"
+#include "kits/voucher_door/customer_voucher_opening.h"
 #include "services/api/cloud_route.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 

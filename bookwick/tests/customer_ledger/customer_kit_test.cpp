@@ -1,7 +1,7 @@
 // The customer kit: the money text as one table of the edge cases (spoken labels included), and the
 // checked opening of a voucher over a scripted route with recorded pages.
 #include "final/customer_analysis/kit/customer_ledger_money.h"
-#include "final/customer_analysis/kit/customer_voucher_opening.h"
+#include "kits/voucher_door/customer_voucher_opening.h"
 #include "core/errors.h"
 #include "core/latch.h"
 #include "kits/base/screen_state.h"

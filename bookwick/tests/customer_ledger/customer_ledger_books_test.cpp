@@ -2,7 +2,7 @@
 // on the books' opening before the period and closes on the books' closing, paging to the end gives exactly
 // its counting vouchers with the books' debits and credits, and the statement's totals are the same.
 #include "core/errors.h"
-#include "final/customer_analysis/kit/customer_voucher_opening.h"
+#include "kits/voucher_door/customer_voucher_opening.h"
 #include "final/customer_analysis/ledger/customer_ledger_screen.h"
 #include "final/customer_analysis/ledger/customer_sales_orders_screen.h"
 #include "final/customer_analysis/ledger/customer_vouchers_screen.h"

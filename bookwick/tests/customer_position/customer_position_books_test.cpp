@@ -2,7 +2,7 @@
 // the sum this test works out from the books themselves (each bill's date plus its credit period, else the
 // party's, else the paying habit; open on the day), the movement bills account for the change, the
 // concentration shares are the books' net sales and debit closings, and another workspace is refused.
-#include "final/customer_analysis/kit/customer_voucher_opening.h"
+#include "kits/voucher_door/customer_voucher_opening.h"
 #include "final/customer_analysis/position/customer_buying_payment_trend_screen.h"
 #include "final/customer_analysis/position/customer_concentration_position_screen.h"
 #include "final/customer_analysis/position/customer_overdue_movement_screen.h"

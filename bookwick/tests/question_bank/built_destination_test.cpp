@@ -212,7 +212,7 @@ TEST_F(BuiltDestination, AllBuiltDestinations) {
       {"stock_money_godowns", "", {}, ScreenIds::stockMoneyGodowns, {{u"grouping"_s, u"godowns"_s}}},
       {"stock_money_groups", "", {}, ScreenIds::stockMoneyGroups, {{u"toYmd"_s, u"20260630"_s}}},
       {"built_sales_dashboard", "", {}, ScreenIds::salesDashboardQuestion, {{u"tab"_s, u"summary"_s}, {u"fromDate"_s, QDate(2026, 4, 1)}}},
-      {"built_receivables_credits", "", {}, ScreenIds::receivablesBalanceQuestion, {{u"creditBalances"_s, true}}},
+      {"built_receivables_credits", "", {}, ScreenIds::receivablesBalanceQuestion, {{u"credit"_s, true}}},
       {"built_receivables_ageing", "debtor_rows", {}, ScreenIds::receivablesAgeing,
        {{u"debtorRows"_s, true}, {u"debtorsOnly"_s, false}, {u"method"_s, u"fifo_adjusted"_s}, {u"clock"_s, u"due_date"_s},
         {u"endFromServer"_s, true}, {u"backLabel"_s, u"Back to customer analysis"_s}}},

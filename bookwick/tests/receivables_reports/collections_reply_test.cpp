@@ -122,10 +122,10 @@ TEST(CollectionsReplyCases, EachFaultIsRefusedWithItsSentence) {
 TEST(CollectionsReplyCases, ReceiptsAreIndexedByLedger) {
   const CollectionsReply r = CollectionsReply::validate(goodReply(), kPeriod);
   ASSERT_EQ(r.receipts(QStringLiteral("L1")).size(), 2u);
-  EXPECT_EQ(r.receipts(QStringLiteral("L1"))[1]["received_amount"], "200.00");
+  EXPECT_EQ((*r.receipts(QStringLiteral("L1"))[1])["received_amount"], "200.00");
   // L2's share of V2 is his alone: L1's is not listed under him.
   ASSERT_EQ(r.receipts(QStringLiteral("L2")).size(), 1u);
-  EXPECT_EQ(r.receipts(QStringLiteral("L2"))[0]["received_amount"], "150");
+  EXPECT_EQ((*r.receipts(QStringLiteral("L2"))[0])["received_amount"], "150");
   EXPECT_TRUE(r.receipts(QStringLiteral("L9")).empty());
   ASSERT_NE(r.row(QStringLiteral("L2")), nullptr);
   EXPECT_EQ((*r.row(QStringLiteral("L2")))["customer_name"], "Bala Stores");

@@ -204,3 +204,24 @@ TEST(ReceivablesLoadersCases, GroupReadKeepsOnlyTheNewestReply) {
 }
 
 }  // namespace receivables_loaders_test
+
+namespace receivables_loaders_test {
+
+// The dashboard's customer API carries every customer call on the dashboard's lent route, and the soft
+// text colour is the muted one when dark, a fixed grey when light.
+TEST(ReceivablesLoadersCases, DashboardCustomerApiAndSoftColour) {
+  Fixed dashboard{{{"from", "dashboard"}}};
+  const auto api = std::make_shared<DashboardCustomerApi>(dashboard.route());
+  const Json got = testing_support::run(api->customerRpc(QStringLiteral("getFinalCustomerCollections"), Json{{"company_guid", "C1"}}));
+  EXPECT_EQ(got, (Json{{"from", "dashboard"}}));
+  ASSERT_EQ(dashboard.asked.size(), 1u);
+  EXPECT_EQ(dashboard.asked[0].first, QStringLiteral("getFinalCustomerCollections"));
+  const CallRoutePtr route = api->customerRoute();
+  testing_support::run(route->call(QStringLiteral("getFinalDebtorsGroup"), Json::object()));
+  EXPECT_EQ(dashboard.asked.size(), 2u) << "a screen handed the API as its route reads through the dashboard";
+  EXPECT_EQ(soft(true, QColor(Qt::red)), QColor(Qt::red));
+  EXPECT_EQ(soft(false, QColor(Qt::red)).rgba(), 0xFF4A4A5Au);
+}
+
+}  // namespace receivables_loaders_test
+

@@ -1,7 +1,11 @@
 // End to end over the medium sample books uploaded as a sync sends them: the collections reply passes the
 // program's checks and ties to the books' own receipts into cash and bank from debtors, customer by customer
-// and voucher by voucher; the server's faults are refused.
+// and voucher by voucher; "Who owes us?", the by-place answer and the Sundry Debtors group tie to the
+// books' own closings; the server's faults are refused.
+#include "final/receivables/balance_question_reply.h"
 #include "final/receivables/collections_reply.h"
+#include "final/receivables/receivables_loaders.h"
+#include "services/api/cloud_route.h"
 #include "core/errors.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
@@ -20,7 +24,7 @@ std::int64_t paise(const Json& v) {
 
 class ReceivablesBooks : public CustomerBooksCloud {
  public:
-  ReceivablesBooks() : CustomerBooksCloud({"receivables_questions"}) {}
+  ReceivablesBooks() : CustomerBooksCloud({"receivables_questions", "home_money"}) {}
 };
 
 bool under(const sb::Books& books, std::string group, const std::set<std::string>& tops) {
@@ -92,7 +96,8 @@ TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
   EXPECT_EQ(paise(reply.answer()["amount"]), total);
   ASSERT_EQ(reply.rows().size(), perDebtor.size());
   std::int64_t previous = INT64_MAX;
-  for (const Json& row : reply.rows()) {
+  for (const Json* shown : reply.rows()) {
+    const Json& row = *shown;
     const std::string ledger = row["ledger_guid"];
     EXPECT_EQ(paise(row["amount"]), perDebtor.at(ledger)) << ledger;
     EXPECT_LE(paise(row["amount"]), previous) << "largest first";
@@ -100,9 +105,9 @@ TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
   }
 
   // The customer who paid most: his receipts are his receipt vouchers, each with his share.
-  const QString top = json::toQString(reply.rows().front()["ledger_guid"].get<std::string>());
+  const QString top = json::toQString((*reply.rows().front())["ledger_guid"].get<std::string>());
   std::map<std::string, std::int64_t> his;
-  for (const Json& share : reply.receipts(top)) his[share["voucher_guid"]] += paise(share["received_amount"]);
+  for (const Json* share : reply.receipts(top)) his[(*share)["voucher_guid"]] += paise((*share)["received_amount"]);
   std::map<std::string, std::int64_t> want;
   for (const auto& [voucher, p] : expected.at(json::toStd(top)))
     if (p != 0) want[voucher] = p;
@@ -129,6 +134,115 @@ TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
   routes.receivablesQuestions->booksChanged = 1;
   EXPECT_FALSE(refusal().isEmpty());
   EXPECT_TRUE(refusal().isEmpty()) << "the fault is spent";
+
+  // The debtors' closings on the last day, as the test counts them from the books.
+  const std::vector<sb::Paise> closings = sb::ledgerClosings(books, last);
+  std::map<std::string, std::int64_t> owes, inCredit;
+  std::set<std::string> nil;
+  std::map<std::string, std::int64_t> maharashtra;
+  for (size_t i = 0; i < books.ledgers.size(); ++i) {
+    const sb::Ledger& l = books.ledgers[i];
+    if (!under(books, l.parent, {"Sundry Debtors"})) continue;
+    if (closings[i] < 0) owes[l.guid] = -closings[i];
+    else if (closings[i] > 0) inCredit[l.guid] = closings[i];
+    else nil.insert(l.guid);
+    const sb::MailingDetail* m = nullptr;
+    for (const sb::MailingDetail& d : l.mailingDetails)
+      if (d.applicableFrom <= last) m = &d;
+    if (m && m->state == "Maharashtra" && closings[i] < 0) maharashtra[l.guid] = -closings[i];
+  }
+  ASSERT_GT(owes.size(), 3u);
+
+  // "Who owes us?": the total, the rows and the CSV are the debtors in debit.
+  const Json r1 = run(cloudRoute()->call(balance_question_reply::kCallName, balance_question_reply::request(company, qs(last))));
+  const Json answer = balance_question_reply::validate(r1, company, qs(last));
+  std::map<std::string, std::int64_t> shownOwing;
+  std::int64_t owedTotal = 0;
+  for (const Json& row : balance_question_reply::rows(answer, false)) shownOwing[row["ledger_guid"]] = paise(row["amount"]);
+  for (const auto& [g, p] : owes) owedTotal += p;
+  EXPECT_EQ(shownOwing, owes);
+  EXPECT_EQ(paise(answer["company_totals"]["total_owed"]), owedTotal);
+  std::map<std::string, std::int64_t> shownCredit;
+  for (const Json& row : balance_question_reply::rows(answer, true)) shownCredit[row["ledger_guid"]] = paise(row["credit_amount"]);
+  EXPECT_EQ(shownCredit, inCredit);
+  const QString csv = balance_question_reply::csv(answer, false, QStringLiteral("Co"), qs(last));
+  EXPECT_EQ(csv.count(QStringLiteral("\r\n")), int(owes.size()));
+  EXPECT_EQ(csv.count(QStringLiteral("\"Dr\"")), int(owes.size()));
+
+  // By place: Maharashtra's amount is its customers' closings.
+  receivables_loaders::ByPlaceRead place(company, qs(last));
+  run(place.load());
+  ASSERT_TRUE(place.reply()) << "by place failed";
+  std::int64_t mhWant = 0, mhShown = -1;
+  for (const auto& [g, p] : maharashtra) mhWant += p;
+  for (const Json& st : (*place.reply())["states"])
+    if (st["label"] == "Maharashtra") mhShown = paise(st["owed"]);
+  ASSERT_GT(mhWant, 0);
+  EXPECT_EQ(mhShown, mhWant);
+  EXPECT_EQ(paise((*place.reply())["totals"]["total_owed"]), owedTotal);
+
+  // The group's sections are the debit, credit and nil ledgers.
+  receivables_loaders::DebtorsGroupRead group(CustomerSnapshotScope{company, QStringLiteral("directory"), qs(from), qs(last)});
+  run(group.load());
+  ASSERT_TRUE(group.reply()) << group.error().toStdString();
+  const auto guids = [&](const char* key) {
+    std::set<std::string> out;
+    for (const Json& row : (*group.reply())[key]) out.insert(row["ledger_guid"].get<std::string>());
+    return out;
+  };
+  std::set<std::string> owesSet, creditSet;
+  for (const auto& [g, p] : owes) owesSet.insert(g);
+  for (const auto& [g, p] : inCredit) creditSet.insert(g);
+  EXPECT_EQ(guids("debit_rows"), owesSet);
+  EXPECT_EQ(guids("credit_rows"), creditSet);
+  EXPECT_EQ(guids("nil_rows"), nil);
+  routes.receivablesQuestions->groupEchoWithoutDirectory = true;
+  run(group.load());
+  EXPECT_EQ(group.error(), QStringLiteral("Customer scope differs"));
+  routes.receivablesQuestions->groupEchoWithoutDirectory = false;
+
+  // A customer's details: opening plus debits less credits is his closing; a month's sales are his sales
+  // vouchers of that month; a voucher read with the reply's fingerprint is confirmed, another refused.
+  const std::string who = owes.begin()->first;
+  const sb::Ledger* ledger = nullptr;
+  size_t index = 0;
+  for (size_t i = 0; i < books.ledgers.size(); ++i)
+    if (books.ledgers[i].guid == who) ledger = &books.ledgers[i], index = i;
+  ASSERT_TRUE(ledger);
+  const CustomerSnapshotScope scope{company, qs(who), qs(from), qs(last)};
+  const DebtorsGroupApi groupApi;
+  const Json details = run(groupApi.load(scope, true));
+  const auto signedDr = [&](const Json& side) { return side["label"] == "Cr" ? -paise(side["amount"]) : paise(side["amount"]); };
+  EXPECT_EQ(signedDr(details["opening"]) + paise(details["debit"]) - paise(details["credit"]), signedDr(details["closing"]));
+  EXPECT_EQ(signedDr(details["closing"]), -closings[index]);
+  std::map<std::string, std::string> baseType;
+  for (const sb::VoucherType& t : books.voucherTypes) baseType[t.name] = t.parent.empty() ? t.name : t.parent;
+  bool checkedMonth = false;
+  for (const Json& month : details["months"]) {
+    if (month["sales_rows"].empty()) continue;
+    std::set<std::string> shown, want;
+    for (const Json& r : month["sales_rows"]) shown.insert(r["voucher_guid"]);
+    const std::string key = month["key"];
+    for (const sb::Voucher& v : books.vouchers) {
+      if (v.isCancelled || v.isOptional || v.isDeleted || v.date < from || v.date > last || v.date.substr(0, 6) != key) continue;
+      std::string type = v.voucherType;
+      for (int i = 0; i < 8 && baseType.count(type) && baseType[type] != type; ++i) type = baseType[type];
+      std::int64_t p = 0;
+      for (const sb::LedgerLine& l : v.ledgerLines)
+        if (l.ledgerName == ledger->name) p += l.amount;
+      if (type == "Sales" && p < 0) want.insert(v.guid);
+    }
+    EXPECT_EQ(shown, want) << key;
+    checkedMonth = true;
+    const QString voucher = qs(*shown.begin());
+    const QString fingerprint = json::toQString(details["data_fingerprint"].get<std::string>());
+    EXPECT_EQ(run(groupApi.voucher(scope, voucher, fingerprint))["destination"], "sales.bill_snapshot");
+    routes.receivablesQuestions->anotherDetailsVoucher = true;
+    EXPECT_THROW(run(groupApi.voucher(scope, voucher, fingerprint)), FormatError);
+    routes.receivablesQuestions->anotherDetailsVoucher = false;
+    break;
+  }
+  EXPECT_TRUE(checkedMonth) << "the customer sold to in some month";
 }
 
 }  // namespace receivables_reports_books_test

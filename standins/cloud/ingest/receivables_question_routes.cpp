@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -189,28 +190,260 @@ std::vector<Owing> owing(const Books& b, const std::string& asOn) {
   return out;
 }
 
-Json debtorsGroup(pg_conn* conn, const Json& request) {
+Json debtorsGroup(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults) {
   const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
   const Books b(conn, c, to);
-  Json rows = Json::array(), credit = Json::array();
+  Json rows = Json::array(), credit = Json::array(), nil = Json::array();
   Paise owed = 0, credits = 0;
-  for (const Owing& o : owing(b, to)) {
+  const std::vector<Owing> debits = owing(b, to);
+  for (const Owing& o : debits) {
     owed += o.paise;
     rows.push_back({{"ledger_guid", o.ledger->guid}, {"customer", o.ledger->name}, {"company_guid", c}, {"amount", money(o.paise)}});
   }
   const std::vector<const Ledger*> debtors = b.ledgersUnder("Sundry Debtors");
   const std::map<std::string, Paise> closing = b.closings(debtors, to);
-  for (const Ledger* l : debtors)
-    if (closing.at(l->name) > 0) {
-      credits += closing.at(l->name);
-      credit.push_back({{"ledger_guid", l->guid}, {"customer", l->name}, {"company_guid", c}, {"amount", money(closing.at(l->name))}});
+  for (const Ledger* l : debtors) {
+    const Paise p = closing.at(l->name);
+    if (p > 0) {
+      credits += p;
+      credit.push_back({{"ledger_guid", l->guid}, {"customer", l->name}, {"company_guid", c}, {"credit_amount", money(p)}});
+    } else if (p == 0) {
+      nil.push_back({{"ledger_guid", l->guid}, {"customer", l->name}, {"company_guid", c}, {"amount", money(0)}});
     }
+  }
+  Json selections{{"company_guid", c}, {"ledger_guid", "directory"}, {"from_date", from}, {"to_date", to}};
+  for (const char* k : {"compare_from_date", "compare_to_date"})
+    if (json::has(request, k)) selections[k] = request.at(k);
+  if (faults.groupEchoWithoutDirectory) selections.erase("ledger_guid");
   return Json{{"page_id", "customer.debtors.group_snapshot"},
-              {"selections", {{"company_guid", c}, {"ledger_guid", "directory"}, {"from_date", from}, {"to_date", to}}},
-              {"state", owed == 0 ? "zero" : "available"},
-              {"totals", {{"total_owed", money(owed)}, {"customer_credit_total", money(credits)}}},
+              {"selections", std::move(selections)},
+              {"state", owed == 0 && credits == 0 ? "zero" : "available"},
+              {"totals", {{"total_owed", money(owed)}, {"customers_owing", debits.size()}, {"customer_credit_total", money(credits)},
+                          {"net_receivable", money(owed - credits)}}},
               {"debit_rows", std::move(rows)},
-              {"credit_rows", std::move(credit)}};
+              {"credit_rows", std::move(credit)},
+              {"nil_rows", std::move(nil)},
+              {"information", "Each customer's ledger closing balance on the day, including GST, from the synced books."}};
+}
+
+// One customer's movement in a period, as the details page shows it: opening, closing, debits and
+// credits, months of sales (his debit on sales vouchers, GST included) and receipts, entry groups by
+// voucher type, and a fingerprint of the rows the voucher reads must send back.
+struct Details {
+  Json reply;
+  std::set<std::string> vouchers;  // the period's vouchers of the customer
+  std::map<std::string, std::string> baseTypes;
+};
+
+const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+Details customerDetails(pg_conn* conn, const Json& request) {
+  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date"),
+                    ledgerGuid = textOf(request, "ledger_guid");
+  const Books b(conn, c, to);
+  const auto found = b.byGuid.find(ledgerGuid);
+  if (found == b.byGuid.end() || !b.under(b.ledgers[found->second], "Sundry Debtors"))
+    throw IngestRefusalError(404, "not_found", "No such customer in these books.");
+  const Ledger& l = b.ledgers[found->second];
+  const Paise opening = b.closings({&l}, cloud_standin::addDays(from, -1)).at(l.name);
+  Paise debit = 0, credit = 0;
+  struct Month {
+    Paise sales = 0, receipts = 0;
+    Json salesRows = Json::array(), receiptRows = Json::array();
+  };
+  std::map<std::string, Month> months;
+  for (std::string day = from.substr(0, 6) + "01"; day <= to; day = cloud_standin::addDays(day.substr(0, 6) + "28", 4).substr(0, 6) + "01")
+    months[day.substr(0, 6)];
+  std::map<std::string, std::map<std::string, Json>> groups[2];  // debit, credit: type -> month -> rows
+  Details out;
+  std::string print;
+  for (const Voucher& v : b.vouchers) {
+    if (v.day < from || v.day > to) continue;
+    Paise p = 0;
+    bool on = false;
+    for (const Line& line : v.lines)
+      if (line.ledger == l.name) p += line.paise, on = true;
+    if (!on) continue;
+    out.vouchers.insert(v.key);
+    const std::string base = b.model.baseType(v.type);
+    out.baseTypes[v.key] = base;
+    Json row{{"voucher_guid", v.key}, {"voucher_number", v.number}, {"voucher_type", v.type}, {"date", v.day}, {"amount", money(p < 0 ? -p : p)}};
+    print += v.key + ":" + std::to_string(p) + ";";
+    Month& m = months[v.day.substr(0, 6)];
+    if (p < 0) debit += -p;
+    else credit += p;
+    if (base == "Sales" && p < 0) m.sales += -p, m.salesRows.push_back(row);
+    if (base == "Receipt" && p > 0) m.receipts += p, m.receiptRows.push_back(row);
+    Json& g = groups[p < 0 ? 0 : 1][v.type][v.day.substr(0, 6)];
+    if (!g.is_array()) g = Json::array();
+    g.push_back(std::move(row));
+  }
+  const Paise closing = opening + credit - debit;  // debit negative
+  Paise top = 0;
+  for (const auto& [k, m] : months) top = std::max({top, m.sales, m.receipts});
+  Json monthList = Json::array(), points = Json::array();
+  for (const auto& [k, m] : months) {
+    const std::string label = std::string(kMonthNames[std::stoi(k.substr(4, 2)) - 1]) + " " + k.substr(0, 4);
+    monthList.push_back({{"key", k}, {"label", label}, {"sales", money(m.sales)}, {"receipts", money(m.receipts)},
+                         {"sales_rows", m.salesRows}, {"receipts_rows", m.receiptRows}});
+    const double scale = top > 0 ? double(top) : 1.0;
+    points.push_back({{"month", k}, {"metric", "sales"}, {"start_ratio", 0}, {"end_ratio", double(m.sales) / scale}});
+    points.push_back({{"month", k}, {"metric", "receipts"}, {"start_ratio", 0}, {"end_ratio", double(m.receipts) / scale}});
+  }
+  const auto groupRows = [&](int side) {
+    Json list = Json::array();
+    for (const auto& [type, byMonth] : groups[side]) {
+      Json ms = Json::array();
+      for (const auto& [k, rows] : byMonth)
+        ms.push_back({{"label", std::string(kMonthNames[std::stoi(k.substr(4, 2)) - 1]) + " " + k.substr(0, 4)}, {"rows", rows}});
+      list.push_back({{"label", type}, {"months", std::move(ms)}});
+    }
+    return list;
+  };
+  const auto side = [](Paise p) { return Json{{"label", p < 0 ? "Dr" : p > 0 ? "Cr" : "Nil"}, {"amount", money(p < 0 ? -p : p)}}; };
+  Json selections{{"company_guid", c}, {"ledger_guid", ledgerGuid}, {"from_date", from}, {"to_date", to}};
+  out.reply = Json{{"page_id", "customer.details"},
+                   {"selections", selections},
+                   {"state", out.vouchers.empty() && opening == 0 ? "zero" : "available"},
+                   {"opening", side(opening)},
+                   {"closing", side(closing)},
+                   {"debit", money(debit)},
+                   {"credit", money(credit)},
+                   {"months", std::move(monthList)},
+                   {"chart", {{"max_value", money(top)}, {"min_value", money(0)}, {"points", std::move(points)}}},
+                   {"groups", {{"debit", groupRows(0)}, {"credit", groupRows(1)}}},
+                   {"data_fingerprint", "fp-" + std::to_string(std::hash<std::string>{}(print))}};
+  return out;
+}
+
+Json customerDetailsVoucher(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults) {
+  const Details d = customerDetails(conn, request);
+  const std::string voucher = textOf(request, "voucher_guid");
+  if (textOf(request, "data_fingerprint") != d.reply["data_fingerprint"].get<std::string>())
+    throw IngestRefusalError(409, "receivables_changed", "The books changed while loading. Please try again.");
+  if (!d.vouchers.count(voucher)) throw IngestRefusalError(404, "not_found", "This voucher is not the customer's in this period.");
+  return Json{{"state", "available"},
+              {"voucher_guid", faults.anotherDetailsVoucher ? voucher + "-other" : voucher},
+              {"selections", d.reply["selections"]},
+              {"destination", d.baseTypes.at(voucher) == "Sales" ? "sales.bill_snapshot" : "universal"}};
+}
+
+// The town table of the stand-in: a PIN's first two digits name its state; its third digit picks one of
+// the state's districts.
+struct Town {
+  const char* prefix;
+  const char* state;
+  std::array<const char*, 3> districts;
+};
+constexpr std::array<Town, 5> kTowns = {{{"41", "Maharashtra", {"Pune", "Mumbai", "Nashik"}},
+                                         {"38", "Gujarat", {"Ahmedabad", "Surat", "Vadodara"}},
+                                         {"56", "Karnataka", {"Bengaluru", "Mysuru", "Hubballi"}},
+                                         {"60", "Tamil Nadu", {"Chennai", "Coimbatore", "Madurai"}},
+                                         {"11", "Delhi", {"New Delhi", "Dwarka", "Rohini"}}}};
+
+const Town* townOf(const std::string& pin) {
+  for (const Town& t : kTowns)
+    if (pin.size() >= 3 && pin.compare(0, 2, t.prefix) == 0) return &t;
+  return nullptr;
+}
+
+// Each ledger's mailing state and PIN as on the day: the latest detail applicable by then.
+const char* const kMailingSql =
+    "SELECT DISTINCT ON (row->>'ledger_guid') row->>'ledger_guid', coalesce(row->>'state', ''), coalesce(row->>'pincode', '')"
+    " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledger_mailing_details'"
+    "  AND coalesce(row->>'applicable_from', '') <= $2"
+    " ORDER BY row->>'ledger_guid', row->>'applicable_from' DESC, id DESC";
+
+Json receivablesByPlace(pg_conn* conn, const Json& request) {
+  const std::string c = textOf(request, "companyGuid"), asOn = ymd(request, "asOnDate");
+  if (c.empty()) throw IngestRefusalError(400, "invalid_request", "companyGuid is required");
+  const Books b(conn, c, asOn);
+  std::map<std::string, std::pair<std::string, std::string>> mailing;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kMailingSql, {c, asOn}))
+    mailing[r[0].value_or("")] = {r[1].value_or(""), r[2].value_or("")};
+  struct Place {
+    std::string key, label;
+    Paise owed = 0, credit = 0;
+    int owing = 0, inCredit = 0;
+    Json customers = Json::array();
+    std::map<std::string, Place> children;
+  };
+  std::map<std::string, Place> states;
+  Paise owed = 0, credits = 0;
+  int owing = 0, inCredit = 0;
+  bool unplaced = false;
+  const std::vector<const Ledger*> debtors = b.ledgersUnder("Sundry Debtors");
+  const std::map<std::string, Paise> closing = b.closings(debtors, asOn);
+  for (const Ledger* l : debtors) {
+    const Paise p = -closing.at(l->name);  // what the customer owes
+    if (p == 0) continue;
+    const auto m = mailing.find(l->guid);
+    const std::string stateName = m == mailing.end() ? "" : m->second.first, pin = m == mailing.end() ? "" : m->second.second;
+    const Town* town = townOf(pin);
+    const std::string stateLabel = stateName.empty() ? "State not recorded" : stateName;
+    const std::string districtLabel = town ? town->districts[size_t(pin[2] - '0') % 3] : "District not recorded";
+    unplaced = unplaced || stateName.empty() || !town;
+    Place& st = states[stateLabel];
+    st.key = stateName.empty() ? "unknown" : stateLabel;
+    st.label = stateLabel;
+    Place& d = st.children[districtLabel];
+    d.key = st.key + "-" + districtLabel;
+    d.label = districtLabel;
+    Json row{{"ledger_guid", l->guid}, {"customer", l->name}, {"state_conflict", town && !stateName.empty() && stateName != town->state},
+             {"side", p > 0 ? "owes" : "credit"}};
+    if (town) row["city"] = districtLabel, row["city_label"] = "District";
+    for (Place* place : {&st, &d}) {
+      if (p > 0) place->owed += p, ++place->owing;
+      else place->credit += -p, ++place->inCredit;
+    }
+    if (p > 0) {
+      row["amount"] = money(p);
+      owed += p;
+      ++owing;
+    } else {
+      row["credit_amount"] = money(-p);
+      credits += -p;
+      ++inCredit;
+    }
+    d.customers.push_back(std::move(row));
+  }
+  const auto placeJson = [](const Place& p) {
+    return Json{{"key", p.key},          {"label", p.label},           {"owed", money(p.owed)},         {"owed_exact", money(p.owed)},
+                {"customers_owing", p.owing}, {"customers_in_credit", p.inCredit}, {"credit", money(p.credit)},
+                {"credit_exact", money(p.credit)}};
+  };
+  const auto byOwed = [](std::vector<const Place*>& v) {
+    std::stable_sort(v.begin(), v.end(), [](const Place* a, const Place* c) { return a->owed != c->owed ? a->owed > c->owed : a->label < c->label; });
+  };
+  std::vector<const Place*> ordered;
+  for (const auto& [k, p] : states) ordered.push_back(&p);
+  byOwed(ordered);
+  Json list = Json::array();
+  for (const Place* st : ordered) {
+    Json j = placeJson(*st);
+    std::vector<const Place*> ds;
+    for (const auto& [k, d] : st->children) ds.push_back(&d);
+    byOwed(ds);
+    j["districts"] = Json::array();
+    for (const Place* d : ds) {
+      Json dj = placeJson(*d);
+      dj["customers"] = d->customers;
+      j["districts"].push_back(std::move(dj));
+    }
+    list.push_back(std::move(j));
+  }
+  return Json{{"state", owing == 0 && inCredit == 0 ? "zero" : unplaced ? "partial" : "available"},
+              {"company_guid", c},
+              {"as_on", asOn},
+              {"totals", {{"total_owed", money(owed)}, {"customers_owing", owing}, {"customers_in_credit", inCredit},
+                          {"customer_credit_total", money(credits)}}},
+              {"presentation", {{"hero_label", "Customers owe us"},
+                                {"basis", "Ledger closing balances including GST."},
+                                {"place_basis", "A customer is placed by the state and PIN code of his mailing address."},
+                                {"caveats", {"A PIN code that lies in another state is flagged on the customer."}},
+                                {"states", {{"partial", "Some customers have no mailing state or PIN code."},
+                                            {"zero", "No customer owes us anything on this date."}}}}},
+              {"states", std::move(list)}};
 }
 
 Json creditorsGroup(pg_conn* conn, const Json& request) {
@@ -417,7 +650,24 @@ void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<In
   const auto add = [&](const char* name, std::function<Json(pg_conn*, const Json&)> call) {
     addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, std::move(call));
   };
-  add("getFinalDebtorsGroup", &rr::debtorsGroup);
+  add("getFinalDebtorsGroup", [switches, mutex](pg_conn* c, const Json& q) {
+    ReceivablesQuestionSwitches faults;
+    {
+      std::lock_guard lock(*mutex);
+      faults = *switches;
+    }
+    return rr::debtorsGroup(c, q, faults);
+  });
+  addCompanyReadRoute(standin, cloud, {"getFinalReceivablesByPlace", "companyGuid", true}, &rr::receivablesByPlace);
+  add("getFinalCustomerDetails", [](pg_conn* c, const Json& q) { return rr::customerDetails(c, q).reply; });
+  add("getFinalCustomerDetailsVoucher", [switches, mutex](pg_conn* c, const Json& q) {
+    ReceivablesQuestionSwitches faults;
+    {
+      std::lock_guard lock(*mutex);
+      faults = *switches;
+    }
+    return rr::customerDetailsVoucher(c, q, faults);
+  });
   add("getFinalCreditorsGroupSnapshot", &rr::creditorsGroup);
   add("getFinalDutiesTaxGroupSnapshot", &rr::dutiesTaxGroup);
   add("getFinalCustomerCollections", [switches, mutex, booksChanged](pg_conn* c, const Json& q) {

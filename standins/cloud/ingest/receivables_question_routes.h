@@ -2,7 +2,12 @@
 // The group snapshots and customer answers, each computed by read-only SQL with bound parameters over the
 // synced rows (counting vouchers only: cancelled, deleted and optional ones left out), echoing the request
 // as sent; a company another workspace holds is refused:
-// - "getFinalDebtorsGroup": Sundry Debtors in debit as on to_date, customers in credit apart;
+// - "getFinalDebtorsGroup": Sundry Debtors as on to_date in debit, credit and nil sections;
+// - "getFinalCustomerDetails": one customer's opening, closing, debits, credits, months of sales and receipts
+//   with their vouchers, entry groups and a fingerprint; "getFinalCustomerDetailsVoucher" confirms one of
+//   those vouchers for that fingerprint;
+// - "getFinalReceivablesByPlace": debtors' closings by mailing state and, through the stand-in's town
+//   table of PIN prefixes, district; a PIN of another state is flagged;
 // - "getFinalCreditorsGroupSnapshot": Sundry Creditors as on to_date in credit, debit and nil sections;
 // - "getFinalDutiesTaxGroupSnapshot": Duties & Taxes by tax type (GST, TDS, TCS, Others), opening, closing
 //   and the period's movement;
@@ -30,6 +35,10 @@ struct ReceivablesQuestionSwitches {
   bool receiptTwice = false;
   // The collections page files the first customer share under another voucher than its own.
   bool anotherVoucher = false;
+  // The group echo leaves out ledger_guid "directory".
+  bool groupEchoWithoutDirectory = false;
+  // The details voucher read names another voucher than the one asked.
+  bool anotherDetailsVoucher = false;
 };
 
 void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,

@@ -5,7 +5,7 @@
 #include "final/customer_analysis/bills/customer_payment_status_screen.h"
 #include "final/customer_analysis/kit/customer_readers.h"
 #include "final/customer_analysis/kit/customer_route.h"
-#include "final/customer_analysis/kit/customer_voucher_opening.h"
+#include "kits/voucher_door/customer_voucher_opening.h"
 #include "kits/base/message_helper.h"
 #include "kits/report/onb_fmt.h"
 #include "services/api/cloud_route.h"

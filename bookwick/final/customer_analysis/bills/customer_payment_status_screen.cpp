@@ -4,7 +4,7 @@
 #include "core/log.h"
 #include "final/customer_analysis/kit/customer_readers.h"
 #include "final/customer_analysis/kit/customer_route.h"
-#include "final/customer_analysis/kit/customer_voucher_opening.h"
+#include "kits/voucher_door/customer_voucher_opening.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/message_helper.h"
 #include "kits/base/navigator.h"

@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "final/customer_analysis/kit/customer_route.h"
-#include "final/customer_analysis/kit/customer_voucher_opening.h"
+#include "kits/voucher_door/customer_voucher_opening.h"
 #include "final/customer_analysis/ledger/customer_ledger_pdf.h"
 #include "kits/story_door/story_door.h"
 #include "kits/base/message_helper.h"

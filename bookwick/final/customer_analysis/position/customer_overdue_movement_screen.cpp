@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "final/customer_analysis/kit/customer_readers.h"
 #include "final/customer_analysis/kit/customer_route.h"
-#include "final/customer_analysis/kit/customer_voucher_opening.h"
+#include "kits/voucher_door/customer_voucher_opening.h"
 #include "final/customer_analysis/position/customer_position_readers.h"
 #include "final/customer_analysis/position/customer_position_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"

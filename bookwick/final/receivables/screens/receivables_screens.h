@@ -1,10 +1,20 @@
 #pragma once
-// The receivables screens area (QML module Velmora.Final.Receivables): the debtors ageing screen on the id
-// the hosts open it by, with the services its state calls outside itself.
+// The receivables screens area (QML module Velmora.Final.Receivables): the debtors ageing screen and the
+// balance question on the ids the hosts open them by, with the services its state calls outside itself.
 #include "final/receivables/screens/ageing_screen.h"
+#include "final/receivables/screens/customer_collections_screen.h"
+#include "final/receivables/screens/customer_details_screen.h"
+#include "final/receivables/screens/debtors_group_screen.h"
+#include "final/receivables/screens/receivables_by_place_screen.h"
+#include "final/receivables/screens/receivables_balance_question_screen.h"
 
 struct ReceivablesAreaServices {
   AgeingServices ageing = AgeingServices::defaults();
+  BalanceQuestionServices balanceQuestion = BalanceQuestionServices::defaults();
+  CollectionsServices collections = CollectionsServices::defaults();
+  DebtorsGroupServices debtorsGroup = DebtorsGroupServices::defaults();
+  ByPlaceServices byPlace = ByPlaceServices::defaults();
+  CustomerDetailsServices customerDetails = CustomerDetailsServices::defaults();
   static ReceivablesAreaServices defaults() { return {}; }
 };
 

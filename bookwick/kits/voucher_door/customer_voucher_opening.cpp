@@ -1,4 +1,4 @@
-#include "final/customer_analysis/kit/customer_voucher_opening.h"
+#include "kits/voucher_door/customer_voucher_opening.h"
 
 #include "core/errors.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"

@@ -1,0 +1,329 @@
+#include "final/receivables/screens/customer_details_screen.h"
+
+#include "core/async.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "kits/voucher_door/customer_voucher_opening.h"
+#include "final/customer_analysis/ledger/customer_ledger_screen_ids.h"
+#include "final/stories/ledger_party_month_drill.h"
+#include "final/stories/stories_screen_ids.h"
+#include "kits/base/navigator.h"
+#include "kits/final_shared/final_date_control.h"
+#include "kits/qb/final_question_api.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+#include "services/api/cloud_route.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const Json& at(const Json& m, const char* key) {
+  static const Json none;
+  if (!m.is_object()) return none;
+  const auto it = m.find(key);
+  return it == m.end() ? none : *it;
+}
+
+QString text(const Json& v) { return v.is_null() ? QString() : json::textForm(v); }
+
+QString firstText(const QVariantMap& p, std::initializer_list<const char*> keys) {
+  for (const char* k : keys) {
+    const QVariant v = p.value(QString::fromLatin1(k));
+    if (v.isValid() && !v.isNull() && !v.toString().isEmpty()) return v.toString();
+  }
+  return {};
+}
+
+CallRoutePtr routeOf(const QVariantMap& p) {
+  for (const char* key : {"rpc", "call", "api"}) {
+    const QVariant v = p.value(QString::fromLatin1(key));
+    if (!v.isValid() || v.isNull()) continue;
+    if (v.canConvert<CallRoutePtr>())
+      if (CallRoutePtr r = v.value<CallRoutePtr>()) return r;
+    if (v.canConvert<std::shared_ptr<const FinalQuestionApi>>())
+      if (const auto a = v.value<std::shared_ptr<const FinalQuestionApi>>()) return a->customerRoute();
+    if (v.canConvert<std::shared_ptr<FinalQuestionApi>>())
+      if (const auto a = v.value<std::shared_ptr<FinalQuestionApi>>()) return a->customerRoute();
+  }
+  return nullptr;
+}
+
+QString compact(const Json& v) { return QbMoney::compact(QbFields::number(v)); }
+
+}  // namespace
+
+CustomerDetailsServices CustomerDetailsServices::defaults() {
+  CustomerDetailsServices s;
+  // The drill's pages open by their id: each deeper level goes the same way.
+  s.drill = [](LedgerPartyMonthInputs inputs) {
+    const auto open = [](std::shared_ptr<const LedgerPartyMonthInputs> page) {
+      declareStoriesScreenIds();
+      Navigator::instance().open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(page))}});
+    };
+    inputs.push = open;
+    open(std::make_shared<const LedgerPartyMonthInputs>(std::move(inputs)));
+  };
+  s.openVoucher = [](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString voucherGuid,
+                     Json request, CallRoutePtr rpc, std::function<bool()> canPresent) {
+    return openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(voucherGuid),
+                               std::move(request), std::move(rpc), std::move(canPresent));
+  };
+  s.push = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
+  return s;
+}
+
+CustomerDetailsState::CustomerDetailsState(QObject* parent)
+    : ScreenState(parent),
+      services_(CustomerDetailsServices::defaults()),
+      months_(makeReportLines(this)),
+      monthLines_(makeReportLines(this)),
+      movementLines_(makeReportLines(this)) {
+  setLogPrefix(QStringLiteral("[CUSTOMER-DETAILS] "));
+  connect(this, &CustomerDetailsState::changed, this, [this] {
+    std::vector<ReportLine> months;
+    if (reply_)
+      for (const Json& m : debtorRows(at(*reply_, "months")))
+        months.push_back({text(at(m, "key")), {}, text(at(m, "label")), {}, {}, {}, {}, {}, int(months.size())});
+    months_->setRows(std::move(months));
+    monthLines_->setRows(monthRows());
+    movementLines_->setRows(movementRows());
+  });
+}
+
+CustomerDetailsState::~CustomerDetailsState() = default;
+
+void CustomerDetailsState::open(const QVariantMap& p) {
+  const CustomerSnapshotScope scope{firstText(p, {"companyGuid"}), firstText(p, {"ledgerGuid"}), firstText(p, {"fromDate", "fromYmd"}),
+                                    firstText(p, {"toDate", "toYmd"})};
+  open(scope, firstText(p, {"companyName", "company"}), firstText(p, {"customer", "customerName"}), routeOf(p));
+}
+
+void CustomerDetailsState::open(const CustomerSnapshotScope& scope, const QString& companyName, const QString& customer,
+                                CallRoutePtr rpc) {
+  companyName_ = companyName;
+  customer_ = customer;
+  setShown(true);
+  if (started_ && scope.sameAs(scope_) && rpc == rpc_) {
+    Q_EMIT changed();
+    return;
+  }
+  started_ = true;
+  scope_ = scope;
+  rpc_ = std::move(rpc);
+  launchAndLog(load(), QStringLiteral("[CUSTOMER-DETAILS] "));
+}
+
+void CustomerDetailsState::close() {
+  token_ = std::make_shared<int>(0);
+  setShown(false);
+}
+
+void CustomerDetailsState::retry() { launchAndLog(load(), QStringLiteral("[CUSTOMER-DETAILS] ")); }
+
+QCoro::Task<void> CustomerDetailsState::load() {
+  const auto token = std::make_shared<int>(0);
+  token_ = token;
+  reply_.reset();
+  failed_ = false;
+  Q_EMIT changed();
+  QPointer<CustomerDetailsState> self(this);
+  const DebtorsGroupApi api(rpc_);
+  bool failed = false;
+  std::optional<Json> got;
+  try {
+    auto read = api.load(scope_, true);
+    got = co_await std::move(read);
+  } catch (const std::exception& e) {
+    vlog::print(QStringLiteral("[CUSTOMER-DETAILS] read failed: ") + ::errorText(e));
+    failed = true;
+  }
+  if (!self || !isShown() || token_ != token) co_return;
+  if (failed) {
+    failed_ = true;
+    Q_EMIT changed();
+    co_return;
+  }
+  reply_ = std::move(got);
+  const std::vector<Json> months = debtorRows(at(*reply_, "months"));
+  bool kept = false;
+  for (const Json& m : months) kept = kept || (selected_ && text(at(m, "key")) == *selected_);
+  if (!kept) selected_ = months.empty() ? std::nullopt : std::optional<QString>(text(at(months.back(), "key")));
+  Q_EMIT changed();
+}
+
+CustomerDetailsState::Phase CustomerDetailsState::phase() const {
+  if (failed_) return Phase::Failed;
+  if (!reply_) return Phase::Loading;
+  return at(*reply_, "state") == "unavailable" ? Phase::Unavailable : Phase::Loaded;
+}
+
+QVariantMap CustomerDetailsState::selection() const {
+  FinalDateSelection s;
+  s.fromYmd = scope_.fromDate;
+  s.toYmd = scope_.toDate;
+  return finalSelectionToMap(s);
+}
+
+void CustomerDetailsState::changePeriod(const QVariantMap& map) {
+  const FinalDateSelection s = finalSelectionFromMap(map);
+  scope_ = CustomerSnapshotScope{scope_.companyGuid, scope_.ledgerGuid, s.fromYmd, s.toYmd};
+  launchAndLog(load(), QStringLiteral("[CUSTOMER-DETAILS] "));
+}
+
+QString CustomerDetailsState::reason() const { return reply_ ? text(at(*reply_, "reason")) : QString(); }
+
+QVariantMap CustomerDetailsState::closing() const {
+  if (!reply_) return {};
+  const Json& c = at(*reply_, "closing");
+  return {{QStringLiteral("label"), text(at(c, "label"))},
+          {QStringLiteral("compact"), compact(at(c, "amount"))},
+          {QStringLiteral("exact"), QbMoney::exactText(at(c, "amount"))},
+          {QStringLiteral("asOn"), QStringLiteral("As on ") + OnbFmt::date(scope_.toDate)}};
+}
+
+QVariantMap CustomerDetailsState::chart() const {
+  if (!reply_) return {};
+  const Json& chart = at(*reply_, "chart");
+  return {{QStringLiteral("max"), compact(at(chart, "max_value"))}, {QStringLiteral("min"), compact(at(chart, "min_value"))}};
+}
+
+Json CustomerDetailsState::bars(const QString& monthKey) const {
+  Json out = Json::array();
+  if (!reply_) return out;
+  for (const Json& p : debtorRows(at(at(*reply_, "chart"), "points")))
+    if (text(at(p, "month")) == monthKey)
+      out.push_back({{"metric", at(p, "metric")},
+                     {"start_ratio", QbFields::number(at(p, "start_ratio")).value_or(0)},
+                     {"end_ratio", QbFields::number(at(p, "end_ratio")).value_or(0)}});
+  return out;
+}
+
+int CustomerDetailsState::selectedIndex() const {
+  if (!reply_ || !selected_) return -1;
+  int i = 0;
+  for (const Json& m : debtorRows(at(*reply_, "months"))) {
+    if (text(at(m, "key")) == *selected_) return i;
+    ++i;
+  }
+  return -1;
+}
+
+const Json* CustomerDetailsState::month() const {
+  if (!reply_ || !selected_) return nullptr;
+  const Json& months = at(*reply_, "months");
+  if (!months.is_array()) return nullptr;
+  for (const Json& m : months)
+    if (text(at(m, "key")) == *selected_) return &m;
+  return nullptr;
+}
+
+std::vector<ReportLine> CustomerDetailsState::monthRows() const {
+  const Json* m = month();
+  if (!m) return {};
+  return {{QStringLiteral("customer-amount-Sales"), {}, QStringLiteral("Sales"), {}, QbMoney::exactText(at(*m, "sales")), {}, {},
+           QStringLiteral("sales"), 0},
+          {QStringLiteral("customer-amount-Receipts"), {}, QStringLiteral("Receipts"), {}, QbMoney::exactText(at(*m, "receipts")), {}, {},
+           QStringLiteral("receipts"), 1}};
+}
+
+std::vector<ReportLine> CustomerDetailsState::movementRows() const {
+  if (!reply_) return {};
+  const Json& r = *reply_;
+  std::vector<ReportLine> out;
+  const auto row = [&](const QString& label, const Json& amount, const QString& action) {
+    out.push_back({QStringLiteral("customer-amount-") + label, {}, label, {}, QbMoney::exactText(amount), {}, {}, action, int(out.size())});
+  };
+  row(QStringLiteral("Opening · ") + text(at(at(r, "opening"), "label")), at(at(r, "opening"), "amount"), {});
+  row(QStringLiteral("+ Debit entries"), at(r, "debit"), QStringLiteral("debit"));
+  row(QStringLiteral("− Credit entries"), at(r, "credit"), QStringLiteral("credit"));
+  row(QStringLiteral("Closing · ") + text(at(at(r, "closing"), "label")), at(at(r, "closing"), "amount"), {});
+  return out;
+}
+
+void CustomerDetailsState::selectMonth(const QString& key) {
+  selected_ = key;
+  Q_EMIT changed();
+}
+
+LedgerPartyMonthInputs CustomerDetailsState::drillInputs(const QString& label) const {
+  LedgerPartyMonthInputs in;
+  in.companyName = companyName_;
+  in.ledgerName = customer_;
+  in.fromDate = scope_.fromDate;
+  in.toDate = scope_.toDate;
+  in.movementLabel = label;
+  in.compactRows = true;
+  QPointer<CustomerDetailsState> self(const_cast<CustomerDetailsState*>(this));
+  in.onVoucher = [self](Json row) -> QCoro::Task<void> {
+    if (!self) co_return;
+    auto opened = self->openVoucher(std::move(row));
+    co_await std::move(opened);
+  };
+  return in;
+}
+
+void CustomerDetailsState::openRow(const QString& action) {
+  if (!reply_ || !services_.drill) return;
+  QPointer<CustomerDetailsState> self(this);
+  if (action == u"debit" || action == u"credit") {
+    LedgerPartyMonthInputs in = drillInputs(action == u"debit" ? QStringLiteral("Debit entries") : QStringLiteral("Credit entries"));
+    const std::string kind = json::toStd(action);
+    // The rows of the reply held when the drill loads.
+    in.loader = [self, kind]() -> QCoro::Task<Json> {
+      Json rows = Json::array();
+      if (self && self->reply_)
+        for (Json& r : debtorRows(at(at(*self->reply_, "groups"), kind.c_str()))) rows.push_back(std::move(r));
+      co_return rows;
+    };
+    services_.drill(std::move(in));
+  } else if (const Json* m = month(); m && (action == u"sales" || action == u"receipts")) {
+    LedgerPartyMonthInputs in = drillInputs(action == u"sales" ? QStringLiteral("Sales") : QStringLiteral("Receipts"));
+    in.drillLevel = 2;
+    in.monthLabel = text(at(*m, "label"));
+    Json rows = Json::array();
+    for (Json& r : debtorRows(at(*m, (json::toStd(action) + "_rows").c_str()))) rows.push_back(std::move(r));
+    in.loader = [rows]() -> QCoro::Task<Json> { co_return rows; };
+    services_.drill(std::move(in));
+  }
+}
+
+CallRoutePtr CustomerDetailsState::voucherRoute(const CustomerSnapshotScope& scope, const QString& voucherGuid,
+                                                const QString& fingerprint) const {
+  const DebtorsGroupApi api(rpc_);
+  return makeCallRoute([api, scope, voucherGuid, fingerprint](QString name, Json request) -> QCoro::Task<Json> {
+    if (name == u"getFinalCustomerVouchersVoucher") {
+      auto read = api.voucher(scope, voucherGuid, fingerprint);
+      Json reply = co_await std::move(read);
+      reply["company_guid"] = json::toStd(scope.companyGuid);
+      reply["ledger_guid"] = json::toStd(scope.ledgerGuid);
+      co_return reply;
+    }
+    auto read = api.call(std::move(name), std::move(request));
+    co_return co_await std::move(read);
+  });
+}
+
+QCoro::Task<void> CustomerDetailsState::openVoucher(Json row) {
+  if (!reply_ || !services_.openVoucher) co_return;
+  const std::shared_ptr<int> token = token_;
+  const CustomerSnapshotScope scope = scope_;
+  const QString guid = text(at(row, "voucher_guid"));
+  const QString fingerprint = text(at(*reply_, "data_fingerprint"));
+  Json request = scope.selections();
+  request["voucher_guid"] = json::toStd(guid);
+  QPointer<CustomerDetailsState> self(this);
+  auto opened = services_.openVoucher(this, scope, companyName_, guid, std::move(request), voucherRoute(scope, guid, fingerprint),
+                                      [self, token] { return self && self->isShown() && self->token_ == token; });
+  co_await std::move(opened);
+}
+
+void CustomerDetailsState::openLedger() {
+  if (!services_.push) return;
+  QVariantMap p{{QStringLiteral("companyGuid"), scope_.companyGuid}, {QStringLiteral("ledgerGuid"), scope_.ledgerGuid},
+                {QStringLiteral("fromDate"), scope_.fromDate},       {QStringLiteral("toDate"), scope_.toDate},
+                {QStringLiteral("companyName"), companyName_},       {QStringLiteral("customerName"), customer_}};
+  if (rpc_) p.insert(QStringLiteral("rpc"), QVariant::fromValue(rpc_));
+  declareCustomerLedgerScreenIds();
+  services_.push(ScreenIds::customerLedger, p);
+}

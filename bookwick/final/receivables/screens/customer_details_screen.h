@@ -1,0 +1,114 @@
+#pragma once
+// One customer's receivable over a period: the closing balance, the months of sales against receipts with
+// the chosen month's figures, and opening, debits, credits and closing; every figure with entries behind it
+// opens them down to one voucher, read back with the reply's fingerprint; "Open ledger" opens his ledger.
+#include "core/call_route.h"
+#include "core/json.h"
+#include "final/receivables/debtors_group_api.h"
+#include "final/receivables/screens/report_lines.h"
+#include "final_records/customer_snapshot_scope.h"
+#include "kits/base/screen_state.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct LedgerPartyMonthInputs;
+
+struct CustomerDetailsServices {
+  // The party month drill at its first level (entries) or pushed at its voucher level.
+  std::function<void(LedgerPartyMonthInputs inputs)> drill;
+  // openCustomerVoucher with the still-wanted test.
+  std::function<QCoro::Task<void>(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
+                                  QString voucherGuid, Json request, CallRoutePtr rpc, std::function<bool()> canPresent)>
+      openVoucher;
+  std::function<void(QString id, QVariantMap properties)> push;
+  static CustomerDetailsServices defaults();
+};
+
+class CustomerDetailsState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(Phase phase READ phase NOTIFY changed)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+  Q_PROPERTY(QString customerName READ customerName NOTIFY changed)
+  Q_PROPERTY(QVariantMap selection READ selection NOTIFY changed)
+  Q_PROPERTY(QString reason READ reason NOTIFY changed)
+  Q_PROPERTY(QVariantMap closing READ closing NOTIFY changed)
+  // The scale's ends; the months are `months` (key, label, lineIndex).
+  Q_PROPERTY(QVariantMap chart READ chart NOTIFY changed)
+  Q_PROPERTY(QString selectedMonth READ selectedMonth NOTIFY changed)
+  Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* monthLines READ monthLines CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* movementLines READ movementLines CONSTANT)
+  Q_PROPERTY(QColor salesColour READ salesColour CONSTANT)
+
+ public:
+  enum class Phase { Loading, Failed, Unavailable, Loaded };
+  Q_ENUM(Phase)
+
+  explicit CustomerDetailsState(QObject* parent = nullptr);
+  ~CustomerDetailsState() override;
+
+  void setServices(CustomerDetailsServices services) { services_ = std::move(services); }
+  // companyGuid, ledgerGuid, fromDate, toDate, companyName, customer, rpc / call / api.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(const CustomerSnapshotScope& scope, const QString& companyName, const QString& customer, CallRoutePtr rpc);
+  Q_INVOKABLE void close();
+  Q_INVOKABLE void retry() override;
+  QCoro::Task<void> load();
+  Q_INVOKABLE void changePeriod(const QVariantMap& selection);
+  Q_INVOKABLE void selectMonth(const QString& key);
+  // "debit" or "credit": the entries drill; "sales" or "receipts": the chosen month's vouchers.
+  Q_INVOKABLE void openRow(const QString& action);
+  Q_INVOKABLE void openLedger();
+  QCoro::Task<void> openVoucher(Json row);
+  // The call a voucher opened here reads through: the voucher read with the fingerprint, others unchanged.
+  CallRoutePtr voucherRoute(const CustomerSnapshotScope& scope, const QString& voucherGuid, const QString& fingerprint) const;
+
+  Phase phase() const;
+  // The income green of the sales bars and their legend.
+  static QColor salesColour() { return QColor::fromRgba(0xFF16A34A); }
+  QString companyName() const { return companyName_; }
+  QString customerName() const { return customer_; }
+  QVariantMap selection() const;
+  QString reason() const;
+  QVariantMap closing() const;
+  QVariantMap chart() const;
+  QString selectedMonth() const { return selected_.value_or(QString()); }
+  int selectedIndex() const;
+  std::vector<ReportLine> monthRows() const;
+  std::vector<ReportLine> movementRows() const;
+  KeyedListModelBase* months() const { return months_; }
+  KeyedListModelBase* monthLines() const { return monthLines_; }
+  KeyedListModelBase* movementLines() const { return movementLines_; }
+  // The month's bars (metric, start_ratio, end_ratio) for the painter.
+  Json bars(const QString& monthKey) const;
+  const CustomerSnapshotScope& scope() const { return scope_; }
+  const std::optional<Json>& reply() const { return reply_; }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  const Json* month() const;
+  LedgerPartyMonthInputs drillInputs(const QString& label) const;
+
+  CustomerDetailsServices services_;
+  CustomerSnapshotScope scope_;
+  QString companyName_, customer_;
+  CallRoutePtr rpc_;
+  bool started_ = false;
+  std::optional<Json> reply_;
+  bool failed_ = false;
+  std::shared_ptr<int> token_;
+  std::optional<QString> selected_;
+  KeyedListModel<ReportLine>* months_;
+  KeyedListModel<ReportLine>* monthLines_;
+  KeyedListModel<ReportLine>* movementLines_;
+};

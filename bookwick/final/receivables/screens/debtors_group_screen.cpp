@@ -1,0 +1,236 @@
+#include "final/receivables/screens/debtors_group_screen.h"
+
+#include "core/async.h"
+#include "core/log.h"
+#include "final/receivables/screens/receivables_screen_ids.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/modal_await.h"
+#include "kits/base/navigator.h"
+#include "kits/final_shared/final_as_on_picker.h"
+#include "kits/qb/final_question_api.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+
+#include <QPointer>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const Json& at(const Json& m, const char* key) {
+  static const Json none;
+  if (!m.is_object()) return none;
+  const auto it = m.find(key);
+  return it == m.end() ? none : *it;
+}
+
+QString text(const Json& v) { return v.is_null() ? QString() : json::textForm(v); }
+
+QString firstText(const QVariantMap& p, std::initializer_list<const char*> keys) {
+  for (const char* k : keys) {
+    const QVariant v = p.value(QString::fromLatin1(k));
+    if (v.isValid() && !v.isNull() && !v.toString().isEmpty()) return v.toString();
+  }
+  return {};
+}
+
+CallRoutePtr routeOf(const QVariantMap& p) {
+  for (const char* key : {"rpc", "call", "api"}) {
+    const QVariant v = p.value(QString::fromLatin1(key));
+    if (!v.isValid() || v.isNull()) continue;
+    if (v.canConvert<CallRoutePtr>())
+      if (CallRoutePtr r = v.value<CallRoutePtr>()) return r;
+    if (v.canConvert<std::shared_ptr<const FinalQuestionApi>>())
+      if (const auto a = v.value<std::shared_ptr<const FinalQuestionApi>>()) return a->customerRoute();
+    if (v.canConvert<std::shared_ptr<FinalQuestionApi>>())
+      if (const auto a = v.value<std::shared_ptr<FinalQuestionApi>>()) return a->customerRoute();
+  }
+  return nullptr;
+}
+
+struct Section {
+  const char* name;
+  const char* title;
+  const char* amountKey;
+};
+constexpr Section kSections[] = {{"debit", "Debit balances", "amount"},
+                                 {"credit", "Credit balances", "credit_amount"},
+                                 {"nil", "Nil closing balance", "amount"}};
+
+std::vector<Json> rowsOf(const Json& reply, const char* section) {
+  return debtorRows(at(reply, (std::string(section) + "_rows").c_str()));
+}
+
+}  // namespace
+
+DebtorsGroupServices DebtorsGroupServices::defaults() {
+  DebtorsGroupServices s;
+  s.chooseAsOn = [](DialogHost* host, QString day) { return showFinalAsOnDateSelector(host, std::move(day)); };
+  s.push = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
+  s.showInformation = [](DialogHost* host, QString title, QString body) -> QCoro::Task<void> {
+    if (!host) co_return;
+    ModalRequest request;
+    request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesAboutDialog.qml"));
+    request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("body"), body}};
+    auto job = host->open(std::move(request));
+    co_await std::move(job);
+  };
+  return s;
+}
+
+DebtorsGroupState::DebtorsGroupState(QObject* parent)
+    : ScreenState(parent), services_(DebtorsGroupServices::defaults()), lines_(makeReportLines(this)) {
+  setLogPrefix(QStringLiteral("[DEBTORS-GROUP] "));
+  connect(this, &DebtorsGroupState::changed, this, [this] { lines_->setRows(sections()); });
+}
+
+DebtorsGroupState::~DebtorsGroupState() = default;
+
+void DebtorsGroupState::open(const QVariantMap& p) {
+  const auto [from, to] =
+      receivables_loaders::periodOr(firstText(p, {"fromDate", "fromYmd"}), firstText(p, {"toDate", "toYmd", "asOnYmd"}));
+  const CustomerSnapshotScope scope{firstText(p, {"companyGuid"}), QStringLiteral("directory"), from, to};
+  open(scope, firstText(p, {"companyName", "company"}), routeOf(p));
+}
+
+void DebtorsGroupState::open(const CustomerSnapshotScope& scope, const QString& companyName, CallRoutePtr rpc) {
+  companyName_ = companyName;
+  setShown(true);
+  if (started_ && scope.sameAs(scope_) && rpc == rpc_) {
+    Q_EMIT changed();
+    return;
+  }
+  started_ = true;
+  scope_ = scope;
+  rpc_ = std::move(rpc);
+  restart();
+}
+
+void DebtorsGroupState::restart() {
+  QPointer<DebtorsGroupState> self(this);
+  read_ = std::make_unique<receivables_loaders::DebtorsGroupRead>(scope_, rpc_, [self] {
+    if (self) Q_EMIT self->changed();
+  });
+  launchAndLog(load(), QStringLiteral("[DEBTORS-GROUP] "));
+}
+
+void DebtorsGroupState::close() {
+  read_.reset();
+  setShown(false);
+}
+
+void DebtorsGroupState::retry() { launchAndLog(load(), QStringLiteral("[DEBTORS-GROUP] ")); }
+
+QCoro::Task<void> DebtorsGroupState::load() {
+  if (!read_) co_return;
+  auto loading = read_->load();
+  co_await std::move(loading);
+}
+
+DebtorsGroupState::Phase DebtorsGroupState::phase() const {
+  if (!read_ || read_->loading()) return Phase::Loading;
+  return read_->failed() ? Phase::Failed : Phase::Loaded;
+}
+
+QString DebtorsGroupState::asOnLine() const { return QStringLiteral("As on ") + OnbFmt::date(scope_.toDate); }
+
+QVariantMap DebtorsGroupState::panel() const {
+  if (!read_ || !read_->reply()) return {};
+  const Json& totals = at(*read_->reply(), "totals");
+  const bool credits = !rowsOf(*read_->reply(), "credit").empty();
+  return {{QStringLiteral("compact"), QbMoney::compact(QbFields::number(at(totals, "total_owed")))},
+          {QStringLiteral("exact"), QbMoney::exactText(at(totals, "total_owed"))},
+          {QStringLiteral("count"), text(at(totals, "customers_owing")) + QStringLiteral(" customers · Including GST")},
+          {QStringLiteral("credits"), credits},
+          {QStringLiteral("creditTotal"), QbMoney::exactText(at(totals, "customer_credit_total"))},
+          {QStringLiteral("net"), QbMoney::exactText(at(totals, "net_receivable"))},
+          {QStringLiteral("information"), text(at(*read_->reply(), "information"))}};
+}
+
+std::vector<ReportLine> DebtorsGroupState::sections() const {
+  std::vector<ReportLine> out;
+  if (!read_ || !read_->reply()) return out;
+  for (const Section& s : kSections) {
+    const QString name = QString::fromLatin1(s.name);
+    const std::vector<Json> rows = rowsOf(*read_->reply(), s.name);
+    const auto it = read_->shown.find(name);
+    const int shown = it == read_->shown.end() ? 5 : it->second;
+    const bool open = open_.count(name) > 0;
+    ReportLine header;
+    header.key = QStringLiteral("debtors-") + name;
+    header.kind = QStringLiteral("header");
+    header.label = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(s.title)).arg(rows.size());
+    header.action = name;
+    header.open = open;
+    out.push_back(header);
+    if (!open) continue;
+    if (rows.empty()) out.push_back({QStringLiteral("debtors-empty-") + name, QStringLiteral("empty"), QStringLiteral("No balances"), {}, {}, {}, {}, name});
+    for (int i = 0; i < std::min(shown, int(rows.size())); ++i) {
+      const Json& r = rows[size_t(i)];
+      out.push_back({QStringLiteral("debtor-") + text(at(r, "ledger_guid")), QStringLiteral("debtor"), text(at(r, "customer")), {},
+                     OnbFmt::moneyText(at(r, s.amountKey), true), {}, {}, name, i});
+    }
+    const int left = int(rows.size()) - shown;
+    if (left > 0)
+      out.push_back({QStringLiteral("debtors-more-") + name, QStringLiteral("more"), QStringLiteral("Load %1 more").arg(std::min(10, left)),
+                     {}, {}, {}, {}, name});
+  }
+  return out;
+}
+
+void DebtorsGroupState::toggle(const QString& section) {
+  if (!open_.erase(section)) open_.insert(section);
+  Q_EMIT changed();
+}
+
+void DebtorsGroupState::loadMore(const QString& section) {
+  if (!read_) return;
+  const auto it = read_->shown.find(section);
+  read_->shown[section] = (it == read_->shown.end() ? 5 : it->second) + 10;
+  Q_EMIT changed();
+}
+
+void DebtorsGroupState::openCustomer(const QString& section, int row) {
+  if (!read_ || !read_->reply() || !services_.push) return;
+  const std::vector<Json> rows = rowsOf(*read_->reply(), json::toStd(section).c_str());
+  if (row < 0 || row >= int(rows.size())) return;
+  const Json& r = rows[size_t(row)];
+  QVariantMap p{{QStringLiteral("companyGuid"), scope_.companyGuid}, {QStringLiteral("ledgerGuid"), text(at(r, "ledger_guid"))},
+                {QStringLiteral("fromDate"), scope_.fromDate},       {QStringLiteral("toDate"), scope_.toDate},
+                {QStringLiteral("companyName"), companyName_},       {QStringLiteral("customer"), text(at(r, "customer"))}};
+  if (rpc_) p.insert(QStringLiteral("rpc"), QVariant::fromValue(rpc_));
+  declareReceivablesScreenIds();
+  services_.push(ScreenIds::customerDetails, p);
+}
+
+void DebtorsGroupState::change() {
+  if (!services_.chooseAsOn) return;
+  [](QPointer<DebtorsGroupState> self) -> QCoro::Task<void> {
+    std::optional<QString> picked;
+    try {
+      auto choice = self->services_.chooseAsOn(self->dialogs(), self->scope_.toDate);
+      picked = co_await std::move(choice);
+    } catch (const std::exception& e) {
+      vlog::print(QStringLiteral("[DEBTORS-GROUP] as on choice failed: ") + QString::fromUtf8(e.what()));
+      co_return;
+    }
+    if (!self) co_return;
+    auto applied = self->applyDate(picked);
+    co_await std::move(applied);
+  }(this);
+}
+
+QCoro::Task<void> DebtorsGroupState::applyDate(std::optional<QString> picked) {
+  if (!isShown() || !picked || *picked == scope_.toDate) co_return;
+  const QString from = scope_.fromDate > *picked ? *picked : scope_.fromDate;
+  scope_ = CustomerSnapshotScope{scope_.companyGuid, QStringLiteral("directory"), from, *picked};
+  QPointer<DebtorsGroupState> self(this);
+  read_ = std::make_unique<receivables_loaders::DebtorsGroupRead>(scope_, rpc_, [self] {
+    if (self) Q_EMIT self->changed();
+  });
+  co_await load();
+}
+
+void DebtorsGroupState::info() {
+  if (!services_.showInformation) return;
+  services_.showInformation(dialogs(), QStringLiteral("About these balances"), panel().value(QStringLiteral("information")).toString());
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The Sundry Debtors group as on a day: what customers owe with their credits and the net, then the debit,
+// credit and nil sections that fold open, each paged by "Load more"; a customer opens his details for the
+// same period. The read and its echo check are receivables_loaders::DebtorsGroupRead's.
+#include "core/call_route.h"
+#include "final/receivables/receivables_loaders.h"
+#include "final/receivables/screens/report_lines.h"
+#include "kits/base/screen_state.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+
+struct DebtorsGroupServices {
+  // The as-on picker on the current day; the picked day or none.
+  std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString)> chooseAsOn;
+  std::function<void(QString id, QVariantMap properties)> push;
+  std::function<QCoro::Task<void>(DialogHost*, QString title, QString body)> showInformation;
+  static DebtorsGroupServices defaults();
+};
+
+class DebtorsGroupState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(Phase phase READ phase NOTIFY changed)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+  Q_PROPERTY(QString asOnLine READ asOnLine NOTIFY changed)
+  Q_PROPERTY(QVariantMap panel READ panel NOTIFY changed)
+  // The sections as one list: each header (kind "header"), then when open its "empty" line or "debtor" rows
+  // and its "more" button; a line's action names its section.
+  Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
+
+ public:
+  enum class Phase { Loading, Failed, Loaded };
+  Q_ENUM(Phase)
+
+  explicit DebtorsGroupState(QObject* parent = nullptr);
+  ~DebtorsGroupState() override;
+
+  void setServices(DebtorsGroupServices services) { services_ = std::move(services); }
+  // companyGuid, companyName, fromYmd / fromDate, toYmd / toDate, call / rpc / api. Reads again only for
+  // another scope or route.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(const CustomerSnapshotScope& scope, const QString& companyName, CallRoutePtr rpc);
+  Q_INVOKABLE void close();
+  Q_INVOKABLE void retry() override;
+  QCoro::Task<void> load();
+
+  Q_INVOKABLE void toggle(const QString& section);
+  Q_INVOKABLE void loadMore(const QString& section);
+  Q_INVOKABLE void openCustomer(const QString& section, int row);
+  Q_INVOKABLE void change();
+  QCoro::Task<void> applyDate(std::optional<QString> picked);
+  Q_INVOKABLE void info();
+
+  Phase phase() const;
+  QString companyName() const { return companyName_; }
+  QString asOnLine() const;
+  QVariantMap panel() const;
+  std::vector<ReportLine> sections() const;
+  KeyedListModelBase* lines() const { return lines_; }
+  const CustomerSnapshotScope& scope() const { return scope_; }
+  const std::set<QString>& openSections() const { return open_; }
+  const receivables_loaders::DebtorsGroupRead* read() const { return read_.get(); }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  void restart();
+
+  DebtorsGroupServices services_;
+  CustomerSnapshotScope scope_;
+  QString companyName_;
+  CallRoutePtr rpc_;
+  bool started_ = false;
+  std::set<QString> open_{QStringLiteral("debit")};
+  std::unique_ptr<receivables_loaders::DebtorsGroupRead> read_;
+  KeyedListModel<ReportLine>* lines_;
+};

@@ -1,0 +1,120 @@
+#pragma once
+// "Who owes us, by place" on one day: the hero with its counts and credits, the states, and pages pushed
+// for a state's districts and a district's customers, each from the maps held when the reply came; a
+// customer opens his snapshot; the CSV of every customer. The read and its scope check are ByPlaceRead's.
+#include "core/call_route.h"
+#include "core/json.h"
+#include "final/receivables/receivables_loaders.h"
+#include "final/receivables/screens/report_lines.h"
+#include "final_records/customer_snapshot_scope.h"
+#include "kits/base/screen_state.h"
+
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct ByPlaceServices {
+  std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString)> chooseAsOn;
+  std::function<void(QString id, QVariantMap properties)> push;
+  std::function<QCoro::Task<void>(QString company, QString customer, CustomerSnapshotScope, CallRoutePtr)> openSnapshot;
+  std::function<QCoro::Task<void>(DialogHost*, QString csv, QString title)> showExport;
+  static ByPlaceServices defaults();
+};
+
+class ByPlaceState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(Phase phase READ phase NOTIFY changed)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+  Q_PROPERTY(QString asOn READ asOn NOTIFY changed)
+  Q_PROPERTY(QString note READ note NOTIFY changed)
+  Q_PROPERTY(bool shareShown READ shareShown NOTIFY changed)
+  Q_PROPERTY(QVariantMap hero READ hero NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* states READ states CONSTANT)
+  Q_PROPERTY(QString placeBasis READ placeBasis NOTIFY changed)
+  Q_PROPERTY(QStringList caveats READ caveats NOTIFY changed)
+
+ public:
+  // Answered: the hero and the states; Note: "unavailable" or "zero", one note alone.
+  enum class Phase { Loading, Failed, Note, Answered };
+  Q_ENUM(Phase)
+
+  explicit ByPlaceState(QObject* parent = nullptr);
+  ~ByPlaceState() override;
+
+  void setServices(ByPlaceServices services) { services_ = std::move(services); }
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(const QVariantMap& properties, CallRoutePtr rpc);
+  Q_INVOKABLE void close();
+  Q_INVOKABLE void retry() override;
+  QCoro::Task<void> load();
+  Q_INVOKABLE void chooseDate();
+  QCoro::Task<void> applyDate(std::optional<QString> picked);
+  Q_INVOKABLE void openState(int state);
+  Q_INVOKABLE void openDistrict(int state, int district);
+  Q_INVOKABLE void openCustomer(int state, int district, int customer);
+  QCoro::Task<void> openCustomerFlow(int state, int district, int customer);
+  Q_INVOKABLE void exportList();
+
+  // A state's page (district -1) or a district's: title, company, as-on line, hero and list title; its rows.
+  Q_INVOKABLE QVariantMap page(int state, int district) const;
+  std::vector<ReportLine> pageRows(int state, int district) const;
+  QString csv() const;
+
+  Phase phase() const;
+  QString companyName() const { return companyName_; }
+  QString asOn() const { return read_ ? read_->asOn() : QString(); }
+  QString fromDate() const { return fromDate_; }
+  QString note() const;
+  bool shareShown() const;
+  QVariantMap hero() const;
+  KeyedListModelBase* states() const { return states_; }
+  QString placeBasis() const;
+  QStringList caveats() const;
+
+  // "1 customer owes" / "N customers owe", then " · M in credit" when M is above 0.
+  static QString counts(const Json& place);
+  static ReportLine placeRow(const Json& place, int index);
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  const Json* reply() const;
+  std::vector<Json> stateMaps() const;
+
+  ByPlaceServices services_;
+  CallRoutePtr rpc_;
+  QString companyGuid_, companyName_, fromDate_;
+  bool started_ = false;
+  std::unique_ptr<receivables_loaders::ByPlaceRead> read_;
+  KeyedListModel<ReportLine>* states_;
+};
+
+// A pushed page of the by-place screen: the maps of one state or one district, as its owner held them.
+class PlacePageState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariantMap content READ content NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+
+ public:
+  explicit PlacePageState(QObject* parent = nullptr) : ScreenState(parent), rows_(makeReportLines(this)) {}
+  // owner (the ByPlaceState), stateIndex, districtIndex (-1 on a state page).
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  Q_INVOKABLE void tap(int row);
+  QVariantMap content() const { return content_; }
+  KeyedListModelBase* rows() const { return rows_; }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  QPointer<ByPlaceState> owner_;
+  int state_ = -1, district_ = -1;
+  QVariantMap content_;
+  KeyedListModel<ReportLine>* rows_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// One row of the receivables screens' short lists (workings, places, sections, months, amount rows), as
+// the view draws it: its key, kind and texts worded by the state, the index it answers taps with.
+#include "kits/base/keyed_list_model.h"
+
+#include <QString>
+
+struct ReportLine {
+  QString key, kind, label, value, amount, suffix, detail, action;
+  int index = 0;
+  bool open = false;
+};
+
+inline KeyedListModel<ReportLine>* makeReportLines(QObject* parent) {
+  return new KeyedListModel<ReportLine>({{"lineKey", &ReportLine::key},
+                                         {"kind", &ReportLine::kind},
+                                         {"label", &ReportLine::label},
+                                         {"value", &ReportLine::value},
+                                         {"amount", &ReportLine::amount},
+                                         {"suffix", &ReportLine::suffix},
+                                         {"detail", &ReportLine::detail},
+                                         {"action", &ReportLine::action},
+                                         {"lineIndex", &ReportLine::index},
+                                         {"open", &ReportLine::open}},
+                                        [](const ReportLine& l) { return l.key; }, parent);
+}
