@@ -264,7 +264,6 @@ Flickable {
                         text: view.a.entryAmount
                         font.pixelSize: 18 * view.s
                         font.weight: Font.ExtraBold
-                        font.features: { "tnum": 1 }
                         color: AppColors.textPrimary
                     }
                 }

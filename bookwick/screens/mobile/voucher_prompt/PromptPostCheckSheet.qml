@@ -25,7 +25,6 @@ PromptSheetFrame {
         wrapMode: Text.Wrap
         font.pixelSize: (strong ? 15 : quiet ? 12.5 : 14.5) * sheet.s
         font.weight: strong ? Font.Bold : quiet ? Font.Medium : Font.DemiBold
-        font.features: { "tnum": 1 }
         color: quiet ? AppColors.textSecondary : AppColors.textPrimary
     }
 
@@ -237,7 +236,6 @@ PromptSheetFrame {
             text: sheet.c.amount || ""
             font.pixelSize: 20 * sheet.s
             font.weight: Font.Bold
-            font.features: { "tnum": 1 }
             color: AppColors.textPrimary
         }
     }
