@@ -622,6 +622,8 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
   const QString account = m.captured(2).trimmed();
   Json thenBody = body;
   thenBody["answers"] = answers;
+  // Each voucher of the pair is queued under its own id; the same line read again gives the same two.
+  if (const Json& r = json::member(body, "remoteId"); r.is_string()) thenBody["remoteId"] = r.get<std::string>() + "-2";
   thenBody["text"] = json::toStd((paid ? QStringLiteral("paid %1 to %2 by %3") : QStringLiteral("received %1 from %2 in %3"))
                                      .arg(json::textOf(first, "amount"), json::textOf(first["party"], "name"),
                                           account.isEmpty() ? QStringLiteral("cash") : account));
