@@ -357,12 +357,12 @@ TEST_F(PostingState, PairAndAfterCases) {
   EXPECT_EQ(a->headline(), QStringLiteral("Waiting for both vouchers in Tally."));
   EXPECT_EQ(a->pairLines(), (QStringList{"1. Sales bill · Mehta Stores · ₹2,360.00 · Picked up",
                                          "2. Receipt · Mehta Stores · into Cash in hand · ₹2,360.00 · Queued"}));
-  const QVariantList steps = a->steps();
-  ASSERT_EQ(steps.size(), 3);
-  EXPECT_EQ(steps[1].toMap()["detail"], QStringLiteral("Partly picked up"));
-  EXPECT_TRUE(steps[1].toMap()["current"].toBool());
-  EXPECT_TRUE(steps[0].toMap()["done"].toBool());
-  EXPECT_FALSE(steps[1].toMap()["done"].toBool());
+  const std::vector<PromptAfterStep> steps = a->steps();
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[1].detail, QStringLiteral("Partly picked up"));
+  EXPECT_TRUE(steps[1].current);
+  EXPECT_TRUE(steps[0].done);
+  EXPECT_FALSE(steps[1].done);
   EXPECT_EQ(state->pairChips(), (QStringList{"1 · Sales bill", "2 · Receipt"}));
 
   // Three linked entries: the mend's toast, nothing queued.
@@ -389,10 +389,10 @@ TEST_F(PostingState, AfterStageCases) {
   EXPECT_EQ(a->viewKey(), QStringLiteral("voucher.after.saved"));
   EXPECT_EQ(a->headline(), QStringLiteral("Queued, not in Tally yet."));
   EXPECT_TRUE(a->body().contains(QStringLiteral("Asha Traders")));
-  const QVariantList steps = a->steps();
-  EXPECT_EQ(steps[0].toMap()["detail"], PromptAfter::clock(state->postedAt()));
-  EXPECT_EQ(steps[1].toMap()["detail"], QStringLiteral("Velmora must be open on that PC"));
-  EXPECT_EQ(steps[2].toMap()["detail"], QStringLiteral("Not yet"));
+  const std::vector<PromptAfterStep> steps = a->steps();
+  EXPECT_EQ(steps[0].detail, PromptAfter::clock(state->postedAt()));
+  EXPECT_EQ(steps[1].detail, QStringLiteral("Velmora must be open on that PC"));
+  EXPECT_EQ(steps[2].detail, QStringLiteral("Not yet"));
   EXPECT_EQ(PromptAfter::clock(QDateTime(QDate(2025, 1, 1), QTime(0, 5))), QStringLiteral("12:05 am"));
   EXPECT_EQ(PromptAfter::clock(QDateTime(QDate(2025, 1, 1), QTime(12, 30))), QStringLiteral("12:30 pm"));
   EXPECT_EQ(PromptAfter::clock(QDateTime(QDate(2025, 1, 1), QTime(13, 40))), QStringLiteral("1:40 pm"));
@@ -407,7 +407,7 @@ TEST_F(PostingState, AfterStageCases) {
   a = state->after();
   EXPECT_EQ(a->headline(), QStringLiteral("₹5,000.00 received from Mehta Stores is in Tally."));
   EXPECT_EQ(a->body(), QString());
-  EXPECT_TRUE(a->steps().isEmpty());
+  EXPECT_TRUE(a->steps().empty());
   EXPECT_EQ(a->seeLabel(), QStringLiteral("See the entry"));
   EXPECT_EQ(a->shareLabel(), QStringLiteral("Share the entry"));
   EXPECT_EQ(state->title(), QStringLiteral("Done"));

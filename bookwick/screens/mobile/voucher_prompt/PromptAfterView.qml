@@ -123,9 +123,9 @@ Flickable {
                     model: view.a.steps
                     delegate: Item {
                         id: step
-                        required property var modelData
-                        required property int index
-                        objectName: "after.step." + index
+                        required property var model
+                        readonly property var modelData: model
+                        objectName: model.rowKey
                         width: stepsCol.width
                         height: Math.max(stepText.implicitHeight + (modelData.last ? 0 : 16), 36)
                         Rectangle {

@@ -16,13 +16,15 @@ PromptSheetFrame {
     Repeater {
         model: sheet.n.balanceInfo
         delegate: Column {
-            required property var modelData
+            id: pair
+            required property var model
+            objectName: model.rowKey
             width: sheet.width - 40
             spacing: 2
             VText {
                 width: parent.width
                 wrapMode: Text.Wrap
-                text: modelData.label
+                text: pair.model.label
                 font.pixelSize: 13 * sheet.s
                 font.weight: Font.Bold
                 color: AppColors.textSecondary
@@ -30,7 +32,7 @@ PromptSheetFrame {
             VText {
                 width: parent.width
                 wrapMode: Text.Wrap
-                text: modelData.text
+                text: pair.model.text
                 font.pixelSize: 15 * sheet.s
                 color: AppColors.textPrimary
             }

@@ -192,7 +192,7 @@ Rectangle {
     }
     VText {
         id: chevron
-        visible: cell.acts && cell.kind !== "alt" && cell.kind !== "add" && cell.kind !== "meta"
+        visible: cell.acts && cell.kind !== "alt" && cell.kind !== "add" && cell.kind !== "meta" && cell.kind !== "balance"
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter

@@ -31,7 +31,26 @@ QString itemLine(const Json& e, const QString& sep) {
 
 }  // namespace
 
-PromptAfter::PromptAfter(VoucherPromptScreenState* state) : QObject(state), state_(state) {}
+PromptAfter::PromptAfter(VoucherPromptScreenState* state)
+    : QObject(state),
+      state_(state),
+      steps_(new KeyedListModel<PromptAfterStep>({{"rowKey", &PromptAfterStep::key},
+                                                  {"title", &PromptAfterStep::title},
+                                                  {"detail", &PromptAfterStep::detail},
+                                                  {"done", &PromptAfterStep::done},
+                                                  {"current", &PromptAfterStep::current},
+                                                  {"ink", &PromptAfterStep::ink},
+                                                  {"lineBlue", &PromptAfterStep::lineBlue},
+                                                  {"last", &PromptAfterStep::last}},
+                                                 [](const PromptAfterStep& s) { return s.key; }, this)) {}
+
+KeyedListModelBase* PromptAfter::stepsModel() const { return steps_; }
+
+void PromptAfter::tell() {
+  steps_->setRows(steps());
+  Q_EMIT headChanged();
+  Q_EMIT cardChanged();
+}
 
 bool PromptAfter::shown() const { return state_->stage() == VoucherPromptScreenState::Stage::After; }
 
@@ -143,8 +162,8 @@ QString PromptAfter::clock(const std::optional<QDateTime>& t) {
          (c.hour() < 12 ? QStringLiteral(" am") : QStringLiteral(" pm"));
 }
 
-QVariantList PromptAfter::steps() const {
-  QVariantList out;
+std::vector<PromptAfterStep> PromptAfter::steps() const {
+  std::vector<PromptAfterStep> out;
   if (posted()) return out;
   const Phase p = state_->phase().value_or(Phase::Saved);
   const int a = p == Phase::PickedUp ? 2 : 1;
@@ -163,13 +182,7 @@ QVariantList PromptAfter::steps() const {
                               pair() ? QStringLiteral("Both in Tally") : QStringLiteral("In Tally")};
   const QStringList details = {clock(state_->postedAt()), second, QStringLiteral("Not yet")};
   for (int i = 0; i < 3; ++i)
-    out.append(QVariantMap{{"title", titles[i]},
-                           {"detail", details[i]},
-                           {"done", i < b},
-                           {"current", i == b},
-                           {"ink", i <= a},
-                           {"lineBlue", i < b - 1},
-                           {"last", i == 2}});
+    out.push_back({QStringLiteral("after.step.%1").arg(i), titles[i], details[i], i < b, i == b, i <= a, i < b - 1, i == 2});
   return out;
 }
 

@@ -6,33 +6,49 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <vector>
+
+#include "kits/base/keyed_list_model.h"
 
 class VoucherPromptScreenState;
 class VoucherUnderstanding;
 
+// One step of the way to Tally: its marker (done, current), its title in the dark ink or grey, and the
+// connector under it (blue once the next step is reached).
+struct PromptAfterStep {
+  QString key;
+  QString title;
+  QString detail;
+  bool done = false;
+  bool current = false;
+  bool ink = false;
+  bool lineBlue = false;
+  bool last = false;
+  bool operator==(const PromptAfterStep&) const = default;
+};
+
 class PromptAfter : public QObject {
   Q_OBJECT
   QML_ANONYMOUS
-  Q_PROPERTY(bool shown READ shown NOTIFY changed)
-  Q_PROPERTY(QString viewKey READ viewKey NOTIFY changed)
-  Q_PROPERTY(QString icon READ icon NOTIFY changed)
-  Q_PROPERTY(QString headline READ headline NOTIFY changed)
-  Q_PROPERTY(QString body READ body NOTIFY changed)
-  Q_PROPERTY(QStringList pairLines READ pairLines NOTIFY changed)
-  Q_PROPERTY(bool posted READ posted NOTIFY changed)
-  Q_PROPERTY(QString seeLabel READ seeLabel NOTIFY changed)
-  Q_PROPERTY(QString shareLabel READ shareLabel NOTIFY changed)
-  Q_PROPERTY(QVariantList steps READ steps NOTIFY changed)
-  Q_PROPERTY(QString entryAmount READ entryAmount NOTIFY changed)
-  Q_PROPERTY(QString entryParty READ entryParty NOTIFY changed)
-  Q_PROPERTY(QStringList entryLines READ entryLines NOTIFY changed)
-  Q_PROPERTY(QStringList entryItems READ entryItems NOTIFY changed)
-  Q_PROPERTY(QString entryFoot READ entryFoot NOTIFY changed)
-  Q_PROPERTY(QString message READ message NOTIFY changed)
+  Q_PROPERTY(bool shown READ shown NOTIFY headChanged)
+  Q_PROPERTY(QString viewKey READ viewKey NOTIFY headChanged)
+  Q_PROPERTY(QString icon READ icon NOTIFY headChanged)
+  Q_PROPERTY(QString headline READ headline NOTIFY headChanged)
+  Q_PROPERTY(QString body READ body NOTIFY headChanged)
+  Q_PROPERTY(QStringList pairLines READ pairLines NOTIFY headChanged)
+  Q_PROPERTY(bool posted READ posted NOTIFY headChanged)
+  Q_PROPERTY(QString seeLabel READ seeLabel NOTIFY headChanged)
+  Q_PROPERTY(QString shareLabel READ shareLabel NOTIFY headChanged)
+  Q_PROPERTY(KeyedListModelBase* steps READ stepsModel CONSTANT)
+  Q_PROPERTY(QString entryAmount READ entryAmount NOTIFY cardChanged)
+  Q_PROPERTY(QString entryParty READ entryParty NOTIFY cardChanged)
+  Q_PROPERTY(QStringList entryLines READ entryLines NOTIFY cardChanged)
+  Q_PROPERTY(QStringList entryItems READ entryItems NOTIFY cardChanged)
+  Q_PROPERTY(QString entryFoot READ entryFoot NOTIFY cardChanged)
+  Q_PROPERTY(QString message READ message NOTIFY cardChanged)
 
  public:
   explicit PromptAfter(VoucherPromptScreenState* state);
@@ -47,8 +63,9 @@ class PromptAfter : public QObject {
   bool posted() const;
   QString seeLabel() const;
   QString shareLabel() const;  // empty: no share button
-  // Each step: title, detail, done, current, ink (title in the dark ink), lineBlue (connector to the next).
-  QVariantList steps() const;
+  // The three steps while the entry is not in Tally; none once it is.
+  std::vector<PromptAfterStep> steps() const;
+  KeyedListModelBase* stepsModel() const;
   QString entryAmount() const;
   QString entryParty() const;
   QStringList entryLines() const;
@@ -64,10 +81,11 @@ class PromptAfter : public QObject {
   Q_INVOKABLE void seeBill();
   Q_INVOKABLE void sendBill();
   QCoro::Task<void> sendBillFlow();
-  void tell() { Q_EMIT changed(); }
+  void tell();
 
  Q_SIGNALS:
-  void changed();
+  void headChanged();
+  void cardChanged();
 
  private:
   std::optional<VoucherUnderstanding> entry() const;
@@ -76,4 +94,5 @@ class PromptAfter : public QObject {
   bool pair() const;
 
   VoucherPromptScreenState* state_;
+  KeyedListModel<PromptAfterStep>* steps_;
 };

@@ -1472,7 +1472,7 @@ void PromptEntry::addBalanceRows(std::vector<PromptEntryRow>& rows, const Vouche
     return p && p->is_object() ? json::textOf(*p, "guid") : QString();
   };
   const QString partyGuid = guidOf(whole.party());
-  if (partyGuid.isEmpty() || state_->hideBalance()) return;
+  if (partyGuid.isEmpty()) return;
   const std::vector<VoucherUnderstanding> linked = whole.linked();
   const bool inPair = linked.size() >= 2;
   for (size_t i = 0; i < rows.size(); ++i) {

@@ -49,7 +49,10 @@ PromptSheets::PromptSheets(VoucherPromptScreenState* state)
            {"detail", &PromptFoundRow::detail}},
           [](const PromptFoundRow& r) { return r.key; }, this)),
       item_(new PromptItemSheet(this)),
-      armTimer_(std::make_unique<PromptTimer>()) {}
+      armTimer_(std::make_unique<PromptTimer>()),
+      info_(new KeyedListModel<PromptInfoPair>(
+          {{"rowKey", &PromptInfoPair::key}, {"label", &PromptInfoPair::label}, {"text", &PromptInfoPair::text}},
+          [](const PromptInfoPair& r) { return r.key; }, this)) {}
 
 PromptSheets::~PromptSheets() = default;
 
@@ -630,18 +633,20 @@ QVariantMap PromptSheets::postView() const {
 
 QCoro::Task<void> PromptSheets::openBalanceInfo(std::vector<std::pair<QString, QString>> pairs) {
   auto pending = begin();
-  info_ = std::move(pairs);
+  std::vector<PromptInfoPair> rows;
+  for (size_t i = 0; i < pairs.size(); ++i)
+    rows.push_back({QStringLiteral("balance.info.%1").arg(i), pairs[i].first, pairs[i].second});
+  info_->setRows(rows);
   infoOpen_ = true;
   Q_EMIT postChanged();
   co_await waitFor(pending);
 }
 
-QVariantList PromptSheets::balanceInfo() const {
-  QVariantList out;
-  if (!infoOpen_) return out;
-  for (const auto& [label, text] : info_) out.append(QVariantMap{{"label", label}, {"text", text}});
-  return out;
+std::vector<PromptInfoPair> PromptSheets::balanceInfo() const {
+  return infoOpen_ ? info_->rows() : std::vector<PromptInfoPair>{};
 }
+
+KeyedListModelBase* PromptSheets::balanceInfoModel() const { return info_; }
 
 void PromptSheets::closeBalanceInfo() {
   if (infoOpen_) finish(std::nullopt);

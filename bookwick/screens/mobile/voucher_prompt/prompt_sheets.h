@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -67,6 +66,14 @@ struct PromptPostCheck {
   QString postLabel = QStringLiteral("Add to queue");
 };
 
+// One label and text of the balance info sheet.
+struct PromptInfoPair {
+  QString key;
+  QString label;
+  QString text;
+  bool operator==(const PromptInfoPair&) const = default;
+};
+
 class PromptSheets : public QObject {
   Q_OBJECT
   QML_ANONYMOUS
@@ -118,7 +125,7 @@ class PromptSheets : public QObject {
   Q_PROPERTY(bool postArmed READ postArmed NOTIFY postChanged)
   Q_PROPERTY(QVariantMap post READ postView NOTIFY postChanged)
   Q_PROPERTY(bool balanceInfoOpen READ balanceInfoOpen NOTIFY postChanged)
-  Q_PROPERTY(QVariantList balanceInfo READ balanceInfo NOTIFY postChanged)
+  Q_PROPERTY(KeyedListModelBase* balanceInfo READ balanceInfoModel CONSTANT)
 
  public:
   explicit PromptSheets(VoucherPromptScreenState* state);
@@ -250,7 +257,8 @@ class PromptSheets : public QObject {
   // ---- the balance info sheet: label and text pairs with a Close button ----
   QCoro::Task<void> openBalanceInfo(std::vector<std::pair<QString, QString>> pairs);
   bool balanceInfoOpen() const { return infoOpen_; }
-  QVariantList balanceInfo() const;
+  std::vector<PromptInfoPair> balanceInfo() const;
+  KeyedListModelBase* balanceInfoModel() const;
   Q_INVOKABLE void closeBalanceInfo();
 
   // ---- a sheet of a few choices (value in `guid`, label in `name`), the current one checked ----
@@ -325,5 +333,5 @@ class PromptSheets : public QObject {
   PromptPostCheck post_;
   std::unique_ptr<PromptTimer> armTimer_;
   bool infoOpen_ = false;
-  std::vector<std::pair<QString, QString>> info_;
+  KeyedListModel<PromptInfoPair>* info_;
 };

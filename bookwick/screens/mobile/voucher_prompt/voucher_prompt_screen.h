@@ -257,7 +257,6 @@ class VoucherPromptScreenState : public ScreenState {
   const std::optional<VoucherPartyBalance>& balance() const { return balance_; }
   bool balanceLoading() const { return balanceLoading_; }
   const std::optional<QString>& balanceKey() const { return balanceKey_; }
-  bool hideBalance() const { return hideBalance_; }
   // Asks the party's balance for the reading once per party, kind and payload; stale replies are dropped.
   QCoro::Task<void> fetchBalance(VoucherUnderstanding u);
 
@@ -433,7 +432,6 @@ class VoucherPromptScreenState : public ScreenState {
   std::optional<VoucherPartyBalance> balance_;
   std::optional<QString> balanceKey_;
   bool balanceLoading_ = false;
-  bool hideBalance_ = false;
 
   // View.
   bool quoteOpen_ = false;
