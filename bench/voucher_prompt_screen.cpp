@@ -15,6 +15,9 @@
 // price and close items stays at 145 ms, and the round at 442 ms.
 // The Tally view's first frame in a 390x844 window (load 28): 5 lines ready in 16.1 ms, 100 lines in 129.0 ms,
 // 8.0 times, NOT met (goal at most twice); where the time goes is not yet looked into.
+// Queueing (same books, load 19): the stand-in's balance of the busiest customer (79 vouchers) after the line's
+// payload, min 11.9 ms, median 12.7 ms, met (goal under 100 ms); the post check of a 50-line entry filled and
+// opened, min 0.24 ms, median 0.26 ms, met (goal one frame, 16 ms; the QML frame itself is not timed here).
 //
 //   bench_voucher_prompt_screen   (VELMORA_BENCH_BOOKS: the size of the synced books, large by default)
 #include <benchmark/benchmark.h>
