@@ -17,6 +17,9 @@
 // 1.26 times of 5 runs (0.77 to 1.35), met (goal at most twice): a fresh page makes the rows of its first
 // screen at once and the rest a few after each frame (the 100-line page whole in about 140 ms); earlier
 // 16.1 against 129.0 ms, 8.0 times, with every row's delegate made before the first frame.
+// Queueing (same books, load 19): the stand-in's balance of the busiest customer (79 vouchers) after the line's
+// payload, min 11.9 ms, median 12.7 ms, met (goal under 100 ms); the post check of a 50-line entry filled and
+// opened, min 0.24 ms, median 0.26 ms, met (goal one frame, 16 ms; the QML frame itself is not timed here).
 //
 //   bench_voucher_prompt_screen   (VELMORA_BENCH_BOOKS: the size of the synced books, large by default)
 #include <benchmark/benchmark.h>
@@ -48,6 +51,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "bench/frame_clock.h"
@@ -210,6 +214,21 @@ void OpenItemSheet(benchmark::State& s) {
 }
 BENCHMARK(OpenItemSheet)->Unit(benchmark::kMillisecond);
 
+// The post check of a 50-line entry: the sheet filled from the reading and opened, as the view reads it.
+void PostCheckOfFiftyLines(benchmark::State& s) {
+  Rig rig;
+  rig.read(fiftyLines(), QStringLiteral("sold fifty things to mehta"));
+  for (auto _ : s) {
+    auto job = rig.state.sheets()->openPostCheck(rig.state.postCheckOf(*rig.state.understanding()));
+    benchmark::DoNotOptimize(rig.state.sheets()->postView());
+    s.PauseTiming();
+    rig.state.sheets()->postAction(QStringLiteral("back"));
+    while (!job.isReady()) QCoreApplication::processEvents();
+    s.ResumeTiming();
+  }
+}
+BENCHMARK(PostCheckOfFiftyLines)->Unit(benchmark::kMillisecond);
+
 // The stand-in with the prompt's routes and the books synced in.
 struct PromptCloud final : sales_bill_cloud::SalesBillCloud {
   PromptCloud() { cloud_standin::wireRoutes(standin, routes, {"voucher_prompt"}); }
@@ -277,6 +296,33 @@ int standinReading() {
   const double reading = median(ms);
   std::printf("the stand-in's reading of a two-item line (%zu items read, %s): %.1f ms (goal under 300 ms) %s\n", read,
               json::toStd(json::textOf(reply, "status")).c_str(), reading, reading < 300 && read == 2 ? "met" : "NOT met");
+
+  // The party's balance of the books' busiest customer, after the line's payload.
+  {
+    std::map<std::string, int> count;
+    for (const auto& v : books.vouchers) ++count[v.partyLedgerName];
+    std::string busiest, busiestGuid;
+    int most = -1;
+    for (const auto& l : books.ledgers)
+      if (l.parent == "Sundry Debtors" && count[l.name] > most) {
+        most = count[l.name];
+        busiest = l.name;
+        busiestGuid = l.guid;
+      }
+    Json body{{"companyGuid", books.company.guid}, {"partyGuid", busiestGuid},
+              {"today", json::toStd(VoucherUnderstandClient::today())}, {"kind", "Sales"}};
+    if (reply.contains("payload")) body["payload"] = reply["payload"];
+    std::vector<double> bms;
+    for (int r = 0; r < 5; ++r) {
+      QElapsedTimer t;
+      t.start();
+      benchmark::DoNotOptimize(testing_support::run(cloud.client->rpc(QStringLiteral("voucherPromptPartyBalance"), body)));
+      bms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(bms.begin(), bms.end());
+    std::printf("the stand-in's balance of the busiest customer (%d vouchers): min %.1f ms, median %.1f ms (goal under 100 ms) %s\n",
+                most, bms.front(), median(bms), median(bms) < 100 ? "met" : "NOT met");
+  }
 
   // The whole round on the prompt: read, the party tapped, the usual picks sent again, to the reading it settles on.
   const Json masters = testing_support::run(cloud.client->rpc(QStringLiteral("getVoucherMasters"), Json{{"companyGuid", books.company.guid}}));

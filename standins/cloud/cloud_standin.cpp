@@ -215,9 +215,9 @@ void CloudStandin::serve(const RecordedRequest& request, std::shared_ptr<Respond
     if (!applyFault(request, name, responder, normal)) normal();
     return;
   }
-  // The GST working papers' posts take the faults queued under their own name.
-  if (request.path.startsWith("/v1/gst/")) {
-    const QString name = QString::fromUtf8(request.path.mid(int(qstrlen("/v1/gst/"))));
+  // The GST working papers' and the voucher queue's posts take the faults queued under their own name.
+  if (request.path.startsWith("/v1/gst/") || request.path.startsWith("/v1/queue/")) {
+    const QString name = QString::fromUtf8(request.path.mid(request.path.indexOf('/', 4) + 1));
     if (auto it = faults_.find(name); it != faults_.end() && !it->isEmpty()) {
       auto normal = [handler = *best, request, responder] { handler(request, responder); };
       applyFault(request, name, responder, normal);

@@ -93,9 +93,22 @@ class ScriptedReading {
   std::function<Json(const Request&)> answer = [](const Request&) { return reply("unavailable"); };
   std::vector<Request> requests;
   bool held = false;
+  // The party's balance is asked on its own, apart from the readings: no balance unless a test gives one.
+  std::function<Json(const Request&)> balance = [](const Request&) { return Json{{"partyBalance", nullptr}}; };
+  std::vector<Request> balanceRequests;
+  bool balanceHeld = false;
 
   CallRoutePtr route() {
     return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
+      if (name == QLatin1String("voucherPromptPartyBalance")) {
+        balanceRequests.push_back({name, params});
+        const Request r = balanceRequests.back();
+        while (balanceHeld) {
+          auto wait = balanceGate_.wait(std::chrono::milliseconds(-1));
+          co_await std::move(wait);
+        }
+        co_return balance(r);
+      }
       requests.push_back({name, params});
       const Request r = requests.back();
       if (held) {
@@ -109,6 +122,10 @@ class ScriptedReading {
     held = false;
     gate_.poke();
   }
+  void releaseBalance() {
+    balanceHeld = false;
+    balanceGate_.poke();
+  }
   std::vector<Request> reads() const {
     std::vector<Request> out;
     for (const auto& r : requests)
@@ -118,6 +135,7 @@ class ScriptedReading {
 
  private:
   Wake gate_;
+  Wake balanceGate_;
 };
 
 class PromptState : public ::testing::Test {

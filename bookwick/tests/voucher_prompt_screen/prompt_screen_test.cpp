@@ -39,6 +39,7 @@ class PromptOnScreen : public WizardScreen {
   std::optional<AccountMembership> membership = AccountMembership(
       QStringLiteral("acc-1"), QStringLiteral("Asha Books"), QStringLiteral("asha@example.in"), QStringLiteral("owner"));
   std::vector<std::pair<QString, std::vector<QueueApi::PromptDraft>>> queued;
+  PromptQueueStatus ackStatus = PromptQueueStatus::queued;
 
   PromptOnScreen() {
     registerVoucherPromptScreens();
@@ -54,7 +55,7 @@ class PromptOnScreen : public WizardScreen {
                                          std::vector<QueueApi::PromptDraft> drafts) -> QCoro::Task<PromptQueueAcknowledgement> {
       queued.emplace_back(guid, drafts);
       PromptQueueAcknowledgement ack;
-      for (const auto& d : drafts) ack.emplace_back(d.remoteId, PromptQueueStatus::queued);
+      for (const auto& d : drafts) ack.emplace_back(d.remoteId, ackStatus);
       co_return ack;
     };
   }
@@ -750,6 +751,117 @@ TEST_P(PromptLooks, TallyAndSheetsLook) {
   EXPECT_EQ(textOf(QStringLiteral("tally.debitTotal")), QStringLiteral("Debit  12,500.00"));
   shootAll(QStringLiteral("tally_accounting"));
   expectContrast(QStringLiteral("tally accounting"));
+}
+
+// The balance block (plain and disputed) with its info sheet, the post check of a sale and of a pair, and
+// the after stage in each phase.
+TEST_P(PromptLooks, QueueLook) {
+  openPrompt();
+  VoucherPromptScreenState* p = prompt();
+  Json sale = readySale();
+  sale["voucherNumber"] = {{"number", "S/0043"}};
+  sale["date"] = {{"iso", "2026-03-05"}};
+  reading.answer = [&](const Request&) { return sale; };
+  bool disputed = false;
+  reading.balance = [&](const Request&) {
+    if (disputed)
+      return Json{{"partyBalance", {{"state", "disputed"}, {"reason", "Tally's figure and the entries differ."},
+                                    {"syncedShort", "Synced today, 10:30 am"},
+                                    {"disputed", {{"saved_tally", "12500"}, {"saved_as_on", "20260228"}, {"entries", "12000"},
+                                                  {"difference", "500"}}}}}};
+    return Json{{"partyBalance", {{"group", "Sundry Debtors"}, {"before", {{"display", "12500"}, {"direction", "Dr"}}},
+                                  {"after", {{"display", "14860"}, {"direction", "Dr"}}},
+                                  {"unsynced", {{"count", 1}, {"entries", {{"display", "1500"}, {"direction", "Dr"}}}}},
+                                  {"basis", "ledger_closing_as_on"}, {"checkedAgainstSavedAsOn", "20260228"},
+                                  {"information", {{"before", "What Mehta Stores owed before this bill."},
+                                                   {"after", "What it will owe once this bill is in Tally."}}}}}};
+  };
+  typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy() && p->balance().has_value(); }));
+  harness.settle(250);
+  ASSERT_NE(item(QStringLiteral("entry.balance.after")), nullptr);
+  ASSERT_NE(item(QStringLiteral("entry.balance.info")), nullptr);
+  ASSERT_NE(item(QStringLiteral("entry.balance.unsynced")), nullptr);
+  shootAll(QStringLiteral("balance_block"));
+  expectContrast(QStringLiteral("balance block"));
+  p->entryView()->tapRow(QStringLiteral("balance.after"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->balanceInfoOpen(); }));
+  shootAll(QStringLiteral("balance_info"));
+  tap(QStringLiteral("balance.info.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->balanceInfoOpen(); }));
+
+  // The post check of the sale, then queued: the after stage saved.
+  tapBar(QStringLiteral("voucher.send"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->postOpen(); }));
+  harness.settle(250);
+  EXPECT_EQ(textOf(QStringLiteral("postCheck.reference")), QStringLiteral("Bill no. S/0043"));
+  ASSERT_NE(item(QStringLiteral("postCheck.changeNumber")), nullptr);
+  shootAll(QStringLiteral("post_check_sale"));
+  expectContrast(QStringLiteral("post check"));
+  tap(QStringLiteral("postCheck.post"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::After; }));
+  harness.settle(250);
+  EXPECT_EQ(textOf(QStringLiteral("after.head")), QStringLiteral("Queued, not in Tally yet."));
+  ASSERT_NE(item(QStringLiteral("voucher.after.saved")), nullptr);
+  shootAll(QStringLiteral("after_saved"));
+  expectContrast(QStringLiteral("after saved"));
+
+  // Picked up, then in Tally, each from a new entry.
+  for (const auto& [status, name] : {std::pair{PromptQueueStatus::fetched, "pickedUp"}, std::pair{PromptQueueStatus::posted, "posted"}}) {
+    ackStatus = status;
+    tapBar(QStringLiteral("voucher.new"));
+    typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
+    tapBar(QStringLiteral("voucher.prepare"));
+    ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+    tapBar(QStringLiteral("voucher.send"));
+    ASSERT_TRUE(waitFor([&] { return p->sheets()->postOpen(); }));
+    harness.settle(250);
+    tap(QStringLiteral("postCheck.post"));
+    ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::After; }));
+    harness.settle(250);
+    ASSERT_NE(item(QStringLiteral("voucher.after.") + QString::fromLatin1(name)), nullptr) << name;
+    shootAll(QStringLiteral("after_") + QString::fromLatin1(name));
+  }
+  EXPECT_NE(item(QStringLiteral("after.seeBill")), nullptr);
+  EXPECT_NE(item(QStringLiteral("after.send")), nullptr);
+  EXPECT_EQ(queued.size(), 3u);
+
+  // A disputed balance, and the check of a sale with its cash receipt.
+  ackStatus = PromptQueueStatus::queued;
+  tapBar(QStringLiteral("voucher.new"));
+  disputed = true;
+  sale["revision"] = 2;
+  typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy() && p->balance().has_value(); }));
+  harness.settle(250);
+  ASSERT_NE(item(QStringLiteral("entry.balance.disputed")), nullptr);
+  shootAll(QStringLiteral("balance_disputed"));
+  Json receipt = reply("ready", {{"kind", "Receipt"}, {"postable", true}, {"amount", "2360"},
+                                 {"party", {{"guid", "l-cust"}, {"name", "Mehta Stores"}}},
+                                 {"cashBank", {{"guid", "l-cash"}, {"name", "Cash in hand"}, {"account", "cash"}}},
+                                 {"review", {{"debitTotal", "2360"}, {"creditTotal", "2360"}, {"balanced", true},
+                                             {"ledgerLines", Json::array({{{"side", "debit"}, {"ledgerGuid", "l-cash"}, {"name", "Cash in hand"}, {"amount", "2360"}},
+                                                                          {{"side", "credit"}, {"ledgerGuid", "l-cust"}, {"name", "Mehta Stores"}, {"amount", "2360"}}})}}},
+                                 {"payload", {{"entries", Json::array({{{"ledger", "Mehta Stores"}}})}}},
+                                 {"remoteIdUsed", "rid-pair-2"}});
+  Json first = readySale();
+  Json pair = readySale();
+  pair["entries"] = Json::array({first, receipt});
+  pair["linkedAs"] = "sale_then_receipt";
+  reading.answer = [&](const Request&) { return pair; };
+  p->newEntry();
+  typeLine(QStringLiteral("sold 20 tin oil to mehta @100 and received in cash"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  tapBar(QStringLiteral("voucher.send"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->postOpen(); }));
+  harness.settle(250);
+  EXPECT_EQ(textOf(QStringLiteral("postCheck.section.1")), QStringLiteral("2 · WHAT YOU GOT"));
+  shootAll(QStringLiteral("post_check_pair"));
+  tap(QStringLiteral("postCheck.notYet"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->postOpen(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLook, PromptLooks, testing::Range(0, 4), [](const testing::TestParamInfo<int>& info) {

@@ -622,6 +622,8 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
   const QString account = m.captured(2).trimmed();
   Json thenBody = body;
   thenBody["answers"] = answers;
+  // Each voucher of the pair is queued under its own id; the same line read again gives the same two.
+  if (const Json& r = json::member(body, "remoteId"); r.is_string()) thenBody["remoteId"] = r.get<std::string>() + "-2";
   thenBody["text"] = json::toStd((paid ? QStringLiteral("paid %1 to %2 by %3") : QStringLiteral("received %1 from %2 in %3"))
                                      .arg(json::textOf(first, "amount"), json::textOf(first["party"], "name"),
                                           account.isEmpty() ? QStringLiteral("cash") : account));
@@ -922,7 +924,35 @@ Json side(std::int64_t paise, bool creditor) {
   return s;
 }
 
-Json partyBalance(pg_conn* conn, const Json& body) {
+// The company's queued vouchers not yet posted that post to the party, from the queue's rows: how many and
+// their total on the party (debit negative). None without a queue table.
+std::pair<std::int64_t, std::int64_t> unsyncedOf(pg_conn* conn, const std::string& company, const std::string& guid,
+                                                 const std::string& remoteId) {
+  const auto table = textRows(conn, "SELECT to_regclass('voucher_queue')::text", {});
+  if (table.empty() || !table[0][0]) return {0, 0};
+  const auto found = textRows(conn,
+                              "SELECT payload_json FROM voucher_queue WHERE company_guid = $1 AND remote_id <> $2"
+                              " AND status IN ('queued', 'held', 'fetched', 'posting', 'failed')",
+                              {company, remoteId});
+  std::int64_t count = 0, total = 0;
+  for (const auto& row : found) {
+    if (!row[0]) continue;
+    const Json payload = Json::parse(*row[0], nullptr, false);
+    const Json* entries = json::array(payload, "entries");
+    if (!entries) continue;
+    bool counts = false;
+    for (const Json& e : *entries) {
+      if (!json::textIs(e, "ledger_guid", QString::fromStdString(guid))) continue;
+      const std::int64_t p = paiseOf(json::number(e, "amount").value_or(0));
+      total += json::boolean(e, "is_debit").value_or(false) ? -p : p;
+      counts = true;
+    }
+    if (counts) ++count;
+  }
+  return {count, total};
+}
+
+Json partyBalance(pg_conn* conn, const Json& body, const VoucherPromptCloudState& state) {
   const std::string company = json::toStd(json::textOf(body, "companyGuid"));
   const std::string guid = json::toStd(json::textOf(body, "partyGuid"));
   const std::optional<Party> party = partyOf(conn, company, guid);
@@ -932,16 +962,22 @@ Json partyBalance(pg_conn* conn, const Json& body) {
   const bool creditor = books.under(party->group, "Sundry Creditors");
   // Debit negative, as the books keep it: the closing at the end of the day is the next day's opening.
   const std::int64_t before = stored_rows::ledgerOpeningPaise(conn, company, party->name, ymd(today.addDays(1)));
+  const auto [unsyncedCount, unsyncedTotal] =
+      unsyncedOf(conn, company, guid, json::toStd(json::textOf(body, "remoteId")));
   std::int64_t after = before;
+  std::int64_t entryPaise = 0;
   bool posts = false;
   if (const Json* entries = json::array(json::member(body, "payload"), "entries"))
     for (const Json& e : *entries) {
       if (!json::textIs(e, "ledger_guid", QString::fromStdString(guid))) continue;
       const std::int64_t p = paiseOf(json::number(e, "amount").value_or(0));
       after += json::boolean(e, "is_debit").value_or(false) ? -p : p;
+      entryPaise += json::boolean(e, "is_debit").value_or(false) ? -p : p;
       posts = true;
     }
   Json out = {{"group", party->group}};
+  if (unsyncedCount > 0)
+    out["unsynced"] = {{"count", unsyncedCount}, {"entries", side(unsyncedTotal, creditor)}};
   // Tally's saved closing of the last month end on or before the day.
   const auto saved = textRows(conn,
                               "SELECT row->>'closing_date', (row->>'amount')::text FROM ingest_rows"
@@ -966,16 +1002,28 @@ Json partyBalance(pg_conn* conn, const Json& body) {
     out["checkedAgainstSavedAsOn"] = asOn;
   }
   out["before"] = side(before, creditor);
-  out["after"] = side(after, creditor);
+  if (posts) out["after"] = side(after, creditor);
   out["basis"] = "ledger_closing_as_on";
-  out["entryPosts"] = posts && after != before;
-  out["lines"] = Json::array({{{"key", "before"}, {"text", "Balance now"}, {"figure", money(std::llabs(before))}},
-                              {{"key", "after"}, {"text", "After this entry"}, {"figure", money(std::llabs(after))}}});
+  out["entryPosts"] = posts;
   const auto synced = textRows(conn,
                                "SELECT to_char(coalesce(last_complete_at, first_complete_at) AT TIME ZONE 'UTC',"
                                " 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"') FROM ingest_companies WHERE company_guid = $1",
                                {company});
   if (!synced.empty() && synced[0][0]) out["syncedAt"] = *synced[0][0];
+  if (state.balanceLines.count(company)) {
+    const auto figure = [](std::int64_t paise) {
+      return "₹" + money(std::llabs(paise)) + (paise < 0 ? " Dr" : paise > 0 ? " Cr" : "");
+    };
+    Json lines = Json::array({{{"key", "before"}, {"text", "Balance now " + money(std::llabs(before))}, {"figure", figure(before)}}});
+    if (posts) {
+      lines.push_back({{"key", "entry"}, {"text", "This entry"}, {"figure", figure(entryPaise)}});
+      lines.push_back({{"key", "after"}, {"text", "After this entry " + money(std::llabs(after))}, {"figure", figure(after)}});
+    } else {
+      lines.push_back({{"key", "noAfter"}, {"text", "This entry does not post to the party"}});
+    }
+    if (out.contains("syncedAt")) lines.push_back({{"key", "synced"}, {"text", "Synced " + out["syncedAt"].get<std::string>()}});
+    out["lines"] = lines;
+  }
   return {{"partyBalance", out}};
 }
 
@@ -1009,7 +1057,7 @@ void registerVoucherPromptRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
                       [state](pg_conn* conn, const Json& body) {
                         failIfQueued(*state, "voucherPromptPartyBalance");
                         if (state->partyBalanceList) return Json{{"partyBalance", Json::array()}};
-                        return partyBalance(conn, body);
+                        return partyBalance(conn, body, *state);
                       });
   addCompanyReadRoute(standin, cloud, {"getScanAliases", "companyGuid", true},
                       [state](pg_conn*, const Json& body) {

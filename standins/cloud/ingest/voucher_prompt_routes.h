@@ -6,11 +6,13 @@
 //   with a payload and a balanced review, or "ask" with one mandatory question per missing role; answers
 //   by question id fill roles; no language model is called;
 // - "voucherPromptPartyBalance": the party's balance on the day sent, opening plus its counting entries,
-//   and after the payload's entries for it, checked against Tally's saved closing of the last month end;
+//   and after the payload's entries for it, checked against Tally's saved closing of the last month end,
+//   with this company's prompt-queued vouchers of the party not yet posted counted from the queue rows;
 // - "getScanAliases": the aliases this stand-in holds per company (tests put them in).
 #include "core/json.h"
 
 #include <map>
+#include <set>
 #include <vector>
 #include <memory>
 #include <string>
@@ -29,6 +31,8 @@ struct VoucherPromptCloudState {
   std::string replyCompany;       // the understanding names this company instead
   bool fractionalModelCalls = false;  // "modelCalls" 1.5
   bool partyBalanceList = false;  // "partyBalance" is a list
+  // Companies whose balance replies carry lines worded here (keys before, after, entry, synced, noAfter).
+  std::set<std::string> balanceLines;
   bool readingCheck = false;      // every finished reading asks for its fields to be checked first
   // Each reading asked for: its "text" and whether the model was allowed ("allowAi", true unless refused).
   std::vector<Json> understandLog;

@@ -22,6 +22,7 @@ Rectangle {
           : kind === "alt" ? Math.max(48, altText.implicitHeight + 16)
           : kind === "sub" ? Math.max(30, body.implicitHeight + 8)
           : kind === "note" ? body.implicitHeight + 4
+          : kind === "balance" ? Math.max(entry.action === "balanceInfo" ? 44 : 0, body.implicitHeight + 6)
           : kind === "meta" ? metaBox.height
           : Math.max(kind === "pick" ? 52 : entry.action === "ledgers" ? 56 : 44, body.implicitHeight + 14)
     radius: entry.rowKey.startsWith("draft.gap") ? 0 : 10
@@ -93,6 +94,7 @@ Rectangle {
         x: cell.kind === "sub" ? 28 : 14
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width - x - 14 - (figure.visible ? figure.width + 10 : 0) - (chevron.visible ? chevron.width + 6 : 0)
+               - (cell.kind === "balance" ? 50 : 0)
         spacing: 1
         VText {
             visible: text !== "" && cell.kind !== "meta" && cell.kind !== "line"
@@ -114,6 +116,7 @@ Rectangle {
                                                       : cell.entry.card.endsWith("bill") && cell.entry.rowKey.endsWith("pick.party") ? 20 : 16.5)
                              : cell.kind === "sub" ? 14
                              : cell.kind === "note" ? 13
+                             : cell.kind === "balance" ? (cell.entry.strong ? 15.5 : cell.entry.tone === "muted" ? 12.5 : 14)
                              : cell.kind === "meta" ? 14.5
                              : cell.entry.strong ? 16.5 : cell.entry.tone === "" || cell.kind === "line" ? 15 : 13.5) * cell.s
             font.weight: cell.kind === "add" ? Font.DemiBold : cell.kind === "sub" ? Font.Normal : cell.kind === "pick" || cell.kind === "hero" || cell.entry.strong ? Font.ExtraBold
@@ -133,6 +136,35 @@ Rectangle {
             font.pixelSize: 13 * cell.s
             color: AppColors.textSecondary
         }
+    }
+    Button {
+        id: balanceInfo
+        objectName: "entry.balance.info"
+        visible: cell.kind === "balance" && cell.entry.action === "balanceInfo"
+        anchors.right: parent.right
+        anchors.rightMargin: 6
+        anchors.top: parent.top
+        text: "ⓘ"
+        enabled: !cell.busy
+        contentItem: VText {
+            text: balanceInfo.text
+            font.family: "DejaVu Sans"
+            font.pixelSize: 18 * cell.s
+            color: AppColors.brandInk
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            implicitWidth: 44
+            implicitHeight: 44
+            radius: 22
+            color: balanceInfo.down ? AppColors.line : "transparent"
+            border.width: balanceInfo.visualFocus ? 2 : 0
+            border.color: AppColors.focusRing
+        }
+        Accessible.name: cell.entry.value
+        VToolTip { text: cell.entry.value; visible: balanceInfo.hovered; delay: 500 }
+        onClicked: cell.tapped()
     }
     VText {
         id: figure
@@ -160,7 +192,7 @@ Rectangle {
     }
     VText {
         id: chevron
-        visible: cell.acts && cell.kind !== "alt" && cell.kind !== "add" && cell.kind !== "meta"
+        visible: cell.acts && cell.kind !== "alt" && cell.kind !== "add" && cell.kind !== "meta" && cell.kind !== "balance"
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter

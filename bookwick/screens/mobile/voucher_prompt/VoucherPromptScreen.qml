@@ -19,6 +19,8 @@ Item {
         if (sheets.pickerOpen) { sheets.closePicker(); return true }
         if (sheets.choiceOpen) { sheets.closeChoice(); return true }
         if (sheets.numberOpen) { sheets.closeNumber(); return true }
+        if (sheets.postOpen) { sheets.postAction("back"); return true }
+        if (sheets.balanceInfoOpen) { sheets.closeBalanceInfo(); return true }
         if (viewState.stage === VoucherPromptScreenState.Compose || viewState.stage === VoucherPromptScreenState.After)
             return false
         viewState.back()
@@ -155,14 +157,63 @@ Item {
             PromptEntryView {
                 anchors.fill: parent
                 viewState: viewState
-                visible: (viewState.stage === VoucherPromptScreenState.Review
-                          || viewState.stage === VoucherPromptScreenState.After)
+                visible: viewState.stage === VoucherPromptScreenState.Review
                          && (!viewState.question.shown || viewState.entry.reviewShown)
             }
-            TallyVoucherView {
+            PromptAfterView {
                 anchors.fill: parent
-                tv: viewState.tally
+                viewState: viewState
+                visible: viewState.stage === VoucherPromptScreenState.After
+            }
+            Flow {
+                id: pairChips
+                objectName: "pair.tally.chips"
+                x: 16
+                y: visible ? 10 : 0
+                width: parent.width - 32
+                spacing: 8
+                visible: viewState.stage === VoucherPromptScreenState.Tally && viewState.pairChips.length >= 2
+                height: visible ? implicitHeight : 0
+                Repeater {
+                    model: pairChips.visible ? viewState.pairChips : []
+                    delegate: Button {
+                        id: chip
+                        required property string modelData
+                        required property int index
+                        readonly property bool chosen: index === viewState.pairIndex
+                        objectName: "pair.tally." + index
+                        implicitHeight: Math.max(40, chipLabel.implicitHeight + 16)
+                        contentItem: VText {
+                            id: chipLabel
+                            text: chip.modelData
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            font.pixelSize: 14 * screen.s
+                            font.weight: Font.Bold
+                            color: chip.chosen ? "white" : AppColors.brandInk
+                        }
+                        background: Rectangle {
+                            implicitWidth: chipLabel.implicitWidth + 28
+                            radius: 20
+                            color: chip.chosen ? AppColors.brand : AppColors.infoBg
+                            border.width: chip.visualFocus ? 2 : 0
+                            border.color: AppColors.focusRing
+                        }
+                        onClicked: viewState.pairIndex = index
+                    }
+                }
+            }
+            Item {
+                objectName: pairChips.visible ? "pair.tally.view." + viewState.pairIndex : "voucher.tallyArea"
+                anchors.top: pairChips.bottom
+                anchors.topMargin: pairChips.visible ? 6 : 0
+                anchors.bottom: parent.bottom
+                width: parent.width
                 visible: viewState.stage === VoucherPromptScreenState.Tally
+                TallyVoucherView {
+                    anchors.fill: parent
+                    tv: viewState.tally
+                }
             }
         }
 
@@ -223,5 +274,7 @@ Item {
         PromptItemSheet { viewState: viewState }
         PromptPickerSheet { viewState: viewState }
         PromptChoiceSheet { viewState: viewState }
+        PromptPostCheckSheet { viewState: viewState }
+        PromptBalanceInfoSheet { viewState: viewState }
     }
 }

@@ -395,10 +395,9 @@ void VoucherPromptScreenState::buildBar() {
       if (!phase_) {
         row.push_back(secondary(QStringLiteral("voucher.edit"), QStringLiteral("Change"), true, QStringLiteral("back")));
         const bool queues = opening_ && (opening_->onPost || opening_->onSendEntries);
-        // Queueing comes with the posting step; until then the button shows its label and fitting.
         if (queues && u)
-          row.push_back(primary(QStringLiteral("voucher.send"), posting_ ? QStringLiteral("Saving") : postLabel(*u), false,
-                                {}, true, posting_));
+          row.push_back(primary(QStringLiteral("voucher.send"), posting_ ? QStringLiteral("Saving") : postLabel(*u),
+                                u->postable() && canSend(*u) && !busy_, {}, true, posting_));
         else
           row.push_back(primary(QStringLiteral("voucher.done"), QStringLiteral("Done"), true, {}, false));
       } else {
@@ -457,6 +456,8 @@ void VoucherPromptScreenState::tapBar(const QString& key) {
   } else if (key == QLatin1String("voucher.backToDone")) {
     stage_ = Stage::After;
     refresh();
+  } else if (key == QLatin1String("voucher.send")) {
+    post();
   } else if (key == QLatin1String("voucher.new")) {
     newEntry();
   } else if (key == QLatin1String("voucher.questionBack")) {

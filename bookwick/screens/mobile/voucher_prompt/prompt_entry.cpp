@@ -1,4 +1,5 @@
 #include "screens/mobile/voucher_prompt/prompt_entry.h"
+#include "screens/mobile/voucher_prompt/prompt_balance.h"
 
 #include "core/clock.h"
 #include "core/json.h"
@@ -1279,6 +1280,7 @@ std::vector<PromptEntryRow> PromptEntry::entryRows() const {
                                      : draft ? draftRows(u, state_->answers(), today)
                                      : u.linked().size() >= 2 ? pairRows(u, state_->answers(), today, look)
                                                               : cardRows(u, state_->answers(), today, look);
+  if (!review && !draft) addBalanceRows(rows, u);
   // The number's block glows as one under its flash key, a pick field under its answer id.
   const QString flash = state_->flashKey().value_or(QString());
   for (auto& r : rows) {
@@ -1465,13 +1467,67 @@ QString quantityPhrase(const QString& qty, const QString& unit) {
 
 }  // namespace
 
+void PromptEntry::addBalanceRows(std::vector<PromptEntryRow>& rows, const VoucherUnderstanding& whole) const {
+  const auto guidOf = [](const std::optional<Json>& p) -> QString {
+    return p && p->is_object() ? json::textOf(*p, "guid") : QString();
+  };
+  const QString partyGuid = guidOf(whole.party());
+  if (partyGuid.isEmpty()) return;
+  const std::vector<VoucherUnderstanding> linked = whole.linked();
+  const bool inPair = linked.size() >= 2;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const PromptEntryRow& r = rows[i];
+    if (r.kind != QLatin1String("pick") || r.answerId != r.prefix + QStringLiteral("party")) continue;
+    const VoucherUnderstanding& e = r.entry >= 0 && size_t(r.entry) < linked.size() ? linked[size_t(r.entry)] : whole;
+    if (guidOf(e.party()) != partyGuid) continue;
+    const QString name = PromptBalance::tidy(e.name("party").value_or(QString()));
+    std::vector<PromptEntryRow> block;
+    const auto add = [&](const QString& key, const QString& text, const QString& style) {
+      PromptEntryRow b;
+      b.key = key.startsWith(QLatin1String("entry.")) ? key.mid(6) : key;
+      b.text = text;
+      b.kind = QStringLiteral("balance");
+      b.card = r.card;
+      b.entry = r.entry;
+      b.prefix = r.prefix;
+      b.strong = style == QLatin1String("main");
+      b.tone = style == QLatin1String("muted") ? QStringLiteral("muted") : QString();
+      block.push_back(std::move(b));
+    };
+    if (const auto& b = state_->balance()) {
+      const QString noun = PromptBalance::balanceNoun(e);
+      const PromptBalanceBlock made =
+          PromptBalance::block(*b, name, noun, inPair, PromptBalance::entryTotal(e), Clock::instance().nowUtc());
+      for (const PromptBalanceRow& line : made.rows) add(line.key, line.text, line.style);
+      if (!block.empty() && !made.infoTip.isEmpty()) {
+        block.front().action = QStringLiteral("balanceInfo");
+        block.front().value = made.infoTip;
+        block.front().noun = noun;
+      }
+    } else if (state_->balanceLoading()) {
+      add(QStringLiteral("balance.loading"), QStringLiteral("Checking ") + name + QStringLiteral("'s balance…"),
+          QStringLiteral("muted"));
+    }
+    size_t at = i + 1;
+    while (at < rows.size() && rows[at].entry == r.entry &&
+           (rows[at].kind == QLatin1String("alt") || rows[at].kind == QLatin1String("sub")))
+      ++at;
+    rows.insert(rows.begin() + qsizetype(at), block.begin(), block.end());
+    // One block: the first entry naming that party holds it.
+    return;
+  }
+}
+
 void PromptEntry::tapRow(const QString& key) {
   if (state_->busy() || state_->settling()) return;
   const auto rows = rows_->rows();
   const auto row = std::find_if(rows.begin(), rows.end(), [&](const PromptEntryRow& r) { return r.key == key; });
   if (row == rows.end() || row->action.isEmpty()) return;
   const QString prefix = QStringLiteral("[PROMPT] ");
-  if (row->action == QLatin1String("gst")) {
+  if (row->action == QLatin1String("balanceInfo")) {
+    if (const auto& b = state_->balance())
+      launchAndLog(state_->sheets()->openBalanceInfo(PromptBalance::infoPairs(*b, row->noun)), prefix);
+  } else if (row->action == QLatin1String("gst")) {
     state_->gstOpen_ = !state_->gstOpen_;
     state_->refresh();
   } else if (row->action == QLatin1String("ledgers")) {

@@ -266,6 +266,8 @@ class PromptEntry : public QObject {
 
  private:
   void rebuild();
+  // The party's balance block under the party whose balance the screen holds; nothing for a repeated party.
+  void addBalanceRows(std::vector<PromptEntryRow>& rows, const VoucherUnderstanding& whole) const;
   struct Stop {
     QString headline;
     QStringList more;

@@ -48,7 +48,11 @@ PromptSheets::PromptSheets(VoucherPromptScreenState* state)
           {{"rowKey", &PromptFoundRow::key}, {"value", &PromptFoundRow::guid}, {"label", &PromptFoundRow::name},
            {"detail", &PromptFoundRow::detail}},
           [](const PromptFoundRow& r) { return r.key; }, this)),
-      item_(new PromptItemSheet(this)) {}
+      item_(new PromptItemSheet(this)),
+      armTimer_(std::make_unique<PromptTimer>()),
+      info_(new KeyedListModel<PromptInfoPair>(
+          {{"rowKey", &PromptInfoPair::key}, {"label", &PromptInfoPair::label}, {"text", &PromptInfoPair::text}},
+          [](const PromptInfoPair& r) { return r.key; }, this)) {}
 
 PromptSheets::~PromptSheets() = default;
 
@@ -187,6 +191,9 @@ std::shared_ptr<PromptSheets::Pending> PromptSheets::begin() {
 
 void PromptSheets::finish(std::optional<QString> value, std::optional<QString> name) {
   const bool wasText = textOpen_, wasDate = dateOpen_, wasPicker = pickerOpen_ || choiceOpen_;
+  const bool wasPost = postOpen_ || infoOpen_;
+  if (postOpen_) armTimer_->cancel();
+  postOpen_ = postArmed_ = infoOpen_ = false;
   if (wasText) {
     QObject::disconnect(textHeard_);
     if (textVoice_ && textVoice_->status() == QLatin1String("listening")) launchAndLog(textVoice_->stop(), kPrefix);
@@ -206,6 +213,7 @@ void PromptSheets::finish(std::optional<QString> value, std::optional<QString> n
   if (wasText) Q_EMIT textChanged();
   if (wasDate) Q_EMIT dateChanged();
   if (wasPicker) Q_EMIT pickerChanged();
+  if (wasPost) Q_EMIT postChanged();
 }
 
 QCoro::Task<void> PromptSheets::waitFor(std::shared_ptr<Pending> pending) {
@@ -559,4 +567,87 @@ void PromptSheets::choose(const QString& value) {
 
 void PromptSheets::closeChoice() {
   if (choiceOpen_) finish(std::nullopt);
+}
+
+// ---- the post check ----
+
+QCoro::Task<std::optional<QString>> PromptSheets::openPostCheck(PromptPostCheck check) {
+  auto pending = begin();
+  post_ = std::move(check);
+  postOpen_ = true;
+  postArmed_ = false;
+  armTimer_->start(std::chrono::milliseconds(180), [this] {
+    if (!postOpen_) return;
+    postArmed_ = true;
+    Q_EMIT postChanged();
+  });
+  Q_EMIT postChanged();
+  co_await waitFor(pending);
+  co_return pending->value;
+}
+
+void PromptSheets::postAction(const QString& action) {
+  if (!postOpen_) return;
+  const bool armedAction = action == QLatin1String("post") || action == QLatin1String("add") ||
+                           action == QLatin1String("number");
+  if (!armedAction) {
+    finish(std::nullopt);
+    return;
+  }
+  if (!postArmed_) return;
+  // The warning and "Change" reach the number only when the entry carries one.
+  if (action == QLatin1String("number") && !post_.canChangeNumber) return;
+  if (action == QLatin1String("add") && post_.worthKeys.isEmpty()) return;
+  finish(action);
+}
+
+QVariantMap PromptSheets::postView() const {
+  if (!postOpen_) return {};
+  const PromptPostCheck& c = post_;
+  QVariantList sections;
+  for (const auto& [head, lines] : c.sections) sections.append(QVariantMap{{"head", head}, {"lines", lines}});
+  QString worth;
+  if (!c.worthTitles.isEmpty()) worth = QStringLiteral("Optional: ") + c.worthTitles.join(QStringLiteral(", "));
+  return {{"title", c.title},
+          {"role", c.who ? c.role : QString()},
+          {"who", c.who.value_or(QString())},
+          {"via", c.who ? c.via.value_or(QString()) : QString()},
+          {"reference", c.reference.value_or(QString())},
+          {"changeShown", c.reference && c.canChangeNumber && !c.warn},
+          {"warn", c.warn.value_or(QString())},
+          {"warnChevron", c.warn && c.canChangeNumber},
+          {"sections", sections},
+          {"lines", c.confirmationLines},
+          {"balance", c.balance},
+          {"balanceLastMuted", c.balanceEndsWithSource},
+          {"balanceFirstStrong", !c.balanceEndsWithSource && !c.sections.empty()},
+          {"attached", c.attached},
+          {"worth", worth},
+          {"typedLine", c.typedLine.trimmed().isEmpty() ? QString() : c.typedLine},
+          {"date", c.date},
+          {"amount", c.amount ? OnbFmt::moneyText(*c.amount) : QString()},
+          {"postLabel", c.postLabel}};
+}
+
+// ---- the balance info sheet ----
+
+QCoro::Task<void> PromptSheets::openBalanceInfo(std::vector<std::pair<QString, QString>> pairs) {
+  auto pending = begin();
+  std::vector<PromptInfoPair> rows;
+  for (size_t i = 0; i < pairs.size(); ++i)
+    rows.push_back({QStringLiteral("balance.info.%1").arg(i), pairs[i].first, pairs[i].second});
+  info_->setRows(rows);
+  infoOpen_ = true;
+  Q_EMIT postChanged();
+  co_await waitFor(pending);
+}
+
+std::vector<PromptInfoPair> PromptSheets::balanceInfo() const {
+  return infoOpen_ ? info_->rows() : std::vector<PromptInfoPair>{};
+}
+
+KeyedListModelBase* PromptSheets::balanceInfoModel() const { return info_; }
+
+void PromptSheets::closeBalanceInfo() {
+  if (infoOpen_) finish(std::nullopt);
 }

@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -44,6 +46,33 @@ struct PromptPickerSetup {
   std::optional<QString> preferGroup;
 };
 struct VoucherPromptMatches;
+
+// The post check: the entry summed up in plain words before it is queued. Closes with "post", "add",
+// "number", or none (Back, or dismissed).
+struct PromptPostCheck {
+  QString title;
+  QString role;
+  std::optional<QString> who, via, reference, warn, amount;
+  bool canChangeNumber = false;
+  std::vector<std::pair<QString, QStringList>> sections;  // a pair's two numbered sections
+  QStringList confirmationLines;
+  QStringList balance;
+  bool balanceEndsWithSource = false;
+  QStringList attached;
+  QStringList worthKeys, worthTitles;  // open detail categories
+  bool worthOneWithoutField = false;   // exactly one, and it has no main field
+  QString typedLine;
+  QString date;
+  QString postLabel = QStringLiteral("Add to queue");
+};
+
+// One label and text of the balance info sheet.
+struct PromptInfoPair {
+  QString key;
+  QString label;
+  QString text;
+  bool operator==(const PromptInfoPair&) const = default;
+};
 
 class PromptSheets : public QObject {
   Q_OBJECT
@@ -92,6 +121,11 @@ class PromptSheets : public QObject {
   Q_PROPERTY(QString choiceCurrent READ choiceCurrent NOTIFY pickerChanged)
   Q_PROPERTY(KeyedListModelBase* choiceRows READ choiceRows CONSTANT)
   Q_PROPERTY(PromptItemSheet* item READ item CONSTANT)
+  Q_PROPERTY(bool postOpen READ postOpen NOTIFY postChanged)
+  Q_PROPERTY(bool postArmed READ postArmed NOTIFY postChanged)
+  Q_PROPERTY(QVariantMap post READ postView NOTIFY postChanged)
+  Q_PROPERTY(bool balanceInfoOpen READ balanceInfoOpen NOTIFY postChanged)
+  Q_PROPERTY(KeyedListModelBase* balanceInfo READ balanceInfoModel CONSTANT)
 
  public:
   explicit PromptSheets(VoucherPromptScreenState* state);
@@ -210,6 +244,23 @@ class PromptSheets : public QObject {
   Q_INVOKABLE void pickMaster(const QString& guid);
   Q_INVOKABLE void closePicker();
 
+  // ---- the post check ----
+  // Its buttons but Back work only 180 ms after it opens.
+  QCoro::Task<std::optional<QString>> openPostCheck(PromptPostCheck check);
+  bool postOpen() const { return postOpen_; }
+  bool postArmed() const { return postOpen_ && postArmed_; }
+  const PromptPostCheck& postCheck() const { return post_; }
+  QVariantMap postView() const;
+  // "post", "add" and "number" while armed; "back" (or any other) closes with none at once.
+  Q_INVOKABLE void postAction(const QString& action);
+
+  // ---- the balance info sheet: label and text pairs with a Close button ----
+  QCoro::Task<void> openBalanceInfo(std::vector<std::pair<QString, QString>> pairs);
+  bool balanceInfoOpen() const { return infoOpen_; }
+  std::vector<PromptInfoPair> balanceInfo() const;
+  KeyedListModelBase* balanceInfoModel() const;
+  Q_INVOKABLE void closeBalanceInfo();
+
   // ---- a sheet of a few choices (value in `guid`, label in `name`), the current one checked ----
   QCoro::Task<std::optional<QString>> openChoice(QString title, std::vector<PromptFoundRow> choices, QString current);
   bool choiceOpen() const { return choiceOpen_; }
@@ -224,6 +275,7 @@ class PromptSheets : public QObject {
   void textChanged();
   void dateChanged();
   void pickerChanged();
+  void postChanged();
 
  private:
   struct Pending {
@@ -276,4 +328,10 @@ class PromptSheets : public QObject {
   QString choiceTitle_, choiceCurrent_;
   KeyedListModel<PromptFoundRow>* choiceModel_;
   PromptItemSheet* item_;
+
+  bool postOpen_ = false, postArmed_ = false;
+  PromptPostCheck post_;
+  std::unique_ptr<PromptTimer> armTimer_;
+  bool infoOpen_ = false;
+  KeyedListModel<PromptInfoPair>* info_;
 };

@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "kits/report/onb_fmt.h"
 #include "platform/preferences_store.h"
+#include "screens/mobile/voucher_prompt/prompt_after.h"
 #include "screens/mobile/voucher_prompt/prompt_compose.h"
 #include "screens/mobile/voucher_prompt/prompt_entry.h"
 #include "screens/mobile/voucher_prompt/prompt_question.h"
@@ -77,7 +78,8 @@ VoucherPromptScreenState::VoucherPromptScreenState(QObject* parent)
       question_(new PromptQuestion(this)),
       entry_(new PromptEntry(this)),
       sheets_(new PromptSheets(this)),
-      tally_(new TallyVoucherViewState(this)) {
+      tally_(new TallyVoucherViewState(this)),
+      after_(new PromptAfter(this)) {
   setVoice(new DeviceVoucherVoiceInput(this));
 }
 
@@ -198,8 +200,23 @@ void VoucherPromptScreenState::refresh() {
   }
   buildBar();
   // The Tally preview is laid out only while it is shown.
-  if (stage_ == Stage::Tally || stage_ == Stage::After)
-    tally_->setReading(shownReading(), companyName());
+  if (stage_ == Stage::Tally || stage_ == Stage::After) {
+    // A pair shows the chosen voucher with its own stamp; the party's balance before stands on the first only.
+    const auto pair = tallyPair();
+    std::optional<PostPhase> phase = phase_;
+    std::optional<QString> before;
+    if (pair.size() >= 2) {
+      const int i = pairIndex();
+      if (phase_) phase = pairUpdates_.value(i, PostPhase::Saved);
+      if (i == 0 && balance_ && balance_->before) {
+        QString m = money(balance_->before->display);
+        if (const qsizetype at = m.indexOf(QChar(0x20B9)); at >= 0) m.remove(at, 1);
+        before = (m + QLatin1Char(' ') + balance_->before->direction.value_or(QString())).trimmed();
+      }
+    }
+    tally_->setReading(shownReading(), companyName(), tallyStamp(phase), before);
+  }
+  after_->tell();
   groups_.tell(this);
   Q_EMIT viewChanged();
 }
@@ -285,6 +302,13 @@ void VoucherPromptScreenState::newEntry() {
   remoteId_.reset();
   phase_.reset();
   posted_.reset();
+  pairUpdates_.clear();
+  postedAt_.reset();
+  postMessage_.reset();
+  posting_ = false;
+  balance_.reset();
+  balanceKey_.reset();
+  balanceLoading_ = false;
   undo_ = nullptr;
   error_.reset();
   notice_.reset();
@@ -317,6 +341,7 @@ void VoucherPromptScreenState::newEntry() {
 }
 
 std::optional<VoucherUnderstanding> VoucherPromptScreenState::shownReading() const {
+  if (const auto pair = tallyPair(); pair.size() >= 2) return pair[size_t(pairIndex())];
   if (phase_ && posted_) return posted_;
   return understanding_;
 }
@@ -589,6 +614,7 @@ QCoro::Task<bool> VoucherPromptScreenState::understand(bool allowAi, std::option
     me->question_->clearFound();
     me->refresh();
     me->saveDraft();
+    launchAndLog(me->fetchBalance(r), kPrefix);
     if (!used.isEmpty())
       me->showToast({QStringLiteral("Used your usual: ") + used.join(QStringLiteral(" · ")) +
                          QStringLiteral(". You can change it on the entry."),

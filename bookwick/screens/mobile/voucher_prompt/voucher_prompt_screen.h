@@ -8,6 +8,7 @@
 #include "kits/base/screen_state.h"
 #include "screens/mobile/voucher_prompt/prompt_timer.h"
 #include "services/voucher_draft/voucher_prompt_opening.h"
+#include "services/voucher_understanding/voucher_party_balance.h"
 #include "services/voucher_understanding/voucher_understanding.h"
 
 #include <QDateTime>
@@ -21,6 +22,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <variant>
 #include <qcoro/qcorotask.h>
 
 class VoucherVoiceInput;
@@ -29,6 +31,9 @@ class PromptQuestion;
 class PromptEntry;
 class TallyVoucherViewState;
 class PromptSheets;
+class PromptAfter;
+struct PromptPostCheck;
+Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_after.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_compose.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_question.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_entry.h")
@@ -80,11 +85,21 @@ class VoucherPromptScreenState : public ScreenState {
   Q_PROPERTY(PromptEntry* entry READ entryView CONSTANT)
   Q_PROPERTY(PromptSheets* sheets READ sheets CONSTANT)
   Q_PROPERTY(TallyVoucherViewState* tally READ tally CONSTANT)
+  Q_PROPERTY(PromptAfter* after READ after CONSTANT)
+  Q_PROPERTY(QStringList pairChips READ pairChips NOTIFY frameChanged)
+  Q_PROPERTY(int pairIndex READ pairIndex WRITE setPairIndex NOTIFY frameChanged)
 
  public:
   enum class Stage { Compose, Reading, Review, Tally, After };
   Q_ENUM(Stage)
-  enum class PostPhase { Saved, PickedUp, Posted, Failed };
+  enum class PostPhase { Saved, PickedUp, Posted };
+  // What the queue callback answered: its acknowledgement, or a plain text (never a confirmation).
+  using SendReply = std::variant<PromptQueueAcknowledgement, QString>;
+  struct SendResult {
+    QString message;
+    PostPhase phase = PostPhase::Saved;
+    QMap<int, PostPhase> updates;  // by position in the list sent
+  };
 
   struct Toast {
     QString message;
@@ -238,6 +253,46 @@ class VoucherPromptScreenState : public ScreenState {
   // Tally preview (shown, queueing is for a later step): the reading the view lays out.
   std::optional<VoucherUnderstanding> shownReading() const;
 
+  // ---- party balance (27.110) ----
+  const std::optional<VoucherPartyBalance>& balance() const { return balance_; }
+  bool balanceLoading() const { return balanceLoading_; }
+  const std::optional<QString>& balanceKey() const { return balanceKey_; }
+  // Asks the party's balance for the reading once per party, kind and payload; stale replies are dropped.
+  QCoro::Task<void> fetchBalance(VoucherUnderstanding u);
+
+  // ---- posting, the post check and pairs (27.109, 27.111) ----
+  Q_INVOKABLE void post();
+  QCoro::Task<void> postFlow();
+  // The sheet of one voucher and of a pair, filled from the reading and the balance.
+  PromptPostCheck postCheckOf(const VoucherUnderstanding& u) const;
+  PromptPostCheck pairCheckOf(const VoucherUnderstanding& u) const;
+  QCoro::Task<void> postOne(VoucherUnderstanding u, QStringList worth);
+  QCoro::Task<void> postPair(VoucherUnderstanding u);
+  // Only an acknowledgement covering exactly the ids sent confirms; anything else throws a FormatError.
+  static SendResult readSendResult(const SendReply& reply, const std::vector<VoucherUnderstanding>& sent);
+  static QStringList confirmationLines(const VoucherUnderstanding& u);
+  static QStringList itemLines(const VoucherUnderstanding& u);
+  static QString roleWords(const VoucherUnderstanding& u);
+  static std::optional<QString> viaLine(const VoucherUnderstanding& u);
+  // The categories with a question the user has not passed and that are not rare.
+  std::vector<VoucherDetailCategory> openItems(const VoucherUnderstanding& u) const;
+  static QString catTitle(const VoucherDetailCategory& c);
+  // The readings the Tally stage shows as a pair, and the stamp of a queued voucher's phase.
+  std::vector<VoucherUnderstanding> tallyPair() const;
+  static std::optional<QString> tallyStamp(std::optional<PostPhase> phase);
+  QStringList pairChips() const;
+  int pairIndex() const;
+  void setPairIndex(int i);
+  bool posting() const { return posting_; }
+  std::optional<PostPhase> phase() const { return phase_; }
+  const std::optional<VoucherUnderstanding>& posted() const { return posted_; }
+  const std::vector<VoucherUnderstanding>& pairPosted() const { return pairPosted_; }
+  const QMap<int, PostPhase>& pairUpdates() const { return pairUpdates_; }
+  std::optional<QDateTime> postedAt() const { return postedAt_; }
+  std::optional<QString> postMessage() const { return postMessage_; }
+  const QSet<QString>& passedDetails() const { return passedDetails_; }
+  PromptAfter* after() const { return after_; }
+
   // ---- question state shared with the question view (27.107) ----
   std::optional<QString> picked() const { return picked_; }
   std::optional<QString> pickedFor() const { return pickedFor_; }
@@ -277,6 +332,7 @@ class VoucherPromptScreenState : public ScreenState {
   friend class PromptQuestion;
   friend class PromptEntry;
   friend class PromptSheets;
+  friend class PromptAfter;
 
   void voiceChanged();
   void wordsChangedListener();
@@ -367,7 +423,15 @@ class VoucherPromptScreenState : public ScreenState {
   std::optional<PostPhase> phase_;
   std::optional<VoucherUnderstanding> posted_;
   std::vector<VoucherUnderstanding> pairPosted_;
+  QMap<int, PostPhase> pairUpdates_;
+  std::optional<QDateTime> postedAt_;
+  std::optional<QString> postMessage_;
   int pairIndex_ = 0;
+
+  // Party balance.
+  std::optional<VoucherPartyBalance> balance_;
+  std::optional<QString> balanceKey_;
+  bool balanceLoading_ = false;
 
   // View.
   bool quoteOpen_ = false;
@@ -403,6 +467,7 @@ class VoucherPromptScreenState : public ScreenState {
   PromptEntry* entry_;
   PromptSheets* sheets_;
   TallyVoucherViewState* tally_;
+  PromptAfter* after_;
   NotifyGroups groups_{&VoucherPromptScreenState::frameChanged, &VoucherPromptScreenState::toastChanged,
                        &VoucherPromptScreenState::barChanged};
 };

@@ -1,0 +1,283 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// The after stage: the status circle, headline and body, a pair's lines, and either the steps to Tally with
+// the entry card, or (once in Tally) the bill to see again and to share.
+Flickable {
+    id: view
+    required property var viewState
+    readonly property var a: viewState.after
+    readonly property real s: AppTypography.scale
+    objectName: a.viewKey
+    contentHeight: col.implicitHeight + 40
+    clip: true
+
+    component OutlineButton: Button {
+        id: ob
+        property string glyph
+        implicitHeight: Math.max(48, obLabel.implicitHeight + 20)
+        contentItem: VText {
+            id: obLabel
+            text: (ob.glyph !== "" ? ob.glyph + "  " : "") + ob.text
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: 15 * view.s
+            font.weight: Font.Bold
+            color: AppColors.brandInk
+        }
+        background: Rectangle {
+            implicitWidth: obLabel.implicitWidth + 32
+            radius: 12
+            color: ob.down ? AppColors.infoBg : AppColors.surface
+            border.color: ob.visualFocus ? AppColors.focusRing : AppColors.infoBg
+            border.width: ob.visualFocus ? 2 : 1.5
+        }
+    }
+
+    Column {
+        id: col
+        x: 20
+        y: 24
+        width: view.width - 40
+        spacing: 14
+
+        Rectangle {
+            width: 56
+            height: 56
+            radius: 28
+            color: view.a.icon === "check" ? AppColors.brand : AppColors.infoBg
+            VText {
+                anchors.centerIn: parent
+                text: view.a.icon === "check" ? "✓" : view.a.icon === "sync" ? "⟳" : "◷"
+                font.family: "DejaVu Sans"
+                font.pixelSize: 30
+                color: view.a.icon === "check" ? "white" : AppColors.brandInk
+            }
+        }
+        VText {
+            objectName: "after.head"
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: view.a.headline
+            font.pixelSize: 24 * view.s
+            font.weight: Font.ExtraBold
+            color: AppColors.textPrimary
+        }
+        VText {
+            objectName: "after.body"
+            visible: text !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: view.a.body
+            font.pixelSize: 16 * view.s
+            font.weight: Font.Medium
+            color: AppColors.textSecondary
+        }
+        Repeater {
+            model: view.a.pairLines
+            delegate: VText {
+                required property string modelData
+                required property int index
+                objectName: "after.pair." + index
+                width: col.width
+                wrapMode: Text.Wrap
+                text: modelData
+                font.pixelSize: 15.5 * view.s
+                font.weight: Font.DemiBold
+                color: AppColors.textPrimary
+            }
+        }
+        Flow {
+            visible: view.a.posted
+            width: parent.width
+            spacing: 10
+            OutlineButton {
+                objectName: "after.seeBill"
+                glyph: "👁"
+                text: view.a.seeLabel
+                onClicked: view.a.seeBill()
+            }
+            OutlineButton {
+                objectName: "after.send"
+                visible: view.a.shareLabel !== ""
+                glyph: "⇪"
+                text: view.a.shareLabel
+                onClicked: view.a.sendBill()
+            }
+        }
+        Rectangle {
+            objectName: "after.steps"
+            visible: !view.a.posted
+            width: parent.width
+            height: stepsCol.implicitHeight + 28
+            radius: 14
+            color: AppColors.surface
+            border.color: AppColors.line
+            Column {
+                id: stepsCol
+                x: 14
+                y: 14
+                width: parent.width - 28
+                Repeater {
+                    model: view.a.steps
+                    delegate: Item {
+                        id: step
+                        required property var model
+                        readonly property var modelData: model
+                        objectName: model.rowKey
+                        width: stepsCol.width
+                        height: Math.max(stepText.implicitHeight + (modelData.last ? 0 : 16), 36)
+                        Rectangle {
+                            id: dot
+                            width: 20
+                            height: 20
+                            radius: 10
+                            color: step.modelData.done ? AppColors.brand : AppColors.surface
+                            border.width: step.modelData.done ? 0 : 2
+                            border.color: step.modelData.current ? AppColors.brand : AppColors.textSecondary
+                            VText {
+                                anchors.centerIn: parent
+                                visible: step.modelData.done
+                                text: "✓"
+                                font.family: "DejaVu Sans"
+                                font.pixelSize: 12
+                                color: "white"
+                            }
+                            BusyIndicator {
+                                anchors.centerIn: parent
+                                visible: step.modelData.current
+                                running: visible
+                                width: 14
+                                height: 14
+                            }
+                        }
+                        Rectangle {
+                            visible: !step.modelData.last
+                            x: 9
+                            y: 22
+                            width: 2
+                            height: step.height - 24
+                            color: step.modelData.lineBlue ? AppColors.brand : AppColors.line
+                        }
+                        Column {
+                            id: stepText
+                            x: 32
+                            width: parent.width - 32
+                            spacing: 2
+                            VText {
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: step.modelData.title
+                                font.pixelSize: 15.5 * view.s
+                                font.weight: Font.Bold
+                                color: step.modelData.ink ? AppColors.textPrimary : AppColors.textSecondary
+                            }
+                            VText {
+                                visible: text !== ""
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: step.modelData.detail
+                                font.pixelSize: 13.5 * view.s
+                                font.weight: Font.Medium
+                                color: AppColors.textSecondary
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        Rectangle {
+            objectName: "after.entry"
+            visible: !view.a.posted
+            width: parent.width
+            height: entryCol.implicitHeight + 28
+            radius: 14
+            color: AppColors.surface
+            border.color: AppColors.line
+            Column {
+                id: entryCol
+                x: 14
+                y: 14
+                width: parent.width - 28
+                spacing: 8
+                VText {
+                    text: "THE ENTRY"
+                    font.pixelSize: 12 * view.s
+                    font.weight: Font.Bold
+                    font.letterSpacing: 0.8
+                    color: AppColors.textSecondary
+                }
+                Item {
+                    width: parent.width
+                    height: Math.max(amountText.implicitHeight, entryLines.implicitHeight)
+                    Column {
+                        id: entryLines
+                        width: parent.width - (amountText.visible ? amountText.implicitWidth + 12 : 0)
+                        spacing: 3
+                        VText {
+                            visible: text !== ""
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: view.a.entryParty
+                            font.pixelSize: 17 * view.s
+                            font.weight: Font.ExtraBold
+                            color: AppColors.textPrimary
+                        }
+                        Repeater {
+                            model: view.a.entryLines
+                            delegate: VText {
+                                required property string modelData
+                                width: entryLines.width
+                                wrapMode: Text.Wrap
+                                text: modelData
+                                font.pixelSize: 15 * view.s
+                                font.weight: Font.DemiBold
+                                color: AppColors.textPrimary
+                            }
+                        }
+                        Repeater {
+                            model: view.a.entryItems
+                            delegate: VText {
+                                required property string modelData
+                                width: entryLines.width
+                                wrapMode: Text.Wrap
+                                text: modelData
+                                font.pixelSize: 14 * view.s
+                                font.weight: Font.DemiBold
+                                color: AppColors.textBody
+                            }
+                        }
+                        VText {
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: view.a.entryFoot
+                            font.pixelSize: 13.5 * view.s
+                            font.weight: Font.Medium
+                            color: AppColors.textSecondary
+                        }
+                    }
+                    VText {
+                        id: amountText
+                        visible: text !== ""
+                        anchors.right: parent.right
+                        text: view.a.entryAmount
+                        font.pixelSize: 18 * view.s
+                        font.weight: Font.ExtraBold
+                        color: AppColors.textPrimary
+                    }
+                }
+                VText {
+                    objectName: "after.message"
+                    visible: text !== ""
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: view.a.message
+                    font.pixelSize: 13 * view.s
+                    font.weight: Font.Medium
+                    color: AppColors.textSecondary
+                }
+            }
+        }
+    }
+}
