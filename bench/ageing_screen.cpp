@@ -12,6 +12,7 @@
 #include "final/receivables/ageing_reply.h"
 #include "final/receivables/screens/ageing_screen.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -128,6 +129,13 @@ void FirstTable(benchmark::State& state) {
             makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
     s->setTableWidth(390);
     if (s->status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+    // The idle after the reply's first frame, where the table's lines are made for both units.
+    if (state.range(2)) {
+      QElapsedTimer waited;
+      waited.start();
+      while (!s->tablePrepared() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      if (!s->tablePrepared()) state.SkipWithError("the table was not made ahead");
+    }
     state.ResumeTiming();
     s->chooseView(state.range(1) ? AgeingState::Columns : AgeingState::Bands);
     if (state.range(1) == 2) s->changeMoney(true);
@@ -136,8 +144,18 @@ void FirstTable(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-// (n, 0): the band summary; (n, 1): the table; (n, 2): the table, then its first switch to full rupees.
-BENCHMARK(FirstTable)->Args({1200, 0})->Args({10, 1})->Args({1200, 1})->Args({1200, 2})->Iterations(15)->Unit(benchmark::kMicrosecond);
+// (n, 0): the band summary; (n, 1): the table; (n, 2): the table, then its first switch to full rupees;
+// (.., 0) switched at once, before the idle after the reply's first frame; (.., 1) after it, as a user's tap.
+BENCHMARK(FirstTable)
+    ->Args({1200, 0, 0})
+    ->Args({10, 1, 0})
+    ->Args({1200, 1, 0})
+    ->Args({1200, 2, 0})
+    ->Args({10, 1, 1})
+    ->Args({1200, 1, 1})
+    ->Args({1200, 2, 1})
+    ->Iterations(15)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

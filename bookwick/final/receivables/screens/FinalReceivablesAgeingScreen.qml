@@ -89,7 +89,10 @@ Rectangle {
     onDeferLoadChanged: _inputsChanged()
     onReloadTokenChanged: _inputsChanged()
     onNetReceivableChanged: _inputsChanged()
-    Component.onCompleted: { viewState.open(inputs()); _opened = true }
+    Component.onCompleted: { tableWidthShown(); viewState.open(inputs()); _opened = true }
+    // The table's width is known before the table shows, so its lines can be made ahead at that width.
+    function tableWidthShown() { if (!card && bodyWidth > 0) viewState.setTableWidth(bodyWidth) }
+    onBodyWidthChanged: tableWidthShown()
     Component.onDestruction: viewState.setShown(false)
 
     Rectangle {

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QFontMetricsF>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -132,6 +133,9 @@ AgeingState::AgeingState(QObject* parent)
                                              {"rowHeight", &AgeingItem::rowHeight}},
                                             [](const AgeingItem& i) { return i.key; }, this)) {
   setLogPrefix(QStringLiteral("[AGEING] "));
+  prepareTimer_.setSingleShot(true);
+  prepareTimer_.setInterval(kPrepareDelayMs);
+  connect(&prepareTimer_, &QTimer::timeout, this, &AgeingState::prepareTable);
 }
 
 AgeingState::~AgeingState() = default;
@@ -272,6 +276,8 @@ bool AgeingState::acceptReply(const Json& reply) {
   measured_.clear();
   columnRows_[0] = {};
   columnRows_[1] = {};
+  tablePrepared_ = false;
+  prepareTimer_.stop();
   // The column lists were checked with the reply when it was read for the table (or for a band of the company).
   columnsChecked_ = !selection_.ledgerGuid && (columns_ || (selection_.band && *selection_.band != ageing_reply::kOnAccount));
   return true;
@@ -282,7 +288,55 @@ QString AgeingState::failureText(const std::exception& error) {
   return QStringLiteral("Ageing could not be read.");
 }
 
-void AgeingState::statusSettled() { rebuild(); }
+void AgeingState::statusSettled() {
+  rebuild();
+  schedulePrepare();
+}
+
+// Thousands of cells take longer than a frame: the table's lines of a new reply are made for both units
+// once the frame showing it is out, so the first switch to the table, or of its unit, finds them made.
+void AgeingState::schedulePrepare() {
+  if (status() != Status::Loaded || !reply_ || design() != FullPage || ledgerGuid_ || selectedBand_) return;
+  tablePrepared_ = false;
+  preparePass_ = 0;
+  // A run of new widths (a window resized) makes them once, at the last.
+  prepareTimer_.start();
+}
+
+void AgeingState::prepareTable() {
+  if (!reply_ || status() != Status::Loaded || ledgerGuid_ || selectedBand_) return;
+  if (!columnsChecked_) {
+    try {
+      ageing_reply::validateColumns(map(at(*reply_, "answer")), companyGuid_);
+      columnsChecked_ = true;
+    } catch (const FormatError&) {
+      // The switch to the table reads again.
+      return;
+    }
+  }
+  // The table's layout as the screen shows it now, so only the lines held change.
+  const bool full = fullRupees_, restore = restorePending_, strip = stripShown_;
+  const int first = firstBand_, inView = bandsInView_, count = bandCount_;
+  const double firstWidth = firstWidth_, bandWidth = bandWidth_, area = bandArea_;
+  fullRupees_ = preparePass_ == 0 ? full : !full;
+  restorePending_ = false;
+  try {
+    std::vector<AgeingItem> scratch;
+    columnView(scratch);
+  } catch (const FormatError&) {
+  }
+  fullRupees_ = full;
+  restorePending_ = restore;
+  stripShown_ = strip;
+  firstBand_ = first, bandsInView_ = inView, bandCount_ = count;
+  firstWidth_ = firstWidth, bandWidth_ = bandWidth, bandArea_ = area;
+  // The other unit in a later pass, a frame's work each.
+  if (preparePass_++ == 0) {
+    prepareTimer_.start();
+    return;
+  }
+  tablePrepared_ = true;
+}
 
 void AgeingState::setTextScale(double s) {
   if (s == textScale_) return;
@@ -1175,6 +1229,8 @@ void AgeingState::setTableWidth(double width) {
   if (width == tableWidth_) return;
   tableWidth_ = width;
   rebuild();
+  // Lines made at another width are not the ones the table will show.
+  schedulePrepare();
 }
 
 void AgeingState::toggleOthers() {

@@ -13,6 +13,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QTimer>
 #include <QPointer>
 #include <algorithm>
 #include <QVariantMap>
@@ -177,6 +178,8 @@ class AgeingState : public ScreenState {
   std::optional<QString> selectedBand() const { return selectedBand_; }
   int reads() const { return reads_; }
   const std::optional<Json>& held() const { return reply_; }
+  // The column table's lines of the held reply are made for both units (after the reply's first frame).
+  bool tablePrepared() const { return tablePrepared_; }
 
  Q_SIGNALS:
   void frameChanged();
@@ -206,6 +209,10 @@ class AgeingState : public ScreenState {
   QVariantMap tallyNote(const Json& row, int index) const;
   void debtorDetails(std::vector<AgeingItem>& out) const;
   void columnView(std::vector<AgeingItem>& out);
+  void schedulePrepare();
+  void prepareTable();
+  // After the frame that shows a new reply is out; each pass is about a frame's work.
+  static constexpr int kPrepareDelayMs = 50;
   double advance(const QFontMetricsF& metrics, const QString& text);
   std::vector<QString> columnBands() const;
   QVariantMap cell(const Json& m, const QString& band, bool total) const;
@@ -245,7 +252,9 @@ class AgeingState : public ScreenState {
     std::vector<QString> texts;  // the cell texts of the widest pass, row by row and band by band
     std::vector<AgeingItem> lines;
   } columnRows_[2];
-  bool columnsChecked_ = false;
+  bool columnsChecked_ = false, tablePrepared_ = false;
+  QTimer prepareTimer_;
+  int preparePass_ = 0;  // 0: the unit shown, 1: the other
   QString measuredKey_;
   bool fullRupees_ = false, othersOpen_ = false;
   int firstBand_ = 0, bandsInView_ = 1, bandCount_ = 0;
