@@ -643,7 +643,9 @@ TEST(AgeingColumnsCases, BandsInViewUnitsAndOneBand) {
   const QVariantMap zero = cellOf(asha, "31-60");
   EXPECT_EQ(zero.value(u"band"_qs), u"31-60"_qs);
   EXPECT_EQ(zero.value(u"text"_qs), u"0.00"_qs);
-  EXPECT_EQ(zero.value(u"tip"_qs), u"31–60 days · ₹0.00"_qs);
+  EXPECT_EQ(a.state.cellTip(a.row(u"ageing-column-debtor-C1/D1"_qs), u"31-60"_qs), u"31–60 days · ₹0.00"_qs);
+  EXPECT_TRUE(a.state.cellTip(a.row(u"ageing-columns-totals"_qs), u"61-90"_qs).startsWith(u"61–90 days · ₹"_qs));
+  EXPECT_EQ(a.state.cellTip(a.row(u"ageing-columns-header"_qs), u"61-90"_qs), QString()) << "a band heading has no amount";
   a.state.tapCell(a.row(u"ageing-column-debtor-C1/D1"_qs), u"31-60"_qs);
   ASSERT_EQ(a.pushes.size(), 1u);
   EXPECT_EQ(a.pushes[0].second.value(u"initialBand"_qs), u"31-60"_qs);

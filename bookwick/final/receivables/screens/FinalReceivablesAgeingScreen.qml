@@ -472,6 +472,7 @@ Rectangle {
                                 model: line.cells
                                 delegate: Item {
                                     required property var modelData
+                                    readonly property string tip: modelData.head ? "" : viewState.cellTip(line.index, modelData.band)
                                     objectName: modelData.head ? "ageing-column-band-" + modelData.band
                                               : line.viewKey === "ageing-columns-totals" ? "ageing-column-total-" + modelData.band
                                               : line.kind === AgeingState.Matrix && line.target !== ""
@@ -494,11 +495,11 @@ Rectangle {
                                     }
                                     VTapArea {
                                         enabled: modelData.entries === true
-                                        Accessible.name: modelData.tip || modelData.text
+                                        Accessible.name: parent.tip || modelData.text
                                         onTapped: viewState.tapCell(line.index, modelData.band)
                                     }
                                     HoverHandler { id: cellHover }
-                                    VToolTip { text: modelData.tip || ""; visible: modelData.tip !== "" && cellHover.hovered; delay: 500 }
+                                    VToolTip { text: parent.tip; visible: parent.tip !== "" && cellHover.hovered; delay: 500 }
                                 }
                             }
                         }

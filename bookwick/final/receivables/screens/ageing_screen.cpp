@@ -276,6 +276,7 @@ bool AgeingState::acceptReply(const Json& reply) {
   measured_.clear();
   columnRows_[0] = {};
   columnRows_[1] = {};
+  tipRows_.clear();
   tablePrepared_ = false;
   prepareTimer_.stop();
   // The column lists were checked with the reply when it was read for the table (or for a band of the company).
@@ -1166,28 +1167,49 @@ std::vector<QString> AgeingState::columnBands() const {
   return out;
 }
 
-QVariantMap AgeingState::cell(const Json& m, const QString& band, bool total) const {
-  return cell(m, band, ageing_reply::bandLabel(band, clock_), QString(), total);
-}
+QVariantMap AgeingState::cell(const Json& m, const QString& band, bool total) const { return cell(m, band, QString(), total); }
 
 // `text`, when given, is the cell's text as the table measured it; `key`, the band as the reply spells it.
-QVariantMap AgeingState::cell(const Json& m, const QString& band, const QString& label, const QString& text, bool total,
-                              const std::string* key) const {
+// A cell's exact amount (its tip) is made when a drawn cell asks for it: thousands of cells are made, a
+// screenful drawn.
+QVariantMap AgeingState::cell(const Json& m, const QString& band, const QString& text, bool total, const std::string* key) const {
   const std::string own = key ? std::string() : band.toStdString();
   const char* k = key ? key->c_str() : own.c_str();
   const Json& amounts = at(m, "band_amounts");
-  const Json& v = amounts.is_object() ? at(amounts, k) : Json();
   const Json& counts = at(m, "band_counts");
   const auto n = counts.is_object() ? QbFields::number(at(counts, k)) : std::nullopt;
   const bool entries = n && *n > 0;
-  const QString shown = text.isNull() ? ageing_texts::cellText(v, entries, fullRupees_) : text;
-  // In full rupees a figure's cell text is already its exact amount.
-  const bool exactShown = fullRupees_ && shown != u"—" && shown != u"Not available";
+  const QString shown = !text.isNull() ? text : ageing_texts::cellText(amounts.is_object() ? at(amounts, k) : Json(), entries, fullRupees_);
   return {{QStringLiteral("text"), shown},
           {QStringLiteral("band"), band},
           {QStringLiteral("entries"), entries},
-          {QStringLiteral("total"), total},
-          {QStringLiteral("tip"), label + QStringLiteral(" · ") + (exactShown ? shown : QbMoney::exactText(v))}};
+          {QStringLiteral("total"), total}};
+}
+
+QString AgeingState::cellTip(int row, const QString& band) const {
+  const auto& list = itemList();
+  if (!reply_ || row < 0 || row >= int(list.size())) return {};
+  const AgeingItem& item = list[size_t(row)];
+  if (item.kind != Matrix || item.key == u"ageing-columns-header") return {};
+  const auto shown = std::find_if(item.cells.cbegin(), item.cells.cend(),
+                                  [&band](const QVariant& c) { return c.toMap().value(QStringLiteral("band")).toString() == band; });
+  if (shown == item.cells.cend()) return {};
+  const Json& answer = map(at(*reply_, "answer"));
+  const Json* source = nullptr;
+  if (item.target.isEmpty()) {
+    source = &at(answer, "totals");
+  } else {
+    if (tipRows_.isEmpty())
+      if (const Json& rows = at(answer, "export_rows"); rows.is_array())
+        for (const Json& r : rows)
+          if (r.is_object()) tipRows_.insert(ar::text(r, "ledger_guid"), &r);
+    source = tipRows_.value(item.target);
+  }
+  if (!source || !source->is_object()) return {};
+  const Json& amounts = at(*source, "band_amounts");
+  const std::string k = band.toStdString();
+  return ageing_reply::bandLabel(band, clock_) + QStringLiteral(" · ") +
+         QbMoney::exactText(amounts.is_object() ? at(amounts, k.c_str()) : Json());
 }
 
 void AgeingState::changeMoney(bool full) {
@@ -1442,15 +1464,14 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
       const QString band = bands[size_t(i)];
       heads << QVariantMap{{QStringLiteral("text"), ageing_reply::bandLabel(band, clock_)}, {QStringLiteral("band"), band},
                            {QStringLiteral("entries"), ageing_texts::hasEntries(totals, band)}, {QStringLiteral("total"), true},
-                           {QStringLiteral("tip"), QString()}, {QStringLiteral("head"), true}};
+                           {QStringLiteral("head"), true}};
     }
     out.push_back({QStringLiteral("ageing-columns-header"), Matrix, QStringLiteral("Debtor &\nclosing balance"), {}, {}, {}, 0, false,
                    false, true, {}, {}, {}, {}, {}, {}, heads});
     if (!cachedLines(out, linesKey + QStringLiteral("|table"))) {
       const size_t first = out.size();
-      std::vector<QString> labels;
       std::vector<std::string> keys;
-      for (const QString& band : bands) labels.push_back(ageing_reply::bandLabel(band, clock_)), keys.push_back(band.toStdString());
+      for (const QString& band : bands) keys.push_back(band.toStdString());
       const bool measured = held.texts.size() == rows.size() * size_t(c);
       size_t t = 0;
       for (const Json* p : rows) {
@@ -1459,7 +1480,7 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
         QVariantList cells;
         cells.reserve(c);
         for (int i = 0; i < c; ++i, ++t)
-          cells << cell(r, bands[size_t(i)], labels[size_t(i)], measured ? held.texts[t] : QString(), false, &keys[size_t(i)]);
+          cells << cell(r, bands[size_t(i)], measured ? held.texts[t] : QString(), false, &keys[size_t(i)]);
         const auto closing = QbFields::number(at(r, "amount"));
         const QString compact = !closing ? QStringLiteral("—")
                                          : (*closing < 0 ? QStringLiteral("-") : QString()) + OnbFmt::compact(std::abs(*closing));

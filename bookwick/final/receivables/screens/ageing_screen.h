@@ -168,6 +168,8 @@ class AgeingState : public ScreenState {
   double bandStripWidth() const { return bandWidth_ * double(bandCount_); }
   double bandArea() const { return bandArea_; }
   Q_INVOKABLE void tapCell(int row, const QString& band);
+  // A table cell's band and exact amount, for its tooltip and its accessible name.
+  Q_INVOKABLE QString cellTip(int row, const QString& band) const;
   int firstBand() const { return firstBand_; }
   int bandsInView() const { return bandsInView_; }
   KeyedListModelBase* items() const { return items_; }
@@ -216,8 +218,8 @@ class AgeingState : public ScreenState {
   double advance(const QFontMetricsF& metrics, const QString& text);
   std::vector<QString> columnBands() const;
   QVariantMap cell(const Json& m, const QString& band, bool total) const;
-  QVariantMap cell(const Json& m, const QString& band, const QString& label, const QString& text, bool total,
-                   const std::string* key = nullptr) const;
+  QVariantMap cell(const Json& m, const QString& band, const QString& text, bool total, const std::string* key = nullptr) const;
+  mutable QHash<QString, const Json*> tipRows_;  // the held reply's rows by ledger, for the tips asked
   void debtorSection(std::vector<AgeingItem>& out, const Json& row, const Json& bands) const;
   QString viewKey() const { return toDate_ + u'-' + method_ + u'-' + clock_; }
   QVariantMap pushed() const;
