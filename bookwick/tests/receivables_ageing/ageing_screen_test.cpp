@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -737,6 +738,43 @@ TEST(AgeingColumnsCases, HeldTableMatchesAFreshOne) {
   fresh.state.chooseView(AgeingState::Columns);
   EXPECT_EQ(a.state.itemList(), fresh.state.itemList());
   EXPECT_NE(a.state.itemList(), before);
+}
+
+// The table's lines made in the idle after a reply's first frame are the ones a switch would make, in both
+// units, and leave the shown level as it was; a band's level makes none.
+TEST(AgeingColumnsCases, TableMadeAheadMatchesAFreshOne) {
+  Ageing a;
+  a.answer = sixBands;
+  a.open();
+  a.state.setTableWidth(360);
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded);
+  const std::vector<AgeingItem> bands = a.state.itemList();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return a.state.tablePrepared(); }, 3000));
+  EXPECT_EQ(a.state.itemList(), bands) << "the bands stay as shown";
+  EXPECT_FALSE(a.state.fullRupees());
+  Ageing fresh;
+  fresh.answer = sixBands;
+  fresh.open();
+  fresh.state.setTableWidth(360);
+  for (const bool full : {false, true}) {
+    fresh.state.chooseView(AgeingState::Columns);
+    fresh.state.changeMoney(full);
+    a.state.chooseView(AgeingState::Columns);
+    a.state.changeMoney(full);
+    EXPECT_EQ(a.state.itemList(), fresh.state.itemList()) << (full ? "full rupees" : "lakh");
+    EXPECT_EQ(a.state.bandWidth(), fresh.state.bandWidth());
+  }
+  // A width reported while the bands show makes them again at that width.
+  a.state.chooseView(AgeingState::Bands);
+  a.state.setTableWidth(300);
+  EXPECT_FALSE(a.state.tablePrepared());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return a.state.tablePrepared(); }, 3000));
+
+  Ageing band;
+  band.answer = sixBands;
+  band.open({{"initialBand", "31-60"}});
+  QTest::qWait(200);
+  EXPECT_FALSE(band.state.tablePrepared());
 }
 
 TEST(AgeingColumnsCases, ColumnSearchAndOtherLedgers) {
