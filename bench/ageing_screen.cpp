@@ -1,14 +1,16 @@
 // The debtors ageing read: a company-level reply of N debtors checked whole, the column view included (the goal
 // is under 5 µs a debtor at 1,200), and the screen's debtor list built from a held reply of that size.
 // Goals for a band shift, a unit switch and a view switch: under 16 ms.
-// Last runs (shared machine, median of 5 repetitions), 1,200 debtors:
+// Last runs (shared machine, min / median of 10 repetitions), 1,200 debtors:
 //   the reply checked 2.0 µs a debtor, met;
-//   the bands and the table and back (two switches) 0.95 ms, met: the table's debtor lines are kept for the held
-//   reply by search, unit, text size and widths (earlier 39.9 ms, every cell made again on each switch);
-//   a unit switch there and back 5.2 ms once both units were shown, met;
-//   the first switch to the table after a reply 18.7 ms and the first switch of its unit about 17 ms, NOT met
-//   (earlier 32 and 29 ms): 8,400 cells made as maps of five values; the amounts are measured as drawn only
-//   near the widest by their characters' advances.
+//   the bands and the table and back (two switches) 0.83 / 0.87 ms, met;
+//   a unit switch there and back 4.3 / 4.3 ms once both units were shown, met;
+//   the first switch to the table after a reply, once the idle after its first frame made the table's lines
+//   for both units: 0.86 / 0.91 ms, then its first unit switch 2.4 / 2.5 ms more, met (earlier 18.7 and 17 ms);
+//   the same switched at once, before that idle: 12.2 / 12.5 ms, and 10.7 / 11.2 ms more for the unit, met
+//   (a cell's exact amount is made only when a drawn cell asks for it);
+//   the table's first switch at 1,200 against 10 debtors: 0.91 against 0.086 ms made ahead, 12.5 against
+//   0.20 ms at once, NOT within twice.
 #include "final/receivables/ageing_reply.h"
 #include "final/receivables/screens/ageing_screen.h"
 
