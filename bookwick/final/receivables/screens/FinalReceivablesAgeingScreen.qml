@@ -93,6 +93,9 @@ Rectangle {
     // The table's width is known before the table shows, so its lines can be made ahead at that width.
     function tableWidthShown() { if (!card && bodyWidth > 0) viewState.setTableWidth(bodyWidth) }
     onBodyWidthChanged: tableWidthShown()
+    VToolTip { id: cellTip; objectName: "ageing-cell-tip"; delay: 500 }
+    function showCellTip(cell, text) { cellTip.parent = cell; cellTip.text = text; cellTip.visible = true }
+    function hideCellTip(cell) { if (cellTip.parent === cell) cellTip.visible = false }
     Component.onDestruction: viewState.setShown(false)
 
     Rectangle {
@@ -498,8 +501,14 @@ Rectangle {
                                         Accessible.name: parent.tip || modelData.text
                                         onTapped: viewState.tapCell(line.index, modelData.band)
                                     }
-                                    HoverHandler { id: cellHover }
-                                    VToolTip { text: parent.tip; visible: parent.tip !== "" && cellHover.hovered; delay: 500 }
+                                    // One tooltip for the whole table, moved to the cell under the pointer: a screenful
+                                    // of cells makes no popup each.
+                                    HoverHandler {
+                                        onHoveredChanged: {
+                                            if (hovered && parent.tip !== "") screen.showCellTip(parent, parent.tip)
+                                            else if (!hovered) screen.hideCellTip(parent)
+                                        }
+                                    }
                                 }
                             }
                         }
