@@ -1,17 +1,20 @@
 // The debtors ageing read: a company-level reply of N debtors checked whole, the column view included (the goal
 // is under 5 µs a debtor at 1,200), and the screen's debtor list built from a held reply of that size.
 // Goals for a band shift, a unit switch and a view switch: under 16 ms.
-// Last runs (shared machine, median of 5 repetitions), 1,200 debtors:
+// Last runs (shared machine, min / median of 10 repetitions), 1,200 debtors:
 //   the reply checked 2.0 µs a debtor, met;
-//   the bands and the table and back (two switches) 0.95 ms, met: the table's debtor lines are kept for the held
-//   reply by search, unit, text size and widths (earlier 39.9 ms, every cell made again on each switch);
-//   a unit switch there and back 5.2 ms once both units were shown, met;
-//   the first switch to the table after a reply 18.7 ms and the first switch of its unit about 17 ms, NOT met
-//   (earlier 32 and 29 ms): 8,400 cells made as maps of five values; the amounts are measured as drawn only
-//   near the widest by their characters' advances.
+//   the bands and the table and back (two switches) 0.83 / 0.87 ms, met;
+//   a unit switch there and back 4.3 / 4.3 ms once both units were shown, met;
+//   the first switch to the table after a reply, once the idle after its first frame made the table's lines
+//   for both units: 0.86 / 0.91 ms, then its first unit switch 2.4 / 2.5 ms more, met (earlier 18.7 and 17 ms);
+//   the same switched at once, before that idle: 12.2 / 12.5 ms, and 10.7 / 11.2 ms more for the unit, met
+//   (a cell's exact amount is made only when a drawn cell asks for it);
+//   the table's first switch at 1,200 against 10 debtors: 0.91 against 0.086 ms made ahead, 12.5 against
+//   0.20 ms at once, NOT within twice.
 #include "final/receivables/ageing_reply.h"
 #include "final/receivables/screens/ageing_screen.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -128,6 +131,13 @@ void FirstTable(benchmark::State& state) {
             makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
     s->setTableWidth(390);
     if (s->status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+    // The idle after the reply's first frame, where the table's lines are made for both units.
+    if (state.range(2)) {
+      QElapsedTimer waited;
+      waited.start();
+      while (!s->tablePrepared() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      if (!s->tablePrepared()) state.SkipWithError("the table was not made ahead");
+    }
     state.ResumeTiming();
     s->chooseView(state.range(1) ? AgeingState::Columns : AgeingState::Bands);
     if (state.range(1) == 2) s->changeMoney(true);
@@ -136,8 +146,18 @@ void FirstTable(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-// (n, 0): the band summary; (n, 1): the table; (n, 2): the table, then its first switch to full rupees.
-BENCHMARK(FirstTable)->Args({1200, 0})->Args({10, 1})->Args({1200, 1})->Args({1200, 2})->Iterations(15)->Unit(benchmark::kMicrosecond);
+// (n, 0): the band summary; (n, 1): the table; (n, 2): the table, then its first switch to full rupees;
+// (.., 0) switched at once, before the idle after the reply's first frame; (.., 1) after it, as a user's tap.
+BENCHMARK(FirstTable)
+    ->Args({1200, 0, 0})
+    ->Args({10, 1, 0})
+    ->Args({1200, 1, 0})
+    ->Args({1200, 2, 0})
+    ->Args({10, 1, 1})
+    ->Args({1200, 1, 1})
+    ->Args({1200, 2, 1})
+    ->Iterations(15)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

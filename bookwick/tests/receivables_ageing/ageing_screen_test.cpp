@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -643,7 +644,9 @@ TEST(AgeingColumnsCases, BandsInViewUnitsAndOneBand) {
   const QVariantMap zero = cellOf(asha, "31-60");
   EXPECT_EQ(zero.value(u"band"_qs), u"31-60"_qs);
   EXPECT_EQ(zero.value(u"text"_qs), u"0.00"_qs);
-  EXPECT_EQ(zero.value(u"tip"_qs), u"31–60 days · ₹0.00"_qs);
+  EXPECT_EQ(a.state.cellTip(a.row(u"ageing-column-debtor-C1/D1"_qs), u"31-60"_qs), u"31–60 days · ₹0.00"_qs);
+  EXPECT_TRUE(a.state.cellTip(a.row(u"ageing-columns-totals"_qs), u"61-90"_qs).startsWith(u"61–90 days · ₹"_qs));
+  EXPECT_EQ(a.state.cellTip(a.row(u"ageing-columns-header"_qs), u"61-90"_qs), QString()) << "a band heading has no amount";
   a.state.tapCell(a.row(u"ageing-column-debtor-C1/D1"_qs), u"31-60"_qs);
   ASSERT_EQ(a.pushes.size(), 1u);
   EXPECT_EQ(a.pushes[0].second.value(u"initialBand"_qs), u"31-60"_qs);
@@ -735,6 +738,43 @@ TEST(AgeingColumnsCases, HeldTableMatchesAFreshOne) {
   fresh.state.chooseView(AgeingState::Columns);
   EXPECT_EQ(a.state.itemList(), fresh.state.itemList());
   EXPECT_NE(a.state.itemList(), before);
+}
+
+// The table's lines made in the idle after a reply's first frame are the ones a switch would make, in both
+// units, and leave the shown level as it was; a band's level makes none.
+TEST(AgeingColumnsCases, TableMadeAheadMatchesAFreshOne) {
+  Ageing a;
+  a.answer = sixBands;
+  a.open();
+  a.state.setTableWidth(360);
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded);
+  const std::vector<AgeingItem> bands = a.state.itemList();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return a.state.tablePrepared(); }, 3000));
+  EXPECT_EQ(a.state.itemList(), bands) << "the bands stay as shown";
+  EXPECT_FALSE(a.state.fullRupees());
+  Ageing fresh;
+  fresh.answer = sixBands;
+  fresh.open();
+  fresh.state.setTableWidth(360);
+  for (const bool full : {false, true}) {
+    fresh.state.chooseView(AgeingState::Columns);
+    fresh.state.changeMoney(full);
+    a.state.chooseView(AgeingState::Columns);
+    a.state.changeMoney(full);
+    EXPECT_EQ(a.state.itemList(), fresh.state.itemList()) << (full ? "full rupees" : "lakh");
+    EXPECT_EQ(a.state.bandWidth(), fresh.state.bandWidth());
+  }
+  // A width reported while the bands show makes them again at that width.
+  a.state.chooseView(AgeingState::Bands);
+  a.state.setTableWidth(300);
+  EXPECT_FALSE(a.state.tablePrepared());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return a.state.tablePrepared(); }, 3000));
+
+  Ageing band;
+  band.answer = sixBands;
+  band.open({{"initialBand", "31-60"}});
+  QTest::qWait(200);
+  EXPECT_FALSE(band.state.tablePrepared());
 }
 
 TEST(AgeingColumnsCases, ColumnSearchAndOtherLedgers) {

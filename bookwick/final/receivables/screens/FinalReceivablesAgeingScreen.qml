@@ -89,7 +89,13 @@ Rectangle {
     onDeferLoadChanged: _inputsChanged()
     onReloadTokenChanged: _inputsChanged()
     onNetReceivableChanged: _inputsChanged()
-    Component.onCompleted: { viewState.open(inputs()); _opened = true }
+    Component.onCompleted: { tableWidthShown(); viewState.open(inputs()); _opened = true }
+    // The table's width is known before the table shows, so its lines can be made ahead at that width.
+    function tableWidthShown() { if (!card && bodyWidth > 0) viewState.setTableWidth(bodyWidth) }
+    onBodyWidthChanged: tableWidthShown()
+    VToolTip { id: cellTip; objectName: "ageing-cell-tip"; delay: 500 }
+    function showCellTip(cell, text) { cellTip.parent = cell; cellTip.text = text; cellTip.visible = true }
+    function hideCellTip(cell) { if (cellTip.parent === cell) cellTip.visible = false }
     Component.onDestruction: viewState.setShown(false)
 
     Rectangle {
@@ -469,6 +475,7 @@ Rectangle {
                                 model: line.cells
                                 delegate: Item {
                                     required property var modelData
+                                    readonly property string tip: modelData.head ? "" : viewState.cellTip(line.index, modelData.band)
                                     objectName: modelData.head ? "ageing-column-band-" + modelData.band
                                               : line.viewKey === "ageing-columns-totals" ? "ageing-column-total-" + modelData.band
                                               : line.kind === AgeingState.Matrix && line.target !== ""
@@ -491,11 +498,17 @@ Rectangle {
                                     }
                                     VTapArea {
                                         enabled: modelData.entries === true
-                                        Accessible.name: modelData.tip || modelData.text
+                                        Accessible.name: parent.tip || modelData.text
                                         onTapped: viewState.tapCell(line.index, modelData.band)
                                     }
-                                    HoverHandler { id: cellHover }
-                                    VToolTip { text: modelData.tip || ""; visible: modelData.tip !== "" && cellHover.hovered; delay: 500 }
+                                    // One tooltip for the whole table, moved to the cell under the pointer: a screenful
+                                    // of cells makes no popup each.
+                                    HoverHandler {
+                                        onHoveredChanged: {
+                                            if (hovered && parent.tip !== "") screen.showCellTip(parent, parent.tip)
+                                            else if (!hovered) screen.hideCellTip(parent)
+                                        }
+                                    }
                                 }
                             }
                         }

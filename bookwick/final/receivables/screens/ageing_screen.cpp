@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QFontMetricsF>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -132,6 +133,9 @@ AgeingState::AgeingState(QObject* parent)
                                              {"rowHeight", &AgeingItem::rowHeight}},
                                             [](const AgeingItem& i) { return i.key; }, this)) {
   setLogPrefix(QStringLiteral("[AGEING] "));
+  prepareTimer_.setSingleShot(true);
+  prepareTimer_.setInterval(kPrepareDelayMs);
+  connect(&prepareTimer_, &QTimer::timeout, this, &AgeingState::prepareTable);
 }
 
 AgeingState::~AgeingState() = default;
@@ -272,6 +276,9 @@ bool AgeingState::acceptReply(const Json& reply) {
   measured_.clear();
   columnRows_[0] = {};
   columnRows_[1] = {};
+  tipRows_.clear();
+  tablePrepared_ = false;
+  prepareTimer_.stop();
   // The column lists were checked with the reply when it was read for the table (or for a band of the company).
   columnsChecked_ = !selection_.ledgerGuid && (columns_ || (selection_.band && *selection_.band != ageing_reply::kOnAccount));
   return true;
@@ -282,7 +289,55 @@ QString AgeingState::failureText(const std::exception& error) {
   return QStringLiteral("Ageing could not be read.");
 }
 
-void AgeingState::statusSettled() { rebuild(); }
+void AgeingState::statusSettled() {
+  rebuild();
+  schedulePrepare();
+}
+
+// Thousands of cells take longer than a frame: the table's lines of a new reply are made for both units
+// once the frame showing it is out, so the first switch to the table, or of its unit, finds them made.
+void AgeingState::schedulePrepare() {
+  if (status() != Status::Loaded || !reply_ || design() != FullPage || ledgerGuid_ || selectedBand_) return;
+  tablePrepared_ = false;
+  preparePass_ = 0;
+  // A run of new widths (a window resized) makes them once, at the last.
+  prepareTimer_.start();
+}
+
+void AgeingState::prepareTable() {
+  if (!reply_ || status() != Status::Loaded || ledgerGuid_ || selectedBand_) return;
+  if (!columnsChecked_) {
+    try {
+      ageing_reply::validateColumns(map(at(*reply_, "answer")), companyGuid_);
+      columnsChecked_ = true;
+    } catch (const FormatError&) {
+      // The switch to the table reads again.
+      return;
+    }
+  }
+  // The table's layout as the screen shows it now, so only the lines held change.
+  const bool full = fullRupees_, restore = restorePending_, strip = stripShown_;
+  const int first = firstBand_, inView = bandsInView_, count = bandCount_;
+  const double firstWidth = firstWidth_, bandWidth = bandWidth_, area = bandArea_;
+  fullRupees_ = preparePass_ == 0 ? full : !full;
+  restorePending_ = false;
+  try {
+    std::vector<AgeingItem> scratch;
+    columnView(scratch);
+  } catch (const FormatError&) {
+  }
+  fullRupees_ = full;
+  restorePending_ = restore;
+  stripShown_ = strip;
+  firstBand_ = first, bandsInView_ = inView, bandCount_ = count;
+  firstWidth_ = firstWidth, bandWidth_ = bandWidth, bandArea_ = area;
+  // The other unit in a later pass, a frame's work each.
+  if (preparePass_++ == 0) {
+    prepareTimer_.start();
+    return;
+  }
+  tablePrepared_ = true;
+}
 
 void AgeingState::setTextScale(double s) {
   if (s == textScale_) return;
@@ -1112,28 +1167,49 @@ std::vector<QString> AgeingState::columnBands() const {
   return out;
 }
 
-QVariantMap AgeingState::cell(const Json& m, const QString& band, bool total) const {
-  return cell(m, band, ageing_reply::bandLabel(band, clock_), QString(), total);
-}
+QVariantMap AgeingState::cell(const Json& m, const QString& band, bool total) const { return cell(m, band, QString(), total); }
 
 // `text`, when given, is the cell's text as the table measured it; `key`, the band as the reply spells it.
-QVariantMap AgeingState::cell(const Json& m, const QString& band, const QString& label, const QString& text, bool total,
-                              const std::string* key) const {
+// A cell's exact amount (its tip) is made when a drawn cell asks for it: thousands of cells are made, a
+// screenful drawn.
+QVariantMap AgeingState::cell(const Json& m, const QString& band, const QString& text, bool total, const std::string* key) const {
   const std::string own = key ? std::string() : band.toStdString();
   const char* k = key ? key->c_str() : own.c_str();
   const Json& amounts = at(m, "band_amounts");
-  const Json& v = amounts.is_object() ? at(amounts, k) : Json();
   const Json& counts = at(m, "band_counts");
   const auto n = counts.is_object() ? QbFields::number(at(counts, k)) : std::nullopt;
   const bool entries = n && *n > 0;
-  const QString shown = text.isNull() ? ageing_texts::cellText(v, entries, fullRupees_) : text;
-  // In full rupees a figure's cell text is already its exact amount.
-  const bool exactShown = fullRupees_ && shown != u"—" && shown != u"Not available";
+  const QString shown = !text.isNull() ? text : ageing_texts::cellText(amounts.is_object() ? at(amounts, k) : Json(), entries, fullRupees_);
   return {{QStringLiteral("text"), shown},
           {QStringLiteral("band"), band},
           {QStringLiteral("entries"), entries},
-          {QStringLiteral("total"), total},
-          {QStringLiteral("tip"), label + QStringLiteral(" · ") + (exactShown ? shown : QbMoney::exactText(v))}};
+          {QStringLiteral("total"), total}};
+}
+
+QString AgeingState::cellTip(int row, const QString& band) const {
+  const auto& list = itemList();
+  if (!reply_ || row < 0 || row >= int(list.size())) return {};
+  const AgeingItem& item = list[size_t(row)];
+  if (item.kind != Matrix || item.key == u"ageing-columns-header") return {};
+  const auto shown = std::find_if(item.cells.cbegin(), item.cells.cend(),
+                                  [&band](const QVariant& c) { return c.toMap().value(QStringLiteral("band")).toString() == band; });
+  if (shown == item.cells.cend()) return {};
+  const Json& answer = map(at(*reply_, "answer"));
+  const Json* source = nullptr;
+  if (item.target.isEmpty()) {
+    source = &at(answer, "totals");
+  } else {
+    if (tipRows_.isEmpty())
+      if (const Json& rows = at(answer, "export_rows"); rows.is_array())
+        for (const Json& r : rows)
+          if (r.is_object()) tipRows_.insert(ar::text(r, "ledger_guid"), &r);
+    source = tipRows_.value(item.target);
+  }
+  if (!source || !source->is_object()) return {};
+  const Json& amounts = at(*source, "band_amounts");
+  const std::string k = band.toStdString();
+  return ageing_reply::bandLabel(band, clock_) + QStringLiteral(" · ") +
+         QbMoney::exactText(amounts.is_object() ? at(amounts, k.c_str()) : Json());
 }
 
 void AgeingState::changeMoney(bool full) {
@@ -1175,6 +1251,8 @@ void AgeingState::setTableWidth(double width) {
   if (width == tableWidth_) return;
   tableWidth_ = width;
   rebuild();
+  // Lines made at another width are not the ones the table will show.
+  schedulePrepare();
 }
 
 void AgeingState::toggleOthers() {
@@ -1386,15 +1464,14 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
       const QString band = bands[size_t(i)];
       heads << QVariantMap{{QStringLiteral("text"), ageing_reply::bandLabel(band, clock_)}, {QStringLiteral("band"), band},
                            {QStringLiteral("entries"), ageing_texts::hasEntries(totals, band)}, {QStringLiteral("total"), true},
-                           {QStringLiteral("tip"), QString()}, {QStringLiteral("head"), true}};
+                           {QStringLiteral("head"), true}};
     }
     out.push_back({QStringLiteral("ageing-columns-header"), Matrix, QStringLiteral("Debtor &\nclosing balance"), {}, {}, {}, 0, false,
                    false, true, {}, {}, {}, {}, {}, {}, heads});
     if (!cachedLines(out, linesKey + QStringLiteral("|table"))) {
       const size_t first = out.size();
-      std::vector<QString> labels;
       std::vector<std::string> keys;
-      for (const QString& band : bands) labels.push_back(ageing_reply::bandLabel(band, clock_)), keys.push_back(band.toStdString());
+      for (const QString& band : bands) keys.push_back(band.toStdString());
       const bool measured = held.texts.size() == rows.size() * size_t(c);
       size_t t = 0;
       for (const Json* p : rows) {
@@ -1403,7 +1480,7 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
         QVariantList cells;
         cells.reserve(c);
         for (int i = 0; i < c; ++i, ++t)
-          cells << cell(r, bands[size_t(i)], labels[size_t(i)], measured ? held.texts[t] : QString(), false, &keys[size_t(i)]);
+          cells << cell(r, bands[size_t(i)], measured ? held.texts[t] : QString(), false, &keys[size_t(i)]);
         const auto closing = QbFields::number(at(r, "amount"));
         const QString compact = !closing ? QStringLiteral("—")
                                          : (*closing < 0 ? QStringLiteral("-") : QString()) + OnbFmt::compact(std::abs(*closing));

@@ -13,6 +13,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QTimer>
 #include <QPointer>
 #include <algorithm>
 #include <QVariantMap>
@@ -167,6 +168,8 @@ class AgeingState : public ScreenState {
   double bandStripWidth() const { return bandWidth_ * double(bandCount_); }
   double bandArea() const { return bandArea_; }
   Q_INVOKABLE void tapCell(int row, const QString& band);
+  // A table cell's band and exact amount, for its tooltip and its accessible name.
+  Q_INVOKABLE QString cellTip(int row, const QString& band) const;
   int firstBand() const { return firstBand_; }
   int bandsInView() const { return bandsInView_; }
   KeyedListModelBase* items() const { return items_; }
@@ -177,6 +180,8 @@ class AgeingState : public ScreenState {
   std::optional<QString> selectedBand() const { return selectedBand_; }
   int reads() const { return reads_; }
   const std::optional<Json>& held() const { return reply_; }
+  // The column table's lines of the held reply are made for both units (after the reply's first frame).
+  bool tablePrepared() const { return tablePrepared_; }
 
  Q_SIGNALS:
   void frameChanged();
@@ -206,11 +211,15 @@ class AgeingState : public ScreenState {
   QVariantMap tallyNote(const Json& row, int index) const;
   void debtorDetails(std::vector<AgeingItem>& out) const;
   void columnView(std::vector<AgeingItem>& out);
+  void schedulePrepare();
+  void prepareTable();
+  // After the frame that shows a new reply is out; each pass is about a frame's work.
+  static constexpr int kPrepareDelayMs = 50;
   double advance(const QFontMetricsF& metrics, const QString& text);
   std::vector<QString> columnBands() const;
   QVariantMap cell(const Json& m, const QString& band, bool total) const;
-  QVariantMap cell(const Json& m, const QString& band, const QString& label, const QString& text, bool total,
-                   const std::string* key = nullptr) const;
+  QVariantMap cell(const Json& m, const QString& band, const QString& text, bool total, const std::string* key = nullptr) const;
+  mutable QHash<QString, const Json*> tipRows_;  // the held reply's rows by ledger, for the tips asked
   void debtorSection(std::vector<AgeingItem>& out, const Json& row, const Json& bands) const;
   QString viewKey() const { return toDate_ + u'-' + method_ + u'-' + clock_; }
   QVariantMap pushed() const;
@@ -245,7 +254,9 @@ class AgeingState : public ScreenState {
     std::vector<QString> texts;  // the cell texts of the widest pass, row by row and band by band
     std::vector<AgeingItem> lines;
   } columnRows_[2];
-  bool columnsChecked_ = false;
+  bool columnsChecked_ = false, tablePrepared_ = false;
+  QTimer prepareTimer_;
+  int preparePass_ = 0;  // 0: the unit shown, 1: the other
   QString measuredKey_;
   bool fullRupees_ = false, othersOpen_ = false;
   int firstBand_ = 0, bandsInView_ = 1, bandCount_ = 0;
