@@ -103,7 +103,7 @@ const QStringList kNotBuiltPages = {
       "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger",
       "gstPhoneHome", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
       "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales",
-      "latestSalesBill", "loanLedger", "lowStock", "metricDetail",
+      "latestSalesBill", "lowStock", "metricDetail",
       "moneyComingIn", "monthlyProfitDetail", "mostReturnedItems",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "onbSalesDeck", "onbStockDeck", "outstandingDetail", "payablesDashboard",
