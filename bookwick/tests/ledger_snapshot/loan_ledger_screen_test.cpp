@@ -312,6 +312,30 @@ TEST_F(LoanPageView, AmountsBesideUpTo13AndUnderAbove) {
   }
 }
 
+TEST_F(LoanPageView, FailedReadOffersTryAgainAndTheBarGoesBack) {
+  change = [](Json& r) { r["data_fingerprint"] = ""; };
+  QmlHarness h;
+  QObject* root = load(h, QSize(390, 844));
+  ASSERT_TRUE(root);
+  h.settleUntil([&] { return stateOf(root)->failed(); });
+  h.settleLayout();
+  QQuickItem* again = itemNamed(h.window()->contentItem(), QStringLiteral("loanRetry"));
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(again->isVisible());
+  ASSERT_FALSE(again->childItems().isEmpty());
+  EXPECT_EQ(again->childItems().front()->property("text").toString(), QStringLiteral("Try again"));
+  EXPECT_FALSE(h.savePng(QStringLiteral("loan_ledger_failed_light_390")).isEmpty());
+  change = {};
+  const int before = snapshots;
+  tap(h, again);
+  h.settleUntil([&] { return stateOf(root)->available(); });
+  EXPECT_EQ(snapshots, before + 1);
+  EXPECT_TRUE(stateOf(root)->available());
+  EXPECT_FALSE(again->isVisible());
+  EXPECT_TRUE(itemNamed(h.window()->contentItem(), QStringLiteral("backButton")));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 TEST_F(LoanPageView, Screenshots) {
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})

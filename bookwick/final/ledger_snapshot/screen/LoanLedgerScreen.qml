@@ -29,16 +29,16 @@ Rectangle {
     property var api
     property var ledgerApi
     readonly property var ctx: OnbPalette.lightContext
-    readonly property color ink: "#111827"
-    readonly property color muted: "#4B5563"
-    readonly property color accent: "#1A6FD8"
-    readonly property color tint: "#EEF4FD"
-    readonly property color cardColor: "#FFFFFF"
-    readonly property color borderColor: "#E5E7EB"
+    readonly property color ink: LightReportLook.ink
+    readonly property color muted: LightReportLook.muted
+    readonly property color accent: LightReportLook.accent
+    readonly property color tint: LightReportLook.fill
+    readonly property color cardColor: LightReportLook.card
+    readonly property color borderColor: LightReportLook.border
     readonly property bool under: AppTypography.scale > 1.3
     readonly property real bodyWidth: Math.min(width, 720) - 32
     readonly property real bodyX: (width - bodyWidth) / 2
-    color: "#F7F8FA"
+    color: LightReportLook.page
 
     // A label and its exact amount: beside it up to text scale 1.3, under it above.
     component AmountRow: Item {
@@ -137,11 +137,17 @@ Rectangle {
             }
 
             ProgressBar { objectName: "loanLoading"; visible: viewState.loading; indeterminate: true; width: parent.width }
-            TextAction {
-                objectName: "loanRetry"
+            RetryPrompt {
+                objectName: "loanFailed"
+                actionName: "loanRetry"
                 visible: viewState.failed
-                text: "This ledger could not be read. Retry"
-                onClicked: viewState.retry()
+                width: parent.width
+                text: "This ledger could not be read."
+                textFont: OnbPalette.reportBody(screen.ctx).font
+                textColor: screen.ink
+                actionFont: OnbPalette.reportAction(screen.ctx).font
+                actionColor: screen.accent
+                onRetried: viewState.retry()
             }
             VText { objectName: "loanUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
                     text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: screen.ink }
@@ -281,7 +287,7 @@ Rectangle {
                     Accessible.role: Accessible.Button
                     Accessible.name: fullText.text
                     VText { id: fullText; anchors.centerIn: parent; text: "Open full ledger"
-                            font: OnbPalette.reportAction(screen.ctx).font; color: "#FFFFFF" }
+                            font: OnbPalette.reportAction(screen.ctx).font; color: screen.cardColor }
                     MouseArea { anchors.fill: parent; onClicked: viewState.openFullLedger() }
                 }
 
@@ -318,8 +324,8 @@ Rectangle {
         width: Math.min(parent.width - 32, 560)
         height: snackText.implicitHeight + 24
         radius: 8
-        color: "#1F2937"
-        VText { id: snackText; x: 16; y: 12; width: parent.width - 32; wrapMode: Text.Wrap; text: viewState.snackText; color: "#FFFFFF"
+        color: screen.ink
+        VText { id: snackText; x: 16; y: 12; width: parent.width - 32; wrapMode: Text.Wrap; text: viewState.snackText; color: screen.cardColor
                 font: OnbPalette.reportBody(screen.ctx).font }
     }
 }

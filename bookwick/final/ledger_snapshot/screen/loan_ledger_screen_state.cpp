@@ -151,7 +151,10 @@ void LoanLedgerScreenState::rebuild() {
       r.label = json::textAt(row, "label");
       r.amountText = amountText(part(row, "amount"));
       r.dateText = dateText(part(row, "voucher_date"));
-      r.voucherText = textOr(part(row, "voucher_type")) + QStringLiteral(" \u00B7 ") + textOr(part(row, "voucher_number"));
+      QStringList voucher;
+      for (const char* key : {"voucher_type", "voucher_number"})
+        if (const QString t = textOr(part(row, key)); !t.isEmpty()) voucher << t;
+      r.voucherText = voucher.join(QStringLiteral(" \u00B7 "));
       r.ledgerName = textOr(part(row, "ledger_name"));
       r.narration = textOr(part(row, "narration"));
       activity.push_back(std::move(r));
