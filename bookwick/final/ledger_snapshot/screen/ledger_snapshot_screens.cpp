@@ -3,6 +3,8 @@
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "final/home/home_screen_ids.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
+#include "final/ledger_snapshot/screen/fixed_asset_ledger_screen_state.h"
+#include "final/ledger_snapshot/screen/fixed_asset_movement_state.h"
 #include "final/ledger_snapshot/screen/loan_ledger_screen_state.h"
 #include "kits/base/screen_registry.h"
 
@@ -22,7 +24,16 @@ void registerLedgerSnapshotScreens(CashBankLedgerServices services, ExpenseLedge
                                  ScreenRegistry::givingServices<ExpenseLedgerScreenState>(expense));
   ScreenRegistry::registerScreen(ScreenIds::loanLedger, QUrl(base + QStringLiteral("LoanLedgerScreen.qml")),
                                  QStringLiteral("Loan snapshot"),
-                                 ScreenRegistry::givingServices<LoanLedgerScreenState>(std::move(services)));
+                                 ScreenRegistry::givingServices<LoanLedgerScreenState>(services));
+  // Capital ledgers read through the same page, with capital's reader.
+  ScreenRegistry::registerScreen(ScreenIds::fixedAssetLedger, QUrl(base + QStringLiteral("FixedAssetLedgerScreen.qml")),
+                                 QStringLiteral("Fixed asset snapshot"),
+                                 ScreenRegistry::givingServices<FixedAssetLedgerScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::capitalLedger, QUrl(base + QStringLiteral("CapitalLedgerScreen.qml")),
+                                 QStringLiteral("Capital snapshot"),
+                                 ScreenRegistry::givingServices<FixedAssetLedgerScreenState>(std::move(services)));
+  ScreenRegistry::registerScreen(ScreenIds::fixedAssetGroupMovement, QUrl(base + QStringLiteral("FixedAssetMovementScreen.qml")),
+                                 QStringLiteral("Fixed asset movement"));
   ScreenRegistry::registerScreen(ScreenIds::expenseLedgerMonths, QUrl(base + QStringLiteral("ExpenseMonthsPage.qml")),
                                  QStringLiteral("Monthly expense"));
   ScreenRegistry::registerScreen(ScreenIds::expenseLedgerEntries, QUrl(base + QStringLiteral("ExpenseLedgerEntriesScreen.qml")),
