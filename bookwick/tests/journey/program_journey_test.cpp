@@ -94,13 +94,13 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 // The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
-      "advancesSnapshot", "biggestPayments", "businessQuestionBank", "capitalLedger",
+      "advancesSnapshot", "biggestPayments", "businessQuestionBank",
       "chaseList", "companySwitcher",
       "creditorsGroupSnapshot", "customerCollections",
       "customerSalesQuestion", "customerSummary",
       "customerTradedMargin", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",
       "dutiesTaxSnapshot",
-      "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger",
+      "fastestMovingItems", "fixedAssetGroupSnapshot",
       "gstPhoneHome", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
       "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales",
       "latestSalesBill", "lowStock", "metricDetail",
