@@ -853,7 +853,6 @@ Json assetSnapshot(pg_conn* conn, const Json& request, const AssetKind& k, bool 
 
   // Each posting's row and section: a line against depreciation is depreciation (or its reversal), one against
   // another ledger of the same kind a transfer, anything else other.
-  const books_model::Books model(conn, a.company);
   std::map<std::string, bool> sameKind;
   const auto isSameKind = [&](const std::string& name) {
     const auto it = sameKind.find(name);

@@ -96,6 +96,7 @@ QCoro::Task<void> LoanLedgerScreenState::load() {
   openingVoucher_ = false;
   reply_.reset();
   rebuild();
+  Q_EMIT outcomeChanged();
   Q_EMIT figuresChanged();
   Q_EMIT flowChanged();
   QPointer<LoanLedgerScreenState> self(this);
@@ -110,11 +111,13 @@ QCoro::Task<void> LoanLedgerScreenState::load() {
     me->reply_ = std::make_shared<const Json>(std::move(reply));
     me->rebuild();
     me->finishRequest(request, !available);
+    Q_EMIT me->outcomeChanged();
     Q_EMIT me->figuresChanged();
   } catch (const std::exception& e) {
     if (!self || !me->isShown() || me->token_ != token) co_return;
     me->failed_ = true;
     me->failRequest(request, QStringLiteral("This ledger could not be read."));
+    Q_EMIT me->outcomeChanged();
     Q_EMIT me->figuresChanged();
   }
 }

@@ -32,12 +32,12 @@ class LoanLedgerScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
-  Q_PROPERTY(QString ledgerName READ ledgerName NOTIFY figuresChanged)
-  Q_PROPERTY(QString rootGroup READ rootGroup NOTIFY figuresChanged)
+  Q_PROPERTY(QString ledgerName READ ledgerName NOTIFY outcomeChanged)
+  Q_PROPERTY(QString rootGroup READ rootGroup NOTIFY outcomeChanged)
   Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY inputsChanged)
-  Q_PROPERTY(bool available READ available NOTIFY figuresChanged)
-  Q_PROPERTY(bool failed READ failed NOTIFY figuresChanged)
-  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY figuresChanged)
+  Q_PROPERTY(bool available READ available NOTIFY outcomeChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY outcomeChanged)
+  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY outcomeChanged)
   Q_PROPERTY(QString closingLabel READ closingLabel NOTIFY figuresChanged)
   Q_PROPERTY(QString closingCompact READ closingCompact NOTIFY figuresChanged)
   Q_PROPERTY(QString closingDisplayExact READ closingDisplayExact NOTIFY figuresChanged)
@@ -110,6 +110,8 @@ class LoanLedgerScreenState : public ScreenState {
 
  Q_SIGNALS:
   void inputsChanged();
+  // What the read came to: the ledger's name and group, available, failed or unavailable.
+  void outcomeChanged();
   void figuresChanged();
   void flowChanged();
 
