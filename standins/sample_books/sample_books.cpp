@@ -1252,6 +1252,9 @@ class Generator {
     addLedger(asset, "Fixed Assets");
     addLedger(depreciation, "Indirect Expenses");
     const std::size_t before = b_.vouchers.size();
+    // What these vouchers leave in the current account, and the last day they touch it.
+    Paise banked_ = 0;
+    std::int64_t lastBankDay = firstDay_;
     auto voucher = [&](VoucherKind kind, std::int64_t day, std::vector<LedgerLine> lines, const std::string& narration) {
       if (day > lastDay_) return;
       Voucher v;
@@ -1269,6 +1272,11 @@ class Generator {
       v.persistedView = "Accounting Voucher View";
       v.ledgerLines = std::move(lines);
       v.narration = narration;
+      for (const LedgerLine& l : v.ledgerLines)
+        if (l.ledgerName == bank) {
+          banked_ -= l.amount;
+          lastBankDay = std::max(lastBankDay, day);
+        }
       b_.vouchers.push_back(std::move(v));
     };
     auto banked = [&](Paise amount, const char* how, std::int64_t day) {
@@ -1329,6 +1337,12 @@ class Generator {
       voucher(VoucherKind::Receipt, in, {banked(-brought, "NEFT", in), line(capital, brought)}, "Capital introduced");
       voucher(VoucherKind::Payment, out, {line(capital, -drawn), banked(drawn, "NEFT", out)}, "Drawings");
     }
+    // The proprietor draws what the loan and capital left in the current account on its last such day, so
+    // the account ends within a few hundred rupees of where the trading alone leaves it (the pages that
+    // show it keep their figures' size).
+    const Paise left = banked_ - std::min<Paise>(banked_, extra.range(1, 9) * 100 * 100);
+    if (left > 0)
+      voucher(VoucherKind::Payment, lastBankDay, {line(capital, -left), banked(left, "NEFT", lastBankDay)}, "Drawings");
     std::stable_sort(b_.vouchers.begin(), b_.vouchers.end(), [](const Voucher& a, const Voucher& b) { return a.date < b.date; });
   }
 

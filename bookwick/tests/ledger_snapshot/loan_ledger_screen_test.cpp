@@ -129,7 +129,17 @@ TEST_F(LoanPageCases, WhatAReplyShows) {
   EXPECT_TRUE(openedPages.isEmpty());
   ASSERT_EQ(s->activityRows().size(), 1u);
   EXPECT_EQ(s->activityRows()[0].key, QStringLiteral("loan-activity-v9-payment"));
-  EXPECT_EQ(s->activityRows()[0].voucherText, QStringLiteral(" \u00B7 "));  // absent parts print empty
+  EXPECT_EQ(s->activityRows()[0].voucherText, QString()) << "absent parts leave no separator behind";
+  change = [](Json& r) {
+    r["latest_activity"][0]["voucher_type"] = "Payment";
+    r["latest_activity"][0]["voucher_number"] = "12";
+  };
+  {
+    auto t = page();
+    settle(*t);
+    ASSERT_EQ(t->activityRows().size(), 1u);
+    EXPECT_EQ(t->activityRows()[0].voucherText, QStringLiteral("Payment \u00B7 12"));
+  }
 
   // A change without an amount, and an empty activity list that still leads on.
   change = [](Json& r) {
