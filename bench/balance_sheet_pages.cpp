@@ -5,6 +5,9 @@
 //   (b) the full ledger the loan page opens (the cash and bank page in full-ledger mode over the loan reader),
 //       "Load more" of 50 entries at the 50th page, reply to next frame; goal: under 16 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last run (two runs, 7 a figure, the machine shared with other helpers' builds and tests): (a) two years
+// min 15.6 / median 16.3 and 17.3 ms against a month's 13.8 / 15.5 and 14.0 ms, 1.05 and 1.23 times, met;
+// (b) "Load more" at 2,800 rows held min 1.0 / median 11.2 and 12.9 ms, met.
 //   bench_balance_sheet_pages   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include <nlohmann/json.hpp>
 
