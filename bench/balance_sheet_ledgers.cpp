@@ -3,7 +3,8 @@
 //   (b) a fixed asset with 10,000 postings (each in the additions block and its summary row, as the books
 //       reply gives them) through the fixed-asset check; goal: under 1 µs a posting.
 // Last run (load 18 to 20, other helpers' builds): (a) 201 ns a point, met; (b) 851 ns a posting, met.
-// The page's first frame and the full ledger's "Load more" are not measured here yet.
+// Again (load 15 or so, 3 repetitions): (a) 123 / 125 / 127 ns a point, met; (b) 817 / 823 / 841 ns a posting, met.
+// The loan page's first frame and its full ledger's "Load more" are bench_balance_sheet_pages.
 //   bench_balance_sheet_ledgers
 #include <nlohmann/json.hpp>
 

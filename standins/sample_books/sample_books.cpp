@@ -212,6 +212,7 @@ class Generator {
     makeVouchers();
     alterSome();
     if (keepsAccounts_) makeOverdrawnBank();
+    if (keepsAccounts_) makeLoanAssetsCapital();
     b_.lastAlterId = alterId_;
     return std::move(b_);
   }
@@ -1234,6 +1235,114 @@ class Generator {
       // The fifth month of the second year: an excess charged earlier comes back.
       if (month == 16) voucher(VoucherKind::Receipt, day - 3, -(charge + extra.range(5000, 9000) * 100), "Excess interest refunded");
     }
+    std::stable_sort(b_.vouchers.begin(), b_.vouchers.end(), [](const Voucher& a, const Voucher& b) { return a.date < b.date; });
+  }
+
+  // A term loan, a computers asset and the proprietor's money, from a stream of their own so that every
+  // voucher made before keeps its content: the loan comes into the current account in the first year and is
+  // repaid monthly (principal and interest), a computer is bought on credit each year and one sold in the
+  // second, each 31 March writes depreciation off it, and capital is brought in and drawn on.
+  void makeLoanAssetsCapital() {
+    Rng extra(seed_ ^ 0x7e3a10a5c0a1b2c3ULL);
+    const std::string bank = "HDFC Bank A/c 50100012345", loan = "Term Loan - HDFC Bank";
+    const std::string interest = "Interest on Term Loan", asset = "Computers", depreciation = "Depreciation";
+    const std::string capital = "Proprietor's Capital";
+    addLedger(loan, "Secured Loans");
+    addLedger(interest, "Indirect Expenses");
+    addLedger(asset, "Fixed Assets");
+    addLedger(depreciation, "Indirect Expenses");
+    const std::size_t before = b_.vouchers.size();
+    // What these vouchers leave in the current account, and the last day they touch it.
+    Paise banked_ = 0;
+    std::int64_t lastBankDay = firstDay_;
+    auto voucher = [&](VoucherKind kind, std::int64_t day, std::vector<LedgerLine> lines, const std::string& narration) {
+      if (day > lastDay_) return;
+      Voucher v;
+      v.guid = guid();
+      v.masterId = masterId_;
+      v.alterId = nextAlter();
+      v.voucherKey = (day - firstDay_ + 1) * 1000000 + 950000 + static_cast<std::int64_t>(b_.vouchers.size() - before);
+      v.voucherRetainKey = static_cast<std::int64_t>(b_.vouchers.size()) + 1;
+      v.kind = kind;
+      v.voucherType = voucherKindName(kind);
+      v.date = v.effectiveDate = ymd(day);
+      v.voucherNumberSeries = "Default";
+      v.voucherNumber = nextNumber(v.voucherType, day);
+      v.isDeemedPositive = kind == VoucherKind::Payment;
+      v.persistedView = "Accounting Voucher View";
+      v.ledgerLines = std::move(lines);
+      v.narration = narration;
+      for (const LedgerLine& l : v.ledgerLines)
+        if (l.ledgerName == bank) {
+          banked_ -= l.amount;
+          lastBankDay = std::max(lastBankDay, day);
+        }
+      b_.vouchers.push_back(std::move(v));
+    };
+    auto banked = [&](Paise amount, const char* how, std::int64_t day) {
+      LedgerLine l = line(bank, amount);
+      l.bank = BankDetail{pad(extra.range(100000, 999999), 6), ymd(day), how};
+      return l;
+    };
+    int y = 0, m = 0, d = 0;
+    civilFromDays(firstDay_, y, m, d);
+    auto dayOf = [&](int month, unsigned dom) {
+      return daysFromCivil(y + (m - 1 + month) / 12, unsigned((m - 1 + month) % 12 + 1), dom);
+    };
+
+    // The loan: received in the first year's third month, repaid from the month after, each instalment part
+    // principal, part interest on what is still owed.
+    const Paise principal = extra.range(15, 30) * 100000 * 100;
+    voucher(VoucherKind::Receipt, dayOf(2, 10), {banked(-principal, "NEFT", dayOf(2, 10)), line(loan, principal)},
+            "Term loan disbursed");
+    Paise owed = principal;
+    const Paise instalmentPrincipal = principal / 48 / 100 * 100;
+    for (int month = 3; owed > 0; ++month) {
+      const std::int64_t day = dayOf(month, 5);
+      if (day > lastDay_) break;
+      const Paise part = std::min(owed, instalmentPrincipal);
+      const Paise charge = owed / 100 * 1 / 100 * 100 + extra.range(0, 99) * 100;  // about 1% a month
+      owed -= part;
+      voucher(VoucherKind::Payment, day, {line(loan, -part), line(interest, -charge), banked(part + charge, "NEFT", day)},
+              "Term loan instalment");
+    }
+
+    // Computers: one bought on credit each year, one sold in the second, depreciation each 31 March.
+    Paise held = 0;
+    for (int year = 0; year < 2; ++year) {
+      const std::int64_t day = dayOf(12 * year + 4 + static_cast<int>(extra.range(0, 2)), 12);
+      const Paise cost = extra.range(40, 90) * 1000 * 100;
+      const Ledger& supplier = b_.ledgers[suppliers_idx_[static_cast<std::size_t>(year) % suppliers_idx_.size()]];
+      LedgerLine owedTo = line(supplier.name, cost, true);
+      if (supplier.isBillwiseOn) owedTo.bills.push_back({"CMP/" + fy(2023 + year) + "/" + std::to_string(year + 1), "New Ref", ymd(day), "", cost});
+      voucher(VoucherKind::Journal, day, {line(asset, -cost), std::move(owedTo)}, "Computers bought");
+      if (day <= lastDay_) held += cost;
+      if (year == 1) {
+        const std::int64_t sold = dayOf(12 + 8, 20);
+        const Paise price = std::min(held, extra.range(10, 25) * 1000 * 100);
+        voucher(VoucherKind::Receipt, sold, {banked(-price, "NEFT", sold), line(asset, price)}, "Old computer sold");
+        if (sold <= lastDay_) held -= price;
+      }
+      const std::int64_t march = dayOf(12 * year + 11, 31);
+      const Paise writtenOff = held / 100 * 15 / 100 * 100;  // fifteen per cent of what is held
+      if (writtenOff > 0) voucher(VoucherKind::Journal, march, {line(depreciation, -writtenOff), line(asset, writtenOff)},
+                                  "Depreciation on computers");
+      if (march <= lastDay_) held -= writtenOff;
+    }
+
+    // The proprietor: money brought in early in each year, some drawn later.
+    for (int year = 0; year < 2; ++year) {
+      const std::int64_t in = dayOf(12 * year + 1, 15), out = dayOf(12 * year + 9, 25);
+      const Paise brought = extra.range(2, 6) * 100000 * 100, drawn = extra.range(5, 15) * 10000 * 100;
+      voucher(VoucherKind::Receipt, in, {banked(-brought, "NEFT", in), line(capital, brought)}, "Capital introduced");
+      voucher(VoucherKind::Payment, out, {line(capital, -drawn), banked(drawn, "NEFT", out)}, "Drawings");
+    }
+    // The proprietor draws what the loan and capital left in the current account on its last such day, so
+    // the account ends within a few hundred rupees of where the trading alone leaves it (the pages that
+    // show it keep their figures' size).
+    const Paise left = banked_ - std::min<Paise>(banked_, extra.range(1, 9) * 100 * 100);
+    if (left > 0)
+      voucher(VoucherKind::Payment, lastBankDay, {line(capital, -left), banked(left, "NEFT", lastBankDay)}, "Drawings");
     std::stable_sort(b_.vouchers.begin(), b_.vouchers.end(), [](const Voucher& a, const Voucher& b) { return a.date < b.date; });
   }
 

@@ -19,26 +19,6 @@
 #include <vector>
 
 
-// The story views map, entry by entry.
-class LedgerStoryGroupings {
- public:
-  LedgerStoryGroupings() = default;
-  // Each entry of the map becomes a shared value of its own.
-  static LedgerStoryGroupings fromJson(const Json& map);
-  // The same, taking the reply's values over without copying them (a caller done with its reply).
-  static LedgerStoryGroupings fromJson(Json&& map);
-  void set(const std::string& key, StoryValue value) { entries_[key] = std::move(value); }
-  // The entry, or null (a shared null) when absent.
-  const Json& at(const std::string& key) const;
-  // The shared entry itself; none when absent.
-  StoryValue entry(const std::string& key) const;
-  // Same keys, texts and numbers equal by value, lists and maps the same objects. Walks no rows.
-  bool sameAs(const LedgerStoryGroupings& other) const;
-
- private:
-  std::map<std::string, StoryValue> entries_;
-};
-
 struct LedgerStoryInputs {
   QString storyId;
   LedgerStoryGroupings groupings;

@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Report
-import Velmora.Final.Stories
+import Velmora.BalanceChart
 
 // The chart on a page, 16 in from its edges.
 Rectangle {

@@ -1,6 +1,6 @@
 // The balance chart's geometry as tables (steps, the nearest pick with its tie, sizes by text scale, the
 // interval lines) and its state: which points a touch picks among, what clears the pick, the hint.
-#include "final/stories/ledger_balance_chart.h"
+#include "kits/balance_chart/ledger_balance_chart.h"
 #include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>

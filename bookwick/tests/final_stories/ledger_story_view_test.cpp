@@ -1,6 +1,6 @@
 // The ledger story drawn offscreen over its state: embedded and as a sheet three deep, the back control and
 // Escape going up a level before the sheet closes, and screenshots in every size, text scale and theme.
-#include "final/stories/ledger_balance_chart.h"
+#include "kits/balance_chart/ledger_balance_chart.h"
 #include "final/stories/ledger_story.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/app_brightness.h"

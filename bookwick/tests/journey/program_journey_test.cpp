@@ -94,16 +94,16 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 // The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
-      "advancesSnapshot", "biggestPayments", "businessQuestionBank", "capitalLedger",
+      "advancesSnapshot", "biggestPayments", "businessQuestionBank",
       "chaseList", "companySwitcher",
       "creditorsGroupSnapshot",
       "customerSalesQuestion", "customerSummary",
       "customerTradedMargin", "depositsSnapshot", "dutiesTaxGroupSnapshot",
       "dutiesTaxSnapshot",
-      "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger",
+      "fastestMovingItems", "fixedAssetGroupSnapshot",
       "gstPhoneHome", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
       "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales",
-      "latestSalesBill", "loanLedger", "lowStock", "metricDetail",
+      "latestSalesBill", "lowStock", "metricDetail",
       "moneyComingIn", "monthlyProfitDetail", "mostReturnedItems",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "onbSalesDeck", "onbStockDeck", "outstandingDetail", "payablesDashboard",

@@ -201,7 +201,7 @@ TEST_F(LedgerDoorBooks, LedgerDoorMatchesBooks) {
   tapItem(visual(QStringLiteral("ldg:switchLedger")));
   ASSERT_TRUE(waitFor([&] { return visual(QStringLiteral("ldg:picker:search")) != nullptr; }));
   h.settleLayout();
-  typeText(h.window(), QStringLiteral("HDFC"));
+  typeText(h.window(), QStringLiteral("HDFC Bank A/c"));  // the bank alone, not the term loan named after it
   clock.advance(std::chrono::milliseconds(220));
   ASSERT_TRUE(waitFor([&] {
     QQuickItem* o = visual(QStringLiteral("ldg:picker:option:0"));

@@ -419,10 +419,8 @@ Json cashBankSnapshot(pg_conn* conn, const Json& request) {
   return reply;
 }
 
-Json cashBankLedger(pg_conn* conn, const Json& request) {
-  const Ask a = readAsk(conn, request);
-  Json reply = base(a, "ledger.cash_bank.ledger");
-  if (!cashBankIdentity(a, reply)) return reply;
+// The full ledger a page at a time from the continuation's offset, with running balances from the opening.
+void fullLedgerPages(pg_conn* conn, const Ask& a, const Json& request, std::int64_t pageSize, Json& reply) {
   std::int64_t offset = 0;
   if (const Json* c = json::present(request, "continuation")) {
     if (!json::textIs(*c, "data_fingerprint", QString::fromStdString(a.fingerprint)))
@@ -432,9 +430,9 @@ Json cashBankLedger(pg_conn* conn, const Json& request) {
   const Totals totals = totalsOf(conn, a);
   const Paise opening = stored_rows::ledgerOpeningPaise(conn, a.company, a.name, a.from);
   const Paise closing = opening - totals.debit + totals.credit;
-  const std::int64_t n = totals.vouchers, end = std::min(n, offset + 100);
+  const std::int64_t n = totals.vouchers, end = std::min(n, offset + pageSize);
   Json rows = Json::array();
-  for (const VoucherRow& v : offset < n ? voucherPage(conn, a, offset, 100, false) : std::vector<VoucherRow>{}) {
+  for (const VoucherRow& v : offset < n ? voucherPage(conn, a, offset, pageSize, false) : std::vector<VoucherRow>{}) {
     const Paise running = opening + v.running;
     rows.push_back(Json{{"company_guid", a.company}, {"ledger_guid", a.guid}, {"voucher_guid", v.voucher},
                         {"date", v.date}, {"voucher_details", {{"voucher_type", v.type}, {"voucher_number", v.number}}},
@@ -448,12 +446,22 @@ Json cashBankLedger(pg_conn* conn, const Json& request) {
       "The opening balance with every voucher of the period up to and including this one, in date order.";
   reply["entries"] = {{"company_guid", a.company}, {"ledger_guid", a.guid}, {"rows", std::move(rows)},
                       {"explanations",
-                       {{"rows.debit", "Money into this ledger by the voucher: a receipt, deposit or transfer in."},
-                        {"rows.credit", "Money out of this ledger by the voucher: a payment, withdrawal or transfer out."}}},
+                       {{"rows.debit", "The voucher's debit to this ledger."},
+                        {"rows.credit", "The voucher's credit to this ledger."}}},
                       {"total_count", n},
                       {"offset", offset},
                       {"continuation", end < n ? Json{{"offset", end}, {"data_fingerprint", a.fingerprint}} : Json()},
                       {"data_fingerprint", a.fingerprint}};
+}
+
+Json cashBankLedger(pg_conn* conn, const Json& request) {
+  const Ask a = readAsk(conn, request);
+  Json reply = base(a, "ledger.cash_bank.ledger");
+  if (!cashBankIdentity(a, reply)) return reply;
+  fullLedgerPages(conn, a, request, 100, reply);
+  reply["entries"]["explanations"] = {
+      {"rows.debit", "Money into this ledger by the voucher: a receipt, deposit or transfer in."},
+      {"rows.credit", "Money out of this ledger by the voucher: a payment, withdrawal or transfer out."}};
   return reply;
 }
 
@@ -656,6 +664,274 @@ Json expenseEntries(pg_conn* conn, const Json& request) {
   return reply;
 }
 
+
+// Balance-sheet ledgers: loans, fixed assets and capital. Their opening carries every earlier line forward.
+
+const std::vector<std::string> kLoanRoots{"Secured Loans", "Unsecured Loans", "Loans (Liability)"};
+
+// The ledger's first group among `roots` (itself when it is one), or "" when it sits under none of them.
+std::string rootAmong(pg_conn* conn, const Ask& a, const std::vector<std::string>& roots) {
+  if (!a.known) return {};
+  if (std::find(roots.begin(), roots.end(), a.parent) != roots.end()) return a.parent;
+  return books_model::Books(conn, a.company).firstOf(a.parent, roots);
+}
+
+bool balanceSheetIdentity(pg_conn* conn, const Ask& a, const char* kind, const std::vector<std::string>& roots,
+                          const char* notOne, Json& reply) {
+  const std::string root = rootAmong(conn, a, roots);
+  // An overdraft account is a bank ledger, read on the cash and bank page.
+  if (!a.known || root.empty() || (std::string(kind) == "loan" && (a.parent == "Bank OD A/c" || !a.root.empty()))) {
+    reply["state"] = "unavailable";
+    reply["reason"] = a.known ? notOne : "This ledger is not in the synced books.";
+    return false;
+  }
+  reply["state"] = "available";
+  reply["identity"] = {{"company_guid", a.company}, {"ledger_guid", a.guid}, {"kind", kind}, {"ledger_name", a.name},
+                       {"root_group", root}, {"group_name", a.parent}};
+  return true;
+}
+
+const Json kLoanFieldInfo{
+    {"opening", "What the loan stood at before the first day: its opening in Tally with every earlier voucher."},
+    {"closing", "The opening with the period's additions less its deductions, at the end of the last day."},
+    {"additions", "Credits to the loan in the period: money received on it and interest added to it."},
+    {"deductions", "Debits to the loan in the period: repayments and amounts set off against it."}};
+
+// The chart's points for every day of the period, each holding the day's closing.
+Json everyDay(const Json& points, const std::string& from, const std::string& to) {
+  Json out = Json::array();
+  const std::int64_t days = std::max<std::int64_t>(1, cloud_standin::daysBetween(from, to));
+  size_t next = 0;
+  Json held;
+  for (std::string d = from; d <= to; d = cloud_standin::addDays(d, 1)) {
+    while (next < points.size() && points[next]["date"].get<std::string>() <= d) held = points[next++];
+    Json p = held;
+    p["date"] = d;
+    p["x_fraction"] = double(cloud_standin::daysBetween(from, d)) / double(days);
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+// Additions (credits) or deductions (debits) by the group of each voucher's first other ledger.
+Json loanMovement(pg_conn* conn, const Ask& a, bool additions) {
+  std::map<std::string, std::string> parents;
+  for (const TextRow& r : stored_rows::textRows(conn, kParentsSql, {a.company})) parents[r[0].value_or("")] = r[1].value_or("");
+  std::map<std::string, std::map<std::string, Paise>> byGroup;
+  for (const TextRow& r : stored_rows::textRows(conn, kFirstOtherSql, periodParams(a))) {
+    const std::string other = r[0] ? *r[0] : std::string("(no other ledger)");
+    const Paise v = paiseOf(additions ? r[2] : r[1]);
+    if (!v) continue;
+    const auto p = parents.find(other);
+    byGroup[p == parents.end() || p->second.empty() ? other : p->second][other] += v;
+  }
+  const Json parties = cloud_standin::ledgerPartyMonths(conn, a.company, a.name, a.from, a.to, additions ? "credit" : "debit");
+  Json rows = Json::array();
+  for (const auto& [group, ledgers] : byGroup) {
+    Paise total = 0;
+    Json list = Json::array(), groups = Json::array();
+    for (const auto& [name, paise] : ledgers) {
+      total += paise;
+      list.push_back(Json{{"ledger_name", name}, {"amount", money(paise)}});
+      for (const Json& party : parties)
+        if (party.value("key", std::string()) == name) groups.push_back(party);
+    }
+    rows.push_back(Json{{"key", group}, {"label", group}, {"amount", money(total)}, {"ledgers", std::move(list)},
+                        {"party_month_groups", std::move(groups)}});
+  }
+  return rows;
+}
+
+Json loanSnapshot(pg_conn* conn, const Json& request) {
+  const Ask a = readAsk(conn, request);
+  Json reply = base(a, "ledger.loan.snapshot");
+  reply["data_fingerprint"] = a.fingerprint;
+  if (!balanceSheetIdentity(conn, a, "loan", kLoanRoots, "This ledger is not a loan ledger.", reply)) return reply;
+  const Totals totals = totalsOf(conn, a);
+  const Paise opening = stored_rows::ledgerOpeningPaise(conn, a.company, a.name, a.from);
+  const Paise closing = opening - totals.debit + totals.credit;
+  reply["balances"] = {{"opening", balance(opening)}, {"closing", balance(closing)}, {"additions", money(totals.credit)},
+                       {"deductions", money(totals.debit)}};
+  reply["movement"] = {{"additions", loanMovement(conn, a, true)}, {"deductions", loanMovement(conn, a, false)}};
+  // The story's chart over the day nets; a loan is owed on the credit side, so its highest is the most owed.
+  Json story = cloud_standin::ledgerStoryChart(a.from, a.to, opening, dayNets(conn, a));
+  Json points = textFigures(story["points"]);
+  for (Json& p : points) p.erase("balance_side_label");
+  Json daily = everyDay(points, a.from, a.to);
+  reply["chart"] = {{"points", std::move(points)}, {"daily_points", std::move(daily)}, {"ticks", textFigures(story["ticks"])},
+                    {"maximum", {{"amount", money(std::llround(story["maximum"]["amount"].get<double>() * 100.0))},
+                                 {"intervals", story["maximum"]["intervals"]}}}};
+  reply["presentation"] = {
+      {"closing_label", closing > 0 ? "Payable in books" : closing < 0 ? "Debit balance in books" : "Closing balance"},
+      {"balance_side_label", closing > 0 ? "Credit balance" : closing < 0 ? "Debit balance" : "Nil balance"},
+      {"period_change", {{"label", "Change in period"}, {"amount", money(closing - opening)}}}};
+  Json latest = Json::array();
+  for (const VoucherRow& v : voucherPage(conn, a, 0, 10, true))
+    latest.push_back(Json{{"company_guid", a.company}, {"ledger_guid", a.guid}, {"voucher_guid", v.voucher},
+                          {"voucher_date", v.date}, {"voucher_type", v.type}, {"voucher_number", v.number},
+                          {"kind", v.net() >= 0 ? "addition" : "deduction"},
+                          {"label", v.net() >= 0 ? "Added to the loan" : "Taken off the loan"},
+                          {"ledger_name", firstOther(v.others)}, {"amount", money(v.net())}});
+  reply["latest_activity"] = std::move(latest);
+  reply["field_info"] = kLoanFieldInfo;
+  return reply;
+}
+
+Json loanLedger(pg_conn* conn, const Json& request) {
+  const Ask a = readAsk(conn, request);
+  Json reply = base(a, "ledger.loan.ledger");
+  if (!balanceSheetIdentity(conn, a, "loan", kLoanRoots, "This ledger is not a loan ledger.", reply)) return reply;
+  fullLedgerPages(conn, a, request, 50, reply);
+  return reply;
+}
+
+// Fixed assets and capital: each posting (a line on the ledger) in its summary row and movement section.
+const char* const kPostingsSql = LEDGER_PERIOD_LINES " SELECT lid::text, scope, date, paise::text FROM m ORDER BY date, vid, lid";
+const char* const kSameKindSql =
+    "SELECT name FROM books_ledgers($1) WHERE parent IS NOT NULL";
+
+struct Posting {
+  std::string id, voucher, date;
+  Paise paise = 0;  // the books' sign
+  VoucherRow details;
+};
+
+Json postingJson(const Ask& a, const Posting& p) {
+  return Json{{"company_guid", a.company}, {"ledger_guid", a.guid}, {"entry_id", p.id}, {"voucher_guid", p.voucher},
+              {"voucher_type", p.details.type}, {"voucher_number", p.details.number}, {"voucher_date", p.date},
+              {"side", p.paise < 0 ? "debit" : p.paise > 0 ? "credit" : "zero"}, {"amount", money(std::llabs(p.paise))},
+              {"counter_ledger_names", p.details.others}};
+}
+
+struct AssetKind {
+  const char* kind;
+  std::vector<std::string> roots;
+  bool capital;
+};
+const AssetKind kFixedAsset{"fixed_asset", {"Fixed Assets"}, false};
+const AssetKind kCapital{"capital", {"Capital Account"}, true};
+
+std::vector<Posting> postingsOf(pg_conn* conn, const Ask& a) {
+  std::vector<Posting> out;
+  for (const TextRow& r : stored_rows::textRows(conn, kPostingsSql, periodParams(a)))
+    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), paiseOf(r[3]), {}});
+  std::vector<VoucherRow*> refs;
+  for (Posting& p : out) {
+    p.details.voucher = p.voucher;
+    refs.push_back(&p.details);
+  }
+  fillDetails(conn, a, refs);
+  return out;
+}
+
+Json assetSnapshot(pg_conn* conn, const Json& request, const AssetKind& k, bool fullLedger) {
+  const Ask a = readAsk(conn, request);
+  Json reply = base(a, (std::string("ledger.") + k.kind + (fullLedger ? ".ledger" : ".snapshot")).c_str());
+  if (!balanceSheetIdentity(conn, a, k.kind, k.roots, k.capital ? "This ledger is not a capital ledger." : "This ledger is not a fixed asset.",
+                            reply))
+    return reply;
+  const Totals totals = totalsOf(conn, a);
+  const Paise opening = stored_rows::ledgerOpeningPaise(conn, a.company, a.name, a.from);
+  const Paise closing = opening - totals.debit + totals.credit;
+  reply["balances"] = {{"opening", balance(opening)}, {"closing", balance(closing)}};
+  const std::vector<Posting> postings = postingsOf(conn, a);
+  if (fullLedger) {
+    Json entries = Json::array();
+    for (const Posting& p : postings) entries.push_back(postingJson(a, p));
+    reply["ledger_entries"] = std::move(entries);
+    reply["ledger_entries_data_fingerprint"] = a.fingerprint + "-entries";
+    return reply;
+  }
+  // Shown in the kind's own sign: an asset's debit, capital's credit, above zero.
+  const auto shown = [&](Paise p) {
+    Json b = balance(p);
+    b["display_amount"] = money(k.capital ? p : -p);
+    return b;
+  };
+  reply["display_basis"] = k.capital ? "Cr" : "Dr";
+  reply["display_balances"] = {{"opening", shown(opening)}, {"closing", shown(closing)}};
+
+  // Each posting's row and section: a line against depreciation is depreciation (or its reversal), one against
+  // another ledger of the same kind a transfer, anything else other.
+  std::map<std::string, bool> sameKind;
+  const auto isSameKind = [&](const std::string& name) {
+    const auto it = sameKind.find(name);
+    if (it != sameKind.end()) return it->second;
+    bool same = false;
+    for (const TextRow& r : stored_rows::textRows(conn, "SELECT parent FROM books_ledgers($1) WHERE name = $2 LIMIT 1", {a.company, name}))
+      same = !rootAmong(conn, Ask{a.company, {}, {}, {}, name, r[0].value_or(""), {}, {}, {}, false, true, {}}, k.roots).empty();
+    return sameKind[name] = same;
+  };
+  struct Section {
+    Paise paise = 0;
+    Json rows = Json::array();
+  };
+  std::map<std::string, std::map<std::string, Section>> rows;  // row key -> section key
+  for (const Posting& p : postings) {
+    const bool debit = p.paise < 0;
+    bool depreciation = false, transfer = false;
+    for (const Json& o : p.details.others)
+      if (o.is_string()) {
+        depreciation = depreciation || (!k.capital && o.get<std::string>() == "Depreciation");
+        transfer = transfer || isSameKind(o.get<std::string>());
+      }
+    const bool grows = debit != k.capital;  // an asset grows by a debit, capital by a credit
+    std::string row = grows ? "additions" : "reductions";
+    if (depreciation) row = grows ? "depreciation_reversal" : "depreciation";
+    Section& s = rows[row][depreciation ? "depreciation" : transfer ? "transfers" : "other"];
+    s.paise += std::llabs(p.paise);
+    s.rows.push_back(postingJson(a, p));
+  }
+  const auto block = [&](const std::string& key, const std::vector<std::pair<std::string, std::string>>& sections) {
+    Paise total = 0;
+    Json list = Json::array();
+    for (const auto& [skey, label] : sections) {
+      Section& s = rows[key][skey];
+      total += s.paise;
+      list.push_back(Json{{"key", skey}, {"label", label}, {"amount", money(s.paise)}, {"rows", s.rows}});
+    }
+    return Json{{"amount", money(total)}, {"sections", std::move(list)}};
+  };
+  const std::vector<std::pair<std::string, std::string>> plain{{"transfers", "Transfers"}, {"other", "Other"}};
+  const std::vector<std::pair<std::string, std::string>> dep{{"depreciation", "Depreciation"}};
+  const char* grow = k.capital ? "Cr" : "Dr";
+  const char* shrink = k.capital ? "Dr" : "Cr";
+  Json summary = Json::array();
+  const auto summaryRow = [&](const char* key, const char* label, const char* prefix, const char* direction,
+                              const std::vector<std::pair<std::string, std::string>>& sections) {
+    Json r = block(key, sections);
+    r["key"] = key;
+    r["label"] = label;
+    r["prefix"] = prefix;
+    r["direction"] = direction;
+    summary.push_back(std::move(r));
+  };
+  summaryRow("additions", "Additions", "+ ", grow, plain);
+  if (!k.capital) {
+    summaryRow("depreciation", "Depreciation", "\xE2\x88\x92 ", shrink, dep);
+    if (!rows["depreciation_reversal"].empty()) summaryRow("depreciation_reversal", "Depreciation reversed", "+ ", grow, dep);
+  }
+  summaryRow("reductions", k.capital ? "Drawings and reductions" : "Reductions", "\xE2\x88\x92 ", shrink, plain);
+  reply["summary_rows"] = std::move(summary);
+  // The movement: every addition, and every reduction with depreciation among its sections.
+  Json reductions = block("reductions", plain);
+  if (!k.capital) {
+    Json dep = block("depreciation", {{"depreciation", "Depreciation"}});
+    Json& list = reductions["sections"];
+    list.insert(list.begin() + 1, dep["sections"][0]);
+    reductions["amount"] = money(rows["reductions"]["transfers"].paise + rows["reductions"]["other"].paise +
+                                 rows["depreciation"]["depreciation"].paise);
+  }
+  reply["movement"] = {{"additions", block("additions", plain)}, {"reductions", std::move(reductions)}};
+  reply["data_fingerprint"] = a.fingerprint;
+  return reply;
+}
+
+Json fixedAssetSnapshot(pg_conn* conn, const Json& request) { return assetSnapshot(conn, request, kFixedAsset, false); }
+Json fixedAssetLedger(pg_conn* conn, const Json& request) { return assetSnapshot(conn, request, kFixedAsset, true); }
+Json capitalSnapshot(pg_conn* conn, const Json& request) { return assetSnapshot(conn, request, kCapital, false); }
+Json capitalLedger(pg_conn* conn, const Json& request) { return assetSnapshot(conn, request, kCapital, true); }
+
 }  // namespace ledger_snapshot_rows
 
 namespace cloud_standin {
@@ -683,6 +959,13 @@ void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestC
   add("getFinalExpenseLedgerSnapshot", &ls::expenseSnapshot);
   addCompanyReadTextRoute(standin, cloud, {"getFinalExpenseLedgerGroups", "company_guid", true}, &ls::expenseGroups);
   add("getFinalExpenseLedgerEntries", &ls::expenseEntries);
+  add("getFinalLoanLedgerSnapshot", &ls::loanSnapshot);
+  add("getFinalLoanLedger", &ls::loanLedger);
+  add("getFinalLoanLedgerVoucher", &ls::voucherCheck);
+  add("getFinalFixedAssetLedgerSnapshot", &ls::fixedAssetSnapshot);
+  add("getFinalFixedAssetLedger", &ls::fixedAssetLedger);
+  add("getFinalCapitalLedgerSnapshot", &ls::capitalSnapshot);
+  add("getFinalCapitalLedger", &ls::capitalLedger);
 }
 
 }  // namespace cloud_standin

@@ -1,10 +1,12 @@
 #pragma once
 // The screen ids this area owns beside the ones its openers already name (cashBankLedgerSnapshot,
-// expenseLedger): the expense ledger's month list and entries pages.
+// expenseLedger, loanLedger, fixedAssetLedger, capitalLedger): the expense ledger's month list and entries pages
+// and a fixed-asset movement's page.
 #include "kits/base/screen_ids.h"
 
 #define VELMORA_LEDGER_SNAPSHOT_SCREEN_IDS(X) \
   X(expenseLedgerMonths, "Monthly expense") \
-  X(expenseLedgerEntries, "Expense entries")
+  X(expenseLedgerEntries, "Expense entries") \
+  X(fixedAssetGroupMovement, "Fixed asset movement")
 
 VELMORA_DECLARE_SCREEN_IDS(declareLedgerSnapshotScreenIds, VELMORA_LEDGER_SNAPSHOT_SCREEN_IDS)

@@ -3,6 +3,9 @@
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "final/home/home_screen_ids.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
+#include "final/ledger_snapshot/screen/fixed_asset_ledger_screen_state.h"
+#include "final/ledger_snapshot/screen/fixed_asset_movement_state.h"
+#include "final/ledger_snapshot/screen/loan_ledger_screen_state.h"
 #include "kits/base/screen_registry.h"
 
 #include <QUrl>
@@ -14,11 +17,23 @@ void registerLedgerSnapshotScreens(CashBankLedgerServices services, ExpenseLedge
   ScreenRegistry::registerScreen(ScreenIds::cashBankLedgerSnapshot,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/LedgerSnapshot/CashBankLedgerScreen.qml")),
                                  QStringLiteral("Cash and bank ledger"),
-                                 ScreenRegistry::givingServices<CashBankLedgerScreenState>(std::move(services)));
+                                 ScreenRegistry::givingServices<CashBankLedgerScreenState>(services));
   const QString base = QStringLiteral("qrc:/Velmora/Final/LedgerSnapshot/");
   ScreenRegistry::registerScreen(ScreenIds::expenseLedger, QUrl(base + QStringLiteral("ExpenseLedgerScreen.qml")),
                                  QStringLiteral("Expense snapshot"),
                                  ScreenRegistry::givingServices<ExpenseLedgerScreenState>(expense));
+  ScreenRegistry::registerScreen(ScreenIds::loanLedger, QUrl(base + QStringLiteral("LoanLedgerScreen.qml")),
+                                 QStringLiteral("Loan snapshot"),
+                                 ScreenRegistry::givingServices<LoanLedgerScreenState>(services));
+  // Capital ledgers read through the same page, with capital's reader.
+  ScreenRegistry::registerScreen(ScreenIds::fixedAssetLedger, QUrl(base + QStringLiteral("FixedAssetLedgerScreen.qml")),
+                                 QStringLiteral("Fixed asset snapshot"),
+                                 ScreenRegistry::givingServices<FixedAssetLedgerScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::capitalLedger, QUrl(base + QStringLiteral("CapitalLedgerScreen.qml")),
+                                 QStringLiteral("Capital snapshot"),
+                                 ScreenRegistry::givingServices<FixedAssetLedgerScreenState>(std::move(services)));
+  ScreenRegistry::registerScreen(ScreenIds::fixedAssetGroupMovement, QUrl(base + QStringLiteral("FixedAssetMovementScreen.qml")),
+                                 QStringLiteral("Fixed asset movement"));
   ScreenRegistry::registerScreen(ScreenIds::expenseLedgerMonths, QUrl(base + QStringLiteral("ExpenseMonthsPage.qml")),
                                  QStringLiteral("Monthly expense"));
   ScreenRegistry::registerScreen(ScreenIds::expenseLedgerEntries, QUrl(base + QStringLiteral("ExpenseLedgerEntriesScreen.qml")),

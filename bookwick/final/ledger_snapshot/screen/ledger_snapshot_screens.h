@@ -1,6 +1,6 @@
 #pragma once
-// The ledger snapshot pages: the cash and bank ledger (snapshot and full ledger, with its CC/OD view) and the
-// expense ledger (snapshot, months, entries).
+// The ledger snapshot pages: the cash and bank ledger (snapshot and full ledger, with its CC/OD view), the
+// loan ledger (its services are the cash and bank page's) and the expense ledger (snapshot, months, entries).
 #include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
 #include "final/ledger_snapshot/screen/expense_ledger_screen_state.h"
 

@@ -1,7 +1,8 @@
-#include "final/stories/ledger_balance_chart.h"
+#include "kits/balance_chart/ledger_balance_chart.h"
 
 #include "core/reply_check.h"
 #include "kits/report/onb_fmt.h"
+#include "kits/report/onb_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -190,3 +191,15 @@ void LedgerBalanceChartPainter::paint(QPainter* p) {
     p->drawPath(path);
   }
 }
+
+// ---- light look --------------------------------------------------------------------------------------
+
+QColor LightReportLook::page() { return QColor::fromRgba(OnbTheme::light().page); }
+QColor LightReportLook::card() { return QColor::fromRgba(OnbTheme::light().card); }
+QColor LightReportLook::fill() { return QColor::fromRgba(OnbTheme::light().fill); }
+QColor LightReportLook::border() { return QColor::fromRgba(OnbTheme::light().border); }
+QColor LightReportLook::ink() { return QColor::fromRgba(OnbTheme::light().ink); }
+QColor LightReportLook::muted() { return QColor::fromRgba(OnbTheme::light().muted); }
+QColor LightReportLook::accent() { return QColor::fromRgba(OnbTheme::light().accent); }
+QColor LightReportLook::support() { return QColor::fromRgba(OnbText::reportSupport(false)); }
+QColor LightReportLook::dangerInk() { return QColor::fromRgba(OnbTheme::light().dangerInk); }

@@ -1,11 +1,14 @@
 #pragma once
 // A balance-sheet ledger's daily closing balance as a step line, with a touch picking the nearest day. The
 // server places every point and grid line as fractions of the plot; the chart only scales them.
-#include "final/stories/ledger_story.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/report/story_value.h"
 
 #include <QColor>
 #include <QPointF>
 #include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -106,4 +109,32 @@ class LedgerBalanceChartPainter : public QQuickPaintedItem {
  private:
   LedgerBalanceChartState* chart_ = nullptr;
   QColor lineColor_, gridColor_;
+};
+
+// The light report palette whatever the app's theme, for views that draw light on a dark app (the loan page,
+// the asset panels): the report theme's own light colours, so there is one palette, not two.
+class LightReportLook : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QColor page READ page CONSTANT)
+  Q_PROPERTY(QColor card READ card CONSTANT)
+  Q_PROPERTY(QColor fill READ fill CONSTANT)
+  Q_PROPERTY(QColor border READ border CONSTANT)
+  Q_PROPERTY(QColor ink READ ink CONSTANT)
+  Q_PROPERTY(QColor muted READ muted CONSTANT)
+  Q_PROPERTY(QColor accent READ accent CONSTANT)
+  Q_PROPERTY(QColor support READ support CONSTANT)
+  Q_PROPERTY(QColor dangerInk READ dangerInk CONSTANT)
+ public:
+  explicit LightReportLook(QObject* parent = nullptr) : QObject(parent) {}
+  static QColor page();
+  static QColor card();
+  static QColor fill();
+  static QColor border();
+  static QColor ink();
+  static QColor muted();
+  static QColor accent();
+  static QColor support();
+  static QColor dangerInk();
 };

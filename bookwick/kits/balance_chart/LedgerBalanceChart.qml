@@ -1,29 +1,35 @@
 import QtQuick
 import Velmora
 import Velmora.Report
-import Velmora.Final.Stories
+import Velmora.BalanceChart
 
 // The daily closing balance as a step line with its tick labels, the time axis and the picked day's detail.
-//   chartState (LedgerBalanceChartState).
+//   chartState (LedgerBalanceChartState); light (the light report palette whatever the app's theme).
 Column {
     id: chart
     objectName: "ledgerBalanceChart"
     property LedgerBalanceChartState chartState
-    readonly property var ctx: OnbPalette.context
+    property bool light: false
+    readonly property var ctx: light ? OnbPalette.lightContext : OnbPalette.context
+    readonly property color ink: light ? LightReportLook.ink : OnbPalette.ink
+    readonly property color muted: light ? LightReportLook.muted : OnbPalette.muted
+    readonly property color support: light ? LightReportLook.support : OnbPalette.reportSupport
+    readonly property color accent: light ? LightReportLook.accent : OnbPalette.accent
+    readonly property color border: light ? LightReportLook.border : OnbPalette.border
     readonly property real scale: AppTypography.scale
     spacing: 8
 
     VText {
         text: chart.chartState.showHighest ? "Highest balance" : "Daily closing balance"
         font: OnbPalette.reportSection(chart.ctx).font
-        color: OnbPalette.ink
+        color: chart.ink
     }
     Column {
         visible: chart.chartState.showHighest
         width: parent.width
         spacing: 4
-        VText { text: chart.chartState.highestHeadline; font: OnbPalette.reportTitle(chart.ctx).font; color: OnbPalette.ink }
-        VText { text: chart.chartState.highestExact; font: OnbPalette.reportBody(chart.ctx).font; color: OnbPalette.ink }
+        VText { text: chart.chartState.highestHeadline; font: OnbPalette.reportTitle(chart.ctx).font; color: chart.ink }
+        VText { text: chart.chartState.highestExact; font: OnbPalette.reportBody(chart.ctx).font; color: chart.ink }
         Repeater {
             model: chart.chartState.intervals
             VText {
@@ -32,10 +38,10 @@ Column {
                 wrapMode: Text.Wrap
                 text: modelData
                 font: OnbPalette.caption(chart.ctx).font
-                color: OnbPalette.muted
+                color: chart.muted
             }
         }
-        VText { text: "Based on each day’s closing balance"; font: OnbPalette.caption(chart.ctx).font; color: OnbPalette.muted }
+        VText { text: "Based on each day’s closing balance"; font: OnbPalette.caption(chart.ctx).font; color: chart.muted }
     }
 
     Item {
@@ -54,7 +60,7 @@ Column {
                     y: fraction * labels.height - 6 * chart.scale
                     text: tickLabel
                     font: OnbPalette.chartMeta(chart.ctx).font
-                    color: OnbPalette.reportSupport
+                    color: chart.support
                 }
             }
         }
@@ -65,8 +71,8 @@ Column {
             width: parent.width - x
             height: parent.height
             chart: chart.chartState
-            lineColor: OnbPalette.accent
-            gridColor: OnbPalette.border
+            lineColor: chart.accent
+            gridColor: chart.border
             TapHandler { onTapped: (point) => chart.chartState.select(point.position.x, plot.width) }
             DragHandler {
                 target: null
@@ -80,8 +86,8 @@ Column {
         visible: chart.chartState.firstDate !== ""
         width: parent.width
         height: first.implicitHeight
-        VText { id: first; x: 62 * chart.scale + 12; text: chart.chartState.firstDate; font: OnbPalette.chartMeta(chart.ctx).font; color: OnbPalette.reportSupport }
-        VText { anchors.right: parent.right; text: chart.chartState.lastDate; font: OnbPalette.chartMeta(chart.ctx).font; color: OnbPalette.reportSupport }
+        VText { id: first; x: 62 * chart.scale + 12; text: chart.chartState.firstDate; font: OnbPalette.chartMeta(chart.ctx).font; color: chart.support }
+        VText { anchors.right: parent.right; text: chart.chartState.lastDate; font: OnbPalette.chartMeta(chart.ctx).font; color: chart.support }
     }
     VText {
         visible: chart.chartState.selected < 0
@@ -89,15 +95,15 @@ Column {
         wrapMode: Text.Wrap
         text: chart.chartState.hint
         font: OnbPalette.caption(chart.ctx).font
-        color: OnbPalette.muted
+        color: chart.muted
     }
     Flow {
         objectName: "loan-chart-detail"
         visible: chart.chartState.selected >= 0
         width: parent.width
         spacing: 12
-        VText { text: chart.chartState.detail.date || ""; font: OnbPalette.reportName(chart.ctx).font; color: OnbPalette.ink }
-        VText { text: chart.chartState.detail.amount || ""; font: OnbPalette.reportBody(chart.ctx).font; color: OnbPalette.ink }
-        VText { visible: text !== ""; text: chart.chartState.detail.side || ""; font: OnbPalette.caption(chart.ctx).font; color: OnbPalette.muted }
+        VText { text: chart.chartState.detail.date || ""; font: OnbPalette.reportName(chart.ctx).font; color: chart.ink }
+        VText { text: chart.chartState.detail.amount || ""; font: OnbPalette.reportBody(chart.ctx).font; color: chart.ink }
+        VText { visible: text !== ""; text: chart.chartState.detail.side || ""; font: OnbPalette.caption(chart.ctx).font; color: chart.muted }
     }
 }

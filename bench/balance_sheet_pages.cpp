@@ -1,0 +1,212 @@
+// The loan page and the full ledger it opens, offscreen at 390x844 over scripted replies held in memory (the
+// reply's figures do not matter here, only their size):
+//   (a) the loan page, a reply to its first frame: a two-year snapshot (731 daily points) against a one-month
+//       one (30); goal: at most twice the one-month one;
+//   (b) the full ledger the loan page opens (the cash and bank page in full-ledger mode over the loan reader),
+//       "Load more" of 50 entries at the 50th page, reply to next frame; goal: under 16 ms.
+// A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last run (two runs, 7 a figure, the machine shared with other helpers' builds and tests): (a) two years
+// min 15.6 / median 16.3 and 17.3 ms against a month's 13.8 / 15.5 and 14.0 ms, 1.05 and 1.23 times, met;
+// (b) "Load more" at 2,800 rows held min 1.0 / median 11.2 and 12.9 ms, met.
+//   bench_balance_sheet_pages   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
+#include <nlohmann/json.hpp>
+
+#include "bench_kit.h"
+#include "final/ledger_snapshot/loan_ledger_api.h"
+#include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
+#include "final/ledger_snapshot/screen/ledger_snapshot_screens.h"
+#include "final/ledger_snapshot/screen/loan_ledger_screen_state.h"
+#include "kits/report/views/onb_motion.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace bench_kit;
+using namespace Qt::StringLiterals;
+
+const QString kCompany = u"co-1"_s, kLedger = u"led-1"_s;
+
+std::string ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s).toStdString(); }
+
+Json loanSnapshot(const Json& selections) {
+  const QDate first = QDate::fromString(QString::fromStdString(selections["from_date"].get<std::string>()), u"yyyyMMdd"_s);
+  const QDate last = QDate::fromString(QString::fromStdString(selections["to_date"].get<std::string>()), u"yyyyMMdd"_s);
+  const qint64 days = std::max<qint64>(1, first.daysTo(last));
+  Json daily = Json::array();
+  for (qint64 i = 0; i <= first.daysTo(last); ++i) {
+    const double f = double(i) / double(days);
+    daily.push_back({{"amount", std::to_string(1000000 - i * 1000) + ".00"}, {"x_fraction", f}, {"y_fraction", f / 2},
+                     {"date", ymd(first.addDays(i))}});
+  }
+  Json activity = Json::array();
+  for (int i = 0; i < 10; ++i)
+    activity.push_back({{"amount", "-21000.00"}, {"voucher_date", ymd(last.addDays(-i))}, {"voucher_guid", "v-" + std::to_string(i)},
+                        {"label", "Taken off the loan"}, {"voucher_type", "Payment"}, {"voucher_number", std::to_string(i)}});
+  Json r = {{"page_id", "ledger.loan.snapshot"}, {"selections", selections}, {"state", "available"},
+            {"identity", {{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"ledger_name", "Term Loan - HDFC Bank"},
+                          {"kind", "loan"}, {"root_group", "Secured Loans"}}},
+            {"balances", {{"opening", {{"amount", "1000000.00"}, {"display_amount", "1000000.00"}, {"direction", "Cr"}}},
+                          {"closing", {{"amount", "270000.00"}, {"display_amount", "270000.00"}, {"direction", "Cr"}}}}},
+            {"movement", {{"additions", Json::array()},
+                          {"deductions", Json::array({{{"key", "Bank Accounts"}, {"label", "Bank Accounts"}, {"amount", "730000.00"},
+                                                       {"ledgers", Json::array({{{"ledger_name", "HDFC Bank"}, {"amount", "730000.00"}}})},
+                                                       {"party_month_groups", Json::array()}}})}}},
+            {"presentation", {{"closing_label", "Payable in books"}, {"balance_side_label", "Credit balance"},
+                              {"period_change", {{"label", "Change in period"}, {"amount", "-730000.00"}}}}},
+            {"latest_activity", std::move(activity)},
+            {"field_info", {{"opening", "Before the first day."}}},
+            {"data_fingerprint", "fp"}};
+  r["chart"] = {{"points", daily}, {"daily_points", daily},
+                {"ticks", Json::array({{{"amount", "1000000.00"}, {"y_fraction", 0}}, {{"amount", "0"}, {"y_fraction", 1}}})},
+                {"maximum", {{"amount", "1000000.00"}, {"intervals", Json::array({{{"from_date", ymd(first)}, {"to_date", ymd(first)}}})}}}};
+  return r;
+}
+
+// Fifty entries a page from the continuation's offset, of 5,000.
+Json loanLedgerPage(const Json& params) {
+  const std::int64_t total = 5000;
+  std::int64_t offset = 0;
+  if (params.contains("continuation")) offset = params["continuation"]["offset"].get<std::int64_t>();
+  const QDate first(2023, 4, 1);
+  Json rows = Json::array();
+  for (std::int64_t i = offset; i < std::min(total, offset + 50); ++i)
+    rows.push_back({{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"voucher_guid", "v-" + std::to_string(i)},
+                    {"date", ymd(first.addDays(i / 8))},
+                    {"voucher_details", {{"voucher_type", "Payment"}, {"voucher_number", std::to_string(i)}}},
+                    {"counter_ledger_names", Json::array({"HDFC Bank A/c"})}, {"debit", "100.00"}, {"credit", "0.00"},
+                    {"running_balance", {{"amount", "1000.00"}, {"display_amount", "1000.00"}, {"direction", "Cr"}}}});
+  const std::int64_t end = std::min(total, offset + 50);
+  Json selections = params;
+  selections.erase("continuation");
+  return {{"page_id", "ledger.loan.ledger"}, {"selections", selections}, {"state", "available"},
+          {"identity", {{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"ledger_name", "Term Loan"}, {"kind", "loan"}}},
+          {"ledger", {{"company_guid", "co-1"}, {"ledger_guid", "led-1"},
+                      {"opening", {{"amount", "1000.00"}, {"display_amount", "1000.00"}, {"direction", "Cr"}}},
+                      {"closing", {{"amount", "1000.00"}, {"display_amount", "1000.00"}, {"direction", "Cr"}}}}},
+          {"field_info", {{"opening", "o"}, {"closing", "c"}, {"running_balance", "r"}}},
+          {"entries", {{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"rows", std::move(rows)},
+                       {"explanations", {{"rows.debit", "d"}, {"rows.credit", "c"}}}, {"total_count", total}, {"offset", offset},
+                       {"continuation", end < total ? Json{{"offset", end}, {"data_fingerprint", "fp"}} : Json()},
+                       {"data_fingerprint", "fp"}}}};
+}
+
+struct Scripted {
+  QElapsedTimer arrived;
+  CallRoutePtr route = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
+    Json reply = name == u"getFinalLoanLedger"_s ? loanLedgerPage(params) : loanSnapshot(params);
+    arrived.start();
+    co_return reply;
+  });
+};
+
+struct View {
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  std::unique_ptr<QQuickItem> root;
+  QObject* state = nullptr;
+  View(QQmlEngine& engine, const QString& qml, const QVariantMap& props) {
+    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/LedgerSnapshot/"_s + qml));
+    QObject* made = component.createWithInitialProperties(props);
+    if (!made) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    root.reset(qobject_cast<QQuickItem*>(made));
+    state = root->property("screenState").value<QObject*>();
+    window->resize(390, 844);
+    root->setParentItem(window->contentItem());
+    root->setSize(QSizeF(390, 844));
+    window->show();
+  }
+  void frame() {
+    QQuickTest::qWaitForPolish(window.get());
+    (void)window->grabWindow();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  OnbMotion::setAnimationsOff(true);
+  registerLedgerSnapshotScreens();
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  QQmlEngine engine;
+  engine.addImportPath(u"qrc:/"_s);
+  Scripted scripted;
+  const auto api = std::make_shared<const LoanLedgerApi>(scripted.route);
+
+  auto props = [&](const QString& from, const QString& to, bool full) {
+    QVariantMap p{{u"companyGuid"_s, kCompany}, {u"ledgerGuid"_s, kLedger}, {u"fromDate"_s, from}, {u"toDate"_s, to},
+                  {u"companyName"_s, u"Sahyadri Traders"_s}, {u"ledgerName"_s, u"Term Loan"_s}};
+    // The full ledger is the cash and bank page holding the loan's reader, as the loan page opens it.
+    if (full) {
+      p.insert(u"fullLedger"_s, true);
+      p.insert(u"ledgerApi"_s, QVariant::fromValue(std::shared_ptr<const CashBankLedgerApi>(api)));
+    } else {
+      p.insert(u"ledgerApi"_s, QVariant::fromValue(api));
+    }
+    return p;
+  };
+  auto firstFrames = [&](const QString& from, const QString& to) {
+    std::vector<double> out;
+    for (int i = 0; i <= runs; ++i) {
+      View view(engine, u"LoanLedgerScreen.qml"_s, props(from, to, false));
+      auto* s = qobject_cast<LoanLedgerScreenState*>(view.state);
+      spinUntil([&] { return s->available() || s->failed(); });
+      if (!s->available()) {
+        std::fprintf(stderr, "the loan snapshot failed\n");
+        std::exit(1);
+      }
+      view.frame();
+      if (i > 0) out.push_back(msSince(scripted.arrived));  // the first run warms the engine's caches
+    }
+    return out;
+  };
+  const std::vector<double> month = firstFrames(u"20250301"_s, u"20250331"_s);
+  const std::vector<double> twoYears = firstFrames(u"20230401"_s, u"20250331"_s);
+  const double m = median(month), y = median(twoYears);
+  std::printf("(a) loan page, reply to first frame: two years (731 daily points) min %.1f / median %.1f ms; one month (31) "
+              "min %.1f / median %.1f ms; %.2f times, goal at most 2: %s\n",
+              *std::min_element(twoYears.begin(), twoYears.end()), y, *std::min_element(month.begin(), month.end()), m,
+              m > 0 ? y / m : 0.0, verdict(y <= 2 * m));
+
+  View ledger(engine, u"CashBankLedgerScreen.qml"_s, props(u"20230401"_s, u"20250331"_s, true));
+  auto* ls = qobject_cast<CashBankLedgerScreenState*>(ledger.state);
+  spinUntil([&] { return ls->status() == ScreenState::Status::Loaded || ls->status() == ScreenState::Status::Failed; });
+  if (ls->status() != ScreenState::Status::Loaded) {
+    std::fprintf(stderr, "the loan's full ledger failed: %s\n", qPrintable(ls->failedText()));
+    return 1;
+  }
+  int pages = 1;
+  while (pages < 49 && ls->canLoadMore()) {
+    ls->loadMoreTapped();
+    spinUntil([&] { return !ls->loadingMore(); });
+    ++pages;
+  }
+  ledger.frame();
+  std::vector<double> more;
+  for (int i = 0; i < runs && ls->canLoadMore(); ++i) {
+    ls->loadMoreTapped();
+    spinUntil([&] { return !ls->loadingMore(); });
+    ledger.frame();
+    more.push_back(msSince(scripted.arrived));
+  }
+  if (more.empty()) {
+    std::fprintf(stderr, "the full ledger offered no further page\n");
+    return 1;
+  }
+  std::printf("(b) the loan's full ledger, \"Load more\" of 50 at %zu rows held: min %.1f / median %.1f ms, goal under 16 ms: %s\n",
+              ls->voucherRows().size(), *std::min_element(more.begin(), more.end()), median(more), verdict(median(more) < 16));
+  return 0;
+}

@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Shared
+import Velmora.BalanceChart
+import Velmora.Final.LedgerSnapshot
+
+// One fixed-asset (or, with `capital`, capital) ledger over a period, in the light look whatever the theme:
+// the closing balance in one panel, the period's summary rows in another, each row with entries opening its
+// movement page. Texts and figures come worded from the state.
+Item {
+    id: screen
+    objectName: "fixedAssetLedgerScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string ledgerGuid
+    property string fromDate
+    property string toDate
+    property string fromYmd
+    property string toYmd
+    property string companyName
+    property string ledgerName
+    property string label
+    property string apiClass
+    property bool capital: false
+    property var rpc
+    property var call
+    property var api
+    property var ledgerApi
+    readonly property real bodyWidth: Math.min(width, 720) - 32
+
+    FixedAssetLedgerScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, ledgerGuid: ledgerGuid, fromDate: fromDate,
+                                            toDate: toDate, fromYmd: fromYmd, toYmd: toYmd, companyName: companyName,
+                                            ledgerName: ledgerName, label: label, apiClass: apiClass, capital: capital,
+                                            rpc: rpc, call: call, api: api, ledgerApi: ledgerApi })
+    Component.onDestruction: viewState.end()
+
+    AssetLight {
+        id: look
+        anchors.fill: parent
+
+        PageBar { id: bar; width: parent.width; title: viewState.title; dark: false }
+
+        Flickable {
+            id: flick
+            objectName: "assetFlick"
+            anchors.top: bar.bottom
+            anchors.bottom: parent.bottom
+            width: parent.width
+            contentHeight: body.implicitHeight + 32
+            clip: true
+            Column {
+                id: body
+                x: (flick.width - screen.bodyWidth) / 2
+                y: 16
+                width: screen.bodyWidth
+                spacing: 12
+
+                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
+                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                VText { objectName: "assetLedgerName"; width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
+                        font: OnbPalette.reportTitle(look.ctx).font; color: look.ink }
+                FinalDateControl {
+                    width: parent.width
+                    rangeKey: "final-date-applied"
+                    showShortcuts: true
+                    ctx: look.ctx
+                    tones: ({ card: look.card, border: look.border, accent: look.accent, muted: look.muted, track: look.border })
+                    selection: viewState.periodSelection
+                    onPeriodChosen: (period) => viewState.applyPeriod(period)
+                }
+                ProgressBar { objectName: "assetLoading"; visible: viewState.reading; indeterminate: true; width: parent.width }
+                RetryPrompt {
+                    actionName: "assetRetry"
+                    visible: viewState.failed
+                    width: parent.width
+                    text: "This ledger could not be read."
+                    textFont: OnbPalette.reportBody(look.ctx).font
+                    textColor: look.ink
+                    actionFont: OnbPalette.reportAction(look.ctx).font
+                    actionColor: look.accent
+                    onRetried: viewState.retry()
+                }
+                VText { objectName: "assetUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
+                        text: viewState.unavailableText; font: OnbPalette.reportBody(look.ctx).font; color: look.ink }
+
+                Column {
+                    visible: viewState.available
+                    width: parent.width
+                    AssetPanel {
+                        Column {
+                            width: parent.width
+                            spacing: 6
+                            VText { text: "Closing balance"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                            VText { objectName: "assetClosing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
+                                    font: OnbPalette.reportHero(look.ctx, 30).font; color: look.ink }
+                            QbExactAmount { width: parent.width; text: viewState.closingText; wrap: true
+                                            style: OnbPalette.reportExact(look.ctx) }
+                            VText { width: parent.width; wrapMode: Text.Wrap; text: "Opening balance " + viewState.openingText
+                                    font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                        }
+                    }
+                    AssetPanel {
+                        Column {
+                            width: parent.width
+                            VText { text: "This period"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                            Repeater {
+                                model: viewState.rows
+                                delegate: Item {
+                                    id: summaryRow
+                                    required property string rowKey
+                                    required property string label
+                                    required property string amountText
+                                    required property bool tappable
+                                    required property int rowIndex
+                                    objectName: rowKey
+                                    width: parent.width
+                                    height: Math.max(44, line.implicitHeight + 16)
+                                    Flow {
+                                        id: line
+                                        y: 8
+                                        width: parent.width - 24
+                                        spacing: 8
+                                        VText { text: summaryRow.label; font: OnbPalette.reportBody(look.ctx).font; color: look.ink }
+                                        VText { text: summaryRow.amountText; font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
+                                    }
+                                    VText { visible: summaryRow.tappable; anchors.right: parent.right; y: 8; text: "\u203A"
+                                            font.family: "DejaVu Sans"; font.pixelSize: 20; color: look.accent }
+                                    VTapArea { enabled: summaryRow.tappable; Accessible.name: summaryRow.label
+                                               onTapped: viewState.openRow(summaryRow.rowIndex) }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

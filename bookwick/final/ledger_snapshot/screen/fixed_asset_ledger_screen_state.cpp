@@ -1,0 +1,215 @@
+#include "final/ledger_snapshot/screen/fixed_asset_ledger_screen_state.h"
+
+#include "core/reply_check.h"
+#include "final/ledger_snapshot/screen/fixed_asset_movement_state.h"
+#include "final/ledger_snapshot/screen/ledger_figures.h"
+#include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
+#include "kits/final_shared/final_date_control.h"
+#include "kits/report/onb_fmt.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const QString kLog = QStringLiteral("[ASSET] ");
+const Json& part(const Json& map, const char* key) { return json::member(map, key); }
+QString textOr(const Json& v) { return v.is_string() ? json::text(v) : QString(); }
+
+}  // namespace
+
+FixedAssetPageState::FixedAssetPageState(bool fullLedger, QObject* parent) : ScreenState(parent), fullLedger_(fullLedger) {
+  setLogPrefix(kLog);
+  services_ = CashBankLedgerServices::defaults();
+}
+
+void FixedAssetPageState::setServices(CashBankLedgerServices services) {
+  const CashBankLedgerServices fallback = CashBankLedgerServices::defaults();
+  if (!services.store) services.store = fallback.store;
+  if (!services.openVoucher) services.openVoucher = fallback.openVoucher;
+  if (!services.open) services.open = fallback.open;
+  if (!services.topmost) services.topmost = fallback.topmost;
+  services_ = std::move(services);
+}
+
+void FixedAssetPageState::open(const QVariantMap& p) {
+  CustomerSnapshotScope scope{p.value(QStringLiteral("companyGuid")).toString(), p.value(QStringLiteral("ledgerGuid")).toString(),
+                              ledger_figures::firstText(p, {"fromDate", "fromYmd"}), ledger_figures::firstText(p, {"toDate", "toYmd"})};
+  auto api = p.value(QStringLiteral("ledgerApi")).value<std::shared_ptr<const FixedAssetLedgerApi>>();
+  if (!api) {
+    const bool capital = p.value(QStringLiteral("capital")).toBool() ||
+                         p.value(QStringLiteral("apiClass")).toString() == QStringLiteral("CapitalLedgerApi");
+    const CallRoutePtr route = ledger_figures::routeFrom(p);
+    api = capital ? std::make_shared<const CapitalLedgerApi>(route) : std::make_shared<const FixedAssetLedgerApi>(route);
+  }
+  openWith(std::move(scope), p.value(QStringLiteral("companyName")).toString(), ledger_figures::firstText(p, {"ledgerName", "label"}),
+           std::move(api));
+}
+
+void FixedAssetPageState::openWith(CustomerSnapshotScope scope, QString companyName, QString ledgerName,
+                                   std::shared_ptr<const FixedAssetLedgerApi> api) {
+  if (opened_ && scope.sameAs(givenScope_) && api == api_) return;
+  opened_ = true;
+  givenScope_ = scope;
+  scope_ = std::move(scope);
+  companyName_ = std::move(companyName);
+  ledgerName_ = std::move(ledgerName);
+  api_ = api ? std::move(api) : std::make_shared<const FixedAssetLedgerApi>();
+  setShown(true);
+  Q_EMIT inputsChanged();
+  launchAndLog(load(), kLog);
+}
+
+void FixedAssetPageState::end() {
+  ++token_;
+  cancel();
+}
+
+void FixedAssetPageState::retry() { launchAndLog(load(), kLog); }
+
+void FixedAssetPageState::applyPeriod(const QVariantMap& period) {
+  const FinalDateSelection s = finalSelectionFromMap(period);
+  if (s.fromYmd == scope_.fromDate && s.toYmd == scope_.toDate) return;
+  scope_ = CustomerSnapshotScope{scope_.companyGuid, scope_.ledgerGuid, s.fromYmd, s.toYmd};
+  Q_EMIT inputsChanged();
+  launchAndLog(load(), kLog);
+}
+
+QCoro::Task<void> FixedAssetPageState::load() {
+  const quint64 token = ++token_;
+  const quint64 request = beginRequest();
+  ++reads_;
+  reading_ = true;
+  failed_ = false;
+  Q_EMIT figuresChanged();
+  QPointer<FixedAssetPageState> self(this);
+  auto* me = this;
+  const auto api = api_;
+  const CustomerSnapshotScope scope = scope_;
+  try {
+    auto reading = api->load(scope, fullLedger_);
+    Json reply = co_await std::move(reading);
+    if (!self || !me->isShown() || me->token_ != token) co_return;
+    const bool available = json::textIs(reply, "state", QStringLiteral("available"));
+    me->reply_ = std::make_shared<const Json>(std::move(reply));
+    me->reading_ = false;
+    me->rebuild();
+    me->finishRequest(request, !available);
+    Q_EMIT me->figuresChanged();
+  } catch (const std::exception&) {
+    if (!self || !me->isShown() || me->token_ != token) co_return;
+    me->reading_ = false;
+    me->failed_ = true;
+    me->failRequest(request, QStringLiteral("This ledger could not be read."));
+    Q_EMIT me->figuresChanged();
+  }
+}
+
+QString FixedAssetPageState::ledgerName() const {
+  const Json& name = reply_ ? part(part(*reply_, "identity"), "ledger_name") : Json();
+  return name.is_string() ? json::text(name) : ledgerName_;
+}
+
+QString FixedAssetPageState::periodText() const {
+  return OnbFmt::date(std::optional(scope_.fromDate)) + QStringLiteral(" \u2013 ") + OnbFmt::date(std::optional(scope_.toDate));
+}
+
+QVariantMap FixedAssetPageState::periodSelection() const {
+  FinalDateSelection s;
+  s.fromYmd = scope_.fromDate;
+  s.toYmd = scope_.toDate;
+  return finalSelectionToMap(s);
+}
+
+bool FixedAssetPageState::available() const {
+  return !reading_ && !failed_ && reply_ && json::textIs(*reply_, "state", QStringLiteral("available"));
+}
+
+QString FixedAssetPageState::unavailableText() const {
+  if (reading_ || failed_ || !reply_ || available()) return {};
+  const QString reason = textOr(part(*reply_, "reason"));
+  return reason.isEmpty() ? QStringLiteral("Ledger figures unavailable.") : reason;
+}
+
+// The snapshot page.
+
+FixedAssetLedgerScreenState::FixedAssetLedgerScreenState(QObject* parent)
+    : FixedAssetPageState(false, parent),
+      rows_(new KeyedListModel<AssetSummaryRow>(
+          {{"rowKey", &AssetSummaryRow::key}, {"label", &AssetSummaryRow::label}, {"amountText", &AssetSummaryRow::amountText},
+           {"tappable", &AssetSummaryRow::tappable}, {"rowIndex", &AssetSummaryRow::index}},
+          [](const AssetSummaryRow& r) { return r.key; }, this)) {}
+
+QString FixedAssetLedgerScreenState::title() const {
+  return api() && api()->capital() ? QStringLiteral("Capital snapshot") : QStringLiteral("Fixed asset snapshot");
+}
+
+namespace {
+// The balance as the page shows it: the kind's display amount when the reply has one, else the book amount.
+QString shownBalance(const Json* reply, const char* key, bool compact) {
+  if (!reply) return {};
+  const Json* display = json::find(*reply, "display_balances");
+  const Json& value = display ? part(part(*display, key), "display_amount") : part(part(part(*reply, "balances"), key), "amount");
+  return compact ? ledger_figures::compact(value) : ledger_figures::exact(value);
+}
+}  // namespace
+
+QString FixedAssetLedgerScreenState::openingText() const { return available() ? shownBalance(reply(), "opening", false) : QString(); }
+QString FixedAssetLedgerScreenState::closingText() const { return available() ? shownBalance(reply(), "closing", false) : QString(); }
+QString FixedAssetLedgerScreenState::closingCompact() const { return available() ? shownBalance(reply(), "closing", true) : QString(); }
+
+void FixedAssetLedgerScreenState::rebuild() {
+  std::vector<AssetSummaryRow> rows;
+  if (available()) {
+    const Json* summary = json::find(*reply(), "summary_rows");
+    if (summary && summary->is_array()) {
+      int at = 0;
+      for (const Json& row : *summary) {
+        AssetSummaryRow r;
+        r.key = QStringLiteral("asset-summary-") + json::textAt(row, "key");
+        r.label = json::textAt(row, "label");
+        r.amountText = textOr(part(row, "prefix")) + ledger_figures::exact(part(row, "amount"));
+        bool entries = false;
+        for (const Json& s : part(row, "sections")) entries = entries || !part(s, "rows").empty();
+        r.tappable = entries;
+        r.index = at++;
+        rows.push_back(std::move(r));
+      }
+    }
+  }
+  rows_->setRows(std::move(rows));
+}
+
+void FixedAssetLedgerScreenState::openRow(int index) {
+  if (!available() || index < 0 || std::size_t(index) >= rows_->rows().size() || !rows_->rows()[std::size_t(index)].tappable) return;
+  const Json& row = (*json::find(*reply(), "summary_rows"))[std::size_t(index)];
+  // The movement page's map: the row's label and amount, and its entries section by section, each entry with
+  // the ledger's name and the snapshot's fingerprint.
+  Json movement{{"label", part(row, "label")}, {"amount", part(row, "amount")}, {"rows", Json::array()}};
+  const Json ledgerName = part(part(*reply(), "identity"), "ledger_name");
+  for (const Json& s : part(row, "sections"))
+    for (const Json& e : part(s, "rows")) {
+      Json entry = e;
+      entry["ledger_name"] = ledgerName;
+      entry["parent_data_fingerprint"] = part(*reply(), "data_fingerprint");
+      movement["rows"].push_back(std::move(entry));
+    }
+  auto in = std::make_shared<FixedAssetMovementInputs>();
+  in->companyName = companyName();
+  in->fromDate = currentScope().fromDate;
+  in->toDate = currentScope().toDate;
+  in->movement = std::move(movement);
+  const auto api = this->api();
+  const auto openVoucher = services_.openVoucher;
+  const QString company = currentScope().companyGuid, companyName = this->companyName();
+  QPointer<FixedAssetLedgerScreenState> self(this);
+  in->onEntry = [api, openVoucher, company, companyName, self](Json row) -> QCoro::Task<void> {
+    if (!self) co_return;
+    VoucherDrilldownOptions o;
+    o.load = std::make_shared<const VoucherDetailLoadFunction>([api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
+    o.snapshotRpc = api->rpc();
+    auto opening = openVoucher(self.data(), {company, companyName, json::textAt(row, "voucher_guid")}, std::move(o));
+    co_await std::move(opening);
+  };
+  services_.open(ScreenIds::fixedAssetGroupMovement,
+                 {{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const FixedAssetMovementInputs>(std::move(in)))}});
+}

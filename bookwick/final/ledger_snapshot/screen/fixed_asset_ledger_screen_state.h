@@ -1,0 +1,113 @@
+#pragma once
+// The fixed-asset and capital ledger pages: the frame every such page shares (what its state holds when made,
+// when it reads again, the late reply it drops) and the snapshot page over it, which shows the balances and
+// the period's summary rows, each row with an amount opening the movement page of its entries.
+#include "final/ledger_snapshot/fixed_asset_ledger_api.h"
+#include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+
+#include <QPointer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+// The frame: a scope (the page's, until a period is picked on it), the reader, the last reply, loading on and
+// failed off when made, and a request token. A rebuild with a `sameAs` scope and the same reader reads nothing.
+class FixedAssetPageState : public ScreenState {
+  Q_OBJECT
+  Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
+  Q_PROPERTY(QString ledgerName READ ledgerName NOTIFY figuresChanged)
+  Q_PROPERTY(QString periodText READ periodText NOTIFY inputsChanged)
+  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY inputsChanged)
+  Q_PROPERTY(bool reading READ reading NOTIFY figuresChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY figuresChanged)
+  Q_PROPERTY(bool available READ available NOTIFY figuresChanged)
+  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY figuresChanged)
+ public:
+  explicit FixedAssetPageState(bool fullLedger, QObject* parent = nullptr);
+
+  void setServices(CashBankLedgerServices services);
+  // companyGuid, ledgerGuid, fromDate/fromYmd, toDate/toYmd, companyName, ledgerName (or label), and the reader
+  // as ledgerApi, or its call as rpc, call or api with apiClass "CapitalLedgerApi" (or `capital`) for capital.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void openWith(CustomerSnapshotScope scope, QString companyName, QString ledgerName,
+                std::shared_ptr<const FixedAssetLedgerApi> api);
+  // The page closed: a read still under way changes nothing.
+  Q_INVOKABLE void end();
+  void retry() override;
+  // The period control's choice: another from or to date reads again.
+  Q_INVOKABLE void applyPeriod(const QVariantMap& period);
+
+  QString companyName() const { return companyName_; }
+  QString ledgerName() const;
+  QString periodText() const;
+  QVariantMap periodSelection() const;
+  // On from the page's making until its read ends.
+  bool reading() const { return reading_; }
+  bool failed() const { return failed_; }
+  bool available() const;
+  QString unavailableText() const;
+  const CustomerSnapshotScope& currentScope() const { return scope_; }
+  const std::shared_ptr<const FixedAssetLedgerApi>& api() const { return api_; }
+  const Json* reply() const { return reply_.get(); }
+  int reads() const { return reads_; }
+
+  QCoro::Task<void> load();
+
+ Q_SIGNALS:
+  void inputsChanged();
+  void figuresChanged();
+
+ protected:
+  virtual void rebuild() {}
+  CashBankLedgerServices services_;
+  std::shared_ptr<const Json> reply_;
+
+ private:
+  bool fullLedger_;
+  CustomerSnapshotScope scope_, givenScope_;
+  QString companyName_, ledgerName_;
+  std::shared_ptr<const FixedAssetLedgerApi> api_;
+  bool opened_ = false, reading_ = true, failed_ = false;
+  quint64 token_ = 0;
+  int reads_ = 0;
+};
+
+// One summary row of the snapshot.
+struct AssetSummaryRow {
+  QString key, label, amountText;
+  bool tappable = false;
+  int index = -1;
+  bool operator==(const AssetSummaryRow&) const = default;
+};
+
+class FixedAssetLedgerScreenState : public FixedAssetPageState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY figuresChanged)
+  Q_PROPERTY(QString openingText READ openingText NOTIFY figuresChanged)
+  Q_PROPERTY(QString closingText READ closingText NOTIFY figuresChanged)
+  Q_PROPERTY(QString closingCompact READ closingCompact NOTIFY figuresChanged)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+ public:
+  explicit FixedAssetLedgerScreenState(QObject* parent = nullptr);
+
+  QString title() const;
+  QString openingText() const;
+  QString closingText() const;
+  QString closingCompact() const;
+  KeyedListModelBase* rows() const { return rows_; }
+  const std::vector<AssetSummaryRow>& rowList() const { return rows_->rows(); }
+
+  // The summary row's movement page (`fixedAssetGroupMovement`); a row without entries opens nothing.
+  Q_INVOKABLE void openRow(int index);
+
+ protected:
+  void rebuild() override;
+
+ private:
+  KeyedListModel<AssetSummaryRow>* rows_;
+};
+
+Q_DECLARE_METATYPE(std::shared_ptr<const FixedAssetLedgerApi>)

@@ -1,0 +1,263 @@
+// The fixed-asset page frame (what a page's state holds when made, when it reads again, a late reply) with
+// the snapshot page over it, and a movement's page (its heading, note and entries); then both pages offscreen
+// in the light look whatever the theme, with screenshots.
+#include "core/async.h"
+#include "final/home/home_screen_ids.h"
+#include "final/ledger_snapshot/screen/fixed_asset_ledger_screen_state.h"
+#include "final/ledger_snapshot/screen/fixed_asset_movement_state.h"
+#include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
+#include "final/ledger_snapshot/screen/ledger_snapshot_screens.h"
+#include "kits/balance_chart/ledger_balance_chart.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/screen_registry.h"
+#include "tests/ledger_snapshot/ledger_snapshot_fixtures.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/qml_snippet_host.h"
+#include "tests/support/text_contrast.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace fixed_asset_ledger_test {
+Json snapshot(bool capital);
+}
+
+namespace fixed_asset_pages_test {
+
+using namespace ledger_fixtures;
+using testing_support::run;
+
+CustomerSnapshotScope year() { return {"co-1", "led-1", "20240401", "20250331"}; }
+
+class AssetFrameCases : public ::testing::Test {
+ protected:
+  bool hold = false;
+  async_detail::Signal release;
+  int reads = 0;
+  QList<QPair<QString, QVariantMap>> opened;
+  QStringList vouchers;
+  CallRoutePtr route = makeCallRoute([this](QString, Json p) -> QCoro::Task<Json> {
+    ++reads;
+    if (hold) co_await waitForSignal(&release, &async_detail::Signal::fired, std::chrono::milliseconds(-1));
+    Json r = fixed_asset_ledger_test::snapshot(false);
+    r["selections"] = p;
+    co_return r;
+  });
+  std::shared_ptr<const FixedAssetLedgerApi> api = std::make_shared<const FixedAssetLedgerApi>(route);
+
+  CashBankLedgerServices services() {
+    CashBankLedgerServices s;
+    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
+      vouchers << r.voucherGuid;
+      co_return;
+    };
+    s.open = [this](QString id, QVariantMap p) { opened << qMakePair(id, p); };
+    s.topmost = [](const QObject*) { return true; };
+    return s;
+  }
+  std::unique_ptr<FixedAssetLedgerScreenState> page() {
+    auto s = std::make_unique<FixedAssetLedgerScreenState>();
+    s->setServices(services());
+    return s;
+  }
+  static void settle(FixedAssetPageState& s) { spinUntil([&] { return !s.reading(); }, 2000); }
+};
+
+TEST_F(AssetFrameCases, MadeReadingThenRebuildRule) {
+  auto s = page();
+  EXPECT_TRUE(s->reading());
+  EXPECT_FALSE(s->failed());
+  s->openWith(year(), "Sahyadri Traders", "Computers", api);
+  settle(*s);
+  ASSERT_TRUE(s->available());
+  EXPECT_EQ(reads, 1);
+  // A period picked on the page survives a rebuild with an equal new scope and the same reader.
+  QVariantMap picked = s->periodSelection();
+  picked[QStringLiteral("fromYmd")] = QStringLiteral("20240701");
+  s->applyPeriod(picked);
+  settle(*s);
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(s->currentScope().fromDate, QStringLiteral("20240701"));
+  s->openWith(year(), "Sahyadri Traders", "Computers", api);
+  settle(*s);
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(s->currentScope().fromDate, QStringLiteral("20240701"));
+  // Another reader object reads again, and so does a changed scope, which drops the picked period.
+  s->openWith(year(), "Sahyadri Traders", "Computers", std::make_shared<const FixedAssetLedgerApi>(route));
+  settle(*s);
+  EXPECT_EQ(reads, 3);
+  EXPECT_EQ(s->currentScope().fromDate, QStringLiteral("20240401"));
+  s->applyPeriod(picked);
+  settle(*s);
+  CustomerSnapshotScope other = year();
+  other.toDate = QStringLiteral("20240930");
+  s->openWith(other, "Sahyadri Traders", "Computers", s->api());
+  settle(*s);
+  EXPECT_EQ(reads, 5);
+  EXPECT_EQ(s->currentScope().fromDate, QStringLiteral("20240401"));
+  EXPECT_EQ(s->currentScope().toDate, QStringLiteral("20240930"));
+}
+
+TEST_F(AssetFrameCases, AReplyAfterClosingChangesNothing) {
+  hold = true;
+  auto s = page();
+  s->openWith(year(), "Sahyadri Traders", "Computers", api);
+  spinUntil([&] { return reads == 1; }, 2000);
+  s->end();
+  Q_EMIT release.fired();
+  spinUntil([] { return false; }, 50);
+  EXPECT_FALSE(s->available());
+  EXPECT_EQ(s->reply(), nullptr);
+  EXPECT_TRUE(s->rowList().empty());
+}
+
+TEST_F(AssetFrameCases, SummaryRowsOpenTheirMovement) {
+  auto s = page();
+  s->openWith(year(), "Sahyadri Traders", "Computers", api);
+  settle(*s);
+  ASSERT_EQ(s->rowList().size(), 3u);
+  EXPECT_EQ(s->rowList()[0].amountText, QStringLiteral("+ \u20B91,000.00"));
+  EXPECT_TRUE(s->rowList()[0].tappable);
+  EXPECT_FALSE(s->rowList()[2].tappable) << "reductions without entries open nothing";
+  s->openRow(2);
+  EXPECT_TRUE(opened.isEmpty());
+  s->openRow(0);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].first, ScreenIds::fixedAssetGroupMovement);
+  const auto in = opened[0].second.value(QStringLiteral("inputs")).value<std::shared_ptr<const FixedAssetMovementInputs>>();
+  ASSERT_TRUE(in);
+  ASSERT_EQ(in->movement["rows"].size(), 1u);
+  EXPECT_EQ(in->movement["rows"][0]["ledger_name"], "Computers");
+  EXPECT_EQ(in->movement["rows"][0]["parent_data_fingerprint"], "fp-1");
+  FixedAssetMovementState m;
+  m.openWith(in);
+  run(m.openEntry(0));
+  EXPECT_EQ(vouchers, QStringList{QStringLiteral("p1")});
+}
+
+Json movementRow(const char* ledger, const char* voucher) {
+  return {{"ledger_name", ledger}, {"voucher_date", "20240610"}, {"voucher_type", "Journal"}, {"voucher_number", "7"},
+          {"counter_ledger_names", Json::array({"Depreciation"})}, {"amount", "1500.00"}, {"side", "credit"},
+          {"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"voucher_guid", voucher}, {"entry_id", "e1"},
+          {"parent_data_fingerprint", "fp-1"}};
+}
+
+TEST(AssetMovementCases, HeadingNoteAndEntries) {
+  struct Case {
+    Json movement;
+    QString title, heading, note;
+    int entries;
+  };
+  const Json three = Json::array({movementRow("Computers", "v1"), movementRow("Furniture & Fixtures", "v2"), movementRow("Vehicles", "v3")});
+  const std::vector<Case> cases = {
+      {{{"label", "Additions"}, {"amount", "4500.00"}, {"note", "Bought in the year"}, {"rows", three}},
+       "Additions", "Total additions", "Bought in the year", 3},
+      {{{"label", "Depreciation"}, {"amount", "0"}, {"rows", Json::array()}}, "Depreciation", "Total depreciation", "", 0},
+      {{{"label", "Reductions"}, {"amount", "0"}, {"note", 5}}, "Reductions", "Total reductions", "", 0},
+      {{{"amount", "10.00"}, {"rows", "none"}}, "Movement", "Total movement", "", 0},
+      {{{"amount", "10.00"}, {"rows", Json::array({5, movementRow("Computers", "v1")})}}, "Movement", "Total movement", "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.movement.dump());
+    QList<Json> tapped;
+    auto in = std::make_shared<FixedAssetMovementInputs>();
+    in->companyName = QStringLiteral("Sahyadri Traders");
+    in->fromDate = QStringLiteral("20240401");
+    in->toDate = QStringLiteral("20250331");
+    in->movement = c.movement;
+    in->onEntry = [&tapped](Json row) -> QCoro::Task<void> {
+      tapped << row;
+      co_return;
+    };
+    FixedAssetMovementState m;
+    m.openWith(in);
+    EXPECT_EQ(m.title(), c.title);
+    EXPECT_EQ(m.heading(), c.heading);
+    EXPECT_EQ(m.note(), c.note);
+    ASSERT_EQ(int(m.entryList().size()), c.entries);
+    if (c.entries == 3) {
+      EXPECT_EQ(m.entryList()[1].ledgerName, QStringLiteral("Furniture & Fixtures"));
+      EXPECT_EQ(m.entryList()[2].ledgerName, QStringLiteral("Vehicles"));
+      EXPECT_EQ(m.entryList()[0].voucherText, QStringLiteral("Journal \u00B7 7"));
+      run(m.openEntry(1));
+      ASSERT_EQ(tapped.size(), 1);
+      EXPECT_EQ(tapped[0]["voucher_guid"], "v2");
+    }
+  }
+}
+
+QQuickItem* itemNamed(QQuickItem* under, const QString& name) {
+  if (!under) return nullptr;
+  if (under->objectName() == name) return under;
+  for (QQuickItem* child : under->childItems())
+    if (QQuickItem* found = itemNamed(child, name)) return found;
+  return nullptr;
+}
+
+class AssetPagesView : public AssetFrameCases {
+ protected:
+  void SetUp() override { registerLedgerSnapshotScreens(services()); }
+  void TearDown() override {
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(1.0));
+  }
+};
+
+TEST_F(AssetPagesView, LightInBothThemesWithScreenshots) {
+  for (const bool dark : {false, true})
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                 .arg(size.width()).arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
+        declareHomeScreenIds();
+        {
+          QmlHarness h;
+          const QVariantMap props{{QStringLiteral("companyGuid"), QStringLiteral("co-1")}, {QStringLiteral("ledgerGuid"), QStringLiteral("led-1")},
+                                  {QStringLiteral("fromDate"), QStringLiteral("20240401")}, {QStringLiteral("toDate"), QStringLiteral("20250331")},
+                                  {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
+                                  {QStringLiteral("ledgerName"), QStringLiteral("Computers")}, {QStringLiteral("rpc"), QVariant::fromValue(route)}};
+          QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::fixedAssetLedger), props, size,
+                                 ScreenRegistry::setupFor(ScreenIds::fixedAssetLedger));
+          ASSERT_TRUE(root);
+          auto* state = qobject_cast<FixedAssetLedgerScreenState*>(root->property("screenState").value<QObject*>());
+          ASSERT_TRUE(state);
+          h.settleUntil([&] { return state->available(); });
+          h.settleLayout();
+          QQuickItem* look = itemNamed(h.window()->contentItem(), QStringLiteral("assetLight"));
+          ASSERT_TRUE(look);
+          EXPECT_EQ(look->property("color").value<QColor>(), LightReportLook::page()) << "dark " << dark;
+          EXPECT_TRUE(itemNamed(h.window()->contentItem(), QStringLiteral("asset-summary-additions")));
+          const auto contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+          EXPECT_FALSE(h.savePng(QStringLiteral("fixed_asset_ledger") + tail).isEmpty());
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+        {
+          QmlHarness h;
+          auto in = std::make_shared<FixedAssetMovementInputs>();
+          in->companyName = QStringLiteral("Sahyadri Traders");
+          in->fromDate = QStringLiteral("20240401");
+          in->toDate = QStringLiteral("20250331");
+          in->movement = {{"label", "Additions"}, {"amount", "124500.00"}, {"note", "Two laptops and a printer"},
+                          {"rows", Json::array({movementRow("Computers", "v1"), movementRow("Computers", "v2")})}};
+          const QVariantMap props{{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const FixedAssetMovementInputs>(in))}};
+          QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::fixedAssetGroupMovement), props, size,
+                                 ScreenRegistry::setupFor(ScreenIds::fixedAssetGroupMovement));
+          ASSERT_TRUE(root);
+          h.settleLayout();
+          QQuickItem* heading = itemNamed(h.window()->contentItem(), QStringLiteral("movementHeading"));
+          ASSERT_TRUE(heading);
+          EXPECT_EQ(heading->property("text").toString(), QStringLiteral("Total additions"));
+          EXPECT_TRUE(itemNamed(h.window()->contentItem(), QStringLiteral("movementEntry1")));
+          const auto contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+          EXPECT_FALSE(h.savePng(QStringLiteral("fixed_asset_movement") + tail).isEmpty());
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+      }
+}
+
+}  // namespace fixed_asset_pages_test
