@@ -20,9 +20,11 @@
 //       "Show 50 more" 5.6 / 6.4 ms, band step 6.8 / 7.9 ms, met. Earlier 29-34 ms for the keystroke, NOT met:
 //       every build copied the reply's ageing section (its 300 rows) several times and the matrix laid out each new
 //       text with the font; now the reply is read once and texts are measured by cached character advances;
-//   (d) "91+" (7,787 bills, 300 suppliers) 1,961 ms (min 1,916), NOT met; the summary alone takes 2,010 ms: the
-//       route's reads of the creditors' closings and of the company's whole bill book over its stored rows, not
-//       the band's bills (earlier 3,473 ms, with a second pass over every ledger's entries for the debits).
+//   (d) "91+" (7,787 bills, 300 suppliers) 752 ms (min 724), 785 ms (min 757) and 746 ms (min 687) over three
+//       runs, met; the first summary 666-1,010 ms. Earlier 1,961 ms, NOT met: the closings joined every line of
+//       the company with every voucher's jsonb, and the bill book read every ledger's bills (52,488, both sides);
+//       now the creditors' lines and bill lines alone come off the indexes by ledger, their vouchers' days and
+//       texts off the columns kept beside the rows (15,704 bills).
 //   bench_payables_ageing   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

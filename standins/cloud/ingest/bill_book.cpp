@@ -47,6 +47,42 @@ const char* const kLinesSql =
     " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND ($2 = '' OR b.line_ledger = $2)"
     "   AND v.row->>'date' <= $3 AND " VELMORA_BILL_COUNTS("v") " ORDER BY v.row->>'date', v.id, b.id";
 
+// The same two reads for a list of ledgers ($2, a text array). The lines come off the bill lines' index by
+// ledger and their vouchers by key; a voucher counts when it has a counting day (the day column is kept only
+// for a voucher neither cancelled, deleted nor optional), and its number and type come from the texts kept
+// beside its row, so no voucher's jsonb is taken apart unless its texts were too long to keep there.
+const char* const kLedgersOpeningSql =
+    "SELECT l.row->>'name', o.row->>'bill_name', o.row->>'bill_date', " VELMORA_BILL_PAISE("o", "opening_amount") "::text"
+    " FROM ingest_rows o JOIN ingest_rows l ON l.company_guid = o.company_guid AND l.tbl = 'ledgers'"
+    "   AND l.key = o.row->>'ledger_guid'"
+    " WHERE o.company_guid = $1 AND o.tbl = 'ledger_bill_allocations' AND l.row->>'name' = ANY($2::text[])"
+    " ORDER BY o.row->>'bill_date', o.id";
+const char* const kLedgersLinesSql =
+    "SELECT b.line_ledger, b.row->>'bill_name', b.row->>'bill_type', coalesce(b.line_paise, 0)::text,"
+    "   v.voucher_day, b.row->>'bill_credit_period', v.key,"
+    "   CASE WHEN v.voucher_texts IS NULL THEN v.row->>'voucher_number' ELSE v.voucher_texts[1] END,"
+    "   CASE WHEN v.voucher_texts IS NULL THEN v.row->>'voucher_type' ELSE v.voucher_texts[2] END"
+    " FROM ingest_rows b CROSS JOIN LATERAL (SELECT v.id, v.key, v.voucher_day, v.voucher_texts, v.row FROM ingest_rows v"
+    "   WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = b.scope AND v.voucher_day <= $3 LIMIT 1) v"
+    " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND b.line_ledger IS NOT NULL"
+    "   AND b.line_ledger = ANY($2::text[])"
+    " ORDER BY v.voucher_day, v.id, b.id";
+
+// A PostgreSQL text array of the names, every element quoted.
+std::string textArray(const std::vector<std::string>& names) {
+  std::string out = "{";
+  for (const std::string& n : names) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (const char c : n) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
 #undef VELMORA_BILL_COUNTS
 #undef VELMORA_BILL_PAISE
 
@@ -93,6 +129,16 @@ int creditDays(const std::string& period) {
 BillBook BillBook::read(pg_conn* conn, const std::string& company, const std::string& asOnYmd, const std::string& ledgerName,
                         bool onAccountToOldest) {
   return std::move(readAt(conn, company, {asOnYmd}, ledgerName, onAccountToOldest).front());
+}
+
+BillBook BillBook::readLedgers(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
+                               const std::vector<std::string>& ledgerNames, bool onAccountToOldest) {
+  using namespace bill_book_rows;
+  if (ledgerNames.empty()) return {};
+  const std::string names = textArray(ledgerNames);
+  const std::vector<TextRow> openings = textRows(conn, kLedgersOpeningSql, {company, names});
+  const std::vector<TextRow> lines = textRows(conn, kLedgersLinesSql, {company, names, asOnYmd});
+  return build(openings, lines, asOnYmd, onAccountToOldest);
 }
 
 std::vector<BillBook> BillBook::readAt(pg_conn* conn, const std::string& company, const std::vector<std::string>& asOnDays,

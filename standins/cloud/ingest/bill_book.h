@@ -43,6 +43,10 @@ class BillBook {
   // stays on account (only what names a bill settles it), as Tally's bill references read.
   static BillBook read(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
                        const std::string& ledgerName = {}, bool onAccountToOldest = true);
+  // The same for the ledgers named alone, found through the bill lines' index by ledger: what a side's report
+  // (say the creditors') reads without going over every voucher of the company.
+  static BillBook readLedgers(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
+                              const std::vector<std::string>& ledgerNames, bool onAccountToOldest = true);
   // The books at each of several days, one book a day as `read` gives it, from one read up to the latest.
   static std::vector<BillBook> readAt(pg_conn* conn, const std::string& company, const std::vector<std::string>& asOnDays,
                                       const std::string& ledgerName = {}, bool onAccountToOldest = true);

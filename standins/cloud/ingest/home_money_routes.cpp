@@ -208,16 +208,18 @@ std::string bandOf(const std::vector<std::int64_t>& edges, const std::vector<std
 
 
 // The creditors' closings (as kClosingsSql gives them, for the group $3) with what each was debited to the day
-// (payments, debit notes) in the same pass over the entries: one read of the company's lines, not two.
+// (payments, debit notes) in the same pass over their lines: the lines of those ledgers alone, off the index by
+// ledger that holds each line's voucher and amount, kept when their voucher has a counting day to $2 (the day
+// column is kept only for a voucher neither cancelled, deleted nor optional): no voucher's jsonb is read.
 const char* const kClosingsAndDebitsSql =
     "WITH tree(name) AS (SELECT DISTINCT start FROM books_group_chains($1) WHERE name = $3 OR reserved_name = $3),"
     " ledgers AS (SELECT DISTINCT ON (l.row->>'name') l.row->>'name' AS name, coalesce(l.row->>'ledger_guid', l.key) AS guid, "
     VELMORA_MONEY_PAISE("l", "opening_balance") " AS opening FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'ledgers'"
     "   AND (l.row->>'parent' = $3 OR l.row->>'parent' IN (SELECT name FROM tree)) ORDER BY l.row->>'name', l.id),"
-    " lines AS (SELECT e.row->>'ledger_name' AS name, " VELMORA_MONEY_PAISE("e", "amount") " AS paise"
-    "   FROM ingest_rows e JOIN ingest_rows v ON v.company_guid = e.company_guid AND v.tbl = 'vouchers' AND v.key = e.scope"
-    "   WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.row->>'ledger_name' IN (SELECT name FROM ledgers)"
-    "     AND v.row->>'date' <= $2 AND " VELMORA_MONEY_COUNTS("v") "),"
+    " lines AS (SELECT e.line_ledger AS name, coalesce(e.line_paise, 0) AS paise FROM ingest_rows e"
+    "   JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day <= $2 AND v.key = e.scope"
+    "   WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.line_ledger IS NOT NULL"
+    "     AND e.line_ledger IN (SELECT name FROM ledgers)),"
     " moved AS (SELECT name, sum(paise) AS paise, sum(CASE WHEN paise < 0 THEN -paise ELSE 0 END) AS debits FROM lines GROUP BY name)"
     " SELECT l.name, l.guid, (l.opening + coalesce(m.paise, 0))::bigint::text, coalesce(m.debits, 0)::bigint::text FROM ledgers l"
     " LEFT JOIN moved m ON m.name = l.name ORDER BY l.name";
@@ -283,7 +285,9 @@ Json payablesDashboard(pg_conn* conn, const Json& request) {
     return a.paise != b.paise ? a.paise > b.paise : a.name < b.name;  // most owed (credit, positive) first
   });
   const std::string oneName = !ledgerAsked.empty() && !parties.empty() ? parties.front().name : std::string();
-  const BillBook book = BillBook::read(conn, c, asOn, oneName, fifo);
+  std::vector<std::string> names;
+  for (const hm::Party& p : parties) names.push_back(p.name);
+  const BillBook book = BillBook::readLedgers(conn, c, asOn, names, fifo);
   const auto oldest = hm::oldestOpen(book, false);
 
   Json owed = Json::array(), overpaid = Json::array();
@@ -395,7 +399,7 @@ Json payablesDashboard(pg_conn* conn, const Json& request) {
                                {"other_ledger_guids", other}}}};
   if (!ledgerAsked.empty() && !parties.empty()) {
     // His bills as Tally's own references leave them, beside these figures.
-    const BillBook tally = BillBook::read(conn, c, asOn, oneName, false);
+    const BillBook tally = BillBook::readLedgers(conn, c, asOn, {oneName}, false);
     Json items = Json::array();
     std::int64_t tallyOpen = 0;
     for (const BookBill& b : tally.bills()) {
