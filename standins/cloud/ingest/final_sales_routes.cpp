@@ -299,7 +299,8 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
                        {company, sold}, itemLine);
   stored_rows::eachRow(conn,
                        "SELECT i.scope, coalesce(i.row->>'stock_item_name', ''), coalesce(i.row->>'stock_item_guid', ''),"
-                       " i.item_paise::text FROM ingest_rows i"
+                       " (CASE WHEN i.row->>'amount' ~ '^\\s*[-+]?[0-9]+(\\.[0-9]+)?\\s*$'"
+                       "  THEN round(trim(i.row->>'amount')::numeric * 100)::bigint ELSE 0 END)::text FROM ingest_rows i"
                        " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.item_texts IS NULL"
                        " AND i.scope = ANY($2::text[])",
                        {company, sold}, itemLine);
