@@ -4,13 +4,15 @@
 // customer, per row (goal under 2 µs); the page offscreen at 390x844 from the reply handed back to the first
 // frame with every customer against the 3-row case (goal at most twice); a keystroke in the search to the
 // frame that shows it (goal under 16 ms); and the drill at a limit of 1,000 against 10 (goal at most twice).
-// Last runs (15 shared cores, load 15-17 from other helpers' builds), large books, 100,000 vouchers and 600
-// customers, four runs' medians (min / median of them): summary 805 / 844 ms and contribution 712 / 739 ms: met;
-// dashboard 1,198 / 1,277 ms (1,238-1,406 ms with every customer): NOT met; drill 295-339 ms, voucher 8-11 ms: met;
-// the reply test 0.26 µs a row: met; first frame 24.1 ms with 3 rows against 67.6 ms with 1,200: NOT met; a
-// keystroke 9.7 ms at worst: met; the drill at 1,000 vouchers 326 ms against 314 ms at 10: met. The period reads go
-// by the vouchers' own lines (an index by voucher) rather than over every line of the company; what is left of
-// the dashboard is the item lines' rows (read from the rows themselves) and the comparison's window.
+// Last runs (15 shared cores, load 20-24 from other helpers' builds), large books, 100,000 vouchers and 600
+// customers, medians of 4 in each of two runs on the final code (min / max of them): summary 728 / 844 ms and
+// contribution 511 / 557 ms: met; dashboard 931 / 969 ms: met, with every customer 882 / 1,043 ms: NOT met in
+// one of the two (earlier runs of the same reads 832-872 ms); drill 334-338 ms, voucher 13-15 ms: met; the reply
+// test 0.26 µs a row: met; first frame 17.8 / 19.2 ms with 3 rows against 33.7 / 36.1 ms with 1,200: met; a
+// keystroke 7.0 ms at worst: met; the drill at 1,000 vouchers 325 / 342 ms against 325 / 336 ms at 10: met. The
+// period reads go key by key off indexes by voucher (ledger lines; item lines with their item and value kept
+// beside the row); the comparison period reads only its Sales Accounts lines; what is left of the dashboard is
+// the two windows' vouchers (about 150 ms each), the period's lines and the home figures' summary read.
 //
 //   bench_sales_dashboard   (VELMORA_BENCH_RUNS: runs, 3 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>

@@ -329,6 +329,19 @@ TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
         h.settleLayout();
         const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()).arg(scale);
         h.savePng(QStringLiteral("sales-dashboard-") + tag);
+        // The rows at the foot of the page: each line makes only the parts it shows, in the design in use.
+        {
+          QQuickItem* list = find(QStringLiteral("sales-dashboard-scroll"));
+          ASSERT_TRUE(list);
+          QMetaObject::invokeMethod(list, "positionViewAtEnd");
+          h.settleLayout();
+          QQuickItem* row = find(QStringLiteral("sales-row-customer-L1"));
+          ASSERT_TRUE(row) << "the pencil row of the first customer";
+          EXPECT_GT(row->height(), 0);
+          h.savePng(QStringLiteral("sales-dashboard-rows-") + tag);
+          QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+          h.settleLayout();
+        }
         // The summary's information sheet: its title and the summary's basis; Escape closes it.
         {
           QQuickItem* info = find(QStringLiteral("sales-summary-information"));

@@ -86,7 +86,7 @@ struct Sale {
   std::string key, date, type, number, party, partyGuid;
   bool creditNote = false;
   Paise sales = 0, gst = 0, other = 0, invoice = 0;
-  std::map<std::string, Paise> byLedger;  // Sales Accounts lines
+  std::map<std::string, Paise, std::less<>> byLedger;  // Sales Accounts lines
   struct Item {
     std::string guid;
     Paise value = 0;  // a credit note's counts down
@@ -96,7 +96,7 @@ struct Sale {
 
 struct Window {
   std::vector<Sale> sales;  // by date, then stored order
-  std::map<std::string, Paise> journals;  // Sales Accounts lines of journals without a party, by ledger
+  std::map<std::string, Paise, std::less<>> journals;  // Sales Accounts lines of journals without a party, by ledger
   std::string booksEnd;
 };
 
@@ -121,6 +121,13 @@ class Ledgers {
     return it == rows_.end() ? std::string() : it->second.guid;
   }
   const books_model::Books& books() const { return books_; }
+  // The names of the ledgers under Sales Accounts.
+  std::vector<std::string> salesLedgers() const {
+    std::vector<std::string> out;
+    for (const auto& [name, ledger] : rows_)
+      if (books_.under(ledger.parent, "Sales Accounts")) out.push_back(name);
+    return out;
+  }
 
  private:
   struct Ledger {
@@ -129,6 +136,14 @@ class Ledgers {
   books_model::Books books_;
   std::unordered_map<std::string, Ledger> rows_;
 };
+
+// Looked up by the texts of a streamed row, without a string made for each.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
+};
+template <typename V>
+using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 
 std::int64_t integerOf(std::string_view t) { return t.empty() ? 0 : std::strtoll(std::string(t).c_str(), nullptr, 10); }
 
@@ -147,17 +162,22 @@ std::string keyArray(const std::vector<std::string>& keys) {
   return out + "}";
 }
 
+// What a window's read takes in: every line; every line and the item lines (for the readers that split
+// sales by item); or only the Sales Accounts lines of sales and credit notes, all a comparison period's
+// figures need (its GST, other adjustments, invoice value, ledgers and journals stay empty).
+enum class Lines { All, WithItems, SalesOnly };
+
 // The window's sales and credit notes with their lines, read as the few texts the figures need (a large
 // year's lines are streamed, not parsed as rows).
-// Item lines are read only for the readers that split sales by item.
 Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& company, const std::string& from,
-                const std::string& to, bool withItems = false) {
+                const std::string& to, Lines read = Lines::All) {
+  const bool withItems = read == Lines::WithItems, salesOnly = read == Lines::SalesOnly;
   Window w;
   for (const stored_rows::TextRow& end : stored_rows::textRows(
            conn, "SELECT max(row->>'date') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'", {company}))
     w.booksEnd = end[0].value_or("");
-  std::unordered_map<std::string, std::size_t> at;
-  std::unordered_set<std::string> journalKeys;
+  TextMap<std::size_t> at;
+  std::unordered_set<std::string, TextHash, std::equal_to<>> journalKeys;
   // The keys whose lines the figures need: the window's sales, credit notes and party-less journals.
   std::vector<std::string> wanted;
   // The counting vouchers of the window by the stored day's index, each classed by its type's base type in
@@ -188,6 +208,7 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
                        {company, from, to, keyArray(skipped)}, [&](const stored_rows::RowView& r) {
                          const books_model::VoucherClass cls = classOf(std::string(r.text(1)));
                          if (cls == books_model::VoucherClass::Other && r.text(4).empty()) {
+                           if (salesOnly) return;
                            journalKeys.insert(std::string(r.text(0)));
                            wanted.emplace_back(r.text(0));
                            return;
@@ -209,27 +230,39 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
                        });
   // The groups of each ledger named, worked out once.
   enum class Kind { Sales, Duty, Other };
-  std::unordered_map<std::string, Kind> kinds;
-  const auto kindOf = [&](const std::string& ledger) {
-    const auto it = kinds.find(ledger);
+  TextMap<Kind> kinds;
+  const auto kindOf = [&](std::string_view name) {
+    const auto it = kinds.find(name);
     if (it != kinds.end()) return it->second;
+    const std::string ledger(name);
     const Kind k = ledgers.under(ledger, "Sales Accounts") ? Kind::Sales : ledgers.under(ledger, "Duties & Taxes") ? Kind::Duty : Kind::Other;
     kinds.emplace(ledger, k);
     return k;
+  };
+  const auto add = [](std::map<std::string, Paise, std::less<>>& to, std::string_view ledger, Paise amount) {
+    const auto it = to.find(ledger);
+    if (it != to.end()) it->second += amount;
+    else to.emplace(std::string(ledger), amount);
   };
   // Only those vouchers' lines, key by key off the index by voucher that holds ledger and paise: a join from
   // the window's vouchers, or a test of each line against the keys, went over every line of the company.
   if (wanted.empty()) return w;
   const std::string keys = keyArray(wanted);
-  stored_rows::eachRow(conn,
-                       "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text FROM unnest($2::text[]) AS k(key)"
-                       " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-                       "  AND l.line_ledger IS NOT NULL AND l.scope = k.key",
-                       {company, keys}, [&](const stored_rows::RowView& r) {
-                         const std::string voucher(r.text(0)), ledger(r.text(1));
+  // A comparison's read leaves the other lines in the index rather than sending them.
+  std::string sql =
+      "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text FROM unnest($2::text[]) AS k(key)"
+      " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+      "  AND l.line_ledger IS NOT NULL AND l.scope = k.key";
+  std::vector<std::string> params{company, keys};
+  if (salesOnly) {
+    sql += " AND l.line_ledger = ANY($3::text[])";
+    params.push_back(keyArray(ledgers.salesLedgers()));
+  }
+  stored_rows::eachRow(conn, sql.c_str(), params, [&](const stored_rows::RowView& r) {
+                         const std::string_view voucher = r.text(0), ledger = r.text(1);
                          const Paise amount = integerOf(r.text(2));
-                         if (journalKeys.count(voucher)) {
-                           if (kindOf(ledger) == Kind::Sales) w.journals[ledger] += amount;
+                         if (!journalKeys.empty() && journalKeys.find(voucher) != journalKeys.end()) {
+                           if (kindOf(ledger) == Kind::Sales) add(w.journals, ledger, amount);
                            return;
                          }
                          const auto it = at.find(voucher);
@@ -238,7 +271,7 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
                          // Credits are stored positive: a sale's sales lines count up, a credit note's down; the
                          // party's line carries the invoice value with the other sign.
                          if (ledger == s.party) s.invoice -= amount;
-                         else if (const Kind k = kindOf(ledger); k == Kind::Sales) s.sales += amount, s.byLedger[ledger] += amount;
+                         else if (const Kind k = kindOf(ledger); k == Kind::Sales) s.sales += amount, add(s.byLedger, ledger, amount);
                          else if (k == Kind::Duty) s.gst += amount;
                          else s.other += amount;
                        });
@@ -248,22 +281,29 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
   saleKeys.reserve(w.sales.size());
   for (const Sale& sale : w.sales) saleKeys.push_back(sale.key);
   const std::string sold = keyArray(saleKeys);
+  const auto itemLine = [&](const stored_rows::RowView& r) {
+    const auto it = at.find(r.text(0));
+    if (it == at.end()) return;
+    Sale& s = w.sales[it->second];
+    const Paise value = std::llabs(integerOf(r.text(3)));
+    Sale::Item& item = s.byItem[std::string(r.text(1))];
+    item.guid = r.text(2);
+    item.value += s.creditNote ? -value : value;
+  };
+  // The item, its GUID and value from the columns kept beside the line, key by key off the index by voucher
+  // that holds them, as the ledger lines are; the few lines too long for that index from their rows.
   stored_rows::eachRow(conn,
-                       // The item line's texts out of its row in one go, as the vouchers' are.
-                       "SELECT i.scope, x.stock_item_name, coalesce(x.stock_item_guid, ''),"
-                       " (CASE WHEN x.amount ~ '^\\s*[-+]?[0-9]+(\\.[0-9]+)?\\s*$' THEN round(trim(x.amount)::numeric * 100)::bigint"
-                       "  ELSE 0 END)::text"
-                       " FROM ingest_rows i CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_name text, stock_item_guid text, amount text)"
-                       " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = ANY($2::text[])",
-                       {company, sold}, [&](const stored_rows::RowView& r) {
-                         const auto it = at.find(std::string(r.text(0)));
-                         if (it == at.end()) return;
-                         Sale& s = w.sales[it->second];
-                         const Paise value = std::llabs(integerOf(r.text(3)));
-                         Sale::Item& item = s.byItem[std::string(r.text(1))];
-                         item.guid = r.text(2);
-                         item.value += s.creditNote ? -value : value;
-                       });
+                       "SELECT i.scope, i.item_texts[1], i.item_texts[2], i.item_paise::text FROM unnest($2::text[]) AS k(key)"
+                       " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+                       "  AND i.item_texts IS NOT NULL AND i.scope = k.key",
+                       {company, sold}, itemLine);
+  stored_rows::eachRow(conn,
+                       "SELECT i.scope, coalesce(i.row->>'stock_item_name', ''), coalesce(i.row->>'stock_item_guid', ''),"
+                       " (CASE WHEN i.row->>'amount' ~ '^\\s*[-+]?[0-9]+(\\.[0-9]+)?\\s*$'"
+                       "  THEN round(trim(i.row->>'amount')::numeric * 100)::bigint ELSE 0 END)::text FROM ingest_rows i"
+                       " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.item_texts IS NULL"
+                       " AND i.scope = ANY($2::text[])",
+                       {company, sold}, itemLine);
   return w;
 }
 
@@ -348,7 +388,7 @@ Json summaryOf(pg_conn* conn, const Ledgers& ledgers, const Ask& a, const Window
     return summary;
   }
   std::optional<Window> read;
-  if (!compared) read = windowOf(conn, ledgers, a.company, a.compareFrom, a.compareTo);
+  if (!compared) read = windowOf(conn, ledgers, a.company, a.compareFrom, a.compareTo, Lines::SalesOnly);
   const Window& before = compared ? *compared : *read;
   const Figures p = figuresOf(before, a.compareFrom, a.compareTo);
   // The label ends where the comparison's books do.
@@ -434,51 +474,54 @@ struct Splits {
 };
 
 Splits splitsOf(const Window& w, const std::string& from, const std::string& to, const Window* before) {
-  std::map<std::string, Ranked> customers, items, ledgers, bare;
-  std::map<std::string, std::set<std::string>> customerBills, itemBills, ledgerBills, bareBills;
+  // A row's bills are its sales vouchers: each voucher is one sale of the window (its key is unique) and
+  // names an item or ledger once, so counting them counts the distinct bills. Unordered: the rows are
+  // ranked by amount, name and key after.
+  std::unordered_map<std::string, Ranked> customers, items, ledgers, bare;
   Splits out;
+  const auto entry = [](std::unordered_map<std::string, Ranked>& in, const std::string& name) -> Ranked& {
+    const auto [it, made] = in.try_emplace(name);
+    if (made) it->second.key = it->second.label = name;
+    return it->second;
+  };
   for (const Sale& s : w.sales) {
     if (s.date < from || s.date > to) continue;
     Ranked& c = customers[s.partyGuid];
-    c.key = c.guid = s.partyGuid;
-    c.label = s.party;
+    if (c.key.empty()) c.key = c.guid = s.partyGuid;
+    if (c.label != s.party) c.label = s.party;
     c.amount += s.sales;
-    if (!s.creditNote) customerBills[s.partyGuid].insert(s.key);
+    if (!s.creditNote) ++c.bills;
     for (const auto& [name, item] : s.byItem) {
-      Ranked& r = items[name];
-      r.key = item.guid.empty() ? name : item.guid;
-      r.label = name;
+      Ranked& r = entry(items, name);
+      const std::string& key = item.guid.empty() ? name : item.guid;
+      if (r.key != key) r.key = key;
       r.amount += item.value;
       out.itemsTotal += item.value;
-      if (!s.creditNote) itemBills[name].insert(s.key);
+      if (!s.creditNote) ++r.bills;
     }
     for (const auto& [name, amount] : s.byLedger) {
-      Ranked& r = ledgers[name];
-      r.key = r.label = name;
+      Ranked& r = entry(ledgers, name);
       r.amount += amount;
-      if (!s.creditNote) ledgerBills[name].insert(s.key);
+      if (!s.creditNote) ++r.bills;
       if (s.byItem.empty()) {
-        Ranked& b = bare[name];
-        b.key = b.label = name;
+        Ranked& b = entry(bare, name);
         b.amount += amount;
         out.withoutItems += amount;
-        if (!s.creditNote) bareBills[name].insert(s.key);
+        if (!s.creditNote) ++b.bills;
       }
     }
   }
   if (before)
-    for (const Sale& s : before->sales) customers.count(s.partyGuid) ? void(customers[s.partyGuid].previous += s.sales) : void();
-  const auto list = [](std::map<std::string, Ranked>& from, std::map<std::string, std::set<std::string>>& bills,
-                       std::vector<Ranked>& to) {
-    for (auto& [k, r] : from) {
-      r.bills = std::int64_t(bills[k].size());
-      to.push_back(r);
-    }
+    for (const Sale& s : before->sales)
+      if (const auto it = customers.find(s.partyGuid); it != customers.end()) it->second.previous += s.sales;
+  const auto list = [](std::unordered_map<std::string, Ranked>& from, std::vector<Ranked>& to) {
+    to.reserve(from.size());
+    for (auto& [k, r] : from) to.push_back(std::move(r));
   };
-  list(customers, customerBills, out.customers);
-  list(items, itemBills, out.items);
-  list(ledgers, ledgerBills, out.ledgers);
-  list(bare, bareBills, out.ledgersWithoutItems);
+  list(customers, out.customers);
+  list(items, out.items);
+  list(ledgers, out.ledgers);
+  list(bare, out.ledgersWithoutItems);
   return out;
 }
 
@@ -569,7 +612,7 @@ Json finalSalesSummaryReply(pg_conn* conn, const Json& request, const FinalSales
 Json finalSalesContributionReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
   const Ask a = askOf(request);
   const Ledgers ledgers(conn, a.company);
-  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to, true);
+  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to, Lines::WithItems);
   // The quick read leaves the comparison's previous figures to the whole dashboard.
   Json contribution = contributionOf(a, w, nullptr, !a.compareFrom.empty(), sw);
   return Json{{"page_id", "sales.dashboard.contribution"},
@@ -581,9 +624,9 @@ Json finalSalesContributionReply(pg_conn* conn, const Json& request, const Final
 Json finalSalesDashboardReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
   const Ask a = askOf(request);
   const Ledgers ledgers(conn, a.company);
-  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to, true);
+  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to, Lines::WithItems);
   std::optional<Window> before;
-  if (!a.compareFrom.empty()) before = windowOf(conn, ledgers, a.company, a.compareFrom, a.compareTo);
+  if (!a.compareFrom.empty()) before = windowOf(conn, ledgers, a.company, a.compareFrom, a.compareTo, Lines::SalesOnly);
   Json reply{{"page_id", "sales.dashboard"},
              {"selection", selectionOf(a, request, sw)},
              {"summary", summaryOf(conn, ledgers, a, w, before ? &*before : nullptr, request, sw)},
@@ -635,7 +678,7 @@ Json finalSalesDrillReply(pg_conn* conn, const Json& request, const FinalSalesSw
   const std::string kind = json::toStd(json::textOf(request, "kind")), key = json::toStd(json::textOf(request, "key"));
   const std::int64_t limit = std::clamp<std::int64_t>(json::integer(request, "limit").value_or(10), 1, kMaxLimit);
   const Ledgers ledgers(conn, a.company);
-  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to, kind == "item");
+  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to, kind == "item" ? Lines::WithItems : Lines::All);
   const std::vector<DrillRow> all = drillRows(w, kind, key);
   Paise figure = 0;
   for (const DrillRow& r : all) figure += r.amount;

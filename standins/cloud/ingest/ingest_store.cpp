@@ -437,6 +437,25 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_bill_lines ON ingest_rows (company_guid, line_ledger)"
       " INCLUDE (scope, bill_texts, id) WHERE tbl = 'voucher_bill_allocations' AND line_ledger IS NOT NULL");
+  // An item line's item (name, GUID) and its value in paise as the sales figures take it (0 for an amount
+  // that is not a plain number), beside the row: the sales dashboard reads them for every item line of a
+  // year, and taking each line's jsonb apart cost most of that read. Made of the row alone (an older table's
+  // identities can still be turned over); a line without an item name, or whose texts pass 2,048 bytes, keeps
+  // none here (NULL) and is read from its row.
+  run(conn_,
+      "ALTER TABLE ingest_rows"
+      " ADD COLUMN IF NOT EXISTS item_texts text[] GENERATED ALWAYS AS (CASE WHEN row ? 'stock_item_name'"
+      "  AND coalesce(octet_length(row->>'stock_item_name'), 0) + coalesce(octet_length(row->>'stock_item_guid'), 0) <= 2048"
+      "  THEN ARRAY[coalesce(row->>'stock_item_name', ''), coalesce(row->>'stock_item_guid', '')] END) STORED,"
+      " ADD COLUMN IF NOT EXISTS item_paise bigint GENERATED ALWAYS AS (CASE WHEN row ? 'stock_item_name'"
+      "  THEN CASE WHEN row->>'amount' ~ '^\\s*[-+]?[0-9]+(\\.[0-9]+)?\\s*$'"
+      "   THEN round(trim(row->>'amount')::numeric * 100)::bigint ELSE 0 END END) STORED");
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_item_lines ON ingest_rows (company_guid, scope)"
+      " INCLUDE (item_texts, item_paise) WHERE tbl = 'voucher_inventory_entries' AND item_texts IS NOT NULL");
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_long_item_lines ON ingest_rows (company_guid, scope)"
+      " WHERE tbl = 'voucher_inventory_entries' AND item_texts IS NULL");
   // The stock headline (and the profit's stock at both ends) reads the latest item closings on or before a
   // day: by date, not over every closing of every month sent.
   run(conn_,

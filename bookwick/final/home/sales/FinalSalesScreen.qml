@@ -362,99 +362,134 @@ Rectangle {
             x: list.margin
             width: list.bodyWidth
             spacing: 8
-            Item {
-                visible: rowItem.heading !== ""
+            // Only the parts a line shows are made, and only the design in use: a long list makes its lines
+            // as they scroll into view, each as light as its content allows.
+            Loader {
                 width: parent.width
-                height: visible ? Math.max(headingLine.implicitHeight, sectionInfo.height) : 0
-                SalesNote { id: headingLine; width: parent.width - sectionInfo.width - 4; anchors.verticalCenter: parent.verticalCenter; text: rowItem.heading }
-                SalesInformation {
-                    id: sectionInfo
-                    key: "sales-section-information-" + rowItem.section
-                    anchors.right: parent.right
-                    title: rowItem.infoTitle
-                    notes: rowItem.info
-                }
-            }
-            SalesNote { visible: rowItem.note !== ""; text: rowItem.note }
-            FinalTradingRankedRow {
-                visible: rowItem.row >= 0 && !viewState.pencil
-                key: "sales-row-" + rowItem.key
-                rank: rowItem.rank
-                name: rowItem.label
-                amount: rowItem.amount
-                tooltip: rowItem.exact
-                details: rowItem.previous !== "" ? [rowItem.detail, rowItem.previous] : [rowItem.detail]
-                barFraction: rowItem.fraction
-                barColor: rowItem.barColor
-                barKey: "sales-bar-" + rowItem.key
-                narrow: viewState.rankedRowNarrow(list.width, AppTypography.scale)
-                nameLink: rowItem.customerLink
-                tappable: rowItem.canOpen
-                onTapped: viewState.openRow(rowItem.index)
-                onNameTapped: viewState.openCustomer(rowItem.index)
-            }
-            Rectangle {
-                objectName: "sales-row-" + rowItem.key
-                visible: rowItem.row >= 0 && viewState.pencil
-                width: parent.width
-                height: Math.max(56, rowLine.implicitHeight + 16)
-                radius: 12
-                color: rowItem.first ? (OnbPalette.isDark ? Qt.rgba(0.086, 0.639, 0.290, 0.16) : "#ECFDF3") : (OnbPalette.isDark ? OnbPalette.fill : "#F7F8FA")
-                VTapArea { enabled: rowItem.canOpen; onTapped: viewState.openRow(rowItem.index) }
-                Row {
-                    id: rowLine
-                    x: 8; anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 16
-                    spacing: 10
-                    Rectangle {
-                        width: 36; height: 36; radius: 18
-                        anchors.verticalCenter: parent.verticalCenter
-                        color: rowItem.first ? "#16A34A" : OnbPalette.card
-                        VText { anchors.centerIn: parent; text: rowItem.initials; color: rowItem.first ? "#FFFFFF" : OnbPalette.ink; font.pixelSize: 12 * AppTypography.scale; font.weight: Font.DemiBold }
-                    }
-                    Column {
-                        width: parent.width - 46 - amountColumn.width - 10
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 2
-                        VText {
-                            width: parent.width; wrapMode: Text.Wrap; text: rowItem.label
-                            color: rowItem.customerLink ? OnbPalette.accent : OnbPalette.ink
-                            font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold
-                            VTapArea { enabled: rowItem.customerLink; onTapped: viewState.openCustomer(rowItem.index) }
-                        }
-                        SalesNote { text: rowItem.bills }
-                        SalesNote { visible: text !== ""; text: rowItem.previous }
-                    }
-                    Column {
-                        id: amountColumn
-                        width: Math.max(amountText.implicitWidth, sharePill.width)
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 3
-                        VText { id: amountText; anchors.right: parent.right; text: rowItem.amount; color: rowItem.negative ? screen.red : OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.Black }
-                        Rectangle {
-                            id: sharePill
+                active: rowItem.heading !== ""
+                visible: active
+                sourceComponent: Component {
+                    Item {
+                        width: parent.width
+                        height: Math.max(headingLine.implicitHeight, sectionInfo.height)
+                        SalesNote { id: headingLine; width: parent.width - sectionInfo.width - 4; anchors.verticalCenter: parent.verticalCenter; text: rowItem.heading }
+                        SalesInformation {
+                            id: sectionInfo
+                            key: "sales-section-information-" + rowItem.section
                             anchors.right: parent.right
-                            width: shareText.implicitWidth + 12; height: shareText.implicitHeight + 4; radius: height / 2
-                            color: OnbPalette.card; border.color: "#A6E2BC"
-                            VText { id: shareText; anchors.centerIn: parent; text: rowItem.share; color: screen.green; font.pixelSize: 11 * AppTypography.scale }
+                            title: rowItem.infoTitle
+                            notes: rowItem.info
                         }
                     }
                 }
             }
-            Item {
-                objectName: rowItem.moreKey
-                visible: rowItem.more !== ""
-                width: parent.width; height: 40
-                VText { anchors.verticalCenter: parent.verticalCenter; text: rowItem.more + " →"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
-                VTapArea { onTapped: viewState.viewAll(rowItem.section) }
+            Loader {
+                width: parent.width
+                active: rowItem.note !== ""
+                visible: active
+                sourceComponent: Component { SalesNote { text: rowItem.note } }
+            }
+            Loader {
+                width: parent.width
+                active: rowItem.row >= 0
+                visible: active
+                sourceComponent: viewState.pencil ? pencilRow : plainRow
+            }
+            Component {
+                id: plainRow
+                FinalTradingRankedRow {
+                    key: "sales-row-" + rowItem.key
+                    rank: rowItem.rank
+                    name: rowItem.label
+                    amount: rowItem.amount
+                    tooltip: rowItem.exact
+                    details: rowItem.previous !== "" ? [rowItem.detail, rowItem.previous] : [rowItem.detail]
+                    barFraction: rowItem.fraction
+                    barColor: rowItem.barColor
+                    barKey: "sales-bar-" + rowItem.key
+                    narrow: viewState.rankedRowNarrow(list.width, AppTypography.scale)
+                    nameLink: rowItem.customerLink
+                    tappable: rowItem.canOpen
+                    onTapped: viewState.openRow(rowItem.index)
+                    onNameTapped: viewState.openCustomer(rowItem.index)
+                }
+            }
+            Component {
+                id: pencilRow
+                Rectangle {
+                    objectName: "sales-row-" + rowItem.key
+                    width: parent.width
+                    height: Math.max(56, rowLine.implicitHeight + 16)
+                    radius: 12
+                    color: rowItem.first ? (OnbPalette.isDark ? Qt.rgba(0.086, 0.639, 0.290, 0.16) : "#ECFDF3") : (OnbPalette.isDark ? OnbPalette.fill : "#F7F8FA")
+                    VTapArea { enabled: rowItem.canOpen; onTapped: viewState.openRow(rowItem.index) }
+                    Row {
+                        id: rowLine
+                        x: 8; anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 16
+                        spacing: 10
+                        Rectangle {
+                            width: 36; height: 36; radius: 18
+                            anchors.verticalCenter: parent.verticalCenter
+                            color: rowItem.first ? "#16A34A" : OnbPalette.card
+                            VText { anchors.centerIn: parent; text: rowItem.initials; color: rowItem.first ? "#FFFFFF" : OnbPalette.ink; font.pixelSize: 12 * AppTypography.scale; font.weight: Font.DemiBold }
+                        }
+                        Column {
+                            width: parent.width - 46 - amountColumn.width - 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            VText {
+                                width: parent.width; wrapMode: Text.Wrap; text: rowItem.label
+                                color: rowItem.customerLink ? OnbPalette.accent : OnbPalette.ink
+                                font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold
+                                VTapArea { enabled: rowItem.customerLink; onTapped: viewState.openCustomer(rowItem.index) }
+                            }
+                            SalesNote { text: rowItem.bills }
+                            SalesNote { visible: text !== ""; text: rowItem.previous }
+                        }
+                        Column {
+                            id: amountColumn
+                            width: Math.max(amountText.implicitWidth, sharePill.width)
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 3
+                            VText { id: amountText; anchors.right: parent.right; text: rowItem.amount; color: rowItem.negative ? screen.red : OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.Black }
+                            Rectangle {
+                                id: sharePill
+                                anchors.right: parent.right
+                                width: shareText.implicitWidth + 12; height: shareText.implicitHeight + 4; radius: height / 2
+                                color: OnbPalette.card; border.color: "#A6E2BC"
+                                VText { id: shareText; anchors.centerIn: parent; text: rowItem.share; color: screen.green; font.pixelSize: 11 * AppTypography.scale }
+                            }
+                        }
+                    }
+                }
+            }
+            Loader {
+                width: parent.width
+                active: rowItem.more !== ""
+                visible: active
+                sourceComponent: Component {
+                    Item {
+                        objectName: rowItem.moreKey
+                        width: parent.width; height: 40
+                        VText { anchors.verticalCenter: parent.verticalCenter; text: rowItem.more + " →"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                        VTapArea { onTapped: viewState.viewAll(rowItem.section) }
+                    }
+                }
             }
             Repeater { model: rowItem.caveats; delegate: SalesAmberNote { required property string modelData; text: modelData } }
-            Item {
-                objectName: "sales-show-top"
-                visible: rowItem.showTop
-                width: parent.width; height: 40
-                VText { anchors.verticalCenter: parent.verticalCenter; text: "Show top 3"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
-                VTapArea { onTapped: viewState.showTop() }
+            Loader {
+                width: parent.width
+                active: rowItem.showTop
+                visible: active
+                sourceComponent: Component {
+                    Item {
+                        objectName: "sales-show-top"
+                        width: parent.width; height: 40
+                        VText { anchors.verticalCenter: parent.verticalCenter; text: "Show top 3"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                        VTapArea { onTapped: viewState.showTop() }
+                    }
+                }
             }
         }
         footer: Column {

@@ -313,12 +313,13 @@ std::vector<SalesRankedRow> rows(const Json& tab, bool reading, bool comparing) 
         const double bar = largest > 0 ? std::clamp(std::fabs(amount.value_or(0)) / largest, 0.015, 1.0) : 0.015;
         const std::optional<double> share = num(r, "share_pct");
         const std::optional<double> bills = num(r, "bills");
-        const bool customer = text(r, "kind") == u"customer" && !text(r, "ledger_guid").isEmpty();
         SalesRankedRow row;
-        row.key = text(r, "kind") + u'-' + text(r, "key");
         row.kind = text(r, "kind");
-        row.label = OnbLedgerName::displayCase(text(r, "label"));
-        row.initials = initials(text(r, "label"));
+        const bool customer = row.kind == u"customer" && !text(r, "ledger_guid").isEmpty();
+        row.key = row.kind + u'-' + text(r, "key");
+        const QString label = text(r, "label");
+        row.label = OnbLedgerName::displayCase(label);
+        row.initials = initials(label);
         row.amount = sv::compact(amount);
         row.exact = sv::exact(amount);
         row.share = share ? QString::number(*share, 'f', 2) + u'%' : OnbFmt::kMissing;
