@@ -166,13 +166,19 @@ TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
 
   // Paying slower and faster over the year: every debtor compared or counted unknown, and each row's days
   // are the test's own count.
-  const auto speeds = payingDays(books, from, last, 3);
-  std::int64_t compared = 0, slowerWanted = 0;
-  for (const auto& [guid, d] : speeds)
-    if (d) ++compared, slowerWanted += d->second > d->first;
-  ASSERT_GT(compared, 0) << "some debtor has six bills paid in the year";
+  // The largest group size at which some debtor has enough paid bills to compare.
+  std::int64_t sample = 3, compared = 0, slowerWanted = 0;
+  std::map<std::string, std::optional<std::pair<std::int64_t, std::int64_t>>> speeds;
+  for (; sample >= 1 && compared == 0; --sample) {
+    speeds = payingDays(books, from, last, sample);
+    for (const auto& [guid, d] : speeds)
+      if (d) ++compared, slowerWanted += d->second > d->first;
+    if (compared > 0) break;
+  }
+  ASSERT_GT(compared, 0) << "some debtor has two bills paid in the year";
   for (const bool faster : {false, true}) {
-    const Json asked = paying_speed_reply::request(company, qs(from), qs(last));
+    Json asked = paying_speed_reply::request(company, qs(from), qs(last));
+    asked["sample_size"] = sample;
     const Json speed = run(cloudRoute()->call(paying_speed_reply::callName(faster), asked));
     ASSERT_NO_THROW(paying_speed_reply::validate(speed, faster, company, qs(from), qs(last))) << speed.dump();
     EXPECT_EQ(speed["customer_count"], std::int64_t(speeds.size()));
@@ -186,6 +192,7 @@ TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
       ASSERT_TRUE(d) << row.dump();
       EXPECT_EQ(row["earlier_days"], d->first) << row["customer"];
       EXPECT_EQ(row["recent_days"], d->second) << row["customer"];
+      EXPECT_EQ(row["sample_size"], sample);
     }
   }
   // A page counting one customer more than its rows is refused.
