@@ -83,10 +83,13 @@ class PayingSpeedPage : public SalesBillCloud {
   // The customer cards the section shows, by their keys ("slower-" and the ledger GUID).
   std::vector<QQuickItem*> customerRows(const QString& prefix) {
     std::vector<QQuickItem*> out;
-    for (QQuickItem* i : h.window()->contentItem()->findChildren<QQuickItem*>())
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
       if (const QString n = i->objectName(); n.startsWith(prefix) && i->isVisible() &&
           std::none_of(std::begin(kParts), std::end(kParts), [&](const char16_t* p) { return n.endsWith(QStringView(p)); }))
         out.push_back(i);
+      for (QQuickItem* c : i->childItems()) walk(c);
+    };
+    walk(h.window()->contentItem());
     return out;
   }
   std::vector<Json> calls(const char* name) {

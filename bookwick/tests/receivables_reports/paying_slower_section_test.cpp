@@ -23,7 +23,9 @@ using testing_support::run;
 
 const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_RECEIVABLES_TEST_DIR "/PayingSlowerHost.qml"));
 
-Json row(bool faster, int i, qint64 earlier = 40, qint64 recent = 28) {
+Json row(bool faster, int i) {
+  // Faster: 40 days then 28; slower the other way round.
+  const qint64 earlier = faster ? 40 : 28, recent = faster ? 28 : 40;
   const std::string ledger = "L" + std::to_string(i);
   Json r{{"company_guid", "C1"}, {"ledger_guid", ledger}, {"customer", "Customer " + std::to_string(i)},
          {"shift", faster ? "improved" : "worsened"}, {"earlier_days", earlier}, {"recent_days", recent}, {"sample_size", 3},
@@ -115,9 +117,10 @@ TEST_F(PayingSlower, FasterAsksUndashedDaysAndWordsItsRows) {
   EXPECT_EQ(first.earlier, u"40 days"_qs);
   EXPECT_EQ(first.recent, u"28 days"_qs);
   EXPECT_EQ(first.balanceLabel, u"Credit balance"_qs);
-  EXPECT_TRUE((first.amount + first.paise).startsWith(u"-"_qs)) << first.amount.toStdString();
+  EXPECT_EQ(first.amount, -2500);
   EXPECT_EQ(first.sample, u"3 bills in each comparison group"_qs);
   EXPECT_EQ(rows->rows()[1].balanceLabel, u"To receive"_qs);
+  EXPECT_EQ(rows->rows()[1].amount, 1500.5) << "a numeric text";
 
   // 12 rows: 5, "Load 7 more", then all and no button.
   EXPECT_EQ(state.loadMoreLabel(), u"Load 7 more"_qs);

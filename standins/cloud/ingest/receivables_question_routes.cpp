@@ -638,7 +638,7 @@ Json collectionPriority(pg_conn* conn, const Json& request) {
 Json payingSpeed(pg_conn* conn, const Json& request, bool faster, const cloud_standin::ReceivablesQuestionSwitches& faults) {
   const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
   if (from > to) throw IngestRefusalError(400, "invalid_request", "from_date must not be after to_date");
-  const std::int64_t sample = json::integer(request, "sample_size").value_or(3);
+  const std::int64_t sample = json::integer(request, "sample_size").value_or(2);
   if (sample < 1 || sample > 50) throw IngestRefusalError(400, "invalid_request", "sample_size must be 1 to 50");
   const std::string direction = faster ? "faster" : "slower";
   const Books b(conn, c, to);

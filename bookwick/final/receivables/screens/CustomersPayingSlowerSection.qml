@@ -4,6 +4,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.Receivables
+import Velmora.Final.CustomerKit
 
 // Customers paying slower or faster: the count and its basis, then each customer's earlier and recent days
 // to pay and his balance on a card that opens his payment speed. The state reads, checks and words.
@@ -137,9 +138,7 @@ OnbCard {
                 required property string earlier
                 required property string recent
                 required property string balanceLabel
-                required property string amount
-                required property string paise
-                required property string spoken
+                required property real amount
                 required property string sample
                 objectName: rowKey
                 width: parent.width
@@ -158,7 +157,7 @@ OnbCard {
                         width: parent.width
                         height: Math.max(nameText.implicitHeight, 20)
                         Line { id: nameText; width: parent.width - 24; role: "rowName"; text: row.name }
-                        QbGlyph { kind: "chevron"; width: 16; height: 16; x: parent.width - width; anchors.verticalCenter: parent.verticalCenter }
+                        StyledText { x: parent.width - width; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
                     }
                     Line { objectName: row.rowKey + "-change"; visible: row.change !== ""; text: row.change }
                     Grid {
@@ -181,11 +180,10 @@ OnbCard {
                         width: parent.width
                         spacing: 8
                         Line { objectName: row.rowKey + "-balance"; width: section.stacked ? parent.width : implicitWidth; role: "caption"; text: row.balanceLabel }
-                        StyledText {
+                        CustomerLedgerMoney {
                             objectName: row.rowKey + "-amount"
-                            role: "reportBody"
-                            text: row.amount + row.paise
-                            Accessible.name: row.spoken
+                            amount: row.amount
+                            signedAmount: true
                         }
                     }
                     Line { role: "caption"; text: row.sample }

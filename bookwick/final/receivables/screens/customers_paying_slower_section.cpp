@@ -2,7 +2,6 @@
 
 #include "core/async.h"
 #include "core/errors.h"
-#include "final/customer_analysis/kit/customer_ledger_money.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/receivables/paying_speed_reply.h"
 #include "kits/base/dialog_host.h"
@@ -89,8 +88,6 @@ CustomersPayingSlowerSectionState::CustomersPayingSlowerSectionState(QObject* pa
                                                  {"recent", &PayingSlowerRow::recent},
                                                  {"balanceLabel", &PayingSlowerRow::balanceLabel},
                                                  {"amount", &PayingSlowerRow::amount},
-                                                 {"paise", &PayingSlowerRow::paise},
-                                                 {"spoken", &PayingSlowerRow::spoken},
                                                  {"sample", &PayingSlowerRow::sample}},
                                                 [](const PayingSlowerRow& r) { return r.key; }, this)) {
   setLogPrefix(QStringLiteral("[PAYING-SPEED] "));
@@ -220,10 +217,7 @@ void CustomersPayingSlowerSectionState::showRows() {
       row.earlier = psr::days(whole(at(r, "earlier_days")));
       row.recent = psr::days(whole(at(r, "recent_days")));
       row.balanceLabel = psr::balanceLabel(at(r, "amount"));
-      const CustomerMoneyParts money = CustomerLedgerMoney::parts(amountOf(at(r, "amount")), {}, {}, false, true);
-      row.amount = money.main;
-      row.paise = money.paise;
-      row.spoken = money.spoken;
+      row.amount = amountOf(at(r, "amount")).value_or(0);  // checked: it reads as a number
       row.sample = text(at(r, "sample_size")) + QStringLiteral(" bills in each comparison group");
       rows.push_back(std::move(row));
     }

@@ -21,7 +21,8 @@ struct PayingSlowerServices {
 };
 
 struct PayingSlowerRow {
-  QString key, ledgerGuid, name, change, earlier, recent, balanceLabel, amount, paise, spoken, sample;
+  QString key, ledgerGuid, name, change, earlier, recent, balanceLabel, sample;
+  double amount = 0;  // the balance with its sign, drawn by the customer kit's money view
   bool operator==(const PayingSlowerRow&) const = default;
 };
 
