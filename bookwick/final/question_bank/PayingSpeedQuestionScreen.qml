@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.Final.QuestionBank
+import Velmora.Final.Receivables
 
 // Which customers pay faster or slower: the wording (up to three lines), the company, the period with
 // " · Change", and the section for that period; a new period makes a new section.
@@ -82,11 +83,13 @@ Rectangle {
             }
             Repeater {
                 model: viewState.sectionKey === "" ? [] : [viewState.sectionKey]
-                CustomersPayingSlowerSection {
+                // The section keeps its own key; this holder carries the period's.
+                Item {
                     required property string modelData
                     objectName: modelData
                     width: body.width
-                    properties: viewState.sectionProperties
+                    height: section.height
+                    CustomersPayingSlowerSection { id: section; properties: viewState.sectionProperties }
                 }
             }
         }

@@ -3,7 +3,8 @@
 #include "kits/qb/final_question_api.h"
 #include "final/question_bank/paying_speed_question_screen.h"
 #include "kits/final_shared/final_date_selector.h"
-#include "standins/cloud/ingest/final_master_routes.h"
+#include "final/receivables/screens/customers_paying_slower_section.h"
+#include "standins/cloud/ingest/receivables_question_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,9 @@ struct Recorded : CallRoute {
 
 class PayingCloud : public SalesBillCloud {
  public:
-  PayingCloud() { cloud_standin::registerFinalMasterRoutes(standin, cloud); }
+  PayingCloud() {
+    cloud_standin::registerReceivablesQuestionRoutes(standin, cloud, std::make_shared<cloud_standin::ReceivablesQuestionSwitches>());
+  }
   std::shared_ptr<Recorded> route = std::make_shared<Recorded>(client.get());
 };
 
@@ -44,29 +47,6 @@ TEST(PayingSpeedTexts, PeriodLineAndSectionKey) {
   EXPECT_EQ(paying_speed::sectionKey(true, u"20250401"_qs, u"20250630"_qs), u"paying-faster-20250401-20250630"_qs);
   EXPECT_EQ(paying_speed::sectionKey(false, u"20250401"_qs, u"20250630"_qs), u"paying-slower-20250401-20250630"_qs);
   EXPECT_EQ(paying_speed::title(true), u"Customers paying faster"_qs);
-  EXPECT_EQ(paying_speed::callName(false), u"getFinalCustomersPayingSlower"_qs);
-
-  const Json good{{"page_id", "receivables.customers_paying_faster"},
-                  {"selection", {{"company_guid", "C1"}, {"from_date", "20250401"}, {"to_date", "20250630"}}},
-                  {"as_on", "20250630"}, {"compared_count", 4}, {"needs_history_count", 1},
-                  {"rows", Json::array({Json{{"ledger_guid", "L1"}, {"label", "Acme"}, {"days_before", 30}, {"days_now", 17.5}, {"change_days", 12.5}}})}};
-  const PayingSpeedReply r = paying_speed::read(good, true, u"C1"_qs, u"20250401"_qs, u"20250630"_qs);
-  ASSERT_EQ(r.rows.size(), 1u);
-  EXPECT_EQ(r.rows[0].change, u"12.5 days faster"_qs);
-  EXPECT_EQ(r.rows[0].detail, u"Was 30 days, now 17.5 days"_qs);
-  struct Case {
-    const char* name;
-    std::function<void(Json&)> change;
-  };
-  for (const Case& c : std::vector<Case>{{"slower page", [](Json& j) { j["page_id"] = "receivables.customers_paying_slower"; }},
-                                         {"another company", [](Json& j) { j["selection"]["company_guid"] = "C2"; }},
-                                         {"another end", [](Json& j) { j["selection"]["to_date"] = "20250731"; }},
-                                         {"no rows", [](Json& j) { j.erase("rows"); }},
-                                         {"change as text", [](Json& j) { j["rows"][0]["change_days"] = "12"; }}}) {
-    Json bad = good;
-    c.change(bad);
-    EXPECT_THROW(paying_speed::read(bad, true, u"C1"_qs, u"20250401"_qs, u"20250630"_qs), FormatError) << c.name;
-  }
 }
 
 TEST_F(PayingCloud, FasterOverAprilToJuneAsksForThoseDatesAndANewPeriodReplacesTheSection) {
@@ -95,7 +75,7 @@ TEST_F(PayingCloud, FasterOverAprilToJuneAsksForThoseDatesAndANewPeriodReplacesT
   // The section as the view makes it, from the screen's properties.
   const auto section = [&] {
     auto s = std::make_unique<CustomersPayingSlowerSectionState>();
-    s->start(screen.sectionProperties());
+    s->open(screen.sectionProperties());
     EXPECT_TRUE(waitFor([&] { return s->status() != ScreenState::Status::Loading; }));
     return s;
   };
@@ -105,9 +85,8 @@ TEST_F(PayingCloud, FasterOverAprilToJuneAsksForThoseDatesAndANewPeriodReplacesT
   EXPECT_EQ(route->calls.back().second,
             (Json{{"company_guid", company.toStdString()}, {"from_date", from.toStdString()}, {"to_date", to.toStdString()}}));
   EXPECT_NE(first->status(), ScreenState::Status::Failed);
-  if (first->unavailableReason().isEmpty()) {
-    EXPECT_EQ(first->counts().value(0), u"As on 30-Jun-"_qs + year);
-  }
+  ASSERT_EQ(first->phase(), CustomersPayingSlowerSectionState::Phase::Ready);
+  EXPECT_EQ(first->lines().value(0), u"As on 30-Jun-"_qs + year);
 
   // Closing the selector without a choice changes nothing.
   const QString key = screen.sectionKey();
@@ -127,9 +106,9 @@ TEST_F(PayingCloud, FasterOverAprilToJuneAsksForThoseDatesAndANewPeriodReplacesT
   EXPECT_TRUE(screen.periodLine().contains(u"31-Mar-"_qs));
   auto second = section();
   EXPECT_EQ(route->calls.back().second["to_date"], to2.toStdString());
-  ASSERT_EQ(second->status(), second->rows()->count() > 0 ? ScreenState::Status::Loaded : ScreenState::Status::Empty);
-  EXPECT_EQ(second->unavailableReason(), QString());
-  EXPECT_EQ(second->toYmd(), to2);
+  ASSERT_EQ(second->phase(), CustomersPayingSlowerSectionState::Phase::Ready);
+  EXPECT_EQ(second->reason(), QString());
+  EXPECT_EQ(second->to(), to2);
 
   // A failure from the fault queue shows the section's own failure, and "Try again" reads again.
   standin.queueFault(QStringLiteral("getFinalCustomersPayingFaster"), {cloud_standin::Fault::NonJson});

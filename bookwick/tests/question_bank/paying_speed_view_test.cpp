@@ -9,7 +9,7 @@
 #include "kits/base/screen_registry.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
-#include "standins/cloud/ingest/final_master_routes.h"
+#include "standins/cloud/ingest/receivables_question_routes.h"
 #include "tests/question_bank/question_bank_view_support.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
@@ -28,7 +28,7 @@ using testing_support::run;
 class PayingSpeedPage : public SalesBillCloud {
  public:
   PayingSpeedPage() {
-    cloud_standin::registerFinalMasterRoutes(standin, cloud);
+    cloud_standin::registerReceivablesQuestionRoutes(standin, cloud, std::make_shared<cloud_standin::ReceivablesQuestionSwitches>());
     registerQuestionBankScreens();
   }
   void syncBooks(const sb::Books& books) {
@@ -74,10 +74,23 @@ class PayingSpeedPage : public SalesBillCloud {
   }
   void settleSection() {
     pumpUntil([&] {
-      QQuickItem* s = itemNamed(h, u"payingSpeedLoading"_qs);
+      QQuickItem* s = itemNamed(h, u"paying-loading"_qs);
       return s && !s->isVisible();
     });
     h.settle(60);
+  }
+  static constexpr const char16_t* kParts[] = {u"-load-more", u"-change", u"-earlier", u"-recent", u"-balance", u"-amount"};
+  // The customer cards the section shows, by their keys ("slower-" and the ledger GUID).
+  std::vector<QQuickItem*> customerRows(const QString& prefix) {
+    std::vector<QQuickItem*> out;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
+      if (const QString n = i->objectName(); n.startsWith(prefix) && i->isVisible() &&
+          std::none_of(std::begin(kParts), std::end(kParts), [&](const char16_t* p) { return n.endsWith(QStringView(p)); }))
+        out.push_back(i);
+      for (QQuickItem* c : i->childItems()) walk(c);
+    };
+    walk(h.window()->contentItem());
+    return out;
   }
   std::vector<Json> calls(const char* name) {
     std::vector<Json> out;
@@ -102,14 +115,14 @@ TEST_F(PayingSpeedPage, FasterOverAprilToJuneReadsThoseDatesAndANewPeriodMakesAN
   EXPECT_EQ(textOf(h, u"payingSpeedPeriod"_qs), u"01-Apr-%1 to 30-Jun-%1 · Change"_qs.arg(year));
   const QString firstKey = u"paying-faster-%1-%2"_qs.arg(from, to);
   ASSERT_TRUE(itemNamed(h, firstKey));
-  EXPECT_EQ(textOf(h, u"payingSpeedSectionTitle"_qs), u"Customers paying faster"_qs);
+  EXPECT_EQ(textOf(h, u"paying-title"_qs), u"Customers paying faster"_qs);
   const std::vector<Json> first = calls("getFinalCustomersPayingFaster");
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first[0]["company_guid"], company.toStdString());
   EXPECT_EQ(first[0]["from_date"], from.toStdString());
   EXPECT_EQ(first[0]["to_date"], to.toStdString());
   EXPECT_TRUE(calls("getFinalCustomersPayingSlower").empty());
-  EXPECT_FALSE(shown(h, u"payingSpeedFailed"_qs));
+  EXPECT_FALSE(shown(h, u"paying-failed"_qs));
 
   // Closed without a choice: the same section, no new read.
   QMetaObject::invokeMethod(s, "choosePeriod");
@@ -134,8 +147,8 @@ TEST_F(PayingSpeedPage, FasterOverAprilToJuneReadsThoseDatesAndANewPeriodMakesAN
   EXPECT_EQ(second[1]["from_date"], from.toStdString());
   EXPECT_EQ(second[1]["to_date"], yearEnd.toStdString());
   // Over the year some customer was compared, so the counts and rows show.
-  EXPECT_TRUE(shown(h, u"payingSpeedCount-0"_qs));
-  EXPECT_EQ(textOf(h, u"payingSpeedCount-0"_qs), u"As on 31-Mar-%1"_qs.arg(year.toInt() + 1));
+  EXPECT_TRUE(shown(h, u"paying-line-0"_qs));
+  EXPECT_EQ(textOf(h, u"paying-line-0"_qs), u"As on 31-Mar-%1"_qs.arg(year.toInt() + 1));
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
@@ -187,12 +200,11 @@ TEST_F(PayingSpeedPictures, InEveryLook) {
       for (const double scale : {1.0, 1.3}) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         run(FontScaleNotifier::instance().setScale(scale));
-        // The second half of the year against the first.
-        from = year + u"1001"_qs;
+        // The whole year: enough paid bills for an earlier and a recent group.
         to = QString::number(year.toInt() + 1) + u"0331"_qs;
         auto* s = open(u"built_paying_slower"_qs, u"Which customers are paying slower than before?"_qs, size);
         ASSERT_TRUE(s);
-        EXPECT_TRUE(shown(h, u"payingSpeedRow-0"_qs));
+        EXPECT_FALSE(customerRows(u"slower-"_qs).empty());
         const auto contrast = text_contrast::measure(h.window());
         EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
         EXPECT_FALSE(h.savePng(shotName(u"qb_paying_speed"_qs, dark, size, scale)).isEmpty());

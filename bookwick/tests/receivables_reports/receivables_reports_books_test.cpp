@@ -1,9 +1,11 @@
 // End to end over the medium sample books uploaded as a sync sends them: the collections reply passes the
 // program's checks and ties to the books' own receipts into cash and bank from debtors, customer by customer
 // and voucher by voucher; "Who owes us?", the by-place answer and the Sundry Debtors group tie to the
-// books' own closings; the server's faults are refused.
+// books' own closings; paying slower and faster tie to the test's own days from bill to payment; the
+// server's faults are refused.
 #include "final/receivables/balance_question_reply.h"
 #include "final/receivables/collections_reply.h"
+#include "final/receivables/paying_speed_reply.h"
 #include "final/receivables/receivables_loaders.h"
 #include "services/api/cloud_route.h"
 #include "core/errors.h"
@@ -11,7 +13,9 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <QDate>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace receivables_reports_books_test {
@@ -69,6 +73,61 @@ std::map<std::string, std::map<std::string, std::int64_t>> receiptsByDebtor(cons
   return out;
 }
 
+
+// The test's own paying speed: per debtor GUID, the whole days (half up) from bill to full payment of the
+// earlier and the recent `sample` bills among those fully paid in the period by Agst Refs naming them,
+// in the order paid; none for a debtor with fewer than twice `sample` such bills.
+std::map<std::string, std::optional<std::pair<std::int64_t, std::int64_t>>> payingDays(const sb::Books& books, const std::string& from,
+                                                                                      const std::string& to, std::int64_t sample) {
+  struct Bill {
+    bool debit;
+    std::int64_t paise, settled = 0;
+    std::string date, paidOn;
+  };
+  std::map<std::string, std::map<std::string, Bill>> bills;  // ledger name -> bill name -> bill
+  std::vector<const sb::Voucher*> ordered;
+  for (const sb::Voucher& v : books.vouchers)
+    if (!v.isCancelled && !v.isOptional && !v.isDeleted && v.date <= to) ordered.push_back(&v);
+  std::stable_sort(ordered.begin(), ordered.end(), [](const sb::Voucher* a, const sb::Voucher* b) { return a->date < b->date; });
+  for (const sb::Voucher* v : ordered)
+    for (const sb::LedgerLine& l : v->ledgerLines)
+      for (const sb::BillRef& b : l.bills) {
+        if (b.name.empty() || b.amount == 0) continue;
+        auto& mine = bills[l.ledgerName];
+        if (b.billType == "New Ref") {
+          auto [it, fresh] = mine.try_emplace(b.name, Bill{b.amount < 0, std::llabs(b.amount), 0, v->date, {}});
+          if (!fresh && it->second.debit == (b.amount < 0)) it->second.paise += std::llabs(b.amount);
+        } else if (b.billType == "Agst Ref") {
+          const auto it = mine.find(b.name);
+          if (it == mine.end() || it->second.debit != (b.amount > 0) || it->second.settled >= it->second.paise) continue;
+          it->second.settled = std::min<std::int64_t>(it->second.paise, it->second.settled + std::llabs(b.amount));
+          if (it->second.settled == it->second.paise) it->second.paidOn = v->date;
+        }
+      }
+  const auto day = [](const std::string& ymd) { return QDate::fromString(qs(ymd), QStringLiteral("yyyyMMdd")); };
+  std::map<std::string, std::optional<std::pair<std::int64_t, std::int64_t>>> out;
+  for (const sb::Ledger& l : books.ledgers) {
+    if (!under(books, l.parent, {"Sundry Debtors"})) continue;
+    std::vector<std::pair<std::string, std::int64_t>> paid;
+    for (const auto& [name, b] : bills[l.name])
+      if (b.debit && !b.paidOn.empty() && b.paidOn >= from && b.paidOn <= to)
+        paid.push_back({b.paidOn + b.date + name, std::max<std::int64_t>(0, day(b.date).daysTo(day(b.paidOn)))});
+    std::sort(paid.begin(), paid.end());
+    const size_t n = paid.size(), k = size_t(sample);
+    if (n < 2 * k) {
+      out[l.guid] = std::nullopt;
+      continue;
+    }
+    const auto mean = [&](size_t begin) {
+      std::int64_t sum = 0;
+      for (size_t i = begin; i < begin + k; ++i) sum += paid[i].second;
+      return (2 * sum + std::int64_t(k)) / (2 * std::int64_t(k));
+    };
+    out[l.guid] = std::make_pair(mean(n - 2 * k), mean(n - k));
+  }
+  return out;
+}
+
 TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
   const sb::Books& books = mediumBooks();
   upload(books);
@@ -102,6 +161,49 @@ TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
     EXPECT_EQ(paise(row["amount"]), perDebtor.at(ledger)) << ledger;
     EXPECT_LE(paise(row["amount"]), previous) << "largest first";
     previous = paise(row["amount"]);
+  }
+
+
+  // Paying slower and faster over the year: every debtor compared or counted unknown, and each row's days
+  // are the test's own count.
+  // The largest group size at which some debtor has enough paid bills to compare.
+  std::int64_t sample = 3, compared = 0, slowerWanted = 0;
+  std::map<std::string, std::optional<std::pair<std::int64_t, std::int64_t>>> speeds;
+  for (; sample >= 1 && compared == 0; --sample) {
+    speeds = payingDays(books, from, last, sample);
+    for (const auto& [guid, d] : speeds)
+      if (d) ++compared, slowerWanted += d->second > d->first;
+    if (compared > 0) break;
+  }
+  ASSERT_GT(compared, 0) << "some debtor has two bills paid in the year";
+  for (const bool faster : {false, true}) {
+    Json asked = paying_speed_reply::request(company, qs(from), qs(last));
+    asked["sample_size"] = sample;
+    const Json speed = run(cloudRoute()->call(paying_speed_reply::callName(faster), asked));
+    ASSERT_NO_THROW(paying_speed_reply::validate(speed, faster, company, qs(from), qs(last))) << speed.dump();
+    EXPECT_EQ(speed["customer_count"], std::int64_t(speeds.size()));
+    EXPECT_EQ(speed["assessed_count"], compared);
+    std::int64_t wanted = 0;
+    for (const auto& [guid, d] : speeds) wanted += d && (faster ? d->second < d->first : d->second > d->first);
+    EXPECT_EQ(speed[faster ? "faster_count" : "slower_count"], wanted);
+    if (!faster) EXPECT_EQ(wanted, slowerWanted);
+    for (const Json& row : speed["rows"]) {
+      const auto& d = speeds.at(row["ledger_guid"].get<std::string>());
+      ASSERT_TRUE(d) << row.dump();
+      EXPECT_EQ(row["earlier_days"], d->first) << row["customer"];
+      EXPECT_EQ(row["recent_days"], d->second) << row["customer"];
+      EXPECT_EQ(row["sample_size"], sample);
+    }
+  }
+  // A page counting one customer more than its rows is refused.
+  routes.receivablesQuestions->countOffByOne = true;
+  const Json offByOne = run(cloudRoute()->call(paying_speed_reply::callName(false), paying_speed_reply::request(company, qs(from), qs(last))));
+  routes.receivablesQuestions->countOffByOne = false;
+  try {
+    paying_speed_reply::validate(offByOne, false, company, qs(from), qs(last));
+    ADD_FAILURE() << "an off-by-one count passed";
+  } catch (const FormatError& e) {
+    EXPECT_EQ(e.userMessage(), u"Payment speed count or date is inconsistent"_qs);
   }
 
   // The customer who paid most: his receipts are his receipt vouchers, each with his share.

@@ -38,10 +38,6 @@ std::vector<Json> rowsOf(pg_conn* conn, const std::string& company, const char* 
   return jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 ORDER BY id", {company, table});
 }
 
-bool isYmd(const std::string& s) {
-  return s.size() == 8 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
 std::string companyOf(const Json& body) {
   const std::string company = json::toStd(json::textOf(body, "companyGuid"));
   if (company.empty()) throw IngestRefusalError(400, "invalid_request", "companyGuid is required");
@@ -171,111 +167,6 @@ std::vector<Json> masters(pg_conn* conn, const std::string& company, const std::
 }
 
 // Days between two yyyyMMdd texts; none when either is not a date.
-std::optional<std::int64_t> daysBetween(const std::string& from, const std::string& to) {
-  const QDate a = QDate::fromString(QString::fromStdString(from), QStringLiteral("yyyyMMdd"));
-  const QDate b = QDate::fromString(QString::fromStdString(to), QStringLiteral("yyyyMMdd"));
-  if (!a.isValid() || !b.isValid()) return std::nullopt;
-  return a.daysTo(b);
-}
-
-std::string ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
-
-struct Speed {
-  std::string guid, name;
-  std::int64_t daysNow = 0, countNow = 0, daysBefore = 0, countBefore = 0;
-};
-
-// Per customer, the days from each bill to the receipt that settled it, for receipts in each of two windows.
-Json payingSpeed(pg_conn* conn, const Json& request, bool faster) {
-  // These two calls name their keys as the receivables calls do.
-  const std::string company = json::toStd(json::textOf(request, "company_guid"));
-  if (company.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required");
-  const std::string from = json::toStd(json::textOf(request, "from_date")), to = json::toStd(json::textOf(request, "to_date"));
-  if (!isYmd(from) || !isYmd(to) || from > to) throw IngestRefusalError(400, "invalid_request", "dates must be yyyyMMdd, from before to");
-  const QDate f = QDate::fromString(QString::fromStdString(from), QStringLiteral("yyyyMMdd"));
-  const QDate t = QDate::fromString(QString::fromStdString(to), QStringLiteral("yyyyMMdd"));
-  if (!f.isValid() || !t.isValid()) throw IngestRefusalError(400, "invalid_request", "dates must be real days");
-  const std::int64_t span = f.daysTo(t) + 1;
-  const std::string beforeFrom = ymd(f.addDays(-span)), beforeTo = ymd(f.addDays(-1));
-
-  std::map<std::string, Speed> byLedger;  // by ledger name
-  for (const Json& l : masters(conn, company, "ledger"))
-    if (l.value("is_customer", false)) byLedger[l["label"].get<std::string>()] = {l["entity_guid"].get<std::string>(), l["label"].get<std::string>()};
-
-  const books_model::Books books(conn, company);
-  std::map<std::pair<std::string, std::string>, std::string> billDates;  // (ledger, bill) -> date raised
-  struct Settled {
-    std::string ledger, bill, billDate, date;
-  };
-  std::vector<Settled> settled;
-  for (const Json& b : jsonRows(conn,
-                             "SELECT b.row || jsonb_build_object('$date', v.row->>'date', '$type', v.row->>'voucher_type',"
-                             " '$void', coalesce(v.row->>'is_cancelled','') || coalesce(v.row->>'is_optional','') ||"
-                             " coalesce(v.row->>'is_deleted','')) FROM ingest_rows b JOIN ingest_rows v ON v.company_guid ="
-                             " b.company_guid AND v.tbl = 'vouchers' AND v.key = b.scope WHERE b.company_guid = $1 AND"
-                             " b.tbl = 'voucher_bill_allocations' ORDER BY b.id",
-                             {company})) {
-    const std::string ledger = text(b, "ledger_name");
-    if (!byLedger.count(ledger)) continue;
-    const std::string voided = text(b, "$void");
-    if (voided.find("true") != std::string::npos || voided.find("Yes") != std::string::npos) continue;
-    const std::string type = text(b, "bill_type"), root = books.baseType(text(b, "$type"));
-    if (type == "New Ref" && root == "Sales") billDates[{ledger, text(b, "bill_name")}] = text(b, "$date");
-    else if (type == "Agst Ref" && root == "Receipt")
-      settled.push_back({ledger, text(b, "bill_name"), text(b, "bill_date"), text(b, "$date")});
-  }
-  for (const Settled& s : settled) {
-    const auto raised = billDates.find({s.ledger, s.bill});
-    const std::string billDate = raised != billDates.end() ? raised->second : s.billDate;
-    const std::optional<std::int64_t> days = daysBetween(billDate, s.date);
-    if (!days || *days < 0) continue;
-    Speed& c = byLedger[s.ledger];
-    if (s.date >= from && s.date <= to) {
-      c.daysNow += *days;
-      ++c.countNow;
-    } else if (s.date >= beforeFrom && s.date <= beforeTo) {
-      c.daysBefore += *days;
-      ++c.countBefore;
-    }
-  }
-  struct Change {
-    const Speed* c;
-    double now, before;
-  };
-  std::vector<Change> changes;
-  std::int64_t compared = 0, needHistory = 0;
-  for (const auto& [name, c] : byLedger) {
-    if (c.countNow == 0 && c.countBefore == 0) continue;
-    if (c.countNow == 0 || c.countBefore == 0) {
-      ++needHistory;
-      continue;
-    }
-    ++compared;
-    const double now = double(c.daysNow) / double(c.countNow), before = double(c.daysBefore) / double(c.countBefore);
-    if (faster ? now < before : now > before) changes.push_back({&c, now, before});
-  }
-  std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
-    const double da = std::abs(a.now - a.before), db = std::abs(b.now - b.before);
-    return da != db ? da > db : a.c->name < b.c->name;
-  });
-  Json rows = Json::array();
-  const auto round1 = [](double d) { return std::round(d * 10.0) / 10.0; };
-  for (const Change& ch : changes)
-    rows.push_back(Json{{"ledger_guid", ch.c->guid},
-                        {"label", ch.c->name},
-                        {"days_before", round1(ch.before)},
-                        {"days_now", round1(ch.now)},
-                        {"change_days", round1(std::abs(ch.now - ch.before))}});
-  Json reply{{"page_id", std::string("receivables.customers_paying_") + (faster ? "faster" : "slower")},
-             {"selection", {{"company_guid", company}, {"from_date", from}, {"to_date", to}}},
-             {"as_on", to},
-             {"compared_count", compared},
-             {"needs_history_count", needHistory},
-             {"rows", std::move(rows)}};
-  if (compared == 0 && needHistory == 0) reply["unavailable_reason"] = "No bills were settled in these periods.";
-  return reply;
-}
-
 }  // namespace final_masters
 
 namespace cloud_standin {
@@ -300,8 +191,6 @@ std::map<std::string, std::string> voucherFamilies(pg_conn* conn, const std::str
   return books_model::Books(conn, company).baseTypes();
 }
 
-Json customersPayingFaster(pg_conn* conn, const Json& request) { return fm::payingSpeed(conn, request, true); }
-Json customersPayingSlower(pg_conn* conn, const Json& request) { return fm::payingSpeed(conn, request, false); }
 
 void registerFinalMasterRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using Call = Json (*)(pg_conn*, const Json&);
@@ -333,8 +222,6 @@ void registerFinalMasterRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
   route("listFinalMasters", &listFinalMasters);
   route("searchFinalHome", &searchFinalHome);
   route("getFinalHomeSearchExamples", &finalHomeSearchExamples);
-  route("getFinalCustomersPayingFaster", &customersPayingFaster);
-  route("getFinalCustomersPayingSlower", &customersPayingSlower);
 }
 
 }  // namespace cloud_standin

@@ -1,11 +1,9 @@
 #pragma once
-// The picker's and the paying-speed screen's calls, answered from what a sync stored:
+// The picker's calls, answered from what a sync stored:
 // - "listFinalMasters": every ledger, group, stock group, godown or item of a company, each ledger's and
 //   group's role flags worked out from the group tree (under Sundry Debtors a customer, Sales Accounts a sales
 //   ledger, ...), echoing company and kind;
 // - "searchFinalHome" and "getFinalHomeSearchExamples": the home search (home_search_routes.cpp);
-// - "getFinalCustomersPayingFaster" / "...Slower": per customer the average days from bill to receipt in the
-//   period against the period of the same length before it, echoing company and dates.
 #include "core/json.h"
 
 #include <map>
@@ -28,10 +26,8 @@ Json finalHomeSearchExamples(pg_conn* conn, const Json& request);
 std::vector<Json> finalMasters(pg_conn* conn, const std::string& company, const std::string& kind);
 // Each voucher type's name to the reserved type at the root of its chain ("Sales", "Receipt", ...).
 std::map<std::string, std::string> voucherFamilies(pg_conn* conn, const std::string& company);
-Json customersPayingFaster(pg_conn* conn, const Json& request);
-Json customersPayingSlower(pg_conn* conn, const Json& request);
 
-// The five calls, checked as the other reads of a company are; their faults come from the fault queue.
+// The three calls, checked as the other reads of a company are; their faults come from the fault queue.
 void registerFinalMasterRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
 
 }  // namespace cloud_standin

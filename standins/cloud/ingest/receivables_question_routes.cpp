@@ -631,6 +631,95 @@ Json collectionPriority(pg_conn* conn, const Json& request) {
               {"match_count", n}};
 }
 
+
+// Customers paying slower or faster: per customer, the whole days from each bill to its full payment for
+// bills fully paid in the period, oldest payment first; the last `sample_size` bills are the recent group
+// and the `sample_size` before them the earlier one. Fewer than twice that many paid bills: unknown.
+Json payingSpeed(pg_conn* conn, const Json& request, bool faster, const cloud_standin::ReceivablesQuestionSwitches& faults) {
+  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
+  if (from > to) throw IngestRefusalError(400, "invalid_request", "from_date must not be after to_date");
+  const std::int64_t sample = json::integer(request, "sample_size").value_or(2);
+  if (sample < 1 || sample > 50) throw IngestRefusalError(400, "invalid_request", "sample_size must be 1 to 50");
+  const std::string direction = faster ? "faster" : "slower";
+  const Books b(conn, c, to);
+  const std::vector<const Ledger*> debtors = b.ledgersUnder("Sundry Debtors");
+  const std::map<std::string, Paise> closing = b.closings(debtors, to);
+  // Only money naming a bill pays it, as the bill references read.
+  const cloud_standin::BillBook book = cloud_standin::BillBook::read(conn, c, to, {}, false);
+  struct Found {
+    const Ledger* ledger;
+    std::int64_t earlier, recent;
+  };
+  std::vector<Found> found;
+  std::int64_t assessed = 0, unknown = 0;
+  const auto mean = [](const std::vector<std::int64_t>& d, size_t begin, size_t end) {
+    std::int64_t sum = 0;
+    for (size_t i = begin; i < end; ++i) sum += d[i];
+    const std::int64_t n = std::int64_t(end - begin);
+    return (2 * sum + n) / (2 * n);  // whole days, half up (days are never negative)
+  };
+  for (const Ledger* l : debtors) {
+    std::vector<std::pair<std::string, std::int64_t>> paid;  // (paid on, days)
+    for (const cloud_standin::BookBill* bill : book.billsOf(l->name)) {
+      if (!bill->debit || bill->opening) continue;
+      const std::string on = bill->paidOn();
+      if (on.empty() || on < from || on > to) continue;
+      paid.push_back({on + bill->date + bill->name, std::max<std::int64_t>(0, cloud_standin::daysBetween(bill->date, on))});
+    }
+    if (std::int64_t(paid.size()) < 2 * sample) {
+      ++unknown;
+      continue;
+    }
+    std::sort(paid.begin(), paid.end());
+    std::vector<std::int64_t> days;
+    for (const auto& p : paid) days.push_back(p.second);
+    ++assessed;
+    const size_t n = days.size(), s = size_t(sample);
+    const std::int64_t earlier = mean(days, n - 2 * s, n - s), recent = mean(days, n - s, n);
+    if (faster ? recent < earlier : recent > earlier) found.push_back({l, earlier, recent});
+  }
+  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& x) {
+    const std::int64_t da = std::abs(a.recent - a.earlier), dx = std::abs(x.recent - x.earlier);
+    return da != dx ? da > dx : a.ledger->name < x.ledger->name;
+  });
+  Json rows = Json::array();
+  for (const Found& f : found) {
+    Json row{{"company_guid", c}, {"ledger_guid", f.ledger->guid}, {"customer", f.ledger->name},
+             {"shift", faster ? "improved" : "worsened"}, {"earlier_days", f.earlier}, {"recent_days", f.recent},
+             {"sample_size", sample}, {"amount", money(-closing.at(f.ledger->name))},
+             {"drill", {{"company_guid", c}, {"ledger_guid", f.ledger->guid}, {"from_date", from}, {"to_date", to}}}};
+    if (faster) row["days_faster"] = f.earlier - f.recent;
+    else row["headline"] = "Now takes " + std::to_string(f.recent - f.earlier) + " days longer to pay";
+    rows.push_back(std::move(row));
+  }
+  const std::int64_t count = std::int64_t(rows.size()) + (faults.countOffByOne ? 1 : 0);
+  Json reply{{"page_id", "receivables.customers_paying_" + direction},
+             {"selection", {{"company_guid", c}, {"from_date", from}, {"to_date", to}}},
+             {"as_on", to}};
+  if (debtors.empty()) {
+    reply["state"] = "unavailable";
+    reply["reason"] = "These books have no customers under Sundry Debtors.";
+    reply["rows"] = Json::array();
+    return reply;
+  }
+  reply["state"] = rows.empty() ? "zero" : "available";
+  reply[direction + "_count"] = count;
+  reply["assessed_count"] = assessed;
+  reply["unknown_count"] = unknown;
+  reply["customer_count"] = assessed + unknown;
+  reply["rows"] = std::move(rows);
+  reply["field_info"] = {
+      {"groups", "For each customer, the bills fully paid in the period are taken in the order they were paid: the last " +
+                     std::to_string(sample) + " form the recent group and the " + std::to_string(sample) +
+                     " before them the earlier group."},
+      {"days", "Days to pay are counted from the bill date to the day the last of the bill was paid, averaged over "
+               "the group and rounded to whole days."},
+      {"unknown", "Customers with fewer than " + std::to_string(2 * sample) +
+                      " bills paid in the period need more payment history and are not compared."},
+      {"balance", "The balance is the customer's ledger closing on the last day, including GST."}};
+  return reply;
+}
+
 }  // namespace receivables_rows
 
 namespace cloud_standin {
@@ -668,6 +757,15 @@ void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<In
     }
     return rr::customerDetailsVoucher(c, q, faults);
   });
+  for (const bool faster : {false, true})
+    add(faster ? "getFinalCustomersPayingFaster" : "getFinalCustomersPayingSlower", [switches, mutex, faster](pg_conn* c, const Json& q) {
+      ReceivablesQuestionSwitches faults;
+      {
+        std::lock_guard lock(*mutex);
+        faults = *switches;
+      }
+      return rr::payingSpeed(c, q, faster, faults);
+    });
   add("getFinalCreditorsGroupSnapshot", &rr::creditorsGroup);
   add("getFinalDutiesTaxGroupSnapshot", &rr::dutiesTaxGroup);
   add("getFinalCustomerCollections", [switches, mutex, booksChanged](pg_conn* c, const Json& q) {

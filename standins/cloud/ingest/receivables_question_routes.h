@@ -14,7 +14,9 @@
 // - "getFinalCustomerCollections": each customer's receipts into cash, bank or OD in the period (contra
 //   and own-account moves left out), each receipt voucher with one share per customer, and the months;
 // - "getFinalBusinessQuestionExport" for "receivables.collection_priority": customers owing, most money
-//   first, every one whatever the limit.
+//   first, every one whatever the limit;
+// - "getFinalCustomersPayingSlower" / "...Faster": per customer the days from bill to full payment in an
+//   earlier and a recent group of `sample_size` paid bills, counts that add up, the as-on day and each row's drill.
 // Amounts are decimal texts of rupees.
 #include "core/json.h"
 
@@ -39,6 +41,8 @@ struct ReceivablesQuestionSwitches {
   bool groupEchoWithoutDirectory = false;
   // The details voucher read names another voucher than the one asked.
   bool anotherDetailsVoucher = false;
+  // The paying slower or faster page counts one customer more than its rows.
+  bool countOffByOne = false;
 };
 
 void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
