@@ -208,7 +208,8 @@ int main(int argc, char** argv) {
     for (const int n : {12, 365}) {
       AnalysisChartState::Options o;
       o.reportId = u"S9"_s;
-      const Json chart = lineChart(n);
+      // Handed over as the page hands over the report it made, kept unchanged while shown.
+      const auto chart = std::make_shared<const Json>(lineChart(n));
       QElapsedTimer c;
       c.start();
       page->chart()->setChart(chart, o);
