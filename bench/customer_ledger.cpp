@@ -72,6 +72,7 @@
 #include "final/customer_analysis/ledger/customer_ledger_screens.h"
 #include "kits/report/views/onb_motion.h"
 #include "services/api/cloud_route.h"
+#include "standins/pg/pg_cluster.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QDate>
@@ -144,8 +145,9 @@ int main(int argc, char** argv) {
   cloud->upload(books);
   // A sync ends as the program ends one: the stand-in vacuums the rows it rewrote.
   testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers); the ledger indexes read ahead: %s\n",
+              sb::sizeName(size), total.nsecsElapsed() / 1e9, books.vouchers.size(),
+              PgCluster::shared().query(u"SELECT 1 FROM pg_extension WHERE extname = 'pg_prewarm'"_s).rows.empty() ? "no" : "yes");
 
   std::map<std::string, int> count;
   for (const sb::Voucher& v : books.vouchers)
