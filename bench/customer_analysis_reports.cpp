@@ -24,6 +24,10 @@
 //   one copy left of each point, 0.5 to 0.6 us, is now the whole difference); (d) S5's company net sales off
 //   the line and day indexes, the party beside the day (each sale's jsonb had been taken apart twice a
 //   read): 244 ms, the first, cold, 338 ms (the run before: 286 ms, first 358 ms), met.
+// Then (c) the chart reads its points in place from the chart it is handed (the page hands over the report it
+//   made, kept unchanged while shown), copying only the chart's own keys: load 20 to 25, three runs of five,
+//   0.52, 0.81 and 0.82 times (0.2 ms against 0.2 to 0.3 ms), median 0.81, met; (a) 15.2 to 16.1 ms; (b) 0.002
+//   to 0.004 ms, met; (d) 232 to 269 ms (first 303 to 571 ms), met.
 //   bench_customer_analysis_reports   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -208,7 +212,8 @@ int main(int argc, char** argv) {
     for (const int n : {12, 365}) {
       AnalysisChartState::Options o;
       o.reportId = u"S9"_s;
-      const Json chart = lineChart(n);
+      // Handed over as the page hands over the report it made, kept unchanged while shown.
+      const auto chart = std::make_shared<const Json>(lineChart(n));
       QElapsedTimer c;
       c.start();
       page->chart()->setChart(chart, o);

@@ -64,6 +64,16 @@
 //   3,031 ms with a 685 ms reply (before 3,088 and 702 ms), met, 1.24 times the 500-row cost per row, met.
 //   Alone just after, load 17 to 21: Round Off's first read 191.4 ms, met, read again 105.9 ms; its first
 //   search 327.0 ms; (c) 9.45 ms and a keystroke 14.38 ms (the first 13.73 ms), met; (d) 3,077 ms, met.
+//   then the first read after a sync was profiled again (EXPLAIN with buffers): warm, Round Off's read is a merge
+//   of 1,589 pages of the lines index with 2,402 of the counting vouchers' (53 ms); the two rebuilt are 893 and
+//   1,595 pages but take 1.35 s at load 25. A finished sync now asks the system to read both index files ahead
+//   (a prefetch that does not wait), so the first read finds them in the page cache whatever the sync pushed out.
+//   Load 20 to 27, five runs a figure: Round Off's first read 111.1, 117.4, 107.4 and 124.5 ms, min 107.4, median
+//   114.3, met (read again 98.6 to 110.9 ms); the same code without the prefetch, the same minutes: 155.8 and
+//   213.5 ms (the second run beside the last one above, NOT met). The customer's first read 45.6 to 63.6 ms, its
+//   page 12.0 to 15.2 ms; (c) Load 10 more 9.02 to 10.06 ms, met; a keystroke 13.66 to 14.97 ms, met, the first
+//   over 2,055 rows 13.10 to 13.66 ms, met, but 16.65 ms, NOT met, in the run beside the control; (d) 2,888 to
+//   3,276 ms, met, 1.20 to 1.34 times the 500-row cost per row, met.
 //   bench_customer_ledger   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -72,6 +82,7 @@
 #include "final/customer_analysis/ledger/customer_ledger_screens.h"
 #include "kits/report/views/onb_motion.h"
 #include "services/api/cloud_route.h"
+#include "standins/pg/pg_cluster.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QDate>
@@ -144,8 +155,9 @@ int main(int argc, char** argv) {
   cloud->upload(books);
   // A sync ends as the program ends one: the stand-in vacuums the rows it rewrote.
   testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers); the ledger indexes read ahead: %s\n",
+              sb::sizeName(size), total.nsecsElapsed() / 1e9, books.vouchers.size(),
+              PgCluster::shared().query(u"SELECT 1 FROM pg_extension WHERE extname = 'pg_prewarm'"_s).rows.empty() ? "no" : "yes");
 
   std::map<std::string, int> count;
   for (const sb::Voucher& v : books.vouchers)

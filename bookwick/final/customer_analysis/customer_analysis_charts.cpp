@@ -104,7 +104,7 @@ MonthBarPaint monthBarPaint(double start, double end, double zero, bool negative
   return m;
 }
 
-PlotGeometry plotGeometry(const Json& chart, const std::vector<Json>& points, double width, const QString& selectedKey,
+PlotGeometry plotGeometry(const Json& chart, std::span<const Json> points, double width, const QString& selectedKey,
                           bool highlight, std::optional<OnbFamily> family) {
   PlotGeometry g;
   const double zero = ca::ratio(ca::at(chart, "zero_ratio"));
@@ -183,7 +183,7 @@ PlotGeometry plotGeometry(const Json& chart, const std::vector<Json>& points, do
   return g;
 }
 
-int nearestDrillable(const std::vector<Json>& points, double width, double tapX) {
+int nearestDrillable(std::span<const Json> points, double width, double tapX) {
   int best = -1;
   double distance = 0;
   for (int i = 0; i < int(points.size()); ++i) {
@@ -242,33 +242,51 @@ bool AnalysisChartState::holds(const Json& chart) const {
   return true;
 }
 
+bool AnalysisChartState::sameOptions(const Options& o) const {
+  return o.reportId == o_.reportId && o.selectedKey == o_.selectedKey && o.openHint == o_.openHint &&
+         o.keepIncomeColour == o_.keepIncomeColour && o.compactAxis == o_.compactAxis &&
+         o.highlightSelection == o_.highlightSelection && o.family == o_.family && o.unit == o_.unit &&
+         o.showExact == o_.showExact;
+}
+
 void AnalysisChartState::setChart(const Json& chart, Options options) {
   static const Json kNone = Json::object();
   const Json& c = chart.is_object() ? chart : kNone;
-  if (holds(c) && options.reportId == o_.reportId && options.selectedKey == o_.selectedKey &&
-      options.openHint == o_.openHint && options.keepIncomeColour == o_.keepIncomeColour &&
-      options.compactAxis == o_.compactAxis && options.highlightSelection == o_.highlightSelection &&
-      options.family == o_.family && options.unit == o_.unit && options.showExact == o_.showExact)
-    return;
+  if (holds(c) && sameOptions(options)) return;
+  setChart(std::make_shared<const Json>(c), std::move(options));
+}
+
+void AnalysisChartState::setChart(std::shared_ptr<const Json> chart, Options options) {
+  static const auto kNone = std::make_shared<const Json>(Json::object());
+  if (!chart || !chart->is_object()) chart = kNone;
+  if ((chart == held_ || holds(*chart)) && sameOptions(options)) return;
+  const Json& c = *chart;
   o_ = std::move(options);
   layout_ = static_cast<Layout>(ac::layoutOf(c));
-  // Each point is copied once, straight into the list drawn from; the chart keeps only its own keys. A daily
-  // chart's points were copied four times over (the held chart, the layout test, the read list, the drawn
-  // list) and as often destroyed, which made a 365-point chart cost several times a 12-point one.
+  // The points are read in place from the chart handed over, which stays as it is while held; the chart's
+  // own keys are copied apart. Copying each point (a daily chart's 365) was most of what a long chart cost
+  // over a short one.
   Json own = Json::object();
-  std::vector<Json> points;
+  points_ = {};
+  mended_.clear();
   for (auto it = c.begin(); it != c.end(); ++it) {
     if (it.key() != "points") {
       own[it.key()] = it.value();
       continue;
     }
     if (!it->is_array()) continue;
-    points.reserve(it->size());
-    for (const Json& e : *it) points.push_back(e.is_object() ? e : Json::object());
+    const Json::array_t& sent = it->get_ref<const Json::array_t&>();
+    if (std::all_of(sent.begin(), sent.end(), [](const Json& e) { return e.is_object(); })) {
+      points_ = std::span<const Json>(sent);
+      continue;
+    }
+    mended_.reserve(sent.size());
+    for (const Json& e : sent) mended_.push_back(e.is_object() ? e : Json::object());
+    points_ = std::span<const Json>(mended_);
   }
+  held_ = std::move(chart);
   chart_ = std::move(own);
-  timeSeries_ = ca::text(chart_, "kind") != u"bridge" && chartIsTimeSeries(points);
-  points_ = timeSeries_ ? chartInDrawOrder(std::move(points)) : std::move(points);
+  timeSeries_ = ca::text(chart_, "kind") != u"bridge" && chartPointsAreTimeSeries(points_);
   // Only what the layout draws is laid out.
   rows_ = layout_ == Layout::Rows ? rowsOf(points_) : QVariantList();
   groups_.clear();
@@ -307,7 +325,7 @@ void AnalysisChartState::setChart(const Json& chart, Options options) {
   Q_EMIT selectionChanged();
 }
 
-QVariantList AnalysisChartState::rowsOf(const std::vector<Json>& points) const {
+QVariantList AnalysisChartState::rowsOf(std::span<const Json> points) const {
   QVariantList out;
   const QString prefix = QStringLiteral("chart-") + o_.reportId + QLatin1Char('-');
   for (const Json& p : points) {

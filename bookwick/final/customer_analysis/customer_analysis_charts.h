@@ -14,7 +14,9 @@
 #include <QRectF>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace analysis_chart {
@@ -68,10 +70,10 @@ struct PlotGeometry {
   std::vector<PlotBar> bars;
   std::vector<QLineF> connectors;
 };
-PlotGeometry plotGeometry(const Json& chart, const std::vector<Json>& points, double width, const QString& selectedKey,
+PlotGeometry plotGeometry(const Json& chart, std::span<const Json> points, double width, const QString& selectedKey,
                           bool highlightSelection, std::optional<OnbFamily> family);
 // The drillable point whose centre is nearest a tap anywhere on the plot (the earlier on a tie), or -1.
-int nearestDrillable(const std::vector<Json>& points, double width, double tapX);
+int nearestDrillable(std::span<const Json> points, double width, double tapX);
 // Only the first and last labels under the plot: asked for, more than 6 points, or large text.
 bool compactAxis(bool asked, int count, double textScale);
 
@@ -124,6 +126,9 @@ class AnalysisChartState : public QObject {
   explicit AnalysisChartState(QObject* parent = nullptr);
   // A new chart map (or the same map again, which changes nothing).
   void setChart(const Json& chart, Options options);
+  // The same for a chart the caller keeps unchanged (its stored reply): its points are read in place, not
+  // copied.
+  void setChart(std::shared_ptr<const Json> chart, Options options);
 
   Layout layout() const { return layout_; }
   QString reportId() const { return o_.reportId; }
@@ -148,7 +153,7 @@ class AnalysisChartState : public QObject {
   bool keepIncomeColour() const { return o_.keepIncomeColour; }
   // The chart's own keys; its points are held once, apart, in drawing order.
   const Json& chart() const { return chart_; }
-  const std::vector<Json>& points() const { return points_; }
+  std::span<const Json> points() const { return points_; }
   std::optional<OnbFamily> family() const { return o_.family; }
   // The text scale the axis and month strip read (the app's, set by the view).
   Q_INVOKABLE void setTextScale(double scale);
@@ -173,11 +178,16 @@ class AnalysisChartState : public QObject {
   void opened(const QString& drillKey);
 
  private:
-  QVariantList rowsOf(const std::vector<Json>& points) const;
+  QVariantList rowsOf(std::span<const Json> points) const;
+  bool sameOptions(const Options& o) const;
   // Whether `chart` is the one held: its own keys, then its points one by one.
   bool holds(const Json& chart) const;
   Json chart_ = Json::object();
-  std::vector<Json> points_;
+  // The chart as handed over (kept alive while its points are read), any points that had to be mended (an
+  // entry that is no map reads as an empty one), and the points drawn, in the sent order.
+  std::shared_ptr<const Json> held_;
+  std::vector<Json> mended_;
+  std::span<const Json> points_;
   Options o_;
   Layout layout_ = Layout::Empty;
   bool timeSeries_ = false;

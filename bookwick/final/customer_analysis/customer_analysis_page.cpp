@@ -76,12 +76,16 @@ CustomerAnalysisPageState::CustomerAnalysisPageState(QObject* parent)
     connect(&section, &SalesReportSectionState::snack, this, &CustomerAnalysisPageState::snack);
   }
   connect(this, &CustomerAnalysisPageState::pageChanged, this, [this] {
-    const std::optional<Json> r = shownReport();
+    std::optional<Json> r = shownReport();
     AnalysisChartState::Options o;
     o.reportId = in_.reportId.value_or(QString());
     o.openHint = QStringLiteral("Open supporting entries");
     o.showExact = true;
-    chart_.setChart(r ? ca::map(*r, "chart") : Json::object(), std::move(o));
+    // The report made for the page is handed over whole and its chart's points read in place.
+    if (!r) return chart_.setChart(Json::object(), std::move(o));
+    auto report = std::make_shared<const Json>(std::move(*r));
+    const Json& chart = ca::map(*report, "chart");
+    chart_.setChart(std::shared_ptr<const Json>(report, &chart), std::move(o));
   });
   connect(this, &CustomerAnalysisPageState::allReportsChanged, this,
           [this] { setModelRows(allReportsModel_, allReports()); });

@@ -67,7 +67,9 @@ QString chartPointLabel(const Json& point) {
 
 double chartX(double n) { return n; }
 
-bool chartIsTimeSeries(const std::vector<Json>& points) {
+bool chartIsTimeSeries(const std::vector<Json>& points) { return chartPointsAreTimeSeries(points); }
+
+bool chartPointsAreTimeSeries(std::span<const Json> points) {
   if (points.empty()) return false;
   return std::all_of(points.begin(), points.end(), [](const Json& p) {
     const QString key = json::field(p, "key") == json::Field::Present ? json::textForm(p["key"]) : QString();

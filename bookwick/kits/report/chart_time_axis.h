@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 // "Apr 24" for 202404 or 2024-04; the fallback (or the report kit's short month) otherwise.
@@ -14,6 +15,7 @@ QString chartPointLabel(const Json& point);
 double chartX(double n);
 // True when the list is not empty and every point's "key" is a month, day, week or financial-year key.
 bool chartIsTimeSeries(const std::vector<Json>& points);
+bool chartPointsAreTimeSeries(std::span<const Json> points);
 std::vector<Json> chartInDrawOrder(const std::vector<Json>& points);
 std::vector<Json> chartInDrawOrder(std::vector<Json>&& points);
 

@@ -1150,7 +1150,19 @@ Json IngestStore::setSyncProcess(const Json& body, const std::string& accountId,
   if (first && firstTime) *first = FirstCompletion{company, name};
   // A finished sync rewrote many rows: vacuumed, the reads over its books are answered from the indexes
   // alone rather than a visit to every row they name.
-  if (state == "complete") run(conn_, "VACUUM (ANALYZE) ingest_rows");
+  if (state == "complete") {
+    run(conn_, "VACUUM (ANALYZE) ingest_rows");
+    // The ledger reads go by the index of every ledger's lines and the index of the counting vouchers. A sync
+    // grows them by inserts, so one ledger's pages lie scattered through the file, and what the sync pushed
+    // out of the machine's page cache is read back a page at a time, in that scattered order, by the first
+    // read after it (a busy ledger's first page took twice its later reads). The system is asked to read both
+    // files ahead, in their own order and without waiting: a rebuild would order them but costs seconds a
+    // sync. Where the prefetch extension is missing this does nothing.
+    PQclear(PQexec(conn_, "CREATE EXTENSION IF NOT EXISTS pg_prewarm"));
+    PQclear(PQexec(conn_,
+                   "SELECT pg_prewarm(i, 'prefetch') FROM (SELECT to_regclass(n) AS i FROM unnest(ARRAY["
+                   "'ingest_rows_ledger_lines_by_voucher', 'ingest_rows_counting_vouchers']) n) x WHERE i IS NOT NULL"));
+  }
   return Json{{"state", state}};
 }
 
