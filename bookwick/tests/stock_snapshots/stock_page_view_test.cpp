@@ -60,6 +60,7 @@ Json answer(const Json& r) {
                 {"production_materials", {{"state", "no_activity"}, {"rows", Json::array()}}}, {"production_usage", Json::object()}};
   return Json{{"context", ctx},
               {"character", {{"character", {{"kind", "Traded"}}}}},
+              {"presentation", {{"role_note", "Bought and sold as it is; nothing is made from it."}}},
               {"movement", {{"from_date", "20240401"}, {"to_date", "20241015"}, {"months", months}}},
               {"material_selection", selection}};
 }
@@ -108,6 +109,16 @@ class StockPageView : public ::testing::Test {
       for (QQuickItem* c : i->childItems()) todo.push_back(c);
     }
     return nullptr;
+  }
+  std::vector<QQuickItem*> items(const char* name) {
+    std::vector<QQuickItem*> out, todo{h.window()->contentItem()};
+    while (!todo.empty()) {
+      QQuickItem* i = todo.back();
+      todo.pop_back();
+      if (i->objectName() == u(name)) out.push_back(i);
+      for (QQuickItem* c : i->childItems()) todo.push_back(c);
+    }
+    return out;
   }
   void tap(const char* name) {
     QQuickItem* item = this->item(name);
@@ -176,8 +187,24 @@ TEST_F(StockPageView, TryAgainAfterAFirstFailureAndRetryUnderTheBanner) {
   ASSERT_TRUE(s);
   ASSERT_TRUE(h.settleUntil([&] { return s->body() == StockSnapshotScreenState::Body::FirstFailed; }));
   EXPECT_EQ(text("stockSnapshotMessage"), u("The item snapshot could not be loaded."));
+  EXPECT_FALSE(item("stock-snapshot-information")) << "no information before a snapshot";
+  EXPECT_TRUE(s->informationParagraphs().isEmpty());
   tap("stockSnapshotTryAgain");
   ASSERT_TRUE(h.settleUntil([&] { return s->body() == StockSnapshotScreenState::Body::Snapshot && !s->busy(); }));
+
+  // The title bar's information: the role note, then how the figures are read (no rates note in this reply).
+  EXPECT_EQ(s->informationParagraphs(), (QStringList{u("Bought and sold as it is; nothing is made from it."),
+                                                     u("Based on synced books. Quantities use the item's own unit; no quantity conversion.")}));
+  tap("stock-snapshot-information");
+  ASSERT_TRUE(h.settleUntil([&] { return item("qbInformationTitle") && item("qbInformationTitle")->isVisible(); }));
+  EXPECT_EQ(text("qbInformationTitle"), u("Item snapshot"));
+  QStringList shown;
+  for (QQuickItem* o : items("qbInformationParagraph")) shown << o->property("text").toString();
+  EXPECT_TRUE(shown.join('\n').contains(u("no quantity conversion."))) << shown.join('\n').toStdString();
+  EXPECT_TRUE(shown.join('\n').contains(u("As on 15-Oct-2024"))) << shown.join('\n').toStdString();
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  ASSERT_TRUE(h.settleUntil([&] { return !item("qbInformationTitle") || !item("qbInformationTitle")->isVisible(); }));
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::stockSnapshot) << "Escape closes the sheet, not the page";
   script.failFrom = script.calls;
   script.failUntil = script.calls + 1;
   s->selectMonth(u("202405"));
@@ -255,6 +282,12 @@ TEST_F(StockPageView, Screenshots) {
         s->openEntries(u("202409"));
         save(u("entries"));
         s->closeEntries();
+        h.settle(300);
+        s->openInformation();
+        ASSERT_TRUE(h.settleUntil([&] { return item("qbInformationTitle") && item("qbInformationTitle")->isVisible(); }));
+        save(u("information"));
+        QTest::keyClick(h.window(), Qt::Key_Escape);
+        ASSERT_TRUE(h.settleUntil([&] { return !item("qbInformationTitle") || !item("qbInformationTitle")->isVisible(); }));
         script.failFrom = script.calls;
         script.failUntil = script.calls + 1;
         s->selectMonth(u("202406"));

@@ -6,7 +6,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -16,6 +18,19 @@ namespace stock_item_rows {
 
 using stored_rows::TextRow;
 using Milli = std::int64_t;
+
+std::mutex& switchMutex() {
+  static std::mutex m;
+  return m;
+}
+StockItemSnapshotSwitches& switches() {
+  static StockItemSnapshotSwitches s;
+  return s;
+}
+int& readsSinceSwitched() {
+  static int n = 0;
+  return n;
+}
 
 [[noreturn]] void bad(const std::string& message) { throw IngestRefusalError(400, "invalid_request", message); }
 
@@ -64,6 +79,19 @@ const char* const kLinesSql =
     " FROM books_vouchers($1, '00000000', $3) v JOIN ingest_rows i ON i.company_guid = $1"
     "  AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
     " WHERE v.counts AND i.row->>'stock_item_name' = $2 ORDER BY v.row->>'date', v.id, i.id";
+
+// Every line of the stock journals on or before the day that hold a line of the item, with each line's unit.
+const char* const kJournalLinesSql =
+    "SELECT v.row->>'date', v.key, coalesce(v.row->>'voucher_number', ''), coalesce(i.row->>'stock_item_name', ''),"
+    " round(CASE WHEN coalesce(i.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') THEN 1 ELSE -1 END * "
+    VELMORA_QTY("i", "actual_qty") " * 1000)::bigint::text,"
+    " coalesce((SELECT s.row->>'base_units' FROM ingest_rows s WHERE s.company_guid = $1 AND s.tbl = 'stock_items'"
+    "  AND s.row->>'name' = i.row->>'stock_item_name' LIMIT 1), '')"
+    " FROM books_vouchers($1, '00000000', $3) v JOIN ingest_rows i ON i.company_guid = $1"
+    "  AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
+    " WHERE v.counts AND v.base_type = 'Stock Journal' AND EXISTS (SELECT 1 FROM ingest_rows j WHERE j.company_guid = $1"
+    "  AND j.tbl = 'voucher_inventory_entries' AND j.scope = v.key AND j.row->>'stock_item_name' = $2)"
+    " ORDER BY v.row->>'date', v.id, i.id";
 #undef VELMORA_QTY
 
 struct Source {
@@ -71,9 +99,66 @@ struct Source {
   Milli net = 0;
 };
 struct Month {
-  Milli opening = 0, inward = 0, sold = 0, other = 0;
+  Milli opening = 0, inward = 0, sold = 0, other = 0, consumed = 0;
   std::vector<Json> sources;
 };
+
+// A stock journal that turns some items into others; a transfer between godowns nets each item to nothing
+// and is none.
+struct Leg {
+  std::string name, unit;
+  Milli net = 0;
+};
+struct Journal {
+  std::string date, guid, number;
+  std::vector<Leg> legs;  // one per item, netted, in the journal's order
+  Milli netOf(const std::string& item) const {
+    for (const Leg& l : legs)
+      if (l.name == item) return l.net;
+    return 0;
+  }
+  bool production() const {
+    bool in = false, out = false;
+    for (const Leg& l : legs) (l.net > 0 ? in : out) |= l.net != 0;
+    return in && out;
+  }
+};
+
+std::vector<Journal> productionJournals(pg_conn* conn, const std::string& company, const std::string& item, const std::string& asOn) {
+  std::vector<Journal> all;
+  for (const TextRow& r : stored_rows::textRows(conn, kJournalLinesSql, {company, item, asOn})) {
+    const std::string guid = r[1].value_or("");
+    if (all.empty() || all.back().guid != guid) all.push_back({r[0].value_or(""), guid, r[2].value_or(""), {}});
+    const std::string name = r[3].value_or("");
+    const Milli q = std::strtoll(r[4].value_or("0").c_str(), nullptr, 10);
+    auto leg = std::find_if(all.back().legs.begin(), all.back().legs.end(), [&](const Leg& l) { return l.name == name; });
+    if (leg == all.back().legs.end())
+      all.back().legs.push_back({name, r[5].value_or(""), q});
+    else
+      leg->net += q;
+  }
+  std::vector<Journal> out;
+  for (Journal& j : all)
+    if (j.production() && j.netOf(item) != 0) out.push_back(std::move(j));
+  return out;
+}
+
+// The journals that made the item (with the materials they used) or, for `usage`, that used it (with what they
+// made), in the month when one is given.
+Json productionList(const std::vector<Journal>& journals, const std::string& item, bool usage, const std::string& month) {
+  Json rows = Json::array();
+  for (const Journal& j : journals) {
+    const Milli own = j.netOf(item);
+    if ((usage ? own >= 0 : own <= 0) || (!month.empty() && j.date.substr(0, 6) != month)) continue;
+    Json legs = Json::array();
+    for (const Leg& l : j.legs)
+      if (l.name != item && (usage ? l.net > 0 : l.net < 0))
+        legs.push_back(Json{{"nm", l.name}, {"q", quantity(std::llabs(l.net))}, {"exact_decimal", {{"q", milliText(std::llabs(l.net))}}},
+                            {"display_unit", l.unit}, {"current_unit", l.unit}});
+    rows.push_back(Json{{"Journal", j.number}, {"Date", j.date}, {"voucher_guid", j.guid}, {"display_legs", std::move(legs)}});
+  }
+  return Json{{"state", rows.empty() ? "no_activity" : "recorded"}, {"rows", std::move(rows)}};
+}
 
 std::string companyName(pg_conn* conn, const std::string& company) {
   const auto r = stored_rows::textRows(conn, "SELECT row->>'company_name' FROM ingest_companies WHERE company_guid = $1 LIMIT 1", {company});
@@ -104,7 +189,8 @@ std::string firstDay(pg_conn* conn, const std::string& company) {
   return r.empty() ? std::string() : r[0][0].value_or("");
 }
 
-Json movementOf(pg_conn* conn, const std::string& company, const std::string& itemName, Milli opening, const std::string& asOn) {
+Json movementOf(pg_conn* conn, const std::string& company, const std::string& itemName, Milli opening, const std::string& asOn,
+                const std::set<std::string>& production) {
   const QDate end = dayOf(asOn);
   QDate from = QDate(end.year(), end.month(), 1).addMonths(-23);
   if (const std::string first = firstDay(conn, company); isYmd(first) && dayOf(first) > from)
@@ -131,7 +217,9 @@ Json movementOf(pg_conn* conn, const std::string& company, const std::string& it
     }
     if (s.cls == "other" && s.net == 0) continue;  // a transfer between godowns
     Month& m = months[s.date.substr(0, 6)];
-    if (s.cls == "purchase" || s.cls == "credit_note")
+    if (production.count(s.guid) && s.net < 0)
+      m.consumed -= s.net;
+    else if (s.cls == "purchase" || s.cls == "credit_note")
       m.inward += s.net;
     else if (s.cls == "sales")
       m.sold -= s.net;
@@ -146,20 +234,20 @@ Json movementOf(pg_conn* conn, const std::string& company, const std::string& it
   Json rows = Json::array();
   Milli running = before;
   for (auto& [key, m] : months) {
-    const Milli closing = running + m.inward - m.sold - m.other;
+    const Milli closing = running + m.inward - m.sold - m.other - m.consumed;
     const QDate first = QDate::fromString(QString::fromStdString(key), QStringLiteral("yyyyMM"));
     const QDate last = std::min(QDate(first.year(), first.month(), first.daysInMonth()), end);
     const bool partial = last < QDate(first.year(), first.month(), first.daysInMonth());
-    Json exact{{"inward_quantity", milliText(m.inward)},          {"consumed_quantity", "0"},
+    Json exact{{"inward_quantity", milliText(m.inward)},          {"consumed_quantity", milliText(m.consumed)},
                {"sold_quantity", milliText(m.sold)},              {"other_outward_quantity", milliText(m.other)},
-               {"outward_quantity", milliText(m.sold + m.other)}, {"opening_quantity", milliText(running)},
+               {"outward_quantity", milliText(m.sold + m.other + m.consumed)}, {"opening_quantity", milliText(running)},
                {"closing_quantity", milliText(closing)}};
     rows.push_back(Json{{"month", key},
                         {"inward_quantity", quantity(m.inward)},
-                        {"consumed_quantity", 0},
+                        {"consumed_quantity", quantity(m.consumed)},
                         {"sold_quantity", quantity(m.sold)},
                         {"other_outward_quantity", quantity(m.other)},
-                        {"outward_quantity", quantity(m.sold + m.other)},
+                        {"outward_quantity", quantity(m.sold + m.other + m.consumed)},
                         {"opening_quantity", quantity(running)},
                         {"closing_quantity", quantity(closing)},
                         {"partial", partial},
@@ -171,9 +259,7 @@ Json movementOf(pg_conn* conn, const std::string& company, const std::string& it
   return Json{{"from_date", fromYmd}, {"to_date", asOn}, {"months", std::move(rows)}};
 }
 
-Json noProduction() { return Json{{"state", "no_activity"}, {"rows", Json::array()}}; }
-
-Json snapshot(pg_conn* conn, const Json& request) {
+Json answer(pg_conn* conn, const Json& request) {
   const std::string company = text(request, "companyGuid"), item = text(request, "itemGuid");
   std::string asOn = text(request, "asOnDate");
   if (asOn.empty()) asOn = lastDay(conn, company);
@@ -189,6 +275,17 @@ Json snapshot(pg_conn* conn, const Json& request) {
   const std::string name = itemRows.empty() ? std::string() : itemRows[0][0].value_or("");
   const std::string unit = itemRows.empty() ? std::string() : itemRows[0][1].value_or("");
   const Milli opening = itemRows.empty() ? 0 : std::strtoll(itemRows[0][2].value_or("0").c_str(), nullptr, 10);
+
+  // The item's kind from its stock journals: made in one, a finished good; else used in one, a raw material.
+  const std::vector<Journal> journals = name.empty() ? std::vector<Journal>() : productionJournals(conn, company, name, asOn);
+  bool made = false, used = false;
+  std::set<std::string> productionGuids;
+  for (const Journal& j : journals) {
+    (j.netOf(name) > 0 ? made : used) = true;
+    productionGuids.insert(j.guid);
+  }
+  const char* kind = made ? "Finished goods" : used ? "Raw material" : "Traded";
+  const Json materials = productionList(journals, name, false, month), usage = productionList(journals, name, true, month);
 
   const std::string synced = syncedAt(conn, company);
   Json context{{"company_guid", company}, {"item_guid", item}, {"as_on_date", asOn}, {"synced_at_utc", synced},
@@ -209,8 +306,12 @@ Json snapshot(pg_conn* conn, const Json& request) {
   if (section == "rates") return Json{{"context", context}, {"section", "rates"}, {"rates", rates}};
   if (section == "month")
     return Json{{"context", context}, {"section", "month"}, {"material_selection", selection},
-                {"production_materials", noProduction()}, {"production_usage", noProduction()}};
+                {"production_materials", materials}, {"production_usage", usage}};
 
+  // The whole history of the item's own list, and its last five entries.
+  const Json history = productionList(journals, name, !made, {});
+  Json recent = history;
+  if (Json& rows = recent["rows"]; rows.size() > 5) rows.erase(rows.begin(), rows.end() - 5);
   Json batches{{"rows", Json::array()}};
   for (const auto& [asked, echo] : {std::pair{"godownGuid", "godown_guid"}, {"batchOffset", "requested_offset"}, {"batchPageSize", "page_size"},
                                     {"batchSearch", "search"}})
@@ -218,20 +319,48 @@ Json snapshot(pg_conn* conn, const Json& request) {
   Json godowns{{"rows", Json::array()}};
   if (const Json* v = json::find(request, "godownPageSize")) godowns["page_size"] = *v;
   Json out{{"context", std::move(context)},
-           {"character", {{"character", {{"kind", "Traded"}}}}},
-           {"presentation", {{"show_consumption", false}}},
-           {"movement", movementOf(conn, company, name, opening, asOn)},
+           {"character", {{"character", {{"kind", kind}}}}},
+           {"presentation", {{"show_consumption", used}}},
+           {"movement", movementOf(conn, company, name, opening, asOn, productionGuids)},
            {"material_selection", std::move(selection)},
-           {"production_materials", noProduction()},
-           {"production_usage", noProduction()},
+           {"production_materials", materials},
+           {"production_usage", usage},
            {"rates", std::move(rates)},
            {"locations", {{"batches", std::move(batches)}, {"godowns", std::move(godowns)}}},
-           {"recent_production", noProduction()}};
-  if (const Json* p = json::find(request, "withProduction"); p && *p == Json(true)) out["production"] = noProduction();
+           {"recent_production", recent}};
+  if (const Json* p = json::find(request, "withProduction"); p && *p == Json(true)) out["production"] = history;
+  return out;
+}
+
+// The answer with the faults switched on.
+Json snapshot(pg_conn* conn, const Json& request) {
+  Json out = answer(conn, request);
+  StockItemSnapshotSwitches s;
+  int read = 0;
+  {
+    std::lock_guard lock(switchMutex());
+    s = switches();
+    read = readsSinceSwitched()++;
+  }
+  Json& context = out["context"];
+  if (s.otherAsOnDate) context["as_on_date"] = ymdOf(dayOf(context["as_on_date"].get<std::string>()).addDays(1));
+  if (s.offsetAsText && out.contains("locations") && out["locations"]["batches"].contains("requested_offset"))
+    if (Json& offset = out["locations"]["batches"]["requested_offset"]; offset.is_number_integer())
+      offset = std::to_string(offset.get<std::int64_t>());
+  if (s.syncMovesEachRead && read > 0)
+    if (const QDateTime t = QDateTime::fromString(QString::fromStdString(context.value("synced_at_utc", "")), Qt::ISODate); t.isValid())
+      context["synced_at_utc"] = t.toUTC().addSecs(60 * read).toString(Qt::ISODate).toStdString();
+  if (s.extraSectionKey && out.contains("section")) out["batches"] = Json::object();
   return out;
 }
 
 }  // namespace stock_item_rows
+
+void setStockItemSnapshotSwitches(StockItemSnapshotSwitches s) {
+  std::lock_guard lock(stock_item_rows::switchMutex());
+  stock_item_rows::switches() = s;
+  stock_item_rows::readsSinceSwitched() = 0;
+}
 
 Json stockItemSnapshot(pg_conn* conn, const Json& request) { return stock_item_rows::snapshot(conn, request); }
 

@@ -4,13 +4,24 @@
 // month (at most 24 months back) to the day: inward is purchases and sales returns, sold is sales, other outward
 // purchase returns; a voucher of any other kind moves the item only by its net (a godown transfer nets to
 // nothing). Opening and closing quantities follow from the item's opening batches and every line before.
-// The item's kind is "Traded"; its production lists are empty ("no_activity"). The section "locations" is
-// answered by stockSnapshot (stock_margin_routes).
+// Stock journals that turn materials into other items are production: an item made in one is "Finished goods"
+// (its list names the materials used), else one used in one is "Raw material" (its list names what was made, and
+// what it gave counts as consumed), else "Traded". The section "locations" is answered by stockSnapshot
+// (stock_margin_routes).
 #include "core/json.h"
 
 struct pg_conn;
 
 namespace cloud_standin {
+
+// Faults only a server shows, for the reader's tests.
+struct StockItemSnapshotSwitches {
+  bool otherAsOnDate = false;     // the context names the day after the one asked
+  bool offsetAsText = false;      // the batches echo their offset as text
+  bool syncMovesEachRead = false;  // each reply after the first carries a later sync time
+  bool extraSectionKey = false;   // a section reply carries one key more
+};
+void setStockItemSnapshotSwitches(StockItemSnapshotSwitches switches);
 
 Json stockItemSnapshot(pg_conn* conn, const Json& request);
 

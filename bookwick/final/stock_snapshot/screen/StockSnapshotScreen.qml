@@ -46,6 +46,12 @@ Rectangle {
         titleStyle: OnbPalette.reportTitle(screen.ctx)
         accent: viewState.colors.accent
         color: screen.color
+        actions: screen.bodyKind === StockSnapshotScreenState.Snapshot ? barActions : null
+        onTriggered: viewState.openInformation()
+    }
+    ListModel {
+        id: barActions
+        ListElement { name: "stock-snapshot-information"; label: "About this snapshot"; kind: "info" }
     }
 
     Item {

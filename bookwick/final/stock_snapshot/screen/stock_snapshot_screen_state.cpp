@@ -9,6 +9,7 @@
 #include "kits/base/navigator.h"
 #include "kits/final_shared/audit_dates.h"
 #include "kits/qb/final_question_api.h"
+#include "kits/qb/qb_sheets.h"
 #include "kits/report/onb_fmt.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
@@ -163,6 +164,26 @@ void StockSnapshotScreenState::chooseAsOn() {
         self->reads_->chooseAsOn(*picked);
       }(self, open, dialogs(), reads_->asOnShown(), std::move(earliest)),
       u("[STOCK SNAPSHOT] "));
+}
+
+QStringList StockSnapshotScreenState::informationParagraphs() const {
+  if (!reads_->data()) return {};
+  const Json& data = *reads_->data();
+  QStringList out;
+  for (const auto& [section, key] : {std::pair{"presentation", "role_note"}, {"rates", "info"}}) {
+    const Json part = snapshotMap(json::member(data, section));
+    if (const Json& v = json::member(part, key); v.is_string() && !v.get_ref<const std::string&>().empty()) out << json::text(v);
+  }
+  out << u("Based on synced books. Quantities use the item's own unit; no quantity conversion.");
+  return out;
+}
+
+void StockSnapshotScreenState::openInformation() {
+  if (!reads_->data()) return;
+  const QString day = asOnShown();  // the date in force, else the snapshot's
+  launchAndLog(showQbInformation(dialogs(), informationParagraphs().join(u("\n\n")), *reads_->data(), Json::object(),
+                                 day.isEmpty() ? QString() : u("As on ") + OnbFmt::date(day), u("Item snapshot")),
+               u("[STOCK SNAPSHOT] "));
 }
 
 StockSnapshotScreenState::Body StockSnapshotScreenState::body() const {

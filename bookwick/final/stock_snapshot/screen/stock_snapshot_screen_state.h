@@ -70,6 +70,10 @@ class StockSnapshotScreenState : public ScreenState {
   Q_INVOKABLE void closeEntries();
   Q_INVOKABLE void openVoucher(const QString& voucherGuid);
   Q_INVOKABLE void chooseAsOn();
+  // The information sheet of the snapshot shown: its role note, its rates' note and how the figures are read.
+  Q_INVOKABLE void openInformation();
+  // The sheet's paragraphs; none before the first snapshot.
+  QStringList informationParagraphs() const;
 
   Body body() const;
   bool busy() const { return reads_->busy(); }
