@@ -667,6 +667,20 @@ TEST_P(PromptLooks, TallyAndSheetsLook) {
   expectContrast(QStringLiteral("number sheet"));
   p->sheets()->closeNumber();
   harness.settle(100);
+  // The dispatch detail sheet: a text field, the date box with its bill-date note, and Save off until a change.
+  auto detail = p->entryView()->openDetail(-1, QStringLiteral("dispatch"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->detail()->isOpen(); }));
+  harness.settle(150);
+  EXPECT_EQ(textOf(QStringLiteral("detail.billDate.lrDate")),
+            QStringLiteral("Same as the entry date. Change it if the LR shows another date."));
+  EXPECT_NE(item(QStringLiteral("detail.field.via")), nullptr);
+  shootAll(QStringLiteral("detail_sheet"));
+  expectContrast(QStringLiteral("detail sheet"));
+  p->sheets()->detail()->pickDate(QStringLiteral("lrDate"));
+  harness.settle(100);
+  shootAll(QStringLiteral("detail_sheet_calendar"));
+  p->sheets()->detail()->close();
+  harness.settle(100);
 
   // The Tally preview, a chip's panel brought into view, and the page zoomed in.
   tapBar(QStringLiteral("voucher.tally"));
