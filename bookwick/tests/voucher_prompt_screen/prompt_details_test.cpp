@@ -1,7 +1,10 @@
 // The detail sheet of one category (which fields show first, labels, the kept-in-app line and tag, chips,
 // the date picker's range, the bill-date note, what changed and the draft) and the strip's quick box.
 #include "screens/mobile/voucher_prompt/prompt_details.h"
+#include "services/voucher_voice_input/voucher_voice_input.h"
 #include "tests/support/qml_snippet_host.h"
+#include "tests/voucher_prompt_screen/prompt_fixture.h"
+#include "tests/voucher_voice_input/scripted_recogniser.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -193,7 +196,7 @@ TEST(DetailSheetCases, ChangesDraftAndSave) {
   EXPECT_TRUE(sheet.canSave());
   EXPECT_EQ(drafts.back(), (QMap<QString, QString>{{"via", "Own van"}}));
   sheet.close();
-  ASSERT_TRUE(result.has_value());
+  ASSERT_TRUE(prompt_fixture::waitUntil([&] { return result.has_value(); }));
   EXPECT_FALSE(result->has_value()) << "closing gives no result";
 
   // Reopened with that draft: the note, the typed value in place, Save on; saving clears the draft.
@@ -205,7 +208,8 @@ TEST(DetailSheetCases, ChangesDraftAndSave) {
   EXPECT_TRUE(sheet.canSave());
   sheet.setText(QStringLiteral("lrNo"), QString());
   sheet.save();
-  ASSERT_TRUE(result.has_value() && result->has_value());
+  ASSERT_TRUE(prompt_fixture::waitUntil([&] { return result.has_value(); }));
+  ASSERT_TRUE(result->has_value());
   EXPECT_EQ(**result, (QMap<QString, QString>{{"lrNo", ""}, {"via", "Own van"}}));
   EXPECT_TRUE(drafts.back().isEmpty()) << "saved: no draft left";
   EXPECT_FALSE(sheet.isOpen());
@@ -226,6 +230,40 @@ TEST(DetailSheetCases, TheCalendarKeepsToItsRange) {
   EXPECT_EQ(sheet.model()->date(QStringLiteral("date")), QStringLiteral("2026-03-07"));
   EXPECT_EQ(sheet.calendarField(), QString());
   sheet.close();
+}
+
+// Dictating the narration: words join what was there with one space, typing takes the field back, and
+// Save waits while the voice input runs.
+TEST(DetailSheetCases, NarrationDictation) {
+  for (const char* base : {"paid by", "paid by "}) {
+    ScriptedRecogniser recogniser;
+    PromptDetailSheet sheet;
+    auto* voice = new DeviceVoucherVoiceInput(&recogniser, &sheet);
+    std::vector<bool> told;
+    PromptDetailSheetSetup s = setupOf(category("narration", {field("text", "Narration")}));
+    s.values = {{"text", base}};
+    auto run = [&]() -> QCoro::Task<void> {
+      co_await sheet.openSheet(s, nullptr, voice, [&](bool on) { told.push_back(on); });
+    };
+    auto task = run();
+    EXPECT_EQ(sheet.title(), QStringLiteral("Narration"));
+    EXPECT_TRUE(sheet.model()->multiLine(QStringLiteral("text")));
+    EXPECT_TRUE(sheet.fields()[0].toMap()["mic"].toBool());
+    sheet.mic(QStringLiteral("text"));
+    ASSERT_TRUE(prompt_fixture::waitUntil([&] { return voice->status() == QLatin1String("listening"); }));
+    EXPECT_EQ(told, std::vector<bool>{true});
+    recogniser.say(QStringLiteral("cheque"), false);
+    EXPECT_EQ(sheet.model()->text(QStringLiteral("text")), QStringLiteral("paid by cheque")) << "base: '" << base << "'";
+    EXPECT_FALSE(sheet.canSave()) << "not while dictating";
+    EXPECT_EQ(sheet.voiceStatus(), QStringLiteral("Listening\u2026 tap the stop button when finished."));
+    sheet.setText(QStringLiteral("text"), QStringLiteral("paid by cheque 12"));
+    EXPECT_FALSE(sheet.dictating()) << "typing stops the dictation";
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    recogniser.say(QStringLiteral("cheque from the bank"), false);
+    EXPECT_EQ(sheet.model()->text(QStringLiteral("text")), QStringLiteral("paid by cheque 12")) << "what was typed stays";
+    EXPECT_TRUE(sheet.canSave());
+    sheet.close();
+  }
 }
 
 // The strip's quick box on its own.

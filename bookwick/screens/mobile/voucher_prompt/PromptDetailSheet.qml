@@ -165,6 +165,64 @@ PromptSheetFrame {
                     border.color: box.activeFocus ? AppColors.focusRing : AppColors.line
                 }
             }
+            Button {
+                id: micButton
+                objectName: "detail.mic." + fieldCol.f.key
+                visible: fieldCol.f.mic === true
+                anchors.right: parent.right
+                text: fieldCol.f.listening ? "Stop listening" : "Speak the narration"
+                Accessible.name: text
+                VToolTip { text: micButton.text; visible: micButton.hovered }
+                onClicked: sheet.n.mic(fieldCol.f.key)
+                contentItem: Item {
+                    implicitWidth: 52
+                    implicitHeight: 52
+                    Rectangle {
+                        visible: fieldCol.f.listening === true
+                        anchors.centerIn: parent
+                        width: 14; height: 14; radius: 2
+                        color: "white"
+                    }
+                    Rectangle {
+                        visible: fieldCol.f.listening !== true
+                        anchors.centerIn: parent
+                        width: 12; height: 20; radius: 6
+                        color: AppColors.brand
+                    }
+                }
+                background: Rectangle {
+                    radius: 26
+                    color: fieldCol.f.listening ? AppColors.brand : AppColors.surface
+                    border.width: micButton.visualFocus ? 2 : 1
+                    border.color: micButton.visualFocus ? AppColors.focusRing : AppColors.line
+                }
+            }
+            VText {
+                objectName: "detail.voice.status"
+                visible: fieldCol.f.listening === true && text !== ""
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: sheet.n.voiceStatus
+                font.pixelSize: 12.5 * sheet.s
+                color: AppColors.brand
+            }
+            VText {
+                objectName: "detail.voice.message"
+                visible: fieldCol.f.mic === true && text !== ""
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: sheet.n.voiceMessage
+                font.pixelSize: 12.5 * sheet.s
+                color: AppColors.textSecondary
+            }
+            VText {
+                visible: fieldCol.f.mic === true
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: "Your spoken words stay editable. Narration is not rewritten by AI."
+                font.pixelSize: 12.5 * sheet.s
+                color: AppColors.textSecondary
+            }
             VText {
                 objectName: "detail.billDate." + fieldCol.f.key
                 visible: text !== ""

@@ -1,6 +1,8 @@
 #include "screens/mobile/voucher_prompt/prompt_details.h"
 
+#include "core/async.h"
 #include "core/wake.h"
+#include "services/voucher_voice_input/voucher_voice_input.h"
 #include "screens/mobile/voucher_prompt/prompt_entry.h"
 
 #include <algorithm>
@@ -208,9 +210,14 @@ PromptDetailSheet::PromptDetailSheet(QObject* parent) : QObject(parent), wake_(s
 PromptDetailSheet::~PromptDetailSheet() = default;
 
 QCoro::Task<std::optional<QMap<QString, QString>>> PromptDetailSheet::openSheet(
-    PromptDetailSheetSetup setup, std::function<void(QMap<QString, QString>)> onDraft) {
+    PromptDetailSheetSetup setup, std::function<void(QMap<QString, QString>)> onDraft, VoucherVoiceInput* voice,
+    std::function<void(bool)> onListening) {
   finish(std::nullopt);
   focus_ = setup.focusField;
+  voice_ = voice;
+  onListening_ = std::move(onListening);
+  voiceNotes_ = false;
+  if (voice) heard_ = connect(voice, &VoucherVoiceInput::changed, this, &PromptDetailSheet::heard);
   model_ = std::make_unique<PromptDetailSheetModel>(std::move(setup));
   onDraft_ = std::move(onDraft);
   calendar_.clear();
@@ -223,6 +230,10 @@ QCoro::Task<std::optional<QMap<QString, QString>>> PromptDetailSheet::openSheet(
 
 void PromptDetailSheet::finish(std::optional<QMap<QString, QString>> result) {
   const bool was = model_ != nullptr;
+  cancelDictation();
+  QObject::disconnect(heard_);
+  voice_ = nullptr;
+  onListening_ = nullptr;
   model_.reset();
   onDraft_ = nullptr;
   calendar_.clear();
@@ -267,7 +278,9 @@ QVariantList PromptDetailSheet::fields() const {
                        {"chips", chips},
                        {"moreChips", model_->moreChips(key)},
                        {"note", model_->billDateNote(key)},
-                       {"focus", focus_ && *focus_ == key}};
+                       {"focus", focus_ && *focus_ == key},
+                       {"mic", voice_ && model_->category().key == QLatin1String("narration") && kind == QLatin1String("text")},
+                       {"listening", key == listening_}};
   }
   return out;
 }
@@ -286,6 +299,8 @@ QDate PromptDetailSheet::calendarStart() const {
 
 void PromptDetailSheet::setText(const QString& key, const QString& text) {
   if (!model_ || model_->text(key) == text) return;
+  // Typing in the dictated field takes it back from the voice input.
+  if (key == listening_) cancelDictation();
   model_->setText(key, text);
   changedNow();
 }
@@ -344,4 +359,71 @@ void PromptDetailSheet::save() {
 
 void PromptDetailSheet::close() {
   if (model_) finish(std::nullopt);
+}
+
+namespace {
+const QString kPrefix = QStringLiteral("[PROMPT] ");
+}
+
+void PromptDetailSheet::mic(const QString& key) {
+  if (!model_ || !voice_ || model_->category().key != QLatin1String("narration") || model_->isDate(key)) return;
+  if (voice_->status() == QLatin1String("finishing")) return;
+  if (listening_ == key) {
+    launchAndLog(voice_->stop(), kPrefix);
+    return;
+  }
+  cancelDictation();
+  listening_ = key;
+  voiceNotes_ = true;
+  voiceBase_ = voiceLast_ = model_->text(key);
+  if (onListening_) onListening_(true);
+  launchAndLog(voice_->listen(std::nullopt), kPrefix);
+  changedNow();
+}
+
+void PromptDetailSheet::heard() {
+  if (!model_ || !voice_) return;
+  if (!listening_.isEmpty()) {
+    const QString words = voice_->finalWords().value_or(voice_->partialWords()).trimmed();
+    if (!words.isEmpty()) {
+      const bool join = !voiceBase_.isEmpty() && !voiceBase_.back().isSpace();
+      const QString next = voiceBase_ + (join ? QStringLiteral(" ") : QString()) + words;
+      if (model_->text(listening_) != voiceLast_) {
+        // The user typed meanwhile: what they typed wins.
+        cancelDictation();
+        Q_EMIT changed();
+        return;
+      }
+      if (next != model_->text(listening_)) {
+        model_->setText(listening_, next);
+        voiceLast_ = next;
+        if (onDraft_) onDraft_(model_->draftNow());
+      }
+    }
+    const QString st = voice_->status();
+    if (st != QLatin1String("listening") && st != QLatin1String("preparing") && st != QLatin1String("finishing")) {
+      listening_.clear();
+      if (onListening_) onListening_(false);
+    }
+  }
+  Q_EMIT changed();
+}
+
+void PromptDetailSheet::cancelDictation() {
+  if (listening_.isEmpty()) return;
+  listening_.clear();
+  if (voice_) launchAndLog(voice_->cancel(), kPrefix);
+  if (onListening_) onListening_(false);
+}
+
+QString PromptDetailSheet::voiceStatus() const {
+  if (!voice_ || listening_.isEmpty()) return {};
+  const QString st = voice_->status();
+  if (st == QLatin1String("finishing")) return QStringLiteral("Finishing your words\u2026");
+  if (st == QLatin1String("preparing")) return QStringLiteral("Starting the microphone\u2026");
+  return QStringLiteral("Listening\u2026 tap the stop button when finished.");
+}
+
+QString PromptDetailSheet::voiceMessage() const {
+  return voice_ && voiceNotes_ ? voice_->error().value_or(QString()) : QString();
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,6 +20,7 @@
 #include <set>
 #include <qcoro/qcorotask.h>
 
+class VoucherVoiceInput;
 class Wake;
 
 namespace prompt_details {
@@ -113,6 +115,9 @@ class PromptDetailSheet : public QObject {
   Q_PROPERTY(QDate calendarFirst READ calendarFirst NOTIFY changed)
   Q_PROPERTY(QDate calendarLast READ calendarLast NOTIFY changed)
   Q_PROPERTY(QDate calendarStart READ calendarStart NOTIFY changed)
+  Q_PROPERTY(QString voiceStatus READ voiceStatus NOTIFY changed)
+  Q_PROPERTY(QString voiceMessage READ voiceMessage NOTIFY changed)
+  Q_PROPERTY(bool dictating READ dictating NOTIFY changed)
 
  public:
   explicit PromptDetailSheet(QObject* parent = nullptr);
@@ -120,7 +125,9 @@ class PromptDetailSheet : public QObject {
 
   // Completes with the changed fields on Save, or none when closed any other way.
   QCoro::Task<std::optional<QMap<QString, QString>>> openSheet(PromptDetailSheetSetup setup,
-                                                               std::function<void(QMap<QString, QString>)> onDraft);
+                                                               std::function<void(QMap<QString, QString>)> onDraft,
+                                                               VoucherVoiceInput* voice = nullptr,
+                                                               std::function<void(bool)> onListening = nullptr);
   bool isOpen() const { return model_ != nullptr; }
   const PromptDetailSheetModel* model() const { return model_.get(); }
 
@@ -133,7 +140,12 @@ class PromptDetailSheet : public QObject {
   // note, focus.
   QVariantList fields() const;
   bool moreFields() const { return model_ && model_->moreFields(); }
-  bool canSave() const { return model_ && model_->canSave(); }
+  bool canSave() const { return model_ && model_->canSave(dictating()); }
+  bool dictating() const { return !listening_.isEmpty(); }
+  QString listeningField() const { return listening_; }
+  // The line under a dictated narration field, and the voice input's message once dictation was used here.
+  QString voiceStatus() const;
+  QString voiceMessage() const;
   QString calendarField() const { return calendar_; }
   QString calendarHelp() const { return model_ && !calendar_.isEmpty() ? model_->pickerHelp(calendar_) : QString(); }
   QDate calendarFirst() const;
@@ -151,6 +163,8 @@ class PromptDetailSheet : public QObject {
   Q_INVOKABLE void closeCalendar();
   Q_INVOKABLE void save();
   Q_INVOKABLE void close();
+  // The mic beside a narration field: starts dictating into it, or stops the dictation running there.
+  Q_INVOKABLE void mic(const QString& key);
 
  Q_SIGNALS:
   void changed();
@@ -158,11 +172,18 @@ class PromptDetailSheet : public QObject {
  private:
   void changedNow();
   void finish(std::optional<QMap<QString, QString>> result);
+  void heard();
+  void cancelDictation();
 
   std::unique_ptr<PromptDetailSheetModel> model_;
   std::function<void(QMap<QString, QString>)> onDraft_;
   std::optional<QString> focus_;
   QString calendar_;
+  QPointer<VoucherVoiceInput> voice_;
+  std::function<void(bool)> onListening_;
+  QMetaObject::Connection heard_;
+  QString listening_, voiceBase_, voiceLast_;
+  bool voiceNotes_ = false;
   struct Pending {
     bool done = false;
     std::optional<QMap<QString, QString>> result;

@@ -1688,6 +1688,9 @@ QCoro::Task<void> PromptEntry::openDetail(int entry, QString key) {
       state->detailDrafts_.remove(draftKey);
     else
       state->detailDrafts_.insert(draftKey, draft);
+  }, state_->voice(), [state](bool on) {
+    // The prompt's own words ignore what the voice input hears for the sheet.
+    if (state) state->setSheetVoice(on);
   });
   const std::optional<QMap<QString, QString>> result = co_await std::move(sheet);
   if (!self) co_return;
