@@ -471,11 +471,12 @@ TEST_P(PromptLooks, StagesLook) {
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
   harness.settle(250);
   tap(QStringLiteral("entry.reference"));
-  ASSERT_TRUE(waitFor([&] { return p->sheets()->textOpen(); }));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->detail()->isOpen(); }));
   harness.settle(100);
   EXPECT_EQ(textOf(QStringLiteral("sheet.title")), QStringLiteral("Supplier's bill"));
-  tap(QStringLiteral("sheet.text.close"));
-  ASSERT_TRUE(waitFor([&] { return !p->sheets()->textOpen(); }));
+  EXPECT_NE(item(QStringLiteral("detail.field.billNo")), nullptr);
+  tap(QStringLiteral("detail.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->detail()->isOpen(); }));
 
   // A page of optional questions, with Skip in the bar.
   reading.answer = [](const Request&) {
