@@ -248,7 +248,7 @@ TEST(DetailSheetCases, NarrationDictation) {
     auto task = run();
     EXPECT_EQ(sheet.title(), QStringLiteral("Narration"));
     EXPECT_TRUE(sheet.model()->multiLine(QStringLiteral("text")));
-    EXPECT_TRUE(sheet.fields()[0].toMap()["mic"].toBool());
+    EXPECT_TRUE(sheet.fields()[0].mic);
     sheet.mic(QStringLiteral("text"));
     ASSERT_TRUE(prompt_fixture::waitUntil([&] { return voice->status() == QLatin1String("listening"); }));
     EXPECT_EQ(told, std::vector<bool>{true});

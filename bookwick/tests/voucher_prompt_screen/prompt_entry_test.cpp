@@ -465,7 +465,7 @@ TEST_F(EntryCardCases, TheSupplierBillRowOpensItsDetail) {
   ASSERT_TRUE(waitUntil([&] { return d->isOpen(); }));
   EXPECT_EQ(d->title(), QStringLiteral("Supplier's bill"));
   EXPECT_EQ(d->model()->shown(), (QStringList{"billNo", "billDate"}));
-  EXPECT_TRUE(d->fields()[0].toMap()["focus"].toBool()) << "the category's main field takes the keyboard";
+  EXPECT_TRUE(d->fields()[0].focus) << "the category's main field takes the keyboard";
   d->setText(QStringLiteral("billNo"), QStringLiteral(" SB/77 "));
   d->save();
   ASSERT_TRUE(roundDone(2));

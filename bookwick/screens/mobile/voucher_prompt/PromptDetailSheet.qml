@@ -36,11 +36,12 @@ PromptSheetFrame {
         color: AppColors.textSecondary
     }
     Repeater {
-        model: sheet.n.calendarField === "" ? sheet.n.fields : []
+        model: sheet.n.fields
         delegate: Column {
             id: fieldCol
-            required property var modelData
-            readonly property var f: modelData
+            required property var model
+            readonly property var f: model
+            visible: sheet.n.calendarField === ""
             width: parent ? parent.width : 0
             spacing: 6
             Row {
@@ -69,13 +70,25 @@ PromptSheetFrame {
                 onClicked: sheet.n.pickDate(fieldCol.f.key)
                 contentItem: Item {
                     implicitHeight: Math.max(48, dayText.implicitHeight + 16)
+                    // A calendar sign: a page with its header band.
+                    Rectangle {
+                        id: calSign
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 18; height: 16; radius: 2
+                        color: "transparent"
+                        border.width: 1.5
+                        border.color: AppColors.textSecondary
+                        Rectangle { width: parent.width; height: 4; color: AppColors.textSecondary }
+                    }
                     VText {
                         id: dayText
-                        anchors.left: parent.left
+                        anchors.left: calSign.right
+                        anchors.leftMargin: 10
                         anchors.right: clearDay.left
                         anchors.verticalCenter: parent.verticalCenter
                         elide: Text.ElideRight
-                        text: "📅  " + (fieldCol.f.day !== "" ? fieldCol.f.day : fieldCol.f.hint)
+                        text: fieldCol.f.day !== "" ? fieldCol.f.day : fieldCol.f.hint
                         font.pixelSize: 16 * sheet.s
                         color: fieldCol.f.day !== "" ? AppColors.textPrimary : AppColors.textSecondary
                     }

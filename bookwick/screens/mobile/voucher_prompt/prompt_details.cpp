@@ -205,7 +205,26 @@ QMap<QString, QString> PromptDetailSheetModel::save() {
   return changes();
 }
 
-PromptDetailSheet::PromptDetailSheet(QObject* parent) : QObject(parent), wake_(std::make_unique<Wake>()) {}
+PromptDetailSheet::PromptDetailSheet(QObject* parent)
+    : QObject(parent),
+      wake_(std::make_unique<Wake>()),
+      fieldModel_(new KeyedListModel<PromptDetailFieldRow>(
+          {{"key", &PromptDetailFieldRow::key}, {"label", &PromptDetailFieldRow::label},
+           {"tagged", &PromptDetailFieldRow::tagged}, {"kind", &PromptDetailFieldRow::kind},
+           {"number", &PromptDetailFieldRow::number}, {"multiLine", &PromptDetailFieldRow::multiLine},
+           {"hint", &PromptDetailFieldRow::hint}, {"text", &PromptDetailFieldRow::text},
+           {"day", &PromptDetailFieldRow::day}, {"chips", &PromptDetailFieldRow::chips},
+           {"moreChips", &PromptDetailFieldRow::moreChips}, {"note", &PromptDetailFieldRow::note},
+           {"focus", &PromptDetailFieldRow::focus}, {"mic", &PromptDetailFieldRow::mic},
+           {"listening", &PromptDetailFieldRow::listening}},
+          [](const PromptDetailFieldRow& r) { return r.key; }, this)) {}
+
+void PromptDetailSheet::tell() {
+  fieldModel_->setRows(fields());
+  Q_EMIT changed();
+  Q_EMIT calendarChanged();
+  Q_EMIT voiceChanged();
+}
 
 PromptDetailSheet::~PromptDetailSheet() = default;
 
@@ -223,7 +242,7 @@ QCoro::Task<std::optional<QMap<QString, QString>>> PromptDetailSheet::openSheet(
   calendar_.clear();
   auto pending = std::make_shared<Pending>();
   pending_ = pending;
-  Q_EMIT changed();
+  tell();
   while (!pending->done) co_await wake_->wait(std::chrono::milliseconds(-1));
   co_return pending->result;
 }
@@ -243,17 +262,17 @@ void PromptDetailSheet::finish(std::optional<QMap<QString, QString>> result) {
     pending_.reset();
     wake_->poke();
   }
-  if (was) Q_EMIT changed();
+  if (was) tell();
 }
 
 void PromptDetailSheet::changedNow() {
   if (!model_) return;
   if (onDraft_) onDraft_(model_->draftNow());
-  Q_EMIT changed();
+  tell();
 }
 
-QVariantList PromptDetailSheet::fields() const {
-  QVariantList out;
+std::vector<PromptDetailFieldRow> PromptDetailSheet::fields() const {
+  std::vector<PromptDetailFieldRow> out;
   if (!model_) return out;
   const int year = model_->pickerStart(QString()).year();
   for (const QString& key : model_->shown()) {
@@ -266,21 +285,23 @@ QVariantList PromptDetailSheet::fields() const {
       chips << QVariantMap{{"value", c}, {"label", prompt_details::choiceLabel(c)}, {"selected", model_->text(key) == c}};
     const QString day = model_->date(key).value_or(QString());
     const QString kind = model_->isDate(key) ? QStringLiteral("date") : f->choices.isEmpty() ? QStringLiteral("text") : QStringLiteral("choice");
-    out << QVariantMap{{"key", key},
-                       {"label", model_->fieldLabel(key)},
-                       {"tagged", model_->tagged(key)},
-                       {"kind", kind},
-                       {"number", f->keyboard == QLatin1String("number")},
-                       {"multiLine", model_->multiLine(key)},
-                       {"hint", f->hint},
-                       {"text", model_->text(key)},
-                       {"day", day.isEmpty() ? QString() : PromptEntry::detailDay(day, year)},
-                       {"chips", chips},
-                       {"moreChips", model_->moreChips(key)},
-                       {"note", model_->billDateNote(key)},
-                       {"focus", focus_ && *focus_ == key},
-                       {"mic", voice_ && model_->category().key == QLatin1String("narration") && kind == QLatin1String("text")},
-                       {"listening", key == listening_}};
+    PromptDetailFieldRow row;
+    row.key = key;
+    row.label = model_->fieldLabel(key);
+    row.tagged = model_->tagged(key);
+    row.kind = kind;
+    row.number = f->keyboard == QLatin1String("number");
+    row.multiLine = model_->multiLine(key);
+    row.hint = f->hint;
+    row.text = model_->text(key);
+    row.day = day.isEmpty() ? QString() : PromptEntry::detailDay(day, year);
+    row.chips = chips;
+    row.moreChips = model_->moreChips(key);
+    row.note = model_->billDateNote(key);
+    row.focus = focus_ && *focus_ == key;
+    row.mic = voice_ && model_->category().key == QLatin1String("narration") && kind == QLatin1String("text");
+    row.listening = key == listening_;
+    out.push_back(std::move(row));
   }
   return out;
 }
@@ -332,7 +353,7 @@ void PromptDetailSheet::clearDate(const QString& key) {
 void PromptDetailSheet::pickDate(const QString& key) {
   if (!model_ || !model_->isDate(key)) return;
   calendar_ = key;
-  Q_EMIT changed();
+  tell();
 }
 
 void PromptDetailSheet::pickCalendarDay(const QDate& day) {
@@ -347,7 +368,7 @@ void PromptDetailSheet::pickCalendarDay(const QDate& day) {
 void PromptDetailSheet::closeCalendar() {
   if (calendar_.isEmpty()) return;
   calendar_.clear();
-  Q_EMIT changed();
+  tell();
 }
 
 void PromptDetailSheet::save() {
@@ -391,7 +412,7 @@ void PromptDetailSheet::heard() {
       if (model_->text(listening_) != voiceLast_) {
         // The user typed meanwhile: what they typed wins.
         cancelDictation();
-        Q_EMIT changed();
+        tell();
         return;
       }
       if (next != model_->text(listening_)) {
@@ -406,7 +427,7 @@ void PromptDetailSheet::heard() {
       if (onListening_) onListening_(false);
     }
   }
-  Q_EMIT changed();
+  tell();
 }
 
 void PromptDetailSheet::cancelDictation() {

@@ -2,6 +2,7 @@
 // The detail sheet of one category of an entry's extra details: which fields show, their labels, what
 // changed, the draft left on closing, the bank type chips and the date picker's range. The categories come
 // with each reading, so nothing here knows a category beyond the few keys that are worded specially.
+#include "kits/base/keyed_list_model.h"
 #include "services/voucher_understanding/voucher_question.h"
 
 #include <QDate>
@@ -97,6 +98,20 @@ class PromptDetailSheetModel {
   bool saved_ = false;
 };
 
+// One shown field of the sheet as QML draws it.
+struct PromptDetailFieldRow {
+  QString key, label;
+  bool tagged = false;
+  QString kind;  // "date", "choice" or "text"
+  bool number = false, multiLine = false;
+  QString hint, text, day;  // day: written as the details section writes a day
+  QVariantList chips;       // [{value, label, selected}]
+  bool moreChips = false;
+  QString note;
+  bool focus = false, mic = false, listening = false;
+  bool operator==(const PromptDetailFieldRow&) const = default;
+};
+
 // The sheet on screen: one model at a time, the calendar of the date field being picked, and the draft told
 // to the owner after every change.
 class PromptDetailSheet : public QObject {
@@ -107,17 +122,17 @@ class PromptDetailSheet : public QObject {
   Q_PROPERTY(QString blurb READ blurb NOTIFY changed)
   Q_PROPERTY(bool draftShown READ draftShown NOTIFY changed)
   Q_PROPERTY(QString keptNote READ keptNote NOTIFY changed)
-  Q_PROPERTY(QVariantList fields READ fields NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* fields READ fieldModel CONSTANT)
   Q_PROPERTY(bool moreFields READ moreFields NOTIFY changed)
   Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
-  Q_PROPERTY(QString calendarField READ calendarField NOTIFY changed)
-  Q_PROPERTY(QString calendarHelp READ calendarHelp NOTIFY changed)
-  Q_PROPERTY(QDate calendarFirst READ calendarFirst NOTIFY changed)
-  Q_PROPERTY(QDate calendarLast READ calendarLast NOTIFY changed)
-  Q_PROPERTY(QDate calendarStart READ calendarStart NOTIFY changed)
-  Q_PROPERTY(QString voiceStatus READ voiceStatus NOTIFY changed)
-  Q_PROPERTY(QString voiceMessage READ voiceMessage NOTIFY changed)
-  Q_PROPERTY(bool dictating READ dictating NOTIFY changed)
+  Q_PROPERTY(QString calendarField READ calendarField NOTIFY calendarChanged)
+  Q_PROPERTY(QString calendarHelp READ calendarHelp NOTIFY calendarChanged)
+  Q_PROPERTY(QDate calendarFirst READ calendarFirst NOTIFY calendarChanged)
+  Q_PROPERTY(QDate calendarLast READ calendarLast NOTIFY calendarChanged)
+  Q_PROPERTY(QDate calendarStart READ calendarStart NOTIFY calendarChanged)
+  Q_PROPERTY(QString voiceStatus READ voiceStatus NOTIFY voiceChanged)
+  Q_PROPERTY(QString voiceMessage READ voiceMessage NOTIFY voiceChanged)
+  Q_PROPERTY(bool dictating READ dictating NOTIFY voiceChanged)
 
  public:
   explicit PromptDetailSheet(QObject* parent = nullptr);
@@ -135,10 +150,8 @@ class PromptDetailSheet : public QObject {
   QString blurb() const { return model_ ? model_->category().blurb : QString(); }
   bool draftShown() const { return model_ && model_->draftShown(); }
   QString keptNote() const { return model_ ? model_->keptNote() : QString(); }
-  // One map a shown field: key, label, tagged, kind ("date", "choice" or "text"), number, multiLine, hint,
-  // text, day (written as the details section writes a day), chips [{value, label, selected}], moreChips,
-  // note, focus.
-  QVariantList fields() const;
+  std::vector<PromptDetailFieldRow> fields() const;
+  KeyedListModelBase* fieldModel() const { return fieldModel_; }
   bool moreFields() const { return model_ && model_->moreFields(); }
   bool canSave() const { return model_ && model_->canSave(dictating()); }
   bool dictating() const { return !listening_.isEmpty(); }
@@ -168,9 +181,12 @@ class PromptDetailSheet : public QObject {
 
  Q_SIGNALS:
   void changed();
+  void calendarChanged();
+  void voiceChanged();
 
  private:
   void changedNow();
+  void tell();
   void finish(std::optional<QMap<QString, QString>> result);
   void heard();
   void cancelDictation();
@@ -190,4 +206,5 @@ class PromptDetailSheet : public QObject {
   };
   std::shared_ptr<Pending> pending_;
   std::unique_ptr<Wake> wake_;
+  KeyedListModel<PromptDetailFieldRow>* fieldModel_;
 };
