@@ -471,11 +471,12 @@ TEST_P(PromptLooks, StagesLook) {
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
   harness.settle(250);
   tap(QStringLiteral("entry.reference"));
-  ASSERT_TRUE(waitFor([&] { return p->sheets()->textOpen(); }));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->detail()->isOpen(); }));
   harness.settle(100);
   EXPECT_EQ(textOf(QStringLiteral("sheet.title")), QStringLiteral("Supplier's bill"));
-  tap(QStringLiteral("sheet.text.close"));
-  ASSERT_TRUE(waitFor([&] { return !p->sheets()->textOpen(); }));
+  EXPECT_NE(item(QStringLiteral("detail.field.billNo")), nullptr);
+  tap(QStringLiteral("detail.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->detail()->isOpen(); }));
 
   // A page of optional questions, with Skip in the bar.
   reading.answer = [](const Request&) {
@@ -666,6 +667,20 @@ TEST_P(PromptLooks, TallyAndSheetsLook) {
   shootAll(QStringLiteral("number_sheet"));
   expectContrast(QStringLiteral("number sheet"));
   p->sheets()->closeNumber();
+  harness.settle(100);
+  // The dispatch detail sheet: a text field, the date box with its bill-date note, and Save off until a change.
+  auto detail = p->entryView()->openDetail(-1, QStringLiteral("dispatch"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->detail()->isOpen(); }));
+  harness.settle(150);
+  EXPECT_EQ(textOf(QStringLiteral("detail.billDate.lrDate")),
+            QStringLiteral("Same as the entry date. Change it if the LR shows another date."));
+  EXPECT_NE(item(QStringLiteral("detail.field.via")), nullptr);
+  shootAll(QStringLiteral("detail_sheet"));
+  expectContrast(QStringLiteral("detail sheet"));
+  p->sheets()->detail()->pickDate(QStringLiteral("lrDate"));
+  harness.settle(100);
+  shootAll(QStringLiteral("detail_sheet_calendar"));
+  p->sheets()->detail()->close();
   harness.settle(100);
 
   // The Tally preview, a chip's panel brought into view, and the page zoomed in.

@@ -9,6 +9,7 @@ Item {
     property string title
     property string sub
     property string closeKey: "sheet.close"
+    property string closeTip: "Close"
     default property alias content: body.data
     signal closed()
     readonly property real s: AppTypography.scale
@@ -96,7 +97,7 @@ Item {
                             border.color: AppColors.focusRing
                         }
                         Accessible.name: "Close"
-                        VToolTip { text: "Close"; visible: close.hovered; delay: 500 }
+                        VToolTip { text: frame.closeTip; visible: close.hovered; delay: 500 }
                         onClicked: frame.closed()
                     }
                 }

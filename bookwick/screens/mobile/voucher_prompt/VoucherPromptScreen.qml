@@ -272,6 +272,7 @@ Item {
         PromptTextSheet { viewState: viewState }
         PromptDateSheet { viewState: viewState }
         PromptItemSheet { viewState: viewState }
+        PromptDetailSheet { viewState: viewState }
         PromptPickerSheet { viewState: viewState }
         PromptChoiceSheet { viewState: viewState }
         PromptPostCheckSheet { viewState: viewState }

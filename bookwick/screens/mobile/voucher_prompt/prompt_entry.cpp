@@ -1663,42 +1663,55 @@ QCoro::Task<void> PromptEntry::openDetail(int entry, QString key) {
   const auto categories = u.detailCategories();
   const auto c = std::find_if(categories.begin(), categories.end(), [&](const VoucherDetailCategory& x) { return x.key == key; });
   if (c == categories.end() || c->fields.empty()) co_return;
-  // The main field, else the first that is not a date (the bill's number before its date).
-  auto f = std::find_if(c->fields.begin(), c->fields.end(), [&](const VoucherDetailField& x) { return c->field && x.key == *c->field; });
-  if (f == c->fields.end())
-    f = std::find_if(c->fields.begin(), c->fields.end(), [](const VoucherDetailField& x) { return x.keyboard != QLatin1String("date"); });
-  if (f == c->fields.end()) f = c->fields.begin();
   const VoucherDetailCategory category = *c;
-  const VoucherDetailField field = *f;
   const QString answerPrefix = target->prefix, glow = target->glow;
   const QString draftKey = answerPrefix + category.key;
   state_->hideToast();
-  const QString current = pendingDetail(u, category, field) ? QString() : u.detail(category.key, field.key).value_or(QString());
-  const QString initial = state_->detailDrafts_.value(draftKey).value(field.key, current);
-  QPointer<PromptEntry> self(this);
-  std::optional<QString> typed;
-  if (field.keyboard == QLatin1String("date")) {
-    auto sheet = state_->sheets()->openDate(initial.isEmpty() ? category.suggest : std::optional(initial),
-                                            category.key == QLatin1String("supplierBill") ? QStringLiteral("Supplier's bill date")
-                                                                                        : field.say.value_or(field.label));
-    typed = co_await std::move(sheet);
-  } else {
-    auto sheet = state_->sheets()->openText(field.say.value_or(field.label), initial, category.title);
-    typed = co_await std::move(sheet);
+  PromptDetailSheetSetup setup;
+  setup.category = category;
+  setup.focusField = category.field;
+  setup.draft = state_->detailDrafts_.value(draftKey);
+  setup.today = Clock::instance().nowUtc().toLocalTime().date();
+  for (const VoucherDetailField& x : category.fields) {
+    // A value kept in Velmora that only copies the entry date counts as not filled.
+    if (!pendingDetail(u, category, x)) {
+      if (const auto v = u.detail(category.key, x.key)) setup.values.insert(x.key, *v);
+    }
+    if (const auto from = u.detailSource(category.key, x.key)) setup.sources.insert(x.key, *from);
+    setup.places.insert(x.key, u.detailPlace(category, x));
   }
+  QPointer<PromptEntry> self(this);
+  QPointer<VoucherPromptScreenState> state(state_);
+  auto sheet = state_->sheets()->detail()->openSheet(setup, [state, draftKey](QMap<QString, QString> draft) {
+    if (!state) return;
+    if (draft.isEmpty())
+      state->detailDrafts_.remove(draftKey);
+    else
+      state->detailDrafts_.insert(draftKey, draft);
+  }, state_->voice(), [state](bool on) {
+    // The prompt's own words ignore what the voice input hears for the sheet.
+    if (state) state->setSheetVoice(on);
+  });
+  const std::optional<QMap<QString, QString>> result = co_await std::move(sheet);
   if (!self) co_return;
-  if (!typed) {
+  const QString title = category.key == QLatin1String("narration") ? QStringLiteral("Narration") : category.title;
+  if (!result) {
     if (!self->state_->detailDrafts_.value(draftKey).isEmpty())
-      self->state_->showToast({QStringLiteral("Not saved yet. What you typed in ") + category.title +
+      self->state_->showToast({QStringLiteral("Not saved yet. What you typed in ") + title +
                                    QStringLiteral(" is kept; open it to save."),
                                nullptr, false});
     co_return;
   }
-  if (*typed == current) co_return;
-  const QMap<QString, QString> changed{{field.key, *typed}};
+  if (result->isEmpty()) co_return;
+  const QMap<QString, QString> changed = *result;
+  QMap<QString, QString> answers;
+  bool allEmpty = true;
+  for (auto it = changed.begin(); it != changed.end(); ++it) {
+    answers.insert(answerPrefix + QStringLiteral("detail.") + category.key + QLatin1Char('.') + it.key(), it.value());
+    allEmpty = allEmpty && it.value().isEmpty();
+  }
   auto job = self->state_->editMany(
-      {{answerPrefix + QStringLiteral("detail.") + category.key + QLatin1Char('.') + field.key, *typed}},
-      category.title + (typed->isEmpty() ? QStringLiteral(" cleared.") : QStringLiteral(" saved.")),
+      answers, title + (allEmpty ? QStringLiteral(" cleared.") : QStringLiteral(" saved.")),
       glow + QStringLiteral("detail.") + category.key, [answerPrefix, category](const VoucherUnderstanding& r) {
         const VoucherUnderstanding after = entryAfter(r, answerPrefix);
         QStringList values;

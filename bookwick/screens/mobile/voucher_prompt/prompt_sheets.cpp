@@ -49,6 +49,7 @@ PromptSheets::PromptSheets(VoucherPromptScreenState* state)
            {"detail", &PromptFoundRow::detail}},
           [](const PromptFoundRow& r) { return r.key; }, this)),
       item_(new PromptItemSheet(this)),
+      detail_(new PromptDetailSheet(this)),
       armTimer_(std::make_unique<PromptTimer>()),
       info_(new KeyedListModel<PromptInfoPair>(
           {{"rowKey", &PromptInfoPair::key}, {"label", &PromptInfoPair::label}, {"text", &PromptInfoPair::text}},

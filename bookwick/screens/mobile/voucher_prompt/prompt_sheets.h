@@ -4,6 +4,7 @@
 // sheet is open at a time; opening one closes the one before with nothing. The text, date and picker
 // sheets are awaited: each completes with what the sheet closed with, or none.
 #include "kits/base/keyed_list_model.h"
+#include "screens/mobile/voucher_prompt/prompt_details.h"
 #include "screens/mobile/voucher_prompt/prompt_item_sheet.h"
 #include "screens/mobile/voucher_prompt/prompt_question.h"
 
@@ -121,6 +122,7 @@ class PromptSheets : public QObject {
   Q_PROPERTY(QString choiceCurrent READ choiceCurrent NOTIFY pickerChanged)
   Q_PROPERTY(KeyedListModelBase* choiceRows READ choiceRows CONSTANT)
   Q_PROPERTY(PromptItemSheet* item READ item CONSTANT)
+  Q_PROPERTY(PromptDetailSheet* detail READ detail CONSTANT)
   Q_PROPERTY(bool postOpen READ postOpen NOTIFY postChanged)
   Q_PROPERTY(bool postArmed READ postArmed NOTIFY postChanged)
   Q_PROPERTY(QVariantMap post READ postView NOTIFY postChanged)
@@ -170,6 +172,8 @@ class PromptSheets : public QObject {
   QCoro::Task<std::optional<QString>> openAddLine(bool servicesOnly);
   // The item sheet of one stock line.
   PromptItemSheet* item() const { return item_; }
+  // The detail sheet of one category of extra details.
+  PromptDetailSheet* detail() const { return detail_; }
   bool textOpen() const { return textOpen_; }
   QString textTitle() const { return textOpen_ ? textTitle_ : QString(); }
   QString textNote() const { return textOpen_ ? textNote_ : QString(); }
@@ -328,6 +332,7 @@ class PromptSheets : public QObject {
   QString choiceTitle_, choiceCurrent_;
   KeyedListModel<PromptFoundRow>* choiceModel_;
   PromptItemSheet* item_;
+  PromptDetailSheet* detail_;
 
   bool postOpen_ = false, postArmed_ = false;
   PromptPostCheck post_;

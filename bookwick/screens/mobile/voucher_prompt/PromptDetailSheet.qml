@@ -1,0 +1,339 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// The detail sheet of one category: the fields the user came for first, "More fields" for the rest, chips
+// for a field with choices, a date box with its own calendar, and "Save" while something changed.
+PromptSheetFrame {
+    id: sheet
+    objectName: "voucher.detailSheet"
+    required property var viewState
+    readonly property var n: viewState.sheets.detail
+    visible: n.open
+    title: n.title
+    sub: n.blurb
+    closeKey: "detail.close"
+    closeTip: "Close without saving"
+    onClosed: n.calendarField !== "" ? n.closeCalendar() : n.close()
+
+    VText {
+        objectName: "detail.draftNote"
+        visible: sheet.n.draftShown && sheet.n.calendarField === ""
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: "Not saved yet: what you typed last time is still here."
+        font.pixelSize: 13.5 * sheet.s
+        font.weight: Font.DemiBold
+        color: AppColors.warningInk
+    }
+    VText {
+        objectName: "detail.keptNote"
+        visible: text !== "" && sheet.n.calendarField === ""
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: sheet.n.keptNote
+        font.pixelSize: 13.5 * sheet.s
+        color: AppColors.textSecondary
+    }
+    Repeater {
+        model: sheet.n.fields
+        delegate: Column {
+            id: fieldCol
+            required property var model
+            readonly property var f: model
+            visible: sheet.n.calendarField === ""
+            width: parent ? parent.width : 0
+            spacing: 6
+            Row {
+                spacing: 8
+                VText {
+                    text: fieldCol.f.label
+                    font.pixelSize: 12.5 * sheet.s
+                    font.weight: Font.Bold
+                    color: AppColors.textSecondary
+                }
+                VText {
+                    objectName: "detail.tag." + fieldCol.f.key
+                    visible: fieldCol.f.tagged
+                    text: "Saved in Velmora only"
+                    font.pixelSize: 11.5 * sheet.s
+                    color: AppColors.brand
+                }
+            }
+            // Date box.
+            Button {
+                id: dateBox
+                objectName: "detail.field." + fieldCol.f.key
+                visible: fieldCol.f.kind === "date"
+                width: parent.width
+                Accessible.name: fieldCol.f.label
+                onClicked: sheet.n.pickDate(fieldCol.f.key)
+                contentItem: Item {
+                    implicitHeight: Math.max(48, dayText.implicitHeight + 16)
+                    // A calendar sign: a page with its header band.
+                    Rectangle {
+                        id: calSign
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 18; height: 16; radius: 2
+                        color: "transparent"
+                        border.width: 1.5
+                        border.color: AppColors.textSecondary
+                        Rectangle { width: parent.width; height: 4; color: AppColors.textSecondary }
+                    }
+                    VText {
+                        id: dayText
+                        anchors.left: calSign.right
+                        anchors.leftMargin: 10
+                        anchors.right: clearDay.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        elide: Text.ElideRight
+                        text: fieldCol.f.day !== "" ? fieldCol.f.day : fieldCol.f.hint
+                        font.pixelSize: 16 * sheet.s
+                        color: fieldCol.f.day !== "" ? AppColors.textPrimary : AppColors.textSecondary
+                    }
+                    PromptLink {
+                        id: clearDay
+                        objectName: "detail.clearDate." + fieldCol.f.key
+                        visible: fieldCol.f.day !== ""
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "✕"
+                        Accessible.name: "Clear the date"
+                        VToolTip { text: "Clear the date"; visible: clearDay.hovered }
+                        onClicked: sheet.n.clearDate(fieldCol.f.key)
+                    }
+                }
+                background: Rectangle {
+                    radius: 10
+                    color: AppColors.surface
+                    border.width: dateBox.visualFocus ? 2 : 1
+                    border.color: dateBox.visualFocus ? AppColors.focusRing : AppColors.line
+                }
+            }
+            // Choice chips.
+            Flow {
+                visible: fieldCol.f.kind === "choice"
+                width: parent.width
+                spacing: 8
+                Repeater {
+                    model: fieldCol.f.kind === "choice" ? fieldCol.f.chips : []
+                    delegate: Button {
+                        id: chip
+                        required property var modelData
+                        objectName: "detail.choice." + fieldCol.f.key + "." + modelData.value
+                        checkable: false
+                        text: modelData.label
+                        Accessible.name: text
+                        onClicked: sheet.n.tapChip(fieldCol.f.key, modelData.value)
+                        contentItem: VText {
+                            text: chip.text
+                            font.pixelSize: 14 * sheet.s
+                            font.weight: chip.modelData.selected ? Font.Bold : Font.Normal
+                            color: chip.modelData.selected ? "white" : AppColors.textPrimary
+                        }
+                        background: Rectangle {
+                            implicitHeight: 40
+                            radius: 20
+                            color: chip.modelData.selected ? AppColors.brand : AppColors.surface
+                            border.width: chip.visualFocus ? 2 : 1
+                            border.color: chip.visualFocus ? AppColors.focusRing : AppColors.line
+                        }
+                    }
+                }
+                PromptLink {
+                    objectName: "detail.choice." + fieldCol.f.key + ".more"
+                    visible: fieldCol.f.moreChips
+                    height: 40
+                    text: "More types"
+                    onClicked: sheet.n.moreChipsOf(fieldCol.f.key)
+                }
+            }
+            // Text box.
+            TextArea {
+                id: box
+                objectName: "detail.field." + fieldCol.f.key
+                visible: fieldCol.f.kind === "text"
+                width: parent.width
+                wrapMode: fieldCol.f.multiLine ? TextEdit.Wrap : TextEdit.NoWrap
+                text: fieldCol.f.text
+                placeholderText: fieldCol.f.hint
+                placeholderTextColor: AppColors.textSecondary
+                color: AppColors.textPrimary
+                font.pixelSize: 16 * sheet.s
+                focus: fieldCol.f.focus
+                inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                                  | (fieldCol.f.number ? Qt.ImhFormattedNumbersOnly : 0)
+                                  | (fieldCol.f.multiLine ? Qt.ImhMultiLine : 0)
+                Accessible.name: fieldCol.f.label
+                // One line unless the field is an address or narration (up to four lines, then it scrolls).
+                Keys.onReturnPressed: (event) => { if (fieldCol.f.multiLine) event.accepted = false; else sheet.n.save() }
+                onTextChanged: if (text !== fieldCol.f.text) sheet.n.setText(fieldCol.f.key, text)
+                Component.onCompleted: if (fieldCol.f.focus && visible) forceActiveFocus()
+                background: Rectangle {
+                    implicitHeight: 48
+                    radius: 10
+                    color: AppColors.surface
+                    border.width: box.activeFocus ? 2 : 1
+                    border.color: box.activeFocus ? AppColors.focusRing : AppColors.line
+                }
+            }
+            Button {
+                id: micButton
+                objectName: "detail.mic." + fieldCol.f.key
+                visible: fieldCol.f.mic === true
+                anchors.right: parent.right
+                text: fieldCol.f.listening ? "Stop listening" : "Speak the narration"
+                Accessible.name: text
+                VToolTip { text: micButton.text; visible: micButton.hovered }
+                onClicked: sheet.n.mic(fieldCol.f.key)
+                contentItem: Item {
+                    implicitWidth: 52
+                    implicitHeight: 52
+                    Rectangle {
+                        visible: fieldCol.f.listening === true
+                        anchors.centerIn: parent
+                        width: 14; height: 14; radius: 2
+                        color: "white"
+                    }
+                    Rectangle {
+                        visible: fieldCol.f.listening !== true
+                        anchors.centerIn: parent
+                        width: 12; height: 20; radius: 6
+                        color: AppColors.brand
+                    }
+                }
+                background: Rectangle {
+                    radius: 26
+                    color: fieldCol.f.listening ? AppColors.brand : AppColors.surface
+                    border.width: micButton.visualFocus ? 2 : 1
+                    border.color: micButton.visualFocus ? AppColors.focusRing : AppColors.line
+                }
+            }
+            VText {
+                objectName: "detail.voice.status"
+                visible: fieldCol.f.listening === true && text !== ""
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: sheet.n.voiceStatus
+                font.pixelSize: 12.5 * sheet.s
+                color: AppColors.brand
+            }
+            VText {
+                objectName: "detail.voice.message"
+                visible: fieldCol.f.mic === true && text !== ""
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: sheet.n.voiceMessage
+                font.pixelSize: 12.5 * sheet.s
+                color: AppColors.textSecondary
+            }
+            VText {
+                visible: fieldCol.f.mic === true
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: "Your spoken words stay editable. Narration is not rewritten by AI."
+                font.pixelSize: 12.5 * sheet.s
+                color: AppColors.textSecondary
+            }
+            VText {
+                objectName: "detail.billDate." + fieldCol.f.key
+                visible: text !== ""
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: fieldCol.f.note
+                font.pixelSize: 12.5 * sheet.s
+                color: AppColors.textSecondary
+            }
+        }
+    }
+    PromptLink {
+        objectName: "detail.moreFields"
+        visible: sheet.n.moreFields && sheet.n.calendarField === ""
+        text: "+  More fields"
+        onClicked: sheet.n.showAll()
+    }
+    PromptSheetButton {
+        objectName: "detail.save"
+        visible: sheet.n.calendarField === ""
+        width: parent.width
+        text: "Save"
+        run: sheet.n.canSave ? function() { sheet.n.save() } : null
+    }
+
+    // The calendar of the date being picked, bounded as the sheet says.
+    Column {
+        objectName: "detail.calendar"
+        visible: sheet.n.calendarField !== ""
+        width: parent.width
+        spacing: 6
+        onVisibleChanged: if (visible) {
+            grid.month = sheet.n.calendarStart.getMonth()
+            grid.year = sheet.n.calendarStart.getFullYear()
+        }
+        VText {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: sheet.n.calendarHelp
+            font.pixelSize: 13.5 * sheet.s
+            color: AppColors.textSecondary
+        }
+        Item {
+            width: parent.width
+            height: 44
+            PromptLink {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: "‹"
+                size: 24
+                Accessible.name: "Earlier month"
+                enabled: sheet.n.calendarField !== "" && grid.year * 12 + grid.month > sheet.n.calendarFirst.getFullYear() * 12 + sheet.n.calendarFirst.getMonth()
+                onClicked: { if (grid.month === 0) { grid.month = 11; grid.year -= 1 } else grid.month -= 1 }
+            }
+            VText {
+                anchors.centerIn: parent
+                text: Qt.locale("en_GB").standaloneMonthName(grid.month) + " " + grid.year
+                font.pixelSize: 16 * sheet.s
+                font.weight: Font.Bold
+                color: AppColors.textPrimary
+            }
+            PromptLink {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: "›"
+                size: 24
+                Accessible.name: "Later month"
+                enabled: sheet.n.calendarField !== "" && grid.year * 12 + grid.month < sheet.n.calendarLast.getFullYear() * 12 + sheet.n.calendarLast.getMonth()
+                onClicked: { if (grid.month === 11) { grid.month = 0; grid.year += 1 } else grid.month += 1 }
+            }
+        }
+        DayOfWeekRow {
+            width: parent.width
+            locale: Qt.locale("en_GB")
+            delegate: VText {
+                required property string shortName
+                text: shortName
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: 12 * sheet.s
+                color: AppColors.textSecondary
+            }
+        }
+        MonthGrid {
+            id: grid
+            width: parent.width
+            locale: Qt.locale("en_GB")
+            delegate: VText {
+                required property var model
+                readonly property bool inRange: model.date >= sheet.n.calendarFirst && model.date <= sheet.n.calendarLast
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                height: 40
+                opacity: model.month === grid.month && inRange ? 1 : 0.35
+                text: model.day
+                font.pixelSize: 15 * sheet.s
+                color: AppColors.textPrimary
+            }
+            onClicked: (date) => sheet.n.pickCalendarDay(date)
+        }
+    }
+}
