@@ -84,6 +84,9 @@ Rectangle {
                 visible: viewState.phase === CustomerDetailsState.Failed
                 anchors.horizontalCenter: parent.horizontalCenter
                 flat: true
+                // The style's own text colour is dark on the dark theme's cards.
+                palette.windowText: OnbPalette.accent
+                palette.buttonText: OnbPalette.accent
                 text: "Could not load customer. Try again"
                 onClicked: viewState.retry()
             }

@@ -107,6 +107,9 @@ Rectangle {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         flat: true
+                        // The style's own text colour is dark on the dark theme's cards.
+                        palette.windowText: OnbPalette.accent
+                        palette.buttonText: OnbPalette.accent
                         text: "Change"
                         onClicked: viewState.change()
                     }
@@ -117,6 +120,9 @@ Rectangle {
                 visible: viewState.phase === DebtorsGroupState.Failed
                 anchors.horizontalCenter: parent.horizontalCenter
                 flat: true
+                // The style's own text colour is dark on the dark theme's cards.
+                palette.windowText: OnbPalette.accent
+                palette.buttonText: OnbPalette.accent
                 text: "Could not load balances. Try again"
                 onClicked: viewState.retry()
             }
@@ -209,6 +215,9 @@ Rectangle {
                 Button {
                     objectName: "debtors-about"
                     flat: true
+                    // The style's own text colour is dark on the dark theme's cards.
+                    palette.windowText: OnbPalette.accent
+                    palette.buttonText: OnbPalette.accent
                     text: "ⓘ  About these balances"
                     onClicked: viewState.info()
                 }

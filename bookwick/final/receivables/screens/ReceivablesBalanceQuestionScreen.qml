@@ -294,12 +294,18 @@ Rectangle {
                     Button {
                         objectName: "receivables-question-about"
                         flat: true
+                        // The style's own text colour is dark on the dark theme's cards.
+                        palette.windowText: OnbPalette.accent
+                        palette.buttonText: OnbPalette.accent
                         text: "ⓘ  About these balances"
                         onClicked: viewState.info()
                     }
                     Button {
                         objectName: "receivables-question-share"
                         flat: true
+                        // The style's own text colour is dark on the dark theme's cards.
+                        palette.windowText: OnbPalette.accent
+                        palette.buttonText: OnbPalette.accent
                         text: "⇪  Share this list"
                         onClicked: viewState.exportList()
                     }
