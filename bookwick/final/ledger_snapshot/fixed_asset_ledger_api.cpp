@@ -88,6 +88,48 @@ QCoro::Task<Json> FixedAssetLedgerApi::load(CustomerSnapshotScope scope, bool fu
   co_return reply;
 }
 
+QCoro::Task<Json> FixedAssetLedgerApi::voucherPresentation(CustomerSnapshotScope scope, QString voucherGuid, QString entryId,
+                                                          QString parentDataFingerprint) const {
+  scope.validate();
+  Json params = scope.selections();
+  params["voucher_guid"] = json::toStd(voucherGuid);
+  params["entry_id"] = json::toStd(entryId);
+  params["parent_data_fingerprint"] = json::toStd(parentDataFingerprint);
+  const QString word = capital_ ? QStringLiteral("Capital") : QStringLiteral("FixedAsset");
+  auto call = send(QStringLiteral("getFinal") + word + QStringLiteral("LedgerVoucher"), std::move(params));
+  const Json reply = co_await std::move(call);
+  co_return checkPresentation(reply, scope, voucherGuid, entryId);
+}
+
+const Json& FixedAssetLedgerApi::checkPresentation(const Json& reply, const CustomerSnapshotScope& scope, const QString& voucherGuid,
+                                                   const QString& entryId) {
+  const Json& p = at(reply, "voucher_presentation");
+  const Json& selected = at(p, "selected");
+  const auto sideOrNone = [](const Json& v) { return v.is_null() || json::oneOf(v, {"Dr", "Cr"}); };
+  if (!json::textIs(reply, "state", QStringLiteral("available")) || !json::textIs(reply, "company_guid", scope.companyGuid) ||
+      !json::textIs(reply, "ledger_guid", scope.ledgerGuid) || !json::textIs(reply, "exact_voucher_guid", voucherGuid) ||
+      !json::textIs(reply, "period_from", scope.fromDate) || !json::textIs(reply, "period_to", scope.toDate) ||
+      !p.is_object() || !json::textIs(p, "voucher_guid", voucherGuid) || !selected.is_object() ||
+      !json::textIs(selected, "entry_id", entryId) || !json::textIs(selected, "ledger_guid", scope.ledgerGuid) ||
+      !at(selected, "ledger_name").is_string() || !sideOrNone(at(selected, "direction")))
+    ledger_checks::refuse("Voucher posting changed.");
+  checkDecimal(at(selected, "amount"));
+  const Json& date = at(p, "voucher_date");
+  const std::string from = json::toStd(scope.fromDate), to = json::toStd(scope.toDate);
+  if (!date.is_string() || date.get_ref<const std::string&>() < from || date.get_ref<const std::string&>() > to ||
+      !at(p, "voucher_type").is_string() || !at(p, "voucher_number").is_string())
+    ledger_checks::refuse("Voucher date changed.");
+  const QString day = json::text(date);
+  CustomerSnapshotScope{scope.companyGuid, scope.ledgerGuid, day, day}.validate();
+  for (const Json& line : rows(at(p, "entries"))) {
+    checkDecimal(at(line, "amount"));
+    if (!at(line, "entry_id").is_string() || !at(line, "ledger_name").is_string() || !sideOrNone(at(line, "direction")) ||
+        !at(line, "selected").is_boolean())
+      ledger_checks::refuse("Voucher lines unavailable.");
+  }
+  return p;
+}
+
 void FixedAssetLedgerApi::check(const Json& reply, const CustomerSnapshotScope& scope, bool fullLedger) const {
   const QString page = QStringLiteral("ledger.") + kind() + (fullLedger ? QStringLiteral(".ledger") : QStringLiteral(".snapshot"));
   if (!json::textIs(reply, "page_id", page) || !ledger_checks::echoes(reply, scope.selections()) ||

@@ -23,6 +23,13 @@ class FixedAssetLedgerApi : public CashBankLedgerApi {
   // The value itself when it is a list of maps; "Ledger details unavailable." otherwise.
   static const Json& rows(const Json& value);
 
+  // One voucher as this ledger's posting `entryId` shows it, for the pages that list postings: the reply's
+  // `voucher_presentation` once it names the same posting, ledger and period.
+  QCoro::Task<Json> voucherPresentation(CustomerSnapshotScope scope, QString voucherGuid, QString entryId,
+                                        QString parentDataFingerprint) const;
+  static const Json& checkPresentation(const Json& reply, const CustomerSnapshotScope& scope, const QString& voucherGuid,
+                                       const QString& entryId);
+
  protected:
   FixedAssetLedgerApi(bool capital, CallRoutePtr rpc) : CashBankLedgerApi(std::move(rpc)), capital_(capital) {}
 

@@ -208,6 +208,87 @@ TEST(FixedAssetReplyChecks, FullLedgerArrivesWholeWithItsOwnFingerprint) {
   EXPECT_EQ(s.sent->size(), sent);
 }
 
+// One posting's voucher as the ledger saw it: a purchase of computers from a supplier.
+Json presentation() {
+  return parse(R"({
+    "state": "available", "company_guid": "co-1", "ledger_guid": "led-1", "period_from": "20240401", "period_to": "20250331",
+    "exact_voucher_guid": "p1",
+    "voucher_presentation": {
+      "voucher_guid": "p1", "voucher_date": "20240610", "voucher_type": "Purchase", "voucher_number": "7",
+      "selected": {"entry_id": "e1", "ledger_guid": "led-1", "ledger_name": "Computers", "amount": "1000.00", "direction": "Dr"},
+      "entries": [{"entry_id": "e0", "ledger_name": "Supplier", "amount": "1000.00", "direction": "Cr", "selected": false},
+                  {"entry_id": "e1", "ledger_name": "Computers", "amount": "1000.00", "direction": "Dr", "selected": true},
+                  {"entry_id": "e2", "ledger_name": "Round Off", "amount": "0", "direction": null, "selected": false}]
+    }
+  })");
+}
+
+TEST(FixedAssetReplyChecks, VoucherPresentationCases) {
+  struct Case {
+    const char* pointer;
+    Json value;
+    const char* sentence;
+  };
+  const char* changed = "Voucher posting changed.";
+  const char* dateChanged = "Voucher date changed.";
+  const char* lines = "Voucher lines unavailable.";
+  const std::vector<Case> cases = {
+      {"", Json(), ""},
+      {"/state", "changed", changed},
+      {"/company_guid", "co-2", changed},
+      {"/ledger_guid", "led-2", changed},
+      {"/exact_voucher_guid", "p2", changed},
+      {"/period_from", "20240402", changed},
+      {"/period_to", "<absent>", changed},
+      {"/voucher_presentation", Json::array(), changed},
+      {"/voucher_presentation/voucher_guid", "p2", changed},
+      {"/voucher_presentation/selected", "<absent>", changed},
+      {"/voucher_presentation/selected/entry_id", "e2", changed},
+      {"/voucher_presentation/selected/ledger_guid", "led-2", changed},
+      {"/voucher_presentation/selected/ledger_name", Json(), changed},
+      {"/voucher_presentation/selected/direction", "dr", changed},
+      {"/voucher_presentation/selected/direction", Json(), ""},
+      // A posting changed twice over: the posting's own check comes first.
+      {"/voucher_presentation/selected/amount", Json(5), "Ledger figure unavailable."},
+      {"/voucher_presentation/voucher_date", "20250401", dateChanged},
+      {"/voucher_presentation/voucher_date", Json(20240610), dateChanged},
+      {"/voucher_presentation/voucher_type", Json(), dateChanged},
+      {"/voucher_presentation/voucher_number", Json(7), dateChanged},
+      {"/voucher_presentation/voucher_date", "20241131", "Select a customer and a valid period."},
+      {"/voucher_presentation/entries", Json::object(), "Ledger details unavailable."},
+      {"/voucher_presentation/entries/0", "Supplier", "Ledger details unavailable."},
+      {"/voucher_presentation/entries", Json::array(), ""},
+      {"/voucher_presentation/entries/0/amount", "1,000.00", "Ledger figure unavailable."},
+      {"/voucher_presentation/entries/0/entry_id", Json(0), lines},
+      {"/voucher_presentation/entries/0/ledger_name", "<absent>", lines},
+      {"/voucher_presentation/entries/0/direction", "Debit", lines},
+      {"/voucher_presentation/entries/0/selected", "false", lines},
+  };
+  for (const Case& c : cases) {
+    const Json reply = *c.pointer ? with(presentation(), c.pointer, c.value) : presentation();
+    Script s{[reply](const QString&, const Json&) { return reply; }};
+    EXPECT_EQ(failureOf(FixedAssetLedgerApi(s.route()).voucherPresentation(scope(), "p1", "e1", "fp-1")), QString::fromUtf8(c.sentence))
+        << c.pointer << " " << c.value.dump();
+  }
+  // What is asked, by kind: the scope's selections with the posting and the parent fingerprint; the
+  // presentation comes back as it was sent.
+  Script s{[](const QString&, const Json&) { return presentation(); }};
+  EXPECT_EQ(run(CapitalLedgerApi(s.route()).voucherPresentation(scope(), "p1", "e1", "fp-2")), presentation()["voucher_presentation"]);
+  ASSERT_EQ(s.sent->size(), 1u);
+  EXPECT_EQ((*s.sent)[0].name, QStringLiteral("getFinalCapitalLedgerVoucher"));
+  Json asked = scope().selections();
+  asked["voucher_guid"] = "p1";
+  asked["entry_id"] = "e1";
+  asked["parent_data_fingerprint"] = "fp-2";
+  EXPECT_EQ((*s.sent)[0].params, asked);
+  failureOf(FixedAssetLedgerApi(s.route()).voucherPresentation(scope(), "p1", "e1", "fp-2"));
+  EXPECT_EQ((*s.sent)[1].name, QStringLiteral("getFinalFixedAssetLedgerVoucher"));
+  // A scope that is no scope asks nothing.
+  EXPECT_EQ(failureOf(FixedAssetLedgerApi(s.route()).voucherPresentation({"co-1", "led-1", "20250401", "20240401"}, "p1", "e1", "fp-1")),
+            QStringLiteral("Select a customer and a valid period."));
+  EXPECT_EQ(s.sent->size(), 2u);
+}
+
 // Which form each member reads and checks vouchers through, seen by the calls it makes.
 TEST(FixedAssetReplyChecks, FamilyDispatch) {
   Script s{[](const QString&, const Json&) { return Json::object(); }};

@@ -21,6 +21,8 @@
 
 namespace fixed_asset_ledger_test {
 Json snapshot(bool capital);
+Json fullLedger(bool capital);
+Json presentation();
 }
 
 namespace fixed_asset_pages_test {
@@ -34,13 +36,27 @@ class AssetFrameCases : public ::testing::Test {
  protected:
   bool hold = false;
   async_detail::Signal release;
+  bool holdVoucher = false;
+  async_detail::Signal voucherClosed;
   int reads = 0;
   QList<QPair<QString, QVariantMap>> opened;
-  QStringList vouchers;
-  CallRoutePtr route = makeCallRoute([this](QString, Json p) -> QCoro::Task<Json> {
+  QStringList vouchers, calls;
+  std::vector<VoucherDrilldownOptions> options;
+  QList<Json> asked;
+  CallRoutePtr route = makeCallRoute([this](QString name, Json p) -> QCoro::Task<Json> {
+    calls << name;
+    asked << p;
+    if (name.endsWith(u"LedgerVoucher")) {
+      // The posting asked about, as the stand-in would present it.
+      Json r = fixed_asset_ledger_test::presentation();
+      r["exact_voucher_guid"] = r["voucher_presentation"]["voucher_guid"] = p["voucher_guid"];
+      r["voucher_presentation"]["selected"]["entry_id"] = p["entry_id"];
+      r["period_from"] = p["from_date"];
+      co_return r;
+    }
     ++reads;
     if (hold) co_await waitForSignal(&release, &async_detail::Signal::fired, std::chrono::milliseconds(-1));
-    Json r = fixed_asset_ledger_test::snapshot(false);
+    Json r = name.endsWith(u"Snapshot") ? fixed_asset_ledger_test::snapshot(false) : fixed_asset_ledger_test::fullLedger(false);
     r["selections"] = p;
     co_return r;
   });
@@ -48,9 +64,10 @@ class AssetFrameCases : public ::testing::Test {
 
   CashBankLedgerServices services() {
     CashBankLedgerServices s;
-    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
+    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
       vouchers << r.voucherGuid;
-      co_return;
+      options.push_back(std::move(o));
+      if (holdVoucher) co_await waitForSignal(&voucherClosed, &async_detail::Signal::fired, std::chrono::milliseconds(-1));
     };
     s.open = [this](QString id, QVariantMap p) { opened << qMakePair(id, p); };
     s.topmost = [](const QObject*) { return true; };
@@ -134,6 +151,87 @@ TEST_F(AssetFrameCases, SummaryRowsOpenTheirMovement) {
   m.openWith(in);
   run(m.openEntry(0));
   EXPECT_EQ(vouchers, QStringList{QStringLiteral("p1")});
+  // The voucher opens only once the reader has checked the posting against the snapshot it came from.
+  ASSERT_EQ(options.size(), 1u);
+  ASSERT_TRUE(options[0].loadLedgerPresentation);
+  const std::optional<QVariantMap> shown = run((*options[0].loadLedgerPresentation)());
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->value(QStringLiteral("voucher_number")).toString(), QStringLiteral("7"));
+  EXPECT_EQ(calls.last(), QStringLiteral("getFinalFixedAssetLedgerVoucher"));
+  EXPECT_EQ(asked.last()["entry_id"], "1");
+  EXPECT_EQ(asked.last()["parent_data_fingerprint"], "fp-1");
+  EXPECT_TRUE(options[0].canPresent());
+  s->end();
+  EXPECT_FALSE(options[0].canPresent()) << "a closed snapshot opens nothing";
+}
+
+TEST_F(AssetFrameCases, FullLedgerListsPostingsAndOpensOneAtATime) {
+  auto snap = page();
+  snap->openWith(year(), "Sahyadri Traders", "Computers", api);
+  settle(*snap);
+  QVariantMap picked = snap->periodSelection();
+  picked[QStringLiteral("fromYmd")] = QStringLiteral("20240501");
+  snap->applyPeriod(picked);
+  settle(*snap);
+  snap->openFullLedger();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].first, ScreenIds::fixedAssetFullLedger);
+  const QVariantMap props = opened[0].second;
+  EXPECT_EQ(props.value(QStringLiteral("fromDate")).toString(), QStringLiteral("20240501")) << "the period in force";
+  EXPECT_EQ(props.value(QStringLiteral("ledgerApi")).value<std::shared_ptr<const FixedAssetLedgerApi>>(), api);
+
+  FixedAssetFullLedgerState full;
+  full.setServices(services());
+  EXPECT_TRUE(full.reading());
+  full.open(props);
+  settle(full);
+  ASSERT_TRUE(full.available());
+  EXPECT_EQ(calls.last(), QStringLiteral("getFinalFixedAssetLedger"));
+  EXPECT_EQ(full.title(), QStringLiteral("Fixed asset ledger"));
+  EXPECT_EQ(full.openingText(), QStringLiteral("\u20B90.00"));
+  EXPECT_EQ(full.closingText(), QStringLiteral("\u20B9800.00 Dr"));
+  ASSERT_EQ(full.entryList().size(), 2u);
+  EXPECT_EQ(full.countText(), QStringLiteral("2 entries"));
+  EXPECT_EQ(full.entryList()[0].sideText, QStringLiteral("Dr"));
+  EXPECT_EQ(full.entryList()[1].voucherText, QStringLiteral("Purchase \u00B7 7"));
+  EXPECT_EQ(full.entryList()[1].counterText, QStringLiteral("Supplier"));
+  // A rebuild with the same scope and reader reads nothing.
+  const int before = reads;
+  full.open(props);
+  EXPECT_EQ(reads, before);
+
+  // Two taps while the first voucher is open open it once; after it closes another may open.
+  holdVoucher = true;
+  full.tap(1);
+  full.tap(0);
+  spinUntil([&] { return !vouchers.isEmpty(); }, 2000);
+  EXPECT_TRUE(full.opening());
+  EXPECT_EQ(vouchers, QStringList{QStringLiteral("j1")});
+  Q_EMIT voucherClosed.fired();
+  spinUntil([&] { return !full.opening(); }, 2000);
+  holdVoucher = false;
+  run(full.openEntry(0));
+  EXPECT_EQ(vouchers, (QStringList{QStringLiteral("j1"), QStringLiteral("p1")}));
+  // The posting is checked against the full ledger's own fingerprint.
+  run((*options[0].loadLedgerPresentation)());
+  EXPECT_EQ(asked.last()["parent_data_fingerprint"], "fp-2");
+  EXPECT_EQ(asked.last()["voucher_guid"], "j1");
+  EXPECT_EQ(asked.last()["from_date"], "20240501");
+
+  // A reply after the page closed is dropped; the capital reader words the page as capital.
+  hold = true;
+  FixedAssetFullLedgerState late;
+  late.setServices(services());
+  QVariantMap capital = props;
+  capital[QStringLiteral("ledgerApi")] = QVariant::fromValue(std::shared_ptr<const FixedAssetLedgerApi>(std::make_shared<const CapitalLedgerApi>(route)));
+  late.open(capital);
+  spinUntil([&] { return late.reads() == 1 && calls.last() == QStringLiteral("getFinalCapitalLedger"); }, 2000);
+  EXPECT_EQ(late.title(), QStringLiteral("Capital ledger"));
+  late.end();
+  Q_EMIT release.fired();
+  spinUntil([] { return false; }, 50);
+  EXPECT_EQ(late.reply(), nullptr);
+  EXPECT_TRUE(late.entryList().empty());
 }
 
 Json movementRow(const char* ledger, const char* voucher) {
@@ -233,6 +331,28 @@ TEST_F(AssetPagesView, LightInBothThemesWithScreenshots) {
           const auto contrast = text_contrast::measure(h.window());
           EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
           EXPECT_FALSE(h.savePng(QStringLiteral("fixed_asset_ledger") + tail).isEmpty());
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+        {
+          QmlHarness h;
+          const QVariantMap props{{QStringLiteral("companyGuid"), QStringLiteral("co-1")}, {QStringLiteral("ledgerGuid"), QStringLiteral("led-1")},
+                                  {QStringLiteral("fromDate"), QStringLiteral("20240401")}, {QStringLiteral("toDate"), QStringLiteral("20250331")},
+                                  {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
+                                  {QStringLiteral("ledgerName"), QStringLiteral("Computers")}, {QStringLiteral("ledgerApi"), QVariant::fromValue(api)}};
+          QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::fixedAssetFullLedger), props, size,
+                                 ScreenRegistry::setupFor(ScreenIds::fixedAssetFullLedger));
+          ASSERT_TRUE(root);
+          auto* state = qobject_cast<FixedAssetFullLedgerState*>(root->property("screenState").value<QObject*>());
+          ASSERT_TRUE(state);
+          h.settleUntil([&] { return state->available(); });
+          h.settleLayout();
+          QQuickItem* closing = itemNamed(h.window()->contentItem(), QStringLiteral("assetFullClosing"));
+          ASSERT_TRUE(closing);
+          EXPECT_EQ(closing->property("text").toString(), QStringLiteral("\u20B9800.00 Dr"));
+          EXPECT_TRUE(itemNamed(h.window()->contentItem(), QStringLiteral("asset-entry-j1:1")));
+          const auto contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+          EXPECT_FALSE(h.savePng(QStringLiteral("fixed_asset_full_ledger") + tail).isEmpty());
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
         {

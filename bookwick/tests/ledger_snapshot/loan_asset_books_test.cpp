@@ -5,6 +5,7 @@
 #include "final/ledger_snapshot/fixed_asset_ledger_api.h"
 #include "final/ledger_snapshot/loan_ledger_api.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
+#include "tests/ledger_snapshot/ledger_snapshot_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -14,6 +15,7 @@
 namespace loan_asset_books_test {
 
 using namespace customer_books_cloud;
+using ledger_fixtures::failureOf;
 
 class LoanAssetBooks : public CustomerBooksCloud {
  public:
@@ -160,7 +162,41 @@ TEST_F(LoanAssetBooks, LoanAndAssetLedgersMatchBooks) {
     // Its full ledger arrives whole: every line once.
     const Json full = run(reader.load(s, true));
     EXPECT_EQ(full["ledger_entries"].size(), linesOf(books, l.name, from, to).size());
+    // A posting opens as the ledger saw it: its own line marked, the voucher's lines balanced. A posting read
+    // under another books version does not open.
+    const Json& posting = full["ledger_entries"][0];
+    const QString voucher = qs(posting["voucher_guid"].get<std::string>()), entry = qs(posting["entry_id"].get<std::string>());
+    const Json shown = run(reader.voucherPresentation(s, voucher, entry, qs(full["ledger_entries_data_fingerprint"].get<std::string>())));
+    EXPECT_EQ(shown["selected"]["amount"], posting["amount"]);
+    EXPECT_EQ(shown["selected"]["direction"], posting["side"] == "debit" ? "Dr" : "Cr");
+    sb::Paise debits = 0, credits = 0;
+    int marked = 0;
+    for (const Json& line : shown["entries"]) {
+      (line["direction"] == "Dr" ? debits : credits) += paiseOf(line["amount"]);
+      marked += line["selected"].get<bool>();
+    }
+    EXPECT_EQ(debits, credits);
+    EXPECT_EQ(marked, 1);
+    EXPECT_NO_THROW(run(reader.voucherPresentation(s, voucher, entry, qs(reply["data_fingerprint"].get<std::string>()))));
+    EXPECT_EQ(failureOf(reader.voucherPresentation(s, voucher, entry, u"v0-a0"_qs)), u"Voucher posting changed."_qs);
+    EXPECT_EQ(failureOf(reader.voucherPresentation(s, voucher, u"0"_qs, qs(reply["data_fingerprint"].get<std::string>()))),
+              u"Voucher posting changed."_qs);
   }
+
+  // The stand-in's switches, each caught by its reader.
+  const sb::Ledger& computers = ledgerNamed(books, "Computers");
+  const CustomerSnapshotScope assetScope{company, qs(computers.guid), qs(from), qs(to)};
+  routes.balanceSheetLedgers->repeatedPosting = true;
+  EXPECT_EQ(failureOf(FixedAssetLedgerApi().load(assetScope)), u"Ledger summary posting repeated or changed."_qs);
+  routes.balanceSheetLedgers->repeatedPosting = false;
+  routes.balanceSheetLedgers->dailyPointShort = true;
+  EXPECT_EQ(failureOf(loans.load(scope)), u"Loan chart dates changed."_qs);
+  routes.balanceSheetLedgers->dailyPointShort = false;
+  routes.balanceSheetLedgers->otherFingerprint = true;
+  const std::string books_version = snap["data_fingerprint"].get<std::string>();
+  const Json later = run(loans.load(scope, true, Json{{"offset", 0}, {"data_fingerprint", books_version}}));
+  EXPECT_NE(later["entries"]["data_fingerprint"], books_version) << "a later page under another books version";
+  routes.balanceSheetLedgers->otherFingerprint = false;
 }
 
 }  // namespace loan_asset_books_test

@@ -19,6 +19,7 @@
 #include "standins/cloud/ingest/profit_routes.h"
 #include "standins/cloud/ingest/income_question_routes.h"
 #include "standins/cloud/ingest/ledger_questions.h"
+#include "standins/cloud/ingest/ledger_snapshot_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/llm_vevoru_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
@@ -77,6 +78,7 @@ struct CloudRoutes {
   std::shared_ptr<CustomerAnalysisSwitches> customerAnalysis = std::make_shared<CustomerAnalysisSwitches>();
   std::shared_ptr<CustomerBillsSwitches> customerBills = std::make_shared<CustomerBillsSwitches>();
   std::shared_ptr<CashBankSwitches> cashBank = std::make_shared<CashBankSwitches>();
+  std::shared_ptr<BalanceSheetLedgerSwitches> balanceSheetLedgers = std::make_shared<BalanceSheetLedgerSwitches>();
   std::shared_ptr<HomeFiguresSwitches> homeFigures = std::make_shared<HomeFiguresSwitches>();
   std::shared_ptr<FinalSalesSwitches> finalSales = std::make_shared<FinalSalesSwitches>();
   std::shared_ptr<ProfitDashboardSwitches> profitDashboard = std::make_shared<ProfitDashboardSwitches>();

@@ -742,7 +742,7 @@ Json loanMovement(pg_conn* conn, const Ask& a, bool additions) {
   return rows;
 }
 
-Json loanSnapshot(pg_conn* conn, const Json& request) {
+Json loanSnapshot(pg_conn* conn, const Json& request, const cloud_standin::BalanceSheetLedgerSwitches& sw) {
   const Ask a = readAsk(conn, request);
   Json reply = base(a, "ledger.loan.snapshot");
   reply["data_fingerprint"] = a.fingerprint;
@@ -758,6 +758,7 @@ Json loanSnapshot(pg_conn* conn, const Json& request) {
   Json points = textFigures(story["points"]);
   for (Json& p : points) p.erase("balance_side_label");
   Json daily = everyDay(points, a.from, a.to);
+  if (sw.dailyPointShort && !daily.empty()) daily.erase(daily.end() - 1);
   reply["chart"] = {{"points", std::move(points)}, {"daily_points", std::move(daily)}, {"ticks", textFigures(story["ticks"])},
                     {"maximum", {{"amount", money(std::llround(story["maximum"]["amount"].get<double>() * 100.0))},
                                  {"intervals", story["maximum"]["intervals"]}}}};
@@ -777,11 +778,12 @@ Json loanSnapshot(pg_conn* conn, const Json& request) {
   return reply;
 }
 
-Json loanLedger(pg_conn* conn, const Json& request) {
+Json loanLedger(pg_conn* conn, const Json& request, const cloud_standin::BalanceSheetLedgerSwitches& sw) {
   const Ask a = readAsk(conn, request);
   Json reply = base(a, "ledger.loan.ledger");
   if (!balanceSheetIdentity(conn, a, "loan", kLoanRoots, "This ledger is not a loan ledger.", reply)) return reply;
   fullLedgerPages(conn, a, request, 50, reply);
+  if (sw.otherFingerprint && json::present(request, "continuation")) reply["entries"]["data_fingerprint"] = a.fingerprint + "-other";
   return reply;
 }
 
@@ -824,7 +826,7 @@ std::vector<Posting> postingsOf(pg_conn* conn, const Ask& a) {
   return out;
 }
 
-Json assetSnapshot(pg_conn* conn, const Json& request, const AssetKind& k, bool fullLedger) {
+Json assetSnapshot(pg_conn* conn, const Json& request, const AssetKind& k, bool fullLedger, bool repeated) {
   const Ask a = readAsk(conn, request);
   Json reply = base(a, (std::string("ledger.") + k.kind + (fullLedger ? ".ledger" : ".snapshot")).c_str());
   if (!balanceSheetIdentity(conn, a, k.kind, k.roots, k.capital ? "This ledger is not a capital ledger." : "This ledger is not a fixed asset.",
@@ -912,6 +914,12 @@ Json assetSnapshot(pg_conn* conn, const Json& request, const AssetKind& k, bool 
     if (!rows["depreciation_reversal"].empty()) summaryRow("depreciation_reversal", "Depreciation reversed", "+ ", grow, dep);
   }
   summaryRow("reductions", k.capital ? "Drawings and reductions" : "Reductions", "\xE2\x88\x92 ", shrink, plain);
+  for (Json& row : summary)
+    for (Json& section : row["sections"])
+      if (repeated && !section["rows"].empty()) {
+        section["rows"].push_back(section["rows"][0]);
+        repeated = false;
+      }
   reply["summary_rows"] = std::move(summary);
   // The movement: every addition, and every reduction with depreciation among its sections.
   Json reductions = block("reductions", plain);
@@ -927,16 +935,63 @@ Json assetSnapshot(pg_conn* conn, const Json& request, const AssetKind& k, bool 
   return reply;
 }
 
-Json fixedAssetSnapshot(pg_conn* conn, const Json& request) { return assetSnapshot(conn, request, kFixedAsset, false); }
-Json fixedAssetLedger(pg_conn* conn, const Json& request) { return assetSnapshot(conn, request, kFixedAsset, true); }
-Json capitalSnapshot(pg_conn* conn, const Json& request) { return assetSnapshot(conn, request, kCapital, false); }
-Json capitalLedger(pg_conn* conn, const Json& request) { return assetSnapshot(conn, request, kCapital, true); }
+// One posting's voucher as the ledger sees it: the voucher's every line, the posting's own marked. A drill
+// naming another books version is answered "changed"; a posting that is not this ledger's, or lies outside
+// the period, "unavailable".
+const char* const kVoucherHeadSql =
+    "SELECT voucher_day, coalesce(row->>'voucher_type', ''), coalesce(row->>'voucher_number', '') FROM ingest_rows"
+    " WHERE company_guid = $1 AND tbl = 'vouchers' AND key = $2 AND voucher_day IS NOT NULL ORDER BY id DESC LIMIT 1";
+const char* const kVoucherLinesSql =
+    "SELECT id::text, coalesce(line_ledger, ''), coalesce(line_paise, 0)::text FROM ingest_rows"
+    " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND scope = $2 ORDER BY id";
+
+Json assetVoucher(pg_conn* conn, const Json& request, const AssetKind& k) {
+  const Ask a = readAsk(conn, request);
+  const std::string voucher = field(request, "voucher_guid"), entry = field(request, "entry_id");
+  Json reply{{"selections", a.selections}, {"company_guid", a.company}, {"ledger_guid", a.guid}, {"period_from", a.from},
+             {"period_to", a.to}, {"exact_voucher_guid", voucher}};
+  const std::string parent = field(request, "parent_data_fingerprint");
+  if (parent != a.fingerprint && parent != a.fingerprint + "-entries") {
+    reply["state"] = "changed";
+    return reply;
+  }
+  Json identity;
+  if (!balanceSheetIdentity(conn, a, k.kind, k.roots, "This ledger is not of this kind.", identity)) {
+    reply["state"] = "unavailable";
+    reply["reason"] = identity["reason"];
+    return reply;
+  }
+  const std::vector<TextRow> head = stored_rows::textRows(conn, kVoucherHeadSql, {a.company, voucher});
+  const std::string date = head.empty() ? std::string() : head[0][0].value_or("");
+  const auto side = [](Paise p) { return p < 0 ? Json("Dr") : p > 0 ? Json("Cr") : Json(); };
+  Json entries = Json::array(), selected;
+  for (const TextRow& r : stored_rows::textRows(conn, kVoucherLinesSql, {a.company, voucher})) {
+    const Paise p = paiseOf(r[2]);
+    const bool mine = r[0].value_or("") == entry && r[1].value_or("") == a.name;
+    entries.push_back(Json{{"entry_id", r[0].value_or("")}, {"ledger_name", r[1].value_or("")}, {"amount", money(std::llabs(p))},
+                           {"direction", side(p)}, {"selected", mine}});
+    if (mine)
+      selected = Json{{"entry_id", entry}, {"ledger_guid", a.guid}, {"ledger_name", a.name}, {"amount", money(std::llabs(p))},
+                      {"direction", side(p)}};
+  }
+  if (selected.is_null() || date < a.from || date > a.to) {
+    reply["state"] = "unavailable";
+    reply["reason"] = "This posting is not in the ledger for the period.";
+    return reply;
+  }
+  reply["state"] = "available";
+  reply["voucher_presentation"] = {{"voucher_guid", voucher}, {"voucher_date", date}, {"voucher_type", head[0][1].value_or("")},
+                                   {"voucher_number", head[0][2].value_or("")}, {"selected", std::move(selected)},
+                                   {"entries", std::move(entries)}};
+  return reply;
+}
 
 }  // namespace ledger_snapshot_rows
 
 namespace cloud_standin {
 
-void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
+void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                  std::shared_ptr<const BalanceSheetLedgerSwitches> switches) {
   namespace ls = ledger_snapshot_rows;
   if (cloud->store)
     for (const char* sql : ls::kIndexesSql) {
@@ -946,9 +1001,11 @@ void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestC
       PQclear(made);
       if (!ok) throw std::runtime_error("ledger snapshot index: " + error);
     }
-  const auto add = [&](const char* name, Json (*call)(pg_conn*, const Json&)) {
-    addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, call);
+  const auto add = [&](const char* name, std::function<Json(pg_conn*, const Json&)> call) {
+    addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, std::move(call));
   };
+  // Read at each call, so a test may flip a switch after wiring.
+  const auto sw = switches ? switches : std::make_shared<const BalanceSheetLedgerSwitches>();
   add("getFinalCashBankLedgerSnapshot", &ls::cashBankSnapshot);
   add("getFinalCashBankLedger", &ls::cashBankLedger);
   add("getFinalCashBankLedgerVoucher", &ls::voucherCheck);
@@ -959,13 +1016,16 @@ void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestC
   add("getFinalExpenseLedgerSnapshot", &ls::expenseSnapshot);
   addCompanyReadTextRoute(standin, cloud, {"getFinalExpenseLedgerGroups", "company_guid", true}, &ls::expenseGroups);
   add("getFinalExpenseLedgerEntries", &ls::expenseEntries);
-  add("getFinalLoanLedgerSnapshot", &ls::loanSnapshot);
-  add("getFinalLoanLedger", &ls::loanLedger);
+  add("getFinalLoanLedgerSnapshot", [sw](pg_conn* c, const Json& r) { return ls::loanSnapshot(c, r, *sw); });
+  add("getFinalLoanLedger", [sw](pg_conn* c, const Json& r) { return ls::loanLedger(c, r, *sw); });
   add("getFinalLoanLedgerVoucher", &ls::voucherCheck);
-  add("getFinalFixedAssetLedgerSnapshot", &ls::fixedAssetSnapshot);
-  add("getFinalFixedAssetLedger", &ls::fixedAssetLedger);
-  add("getFinalCapitalLedgerSnapshot", &ls::capitalSnapshot);
-  add("getFinalCapitalLedger", &ls::capitalLedger);
+  const auto asset = [&](const char* snapshot, const char* ledger, const char* voucher, const ls::AssetKind* k) {
+    add(snapshot, [sw, k](pg_conn* c, const Json& r) { return ls::assetSnapshot(c, r, *k, false, sw->repeatedPosting); });
+    add(ledger, [k](pg_conn* c, const Json& r) { return ls::assetSnapshot(c, r, *k, true, false); });
+    add(voucher, [k](pg_conn* c, const Json& r) { return ls::assetVoucher(c, r, *k); });
+  };
+  asset("getFinalFixedAssetLedgerSnapshot", "getFinalFixedAssetLedger", "getFinalFixedAssetLedgerVoucher", &ls::kFixedAsset);
+  asset("getFinalCapitalLedgerSnapshot", "getFinalCapitalLedger", "getFinalCapitalLedgerVoucher", &ls::kCapital);
 }
 
 }  // namespace cloud_standin

@@ -2,7 +2,8 @@
 // The ledger snapshots over the synced books: one cash or bank ledger (its snapshot with the CC/OD block of an
 // overdraft account, its full ledger a hundred vouchers a page, its receipts or payments by party and month,
 // its CC/OD activity five at a time, the clue whether it reads as an overdraft, the check of one voucher) and
-// one expense ledger (its snapshot with a bar a month, its movement groups, its entries a hundred a page).
+// one expense ledger (its snapshot with a bar a month, its movement groups, its entries a hundred a page), and
+// the balance-sheet ledgers (a loan, a fixed asset, capital) with one posting's voucher as the ledger sees it.
 // Every figure is a decimal text; `data_fingerprint` is the company's books version, and a drill naming
 // another one is answered "changed".
 #include <memory>
@@ -12,6 +13,14 @@ namespace cloud_standin {
 class CloudStandin;
 struct IngestCloud;
 
-void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+// Ways to make the balance-sheet ledgers' answers misbehave; delays come from the fault queue.
+struct BalanceSheetLedgerSwitches {
+  bool dailyPointShort = false;   // a loan chart's daily points stop a day short of the period's end
+  bool repeatedPosting = false;   // a fixed-asset or capital snapshot lists its first posting twice
+  bool otherFingerprint = false;  // a later page of a loan's full ledger names another books version
+};
+
+void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                  std::shared_ptr<const BalanceSheetLedgerSwitches> switches = nullptr);
 
 }  // namespace cloud_standin

@@ -9,7 +9,7 @@ import Velmora.Final.LedgerSnapshot
 
 // One fixed-asset (or, with `capital`, capital) ledger over a period, in the light look whatever the theme:
 // the closing balance in one panel, the period's summary rows in another, each row with entries opening its
-// movement page. Texts and figures come worded from the state.
+// movement page, and the full ledger below. Texts and figures come worded from the state.
 Item {
     id: screen
     objectName: "fixedAssetLedgerScreen"
@@ -135,6 +135,18 @@ Item {
                                 }
                             }
                         }
+                    }
+                    Rectangle {
+                        objectName: "assetOpenFullLedger"
+                        width: parent.width
+                        height: Math.max(48, fullText.implicitHeight + 20)
+                        radius: 12
+                        color: look.accent
+                        Accessible.role: Accessible.Button
+                        Accessible.name: fullText.text
+                        VText { id: fullText; anchors.centerIn: parent; text: "Open full ledger"
+                                font: OnbPalette.reportAction(look.ctx).font; color: look.card }
+                        VTapArea { onTapped: viewState.openFullLedger() }
                     }
                 }
             }

@@ -5,8 +5,11 @@
 #include "final/ledger_snapshot/screen/ledger_figures.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
 #include "kits/final_shared/final_date_control.h"
+#include "core/log.h"
 #include "kits/report/onb_fmt.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -60,8 +63,12 @@ void FixedAssetPageState::openWith(CustomerSnapshotScope scope, QString companyN
 }
 
 void FixedAssetPageState::end() {
-  ++token_;
-  cancel();
+  // The snapshot page voids its read; the full ledger page keeps its token and drops a late reply as not shown.
+  if (!fullLedger_) {
+    ++token_;
+    cancel();
+  }
+  setShown(false);
 }
 
 void FixedAssetPageState::retry() { launchAndLog(load(), kLog); }
@@ -200,16 +207,123 @@ void FixedAssetLedgerScreenState::openRow(int index) {
   in->movement = std::move(movement);
   const auto api = this->api();
   const auto openVoucher = services_.openVoucher;
-  const QString company = currentScope().companyGuid, companyName = this->companyName();
+  const CustomerSnapshotScope scope = currentScope();
+  const QString companyName = this->companyName();
   QPointer<FixedAssetLedgerScreenState> self(this);
-  in->onEntry = [api, openVoucher, company, companyName, self](Json row) -> QCoro::Task<void> {
+  in->onEntry = [api, openVoucher, scope, companyName, self](Json row) -> QCoro::Task<void> {
     if (!self) co_return;
-    VoucherDrilldownOptions o;
-    o.load = std::make_shared<const VoucherDetailLoadFunction>([api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
-    o.snapshotRpc = api->rpc();
-    auto opening = openVoucher(self.data(), {company, companyName, json::textAt(row, "voucher_guid")}, std::move(o));
+    VoucherDrilldownOptions o =
+        assetVoucherOptions(api, scope, row, json::textAt(row, "parent_data_fingerprint"), QPointer<ScreenState>(self.data()));
+    auto opening = openVoucher(self.data(), {scope.companyGuid, companyName, json::textAt(row, "voucher_guid")}, std::move(o));
     co_await std::move(opening);
   };
   services_.open(ScreenIds::fixedAssetGroupMovement,
                  {{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const FixedAssetMovementInputs>(std::move(in)))}});
+}
+
+void FixedAssetLedgerScreenState::openFullLedger() {
+  if (!api()) return;
+  const CustomerSnapshotScope& s = currentScope();
+  services_.open(ScreenIds::fixedAssetFullLedger,
+                 {{QStringLiteral("companyGuid"), s.companyGuid}, {QStringLiteral("ledgerGuid"), s.ledgerGuid},
+                  {QStringLiteral("fromDate"), s.fromDate}, {QStringLiteral("toDate"), s.toDate},
+                  {QStringLiteral("companyName"), companyName()}, {QStringLiteral("ledgerName"), ledgerName()},
+                  {QStringLiteral("ledgerApi"), QVariant::fromValue(api())}});
+}
+
+VoucherDrilldownOptions assetVoucherOptions(std::shared_ptr<const FixedAssetLedgerApi> api, CustomerSnapshotScope scope,
+                                            const Json& entry, QString parentDataFingerprint, QPointer<ScreenState> page) {
+  VoucherDrilldownOptions o;
+  o.canPresent = [page] { return page && page->isShown(); };
+  const QString voucher = json::textAt(entry, "voucher_guid"), entryId = json::textAt(entry, "entry_id");
+  o.loadLedgerPresentation = std::make_shared<const LedgerPresentationLoadFunction>(
+      [api, scope, voucher, entryId, parentDataFingerprint]() -> QCoro::Task<std::optional<QVariantMap>> {
+        auto checking = api->voucherPresentation(scope, voucher, entryId, parentDataFingerprint);
+        const Json presentation = co_await std::move(checking);
+        co_return QJsonDocument::fromJson(json::dump(presentation)).object().toVariantMap();
+      });
+  o.load = std::make_shared<const VoucherDetailLoadFunction>([api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
+  o.snapshotRpc = api->rpc();
+  return o;
+}
+
+// The full ledger page.
+
+FixedAssetFullLedgerState::FixedAssetFullLedgerState(QObject* parent)
+    : FixedAssetPageState(true, parent),
+      entries_(new KeyedListModel<AssetLedgerRow>(
+          {{"rowKey", &AssetLedgerRow::key}, {"dateText", &AssetLedgerRow::dateText}, {"voucherText", &AssetLedgerRow::voucherText},
+           {"counterText", &AssetLedgerRow::counterText}, {"amountText", &AssetLedgerRow::amountText},
+           {"sideText", &AssetLedgerRow::sideText}, {"rowIndex", &AssetLedgerRow::index}},
+          [](const AssetLedgerRow& r) { return r.key; }, this)) {}
+
+QString FixedAssetFullLedgerState::title() const {
+  return api() && api()->capital() ? QStringLiteral("Capital ledger") : QStringLiteral("Fixed asset ledger");
+}
+
+namespace {
+QString balanceLine(const Json* reply, const char* key) {
+  if (!reply) return {};
+  const Json& b = part(part(*reply, "balances"), key);
+  const Json& side = part(b, "direction");
+  return ledger_figures::exact(part(b, "amount")) + (side.is_string() ? QStringLiteral(" ") + json::text(side) : QString());
+}
+}  // namespace
+
+QString FixedAssetFullLedgerState::openingText() const { return available() ? balanceLine(reply(), "opening") : QString(); }
+QString FixedAssetFullLedgerState::closingText() const { return available() ? balanceLine(reply(), "closing") : QString(); }
+
+QString FixedAssetFullLedgerState::countText() const {
+  if (!available()) return {};
+  const std::size_t n = entries_->rows().size();
+  if (n == 0) return QStringLiteral("No entries in this period");
+  return n == 1 ? QStringLiteral("1 entry") : QString::number(n) + QStringLiteral(" entries");
+}
+
+void FixedAssetFullLedgerState::rebuild() {
+  std::vector<AssetLedgerRow> rows;
+  if (available())
+    for (const Json& e : part(*reply(), "ledger_entries")) {
+      AssetLedgerRow r;
+      r.index = int(rows.size());
+      // The posting is the key: a voucher may post twice to one ledger.
+      r.key = QStringLiteral("asset-entry-") + json::textAt(e, "voucher_guid") + QLatin1Char(':') + json::textAt(e, "entry_id");
+      r.dateText = OnbFmt::date(std::optional(json::textAt(e, "voucher_date")));
+      QStringList voucher;
+      for (const char* key : {"voucher_type", "voucher_number"})
+        if (const QString t = json::textAt(e, key); !t.isEmpty()) voucher << t;
+      r.voucherText = voucher.join(QStringLiteral(" \u00B7 "));
+      QStringList counters;
+      for (const Json& c : part(e, "counter_ledger_names"))
+        if (c.is_string()) counters << json::text(c);
+      r.counterText = counters.join(QStringLiteral(", "));
+      r.amountText = ledger_figures::exact(part(e, "amount"));
+      const Json& side = part(e, "side");
+      r.sideText = json::textIs(side, "debit") ? QStringLiteral("Dr") : json::textIs(side, "credit") ? QStringLiteral("Cr") : QString();
+      rows.push_back(std::move(r));
+    }
+  entries_->setRows(std::move(rows));
+}
+
+void FixedAssetFullLedgerState::tap(int index) { launchAndLog(openEntry(index), kLog); }
+
+QCoro::Task<void> FixedAssetFullLedgerState::openEntry(int index) {
+  if (opening_ || !available() || index < 0 || std::size_t(index) >= entries_->rows().size()) co_return;
+  const Json entry = part(*reply(), "ledger_entries")[std::size_t(index)];
+  opening_ = true;
+  Q_EMIT openingChanged();
+  QPointer<FixedAssetFullLedgerState> self(this);
+  VoucherDrilldownOptions o = assetVoucherOptions(api(), currentScope(), entry,
+                                                  json::textAt(*reply(), "ledger_entries_data_fingerprint"),
+                                                  QPointer<ScreenState>(this));
+  try {
+    auto opening = services_.openVoucher(this, {currentScope().companyGuid, companyName(), json::textAt(entry, "voucher_guid")},
+                                         std::move(o));
+    co_await std::move(opening);
+  } catch (const std::exception& e) {
+    vlog::print(kLog + QStringLiteral("entry did not open: ") + QString::fromUtf8(e.what()));
+  }
+  if (!self) co_return;
+  self->opening_ = false;
+  Q_EMIT self->openingChanged();
 }

@@ -74,6 +74,12 @@ class FixedAssetPageState : public ScreenState {
   int reads_ = 0;
 };
 
+// The drill options that open one posting's voucher on a fixed-asset page: the reader checks the posting
+// (`voucherPresentation`) before anything shows, then the voucher's detail comes through the same reader's call.
+// `page`: the calling page, which must still be shown for anything to open.
+VoucherDrilldownOptions assetVoucherOptions(std::shared_ptr<const FixedAssetLedgerApi> api, CustomerSnapshotScope scope,
+                                            const Json& entry, QString parentDataFingerprint, QPointer<ScreenState> page);
+
 // One summary row of the snapshot.
 struct AssetSummaryRow {
   QString key, label, amountText;
@@ -102,12 +108,58 @@ class FixedAssetLedgerScreenState : public FixedAssetPageState {
 
   // The summary row's movement page (`fixedAssetGroupMovement`); a row without entries opens nothing.
   Q_INVOKABLE void openRow(int index);
+  // The full ledger page (`fixedAssetFullLedger`) over the period in force, with the same reader.
+  Q_INVOKABLE void openFullLedger();
 
  protected:
   void rebuild() override;
 
  private:
   KeyedListModel<AssetSummaryRow>* rows_;
+};
+
+// One posting on the full ledger page.
+struct AssetLedgerRow {
+  QString key, dateText, voucherText, counterText, amountText, sideText;
+  int index = -1;
+  bool operator==(const AssetLedgerRow&) const = default;
+};
+
+// The full ledger page: every posting of the period between the opening and closing balances, each opening its
+// voucher, one at a time. Closing the page keeps its token: a reply that comes after is dropped as not shown.
+class FixedAssetFullLedgerState : public FixedAssetPageState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY figuresChanged)
+  Q_PROPERTY(QString openingText READ openingText NOTIFY figuresChanged)
+  Q_PROPERTY(QString closingText READ closingText NOTIFY figuresChanged)
+  Q_PROPERTY(QString countText READ countText NOTIFY figuresChanged)
+  Q_PROPERTY(bool opening READ opening NOTIFY openingChanged)
+  Q_PROPERTY(KeyedListModelBase* entries READ entries CONSTANT)
+ public:
+  explicit FixedAssetFullLedgerState(QObject* parent = nullptr);
+
+  QString title() const;
+  QString openingText() const;
+  QString closingText() const;
+  // "12 entries", "1 entry", "No entries in this period".
+  QString countText() const;
+  bool opening() const { return opening_; }
+  KeyedListModelBase* entries() const { return entries_; }
+  const std::vector<AssetLedgerRow>& entryList() const { return entries_->rows(); }
+
+  Q_INVOKABLE void tap(int index);
+  QCoro::Task<void> openEntry(int index);
+
+ Q_SIGNALS:
+  void openingChanged();
+
+ protected:
+  void rebuild() override;
+
+ private:
+  bool opening_ = false;
+  KeyedListModel<AssetLedgerRow>* entries_;
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<const FixedAssetLedgerApi>)

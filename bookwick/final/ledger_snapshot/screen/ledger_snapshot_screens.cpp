@@ -31,7 +31,10 @@ void registerLedgerSnapshotScreens(CashBankLedgerServices services, ExpenseLedge
                                  ScreenRegistry::givingServices<FixedAssetLedgerScreenState>(services));
   ScreenRegistry::registerScreen(ScreenIds::capitalLedger, QUrl(base + QStringLiteral("CapitalLedgerScreen.qml")),
                                  QStringLiteral("Capital snapshot"),
-                                 ScreenRegistry::givingServices<FixedAssetLedgerScreenState>(std::move(services)));
+                                 ScreenRegistry::givingServices<FixedAssetLedgerScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::fixedAssetFullLedger, QUrl(base + QStringLiteral("FixedAssetFullLedgerScreen.qml")),
+                                 QStringLiteral("Fixed asset ledger"),
+                                 ScreenRegistry::givingServices<FixedAssetFullLedgerState>(std::move(services)));
   ScreenRegistry::registerScreen(ScreenIds::fixedAssetGroupMovement, QUrl(base + QStringLiteral("FixedAssetMovementScreen.qml")),
                                  QStringLiteral("Fixed asset movement"));
   ScreenRegistry::registerScreen(ScreenIds::expenseLedgerMonths, QUrl(base + QStringLiteral("ExpenseMonthsPage.qml")),
