@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/errors.h"
 #include "core/log.h"
+#include "final/receivables/screens/screen_inputs.h"
 #include "kits/voucher_door/customer_voucher_opening.h"
 #include "final/receivables/receivables_loaders.h"
 #include "kits/base/dialog_host.h"
@@ -22,36 +23,10 @@ namespace cr = collections_reply;
 
 namespace {
 
-const Json& at(const Json& m, const char* key) {
-  static const Json none;
-  if (!m.is_object()) return none;
-  const auto it = m.find(key);
-  return it == m.end() ? none : *it;
-}
-
-QString text(const Json& v) { return v.is_null() ? QString() : json::textForm(v); }
-
-QString firstText(const QVariantMap& p, std::initializer_list<const char*> keys) {
-  for (const char* k : keys) {
-    const QVariant v = p.value(QString::fromLatin1(k));
-    if (v.isValid() && !v.isNull() && !v.toString().isEmpty()) return v.toString();
-  }
-  return {};
-}
-
-CallRoutePtr routeOf(const QVariantMap& p) {
-  for (const char* key : {"rpc", "call", "api"}) {
-    const QVariant v = p.value(QString::fromLatin1(key));
-    if (!v.isValid() || v.isNull()) continue;
-    if (v.canConvert<CallRoutePtr>())
-      if (CallRoutePtr r = v.value<CallRoutePtr>()) return r;
-    if (v.canConvert<std::shared_ptr<const FinalQuestionApi>>())
-      if (const auto a = v.value<std::shared_ptr<const FinalQuestionApi>>()) return a->customerRoute();
-    if (v.canConvert<std::shared_ptr<FinalQuestionApi>>())
-      if (const auto a = v.value<std::shared_ptr<FinalQuestionApi>>()) return a->customerRoute();
-  }
-  return nullptr;
-}
+using receivables_inputs::at;
+using receivables_inputs::text;
+using receivables_inputs::firstText;
+using receivables_inputs::routeOf;
 
 bool available(const Json& m) { return at(m, "state") == "available"; }
 

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/receivables/paying_speed_reply.h"
+#include "final/receivables/screens/screen_inputs.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/modal_await.h"
 #include "kits/base/navigator.h"
@@ -19,34 +20,10 @@ namespace psr = paying_speed_reply;
 
 namespace {
 
-const Json& at(const Json& m, const char* key) {
-  static const Json none;
-  if (!m.is_object()) return none;
-  const auto it = m.find(key);
-  return it == m.end() ? none : *it;
-}
-
-QString text(const Json& v) { return v.is_null() ? QString() : json::textForm(v); }
-
-QString firstText(const QVariantMap& p, std::initializer_list<const char*> keys) {
-  for (const char* k : keys)
-    if (const QString v = p.value(QString::fromLatin1(k)).toString(); !v.isEmpty()) return v;
-  return {};
-}
-
-CallRoutePtr routeOf(const QVariantMap& p) {
-  for (const char* key : {"rpc", "call", "api"}) {
-    const QVariant v = p.value(QString::fromLatin1(key));
-    if (!v.isValid() || v.isNull()) continue;
-    if (v.canConvert<CallRoutePtr>())
-      if (CallRoutePtr r = v.value<CallRoutePtr>()) return r;
-    if (v.canConvert<std::shared_ptr<const FinalQuestionApi>>())
-      if (const auto a = v.value<std::shared_ptr<const FinalQuestionApi>>()) return a->customerRoute();
-    if (v.canConvert<std::shared_ptr<FinalQuestionApi>>())
-      if (const auto a = v.value<std::shared_ptr<FinalQuestionApi>>()) return a->customerRoute();
-  }
-  return nullptr;
-}
+using receivables_inputs::at;
+using receivables_inputs::text;
+using receivables_inputs::firstText;
+using receivables_inputs::routeOf;
 
 std::optional<double> amountOf(const Json& v) {
   if (v.is_number()) return v.get<double>();

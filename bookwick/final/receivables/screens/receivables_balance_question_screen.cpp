@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "final/receivables/balance_question_reply.h"
 #include "final/receivables/receivables_loaders.h"
+#include "final/receivables/screens/screen_inputs.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/modal_await.h"
@@ -22,34 +23,15 @@ namespace bq = balance_question_reply;
 
 namespace {
 
+using receivables_inputs::at;
+using receivables_inputs::routeOf;
+
 QString text(const QVariantMap& p, std::initializer_list<const char*> keys) {
   for (const char* k : keys) {
     const QVariant v = p.value(QString::fromLatin1(k));
     if (v.isValid() && !v.isNull()) return v.toString();
   }
   return {};
-}
-
-const Json& at(const Json& m, const char* key) {
-  static const Json none;
-  if (!m.is_object()) return none;
-  const auto it = m.find(key);
-  return it == m.end() ? none : *it;
-}
-
-// The opener's route: a call route ("rpc" or "call"), or a question API whose customer route it is.
-CallRoutePtr routeOf(const QVariantMap& p) {
-  for (const char* key : {"rpc", "call", "api"}) {
-    const QVariant v = p.value(QString::fromLatin1(key));
-    if (!v.isValid() || v.isNull()) continue;
-    if (v.canConvert<CallRoutePtr>())
-      if (CallRoutePtr r = v.value<CallRoutePtr>()) return r;
-    if (v.canConvert<std::shared_ptr<const FinalQuestionApi>>())
-      if (const auto a = v.value<std::shared_ptr<const FinalQuestionApi>>()) return a->customerRoute();
-    if (v.canConvert<std::shared_ptr<FinalQuestionApi>>())
-      if (const auto a = v.value<std::shared_ptr<FinalQuestionApi>>()) return a->customerRoute();
-  }
-  return nullptr;
 }
 
 }  // namespace

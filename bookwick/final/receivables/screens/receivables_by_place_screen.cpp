@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "final/receivables/screens/receivables_balance_question_screen.h"
 #include "final/receivables/screens/receivables_screen_ids.h"
+#include "final/receivables/screens/screen_inputs.h"
 #include "kits/base/navigator.h"
 #include "kits/final_shared/audit_dates.h"
 #include "kits/qb/final_question_api.h"
@@ -16,42 +17,16 @@
 
 namespace {
 
-const Json& at(const Json& m, const char* key) {
-  static const Json none;
-  if (!m.is_object()) return none;
-  const auto it = m.find(key);
-  return it == m.end() ? none : *it;
-}
-
-QString text(const Json& v) { return v.is_null() ? QString() : json::textForm(v); }
+using receivables_inputs::at;
+using receivables_inputs::text;
+using receivables_inputs::firstText;
+using receivables_inputs::routeOf;
 
 std::vector<Json> maps(const Json& v) {
   std::vector<Json> out;
   if (!v.is_array()) return out;
   for (const Json& e : v) out.push_back(e.is_object() ? e : Json::object());
   return out;
-}
-
-QString firstText(const QVariantMap& p, std::initializer_list<const char*> keys) {
-  for (const char* k : keys) {
-    const QVariant v = p.value(QString::fromLatin1(k));
-    if (v.isValid() && !v.isNull() && !v.toString().isEmpty()) return v.toString();
-  }
-  return {};
-}
-
-CallRoutePtr routeOf(const QVariantMap& p) {
-  for (const char* key : {"rpc", "call", "api"}) {
-    const QVariant v = p.value(QString::fromLatin1(key));
-    if (!v.isValid() || v.isNull()) continue;
-    if (v.canConvert<CallRoutePtr>())
-      if (CallRoutePtr r = v.value<CallRoutePtr>()) return r;
-    if (v.canConvert<std::shared_ptr<const FinalQuestionApi>>())
-      if (const auto a = v.value<std::shared_ptr<const FinalQuestionApi>>()) return a->customerRoute();
-    if (v.canConvert<std::shared_ptr<FinalQuestionApi>>())
-      if (const auto a = v.value<std::shared_ptr<FinalQuestionApi>>()) return a->customerRoute();
-  }
-  return nullptr;
 }
 
 int whole(const Json& v) { return int(QbFields::number(v).value_or(0)); }
