@@ -9,14 +9,27 @@
 //   for both units: 0.86 / 0.91 ms, then its first unit switch 2.4 / 2.5 ms more, met (earlier 18.7 and 17 ms);
 //   the same switched at once, before that idle: 12.2 / 12.5 ms, and 10.7 / 11.2 ms more for the unit, met
 //   (a cell's exact amount is made only when a drawn cell asks for it);
-//   the table's first switch at 1,200 against 10 debtors: 0.91 against 0.086 ms made ahead, 12.5 against
-//   0.20 ms at once, NOT within twice.
+//   the table's first switch at 1,200 against 10 debtors, state alone: 0.91 against 0.086 ms made ahead, 12.5
+//   against 0.20 ms at once;
+//   the same to its first frame, the screen drawn offscreen at 390x844 (the goal: at most twice the 10-debtor
+//   case): at once 1.03-1.29 times, made ahead 0.99-1.17 times, met. Both take 80-110 ms on this loaded machine,
+//   most of it making the visible lines' items; a switch back to the bands costs about the same.
+#include "frame_clock.h"
 #include "final/receivables/ageing_reply.h"
 #include "final/receivables/screens/ageing_screen.h"
+#include "final/receivables/screens/receivables_screens.h"
+#include "kits/report/views/onb_motion.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -159,11 +172,101 @@ BENCHMARK(FirstTable)
     ->Iterations(15)
     ->Unit(benchmark::kMicrosecond);
 
+// The screen drawn offscreen at 390x844 over a reply of `n` debtors, read through a route that answers at once.
+class DrawnAgeing {
+ public:
+  DrawnAgeing(QQmlEngine& engine, const Json& reply) {
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/FinalReceivablesAgeingScreen.qml")));
+    const CallRoutePtr route = makeCallRoute([reply](QString, Json) -> QCoro::Task<Json> { co_return reply; });
+    made_.reset(component.createWithInitialProperties({{QStringLiteral("companyGuid"), QStringLiteral("C1")},
+                                                       {QStringLiteral("companyName"), QStringLiteral("Sahyadri")},
+                                                       {QStringLiteral("fromDate"), QStringLiteral("20250401")},
+                                                       {QStringLiteral("toDate"), QStringLiteral("20260331")},
+                                                       {QStringLiteral("rpc"), QVariant::fromValue(route)}}));
+    if (!made_) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    root_ = qobject_cast<QQuickItem*>(made_.get());
+    window_.resize(390, 844);
+    root_->setParentItem(window_.contentItem());
+    root_->setSize(QSizeF(390, 844));
+    window_.show();
+    state_ = qobject_cast<AgeingState*>(root_->property("screenState").value<QObject*>());
+    QElapsedTimer waited;
+    waited.start();
+    while (state_->status() != ScreenState::Status::Loaded && waited.elapsed() < 5000) QCoreApplication::processEvents();
+    frame();
+  }
+  ~DrawnAgeing() { root_->setParentItem(nullptr); }
+  AgeingState* state() const { return state_; }
+  void frame() {
+    QCoreApplication::processEvents();
+    QQuickTest::qWaitForPolish(&window_);
+    (void)window_.grabWindow();
+  }
+  bench_frame::StepTime time(const std::function<void()>& change) { return bench_frame::FrameClock(&window_).time(change); }
+
+ private:
+  QQuickWindow window_;
+  std::unique_ptr<QObject> made_;
+  QQuickItem* root_ = nullptr;
+  AgeingState* state_ = nullptr;
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The column table's first frame drawn after a reply (the tap on "Column-wise"), at 1,200 against 10 debtors:
+// switched at once, and after the idle that follows the reply's first frame.
+void drawnFirstTable() {
+  OnbMotion::setAnimationsOff(true);
+  registerReceivablesScreens();
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  const Json ten = reply(10), many = reply(1200);
+  { DrawnAgeing warm(engine, ten); }  // the engine's first compile is no page's cost
+  const int runs = 9;
+  for (const bool ahead : {false, true}) {
+    // Min and median of the main thread's share (change, layout, sync) and of the whole drawn frame.
+    struct Figures {
+      double readyMin, ready, drawnMin, drawn;
+    };
+    const auto first = [&](const Json& r) {
+      std::vector<double> ready, drawn;
+      for (int i = 0; i < runs; ++i) {
+        DrawnAgeing page(engine, r);
+        if (ahead) {
+          QElapsedTimer waited;
+          waited.start();
+          while (!page.state()->tablePrepared() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        const bench_frame::StepTime t = page.time([&] { page.state()->chooseView(AgeingState::Columns); });
+        ready.push_back(t.readyMs);
+        drawn.push_back(t.firstDrawnMs);
+      }
+      return Figures{*std::min_element(ready.begin(), ready.end()), median(ready), *std::min_element(drawn.begin(), drawn.end()),
+                     median(drawn)};
+    };
+    const Figures small = first(ten), big = first(many);
+    std::printf("column table's first frame%s, 1,200 against 10 debtors (min / median): ready %.2f / %.2f against %.2f / %.2f ms, "
+                "%.2f times; drawn %.2f / %.2f against %.2f / %.2f ms, %.2f times (goal at most 2): %s\n",
+                ahead ? " (made ahead)" : " (at once)", big.readyMin, big.ready, small.readyMin, small.ready, big.ready / small.ready,
+                big.drawnMin, big.drawn, small.drawnMin, small.drawn, big.drawn / small.drawn,
+                big.drawn <= 2 * small.drawn ? "met" : "NOT met");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  if (!qEnvironmentVariableIsSet("VELMORA_BENCH_NO_DRAWN")) drawnFirstTable();
   return 0;
 }
