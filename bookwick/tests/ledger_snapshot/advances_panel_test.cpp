@@ -1,7 +1,7 @@
 // The balance-sheet panels offscreen: a label-and-amount row with and without an action, its prefix and paise,
 // the dash for no amount and the balance line; and a gallery of panels at phone and desktop sizes, both
 // themes and text scales 1.0 and 1.3.
-#include "final/ledger_snapshot/screen/advances_texts.h"
+#include "kits/balance_chart/advances_texts.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_snippet_host.h"
@@ -16,7 +16,7 @@ namespace advances_panel_test {
 class Host : public QmlSnippetHost {
  public:
   Host()
-      : QmlSnippetHost({QStringLiteral("Velmora.Report"), QStringLiteral("Velmora.Final.LedgerSnapshot")},
+      : QmlSnippetHost({QStringLiteral("Velmora.Report"), QStringLiteral("Velmora.BalanceChart")},
                        QStringLiteral("OnbPalette.page"), QSize(390, 844)) {}
 };
 

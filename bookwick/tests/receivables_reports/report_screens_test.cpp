@@ -441,6 +441,25 @@ TEST_F(ReportViews, ByPlaceWalksDownAndBack) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// Pulling the list past its top shows the pull's spinner, and letting go there reads again.
+TEST_F(ReportViews, PullingTheListReadsAgain) {
+  QmlHarness h;
+  openPage(h, QSize(390, 844), ScreenIds::receivablesByPlace, u"receivables-place-MH"_qs);
+  QQuickItem* list = shown(h, u"receivables-by-place-scroll"_qs);
+  ASSERT_TRUE(list);
+  EXPECT_FALSE(shown(h, u"receivables-by-place-pulling"_qs));
+  const size_t before = server.asked.size();
+  list->setProperty("contentY", -80);
+  h.settleLayout();
+  EXPECT_TRUE(shown(h, u"receivables-by-place-pulling"_qs));
+  QMetaObject::invokeMethod(list, "dragEnded");
+  ASSERT_TRUE(h.settleUntil([&] { return server.asked.size() == before + 1; }));
+  list->setProperty("contentY", 0);
+  ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"receivables-place-MH"_qs) != nullptr; }));
+  EXPECT_FALSE(shown(h, u"receivables-by-place-pulling"_qs));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 TEST_F(ReportViews, GroupRetriesAndOpensSections) {
   QmlHarness h;
   server.failures = 1;

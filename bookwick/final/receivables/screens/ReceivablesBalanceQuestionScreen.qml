@@ -94,6 +94,15 @@ Rectangle {
         // Pulling the list down reads again.
         onDragEnded: if (contentY < -72 && !viewState.loading) viewState.retry()
         ScrollBar.vertical: ScrollBar {}
+        // Shown while the list is pulled past its top; the read's own spinner takes over once it runs.
+        BusyIndicator {
+            objectName: "receivables-question-pulling"
+            visible: list.contentY < -24
+            running: visible
+            width: 32; height: 32
+            x: (list.width - width) / 2
+            y: -44
+        }
         Column {
             id: column
             width: screen.bodyWidth

@@ -76,6 +76,7 @@ Rectangle {
     }
 
     Flickable {
+        id: placeList
         objectName: "receivables-by-place-scroll"
         anchors.fill: parent
         anchors.topMargin: bar.height
@@ -83,6 +84,15 @@ Rectangle {
         boundsBehavior: Flickable.DragOverBounds
         clip: true
         onDragEnded: if (contentY < -72 && viewState.phase !== ByPlaceState.Loading) viewState.retry()
+        // Shown while the list is pulled past its top; the read's own spinner takes over once it runs.
+        BusyIndicator {
+            objectName: "receivables-by-place-pulling"
+            visible: placeList.contentY < -24
+            running: visible
+            width: 32; height: 32
+            x: (placeList.width - width) / 2
+            y: -44
+        }
         ScrollBar.vertical: ScrollBar {}
         Column {
             id: column

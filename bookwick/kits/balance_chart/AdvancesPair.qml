@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.Report
 import Velmora.QbKit
-import Velmora.Final.LedgerSnapshot
+import Velmora.BalanceChart
 
 // One row of a label and an exact amount; with an action it is tappable and ends in a chevron.
 //   label, prefix ("", "+ ", "− "), balanceLabel (a second line under the label, or ""), amount (a decimal

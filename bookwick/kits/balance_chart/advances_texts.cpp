@@ -1,4 +1,4 @@
-#include "final/ledger_snapshot/screen/advances_texts.h"
+#include "kits/balance_chart/advances_texts.h"
 
 #include "core/json.h"
 #include "kits/qb/qb_widgets.h"
