@@ -12,8 +12,8 @@
 //   the table's first switch at 1,200 against 10 debtors, state alone: 0.91 against 0.086 ms made ahead, 12.5
 //   against 0.20 ms at once;
 //   the same to its first frame, the screen drawn offscreen at 390x844 (the goal: at most twice the 10-debtor
-//   case): at once 1.03-1.29 times, made ahead 0.99-1.17 times, met. Both take 80-110 ms on this loaded machine,
-//   most of it making the visible lines' items; a switch back to the bands costs about the same.
+//   case): at once 1.35-1.48 times, made ahead 1.02-1.17 times, met. The frame itself takes 30-60 ms on this
+//   loaded machine (80-110 ms before each line made only the parts of its own kind).
 #include "frame_clock.h"
 #include "final/receivables/ageing_reply.h"
 #include "final/receivables/screens/ageing_screen.h"

@@ -310,203 +310,233 @@ Rectangle {
                 spacing: 4
 
                 // the view chips
-                Flow {
-                    visible: line.kind === AgeingState.Chips
+                Loader {
+                    active: line.kind === AgeingState.Chips
+                    visible: active
                     width: parent.width
-                    spacing: 8
-                    Repeater {
-                        model: [{ key: "bands", label: "Ageing bands" }, { key: "debtors", label: "Column-wise" },
-                                { key: "rows", label: "Row-wise" }]
-                        delegate: Rectangle {
-                            required property var modelData
-                            required property int index
-                            objectName: "ageing-view-" + modelData.key
-                            readonly property bool chosen: viewState.view === index
-                            width: chipText.implicitWidth + 24
-                            height: Math.max(36, chipText.implicitHeight + 12)
-                            radius: height / 2
-                            color: chosen ? OnbPalette.selectedFill : OnbPalette.card
-                            border.width: 1
-                            border.color: OnbPalette.border
-                            StyledText {
-                                id: chipText
-                                anchors.centerIn: parent
-                                role: "chip"
-                                selected: parent.chosen
-                                text: modelData.label
+                    sourceComponent: Component {
+                        Flow {
+                            width: parent.width
+                            spacing: 8
+                            Repeater {
+                                model: [{ key: "bands", label: "Ageing bands" }, { key: "debtors", label: "Column-wise" },
+                                        { key: "rows", label: "Row-wise" }]
+                                delegate: Rectangle {
+                                    required property var modelData
+                                    required property int index
+                                    objectName: "ageing-view-" + modelData.key
+                                    readonly property bool chosen: viewState.view === index
+                                    width: chipText.implicitWidth + 24
+                                    height: Math.max(36, chipText.implicitHeight + 12)
+                                    radius: height / 2
+                                    color: chosen ? OnbPalette.selectedFill : OnbPalette.card
+                                    border.width: 1
+                                    border.color: OnbPalette.border
+                                    StyledText {
+                                        id: chipText
+                                        anchors.centerIn: parent
+                                        role: "chip"
+                                        selected: parent.chosen
+                                        text: modelData.label
+                                    }
+                                    VTapArea { Accessible.name: modelData.label; onTapped: viewState.chooseView(index) }
+                                }
                             }
-                            VTapArea { Accessible.name: modelData.label; onTapped: viewState.chooseView(index) }
                         }
                     }
                 }
 
                 // the debtor tables' name filter
-                TextField {
-                    id: searchField
-                    objectName: line.viewKey + "-field"
-                    visible: line.kind === AgeingState.Search
+                Loader {
+                    active: line.kind === AgeingState.Search
+                    visible: active
                     width: parent.width
-                    height: visible ? Math.max(44, contentHeight + 20) : 0
-                    leftPadding: 36
-                    rightPadding: clear.visible ? clear.width + 8 : 12
-                    text: line.value
-                    placeholderText: line.title
-                    placeholderTextColor: OnbPalette.muted
-                    color: OnbPalette.ink
-                    background: Rectangle {
-                        radius: 12
-                        color: OnbPalette.card
-                        border.width: parent.activeFocus ? 2 : 1
-                        border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
-                    }
-                    font.pixelSize: 14 * AppTypography.scale
-                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    onTextEdited: viewState.debtorSearch = text
-                    Accessible.name: line.title
-                    StyledText { x: 12; anchors.verticalCenter: parent.verticalCenter; role: "caption"; text: "⌕" }
-                    Button {
-                        id: clear
-                        objectName: line.viewKey + "-clear"
-                        visible: searchField.text !== ""
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "×"
-                        Accessible.name: "Clear debtor search"
-                        onClicked: viewState.debtorSearch = ""
-                        VToolTip { text: "Clear debtor search"; visible: clear.hovered; delay: 500 }
+                    sourceComponent: Component {
+                        TextField {
+                            id: searchField
+                            objectName: line.viewKey + "-field"
+                            width: parent.width
+                            height: visible ? Math.max(44, contentHeight + 20) : 0
+                            leftPadding: 36
+                            rightPadding: clear.visible ? clear.width + 8 : 12
+                            text: line.value
+                            placeholderText: line.title
+                            placeholderTextColor: OnbPalette.muted
+                            color: OnbPalette.ink
+                            background: Rectangle {
+                                radius: 12
+                                color: OnbPalette.card
+                                border.width: parent.activeFocus ? 2 : 1
+                                border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                            }
+                            font.pixelSize: 14 * AppTypography.scale
+                            inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                            onTextEdited: viewState.debtorSearch = text
+                            Accessible.name: line.title
+                            StyledText { x: 12; anchors.verticalCenter: parent.verticalCenter; role: "caption"; text: "⌕" }
+                            Button {
+                                id: clear
+                                objectName: line.viewKey + "-clear"
+                                visible: searchField.text !== ""
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "×"
+                                Accessible.name: "Clear debtor search"
+                                onClicked: viewState.debtorSearch = ""
+                                VToolTip { text: "Clear debtor search"; visible: clear.hovered; delay: 500 }
+                            }
+                        }
                     }
                 }
 
                 // the column table's unit switch
-                Row {
-                    visible: line.kind === AgeingState.Units
-                    spacing: 8
-                    Repeater {
-                        model: [{ key: "ageing-columns-lakh", label: line.title, full: false },
-                                { key: "ageing-columns-full", label: line.subtitle, full: true }]
-                        delegate: Rectangle {
-                            required property var modelData
-                            objectName: modelData.key
-                            readonly property bool chosen: viewState.fullRupees === modelData.full
-                            width: unitText.implicitWidth + 24
-                            height: Math.max(44, unitText.implicitHeight + 12)
-                            radius: 8
-                            color: chosen ? OnbPalette.card : OnbPalette.track
-                            border.width: chosen ? 1 : 0
-                            border.color: OnbPalette.border
-                            StyledText { id: unitText; anchors.centerIn: parent; role: "chip"; selected: parent.chosen; text: modelData.label }
-                            VTapArea { Accessible.name: modelData.label; onTapped: viewState.changeMoney(modelData.full) }
+                Loader {
+                    active: line.kind === AgeingState.Units
+                    visible: active
+                    width: parent.width
+                    sourceComponent: Component {
+                        Row {
+                            spacing: 8
+                            Repeater {
+                                model: [{ key: "ageing-columns-lakh", label: line.title, full: false },
+                                        { key: "ageing-columns-full", label: line.subtitle, full: true }]
+                                delegate: Rectangle {
+                                    required property var modelData
+                                    objectName: modelData.key
+                                    readonly property bool chosen: viewState.fullRupees === modelData.full
+                                    width: unitText.implicitWidth + 24
+                                    height: Math.max(44, unitText.implicitHeight + 12)
+                                    radius: 8
+                                    color: chosen ? OnbPalette.card : OnbPalette.track
+                                    border.width: chosen ? 1 : 0
+                                    border.color: OnbPalette.border
+                                    StyledText { id: unitText; anchors.centerIn: parent; role: "chip"; selected: parent.chosen; text: modelData.label }
+                                    VTapArea { Accessible.name: modelData.label; onTapped: viewState.changeMoney(modelData.full) }
+                                }
+                            }
                         }
                     }
                 }
 
                 // the bands in view, with the two shifts
-                Item {
-                    visible: line.kind === AgeingState.BandNav
+                Loader {
+                    active: line.kind === AgeingState.BandNav
+                    visible: active
                     width: parent.width
-                    height: visible ? Math.max(44, navText.implicitHeight) : 0
-                    Column {
-                        id: navText
-                        width: parent.width - 104
-                        StyledText { objectName: line.viewKey + "-title"; role: "reportName"; width: parent.width; wrapMode: Text.Wrap; text: line.title }
-                        StyledText { objectName: line.viewKey + "-range"; visible: text !== ""; role: "caption"; text: line.subtitle }
-                    }
-                    Row {
-                        anchors.right: parent.right
-                        Repeater {
-                            model: [{ key: "younger", label: "Younger bands", glyph: "‹", on: line.accent, step: -1 },
-                                    { key: "older", label: "Older bands", glyph: "›", on: line.strong, step: 1 }]
-                            delegate: Item {
-                                required property var modelData
-                                objectName: line.viewKey + "-" + modelData.key
-                                width: 48; height: 44
-                                property real radius: 8
-                                opacity: modelData.on ? 1 : 0.35
-                                StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 22; text: modelData.glyph }
-                                VTapArea { enabled: modelData.on; Accessible.name: modelData.label; onTapped: viewState.shift(modelData.step) }
-                                HoverHandler { id: navHover }
-                                VToolTip { text: modelData.label; visible: navHover.hovered; delay: 500 }
+                    sourceComponent: Component {
+                        Item {
+                            width: parent.width
+                            height: visible ? Math.max(44, navText.implicitHeight) : 0
+                            Column {
+                                id: navText
+                                width: parent.width - 104
+                                StyledText { objectName: line.viewKey + "-title"; role: "reportName"; width: parent.width; wrapMode: Text.Wrap; text: line.title }
+                                StyledText { objectName: line.viewKey + "-range"; visible: text !== ""; role: "caption"; text: line.subtitle }
+                            }
+                            Row {
+                                anchors.right: parent.right
+                                Repeater {
+                                    model: [{ key: "younger", label: "Younger bands", glyph: "‹", on: line.accent, step: -1 },
+                                            { key: "older", label: "Older bands", glyph: "›", on: line.strong, step: 1 }]
+                                    delegate: Item {
+                                        required property var modelData
+                                        objectName: line.viewKey + "-" + modelData.key
+                                        width: 48; height: 44
+                                        property real radius: 8
+                                        opacity: modelData.on ? 1 : 0.35
+                                        StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 22; text: modelData.glyph }
+                                        VTapArea { enabled: modelData.on; Accessible.name: modelData.label; onTapped: viewState.shift(modelData.step) }
+                                        HoverHandler { id: navHover }
+                                        VToolTip { text: modelData.label; visible: navHover.hovered; delay: 500 }
+                                    }
+                                }
                             }
                         }
                     }
                 }
 
                 // one line of the column table: the debtor column, then the band strip (every band, scrolled as one)
-                Row {
-                    id: matrixLine
-                    visible: line.kind === AgeingState.Matrix
+                Loader {
+                    active: line.kind === AgeingState.Matrix
+                    visible: active
                     width: parent.width
-                    readonly property bool single: viewState.textScale > 1.4
-                    readonly property real firstWidth: single ? (line.cells.length === 1 && line.target !== "" && line.title.indexOf("\n") < 0
-                                                                 ? 0 : Math.min(224, width * 0.55))
-                                                              : viewState.firstColumnWidth
-                    readonly property real rowHeight: Math.max(line.rowHeight, firstBlock.implicitHeight + 9)
-                    onWidthChanged: if (line.viewKey === "ageing-columns-header" && width > 0) viewState.setTableWidth(width)
-                    Item {
-                        width: matrixLine.firstWidth
-                        height: matrixLine.rowHeight
-                        visible: width > 0
-                        VTapArea { enabled: line.tappable; visible: line.tappable; Accessible.name: line.title; onTapped: viewState.tap(line.index) }
-                        Column {
-                            id: firstBlock
-                            width: parent.width
-                            StyledText { width: parent.width - 12; wrapMode: Text.Wrap; role: line.strong ? "reportName" : "rowName"; weight: line.strong ? Font.DemiBold : Font.Normal; text: line.title }
-                            StyledText { visible: text !== ""; role: "reportMetric"; text: line.value }
-                            StyledText { visible: text !== ""; width: parent.width - 12; wrapMode: Text.Wrap; role: "caption"; text: line.detail.replace(/,/g, ",\u200b") }
-                            StyledText { visible: text !== ""; width: parent.width - 12; wrapMode: Text.Wrap; role: "caption"; text: line.subtitle }
-                        }
-                    }
-                    Flickable {
-                        id: strip
-                        objectName: line.viewKey === "ageing-columns-header" ? "ageing-columns-scroll" : ""
-                        width: matrixLine.width - matrixLine.firstWidth
-                        height: matrixLine.rowHeight
-                        clip: true
-                        flickableDirection: Flickable.HorizontalFlick
-                        boundsBehavior: Flickable.StopAtBounds
-                        interactive: !matrixLine.single
-                        contentWidth: matrixLine.single ? width : viewState.bandStripWidth
-                        contentHeight: height
-                        // Every row follows the one strip position; a swipe on any row moves them all.
-                        Binding on contentX { value: matrixLine.single ? 0 : screen.bandOffset; when: !strip.moving }
-                        onContentXChanged: if (strip.moving) screen.bandOffset = contentX
+                    sourceComponent: Component {
                         Row {
-                            Repeater {
-                                model: line.cells
-                                delegate: Item {
-                                    required property var modelData
-                                    readonly property string tip: modelData.head ? "" : viewState.cellTip(line.index, modelData.band)
-                                    objectName: modelData.head ? "ageing-column-band-" + modelData.band
-                                              : line.viewKey === "ageing-columns-totals" ? "ageing-column-total-" + modelData.band
-                                              : line.kind === AgeingState.Matrix && line.target !== ""
-                                                ? "ageing-column-cell-" + line.viewKey.substring(21) + "-" + modelData.band : line.viewKey
-                                    width: matrixLine.single ? strip.width : viewState.bandWidth
-                                    height: matrixLine.rowHeight
-                                    property real radius: 4
-                                    StyledText {
-                                        id: cellText
-                                        objectName: parent.objectName + "-text"
-                                        y: line.amountsTop > 0 && !matrixLine.single ? line.amountsTop : 4
-                                        anchors.right: parent.right
-                                        anchors.rightMargin: 10
-                                        width: parent.width - 20
-                                        horizontalAlignment: Text.AlignRight
-                                        wrapMode: Text.Wrap
-                                        role: modelData.head ? "caption" : "reportExact"
-                                        tint: modelData.entries ? OnbPalette.accent : OnbPalette.muted
-                                        text: String(modelData.text).replace(/,/g, ",\u200b")
-                                    }
-                                    VTapArea {
-                                        enabled: modelData.entries === true
-                                        Accessible.name: parent.tip || modelData.text
-                                        onTapped: viewState.tapCell(line.index, modelData.band)
-                                    }
-                                    // One tooltip for the whole table, moved to the cell under the pointer: a screenful
-                                    // of cells makes no popup each.
-                                    HoverHandler {
-                                        onHoveredChanged: {
-                                            if (hovered && parent.tip !== "") screen.showCellTip(parent, parent.tip)
-                                            else if (!hovered) screen.hideCellTip(parent)
+                            id: matrixLine
+                            width: parent.width
+                            readonly property bool single: viewState.textScale > 1.4
+                            readonly property real firstWidth: single ? (line.cells.length === 1 && line.target !== "" && line.title.indexOf("\n") < 0
+                                                                         ? 0 : Math.min(224, width * 0.55))
+                                                                      : viewState.firstColumnWidth
+                            readonly property real rowHeight: Math.max(line.rowHeight, firstBlock.implicitHeight + 9)
+                            onWidthChanged: if (line.viewKey === "ageing-columns-header" && width > 0) viewState.setTableWidth(width)
+                            Item {
+                                width: matrixLine.firstWidth
+                                height: matrixLine.rowHeight
+                                visible: width > 0
+                                VTapArea { enabled: line.tappable; visible: line.tappable; Accessible.name: line.title; onTapped: viewState.tap(line.index) }
+                                Column {
+                                    id: firstBlock
+                                    width: parent.width
+                                    StyledText { width: parent.width - 12; wrapMode: Text.Wrap; role: line.strong ? "reportName" : "rowName"; weight: line.strong ? Font.DemiBold : Font.Normal; text: line.title }
+                                    StyledText { visible: text !== ""; role: "reportMetric"; text: line.value }
+                                    StyledText { visible: text !== ""; width: parent.width - 12; wrapMode: Text.Wrap; role: "caption"; text: line.detail.replace(/,/g, ",\u200b") }
+                                    StyledText { visible: text !== ""; width: parent.width - 12; wrapMode: Text.Wrap; role: "caption"; text: line.subtitle }
+                                }
+                            }
+                            Flickable {
+                                id: strip
+                                objectName: line.viewKey === "ageing-columns-header" ? "ageing-columns-scroll" : ""
+                                width: matrixLine.width - matrixLine.firstWidth
+                                height: matrixLine.rowHeight
+                                clip: true
+                                flickableDirection: Flickable.HorizontalFlick
+                                boundsBehavior: Flickable.StopAtBounds
+                                interactive: !matrixLine.single
+                                contentWidth: matrixLine.single ? width : viewState.bandStripWidth
+                                contentHeight: height
+                                // Every row follows the one strip position; a swipe on any row moves them all.
+                                Binding on contentX { value: matrixLine.single ? 0 : screen.bandOffset; when: !strip.moving }
+                                onContentXChanged: if (strip.moving) screen.bandOffset = contentX
+                                Row {
+                                    Repeater {
+                                        model: line.cells
+                                        delegate: Item {
+                                            required property var modelData
+                                            readonly property string tip: modelData.head ? "" : viewState.cellTip(line.index, modelData.band)
+                                            objectName: modelData.head ? "ageing-column-band-" + modelData.band
+                                                      : line.viewKey === "ageing-columns-totals" ? "ageing-column-total-" + modelData.band
+                                                      : line.kind === AgeingState.Matrix && line.target !== ""
+                                                        ? "ageing-column-cell-" + line.viewKey.substring(21) + "-" + modelData.band : line.viewKey
+                                            width: matrixLine.single ? strip.width : viewState.bandWidth
+                                            height: matrixLine.rowHeight
+                                            property real radius: 4
+                                            StyledText {
+                                                id: cellText
+                                                objectName: parent.objectName + "-text"
+                                                y: line.amountsTop > 0 && !matrixLine.single ? line.amountsTop : 4
+                                                anchors.right: parent.right
+                                                anchors.rightMargin: 10
+                                                width: parent.width - 20
+                                                horizontalAlignment: Text.AlignRight
+                                                wrapMode: Text.Wrap
+                                                role: modelData.head ? "caption" : "reportExact"
+                                                tint: modelData.entries ? OnbPalette.accent : OnbPalette.muted
+                                                text: String(modelData.text).replace(/,/g, ",\u200b")
+                                            }
+                                            VTapArea {
+                                                enabled: modelData.entries === true
+                                                Accessible.name: parent.tip || modelData.text
+                                                onTapped: viewState.tapCell(line.index, modelData.band)
+                                            }
+                                            // One tooltip for the whole table, moved to the cell under the pointer: a screenful
+                                            // of cells makes no popup each.
+                                            HoverHandler {
+                                                onHoveredChanged: {
+                                                    if (hovered && parent.tip !== "") screen.showCellTip(parent, parent.tip)
+                                                    else if (!hovered) screen.hideCellTip(parent)
+                                                }
+                                            }
                                         }
                                     }
                                 }
@@ -516,32 +546,40 @@ Rectangle {
                 }
 
                 // the age and matching choices
-                Flow {
-                    visible: line.kind === AgeingState.Controls
+                Loader {
+                    active: line.kind === AgeingState.Controls
+                    visible: active
                     width: parent.width
-                    spacing: 12
-                    Repeater {
-                        model: [{ key: "ageing-basis-control", label: line.title, value: line.value },
-                                { key: "ageing-method-control", label: line.subtitle, value: line.detail }]
-                        delegate: Column {
-                            required property var modelData
-                            required property int index
-                            objectName: modelData.key
-                            width: Math.max(screen.card ? 120 : 160, (content.width - 12) / 2)
-                            StyledText { visible: text !== ""; role: "reportBody"; text: modelData.label; width: parent.width; wrapMode: Text.Wrap }
-                            Item {
-                                width: parent.width
-                                height: Math.max(40, choice.implicitHeight)
-                                property real radius: 6
-                                StyledText {
-                                    id: choice
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    role: "reportAction"; tint: OnbPalette.accent
-                                    text: modelData.value + "  ▾"
-                                }
-                                VTapArea {
-                                    Accessible.name: modelData.label
-                                    onTapped: index === 0 ? viewState.chooseBasis() : viewState.chooseMethod()
+                    sourceComponent: Component {
+                        Flow {
+                            width: parent.width
+                            spacing: 12
+                            Repeater {
+                                model: [{ key: "ageing-basis-control", label: line.title, value: line.value },
+                                        { key: "ageing-method-control", label: line.subtitle, value: line.detail }]
+                                delegate: Column {
+                                    required property var modelData
+                                    required property int index
+                                    objectName: modelData.key
+                                    width: Math.max(screen.card ? 120 : 160, (content.width - 12) / 2)
+                                    StyledText { visible: text !== ""; role: "reportBody"; text: modelData.label; width: parent.width; wrapMode: Text.Wrap }
+                                    Item {
+                                        width: parent.width
+                                        height: Math.max(40, choice.implicitHeight)
+                                        property real radius: 6
+                                        StyledText {
+                                            id: choice
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            width: parent.width
+                                            wrapMode: Text.Wrap
+                                            role: "reportAction"; tint: OnbPalette.accent
+                                            text: modelData.value + "  ▾"
+                                        }
+                                        VTapArea {
+                                            Accessible.name: modelData.label
+                                            onTapped: index === 0 ? viewState.chooseBasis() : viewState.chooseMethod()
+                                        }
+                                    }
                                 }
                             }
                         }
@@ -549,71 +587,75 @@ Rectangle {
                 }
 
                 // a title with its figure at the right
-                Item {
-                    visible: line.kind !== AgeingState.Chips && line.kind !== AgeingState.Controls
-                             && line.kind !== AgeingState.Search && line.kind !== AgeingState.Units
-                             && line.kind !== AgeingState.BandNav && line.kind !== AgeingState.Matrix
+                Loader {
+                    active: line.kind !== AgeingState.Chips && line.kind !== AgeingState.Controls && line.kind !== AgeingState.Search && line.kind !== AgeingState.Units && line.kind !== AgeingState.BandNav && line.kind !== AgeingState.Matrix
+                    visible: active
                     width: parent.width
-                    height: Math.max(titleBlock.implicitHeight, valueText.implicitHeight)
-                    // the pencil card's band dot
-                    Rectangle {
-                        visible: line.colour !== ""
-                        y: 6
-                        width: 8; height: 8; radius: 2
-                        color: line.colour === "muted" ? OnbPalette.muted : line.colour
-                    }
-                    Column {
-                        id: titleBlock
-                        x: line.colour !== "" ? 16 : 0
-                        width: parent.width - x - (line.kind === AgeingState.Hero ? 0 : valueText.implicitWidth + 12)
-                        StyledText {
-                            objectName: line.viewKey + "-title"
+                    sourceComponent: Component {
+                        Item {
                             width: parent.width
-                            wrapMode: Text.Wrap
-                            role: line.kind === AgeingState.Hero || line.kind === AgeingState.Heading ? "reportTitle"
-                                : line.kind === AgeingState.Caption ? "caption"
-                                : line.kind === AgeingState.Debtor ? "rowName"
-                                : line.kind === AgeingState.Recon ? "reportBody"
-                                : line.kind === AgeingState.Bill || line.kind === AgeingState.More
-                                  || line.kind === AgeingState.Toggle || line.kind === AgeingState.Apart ? "reportAction"
-                                : line.kind === AgeingState.Tie ? "reportBody" : "reportName"
-                            weight: line.strong ? Font.DemiBold : Font.Normal
-                            tint: line.kind === AgeingState.Bill || line.kind === AgeingState.More || line.kind === AgeingState.Apart
-                                  || line.kind === AgeingState.Debtor ? OnbPalette.accent : undefined
-                            text: line.kind === AgeingState.Toggle ? line.value + " " + line.title : line.title
+                            height: Math.max(titleBlock.implicitHeight, valueText.implicitHeight)
+                            // the pencil card's band dot
+                            Rectangle {
+                                visible: line.colour !== ""
+                                y: 6
+                                width: 8; height: 8; radius: 2
+                                color: line.colour === "muted" ? OnbPalette.muted : line.colour
+                            }
+                            Column {
+                                id: titleBlock
+                                x: line.colour !== "" ? 16 : 0
+                                width: parent.width - x - (line.kind === AgeingState.Hero ? 0 : valueText.implicitWidth + 12)
+                                StyledText {
+                                    objectName: line.viewKey + "-title"
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    role: line.kind === AgeingState.Hero || line.kind === AgeingState.Heading ? "reportTitle"
+                                        : line.kind === AgeingState.Caption ? "caption"
+                                        : line.kind === AgeingState.Debtor ? "rowName"
+                                        : line.kind === AgeingState.Recon ? "reportBody"
+                                        : line.kind === AgeingState.Bill || line.kind === AgeingState.More
+                                          || line.kind === AgeingState.Toggle || line.kind === AgeingState.Apart ? "reportAction"
+                                        : line.kind === AgeingState.Tie ? "reportBody" : "reportName"
+                                    weight: line.strong ? Font.DemiBold : Font.Normal
+                                    tint: line.kind === AgeingState.Bill || line.kind === AgeingState.More || line.kind === AgeingState.Apart
+                                          || line.kind === AgeingState.Debtor ? OnbPalette.accent : undefined
+                                    text: line.kind === AgeingState.Toggle ? line.value + " " + line.title : line.title
+                                }
+                                StyledText {
+                                    visible: text !== ""
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    role: "caption"
+                                    text: line.subtitle
+                                }
+                                StyledText {
+                                    objectName: line.viewKey + "-figure"
+                                    visible: line.kind === AgeingState.Hero && line.value !== ""
+                                    role: "reportHero"
+                                    size: screen.width < 360 || AppTypography.scale > 1.4 ? 27 : 34
+                                    text: line.value
+                                }
+                                StyledText {
+                                    visible: text !== "" && line.kind !== AgeingState.Period
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    role: line.kind === AgeingState.Hero ? "reportExact" : "caption"
+                                    text: line.detail
+                                }
+                            }
+                            StyledText {
+                                id: valueText
+                                objectName: line.viewKey + "-value"
+                                visible: line.kind !== AgeingState.Hero && line.kind !== AgeingState.Toggle
+                                anchors.right: parent.right
+                                role: line.kind === AgeingState.Period ? "reportAction" : "reportMetric"
+                                tint: line.kind === AgeingState.Period ? OnbPalette.accent : undefined
+                                weight: line.strong ? Font.DemiBold : Font.Normal
+                                text: line.kind === AgeingState.Band || line.kind === AgeingState.Debtor || line.kind === AgeingState.Section
+                                      ? line.value + "  ›" : line.value
+                            }
                         }
-                        StyledText {
-                            visible: text !== ""
-                            width: parent.width
-                            wrapMode: Text.Wrap
-                            role: "caption"
-                            text: line.subtitle
-                        }
-                        StyledText {
-                            objectName: line.viewKey + "-figure"
-                            visible: line.kind === AgeingState.Hero && line.value !== ""
-                            role: "reportHero"
-                            size: screen.width < 360 || AppTypography.scale > 1.4 ? 27 : 34
-                            text: line.value
-                        }
-                        StyledText {
-                            visible: text !== "" && line.kind !== AgeingState.Period
-                            width: parent.width
-                            wrapMode: Text.Wrap
-                            role: line.kind === AgeingState.Hero ? "reportExact" : "caption"
-                            text: line.detail
-                        }
-                    }
-                    StyledText {
-                        id: valueText
-                        objectName: line.viewKey + "-value"
-                        visible: line.kind !== AgeingState.Hero && line.kind !== AgeingState.Toggle
-                        anchors.right: parent.right
-                        role: line.kind === AgeingState.Period ? "reportAction" : "reportMetric"
-                        tint: line.kind === AgeingState.Period ? OnbPalette.accent : undefined
-                        weight: line.strong ? Font.DemiBold : Font.Normal
-                        text: line.kind === AgeingState.Band || line.kind === AgeingState.Debtor || line.kind === AgeingState.Section
-                              ? line.value + "  ›" : line.value
                     }
                 }
 
@@ -639,20 +681,24 @@ Rectangle {
                 }
 
                 // a bill's due-date journey
-                BillDueDateJourneyLink {
-                    objectName: line.viewKey + "-journey"
-                    visible: line.kind === AgeingState.Bill && line.journey !== ""
-                    height: visible ? implicitHeight : 0
-                    journey: line.journey
-                    companyName: screen.companyName
-                    companyGuid: screen.companyGuid
-                    party: line.party
-                    reference: line.title
-                    asOn: line.asOn
-                    amount: line.amount
-                    voucherGuid: line.target
-                    call: viewState.route
-                    label: "See due-date journey"
+                Loader {
+                    active: line.kind === AgeingState.Bill && line.journey !== ""
+                    visible: active
+                    sourceComponent: Component {
+                        BillDueDateJourneyLink {
+                            objectName: line.viewKey + "-journey"
+                            journey: line.journey
+                            companyName: screen.companyName
+                            companyGuid: screen.companyGuid
+                            party: line.party
+                            reference: line.title
+                            asOn: line.asOn
+                            amount: line.amount
+                            voucherGuid: line.target
+                            call: viewState.route
+                            label: "See due-date journey"
+                        }
+                    }
                 }
 
                 // a band's bar on one rupee scale
