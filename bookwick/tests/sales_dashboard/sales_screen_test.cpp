@@ -371,6 +371,15 @@ TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
           EXPECT_EQ(find(QStringLiteral("sales-breakup-bills-amount"))->property("text").toString(), QStringLiteral("2"));
           EXPECT_TRUE(find(QStringLiteral("sales-summary-plain")));
           EXPECT_FALSE(find(QStringLiteral("sales-tile-bills"))) << "no pencil tiles in the plain design";
+          // The plain card's tabs are a segmented control over the reply's tabs, the shown one chosen.
+          EXPECT_TRUE(find(QStringLiteral("sales-contribution-plain")));
+          EXPECT_FALSE(find(QStringLiteral("sales-contribution"))) << "one design's card is made";
+          QQuickItem* tabs = find(QStringLiteral("sales-contribution-tabs"));
+          ASSERT_TRUE(tabs);
+          ASSERT_FALSE(plain->tabIds().isEmpty());
+          EXPECT_EQ(tabs->property("labels").toStringList(), plain->tabLabels());
+          EXPECT_EQ(tabs->property("value").toString(), plain->tab());
+          EXPECT_TRUE(find(QStringLiteral("segmentOption")));
         }
         h.settleLayout();
         h.savePng(QStringLiteral("sales-dashboard-plain-") + tag);

@@ -107,9 +107,18 @@ Rectangle {
                 message: "Customers and items could not be read. Please try again."
                 onRetry: viewState.retry()
             }
+            // The title, the search and the tabs in the page's design: one card is made.
+            Loader {
+                width: parent.width
+                active: viewState.hasData
+                visible: active
+                sourceComponent: viewState.pencil ? pencilContribution : plainContribution
+            }
+        }
+        Component {
+            id: pencilContribution
             StockDetailCard {
                 objectName: "sales-contribution"
-                visible: viewState.hasData
                 VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.title; color: OnbPalette.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.Bold }
                 TextField {
                     objectName: "sales-dashboard-search"
@@ -124,6 +133,41 @@ Rectangle {
                 }
                 SalesPillTabs { model: viewState.tabs; onChosen: (id) => viewState.setTab(id) }
                 Repeater { model: viewState.status; delegate: SalesNote { required property string modelData; text: modelData } }
+            }
+        }
+        Component {
+            id: plainContribution
+            OnbCard {
+                objectName: "sales-contribution-plain"
+                Column {
+                    width: parent.width
+                    spacing: 12
+                    StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "reportTitle"; text: viewState.title }
+                    TextField {
+                        objectName: "sales-dashboard-search"
+                        width: parent.width
+                        leftPadding: 36
+                        placeholderText: "Search customer, item or Sales ledger"
+                        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                        font.pixelSize: 14 * AppTypography.scale
+                        color: OnbPalette.ink
+                        placeholderTextColor: OnbPalette.muted
+                        background: Rectangle { radius: 10; color: OnbPalette.card; border.width: parent.activeFocus ? 2 : 1; border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border }
+                        Accessible.name: "Search customer, item or Sales ledger"
+                        onTextEdited: viewState.setSearch(text)
+                        StyledText { x: 12; anchors.verticalCenter: parent.verticalCenter; role: "caption"; text: "⌕" }
+                    }
+                    OnbSegmented {
+                        objectName: "sales-contribution-tabs"
+                        reportStyle: true
+                        scrollable: true
+                        values: viewState.tabIds
+                        labels: viewState.tabLabels
+                        value: viewState.tab
+                        onChanged: (choice) => viewState.setTab(choice)
+                    }
+                    Repeater { model: viewState.status; delegate: SalesNote { required property string modelData; text: modelData } }
+                }
             }
         }
         delegate: Column {

@@ -819,6 +819,18 @@ void FinalSalesScreenState::buildSummary() {
   emit frameChanged();
 }
 
+QStringList FinalSalesScreenState::tabIds() const {
+  QStringList out;
+  for (const SalesTab& t : tabs_->rows()) out << t.id;
+  return out;
+}
+
+QStringList FinalSalesScreenState::tabLabels() const {
+  QStringList out;
+  for (const SalesTab& t : tabs_->rows()) out << t.label;
+  return out;
+}
+
 void FinalSalesScreenState::buildContribution() {
   std::vector<SalesTab> tabs;
   if (dashboard_) {

@@ -183,6 +183,9 @@ class FinalSalesScreenState : public ScreenState {
   Q_PROPERTY(bool hasData READ hasData NOTIFY contributionChanged)
   Q_PROPERTY(QString tab READ tab NOTIFY contributionChanged)
   Q_PROPERTY(KeyedListModelBase* tabs READ tabsModel CONSTANT)
+  // The same tabs for the plain design's segmented control: ids and labels in the reply's order.
+  Q_PROPERTY(QStringList tabIds READ tabIds NOTIFY contributionChanged)
+  Q_PROPERTY(QStringList tabLabels READ tabLabels NOTIFY contributionChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
   Q_PROPERTY(QString title READ title NOTIFY contributionChanged)
   Q_PROPERTY(QStringList status READ status NOTIFY contributionChanged)
@@ -269,6 +272,8 @@ class FinalSalesScreenState : public ScreenState {
   bool hasData() const { return dashboard_.has_value(); }
   QString tab() const { return tab_; }
   KeyedListModelBase* tabsModel() const { return tabs_; }
+  QStringList tabIds() const;
+  QStringList tabLabels() const;
   KeyedListModelBase* rowsModel() const { return rows_; }
   QString title() const;
   QStringList status() const;
