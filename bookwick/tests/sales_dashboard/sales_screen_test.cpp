@@ -506,3 +506,80 @@ TEST(SalesDashboardReads, StatesDrawInBothThemesSizesAndScales) {
 }
 
 }  // namespace sales_screen_test
+
+namespace sales_screen_test {
+
+// A month's bar, tapped, flies from the chart into the month panel's colour slot as the route opens and stays as
+// its stripe; closing sends it back before the route leaves.
+TEST(SalesDashboardReads, TheTappedBarFliesIntoTheMonthAndBack) {
+  registerSalesScreens();
+  Script script;
+  QmlHarness h;
+  QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  const auto find = [&](const QString& name) -> QQuickItem* {
+    QList<QQuickItem*> todo{h.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (i->objectName() == name && i->isVisible()) return i;
+      todo.append(i->childItems());
+    }
+    return nullptr;
+  };
+  Navigator::instance().replaceAll(ScreenIds::salesDashboard,
+                                   {{"companyGuid", "C1"}, {"companyName", "Acme Traders"}, {"fromDate", QDate(2025, 4, 1)},
+                                    {"toDate", QDate(2026, 3, 31)}, {"call", QVariant::fromValue(script.route())}});
+  ASSERT_TRUE(h.settleUntil(dashboardRead));
+  h.settleLayout();
+  auto* dash = qobject_cast<FinalSalesScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  ASSERT_TRUE(dash);
+  const std::vector<SalesMonthBar>& bars = dash->monthList();
+  ASSERT_FALSE(bars.empty());
+  ASSERT_TRUE(bars[0].canOpen);
+  QQuickItem* column = find(bars[0].key);
+  ASSERT_TRUE(column);
+  QQuickItem* bar = column->childItems().value(0);
+  ASSERT_TRUE(bar);
+  const QRectF barScene(bar->mapToScene(QPointF(0, 0)), bar->size());
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, bar->mapToScene(QPointF(bar->width() / 2, bar->height() - 1)).toPoint());
+  ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("finalSalesMonthRoute")) && find(QStringLiteral("sales-month-slot")); }));
+  QQuickItem* route = find(QStringLiteral("finalSalesMonthRoute"));
+  EXPECT_EQ(route->property("barRect").toRectF(), barScene) << "the route is given the tapped bar where it stands";
+  ASSERT_TRUE(h.settleUntil([&] { return route->property("progress").toDouble() >= 1; }));
+  h.settleLayout();
+  QQuickItem* slot = find(QStringLiteral("sales-month-slot"));
+  ASSERT_TRUE(slot);
+  EXPECT_EQ(slot->property("color").value<QColor>(), QColor(0xFF15803D)) << "arrived, the bar is the stripe";
+  EXPECT_FALSE(find(QStringLiteral("sales-month-flying-bar")));
+
+  // On its way: at the start it covers the chart's bar, half way it is half way to the slot.
+  QQuickItem* flying = nullptr;
+  for (QQuickItem* c : route->childItems())
+    if (c->objectName() == QStringLiteral("sales-month-flying-bar")) flying = c;
+  ASSERT_TRUE(flying);
+  const QRectF start(route->mapFromScene(barScene.topLeft()), barScene.size());
+  const QRectF end(slot->mapToItem(route, QPointF(0, 0)), slot->size());
+  const auto at = [&](double p) {
+    route->setProperty("progress", p);
+    return QRectF(flying->x(), flying->y(), flying->width(), flying->height());
+  };
+  const QRectF first = at(0);
+  EXPECT_TRUE(flying->isVisible());
+  EXPECT_NEAR(first.x(), start.x(), 0.5);
+  EXPECT_NEAR(first.y(), start.y(), 0.5);
+  EXPECT_NEAR(first.height(), start.height(), 0.5);
+  EXPECT_EQ(slot->property("color").value<QColor>().alpha(), 0) << "the slot is empty while the bar travels";
+  const QRectF half = at(0.5);
+  EXPECT_NEAR(half.x(), (start.x() + end.x()) / 2, 0.5);
+  EXPECT_NEAR(half.y(), (start.y() + end.y()) / 2, 0.5);
+  EXPECT_NEAR(half.width(), (start.width() + end.width()) / 2, 0.5);
+  route->setProperty("progress", 1);
+
+  // Closing: the bar travels back, then the route leaves and the dashboard is on top again.
+  dash->month()->close();
+  ASSERT_TRUE(h.settleUntil([&] { return !find(QStringLiteral("finalSalesMonthRoute")); }));
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::salesDashboard);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+}  // namespace sales_screen_test

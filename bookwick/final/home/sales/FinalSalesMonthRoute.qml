@@ -7,12 +7,28 @@ import Velmora.Final.Sales
 // The month route: a page over the dashboard that lets it show through, blurred (drawn at a quarter of its
 // size and stretched back), with the month panel on top. The drill and the customer snapshot open above it
 // on the navigator, so back from them comes back here; back here closes the month.
-//   sheet: the dashboard's SalesMonthFocusState (none: the month cannot be shown, and the panel says so).
+//   sheet: the dashboard's SalesMonthFocusState (none: the month cannot be shown, and the panel says so);
+//   barRect (window coordinates) and barColor: the tapped chart bar, which flies into the panel's colour slot as
+//   the route opens and becomes its stripe, and flies back as it closes.
 Item {
     id: route
     objectName: "finalSalesMonthRoute"
     property var sheet: null
+    property rect barRect
+    property color barColor: "#15803D"
     readonly property bool hasSheet: sheet !== null && sheet !== undefined
+    readonly property bool flies: barRect.width > 0 && barRect.height > 0
+    // 0 to 1 while the route opens, back to 0 while it closes.
+    property real progress: 0
+    // Left by back: the navigator takes the page away itself.
+    property bool leaving: false
+    function easeInOutCubic(x) { return x < 0.5 ? 4 * x * x * x : 1 - Math.pow(-2 * x + 2, 3) / 2 }
+    NumberAnimation on progress { id: opening; running: false; to: 1; duration: OnbMotion.durationFor(320); easing.type: Easing.Linear }
+    NumberAnimation {
+        id: closing
+        target: route; property: "progress"; to: 0; duration: OnbMotion.durationFor(280); easing.type: Easing.Linear
+        onFinished: Navigator.removePageLater(route)
+    }
 
     // The page below stays drawn under this one, also when the route comes back to the top.
     function showBelow() {
@@ -20,7 +36,7 @@ Item {
         if (below) below.visible = true
     }
     StackView.onActivated: showBelow()
-    Component.onCompleted: showBelow()
+    Component.onCompleted: { showBelow(); opening.start() }
 
     ShaderEffectSource {
         anchors.fill: parent
@@ -32,19 +48,49 @@ Item {
         hideSource: false
     }
     SalesMonthSheet {
+        id: panelView
         anchors.fill: parent
         sheet: route.sheet
+        stripe: !route.flies ? route.barColor : route.progress >= 1 ? route.barColor : "transparent"
         onCloseAsked: route.hasSheet ? route.sheet.close() : Navigator.back()
     }
-    // The month closed from its state (the close button, a tap outside): the route leaves.
+    // The tapped bar on its way between the chart and the slot; once there the slot itself is the stripe.
+    Rectangle {
+        id: flyingBar
+        objectName: "sales-month-flying-bar"
+        readonly property rect start: route.mapFromItem(null, route.barRect.x, route.barRect.y, route.barRect.width, route.barRect.height)
+        readonly property rect end: {
+            const slot = panelView.colourSlot
+            // Read again as the bar moves: the panel settles (rows arrive, it centres again) while the bar flies.
+            slot.x; slot.y; slot.height; route.width; route.height; route.progress
+            return slot.mapToItem(route, 0, 0, slot.width, slot.height)
+        }
+        readonly property real t: route.easeInOutCubic(Math.max(0, Math.min(1, route.progress)))
+        visible: route.flies && route.progress < 1 && end.height > 0
+        x: start.x + (end.x - start.x) * t
+        y: start.y + (end.y - start.y) * t
+        width: start.width + (end.width - start.width) * t
+        height: start.height + (end.height - start.height) * t
+        radius: 4
+        color: route.barColor
+    }
+    // The month closed from its state (the close button, a tap outside): the bar flies back, then the route leaves.
     Connections {
         target: route.hasSheet ? route.sheet : null
-        function onFrameChanged() { if (!route.sheet.open) Navigator.removePageLater(route) }
+        function onFrameChanged() {
+            if (route.sheet.open || closing.running || route.leaving) return
+            opening.stop()
+            closing.start()
+        }
     }
     // The route left by back: the month closes with it.
     Connections {
         target: Navigator
-        function onPageClosed(page) { if (page === route && route.hasSheet && route.sheet.open) route.sheet.close() }
+        function onPageClosed(page) {
+            if (page !== route) return
+            route.leaving = true
+            if (route.hasSheet && route.sheet.open) route.sheet.close()
+        }
     }
     Component.onDestruction: if (route.hasSheet && route.sheet.open) route.sheet.close()
 }

@@ -114,8 +114,9 @@ Column {
                     required property int index
                     width: Math.max(4, (plainBars.width - 2 * Math.max(0, summary.source.months.count - 1)) / Math.max(1, summary.source.months.count))
                     height: plainBars.height
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: Math.max(2, parent.height * fraction); radius: 3; color: summary.green; opacity: partial ? 0.55 : 1 }
-                    VTapArea { onTapped: canOpen ? summary.source.openMonth(index) : summary.source.selectMonth(index) }
+                    Rectangle { id: plainBar; anchors.bottom: parent.bottom; width: parent.width; height: Math.max(2, parent.height * fraction); radius: 3; color: summary.green; opacity: partial ? 0.55 : 1 }
+                    VTapArea { onTapped: canOpen ? summary.source.openMonth(index, plainBar.mapToItem(null, 0, 0, plainBar.width, plainBar.height), summary.green)
+                                                 : summary.source.selectMonth(index) }
                 }
             }
         }
@@ -217,6 +218,7 @@ Column {
                     width: Math.max(4, (bars.width - 2 * Math.max(0, summary.source.months.count - 1)) / Math.max(1, summary.source.months.count))
                     height: bars.height
                     Rectangle {
+                        id: pencilBar
                         anchors.bottom: parent.bottom
                         width: parent.width
                         height: Math.max(2, parent.height * fraction)
@@ -224,7 +226,8 @@ Column {
                         color: summary.green
                         opacity: partial ? 0.55 : 1
                     }
-                    VTapArea { onTapped: canOpen ? summary.source.openMonth(index) : summary.source.selectMonth(index) }
+                    VTapArea { onTapped: canOpen ? summary.source.openMonth(index, pencilBar.mapToItem(null, 0, 0, pencilBar.width, pencilBar.height), summary.green)
+                                                 : summary.source.selectMonth(index) }
                 }
             }
         }

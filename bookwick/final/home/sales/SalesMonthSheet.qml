@@ -10,6 +10,10 @@ import Velmora.Final.Sales
 Item {
     id: overlay
     property var sheet: null
+    // The header's colour slot, where the route's flying bar lands; `stripe`: its colour once the bar is there
+    // (none: the slot shows the sales green).
+    readonly property alias colourSlot: colourSlot
+    property color stripe: "#15803D"
     signal closeAsked()
     objectName: "sales-month-content"
 
@@ -54,7 +58,7 @@ Item {
                 Row {
                     width: parent.width
                     spacing: 10
-                    Rectangle { width: 4; height: head.implicitHeight; radius: 2; color: "#15803D" }
+                    Rectangle { id: colourSlot; objectName: "sales-month-slot"; width: 4; height: head.implicitHeight; radius: 2; color: overlay.stripe }
                     Column {
                         id: head
                         width: parent.width - 14

@@ -773,7 +773,7 @@ void FinalSalesScreenState::selectMonth(int index) {
   emit summaryChanged();
 }
 
-void FinalSalesScreenState::openMonth(int index) {
+void FinalSalesScreenState::openMonth(int index, QRectF barRect, QColor barColor) {
   if (!summary_ || comparing_) return;
   const Json& chart = member(*summary_, "chart");
   if (!chart.is_array() || index < 0 || index >= int(chart.size())) return;
@@ -789,7 +789,10 @@ void FinalSalesScreenState::openMonth(int index) {
   if (!in_.syncRevision.isEmpty()) sel["syncRevision"] = json::toStd(in_.syncRevision);
   month_->setServices(services_);
   month_->openMonth(std::move(sel), text(point, "label"), in_.companyName, in_.route);
-  if (services_.overlay) services_.overlay(ScreenIds::salesMonth, {{QStringLiteral("sheet"), QVariant::fromValue<QObject*>(month_)}});
+  if (services_.overlay)
+    services_.overlay(ScreenIds::salesMonth, {{QStringLiteral("sheet"), QVariant::fromValue<QObject*>(month_)},
+                                              {QStringLiteral("barRect"), barRect},
+                                              {QStringLiteral("barColor"), barColor.isValid() ? barColor : QColor(0xFF15803D)}});
 }
 
 const Json& FinalSalesScreenState::shownTab() const {

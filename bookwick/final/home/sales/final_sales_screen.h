@@ -8,6 +8,8 @@
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 
+#include <QColor>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -224,7 +226,8 @@ class FinalSalesScreenState : public ScreenState {
   Q_INVOKABLE bool rankedRowNarrow(double screenWidth, double textScale) const {
     return sales_contribution::rankedRowNarrow(screenWidth, textScale);
   }
-  Q_INVOKABLE void openMonth(int index);
+  // `barRect` (window coordinates) and `barColor`: the tapped bar, which the month route flies into its panel.
+  Q_INVOKABLE void openMonth(int index, QRectF barRect = QRectF(), QColor barColor = QColor());
   void retry() override;
 
   // The selection every read sends: company, period, comparison dates (always), sync revision.
@@ -265,6 +268,7 @@ class FinalSalesScreenState : public ScreenState {
   bool breakupOpen() const { return breakupOpen_; }
   KeyedListModelBase* tilesModel() const { return tiles_; }
   KeyedListModelBase* monthsModel() const { return months_; }
+  const std::vector<SalesMonthBar>& monthList() const { return months_->rows(); }
   const std::vector<SalesRankedRow>& rowList() const { return rows_->rows(); }
   const std::vector<SalesTab>& tabList() const { return tabs_->rows(); }
   bool reading() const { return reading_; }
