@@ -186,6 +186,8 @@ void detailsView(Rows& r, const std::vector<Json>& rows, const QStringList& band
       r.add(pv::linkRow(nameKey, txt(row, "supplier"), {}, QStringLiteral("chevron")));
       r.tap(nameKey, action(QStringLiteral("openSupplier"), txt(row, "ledger_guid")));
       if (!b.settledLine.isEmpty()) r.text(QStringLiteral("payables-details-settled-") + b.identity, b.settledLine);
+      // What follows the name stands 12 in: it belongs to that supplier.
+      const size_t underName = r.b.rows.size();
       for (const pd::Line& l : b.bands) {
         Row& line = r.add(make(l.key, QStringLiteral("detail"), l.label));
         line.amount = l.amount;
@@ -207,6 +209,7 @@ void detailsView(Rows& r, const std::vector<Json>& rows, const QStringList& band
         line.amount = l.amount;
         line.stacked = large(layout.textScale);
       }
+      for (size_t k = underName; k < r.b.rows.size(); ++k) r.b.rows[k].indent = 12;
     }
     r.closeCard();
   };
@@ -267,26 +270,26 @@ void columnsView(Rows& r, const pc::Inputs& in, MatrixView& m, const pv::Layout&
     r.text(headKey + QStringLiteral("-unit"), QStringLiteral("Open bills · ") + unit, QStringLiteral("reportChart"));
     if (pc::bandBills(in.totals, band)) r.tap(headKey, action(QStringLiteral("band"), band));
     r.divider(headKey + QStringLiteral("-rule"));
+    // A band amount block: its caption over the amount; in lakh the lakh text over the exact rupees, in full
+    // rupees the exact rupees alone, and "—" or an unreadable value as it stands.
     const auto block = [&](const QString& key, const Json& map, const QString& caption) {
-      Row b = make(key, QStringLiteral("ageing"), caption, QStringLiteral("reportChart"));
+      Row b = make(key, QStringLiteral("bandBlock"), caption, QStringLiteral("reportChart"));
       const QString t = pc::cellText(map, band, s.fullRupees);
       const Json& value = pc::bandValue(map, band);
       const bool plain = !num(value) || t == u"—";
-      b.figure = plain ? t : s.fullRupees ? QString() : t;
-      b.amount = plain || !s.fullRupees ? (plain ? QString() : QbMoney::exactText(value)) : QbMoney::exactText(value);
-      b.tone = pc::bandBills(map, band) ? QString() : QStringLiteral("support");
-      b.stacked = true;
-      b.chevron = pc::bandBills(map, band);
+      b.figure = plain || !s.fullRupees ? t : QString();
+      b.amount = plain ? QString() : QbMoney::exactText(value);
+      b.tone = pc::bandBills(map, band) ? QStringLiteral("accent") : QStringLiteral("support");
       r.add(b);
     };
     for (const Json* row : shown.page) {
       const QString id = pc::identity(*row);
       const QString key = QStringLiteral("payables-column-supplier-") + id;
-      Row who = make(key, QStringLiteral("ageing"), txt(*row, "supplier"));
+      // The name, then "Closing balance" over its compact and exact amounts.
+      Row who = make(key, QStringLiteral("closing"), txt(*row, "supplier"));
       who.caption = QStringLiteral("Closing balance");
       who.figure = pc::closingCompact(at(*row, "amount"));
       who.amount = pc::closingExact(at(*row, "amount"));
-      who.stacked = true;
       who.detail = QStringLiteral("payables-column-closing-") + id;
       r.add(who);
       openSupplier(key, *row);

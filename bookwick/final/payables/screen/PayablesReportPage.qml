@@ -16,7 +16,7 @@ Item {
     QbPageBar { id: bar; title: frame.owner.title; titleName: frame.titleName; titleLines: 2; color: OnbPalette.card }
     ListView {
         id: rowsView
-        objectName: "payables-rows"
+        objectName: frame.owner.scrollKey
         anchors.fill: parent
         anchors.topMargin: bar.height
         anchors.leftMargin: (frame.width - frame.bodyWidth) / 2 + 16
@@ -29,6 +29,18 @@ Item {
         cacheBuffer: 200
         readonly property string selectionKey: frame.owner.listKey
         onSelectionKeyChanged: positionViewAtBeginning()
+        // Where the user leaves the list is kept by the page; the list takes it back when the page is shown
+        // again and when its rows return after a read (while a read is pending the list is short).
+        onContentYChanged: if (moving) frame.owner.keepScroll(contentY - originY)
+        onMovementEnded: frame.owner.keepScroll(contentY - originY)
+        function takeBack() {
+            if (moving || !visible) return
+            const kept = frame.owner.keptScroll
+            const top = Math.min(kept, Math.max(0, contentHeight - height))
+            if (kept > 0 && Math.abs(contentY - originY - top) > 0.5) contentY = originY + top
+        }
+        onVisibleChanged: if (visible) Qt.callLater(takeBack)
+        Connections { target: frame.owner; function onRowsBuilt() { Qt.callLater(rowsView.takeBack) } }
         delegate: Column {
             required property var model
             width: rowsView.width

@@ -370,7 +370,7 @@ QCoro::Task<void> PayablesAgeingScreenState::chooseSupplier() {
 QCoro::Task<void> PayablesAgeingScreenState::chooseDate() {
   QPointer<PayablesAgeingScreenState> self(this);
   if (!services_.chooseAsOn) co_return;
-  auto job = services_.chooseAsOn(dialogs(), in_.date, call_);
+  auto job = services_.chooseAsOn(dialogs(), in_.date, {}, call_);
   const std::optional<QString> picked = co_await std::move(job);
   if (!self || !self->isShown() || !picked || *picked == self->in_.date) co_return;
   self->in_.date = *picked;
