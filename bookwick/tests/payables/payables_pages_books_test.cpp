@@ -6,6 +6,7 @@
 #include "final/payables/payables_words.h"
 #include "final/payables/screen/payables_page_state.h"
 #include "final/payables/supplier_closing_api.h"
+#include "final/payables/supplier_due_now_api.h"
 #include "services/api/cloud_route.h"
 #include "standins/cloud/ingest/payables_pages_routes.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -134,6 +136,43 @@ TEST_F(PayablesPagesBooks, PayablesPagesMatchBooks) {
                                      std::pair{other, u"Supplier closing reply does not match."_s}}) {
     cloud_standin::setPayablesPagesSwitches(sw);
     EXPECT_EQ(failure(many), sentence);
+  }
+  cloud_standin::setPayablesPagesSwitches({});
+
+  // The payment priority: each row's four timings add to his balance, every creditor we owe is listed once, each
+  // timing view's amount is its visible bills', and every order asked is answered.
+  for (const char* order : {"regular", "highestOwed", "oldestOwed"}) {
+    SCOPED_TRACE(order);
+    const Json list = run(SupplierDueNowApi(cloudRoute()).load(company, qs(kAsOn), std::nullopt, QString::fromLatin1(order)));
+    size_t owed = 0;
+    for (const auto& [guid, c] : closingOf) owed += c > 0 ? 1 : 0;
+    EXPECT_EQ(list["export_rows"].size() + list["salary_creditors"]["export_rows"].size(), owed);
+    sb::Paise previous = std::numeric_limits<sb::Paise>::max();
+    for (const Json& row : list["export_rows"]) {
+      const sb::Paise four = paise(row["pending_overdue_amount"]) + paise(row["due_now_amount"]) + paise(row["not_due_amount"]) +
+                             paise(row["unassessed_amount"]);
+      EXPECT_EQ(four, paise(row["amount"])) << row["supplier"];
+      EXPECT_EQ(paise(row["amount"]), closingOf[row["ledger_guid"].get<std::string>()]) << row["supplier"];
+      if (std::string(order) == "highestOwed") {
+        EXPECT_LE(paise(row["amount"]), previous);
+        previous = paise(row["amount"]);
+      }
+    }
+    for (const char* view : {"dueNow", "overdue", "notYetDue"})
+      for (const Json& row : list["timing_views"][view]["export_rows"]) {
+        sb::Paise visible = 0;
+        for (const Json& b : row["visible_bills"]) visible += paise(b["remaining_amount"]);
+        EXPECT_EQ(visible, paise(row["timing_amount"])) << view << " " << row["supplier"];
+      }
+  }
+  cloud_standin::PayablesPagesSwitches anotherOrder;
+  anotherOrder.otherOrder = true;
+  cloud_standin::setPayablesPagesSwitches(anotherOrder);
+  try {
+    run(SupplierDueNowApi(cloudRoute()).load(company, qs(kAsOn), std::nullopt, u"regular"_s));
+    ADD_FAILURE() << "another order echoed was taken";
+  } catch (const FormatError& e) {
+    EXPECT_EQ(e.userMessage(), u"Payment list does not match this selection."_s);
   }
   cloud_standin::setPayablesPagesSwitches({});
 

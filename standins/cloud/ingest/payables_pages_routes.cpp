@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <mutex>
 
 namespace cloud_standin {
@@ -128,6 +130,156 @@ Json supplierClosingComposition(pg_conn* conn, const Json& request) {
   return reply;
 }
 
+namespace {
+
+struct TimedBill {
+  const BookBill* bill;
+  std::string status;  // "overdue", "dueNow", "notYetDue" or "" (timing unknown)
+  std::string due;
+};
+
+// A bill's timing on the day: due from its own credit period; due now in the seven days to the due date.
+TimedBill timing(const BookBill& b, const std::string& asOn) {
+  const int days = creditDays(b.creditPeriod);
+  if (b.date.empty() || days < 0) return {&b, "", ""};
+  const std::string due = addDays(b.date, days);
+  const std::int64_t left = daysBetween(asOn, due);
+  return {&b, left < 0 ? "overdue" : left <= 6 ? "dueNow" : "notYetDue", due};
+}
+
+bool salaryName(const std::string& text) {
+  std::string t = text;
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return t.find("salary") != std::string::npos || t.find("staff") != std::string::npos;
+}
+
+}  // namespace
+
+Json supplierPaymentPriority(pg_conn* conn, const Json& request) {
+  const std::string c = required(request, "company_guid"), asOn = ymd(request, "as_on");
+  const std::string ledgerAsked = textOf(request, "ledger_guid");
+  const std::string order = textOf(request, "payment_order").empty() ? "regular" : textOf(request, "payment_order");
+  if (order != "regular" && order != "highestOwed" && order != "oldestOwed")
+    throw IngestRefusalError(400, "invalid_request", "payment_order must be regular, highestOwed or oldestOwed");
+  const PayablesPagesSwitches sw = currentSwitches();
+  Json selections{{"company_guid", c}, {"as_on", asOn}, {"ledger_guid", ledgerAsked.empty() ? Json(nullptr) : Json(ledgerAsked)},
+                  {"payment_order", sw.otherOrder ? std::string("highestOwed") : order}};
+  books_model::refuseGroupLoop(conn, c);
+  std::vector<PartyClosing> parties = partyClosings(conn, c, asOn, "Sundry Creditors");
+  // Each creditor's group, to tell the salary creditors apart.
+  std::map<std::string, std::string> groupOf;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn, "SELECT row->>'name', coalesce(row->>'parent','') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'", {c}))
+    groupOf[r[0].value_or("")] = r[1].value_or("");
+  std::vector<std::string> names;
+  for (const PartyClosing& p : parties)
+    if (p.paise > 0 && (ledgerAsked.empty() || p.guid == ledgerAsked)) names.push_back(p.name);
+  const BillBook book = BillBook::readLedgers(conn, c, asOn, names, true);
+  const std::string yearAgo = addDays(asOn, -365);
+
+  struct Built {
+    Json row;
+    std::int64_t paise = 0, billsInYear = 0;
+    std::string oldest;
+    bool old = false, unassessed = false;
+    std::map<std::string, std::pair<std::int64_t, Json>> views;  // status: amount, visible bills
+  };
+  std::vector<Built> rows;
+  Json salary = Json::array();
+  for (const PartyClosing& p : parties) {
+    if (p.paise <= 0 || (!ledgerAsked.empty() && p.guid != ledgerAsked)) continue;
+    if (salaryName(p.name) || salaryName(groupOf[p.name])) {
+      salary.push_back({{"ledger_guid", p.guid}, {"supplier", p.name}, {"amount", rupees(p.paise)}});
+      continue;
+    }
+    Built b;
+    b.paise = p.paise;
+    std::map<std::string, std::int64_t> by;
+    Json bills = Json::array();
+    for (const BookBill* bill : book.billsOf(p.name)) {
+      if (bill->debit) continue;
+      if (!bill->date.empty() && bill->date > yearAgo) ++b.billsInYear;
+      if (bill->remaining() <= 0) continue;
+      const TimedBill t = timing(*bill, asOn);
+      if (b.oldest.empty() || bill->date < b.oldest) b.oldest = bill->date;
+      if (!bill->date.empty() && bill->date < yearAgo) b.old = true;
+      Json j{{"company_guid", c}, {"ledger_guid", p.guid}, {"voucher_guid", bill->voucherGuid}, {"remaining_amount", rupees(bill->remaining())},
+             {"entry_label", bill->opening ? "Opening bill" : "Purchase bill"}, {"reference", bill->name},
+             {"supplier_invoice_number", bill->name}, {"bill_date", bill->date}, {"display_date", bill->date},
+             {"display_date_basis", "bill_date"}, {"voucher_number", bill->voucherNumber},
+             {"pending_basis", t.status.empty() ? "unknown" : "bill_terms"}, {"pending_due_date", t.due.empty() ? Json(nullptr) : Json(t.due)}};
+      bills.push_back(j);
+      if (t.status.empty()) {
+        b.unassessed = true;
+        continue;
+      }
+      by[t.status] += bill->remaining();
+      Json visible = j;
+      visible["band"] = t.status;
+      visible["timing_explanation"] = {{"as_on", asOn}, {"due_date", t.due}, {"basis", "bill_terms"},
+                                       {"credit_days", creditDays(bill->creditPeriod)}};
+      auto& [amount, list] = b.views[t.status];
+      if (list.is_null()) list = Json::array();
+      amount += bill->remaining();
+      list.push_back(std::move(visible));
+    }
+    // What no dated bill with terms accounts for (undated bills, money on account) has no timing.
+    const std::int64_t timed = by["overdue"] + by["dueNow"] + by["notYetDue"];
+    if (p.paise - timed != 0) b.unassessed = b.unassessed || p.paise - timed > 0;
+    b.row = {{"company_guid", c}, {"ledger_guid", p.guid}, {"supplier", p.name}, {"amount", rupees(p.paise)},
+             {"pending_overdue_amount", rupees(by["overdue"])}, {"due_now_amount", rupees(by["dueNow"])},
+             {"not_due_amount", rupees(by["notYetDue"])}, {"unassessed_amount", rupees(p.paise - timed)},
+             {"supporting_bills", std::move(bills)}, {"old_balance", b.old},
+             {"reason", b.unassessed ? "Some of his balance has no payment terms to time it by." : ""}};
+    rows.push_back(std::move(b));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [&](const Built& a, const Built& b) {
+    if (order == "highestOwed") return a.paise > b.paise;
+    if (order == "oldestOwed") return (a.oldest.empty() ? std::string("99999999") : a.oldest) < (b.oldest.empty() ? std::string("99999999") : b.oldest);
+    return a.billsInYear != b.billsInYear ? a.billsInYear > b.billsInYear : a.paise > b.paise;
+  });
+  const auto section = [](Json list) {
+    const std::size_t n = list.size();
+    return Json{{"export_rows", std::move(list)}, {"match_count", n}};
+  };
+  Json main = Json::array(), old = Json::array(), review = Json::array();
+  Json views{{"dueNow", Json::array()}, {"overdue", Json::array()}, {"notYetDue", Json::array()}};
+  for (const Built& b : rows) {
+    main.push_back(b.row);
+    if (b.old) old.push_back(b.row);
+    if (b.unassessed) review.push_back(b.row);
+    for (const auto& [status, view] : b.views) {
+      Json r = b.row;
+      r["timing_status"] = status;
+      r["timing_amount"] = rupees(view.first);
+      r["visible_bills"] = view.second;
+      views[status].push_back(std::move(r));
+    }
+  }
+  Json reply = section(main);
+  if (sw.countOffByOne) reply["match_count"] = main.size() + 1;
+  reply["question_id"] = "payables.payment_priority";
+  reply["selections"] = std::move(selections);
+  reply["state"] = main.empty() && salary.empty() ? "zero" : "available";
+  reply["reason"] = review.empty() ? "" : "Some balances have no payment terms, so their timing is not known.";
+  reply["old_balances"] = section(std::move(old));
+  reply["old_balances_line"] = "Bills open for more than a year.";
+  reply["unassessed_review"] = section(std::move(review));
+  reply["salary_creditors"] = section(std::move(salary));
+  reply["salary_creditors_line"] = "Salaries and staff dues, kept apart from suppliers.";
+  reply["timing_views"] = {{"dueNow", section(std::move(views["dueNow"]))}, {"overdue", section(std::move(views["overdue"]))},
+                           {"notYetDue", section(std::move(views["notYetDue"]))}};
+  reply["payment_order_options"] = Json::array({{{"key", "regular"}, {"label", "Regular suppliers first"}},
+                                                {{"key", "highestOwed"}, {"label", "Highest owed first"}},
+                                                {{"key", "oldestOwed"}, {"label", "Oldest owed first"}}});
+  reply["basis_line"] = "Due from each bill's credit period; due now in the seven days to the due date.";
+  reply["order_basis"] = order;
+  reply["information"] = "Suppliers with bills through the year come first unless another order is chosen.";
+  reply["field_info"] = {{"due_now_amount", "Bills whose due date falls within the next seven days."},
+                         {"allocation_pending_amount", "Balance that no dated bill with terms accounts for."}};
+  return reply;
+}
+
 void registerPayablesPagesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using Call = Json (*)(pg_conn*, const Json&);
   const auto route = [&standin, cloud](const char* name, Call call) {
@@ -161,6 +313,7 @@ void registerPayablesPagesRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
     });
   };
   route("getFinalSupplierClosingComposition", &supplierClosingComposition);
+  route("getFinalSupplierPaymentPriority", &supplierPaymentPriority);
 }
 
 }  // namespace cloud_standin
