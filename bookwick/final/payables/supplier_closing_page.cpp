@@ -14,7 +14,7 @@ using pv::Row;
 
 namespace {
 
-QString textOf(const Json& map, const char* key) { return json::valueText(pw::at(map, key)); }
+QString valueAt(const Json& map, const char* key) { return json::valueText(pw::at(map, key)); }
 
 Row make(const QString& key, const QString& kind, const QString& t = {}, const QString& style = {}) {
   Row r;
@@ -82,7 +82,7 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   r.add(make(QStringLiteral("supplier-closing-question"), QStringLiteral("text"), QStringLiteral("What makes up this supplier’s closing balance?"),
              QStringLiteral("pageHeading")));
   const bool ready = answer == payables_pages::Answer::Ready && reply.is_object();
-  const QString named = ready ? textOf(reply, "supplier") : QString();
+  const QString named = ready ? valueAt(reply, "supplier") : QString();
   r.add(make(QStringLiteral("supplier-closing-supplier"), QStringLiteral("text"), OnbLedgerName::displayCase(named.isEmpty() ? in.supplier : named),
              QStringLiteral("reportTitle")));
   r.add(pv::linkRow(QStringLiteral("supplier-closing-date"), in.companyName + QStringLiteral(" · As on ") + OnbFmt::date(in.date), {},
@@ -100,11 +100,11 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
     return std::move(r.b);
   }
   if (!json::textIs(reply, "state", QStringLiteral("available"))) {
-    r.note(QStringLiteral("supplier-closing-reason"), textOf(reply, "reason"));
+    r.note(QStringLiteral("supplier-closing-reason"), valueAt(reply, "reason"));
     return std::move(r.b);
   }
   const Json& closing = pw::at(reply, "closing_amount");
-  const QString balanceLabel = textOf(reply, "balance_label");
+  const QString balanceLabel = valueAt(reply, "balance_label");
   r.openCard();
   Row label = make(QStringLiteral("supplier-closing-label"), QStringLiteral("titleInfo"), balanceLabel, QStringLiteral("reportName"));
   label.caption = QStringLiteral("About this balance");
@@ -115,13 +115,13 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   r.add(hero);
   r.closeCard(QStringLiteral("supplier-closing-label-card"));
   for (const char* key : {"composition_note", "empty_reason"})
-    if (const QString t = textOf(reply, key); !t.isEmpty()) r.note(QStringLiteral("supplier-closing-") + QLatin1String(key), t);
-  const QString caption = textOf(reply, "matching_caption");
+    if (const QString t = valueAt(reply, key); !t.isEmpty()) r.note(QStringLiteral("supplier-closing-") + QLatin1String(key), t);
+  const QString caption = valueAt(reply, "matching_caption");
   const Json& sections = pw::at(reply, "sections");
   for (size_t s = 0; s < sections.size(); ++s) {
     const Json& section = sections[s];
     const QString sk = QStringLiteral("supplier-closing-section-%1").arg(s);
-    r.add(make(sk, QStringLiteral("text"), textOf(section, "title") + QStringLiteral(" · ") + textOf(section, "count"),
+    r.add(make(sk, QStringLiteral("text"), valueAt(section, "title") + QStringLiteral(" · ") + valueAt(section, "count"),
                QStringLiteral("pageHeading")));
     if (!caption.isEmpty()) r.note(sk + QStringLiteral("-caption"), caption);
     r.openCard();
@@ -129,9 +129,9 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
     for (size_t e = 0; e < entries.size(); ++e) {
       const Json& entry = entries[e];
       const QString place = QStringLiteral("%1/%2").arg(s).arg(e);
-      const QString ek = QStringLiteral("supplier-closing-entry-") + textOf(entry, "invoice_key");
-      const bool received = textOf(entry, "source_noun") == u"Money received from him";
-      const QString date = textOf(entry, "invoice_date_ymd");
+      const QString ek = QStringLiteral("supplier-closing-entry-") + valueAt(entry, "invoice_key");
+      const bool received = valueAt(entry, "source_noun") == u"Money received from him";
+      const QString date = valueAt(entry, "invoice_date_ymd");
       r.add(make(ek + QStringLiteral("-title"), QStringLiteral("text"), pw::entryTitle(entry), QStringLiteral("reportName")));
       r.tap(ek + QStringLiteral("-title"), action(QStringLiteral("entry"), place));
       const QString rowLabel = received ? QStringLiteral("Balance remaining")
@@ -156,7 +156,7 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
     int i = 0;
     for (const Json& item : bridge) {
       if (!item.is_object()) continue;
-      r.add(pv::moneyRow(QStringLiteral("supplier-closing-bridge-%1").arg(i++), textOf(item, "label"), pw::at(item, "amount"), {}, false,
+      r.add(pv::moneyRow(QStringLiteral("supplier-closing-bridge-%1").arg(i++), valueAt(item, "label"), pw::at(item, "amount"), {}, false,
                          layout));
     }
     r.closeCard(QStringLiteral("supplier-closing-bridge-empty"));

@@ -323,6 +323,12 @@ TEST_F(AgeingScreens, SingleBandCreditorReadsNameCaptionThenAmounts) {
   h->settle(50);
   ASSERT_TRUE(shown(u"payables-columns-single-band"_s));
   const QString who = u"payables-column-supplier-co-1/s0"_s;
+  const auto& rows = current<PayablesAgeingScreenState>()->built().rows;
+  int at = 0;
+  while (at < int(rows.size()) && rows[size_t(at)].key != who) ++at;
+  ASSERT_LT(at, int(rows.size()));
+  QMetaObject::invokeMethod(shown(u"payables-ageing-scroll"_s), "positionViewAtIndex", Q_ARG(int, at), Q_ARG(int, 1));
+  h->settleLayout();
   double last = -1;
   for (const QString& name : {who + u"-name"_s, who + u"-caption"_s, u"payables-column-closing-co-1/s0"_s, who + u"-exact"_s}) {
     QQuickItem* item = shown(name);
@@ -372,7 +378,8 @@ TEST_F(AgeingScreens, ListKeepsItsPlaceWhenThePageComesBack) {
   for (const pv::Row& r : s->built().rows)
     if (r.key.startsWith(u"payables-details-band-"_s) && shown(r.key)) { band = &r; break; }
   ASSERT_TRUE(band) << "a band line in view";
-  click(band->key);
+  s->tap(band->key);
+  settle();
   ASSERT_EQ(Navigator::instance().currentId(), ScreenIds::payablesEntries);
   back();
   ASSERT_EQ(Navigator::instance().currentId(), ScreenIds::payablesAgeing);
@@ -385,7 +392,8 @@ TEST_F(AgeingScreens, ListKeepsItsPlaceWhenThePageComesBack) {
   settle();
   ASSERT_EQ(route.calls.size(), calls + 1);
   h->settleUntil([&] { return std::abs(place() - left) < 1.0; });
-  EXPECT_NEAR(place(), left, 1.0);
+  EXPECT_NEAR(place(), left, 1.0) << "height " << list->property("contentHeight").toDouble() << " view " << list->height()
+                                  << " kept " << s->keptScroll();
 
   // A new date is a new selection: the top, and nothing kept.
   pickedDate = u"20240229"_s;

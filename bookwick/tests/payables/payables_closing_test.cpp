@@ -12,6 +12,7 @@
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
 #include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
 #include "kits/report/views/onb_motion.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -135,7 +136,7 @@ TEST(SupplierClosingPage, StatesSectionsBridgeAndEntries) {
   pv::Built b = p.build({}, payables_pages::Answer::Pending);
   EXPECT_TRUE(b.find(u"supplier-closing-progress"_s));
   EXPECT_EQ(b.find(u"supplier-closing-supplier"_s)->text, OnbLedgerName::displayCase(u"Mehta Steels (given)"_s));
-  EXPECT_EQ(b.find(u"supplier-closing-date"_s)->text, u"Sahyadri Traders · As on 31 Mar 2024"_s);
+  EXPECT_EQ(b.find(u"supplier-closing-date"_s)->text, u"Sahyadri Traders · As on 31-Mar-2024"_s);
   EXPECT_EQ(b.title, u"Closing balance"_s);
   b = p.build({}, payables_pages::Answer::Failed);
   EXPECT_EQ(b.find(u"supplier-closing-failed"_s)->text, u"The supplier balance could not be read."_s);
@@ -161,7 +162,7 @@ TEST(SupplierClosingPage, StatesSectionsBridgeAndEntries) {
   EXPECT_EQ(b.find(u"supplier-closing-section-0-caption"_s)->text, u"Oldest bills are settled first"_s);
   // A bill: "Bill " and its number, its date on the money row; a receipt: "Receipt ", "Balance remaining", the note.
   EXPECT_EQ(b.find(u"supplier-closing-entry-1-title"_s)->text, u"Bill SG/1"_s);
-  EXPECT_EQ(b.find(u"supplier-closing-entry-1"_s)->text, u"15 Jan 2024"_s);
+  EXPECT_EQ(b.find(u"supplier-closing-entry-1"_s)->text, u"15-Jan-2024"_s);
   EXPECT_EQ(b.find(u"supplier-closing-entry-1"_s)->amount, QbMoney::exactText(Json(600)));
   EXPECT_EQ(b.tapOf(u"supplier-closing-entry-2-title"_s)->arg, u"0/1"_s);
   EXPECT_EQ(b.find(u"supplier-closing-entry-3-title"_s)->text, u"Receipt PB-3"_s);
@@ -311,7 +312,7 @@ TEST_F(ClosingScreen, OpensByIdReadsAnEntryTheSheetAndTheDate) {
   settle();
   ASSERT_EQ(script->calls.size(), 2u);
   EXPECT_EQ(script->calls[1]["as_on"], "20231231");
-  EXPECT_EQ(s->built().find(u"supplier-closing-date"_s)->text, u"Sahyadri Traders · As on 31 Dec 2023"_s);
+  EXPECT_EQ(s->built().find(u"supplier-closing-date"_s)->text, u"Sahyadri Traders · As on 31-Dec-2023"_s);
 }
 
 TEST_F(ClosingScreen, AFailedReadTriesAgain) {

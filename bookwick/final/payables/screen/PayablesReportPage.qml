@@ -32,15 +32,28 @@ Item {
         // Where the user leaves the list is kept by the page; the list takes it back when the page is shown
         // again and when its rows return after a read (while a read is pending the list is short).
         onContentYChanged: if (moving) frame.owner.keepScroll(contentY - originY)
+        onMovementStarted: placeBack.stop()
         onMovementEnded: frame.owner.keepScroll(contentY - originY)
+        // The place is taken back over a few frames: the list settles its length and origin as its rows are laid out.
         function takeBack() {
-            if (moving || !visible) return
-            const kept = frame.owner.keptScroll
-            const top = Math.min(kept, Math.max(0, contentHeight - height))
-            if (kept > 0 && Math.abs(contentY - originY - top) > 0.5) contentY = originY + top
+            if (moving || !visible || frame.owner.keptScroll <= 0) return false
+            const top = Math.min(frame.owner.keptScroll, Math.max(0, contentHeight - height))
+            if (Math.abs(contentY - originY - top) <= 0.5) return top >= frame.owner.keptScroll - 0.5
+            contentY = originY + top
+            return false
         }
-        onVisibleChanged: if (visible) Qt.callLater(takeBack)
-        Connections { target: frame.owner; function onRowsBuilt() { Qt.callLater(rowsView.takeBack) } }
+        function placeBackSoon() { placeBack.tries = 0; placeBack.restart() }
+        Timer {
+            id: placeBack
+            property int tries: 0
+            interval: 16
+            onTriggered: {
+                const done = rowsView.takeBack()
+                if (!done && ++tries < 30) restart()
+            }
+        }
+        onVisibleChanged: if (visible) placeBackSoon()
+        Connections { target: frame.owner; function onRowsBuilt() { rowsView.placeBackSoon() } }
         delegate: Column {
             required property var model
             width: rowsView.width

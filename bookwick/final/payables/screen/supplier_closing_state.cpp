@@ -1,6 +1,7 @@
 #include "final/payables/screen/supplier_closing_state.h"
 
 #include "core/async.h"
+#include "core/reply_check.h"
 #include "final/payables/screen/payables_info_sheet.h"
 #include "final/payables/screen/payables_screen_ids.h"
 #include "final/payables/supplier_closing_api.h"
@@ -28,7 +29,7 @@ void SupplierClosingState::open(const QVariantMap& p) {
 
 QCoro::Task<Json> SupplierClosingState::fetch() {
   ++reads_;
-  const SupplierClosingApi api(orCloud(call_));
+  const SupplierClosingApi api(call_);
   auto job = api.load(in_.companyGuid, in_.ledgerGuid, in_.date);
   co_return co_await std::move(job);
 }
