@@ -35,8 +35,10 @@ Item {
         onMovementStarted: placeBack.stop()
         onMovementEnded: frame.owner.keepScroll(contentY - originY)
         // The place is taken back over a few frames: the list settles its length and origin as its rows are laid out.
+        // True when nothing is left to do.
         function takeBack() {
-            if (moving || !visible || frame.owner.keptScroll <= 0) return false
+            if (frame.owner.keptScroll <= 0) return true
+            if (moving || !visible) return false
             const top = Math.min(frame.owner.keptScroll, Math.max(0, contentHeight - height))
             if (Math.abs(contentY - originY - top) <= 0.5) return top >= frame.owner.keptScroll - 0.5
             contentY = originY + top

@@ -778,7 +778,11 @@ Item {
                             VTapArea { enabled: cellBox.modelData.bills === true; Accessible.name: cellBox.modelData.tip || cellBox.modelData.text
                                        onTapped: root.owner.tap(cellBox.modelData.key) }
                             HoverHandler { id: cellHover }
-                            VToolTip { visible: !ml.head && cellHover.hovered && (cellBox.modelData.tip || "") !== ""; text: cellBox.modelData.tip || "" }
+                            // Made only while hovered: a table of cells each holding its own tooltip popup costs a frame.
+                            Loader {
+                                active: !ml.head && cellHover.hovered && (cellBox.modelData.tip || "") !== ""
+                                sourceComponent: VToolTip { visible: true; text: cellBox.modelData.tip || "" }
+                            }
                         }
                     }
                 }

@@ -196,7 +196,7 @@ pv::Built PayablesAgeingScreenState::build() {
     preparedEpoch_ = replyEpoch_;
   }
   pp::MatrixView m{&matrix_, measure_.get(), layout.width, {}, ready ? &prepared_ : nullptr};
-  const pv::Built b = pp::ageingPage(in_, answer_, reply, flags_, details_, m, layout);
+  pv::Built b = pp::ageingPage(in_, answer_, reply, flags_, details_, m, layout);
   const bool wasShown = matrixShown_;
   matrixShown_ = b.firstOf(QStringLiteral("matrixRow")) != nullptr || b.firstOf(QStringLiteral("matrixHead")) != nullptr;
   bandCount_ = ready ? int(prepared_.columns.bandKeys.size()) : 0;
