@@ -16,7 +16,7 @@ namespace {
 [[noreturn]] void fail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
 // A value as the request was written: text as itself, a number in its text form, absent as empty.
-QString textOf(const Json& map, const char* key) { return json::valueText(json::member(map, key)); }
+QString entryText(const Json& map, const char* key) { return json::valueText(json::member(map, key)); }
 
 }  // namespace
 
@@ -47,8 +47,8 @@ void check(const Json& reply, const Request& r) {
         count.get<double>() != double(entries.size()))
       fail("Incomplete balance section.");
     for (const Json& entry : entries) {
-      const QString key = entry.is_object() ? textOf(entry, "invoice_key") : QString();
-      if (!entry.is_object() || textOf(entry, "company_guid") != r.companyGuid || textOf(entry, "ledger_guid") != r.ledgerGuid ||
+      const QString key = entry.is_object() ? entryText(entry, "invoice_key") : QString();
+      if (!entry.is_object() || entryText(entry, "company_guid") != r.companyGuid || entryText(entry, "ledger_guid") != r.ledgerGuid ||
           key.isEmpty() || seen.contains(key))
         fail("Balance entry identity changed.");
       seen.insert(key);

@@ -13,13 +13,13 @@ namespace {
 
 [[noreturn]] void fail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
-QString textOf(const Json& map, const char* key) { return json::valueText(json::member(map, key)); }
+QString rowText(const Json& map, const char* key) { return json::valueText(json::member(map, key)); }
 bool amount(const Json& map, const char* key) { return payables_api::isAmount(json::find(map, key)); }
 
 const char* const kViews[] = {"dueNow", "overdue", "notYetDue"};
 
 bool billHolds(const Json& bill, const Request& r, const QString& ledger) {
-  return bill.is_object() && json::textIs(bill, "company_guid", r.companyGuid) && textOf(bill, "ledger_guid") == ledger &&
+  return bill.is_object() && json::textIs(bill, "company_guid", r.companyGuid) && rowText(bill, "ledger_guid") == ledger &&
          json::member(bill, "voucher_guid").is_string() && amount(bill, "remaining_amount");
 }
 
@@ -30,7 +30,7 @@ void checkSection(const Json& section, const Request& r, bool salary) {
     fail("Incomplete payment list.");
   for (const Json& row : rows) {
     const Json* company = row.is_object() ? json::present(row, "company_guid") : nullptr;
-    const QString ledger = row.is_object() ? textOf(row, "ledger_guid") : QString();
+    const QString ledger = row.is_object() ? rowText(row, "ledger_guid") : QString();
     const bool companyOk = salary ? (!company || json::textIs(*company, r.companyGuid)) : (company && json::textIs(*company, r.companyGuid));
     if (!row.is_object() || !companyOk || ledger.isEmpty() || (r.ledgerGuid && ledger != *r.ledgerGuid) ||
         (!salary && !json::member(row, "supporting_bills").is_array()))
