@@ -12,15 +12,17 @@
 //       holding the most bills; goal: under 1 s (VELMORA_BENCH_CLOUD=0 leaves it out).
 // A frame here is the window polished and drawn by grabbing it.
 // Last run (shared machine, load average about 15 from other helpers' builds), large books up to 31-Mar-2025,
-// 300 creditors, 8,971 open credit bills, 5 runs (3 for the second figures):
-//   (a) 900 rows in 0.20 ms, 0.22 µs a row, met;
+// 300 creditors, 8,973 open credit bills, 7 runs (two runs for the second figures):
+//   (a) 900 rows in 0.22 ms, 0.25 µs a row, met;
 //   (b) search "a" 4.4 ms, "Show 50 more" 1.5 ms, band step 0.8 ms, met;
-//   (c) column-wise 51.2 / 45.1 ms against 44.2 / 32.9 ms, 1.16 / 1.37 times, met; row-wise 34.1 / 31.1 ms against
-//       30.8 / 27.1 ms, 1.11 / 1.15 times, met; keystroke 16.0 ms (min 15.4) / 15.8 ms (min 15.6), met by a hair;
-//       "Show 50 more" 5.6 / 6.4 ms, band step 6.8 / 7.9 ms, met. Earlier 29-34 ms for the keystroke, NOT met:
-//       every build copied the reply's ageing section (its 300 rows) several times and the matrix laid out each new
-//       text with the font; now the reply is read once and texts are measured by cached character advances;
-//   (d) "91+" (7,787 bills, 300 suppliers) 752 ms (min 724), 785 ms (min 757) and 746 ms (min 687) over three
+//   (c) column-wise 47.0 / 43.5 ms against 34.7 / 30.7 ms, 1.36 / 1.42 times, met; row-wise 32.7 / 33.9 ms against
+//       33.4 / 27.4 ms, 0.98 / 1.24 times, met; keystroke 11.4 ms (min 10.4) / 11.5 ms (min 9.4), met; "Show 50
+//       more" 4.8 / 13.5 ms (min 4.2 / 4.4: some frames wait on the shared machine), band step 6.0 / 5.6 ms, met.
+//       Earlier 15.7-17.3 ms for the keystroke, met only by a hair or NOT met: every build formatted every
+//       creditor's cells again (and gave each cell its own tooltip popup); now the cells of a reply are made once
+//       per unit with the table's first frame and a tooltip only while a cell is hovered. Before that 29-34 ms:
+//       every build copied the reply's ageing section and the matrix laid out each new text with the font;
+//   (d) (from the run before, not repeated with these changes) "91+" (7,787 bills, 300 suppliers) 752 ms (min 724), 785 ms (min 757) and 746 ms (min 687) over three
 //       runs, met; the first summary 666-1,010 ms. Earlier 1,961 ms, NOT met: the closings joined every line of
 //       the company with every voucher's jsonb, and the bill book read every ledger's bills (52,488, both sides);
 //       now the creditors' lines and bill lines alone come off the indexes by ledger, their vouchers' days and

@@ -186,6 +186,8 @@ void detailsView(Rows& r, const std::vector<Json>& rows, const QStringList& band
       r.add(pv::linkRow(nameKey, txt(row, "supplier"), {}, QStringLiteral("chevron")));
       r.tap(nameKey, action(QStringLiteral("openSupplier"), txt(row, "ledger_guid")));
       if (!b.settledLine.isEmpty()) r.text(QStringLiteral("payables-details-settled-") + b.identity, b.settledLine);
+      // What follows the name stands 12 in: it belongs to that supplier.
+      const size_t underName = r.b.rows.size();
       for (const pd::Line& l : b.bands) {
         Row& line = r.add(make(l.key, QStringLiteral("detail"), l.label));
         line.amount = l.amount;
@@ -207,6 +209,7 @@ void detailsView(Rows& r, const std::vector<Json>& rows, const QStringList& band
         line.amount = l.amount;
         line.stacked = large(layout.textScale);
       }
+      for (size_t k = underName; k < r.b.rows.size(); ++k) r.b.rows[k].indent = 12;
     }
     r.closeCard();
   };
@@ -230,8 +233,19 @@ QVariantMap cell(const QString& key, const Json& map, const QString& band, const
           {"exactView", fullRupees && num(value).has_value() && t != u"—"}};
 }
 
+// A creditor's matrix cells and closing texts in a unit.
+AgeingPrepared::MatrixCells matrixCells(const Json& row, const pc::Inputs& in, bool fullRupees) {
+  AgeingPrepared::MatrixCells c;
+  const QString id = pc::identity(row);
+  c.compact = pc::closingCompact(at(row, "amount"));
+  c.exact = pc::breakable(pc::closingExact(at(row, "amount")));
+  for (const QString& band : in.bandKeys)
+    c.cells.push_back(cell(QStringLiteral("payables-column-cell-") + id + u'-' + band, row, band, in.bandWords.value(band, band), fullRupees));
+  return c;
+}
+
 // The column-wise view: the controls, the table (matrix or single band), the lists it leaves out.
-void columnsView(Rows& r, const pc::Inputs& in, MatrixView& m, const pv::Layout& layout) {
+void columnsView(Rows& r, const pc::Inputs& in, MatrixView& m, const pv::Layout& layout, const AgeingPrepared* prepared) {
   pc::State& s = *m.state;
   const pc::Shown shown = pc::build(in, s);
   const bool bigText = large(layout.textScale);
@@ -267,26 +281,26 @@ void columnsView(Rows& r, const pc::Inputs& in, MatrixView& m, const pv::Layout&
     r.text(headKey + QStringLiteral("-unit"), QStringLiteral("Open bills · ") + unit, QStringLiteral("reportChart"));
     if (pc::bandBills(in.totals, band)) r.tap(headKey, action(QStringLiteral("band"), band));
     r.divider(headKey + QStringLiteral("-rule"));
+    // A band amount block: its caption over the amount; in lakh the lakh text over the exact rupees, in full
+    // rupees the exact rupees alone, and "—" or an unreadable value as it stands.
     const auto block = [&](const QString& key, const Json& map, const QString& caption) {
-      Row b = make(key, QStringLiteral("ageing"), caption, QStringLiteral("reportChart"));
+      Row b = make(key, QStringLiteral("bandBlock"), caption, QStringLiteral("reportChart"));
       const QString t = pc::cellText(map, band, s.fullRupees);
       const Json& value = pc::bandValue(map, band);
       const bool plain = !num(value) || t == u"—";
-      b.figure = plain ? t : s.fullRupees ? QString() : t;
-      b.amount = plain || !s.fullRupees ? (plain ? QString() : QbMoney::exactText(value)) : QbMoney::exactText(value);
-      b.tone = pc::bandBills(map, band) ? QString() : QStringLiteral("support");
-      b.stacked = true;
-      b.chevron = pc::bandBills(map, band);
+      b.figure = plain || !s.fullRupees ? t : QString();
+      b.amount = plain ? QString() : QbMoney::exactText(value);
+      b.tone = pc::bandBills(map, band) ? QStringLiteral("accent") : QStringLiteral("support");
       r.add(b);
     };
     for (const Json* row : shown.page) {
       const QString id = pc::identity(*row);
       const QString key = QStringLiteral("payables-column-supplier-") + id;
-      Row who = make(key, QStringLiteral("ageing"), txt(*row, "supplier"));
+      // The name, then "Closing balance" over its compact and exact amounts.
+      Row who = make(key, QStringLiteral("closing"), txt(*row, "supplier"));
       who.caption = QStringLiteral("Closing balance");
       who.figure = pc::closingCompact(at(*row, "amount"));
       who.amount = pc::closingExact(at(*row, "amount"));
-      who.stacked = true;
       who.detail = QStringLiteral("payables-column-closing-") + id;
       r.add(who);
       openSupplier(key, *row);
@@ -304,6 +318,9 @@ void columnsView(Rows& r, const pc::Inputs& in, MatrixView& m, const pv::Layout&
            QStringLiteral("Money in our favour that no bill takes up can make a closing balance differ from the open bills."),
            QStringLiteral("reportChart"));
   } else {
+    // Every creditor's cells in this unit are made with the table's first frame: a search then only picks them.
+    if (prepared && prepared->cellCache[s.fullRupees ? 1 : 0].empty())
+      for (const Json& row : in.agedRows) prepared->cellCache[s.fullRupees ? 1 : 0].emplace(&row, matrixCells(row, in, s.fullRupees));
     m.geometry = pc::layout(m.width, in, shown, s.fullRupees, *m.measure);
     s.columnWidth = m.geometry.columnWidth;
     s.bandAreaWidth = m.geometry.bandAreaWidth;
@@ -331,16 +348,26 @@ void columnsView(Rows& r, const pc::Inputs& in, MatrixView& m, const pv::Layout&
       const Json& row = *shown.page[i];
       const QString id = pc::identity(row);
       Row line = make(QStringLiteral("payables-column-supplier-") + id, QStringLiteral("matrixRow"), txt(row, "supplier"));
-      line.figure = pc::closingCompact(at(row, "amount"));
-      line.amount = pc::breakable(pc::closingExact(at(row, "amount")));
+      const AgeingPrepared::MatrixCells* cells = nullptr;
+      AgeingPrepared::MatrixCells own;
+      if (prepared) {
+        auto& cache = prepared->cellCache[s.fullRupees ? 1 : 0];
+        auto it = cache.find(&row);
+        if (it == cache.end()) it = cache.emplace(&row, matrixCells(row, in, s.fullRupees)).first;
+        cells = &it->second;
+      } else {
+        own = matrixCells(row, in, s.fullRupees);
+        cells = &own;
+      }
+      line.figure = cells->compact;
+      line.amount = cells->exact;
       line.detail = QStringLiteral("payables-column-closing-") + id;
       line.space = g.rows[i].rowHeight;
       line.share = g.rows[i].cellTop;
-      for (const QString& band : in.bandKeys) {
-        const QString key = QStringLiteral("payables-column-cell-") + id + u'-' + band;
-        line.items.push_back(cell(key, row, band, in.bandWords.value(band, band), s.fullRupees));
-        if (pc::bandBills(row, band)) r.b.taps[key] = action(QStringLiteral("supplierBand"), supplierBandArg(row, band));
-      }
+      line.items = cells->cells;
+      for (const QString& band : in.bandKeys)
+        if (pc::bandBills(row, band))
+          r.b.taps[QStringLiteral("payables-column-cell-") + id + u'-' + band] = action(QStringLiteral("supplierBand"), supplierBandArg(row, band));
       r.add(line);
       openSupplier(line.key, row);
     }
@@ -569,7 +596,7 @@ Built ageingPage(const AgeingInputs& in, Answer answer, const Json& reply, const
   if (rowsShowing) {
     detailsView(r, exportRows, bandKeys, words, guidTexts(at(columnView, "nil_ledger_guids")), details, layout);
   } else if (columnsShowing) {
-    columnsView(r, prepared.columns, matrix, layout);
+    columnsView(r, prepared.columns, matrix, layout, matrix.prepared);
   } else if (!tallyOnly) {
     r.add(pv::headingRow(QStringLiteral("payables-ageing-bands-heading"), dueDate ? QStringLiteral("Days past due") : QStringLiteral("Days since bill date"), {}));
     if (dueDate)

@@ -9,6 +9,7 @@
 #include "final/payables/payables_view_rows.h"
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace payables_pages {
@@ -39,6 +40,14 @@ QHash<QString, QString> bandWordsOf(const Json& ageingTotals, bool dueDate);
 struct AgeingPrepared {
   std::vector<Json> exportRows;
   payables_columns::Inputs columns;
+  // A matrix row's cells and closing texts depend on the reply and the unit alone: made once per creditor and
+  // unit, so a keystroke or a band step does not format every amount again.
+  struct MatrixCells {
+    QVariantList cells;
+    QString compact, exact;
+  };
+  // By the row as `columns` holds it; lakh, then full rupees.
+  mutable std::unordered_map<const Json*, MatrixCells> cellCache[2];
 };
 AgeingPrepared prepare(const Json& reply);
 

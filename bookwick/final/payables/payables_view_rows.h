@@ -33,6 +33,7 @@ struct Row {
   QString style;  // the report text style of `text`
   double share = -1;  // the bar's filled part; below 0: no bar
   double space = 0;   // vertical space around the row
+  double indent = 0;  // room at the left: lines that belong to the row above
   bool neutral = false, prominent = false, stacked = false, tappable = false, chevron = false, selected = false;
   bool tint = false, open = false, inCard = false, cardFirst = false, cardLast = false;
   QVariantList items;  // segments {weight, tone}; tabs and options {key, text, selected}; groups {title, lines}

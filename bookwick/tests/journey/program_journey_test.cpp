@@ -117,7 +117,7 @@ const QStringList kNotBuiltPages = {
       "salesGroupSnapshot", "salesLedgerSnapshot", "simpleCustomerAnswer", "stockClosingValue",
       "stockDashboard", "stockItemClosing", "stockMoneyGodowns", "stockMoneyGroups",
       "stockMoneyItems", "stockMovement", "stockSummary", "stockUsage", "supplierBilling",
-      "supplierClosing", "supplierDueNow", "supplierLaneQuestion", "supplierSnapshot",
+      "supplierDueNow", "supplierLaneQuestion", "supplierSnapshot",
       "supplierTermsPaymentQuestion", "tradedMargin", "voucherList", "voucherView",
 };
 // Both settings meet the same ones today.

@@ -269,6 +269,83 @@ TEST(PayablesAgeingPage, ColumnsPageAndSingleBand) {
   EXPECT_FALSE(b.firstOf(u"matrixRow"_s));
 }
 
+// A creditor's block in the row-wise view: the name and the settled words at the block's edge, everything that
+// belongs to him (band lines, the divider, his total, the reconciliation and the untied line) 12 in.
+TEST(PayablesAgeingPage, RowWiseLinesStandUnderTheName) {
+  Page p;
+  p.flags.columns = p.flags.rows = true;
+  Json reply = fx::answer(q(), fx::ageingBody(2));
+  Json& row = reply["ageing"]["export_rows"][0];
+  row["unapplied_payments"] = 300;
+  row["ties"] = false;
+  row["difference"] = 12.5;
+  reply["ageing"]["export_rows"][1]["settled"] = true;
+  const pv::Built b = p.build(reply);
+  const auto indentOf = [&](const QString& key) {
+    const pv::Row* r = b.find(key);
+    return r ? r->indent : -1.0;
+  };
+  EXPECT_EQ(indentOf(u"payables-details-supplier-co-1/s0"_s), 0);
+  EXPECT_EQ(indentOf(u"payables-details-settled-co-1/s1"_s), 0);
+  for (const QString& key : {u"payables-details-band-co-1/s0-0-30"_s, u"payables-details-band-co-1/s0-91+"_s,
+                             u"payables-details-total-rule-co-1/s0"_s, u"payables-details-total-co-1/s0"_s,
+                             u"payables-details-untied-co-1/s0"_s})
+    EXPECT_EQ(indentOf(key), 12) << key.toStdString();
+  // The lines after his block are the next supplier's, back at the edge.
+  EXPECT_EQ(indentOf(u"payables-details-rule-co-1/s1"_s), 0);
+  size_t lines = 0;
+  for (const pv::Row& r : b.rows)
+    if (r.kind == u"detail"_s && r.key.contains(u"co-1/s0"_s)) {
+      EXPECT_EQ(r.indent, 12) << r.key.toStdString();
+      ++lines;
+    }
+  EXPECT_GE(lines, 4u) << "two band lines and at least two reconciliation lines";
+}
+
+// The single-band form: each creditor reads name, "Closing balance", the compact closing and the exact one, in
+// that order; the band block below holds the lakh text over the exact rupees, or the exact rupees alone.
+TEST(PayablesAgeingPage, SingleBandCreditorAndBandBlocks) {
+  Page p;
+  p.flags.columns = true;
+  p.matrix.singleBand = true;
+  p.matrix.firstBand = 4;  // "91+"
+  Json reply = fx::answer(q(), fx::ageingBody(2));
+  reply["ageing"]["export_rows"][1]["band_amounts"]["91+"] = 0;
+  reply["ageing"]["export_rows"][1]["band_counts"]["91+"] = 0;
+  pv::Built b = p.build(reply);
+  const pv::Row* who = b.find(u"payables-column-supplier-co-1/s0"_s);
+  ASSERT_TRUE(who);
+  EXPECT_EQ(who->kind, u"closing"_s);
+  EXPECT_EQ(who->text, u"SUPPLIER 1000"_s);
+  EXPECT_EQ(who->caption, u"Closing balance"_s);
+  EXPECT_EQ(who->figure, pc::closingCompact(reply["ageing"]["export_rows"][0]["amount"]));
+  EXPECT_EQ(who->amount, pc::closingExact(reply["ageing"]["export_rows"][0]["amount"]));
+  EXPECT_TRUE(who->tappable);
+  const Json& owed = reply["ageing"]["export_rows"][0]["band_amounts"]["91+"];
+  const pv::Row* cell = b.find(u"payables-column-cell-co-1/s0-91+"_s);
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->kind, u"bandBlock"_s);
+  const QString words = b.find(u"payables-column-band-91+"_s)->text;
+  EXPECT_FALSE(words.isEmpty());
+  EXPECT_EQ(cell->text, words) << "the band words as the caption";
+  EXPECT_EQ(cell->figure, pc::cellText(reply["ageing"]["export_rows"][0], u"91+"_s, false));
+  EXPECT_EQ(cell->amount, QbMoney::exactText(owed));
+  EXPECT_EQ(cell->tone, u"accent"_s);
+  EXPECT_TRUE(cell->tappable);
+  const pv::Row* nil = b.find(u"payables-column-cell-co-1/s1-91+"_s);
+  ASSERT_TRUE(nil);
+  EXPECT_EQ(nil->figure, u"—"_s);
+  EXPECT_TRUE(nil->amount.isEmpty()) << "\"—\" alone";
+  EXPECT_EQ(nil->tone, u"support"_s);
+  EXPECT_FALSE(nil->tappable);
+  EXPECT_EQ(b.find(u"payables-column-total-91+"_s)->text, words + u" total"_s);
+  p.matrix.fullRupees = true;
+  b = p.build(reply);
+  cell = b.find(u"payables-column-cell-co-1/s0-91+"_s);
+  EXPECT_TRUE(cell->figure.isEmpty()) << "full rupees: the exact text only";
+  EXPECT_EQ(cell->amount, QbMoney::exactText(owed));
+}
+
 TEST(PayablesBandSuppliersPage, ChipsSearchPagingAndStaff) {
   const auto inputs = [](int bands) {
     pp::BandInputs in;

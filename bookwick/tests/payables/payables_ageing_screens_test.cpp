@@ -27,6 +27,7 @@
 namespace payables_ageing_screens_test {
 
 namespace fx = payables_ageing_fixture;
+namespace pv = payables_view;
 using testing_support::run;
 using namespace Qt::Literals::StringLiterals;
 
@@ -57,7 +58,7 @@ class AgeingScreens : public ::testing::Test {
       awaited.push_back({id, p});
       co_return picked;
     };
-    s.chooseAsOn = [this](DialogHost*, QString date, CallRoutePtr) -> QCoro::Task<std::optional<QString>> {
+    s.chooseAsOn = [this](DialogHost*, QString date, QString, CallRoutePtr) -> QCoro::Task<std::optional<QString>> {
       asOnAsked = date;
       co_return pickedDate;
     };
@@ -312,6 +313,98 @@ TEST_F(AgeingScreens, ColumnsStepBandsKeepTheBandAcrossUnitAndTextSize) {
   EXPECT_EQ(route.calls.back().value("band", ""), "91+");
 }
 
+// In the single-band form a creditor reads top to bottom: name, "Closing balance", the compact closing, the exact.
+TEST_F(AgeingScreens, SingleBandCreditorReadsNameCaptionThenAmounts) {
+  host(QSize(390, 844));
+  run(FontScaleNotifier::instance().setScale(1.5));
+  route.reply = [](const Json& q) { return fx::answer(q, fx::ageingBody(3)); };
+  open(ScreenIds::payablesAgeing, {});
+  click(u"payables-ageing-view-columns"_s);
+  h->settle(50);
+  ASSERT_TRUE(shown(u"payables-columns-single-band"_s));
+  const QString who = u"payables-column-supplier-co-1/s0"_s;
+  const auto& rows = current<PayablesAgeingScreenState>()->built().rows;
+  int at = 0;
+  while (at < int(rows.size()) && rows[size_t(at)].key != who) ++at;
+  ASSERT_LT(at, int(rows.size()));
+  QMetaObject::invokeMethod(shown(u"payables-ageing-scroll"_s), "positionViewAtIndex", Q_ARG(int, at), Q_ARG(int, 1));
+  h->settleLayout();
+  double last = -1;
+  for (const QString& name : {who + u"-name"_s, who + u"-caption"_s, u"payables-column-closing-co-1/s0"_s, who + u"-exact"_s}) {
+    QQuickItem* item = shown(name);
+    ASSERT_TRUE(item) << name.toStdString();
+    const double y = item->mapToScene(QPointF(0, 0)).y();
+    EXPECT_GT(y, last) << name.toStdString() << " stands below the line before it";
+    last = y;
+  }
+  EXPECT_EQ(qobject_cast<QQuickItem*>(shown(who + u"-caption"_s))->property("text").toString(), u"Closing balance"_s);
+  // The band block (the first band, "Not due", holds nothing for him: "—" alone) stands under the creditor.
+  QQuickItem* figure = shown(u"payables-column-cell-co-1/s0-Not due-figure"_s);
+  ASSERT_TRUE(figure);
+  EXPECT_EQ(figure->property("text").toString(), u"—"_s);
+  EXPECT_GT(figure->mapToScene(QPointF(0, 0)).y(), last);
+  EXPECT_FALSE(shown(u"payables-column-cell-co-1/s0-Not due-exact"_s));
+}
+
+// The list keeps its place under its own name: a drill and its way back, and a read of the same selection (the
+// rows go while it is pending) bring it back where the user left it; a new date starts it at the top.
+TEST_F(AgeingScreens, ListKeepsItsPlaceWhenThePageComesBack) {
+  host(QSize(390, 844));
+  route.reply = [](const Json& q) {
+    return q.value("view", "") == "entries" ? fx::bandBody(q, 4, 0) : fx::answer(q, fx::ageingBody(12, 0, q.value("clock", "") == "due_date" ? "dueDate" : "billDate"));
+  };
+  open(ScreenIds::payablesAgeing, {});
+  click(u"payables-ageing-view-rows"_s);
+  auto* s = current<PayablesAgeingScreenState>();
+  ASSERT_TRUE(s);
+  auto* list = qobject_cast<QQuickItem*>(shown(u"payables-ageing-scroll"_s));
+  ASSERT_TRUE(list) << "the list by its name";
+  const auto place = [&] { return list->property("contentY").toDouble() - list->property("originY").toDouble(); };
+  // Dragged as a finger does.
+  const QPoint from = list->mapToScene(QPointF(list->width() / 2, list->height() - 40)).toPoint();
+  QTest::mousePress(h->window(), Qt::LeftButton, {}, from);
+  for (int i = 1; i <= 12; ++i) {
+    QTest::mouseMove(h->window(), from - QPoint(0, i * 50), 16);
+  }
+  QTest::mouseRelease(h->window(), Qt::LeftButton, {}, from - QPoint(0, 600), 16);
+  h->settleUntil([&] { return !list->property("moving").toBool(); });
+  h->settleLayout();
+  const double left = place();
+  ASSERT_GT(left, 200) << "the drag moved the list";
+  EXPECT_NEAR(s->keptScroll(), left, 1.0);
+
+  // A band line opens the supplier's entries; back again, the list stands where it was.
+  const pv::Row* band = nullptr;
+  for (const pv::Row& r : s->built().rows)
+    if (r.key.startsWith(u"payables-details-band-"_s) && shown(r.key)) { band = &r; break; }
+  ASSERT_TRUE(band) << "a band line in view";
+  s->tap(band->key);
+  settle();
+  ASSERT_EQ(Navigator::instance().currentId(), ScreenIds::payablesEntries);
+  back();
+  ASSERT_EQ(Navigator::instance().currentId(), ScreenIds::payablesAgeing);
+  h->settleLayout();
+  EXPECT_NEAR(place(), left, 1.0);
+
+  // Another clock reads the same selection again: the rows go while it is pending and come back at the place.
+  const size_t calls = route.calls.size();
+  s->tap(u"payables-ageing-clock-due"_s);
+  settle();
+  ASSERT_EQ(route.calls.size(), calls + 1);
+  h->settleUntil([&] { return std::abs(place() - left) < 1.0; });
+  EXPECT_NEAR(place(), left, 1.0) << "height " << list->property("contentHeight").toDouble() << " view " << list->height()
+                                  << " kept " << s->keptScroll();
+
+  // A new date is a new selection: the top, and nothing kept.
+  pickedDate = u"20240229"_s;
+  s->tap(u"payables-ageing-date"_s);
+  settle();
+  h->settleLayout();
+  EXPECT_EQ(route.calls.back().value("as_on", ""), "20240229");
+  EXPECT_NEAR(place(), 0, 1.0);
+  EXPECT_EQ(s->keptScroll(), 0);
+}
+
 TEST_F(AgeingScreens, InFavourSheetOpensTheSupplierAfterClosing) {
   host();
   route.reply = [](const Json& q) {
@@ -425,7 +518,7 @@ TEST_F(AgeingScreens, Screenshots) {
             int at = 0;
             while (at < int(rows.size()) && rows[size_t(at)].key != shot.scroll) ++at;
             ASSERT_LT(at, int(rows.size())) << shot.name;
-            QMetaObject::invokeMethod(shown(u"payables-rows"_s), "positionViewAtIndex", Q_ARG(int, at), Q_ARG(int, 1));
+            QMetaObject::invokeMethod(shown(current<PayablesReportState>()->scrollKey()), "positionViewAtIndex", Q_ARG(int, at), Q_ARG(int, 1));
             h->settleLayout();
           }
           h->settle(80);

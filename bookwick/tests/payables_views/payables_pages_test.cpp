@@ -179,7 +179,7 @@ TEST_F(PayablesPages, PriorityDetailOpensItsVoucherForThePagesCompanyAndExplains
   }
   ASSERT_TRUE(explain);
   click(h, explain);
-  ASSERT_EQ(Navigator::instance().currentId(), pv::page_ids::supplierClosing) << "the not-built-yet page until it lands";
+  ASSERT_EQ(Navigator::instance().currentId(), pv::page_ids::supplierClosing) << "the supplier closing page, on its id";
   const QVariantMap p = Navigator::instance().currentProperties();
   EXPECT_EQ(p.value(u"companyGuid"_qs).toString(), u"co-1"_qs);
   EXPECT_EQ(p.value(u"companyName"_qs).toString(), u"Sahyadri Traders"_qs);

@@ -14,6 +14,7 @@
 #include "standins/cloud/ingest/ledger_questions.h"
 #include "standins/cloud/ingest/ledger_snapshot_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
+#include "standins/cloud/ingest/payables_pages_routes.h"
 #include "standins/cloud/ingest/profit_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/ingest/stock_margin_routes.h"
@@ -98,6 +99,7 @@ const RouteFile kFiles[] = {
      [](CloudStandin& s, CloudRoutes& r) { registerCustomerBillsRoutes(s, r.ingest, r.customerBills); }},
     {"home_activity", true, [](CloudStandin& s, CloudRoutes& r) { registerHomeActivityRoutes(s, r.ingest); }},
     {"home_money", true, [](CloudStandin& s, CloudRoutes& r) { registerHomeMoneyRoutes(s, r.ingest); }},
+    {"payables_pages", true, [](CloudStandin& s, CloudRoutes& r) { registerPayablesPagesRoutes(s, r.ingest); }},
     {"cash_bank", true, [](CloudStandin& s, CloudRoutes& r) { registerCashBankRoutes(s, r.ingest, r.cashBank); }},
     {"ledger_snapshots", true, [](CloudStandin& s, CloudRoutes& r) { registerLedgerSnapshotRoutes(s, r.ingest, r.balanceSheetLedgers); }},
     {"home_figures", true,

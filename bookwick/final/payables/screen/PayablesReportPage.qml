@@ -16,7 +16,7 @@ Item {
     QbPageBar { id: bar; title: frame.owner.title; titleName: frame.titleName; titleLines: 2; color: OnbPalette.card }
     ListView {
         id: rowsView
-        objectName: "payables-rows"
+        objectName: frame.owner.scrollKey
         anchors.fill: parent
         anchors.topMargin: bar.height
         anchors.leftMargin: (frame.width - frame.bodyWidth) / 2 + 16
@@ -29,6 +29,33 @@ Item {
         cacheBuffer: 200
         readonly property string selectionKey: frame.owner.listKey
         onSelectionKeyChanged: positionViewAtBeginning()
+        // Where the user leaves the list is kept by the page; the list takes it back when the page is shown
+        // again and when its rows return after a read (while a read is pending the list is short).
+        onContentYChanged: if (moving) frame.owner.keepScroll(contentY - originY)
+        onMovementStarted: placeBack.stop()
+        onMovementEnded: frame.owner.keepScroll(contentY - originY)
+        // The place is taken back over a few frames: the list settles its length and origin as its rows are laid out.
+        // True when nothing is left to do.
+        function takeBack() {
+            if (frame.owner.keptScroll <= 0) return true
+            if (moving || !visible) return false
+            const top = Math.min(frame.owner.keptScroll, Math.max(0, contentHeight - height))
+            if (Math.abs(contentY - originY - top) <= 0.5) return top >= frame.owner.keptScroll - 0.5
+            contentY = originY + top
+            return false
+        }
+        function placeBackSoon() { placeBack.tries = 0; placeBack.restart() }
+        Timer {
+            id: placeBack
+            property int tries: 0
+            interval: 16
+            onTriggered: {
+                const done = rowsView.takeBack()
+                if (!done && ++tries < 30) restart()
+            }
+        }
+        onVisibleChanged: if (visible) placeBackSoon()
+        Connections { target: frame.owner; function onRowsBuilt() { rowsView.placeBackSoon() } }
         delegate: Column {
             required property var model
             width: rowsView.width

@@ -55,9 +55,9 @@ Item {
     }
     Loader {
         id: body
-        x: root.pad
+        x: root.pad + root.row.indent
         y: root.row.cardFirst ? 12 : 0
-        width: root.innerWidth
+        width: Math.max(0, root.innerWidth - root.row.indent)
         sourceComponent: {
             switch (root.row.kind) {
             case "divider": return divider
@@ -65,6 +65,8 @@ Item {
             case "money": return money
             case "graph": return graph
             case "ageing": return ageing
+            case "closing": return closing
+            case "bandBlock": return bandBlock
             case "timing": case "detail": case "line": return pair
             case "segments": return segments
             case "tabs": return tabs
@@ -169,6 +171,54 @@ Item {
                 }
             }
             VTapArea { onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+    // A creditor in the single-band form: the name, 8 below "Closing balance", then its compact and exact amounts.
+    Component {
+        id: closing
+        Item {
+            implicitHeight: closingCol.implicitHeight + 24
+            Column {
+                id: closingCol
+                y: 12
+                width: parent.width - 24
+                VText { objectName: root.row.key + "-name"; width: parent.width; wrapMode: Text.Wrap; text: root.row.text; lineHeight: 1.4
+                        font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+                Item { width: 1; height: 8 }
+                VText { objectName: root.row.key + "-caption"; width: parent.width; wrapMode: Text.Wrap; text: root.row.caption
+                        font: OnbPalette.reportChart(root.ctx).font; color: OnbPalette.reportChart(root.ctx).color }
+                Item { width: 1; height: 4 }
+                VText { objectName: root.row.detail; width: parent.width; wrapMode: Text.Wrap; text: root.row.figure; lineHeight: 1.4
+                        font: OnbPalette.reportMetric(root.ctx).font; color: OnbPalette.ink }
+                Item { width: 1; height: 4 }
+                QbExactAmount { objectName: root.row.key + "-exact"; width: parent.width; text: root.row.amount }
+            }
+            VText { x: parent.width - 20; y: 12; width: 20; horizontalAlignment: Text.AlignHCenter; text: "›"
+                    font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
+            VTapArea { enabled: root.row.tappable; Accessible.name: root.row.text; onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+    // A band amount of the single-band form: the caption over the amount, right-aligned; at least 44 high.
+    Component {
+        id: bandBlock
+        Item {
+            id: blockItem
+            readonly property var amountStyle: OnbPalette.style("reportExact", root.ctx, root.toneColor(root.row.tone, OnbPalette.accent))
+            implicitHeight: Math.max(44, blockCol.implicitHeight + 24)
+            Column {
+                id: blockCol
+                y: 12
+                width: parent.width
+                spacing: 4
+                VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; lineHeight: 1.4
+                        font: OnbPalette.reportChart(root.ctx).font; color: OnbPalette.reportChart(root.ctx).color }
+                VText { objectName: root.row.key + "-figure"; visible: root.row.figure !== ""; width: parent.width; horizontalAlignment: Text.AlignRight
+                        wrapMode: Text.Wrap; text: root.row.figure; font: blockItem.amountStyle.font; color: blockItem.amountStyle.color
+                        lineHeight: 1.5 }
+                QbExactAmount { objectName: root.row.key + "-exact"; visible: root.row.amount !== ""; width: parent.width; text: root.row.amount
+                                align: Text.AlignRight; style: blockItem.amountStyle }
+            }
+            VTapArea { enabled: root.row.tappable; Accessible.name: root.row.text; onTapped: root.owner.tap(root.row.key) }
         }
     }
     Component {
@@ -728,7 +778,11 @@ Item {
                             VTapArea { enabled: cellBox.modelData.bills === true; Accessible.name: cellBox.modelData.tip || cellBox.modelData.text
                                        onTapped: root.owner.tap(cellBox.modelData.key) }
                             HoverHandler { id: cellHover }
-                            VToolTip { visible: !ml.head && cellHover.hovered && (cellBox.modelData.tip || "") !== ""; text: cellBox.modelData.tip || "" }
+                            // Made only while hovered: a table of cells each holding its own tooltip popup costs a frame.
+                            Loader {
+                                active: !ml.head && cellHover.hovered && (cellBox.modelData.tip || "") !== ""
+                                sourceComponent: VToolTip { visible: true; text: cellBox.modelData.tip || "" }
+                            }
                         }
                     }
                 }

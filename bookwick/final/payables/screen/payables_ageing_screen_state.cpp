@@ -196,7 +196,7 @@ pv::Built PayablesAgeingScreenState::build() {
     preparedEpoch_ = replyEpoch_;
   }
   pp::MatrixView m{&matrix_, measure_.get(), layout.width, {}, ready ? &prepared_ : nullptr};
-  const pv::Built b = pp::ageingPage(in_, answer_, reply, flags_, details_, m, layout);
+  pv::Built b = pp::ageingPage(in_, answer_, reply, flags_, details_, m, layout);
   const bool wasShown = matrixShown_;
   matrixShown_ = b.firstOf(QStringLiteral("matrixRow")) != nullptr || b.firstOf(QStringLiteral("matrixHead")) != nullptr;
   bandCount_ = ready ? int(prepared_.columns.bandKeys.size()) : 0;
@@ -370,7 +370,7 @@ QCoro::Task<void> PayablesAgeingScreenState::chooseSupplier() {
 QCoro::Task<void> PayablesAgeingScreenState::chooseDate() {
   QPointer<PayablesAgeingScreenState> self(this);
   if (!services_.chooseAsOn) co_return;
-  auto job = services_.chooseAsOn(dialogs(), in_.date, call_);
+  auto job = services_.chooseAsOn(dialogs(), in_.date, {}, call_);
   const std::optional<QString> picked = co_await std::move(job);
   if (!self || !self->isShown() || !picked || *picked == self->in_.date) co_return;
   self->in_.date = *picked;

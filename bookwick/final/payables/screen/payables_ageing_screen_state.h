@@ -25,6 +25,7 @@ class PayablesAgeingScreenState : public PayablesReportState {
   void open(const QVariantMap& properties) override;
   void edit(const QString& key, const QString& text) override;
   QString listKey() const override;
+  QString scrollKey() const override { return QStringLiteral("payables-ageing-scroll"); }
 
   double frozenWidth() const { return geometry_.frozenWidth; }
   double columnWidth() const { return geometry_.columnWidth; }

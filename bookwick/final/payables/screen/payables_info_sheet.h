@@ -7,4 +7,7 @@
 
 class DialogHost;
 
-QCoro::Task<void> showPayablesInfo(DialogHost* host, Json reply);
+#include <QString>
+
+// `title` in place of "About these figures" when given.
+QCoro::Task<void> showPayablesInfo(DialogHost* host, Json reply, QString title = {});

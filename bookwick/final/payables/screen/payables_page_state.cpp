@@ -54,10 +54,11 @@ PayablesServices PayablesServices::defaults() {
   s.push = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
   s.openVoucher = &openVoucherThroughDoor;
   s.pushAwait = [](QString id, QVariantMap p) { return Navigator::instance().push(std::move(id), std::move(p)); };
-  s.chooseAsOn = [](DialogHost* host, QString date, CallRoutePtr rpc) -> QCoro::Task<std::optional<QString>> {
+  s.chooseAsOn = [](DialogHost* host, QString date, QString title, CallRoutePtr rpc) -> QCoro::Task<std::optional<QString>> {
     FinalDateApi api(orCloud(std::move(rpc)));
     FinalAsOnOptions o;
     o.api = &api;
+    if (!title.isEmpty()) o.title = title;
     auto job = showFinalAsOnDateSelector(host, date, o);
     co_return co_await std::move(job);
   };
@@ -108,6 +109,7 @@ PayablesPageState::PayablesPageState(QObject* parent)
                                          {"textStyle", &pv::Row::style},
                                          {"share", &pv::Row::share},
                                          {"space", &pv::Row::space},
+                                         {"indent", &pv::Row::indent},
                                          {"neutral", &pv::Row::neutral},
                                          {"prominent", &pv::Row::prominent},
                                          {"stacked", &pv::Row::stacked},

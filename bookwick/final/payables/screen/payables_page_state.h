@@ -22,7 +22,7 @@ struct PayablesServices {
   // A pushed page awaited until it closes with its result (the supplier chooser).
   std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> pushAwait;
   // The as-on chooser over the page's call: a yyyyMMdd day, or none.
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString date, CallRoutePtr rpc)> chooseAsOn;
+  std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString date, QString title, CallRoutePtr rpc)> chooseAsOn;
   static PayablesServices defaults();
 };
 

@@ -37,6 +37,7 @@ PayablesReportState::PayablesReportState(QObject* parent)
                                          {"textStyle", &pv::Row::style},
                                          {"share", &pv::Row::share},
                                          {"space", &pv::Row::space},
+                                         {"indent", &pv::Row::indent},
                                          {"neutral", &pv::Row::neutral},
                                          {"prominent", &pv::Row::prominent},
                                          {"stacked", &pv::Row::stacked},
@@ -105,7 +106,22 @@ void PayablesReportState::rebuild() {
   layout_.figureWidth = [scale](const QString& t) { return figureWidth(t, scale); };
   built_ = build();
   rows_->setRows(built_.rows);
+  // A new selection starts at the top: the place kept belongs to the one before.
+  if (const QString key = listKey(); key != keptFor_) {
+    keptFor_ = key;
+    if (keptScroll_ != 0) {
+      keptScroll_ = 0;
+      Q_EMIT keptScrollChanged();
+    }
+  }
   Q_EMIT rowsBuilt();
+}
+
+void PayablesReportState::keepScroll(double y) {
+  y = std::max(0.0, y);
+  if (y == keptScroll_) return;
+  keptScroll_ = y;
+  Q_EMIT keptScrollChanged();
 }
 
 QCoro::Task<Json> PayablesReportState::fetch() {

@@ -23,6 +23,10 @@ class PayablesReportState : public ScreenState {
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY rowsBuilt)
   // Names what the list shows: a new selection starts it at its top.
   Q_PROPERTY(QString listKey READ listKey NOTIFY rowsBuilt)
+  // The list's name, and where the user left it: taken back when the page comes back into view and when its
+  // rows return after a read of the same selection.
+  Q_PROPERTY(QString scrollKey READ scrollKey CONSTANT)
+  Q_PROPERTY(double keptScroll READ keptScroll NOTIFY keptScrollChanged)
  public:
   explicit PayablesReportState(QObject* parent = nullptr);
   void setServices(PayablesServices services) { services_ = std::move(services); }
@@ -41,6 +45,9 @@ class PayablesReportState : public ScreenState {
   double textScale() const { return layout_.textScale; }
   void setTextScale(double s);
   virtual QString listKey() const { return {}; }
+  virtual QString scrollKey() const { return QStringLiteral("payables-rows"); }
+  double keptScroll() const { return keptScroll_; }
+  Q_INVOKABLE void keepScroll(double y);
   const CallRoutePtr& call() const { return call_; }
   // The calls the page made, in order (the request of each).
   int reads() const { return reads_; }
@@ -49,6 +56,7 @@ class PayablesReportState : public ScreenState {
 
  Q_SIGNALS:
   void rowsBuilt();
+  void keptScrollChanged();
 
  protected:
   virtual payables_view::Built build() = 0;
@@ -81,6 +89,8 @@ class PayablesReportState : public ScreenState {
  private:
   void scheduleRebuild();
   bool rebuildQueued_ = false, opened_ = false;
+  double keptScroll_ = 0;
+  QString keptFor_;  // the list key the kept place belongs to
   payables_view::Built built_;
   KeyedListModel<payables_view::Row>* rows_;
 };

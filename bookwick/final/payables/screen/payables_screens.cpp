@@ -28,4 +28,5 @@ void registerPayablesScreens(PayablesServices services) {
   report(ScreenIds::payablesAgeing, "PayablesAgeingScreen.qml", "Ageing of creditors");
   report(ScreenIds::payablesBandSuppliers, "PayablesBandSuppliersScreen.qml", "Band suppliers");
   report(ScreenIds::payablesEntries, "PayablesEntriesScreen.qml", "Ageing entries");
+  report(payables_view::page_ids::supplierClosing, "SupplierClosingScreen.qml", "Supplier closing");
 }

@@ -1,0 +1,189 @@
+// End to end over the medium sample books synced as the Tally stand-in gives them: each creditor's closing
+// composition on 31 March 2024: his closing the books' own, his remaining entries and the bridge adding to it,
+// every entry's remaining its original less what settled it; an entry opens its voucher; the stand-in's other
+// answers meet the checks' sentences, and another workspace's company is refused.
+#include "core/service_code_error.h"
+#include "final/payables/payables_words.h"
+#include "final/payables/screen/payables_page_state.h"
+#include "final/payables/supplier_closing_api.h"
+#include "final/payables/supplier_due_now_api.h"
+#include "services/api/cloud_route.h"
+#include "standins/cloud/ingest/payables_pages_routes.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
+#include "tests/payables_views/payables_books.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace payables_pages_books_test {
+
+using namespace customer_books_cloud;
+using namespace payables_books;
+using namespace Qt::Literals::StringLiterals;
+
+const std::string kAsOn = "20240331";
+
+sb::Paise paise(const Json& v) {
+  const std::optional<double> d = payables_words::amount(v);
+  EXPECT_TRUE(d) << v.dump();
+  return d ? sb::Paise(std::llround(*d * 100)) : 0;
+}
+
+class PayablesPagesBooks : public CustomerBooksCloud {
+ public:
+  PayablesPagesBooks() : CustomerBooksCloud({"home_money", "bill_journey", "payables_pages"}) { cloud_standin::setPayablesPagesSwitches({}); }
+  ~PayablesPagesBooks() override { cloud_standin::setPayablesPagesSwitches({}); }
+
+  Json closing(const std::string& ledger) { return run(SupplierClosingApi(cloudRoute()).load(company, qs(ledger), qs(kAsOn))); }
+  QString failure(const std::string& ledger) {
+    try {
+      closing(ledger);
+      return {};
+    } catch (const FormatError& e) {
+      return e.userMessage();
+    }
+  }
+};
+
+TEST_F(PayablesPagesBooks, PayablesPagesMatchBooks) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  const std::vector<sb::Paise> closings = sb::ledgerClosings(books, kAsOn);
+  std::map<std::string, sb::Paise> closingOf;  // by ledger GUID, credit positive
+  std::map<std::string, std::string> nameOf;
+  for (size_t i = 0; i < books.ledgers.size(); ++i)
+    if (underCreditors(books, books.ledgers[i].parent)) {
+      closingOf[books.ledgers[i].guid] = closings[i];
+      nameOf[books.ledgers[i].guid] = books.ledgers[i].name;
+    }
+  ASSERT_GT(closingOf.size(), 5u);
+
+  // Each creditor's composition: his closing the books' own; what remains of his entries and the bridge add to it.
+  Json oneEntry;
+  int bridged = 0;
+  for (const auto& [guid, books_closing] : closingOf) {
+    SCOPED_TRACE(nameOf[guid]);
+    const Json reply = closing(guid);
+    ASSERT_EQ(reply["state"], "available");
+    EXPECT_EQ(reply["supplier"], nameOf[guid]);
+    EXPECT_EQ(paise(reply["closing_amount"]), books_closing);
+    sb::Paise remaining = 0;
+    for (const Json& section : reply["sections"])
+      for (const Json& e : section["entries"]) {
+        EXPECT_EQ(paise(e["original_principal"]) + paise(e["later_debit_additions"]) - paise(e["settled_or_adjusted_total"]),
+                  paise(e["remaining_principal"]))
+            << e["invoice_key"];
+        sb::Paise reduced = 0;
+        for (const Json& r : e["reductions"]) reduced += paise(r["amount"]);
+        EXPECT_EQ(reduced, paise(e["settled_or_adjusted_total"])) << "the settling vouchers add to what settled it";
+        remaining += paise(e["remaining_principal"]);
+        if (oneEntry.is_null() && !e["voucher_guid"].get<std::string>().empty()) oneEntry = e;
+      }
+    EXPECT_EQ(paise(reply["totals"]["gross_remaining_principal"]), remaining);
+    sb::Paise bridge = 0;
+    for (const Json& b : reply["bridge"]) bridge += paise(b["amount"]);
+    if (bridge != 0) ++bridged;
+    EXPECT_EQ(remaining + bridge, books_closing) << "remaining entries and the bridge make his closing";
+  }
+  std::cout << "[ payables ] closing composition: " << bridged << " of " << closingOf.size()
+            << " creditors need a bridge (money on account no bill takes)\n";
+
+  // An entry opens its voucher.
+  ASSERT_FALSE(oneEntry.is_null());
+  const sb::Voucher* voucher = nullptr;
+  for (const sb::Voucher& v : books.vouchers)
+    if (v.guid == oneEntry["voucher_guid"]) voucher = &v;
+  ASSERT_TRUE(voucher);
+  std::optional<VoucherDetail> shown;
+  PayablesServices services;
+  services.openVoucher = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
+    auto job = (*o.load)(r);
+    shown = co_await std::move(job);
+  };
+  auto open = openPayablesVoucher(nullptr, cloudRoute(), company, u"Sahyadri"_s, qs(oneEntry["voucher_guid"]),
+                                  qs(oneEntry["company_guid"]), services);
+  QElapsedTimer waited;
+  waited.start();
+  while (!shown && waited.elapsed() < 60000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(1);
+  }
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->voucherNumber, qs(voucher->voucherNumber));
+
+  // A ledger that is no creditor: unavailable, with its reason.
+  const Json none = closing("no-such-ledger");
+  EXPECT_EQ(none["state"], "unavailable");
+  EXPECT_FALSE(none["reason"].get<std::string>().empty());
+
+  // The stand-in's other answers meet the checks' sentences.
+  std::string many;
+  for (const auto& [guid, c] : closingOf)
+    if (closing(guid)["sections"][0]["entries"].size() >= 2) many = guid;
+  ASSERT_FALSE(many.empty());
+  cloud_standin::PayablesPagesSwitches repeated, off, other;
+  repeated.repeatedInvoiceKey = true;
+  off.countOffByOne = true;
+  other.otherCompany = true;
+  for (const auto& [sw, sentence] : {std::pair{repeated, u"Balance entry identity changed."_s},
+                                     std::pair{off, u"Incomplete balance section."_s},
+                                     std::pair{other, u"Supplier closing reply does not match."_s}}) {
+    cloud_standin::setPayablesPagesSwitches(sw);
+    EXPECT_EQ(failure(many), sentence);
+  }
+  cloud_standin::setPayablesPagesSwitches({});
+
+  // The payment priority: each row's four timings add to his balance, every creditor we owe is listed once, each
+  // timing view's amount is its visible bills', and every order asked is answered.
+  for (const char* order : {"regular", "highestOwed", "oldestOwed"}) {
+    SCOPED_TRACE(order);
+    const Json list = run(SupplierDueNowApi(cloudRoute()).load(company, qs(kAsOn), std::nullopt, QString::fromLatin1(order)));
+    size_t owed = 0;
+    for (const auto& [guid, c] : closingOf) owed += c > 0 ? 1 : 0;
+    EXPECT_EQ(list["export_rows"].size() + list["salary_creditors"]["export_rows"].size(), owed);
+    sb::Paise previous = std::numeric_limits<sb::Paise>::max();
+    for (const Json& row : list["export_rows"]) {
+      const sb::Paise four = paise(row["pending_overdue_amount"]) + paise(row["due_now_amount"]) + paise(row["not_due_amount"]) +
+                             paise(row["unassessed_amount"]);
+      EXPECT_EQ(four, paise(row["amount"])) << row["supplier"];
+      EXPECT_EQ(paise(row["amount"]), closingOf[row["ledger_guid"].get<std::string>()]) << row["supplier"];
+      if (std::string(order) == "highestOwed") {
+        EXPECT_LE(paise(row["amount"]), previous);
+        previous = paise(row["amount"]);
+      }
+    }
+    for (const char* view : {"dueNow", "overdue", "notYetDue"})
+      for (const Json& row : list["timing_views"][view]["export_rows"]) {
+        sb::Paise visible = 0;
+        for (const Json& b : row["visible_bills"]) visible += paise(b["remaining_amount"]);
+        EXPECT_EQ(visible, paise(row["timing_amount"])) << view << " " << row["supplier"];
+      }
+  }
+  cloud_standin::PayablesPagesSwitches anotherOrder;
+  anotherOrder.otherOrder = true;
+  cloud_standin::setPayablesPagesSwitches(anotherOrder);
+  try {
+    run(SupplierDueNowApi(cloudRoute()).load(company, qs(kAsOn), std::nullopt, u"regular"_s));
+    ADD_FAILURE() << "another order echoed was taken";
+  } catch (const FormatError& e) {
+    EXPECT_EQ(e.userMessage(), u"Payment list does not match this selection."_s);
+  }
+  cloud_standin::setPayablesPagesSwitches({});
+
+  // A company of another workspace is refused.
+  session.accountId = QStringLiteral("ws-2");
+  try {
+    closing(many);
+    ADD_FAILURE() << "another workspace read a supplier's closing";
+  } catch (const ServiceCodeError& e) {
+    EXPECT_EQ(e.statusCode(), 403);
+  }
+}
+
+}  // namespace payables_pages_books_test

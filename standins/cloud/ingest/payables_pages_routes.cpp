@@ -1,0 +1,319 @@
+#include "standins/cloud/ingest/payables_pages_routes.h"
+
+#include "core/reply_check.h"
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/bill_journey_routes.h"
+#include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/home_money_routes.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/workspace_routes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+
+namespace cloud_standin {
+
+namespace {
+
+std::mutex& switchMutex() {
+  static std::mutex m;
+  return m;
+}
+PayablesPagesSwitches& switches() {
+  static PayablesPagesSwitches s;
+  return s;
+}
+PayablesPagesSwitches currentSwitches() {
+  std::lock_guard lock(switchMutex());
+  return switches();
+}
+
+std::string textOf(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
+
+std::string required(const Json& request, const char* key) {
+  const std::string v = textOf(request, key);
+  if (v.empty()) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is required");
+  return v;
+}
+
+std::string ymd(const Json& request, const char* key) {
+  const std::string v = required(request, key);
+  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) || addDays(v, 0) != v)
+    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
+  return v;
+}
+
+double rupees(std::int64_t paise) { return double(paise) / 100.0; }
+
+// A creditor of the company by his GUID, with his closing on the day (credit, what we owe, positive).
+std::optional<PartyClosing> creditor(pg_conn* conn, const std::string& company, const std::string& asOn, const std::string& guid) {
+  books_model::refuseGroupLoop(conn, company);
+  for (PartyClosing& p : partyClosings(conn, company, asOn, "Sundry Creditors"))
+    if (p.guid == guid) return std::move(p);
+  return std::nullopt;
+}
+
+Json settlementRow(const std::string& company, const std::string& ledgerGuid, const BillSettlement& s) {
+  return Json{{"company_guid", company}, {"ledger_guid", ledgerGuid}, {"voucher_guid", s.voucherGuid},
+              {"voucher_number", s.voucherNumber}, {"source_noun", s.voucherType.empty() ? std::string("Voucher") : s.voucherType},
+              {"date_ymd", s.date}, {"amount", rupees(s.paise)}};
+}
+
+}  // namespace
+
+void setPayablesPagesSwitches(PayablesPagesSwitches s) {
+  std::lock_guard lock(switchMutex());
+  switches() = s;
+}
+
+Json supplierClosingComposition(pg_conn* conn, const Json& request) {
+  const std::string c = required(request, "company_guid"), guid = required(request, "ledger_guid"), asOn = ymd(request, "as_on");
+  const PayablesPagesSwitches sw = currentSwitches();
+  Json reply{{"question_id", "supplier.closing_composition"}, {"company_guid", sw.otherCompany ? c + "-other" : c},
+             {"ledger_guid", guid}, {"as_on", asOn}, {"sections", Json::array()}, {"tags", Json::object()},
+             {"field_info", {{"remaining", "What is left of each bill after the payments and debit notes set against it."},
+                             {"bridge", "Money on his account that no bill takes up, set beside the bills to reach his closing balance."}}}};
+  const std::optional<PartyClosing> party = creditor(conn, c, asOn, guid);
+  if (!party) {
+    reply["state"] = "unavailable";
+    reply["reason"] = "This supplier is not among the company's creditors.";
+    return reply;
+  }
+  // His bills with what settled each: money on account set against his oldest bills first.
+  const BillJourneyBuilder journeys = std::move(BillJourneyBuilder::forLedger(conn, c, party->name, {asOn}).front());
+  Json entries = Json::array();
+  std::int64_t remaining = 0;
+  for (const BookBill* b : journeys.book().billsOf(party->name)) {
+    if (b->debit || b->remaining() <= 0) continue;
+    std::int64_t settled = 0;
+    Json reductions = Json::array();
+    for (const BillSettlement& s : b->settlements) {
+      settled += s.paise;
+      reductions.push_back(settlementRow(c, guid, s));
+    }
+    remaining += b->remaining();
+    Json entry{{"company_guid", c}, {"ledger_guid", guid}, {"supplier_name", party->name},
+               {"invoice_key", party->name + "|" + b->name + "|" + b->date}, {"source_noun", b->opening ? "Opening bill" : "Purchase bill"},
+               {"supplier_invoice_number", b->name}, {"voucher_number", b->voucherNumber}, {"voucher_guid", b->voucherGuid},
+               {"invoice_date_ymd", b->date}, {"original_principal", rupees(b->paise)}, {"later_debit_additions", 0},
+               {"settled_or_adjusted_total", rupees(settled)}, {"remaining_principal", rupees(b->remaining())},
+               {"additions", Json::array()}, {"reductions", std::move(reductions)}};
+    const Json journey = journeys.journey(party->name, b->name);
+    if (journey.is_object()) entry["due_date_journey"] = journey;
+    entries.push_back(std::move(entry));
+  }
+  if (sw.repeatedInvoiceKey && entries.size() > 1) entries[1]["invoice_key"] = entries[0]["invoice_key"];
+  const std::int64_t count = std::int64_t(entries.size()) + (sw.countOffByOne ? 1 : 0);
+  reply["sections"].push_back({{"title", "Open bills"}, {"count", count}, {"entries", std::move(entries)}});
+  // What the bills leave of his closing: money paid or received on account that no bill takes.
+  Json bridge = Json::array();
+  const std::int64_t gap = party->paise - remaining;
+  if (gap != 0)
+    bridge.push_back({{"label", gap < 0 ? "Paid on account, not set against a bill" : "Credited on account, not against a bill"},
+                      {"amount", rupees(gap)}});
+  reply["state"] = "available";
+  reply["supplier"] = party->name;
+  reply["closing_amount"] = rupees(party->paise);
+  reply["balance_label"] = party->paise >= 0 ? "We owe him" : "In our favour";
+  reply["bridge"] = std::move(bridge);
+  reply["totals"] = {{"gross_remaining_principal", rupees(remaining)}};
+  reply["matching_info"] = "Payments that name a bill are set against it; money on account is set against his oldest bills first.";
+  reply["matching_caption"] = "Oldest bills are settled first";
+  if (remaining == 0) reply["empty_reason"] = "No bill of his is open on this date.";
+  return reply;
+}
+
+namespace {
+
+struct TimedBill {
+  const BookBill* bill;
+  std::string status;  // "overdue", "dueNow", "notYetDue" or "" (timing unknown)
+  std::string due;
+};
+
+// A bill's timing on the day: due from its own credit period; due now in the seven days to the due date.
+TimedBill timing(const BookBill& b, const std::string& asOn) {
+  const int days = creditDays(b.creditPeriod);
+  if (b.date.empty() || days < 0) return {&b, "", ""};
+  const std::string due = addDays(b.date, days);
+  const std::int64_t left = daysBetween(asOn, due);
+  return {&b, left < 0 ? "overdue" : left <= 6 ? "dueNow" : "notYetDue", due};
+}
+
+bool salaryName(const std::string& text) {
+  std::string t = text;
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return t.find("salary") != std::string::npos || t.find("staff") != std::string::npos;
+}
+
+}  // namespace
+
+Json supplierPaymentPriority(pg_conn* conn, const Json& request) {
+  const std::string c = required(request, "company_guid"), asOn = ymd(request, "as_on");
+  const std::string ledgerAsked = textOf(request, "ledger_guid");
+  const std::string order = textOf(request, "payment_order").empty() ? "regular" : textOf(request, "payment_order");
+  if (order != "regular" && order != "highestOwed" && order != "oldestOwed")
+    throw IngestRefusalError(400, "invalid_request", "payment_order must be regular, highestOwed or oldestOwed");
+  const PayablesPagesSwitches sw = currentSwitches();
+  Json selections{{"company_guid", c}, {"as_on", asOn}, {"ledger_guid", ledgerAsked.empty() ? Json(nullptr) : Json(ledgerAsked)},
+                  {"payment_order", sw.otherOrder ? std::string("highestOwed") : order}};
+  books_model::refuseGroupLoop(conn, c);
+  std::vector<PartyClosing> parties = partyClosings(conn, c, asOn, "Sundry Creditors");
+  // Each creditor's group, to tell the salary creditors apart.
+  std::map<std::string, std::string> groupOf;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn, "SELECT row->>'name', coalesce(row->>'parent','') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'", {c}))
+    groupOf[r[0].value_or("")] = r[1].value_or("");
+  std::vector<std::string> names;
+  for (const PartyClosing& p : parties)
+    if (p.paise > 0 && (ledgerAsked.empty() || p.guid == ledgerAsked)) names.push_back(p.name);
+  const BillBook book = BillBook::readLedgers(conn, c, asOn, names, true);
+  const std::string yearAgo = addDays(asOn, -365);
+
+  struct Built {
+    Json row;
+    std::int64_t paise = 0, billsInYear = 0;
+    std::string oldest;
+    bool old = false, unassessed = false;
+    std::map<std::string, std::pair<std::int64_t, Json>> views;  // status: amount, visible bills
+  };
+  std::vector<Built> rows;
+  Json salary = Json::array();
+  for (const PartyClosing& p : parties) {
+    if (p.paise <= 0 || (!ledgerAsked.empty() && p.guid != ledgerAsked)) continue;
+    if (salaryName(p.name) || salaryName(groupOf[p.name])) {
+      salary.push_back({{"ledger_guid", p.guid}, {"supplier", p.name}, {"amount", rupees(p.paise)}});
+      continue;
+    }
+    Built b;
+    b.paise = p.paise;
+    std::map<std::string, std::int64_t> by;
+    Json bills = Json::array();
+    for (const BookBill* bill : book.billsOf(p.name)) {
+      if (bill->debit) continue;
+      if (!bill->date.empty() && bill->date > yearAgo) ++b.billsInYear;
+      if (bill->remaining() <= 0) continue;
+      const TimedBill t = timing(*bill, asOn);
+      if (b.oldest.empty() || bill->date < b.oldest) b.oldest = bill->date;
+      if (!bill->date.empty() && bill->date < yearAgo) b.old = true;
+      Json j{{"company_guid", c}, {"ledger_guid", p.guid}, {"voucher_guid", bill->voucherGuid}, {"remaining_amount", rupees(bill->remaining())},
+             {"entry_label", bill->opening ? "Opening bill" : "Purchase bill"}, {"reference", bill->name},
+             {"supplier_invoice_number", bill->name}, {"bill_date", bill->date}, {"display_date", bill->date},
+             {"display_date_basis", "bill_date"}, {"voucher_number", bill->voucherNumber},
+             {"pending_basis", t.status.empty() ? "unknown" : "bill_terms"}, {"pending_due_date", t.due.empty() ? Json(nullptr) : Json(t.due)}};
+      bills.push_back(j);
+      if (t.status.empty()) {
+        b.unassessed = true;
+        continue;
+      }
+      by[t.status] += bill->remaining();
+      Json visible = j;
+      visible["band"] = t.status;
+      visible["timing_explanation"] = {{"as_on", asOn}, {"due_date", t.due}, {"basis", "bill_terms"},
+                                       {"credit_days", creditDays(bill->creditPeriod)}};
+      auto& [amount, list] = b.views[t.status];
+      if (list.is_null()) list = Json::array();
+      amount += bill->remaining();
+      list.push_back(std::move(visible));
+    }
+    // What no dated bill with terms accounts for (undated bills, money on account) has no timing.
+    const std::int64_t timed = by["overdue"] + by["dueNow"] + by["notYetDue"];
+    if (p.paise - timed != 0) b.unassessed = b.unassessed || p.paise - timed > 0;
+    b.row = {{"company_guid", c}, {"ledger_guid", p.guid}, {"supplier", p.name}, {"amount", rupees(p.paise)},
+             {"pending_overdue_amount", rupees(by["overdue"])}, {"due_now_amount", rupees(by["dueNow"])},
+             {"not_due_amount", rupees(by["notYetDue"])}, {"unassessed_amount", rupees(p.paise - timed)},
+             {"supporting_bills", std::move(bills)}, {"old_balance", b.old},
+             {"reason", b.unassessed ? "Some of his balance has no payment terms to time it by." : ""}};
+    rows.push_back(std::move(b));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [&](const Built& a, const Built& b) {
+    if (order == "highestOwed") return a.paise > b.paise;
+    if (order == "oldestOwed") return (a.oldest.empty() ? std::string("99999999") : a.oldest) < (b.oldest.empty() ? std::string("99999999") : b.oldest);
+    return a.billsInYear != b.billsInYear ? a.billsInYear > b.billsInYear : a.paise > b.paise;
+  });
+  const auto section = [](Json list) {
+    const std::size_t n = list.size();
+    return Json{{"export_rows", std::move(list)}, {"match_count", n}};
+  };
+  Json main = Json::array(), old = Json::array(), review = Json::array();
+  Json views{{"dueNow", Json::array()}, {"overdue", Json::array()}, {"notYetDue", Json::array()}};
+  for (const Built& b : rows) {
+    main.push_back(b.row);
+    if (b.old) old.push_back(b.row);
+    if (b.unassessed) review.push_back(b.row);
+    for (const auto& [status, view] : b.views) {
+      Json r = b.row;
+      r["timing_status"] = status;
+      r["timing_amount"] = rupees(view.first);
+      r["visible_bills"] = view.second;
+      views[status].push_back(std::move(r));
+    }
+  }
+  Json reply = section(main);
+  if (sw.countOffByOne) reply["match_count"] = main.size() + 1;
+  reply["question_id"] = "payables.payment_priority";
+  reply["selections"] = std::move(selections);
+  reply["state"] = main.empty() && salary.empty() ? "zero" : "available";
+  reply["reason"] = review.empty() ? "" : "Some balances have no payment terms, so their timing is not known.";
+  reply["old_balances"] = section(std::move(old));
+  reply["old_balances_line"] = "Bills open for more than a year.";
+  reply["unassessed_review"] = section(std::move(review));
+  reply["salary_creditors"] = section(std::move(salary));
+  reply["salary_creditors_line"] = "Salaries and staff dues, kept apart from suppliers.";
+  reply["timing_views"] = {{"dueNow", section(std::move(views["dueNow"]))}, {"overdue", section(std::move(views["overdue"]))},
+                           {"notYetDue", section(std::move(views["notYetDue"]))}};
+  reply["payment_order_options"] = Json::array({{{"key", "regular"}, {"label", "Regular suppliers first"}},
+                                                {{"key", "highestOwed"}, {"label", "Highest owed first"}},
+                                                {{"key", "oldestOwed"}, {"label", "Oldest owed first"}}});
+  reply["basis_line"] = "Due from each bill's credit period; due now in the seven days to the due date.";
+  reply["order_basis"] = order;
+  reply["information"] = "Suppliers with bills through the year come first unless another order is chosen.";
+  reply["field_info"] = {{"due_now_amount", "Bills whose due date falls within the next seven days."},
+                         {"allocation_pending_amount", "Balance that no dated bill with terms accounts for."}};
+  return reply;
+}
+
+void registerPayablesPagesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
+  using Call = Json (*)(pg_conn*, const Json&);
+  const auto route = [&standin, cloud](const char* name, Call call) {
+    CloudStandin* host = &standin;
+    standin.addRoute("POST", QByteArray("/v1/rpc/") + name, [cloud, call, host, name](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+      const auto refuse = [&](int status, const std::string& code, const std::string& message) {
+        r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+      };
+      if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
+      if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
+        r->replyJson(refused->status, refused->envelope);
+        return;
+      }
+      const Json body = request.json();
+      const std::string company = json::textOf(body, "company_guid").toStdString();
+      try {
+        if (company.empty() || !hasSyncedRows(cloud->store->connection(), company)) {
+          if (const auto refused = refuseUnlessCompanyHere(*cloud->workspaces, request)) {
+            r->replyJson(refused->status, refused->envelope);
+            return;
+          }
+          if (const auto fixture = host->callReply(QString::fromLatin1(name), body)) return r->replyJson(fixture->first, fixture->second);
+        }
+        const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
+        if (!holder.empty() && holder != request.header("x-account-id").toStdString())
+          return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
+        r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body)}});
+      } catch (const IngestRefusalError& e) {
+        refuse(e.status, e.code, e.what());
+      }
+    });
+  };
+  route("getFinalSupplierClosingComposition", &supplierClosingComposition);
+  route("getFinalSupplierPaymentPriority", &supplierPaymentPriority);
+}
+
+}  // namespace cloud_standin

@@ -1,0 +1,30 @@
+#pragma once
+// The payables pages' answers over synced books: "getFinalSupplierClosingComposition" (what makes up one
+// supplier's closing on a day: his open bills with what settled each, and the money no bill takes), by SQL over
+// the books model and the bill book; "getFinalSupplierPaymentPriority" (each creditor's open bills by timing:
+// overdue, due in the seven days to the due date, not yet due, or unknown without terms; the same cut into
+// timing views, and the side groups); every request key echoed, other workspaces refused.
+#include "core/json.h"
+
+#include <memory>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+
+struct PayablesPagesSwitches {
+  bool repeatedInvoiceKey = false;  // the second entry takes the first one's invoice_key
+  bool countOffByOne = false;       // a section's count one more than its entries
+  bool otherCompany = false;        // the reply names another company
+  bool otherOrder = false;          // the priority list echoes another payment order
+};
+void setPayablesPagesSwitches(PayablesPagesSwitches s);
+
+Json supplierClosingComposition(pg_conn* conn, const Json& request);
+Json supplierPaymentPriority(pg_conn* conn, const Json& request);
+void registerPayablesPagesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+}  // namespace cloud_standin
