@@ -675,6 +675,101 @@ VoucherPromptMastersMemo::Held mastersOf(pg_conn* conn, const std::string& compa
   return fresh;
 }
 
+// One field of a detail category as the reading lists it.
+Json detailField(const char* key, const char* label, const char* keyboard = "text", const char* goes = nullptr,
+                 Json choices = Json()) {
+  Json f = {{"key", key}, {"label", label}, {"keyboard", keyboard}, {"sent", goes == nullptr}};
+  if (goes) f["goes"] = goes;
+  if (choices.is_array()) f["choices"] = choices;
+  return f;
+}
+
+// The extra details a voucher of the kind offers, in the order the cards show them: the buyer's particulars
+// from the party's ledger on a sale, the supplier's bill on a purchase, the instrument of a payment or receipt
+// through a bank ledger, dispatch papers, the e-way bill (rare) and the narration. Answers
+// "detail.<category>.<field>" fill them; a field kept in Velmora only never reaches the payload.
+void addDetails(Json& out, const VoucherMasters& masters, const VoucherPromptParser& parser, const QString& kind,
+                const QString& partyGuid, const std::optional<QString>& counterGuid, const Json& answers) {
+  const bool sale = kind == QLatin1String("Sales"), purchase = kind == QLatin1String("Purchase");
+  const bool money = kind == QLatin1String("Payment") || kind == QLatin1String("Receipt");
+  bool bank = false;
+  if (money && counterGuid)
+    for (const VoucherPromptLedger& l : parser.ledgers())
+      if (l.guid == *counterGuid) bank = l.groupLabel().startsWith(QLatin1String("Bank"), Qt::CaseInsensitive);
+  Json categories = Json::array();
+  Json values = Json::object(), where = Json::object(), source = Json::object();
+  const auto put = [&](const char* cat, const char* field, const QString& value, const char* from) {
+    if (value.trimmed().isEmpty()) return;
+    values[cat][field] = json::toStd(value.trimmed());
+    if (from) source[std::string(cat) + "." + field] = from;
+  };
+  if (sale) {
+    categories.push_back({{"key", "billTo"}, {"title", "Bill to"},
+                          {"fields", Json::array({detailField("gstin", "GSTIN"), detailField("state", "State"),
+                                                  detailField("pincode", "PIN code", "number"),
+                                                  detailField("placeOfSupply", "Place of supply")})}});
+    if (const Json* p = rowWith(masters.ledgers, "ledger_guid", partyGuid)) {
+      const QString gstin = json::textOf(*p, "party_gstin").trimmed();
+      put("billTo", "gstin", gstin.isEmpty() ? json::textOf(*p, "gstin") : gstin, "ledger");
+      put("billTo", "state", json::textOf(*p, "mailing_state"), "ledger");
+      put("billTo", "pincode", json::textOf(*p, "mailing_pincode"), "ledger");
+      const QString place = json::textOf(*p, "gst_place_of_supply").trimmed();
+      put("billTo", "placeOfSupply", place.isEmpty() ? json::textOf(*p, "mailing_state") : place, "ledger");
+    }
+  }
+  if (purchase)
+    categories.push_back({{"key", "supplierBill"}, {"title", "Supplier's bill"}, {"field", "billNo"},
+                          {"fields", Json::array({detailField("billNo", "Bill no."), detailField("billDate", "Bill date", "date")})}});
+  if (bank) {
+    const bool paying = kind == QLatin1String("Payment");
+    categories.push_back(
+        {{"key", "bank"}, {"title", paying ? "Cheque or transfer" : "How the money came"}, {"field", "instrumentDate"},
+         {"ask", paying ? "Date on the cheque?" : "When did the money come?"},
+         {"fields", Json::array({detailField("transactionType", "Type", "text", nullptr,
+                                             Json::array({"Cheque", "Inter Bank Transfer", "Same Bank Transfer",
+                                                          "e-Fund Transfer", "Others"})),
+                                 detailField("instrumentNo", "Instrument no."),
+                                 detailField("instrumentDate", "Instrument date", "date")})}});
+  }
+  if (sale || purchase) {
+    categories.push_back({{"key", "dispatch"}, {"title", "Dispatch"}, {"field", "lrNo"}, {"ask", "LR number?"},
+                          {"fields", Json::array({detailField("lrNo", "LR no."), detailField("lrDate", "LR date", "date"),
+                                                  detailField("vehicleNo", "Vehicle no.", "text", "velmora")})}});
+    categories.push_back({{"key", "eway"}, {"title", "E-way bill"}, {"rare", true}, {"field", "billNo"},
+                          {"fields", Json::array({detailField("billNo", "E-way bill no.", "number"),
+                                                  detailField("billDate", "E-way bill date", "date"),
+                                                  detailField("distanceKm", "Distance", "number")})}});
+  }
+  categories.push_back({{"key", "narration"}, {"title", "Narration"},
+                        {"fields", Json::array({detailField("narration", "Narration")})}});
+  // The answers, each on a field the reading offers; the user's word wins over the books'.
+  Json kept = Json::object();
+  for (const Json& c : categories)
+    for (const Json& f : c["fields"]) {
+      const std::string cat = c["key"], field = f["key"];
+      const Json& a = json::member(answers, ("detail." + cat + "." + field).c_str());
+      if (!a.is_string()) continue;
+      const QString v = json::toQString(a).trimmed();
+      if (v.isEmpty()) {
+        if (values.contains(cat)) values[cat].erase(field);
+        source.erase(cat + "." + field);
+        continue;
+      }
+      values[cat][field] = json::toStd(v);
+      source.erase(cat + "." + field);
+      if (f.contains("goes")) where[cat + "." + field] = "velmora";
+      else kept[cat][field] = json::toStd(v);
+    }
+  if (kept.contains("narration") && out.contains("payload")) {
+    out["payload"]["narration"] = kept["narration"]["narration"];
+    kept.erase("narration");
+  }
+  // What goes to Tally travels in the payload; a Velmora-only field does not.
+  if (!kept.empty() && out.contains("payload")) out["payload"]["details"] = kept;
+  out["detailCategories"] = categories;
+  out["details"] = {{"values", values}, {"where", where}, {"source", source}};
+}
+
 Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudState& state) {
   const std::string company = json::toStd(json::textOf(body, "companyGuid"));
   const QString text = json::textOf(body, "text");
@@ -849,6 +944,7 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
                                      {"options", Json::array({{{"value", "New Ref"}, {"label", "New bill"}, {"books", true}},
                                                               {{"value", "On Account"}, {"label", "No bill (running balance)"}}})}}});
   }
+  addDetails(out, masters, parser, kind, *roles[0].guid, roles[1].guid, answers);
   // Where the line said the party, the amount and the item.
   Json heard = Json::array();
   const auto hear = [&](const Json& named, const char* role) {
