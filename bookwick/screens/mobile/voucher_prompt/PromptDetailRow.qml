@@ -54,7 +54,8 @@ Rectangle {
         font.pixelSize: 12 * cell.s
         font.weight: Font.Bold
         font.letterSpacing: 0.8
-        color: AppColors.textSecondary
+        // On the glow the grey would fade into the blue.
+        color: cell.entry.glow ? AppColors.infoFg : AppColors.textSecondary
     }
     VText {
         id: plainText
@@ -66,7 +67,7 @@ Rectangle {
         text: cell.kind === "" ? cell.entry.text : ""
         font.pixelSize: (cell.entry.tone === "muted" ? 13.5 : 15) * cell.s
         font.weight: cell.entry.tone === "muted" ? Font.Normal : Font.DemiBold
-        color: cell.entry.tone === "muted" ? AppColors.textSecondary : AppColors.textPrimary
+        color: cell.entry.glow ? AppColors.infoFg : cell.entry.tone === "muted" ? AppColors.textSecondary : AppColors.textPrimary
     }
 
     // A filled category: its title, the summary and the note of what stays in Velmora.
