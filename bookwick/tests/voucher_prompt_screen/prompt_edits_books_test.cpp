@@ -311,4 +311,89 @@ TEST_F(PromptBooks, LedgerLinesAmongItemsReadFromBooks) {
   EXPECT_LT(ms, 3000) << "a reading of the medium books";
 }
 
+// A charge ledger in a group of its own under Indirect Expenses, taking GST, said among the items of a sale to
+// a customer kept under a sub-group of Sundry Debtors: the line is found, taxed at the goods' rate, and the
+// customer is read as one.
+TEST_F(PromptBooks, ChargesUnderSubGroupsTakeTheGoodsGst) {
+  const auto failure = fullSync();
+  ASSERT_FALSE(failure) << failure->toStdString();
+  const std::string company = books.company.guid;
+  PgCluster& pg = PgCluster::shared();
+  pg.exec(QString::fromStdString(
+      "INSERT INTO ingest_rows (company_guid, tbl, scope, key, row) SELECT company_guid, tbl, scope, 'grp-selling',"
+      " row || jsonb_build_object('name', 'Selling Expenses', 'parent', 'Indirect Expenses', 'group_guid', 'grp-selling')"
+      " FROM ingest_rows WHERE company_guid = '" + company + "' AND tbl = 'groups' AND row->>'name' = 'Indirect Expenses' LIMIT 1"));
+  pg.exec(QString::fromStdString(
+      "INSERT INTO ingest_rows (company_guid, tbl, scope, key, row) SELECT company_guid, tbl, scope, 'led-freight-out',"
+      " row || jsonb_build_object('name', 'Freight Outward Charges', 'parent', 'Selling Expenses', 'ledger_guid',"
+      " 'led-freight-out', 'is_gst_applicable', true) FROM ingest_rows WHERE company_guid = '" + company +
+      "' AND tbl = 'ledgers' AND row->>'parent' = 'Indirect Expenses' LIMIT 1"));
+  const QString companyGuid = qs(company);
+  MobileVoucherWizardServices services = MobileVoucherWizardServices::defaults();
+  services.selectedCompanyGuid = [companyGuid]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(companyGuid); };
+  services.storedUser = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+  ScriptedDialogs dialogs;
+  MobileAddVoucherWizardScreenState wizard;
+  wizard.setServices(services);
+  wizard.setDialogs(&dialogs);
+  wizard.start();
+  ASSERT_TRUE(waitLong([&] { return !wizard.loading(); }, 30000));
+  ASSERT_TRUE(wizard.ready()) << wizard.errorText().toStdString();
+  const auto& d = wizard.draft();
+  const voucher_draft::StockRow* stock = nullptr;
+  for (const auto& st : d.stockItems)
+    if (!st.baseUnits.isEmpty() && st.cgstRate > 0 && !st.name.contains(QLatin1Char('('))) {
+      stock = &st;
+      break;
+    }
+  const voucher_draft::LedgerRow* customer = nullptr;
+  for (const auto& l : d.ledgers)
+    if (!customer && l.parent == QLatin1String("Debtors - Pune") && !l.name.contains(QLatin1Char('('))) customer = &l;
+  ASSERT_NE(stock, nullptr);
+  ASSERT_NE(customer, nullptr) << "the books keep customers under a sub-group";
+
+  VoucherPromptOpeningPtr opening = wizard.promptOpening();
+  ASSERT_TRUE(opening);
+  VoucherPromptScreenState prompt;
+  prompt.setOpening(opening);
+  prompt.start();
+  const QString line = QStringLiteral("sold 5 %1 %2 @150, Freight Outward Charges @200 to %3").arg(stock->baseUnits, stock->name, customer->name);
+  prompt.setWords(line);
+  ASSERT_TRUE(run(prompt.understand(true, std::nullopt, true, false))) << prompt.compose()->error().toStdString();
+  for (int step = 0; step < 6 && prompt.understanding()->question(); ++step) {
+    const VoucherQuestion q = *prompt.understanding()->question();
+    ASSERT_FALSE(q.options.empty()) << q.id.toStdString();
+    prompt.answer(q.id, q.id == QLatin1String("party") ? customer->ledgerGuid : q.options.front().value);
+    ASSERT_TRUE(waitLong([&] { return !prompt.busy(); }, 20000));
+  }
+  const VoucherUnderstanding u = *prompt.understanding();
+  ASSERT_EQ(u.status(), QStringLiteral("ready")) << u.data().dump().substr(0, 900);
+  EXPECT_EQ(json::textOf(u.data()["party"], "group"), QStringLiteral("Sundry Debtors"));
+  const auto items = u.items();
+  ASSERT_EQ(items.size(), 2u) << line.toStdString();
+  ASSERT_TRUE(items[1].value("account", false)) << items[1].dump();
+  EXPECT_EQ(json::textOf(items[1]["ledger"], "guid"), QStringLiteral("led-freight-out"));
+  EXPECT_EQ(json::textOf(items[1], "gstRate"), json::textOf(items[0], "gstRate")) << "the goods' rate";
+  EXPECT_EQ(json::textOf(items[1], "gstSource"), QStringLiteral("as the goods on this bill"));
+  // Each line's tax at the item's synced rates, rounded by line as the items are.
+  const bool within = json::textOf(u.data(), "taxMode") == QLatin1String("intraState");
+  const auto tax = [&](double paise) {
+    if (!within) return std::llround(paise * stock->igstRate / 100);
+    return std::llround(paise * stock->cgstRate / 100) + std::llround(paise * stock->sgstRate / 100);
+  };
+  const std::int64_t expected = tax(75000) + tax(20000);
+  EXPECT_EQ(json::textOf(u.totals(), "taxable"), QStringLiteral("950.00"));
+  EXPECT_EQ(json::textOf(u.totals(), "tax"), QString::number(expected / 100) + QLatin1Char('.') +
+                                                 QStringLiteral("%1").arg(expected % 100, 2, 10, QLatin1Char('0')));
+  EXPECT_TRUE(u.data()["review"].value("balanced", false));
+  // The card's line says where its GST came from.
+  bool shown = false;
+  for (const auto& r : prompt.entryView()->entryRows())
+    if (r.key == QLatin1String("pick.acct.0")) shown = r.sub.contains(QStringLiteral("GST, as the goods on this bill"));
+  EXPECT_TRUE(shown);
+  // Its balance is worded as a customer's.
+  ASSERT_TRUE(waitLong([&] { return prompt.balance().has_value() && !prompt.balanceLoading(); }, 20000));
+  EXPECT_EQ(prompt.balance()->group, QStringLiteral("Sundry Debtors"));
+}
+
 }  // namespace prompt_books_test

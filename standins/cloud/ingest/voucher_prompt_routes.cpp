@@ -270,18 +270,22 @@ std::vector<SaidItem> itemsSaid(const VoucherMasters& masters, const VoucherProm
           }
         }
       if (item.stockGuid.isEmpty() && out.empty()) item.stockGuid = d.stockItemGuid.value_or(QString());
-      // No item but a charge or income ledger named: a ledger line at the piece's amount.
+      // No item but a charge or income ledger named: a ledger line at the piece's amount. The ledger may sit
+      // in a group of its own under one of those ("Selling Expenses" under Indirect Expenses).
       static const char* const chargeGroups[] = {"Indirect Expenses", "Indirect Incomes", "Direct Expenses", "Direct Incomes"};
       if (item.stockGuid.isEmpty())
-        for (const Json& l : masters.ledgers) {
-          const QString name = json::textOf(l, "name").trimmed();
-          const QString group = json::textOf(l, "parent").trimmed();
+        for (const VoucherPromptLedger& l : parser.ledgers()) {
+          const QString name = l.name.trimmed();
           if (name.size() <= longest || name.size() < 3 || !piece.contains(name, Qt::CaseInsensitive)) continue;
-          if (std::none_of(std::begin(chargeGroups), std::end(chargeGroups),
-                           [&](const char* g) { return group.compare(QLatin1String(g), Qt::CaseInsensitive) == 0; }))
+          const QStringList chain = l.groupPath.isEmpty() ? QStringList{l.parent} : l.groupPath.split(QStringLiteral(" > "));
+          if (std::none_of(std::begin(chargeGroups), std::end(chargeGroups), [&](const char* g) {
+                return std::any_of(chain.begin(), chain.end(), [&](const QString& c) {
+                  return c.trimmed().compare(QLatin1String(g), Qt::CaseInsensitive) == 0;
+                });
+              }))
             continue;
           longest = name.size();
-          item.ledgerGuid = json::textOf(l, "ledger_guid");
+          item.ledgerGuid = l.guid;
         }
       item.rate = own.rate;
       item.quantity = own.quantity;
@@ -378,6 +382,7 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
     double quantity, cgstRate, sgstRate, igstRate;
     std::int64_t taxable, cgst, sgst, igst;
     QString ledgerGuid;  // of a ledger line
+    size_t at = 0;       // its place among the lines
   };
   std::vector<Priced> priced;
   Json items = Json::array(), quoteLines = Json::array(), inventory = Json::array(), quantities = Json::array();
@@ -411,7 +416,7 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
       line["rate"] = money(paise);
       items.push_back(line);
       quoteLines.push_back({{"taxable", money(paise)}});
-      priced.push_back({{}, 0, 0, 0, 0, paise, 0, 0, 0, ledgerGuid});
+      priced.push_back({{}, 0, 0, 0, 0, paise, 0, 0, 0, ledgerGuid, items.size() - 1});
       continue;
     }
     const std::string n = "item." + std::to_string(i);
@@ -474,7 +479,7 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
     const std::int64_t taxable = inclusive ? roundedPaise(gross * 100 / (1 + share / 100)) : paiseOf(gross);
     Priced p{stockGuid, quantity, cgstRate, sgstRate, igstRate, taxable,
              within ? roundedPaise(taxable * cgstRate / 100) : 0, within ? roundedPaise(taxable * sgstRate / 100) : 0,
-             within ? 0 : roundedPaise(taxable * igstRate / 100)};
+             within ? 0 : roundedPaise(taxable * igstRate / 100), QString(), items.size()};
     const double netRate = double(taxable) / 100.0 / quantity;
     item["rate"] = money(paiseOf(*rate));
     item["gstRate"] = share;
@@ -485,6 +490,32 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
     quantities.push_back({{"itemGuid", json::toStd(stockGuid)}, {"cgstRate", cgstRate}, {"sgstRate", sgstRate},
                           {"igstRate", igstRate}});
     priced.push_back(p);
+  }
+  // A charge on the bill whose ledger takes GST goes with the goods it is charged on: the highest rate among
+  // the bill's items (none without an item).
+  const Priced* principal = nullptr;
+  for (const Priced& p : priced)
+    if (p.ledgerGuid.isEmpty() && (!principal || p.cgstRate + p.sgstRate + p.igstRate >
+                                                     principal->cgstRate + principal->sgstRate + principal->igstRate))
+      principal = &p;
+  if (principal && principal->cgstRate + principal->sgstRate + principal->igstRate > 0) {
+    const Priced rates = *principal;
+    for (Priced& p : priced) {
+      if (p.ledgerGuid.isEmpty()) continue;
+      const Json* ledger = rowWith(m.ledgers, "ledger_guid", p.ledgerGuid);
+      const QString applicable = ledger ? json::textOf(*ledger, "is_gst_applicable").toLower() : QString();
+      if (applicable != QLatin1String("true") && applicable != QLatin1String("yes") && applicable != QLatin1String("1") &&
+          applicable != QLatin1String("applicable"))
+        continue;
+      p.cgstRate = rates.cgstRate;
+      p.sgstRate = rates.sgstRate;
+      p.igstRate = rates.igstRate;
+      p.cgst = within ? roundedPaise(p.taxable * p.cgstRate / 100) : 0;
+      p.sgst = within ? roundedPaise(p.taxable * p.sgstRate / 100) : 0;
+      p.igst = within ? 0 : roundedPaise(p.taxable * p.igstRate / 100);
+      items[p.at]["gstRate"] = within ? p.cgstRate + p.sgstRate : p.igstRate;
+      items[p.at]["gstSource"] = "as the goods on this bill";
+    }
   }
   out["items"] = items;
   if (rateMissing || priced.empty()) return;
@@ -897,7 +928,16 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
   // The party's state, group and bill-wise keeping, as the cards' sub line, the picker and the bill note read them.
   if (const Json* p = rowWith(masters.ledgers, "ledger_guid", *roles[0].guid)) {
     if (const QString st = json::textOf(*p, "mailing_state").trimmed(); !st.isEmpty()) out["party"]["state"] = json::toStd(st);
-    if (const QString g = json::textOf(*p, "parent").trimmed(); !g.isEmpty()) out["party"]["group"] = json::toStd(g);
+    // A party in a group of its own under Sundry Debtors or Creditors is still a customer or a supplier.
+    QString g = json::textOf(*p, "parent").trimmed();
+    for (const VoucherPromptLedger& l : parser.ledgers())
+      if (l.guid == *roles[0].guid)
+        for (const QString& up : l.groupPath.split(QStringLiteral(" > ")))
+          if (up.trimmed() == QLatin1String("Sundry Debtors") || up.trimmed() == QLatin1String("Sundry Creditors")) {
+            g = up.trimmed();
+            break;
+          }
+    if (!g.isEmpty()) out["party"]["group"] = json::toStd(g);
     const QString billWise = json::textOf(*p, "is_billwise_on").toLower();
     if (!billWise.isEmpty()) out["party"]["billWise"] = billWise == QLatin1String("true") || billWise == QLatin1String("yes") || billWise == QLatin1String("1");
   }
@@ -1071,7 +1111,9 @@ Json partyBalance(pg_conn* conn, const Json& body, const VoucherPromptCloudState
       entryPaise += json::boolean(e, "is_debit").value_or(false) ? -p : p;
       posts = true;
     }
-  Json out = {{"group", party->group}};
+  // The group the wording reads: a sub-group of debtors or creditors is reported as the one above it.
+  const std::string reserved = books.firstOf(party->group, {"Sundry Debtors", "Sundry Creditors"});
+  Json out = {{"group", reserved.empty() ? party->group : reserved}};
   if (unsyncedCount > 0)
     out["unsynced"] = {{"count", unsyncedCount}, {"entries", side(unsyncedTotal, creditor)}};
   // Tally's saved closing of the last month end on or before the day.

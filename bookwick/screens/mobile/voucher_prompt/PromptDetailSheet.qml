@@ -231,7 +231,7 @@ PromptSheetFrame {
             PromptLink {
                 objectName: "detail.voice.language"
                 visible: fieldCol.f.mic === true && sheet.n.languageShown
-                text: "🌐  " + sheet.n.languageLabel
+                text: sheet.n.languageLabel
                 enabled: !sheet.n.dictating
                 size: 13
                 onClicked: sheet.n.chooseLanguage()
