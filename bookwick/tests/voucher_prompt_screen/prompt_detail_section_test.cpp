@@ -85,8 +85,54 @@ Json bank(const char* type, const char* no) {
                      {{"bank", {{"transactionType", type}, {"instrumentNo", no}}}});
 }
 
+class DetailSummaryCases : public PromptState {
+ protected:
+  // Each reading answers with `base`, the answers' detail values put in.
+  Json base;
+  void serve(Json r) {
+    base = std::move(r);
+    reading.answer = [this](const Request& q) {
+      Json out = base;
+      for (auto it = q.params["answers"].begin(); it != q.params["answers"].end(); ++it) {
+        const QStringList parts = QString::fromStdString(it.key()).split(QLatin1Char('.'));
+        if (parts.size() == 3 && parts[0] == QLatin1String("detail"))
+          out["details"]["values"][parts[1].toStdString()][parts[2].toStdString()] = it.value();
+        if (it.key() == "date") out["date"]["iso"] = it.value();
+      }
+      return out;
+    };
+  }
+  std::vector<PromptEntryRow> rows() { return state->entryView()->entryRows(); }
+  bool sheetOpen() { return waitUntil([&] { return state->sheets()->detail()->isOpen(); }, 2000); }
+  bool readsNow(size_t n) { return waitUntil([&] { return reading.reads().size() >= n && !state->busy(); }, 3000); }
+  std::shared_ptr<VoucherPromptOpening> queueing() {
+    auto o = opening();
+    o->onSendEntries = [](std::vector<VoucherUnderstanding> rs) -> QCoro::Task<PromptQueueAcknowledgement> {
+      PromptQueueAcknowledgement a;
+      for (const auto& r : rs) a.emplace_back(json::textOf(r.data(), "remoteIdUsed"), PromptQueueStatus::queued);
+      co_return a;
+    };
+    o->onPost = [](VoucherUnderstanding r) -> QCoro::Task<PromptQueueAcknowledgement> {
+      PromptQueueAcknowledgement a;
+      a.emplace_back(json::textOf(r.data(), "remoteIdUsed"), PromptQueueStatus::queued);
+      co_return a;
+    };
+    return o;
+  }
+  void queueWithout() {
+    state->setShown(true);
+    settle();
+    state->post();
+    ASSERT_TRUE(waitUntil([&] { return state->sheets()->postOpen(); }, 2000));
+    EXPECT_EQ(state->sheets()->postCheck().worthKeys, (QStringList{"dispatch", "eway"}));
+    pass(200ms);
+    state->sheets()->postAction(QStringLiteral("post"));
+    ASSERT_TRUE(waitUntil([&] { return state->stage() == VoucherPromptScreenState::Stage::After; }, 2000));
+  }
+};
+
 // The summaries, the short names and the display forms, as tables.
-TEST(DetailSummaryCases, SummariesAndForms) {
+TEST_F(DetailSummaryCases, SummariesAndForms) {
   const auto summary = [](const Json& r, int i = 0) {
     const VoucherUnderstanding u = readingOf(r);
     return PromptEntry::detailSummary(u, u.detailCategories().at(i), 2026);
@@ -151,29 +197,8 @@ TEST(DetailSummaryCases, SummariesAndForms) {
   EXPECT_EQ(prompt_details::itemName(named), QStringLiteral("dispatch"));
 }
 
-class DetailSectionState : public PromptState {
- protected:
-  // Each reading answers with `base`, the answers' detail values put in.
-  Json base;
-  void serve(Json r) {
-    base = std::move(r);
-    reading.answer = [this](const Request& q) {
-      Json out = base;
-      for (auto it = q.params["answers"].begin(); it != q.params["answers"].end(); ++it) {
-        const QStringList parts = QString::fromStdString(it.key()).split(QLatin1Char('.'));
-        if (parts.size() == 3 && parts[0] == QLatin1String("detail"))
-          out["details"]["values"][parts[1].toStdString()][parts[2].toStdString()] = it.value();
-        if (it.key() == "date") out["date"]["iso"] = it.value();
-      }
-      return out;
-    };
-  }
-  std::vector<PromptEntryRow> rows() { return state->entryView()->entryRows(); }
-  bool sheetOpen() { return waitUntil([&] { return state->sheets()->detail()->isOpen(); }, 2000); }
-  bool readsNow(size_t n) { return waitUntil([&] { return reading.reads().size() >= n && !state->busy(); }, 3000); }
-};
 
-TEST_F(DetailSectionState, DetailsCardRowsAndButtons) {
+TEST_F(DetailSummaryCases, DetailsCardRowsAndButtons) {
   make();
   // Only the supplier's bill, not passed: it has its row on the bill card, and no details card shows.
   Json bill = readySale();
@@ -236,7 +261,7 @@ TEST_F(DetailSectionState, DetailsCardRowsAndButtons) {
   EXPECT_EQ(rowOf(rows(), QStringLiteral("details.lead"))->text, QStringLiteral("Add anything this entry should carry"));
 }
 
-TEST_F(DetailSectionState, TheSheetSendsItsChangesAsAnswers) {
+TEST_F(DetailSummaryCases, TheSheetSendsItsChangesAsAnswers) {
   make();
   const Json order = category("order", "Order", Json::array({field("orderNo", "Order no."), field("orderDate", "Order date", "date")}));
   serve(withDetails(readySale(), Json::array({order}), {{"order", {{"orderDate", "2026-03-30"}}}}, {{"order.orderDate", "velmora"}},
@@ -290,7 +315,7 @@ TEST_F(DetailSectionState, TheSheetSendsItsChangesAsAnswers) {
   EXPECT_EQ(state->detailDrafts().value(QStringLiteral("order")), (QMap<QString, QString>{{"orderNo", "PO-8"}}));
 }
 
-TEST_F(DetailSectionState, APairsSecondEntryAnswersUnderThen) {
+TEST_F(DetailSummaryCases, APairsSecondEntryAnswersUnderThen) {
   make();
   Json bill = readySale();
   bill.erase("companyGuid");
@@ -319,7 +344,7 @@ TEST_F(DetailSectionState, APairsSecondEntryAnswersUnderThen) {
   EXPECT_EQ(state->flashKey(), std::optional<QString>(QStringLiteral("pair1.strip")));
 }
 
-TEST_F(DetailSectionState, TheStripAsksSkipsAndOffersTheBankDate) {
+TEST_F(DetailSummaryCases, TheStripAsksSkipsAndOffersTheBankDate) {
   make();
   const Json supplier = category("supplierBill", "Supplier's bill",
                                  Json::array({field("billNo", "Bill no."), field("billDate", "Bill date", "date")}),
@@ -388,7 +413,7 @@ TEST_F(DetailSectionState, TheStripAsksSkipsAndOffersTheBankDate) {
   ASSERT_TRUE(readsNow(held + 1));
 }
 
-TEST_F(DetailSectionState, ABankDateUnlikeTheEntrysIsOffered) {
+TEST_F(DetailSummaryCases, ABankDateUnlikeTheEntrysIsOffered) {
   make();
   const Json b = category("bank", "Cheque or transfer", Json::array({field("instrumentDate", "Cheque date", "date")}),
                           {{"field", "instrumentDate"}, {"ask", "Date on the cheque?"}, {"suggest", "2026-03-30"}});
@@ -448,35 +473,7 @@ TEST_F(DetailSectionState, ABankDateUnlikeTheEntrysIsOffered) {
   EXPECT_FALSE(rowOf(rows(), QStringLiteral("dateOffer")).has_value());
 }
 
-class LateDetailsState : public DetailSectionState {
- protected:
-  std::shared_ptr<VoucherPromptOpening> queueing() {
-    auto o = opening();
-    o->onSendEntries = [](std::vector<VoucherUnderstanding> rs) -> QCoro::Task<PromptQueueAcknowledgement> {
-      PromptQueueAcknowledgement a;
-      for (const auto& r : rs) a.emplace_back(json::textOf(r.data(), "remoteIdUsed"), PromptQueueStatus::queued);
-      co_return a;
-    };
-    o->onPost = [](VoucherUnderstanding r) -> QCoro::Task<PromptQueueAcknowledgement> {
-      PromptQueueAcknowledgement a;
-      a.emplace_back(json::textOf(r.data(), "remoteIdUsed"), PromptQueueStatus::queued);
-      co_return a;
-    };
-    return o;
-  }
-  void queueWithout() {
-    state->setShown(true);
-    settle();
-    state->post();
-    ASSERT_TRUE(waitUntil([&] { return state->sheets()->postOpen(); }, 2000));
-    EXPECT_EQ(state->sheets()->postCheck().worthKeys, (QStringList{"dispatch", "eway"}));
-    pass(200ms);
-    state->sheets()->postAction(QStringLiteral("post"));
-    ASSERT_TRUE(waitUntil([&] { return state->stage() == VoucherPromptScreenState::Stage::After; }, 2000));
-  }
-};
-
-TEST_F(LateDetailsState, AddedAfterQueueingAndKeptUnderTheRemoteId) {
+TEST_F(DetailSummaryCases, AddedAfterQueueingAndKeptUnderTheRemoteId) {
   make(queueing());
   Json ewayNo = field("billNo", "E-way bill no.", "number");
   const Json eway = category("eway", "E-way bill", Json::array({ewayNo, field("billDate", "Date", "date")}),
@@ -550,7 +547,7 @@ TEST_F(LateDetailsState, AddedAfterQueueingAndKeptUnderTheRemoteId) {
 
 // The narration sheet's speech language: the recogniser's languages in a sheet, the one chosen used by
 // this sheet's dictation only.
-TEST_F(DetailSectionState, TheNarrationSheetChoosesItsSpeechLanguage) {
+TEST_F(DetailSummaryCases, TheNarrationSheetChoosesItsSpeechLanguage) {
   make();
   ScriptedRecogniser recogniser;
   auto* voice = new DeviceVoucherVoiceInput(&recogniser, state.get());
