@@ -2,6 +2,7 @@
 // quantity changed in the item sheet (the preview, then the new reading, against the books' rate and the
 // item's synced GST), the last-price line against the party's last synced sale of the item, another party
 // found through the picker's search, and the Tally preview's ledgers, number and words.
+#include "screens/mobile/voucher_prompt/prompt_details.h"
 #include "tests/voucher_prompt_screen/prompt_books_fixture.h"
 
 #include "screens/mobile/voucher_prompt/prompt_sheets.h"
@@ -394,6 +395,109 @@ TEST_F(PromptBooks, ChargesUnderSubGroupsTakeTheGoodsGst) {
   // Its balance is worded as a customer's.
   ASSERT_TRUE(waitLong([&] { return prompt.balance().has_value() && !prompt.balanceLoading(); }, 20000));
   EXPECT_EQ(prompt.balance()->group, QStringLiteral("Sundry Debtors"));
+}
+
+// The details each kind of voucher offers, read from the synced books: the buyer's particulars from the
+// customer's ledger on a sale, the supplier's bill on a purchase, the instrument of a payment through a bank
+// ledger (none through cash); answers fill them, and a field kept in Velmora stays out of the payload.
+TEST_F(PromptBooks, DetailCategoriesFollowTheKind) {
+  const auto failure = fullSync();
+  ASSERT_FALSE(failure) << failure->toStdString();
+  const QString company = qs(books.company.guid);
+  MobileVoucherWizardServices services = MobileVoucherWizardServices::defaults();
+  services.selectedCompanyGuid = [company]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(company); };
+  services.storedUser = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+  ScriptedDialogs dialogs;
+  MobileAddVoucherWizardScreenState wizard;
+  wizard.setServices(services);
+  wizard.setDialogs(&dialogs);
+  wizard.start();
+  ASSERT_TRUE(waitLong([&] { return !wizard.loading(); }, 30000));
+  ASSERT_TRUE(wizard.ready()) << wizard.errorText().toStdString();
+  const auto& d = wizard.draft();
+  const voucher_draft::StockRow* stock = nullptr;
+  for (const auto& st : d.stockItems)
+    if (!st.baseUnits.isEmpty() && st.cgstRate > 0 && !st.name.contains(QLatin1Char('('))) {
+      stock = &st;
+      break;
+    }
+  const voucher_draft::LedgerRow *customer = nullptr, *supplier = nullptr, *bank = nullptr, *cash = nullptr;
+  for (const auto& l : d.ledgers) {
+    if (l.name.contains(QLatin1Char('('))) continue;
+    if (!customer && l.rootGroup == QLatin1String("Sundry Debtors") && l.gstin && l.mailingState) customer = &l;
+    if (!supplier && l.rootGroup == QLatin1String("Sundry Creditors")) supplier = &l;
+    if (!bank && l.rootGroup == QLatin1String("Bank Accounts")) bank = &l;
+    if (!cash && l.rootGroup == QLatin1String("Cash-in-Hand")) cash = &l;
+  }
+  ASSERT_TRUE(stock && customer && supplier && bank && cash);
+
+  VoucherPromptOpeningPtr opening = wizard.promptOpening();
+  ASSERT_TRUE(opening);
+  VoucherPromptScreenState prompt;
+  prompt.setOpening(opening);
+  prompt.start();
+  // Reads a line, answering the party and the cash or bank account with the ones given.
+  const auto read = [&](const QString& line, const QString& party, const QString& account) {
+    prompt.newEntry();
+    prompt.setWords(line);
+    if (!run(prompt.understand(true, std::nullopt, true, false))) return false;
+    for (int step = 0; step < 6 && prompt.understanding()->question(); ++step) {
+      const VoucherQuestion q = *prompt.understanding()->question();
+      // A bank ledger's own number can hide the amount said: the amount is answered.
+      if (q.options.empty() && q.id != QLatin1String("amount")) return false;
+      prompt.answer(q.id, q.id == QLatin1String("amount")     ? QStringLiteral("500")
+                          : q.id == QLatin1String("party")    ? party
+                          : q.id == QLatin1String("cashBank") ? account
+                                                              : q.options.front().value);
+      if (!waitLong([&] { return !prompt.busy(); }, 20000)) return false;
+    }
+    return prompt.understanding()->status() == QStringLiteral("ready");
+  };
+  const auto keys = [&] {
+    QStringList out;
+    for (const VoucherDetailCategory& c : prompt.understanding()->detailCategories()) out << c.key;
+    return out;
+  };
+
+  ASSERT_TRUE(read(QStringLiteral("sold 5 %1 %2 @150 to %3").arg(stock->baseUnits, stock->name, customer->name),
+                   customer->ledgerGuid, {}));
+  EXPECT_EQ(keys(), (QStringList{"billTo", "dispatch", "eway", "narration"}));
+  const VoucherUnderstanding sale = *prompt.understanding();
+  EXPECT_EQ(sale.detail(QStringLiteral("billTo"), QStringLiteral("gstin")), customer->gstin);
+  EXPECT_EQ(sale.detail(QStringLiteral("billTo"), QStringLiteral("state")), customer->mailingState);
+  EXPECT_EQ(sale.detailSource(QStringLiteral("billTo"), QStringLiteral("gstin")), std::optional<QString>(QStringLiteral("ledger")));
+  EXPECT_TRUE(sale.detailCategories()[2].rare);
+  QStringList strip;
+  for (const auto& r : prompt.entryView()->entryRows()) strip << r.key;
+  EXPECT_TRUE(strip.contains(QStringLiteral("strip.dispatch"))) << "the LR number asked before posting";
+  EXPECT_FALSE(strip.contains(QStringLiteral("strip.eway"))) << "a rare category is not asked";
+  // The dispatch answered: the LR number goes with the voucher, the vehicle stays in Velmora.
+  ASSERT_TRUE(run(prompt.editMany({{QStringLiteral("detail.dispatch.lrNo"), QStringLiteral("LR-55")},
+                                   {QStringLiteral("detail.dispatch.vehicleNo"), QStringLiteral("MH12 AB 1234")}},
+                                  QStringLiteral("Dispatch saved."), QStringLiteral("detail.dispatch"))));
+  const VoucherUnderstanding sent = *prompt.understanding();
+  EXPECT_EQ(sent.detail(QStringLiteral("dispatch"), QStringLiteral("lrNo")), std::optional<QString>(QStringLiteral("LR-55")));
+  const Json payload = *sent.payload();
+  EXPECT_EQ(json::textOf(payload["details"]["dispatch"], "lrNo"), QStringLiteral("LR-55"));
+  EXPECT_FALSE(payload["details"]["dispatch"].contains("vehicleNo"));
+  const auto kept = prompt_details::keptOnly(sent, 2025);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].second, QStringLiteral("MH12 AB 1234"));
+  ASSERT_TRUE(run(prompt.editMany({{QStringLiteral("detail.narration.narration"), QStringLiteral("Sent by road")}},
+                                  QStringLiteral("Narration saved."), QStringLiteral("detail.narration"))));
+  EXPECT_EQ(json::textOf(*prompt.understanding()->payload(), "narration"), QStringLiteral("Sent by road"));
+
+  ASSERT_TRUE(read(QStringLiteral("bought 5 %1 %2 @150 from %3").arg(stock->baseUnits, stock->name, supplier->name),
+                   supplier->ledgerGuid, {}));
+  EXPECT_EQ(keys(), (QStringList{"supplierBill", "dispatch", "eway", "narration"}));
+
+  ASSERT_TRUE(read(QStringLiteral("paid 500 to %1 from %2").arg(supplier->name, bank->name), supplier->ledgerGuid, bank->ledgerGuid))
+      << (prompt.understanding() ? prompt.understanding()->data().dump().substr(0, 1200) : prompt.compose()->error().toStdString());
+  ASSERT_EQ(json::textOf(prompt.understanding()->data()["cashBank"], "guid"), bank->ledgerGuid);
+  EXPECT_EQ(keys(), (QStringList{"bank", "narration"}));
+  EXPECT_EQ(prompt.understanding()->detailCategories()[0].ask, std::optional<QString>(QStringLiteral("Date on the cheque?")));
+  ASSERT_TRUE(read(QStringLiteral("paid 500 to %1 in cash").arg(supplier->name), supplier->ledgerGuid, cash->ledgerGuid));
+  EXPECT_EQ(keys(), QStringList{"narration"}) << "cash has no instrument";
 }
 
 }  // namespace prompt_books_test

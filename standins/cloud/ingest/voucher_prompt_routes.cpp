@@ -726,7 +726,10 @@ void addDetails(Json& out, const VoucherMasters& masters, const VoucherPromptPar
   bool bank = false;
   if (money && counterGuid)
     for (const VoucherPromptLedger& l : parser.ledgers())
-      if (l.guid == *counterGuid) bank = l.groupLabel().startsWith(QLatin1String("Bank"), Qt::CaseInsensitive);
+      if (l.guid == *counterGuid)
+        // Bank Accounts, Bank OD A/c or Bank OCC A/c anywhere up the ledger's chain of groups.
+        for (const QString& g : (l.groupPath.isEmpty() ? l.parent : l.groupPath).split(QStringLiteral(" > ")))
+          bank = bank || g.trimmed().startsWith(QLatin1String("Bank "), Qt::CaseInsensitive);
   Json categories = Json::array();
   Json values = Json::object(), where = Json::object(), source = Json::object();
   const auto put = [&](const char* cat, const char* field, const QString& value, const char* from) {
