@@ -2,6 +2,7 @@
 // quantity changed in the item sheet (the preview, then the new reading, against the books' rate and the
 // item's synced GST), the last-price line against the party's last synced sale of the item, another party
 // found through the picker's search, and the Tally preview's ledgers, number and words.
+#include "screens/mobile/voucher_prompt/prompt_details.h"
 #include "tests/voucher_prompt_screen/prompt_books_fixture.h"
 
 #include "screens/mobile/voucher_prompt/prompt_sheets.h"
@@ -309,6 +310,194 @@ TEST_F(PromptBooks, LedgerLinesAmongItemsReadFromBooks) {
   EXPECT_EQ(ledgerAmount(other->ledgerGuid), QStringLiteral("1250.50"));
   EXPECT_EQ(ledgerAmount(charge->ledgerGuid), QString());
   EXPECT_LT(ms, 3000) << "a reading of the medium books";
+}
+
+// A charge ledger in a group of its own under Indirect Expenses, taking GST, said among the items of a sale to
+// a customer kept under a sub-group of Sundry Debtors: the line is found, taxed at the goods' rate, and the
+// customer is read as one.
+TEST_F(PromptBooks, ChargesUnderSubGroupsTakeTheGoodsGst) {
+  const auto failure = fullSync();
+  ASSERT_FALSE(failure) << failure->toStdString();
+  const std::string company = books.company.guid;
+  PgCluster& pg = PgCluster::shared();
+  pg.exec(QString::fromStdString(
+      "INSERT INTO ingest_rows (company_guid, tbl, scope, key, row) SELECT company_guid, tbl, scope, 'grp-selling',"
+      " row || jsonb_build_object('name', 'Selling Expenses', 'parent', 'Indirect Expenses', 'group_guid', 'grp-selling')"
+      " FROM ingest_rows WHERE company_guid = '" + company + "' AND tbl = 'groups' AND row->>'name' = 'Indirect Expenses' LIMIT 1"));
+  pg.exec(QString::fromStdString(
+      "INSERT INTO ingest_rows (company_guid, tbl, scope, key, row) SELECT company_guid, tbl, scope, 'led-freight-out',"
+      " row || jsonb_build_object('name', 'Freight Outward Charges', 'parent', 'Selling Expenses', 'ledger_guid',"
+      " 'led-freight-out', 'is_gst_applicable', true) FROM ingest_rows WHERE company_guid = '" + company +
+      "' AND tbl = 'ledgers' AND row->>'parent' = 'Indirect Expenses' LIMIT 1"));
+  const QString companyGuid = qs(company);
+  MobileVoucherWizardServices services = MobileVoucherWizardServices::defaults();
+  services.selectedCompanyGuid = [companyGuid]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(companyGuid); };
+  services.storedUser = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+  ScriptedDialogs dialogs;
+  MobileAddVoucherWizardScreenState wizard;
+  wizard.setServices(services);
+  wizard.setDialogs(&dialogs);
+  wizard.start();
+  ASSERT_TRUE(waitLong([&] { return !wizard.loading(); }, 30000));
+  ASSERT_TRUE(wizard.ready()) << wizard.errorText().toStdString();
+  const auto& d = wizard.draft();
+  const voucher_draft::StockRow* stock = nullptr;
+  for (const auto& st : d.stockItems)
+    if (!st.baseUnits.isEmpty() && st.cgstRate > 0 && !st.name.contains(QLatin1Char('('))) {
+      stock = &st;
+      break;
+    }
+  const voucher_draft::LedgerRow* customer = nullptr;
+  for (const auto& l : d.ledgers)
+    if (!customer && l.parent == QLatin1String("Debtors - Pune") && !l.name.contains(QLatin1Char('('))) customer = &l;
+  ASSERT_NE(stock, nullptr);
+  ASSERT_NE(customer, nullptr) << "the books keep customers under a sub-group";
+
+  VoucherPromptOpeningPtr opening = wizard.promptOpening();
+  ASSERT_TRUE(opening);
+  VoucherPromptScreenState prompt;
+  prompt.setOpening(opening);
+  prompt.start();
+  const QString line = QStringLiteral("sold 5 %1 %2 @150, Freight Outward Charges @200 to %3").arg(stock->baseUnits, stock->name, customer->name);
+  prompt.setWords(line);
+  ASSERT_TRUE(run(prompt.understand(true, std::nullopt, true, false))) << prompt.compose()->error().toStdString();
+  for (int step = 0; step < 6 && prompt.understanding()->question(); ++step) {
+    const VoucherQuestion q = *prompt.understanding()->question();
+    ASSERT_FALSE(q.options.empty()) << q.id.toStdString();
+    prompt.answer(q.id, q.id == QLatin1String("party") ? customer->ledgerGuid : q.options.front().value);
+    ASSERT_TRUE(waitLong([&] { return !prompt.busy(); }, 20000));
+  }
+  const VoucherUnderstanding u = *prompt.understanding();
+  ASSERT_EQ(u.status(), QStringLiteral("ready")) << u.data().dump().substr(0, 900);
+  EXPECT_EQ(json::textOf(u.data()["party"], "group"), QStringLiteral("Sundry Debtors"));
+  const auto items = u.items();
+  ASSERT_EQ(items.size(), 2u) << line.toStdString();
+  ASSERT_TRUE(items[1].value("account", false)) << items[1].dump();
+  EXPECT_EQ(json::textOf(items[1]["ledger"], "guid"), QStringLiteral("led-freight-out"));
+  EXPECT_EQ(json::textOf(items[1], "gstRate"), json::textOf(items[0], "gstRate")) << "the goods' rate";
+  EXPECT_EQ(json::textOf(items[1], "gstSource"), QStringLiteral("as the goods on this bill"));
+  // Each line's tax at the item's synced rates, rounded by line as the items are.
+  const bool within = json::textOf(u.data(), "taxMode") == QLatin1String("intraState");
+  const auto tax = [&](double paise) {
+    if (!within) return std::llround(paise * stock->igstRate / 100);
+    return std::llround(paise * stock->cgstRate / 100) + std::llround(paise * stock->sgstRate / 100);
+  };
+  const std::int64_t expected = tax(75000) + tax(20000);
+  EXPECT_EQ(json::textOf(u.totals(), "taxable"), QStringLiteral("950.00"));
+  EXPECT_EQ(json::textOf(u.totals(), "tax"), QString::number(expected / 100) + QLatin1Char('.') +
+                                                 QStringLiteral("%1").arg(expected % 100, 2, 10, QLatin1Char('0')));
+  EXPECT_TRUE(u.data()["review"].value("balanced", false));
+  // The card's line says where its GST came from.
+  bool shown = false;
+  for (const auto& r : prompt.entryView()->entryRows())
+    if (r.key == QLatin1String("pick.acct.0")) shown = r.sub.contains(QStringLiteral("GST, as the goods on this bill"));
+  EXPECT_TRUE(shown);
+  // Its balance is worded as a customer's.
+  ASSERT_TRUE(waitLong([&] { return prompt.balance().has_value() && !prompt.balanceLoading(); }, 20000));
+  EXPECT_EQ(prompt.balance()->group, QStringLiteral("Sundry Debtors"));
+}
+
+// The details each kind of voucher offers, read from the synced books: the buyer's particulars from the
+// customer's ledger on a sale, the supplier's bill on a purchase, the instrument of a payment through a bank
+// ledger (none through cash); answers fill them, and a field kept in Velmora stays out of the payload.
+TEST_F(PromptBooks, DetailCategoriesFollowTheKind) {
+  const auto failure = fullSync();
+  ASSERT_FALSE(failure) << failure->toStdString();
+  const QString company = qs(books.company.guid);
+  MobileVoucherWizardServices services = MobileVoucherWizardServices::defaults();
+  services.selectedCompanyGuid = [company]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(company); };
+  services.storedUser = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+  ScriptedDialogs dialogs;
+  MobileAddVoucherWizardScreenState wizard;
+  wizard.setServices(services);
+  wizard.setDialogs(&dialogs);
+  wizard.start();
+  ASSERT_TRUE(waitLong([&] { return !wizard.loading(); }, 30000));
+  ASSERT_TRUE(wizard.ready()) << wizard.errorText().toStdString();
+  const auto& d = wizard.draft();
+  const voucher_draft::StockRow* stock = nullptr;
+  for (const auto& st : d.stockItems)
+    if (!st.baseUnits.isEmpty() && st.cgstRate > 0 && !st.name.contains(QLatin1Char('('))) {
+      stock = &st;
+      break;
+    }
+  const voucher_draft::LedgerRow *customer = nullptr, *supplier = nullptr, *bank = nullptr, *cash = nullptr;
+  for (const auto& l : d.ledgers) {
+    if (l.name.contains(QLatin1Char('('))) continue;
+    if (!customer && l.rootGroup == QLatin1String("Sundry Debtors") && l.gstin && l.mailingState) customer = &l;
+    if (!supplier && l.rootGroup == QLatin1String("Sundry Creditors")) supplier = &l;
+    if (!bank && l.rootGroup == QLatin1String("Bank Accounts")) bank = &l;
+    if (!cash && l.rootGroup == QLatin1String("Cash-in-Hand")) cash = &l;
+  }
+  ASSERT_TRUE(stock && customer && supplier && bank && cash);
+
+  VoucherPromptOpeningPtr opening = wizard.promptOpening();
+  ASSERT_TRUE(opening);
+  VoucherPromptScreenState prompt;
+  prompt.setOpening(opening);
+  prompt.start();
+  // Reads a line, answering the party and the cash or bank account with the ones given.
+  const auto read = [&](const QString& line, const QString& party, const QString& account) {
+    prompt.newEntry();
+    prompt.setWords(line);
+    if (!run(prompt.understand(true, std::nullopt, true, false))) return false;
+    for (int step = 0; step < 6 && prompt.understanding()->question(); ++step) {
+      const VoucherQuestion q = *prompt.understanding()->question();
+      // A bank ledger's own number can hide the amount said: the amount is answered.
+      if (q.options.empty() && q.id != QLatin1String("amount")) return false;
+      prompt.answer(q.id, q.id == QLatin1String("amount")     ? QStringLiteral("500")
+                          : q.id == QLatin1String("party")    ? party
+                          : q.id == QLatin1String("cashBank") ? account
+                                                              : q.options.front().value);
+      if (!waitLong([&] { return !prompt.busy(); }, 20000)) return false;
+    }
+    return prompt.understanding()->status() == QStringLiteral("ready");
+  };
+  const auto keys = [&] {
+    QStringList out;
+    for (const VoucherDetailCategory& c : prompt.understanding()->detailCategories()) out << c.key;
+    return out;
+  };
+
+  ASSERT_TRUE(read(QStringLiteral("sold 5 %1 %2 @150 to %3").arg(stock->baseUnits, stock->name, customer->name),
+                   customer->ledgerGuid, {}));
+  EXPECT_EQ(keys(), (QStringList{"billTo", "dispatch", "eway", "narration"}));
+  const VoucherUnderstanding sale = *prompt.understanding();
+  EXPECT_EQ(sale.detail(QStringLiteral("billTo"), QStringLiteral("gstin")), customer->gstin);
+  EXPECT_EQ(sale.detail(QStringLiteral("billTo"), QStringLiteral("state")), customer->mailingState);
+  EXPECT_EQ(sale.detailSource(QStringLiteral("billTo"), QStringLiteral("gstin")), std::optional<QString>(QStringLiteral("ledger")));
+  EXPECT_TRUE(sale.detailCategories()[2].rare);
+  QStringList strip;
+  for (const auto& r : prompt.entryView()->entryRows()) strip << r.key;
+  EXPECT_TRUE(strip.contains(QStringLiteral("strip.dispatch"))) << "the LR number asked before posting";
+  EXPECT_FALSE(strip.contains(QStringLiteral("strip.eway"))) << "a rare category is not asked";
+  // The dispatch answered: the LR number goes with the voucher, the vehicle stays in Velmora.
+  ASSERT_TRUE(run(prompt.editMany({{QStringLiteral("detail.dispatch.lrNo"), QStringLiteral("LR-55")},
+                                   {QStringLiteral("detail.dispatch.vehicleNo"), QStringLiteral("MH12 AB 1234")}},
+                                  QStringLiteral("Dispatch saved."), QStringLiteral("detail.dispatch"))));
+  const VoucherUnderstanding sent = *prompt.understanding();
+  EXPECT_EQ(sent.detail(QStringLiteral("dispatch"), QStringLiteral("lrNo")), std::optional<QString>(QStringLiteral("LR-55")));
+  const Json payload = *sent.payload();
+  EXPECT_EQ(json::textOf(payload["details"]["dispatch"], "lrNo"), QStringLiteral("LR-55"));
+  EXPECT_FALSE(payload["details"]["dispatch"].contains("vehicleNo"));
+  const auto kept = prompt_details::keptOnly(sent, 2025);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].second, QStringLiteral("MH12 AB 1234"));
+  ASSERT_TRUE(run(prompt.editMany({{QStringLiteral("detail.narration.narration"), QStringLiteral("Sent by road")}},
+                                  QStringLiteral("Narration saved."), QStringLiteral("detail.narration"))));
+  EXPECT_EQ(json::textOf(*prompt.understanding()->payload(), "narration"), QStringLiteral("Sent by road"));
+
+  ASSERT_TRUE(read(QStringLiteral("bought 5 %1 %2 @150 from %3").arg(stock->baseUnits, stock->name, supplier->name),
+                   supplier->ledgerGuid, {}));
+  EXPECT_EQ(keys(), (QStringList{"supplierBill", "dispatch", "eway", "narration"}));
+
+  ASSERT_TRUE(read(QStringLiteral("paid 500 to %1 from %2").arg(supplier->name, bank->name), supplier->ledgerGuid, bank->ledgerGuid))
+      << (prompt.understanding() ? prompt.understanding()->data().dump().substr(0, 1200) : prompt.compose()->error().toStdString());
+  ASSERT_EQ(json::textOf(prompt.understanding()->data()["cashBank"], "guid"), bank->ledgerGuid);
+  EXPECT_EQ(keys(), (QStringList{"bank", "narration"}));
+  EXPECT_EQ(prompt.understanding()->detailCategories()[0].ask, std::optional<QString>(QStringLiteral("Date on the cheque?")));
+  ASSERT_TRUE(read(QStringLiteral("paid 500 to %1 in cash").arg(supplier->name), supplier->ledgerGuid, cash->ledgerGuid));
+  EXPECT_EQ(keys(), QStringList{"narration"}) << "cash has no instrument";
 }
 
 }  // namespace prompt_books_test

@@ -1,6 +1,7 @@
 // The prompt drawn offscreen and reached from the wizard's own "Say it": what the wizard hands it, its
 // queue callback's refusals, the hand-over back to manual entry, the question view's options and the
 // pictures of each stage at phone and desktop size, both text sizes and both themes.
+#include "screens/mobile/voucher_prompt/prompt_after.h"
 #include "screens/mobile/voucher_prompt/prompt_sheets.h"
 #include "screens/mobile/voucher_prompt/tally_voucher_view.h"
 #include "screens/mobile/voucher_prompt/voucher_prompt_screens.h"
@@ -88,7 +89,8 @@ class PromptOnScreen : public WizardScreen {
         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(scale, 0, 'f', 1);
   }
   // Desktop size, then phone size, where the window stays for the checks that follow.
-  void shootAll(const QString& name) {
+  // `arrange` runs at each size before its picture (a scroll that depends on the size).
+  void shootAll(const QString& name, const std::function<void()>& arrange = {}) {
     AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
     testing_support::run(FontScaleNotifier::instance().setScale(scale));
     for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
@@ -96,6 +98,7 @@ class PromptOnScreen : public WizardScreen {
       SCOPED_TRACE(tag.toStdString());
       harness.window()->resize(size);
       harness.settle(150);
+      if (arrange) arrange();
       harness.savePng(QStringLiteral("voucher_prompt_") + tag);
       expectInside(tag, 2);
     }
@@ -877,6 +880,127 @@ TEST_P(PromptLooks, QueueLook) {
   shootAll(QStringLiteral("post_check_pair"));
   tap(QStringLiteral("postCheck.notYet"));
   ASSERT_TRUE(waitFor([&] { return !p->sheets()->postOpen(); }));
+}
+
+// The details card with its add buttons, the strip with a bank date offered for the entry, the narration's
+// detail sheet, and the after stage with its optional details added late and the values kept in Velmora.
+TEST_P(PromptLooks, DetailsLook) {
+  openPrompt();
+  VoucherPromptScreenState* p = prompt();
+  const auto field = [](const char* key, const char* label, const char* keyboard = "text") {
+    return Json{{"key", key}, {"label", label}, {"keyboard", keyboard}};
+  };
+  Json kept = field("vehicleNo", "Vehicle no.");
+  kept["goes"] = "velmora";
+  kept["sent"] = false;
+  const Json categories = Json::array(
+      {{{"key", "dispatch"}, {"title", "Dispatch"}, {"fields", Json::array({field("lrNo", "LR no."), kept})}},
+       {{"key", "order"}, {"title", "Order"}, {"field", "orderNo"}, {"ask", "Any order number?"},
+        {"fields", Json::array({field("orderNo", "Order no.")})}},
+       {{"key", "bank"}, {"title", "Cheque or transfer"}, {"field", "instrumentDate"}, {"ask", "When did the money come?"},
+        {"suggest", "2026-03-05"}, {"fields", Json::array({field("instrumentDate", "Transfer date", "date")})}},
+       {{"key", "eway"}, {"title", "E-way bill"}, {"rare", true}, {"fields", Json::array({field("billNo", "E-way bill no.")})}},
+       {{"key", "narration"}, {"title", "Narration"}, {"fields", Json::array({field("text", "Narration")})}}});
+  Json sale = readySale();
+  sale["date"] = {{"iso", "2026-03-05"}};
+  sale["payload"]["narration"] = "20 tins to Mehta, paid into the bank";
+  sale["detailCategories"] = categories;
+  sale["details"] = {{"values", {{"dispatch", {{"lrNo", "88213"}, {"vehicleNo", "MH12 AB 1234"}}}}},
+                     {"where", {{"dispatch.vehicleNo", "velmora"}}}};
+  reading.answer = [&](const Request& q) {
+    Json out = sale;
+    if (const Json& a = q.params["answers"]; a.contains("detail.bank.instrumentDate"))
+      out["details"]["values"]["bank"] = {{"instrumentDate", a["detail.bank.instrumentDate"]}};
+    return out;
+  };
+  // The cards' heights settle over a few frames; the end is taken again once they have.
+  // The item at the top of the entry view.
+  const auto reveal = [&](const QString& name) {
+    QQuickItem* f = item(QStringLiteral("voucher.entry"));
+    QQuickItem* target = item(name);
+    if (!f || !target) return;
+    auto* content = f->property("contentItem").value<QQuickItem*>();
+    f->setProperty("contentY", std::clamp(target->mapToItem(content, QPointF(0, 0)).y() - 40, 0.0,
+                                          std::max(0.0, f->property("contentHeight").toDouble() - f->height())));
+    harness.settle(100);
+  };
+  const auto toBottom = [&] {
+    for (int i = 0; i < 2; ++i) {
+      if (QQuickItem* f = item(QStringLiteral("voucher.entry")))
+        f->setProperty("contentY", std::max(0.0, f->property("contentHeight").toDouble() - f->height()));
+      harness.settle(100);
+    }
+  };
+  typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  toBottom();
+  ASSERT_NE(item(QStringLiteral("entry.detailsCard")), nullptr);
+  ASSERT_NE(item(QStringLiteral("strip")), nullptr);
+  EXPECT_EQ(textOf(QStringLiteral("detail.dispatch.summary")),
+            QStringLiteral("LR\u00A088213\u00A0· MH12\u00A0AB\u00A01234"));
+  EXPECT_EQ(textOf(QStringLiteral("detail.dispatch.note")), QStringLiteral("Saved in Velmora only: vehicle no."));
+  EXPECT_NE(item(QStringLiteral("detail.more")), nullptr);
+  EXPECT_NE(item(QStringLiteral("strip.field.orderNo")), nullptr);
+  shootAll(QStringLiteral("details_card"), toBottom);
+  expectContrast(QStringLiteral("details card"));
+
+  // A bank date unlike the entry's: the offer above the strip.
+  p->entryView()->tapButton(QStringLiteral("strip.bank.other"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->dateOpen(); }));
+  p->sheets()->pickDay(QStringLiteral("2026-03-03"));
+  ASSERT_TRUE(waitFor([&] { return !p->busy() && p->suggestion().has_value(); }));
+  harness.settle(250);
+  toBottom();
+  ASSERT_NE(item(QStringLiteral("entry.dateOffer")), nullptr);
+  ASSERT_NE(item(QStringLiteral("entry.dateOffer.keep")), nullptr);
+  shootAll(QStringLiteral("strip_date_offer"), [&] { reveal(QStringLiteral("entry.dateOffer")); });
+  expectContrast(QStringLiteral("date offer"));
+  // Scrolled into sight, then tapped as the user would.
+  reveal(QStringLiteral("entry.dateOffer.keep"));
+  tap(QStringLiteral("entry.dateOffer.keep"));
+  harness.settle(150);
+  EXPECT_EQ(item(QStringLiteral("entry.dateOffer")), nullptr);
+
+  // The narration's sheet with its speech language.
+  auto open = p->entryView()->openDetail(-1, QStringLiteral("narration"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->detail()->isOpen(); }));
+  harness.settle(150);
+  ASSERT_NE(item(QStringLiteral("detail.voice.language")), nullptr);
+  shootAll(QStringLiteral("detail_sheet_narration"));
+  expectContrast(QStringLiteral("narration sheet"));
+  p->sheets()->detail()->close();
+  harness.settle(100);
+
+  // Queued without the order: it waits under "Optional details", added late; the vehicle stays in Velmora.
+  tapBar(QStringLiteral("voucher.send"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->postOpen(); }));
+  harness.settle(250);
+  tap(QStringLiteral("postCheck.post"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::After; }));
+  harness.settle(250);
+  ASSERT_NE(item(QStringLiteral("after.stillToDo")), nullptr);
+  tap(QStringLiteral("after.stillToDo.toggle"));
+  harness.settle(150);
+  ASSERT_NE(item(QStringLiteral("after.add.order")), nullptr);
+  p->after()->addLate(QStringLiteral("order"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->detail()->isOpen(); }));
+  p->sheets()->detail()->setText(QStringLiteral("orderNo"), QStringLiteral("PO-77"));
+  p->sheets()->detail()->save();
+  ASSERT_TRUE(waitFor([&] { return item(QStringLiteral("after.late.order")) != nullptr; }));
+  harness.settle(150);
+  EXPECT_EQ(textOf(QStringLiteral("after.late.order")), QStringLiteral("Added: PO-77"));
+  EXPECT_EQ(item(QStringLiteral("after.add.order")), nullptr);
+  ASSERT_NE(item(QStringLiteral("after.kept")), nullptr);
+  shootAll(QStringLiteral("after_optional_details"), [&] {
+    for (int i = 0; i < 2; ++i) {
+      if (QQuickItem* f = item(QStringLiteral("voucher.after.saved")))
+        f->setProperty("contentY", std::max(0.0, f->property("contentHeight").toDouble() - f->height()));
+      harness.settle(100);
+    }
+  });
+  expectContrast(QStringLiteral("after optional details"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLook, PromptLooks, testing::Range(0, 4), [](const testing::TestParamInfo<int>& info) {

@@ -270,18 +270,22 @@ std::vector<SaidItem> itemsSaid(const VoucherMasters& masters, const VoucherProm
           }
         }
       if (item.stockGuid.isEmpty() && out.empty()) item.stockGuid = d.stockItemGuid.value_or(QString());
-      // No item but a charge or income ledger named: a ledger line at the piece's amount.
+      // No item but a charge or income ledger named: a ledger line at the piece's amount. The ledger may sit
+      // in a group of its own under one of those ("Selling Expenses" under Indirect Expenses).
       static const char* const chargeGroups[] = {"Indirect Expenses", "Indirect Incomes", "Direct Expenses", "Direct Incomes"};
       if (item.stockGuid.isEmpty())
-        for (const Json& l : masters.ledgers) {
-          const QString name = json::textOf(l, "name").trimmed();
-          const QString group = json::textOf(l, "parent").trimmed();
+        for (const VoucherPromptLedger& l : parser.ledgers()) {
+          const QString name = l.name.trimmed();
           if (name.size() <= longest || name.size() < 3 || !piece.contains(name, Qt::CaseInsensitive)) continue;
-          if (std::none_of(std::begin(chargeGroups), std::end(chargeGroups),
-                           [&](const char* g) { return group.compare(QLatin1String(g), Qt::CaseInsensitive) == 0; }))
+          const QStringList chain = l.groupPath.isEmpty() ? QStringList{l.parent} : l.groupPath.split(QStringLiteral(" > "));
+          if (std::none_of(std::begin(chargeGroups), std::end(chargeGroups), [&](const char* g) {
+                return std::any_of(chain.begin(), chain.end(), [&](const QString& c) {
+                  return c.trimmed().compare(QLatin1String(g), Qt::CaseInsensitive) == 0;
+                });
+              }))
             continue;
           longest = name.size();
-          item.ledgerGuid = json::textOf(l, "ledger_guid");
+          item.ledgerGuid = l.guid;
         }
       item.rate = own.rate;
       item.quantity = own.quantity;
@@ -378,6 +382,7 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
     double quantity, cgstRate, sgstRate, igstRate;
     std::int64_t taxable, cgst, sgst, igst;
     QString ledgerGuid;  // of a ledger line
+    size_t at = 0;       // its place among the lines
   };
   std::vector<Priced> priced;
   Json items = Json::array(), quoteLines = Json::array(), inventory = Json::array(), quantities = Json::array();
@@ -411,7 +416,7 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
       line["rate"] = money(paise);
       items.push_back(line);
       quoteLines.push_back({{"taxable", money(paise)}});
-      priced.push_back({{}, 0, 0, 0, 0, paise, 0, 0, 0, ledgerGuid});
+      priced.push_back({{}, 0, 0, 0, 0, paise, 0, 0, 0, ledgerGuid, items.size() - 1});
       continue;
     }
     const std::string n = "item." + std::to_string(i);
@@ -474,7 +479,7 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
     const std::int64_t taxable = inclusive ? roundedPaise(gross * 100 / (1 + share / 100)) : paiseOf(gross);
     Priced p{stockGuid, quantity, cgstRate, sgstRate, igstRate, taxable,
              within ? roundedPaise(taxable * cgstRate / 100) : 0, within ? roundedPaise(taxable * sgstRate / 100) : 0,
-             within ? 0 : roundedPaise(taxable * igstRate / 100)};
+             within ? 0 : roundedPaise(taxable * igstRate / 100), QString(), items.size()};
     const double netRate = double(taxable) / 100.0 / quantity;
     item["rate"] = money(paiseOf(*rate));
     item["gstRate"] = share;
@@ -485,6 +490,32 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
     quantities.push_back({{"itemGuid", json::toStd(stockGuid)}, {"cgstRate", cgstRate}, {"sgstRate", sgstRate},
                           {"igstRate", igstRate}});
     priced.push_back(p);
+  }
+  // A charge on the bill whose ledger takes GST goes with the goods it is charged on: the highest rate among
+  // the bill's items (none without an item).
+  const Priced* principal = nullptr;
+  for (const Priced& p : priced)
+    if (p.ledgerGuid.isEmpty() && (!principal || p.cgstRate + p.sgstRate + p.igstRate >
+                                                     principal->cgstRate + principal->sgstRate + principal->igstRate))
+      principal = &p;
+  if (principal && principal->cgstRate + principal->sgstRate + principal->igstRate > 0) {
+    const Priced rates = *principal;
+    for (Priced& p : priced) {
+      if (p.ledgerGuid.isEmpty()) continue;
+      const Json* ledger = rowWith(m.ledgers, "ledger_guid", p.ledgerGuid);
+      const QString applicable = ledger ? json::textOf(*ledger, "is_gst_applicable").toLower() : QString();
+      if (applicable != QLatin1String("true") && applicable != QLatin1String("yes") && applicable != QLatin1String("1") &&
+          applicable != QLatin1String("applicable"))
+        continue;
+      p.cgstRate = rates.cgstRate;
+      p.sgstRate = rates.sgstRate;
+      p.igstRate = rates.igstRate;
+      p.cgst = within ? roundedPaise(p.taxable * p.cgstRate / 100) : 0;
+      p.sgst = within ? roundedPaise(p.taxable * p.sgstRate / 100) : 0;
+      p.igst = within ? 0 : roundedPaise(p.taxable * p.igstRate / 100);
+      items[p.at]["gstRate"] = within ? p.cgstRate + p.sgstRate : p.igstRate;
+      items[p.at]["gstSource"] = "as the goods on this bill";
+    }
   }
   out["items"] = items;
   if (rateMissing || priced.empty()) return;
@@ -675,6 +706,104 @@ VoucherPromptMastersMemo::Held mastersOf(pg_conn* conn, const std::string& compa
   return fresh;
 }
 
+// One field of a detail category as the reading lists it.
+Json detailField(const char* key, const char* label, const char* keyboard = "text", const char* goes = nullptr,
+                 Json choices = Json()) {
+  Json f = {{"key", key}, {"label", label}, {"keyboard", keyboard}, {"sent", goes == nullptr}};
+  if (goes) f["goes"] = goes;
+  if (choices.is_array()) f["choices"] = choices;
+  return f;
+}
+
+// The extra details a voucher of the kind offers, in the order the cards show them: the buyer's particulars
+// from the party's ledger on a sale, the supplier's bill on a purchase, the instrument of a payment or receipt
+// through a bank ledger, dispatch papers, the e-way bill (rare) and the narration. Answers
+// "detail.<category>.<field>" fill them; a field kept in Velmora only never reaches the payload.
+void addDetails(Json& out, const VoucherMasters& masters, const VoucherPromptParser& parser, const QString& kind,
+                const QString& partyGuid, const std::optional<QString>& counterGuid, const Json& answers) {
+  const bool sale = kind == QLatin1String("Sales"), purchase = kind == QLatin1String("Purchase");
+  const bool money = kind == QLatin1String("Payment") || kind == QLatin1String("Receipt");
+  bool bank = false;
+  if (money && counterGuid)
+    for (const VoucherPromptLedger& l : parser.ledgers())
+      if (l.guid == *counterGuid)
+        // Bank Accounts, Bank OD A/c or Bank OCC A/c anywhere up the ledger's chain of groups.
+        for (const QString& g : (l.groupPath.isEmpty() ? l.parent : l.groupPath).split(QStringLiteral(" > ")))
+          bank = bank || g.trimmed().startsWith(QLatin1String("Bank "), Qt::CaseInsensitive);
+  Json categories = Json::array();
+  Json values = Json::object(), where = Json::object(), source = Json::object();
+  const auto put = [&](const char* cat, const char* field, const QString& value, const char* from) {
+    if (value.trimmed().isEmpty()) return;
+    values[cat][field] = json::toStd(value.trimmed());
+    if (from) source[std::string(cat) + "." + field] = from;
+  };
+  if (sale) {
+    categories.push_back({{"key", "billTo"}, {"title", "Bill to"},
+                          {"fields", Json::array({detailField("gstin", "GSTIN"), detailField("state", "State"),
+                                                  detailField("pincode", "PIN code", "number"),
+                                                  detailField("placeOfSupply", "Place of supply")})}});
+    if (const Json* p = rowWith(masters.ledgers, "ledger_guid", partyGuid)) {
+      const QString gstin = json::textOf(*p, "party_gstin").trimmed();
+      put("billTo", "gstin", gstin.isEmpty() ? json::textOf(*p, "gstin") : gstin, "ledger");
+      put("billTo", "state", json::textOf(*p, "mailing_state"), "ledger");
+      put("billTo", "pincode", json::textOf(*p, "mailing_pincode"), "ledger");
+      const QString place = json::textOf(*p, "gst_place_of_supply").trimmed();
+      put("billTo", "placeOfSupply", place.isEmpty() ? json::textOf(*p, "mailing_state") : place, "ledger");
+    }
+  }
+  if (purchase)
+    categories.push_back({{"key", "supplierBill"}, {"title", "Supplier's bill"}, {"field", "billNo"},
+                          {"fields", Json::array({detailField("billNo", "Bill no."), detailField("billDate", "Bill date", "date")})}});
+  if (bank) {
+    const bool paying = kind == QLatin1String("Payment");
+    categories.push_back(
+        {{"key", "bank"}, {"title", paying ? "Cheque or transfer" : "How the money came"}, {"field", "instrumentDate"},
+         {"ask", paying ? "Date on the cheque?" : "When did the money come?"},
+         {"fields", Json::array({detailField("transactionType", "Type", "text", nullptr,
+                                             Json::array({"Cheque", "Inter Bank Transfer", "Same Bank Transfer",
+                                                          "e-Fund Transfer", "Others"})),
+                                 detailField("instrumentNo", "Instrument no."),
+                                 detailField("instrumentDate", "Instrument date", "date")})}});
+  }
+  if (sale || purchase) {
+    categories.push_back({{"key", "dispatch"}, {"title", "Dispatch"}, {"field", "lrNo"}, {"ask", "LR number?"},
+                          {"fields", Json::array({detailField("lrNo", "LR no."), detailField("lrDate", "LR date", "date"),
+                                                  detailField("vehicleNo", "Vehicle no.", "text", "velmora")})}});
+    categories.push_back({{"key", "eway"}, {"title", "E-way bill"}, {"rare", true}, {"field", "billNo"},
+                          {"fields", Json::array({detailField("billNo", "E-way bill no.", "number"),
+                                                  detailField("billDate", "E-way bill date", "date"),
+                                                  detailField("distanceKm", "Distance", "number")})}});
+  }
+  categories.push_back({{"key", "narration"}, {"title", "Narration"},
+                        {"fields", Json::array({detailField("narration", "Narration")})}});
+  // The answers, each on a field the reading offers; the user's word wins over the books'.
+  Json kept = Json::object();
+  for (const Json& c : categories)
+    for (const Json& f : c["fields"]) {
+      const std::string cat = c["key"], field = f["key"];
+      const Json& a = json::member(answers, ("detail." + cat + "." + field).c_str());
+      if (!a.is_string()) continue;
+      const QString v = json::toQString(a).trimmed();
+      if (v.isEmpty()) {
+        if (values.contains(cat)) values[cat].erase(field);
+        source.erase(cat + "." + field);
+        continue;
+      }
+      values[cat][field] = json::toStd(v);
+      source.erase(cat + "." + field);
+      if (f.contains("goes")) where[cat + "." + field] = "velmora";
+      else kept[cat][field] = json::toStd(v);
+    }
+  if (kept.contains("narration") && out.contains("payload")) {
+    out["payload"]["narration"] = kept["narration"]["narration"];
+    kept.erase("narration");
+  }
+  // What goes to Tally travels in the payload; a Velmora-only field does not.
+  if (!kept.empty() && out.contains("payload")) out["payload"]["details"] = kept;
+  out["detailCategories"] = categories;
+  out["details"] = {{"values", values}, {"where", where}, {"source", source}};
+}
+
 Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudState& state) {
   const std::string company = json::toStd(json::textOf(body, "companyGuid"));
   const QString text = json::textOf(body, "text");
@@ -802,7 +931,16 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
   // The party's state, group and bill-wise keeping, as the cards' sub line, the picker and the bill note read them.
   if (const Json* p = rowWith(masters.ledgers, "ledger_guid", *roles[0].guid)) {
     if (const QString st = json::textOf(*p, "mailing_state").trimmed(); !st.isEmpty()) out["party"]["state"] = json::toStd(st);
-    if (const QString g = json::textOf(*p, "parent").trimmed(); !g.isEmpty()) out["party"]["group"] = json::toStd(g);
+    // A party in a group of its own under Sundry Debtors or Creditors is still a customer or a supplier.
+    QString g = json::textOf(*p, "parent").trimmed();
+    for (const VoucherPromptLedger& l : parser.ledgers())
+      if (l.guid == *roles[0].guid)
+        for (const QString& up : l.groupPath.split(QStringLiteral(" > ")))
+          if (up.trimmed() == QLatin1String("Sundry Debtors") || up.trimmed() == QLatin1String("Sundry Creditors")) {
+            g = up.trimmed();
+            break;
+          }
+    if (!g.isEmpty()) out["party"]["group"] = json::toStd(g);
     const QString billWise = json::textOf(*p, "is_billwise_on").toLower();
     if (!billWise.isEmpty()) out["party"]["billWise"] = billWise == QLatin1String("true") || billWise == QLatin1String("yes") || billWise == QLatin1String("1");
   }
@@ -849,6 +987,7 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
                                      {"options", Json::array({{{"value", "New Ref"}, {"label", "New bill"}, {"books", true}},
                                                               {{"value", "On Account"}, {"label", "No bill (running balance)"}}})}}});
   }
+  addDetails(out, masters, parser, kind, *roles[0].guid, roles[1].guid, answers);
   // Where the line said the party, the amount and the item.
   Json heard = Json::array();
   const auto hear = [&](const Json& named, const char* role) {
@@ -975,7 +1114,9 @@ Json partyBalance(pg_conn* conn, const Json& body, const VoucherPromptCloudState
       entryPaise += json::boolean(e, "is_debit").value_or(false) ? -p : p;
       posts = true;
     }
-  Json out = {{"group", party->group}};
+  // The group the wording reads: a sub-group of debtors or creditors is reported as the one above it.
+  const std::string reserved = books.firstOf(party->group, {"Sundry Debtors", "Sundry Creditors"});
+  Json out = {{"group", reserved.empty() ? party->group : reserved}};
   if (unsyncedCount > 0)
     out["unsynced"] = {{"count", unsyncedCount}, {"entries", side(unsyncedTotal, creditor)}};
   // Tally's saved closing of the last month end on or before the day.

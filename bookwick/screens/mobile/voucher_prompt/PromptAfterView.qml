@@ -88,6 +88,108 @@ Flickable {
                 color: AppColors.textPrimary
             }
         }
+        // The categories passed over before queueing, each to add now and keep in Velmora only.
+        Rectangle {
+            objectName: "after.stillToDo"
+            visible: view.a.stillToDoShown
+            width: parent.width
+            height: visible ? stillCol.implicitHeight + 20 : 0
+            radius: 14
+            color: AppColors.surface
+            border.color: AppColors.line
+            Column {
+                id: stillCol
+                x: 14
+                y: 10
+                width: parent.width - 28
+                spacing: 6
+                Item {
+                    objectName: "after.stillToDo.toggle"
+                    width: parent.width
+                    height: Math.max(44, stillTitle.implicitHeight + 12)
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Optional details"
+                    VText {
+                        id: stillTitle
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 30
+                        wrapMode: Text.Wrap
+                        text: "Optional details"
+                        font.pixelSize: 16 * view.s
+                        font.weight: Font.Bold
+                        color: AppColors.textPrimary
+                    }
+                    VText {
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: view.a.stillToDoOpen ? "▴" : "▾"
+                        font.family: "DejaVu Sans"
+                        font.pixelSize: 18 * view.s
+                        color: AppColors.textSecondary
+                    }
+                    TapHandler { onTapped: view.a.toggleStillToDo() }
+                }
+                Repeater {
+                    model: view.a.stillToDoOpen ? view.a.lateRows : null
+                    delegate: Item {
+                        id: late
+                        required property var model
+                        width: stillCol.width
+                        height: Math.max(44, lateCol.implicitHeight + 10)
+                        VText {
+                            id: lateIcon
+                            y: 6
+                            text: late.model.added ? "✔" : "ⓘ"
+                            font.family: "DejaVu Sans"
+                            font.pixelSize: 17 * view.s
+                            color: late.model.added ? AppColors.brandInk : AppColors.warningInk
+                        }
+                        Column {
+                            id: lateCol
+                            x: lateIcon.width + 10
+                            y: 5
+                            width: parent.width - x - (addIt.visible ? addIt.width + 8 : 0)
+                            spacing: 2
+                            VText {
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: late.model.name
+                                font.pixelSize: 15 * view.s
+                                font.weight: Font.DemiBold
+                                color: AppColors.textPrimary
+                            }
+                            VText {
+                                objectName: "after.late." + late.model.rowKey
+                                visible: late.model.added
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: late.model.line
+                                font.pixelSize: 13.5 * view.s
+                                color: AppColors.textBody
+                            }
+                        }
+                        PromptLink {
+                            id: addIt
+                            objectName: "after.add." + late.model.rowKey
+                            visible: !late.model.added
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Add it"
+                            onClicked: view.a.addLate(late.model.rowKey)
+                        }
+                    }
+                }
+                VText {
+                    objectName: "after.stillToDo.how"
+                    visible: view.a.stillToDoOpen
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: view.a.stillToDoHow
+                    font.pixelSize: 13 * view.s
+                    color: AppColors.textSecondary
+                }
+            }
+        }
         Flow {
             visible: view.a.posted
             width: parent.width
@@ -276,6 +378,62 @@ Flickable {
                     font.pixelSize: 13 * view.s
                     font.weight: Font.Medium
                     color: AppColors.textSecondary
+                }
+            }
+        }
+            // Last, always: what stays in Velmora only.
+        Rectangle {
+            objectName: "after.kept"
+            visible: view.a.keptShown
+            width: parent.width
+            height: visible ? keptCol.implicitHeight + 28 : 0
+            radius: 14
+            color: AppColors.surface
+            border.color: AppColors.line
+            Column {
+                id: keptCol
+                x: 14
+                y: 14
+                width: parent.width - 28
+                spacing: 6
+                VText {
+                    text: "SAVED IN VELMORA ONLY"
+                    font.pixelSize: 12 * view.s
+                    font.weight: Font.Bold
+                    font.letterSpacing: 0.8
+                    color: AppColors.textSecondary
+                }
+                VText {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: "Saved in Velmora only: these do not go to Tally or print on the bill."
+                    font.pixelSize: 13.5 * view.s
+                    color: AppColors.textBody
+                }
+                Repeater {
+                    model: view.a.keptRows
+                    delegate: Row {
+                        id: keptRow
+                        required property var model
+                        objectName: model.rowKey
+                        width: keptCol.width
+                        spacing: 8
+                        VText {
+                            width: (keptCol.width - 8) * 5 / 11
+                            wrapMode: Text.Wrap
+                            text: keptRow.model.label
+                            font.pixelSize: 14 * view.s
+                            color: AppColors.textSecondary
+                        }
+                        VText {
+                            width: (keptCol.width - 8) * 6 / 11
+                            wrapMode: Text.Wrap
+                            text: keptRow.model.value
+                            font.pixelSize: 14 * view.s
+                            font.weight: Font.Bold
+                            color: AppColors.textPrimary
+                        }
+                    }
                 }
             }
         }

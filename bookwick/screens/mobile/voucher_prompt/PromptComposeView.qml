@@ -104,6 +104,7 @@ Flickable {
             text: view.c.languageLabel
             enabled: !view.c.listening
             size: 13.5
+            onClicked: view.viewState.chooseLineLanguage()
         }
         VText {
             objectName: "voucher.liveLine"

@@ -228,6 +228,14 @@ PromptSheetFrame {
                 font.pixelSize: 12.5 * sheet.s
                 color: AppColors.textSecondary
             }
+            PromptLink {
+                objectName: "detail.voice.language"
+                visible: fieldCol.f.mic === true && sheet.n.languageShown
+                text: sheet.n.languageLabel
+                enabled: !sheet.n.dictating
+                size: 13
+                onClicked: sheet.n.chooseLanguage()
+            }
             VText {
                 visible: fieldCol.f.mic === true
                 width: parent.width

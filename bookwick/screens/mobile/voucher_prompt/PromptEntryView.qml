@@ -202,6 +202,12 @@ Flickable {
                 id: card
                 required property string modelData
                 readonly property var head: view.e.cardHeads[modelData]
+                // The details card, the strip and the date offer draw their rows their own way.
+                readonly property bool details: modelData.endsWith("detailsCard") || modelData.endsWith("strip")
+                                                || modelData.endsWith("dateOffer")
+                readonly property bool strip: modelData.endsWith("strip")
+                readonly property bool offer: modelData.endsWith("dateOffer")
+                readonly property string pairKey: modelData.startsWith("pair.") ? "pair" + modelData.split(".")[1] + "." : ""
                 width: col.width
                 spacing: 8
             VText {
@@ -215,18 +221,43 @@ Flickable {
                 color: AppColors.brandInk
             }
             Rectangle {
-                objectName: card.modelData === "draft" ? "draft.card" : "card." + card.modelData
+                objectName: card.modelData === "draft" ? "draft.card"
+                          : card.modelData.endsWith("detailsCard") ? card.pairKey + "entry.detailsCard"
+                          : card.strip ? card.pairKey + "strip"
+                          : card.offer ? card.pairKey + "entry.dateOffer"
+                          : "card." + card.modelData
                 width: col.width
                 height: cardCol.implicitHeight + 16
-                radius: 16
-                color: AppColors.surface
-                border.color: AppColors.line
+                radius: card.strip ? 12 : 16
+                color: card.offer ? AppColors.infoBg : AppColors.surface
+                border.color: card.offer ? AppColors.infoBg : AppColors.line
+                // The strip's light-blue bar on its left edge.
+                Rectangle {
+                    visible: card.strip
+                    width: 4
+                    height: parent.height - 16
+                    y: 8
+                    x: 0
+                    radius: 2
+                    color: AppColors.infoBg
+                }
                 Column {
                     id: cardCol
                     y: 8
                     width: parent.width
                     Repeater {
-                        model: view.e.rows
+                        model: card.details ? view.e.rows : null
+                        delegate: PromptDetailRow {
+                            required property var model
+                            entry: model
+                            visible: model.card === card.modelData
+                            width: cardCol.width
+                            busy: view.viewState.busy
+                            owner: view.e
+                        }
+                    }
+                    Repeater {
+                        model: card.details ? null : view.e.rows
                         delegate: PromptEntryRow {
                             required property var model
                             entry: model

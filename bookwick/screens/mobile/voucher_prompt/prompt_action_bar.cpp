@@ -202,8 +202,9 @@ QCoro::Task<std::optional<QString>> VoucherPromptScreenState::submitBillTotal(QS
 void VoucherPromptScreenState::showToast(Toast toast) {
   toastTimer_.cancel();
   const bool withAction = static_cast<bool>(toast.action);
+  const std::chrono::milliseconds stay = toast.ms > 0 ? std::chrono::milliseconds(toast.ms) : withAction ? 12s : 5s;
   toast_ = std::move(toast);
-  toastTimer_.start(withAction ? 12s : 5s, [this] {
+  toastTimer_.start(stay, [this] {
     toast_.reset();
     refresh();
   });

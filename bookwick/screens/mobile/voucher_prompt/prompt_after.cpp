@@ -42,12 +42,23 @@ PromptAfter::PromptAfter(VoucherPromptScreenState* state)
                                                   {"ink", &PromptAfterStep::ink},
                                                   {"lineBlue", &PromptAfterStep::lineBlue},
                                                   {"last", &PromptAfterStep::last}},
-                                                 [](const PromptAfterStep& s) { return s.key; }, this)) {}
+                                                 [](const PromptAfterStep& s) { return s.key; }, this)),
+      late_(new KeyedListModel<PromptLateRow>({{"rowKey", &PromptLateRow::key},
+                                               {"name", &PromptLateRow::name},
+                                               {"added", &PromptLateRow::added},
+                                               {"line", &PromptLateRow::line}},
+                                              [](const PromptLateRow& r) { return r.key; }, this)),
+      kept_(new KeyedListModel<PromptKeptRow>({{"rowKey", &PromptKeptRow::key},
+                                               {"label", &PromptKeptRow::label},
+                                               {"value", &PromptKeptRow::value}},
+                                              [](const PromptKeptRow& r) { return r.key; }, this)) {}
 
 KeyedListModelBase* PromptAfter::stepsModel() const { return steps_; }
 
 void PromptAfter::tell() {
   steps_->setRows(steps());
+  late_->setRows(stillToDo());
+  kept_->setRows(kept());
   Q_EMIT headChanged();
   Q_EMIT cardChanged();
 }

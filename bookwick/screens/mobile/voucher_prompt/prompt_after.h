@@ -30,6 +30,23 @@ struct PromptAfterStep {
   bool operator==(const PromptAfterStep&) const = default;
 };
 
+// A category passed over before queueing, as "Optional details" lists it: added late or still to add.
+struct PromptLateRow {
+  QString key;  // the category
+  QString name;
+  bool added = false;
+  QString line;  // "Added: …"
+  bool operator==(const PromptLateRow&) const = default;
+};
+
+// One value kept in Velmora only.
+struct PromptKeptRow {
+  QString key;
+  QString label;
+  QString value;
+  bool operator==(const PromptKeptRow&) const = default;
+};
+
 class PromptAfter : public QObject {
   Q_OBJECT
   QML_ANONYMOUS
@@ -49,6 +66,12 @@ class PromptAfter : public QObject {
   Q_PROPERTY(QStringList entryItems READ entryItems NOTIFY cardChanged)
   Q_PROPERTY(QString entryFoot READ entryFoot NOTIFY cardChanged)
   Q_PROPERTY(QString message READ message NOTIFY cardChanged)
+  Q_PROPERTY(bool stillToDoShown READ stillToDoShown NOTIFY cardChanged)
+  Q_PROPERTY(bool stillToDoOpen READ stillToDoOpen NOTIFY cardChanged)
+  Q_PROPERTY(QString stillToDoHow READ stillToDoHow NOTIFY cardChanged)
+  Q_PROPERTY(KeyedListModelBase* lateRows READ lateModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* keptRows READ keptModel CONSTANT)
+  Q_PROPERTY(bool keptShown READ keptShown NOTIFY cardChanged)
 
  public:
   explicit PromptAfter(VoucherPromptScreenState* state);
@@ -73,6 +96,21 @@ class PromptAfter : public QObject {
   QString entryFoot() const;
   QString message() const;
 
+  // "Optional details": the passed categories of the queued entry, each added late or with "Add it".
+  std::vector<PromptLateRow> stillToDo() const;
+  bool stillToDoShown() const;
+  bool stillToDoOpen() const;
+  Q_INVOKABLE void toggleStillToDo();
+  QString stillToDoHow() const;
+  KeyedListModelBase* lateModel() const { return late_; }
+  // A detail added after queueing: kept in the app and in the preferences store under the remote id only.
+  Q_INVOKABLE void addLate(const QString& category);
+  QCoro::Task<void> addLateFlow(QString category);
+  // "SAVED IN VELMORA ONLY": the entry's values that stay in the app.
+  std::vector<PromptKeptRow> kept() const;
+  bool keptShown() const { return !kept().empty(); }
+  KeyedListModelBase* keptModel() const { return kept_; }
+
   // "12:05 am", "12:30 pm", "1:40 pm"; empty without a time.
   static QString clock(const std::optional<QDateTime>& t);
   // The plain text handed to the share sheet.
@@ -95,4 +133,6 @@ class PromptAfter : public QObject {
 
   VoucherPromptScreenState* state_;
   KeyedListModel<PromptAfterStep>* steps_;
+  KeyedListModel<PromptLateRow>* late_;
+  KeyedListModel<PromptKeptRow>* kept_;
 };

@@ -144,12 +144,7 @@ QString PromptCompose::listeningText() const {
 bool PromptCompose::showClear() const { return !state_->listening() && !state_->words().isEmpty(); }
 
 QString PromptCompose::languageLabel() const {
-  const VoucherVoiceInput* voice = state_->voice();
-  const std::optional<QString> id = state_->localeId() ? state_->localeId() : (voice ? voice->localeId() : std::nullopt);
-  if (voice && id)
-    for (const auto& l : voice->locales())
-      if (l.id == *id) return QStringLiteral("Speech language: ") + l.name;
-  return QStringLiteral("Speech language");
+  return VoucherPromptScreenState::dictationLanguageLabel(state_->voice(), state_->localeId());
 }
 
 bool PromptCompose::liveKnown() const { return !liveLine().isEmpty(); }

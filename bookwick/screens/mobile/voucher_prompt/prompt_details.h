@@ -22,12 +22,39 @@
 #include <qcoro/qcorotask.h>
 
 class VoucherVoiceInput;
+class VoucherUnderstanding;
 class Wake;
 
 namespace prompt_details {
 
 // Tally's bank transaction types as the user reads them; any other choice unchanged.
 QString choiceLabel(const QString& value);
+
+// A twelve-digit e-way bill number in three fours held together; anything else unchanged.
+QString ewayNo(const QString& text);
+// A yyyy-mm-dd text as the details write a day ("5 Mar", the year when not `currentYear`); else unchanged.
+QString showAny(const QString& text, int currentYear);
+// A category counts as filled by a value that is not only the entry date kept here, or a narration's text.
+bool filled(const VoucherUnderstanding& r, const VoucherDetailCategory& c);
+// The short lower-case name of a field in notes ("LR no.", "cheque no.", "UTR").
+QString shortName(const VoucherUnderstanding& r, const VoucherDetailCategory& c, const VoucherDetailField& f);
+// The category's main field, or none.
+const VoucherDetailField* mainField(const VoucherDetailCategory& c);
+// The name of a passed category in "Optional details": a short question, else the main field's name.
+QString itemName(const VoucherDetailCategory& c);
+// The details card's button that offers the rare categories.
+QString moreLabel(const VoucherUnderstanding& r, const std::vector<VoucherDetailCategory>& rare);
+// The narration category's row shows the payload's narration.
+QString narrationText(const VoucherUnderstanding& r);
+// (label, value) of every value kept in Velmora only, dates as the details write them.
+std::vector<std::pair<QString, QString>> keptOnly(const VoucherUnderstanding& r, int currentYear);
+// The date offer: its sentence and its two buttons' labels, for a suggested bank date.
+struct DateOffer {
+  QString text, use, keep;
+};
+DateOffer dateOffer(const VoucherUnderstanding& r, const QString& suggested, int currentYear);
+// "Added: " and the values added late, e-way numbers and dates in their display forms.
+QString addedLine(const VoucherDetailCategory& c, const QMap<QString, QString>& values, int currentYear);
 
 }  // namespace prompt_details
 
@@ -133,6 +160,8 @@ class PromptDetailSheet : public QObject {
   Q_PROPERTY(QString voiceStatus READ voiceStatus NOTIFY voiceChanged)
   Q_PROPERTY(QString voiceMessage READ voiceMessage NOTIFY voiceChanged)
   Q_PROPERTY(bool dictating READ dictating NOTIFY voiceChanged)
+  Q_PROPERTY(bool languageShown READ languageShown NOTIFY voiceChanged)
+  Q_PROPERTY(QString languageLabel READ languageLabel NOTIFY voiceChanged)
 
  public:
   explicit PromptDetailSheet(QObject* parent = nullptr);
@@ -178,6 +207,15 @@ class PromptDetailSheet : public QObject {
   Q_INVOKABLE void close();
   // The mic beside a narration field: starts dictating into it, or stops the dictation running there.
   Q_INVOKABLE void mic(const QString& key);
+  // The speech language of this sheet's dictation (none: the voice input's own), chosen through the
+  // owner's language sheet.
+  using LanguageChooser = std::function<QCoro::Task<std::optional<QString>>()>;
+  void setLanguageChooser(LanguageChooser choose) { chooseLanguage_ = std::move(choose); }
+  std::optional<QString> locale() const { return locale_; }
+  bool languageShown() const;
+  QString languageLabel() const;
+  Q_INVOKABLE void chooseLanguage();
+  QCoro::Task<void> chooseLanguageFlow();
 
  Q_SIGNALS:
   void changed();
@@ -200,6 +238,8 @@ class PromptDetailSheet : public QObject {
   QMetaObject::Connection heard_;
   QString listening_, voiceBase_, voiceLast_;
   bool voiceNotes_ = false;
+  std::optional<QString> locale_;
+  LanguageChooser chooseLanguage_;
   struct Pending {
     bool done = false;
     std::optional<QMap<QString, QString>> result;

@@ -51,7 +51,10 @@ PromptEntry::PromptEntry(VoucherPromptScreenState* state)
                                                 {"answerId", &PromptEntryRow::answerId},
                                                 {"figureNote", &PromptEntryRow::figureNote},
                                                 {"usual", &PromptEntryRow::usual},
-                                                {"typeAction", &PromptEntryRow::typeAction}},
+                                                {"typeAction", &PromptEntryRow::typeAction},
+                                                {"note", &PromptEntryRow::note},
+                                                {"buttons", &PromptEntryRow::buttons},
+                                                {"number", &PromptEntryRow::number}},
                                                [](const PromptEntryRow& r) { return r.key; }, this)) {
   connect(state, &VoucherPromptScreenState::viewChanged, this, &PromptEntry::rebuild);
 }
@@ -1280,14 +1283,33 @@ std::vector<PromptEntryRow> PromptEntry::entryRows() const {
                                      : draft ? draftRows(u, state_->answers(), today)
                                      : u.linked().size() >= 2 ? pairRows(u, state_->answers(), today, look)
                                                               : cardRows(u, state_->answers(), today, look);
-  if (!review && !draft) addBalanceRows(rows, u);
+  if (!review && !draft) {
+    addBalanceRows(rows, u);
+    // Each voucher's date offer, strip and details card follow its own cards.
+    const auto linked = u.linked();
+    if (linked.size() >= 2) {
+      for (int i = static_cast<int>(linked.size()) - 1; i >= 0; --i) {
+        PromptEntryLook one = look;
+        one.entry = i;
+        one.glowPrefix = QStringLiteral("pair%1.").arg(i);
+        one.prefix = entryAnswerPrefix(u, linked[i]);
+        auto at = rows.end();
+        for (auto it = rows.begin(); it != rows.end(); ++it)
+          if (it->entry == i) at = it + 1;
+        auto more = detailRows(linked[i], one);
+        rows.insert(at, std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+      }
+    } else {
+      for (auto& row : detailRows(u, look)) rows.push_back(std::move(row));
+    }
+  }
   // The number's block glows as one under its flash key, a pick field under its answer id.
   const QString flash = state_->flashKey().value_or(QString());
   for (auto& r : rows) {
     const QString prefix = r.entry >= 0 ? QStringLiteral("pair%1.").arg(r.entry) : QString();
     const QString own = r.key.mid(prefix.size());
     r.glow = !flash.isEmpty() &&
-             (flash == r.key || (flash == prefix + QLatin1String("voucherNumber") && r.key.startsWith(flash)) ||
+             (flash == r.key || (flash == prefix + QLatin1String("strip") && r.card.endsWith(QLatin1String("strip"))) || (flash == prefix + QLatin1String("voucherNumber") && r.key.startsWith(flash)) ||
               (flash == prefix + QLatin1String("totals") && own.startsWith(QLatin1String("gst"))) ||
               (r.action == QLatin1String("detail") && flash == prefix + QLatin1String("detail.") + r.value) ||
               ((r.kind == QLatin1String("pick") || r.kind == QLatin1String("meta")) && !r.answerId.isEmpty() &&

@@ -53,6 +53,11 @@ struct PromptEntryRow {
   // ("ask" the type question again, "pick" among the reading's alternatives, "" nothing).
   bool usual = false;
   QString typeAction;
+  // A details row's small grey note; a row of buttons ([{key, label, primary, plus, link, enabled}]); the strip's
+  // text box takes numbers.
+  QString note;
+  QVariantList buttons;
+  bool number = false;
   bool operator==(const PromptEntryRow&) const = default;
 };
 
@@ -253,6 +258,16 @@ class PromptEntry : public QObject {
   static bool pendingDetail(const VoucherUnderstanding& r, const VoucherDetailCategory& c, const VoucherDetailField& f);
   // A detail category's main field through the text sheet, saved as its answer.
   QCoro::Task<void> openDetail(int entry, QString category);
+  // The details card, the before-posting strip and the date offer of one voucher (prompt_details.cpp).
+  std::vector<PromptEntryRow> detailRows(const VoucherUnderstanding& r, const PromptEntryLook& look) const;
+  // A button of a details or strip row ("detail.add.<category>", "strip.<category>.skip", ...).
+  Q_INVOKABLE void tapButton(const QString& key);
+  // The strip's text box of a category saved (`rowKey` is the box's row).
+  Q_INVOKABLE void saveStripText(const QString& rowKey, const QString& text);
+  // One strip answer: the category's main field through `editMany`; a bank date unlike the entry's is offered.
+  QCoro::Task<void> answerStrip(int entry, QString category, QString value, bool date);
+  QCoro::Task<void> pickStripDate(int entry, QString category);
+  QCoro::Task<void> useDateOffer();
   // A tap on the voucher type of a head line opens the type picker.
   Q_INVOKABLE void tapType(const QString& key);
   // The reading's notes fit to show (not "No date said", not "The AI reading").

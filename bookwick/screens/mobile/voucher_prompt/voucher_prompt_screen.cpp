@@ -81,6 +81,7 @@ VoucherPromptScreenState::VoucherPromptScreenState(QObject* parent)
       tally_(new TallyVoucherViewState(this)),
       after_(new PromptAfter(this)) {
   setVoice(new DeviceVoucherVoiceInput(this));
+  sheets_->detail()->setLanguageChooser([this] { return chooseDictationLanguage(); });
 }
 
 VoucherPromptScreenState::~VoucherPromptScreenState() {
@@ -333,6 +334,8 @@ void VoucherPromptScreenState::newEntry() {
   picks_.clear();
   detailDrafts_.clear();
   lateDetails_.clear();
+  detailsOpen_ = false;
+  stillToDoOpen_ = false;
   quoteOpen_ = false;
   freeText_.clear();
   Q_EMIT wordsChanged();
@@ -373,6 +376,47 @@ void VoucherPromptScreenState::clearWords() { setWords(QString()); }
 void VoucherPromptScreenState::setLocaleId(const QString& id) {
   localeId_ = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
   refresh();
+}
+
+QString VoucherPromptScreenState::dictationLanguageLabel(const VoucherVoiceInput* voice,
+                                                         const std::optional<QString>& chosen) {
+  const std::optional<QString> id = chosen ? chosen : (voice ? voice->localeId() : std::nullopt);
+  if (voice && id)
+    for (const auto& l : voice->locales())
+      if (l.id == *id) return QStringLiteral("Speech language: ") + l.name;
+  return QStringLiteral("Speech language");
+}
+
+QCoro::Task<std::optional<QString>> VoucherPromptScreenState::chooseDictationLanguage() {
+  if (!voice_) co_return std::nullopt;
+  QPointer<ScreenState> self(this);
+  QPointer<VoucherVoiceInput> voice(voice_);
+  auto prepare = voice_->prepare(false);
+  const bool ready = co_await std::move(prepare);
+  if (!ready || !stillShown(self) || !voice) co_return std::nullopt;
+  if (voice->locales().empty()) {
+    showToast({QStringLiteral("No speech languages were reported here. Use your keyboard mic, or type it."), nullptr,
+               false, 4000});
+    co_return std::nullopt;
+  }
+  std::vector<PromptFoundRow> rows;
+  for (const VoucherVoiceLocale& l : voice->locales())
+    rows.push_back({QStringLiteral("voice.locale.") + l.id, l.id, l.name, QString()});
+  auto sheet = sheets_->openChoice(QStringLiteral("Speech language"), rows, QString());
+  const std::optional<QString> picked = co_await std::move(sheet);
+  if (!stillShown(self)) co_return std::nullopt;
+  co_return picked;
+}
+
+void VoucherPromptScreenState::chooseLineLanguage() {
+  if (listening()) return;
+  QPointer<ScreenState> self(this);
+  launchAndLog([](VoucherPromptScreenState* me, QPointer<ScreenState> self) -> QCoro::Task<void> {
+    auto choose = me->chooseDictationLanguage();
+    const std::optional<QString> id = co_await std::move(choose);
+    if (!stillShown(self) || !id) co_return;
+    me->setLocaleId(*id);
+  }(this, self), kPrefix);
 }
 
 void VoucherPromptScreenState::wordsChangedListener() {

@@ -105,6 +105,7 @@ class VoucherPromptScreenState : public ScreenState {
     QString message;
     std::function<void()> action;
     bool warning = false;
+    int ms = 0;  // how long it stays; 0: 5 s, or 12 s with an action
   };
 
   explicit VoucherPromptScreenState(QObject* parent = nullptr);
@@ -151,6 +152,12 @@ class VoucherPromptScreenState : public ScreenState {
   std::optional<QString> heardText() const { return heardText_; }
   std::optional<QString> localeId() const { return localeId_; }
   Q_INVOKABLE void setLocaleId(const QString& id);
+  // "Speech language: <name>" for the chosen locale (none: the voice input's own), else "Speech language".
+  static QString dictationLanguageLabel(const VoucherVoiceInput* voice, const std::optional<QString>& chosen);
+  // The recogniser's languages in a sheet; none when it cannot be prepared, reports none, or the sheet is closed.
+  QCoro::Task<std::optional<QString>> chooseDictationLanguage();
+  // The line box's language button.
+  Q_INVOKABLE void chooseLineLanguage();
   QCoro::Task<void> readLive(QString text);
   void setSheetVoice(bool on) { sheetVoice_ = on; }
 
@@ -291,6 +298,10 @@ class VoucherPromptScreenState : public ScreenState {
   std::optional<QDateTime> postedAt() const { return postedAt_; }
   std::optional<QString> postMessage() const { return postMessage_; }
   const QSet<QString>& passedDetails() const { return passedDetails_; }
+  const QMap<QString, QMap<QString, QString>>& lateDetails() const { return lateDetails_; }
+  std::optional<QString> suggestion() const { return suggestion_; }
+  bool detailsOpen() const { return detailsOpen_; }
+  const QMap<QString, QMap<QString, QString>>& detailDrafts() const { return detailDrafts_; }
   PromptAfter* after() const { return after_; }
 
   // ---- question state shared with the question view (27.107) ----
@@ -413,6 +424,8 @@ class VoucherPromptScreenState : public ScreenState {
   QMap<QString, QMap<QString, QString>> lateDetails_;
   QSet<QString> passedDetails_;
   std::optional<QString> suggestion_;
+  bool detailsOpen_ = false;
+  bool stillToDoOpen_ = false;
   std::function<void()> cancelBusy_;
   int billGen_ = 0;
   int batchGen_ = 0;

@@ -1,0 +1,217 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// One row of the details card, the before-posting strip or the date offer: an eyebrow, a divider, a line of
+// text, a filled category with its summary, a strip question with "Skip", a wrapping group of buttons, or
+// the strip's one-line box.
+Rectangle {
+    id: cell
+    required property var entry
+    property bool busy: false
+    // The entry view's state object, which takes the taps.
+    property var owner: null
+    readonly property real s: AppTypography.scale
+    readonly property string kind: entry.kind
+    objectName: kind === "detail" || kind === "stripText" ? entry.rowKey : "entry." + entry.rowKey
+    height: !visible ? 0
+          : kind === "divider" ? 13
+          : kind === "eyebrow" ? eyebrowText.implicitHeight + 10
+          : kind === "buttons" ? flow.implicitHeight + 10
+          : kind === "stripText" ? stripBox.implicitHeight + 8
+          : kind === "ask" ? Math.max(44, askText.implicitHeight + 8)
+          : kind === "detail" ? Math.max(52, detailCol.implicitHeight + 16)
+          : plainText.implicitHeight + 8
+    radius: 10
+    color: kind === "detail" && area.pressed ? AppColors.line : "transparent"
+
+    Rectangle {
+        anchors.fill: parent
+        radius: parent.radius
+        color: AppColors.infoBg
+        opacity: cell.entry.glow ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.OutCubic } }
+    }
+
+    Rectangle {
+        visible: cell.kind === "divider"
+        x: 14
+        width: parent.width - 28
+        anchors.verticalCenter: parent.verticalCenter
+        height: 1
+        color: AppColors.line
+    }
+    VText {
+        id: eyebrowText
+        objectName: cell.kind === "eyebrow" ? cell.entry.rowKey : ""
+        visible: cell.kind === "eyebrow"
+        x: 14
+        y: 6
+        width: parent.width - 28
+        elide: Text.ElideRight
+        text: cell.kind === "eyebrow" ? cell.entry.text : ""
+        font.pixelSize: 12 * cell.s
+        font.weight: Font.Bold
+        font.letterSpacing: 0.8
+        // On the glow the grey would fade into the blue.
+        color: cell.entry.glow ? AppColors.infoFg : AppColors.textSecondary
+    }
+    VText {
+        id: plainText
+        visible: cell.kind === ""
+        x: 14
+        y: 4
+        width: parent.width - 28
+        wrapMode: Text.Wrap
+        text: cell.kind === "" ? cell.entry.text : ""
+        font.pixelSize: (cell.entry.tone === "muted" ? 13.5 : 15) * cell.s
+        font.weight: cell.entry.tone === "muted" ? Font.Normal : Font.DemiBold
+        color: cell.entry.glow ? AppColors.infoFg : cell.entry.tone === "muted" ? AppColors.textSecondary : AppColors.textPrimary
+    }
+
+    // A filled category: its title, the summary and the note of what stays in Velmora.
+    Column {
+        id: detailCol
+        visible: cell.kind === "detail"
+        x: 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width - 28 - chevron.width - 6
+        spacing: 2
+        VText {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: cell.kind === "detail" ? cell.entry.text : ""
+            font.pixelSize: 15 * cell.s
+            font.weight: Font.Bold
+            color: AppColors.textPrimary
+        }
+        VText {
+            objectName: cell.kind === "detail" ? cell.entry.rowKey + ".summary" : ""
+            visible: text !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            text: cell.kind === "detail" ? cell.entry.sub : ""
+            font.pixelSize: 14 * cell.s
+            color: AppColors.textBody
+        }
+        VText {
+            objectName: cell.kind === "detail" ? cell.entry.rowKey + ".note" : ""
+            visible: text !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: cell.kind === "detail" ? cell.entry.note : ""
+            font.pixelSize: 12.5 * cell.s
+            color: AppColors.textSecondary
+        }
+    }
+    VText {
+        id: chevron
+        visible: cell.kind === "detail"
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        text: "›"
+        font.family: "DejaVu Sans"
+        font.pixelSize: 20 * cell.s
+        color: AppColors.textSecondary
+    }
+    MouseArea {
+        id: area
+        enabled: cell.kind === "detail" && !cell.busy
+        anchors.fill: parent
+        Accessible.role: Accessible.Button
+        Accessible.name: cell.entry.text
+        onClicked: cell.owner.tapRow(cell.entry.rowKey)
+    }
+
+    // A strip question with its "Skip".
+    VText {
+        id: askText
+        visible: cell.kind === "ask"
+        x: 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width - 28 - skipBox.width - 8
+        wrapMode: Text.Wrap
+        text: cell.kind === "ask" ? cell.entry.text : ""
+        font.pixelSize: 15 * cell.s
+        font.weight: Font.DemiBold
+        color: AppColors.textPrimary
+    }
+    Row {
+        id: skipBox
+        visible: cell.kind === "ask"
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        Repeater {
+            model: cell.kind === "ask" ? cell.entry.buttons : []
+            delegate: PromptLink {
+                required property var modelData
+                objectName: modelData.key
+                text: modelData.label
+                enabled: modelData.enabled && !cell.busy
+                onClicked: cell.owner.tapButton(modelData.key)
+            }
+        }
+    }
+
+    // A wrapping group of buttons: the add buttons, the strip's answers, the date offer's two.
+    Flow {
+        id: flow
+        visible: cell.kind === "buttons"
+        x: 14
+        y: 5
+        width: parent.width - 28
+        spacing: 8
+        Repeater {
+            model: cell.kind === "buttons" ? cell.entry.buttons : []
+            delegate: Button {
+                id: b
+                required property var modelData
+                objectName: modelData.key
+                text: (modelData.plus ? "+  " : "") + modelData.label
+                // "Keep" and the more button stay live while a reading runs.
+                enabled: modelData.enabled && (!cell.busy || modelData.action === "keep" || modelData.action === "more")
+                focusPolicy: Qt.StrongFocus
+                leftPadding: 14
+                rightPadding: 14
+                implicitWidth: Math.min(flow.width, bLabel.implicitWidth + leftPadding + rightPadding)
+                implicitHeight: Math.max(44, bLabel.implicitHeight + 14)
+                onClicked: cell.owner.tapButton(modelData.key)
+                contentItem: VText {
+                    id: bLabel
+                    text: b.text
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.pixelSize: 14.5 * cell.s
+                    font.weight: Font.Bold
+                    color: b.modelData.primary ? (b.enabled ? "white" : AppColors.textSecondary)
+                                               : (b.enabled ? AppColors.brandInk : AppColors.textSecondary)
+                }
+                background: Rectangle {
+                    radius: 10
+                    color: b.modelData.primary ? (b.enabled ? AppColors.brand : AppColors.line)
+                                               : (b.down ? AppColors.infoBg : AppColors.surface)
+                    border.width: b.visualFocus ? 2 : (b.modelData.primary ? 0 : 1.2)
+                    border.color: b.visualFocus ? AppColors.focusRing : (b.enabled ? AppColors.infoBg : AppColors.line)
+                }
+            }
+        }
+    }
+
+    PromptStripText {
+        id: stripBox
+        visible: cell.kind === "stripText"
+        x: 14
+        y: 4
+        width: parent.width - 28
+        field: ({ key: cell.entry.value, say: cell.entry.sub, label: cell.entry.sub,
+                  keyboard: cell.entry.number ? "number" : "text" })
+        busy: cell.busy
+        onSave: (text) => cell.owner.saveStripText(cell.entry.rowKey, text)
+    }
+}
