@@ -150,7 +150,7 @@ TEST_F(StockPageView, OpensOnItsIdTapsAMonthOpensItsEntriesAndGoesBack) {
   ASSERT_TRUE(s) << h.warnings().join('\n').toStdString();
   ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
   EXPECT_EQ(text("stockItemName"), u("Basmati Rice 25 kg bag, export grade"));
-  EXPECT_EQ(text("stock-sync-note"), u("Synced 16-Oct-2024, 10:00 IST."));
+  EXPECT_TRUE(text("stock-footer").endsWith(u(" Synced 16-Oct-2024, 10:00 IST."))) << text("stock-footer").toStdString();
   ASSERT_TRUE(item("month-202409"));
   // The selected month's window: the newest three of seven (Aug to Oct).
   EXPECT_TRUE(item("month-202410"));
@@ -211,7 +211,7 @@ TEST_F(StockPageView, TryAgainAfterAFirstFailureAndRetryUnderTheBanner) {
   ASSERT_TRUE(h.settleUntil([&] { return s->failed(); }));
   EXPECT_TRUE(h.find(u("stockSnapshotFailedBanner"))->property("visible").toBool());
   EXPECT_FALSE(h.find(u("stockSnapshotView"))->property("visible").toBool());
-  tap("stockSnapshotRetry");
+  tap("stock-snapshot-retry");
   ASSERT_TRUE(h.settleUntil([&] { return !s->failed() && !s->busy(); }));
   EXPECT_EQ(s->movement()["selectedMonth"], u("202405")) << "the failed change is kept for the retry";
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
