@@ -196,14 +196,15 @@ TEST_F(StockPageView, TryAgainAfterAFirstFailureAndRetryUnderTheBanner) {
   EXPECT_EQ(s->informationParagraphs(), (QStringList{u("Bought and sold as it is; nothing is made from it."),
                                                      u("Based on synced books. Quantities use the item's own unit; no quantity conversion.")}));
   tap("stock-snapshot-information");
-  ASSERT_TRUE(h.settleUntil([&] { return item("qbInformationTitle") && item("qbInformationTitle")->isVisible(); }));
-  EXPECT_EQ(text("qbInformationTitle"), u("Item snapshot"));
+  ASSERT_TRUE(h.settleUntil([&] { return item("stockInformationTitle") && item("stockInformationTitle")->isVisible(); }));
+  EXPECT_EQ(text("stockInformationTitle"), u("About this answer"));
+  std::vector<QQuickItem*> paragraphs = items("stockInformationParagraph");
+  std::sort(paragraphs.begin(), paragraphs.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
   QStringList shown;
-  for (QQuickItem* o : items("qbInformationParagraph")) shown << o->property("text").toString();
-  EXPECT_TRUE(shown.join('\n').contains(u("no quantity conversion."))) << shown.join('\n').toStdString();
-  EXPECT_TRUE(shown.join('\n').contains(u("As on 15-Oct-2024"))) << shown.join('\n').toStdString();
+  for (QQuickItem* o : paragraphs) shown << o->property("text").toString();
+  EXPECT_EQ(shown, s->informationParagraphs()) << "in order";
   QTest::keyClick(h.window(), Qt::Key_Escape);
-  ASSERT_TRUE(h.settleUntil([&] { return !item("qbInformationTitle") || !item("qbInformationTitle")->isVisible(); }));
+  ASSERT_TRUE(h.settleUntil([&] { return !item("stockInformationTitle") || !item("stockInformationTitle")->isVisible(); }));
   EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::stockSnapshot) << "Escape closes the sheet, not the page";
   script.failFrom = script.calls;
   script.failUntil = script.calls + 1;
@@ -284,10 +285,10 @@ TEST_F(StockPageView, Screenshots) {
         s->closeEntries();
         h.settle(300);
         s->openInformation();
-        ASSERT_TRUE(h.settleUntil([&] { return item("qbInformationTitle") && item("qbInformationTitle")->isVisible(); }));
+        ASSERT_TRUE(h.settleUntil([&] { return item("stockInformationTitle") && item("stockInformationTitle")->isVisible(); }));
         save(u("information"));
         QTest::keyClick(h.window(), Qt::Key_Escape);
-        ASSERT_TRUE(h.settleUntil([&] { return !item("qbInformationTitle") || !item("qbInformationTitle")->isVisible(); }));
+        ASSERT_TRUE(h.settleUntil([&] { return !item("stockInformationTitle") || !item("stockInformationTitle")->isVisible(); }));
         script.failFrom = script.calls;
         script.failUntil = script.calls + 1;
         s->selectMonth(u("202406"));

@@ -14,6 +14,7 @@
 #include "kits/qb/final_question_api.h"
 #include "kits/qb/qb_sheets.h"
 #include "kits/report/onb_fmt.h"
+#include "kits/report/views/stock_detail_kit.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
 #include <QColor>
@@ -355,11 +356,8 @@ QStringList StockSnapshotScreenState::informationParagraphs() const {
 }
 
 void StockSnapshotScreenState::openInformation() {
-  if (!reads_->data()) return;
-  const QString day = asOnShown();  // the date in force, else the snapshot's
-  launchAndLog(showQbInformation(dialogs(), informationParagraphs().join(u("\n\n")), *reads_->data(), Json::object(),
-                                 day.isEmpty() ? QString() : u("As on ") + OnbFmt::date(day), u("Item snapshot")),
-               u("[STOCK SNAPSHOT] "));
+  if (!reads_->data()) return;  // before the first snapshot the button does nothing
+  showStockInformation(dialogs(), informationParagraphs());
 }
 
 StockSnapshotScreenState::Body StockSnapshotScreenState::body() const {
