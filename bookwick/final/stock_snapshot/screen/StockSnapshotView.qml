@@ -378,10 +378,11 @@ Flickable {
                             QbGlyph { x: 10; anchors.verticalCenter: parent.verticalCenter; kind: "search"; width: 16; height: 16; color: view.colors.muted }
                             onTextEdited: viewState.searchBatches(text)
                         }
-                        ProgressBar { visible: parent.panel.loading === true; indeterminate: true; width: parent.width }
-                        Note { visible: parent.panel.empty === true; text: "No matching batches." }
+                        readonly property bool waiting: panel.loading === true || viewState.busy
+                        ProgressBar { visible: parent.waiting; indeterminate: true; width: parent.width }
+                        Note { visible: parent.panel.empty === true && !parent.waiting; text: "No matching batches." }
                         Repeater {
-                            model: parent.panel.loading ? [] : (parent.panel.rows || [])
+                            model: parent.waiting ? [] : (parent.panel.rows || [])
                             delegate: Line {
                                 required property var modelData
                                 objectName: modelData.key
@@ -392,12 +393,12 @@ Flickable {
                         }
                         Action {
                             objectName: "stock-snapshot-next-batches"
-                            visible: parent.panel.next !== undefined && parent.panel.next.shown === true
+                            visible: parent.panel.next !== undefined && parent.panel.next.shown === true && !parent.waiting
                             label: "Next batches"
                             active: !viewState.busy
                             onTapped: viewState.nextBatches()
                         }
-                        Note { visible: parent.panel.loading !== true; text: parent.panel.note || "" }
+                        Note { visible: !parent.waiting; text: parent.panel.note || "" }
                     }
                 }
             }

@@ -136,7 +136,6 @@ void StockSnapshotScreenState::rebuild() {
 }
 
 void StockSnapshotScreenState::rebuildCards() {
-  cardsRebuilt_ = 0;
   const auto put = [this](auto& slot, auto value, void (StockSnapshotScreenState::*signal)()) {
     if (slot == value) return;
     slot = std::move(value);
@@ -175,7 +174,8 @@ void StockSnapshotScreenState::rebuildCards() {
     put(ratesCard_, rates, &StockSnapshotScreenState::ratesCardChanged);
   }
   if (blocks.contains(u("godowns")))
-    put(godownsCard_, stock_cards::godownsCard(*data, openGodown_, reads_->busy()), &StockSnapshotScreenState::godownsCardChanged);
+    // The read's own progress is the frame's (busy), so a re-read leaves an unchanged card as it was.
+    put(godownsCard_, stock_cards::godownsCard(*data, openGodown_, false), &StockSnapshotScreenState::godownsCardChanged);
   if (blocks.contains(u("production"))) {
     QVariantMap card = stock_cards::productionCard(*data, usageMode_, shownRows_);
     card[u("movementLabel")] = movementToo_ ? u("Hide its stock movement") : u("See its stock movement");

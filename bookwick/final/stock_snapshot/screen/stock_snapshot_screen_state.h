@@ -150,7 +150,7 @@ class StockSnapshotScreenState : public ScreenState {
   bool averagesTab() const { return averages_; }
   bool usageSide() const { return usageMode_; }
   const QString& openGodown() const { return openGodown_; }
-  // How many cards were built anew by the last rebuild (the bench's count).
+  // How many cards were built anew since the page was made (the bench's count).
   int cardsRebuilt() const { return cardsRebuilt_; }
 
  Q_SIGNALS:
