@@ -15,10 +15,6 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 const QString kDash = QStringLiteral("—");
 
 Json part(const Json& m, const char* key) { return snapshotMap(json::member(m, key)); }
-QString textOf(const Json& m, const char* key) {
-  const Json& v = json::member(m, key);
-  return v.is_string() ? json::text(v) : QString();
-}
 bool isText(const Json& m, const char* key) { return json::member(m, key).is_string(); }
 QString dateOf(const Json& m, const char* key) {
   const Json& v = json::member(m, key);
@@ -35,7 +31,7 @@ int whole(const Json& m, const char* key) {
 // The first text among keys, else empty.
 QString firstText(const Json& m, std::initializer_list<const char*> keys) {
   for (const char* k : keys)
-    if (isText(m, k)) return textOf(m, k);
+    if (isText(m, k)) return json::textAt(m, k);
   return QString();
 }
 
@@ -59,17 +55,17 @@ QString footer(const Json& snapshot) {
   const Json c = part(snapshot, "context");
   QString out = u("Based on synced books. Stock quantities use ") + stock_kit::unit(snapshot) + u("; no quantity conversion.");
   if (isText(c, "synced_date_ist"))
-    out += u(" Synced ") + dateOf(c, "synced_date_ist") + u(", ") + textOf(c, "synced_time_ist") + u(" IST.");
+    out += u(" Synced ") + dateOf(c, "synced_date_ist") + u(", ") + json::textAt(c, "synced_time_ist") + u(" IST.");
   return out;
 }
 
 QVariantMap headCard(const Json& snapshot, const QString& asOnShown) {
   const Json c = part(snapshot, "context");
   const QString day = OnbFmt::date(asOnShown.isEmpty() ? std::nullopt : std::optional<QString>(asOnShown));
-  return {{u("companyName"), textOf(c, "company_name")},
-          {u("itemName"), textOf(c, "item_name")},
+  return {{u("companyName"), json::textAt(c, "company_name")},
+          {u("itemName"), json::textAt(c, "item_name")},
           {u("kind"), stock_kit::kind(snapshot)},
-          {u("roleNote"), textOf(part(snapshot, "presentation"), "role_note")},
+          {u("roleNote"), json::textAt(part(snapshot, "presentation"), "role_note")},
           {u("date"), day},
           {u("dateLabel"), u("As on ") + day + u(". Change date")}};
 }
@@ -146,7 +142,7 @@ StockCardTexts stockCard(const Json& snapshot) {
   out.value = value ? QbMoney::compact(value->toDouble()) : kDash;
   out.valueExact = moneyText(value);
   out.averageCost = rate(snapshotNumber(closing, "rate"), unit);
-  if (isText(closing, "value_note")) out.notes << textOf(closing, "value_note");
+  if (isText(closing, "value_note")) out.notes << json::textAt(closing, "value_note");
   const Json warnings = json::member(part(snapshot, "presentation"), "warnings");
   if (warnings.is_array())
     for (const Json& w : warnings)
@@ -177,7 +173,7 @@ QVariantMap rateLineOf(const Json& snapshot, const QString& label, const char* k
   const QString missing = unavailable(r, purchase);
   QString basis = missing;
   if (basis.isEmpty()) basis = basisGiven;
-  if (basis.isEmpty()) basis = last ? dateOf(r, "date") : textOf(part(rates, "period"), "label");
+  if (basis.isEmpty()) basis = last ? dateOf(r, "date") : json::textAt(part(rates, "period"), "label");
   const Json unit = json::member(r, "unit");
   const Json bills = last ? (json::member(block, "latest_bills").is_array() ? json::member(block, "latest_bills") : json::member(block, "rows"))
                           : json::member(block, "bills");
@@ -230,10 +226,10 @@ QVariantMap ratesCard(const Json& snapshot, bool averages) {
         {u("title"), u("Last 30 days")},
         {u("range"), dateOf(recent, "from_date") + u(" to ") + dateOf(recent, "to_date")},
         {u("lines"), fl},
-        {u("note"), isText(production, "information") ? textOf(production, "information")
+        {u("note"), isText(production, "information") ? json::textAt(production, "information")
                                                        : u("Production cost is not established from the recorded entries.")}};
   }
-  out[u("info")] = textOf(rates, "info");
+  out[u("info")] = json::textAt(rates, "info");
   return out;
 }
 
@@ -250,9 +246,9 @@ QVariantMap billSheet(const Json& snapshot, const QString& blockKey, bool last) 
   QStringList notes;
   if (!last) {
     const Json p = isText(block, "from_date") && isText(block, "to_date") ? block : part(rates, "period");
-    notes << textOf(p, "label") + u(" · ") + dateOf(p, "from_date") + u(" to ") + dateOf(p, "to_date");
+    notes << json::textAt(p, "label") + u(" · ") + dateOf(p, "from_date") + u(" to ") + dateOf(p, "to_date");
   }
-  if (isText(block, "info")) notes << textOf(block, "info");
+  if (isText(block, "info")) notes << json::textAt(block, "info");
   const Json rows = snapshotRows(last ? (json::member(block, "latest_bills").is_array() ? json::member(block, "latest_bills")
                                                                                         : json::member(block, "rows"))
                                       : json::member(block, "bills"));
@@ -263,7 +259,7 @@ QVariantMap billSheet(const Json& snapshot, const QString& blockKey, bool last) 
   for (const Json& b : rows) {
     QStringList units;
     for (const Json& e : snapshotRows(json::member(b, "units"))) {
-      const QString unit = textOf(e, "unit");
+      const QString unit = json::textAt(e, "unit");
       const std::optional<LedgerMovementDecimal> r = snapshotNumber(e, "rate");
       units << quantityWithUnit(snapshotNumber(e, "quantity"), unit) + u(" · ") + (r ? moneyText(r) + u(" /") + unit : kDash);
     }
@@ -276,7 +272,7 @@ QVariantMap billSheet(const Json& snapshot, const QString& blockKey, bool last) 
                         {u("subtitle"), stock_kit::date(dateValue) + u("\n") + firstText(b, {"party_name", "party", "supplier_name", "customer"})},
                         {u("units"), units},
                         {u("amount"), moneyText(amount)},
-                        {u("voucherGuid"), textOf(b, "voucher_guid")}};
+                        {u("voucherGuid"), json::textAt(b, "voucher_guid")}};
   }
   out[u("rows")] = list;
   return out;
@@ -285,9 +281,9 @@ QVariantMap billSheet(const Json& snapshot, const QString& blockKey, bool last) 
 QVariantMap periodChoice(const Json& snapshot) {
   const Json period = part(part(snapshot, "rates"), "period");
   if (!isText(period, "from_date") || !isText(period, "to_date")) return {};
-  return {{u("from"), textOf(period, "from_date")},
-          {u("to"), textOf(period, "to_date")},
-          {u("latest"), textOf(part(snapshot, "context"), "as_on_date")}};
+  return {{u("from"), json::textAt(period, "from_date")},
+          {u("to"), json::textAt(period, "to_date")},
+          {u("latest"), json::textAt(part(snapshot, "context"), "as_on_date")}};
 }
 
 QVariantMap godownsCard(const Json& snapshot, const QString& openGodown, bool busy) {
@@ -307,7 +303,7 @@ QVariantMap godownsCard(const Json& snapshot, const QString& openGodown, bool bu
                      (available ? moneyText(snapshotNumber(g, "rounded_value")) : u("Cost needs checking"));
     QString known;
     if (!available && json::member(g, "has_available_cost") == Json(true)) known = u("Available: ") + moneyText(snapshotNumber(g, "known_value"));
-    const QString guid = textOf(g, "godown_guid");
+    const QString guid = json::textAt(g, "godown_guid");
     rows << QVariantMap{{u("key"), u("stock-snapshot-godown-%1").arg(i++)},
                         {u("guid"), guid},
                         {u("name"), name},
@@ -331,7 +327,7 @@ QVariantMap godownsCard(const Json& snapshot, const QString& openGodown, bool bu
 
   QVariantMap panel{{u("shown"), !openGodown.isEmpty()}};
   const Json batches = part(locations, "batches");
-  const bool mine = !openGodown.isEmpty() && textOf(batches, "godown_guid") == openGodown && !busy;
+  const bool mine = !openGodown.isEmpty() && json::textAt(batches, "godown_guid") == openGodown && !busy;
   panel[u("loading")] = !openGodown.isEmpty() && !mine;
   QVariantList batchRows;
   if (mine) {
@@ -339,9 +335,9 @@ QVariantMap godownsCard(const Json& snapshot, const QString& openGodown, bool bu
     for (const Json& r : snapshotRows(json::member(batches, "rows"))) {
       QString note;
       if (!(json::member(r, "quantity_available") == Json(true)))
-        note = isText(r, "quantity_note") ? textOf(r, "quantity_note") : u("Quantity is not available.");
+        note = isText(r, "quantity_note") ? json::textAt(r, "quantity_note") : u("Quantity is not available.");
       batchRows << QVariantMap{{u("key"), u("stock-snapshot-batch-%1").arg(b++)},
-                               {u("name"), textOf(r, "batch")},
+                               {u("name"), json::textAt(r, "batch")},
                                {u("quantity"), quantityWithUnit(snapshotNumber(r, "quantity"), unit)},
                                {u("note"), note}};
     }
@@ -391,20 +387,20 @@ struct CardRows {
 // "This item itself, reworked" and "In n of m entries", joined.
 QString partOf(const Json& row, const QString& itemGuid, int sideCount) {
   QStringList parts;
-  if (!itemGuid.isEmpty() && textOf(row, "item_guid") == itemGuid) parts << u("This item itself, reworked");
+  if (!itemGuid.isEmpty() && json::textAt(row, "item_guid") == itemGuid) parts << u("This item itself, reworked");
   if (const std::optional<LedgerMovementDecimal> n = snapshotNumber(row, "entry_count"); n && n->toDouble() < sideCount)
     parts << u("In ") + QbQty::format(n->toDouble()) + u(" of ") + QbQty::format(double(sideCount)) + u(" entries");
   return parts.join(u(" · "));
 }
 
-QString entryLabel(const Json& e) { return (textOf(e, "voucher_type") + u(" ") + firstText(e, {"voucher_number"})).trimmed(); }
+QString entryLabel(const Json& e) { return (json::textAt(e, "voucher_type") + u(" ") + firstText(e, {"voucher_number"})).trimmed(); }
 
 }  // namespace
 
 QVariantMap productionCard(const Json& snapshot, bool usageSide, const std::map<QString, int>& shown) {
   const Json production = part(snapshot, "production");
   const QString unit = stock_kit::unit(snapshot);
-  const QString item = textOf(part(snapshot, "context"), "item_guid");
+  const QString item = json::textAt(part(snapshot, "context"), "item_guid");
   const QString start = OnbFmt::fullDate(ymdOf(production, "from_date")), end = OnbFmt::fullDate(ymdOf(production, "to_date"));
   QVariantMap out{{u("title"), usageSide ? u("Used in production") : u("Materials used")}, {u("note"), start + u(" to ") + end}};
   CardRows c{{}, shown};
@@ -430,7 +426,7 @@ QVariantMap productionCard(const Json& snapshot, bool usageSide, const std::map<
       const QString verb = isProduction ? (usageSide ? u("used") : u("made")) : (usageSide ? u("out") : u("in"));
       QString basis = stock_kit::date(json::member(e, "date"));
       if (!isProduction) basis += u(" · ") + (usageSide ? u("nothing made") : u("no material recorded"));
-      c.line(key, entryLabel(e), verb + u(" ") + q(e, "quantity"), basis, textOf(e, "voucher_guid"));
+      c.line(key, entryLabel(e), verb + u(" ") + q(e, "quantity"), basis, json::textAt(e, "voucher_guid"));
     });
   };
   if (prodEntries != 0) {
@@ -441,15 +437,15 @@ QVariantMap productionCard(const Json& snapshot, bool usageSide, const std::map<
     c.text("label", usageSide ? u("WENT INTO") : u("MADE FROM"));
     c.capped(u("counterparts"), snapshotRows(json::member(side, "counterparts")), [&](const Json& r, const QString& key) {
       if (usageSide) {
-        QStringList basis{u("made ") + quantityWithUnit(snapshotNumber(r, "quantity"), textOf(r, "unit"))};
+        QStringList basis{u("made ") + quantityWithUnit(snapshotNumber(r, "quantity"), json::textAt(r, "unit"))};
         if (const QString p = partOf(r, item, prodEntries); !p.isEmpty()) basis << p;
         if (const std::optional<LedgerMovementDecimal> s = snapshotNumber(r, "shared_entries"); s && s->sign() > 0)
           basis << u("entry also made other items");
         std::optional<LedgerMovementDecimal> own;
         if (isText(r, "own_quantity_text")) own = snapshotNumber(Json{{"v", json::member(r, "own_quantity_text")}}, "v");
-        c.line(key, textOf(r, "name"), quantityWithUnit(own, unit), basis.join(u(" · ")));
+        c.line(key, json::textAt(r, "name"), quantityWithUnit(own, unit), basis.join(u(" · ")));
       } else {
-        c.line(key, textOf(r, "name"), quantityWithUnit(snapshotNumber(r, "quantity"), textOf(r, "unit")), partOf(r, item, prodEntries));
+        c.line(key, json::textAt(r, "name"), quantityWithUnit(snapshotNumber(r, "quantity"), json::textAt(r, "unit")), partOf(r, item, prodEntries));
       }
     });
     const Json alongside = snapshotRows(json::member(side, "alongside"));
@@ -457,7 +453,7 @@ QVariantMap productionCard(const Json& snapshot, bool usageSide, const std::map<
       c.rule();
       c.text("label", u("ALSO MADE IN THESE ENTRIES"));
       c.capped(u("alongside"), alongside, [&](const Json& r, const QString& key) {
-        c.line(key, textOf(r, "name"), quantityWithUnit(snapshotNumber(r, "quantity"), textOf(r, "unit")), partOf(r, item, prodEntries));
+        c.line(key, json::textAt(r, "name"), quantityWithUnit(snapshotNumber(r, "quantity"), json::textAt(r, "unit")), partOf(r, item, prodEntries));
       });
       c.text("note", u("The materials are for the whole entry. They are not shared out between the items it made."));
     }
@@ -510,11 +506,11 @@ QVariantMap productionCard(const Json& snapshot, bool usageSide, const std::map<
       // Without its own count a row has no part-of text.
       if (const std::optional<LedgerMovementDecimal> n = snapshotNumber(r, "entry_count"); n && n->toDouble() < renames)
         basis = u("In ") + QbQty::format(n->toDouble()) + u(" of ") + QbQty::format(double(renames)) + u(" entries");
-      c.line(key, textOf(r, "name"), quantityWithUnit(snapshotNumber(r, "quantity"), textOf(r, "unit")), basis);
+      c.line(key, json::textAt(r, "name"), quantityWithUnit(snapshotNumber(r, "quantity"), json::textAt(r, "unit")), basis);
     });
     c.capped(u("renamed-entries"), snapshotRows(json::member(renamed, "entries")), [&](const Json& e, const QString& key) {
       c.line(key, entryLabel(e), (usageSide ? u("out ") : u("in ")) + q(e, "quantity"), stock_kit::date(json::member(e, "date")),
-             textOf(e, "voucher_guid"));
+             json::textAt(e, "voucher_guid"));
     });
   }
   out[u("rows")] = c.rows;

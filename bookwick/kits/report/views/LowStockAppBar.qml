@@ -42,7 +42,8 @@ Rectangle {
         width: 44
         height: bar.height
         StyledText { anchors.centerIn: parent; role: "deck"; size: 20; weight: 700; tint: OnbPalette.accent; text: "ⓘ" }
-        ToolTip.text: "About this answer"
+        HoverHandler { id: hover1 }
+        VToolTip { text: "About this answer"; visible: hover1.hovered }
         VTapArea { Accessible.name: "About this answer"; onTapped: bar.information() }
     }
 }

@@ -34,7 +34,8 @@ Rectangle {
         width: visible ? 44 : 0
         height: bar.height
         OnbGlyph { anchors.centerIn: parent; kind: "back"; width: 20; height: 20; color: OnbPalette.ink }
-        ToolTip.text: "Back"
+        HoverHandler { id: hover1 }
+        VToolTip { text: "Back"; visible: hover1.hovered }
         VTapArea {
             Accessible.name: "Back"
             onTapped: typeof bar.onBack === "function" ? bar.onBack() : Navigator.back()
@@ -61,7 +62,8 @@ Rectangle {
         width: 44
         height: bar.height
         StyledText { anchors.centerIn: parent; role: "deck"; size: 20; weight: 700; tint: OnbPalette.ink; text: "ⓘ" }
-        ToolTip.text: bar.informationTooltip
+        HoverHandler { id: hover2 }
+        VToolTip { text: bar.informationTooltip; visible: hover2.hovered }
         VTapArea {
             enabled: parent.enabled
             Accessible.name: bar.informationTooltip

@@ -43,7 +43,8 @@ BottomSheet {
                 width: 44
                 height: 44
                 StyledText { anchors.centerIn: parent; role: "deck"; size: 18; weight: 700; tint: OnbPalette.ink; text: "✕" }
-                ToolTip.text: "Close"
+                HoverHandler { id: hover1 }
+                VToolTip { text: "Close"; visible: hover1.hovered }
                 VTapArea { Accessible.name: "Close"; onTapped: sheet.close() }
             }
         }
