@@ -76,7 +76,11 @@ const char* const kItemSql =
 const char* const kLinesSql =
     "SELECT v.row->>'date', v.key, coalesce(v.row->>'voucher_number', ''), v.voucher_class, v.base_type,"
     " round(CASE WHEN coalesce(i.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') THEN 1 ELSE -1 END * "
-    VELMORA_QTY("i", "actual_qty") " * 1000)::bigint::text"
+    VELMORA_QTY("i", "actual_qty") " * 1000)::bigint::text,"
+    " coalesce(v.row->>'party_ledger_name', ''),"
+    " round(abs(CASE WHEN jsonb_typeof(i.row->'amount') = 'number' THEN (i.row->>'amount')::numeric ELSE 0 END) * 100)::bigint::text,"
+    " round(CASE WHEN jsonb_typeof(i.row->'rate') = 'number' THEN (i.row->>'rate')::numeric"
+    "  ELSE substring(replace(i.row->>'rate', ',', '') FROM '^\\s*([0-9]+(?:\\.[0-9]+)?)')::numeric END * 100)::bigint::text"
     " FROM books_vouchers($1, '00000000', $3) v JOIN ingest_rows i ON i.company_guid = $1"
     "  AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
     " WHERE v.counts AND i.row->>'stock_item_name' = $2 ORDER BY v.row->>'date', v.id, i.id";
@@ -96,18 +100,6 @@ const char* const kJournalLinesSql =
     "  AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
     " WHERE v.counts AND v.base_type = 'Stock Journal' AND EXISTS (SELECT 1 FROM ingest_rows j WHERE j.company_guid = $1"
     "  AND j.tbl = 'voucher_inventory_entries' AND j.scope = v.key AND j.row->>'stock_item_name' = $2)"
-    " ORDER BY v.row->>'date', v.id, i.id";
-// The item's purchase and sale bill lines on or before the day: date, voucher guid, number, class, party,
-// quantity in thousandths, amount in paise, rate in paise per unit (null when the line states none).
-const char* const kBillLinesSql =
-    "SELECT v.row->>'date', v.key, coalesce(v.row->>'voucher_number', ''), v.voucher_class,"
-    " coalesce(v.row->>'party_ledger_name', ''), round(" VELMORA_QTY("i", "actual_qty") " * 1000)::bigint::text,"
-    " round(abs(CASE WHEN jsonb_typeof(i.row->'amount') = 'number' THEN (i.row->>'amount')::numeric ELSE 0 END) * 100)::bigint::text,"
-    " round(CASE WHEN jsonb_typeof(i.row->'rate') = 'number' THEN (i.row->>'rate')::numeric"
-    "  ELSE substring(replace(i.row->>'rate', ',', '') FROM '^\\s*([0-9]+(?:\\.[0-9]+)?)')::numeric END * 100)::bigint::text"
-    " FROM books_vouchers($1, '00000000', $3) v JOIN ingest_rows i ON i.company_guid = $1"
-    "  AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
-    " WHERE v.counts AND v.voucher_class IN ('purchase', 'sales') AND i.row->>'stock_item_name' = $2"
     " ORDER BY v.row->>'date', v.id, i.id";
 #undef VELMORA_QTY
 
@@ -373,13 +365,22 @@ Json averageOf(const std::vector<const BillLine*>& lines, bool purchase, const s
   return out;
 }
 
-Json ratesOf(pg_conn* conn, const std::string& company, const std::string& name, const std::string& unit, const std::string& asOn,
-             const Json& request, const std::string& booksFirst, const std::string& booksEnd) {
+// The item's stock lines on or before the day (kLinesSql), read once for the movement and the rates.
+std::vector<TextRow> itemLines(pg_conn* conn, const std::string& company, const std::string& name, const std::string& asOn) {
+  return name.empty() ? std::vector<TextRow>() : stored_rows::textRows(conn, kLinesSql, {company, name, asOn});
+}
+
+Json ratesOf(const std::vector<TextRow>& stockLines, const std::string& unit, const std::string& asOn, const Json& request,
+             const std::string& booksFirst, const std::string& booksEnd) {
+  // The purchase and sale bill lines among them.
   std::vector<BillLine> lines;
-  for (const TextRow& r : stored_rows::textRows(conn, kBillLinesSql, {company, name, asOn})) {
-    BillLine l{r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
-               std::strtoll(r[5].value_or("0").c_str(), nullptr, 10), std::strtoll(r[6].value_or("0").c_str(), nullptr, 10), std::nullopt};
-    if (r[7]) l.rate = std::strtoll(r[7]->c_str(), nullptr, 10);
+  for (const TextRow& r : stockLines) {
+    const std::string cls = r[3].value_or("");
+    if (cls != "purchase" && cls != "sales") continue;
+    BillLine l{r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), cls, r[6].value_or(""),
+               std::llabs(std::strtoll(r[5].value_or("0").c_str(), nullptr, 10)), std::strtoll(r[7].value_or("0").c_str(), nullptr, 10),
+               std::nullopt};
+    if (r[8]) l.rate = std::strtoll(r[8]->c_str(), nullptr, 10);
     lines.push_back(std::move(l));
   }
   const auto of = [&](const char* cls, const std::string& from, const std::string& to) {
@@ -466,7 +467,7 @@ std::string firstDay(pg_conn* conn, const std::string& company) {
   return r.empty() ? std::string() : r[0][0].value_or("");
 }
 
-Json movementOf(pg_conn* conn, const std::string& company, const std::string& itemName, Milli opening, const std::string& asOn,
+Json movementOf(pg_conn* conn, const std::string& company, const std::vector<TextRow>& stockLines, Milli opening, const std::string& asOn,
                 const std::set<std::string>& production) {
   const QDate end = dayOf(asOn);
   QDate from = QDate(end.year(), end.month(), 1).addMonths(-23);
@@ -474,7 +475,7 @@ Json movementOf(pg_conn* conn, const std::string& company, const std::string& it
     from = QDate(dayOf(first).year(), dayOf(first).month(), 1);
   // Lines by voucher, in order; a voucher's lines of the item net together.
   std::vector<Source> sources;
-  for (const TextRow& r : stored_rows::textRows(conn, kLinesSql, {company, itemName, asOn})) {
+  for (const TextRow& r : stockLines) {
     const Milli q = std::strtoll(r[5].value_or("0").c_str(), nullptr, 10);
     const std::string guid = r[1].value_or("");
     if (!sources.empty() && sources.back().guid == guid) {
@@ -580,7 +581,8 @@ Json answer(pg_conn* conn, const Json& request) {
 
   // The item's kind from its production entries of the year to the day: made in one, a finished good; else
   // used in one, a raw material.
-  const std::vector<Journal> moved = name.empty() ? std::vector<Journal>() : itemJournals(conn, company, name, asOn);
+  // The rates section reads no journals; the month section no stock lines.
+  const std::vector<Journal> moved = name.empty() || section == "rates" ? std::vector<Journal>() : itemJournals(conn, company, name, asOn);
   const std::vector<Journal> journals = productionOnly(moved);
   const std::string fyStart = yearStart(asOn);
   bool made = false, used = false;
@@ -601,18 +603,18 @@ Json answer(pg_conn* conn, const Json& request) {
     context["synced_time_ist"] = ist.toString(QStringLiteral("hh:mm")).toStdString();
   }
   Json selection{{"month", month}};
-  const Json rates = ratesOf(conn, company, name, unit, asOn, request, booksBegin(conn, company), lastDay(conn, company));
-
-  if (section == "rates") return Json{{"context", context}, {"section", "rates"}, {"rates", rates}};
   if (section == "month")
     return Json{{"context", context}, {"section", "month"}, {"material_selection", selection},
                 {"production_materials", materials}, {"production_usage", usage}};
+  const std::vector<TextRow> stockLines = itemLines(conn, company, name, asOn);
+  const Json rates = ratesOf(stockLines, unit, asOn, request, booksBegin(conn, company), lastDay(conn, company));
+  if (section == "rates") return Json{{"context", context}, {"section", "rates"}, {"rates", rates}};
 
   Json locations = stockItemLocations(conn, company, item, asOn, request);
   Json out{{"context", std::move(context)},
            {"character", {{"character", {{"kind", kind}}}}},
            {"presentation", presentationOf(kind, used, locations)},
-           {"movement", movementOf(conn, company, name, opening, asOn, productionGuids)},
+           {"movement", movementOf(conn, company, stockLines, opening, asOn, productionGuids)},
            {"material_selection", std::move(selection)},
            {"production_materials", materials},
            {"production_usage", usage},

@@ -552,7 +552,7 @@ Json stockItemLocations(pg_conn* conn, const std::string& company, const std::st
     for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kItemBatchesSql, {company, gday, item})) {
       const std::string name = r[1].value_or("");
       auto g = std::find_if(godownRows.begin(), godownRows.end(), [&](const Godown& x) { return x.name == name; });
-      if (g == godownRows.end()) g = godownRows.insert(godownRows.end(), Godown{r[0].value_or(""), name});
+      if (g == godownRows.end()) g = godownRows.insert(godownRows.end(), Godown{r[0].value_or(""), name, 0, 0, true, {}});
       const std::int64_t milli = std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
       g->milli += milli;
       if (r[4])

@@ -347,7 +347,7 @@ Flickable {
                         width: parent.width
                         implicitHeight: Math.max(36, godownName.implicitHeight + godownDetail.implicitHeight + (godownKnown.visible ? godownKnown.implicitHeight : 0) + 8)
                         Rectangle { width: 32; height: 32; radius: 8; color: view.colors.fill; y: 2
-                            StyledText { anchors.centerIn: parent; role: "deck"; size: 14; weight: 700; tint: view.colors.accent; context: view.ctx; text: "▤" } }
+                            StyledText { anchors.centerIn: parent; role: "deck"; size: 14; weight: 700; tint: view.colors.ink; context: view.ctx; text: "▤" } }
                         Column {
                             x: 42
                             width: parent.width - 42 - 24
