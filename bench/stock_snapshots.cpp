@@ -6,12 +6,18 @@
 //       goal: at most twice the same reply cut to three months;
 //   (c) the entries sheet of its busiest month, tap to first frame; goal: at most twice a ten-entry month's;
 //   (d) "Load more" on the godown page with 400 items shown, tap to its next frame; goal: under 16 ms;
-//   (e) snapshotNumber of an exact text; goal: under 1 µs.
+//   (e) snapshotNumber of an exact text; goal: under 1 µs;
+//   (f) the route's whole answer (with production) and each section: goals 1 s and 300 ms;
+//   (g) the production card, reply to first frame, 73 counterparts against 5; goal: at most twice;
+//   (h) a batch-search keystroke to its frame; goal: under 16 ms;
+//   (i) a re-read of the same item; goal: no card built anew.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
 // Last runs (shared machine under load), large books (100,025 vouchers, synced in 104 s): the item with most stock
 // lines is PVC Pipe 1in 3 (454 lines, 24 months): (a) item 718.5 / 748.5 ms, godown 307.8 / 334.5 ms, met;
 // (b) 1.57 / 1.05 times, met; (c) 25 entries against ten 1.13 / 0.92 times, met; (d) 13.4 / 10.3 ms, met;
-// (e) 0.27 us, met.
+// (e) 0.27 us, met. With the cards' answers (two runs, the second beside a build): (f) whole 2463 / 1592 ms, rates
+// 1804 / 891 ms, month 2132 / 702 ms, NOT met; locations 5.5 / 7.1 ms, met; (g) 0.74 / 1.18 times, met; (h) 15.8 /
+// 14.9 ms, met; (i) 0 cards, met. The item's own lines and journals each scan every voucher of the books.
 //   bench_stock_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
