@@ -85,7 +85,8 @@ const char* const kLinesSql =
     "  AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
     " WHERE v.counts AND i.row->>'stock_item_name' = $2 ORDER BY v.row->>'date', v.id, i.id";
 
-// Every line of the stock journals on or before the day that hold a line of the item, with each line's unit.
+// Every line of the given stock journals ($2, a text array of voucher keys: those among the item's own lines),
+// with each line's unit.
 const char* const kJournalLinesSql =
     "SELECT v.row->>'date', v.key, coalesce(v.row->>'voucher_number', ''), coalesce(i.row->>'stock_item_name', ''),"
     " round(CASE WHEN coalesce(i.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') THEN 1 ELSE -1 END * "
@@ -96,10 +97,9 @@ const char* const kJournalLinesSql =
     "  AND s.row->>'name' = i.row->>'stock_item_name' ORDER BY s.key LIMIT 1), ''),"
     " round(abs(CASE WHEN jsonb_typeof(i.row->'amount') = 'number' THEN (i.row->>'amount')::numeric ELSE 0 END) * 100)::bigint::text,"
     " coalesce(v.row->>'voucher_type', '')"
-    " FROM books_vouchers($1, '00000000', $3) v JOIN ingest_rows i ON i.company_guid = $1"
+    " FROM ingest_rows v JOIN ingest_rows i ON i.company_guid = $1"
     "  AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
-    " WHERE v.counts AND v.base_type = 'Stock Journal' AND EXISTS (SELECT 1 FROM ingest_rows j WHERE j.company_guid = $1"
-    "  AND j.tbl = 'voucher_inventory_entries' AND j.scope = v.key AND j.row->>'stock_item_name' = $2)"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = ANY($2::text[])"
     " ORDER BY v.row->>'date', v.id, i.id";
 #undef VELMORA_QTY
 
@@ -146,9 +146,32 @@ struct Journal {
 };
 
 // Every stock journal that moves the item (a transfer, netting it to nothing, moves it not).
-std::vector<Journal> itemJournals(pg_conn* conn, const std::string& company, const std::string& item, const std::string& asOn) {
+// The item's stock lines on or before the day (kLinesSql), read once for the movement and the rates.
+std::vector<TextRow> itemLines(pg_conn* conn, const std::string& company, const std::string& name, const std::string& asOn) {
+  return name.empty() ? std::vector<TextRow>() : stored_rows::textRows(conn, kLinesSql, {company, name, asOn});
+}
+
+// The item's lines (kLinesSql) name the stock journals that hold it; their lines are read by key, so the
+// vouchers are scanned once.
+std::vector<Journal> itemJournals(pg_conn* conn, const std::string& company, const std::string& item,
+                                  const std::vector<TextRow>& itemLines) {
   std::vector<Journal> all;
-  for (const TextRow& r : stored_rows::textRows(conn, kJournalLinesSql, {company, item, asOn})) {
+  std::string keys = "{";
+  std::set<std::string> seen;
+  for (const TextRow& r : itemLines)
+    if (r[4].value_or("") == "Stock Journal" && seen.insert(r[1].value_or("")).second) {
+      if (keys.size() > 1) keys += ",";
+      // A key in an array literal, quoted: keys are GUID-like, but a quote or backslash stays data.
+      keys += "\"";
+      for (const char c : r[1].value_or("")) {
+        if (c == '"' || c == '\\') keys += '\\';
+        keys += c;
+      }
+      keys += "\"";
+    }
+  keys += "}";
+  if (seen.empty()) return {};
+  for (const TextRow& r : stored_rows::textRows(conn, kJournalLinesSql, {company, keys})) {
     const std::string guid = r[1].value_or("");
     if (all.empty() || all.back().guid != guid) all.push_back({r[0].value_or(""), guid, r[2].value_or(""), r[8].value_or(""), {}});
     const std::string name = r[3].value_or("");
@@ -365,10 +388,6 @@ Json averageOf(const std::vector<const BillLine*>& lines, bool purchase, const s
   return out;
 }
 
-// The item's stock lines on or before the day (kLinesSql), read once for the movement and the rates.
-std::vector<TextRow> itemLines(pg_conn* conn, const std::string& company, const std::string& name, const std::string& asOn) {
-  return name.empty() ? std::vector<TextRow>() : stored_rows::textRows(conn, kLinesSql, {company, name, asOn});
-}
 
 Json ratesOf(const std::vector<TextRow>& stockLines, const std::string& unit, const std::string& asOn, const Json& request,
              const std::string& booksFirst, const std::string& booksEnd) {
@@ -582,7 +601,9 @@ Json answer(pg_conn* conn, const Json& request) {
   // The item's kind from its production entries of the year to the day: made in one, a finished good; else
   // used in one, a raw material.
   // The rates section reads no journals; the month section no stock lines.
-  const std::vector<Journal> moved = name.empty() || section == "rates" ? std::vector<Journal>() : itemJournals(conn, company, name, asOn);
+  // One scan of the vouchers: the item's lines, whose stock journals are then read by key.
+  const std::vector<TextRow> stockLines = itemLines(conn, company, name, asOn);
+  const std::vector<Journal> moved = name.empty() || section == "rates" ? std::vector<Journal>() : itemJournals(conn, company, name, stockLines);
   const std::vector<Journal> journals = productionOnly(moved);
   const std::string fyStart = yearStart(asOn);
   bool made = false, used = false;
@@ -606,7 +627,6 @@ Json answer(pg_conn* conn, const Json& request) {
   if (section == "month")
     return Json{{"context", context}, {"section", "month"}, {"material_selection", selection},
                 {"production_materials", materials}, {"production_usage", usage}};
-  const std::vector<TextRow> stockLines = itemLines(conn, company, name, asOn);
   const Json rates = ratesOf(stockLines, unit, asOn, request, booksBegin(conn, company), lastDay(conn, company));
   if (section == "rates") return Json{{"context", context}, {"section", "rates"}, {"rates", rates}};
 
