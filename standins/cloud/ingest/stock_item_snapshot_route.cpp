@@ -81,7 +81,7 @@ const char* const kLinesSql =
     " round(abs(CASE WHEN jsonb_typeof(i.row->'amount') = 'number' THEN (i.row->>'amount')::numeric ELSE 0 END) * 100)::bigint::text,"
     " round(CASE WHEN jsonb_typeof(i.row->'rate') = 'number' THEN (i.row->>'rate')::numeric"
     "  ELSE substring(replace(i.row->>'rate', ',', '') FROM '^\\s*([0-9]+(?:\\.[0-9]+)?)')::numeric END * 100)::bigint::text"
-    " FROM books_vouchers($1, '00000000', $3) v JOIN ingest_rows i ON i.company_guid = $1"
+    " FROM books_vouchers($1, $4, $3) v JOIN ingest_rows i ON i.company_guid = $1"
     "  AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
     " WHERE v.counts AND i.row->>'stock_item_name' = $2 ORDER BY v.row->>'date', v.id, i.id";
 
@@ -147,8 +147,10 @@ struct Journal {
 
 // Every stock journal that moves the item (a transfer, netting it to nothing, moves it not).
 // The item's stock lines on or before the day (kLinesSql), read once for the movement and the rates.
-std::vector<TextRow> itemLines(pg_conn* conn, const std::string& company, const std::string& name, const std::string& asOn) {
-  return name.empty() ? std::vector<TextRow>() : stored_rows::textRows(conn, kLinesSql, {company, name, asOn});
+// `from` cuts them to a window (the month section's month).
+std::vector<TextRow> itemLines(pg_conn* conn, const std::string& company, const std::string& name, const std::string& asOn,
+                               const std::string& from = "00000000") {
+  return name.empty() ? std::vector<TextRow>() : stored_rows::textRows(conn, kLinesSql, {company, name, asOn, from});
 }
 
 // The item's lines (kLinesSql) name the stock journals that hold it; their lines are read by key, so the
@@ -602,7 +604,11 @@ Json answer(pg_conn* conn, const Json& request) {
   // used in one, a raw material.
   // The rates section reads no journals; the month section no stock lines.
   // One scan of the vouchers: the item's lines, whose stock journals are then read by key.
-  const std::vector<TextRow> stockLines = itemLines(conn, company, name, asOn);
+  // The month section needs only the month's journals.
+  const bool monthOnly = section == "month" && month.size() == 6 && month.substr(0, 6) <= asOn.substr(0, 6);
+  const std::string monthEnd = monthOnly ? ymdOf(QDate(dayOf(month + "01").year(), dayOf(month + "01").month(), 1).addMonths(1).addDays(-1)) : std::string();
+  const std::vector<TextRow> stockLines =
+      monthOnly ? itemLines(conn, company, name, std::min(monthEnd, asOn), month + "01") : itemLines(conn, company, name, asOn);
   const std::vector<Journal> moved = name.empty() || section == "rates" ? std::vector<Journal>() : itemJournals(conn, company, name, stockLines);
   const std::vector<Journal> journals = productionOnly(moved);
   const std::string fyStart = yearStart(asOn);
