@@ -236,6 +236,11 @@ TEST_F(ItemSnapshotMatchesBooks, ClosingGodownsBatchesRatesAndProductionAreTheBo
   else
     EXPECT_EQ(textAt(hero, "missing_reason"), "multiple_latest_bills");
 
+  // The rates section alone answers as the whole snapshot does (it reads a shorter window when it can).
+  EXPECT_EQ(read(name, {{"section", "rates"}})["rates"], reply["rates"]);
+  const Json custom = read(name, {{"section", "rates"}, {"periodFromDate", "20240401"}, {"periodToDate", kAsOn}});
+  EXPECT_EQ(custom["rates"]["last_purchase"], reply["rates"]["last_purchase"]);
+
   // A bill row opens its voucher: the latest purchase's.
   const Json bills = snapshotRows(json::member(json::member(reply["rates"], "last_purchase"), "latest_bills"));
   ASSERT_FALSE(bills.empty());

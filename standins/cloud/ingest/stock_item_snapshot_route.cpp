@@ -607,8 +607,9 @@ Json answer(pg_conn* conn, const Json& request) {
   // The month section needs only the month's journals.
   const bool monthOnly = section == "month" && month.size() == 6 && month.substr(0, 6) <= asOn.substr(0, 6);
   const std::string monthEnd = monthOnly ? ymdOf(QDate(dayOf(month + "01").year(), dayOf(month + "01").month(), 1).addMonths(1).addDays(-1)) : std::string();
-  const std::vector<TextRow> stockLines =
-      monthOnly ? itemLines(conn, company, name, std::min(monthEnd, asOn), month + "01") : itemLines(conn, company, name, asOn);
+  const std::vector<TextRow> stockLines = section == "rates" ? std::vector<TextRow>()
+                                          : monthOnly ? itemLines(conn, company, name, std::min(monthEnd, asOn), month + "01")
+                                                      : itemLines(conn, company, name, asOn);
   const std::vector<Journal> moved = name.empty() || section == "rates" ? std::vector<Journal>() : itemJournals(conn, company, name, stockLines);
   const std::vector<Journal> journals = productionOnly(moved);
   const std::string fyStart = yearStart(asOn);
@@ -633,8 +634,23 @@ Json answer(pg_conn* conn, const Json& request) {
   if (section == "month")
     return Json{{"context", context}, {"section", "month"}, {"material_selection", selection},
                 {"production_materials", materials}, {"production_usage", usage}};
+  if (section == "rates") {
+    // The rates alone read the lines from the period's start (or 30 days back) to the day; only when that
+    // window holds no purchase or no sale is the whole history read for the last bills.
+    std::string from = asOn.substr(0, 6) + "01";
+    if (const Json* f = json::find(request, "periodFromDate"); f && f->is_string() && isYmd(f->get<std::string>())) from = f->get<std::string>();
+    from = std::min(from, ymdOf(dayOf(asOn).addDays(-29)));
+    std::vector<TextRow> window = itemLines(conn, company, name, asOn, from);
+    bool bought = false, sold = false;
+    for (const TextRow& r : window) {
+      bought |= r[3].value_or("") == "purchase";
+      sold |= r[3].value_or("") == "sales";
+    }
+    if (!bought || !sold) window = itemLines(conn, company, name, asOn);
+    return Json{{"context", context}, {"section", "rates"},
+                {"rates", ratesOf(window, unit, asOn, request, booksBegin(conn, company), lastDay(conn, company))}};
+  }
   const Json rates = ratesOf(stockLines, unit, asOn, request, booksBegin(conn, company), lastDay(conn, company));
-  if (section == "rates") return Json{{"context", context}, {"section", "rates"}, {"rates", rates}};
 
   Json locations = stockItemLocations(conn, company, item, asOn, request);
   Json out{{"context", std::move(context)},
