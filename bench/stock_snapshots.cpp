@@ -15,9 +15,10 @@
 // Last runs (shared machine under load), large books (100,025 vouchers, synced in 104 s): the item with most stock
 // lines is PVC Pipe 1in 3 (454 lines, 24 months): (a) item 718.5 / 748.5 ms, godown 307.8 / 334.5 ms, met;
 // (b) 1.57 / 1.05 times, met; (c) 25 entries against ten 1.13 / 0.92 times, met; (d) 13.4 / 10.3 ms, met;
-// (e) 0.27 us, met. With the cards' answers (two runs, the second beside a build): (f) whole 2463 / 1592 ms, rates
-// 1804 / 891 ms, month 2132 / 702 ms, NOT met; locations 5.5 / 7.1 ms, met; (g) 0.74 / 1.18 times, met; (h) 15.8 /
-// 14.9 ms, met; (i) 0 cards, met. The item's own lines and journals each scan every voucher of the books.
+// (e) 0.27 us, met. With the cards' answers, medians of 5 (the final code; the run before it, with the same paths
+// but rates, in brackets): (a) item 768.8 (855.3) ms, godown 328.3 ms, met; (f) whole 747.8 (811.7) ms, locations
+// 6.4 (8.5) ms, rates 36.8 ms, month 36.3 (60.6) ms, met; (g) 73 against 5 counterparts 1.06 (1.00) times, met;
+// (h) a keystroke 10.6 (8.1) ms, met; (i) 0 cards built anew, met.
 //   bench_stock_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
