@@ -6,12 +6,19 @@
 //       goal: at most twice the same reply cut to three months;
 //   (c) the entries sheet of its busiest month, tap to first frame; goal: at most twice a ten-entry month's;
 //   (d) "Load more" on the godown page with 400 items shown, tap to its next frame; goal: under 16 ms;
-//   (e) snapshotNumber of an exact text; goal: under 1 µs.
+//   (e) snapshotNumber of an exact text; goal: under 1 µs;
+//   (f) the route's whole answer (with production) and each section: goals 1 s and 300 ms;
+//   (g) the production card, reply to first frame, 73 counterparts against 5; goal: at most twice;
+//   (h) a batch-search keystroke to its frame; goal: under 16 ms;
+//   (i) a re-read of the same item; goal: no card built anew.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
 // Last runs (shared machine under load), large books (100,025 vouchers, synced in 104 s): the item with most stock
 // lines is PVC Pipe 1in 3 (454 lines, 24 months): (a) item 718.5 / 748.5 ms, godown 307.8 / 334.5 ms, met;
 // (b) 1.57 / 1.05 times, met; (c) 25 entries against ten 1.13 / 0.92 times, met; (d) 13.4 / 10.3 ms, met;
-// (e) 0.27 us, met.
+// (e) 0.27 us, met. With the cards' answers, medians of 5 (the final code; the run before it, with the same paths
+// but rates, in brackets): (a) item 768.8 (855.3) ms, godown 328.3 ms, met; (f) whole 747.8 (811.7) ms, locations
+// 6.4 (8.5) ms, rates 36.8 ms, month 36.3 (60.6) ms, met; (g) 73 against 5 counterparts 1.06 (1.00) times, met;
+// (h) a keystroke 10.6 (8.1) ms, met; (i) 0 cards built anew, met.
 //   bench_stock_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -263,6 +270,93 @@ int main(int argc, char** argv) {
     if (found != 200000) return 1;
   }
 
+  // (f) The busiest item's whole snapshot and each section through the stand-in's route.
+  Json wholeAsk = itemAsk;
+  wholeAsk["withProduction"] = true;
+  Json firstGodown;
+  {
+    const Json probe = testing_support::run(StockSnapshotApi(cloudRoute()).read(wholeAsk));
+    const Json& rows = probe["locations"]["godowns"]["rows"];
+    if (!rows.empty() && rows[0].contains("godown_guid")) firstGodown = rows[0]["godown_guid"];
+  }
+  struct Section {
+    const char* name;
+    Json ask;
+    std::vector<double> ms;
+  };
+  std::vector<Section> sections{{"whole", wholeAsk, {}},
+                                {"locations", Json{{"section", "locations"}, {"godownGuid", firstGodown}, {"batchSearch", ""}, {"batchOffset", 0}}, {}},
+                                {"rates", Json{{"section", "rates"}}, {}},
+                                {"month", Json{{"section", "month"}, {"month", asOn.substr(0, 6)}}, {}}};
+  for (Section& sec : sections) {
+    Json ask = sec.name == std::string("whole") ? wholeAsk : itemAsk;
+    if (sec.name != std::string("whole"))
+      for (auto& [k, v] : sec.ask.items()) ask[k] = v;
+    for (int i = 0; i < runs; ++i) {
+      QElapsedTimer t;
+      t.start();
+      (void)testing_support::run(StockSnapshotApi(cloudRoute()).read(ask));
+      sec.ms.push_back(msSince(t));
+    }
+  }
+
+  // (g) Reply to first frame of the production card: 73 counterparts against 5.
+  Json produced = testing_support::run(StockSnapshotApi(cloudRoute()).read(wholeAsk));
+  auto withCounterparts = [&](int n) {
+    Json r = produced;
+    Json rows = Json::array();
+    for (int i = 0; i < n; ++i)
+      rows.push_back({{"name", "Made item " + std::to_string(i)}, {"item_guid", "m" + std::to_string(i)}, {"quantity", "12.5"}, {"unit", "pcs"},
+                      {"entry_count", 1}, {"own_quantity_text", "3"}, {"shared_entries", 0}});
+    r["production"]["used"] = {{"entry_count", n}, {"production", {{"entry_count", n}, {"quantity", "100"}}}, {"counterparts", rows},
+                               {"entries", Json::array()}};
+    return r;
+  };
+  auto usageFrame = [&](const Json& reply) {
+    Fixed fixed;
+    fixed.reply = reply;
+    std::vector<double> ms;
+    for (int i = 0; i <= runs; ++i) {
+      View view(engine, stockUrl, {{u"companyGuid"_s, qs(books.company.guid)}, {u"itemGuid"_s, qs(itemGuid)}, {u"asOnYmd"_s, qs(asOn)},
+                                   {u"focusKey"_s, u"usage"_s}, {u"api"_s, QVariant::fromValue(fixed.route)}});
+      auto* s = qobject_cast<StockSnapshotScreenState*>(view.state);
+      spinUntil([&] { return !s->busy(); });
+      view.frame();
+      if (i) ms.push_back(msSince(fixed.arrived));
+    }
+    return median(ms);
+  };
+  const double many = usageFrame(withCounterparts(73)), few = usageFrame(withCounterparts(5));
+
+  // (h) A batch-search keystroke and (i) a re-read of the same item.
+  std::vector<double> keystroke;
+  int rebuilt = -1;
+  {
+    Fixed fixed;
+    fixed.reply = whole;
+    View view(engine, stockUrl, {{u"companyGuid"_s, qs(books.company.guid)}, {u"itemGuid"_s, qs(itemGuid)}, {u"asOnYmd"_s, qs(asOn)},
+                                 {u"api"_s, QVariant::fromValue(fixed.route)}});
+    auto* s = qobject_cast<StockSnapshotScreenState*>(view.state);
+    spinUntil([&] { return !s->busy(); });
+    view.frame();
+    const int before = s->cardsRebuilt();
+    s->retry();
+    spinUntil([&] { return !s->busy(); });
+    view.frame();
+    rebuilt = s->cardsRebuilt() - before;
+    if (firstGodown.is_string()) s->tapGodown(qs(firstGodown.get<std::string>()));
+    view.frame();
+    QString typed;
+    for (int i = 0; i < 10 * runs; ++i) {
+      typed += QChar(u'a' + i % 26);
+      QElapsedTimer t;
+      t.start();
+      s->searchBatches(typed);
+      view.frame();
+      keystroke.push_back(msSince(t));
+    }
+  }
+
   std::printf("\n(a) the stand-in's answers: item %.1f ms, godown %.1f ms (goal < 1 s each): %s\n", median(itemMs), median(godownMs),
               verdict(median(itemMs) < 1000 && median(godownMs) < 1000));
   std::printf("(b) reply, check and movement card to first frame: %zu months %.1f ms, three months %.1f ms, %.2f times (goal at most 2): %s\n",
@@ -272,5 +366,14 @@ int main(int argc, char** argv) {
   std::printf("(d) \"Load more\" with 400 items shown to its next frame: %.2f ms (the read and merge %.2f ms) (goal < 16 ms): %s\n",
               median(more), median(moreRead), verdict(median(more) < 16));
   std::printf("(e) snapshotNumber of an exact text: %.3f us (goal < 1 us): %s\n", median(perCall), verdict(median(perCall) < 1));
+  for (const Section& sec : sections) {
+    const bool isWhole = sec.name == std::string("whole");
+    std::printf("(f) the route's %s answer: %.1f ms (goal < %s): %s\n", sec.name, median(sec.ms), isWhole ? "1 s" : "300 ms",
+                verdict(median(sec.ms) < (isWhole ? 1000 : 300)));
+  }
+  std::printf("(g) production card, reply to first frame: 73 counterparts %.1f ms, 5 counterparts %.1f ms, %.2f times (goal at most 2): %s\n",
+              many, few, many / few, verdict(many <= 2 * few));
+  std::printf("(h) a batch-search keystroke to its frame: %.2f ms (goal < 16 ms): %s\n", median(keystroke), verdict(median(keystroke) < 16));
+  std::printf("(i) a re-read of the same item: %d cards built anew (goal 0): %s\n", rebuilt, verdict(rebuilt == 0));
   return 0;
 }

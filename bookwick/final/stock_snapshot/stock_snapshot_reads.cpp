@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/reply_check.h"
+#include "core/service_code_error.h"
 
 #include <chrono>
 #include <utility>
@@ -135,10 +136,16 @@ QCoro::Task<void> StockSnapshotReads::read(Json change, bool wholeRead) {
     }
     data_ = std::move(result);
     pendingSection_.reset();
+    failureText_.clear();
     setFrame(false, false);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     if (!stillWanted(alive, token)) co_return;
     pendingSection_.reset();
+    // A date the books cannot answer: "Retry" alone would ask it again, so the server's sentence says why.
+    failureText_.clear();
+    if (const auto* coded = dynamic_cast<const ServiceCodeError*>(&e);
+        coded && (coded->code() == u"STOCK_DATE_OUTSIDE_BOOKS" || coded->code() == u"STOCK_DATE_COVERAGE_UNAVAILABLE"))
+      failureText_ = coded->userMessage();
     setFrame(false, true);
   }
 }

@@ -49,6 +49,8 @@ class StockSnapshotReads {
   const Json& selection() const { return selection_; }
   bool busy() const { return busy_; }
   bool failed() const { return failed_; }
+  // The server's sentence of a failed read whose date the books cannot answer; empty for any other failure.
+  const QString& failureText() const { return failureText_; }
   const std::optional<QString>& pendingSection() const { return pendingSection_; }
   // The date in force: the chosen one, else the shown snapshot's.
   QString asOnShown() const;
@@ -76,6 +78,7 @@ class StockSnapshotReads {
   bool searchWaiting_ = false;
   bool busy_ = true;
   bool failed_ = false;
+  QString failureText_;
   std::optional<QString> pendingSection_;
   std::optional<QString> asOn_;
 };

@@ -450,3 +450,69 @@ TEST(GodownViewCases, Readers) {
 }
 
 }  // namespace godown_snapshot_test
+
+namespace godown_snapshot_test {
+
+// What a rebuild of the page with new inputs keeps and resets, on the fake clock.
+class GodownScreenStateCases : public GodownPage {};
+
+TEST_F(GodownScreenStateCases, HomeSearchFocusOnlyGodownSwitchAndNewApi) {
+  // Opened from the home search: company and godown only, the default selections, no as-on date.
+  const CallRoutePtr route = script.route();
+  state.setShown(true);
+  state.setInputs("c", "g", std::nullopt, {}, GodownSnapshotApi(route));
+  settle();
+  ASSERT_EQ(script.sent.size(), 1u);
+  Json first = ask();
+  first.erase("asOnDate");
+  EXPECT_EQ(script.sent[0], first);
+  ASSERT_TRUE(state.data());
+
+  // Another focus alone: no read, the snapshot and selections stay.
+  state.searchItems("It");
+  clock.advance(300ms);
+  settle();
+  ASSERT_EQ(script.sent.size(), 2u);
+  state.setInputs("c", "g", std::nullopt, "items", GodownSnapshotApi(route));
+  settle();
+  EXPECT_EQ(script.sent.size(), 2u);
+  EXPECT_EQ(state.focus(), "items");
+  EXPECT_EQ(state.selection()["itemSearch"], Json("It"));
+
+  // A slow movement read in flight, a search typed, and 100 ms later another godown: the search never runs,
+  // the defaults are back, the page loads until the new godown answers and the old reply is dropped.
+  script.waits = {0ms, 0ms, 500ms, 50ms};
+  state.chooseMode("item");
+  settle();
+  ASSERT_EQ(script.sent.size(), 3u);
+  state.searchItems("Rice");
+  clock.advance(100ms);
+  settle();
+  state.setInputs("c", "h", std::nullopt, "items", GodownSnapshotApi(route));
+  settle();
+  EXPECT_EQ(state.body(), GodownSnapshotScreenState::Body::Loading);
+  ASSERT_EQ(script.sent.size(), 4u);
+  Json fresh = ask();
+  fresh.erase("asOnDate");
+  fresh["godownGuid"] = "h";
+  EXPECT_EQ(script.sent[3], fresh);
+  EXPECT_FALSE(state.data());
+  clock.advance(50ms);
+  settle();
+  ASSERT_TRUE(state.data());
+  clock.advance(600ms);
+  settle();
+  EXPECT_EQ(script.sent.size(), 4u) << "the search typed for the old godown never runs";
+  EXPECT_EQ(json::textAt(json::member(*state.data(), "context"), "godown_guid"), "h") << "the old godown's late reply is dropped";
+  EXPECT_EQ(state.selection()["movementMode"], Json("total"));
+
+  // A new API object with all else the same: dropped and read again through it.
+  Script other;
+  state.setInputs("c", "h", std::nullopt, "items", GodownSnapshotApi(other.route()));
+  settle();
+  EXPECT_EQ(other.sent.size(), 1u);
+  EXPECT_EQ(script.sent.size(), 4u);
+  state.close();
+}
+
+}  // namespace godown_snapshot_test

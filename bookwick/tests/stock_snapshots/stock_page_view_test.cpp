@@ -55,14 +55,53 @@ Json answer(const Json& r) {
                  {"display_unit", "bag"}, {"synced_at_utc", "2024-10-16T04:30:00Z"}, {"synced_date_ist", "20241016"},
                  {"synced_time_ist", "10:00"}};
   const Json selection{{"month", r.value("month", Json("202409"))}};
+  Json batches = Json::parse(R"({"offset": 0, "page_size": 20, "has_more": true,
+      "rows": [{"batch": "LOT-2409-A", "quantity": "120", "quantity_available": true}, {"batch": "LOT-2409-B"}]})");
+  for (const auto& [asked, echo] : {std::pair{"godownGuid", "godown_guid"}, {"batchOffset", "requested_offset"}, {"batchSearch", "search"}})
+    if (r.contains(asked)) batches[echo] = r[asked];
+  Json godowns = Json::parse(R"({"total_rows": 3, "has_more": true, "reconciliation_rows": [],
+      "rows": [{"godown_guid": "G1", "name": "Bhiwandi Warehouse", "quantity": "1250.5", "value_available": true, "rounded_value": "2875150.75"},
+               {"godown_guid": "G2", "name": "Nashik Depot", "quantity": "-12", "value_available": false, "has_available_cost": true, "known_value": "1200"},
+               {"name": ""}]})");
+  godowns["page_size"] = r.value("godownPageSize", Json(5));
+  const Json locations{{"closing", {{"quantity", "1238.5"}, {"value", "2847550.75"}, {"rate", "2299.2"}}}, {"batches", batches}, {"godowns", godowns}};
+  if (r.value("section", Json("")) == "locations") return Json{{"context", ctx}, {"section", "locations"}, {"locations", locations}};
+  const Json rates = Json::parse(R"({"period": {"from_date": "20241001", "to_date": "20241015", "label": "This month", "kind": "month",
+      "state": "partial_book_coverage", "books_end_ymd": "20241015"},
+    "last_purchase": {"hero": {"value": "2250", "unit": "bag", "date": "20241012"},
+      "latest_bills": [{"voucher_number": "P/118", "voucher_date": "20241012", "party_name": "Konkan Agro Suppliers",
+        "units": [{"quantity": "80", "unit": "bag", "rate": "2250"}], "item_amount": "180000", "voucher_guid": "v-p118"},
+        {"voucher_number": "P/119", "voucher_date": "20241012", "party_name": "Deccan Grains", "units": [{"quantity": "5", "unit": "bag", "rate": "2250"}],
+         "item_amount": "11250"}]},
+    "last_sale": {"hero": {"missing_reason": "multiple_latest_bills", "unit": "bag"}, "latest_bills": []},
+    "average_purchase": {"value": "2261.4", "unit": "bag", "bills": []}, "average_sale": {"missing_reason": "no_sale", "unit": "bag"},
+    "info": "Rates come from the item's own bill lines in the synced books."})");
+  if (r.value("section", Json("")) == "rates") return Json{{"context", ctx}, {"section", "rates"}, {"rates", rates}};
   if (r.value("section", Json("")) == "month")
     return Json{{"context", ctx}, {"section", "month"}, {"material_selection", selection},
                 {"production_materials", {{"state", "no_activity"}, {"rows", Json::array()}}}, {"production_usage", Json::object()}};
-  return Json{{"context", ctx},
-              {"character", {{"character", {{"kind", "Traded"}}}}},
-              {"presentation", {{"role_note", "Bought and sold as it is; nothing is made from it."}}},
-              {"movement", {{"from_date", "20240401"}, {"to_date", "20241015"}, {"months", months}}},
-              {"material_selection", selection}};
+  Json out{{"context", ctx},
+           {"character", {{"character", {{"kind", "Traded"}}}}},
+           {"presentation", {{"role_note", "Bought and sold as it is; nothing is made from it."}}},
+           {"movement", {{"from_date", "20240401"}, {"to_date", "20241015"}, {"months", months}}},
+           {"material_selection", selection},
+           {"locations", locations},
+           {"rates", rates}};
+  if (r.value("withProduction", false)) {
+    Json counterparts = Json::array();
+    for (int i = 0; i < 14; ++i)
+      counterparts.push_back({{"name", "Biryani kit " + std::to_string(i + 1)}, {"quantity", "40"}, {"unit", "box"}, {"entry_count", 1 + i % 3},
+                              {"own_quantity_text", "12.5"}, {"shared_entries", i % 4 == 0 ? 1 : 0}});
+    out["production"] = {{"from_date", "20240401"}, {"to_date", "20241015"},
+                         {"used", {{"entry_count", 4}, {"production", {{"entry_count", 3}, {"quantity", "175"}}},
+                                   {"nothing_on_other_side", {{"entry_count", 1}, {"quantity", "5"}}}, {"counterparts", counterparts},
+                                   {"entries", Json::parse(R"J([{"voucher_type": "Stock Journal", "voucher_number": "SJ/12", "date": "20241003", "quantity": "50", "voucher_guid": "v-sj12"},
+                                       {"voucher_type": "Stock Journal", "voucher_number": "SJ/13", "date": "20241009", "quantity": "5", "is_production": false}])J")}}},
+                         {"made", Json::object()},
+                         {"renamed_out", Json::parse(R"J({"entry_count": 1, "quantity": "10", "counterparts": [{"name": "Basmati Rice 25 kg (new pack)", "quantity": "10", "unit": "bag"}],
+                             "entries": [{"voucher_type": "Stock Journal", "voucher_number": "SJ/14", "date": "20241011", "quantity": "10", "voucher_guid": "v-sj14"}]})J")}};
+  }
+  return out;
 }
 
 struct Script {
@@ -85,12 +124,13 @@ class StockPageView : public ::testing::Test {
     registerStockSnapshotScreens(services);
     ScreenRegistry::registerPlaceholder(u("home"), u("Home"));
   }
-  StockSnapshotScreenState* open(QSize size = QSize(390, 844)) {
+  StockSnapshotScreenState* open(QSize size = QSize(390, 844), QString focus = {}) {
     root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_STOCK_SNAPSHOTS_TEST_DIR "/PageHost.qml")), {}, size);
     if (!root) return nullptr;
     Navigator::instance().open(u("home"), {});
     Navigator::instance().open(ScreenIds::stockSnapshot, {{u("companyGuid"), u("C1")}, {u("itemGuid"), u("I1")},
-                                                          {u("asOnYmd"), u("20241015")}, {u("api"), QVariant::fromValue(script.route())}});
+                                                          {u("asOnYmd"), u("20241015")}, {u("focusKey"), focus},
+                                                          {u("api"), QVariant::fromValue(script.route())}});
     return current();
   }
   StockSnapshotScreenState* current() {
@@ -150,7 +190,7 @@ TEST_F(StockPageView, OpensOnItsIdTapsAMonthOpensItsEntriesAndGoesBack) {
   ASSERT_TRUE(s) << h.warnings().join('\n').toStdString();
   ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
   EXPECT_EQ(text("stockItemName"), u("Basmati Rice 25 kg bag, export grade"));
-  EXPECT_EQ(text("stock-sync-note"), u("Synced 16-Oct-2024, 10:00 IST."));
+  EXPECT_TRUE(text("stock-footer").endsWith(u(" Synced 16-Oct-2024, 10:00 IST."))) << text("stock-footer").toStdString();
   ASSERT_TRUE(item("month-202409"));
   // The selected month's window: the newest three of seven (Aug to Oct).
   EXPECT_TRUE(item("month-202410"));
@@ -192,18 +232,20 @@ TEST_F(StockPageView, TryAgainAfterAFirstFailureAndRetryUnderTheBanner) {
   tap("stockSnapshotTryAgain");
   ASSERT_TRUE(h.settleUntil([&] { return s->body() == StockSnapshotScreenState::Body::Snapshot && !s->busy(); }));
 
-  // The title bar's information: the role note, then how the figures are read (no rates note in this reply).
+  // The title bar's information: the role note, the rates note, then how the figures are read.
   EXPECT_EQ(s->informationParagraphs(), (QStringList{u("Bought and sold as it is; nothing is made from it."),
+                                                     u("Rates come from the item's own bill lines in the synced books."),
                                                      u("Based on synced books. Quantities use the item's own unit; no quantity conversion.")}));
   tap("stock-snapshot-information");
-  ASSERT_TRUE(h.settleUntil([&] { return item("qbInformationTitle") && item("qbInformationTitle")->isVisible(); }));
-  EXPECT_EQ(text("qbInformationTitle"), u("Item snapshot"));
+  ASSERT_TRUE(h.settleUntil([&] { return item("stockInformationTitle") && item("stockInformationTitle")->isVisible(); }));
+  EXPECT_EQ(text("stockInformationTitle"), u("About this answer"));
+  std::vector<QQuickItem*> paragraphs = items("stockInformationParagraph");
+  std::sort(paragraphs.begin(), paragraphs.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
   QStringList shown;
-  for (QQuickItem* o : items("qbInformationParagraph")) shown << o->property("text").toString();
-  EXPECT_TRUE(shown.join('\n').contains(u("no quantity conversion."))) << shown.join('\n').toStdString();
-  EXPECT_TRUE(shown.join('\n').contains(u("As on 15-Oct-2024"))) << shown.join('\n').toStdString();
+  for (QQuickItem* o : paragraphs) shown << o->property("text").toString();
+  EXPECT_EQ(shown, s->informationParagraphs()) << "in order";
   QTest::keyClick(h.window(), Qt::Key_Escape);
-  ASSERT_TRUE(h.settleUntil([&] { return !item("qbInformationTitle") || !item("qbInformationTitle")->isVisible(); }));
+  ASSERT_TRUE(h.settleUntil([&] { return !item("stockInformationTitle") || !item("stockInformationTitle")->isVisible(); }));
   EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::stockSnapshot) << "Escape closes the sheet, not the page";
   script.failFrom = script.calls;
   script.failUntil = script.calls + 1;
@@ -211,7 +253,7 @@ TEST_F(StockPageView, TryAgainAfterAFirstFailureAndRetryUnderTheBanner) {
   ASSERT_TRUE(h.settleUntil([&] { return s->failed(); }));
   EXPECT_TRUE(h.find(u("stockSnapshotFailedBanner"))->property("visible").toBool());
   EXPECT_FALSE(h.find(u("stockSnapshotView"))->property("visible").toBool());
-  tap("stockSnapshotRetry");
+  tap("stock-snapshot-retry");
   ASSERT_TRUE(h.settleUntil([&] { return !s->failed() && !s->busy(); }));
   EXPECT_EQ(s->movement()["selectedMonth"], u("202405")) << "the failed change is kept for the retry";
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
@@ -284,15 +326,78 @@ TEST_F(StockPageView, Screenshots) {
         s->closeEntries();
         h.settle(300);
         s->openInformation();
-        ASSERT_TRUE(h.settleUntil([&] { return item("qbInformationTitle") && item("qbInformationTitle")->isVisible(); }));
+        ASSERT_TRUE(h.settleUntil([&] { return item("stockInformationTitle") && item("stockInformationTitle")->isVisible(); }));
         save(u("information"));
         QTest::keyClick(h.window(), Qt::Key_Escape);
-        ASSERT_TRUE(h.settleUntil([&] { return !item("qbInformationTitle") || !item("qbInformationTitle")->isVisible(); }));
+        ASSERT_TRUE(h.settleUntil([&] { return !item("stockInformationTitle") || !item("stockInformationTitle")->isVisible(); }));
         script.failFrom = script.calls;
         script.failUntil = script.calls + 1;
         s->selectMonth(u("202406"));
         ASSERT_TRUE(h.settleUntil([&] { return s->failed(); }));
         save(u("failed"));
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  OnbMotion::setAnimationsOff(false);
+}
+
+TEST_F(StockPageView, CardsScreenshots) {
+  OnbMotion::setAnimationsOff(true);
+  for (const bool dark : {false, true})
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? u("dark") : u("light")).arg(size.width()).arg(size.height()).arg(scale);
+        const auto save = [&](const QString& what) {
+          h.settleLayout();
+          h.settle(150);
+          EXPECT_FALSE(h.savePng(u("stock-cards-") + what + u("-") + tag).isEmpty());
+          const text_contrast::Report contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << what.toStdString() << " " << tag.toStdString() << ": "
+                                               << contrast.describe().join(u'\n').toStdString();
+        };
+        script = Script{};
+        StockSnapshotScreenState* s = open(size);
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
+        EXPECT_EQ(s->blocks(), (QStringList{u("stock"), u("rates"), u("godowns"), u("movement")}));
+        save(u("whole"));
+        auto* scroll = h.find(u("stockSnapshotView"));
+        ASSERT_TRUE(scroll);
+        s->tapGodown(u("G1"));
+        ASSERT_TRUE(h.settleUntil([&] { return !s->busy() && script.calls >= 2; }, 3000));
+        QQuickItem* godowns = item("stock-godowns-card");
+        ASSERT_TRUE(godowns);
+        scroll->setProperty("contentY", std::min(godowns->y(), scroll->property("contentHeight").toDouble() - scroll->property("height").toDouble()));
+        save(u("locations"));
+        const auto shown = [&](const char* name) {
+          int n = 0;
+          for (QQuickItem* i : items(name)) n += i->isVisible();
+          return n;
+        };
+        EXPECT_EQ(shown("stock-snapshot-batch-search"), 1) << "the opened godown's panel alone";
+        EXPECT_EQ(shown("stock-snapshot-next-batches"), 1);
+        EXPECT_TRUE(item("stock-snapshot-more-godowns") && item("stock-snapshot-more-godowns")->isVisible());
+        scroll->setProperty("contentY", item("stock-rates-card")->y());
+        save(u("rates"));
+        tap("stock-rate-last_purchase");
+        ASSERT_TRUE(h.settleUntil([&] { return s->billsOpen(); }));
+        h.settle(300);
+        save(u("bills"));
+        tap("stock-bill-0");
+        ASSERT_TRUE(h.settleUntil([&] { return !vouchers.isEmpty(); }));
+        EXPECT_EQ(vouchers.back(), u("v-p118")) << "a bill row opens its voucher";
+        s->closeBills();
+        h.settle(300);
+        for (const char* focus : {"usage", "materials"}) {
+          script = Script{};
+          s = open(size, u(focus));
+          ASSERT_TRUE(s);
+          ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
+          save(u("production-") + u(focus));
+        }
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);

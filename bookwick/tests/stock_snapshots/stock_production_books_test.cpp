@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 namespace stock_production_books_test {
 
@@ -180,7 +181,11 @@ TEST_F(StockProductionMatchesBooks, KindsListsAndConsumptionAreTheBooksJournals)
     // The production journal itself: the finished good's materials are the two, each material's output the good.
     const Json own = json::member(reply, name == p.finished ? "production_materials" : "production_usage");
     ASSERT_FALSE(snapshotRows(json::member(own, "rows")).empty());
-    EXPECT_FALSE(snapshotRows(json::member(reply["production"], "rows")).empty());
+    // The production answer's side of the item names the other side's items.
+    const Json side = json::member(reply["production"], name == p.finished ? "made" : "used");
+    std::set<std::string> others;
+    for (const Json& row : snapshotRows(json::member(side, "counterparts"))) others.insert(row["name"].get<std::string>());
+    EXPECT_EQ(others.count(name == p.finished ? p.materials[0] : p.finished), 1u);
 
     // The month: what the journals used is consumed, what they made came in, and the month closes as the books.
     sb::Milli consumed = 0;

@@ -6,9 +6,14 @@
 // nothing). Opening and closing quantities follow from the item's opening batches and every line before.
 // Stock journals that turn materials into other items are production: an item made in one is "Finished goods"
 // (its list names the materials used), else one used in one is "Raw material" (its list names what was made, and
-// what it gave counts as consumed), else "Traded". The section "locations" is answered by stockSnapshot
-// (stock_margin_routes).
+// what it gave counts as consumed), else "Traded"; the kind looks at the financial year to the day. A journal
+// that takes one item out and brings the same quantity of another in is a rename, never production. The rates
+// come from the bill lines: the latest purchase and sale, the period's averages (amounts over quantities) and
+// the last 30 days' sale average. The production answer holds both sides of the year to the day. The section
+// "locations" is answered by stockSnapshot (stock_margin_routes), whose locations the whole answer carries.
 #include "core/json.h"
+
+#include <string>
 
 struct pg_conn;
 
@@ -24,5 +29,7 @@ struct StockItemSnapshotSwitches {
 void setStockItemSnapshotSwitches(StockItemSnapshotSwitches switches);
 
 Json stockItemSnapshot(pg_conn* conn, const Json& request);
+// Refuses (STOCK_DATE_OUTSIDE_BOOKS, a sentence naming the books' first day) an as-on date before the books.
+void stockDateInBooks(pg_conn* conn, const std::string& company, const std::string& asOn);
 
 }  // namespace cloud_standin

@@ -471,10 +471,44 @@ void setStockMarginSwitches(StockMarginSwitches s) {
   smr::switches() = s;
 }
 
-Json stockSnapshot(pg_conn* conn, const Json& request) {
-  const std::string company = smr::textArg(request, "companyGuid"), item = smr::textArg(request, "itemGuid");
-  if (smr::textArg(request, "section", false) != "locations") return stockItemSnapshot(conn, request);
-  const std::string asOn = smr::dayArg(request, "asOnDate"), section = smr::textArg(request, "section");
+namespace stock_item_locations {
+
+// One item's batches in every godown on the closing day: godown guid, godown name, batch, quantity in
+// thousandths, value in paise (null when a batch has no amount).
+const char* const kItemBatchesSql =
+    "SELECT coalesce(g.key, ''), coalesce(b.row->>'godown_name', ''), coalesce(b.row->>'batch_name', ''),"
+    " round(CASE WHEN jsonb_typeof(b.row->'quantity') = 'number' THEN (b.row->>'quantity')::numeric ELSE 0 END * 1000)::bigint::text,"
+    " CASE WHEN jsonb_typeof(b.row->'amount') = 'number' THEN round((b.row->>'amount')::numeric * 100)::bigint::text END"
+    " FROM ingest_rows b LEFT JOIN LATERAL (SELECT key FROM ingest_rows g WHERE g.company_guid = $1 AND g.tbl = 'godowns'"
+    "  AND g.row->>'name' = b.row->>'godown_name' ORDER BY key LIMIT 1) g ON true"
+    " WHERE b.company_guid = $1 AND b.tbl = 'godown_stock_closing' AND b.row->>'as_on_date' = $2"
+    "  AND (b.row->>'stock_item_guid' = $3 OR b.row->>'stock_item_name' = (SELECT s.row->>'name' FROM ingest_rows s"
+    "  WHERE s.company_guid = $1 AND s.tbl = 'stock_items' AND s.key = $3 LIMIT 1))"
+    " ORDER BY b.row->>'godown_name', b.row->>'batch_name', b.id";
+
+std::string milliDecimal(std::int64_t q) {
+  const bool negative = q < 0;
+  const std::uint64_t a = negative ? std::uint64_t(-q) : std::uint64_t(q);
+  std::string out = std::to_string(a / 1000), frac = std::to_string(a % 1000);
+  frac.insert(0, 3 - frac.size(), '0');
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+  if (!frac.empty()) out += "." + frac;
+  return negative && a != 0 ? "-" + out : out;
+}
+
+// A page size or offset the request names, as a whole number within bounds; `fallback` when it names none.
+std::int64_t wholeArg(const Json& request, const char* key, std::int64_t fallback, std::int64_t low, std::int64_t high) {
+  const Json* v = json::find(request, key);
+  if (!v || v->is_null()) return fallback;
+  if (!v->is_number_integer()) smr::bad(std::string(key) + " must be a whole number");
+  return std::clamp<std::int64_t>(v->get<std::int64_t>(), low, high);
+}
+
+}  // namespace stock_item_locations
+using namespace stock_item_locations;
+
+Json stockItemLocations(pg_conn* conn, const std::string& company, const std::string& item, const std::string& asOn,
+                        const Json& request) {
   Json locations = Json::object();
   const std::string day = smr::closingDay(conn, "stock_item_closing_balance", "closing_date", company, asOn);
   if (!day.empty()) {
@@ -491,25 +525,98 @@ Json stockSnapshot(pg_conn* conn, const Json& request) {
         closing["value_available"] = false;
         closing["value_note"] = "No cost rate is recorded for this item";
       }
-      if (day != asOn) {
+      if (r[0][0] && !r[0][0]->empty() && (*r[0][0])[0] == '-' && r[0][0]->find_first_of("123456789") != std::string::npos)
+        closing["value_note"] = "Stock is below zero: more has gone out than came in, so its value is negative.";
+      else if (day != asOn) {
         const std::string note = "Month-end closing of " + smr::dayOf(day).toString(QStringLiteral("dd-MMM-yyyy")).toStdString();
         closing["value_note"] = closing.contains("value_note") ? closing["value_note"].get<std::string>() + " · " + note : note;
       }
       locations["closing"] = std::move(closing);
     }
   }
-  // The page's batch and godown pages, echoed.
+
+  // The godowns and the opened godown's batches, from the godown closings of the item's batches.
+  struct Batch {
+    std::string name;
+    std::int64_t milli = 0;
+  };
+  struct Godown {
+    std::string guid, name;
+    std::int64_t milli = 0;
+    smr::Paise value = 0;
+    bool valued = true;
+    std::vector<Batch> batches;
+  };
+  std::vector<Godown> godownRows;
+  if (const std::string gday = smr::closingDay(conn, "godown_stock_closing", "as_on_date", company, asOn); !gday.empty()) {
+    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kItemBatchesSql, {company, gday, item})) {
+      const std::string name = r[1].value_or("");
+      auto g = std::find_if(godownRows.begin(), godownRows.end(), [&](const Godown& x) { return x.name == name; });
+      if (g == godownRows.end()) g = godownRows.insert(godownRows.end(), Godown{r[0].value_or(""), name, 0, 0, true, {}});
+      const std::int64_t milli = std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
+      g->milli += milli;
+      if (r[4])
+        g->value += std::strtoll(r[4]->c_str(), nullptr, 10);
+      else
+        g->valued = false;
+      g->batches.push_back({r[2].value_or(""), milli});
+    }
+  }
+  std::stable_sort(godownRows.begin(), godownRows.end(), [](const Godown& a, const Godown& b) {
+    return a.value != b.value ? a.value > b.value : a.name < b.name;
+  });
+  const std::int64_t godownPage = wholeArg(request, "godownPageSize", 5, 1, 500);
+  Json godowns{{"rows", Json::array()}, {"total_rows", godownRows.size()}, {"reconciliation_rows", Json::array()},
+               {"has_more", std::int64_t(godownRows.size()) > godownPage}};
+  if (const Json* v = json::find(request, "godownPageSize"))
+    godowns["page_size"] = *v;
+  else
+    godowns["page_size"] = godownPage;
+  for (std::int64_t i = 0; i < std::min<std::int64_t>(godownPage, std::int64_t(godownRows.size())); ++i) {
+    const Godown& g = godownRows[size_t(i)];
+    Json row{{"name", g.name}, {"quantity", milliDecimal(g.milli)}, {"value_available", g.valued}};
+    if (!g.guid.empty()) row["godown_guid"] = g.guid;
+    if (g.valued) row["rounded_value"] = smr::decimal(g.value);
+    godowns["rows"].push_back(std::move(row));
+  }
+
+  // The page's batch choices, echoed; the opened godown's batches by contained text, 20 a page.
   Json batches{{"rows", Json::array()}};
   for (const auto& [asked, echo] : {std::pair{"godownGuid", "godown_guid"}, {"batchOffset", "requested_offset"},
                                     {"batchPageSize", "page_size"}, {"batchSearch", "search"}})
     if (const Json* v = json::find(request, asked)) batches[echo] = *v;
+  if (const Json* open = json::find(request, "godownGuid"); open && open->is_string()) {
+    const std::int64_t offset = wholeArg(request, "batchOffset", 0, 0, 1'000'000);
+    const std::int64_t page = wholeArg(request, "batchPageSize", 20, 1, 200);
+    const QString search = json::text(json::member(request, "batchSearch")).trimmed();
+    std::vector<Batch> matched;
+    for (const Godown& g : godownRows)
+      if (g.guid == open->get<std::string>())
+        for (const Batch& b : g.batches)
+          if (search.isEmpty() || QString::fromStdString(b.name).contains(search, Qt::CaseInsensitive)) matched.push_back(b);
+    std::stable_sort(matched.begin(), matched.end(), [](const Batch& a, const Batch& b) { return a.name < b.name; });
+    for (std::int64_t i = offset; i < std::min<std::int64_t>(offset + page, std::int64_t(matched.size())); ++i)
+      batches["rows"].push_back(Json{{"batch", matched[size_t(i)].name},
+                                     {"quantity", milliDecimal(matched[size_t(i)].milli)},
+                                     {"quantity_available", true}});
+    batches["offset"] = offset;
+    if (!batches.contains("page_size")) batches["page_size"] = page;
+    batches["total_rows"] = matched.size();
+    batches["has_more"] = offset + page < std::int64_t(matched.size());
+  }
   locations["batches"] = std::move(batches);
-  Json godowns{{"rows", Json::array()}};
-  if (const Json* v = json::find(request, "godownPageSize")) godowns["page_size"] = *v;
   locations["godowns"] = std::move(godowns);
+  return locations;
+}
+
+Json stockSnapshot(pg_conn* conn, const Json& request) {
+  const std::string company = smr::textArg(request, "companyGuid"), item = smr::textArg(request, "itemGuid");
+  if (smr::textArg(request, "section", false) != "locations") return stockItemSnapshot(conn, request);
+  const std::string asOn = smr::dayArg(request, "asOnDate"), section = smr::textArg(request, "section");
+  stockDateInBooks(conn, company, asOn);
   return Json{{"context", {{"company_guid", company}, {"item_guid", item}, {"as_on_date", asOn}, {"synced_at_utc", smr::syncedAt(conn, company)}}},
               {"section", section},
-              {"locations", std::move(locations)}};
+              {"locations", stockItemLocations(conn, company, item, asOn, request)}};
 }
 
 namespace {

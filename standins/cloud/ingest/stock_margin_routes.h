@@ -18,6 +18,7 @@
 #include "core/json.h"
 
 #include <memory>
+#include <string>
 
 struct pg_conn;
 
@@ -35,6 +36,11 @@ struct StockMarginSwitches {
 void setStockMarginSwitches(StockMarginSwitches switches);
 
 Json stockSnapshot(pg_conn* conn, const Json& request);
+// The item's `locations` as on `asOn`: its closing as the stock headline values it (a stock below zero says
+// so), its godowns from the godown closings of its batches, by value, `godownPageSize` of them (5 unless
+// asked), and the opened godown's batches by contained text, `batchPageSize` (20) from `batchOffset`.
+Json stockItemLocations(pg_conn* conn, const std::string& company, const std::string& item, const std::string& asOn,
+                        const Json& request);
 Json godownSnapshot(pg_conn* conn, const Json& request);
 Json stockMoneyGroups(pg_conn* conn, const Json& request);
 // The answer of "exportFinalStockMoneyGodowns" without a godown: the godowns by row_key.

@@ -87,8 +87,10 @@ void GodownSnapshotScreenState::open(const QVariantMap& p) {
   for (const char* key : {"asOnDate", "asOnYmd"})
     if (const QString v = p.value(u(key)).toString(); !v.isEmpty()) asOn = v;
   setShown(true);
-  setInputs(p.value(u("companyGuid")).toString(), p.value(u("godownGuid")).toString(), asOn,
-            p.value(u("focus")).toString(), apiFrom(p.value(u("api"))));
+  // The router names the question's focus "focusKey"; other openers "focus".
+  QString focus = p.value(u("focus")).toString();
+  if (focus.isEmpty()) focus = p.value(u("focusKey")).toString();
+  setInputs(p.value(u("companyGuid")).toString(), p.value(u("godownGuid")).toString(), asOn, focus, apiFrom(p.value(u("api"))));
 }
 
 void GodownSnapshotScreenState::setInputs(QString companyGuid, QString godownGuid, std::optional<QString> asOnDate,

@@ -6,8 +6,8 @@ import Velmora.Final.Shared
 import Velmora.QbKit
 import Velmora.Final.StockSnapshot
 
-// One stock item as on one day: its monthly movement and, on the production pages, its production entries.
-// Always light.
+// One stock item as on one day: its head, stock, rates and bills, godowns and batches, movement and, on the
+// production pages, its production card. Always light.
 //   companyGuid, itemGuid, asOnYmd (or asOnDate; empty: the server's day), focusKey; api (optional, from C++).
 Rectangle {
     id: screen
@@ -54,25 +54,6 @@ Rectangle {
         ListElement { name: "stock-snapshot-information"; label: "About this snapshot"; kind: "info" }
     }
 
-    Item {
-        id: dateRow
-        anchors.top: bar.bottom
-        width: parent.width
-        height: visible ? asOnButton.height + 8 : 0
-        visible: screen.bodyKind === StockSnapshotScreenState.Snapshot
-        AuditAsOnButton {
-            id: asOnButton
-            objectName: "stock-snapshot-change-date"
-            x: Math.max(8, (parent.width - 760) / 2 + 8)
-            y: 4
-            asOn: viewState.asOnShown
-            accent: viewState.colors.accent
-            enabled: !viewState.busy
-            opacity: enabled ? 1 : 0.5
-            onPressed: () => viewState.chooseAsOn()
-        }
-    }
-
     BusyIndicator {
         objectName: "stockSnapshotLoading"
         visible: screen.bodyKind === StockSnapshotScreenState.Loading
@@ -92,7 +73,7 @@ Rectangle {
             wrapMode: Text.Wrap
             role: "rowName"
             context: screen.ctx
-            text: "The item snapshot could not be loaded."
+            text: viewState.firstFailureText
         }
         QbFooterButton {
             objectName: "stockSnapshotTryAgain"
@@ -104,7 +85,7 @@ Rectangle {
 
     Column {
         visible: screen.bodyKind === StockSnapshotScreenState.Snapshot
-        anchors.top: dateRow.bottom
+        anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         width: parent.width
         ProgressBar {
@@ -132,11 +113,11 @@ Rectangle {
                     wrapMode: Text.Wrap
                     role: "rowName"
                     context: screen.ctx
-                    text: "Could not read these dates. Your selections are kept."
+                    text: viewState.bannerText
                 }
                 QbFooterButton {
                     id: retryButton
-                    objectName: "stockSnapshotRetry"
+                    objectName: "stock-snapshot-retry"
                     width: 96
                     label: "Retry"
                     accent: viewState.colors.accent
@@ -206,6 +187,82 @@ Rectangle {
                             role: "caption"
                             context: screen.ctx
                             text: modelData.subtitle
+                        }
+                        VTapArea {
+                            enabled: modelData.voucherGuid !== ""
+                            Accessible.name: modelData.title
+                            onTapped: viewState.openVoucher(modelData.voucherGuid)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The bills of one rate line, from the bottom.
+    Drawer {
+        id: billsSheet
+        objectName: "stockBillsSheet"
+        edge: Qt.BottomEdge
+        width: screen.width
+        height: Math.min(screen.height * 0.7, Math.max(screen.height * 0.3, billsBody.implicitHeight + 32))
+        visible: viewState.billsOpen
+        onClosed: viewState.closeBills()
+        background: Rectangle { color: viewState.colors.card; radius: 16 }
+        Flickable {
+            anchors.fill: parent
+            anchors.margins: 16
+            contentHeight: billsBody.implicitHeight
+            clip: true
+            Column {
+                id: billsBody
+                width: parent.width
+                spacing: 10
+                StyledText {
+                    objectName: "stockBillsTitle"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    role: "deck"; size: 15; weight: 700
+                    context: screen.ctx
+                    text: viewState.bills.title || ""
+                }
+                Repeater {
+                    model: viewState.bills.notes || []
+                    delegate: StyledText {
+                        required property var modelData
+                        width: billsBody.width
+                        wrapMode: Text.Wrap
+                        role: "caption"
+                        context: screen.ctx
+                        text: modelData
+                    }
+                }
+                Repeater {
+                    model: viewState.bills.rows || []
+                    delegate: Item {
+                        required property var modelData
+                        objectName: modelData.key
+                        width: billsBody.width
+                        implicitHeight: billColumn.implicitHeight + 12
+                        Column {
+                            id: billColumn
+                            y: 6
+                            width: parent.width - billAmount.width - 12
+                            spacing: 2
+                            StyledText { width: parent.width; wrapMode: Text.Wrap; role: "deck"; size: 14; weight: 700; tint: viewState.colors.accent; context: screen.ctx; text: modelData.title }
+                            StyledText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; context: screen.ctx; text: modelData.subtitle }
+                            Repeater {
+                                model: modelData.units
+                                delegate: StyledText { required property var modelData; width: billColumn.width; wrapMode: Text.Wrap; role: "caption"; context: screen.ctx; text: modelData }
+                            }
+                        }
+                        StyledText {
+                            id: billAmount
+                            y: 6
+                            anchors.right: parent.right
+                            role: "deck"; size: 14; weight: 700
+                            context: screen.ctx
+                            text: modelData.amount
                         }
                         VTapArea {
                             enabled: modelData.voucherGuid !== ""

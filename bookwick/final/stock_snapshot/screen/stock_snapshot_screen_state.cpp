@@ -3,6 +3,9 @@
 #include "core/async.h"
 #include "core/reply_check.h"
 #include "final/stock_snapshot/stock_movement_card.h"
+#include "final/stock_snapshot/stock_snapshot_cards.h"
+#include "kits/final_shared/final_date_selector.h"
+#include "kits/final_shared/final_date_selector_open.h"
 #include "final/stock_snapshot/stock_snapshot_kit.h"
 #include "final/stock_snapshot/stock_snapshot_readers.h"
 #include "kits/report/onb_theme.h"
@@ -11,6 +14,7 @@
 #include "kits/qb/final_question_api.h"
 #include "kits/qb/qb_sheets.h"
 #include "kits/report/onb_fmt.h"
+#include "kits/report/views/stock_detail_kit.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
 #include <QColor>
@@ -46,6 +50,10 @@ StockSnapshotServices StockSnapshotServices::defaults() {
     auto job = chooseAuditAsOnDate(host, current, nullptr, std::move(earliest));
     co_return co_await std::move(job);
   };
+  s.choosePeriod = [](DialogHost* host, FinalDatePickerInputs inputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
+    auto job = showFinalDateSelector(host, std::move(inputs));
+    co_return co_await std::move(job);
+  };
   s.openVoucher = [](QString companyGuid, QString companyName, QString voucherGuid) {
     Navigator::instance().open(ScreenIds::universalVoucherDrilldown,
                                {{u("companyGuid"), companyGuid}, {u("companyName"), companyName}, {u("voucherGuid"), voucherGuid}});
@@ -77,8 +85,22 @@ void StockSnapshotScreenState::open(const QVariantMap& p) {
 
 void StockSnapshotScreenState::setInputs(QString companyGuid, QString itemGuid, std::optional<QString> asOnDate, QString focus,
                                          std::optional<StockSnapshotApi> api) {
+  // Another item (or the first): the view's choices start afresh; the same item keeps them over every read.
+  if (!reads_->started() || companyGuid != reads_->page().companyGuid || itemGuid != reads_->page().itemGuid) resetChoices(focus);
   reads_->setPage({std::move(companyGuid), std::move(itemGuid), std::move(asOnDate), std::move(focus),
                    api.value_or(StockSnapshotApi())});
+}
+
+void StockSnapshotScreenState::resetChoices(const QString& focus) {
+  averages_ = focus == u"average_rates";
+  usageMode_ = focus == u"usage";
+  ratesInfoOpen_ = false;
+  movementToo_ = false;
+  openGodown_.clear();
+  batchSearch_.clear();
+  shownRows_.clear();
+  detailView_ = materialsOpen_ = usageOpen_ = false;
+  closeBills();
 }
 
 void StockSnapshotScreenState::close() {
@@ -109,7 +131,161 @@ void StockSnapshotScreenState::rebuild() {
   } else {
     movement_.clear();
   }
+  rebuildCards();
   Q_EMIT contentChanged();
+}
+
+void StockSnapshotScreenState::rebuildCards() {
+  const auto put = [this](auto& slot, auto value, void (StockSnapshotScreenState::*signal)()) {
+    if (slot == value) return;
+    slot = std::move(value);
+    ++cardsRebuilt_;
+    Q_EMIT(this->*signal)();
+  };
+  const std::optional<Json>& data = reads_->data();
+  if (!data) {
+    put(blocks_, QStringList(), &StockSnapshotScreenState::blocksChanged);
+    put(head_, QVariantMap(), &StockSnapshotScreenState::headChanged);
+    put(stockCard_, QVariantMap(), &StockSnapshotScreenState::stockCardChanged);
+    put(ratesCard_, QVariantMap(), &StockSnapshotScreenState::ratesCardChanged);
+    put(godownsCard_, QVariantMap(), &StockSnapshotScreenState::godownsCardChanged);
+    put(productionCard_, QVariantMap(), &StockSnapshotScreenState::productionCardChanged);
+    footer_.clear();
+    return;
+  }
+  const QString focus = focusKey();
+  // An empty focus is an opener that named none: the whole snapshot.
+  const QStringList blocks = stock_cards::blocks(focus.isEmpty() ? std::nullopt : std::optional<QString>(focus), stock_kit::kind(*data));
+  put(blocks_, blocks, &StockSnapshotScreenState::blocksChanged);
+  footer_ = stock_cards::footer(*data);
+  QVariantMap head = stock_cards::headCard(*data, asOnShown());
+  head[u("footer")] = footer_;
+  put(head_, head, &StockSnapshotScreenState::headChanged);
+  if (blocks.contains(u("stock"))) {
+    const StockCardTexts t = stock_cards::stockCard(*data);
+    put(stockCard_,
+        QVariantMap{{u("booksThrough"), t.booksThrough}, {u("quantity"), t.quantity}, {u("unit"), t.unit}, {u("value"), t.value},
+                    {u("valueExact"), t.valueExact}, {u("averageCost"), t.averageCost}, {u("notes"), t.notes}},
+        &StockSnapshotScreenState::stockCardChanged);
+  }
+  if (blocks.contains(u("rates"))) {
+    QVariantMap rates = stock_cards::ratesCard(*data, averages_);
+    rates[u("infoOpen")] = ratesInfoOpen_;
+    put(ratesCard_, rates, &StockSnapshotScreenState::ratesCardChanged);
+  }
+  if (blocks.contains(u("godowns")))
+    // The read's own progress is the frame's (busy), so a re-read leaves an unchanged card as it was.
+    put(godownsCard_, stock_cards::godownsCard(*data, openGodown_, false), &StockSnapshotScreenState::godownsCardChanged);
+  if (blocks.contains(u("production"))) {
+    QVariantMap card = stock_cards::productionCard(*data, usageMode_, shownRows_);
+    card[u("movementLabel")] = movementToo_ ? u("Hide its stock movement") : u("See its stock movement");
+    put(productionCard_, card, &StockSnapshotScreenState::productionCardChanged);
+  }
+}
+
+QString StockSnapshotScreenState::firstFailureText() const {
+  const QString server = reads_->failureText();
+  return server.isEmpty() ? u("The item snapshot could not be loaded.") : server;
+}
+QString StockSnapshotScreenState::bannerText() const {
+  const QString server = reads_->failureText();
+  return server.isEmpty() ? u("Could not read these dates. Your selections are kept.") : server;
+}
+
+void StockSnapshotScreenState::chooseRateTab(int index) {
+  if (averages_ == (index == 1)) return;
+  averages_ = index == 1;
+  rebuildCards();
+}
+
+void StockSnapshotScreenState::toggleRatesInfo() {
+  ratesInfoOpen_ = !ratesInfoOpen_;
+  rebuildCards();
+}
+
+void StockSnapshotScreenState::openBills(const QString& block, bool last) {
+  if (!reads_->data()) return;
+  bills_ = stock_cards::billSheet(*reads_->data(), block, last);
+  billsOpen_ = true;
+  Q_EMIT billsChanged();
+}
+void StockSnapshotScreenState::closeBills() {
+  if (!billsOpen_) return;
+  billsOpen_ = false;
+  Q_EMIT billsChanged();
+}
+
+void StockSnapshotScreenState::chooseRatePeriod() {
+  if (reads_->busy() || !reads_->data() || !services_.choosePeriod) return;
+  const QVariantMap bounds = stock_cards::periodChoice(*reads_->data());
+  if (bounds.isEmpty()) return;  // a period without both dates cannot seed the picker
+  FinalDatePickerInputs inputs;
+  inputs.initial.fromYmd = bounds.value(u("from")).toString();
+  inputs.initial.toYmd = bounds.value(u("to")).toString();
+  inputs.initial.label = u("Custom range");
+  inputs.initial.key = u("custom");
+  inputs.initial.description.clear();
+  inputs.initial.includesFuture = false;
+  inputs.title = u("Choose rate period");
+  if (const QString latest = bounds.value(u("latest")).toString(); !latest.isEmpty()) inputs.latestYmd = latest;
+  QPointer<StockSnapshotScreenState> self(this);
+  auto open = services_.choosePeriod;
+  const QString from = inputs.initial.fromYmd, to = inputs.initial.toYmd;
+  launchAndLog(
+      [](QPointer<StockSnapshotScreenState> self, decltype(open) open, DialogHost* host, FinalDatePickerInputs inputs, QString from,
+         QString to) -> QCoro::Task<void> {
+        const std::optional<FinalDateSelection> picked = co_await open(host, std::move(inputs));
+        if (!picked || !self || !self->isShown()) co_return;
+        if (picked->fromYmd == from && picked->toYmd == to) co_return;
+        self->reads_->select(Json{{"periodKind", nullptr},
+                                  {"periodAnchor", nullptr},
+                                  {"periodFromDate", json::toStd(picked->fromYmd)},
+                                  {"periodToDate", json::toStd(picked->toYmd)}});
+      }(self, open, dialogs(), std::move(inputs), from, to),
+      u("[STOCK SNAPSHOT] "));
+}
+
+void StockSnapshotScreenState::tapGodown(const QString& guid) {
+  if (guid.isEmpty()) return;
+  const bool closing = openGodown_ == guid;
+  openGodown_ = closing ? QString() : guid;
+  batchSearch_.clear();
+  rebuildCards();
+  if (!closing) reads_->select(Json{{"godownGuid", json::toStd(guid)}, {"batchSearch", ""}, {"batchOffset", 0}});
+}
+
+void StockSnapshotScreenState::searchBatches(const QString& text) {
+  if (openGodown_.isEmpty() || text == batchSearch_) return;
+  batchSearch_ = text;
+  reads_->select(Json{{"godownGuid", json::toStd(openGodown_)}, {"batchSearch", json::toStd(text)}, {"batchOffset", 0}});
+}
+
+void StockSnapshotScreenState::nextBatches() {
+  const QVariantMap next = godownsCard_.value(u("panel")).toMap().value(u("next")).toMap();
+  if (reads_->busy() || !next.value(u("shown")).toBool()) return;
+  reads_->select(Json{{"batchOffset", next.value(u("offset")).toLongLong()}});
+}
+
+void StockSnapshotScreenState::loadMoreGodowns() {
+  const QVariantMap more = godownsCard_.value(u("loadMore")).toMap();
+  if (reads_->busy() || !more.value(u("shown")).toBool()) return;
+  reads_->select(Json{{"godownPageSize", more.value(u("size")).toLongLong()}});
+}
+
+void StockSnapshotScreenState::showMoreProduction(const QString& listKey) {
+  const auto it = shownRows_.find(listKey);
+  shownRows_[listKey] = (it == shownRows_.end() ? 10 : it->second) + 50;
+  rebuildCards();
+}
+
+void StockSnapshotScreenState::switchProductionSide() {
+  usageMode_ = !usageMode_;
+  shownRows_.clear();
+  rebuildCards();
+}
+
+double StockSnapshotScreenState::heroSize(double widthAt20, double inner) {
+  return stock_cards::heroSize([widthAt20](double size) { return widthAt20 * size / 20; }, inner);
 }
 
 void StockSnapshotScreenState::selectMonth(const QString& month) {
@@ -133,6 +309,7 @@ void StockSnapshotScreenState::toggleUsage() {
 }
 void StockSnapshotScreenState::showMovementToo() {
   movementToo_ = !movementToo_;
+  rebuildCards();
   Q_EMIT contentChanged();
 }
 
@@ -179,11 +356,8 @@ QStringList StockSnapshotScreenState::informationParagraphs() const {
 }
 
 void StockSnapshotScreenState::openInformation() {
-  if (!reads_->data()) return;
-  const QString day = asOnShown();  // the date in force, else the snapshot's
-  launchAndLog(showQbInformation(dialogs(), informationParagraphs().join(u("\n\n")), *reads_->data(), Json::object(),
-                                 day.isEmpty() ? QString() : u("As on ") + OnbFmt::date(day), u("Item snapshot")),
-               u("[STOCK SNAPSHOT] "));
+  if (!reads_->data()) return;  // before the first snapshot the button does nothing
+  showStockInformation(dialogs(), informationParagraphs());
 }
 
 StockSnapshotScreenState::Body StockSnapshotScreenState::body() const {
@@ -216,16 +390,11 @@ QVariantMap StockSnapshotScreenState::colors() {
 }
 
 bool StockSnapshotScreenState::movementShown() const {
-  const QString f = focusKey();
-  if (f.isEmpty() || f == u"movement") return true;
-  if (f == u"materials" || f == u"usage") return movementToo_;
-  return true;  // the other cards are not built here: the movement stands for the item
+  if (blocks_.contains(u("movement"))) return true;
+  return blocks_.contains(u("production")) && movementToo_;
 }
 
-bool StockSnapshotScreenState::productionShown() const {
-  const QString f = focusKey();
-  return f == u"materials" || f == u"usage";
-}
+bool StockSnapshotScreenState::productionShown() const { return blocks_.contains(u("production")); }
 
 QVariantMap StockSnapshotScreenState::production() const {
   if (!reads_->data() || !productionShown()) return {};

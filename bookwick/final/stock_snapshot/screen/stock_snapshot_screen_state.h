@@ -7,14 +7,19 @@
 
 #include <QVariantMap>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
 class DialogHost;
+struct FinalDateSelection;
+struct FinalDatePickerInputs;
 
 struct StockSnapshotServices {
   // The as-on picker: current day, earliest day; the picked day or none.
   std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString, std::optional<QString>)> chooseAsOn;
+  // The rate period picker; the picked period or none.
+  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> choosePeriod;
   // Opens one voucher: company guid, company name, voucher guid.
   std::function<void(QString, QString, QString)> openVoucher;
   static StockSnapshotServices defaults();
@@ -43,6 +48,21 @@ class StockSnapshotScreenState : public ScreenState {
   Q_PROPERTY(QVariantMap entries READ entries NOTIFY entriesChanged)
   Q_PROPERTY(bool entriesOpen READ entriesOpen NOTIFY entriesChanged)
   Q_PROPERTY(QVariantMap colors READ colors CONSTANT)
+  // The cards of the page, each notified alone so a re-read that leaves a card as it was rebuilds nothing of it.
+  Q_PROPERTY(QStringList blocks READ blocks NOTIFY blocksChanged)
+  Q_PROPERTY(QVariantMap head READ head NOTIFY headChanged)
+  Q_PROPERTY(QVariantMap stockCard READ stockCard NOTIFY stockCardChanged)
+  Q_PROPERTY(QVariantMap ratesCard READ ratesCard NOTIFY ratesCardChanged)
+  Q_PROPERTY(QVariantMap godownsCard READ godownsCard NOTIFY godownsCardChanged)
+  Q_PROPERTY(QVariantMap productionCard READ productionCard NOTIFY productionCardChanged)
+  Q_PROPERTY(QString footer READ footer NOTIFY headChanged)
+  Q_PROPERTY(QString batchSearch READ batchSearch NOTIFY godownsCardChanged)
+  Q_PROPERTY(bool ratesInfoOpen READ ratesInfoOpen NOTIFY ratesCardChanged)
+  // The page's failure sentences: the server's for a date the books cannot answer, else the fixed ones.
+  Q_PROPERTY(QString firstFailureText READ firstFailureText NOTIFY frameChanged)
+  Q_PROPERTY(QString bannerText READ bannerText NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap bills READ bills NOTIFY billsChanged)
+  Q_PROPERTY(bool billsOpen READ billsOpen NOTIFY billsChanged)
 
  public:
   enum class Body { Loading, FirstFailed, Snapshot };
@@ -69,6 +89,22 @@ class StockSnapshotScreenState : public ScreenState {
   Q_INVOKABLE void openEntries(const QString& month);
   Q_INVOKABLE void closeEntries();
   Q_INVOKABLE void openVoucher(const QString& voucherGuid);
+  // The rates card: its tab (0 "Last bill", 1 "Period average"), the rate period, the note, a line's bills.
+  Q_INVOKABLE void chooseRateTab(int index);
+  Q_INVOKABLE void chooseRatePeriod();
+  Q_INVOKABLE void toggleRatesInfo();
+  Q_INVOKABLE void openBills(const QString& block, bool last);
+  Q_INVOKABLE void closeBills();
+  // The godowns card: open or close a godown, search its batches, the next batches, more godowns.
+  Q_INVOKABLE void tapGodown(const QString& guid);
+  Q_INVOKABLE void searchBatches(const QString& text);
+  Q_INVOKABLE void nextBatches();
+  Q_INVOKABLE void loadMoreGodowns();
+  // The production card: 50 more rows of a list, the other side, the movement under it.
+  Q_INVOKABLE void showMoreProduction(const QString& listKey);
+  Q_INVOKABLE void switchProductionSide();
+  // The stock card's hero size, from the wider text's width at 20 points and the tile's inner width.
+  Q_INVOKABLE static double heroSize(double widthAt20, double inner);
   Q_INVOKABLE void chooseAsOn();
   // The information sheet of the snapshot shown: its role note, its rates' note and how the figures are read.
   Q_INVOKABLE void openInformation();
@@ -98,14 +134,42 @@ class StockSnapshotScreenState : public ScreenState {
 
   StockSnapshotReads& reads() { return *reads_; }
 
+  QStringList blocks() const { return blocks_; }
+  QVariantMap head() const { return head_; }
+  QVariantMap stockCard() const { return stockCard_; }
+  QVariantMap ratesCard() const { return ratesCard_; }
+  QVariantMap godownsCard() const { return godownsCard_; }
+  QVariantMap productionCard() const { return productionCard_; }
+  QString footer() const { return footer_; }
+  QString batchSearch() const { return batchSearch_; }
+  bool ratesInfoOpen() const { return ratesInfoOpen_; }
+  QString firstFailureText() const;
+  QString bannerText() const;
+  QVariantMap bills() const { return bills_; }
+  bool billsOpen() const { return billsOpen_; }
+  bool averagesTab() const { return averages_; }
+  bool usageSide() const { return usageMode_; }
+  const QString& openGodown() const { return openGodown_; }
+  // How many cards were built anew since the page was made (the bench's count).
+  int cardsRebuilt() const { return cardsRebuilt_; }
+
  Q_SIGNALS:
   void frameChanged();
   void contentChanged();
   void entriesChanged();
+  void blocksChanged();
+  void headChanged();
+  void stockCardChanged();
+  void ratesCardChanged();
+  void godownsCardChanged();
+  void productionCardChanged();
+  void billsChanged();
 
  private:
   void changed();
   void rebuild();
+  void rebuildCards();
+  void resetChoices(const QString& focus);
 
   StockSnapshotServices services_;
   std::unique_ptr<StockSnapshotReads> reads_;
@@ -114,4 +178,13 @@ class StockSnapshotScreenState : public ScreenState {
   bool detailView_ = false, materialsOpen_ = false, usageOpen_ = false, movementToo_ = false;
   bool entriesOpen_ = false;
   QVariantMap movement_, movementTable_, entries_;
+
+  // The view's own choices: they live while the page shows one item and start afresh for another.
+  bool averages_ = false, usageMode_ = false, ratesInfoOpen_ = false, billsOpen_ = false;
+  QString openGodown_, batchSearch_;
+  std::map<QString, int> shownRows_;
+  QStringList blocks_;
+  QVariantMap head_, stockCard_, ratesCard_, godownsCard_, productionCard_, bills_;
+  QString footer_;
+  int cardsRebuilt_ = 0;
 };

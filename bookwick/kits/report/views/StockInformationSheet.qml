@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+
+// "About this answer": the header with its close button, then each paragraph in order, scrolling. It answers
+// once, as it closes.
+//   paragraphs (texts).
+BottomSheet {
+    id: sheet
+    objectName: "stockInformationSheet"
+    property var paragraphs: []
+    signal answered()
+    sheetColor: OnbPalette.card
+    edgeColor: OnbPalette.border
+    dragHandle: true
+    onClosed: answered()
+
+    contentItem: ListView {
+        implicitHeight: Math.min(sheet.parent ? sheet.parent.height * 0.8 : 400, contentHeight + 32)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        topMargin: 16
+        bottomMargin: 16
+        spacing: 8
+        header: Item {
+            width: ListView.view.width
+            height: Math.max(44, headerTitle.implicitHeight) + 8
+            StyledText {
+                id: headerTitle
+                objectName: "stockInformationTitle"
+                x: 16
+                width: parent.width - 80
+                anchors.verticalCenter: parent.verticalCenter
+                wrapMode: Text.Wrap
+                role: "reportSection"
+                text: "About this answer"
+            }
+            Item {
+                objectName: "stockInformationClose"
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                width: 44
+                height: 44
+                StyledText { anchors.centerIn: parent; role: "deck"; size: 18; weight: 700; tint: OnbPalette.ink; text: "✕" }
+                HoverHandler { id: hover1 }
+                VToolTip { text: "Close"; visible: hover1.hovered }
+                VTapArea { Accessible.name: "Close"; onTapped: sheet.close() }
+            }
+        }
+        model: sheet.paragraphs
+        delegate: StyledText {
+            objectName: "stockInformationParagraph"
+            required property var modelData
+            x: 16
+            width: ListView.view.width - 32
+            wrapMode: Text.Wrap
+            role: "caption"
+            tint: OnbPalette.reportSupport
+            text: modelData
+        }
+    }
+}
