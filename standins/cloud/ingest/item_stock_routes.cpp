@@ -149,7 +149,7 @@ Json closingValue(const StockItemOn* closing, const ItemStockSwitches& sw) {
                 {"reason", "No cost rate is recorded for this item."}};
   std::string quantity = tidy(*closing->quantity);
   if (sw.otherQuantityValued) quantity = milliText(milliOf(quantity).value_or(0) + 1000);
-  return Json{{"available", true}, {"exact_decimal", tidy(*closing->value)}, {"quantity", quantity}, {"reason", nullptr}};
+  return Json{{"available", true}, {"exact_decimal", *closing->value}, {"quantity", quantity}, {"reason", nullptr}};
 }
 
 // Paise of a value text, for the total below zero.
@@ -194,7 +194,7 @@ Json summary(pg_conn* conn, const std::string& company, const std::string& from,
                                         {"closing_quantity", readable ? close : std::nullopt}});
     item["closing_value"] = closingValue(&c, sw);
     if (close && *close < 0) {
-      below.push_back(Json{{"item_guid", c.guid}, {"name", c.name}, {"value", c.value ? Json(tidy(*c.value)) : Json()}});
+      below.push_back(Json{{"item_guid", c.guid}, {"name", c.name}, {"value", c.value ? Json(*c.value) : Json()}});
       if (c.value) belowPaise += paiseOf(*c.value);
     }
     items.push_back(std::move(item));
