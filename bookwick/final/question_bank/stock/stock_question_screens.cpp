@@ -1,0 +1,13 @@
+#include "final/question_bank/stock/stock_question_screens.h"
+
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/screen_registry.h"
+
+#include <QUrl>
+
+void registerStockQuestionScreens() {
+  const auto view = [](const char* file) {
+    return QUrl(QStringLiteral("qrc:/Velmora/Final/StockQuestions/") + QString::fromLatin1(file));
+  };
+  ScreenRegistry::registerScreen(ScreenIds::stockSummary, view("StockSummaryScreen.qml"), QStringLiteral("Stock summary"));
+}
