@@ -53,7 +53,8 @@ Json StockMovementApi::readParams(const QString& companyGuid, const QString& fro
 QCoro::Task<Json> StockMovementApi::read(QString companyGuid, QString fromYmd, QString toYmd, std::optional<QString> itemGuid,
                                          bool requireGross) const {
   const CallRoutePtr route = orCloud(rpc_);  // kept for the await: the API object may go first
-  Json reply = co_await route->call(u"getFinalStockMovement"_s, readParams(companyGuid, fromYmd, toYmd, itemGuid, requireGross));
+  auto job = route->call(u"getFinalStockMovement"_s, readParams(companyGuid, fromYmd, toYmd, itemGuid, requireGross));
+  Json reply = co_await std::move(job);
   validate(reply, companyGuid, fromYmd, toYmd, itemGuid, requireGross);
   co_return reply;
 }
@@ -67,14 +68,16 @@ QCoro::Task<Json> StockMovementApi::voucher(QString companyGuid, QString fromYmd
   args["fromDate"] = json::toStd(fromYmd);
   args["toDate"] = json::toStd(toYmd);
   const CallRoutePtr route = orCloud(rpc_);
-  Json reply = co_await route->call(u"getFinalStockMovementVoucher"_s, std::move(args));
+  auto job = route->call(u"getFinalStockMovementVoucher"_s, std::move(args));
+  Json reply = co_await std::move(job);
   validateVoucher(reply, companyGuid, itemGuid, voucherGuid);
   co_return reply;
 }
 
 QCoro::Task<VoucherDetail> StockMovementApi::fullVoucher(UniversalVoucherRequest request) const {
   const CallRoutePtr route = orCloud(rpc_);
-  const Json reply = co_await route->call(u"getVoucherDetail"_s, VoucherDetailService::params(request));
+  auto job = route->call(u"getVoucherDetail"_s, VoucherDetailService::params(request));
+  const Json reply = co_await std::move(job);
   const Json& voucher = json::member(reply, "voucher");
   if (!voucher.is_object() || !json::textIs(voucher, "company_guid", request.companyGuid) ||
       !json::textIs(voucher, "voucher_guid", request.voucherGuid))

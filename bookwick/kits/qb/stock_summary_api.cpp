@@ -113,7 +113,8 @@ QCoro::Task<Json> StockSummaryApi::read(QString companyGuid, QString fromYmd, QS
   args["fromDate"] = json::toStd(fromYmd);
   args["toDate"] = json::toStd(toYmd);
   const CallRoutePtr route = orCloud(rpc_);  // kept for the await: the API object may go first
-  Json reply = co_await route->call(u"getFinalStockSummary"_s, std::move(args));
+  auto job = route->call(u"getFinalStockSummary"_s, std::move(args));
+  Json reply = co_await std::move(job);
   validate(reply, companyGuid, fromYmd, toYmd);
   co_return reply;
 }

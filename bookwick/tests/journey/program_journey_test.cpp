@@ -116,7 +116,7 @@ const QStringList kNotBuiltPages = {
       "repeatedPayments", "salesDashboardQuestion", "salesGeography",
       "salesGroupSnapshot", "salesLedgerSnapshot", "simpleCustomerAnswer", "stockClosingValue",
       "stockDashboard", "stockItemClosing", "stockMoneyGodowns", "stockMoneyGroups",
-      "stockMoneyItems", "stockMovement", "stockUsage", "supplierBilling",
+      "stockMoneyItems", "stockUsage", "supplierBilling",
       "supplierClosing", "supplierDueNow", "supplierLaneQuestion", "supplierSnapshot",
       "supplierTermsPaymentQuestion", "tradedMargin", "voucherList", "voucherView",
 };

@@ -29,7 +29,10 @@ struct ScriptedRoute {
       const int index = int(calls.size());
       calls.emplace_back(name, params);
       if (hold) {
-        while (std::find(released.begin(), released.end(), index) == released.end()) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        while (std::find(released.begin(), released.end(), index) == released.end()) {
+          auto nap = QCoro::sleepFor(std::chrono::milliseconds(5));
+          co_await std::move(nap);
+        }
       }
       co_return answer(name, params);
     });

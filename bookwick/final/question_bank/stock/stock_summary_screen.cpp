@@ -159,7 +159,8 @@ QCoro::Task<Json> StockSummaryScreenState::fetch() {
   items_.clear();
   redraw();
   const StockSummaryApi api(route_);
-  co_return co_await api.read(companyGuid_, period_.fromYmd, period_.toYmd);
+  auto job = api.read(companyGuid_, period_.fromYmd, period_.toYmd);
+  co_return co_await std::move(job);
 }
 
 bool StockSummaryScreenState::acceptReply(const Json& reply) {
@@ -271,7 +272,8 @@ void StockSummaryScreenState::about() {
   request.properties = {{u"title"_s, u"About stock summary"_s}, {u"paragraphs"_s, QStringList{informationText()}}};
   launchAndLog([](QPointer<DialogHost> host, ModalRequest r) -> QCoro::Task<void> {
     if (!host) co_return;
-    co_await host->open(std::move(r));
+    auto job = host->open(std::move(r));
+    co_await std::move(job);
   }(dialogs(), std::move(request)), u"[STOCK SUMMARY] "_s);
 }
 
@@ -282,5 +284,6 @@ QCoro::Task<void> StockSummaryScreenState::openItemFlow(QString guid) {
   QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"fromYmd"_s, period_.fromYmd},
                 {u"toYmd"_s, period_.toYmd},      {u"itemGuid"_s, guid},              {u"requireGross"_s, true},
                 {u"call"_s, QVariant::fromValue(route_)}};
-  co_await push_(ScreenIds::stockMovement, std::move(p));
+  auto job = push_(ScreenIds::stockMovement, std::move(p));
+  co_await std::move(job);
 }
