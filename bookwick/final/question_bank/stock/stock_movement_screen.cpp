@@ -299,6 +299,7 @@ void StockMovementScreenState::open(QString companyGuid, QString companyName, QS
   companyName_ = std::move(companyName);
   from_ = std::move(fromYmd);
   to_ = std::move(toYmd);
+  stock_texts::defaultPeriod(from_, to_);
   summary_ = summary;
   route_ = std::move(route);
   dates_ = std::make_shared<FinalDateApi>(route_);

@@ -95,7 +95,8 @@ class StockVoucherSnapshotScreenState : public ScreenState {
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
-  bool canFetch() const override { return opened_; }
+  // Only for a voucher: the page is never opened without one but by the registry alone.
+  bool canFetch() const override { return opened_ && !voucherGuid_.isEmpty(); }
   QString failureText(const std::exception&) override { return QStringLiteral("The stock JV snapshot could not be loaded."); }
 
  private:

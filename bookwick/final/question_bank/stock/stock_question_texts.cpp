@@ -1,5 +1,6 @@
 #include "final/question_bank/stock/stock_question_texts.h"
 
+#include "core/clock.h"
 #include "core/reply_check.h"
 #include "kits/qb/stock_summary_api.h"
 #include "kits/report/onb_theme.h"
@@ -56,6 +57,15 @@ QString movementQty(const Json& block, const char* name, const QString& unit, Di
   const QString magnitude = negative ? e->mid(1) : *e;
   const bool adds = (direction == Direction::Inward) != negative;
   return ((adds ? u"+"_s : u"\u2212"_s) + u' ' + indian(magnitude) + u' ' + unit).trimmed();
+}
+
+void defaultPeriod(QString& fromYmd, QString& toYmd) {
+  const QDate today = Clock::instance().indiaToday();
+  if (toYmd.isEmpty()) toYmd = today.toString(u"yyyyMMdd"_s);
+  if (fromYmd.isEmpty()) {
+    const QDate to = QDate::fromString(toYmd, u"yyyyMMdd"_s).isValid() ? QDate::fromString(toYmd, u"yyyyMMdd"_s) : today;
+    fromYmd = QDate(to.month() >= 4 ? to.year() : to.year() - 1, 4, 1).toString(u"yyyyMMdd"_s);
+  }
 }
 
 QVariantMap lightColours() {

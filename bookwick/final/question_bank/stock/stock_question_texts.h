@@ -29,6 +29,9 @@ QString movementQty(const Json& block, const char* name, const QString& unit, Di
 
 inline const QString kNotAvailable = QStringLiteral("Not available");
 
+// A page opened without its period (from the registry alone) reads the financial year to today, India time.
+void defaultPeriod(QString& fromYmd, QString& toYmd);
+
 // The light report colours (page, card, border, ink, muted, accent, fill, tint) whatever the app's theme.
 QVariantMap lightColours();
 

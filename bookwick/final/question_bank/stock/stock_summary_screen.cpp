@@ -141,6 +141,7 @@ void StockSummaryScreenState::open(QString companyGuid, QString companyName, QSt
   period_ = FinalDateSelection{};
   period_.fromYmd = std::move(fromYmd);
   period_.toYmd = std::move(toYmd);
+  stock_texts::defaultPeriod(period_.fromYmd, period_.toYmd);
   chosen_.reset();
   route_ = std::move(route);
   dates_ = std::make_shared<FinalDateApi>(route_);
