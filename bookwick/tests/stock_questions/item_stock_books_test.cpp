@@ -4,10 +4,17 @@
 // stock lines; the busiest item's April movement by kind, its month closings, its vouchers and one voucher's
 // batch lines are the books' own.
 #include "core/reply_check.h"
+#include "final/question_bank/final_question_route.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "final/question_bank/stock/stock_movement_screen.h"
+#include "final/question_bank/stock/stock_question_screens.h"
+#include "final/question_bank/stock/stock_summary_screen.h"
+#include "kits/base/screen_registry.h"
 #include "kits/qb/stock_movement_api.h"
 #include "kits/qb/stock_summary_api.h"
 #include "tests/home_figures/home_books_cloud.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -143,6 +150,40 @@ TEST_F(ItemStockBooks, ItemStockMatchesBooks) {
   for (const Json& l : lines)
     got.insert(l["direction"].get<std::string>() + "|" + l["godown"].get<std::string>() + "|" + l["batch"].get<std::string>() + "|" + exactAt(l, "quantity"));
   EXPECT_EQ(got, want);
+
+  // From the Question Bank: the destinations open their screens, whose states read the same books.
+  registerStockQuestionScreens();
+  const auto open = [&](const char* destination) {
+    FinalQuestionListing::Details d;
+    d.destination = QString::fromLatin1(destination);
+    FinalQuestionOpen o{nullptr, nullptr, company, QStringLiteral("Sample"), qs(kFrom), qs(kTo),
+                        FinalQuestionListing(QStringLiteral("stock.q"), QStringLiteral("Stock?"), QStringLiteral("stock"), QString(), d)};
+    o.pre.itemGuid = qs(item.guid);
+    return finalQuestionPage(o);
+  };
+  const FinalQuestionPage summaryPage = open("stock_all_item_summary");
+  ASSERT_EQ(summaryPage.id, ScreenIds::stockSummary);
+  EXPECT_TRUE(ScreenRegistry::viewFor(summaryPage.id).has_value());
+  StockSummaryScreenState summaryState;
+  summaryState.open(summaryPage.properties);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return summaryState.status() == ScreenState::Status::Loaded; }, 20000));
+  summaryState.chooseRows(0);
+  ASSERT_EQ(summaryState.rowList().size(), b.stockItems.size());
+  for (const StockSummaryRow& row : summaryState.rowList()) {
+    const auto it = std::find_if(b.stockItems.begin(), b.stockItems.end(), [&](const sb::StockItem& s) { return qs(s.guid) == row.guid; });
+    ASSERT_NE(it, b.stockItems.end());
+    EXPECT_EQ(row.quantity, stockSummaryQuantity(qs(sb::quantityText(closing[size_t(it - b.stockItems.begin())].quantity)))) << row.name.toStdString();
+  }
+  for (const char* destination : {"stock_item_movement", "stock_item_summary"}) {
+    const FinalQuestionPage page = open(destination);
+    ASSERT_EQ(page.id, ScreenIds::stockMovement);
+    EXPECT_TRUE(ScreenRegistry::viewFor(page.id).has_value());
+    StockMovementScreenState movementState;
+    movementState.open(page.properties);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return movementState.status() == ScreenState::Status::Loaded; }, 20000)) << destination;
+    EXPECT_EQ(movementState.view(), StockMovementScreenState::View::Report) << destination;
+    EXPECT_EQ(movementState.itemName(), qs(item.name));
+  }
 }
 
 }  // namespace item_stock_books_test
