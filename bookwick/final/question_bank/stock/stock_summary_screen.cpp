@@ -158,6 +158,8 @@ QCoro::Task<Json> StockSummaryScreenState::fetch() {
   // Loading shows nothing of an earlier reply.
   reply_.reset();
   items_.clear();
+  itemRows_.clear();
+  lowerNames_.clear();
   redraw();
   const StockSummaryApi api(route_);
   auto job = api.read(companyGuid_, period_.fromYmd, period_.toYmd);
@@ -168,6 +170,14 @@ bool StockSummaryScreenState::acceptReply(const Json& reply) {
   std::vector<Json> items(reply.at("items").begin(), reply.at("items").end());
   stock_summary::sortItems(items);
   items_ = std::move(items);
+  itemRows_.clear();
+  lowerNames_.clear();
+  itemRows_.reserve(items_.size());
+  lowerNames_.reserve(items_.size());
+  for (const Json& item : items_) {
+    itemRows_.push_back(stock_summary::row(item, false));
+    lowerNames_.push_back(itemRows_.back().name.toLower());
+  }
   reply_ = reply;
   return true;
 }
@@ -176,6 +186,8 @@ void StockSummaryScreenState::statusSettled() {
   if (status() == Status::Failed) {
     reply_.reset();
     items_.clear();
+    itemRows_.clear();
+    lowerNames_.clear();
   }
   redraw();
 }
@@ -213,8 +225,8 @@ void StockSummaryScreenState::chooseRows(int count) {
 void StockSummaryScreenState::loadMore() {
   const QString query = search_.trimmed().toLower();
   qint64 matching = 0;
-  for (const Json& item : items_)
-    if (json::textAt(item, "name").toLower().contains(query)) ++matching;
+  for (const QString& name : lowerNames_)
+    if (name.contains(query)) ++matching;
   rowsWanted_ = QbRowChoices::of(std::vector<qint64>{10, 15, 25, 50, 100}, matching).next(shownCount_);
   redraw();
 }
@@ -227,17 +239,21 @@ void StockSummaryScreenState::toggle(const QString& guid) {
 
 void StockSummaryScreenState::redraw() {
   const QString query = search_.trimmed().toLower();
-  std::vector<const Json*> matching;
-  for (const Json& item : items_)
-    if (json::textAt(item, "name").toLower().contains(query)) matching.push_back(&item);
+  std::vector<size_t> matching;
+  for (size_t i = 0; i < lowerNames_.size(); ++i)
+    if (lowerNames_[i].contains(query)) matching.push_back(i);
   const qint64 total = qint64(matching.size());
   const QbRowChoices choices = QbRowChoices::of(std::vector<qint64>{10, 15, 25, 50, 100}, total);
   shownCount_ = std::min(total, rowLimit_ ? choices.settle(rowsWanted_) : total);
   std::vector<StockSummaryRow> rows;
   rows.reserve(size_t(shownCount_));
   for (qint64 i = 0; i < shownCount_; ++i) {
-    const Json& item = *matching[size_t(i)];
-    rows.push_back(stock_summary::row(item, unfolded_.contains(json::textAt(item, "item_guid"))));
+    StockSummaryRow r = itemRows_[matching[size_t(i)]];
+    if (unfolded_.contains(r.guid)) {
+      r.unfolded = true;
+      r.foldTip = u"Hide movements for "_s + r.name;
+    }
+    rows.push_back(std::move(r));
   }
   rows_->setRows(std::move(rows));
   std::vector<StockSummaryChip> chips;

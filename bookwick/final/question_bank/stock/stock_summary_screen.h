@@ -125,6 +125,9 @@ class StockSummaryScreenState : public ScreenState {
   bool opened_ = false;
   std::optional<Json> reply_;
   std::vector<Json> items_;
+  // Read once per reply: each item's row (folded) and its lower-cased name.
+  std::vector<StockSummaryRow> itemRows_;
+  std::vector<QString> lowerNames_;
   QString search_;
   std::optional<qint64> rowLimit_ = 10;
   qint64 rowsWanted_ = 10;
