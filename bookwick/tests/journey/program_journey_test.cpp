@@ -102,7 +102,7 @@ const QStringList kNotBuiltPages = {
       "dutiesTaxSnapshot",
       "fastestMovingItems", "fixedAssetGroupSnapshot",
       "gstPhoneHome", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
-      "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales",
+      "itemLastSale", "itemRateRange", "itemSalesSummary",
       "latestSalesBill", "lowStock", "metricDetail",
       "moneyComingIn", "monthlyProfitDetail", "mostReturnedItems",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",

@@ -6,6 +6,7 @@
 #include "core/reply_check.h"
 #include "final/question_bank/final_question_route.h"
 #include "final/question_bank/question_bank_screen_ids.h"
+#include "final/question_bank/stock/items_without_sales_screen.h"
 #include "final/question_bank/stock/stock_movement_screen.h"
 #include "final/question_bank/stock/stock_question_screens.h"
 #include "final/question_bank/stock/stock_summary_screen.h"
@@ -174,6 +175,35 @@ TEST_F(ItemStockBooks, ItemStockMatchesBooks) {
     ASSERT_NE(it, b.stockItems.end());
     EXPECT_EQ(row.quantity, stockSummaryQuantity(qs(sb::quantityText(closing[size_t(it - b.stockItems.begin())].quantity)))) << row.name.toStdString();
   }
+  // Items without sales in April: the current items no counting sales line of April names.
+  {
+    std::set<std::string> sold;
+    bool unnamed = false;
+    for (const sb::Voucher& v : b.vouchers)
+      if (counts(v) && v.kind == sb::VoucherKind::Sales && v.date >= aprFrom && v.date <= aprTo)
+        for (const sb::StockLine& s : v.stockLines) {
+          if (s.itemName.empty()) unnamed = true;
+          else sold.insert(s.itemName);
+        }
+    std::set<QString> want;
+    for (const sb::StockItem& s : b.stockItems)
+      if (!sold.count(s.name)) want.insert(qs(s.guid));
+    FinalQuestionListing::Details d;
+    FinalQuestionOpen o{nullptr, nullptr, company, QStringLiteral("Sample"), qs(aprFrom), qs(aprTo),
+                        FinalQuestionListing(QStringLiteral("sales.items.active_without_sales"), QStringLiteral("Unsold?"), QStringLiteral("Items"), QString(), d)};
+    const FinalQuestionPage page = finalQuestionPage(o);
+    ASSERT_EQ(page.id, ScreenIds::itemsWithoutSales);
+    EXPECT_TRUE(ScreenRegistry::viewFor(page.id).has_value());
+    ItemsWithoutSalesScreenState list;
+    list.open(page.properties);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.content() != ItemsWithoutSalesScreenState::Content::Loading; }, 20000));
+    ASSERT_EQ(list.content(), ItemsWithoutSalesScreenState::Content::Answer);
+    std::set<QString> got;
+    for (const auto& row : list.selection()->answer()->rows()) got.insert(json::textAt(*row, "item_key"));
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(list.selection()->answer()->state(), unnamed ? "partial" : want.empty() ? "zero" : "ready");
+  }
+
   for (const char* destination : {"stock_item_movement", "stock_item_summary"}) {
     const FinalQuestionPage page = open(destination);
     ASSERT_EQ(page.id, ScreenIds::stockMovement);

@@ -445,7 +445,61 @@ Json refusal(const std::string& code, const std::string& message) {
   return Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}};
 }
 
+// The sales lines of the period by item name ('' for a line naming none), and every stock item.
+const char* const kSoldSql =
+    "SELECT coalesce(i.row->>'stock_item_name', ''), count(*)::text"
+    " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
+    " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3 AND coalesce(t.base_type, v.voucher_type, '') = 'Sales'"
+    " GROUP BY 1";
+const char* const kItemsSql =
+    "SELECT s.key, coalesce(s.row->>'name', '') FROM ingest_rows s WHERE s.company_guid = $1 AND s.tbl = 'stock_items'"
+    " ORDER BY lower(s.row->>'name'), s.key";
+
 }  // namespace item_stock_sql
+
+Json itemsWithoutSalesAnswer(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
+  using namespace item_stock_sql;
+  std::set<std::string> sold;
+  std::int64_t unresolved = 0;
+  for (const TextRow& r : stored_rows::textRows(conn, kSoldSql, {company, from, to})) {
+    if (r[0].value_or("").empty()) unresolved += std::stoll(r[1].value_or("0"));
+    else sold.insert(*r[0]);
+  }
+  Json rows = Json::array();
+  std::int64_t active = 0;
+  for (const TextRow& r : stored_rows::textRows(conn, kItemsSql, {company})) {
+    ++active;
+    if (!sold.count(r[1].value_or(""))) rows.push_back(Json{{"company_guid", company}, {"item_key", r[0].value_or("")}, {"name", r[1].value_or("")}, {"drill_available", false}});
+  }
+  const std::int64_t count = std::int64_t(rows.size());
+  Json answer{{"data_state", unresolved > 0 ? "partial" : count == 0 ? "zero" : "ready"},
+              {"hero", {{"value", count}}},
+              {"active_item_count", active},
+              {"unresolved_item_lines", unresolved},
+              {"rows", std::move(rows)}};
+  if (unresolved > 0)
+    answer["partial_reason"] = std::to_string(unresolved) + " Sales item lines name no stock item, so their items cannot be ruled out.";
+  return answer;
+}
+
+Json itemsWithoutSalesQuestion() {
+  return Json{{"id", "sales.items.active_without_sales"},
+              {"family", "Items"},
+              {"wording", "Which items had no sales?"},
+              {"basis_line", "Current stock-item masters that no Sales item line of the period names."},
+              {"answer_state_field", "data_state"},
+              {"list", {{"row_fields", {"name"}}, {"title", "Items without sales"}, {"initial_rows", 3}, {"row_choices", Json::array()},
+                        {"visible_value_field", "name"}, {"visible_share_field", "share_pct"}}},
+              {"hero", {{"value_field", "hero.value"}, {"metadata_templates", Json::array()}, {"exact_value_metadata", false}}},
+              {"search", {{"returned_rows_search", false}, {"all_master_items_search", false}}},
+              {"caveats", Json::array()},
+              {"states", {{"ready", "Items without linked sales."}, {"zero", "Every current item has linked sales in this period."},
+                          {"partial", "Some Sales lines name no item."}, {"unavailable", "Current item masters are unavailable."}}},
+              {"information", {{"hero.value", {{"info", "Current stock-item masters without a linked Sales item line in the period."}}},
+                               {"active_item_count", {{"info", "Every current stock-item master of the company."}}}}}};
+}
 
 void registerItemStockRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using namespace item_stock_sql;

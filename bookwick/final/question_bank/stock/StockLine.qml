@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Velmora
 import Velmora.Report
 
@@ -14,6 +15,7 @@ Item {
     signal acted(string action)
     readonly property string role: line.role
     readonly property bool narrow: width < 240 || 14 * AppTypography.scale > 19
+    readonly property real screenWidth: Window.window ? Window.window.width : width
     readonly property bool tappable: line.action !== "" && line.button === "" && role !== "closing"
     objectName: line.lineKey
     implicitHeight: role === "divider" ? 1 : role === "thick" ? 2 : body.implicitHeight + (role === "company" ? 4 : 12)
@@ -83,10 +85,11 @@ Item {
                 spacing: 2
                 T {
                     width: parent.width
-                    role: root.role === "company" ? "reportName" : root.role === "heading" || root.role === "cardTitle" || root.role === "month"
+                    role: root.role === "hero" ? "reportHero" : root.role === "company" ? "reportName" : root.role === "heading" || root.role === "cardTitle" || root.role === "month"
                           ? "reportSection" : "reportBody"
                     tint: root.line.link ? root.tones.accent : root.tones.ink
-                    font.weight: root.role === "month" || root.role === "cardTitle" ? Font.DemiBold : Font.Normal
+                    size: root.role === "hero" ? (screenWidth >= 350 ? 34 : 27) : undefined
+                    weight: root.role === "month" || root.role === "cardTitle" || root.role === "hero" ? Font.DemiBold : Font.Normal
                     text: root.line.label
                     visible: text !== ""
                 }

@@ -16,5 +16,7 @@ void registerStockQuestionScreens() {
                                  QStringLiteral("Stock vouchers"));
   ScreenRegistry::registerScreen(ScreenIds::stockVoucherSnapshot, view("StockVoucherSnapshotScreen.qml"),
                                  QStringLiteral("Stock JV snapshot"));
+  ScreenRegistry::registerScreen(ScreenIds::itemsWithoutSales, view("ItemsWithoutSalesScreen.qml"),
+                                 QStringLiteral("Items without sales"));
   ScreenRegistry::registerScreen(ScreenIds::stockSummary, view("StockSummaryScreen.qml"), QStringLiteral("Stock summary"));
 }
