@@ -209,6 +209,9 @@ void StockSummaryScreenState::attachPeriodControl(QObject* control) {
 void StockSummaryScreenState::setSearch(const QString& text) {
   if (text == search_) return;
   search_ = text;
+  // A new search replaces the list in one run: diffing hundreds of scattered rows away costs the view a
+  // removal per run, more than drawing the few rows it shows afresh.
+  (void)rows_->takeRows();
   redraw();
 }
 
