@@ -6,6 +6,7 @@
 #include "core/reply_check.h"
 #include "final/question_bank/final_question_route.h"
 #include "final/question_bank/question_bank_screen_ids.h"
+#include "core/errors.h"
 #include "final/question_bank/stock/items_without_sales_screen.h"
 #include "final/question_bank/stock/stock_movement_screen.h"
 #include "final/question_bank/stock/stock_question_screens.h"
@@ -175,6 +176,36 @@ TEST_F(ItemStockBooks, ItemStockMatchesBooks) {
     ASSERT_NE(it, b.stockItems.end());
     EXPECT_EQ(row.quantity, stockSummaryQuantity(qs(sb::quantityText(closing[size_t(it - b.stockItems.begin())].quantity)))) << row.name.toStdString();
   }
+  // The stand-in's faults on demand, each refused by the call's check or shown as such.
+  {
+    const auto refusal = [&]() -> QString {
+      try {
+        (void)run(StockSummaryApi().read(company, qs(kFrom), qs(kTo)));
+      } catch (const FormatError& e) {
+        return e.userMessage();
+      }
+      return QStringLiteral("accepted");
+    };
+    cloud_standin::ItemStockSwitches& sw = cloud->itemStock;
+    sw.itemCountAsReal = true;
+    EXPECT_EQ(refusal(), "Stock summary scope is incomplete.");
+    sw = {};
+    sw.duplicateItemGuid = true;
+    EXPECT_EQ(refusal(), "Incomplete stock item.");
+    sw = {};
+    sw.echoOtherToDate = "20250330";
+    EXPECT_EQ(refusal(), "Stock summary scope is incomplete.");
+    EXPECT_THROW((void)run(StockMovementApi().read(company, qs(aprFrom), qs(aprTo), qs(item.guid))), FormatError);
+    sw = {};
+    sw.otherQuantityValued = true;
+    const Json valuedElsewhere = run(StockSummaryApi().read(company, qs(kFrom), qs(kTo)));
+    int changed = 0;
+    for (const Json& i : valuedElsewhere["items"])
+      if (i["closing_value"]["available"] == true) changed += stock_summary::row(i, false).stockChanged ? 1 : 0;
+    EXPECT_GT(changed, 0) << "a value for another quantity reads as stock changed";
+    sw = {};
+  }
+
   // Items without sales in April: the current items no counting sales line of April names.
   {
     std::set<std::string> sold;
