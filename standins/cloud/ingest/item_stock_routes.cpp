@@ -136,11 +136,16 @@ struct Reading {
   std::map<std::string, StockItemOn> byName;
   std::vector<StockItemOn> items;
 };
-Reading readingOn(pg_conn* conn, const std::string& company, const std::string& day) {
-  Reading r;
-  r.items = stockItemsOn(conn, company, day);
-  for (const StockItemOn& s : r.items) r.byName.emplace(s.name, s);
-  return r;
+// The opening (the day before the period) and the closing reading, in one query.
+std::pair<Reading, Reading> readingsOf(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
+  const std::string before = dayBefore(from);
+  auto days = stockItemsOnDays(conn, company, {before, to});
+  std::pair<Reading, Reading> out;
+  out.first.items = std::move(days[before]);
+  out.second.items = std::move(days[to]);
+  for (Reading* r : {&out.first, &out.second})
+    for (const StockItemOn& s : r->items) r->byName.emplace(s.name, s);
+  return out;
 }
 
 Json closingValue(const StockItemOn* closing, const ItemStockSwitches& sw) {
@@ -167,8 +172,7 @@ std::string rupeeText(std::int64_t paise) {
 
 Json summary(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
              const ItemStockSwitches& sw) {
-  const Reading opening = readingOn(conn, company, dayBefore(from));
-  const Reading closing = readingOn(conn, company, to);
+  const auto [opening, closing] = readingsOf(conn, company, from, to);
   struct Flow {
     Milli in = 0, out = 0;
     std::int64_t unread = 0;
@@ -278,8 +282,7 @@ std::string movementLabel(const VoucherMove& v) {
 
 Json movement(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
               const StockItemOn& item, bool gross, const ItemStockSwitches& sw) {
-  const Reading opening = readingOn(conn, company, dayBefore(from));
-  const Reading closing = readingOn(conn, company, to);
+  const auto [opening, closing] = readingsOf(conn, company, from, to);
   const auto o = opening.byName.find(item.name);
   const auto c = closing.byName.find(item.name);
   const Milli open = o == opening.byName.end() ? 0 : milliOf(o->second.quantity).value_or(0);
@@ -431,6 +434,16 @@ Json movementVoucher(pg_conn* conn, const std::string& company, const std::strin
               {"voucher_type", head->type}, {"voucher_number", head->number}, {"date", head->day}, {"lines", std::move(out)}};
 }
 
+// The company's stock items, name and unit only (no stock read).
+std::vector<StockItemOn> itemList(pg_conn* conn, const std::string& company) {
+  std::vector<StockItemOn> out;
+  for (const TextRow& r : stored_rows::textRows(conn,
+           "SELECT s.key, coalesce(s.row->>'name', ''), coalesce(s.row->>'base_units', '') FROM ingest_rows s"
+           " WHERE s.company_guid = $1 AND s.tbl = 'stock_items' ORDER BY lower(s.row->>'name'), s.key", {company}))
+    out.push_back(StockItemOn{r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), std::nullopt, std::nullopt});
+  return out;
+}
+
 Json itemRows(const std::vector<StockItemOn>& items) {
   Json out = Json::array();
   for (const StockItemOn& s : items) {
@@ -531,7 +544,7 @@ void registerItemStockRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
           data = summary(conn, company, from, to, sw);
         } else {
           const std::string itemGuid = textField(body, "itemGuid", call == Call::Voucher);
-          const std::vector<StockItemOn> items = stockItemsOn(conn, company, to);
+          const std::vector<StockItemOn> items = itemList(conn, company);
           const StockItemOn* item = nullptr;
           for (const StockItemOn& s : items)
             if (s.guid == itemGuid) item = &s;

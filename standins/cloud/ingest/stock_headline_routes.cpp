@@ -227,16 +227,23 @@ std::map<std::string, StockDay> stockDays(pg_conn* conn, const std::string& comp
   return out;
 }
 
-std::vector<StockItemOn> stockItemsOn(pg_conn* conn, const std::string& company, const std::string& day) {
-  std::vector<StockItemOn> out;
-  const auto r = stock_headline_sql::run(conn, stock_headline_sql::everyItemSql(), {company, stock_headline_sql::dayArray({day})});
+std::map<std::string, std::vector<StockItemOn>> stockItemsOnDays(pg_conn* conn, const std::string& company,
+                                                                 const std::vector<std::string>& days) {
+  std::map<std::string, std::vector<StockItemOn>> out;
+  for (const std::string& d : days) out[d];
+  if (days.empty()) return out;
+  const auto r = stock_headline_sql::run(conn, stock_headline_sql::everyItemSql(), {company, stock_headline_sql::dayArray(days)});
   for (int i = 0; i < r->count(); ++i) {
     StockItemOn s{r->text(i, 1), r->text(i, 2), r->null(i, 3) ? std::string() : r->text(i, 3), std::nullopt, std::nullopt};
     if (!r->null(i, 4)) s.quantity = r->text(i, 4);
     if (!r->null(i, 5)) s.value = r->text(i, 5);
-    out.push_back(std::move(s));
+    out[r->text(i, 0)].push_back(std::move(s));
   }
   return out;
+}
+
+std::vector<StockItemOn> stockItemsOn(pg_conn* conn, const std::string& company, const std::string& day) {
+  return std::move(stockItemsOnDays(conn, company, {day})[day]);
 }
 
 void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {

@@ -36,6 +36,9 @@ struct StockItemOn {
   std::optional<std::string> quantity, value;
 };
 std::vector<StockItemOn> stockItemsOn(pg_conn* conn, const std::string& company, const std::string& day);
+// The same for several days in one query (every asked day is a key).
+std::map<std::string, std::vector<StockItemOn>> stockItemsOnDays(pg_conn* conn, const std::string& company,
+                                                                 const std::vector<std::string>& days);
 
 void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
 

@@ -39,5 +39,9 @@ Rectangle {
     }
     MouseArea { anchors.fill: parent; enabled: btn.enabledNow; cursorShape: Qt.PointingHandCursor; onClicked: btn.tapped() }
     HoverHandler { id: hover }
-    VToolTip { text: btn.tip; visible: btn.tip !== "" && hover.hovered; delay: 500 }
+    // Made only while hovered: a long list holds many buttons.
+    Loader {
+        active: btn.tip !== "" && hover.hovered
+        sourceComponent: VToolTip { text: btn.tip; visible: true; delay: 500 }
+    }
 }

@@ -232,43 +232,50 @@ Rectangle {
                         onTapped: viewState.toggle(rowItem.guid)
                     }
                 }
-                StockButton {
-                    objectName: "stockSummaryChangedRetry"
-                    visible: rowItem.stockChanged
+                // Made only for the rows that show them: a row stays light to create while typing.
+                Loader {
+                    active: rowItem.stockChanged
                     width: parent.width
-                    tones: screen.c; ctx: screen.ctx
-                    flat: true
-                    label: "Stock changed · Retry"
-                    onTapped: viewState.retry()
+                    sourceComponent: StockButton {
+                        objectName: "stockSummaryChangedRetry"
+                        width: parent ? parent.width : 0
+                        tones: screen.c; ctx: screen.ctx
+                        flat: true
+                        label: "Stock changed · Retry"
+                        onTapped: viewState.retry()
+                    }
                 }
-                Rectangle {
-                    objectName: "stockSummaryPanel"
-                    visible: rowItem.unfolded
+                Loader {
+                    active: rowItem.unfolded
                     x: 12
                     width: parent.width - 24
-                    height: visible ? panel.height + 20 : 0
-                    radius: 8
-                    color: screen.c.fill
-                    Column {
-                        id: panel
-                        x: 10; y: 10
-                        width: parent.width - 20
-                        spacing: 8
-                        Line { width: parent.width; role: "caption"; tint: screen.c.muted; text: rowItem.panelTitle }
-                        Flow {
-                            id: flow
-                            readonly property bool oneLine: width >= 260 && 14 * AppTypography.scale <= 20
-                            width: parent.width
-                            spacing: oneLine ? 0 : 20
-                            Repeater {
-                                model: [{ caption: "Opening", value: rowItem.opening }, { caption: "+ Inward", value: rowItem.inward },
-                                        { caption: "− Outward", value: rowItem.outward }]
-                                delegate: Column {
-                                    required property var modelData
-                                    width: flow.oneLine ? flow.width / 3 : implicitWidth
-                                    bottomPadding: flow.oneLine ? 0 : 12
-                                    Line { role: "caption"; tint: screen.c.muted; text: modelData.caption }
-                                    Line { role: "reportMetric"; text: modelData.value }
+                    sourceComponent: Rectangle {
+                        objectName: "stockSummaryPanel"
+                        width: parent ? parent.width : 0
+                        height: panel.height + 20
+                        radius: 8
+                        color: screen.c.fill
+                        Column {
+                            id: panel
+                            x: 10; y: 10
+                            width: parent.width - 20
+                            spacing: 8
+                            Line { width: parent.width; role: "caption"; tint: screen.c.muted; text: rowItem.panelTitle }
+                            Flow {
+                                id: flow
+                                readonly property bool oneLine: width >= 260 && 14 * AppTypography.scale <= 20
+                                width: parent.width
+                                spacing: oneLine ? 0 : 20
+                                Repeater {
+                                    model: [{ caption: "Opening", value: rowItem.opening }, { caption: "+ Inward", value: rowItem.inward },
+                                            { caption: "− Outward", value: rowItem.outward }]
+                                    delegate: Column {
+                                        required property var modelData
+                                        width: flow.oneLine ? flow.width / 3 : implicitWidth
+                                        bottomPadding: flow.oneLine ? 0 : 12
+                                        Line { role: "caption"; tint: screen.c.muted; text: modelData.caption }
+                                        Line { role: "reportMetric"; text: modelData.value }
+                                    }
                                 }
                             }
                         }
