@@ -9,6 +9,11 @@
 //   (e) each route of the stand-in (summary, the busiest item's movement with its closing value, one voucher's
 //       lines); goal: under 1 s.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last runs (shared machine under load; large books, 100,057 vouchers, 400 items, synced in 112 s; busiest item
+// Basmati Rice Premium 4, 219 vouchers in the year), two runs of five: (a) 1.04 / 1.04 us, met; (b) 1.06 / 1.01
+// times, met; (c) keystroke 18.5 ms (rows replaced) and 24.4 ms (rows diffed), NOT met; chip 0.7 / 0.9 ms, met;
+// (d) report 0.89 / 0.94 times, met; vouchers list 1.23 / 2.18 times, met once and NOT met once; (e) summary
+// 904.7 / 878.3 ms, movement 286.2 / 259.2 ms, voucher 254.8 / 245.7 ms, met.
 //   bench_item_stock_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
