@@ -102,7 +102,7 @@ const QStringList kNotBuiltPages = {
       "dutiesTaxSnapshot",
       "fastestMovingItems", "fixedAssetGroupSnapshot",
       "gstPhoneHome", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
-      "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales",
+      "itemLastSale", "itemRateRange", "itemSalesSummary",
       "latestSalesBill", "lowStock", "metricDetail",
       "moneyComingIn", "monthlyProfitDetail", "mostReturnedItems",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
@@ -116,7 +116,7 @@ const QStringList kNotBuiltPages = {
       "repeatedPayments", "salesDashboardQuestion", "salesGeography",
       "salesGroupSnapshot", "salesLedgerSnapshot", "simpleCustomerAnswer", "stockClosingValue",
       "stockDashboard", "stockItemClosing", "stockMoneyGodowns", "stockMoneyGroups",
-      "stockMoneyItems", "stockMovement", "stockSummary", "stockUsage", "supplierBilling",
+      "stockMoneyItems", "stockUsage", "supplierBilling",
       "supplierDueNow", "supplierLaneQuestion", "supplierSnapshot",
       "supplierTermsPaymentQuestion", "tradedMargin", "voucherList", "voucherView",
 };

@@ -157,8 +157,9 @@ TEST_F(QbStandinBooks, CustomersHeroIsTheYearsNetSalesAndADrillListsExactlyThatC
 }
 
 // Every question of the catalogue, read through the client's records, and every drill a row or the hero offers.
+// Every item of these books sells within a year: none is without sales.
 const std::set<std::string> kMayBeEmpty = {"sales.order_service_time", "stock.closing", "customer.latest_bill",
-                                           "receivables.overdue"};
+                                           "receivables.overdue", "sales.items.active_without_sales"};
 
 TEST_F(QbStandinBooks, EveryCatalogueReplyPassesTheClientsChecks) {
   const std::vector<Json> subjects = run(api.subjects(company, QStringLiteral("sales.customer.items")));

@@ -3,6 +3,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stock_shelf.h"
+#include "standins/cloud/ingest/item_stock_routes.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
 #include "standins/cloud/workspace_routes.h"
 
@@ -129,6 +130,7 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
                    });
   registerStockShelfRoutes(standin, cloud);
   registerStockHeadlineRoutes(standin, cloud);
+  registerItemStockRoutes(standin, cloud);
 }
 
 }  // namespace cloud_standin

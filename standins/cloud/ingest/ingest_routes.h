@@ -4,6 +4,7 @@
 // workspace ("x-account-id"), writes the sync right there, whatever the client checked; and a company is
 // read and written only by the workspace that holds it.
 #include "core/json.h"
+#include "standins/cloud/ingest/item_stock_routes.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,8 @@ struct IngestCloud {
   std::string stockItemsEchoCompany;
   // When set, the stock headline's "exact_decimal" is its bare value instead of a map.
   bool stockHeadlineBareDecimal = false;
+  // The item stock calls' misbehaviour on demand.
+  ItemStockSwitches itemStock;
   // Told once per company, after its sync state first became "complete": the workspace holding it, its
   // GUID and its name (announceFirstSync in app_services_routes.h gives the notifications).
   std::function<void(const std::string& accountId, const std::string& companyGuid, const std::string& companyName)>

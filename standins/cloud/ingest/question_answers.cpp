@@ -8,6 +8,7 @@
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/item_stock_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/ingest/stock_shelf.h"
@@ -1208,6 +1209,8 @@ QuestionCatalogue sampleCatalogue() {
   addRegistryQuestions(c);
   c.questions["sales.customers.net_sales"] = {{"compute", "customers"}, {"question", customersQuestion("sales.customers.net_sales")}};
   c.questions["sales.items.by_quantity"] = {{"compute", "items_quantity"}, {"question", itemsQuestion()}};
+  c.questions["sales.items.active_without_sales"] = {{"compute", "active_without_sales"},
+                                                     {"question", cloud_standin::itemsWithoutSalesQuestion()}};
   c.questions["sales.items.average_selling_rate"] = {{"compute", "average_rate"}, {"question", averageRateQuestion()}};
   c.questions["sales.customer.items"] = {{"compute", "customer_items"}, {"question", customerItemsQuestion()}};
   for (const auto& [id, variant, wording] : std::initializer_list<std::array<const char*, 3>>{
@@ -1293,6 +1296,12 @@ Json answer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reque
     if (const auto prev = sel->find("previous_from_date"); prev != sel->end() && prev->is_object() &&
                                                           prev->value("required", false) == true)
       if (selected(ask, "previous_from_date").empty() || selected(ask, "previous_to_date").empty()) return reply;
+  if (kind == "active_without_sales") {
+    Json answer = cloud_standin::itemsWithoutSalesAnswer(conn, ask.company, ask.from, ask.to);
+    answer["selections"] = echo(ask);
+    reply["answer"] = std::move(answer);
+    return reply;
+  }
   Books books(conn, ask.company, ask.from, ask.to);
   std::string unavailable;
   Json answer = kind == "customers"            ? customersAnswer(books, ask)

@@ -95,6 +95,15 @@ const char* const kClosings =
     "  FROM i LEFT JOIN m ON m.day = i.day AND m.name = i.name)"
     " SELECT day, guid, name, unit, q, v FROM x WHERE v IS NOT NULL AND v <> 0"
     " ORDER BY day, v DESC, name, guid COLLATE \"default\"";
+// The same reading for every item of the books, held or not, valued or not: quantity and value as exact texts.
+const std::string& everyItemSql() {
+  static const std::string sql = [] {
+    const std::string all = kClosings;
+    return all.substr(0, all.rfind(" SELECT day, guid, name, unit, q, v FROM x")) +
+           " SELECT day, guid, name, unit, q::text, v::text FROM x WHERE name IS NOT NULL ORDER BY day, name, guid COLLATE \"default\"";
+  }();
+  return sql;
+}
 #undef VELMORA_STOCK_NUM
 
 struct Closing {
@@ -216,6 +225,25 @@ std::map<std::string, StockDay> stockDays(pg_conn* conn, const std::string& comp
     out[day] = std::move(d);
   }
   return out;
+}
+
+std::map<std::string, std::vector<StockItemOn>> stockItemsOnDays(pg_conn* conn, const std::string& company,
+                                                                 const std::vector<std::string>& days) {
+  std::map<std::string, std::vector<StockItemOn>> out;
+  for (const std::string& d : days) out[d];
+  if (days.empty()) return out;
+  const auto r = stock_headline_sql::run(conn, stock_headline_sql::everyItemSql(), {company, stock_headline_sql::dayArray(days)});
+  for (int i = 0; i < r->count(); ++i) {
+    StockItemOn s{r->text(i, 1), r->text(i, 2), r->null(i, 3) ? std::string() : r->text(i, 3), std::nullopt, std::nullopt};
+    if (!r->null(i, 4)) s.quantity = r->text(i, 4);
+    if (!r->null(i, 5)) s.value = r->text(i, 5);
+    out[r->text(i, 0)].push_back(std::move(s));
+  }
+  return out;
+}
+
+std::vector<StockItemOn> stockItemsOn(pg_conn* conn, const std::string& company, const std::string& day) {
+  return std::move(stockItemsOnDays(conn, company, {day})[day]);
 }
 
 void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {

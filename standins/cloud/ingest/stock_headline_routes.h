@@ -29,6 +29,17 @@ struct StockDay {
 };
 std::map<std::string, StockDay> stockDays(pg_conn* conn, const std::string& company, const std::vector<std::string>& days);
 
+// Every stock item of the books on a day by the same reading: its quantity (none when nothing reads) and
+// its value at cost (none without a cost rate), both exact decimal texts as PostgreSQL prints them.
+struct StockItemOn {
+  std::string guid, name, unit;
+  std::optional<std::string> quantity, value;
+};
+std::vector<StockItemOn> stockItemsOn(pg_conn* conn, const std::string& company, const std::string& day);
+// The same for several days in one query (every asked day is a key).
+std::map<std::string, std::vector<StockItemOn>> stockItemsOnDays(pg_conn* conn, const std::string& company,
+                                                                 const std::vector<std::string>& days);
+
 void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
 
 }  // namespace cloud_standin

@@ -1,0 +1,252 @@
+// The item stock questions over the large books, offscreen at 390x844. The books go into the cloud stand-in as
+// a sync leaves them; the period is their last financial year:
+//   (a) the stock summary reply checked, per item; goal: under 5 µs an item;
+//   (b) the stock summary screen from the reply to its first frame with every row ("All") against ten rows;
+//       goal: at most twice;
+//   (c) a keystroke in its search and a row chip, to the next frame; goal: under 16 ms;
+//   (d) the busiest item's movement report, reply to first frame, and its vouchers list with every voucher
+//       against the same cut to ten vouchers; goal: at most twice;
+//   (e) each route of the stand-in (summary, the busiest item's movement with its closing value, one voucher's
+//       lines); goal: under 1 s.
+// A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last runs (shared machine under load; large books, 100,057 vouchers, 400 items, synced in 112 s; busiest item
+// Basmati Rice Premium 4, 219 vouchers in the year), two runs of five: (a) 1.04 / 1.04 us, met; (b) 1.06 / 1.01
+// times, met; (c) keystroke 18.5 ms (rows replaced) and 24.4 ms (rows diffed), NOT met; chip 0.7 / 0.9 ms, met;
+// (d) report 0.89 / 0.94 times, met; vouchers list 1.23 / 2.18 times, met once and NOT met once; (e) summary
+// 904.7 / 878.3 ms, movement 286.2 / 259.2 ms, voucher 254.8 / 245.7 ms, met.
+//   bench_item_stock_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "bench_kit.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "final/question_bank/stock/stock_movement_screen.h"
+#include "final/question_bank/stock/stock_movement_vouchers_screen.h"
+#include "final/question_bank/stock/stock_question_screens.h"
+#include "final/question_bank/stock/stock_summary_screen.h"
+#include "kits/qb/stock_movement_api.h"
+#include "kits/qb/stock_summary_api.h"
+#include "kits/report/views/onb_motion.h"
+#include "services/api/cloud_route.h"
+#include "tests/home_figures/home_books_cloud.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace home_books_cloud;
+using namespace Qt::StringLiterals;
+using namespace bench_kit;
+
+struct Cloud final : HomeBooksCloud {
+  void TestBody() override {}
+  void put(const sb::Books& b) { syncBooks(b); }
+};
+
+struct View {
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  std::unique_ptr<QQuickItem> root;
+  QObject* state = nullptr;
+  View(QQmlEngine& engine, const QString& url, const QVariantMap& props) {
+    QQmlComponent component(&engine, QUrl(url));
+    QObject* made = component.createWithInitialProperties(props);
+    if (!made) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    root.reset(qobject_cast<QQuickItem*>(made));
+    state = root->property("screenState").value<QObject*>();
+    window->resize(390, 844);
+    root->setParentItem(window->contentItem());
+    root->setSize(QSizeF(390, 844));
+    window->show();
+  }
+  void frame() {
+    QQuickTest::qWaitForPolish(window.get());
+    (void)window->grabWindow();
+  }
+};
+
+struct Fixed {
+  Json reply;
+  QElapsedTimer arrived;
+  CallRoutePtr route = makeCallRoute([this](QString, Json) -> QCoro::Task<Json> {
+    arrived.start();
+    co_return Json(reply);
+  });
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  OnbMotion::setAnimationsOff(true);
+  registerStockQuestionScreens();
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->put(books);
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers, %zu items)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size(), books.stockItems.size());
+  const QDate last = day(books.company.endingAt);
+  const QDate fyStart(last.month() >= 4 ? last.year() : last.year() - 1, 4, 1);
+  const QString from = qs(ymd(fyStart)), to = qs(books.company.endingAt);
+  const QString company = qs(books.company.guid);
+
+  // (e) The routes, and the replies the screens are fed.
+  std::vector<double> summaryMs, movementMs, voucherMs;
+  Json summary, movement, voucherLines;
+  std::map<std::string, int> lines;
+  for (const sb::Voucher& v : books.vouchers)
+    if (!v.isCancelled && !v.isDeleted && !v.isOptional && qs(v.date) >= from && qs(v.date) <= to)
+      for (const sb::StockLine& s : v.stockLines) ++lines[s.itemName];
+  const auto busiest = std::max_element(lines.begin(), lines.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+  QString itemGuid;
+  for (const sb::StockItem& i : books.stockItems)
+    if (i.name == busiest->first) itemGuid = qs(i.guid);
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    summary = testing_support::run(StockSummaryApi(cloudRoute()).read(company, from, to));
+    summaryMs.push_back(msSince(t));
+    t.start();
+    movement = testing_support::run(StockMovementApi(cloudRoute()).read(company, from, to, itemGuid, true));
+    movementMs.push_back(msSince(t));
+    const std::string voucher = movement["movement"]["period"]["vouchers"][0]["voucher_guid"].get<std::string>();
+    t.start();
+    voucherLines = testing_support::run(StockMovementApi(cloudRoute()).voucher(company, from, itemGuid, to, qs(voucher)));
+    voucherMs.push_back(msSince(t));
+  }
+  const size_t voucherCount = movement["movement"]["period"]["vouchers"].size();
+  std::printf("busiest item %s: %zu vouchers in %s..%s\n", busiest->first.c_str(), voucherCount, qPrintable(from), qPrintable(to));
+
+  // (a) The summary check, per item.
+  std::vector<double> perItem;
+  for (int r = 0; r < runs; ++r) {
+    QElapsedTimer t;
+    t.start();
+    for (int k = 0; k < 20; ++k) StockSummaryApi::validate(summary, company, from, to);
+    perItem.push_back(double(t.nsecsElapsed()) / 1e3 / 20 / double(std::max<size_t>(1, summary["items"].size())));
+  }
+
+  QQmlEngine engine;
+  engine.addImportPath(u"qrc:/"_s);
+  const QVariantMap base{{u"companyGuid"_s, company}, {u"companyName"_s, u"Sample Traders"_s}, {u"fromYmd"_s, from}, {u"toYmd"_s, to}};
+
+  // (b) The summary screen's first frame: every row against ten.
+  auto summaryFrame = [&](bool all) {
+    Fixed fixed;
+    fixed.reply = summary;
+    std::vector<double> ms;
+    for (int i = 0; i <= runs; ++i) {
+      QVariantMap p = base;
+      p[u"call"_s] = QVariant::fromValue(fixed.route);
+      QElapsedTimer t;
+      t.start();
+      View view(engine, u"qrc:/Velmora/Final/StockQuestions/StockSummaryScreen.qml"_s, p);
+      auto* s = qobject_cast<StockSummaryScreenState*>(view.state);
+      spinUntil([&] { return s->status() == ScreenState::Status::Loaded; });
+      if (all) s->chooseRows(0);
+      view.frame();
+      if (i) ms.push_back(msSince(fixed.arrived));
+    }
+    return median(ms);
+  };
+  const double allRows = summaryFrame(true), tenRows = summaryFrame(false);
+
+  // (c) A keystroke and a chip on the summary screen showing every row.
+  Fixed fixed;
+  fixed.reply = summary;
+  QVariantMap p = base;
+  p[u"call"_s] = QVariant::fromValue(fixed.route);
+  View summaryView(engine, u"qrc:/Velmora/Final/StockQuestions/StockSummaryScreen.qml"_s, p);
+  auto* ss = qobject_cast<StockSummaryScreenState*>(summaryView.state);
+  spinUntil([&] { return ss->status() == ScreenState::Status::Loaded; });
+  ss->chooseRows(0);
+  summaryView.frame();
+  std::vector<double> key, chip;
+  const QString typed = u"pipe"_s;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    ss->setSearch(typed.left(1 + i % typed.size()));
+    summaryView.frame();
+    key.push_back(msSince(t));
+    ss->setSearch({});
+    summaryView.frame();
+    t.start();
+    ss->chooseRows(i % 2 ? 0 : 25);
+    summaryView.frame();
+    chip.push_back(msSince(t));
+  }
+
+  // (d) The busiest item's report and its vouchers list: every voucher against ten.
+  Json ten = movement;
+  Json cut = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(10, voucherCount); ++i) cut.push_back(movement["movement"]["period"]["vouchers"][i]);
+  ten["movement"]["period"]["vouchers"] = cut;
+  auto reportFrame = [&](const Json& reply) {
+    Fixed f;
+    f.reply = reply;
+    std::vector<double> ms;
+    for (int i = 0; i <= runs; ++i) {
+      QVariantMap q = base;
+      q[u"itemGuid"_s] = itemGuid;
+      q[u"call"_s] = QVariant::fromValue(f.route);
+      View view(engine, u"qrc:/Velmora/Final/StockQuestions/StockMovementScreen.qml"_s, q);
+      auto* s = qobject_cast<StockMovementScreenState*>(view.state);
+      spinUntil([&] { return s->status() == ScreenState::Status::Loaded; });
+      view.frame();
+      if (i) ms.push_back(msSince(f.arrived));
+    }
+    return median(ms);
+  };
+  auto listFrame = [&](const Json& reply) {
+    std::vector<double> ms;
+    for (int i = 0; i <= runs; ++i) {
+      QVariantMap q = base;
+      q[u"itemGuid"_s] = itemGuid;
+      q[u"itemName"_s] = qs(busiest->first);
+      q[u"unit"_s] = u"Nos"_s;
+      q[u"period"_s] = QString::fromUtf8(json::dump(reply["movement"]["period"]));
+      q[u"kind"_s] = QString();
+      QElapsedTimer t;
+      t.start();
+      View view(engine, u"qrc:/Velmora/Final/StockQuestions/StockMovementVouchersScreen.qml"_s, q);
+      view.frame();
+      if (i) ms.push_back(msSince(t));
+    }
+    return median(ms);
+  };
+  const double bigReport = reportFrame(movement), tenReport = reportFrame(ten);
+  const double bigList = listFrame(movement), tenList = listFrame(ten);
+
+  const double check = median(perItem);
+  std::printf("(a) summary check: %.2f us an item (%zu items) (goal < 5 us): %s\n", check, summary["items"].size(), verdict(check < 5));
+  std::printf("(b) summary first frame, all rows %.1f ms / ten rows %.1f ms = %.2f times (goal <= 2): %s\n", allRows, tenRows,
+              allRows / tenRows, verdict(allRows <= 2 * tenRows));
+  std::printf("(c) keystroke %.1f ms, chip %.1f ms (goal < 16 ms): %s, %s\n", median(key), median(chip), verdict(median(key) < 16),
+              verdict(median(chip) < 16));
+  std::printf("(d) report %zu vouchers %.1f ms / ten %.1f ms = %.2f times: %s; vouchers list %.1f / %.1f ms = %.2f times: %s\n",
+              voucherCount, bigReport, tenReport, bigReport / tenReport, verdict(bigReport <= 2 * tenReport), bigList, tenList,
+              bigList / tenList, verdict(bigList <= 2 * tenList));
+  std::printf("(e) routes (goal < 1 s): summary %.1f ms (min %.1f) %s; movement %.1f ms (min %.1f) %s; voucher %.1f ms (min %.1f) %s\n",
+              median(summaryMs), *std::min_element(summaryMs.begin(), summaryMs.end()), verdict(median(summaryMs) < 1000),
+              median(movementMs), *std::min_element(movementMs.begin(), movementMs.end()), verdict(median(movementMs) < 1000),
+              median(voucherMs), *std::min_element(voucherMs.begin(), voucherMs.end()), verdict(median(voucherMs) < 1000));
+  return 0;
+}

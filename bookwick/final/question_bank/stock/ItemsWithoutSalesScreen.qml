@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+import Velmora.Final.StockQuestions
+
+// Items without linked sales in a period, or one of them (a detail page over the list page's selection):
+// the period control, then the headline and the numbered list, or the item's confirmation and its movement.
+// Drawn light.
+//   companyGuid, companyName, fromYmd, toYmd, api / call (the list page); selection, itemKey, itemName (a detail page).
+Rectangle {
+    id: screen
+    objectName: "itemsWithoutSalesScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property var api: undefined
+    property var call: undefined
+    property var selection: undefined
+    property string itemKey
+    property string itemName
+    readonly property var ctx: OnbPalette.lightContext
+    readonly property var c: viewState.colours
+    readonly property real bodyWidth: Math.min(screen.width, 760) - 32
+    color: c.page
+
+    ItemsWithoutSalesScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState.selection ? viewState.selection : null }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd, toYmd: toYmd,
+                                            api: api, call: call, selection: selection, itemKey: itemKey, itemName: itemName })
+    Component.onDestruction: viewState.setShown(false)
+
+    StockPageBar {
+        id: bar
+        height: 18 * AppTypography.scale > 27 ? 112 : Math.max(64, implicitHeight)
+        title: viewState.title
+        titleName: "itemsWithoutSalesTitle"
+        tones: screen.c; ctx: screen.ctx
+    }
+
+    component Line: StyledText {
+        role: "reportBody"
+        context: screen.ctx
+        tint: screen.c.ink
+        wrapMode: Text.Wrap
+    }
+
+    ListView {
+        id: list
+        objectName: viewState.title === "Item sales" ? "no-sales-item" : "no-sales-list"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        clip: true
+        model: viewState.lines
+        boundsBehavior: Flickable.StopAtBounds
+        header: Column {
+            width: list.width
+            topPadding: 12
+            bottomPadding: 8
+            spacing: 8
+            onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
+            FinalDateControl {
+                objectName: "no-sales-common-date-control"
+                x: (list.width - width) / 2
+                width: screen.bodyWidth
+                rangeKey: "final-date-applied"
+                tones: screen.c; ctx: screen.ctx
+                selection: viewState.applied
+                onPeriodChosen: (period) => viewState.changePeriod(period)
+                Component.onCompleted: viewState.attachPeriodControl(controlState)
+            }
+            Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
+            Line {
+                visible: viewState.itemHeading !== ""
+                x: (list.width - width) / 2; width: screen.bodyWidth
+                role: "reportTitle"
+                text: viewState.itemHeading
+            }
+            Column {
+                objectName: "noSalesLoading"
+                visible: viewState.content === ItemsWithoutSalesScreenState.Loading
+                x: (list.width - width) / 2; width: screen.bodyWidth
+                spacing: 8
+                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
+                Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Checking item sales for these dates…" }
+            }
+            Column {
+                objectName: "noSalesFailed"
+                visible: viewState.content === ItemsWithoutSalesScreenState.Failed
+                         || viewState.content === ItemsWithoutSalesScreenState.Unavailable
+                x: (list.width - width) / 2; width: screen.bodyWidth
+                spacing: 8
+                Line {
+                    width: parent.width; horizontalAlignment: Text.AlignHCenter
+                    text: viewState.content === ItemsWithoutSalesScreenState.Failed ? "Item sales could not be loaded." : viewState.unavailableText
+                }
+                StockButton {
+                    objectName: "noSalesRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    tones: screen.c; ctx: screen.ctx
+                    label: "Try again"
+                    onTapped: viewState.retry()
+                }
+            }
+        }
+        delegate: Rectangle {
+            required property var model
+            x: (list.width - width) / 2
+            width: screen.bodyWidth
+            height: lineItem.implicitHeight
+            color: model.role === "heading" || model.role === "link" ? "transparent" : screen.c.card
+            StockLine {
+                id: lineItem
+                x: 12
+                width: parent.width - 24
+                line: model
+                tones: screen.c; ctx: screen.ctx
+                onActed: (action) => viewState.act(action)
+            }
+        }
+        footer: Item { width: 1; height: 24 }
+    }
+}

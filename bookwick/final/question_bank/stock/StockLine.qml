@@ -1,0 +1,162 @@
+import QtQuick
+import QtQuick.Window
+import Velmora
+import Velmora.Report
+
+// One line of a stock report page, drawn by its role (worded and decided in C++): a heading, a figure line
+// with its note, a divider, an expandable section, a voucher entry with its button, the closing block.
+//   line: the row (lineKey, role, label, sub, figure, note, action, button, link, expanded, enabledNow);
+//   tones, ctx; acted(action) when it is tapped or its button pressed.
+Item {
+    id: root
+    property var line
+    property var tones
+    property var ctx
+    signal acted(string action)
+    readonly property string role: line.role
+    readonly property bool narrow: width < 240 || 14 * AppTypography.scale > 19
+    readonly property real screenWidth: Window.window ? Window.window.width : width
+    readonly property bool tappable: line.action !== "" && line.button === "" && role !== "closing"
+    objectName: line.lineKey
+    implicitHeight: role === "divider" ? 1 : role === "thick" ? 2 : body.implicitHeight + (role === "company" ? 4 : 12)
+
+    component T: StyledText {
+        context: root.ctx
+        tint: root.tones.ink
+        wrapMode: Text.Wrap
+    }
+
+    Rectangle {
+        visible: root.role === "divider" || root.role === "thick"
+        width: parent.width; height: parent.height
+        color: root.tones.border
+    }
+    MouseArea {
+        anchors.fill: parent
+        enabled: root.tappable
+        cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: root.acted(root.line.action)
+    }
+    Column {
+        id: body
+        visible: root.role !== "divider" && root.role !== "thick"
+        width: parent.width
+        y: root.role === "company" ? 0 : 6
+        spacing: 4
+        // The closing block: the quantity at the left, the value at cost at the right (under it at large text).
+        Flow {
+            visible: root.role === "closing"
+            width: parent.width
+            spacing: 12
+            Column {
+                width: AppTypography.scale > 1.4 ? parent.width : parent.width / 2 - 6
+                T { role: "caption"; tint: root.tones.muted; text: "Quantity" }
+                T { objectName: "stockClosingQuantity"; width: parent.width; role: "reportHero"; text: root.line.label }
+                T { visible: root.line.sub !== ""; role: "caption"; tint: root.tones.muted; text: root.line.sub }
+            }
+            Column {
+                width: AppTypography.scale > 1.4 ? parent.width : parent.width / 2 - 6
+                spacing: 2
+                T { width: parent.width; horizontalAlignment: Text.AlignRight; role: "caption"; tint: root.tones.muted; text: "Value at cost" }
+                T { objectName: "stockClosingValue"; width: parent.width; horizontalAlignment: Text.AlignRight; role: "reportMetric"; text: root.line.figure }
+                T { objectName: "stockClosingNote"; width: parent.width; horizontalAlignment: Text.AlignRight; role: "caption"; tint: root.tones.muted; text: root.line.note }
+                StockButton {
+                    objectName: "stockRetryValue"
+                    visible: root.line.button !== ""
+                    anchors.right: parent.right
+                    tones: root.tones; ctx: root.ctx
+                    outlined: true
+                    label: root.line.button
+                    onTapped: root.acted(root.line.action)
+                }
+            }
+        }
+        Item {
+            id: row
+            visible: root.role !== "closing" && root.role !== "itemChange"
+            width: parent.width
+            readonly property bool under: root.narrow && (root.role === "summary" || root.role === "voucher" || root.role === "section")
+            height: under ? left.height + right.implicitHeight + 4 : Math.max(left.height, right.implicitHeight)
+            Column {
+                id: left
+                width: row.under || right.text === "" ? parent.width - (root.role === "section" ? 24 : 0)
+                                                      : parent.width - Math.min(right.implicitWidth, parent.width / 2) - 12
+                x: root.role === "section" ? 24 : 0
+                spacing: 2
+                T {
+                    width: parent.width
+                    role: root.role === "hero" ? "reportHero" : root.role === "company" ? "reportName" : root.role === "heading" || root.role === "cardTitle" || root.role === "month"
+                          ? "reportSection" : "reportBody"
+                    tint: root.line.link ? root.tones.accent : root.tones.ink
+                    size: root.role === "hero" ? (screenWidth >= 350 ? 34 : 27) : undefined
+                    weight: root.role === "month" || root.role === "cardTitle" || root.role === "hero" ? Font.DemiBold : Font.Normal
+                    text: root.line.label
+                    visible: text !== ""
+                }
+                T {
+                    width: parent.width
+                    visible: root.line.sub !== ""
+                    role: "caption"
+                    tint: root.role === "voucher" ? root.tones.accent : root.tones.muted
+                    text: root.line.sub
+                }
+                T {
+                    width: parent.width
+                    visible: root.line.note !== "" && root.role !== "closing"
+                    role: "caption"
+                    tint: root.role === "voucherRow" ? root.tones.accent : root.tones.muted
+                    text: root.line.note
+                }
+                StockButton {
+                    objectName: root.line.lineKey + "-button"
+                    visible: root.role === "voucher"
+                    tones: root.tones; ctx: root.ctx
+                    flat: true
+                    label: root.line.button
+                    enabledNow: root.line.enabledNow
+                    onTapped: root.acted(root.line.action)
+                }
+            }
+            StyledText {
+                id: right
+                context: root.ctx
+                tint: root.role === "heading" ? root.tones.muted : root.tones.ink
+                role: root.role === "heading" ? "caption" : "reportMetric"
+                x: row.under ? 0 : parent.width - width
+                y: row.under ? left.height + 4 : 0
+                width: Math.min(implicitWidth, parent.width)
+                horizontalAlignment: row.under ? Text.AlignLeft : Text.AlignRight
+                wrapMode: Text.Wrap
+                text: root.line.figure
+            }
+            StyledText {
+                visible: root.role === "section"
+                context: root.ctx
+                tint: root.tones.accent
+                role: "reportAction"
+                text: root.line.expanded ? "▾" : "▸"
+            }
+        }
+        Item {
+            visible: root.role === "itemChange"
+            width: parent.width
+            height: Math.max(itemName.implicitHeight, change.implicitHeight)
+            T {
+                id: itemName
+                width: parent.width - change.width - 12
+                anchors.verticalCenter: parent.verticalCenter
+                role: "reportName"
+                text: root.line.label
+            }
+            StockButton {
+                id: change
+                objectName: "stockChangeItem"
+                anchors.right: parent.right
+                tones: root.tones; ctx: root.ctx
+                outlined: true
+                label: root.line.button
+                onTapped: root.acted(root.line.action)
+            }
+        }
+    }
+}

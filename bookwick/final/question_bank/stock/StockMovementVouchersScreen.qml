@@ -1,0 +1,102 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.StockQuestions
+
+// The vouchers behind a movement line: the item and period, a voucher-type choice, the count, then ten
+// rows at a time, each opening the voucher's stock lines. Drawn light; reads nothing of its own.
+Rectangle {
+    id: screen
+    objectName: "stockMovementVouchersScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string itemGuid
+    property string itemName
+    property string fromYmd
+    property string toYmd
+    property string unit
+    property string period
+    property string kind
+    property var api: undefined
+    property var call: undefined
+    readonly property var ctx: OnbPalette.lightContext
+    readonly property var c: viewState.colours
+    readonly property real bodyWidth: Math.min(screen.width, 760) - 32
+    color: c.page
+
+    StockMovementVouchersScreenState { id: viewState }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, itemGuid: itemGuid, itemName: itemName,
+                                            fromYmd: fromYmd, toYmd: toYmd, unit: unit, period: period, kind: kind, api: api, call: call })
+    Component.onDestruction: viewState.setShown(false)
+
+    StockPageBar { id: bar; title: "Stock vouchers"; titleName: "stockVouchersTitle"; tones: screen.c; ctx: screen.ctx }
+
+    component Line: StyledText {
+        role: "reportBody"
+        context: screen.ctx
+        tint: screen.c.ink
+        wrapMode: Text.Wrap
+    }
+
+    ListView {
+        id: list
+        objectName: "stockVouchersList"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        clip: true
+        model: viewState.lines
+        boundsBehavior: Flickable.StopAtBounds
+        header: Column {
+            width: list.width
+            topPadding: 16
+            bottomPadding: 8
+            spacing: 8
+            Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
+            Line { x: (list.width - width) / 2; width: screen.bodyWidth; text: viewState.itemName }
+            Line { x: (list.width - width) / 2; width: screen.bodyWidth; tint: screen.c.accent; text: viewState.periodText }
+            ComboBox {
+                objectName: "stockVouchersType"
+                x: (list.width - width) / 2
+                width: screen.bodyWidth
+                model: viewState.typeChoices
+                currentIndex: viewState.typeIndex
+                Accessible.name: "Voucher type"
+                onActivated: (index) => viewState.chooseType(index)
+            }
+            Line { objectName: "stockVouchersCount"; x: (list.width - width) / 2; width: screen.bodyWidth; role: "caption"; tint: screen.c.muted; text: viewState.countText }
+        }
+        delegate: Rectangle {
+            required property var model
+            x: (list.width - width) / 2
+            width: screen.bodyWidth
+            height: lineItem.implicitHeight
+            color: screen.c.card
+            border.color: screen.c.border
+            StockLine {
+                id: lineItem
+                x: 12
+                width: parent.width - 24
+                line: model
+                tones: screen.c; ctx: screen.ctx
+                onActed: (action) => viewState.openVoucher(action.substring(5))
+            }
+        }
+        footer: Item {
+            width: list.width
+            height: more.visible ? more.height + 24 : 24
+            StockButton {
+                id: more
+                objectName: "stockVouchersMore"
+                visible: viewState.moreText !== ""
+                x: (list.width - width) / 2
+                width: screen.bodyWidth
+                tones: screen.c; ctx: screen.ctx
+                flat: true
+                label: viewState.moreText
+                onTapped: viewState.loadMore()
+            }
+        }
+    }
+}

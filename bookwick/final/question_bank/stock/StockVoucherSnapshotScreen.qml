@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.StockQuestions
+
+// One voucher's stock lines of the item: what went out and what came in, by godown and batch. Drawn light;
+// no retry here (the user goes back and taps the row again).
+Rectangle {
+    id: screen
+    objectName: "stockVoucherSnapshotScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string itemGuid
+    property string voucherGuid
+    property string fromYmd
+    property string toYmd
+    property var api: undefined
+    property var call: undefined
+    readonly property var ctx: OnbPalette.lightContext
+    readonly property var c: viewState.colours
+    readonly property real bodyWidth: Math.min(screen.width, 760) - 32
+    color: c.page
+
+    StockVoucherSnapshotScreenState { id: viewState }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, itemGuid: itemGuid, voucherGuid: voucherGuid,
+                                            fromYmd: fromYmd, toYmd: toYmd, api: api, call: call })
+    Component.onDestruction: viewState.setShown(false)
+
+    StockPageBar { id: bar; title: "Stock JV snapshot"; titleName: "stockSnapshotTitle"; tones: screen.c; ctx: screen.ctx }
+
+    BusyIndicator {
+        objectName: "stockSnapshotLoading"
+        visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
+        running: visible
+        anchors.centerIn: parent
+    }
+    StyledText {
+        objectName: "stockSnapshotFailed"
+        visible: viewState.status === ScreenState.Failed
+        anchors.centerIn: parent
+        width: screen.bodyWidth
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        role: "reportBody"; context: screen.ctx; tint: screen.c.ink
+        text: "The stock JV snapshot could not be loaded."
+    }
+    Flickable {
+        objectName: "stockSnapshotBody"
+        visible: viewState.status === ScreenState.Loaded
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: column.height + 32
+        clip: true
+        Column {
+            id: column
+            width: screen.bodyWidth
+            x: (screen.width - width) / 2
+            y: 16
+            spacing: 10
+            StyledText { width: parent.width; role: "reportName"; context: screen.ctx; tint: screen.c.ink; text: viewState.companyName }
+            Rectangle {
+                width: parent.width
+                height: card.height + 24
+                radius: 12
+                color: screen.c.card
+                border.color: screen.c.border
+                Column {
+                    id: card
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    Repeater {
+                        model: viewState.lines
+                        delegate: StockLine {
+                            required property var model
+                            width: card.width
+                            line: model
+                            tones: screen.c; ctx: screen.ctx
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,203 @@
+#include "final/question_bank/stock/stock_movement_vouchers_screen.h"
+
+#include "core/async.h"
+#include "core/reply_check.h"
+#include "final/question_bank/stock/stock_question_screen_ids.h"
+#include "final/question_bank/stock/stock_question_texts.h"
+#include "kits/base/navigator.h"
+#include "kits/qb/final_question_api.h"
+#include "kits/qb/stock_movement_api.h"
+#include "kits/report/onb_fmt.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace stock_vouchers {
+namespace {
+bool inKind(const Json& row, const QString& kind) {
+  if (kind.isEmpty()) return true;
+  const Json& cats = json::member(row, "categories");
+  if (!cats.is_array()) return false;
+  return std::any_of(cats.begin(), cats.end(), [&](const Json& c) { return json::textIs(c, kind); });
+}
+}  // namespace
+
+Json rowsOf(const Json& period, const QString& kind, const QString& voucherType) {
+  Json out = Json::array();
+  for (const Json& row : stock_texts::rows(json::member(period, "vouchers")))
+    if (inKind(row, kind) && (voucherType.isEmpty() || json::textAt(row, "voucher_type") == voucherType)) out.push_back(row);
+  return out;
+}
+
+QStringList typesOf(const Json& period, const QString& kind) {
+  std::set<QString> types;
+  for (const Json& row : rowsOf(period, kind, {})) types.insert(json::valueText(json::member(row, "voucher_type")));
+  return QStringList(types.begin(), types.end());
+}
+
+std::vector<StockReportLine> listLines(const Json& rows, int shown, const QString& itemName, const QString& unit) {
+  std::vector<StockReportLine> out;
+  for (int i = 0; i < int(rows.size()) && i < shown; ++i) {
+    const Json& row = rows[size_t(i)];
+    StockReportLine l;
+    l.key = u"stock-movement-voucher-"_s + json::textAt(row, "voucher_guid");
+    l.role = u"voucherRow"_s;
+    l.label = OnbFmt::date(json::textAt(row, "date")) + u"   No. "_s + json::textAt(row, "voucher_number");
+    l.sub = json::textAt(row, "voucher_type");
+    const QString party = json::textAt(row, "party").trimmed();
+    l.note = party.isEmpty() ? itemName : json::textAt(row, "party");
+    QStringList figures;
+    const auto nonZero = [&](const char* name) {
+      const std::optional<double> n = stock_texts::number(row, name);
+      return n && *n != 0;
+    };
+    if (nonZero("inward_quantity")) figures << u"In "_s + stock_texts::qty(row, "inward_quantity", unit);
+    if (nonZero("outward_quantity")) figures << u"Out "_s + stock_texts::qty(row, "outward_quantity", unit);
+    l.figure = figures.join(u'\n');
+    l.action = u"open:"_s + json::textAt(row, "voucher_guid");
+    out.push_back(std::move(l));
+  }
+  return out;
+}
+
+std::vector<StockReportLine> snapshotLines(const Json& reply) {
+  std::vector<StockReportLine> out;
+  const auto add = [&](QString key, QString role, QString label, QString sub = {}, QString figure = {}) {
+    StockReportLine l;
+    l.key = std::move(key);
+    l.role = std::move(role);
+    l.label = std::move(label);
+    l.sub = std::move(sub);
+    l.figure = std::move(figure);
+    out.push_back(std::move(l));
+  };
+  add(u"type"_s, u"cardTitle"_s, json::textAt(reply, "voucher_type"));
+  add(u"number"_s, u"note"_s, u"Voucher No. "_s + json::textAt(reply, "voucher_number"));
+  add(u"date"_s, u"note"_s, OnbFmt::date(json::textAt(reply, "date")));
+  const Json lines = stock_texts::rows(json::member(reply, "lines"));
+  for (const auto& [direction, title] : {std::pair{"out", u"Stock out"_s}, std::pair{"in", u"Stock in"_s}}) {
+    std::vector<const Json*> mine;
+    for (const Json& l : lines)
+      if (json::textIs(l, "direction", QString::fromLatin1(direction))) mine.push_back(&l);
+    if (mine.empty()) continue;
+    add(u"section-"_s + QLatin1String(direction), u"heading"_s, title);
+    int i = 0;
+    for (const Json* l : mine) {
+      const std::optional<QString> e = stock_texts::exact(*l, "quantity");
+      const QString figure = e ? (stock_texts::indian(*e) + u' ' + json::textAt(*l, "unit")).trimmed() : stock_texts::kNotAvailable;
+      add(u"line-"_s + QLatin1String(direction) + u'-' + QString::number(i++), u"plain"_s, json::textAt(*l, "item_name"),
+          json::textAt(*l, "godown") + u" · "_s + json::textAt(*l, "batch"), figure);
+    }
+  }
+  return out;
+}
+
+}  // namespace stock_vouchers
+
+StockMovementVouchersScreenState::StockMovementVouchersScreenState(QObject* parent)
+    : ScreenState(parent), lines_(stock_report::makeModel(this)) {
+  push_ = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
+}
+
+void StockMovementVouchersScreenState::open(const QVariantMap& p) {
+  companyGuid_ = p.value(u"companyGuid"_s).toString();
+  companyName_ = p.value(u"companyName"_s).toString();
+  itemGuid_ = p.value(u"itemGuid"_s).toString();
+  itemName_ = p.value(u"itemName"_s).toString();
+  from_ = p.value(u"fromYmd"_s).toString();
+  to_ = p.value(u"toYmd"_s).toString();
+  unit_ = p.value(u"unit"_s).toString();
+  kind_ = p.value(u"kind"_s).toString();
+  try {
+    period_ = stock_texts::map(json::parse(p.value(u"period"_s).toString().toUtf8()));
+  } catch (...) {
+    period_ = Json::object();
+  }
+  route_ = questionRouteOf(p);
+  type_.clear();
+  shown_ = 10;
+  setShown(true);
+  // Read from the movement that opened it: loaded at once.
+  const quint64 token = beginRequest();
+  finishRequest(token, false);
+  redraw();
+}
+
+QString StockMovementVouchersScreenState::periodText() const { return OnbFmt::window(from_, to_); }
+QStringList StockMovementVouchersScreenState::typeChoices() const {
+  return QStringList{u"All voucher types"_s} + stock_vouchers::typesOf(period_, kind_);
+}
+int StockMovementVouchersScreenState::typeIndex() const {
+  return type_.isEmpty() ? 0 : int(stock_vouchers::typesOf(period_, kind_).indexOf(type_)) + 1;
+}
+QString StockMovementVouchersScreenState::countText() const {
+  const qsizetype n = stock_vouchers::rowsOf(period_, kind_, type_).size();
+  return QString::number(n) + (n == 1 ? u" voucher"_s : u" vouchers"_s);
+}
+QString StockMovementVouchersScreenState::moreText() const {
+  const int rest = int(stock_vouchers::rowsOf(period_, kind_, type_).size()) - shown_;
+  return rest > 0 ? u"Load "_s + QString::number(std::min(rest, 10)) + u" more vouchers"_s : QString();
+}
+QVariantMap StockMovementVouchersScreenState::colours() const { return stock_texts::lightColours(); }
+
+void StockMovementVouchersScreenState::chooseType(int index) {
+  const QStringList types = stock_vouchers::typesOf(period_, kind_);
+  type_ = index <= 0 || index > types.size() ? QString() : types[index - 1];
+  shown_ = 10;
+  redraw();
+}
+
+void StockMovementVouchersScreenState::loadMore() {
+  shown_ += 10;
+  redraw();
+}
+
+void StockMovementVouchersScreenState::openVoucher(const QString& guid) { launchAndLog(openVoucherFlow(guid), u"[STOCK VOUCHERS] "_s); }
+
+QCoro::Task<void> StockMovementVouchersScreenState::openVoucherFlow(QString guid) {
+  if (!push_) co_return;
+  QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"itemGuid"_s, itemGuid_},
+                {u"voucherGuid"_s, guid},          {u"fromYmd"_s, from_},             {u"toYmd"_s, to_},
+                {u"call"_s, QVariant::fromValue(route_)}};
+  auto job = push_(ScreenIds::stockVoucherSnapshot, std::move(p));
+  co_await std::move(job);
+}
+
+void StockMovementVouchersScreenState::redraw() {
+  lines_->setRows(stock_vouchers::listLines(stock_vouchers::rowsOf(period_, kind_, type_), shown_, itemName_, unit_));
+  emit changed();
+}
+
+StockVoucherSnapshotScreenState::StockVoucherSnapshotScreenState(QObject* parent)
+    : ScreenState(parent), lines_(stock_report::makeModel(this)) {
+  setLogPrefix(u"[STOCK JV] "_s);
+}
+
+void StockVoucherSnapshotScreenState::open(const QVariantMap& p) {
+  companyGuid_ = p.value(u"companyGuid"_s).toString();
+  companyName_ = p.value(u"companyName"_s).toString();
+  itemGuid_ = p.value(u"itemGuid"_s).toString();
+  voucherGuid_ = p.value(u"voucherGuid"_s).toString();
+  from_ = p.value(u"fromYmd"_s).toString();
+  to_ = p.value(u"toYmd"_s).toString();
+  route_ = questionRouteOf(p);
+  opened_ = true;
+  setShown(true);
+  launchAndLog(reload(), u"[STOCK JV] "_s);
+}
+
+QVariantMap StockVoucherSnapshotScreenState::colours() const { return stock_texts::lightColours(); }
+
+QCoro::Task<Json> StockVoucherSnapshotScreenState::fetch() {
+  const StockMovementApi api(route_);
+  auto job = api.voucher(companyGuid_, from_, itemGuid_, to_, voucherGuid_);
+  co_return co_await std::move(job);
+}
+
+bool StockVoucherSnapshotScreenState::acceptReply(const Json& reply) {
+  lines_->setRows(stock_vouchers::snapshotLines(reply));
+  return true;
+}

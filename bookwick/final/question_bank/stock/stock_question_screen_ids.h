@@ -1,0 +1,10 @@
+#pragma once
+// The screen ids this area owns: `ScreenIds::<name>` in C++, `ScreenIds.<name>` in QML. Each line gives the
+// title of the "not built yet" page the id opens until a view is registered for it.
+#include "kits/base/screen_ids.h"
+
+#define VELMORA_STOCK_QUESTION_SCREEN_IDS(X) \
+  X(stockMovementVouchers, "Stock vouchers") \
+  X(stockVoucherSnapshot, "Stock JV snapshot")
+
+VELMORA_DECLARE_SCREEN_IDS(declareStockQuestionScreenIds, VELMORA_STOCK_QUESTION_SCREEN_IDS)

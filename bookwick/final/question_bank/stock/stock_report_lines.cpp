@@ -1,0 +1,20 @@
+#include "final/question_bank/stock/stock_report_lines.h"
+
+namespace stock_report {
+
+KeyedListModel<StockReportLine>* makeModel(QObject* parent) {
+  return new KeyedListModel<StockReportLine>({{"lineKey", &StockReportLine::key},
+                                              {"role", &StockReportLine::role},
+                                              {"label", &StockReportLine::label},
+                                              {"sub", &StockReportLine::sub},
+                                              {"figure", &StockReportLine::figure},
+                                              {"note", &StockReportLine::note},
+                                              {"action", &StockReportLine::action},
+                                              {"button", &StockReportLine::button},
+                                              {"link", &StockReportLine::link},
+                                              {"expanded", &StockReportLine::expanded},
+                                              {"enabledNow", &StockReportLine::enabled}},
+                                             [](const StockReportLine& l) { return l.key; }, parent);
+}
+
+}  // namespace stock_report

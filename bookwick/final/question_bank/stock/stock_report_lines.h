@@ -1,0 +1,27 @@
+#pragma once
+// One line of a stock report page as the view draws it: its role says which parts show (a heading, a
+// figure line, a divider, an expandable section, a voucher entry, the closing block ...), its texts are
+// worded here, and its action names what a tap does ("kind:net_sales", "toggle:<section>", "open:<guid>").
+#include "kits/base/keyed_list_model.h"
+
+#include <QString>
+#include <vector>
+
+struct StockReportLine {
+  QString key;
+  QString role;
+  QString label;
+  QString sub;
+  QString figure;
+  QString note;
+  QString action;
+  QString button;  // the line's button text, when it has one
+  bool link = false;
+  bool expanded = false;
+  bool enabled = true;
+  bool operator==(const StockReportLine&) const = default;
+};
+
+namespace stock_report {
+KeyedListModel<StockReportLine>* makeModel(QObject* parent);
+}  // namespace stock_report

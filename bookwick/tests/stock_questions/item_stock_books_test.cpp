@@ -1,0 +1,250 @@
+// End to end: the medium books synced into the cloud stand-in, their stock read through the process's cloud
+// client. For the last year every item's opening, closing and value are the books' closings, the items below
+// zero read with the minus sign and a negative value, and the inward and outward quantities are the books'
+// stock lines; the busiest item's April movement by kind, its month closings, its vouchers and one voucher's
+// batch lines are the books' own.
+#include "core/reply_check.h"
+#include "final/question_bank/final_question_route.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "core/errors.h"
+#include "final/question_bank/stock/items_without_sales_screen.h"
+#include "final/question_bank/stock/stock_movement_screen.h"
+#include "final/question_bank/stock/stock_question_screens.h"
+#include "final/question_bank/stock/stock_summary_screen.h"
+#include "kits/base/screen_registry.h"
+#include "kits/qb/stock_movement_api.h"
+#include "kits/qb/stock_summary_api.h"
+#include "tests/home_figures/home_books_cloud.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+namespace item_stock_books_test {
+
+namespace sb = sample_books;
+using home_books_cloud::books;
+using home_books_cloud::qs;
+
+const std::string kFrom = "20240401";
+const std::string kTo = "20250331";
+
+bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
+std::string exactAt(const Json& row, const char* key) {
+  const Json& v = json::member(json::member(row, "exact_decimal"), key);
+  return v.is_string() ? v.get<std::string>() : v.dump();
+}
+std::int64_t magnitude(const sb::StockLine& s) { return std::llabs(s.actualQty); }
+
+class ItemStockBooks : public home_books_cloud::HomeBooksCloud {};
+
+TEST_F(ItemStockBooks, ItemStockMatchesBooks) {
+  const sb::Books& b = books();
+  ASSERT_GE(b.company.endingAt, kTo);
+  sync();
+
+  // The year's summary: opening, inward, outward, closing and value of every item.
+  const Json summary = run(StockSummaryApi().read(company, qs(kFrom), qs(kTo)));
+  const std::vector<sb::ItemClosing> opening = sb::stockClosings(b, "20240331");
+  const std::vector<sb::ItemClosing> closing = sb::stockClosings(b, kTo);
+  std::map<std::string, std::pair<std::int64_t, std::int64_t>> flows;
+  for (const sb::Voucher& v : b.vouchers) {
+    if (!counts(v) || v.date < kFrom || v.date > kTo) continue;
+    for (const sb::StockLine& s : v.stockLines) (s.isDeemedPositive ? flows[s.itemName].first : flows[s.itemName].second) += magnitude(s);
+  }
+  std::map<std::string, const Json*> byGuid;
+  for (const Json& item : summary["items"]) byGuid[item["item_guid"].get<std::string>()] = &item;
+  ASSERT_EQ(byGuid.size(), b.stockItems.size());
+  int below = 0;
+  for (size_t i = 0; i < b.stockItems.size(); ++i) {
+    const sb::StockItem& it = b.stockItems[i];
+    SCOPED_TRACE(it.name);
+    ASSERT_TRUE(byGuid.count(it.guid));
+    const Json& row = *byGuid[it.guid];
+    EXPECT_EQ(row["name"], it.name);
+    EXPECT_EQ(row["quantities_available"], true);
+    EXPECT_EQ(exactAt(row, "opening_quantity"), sb::quantityText(opening[i].quantity));
+    EXPECT_EQ(exactAt(row, "closing_quantity"), sb::quantityText(closing[i].quantity));
+    EXPECT_EQ(exactAt(row, "inward_quantity"), sb::quantityText(flows[it.name].first));
+    EXPECT_EQ(exactAt(row, "outward_quantity"), sb::quantityText(flows[it.name].second));
+    EXPECT_EQ(row["closing_value"]["exact_decimal"], sb::rupees(closing[i].value));
+    if (closing[i].quantity < 0) {
+      ++below;
+      EXPECT_TRUE(stockSummaryQuantity(row["exact_decimal"]["closing_quantity"]).startsWith(QChar(0x2212)));
+      EXPECT_TRUE(row["closing_value"]["exact_decimal"].get<std::string>().starts_with("-"));
+    }
+  }
+  EXPECT_GT(below, 0) << "the books hold items below zero";
+  EXPECT_EQ(summary["information"]["below_zero"]["item_count"], below);
+
+  // The busiest item in April: its movement by kind, month closings and vouchers.
+  const std::string aprFrom = "20240401", aprTo = "20240430";
+  std::map<std::string, int> lineCount;
+  for (const sb::Voucher& v : b.vouchers)
+    if (counts(v) && v.date >= aprFrom && v.date <= aprTo)
+      for (const sb::StockLine& s : v.stockLines) ++lineCount[s.itemName];
+  const auto busiest = std::max_element(lineCount.begin(), lineCount.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+  const auto itemIt = std::find_if(b.stockItems.begin(), b.stockItems.end(), [&](const sb::StockItem& s) { return s.name == busiest->first; });
+  ASSERT_NE(itemIt, b.stockItems.end());
+  const sb::StockItem& item = *itemIt;
+  const size_t index = size_t(itemIt - b.stockItems.begin());
+
+  std::int64_t purchases = 0, sales = 0, transferIn = 0, transferOut = 0, other = 0, inward = 0, outward = 0;
+  std::set<std::string> vouchers;
+  const sb::Voucher* sample = nullptr;
+  for (const sb::Voucher& v : b.vouchers) {
+    if (!counts(v) || v.date < aprFrom || v.date > aprTo) continue;
+    std::int64_t in = 0, out = 0;
+    bool has = false;
+    for (const sb::StockLine& s : v.stockLines)
+      if (s.itemName == item.name) {
+        has = true;
+        (s.isDeemedPositive ? in : out) += magnitude(s);
+      }
+    if (!has) continue;
+    vouchers.insert(v.guid);
+    inward += in;
+    outward += out;
+    switch (v.kind) {
+      case sb::VoucherKind::Purchase:
+      case sb::VoucherKind::DebitNote: purchases += in - out; break;
+      case sb::VoucherKind::Sales:
+      case sb::VoucherKind::CreditNote: sales += out - in; break;
+      case sb::VoucherKind::StockJournal:
+        transferIn += in;
+        transferOut += out;
+        EXPECT_EQ(in, out) << "the books' stock journals are transfers";
+        break;
+      default: other += in - out;
+    }
+    if (!sample && v.kind == sb::VoucherKind::Sales) sample = &v;
+  }
+  const Json reply = run(StockMovementApi().read(company, qs(aprFrom), qs(aprTo), qs(item.guid), true));
+  const Json& movement = reply["movement"];
+  EXPECT_EQ(reply["items"].size(), b.stockItems.size());
+  const Json& period = movement["period"];
+  EXPECT_EQ(exactAt(period, "opening_quantity"), sb::quantityText(opening[index].quantity));
+  EXPECT_EQ(exactAt(period, "closing_quantity"), sb::quantityText(sb::stockClosings(b, aprTo)[index].quantity));
+  EXPECT_EQ(exactAt(period, "inward_quantity"), sb::quantityText(inward));
+  EXPECT_EQ(exactAt(period, "outward_quantity"), sb::quantityText(outward));
+  EXPECT_EQ(exactAt(period, "net_purchases_quantity"), sb::quantityText(purchases));
+  EXPECT_EQ(exactAt(period, "net_sales_quantity"), sb::quantityText(sales));
+  EXPECT_EQ(exactAt(period, "transfer_in_quantity"), sb::quantityText(transferIn));
+  EXPECT_EQ(exactAt(period, "transfer_out_quantity"), sb::quantityText(transferOut));
+  EXPECT_EQ(exactAt(period, "other_adjustment_quantity"), sb::quantityText(other));
+  EXPECT_EQ(exactAt(period, "produced_quantity"), "0");
+  std::set<std::string> listed;
+  for (const Json& v : period["vouchers"]) listed.insert(v["voucher_guid"].get<std::string>());
+  EXPECT_EQ(listed, vouchers);
+  ASSERT_EQ(movement["months"].size(), 1u);
+  EXPECT_EQ(exactAt(movement["months"][0], "closing_quantity"), sb::quantityText(sb::stockClosings(b, aprTo)[index].quantity));
+  EXPECT_EQ(movement["closing_value"]["exact_decimal"], sb::rupees(sb::stockClosings(b, aprTo)[index].value));
+  EXPECT_EQ(movement["gross_period"]["quantities_available"], true);
+
+  // One sale's batch lines of the item: each batch, out of its godown, as the books hold it.
+  ASSERT_NE(sample, nullptr);
+  const Json lines = run(StockMovementApi().voucher(company, qs(aprFrom), qs(item.guid), qs(aprTo), qs(sample->guid)))["lines"];
+  std::multiset<std::string> want, got;
+  for (const sb::StockLine& s : sample->stockLines)
+    if (s.itemName == item.name)
+      for (const sb::BatchLine& bl : s.batches) want.insert("out|" + bl.godownName + "|" + bl.batchName + "|" + sb::quantityText(std::llabs(bl.actualQty)));
+  for (const Json& l : lines)
+    got.insert(l["direction"].get<std::string>() + "|" + l["godown"].get<std::string>() + "|" + l["batch"].get<std::string>() + "|" + exactAt(l, "quantity"));
+  EXPECT_EQ(got, want);
+
+  // From the Question Bank: the destinations open their screens, whose states read the same books.
+  registerStockQuestionScreens();
+  const auto open = [&](const char* destination) {
+    FinalQuestionListing::Details d;
+    d.destination = QString::fromLatin1(destination);
+    FinalQuestionOpen o{nullptr, nullptr, company, QStringLiteral("Sample"), qs(kFrom), qs(kTo),
+                        FinalQuestionListing(QStringLiteral("stock.q"), QStringLiteral("Stock?"), QStringLiteral("stock"), QString(), d)};
+    o.pre.itemGuid = qs(item.guid);
+    return finalQuestionPage(o);
+  };
+  const FinalQuestionPage summaryPage = open("stock_all_item_summary");
+  ASSERT_EQ(summaryPage.id, ScreenIds::stockSummary);
+  EXPECT_TRUE(ScreenRegistry::viewFor(summaryPage.id).has_value());
+  StockSummaryScreenState summaryState;
+  summaryState.open(summaryPage.properties);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return summaryState.status() == ScreenState::Status::Loaded; }, 20000));
+  summaryState.chooseRows(0);
+  ASSERT_EQ(summaryState.rowList().size(), b.stockItems.size());
+  for (const StockSummaryRow& row : summaryState.rowList()) {
+    const auto it = std::find_if(b.stockItems.begin(), b.stockItems.end(), [&](const sb::StockItem& s) { return qs(s.guid) == row.guid; });
+    ASSERT_NE(it, b.stockItems.end());
+    EXPECT_EQ(row.quantity, stockSummaryQuantity(qs(sb::quantityText(closing[size_t(it - b.stockItems.begin())].quantity)))) << row.name.toStdString();
+  }
+  // The stand-in's faults on demand, each refused by the call's check or shown as such.
+  {
+    const auto refusal = [&]() -> QString {
+      try {
+        (void)run(StockSummaryApi().read(company, qs(kFrom), qs(kTo)));
+      } catch (const FormatError& e) {
+        return e.userMessage();
+      }
+      return QStringLiteral("accepted");
+    };
+    cloud_standin::ItemStockSwitches& sw = cloud->itemStock;
+    sw.itemCountAsReal = true;
+    EXPECT_EQ(refusal(), "Stock summary scope is incomplete.");
+    sw = {};
+    sw.duplicateItemGuid = true;
+    EXPECT_EQ(refusal(), "Incomplete stock item.");
+    sw = {};
+    sw.echoOtherToDate = "20250330";
+    EXPECT_EQ(refusal(), "Stock summary scope is incomplete.");
+    EXPECT_THROW((void)run(StockMovementApi().read(company, qs(aprFrom), qs(aprTo), qs(item.guid))), FormatError);
+    sw = {};
+    sw.otherQuantityValued = true;
+    const Json valuedElsewhere = run(StockSummaryApi().read(company, qs(kFrom), qs(kTo)));
+    int changed = 0;
+    for (const Json& i : valuedElsewhere["items"])
+      if (i["closing_value"]["available"] == true) changed += stock_summary::row(i, false).stockChanged ? 1 : 0;
+    EXPECT_GT(changed, 0) << "a value for another quantity reads as stock changed";
+    sw = {};
+  }
+
+  // Items without sales in April: the current items no counting sales line of April names.
+  {
+    std::set<std::string> sold;
+    bool unnamed = false;
+    for (const sb::Voucher& v : b.vouchers)
+      if (counts(v) && v.kind == sb::VoucherKind::Sales && v.date >= aprFrom && v.date <= aprTo)
+        for (const sb::StockLine& s : v.stockLines) {
+          if (s.itemName.empty()) unnamed = true;
+          else sold.insert(s.itemName);
+        }
+    std::set<QString> want;
+    for (const sb::StockItem& s : b.stockItems)
+      if (!sold.count(s.name)) want.insert(qs(s.guid));
+    FinalQuestionListing::Details d;
+    FinalQuestionOpen o{nullptr, nullptr, company, QStringLiteral("Sample"), qs(aprFrom), qs(aprTo),
+                        FinalQuestionListing(QStringLiteral("sales.items.active_without_sales"), QStringLiteral("Unsold?"), QStringLiteral("Items"), QString(), d)};
+    const FinalQuestionPage page = finalQuestionPage(o);
+    ASSERT_EQ(page.id, ScreenIds::itemsWithoutSales);
+    EXPECT_TRUE(ScreenRegistry::viewFor(page.id).has_value());
+    ItemsWithoutSalesScreenState list;
+    list.open(page.properties);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.content() != ItemsWithoutSalesScreenState::Content::Loading; }, 20000));
+    ASSERT_EQ(list.content(), ItemsWithoutSalesScreenState::Content::Answer);
+    std::set<QString> got;
+    for (const auto& row : list.selection()->answer()->rows()) got.insert(json::textAt(*row, "item_key"));
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(list.selection()->answer()->state(), unnamed ? "partial" : want.empty() ? "zero" : "ready");
+  }
+
+  for (const char* destination : {"stock_item_movement", "stock_item_summary"}) {
+    const FinalQuestionPage page = open(destination);
+    ASSERT_EQ(page.id, ScreenIds::stockMovement);
+    EXPECT_TRUE(ScreenRegistry::viewFor(page.id).has_value());
+    StockMovementScreenState movementState;
+    movementState.open(page.properties);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return movementState.status() == ScreenState::Status::Loaded; }, 20000)) << destination;
+    EXPECT_EQ(movementState.view(), StockMovementScreenState::View::Report) << destination;
+    EXPECT_EQ(movementState.itemName(), qs(item.name));
+  }
+}
+
+}  // namespace item_stock_books_test

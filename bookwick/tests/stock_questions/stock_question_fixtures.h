@@ -1,0 +1,60 @@
+#pragma once
+// Scripted calls for the stock question screens: a route answering from a function, counting its calls,
+// that can hold its answers back until released (for replies that land out of order); and a few replies.
+#include "core/call_route.h"
+#include "core/errors.h"
+#include "core/json.h"
+
+#include <QCoreApplication>
+#include <QCoroTimer>
+#include <algorithm>
+#include <QString>
+#include <QTest>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace stock_question_fixtures {
+
+inline const char* const kCompany = "c0a1b2c3-0000-4000-8000-00000000c0de";
+
+struct ScriptedRoute {
+  std::function<Json(const QString& name, const Json& params)> answer;
+  std::vector<std::pair<QString, Json>> calls;
+  // While held, calls wait; released ones answer in the order given to `release`.
+  bool hold = false;
+  std::vector<int> released;
+  CallRoutePtr route() {
+    return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
+      const int index = int(calls.size());
+      calls.emplace_back(name, params);
+      if (hold) {
+        while (std::find(released.begin(), released.end(), index) == released.end()) {
+          auto nap = QCoro::sleepFor(std::chrono::milliseconds(5));
+          co_await std::move(nap);
+        }
+      }
+      co_return answer(name, params);
+    });
+  }
+};
+
+inline Json summaryItem(const std::string& guid, const std::string& name, const std::string& closing, Json value,
+                        const std::string& valued = "") {
+  const bool available = !value.is_null();
+  return Json{{"item_guid", guid},
+              {"name", name},
+              {"unit", "NOS"},
+              {"quantities_available", true},
+              {"exact_decimal", {{"opening_quantity", "5"}, {"inward_quantity", "10"}, {"outward_quantity", "3"}, {"closing_quantity", closing}}},
+              {"closing_value",
+               {{"available", available}, {"exact_decimal", value}, {"quantity", available ? Json(valued.empty() ? closing : valued) : Json()},
+                {"reason", available ? Json() : Json("No cost rate")}}}};
+}
+
+inline Json summaryReply(const Json& items, const std::string& from = "20240401", const std::string& to = "20250331") {
+  return Json{{"company_guid", kCompany}, {"from_date", from}, {"to_date", to}, {"item_count", std::int64_t(items.size())}, {"items", items},
+              {"information", Json::array({{{"description", "Quantities from the stock lines."}}, {{"meaning", "Values at cost."}}})}};
+}
+
+}  // namespace stock_question_fixtures
