@@ -328,12 +328,11 @@ RateScatterSource* ItemRateRangeScreenState::chartOf(const QString& unitKey) con
 }
 
 QVariantMap ItemRateRangeScreenState::strip(const QString& unitKey, double width) const {
-  const Json* block = nullptr;
-  int i = 0;
-  for (const Json& u : item_sales_summary::rows(json::member(reply_, "units")))
-    if (QString::number(i++) == unitKey.section(QLatin1Char('#'), 0, 0)) block = &u, (void)0;
-  QVariantMap out;
-  if (!block) return out;
+  const std::vector<Json> units = item_sales_summary::rows(json::member(reply_, "units"));
+  bool ok = false;
+  const int at = unitKey.section(QLatin1Char('#'), 0, 0).toInt(&ok);
+  if (!ok || at < 0 || size_t(at) >= units.size()) return {};
+  const Json* block = &units[size_t(at)];
   const bool band = textOf(*block, "band_state") == u"available";
   const rate_charts::Strip s = rate_charts::strip(
       numberAt(json::member(*block, "lowest"), "rate").value_or(0), numberAt(json::member(*block, "highest"), "rate").value_or(0),
