@@ -158,11 +158,11 @@ AnswerPage {
                 title: unit.unusualTitle
                 trailingText: unit.unusualCount
                 firstLine: unit.unusualFirst
-                rows: unit.unusualRows
+                billRows: unit.unusualRows
                 showRate: true
             }
-            BillsCard { visible: unit.hasRange; cardName: "item-rate-highest"; title: unit.highTitle; trailingText: unit.highRate; rows: unit.highRows }
-            BillsCard { visible: unit.hasRange; cardName: "item-rate-lowest"; title: unit.lowTitle; trailingText: unit.lowRate; rows: unit.lowRows }
+            BillsCard { visible: unit.hasRange; cardName: "item-rate-highest"; title: unit.highTitle; trailingText: unit.highRate; billRows: unit.highRows }
+            BillsCard { visible: unit.hasRange; cardName: "item-rate-lowest"; title: unit.lowTitle; trailingText: unit.lowRate; billRows: unit.lowRows }
             QbListCard {
                 id: suppliersCard
                 objectName: "item-rate-suppliers"
@@ -291,7 +291,7 @@ AnswerPage {
         property string cardName
         property string trailingText
         property string firstLine: ""
-        property var rows: []
+        property var billRows: []
         property bool showRate: false
         property bool expanded: false
         objectName: cardName
@@ -299,13 +299,13 @@ AnswerPage {
         trailing: AnswerLine { text: card.trailingText; horizontalAlignment: Text.AlignRight }
         header: AnswerLine { visible: card.firstLine !== ""; text: card.firstLine; style: OnbPalette.caption(OnbPalette.context) }
         Repeater {
-            model: card.expanded ? card.rows : card.rows.slice(0, 5)
+            model: card.expanded ? card.billRows : card.billRows.slice(0, 5)
             delegate: BillLine { showRate: card.showRate }
         }
         footer: QbFooterButton {
             objectName: card.cardName + "-all"
-            visible: viewState.allLabel(card.rows.length, card.expanded) !== ""
-            label: viewState.allLabel(card.rows.length, card.expanded)
+            visible: viewState.allLabel(card.billRows.length, card.expanded) !== ""
+            label: viewState.allLabel(card.billRows.length, card.expanded)
             onPressed: () => { card.expanded = true }
         }
     }

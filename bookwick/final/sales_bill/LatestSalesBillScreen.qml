@@ -80,10 +80,10 @@ AnswerPage {
                         Repeater {
                             model: viewState.moneyLines
                             delegate: AnswerMoneyLine {
-                                required property string key
-                                required property string label
-                                required property string amount
-                                objectName: "latest-sales-bill-line-" + key
+                                required property var model
+                                objectName: "latest-sales-bill-line-" + model.key
+                                label: model.label
+                                amount: model.amount
                                 width: moneyColumn.width
                             }
                         }

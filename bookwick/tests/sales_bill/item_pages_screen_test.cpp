@@ -164,7 +164,7 @@ class ItemPages : public ::testing::Test {
     return i ? i->property("label").toString() : QStringLiteral("<none>");
   }
   void shoot(const QString& name) {
-    h.settle(120);
+    h.settle(60);
     const auto contrast = text_contrast::measure(h.window());
     EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
     EXPECT_FALSE(h.savePng(name).isEmpty());
@@ -757,7 +757,12 @@ TEST_F(ItemPages, BuyingRangeListsTenKeptOutBillsAndTheInAllLine) {
 
 // ---- screenshots
 
-TEST_F(ItemPages, Screenshots) {
+class ItemPageShots : public ItemPages {
+ protected:
+  void shots(bool dark, QSize size);
+};
+
+void ItemPageShots::shots(bool dark, QSize size) {
   int mode = 0;  // 0 available, 1 unavailable, 2 failed
   const auto failOr = [&](Json r) {
     if (mode == 2) throw FormatError(QStringLiteral("scripted failure"));
@@ -825,8 +830,7 @@ TEST_F(ItemPages, Screenshots) {
   script.answers[QStringLiteral("getFinalItemPurchaseRange")] = [&](const Json& p) { return range(p, true); };
 
   const char* states[] = {"available", "unavailable", "failed"};
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+  {
       for (const double scale : {1.0, 1.3}) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
@@ -845,7 +849,6 @@ TEST_F(ItemPages, Screenshots) {
           for (const auto& [name, id, props] : pages) {
             auto* s = open<ItemAnswerState>(id, props, size);
             ASSERT_TRUE(s) << name;
-            h.settle(150);
             shoot(QStringLiteral("item_pages_%1_%2").arg(QLatin1String(name), st) + tail);
             if (mode == 0 && (QLatin1String(name) == QLatin1String("rate_range") || QLatin1String(name) == QLatin1String("buying_range"))) {
               auto* r = qobject_cast<ItemRateRangeScreenState*>(s);
@@ -873,6 +876,14 @@ TEST_F(ItemPages, Screenshots) {
         }
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }
+  }
 }
+
+// Every page available, unavailable and failed, the rate pages with a pick and at their end, per setting and
+// theme at text scale 1.0 and 1.3.
+TEST_F(ItemPageShots, PhoneLight) { shots(false, QSize(390, 844)); }
+TEST_F(ItemPageShots, PhoneDark) { shots(true, QSize(390, 844)); }
+TEST_F(ItemPageShots, DesktopLight) { shots(false, QSize(1280, 800)); }
+TEST_F(ItemPageShots, DesktopDark) { shots(true, QSize(1280, 800)); }
 
 }  // namespace item_pages_screen_test
