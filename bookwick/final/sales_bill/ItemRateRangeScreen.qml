@@ -217,14 +217,15 @@ AnswerPage {
     }
     QbListCard {
         objectName: "item-rate-notes"
-        visible: viewState.answer === ItemRateRangeScreenState.Available && viewState.notes.length > 0
+        visible: viewState.answer === ItemRateRangeScreenState.Available && viewState.notes.count > 0
         width: parent.width
         title: "Debit notes on this item"
-        trailing: AnswerLine { text: String(viewState.notes.length); horizontalAlignment: Text.AlignRight }
+        trailing: AnswerLine { text: String(viewState.notes.count); horizontalAlignment: Text.AlignRight }
         Repeater {
             model: viewState.notes
             delegate: Item {
-                required property var modelData
+                required property var model
+                readonly property var modelData: model
                 width: parent ? parent.width : 0
                 height: noteText.height + 20
                 Column {
@@ -250,13 +251,14 @@ AnswerPage {
     }
     QbListCard {
         objectName: "item-rate-kept-out"
-        visible: viewState.answer === ItemRateRangeScreenState.Available && viewState.keptOut.length > 0
+        visible: viewState.answer === ItemRateRangeScreenState.Available && viewState.keptOut.count > 0
         width: parent.width
         title: "Kept out of these rates"
         Repeater {
             model: viewState.keptOut
             delegate: Item {
-                required property var modelData
+                required property var model
+                readonly property var modelData: model
                 objectName: "item-rate-kept-out-" + modelData.key
                 width: parent ? parent.width : 0
                 height: keptText.height + 20

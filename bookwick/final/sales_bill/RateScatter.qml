@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.Report
 import Velmora.QbKit
-import Velmora.Charts
+import Velmora.Final.SalesBill
 
 // The rate scatter: a dot per bill by day across and rate up, guide labels on the left, the months under
 // it, and the picked bill's panel (or the hint) below. source: the unit's RateScatterSource.
@@ -17,18 +17,18 @@ Column {
         width: parent.width
         height: 176
         Repeater {
-            model: root.source ? root.source.guideLabels : []
+            model: root.source ? root.source.guideLabels : null
             delegate: VText {
-                required property var modelData
+                required property var model
                 x: 0; width: 68
-                y: modelData.top
+                y: model.top
                 horizontalAlignment: Text.AlignRight
                 readonly property var style: OnbPalette.caption(OnbPalette.context)
-                text: modelData.text
+                text: model.text
                 font: style.font; color: style.color; elide: Text.ElideLeft
             }
         }
-        ChartPaint {
+        RateScatterPlot {
             id: plot
             objectName: "rate-scatter-plot"
             x: 76

@@ -7,7 +7,7 @@
 
 namespace item_answer {
 
-QString textOf(const Json& map, const char* key) { return json::valueText(json::member(map, key)); }
+QString valueAt(const Json& map, const char* key) { return json::valueText(json::member(map, key)); }
 
 bool isRealYmd(const QString& text) {
   if (text.size() != 8) return false;

@@ -8,7 +8,7 @@
 namespace item_answer {
 
 // A value written out as text: a text as itself, absent or null as "", anything else in its text form.
-QString textOf(const Json& map, const char* key);
+QString valueAt(const Json& map, const char* key);
 // Eight digits naming a real calendar day (20250230 does not).
 bool isRealYmd(const QString& text);
 // An object holding entity, variable, answer and date_basis.

@@ -31,8 +31,8 @@ QCoro::Task<Json> ItemLastPurchaseApi::load(ItemLastPurchaseScope scope) const {
 }
 
 void ItemLastPurchaseApi::validate(const Json& reply, const ItemLastPurchaseScope& s) {
-  if (!reply.is_object() || textOf(reply, "page_id") != u"purchase.item_last_purchase" ||
-      textOf(reply, "question_id") != u"item.last_purchase" || !echoes(reply, "company_guid", s.companyGuid) ||
+  if (!reply.is_object() || valueAt(reply, "page_id") != u"purchase.item_last_purchase" ||
+      valueAt(reply, "question_id") != u"item.last_purchase" || !echoes(reply, "company_guid", s.companyGuid) ||
       !echoes(reply, "item_guid", s.itemGuid) || !echoes(reply, "as_on", s.asOnDate) ||
       !echoes(reply, "supplier_guid", s.supplierGuid) ||
       !json::oneOf(json::member(reply, "data_state"), {"available", "zero"}) || !tagsHold(reply) ||
@@ -40,14 +40,14 @@ void ItemLastPurchaseApi::validate(const Json& reply, const ItemLastPurchaseScop
     throw FormatError(kMismatch);
   for (const char* list : {"latest", "previous"})
     for (const Json& row : reply[list]) {
-      const QString date = textOf(row, "date");
+      const QString date = valueAt(row, "date");
       // Like the sale's rows: a bill of another company is no bill of this answer.
       const Json& company = json::member(row, "company_guid");
-      if (!row.is_object() || textOf(row, "voucher_guid").isEmpty() || !isRealYmd(date) || date > s.asOnDate ||
+      if (!row.is_object() || valueAt(row, "voucher_guid").isEmpty() || !isRealYmd(date) || date > s.asOnDate ||
           !numberOrNone(row, "rate") || (!company.is_null() && !echoes(row, "company_guid", s.companyGuid)))
         throw FormatError(kBill);
     }
-  const bool available = textOf(reply, "data_state") == u"available";
+  const bool available = valueAt(reply, "data_state") == u"available";
   // A "zero" answer that still names latest bills contradicts itself.
   if (available == reply["latest"].empty()) throw FormatError(kIncomplete);
 }

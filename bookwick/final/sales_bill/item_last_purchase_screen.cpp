@@ -10,14 +10,14 @@
 #include <nlohmann/json.hpp>
 
 using item_answer::numberAt;
-using item_answer::textOf;
+using item_answer::valueAt;
 
 namespace item_last_purchase {
 
 QString rate(const Json& row) {
   const std::optional<double> r = numberAt(row, "rate");
   if (!r) return QStringLiteral("No rate");
-  return item_answer::rateText(r, textOf(row, "unit"));
+  return item_answer::rateText(r, valueAt(row, "unit"));
 }
 
 QString end(const QString& text) { return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.'); }
@@ -26,19 +26,19 @@ QString beforeLine(const Json& reply) {
   const Json& previous = reply["previous"];
   if (previous.size() >= 2)
     return QStringLiteral("Before that: ") + QString::number(previous.size()) + QStringLiteral(" Purchase bills on ") +
-           OnbFmt::date(textOf(reply, "previous_date")) + QLatin1Char('.');
+           OnbFmt::date(valueAt(reply, "previous_date")) + QLatin1Char('.');
   if (previous.size() != 1) return {};
   const Json& row = previous[0];
-  QString line = end(QStringLiteral("Before that: ") + rate(row) + QStringLiteral(" on ") + OnbFmt::date(textOf(row, "date")) +
-                     QStringLiteral(" from ") + textOf(row, "supplier"));
+  QString line = end(QStringLiteral("Before that: ") + rate(row) + QStringLiteral(" on ") + OnbFmt::date(valueAt(row, "date")) +
+                     QStringLiteral(" from ") + valueAt(row, "supplier"));
   const Json& change = json::member(reply, "change_from_previous");
   if (change.is_object()) {
-    const QString direction = textOf(change, "direction");
+    const QString direction = valueAt(change, "direction");
     const std::optional<double> amount = numberAt(change, "amount");
     if (direction == u"same")
       line += QStringLiteral(" Same rate now.");
     else if (amount)
-      line += QLatin1Char(' ') + QbMoney::exact(std::abs(*amount)) + QStringLiteral(" /") + textOf(change, "unit") + QLatin1Char(' ') +
+      line += QLatin1Char(' ') + QbMoney::exact(std::abs(*amount)) + QStringLiteral(" /") + valueAt(change, "unit") + QLatin1Char(' ') +
               direction + QStringLiteral(" now.");
   }
   return line;
@@ -122,8 +122,8 @@ QCoro::Task<Json> ItemLastPurchaseScreenState::fetch() {
 
 bool ItemLastPurchaseScreenState::acceptReply(const Json& reply) {
   namespace lp = item_last_purchase;
-  available_ = textOf(reply, "data_state") == u"available";
-  reason_ = textOf(reply, "reason");
+  available_ = valueAt(reply, "data_state") == u"available";
+  reason_ = valueAt(reply, "reason");
   std::vector<PurchaseBillCard> cards;
   hero_.clear();
   underHero_.clear();
@@ -132,12 +132,12 @@ bool ItemLastPurchaseScreenState::acceptReply(const Json& reply) {
   heroLarge_ = false;
   if (available_) {
     const Json& latest = reply["latest"];
-    const QString latestDate = OnbFmt::date(textOf(reply, "latest_date"));
+    const QString latestDate = OnbFmt::date(valueAt(reply, "latest_date"));
     if (latest.size() == 1) {
       const Json& single = latest[0];
       hero_ = lp::rate(single);
       heroLarge_ = numberAt(single, "rate").has_value();
-      underHero_ = lp::end(QStringLiteral("Bought on ") + latestDate + QStringLiteral(" from ") + textOf(single, "supplier"));
+      underHero_ = lp::end(QStringLiteral("Bought on ") + latestDate + QStringLiteral(" from ") + valueAt(single, "supplier"));
     } else {
       hero_ = QString::number(latest.size()) + QStringLiteral(" bills on ") + latestDate;
       underHero_ = QStringLiteral("More than one Purchase bill of this item is recorded on ") + latestDate +
@@ -147,14 +147,14 @@ bool ItemLastPurchaseScreenState::acceptReply(const Json& reply) {
     ownBranch_ = lp::ownBranchLine(json::member(reply, "newer_own_branch_bills"));
     for (const Json& row : latest) {
       PurchaseBillCard c;
-      c.key = textOf(row, "voucher_guid");
-      const QString number = textOf(row, "voucher_number").trimmed();
+      c.key = valueAt(row, "voucher_guid");
+      const QString number = valueAt(row, "voucher_number").trimmed();
       c.number = number.isEmpty() ? QStringLiteral("Unnumbered Purchase voucher") : number;
-      c.supplier = textOf(row, "supplier");
-      const QString type = textOf(row, "voucher_type");
-      c.dateLine = OnbFmt::date(textOf(row, "date")) + QStringLiteral(" · ") + (type.isEmpty() ? QStringLiteral("Purchase") : type);
+      c.supplier = valueAt(row, "supplier");
+      const QString type = valueAt(row, "voucher_type");
+      c.dateLine = OnbFmt::date(valueAt(row, "date")) + QStringLiteral(" · ") + (type.isEmpty() ? QStringLiteral("Purchase") : type);
       QStringList figures;
-      if (const auto q = numberAt(row, "quantity")) figures << QbQty::withUnit(*q, textOf(row, "unit"));
+      if (const auto q = numberAt(row, "quantity")) figures << QbQty::withUnit(*q, valueAt(row, "unit"));
       if (const auto a = numberAt(row, "amount")) figures << QStringLiteral("item amount ") + QbMoney::exact(*a);
       figures << lp::rate(row);
       c.figures = figures.join(QStringLiteral(" · "));

@@ -34,8 +34,8 @@ QCoro::Task<Json> ItemLastSaleApi::load(ItemLastSaleScope scope) const {
 }
 
 void ItemLastSaleApi::validate(const Json& reply, const ItemLastSaleScope& s) {
-  if (!reply.is_object() || textOf(reply, "page_id") != u"sales.item_last_sale" ||
-      textOf(reply, "question_id") != u"item.last_sale" || !echoes(reply, "company_guid", s.companyGuid) ||
+  if (!reply.is_object() || valueAt(reply, "page_id") != u"sales.item_last_sale" ||
+      valueAt(reply, "question_id") != u"item.last_sale" || !echoes(reply, "company_guid", s.companyGuid) ||
       !echoes(reply, "item_guid", s.itemGuid) || !echoes(reply, "as_on", s.asOnDate) ||
       !echoes(reply, "customer_guid", s.customerGuid) ||
       !json::oneOf(json::member(reply, "state"), {"available", "unavailable"}) || !tagsHold(reply))
@@ -46,23 +46,23 @@ void ItemLastSaleApi::validate(const Json& reply, const ItemLastSaleScope& s) {
     throw FormatError(kIncomplete);
   std::vector<const Json*> candidates;
   for (const Json& row : sale["rows"]) {
-    const QString date = textOf(row, "date");
+    const QString date = valueAt(row, "date");
     // A date the page opens a bill on must be a real day, not merely eight digits.
-    if (!row.is_object() || !echoes(row, "company_guid", s.companyGuid) || textOf(row, "voucher_guid").isEmpty() ||
+    if (!row.is_object() || !echoes(row, "company_guid", s.companyGuid) || valueAt(row, "voucher_guid").isEmpty() ||
         !isRealYmd(date) || date > s.asOnDate || !isNumber(row, "item_amount") || !numberOrNone(row, "value"))
       throw FormatError(kBill);
     const Json& c = json::member(row, "latest_candidate");
     if (c.is_boolean() && c.get<bool>()) candidates.push_back(&row);
   }
-  if (textOf(reply, "state") == u"unavailable") {
-    if (!candidates.empty() || textOf(reply, "reason").trimmed().isEmpty()) throw FormatError(kUnavailable);
+  if (valueAt(reply, "state") == u"unavailable") {
+    if (!candidates.empty() || valueAt(reply, "reason").trimmed().isEmpty()) throw FormatError(kUnavailable);
     return;
   }
   if (candidates.empty() || sale["selected_bill_count"].get<std::int64_t>() != std::int64_t(candidates.size()))
     throw FormatError(kSelection);
-  const QString day = textOf(*candidates.front(), "date");
-  if (textOf(sale, "latest_sale_date") != day || !json::member(sale, "latest_sale_date").is_string())
+  const QString day = valueAt(*candidates.front(), "date");
+  if (valueAt(sale, "latest_sale_date") != day || !json::member(sale, "latest_sale_date").is_string())
     throw FormatError(kSelection);
   for (const Json* c : candidates)
-    if (textOf(*c, "date") != day) throw FormatError(kSelection);
+    if (valueAt(*c, "date") != day) throw FormatError(kSelection);
 }

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 using item_answer::numberAt;
-using item_answer::textOf;
+using item_answer::valueAt;
 
 namespace item_last_sale {
 
@@ -23,7 +23,7 @@ QString sameDayLine(const Json& d) {
   if (lo) {
     rate = QStringLiteral(" at ") + QbMoney::exact(lo);
     if (hi && *hi != *lo) rate += QStringLiteral(" to ") + QbMoney::exact(hi);
-    const QString unit = textOf(d, "unit").trimmed();
+    const QString unit = valueAt(d, "unit").trimmed();
     if (!unit.isEmpty()) rate += QStringLiteral(" /") + unit;
   }
   return QStringLiteral("Same day: ") + QString::number(n) + QStringLiteral(" more bill") + (n == 1 ? QString() : QStringLiteral("s")) +
@@ -120,10 +120,10 @@ QCoro::Task<Json> ItemLastSaleScreenState::fetch() {
 }
 
 bool ItemLastSaleScreenState::acceptReply(const Json& reply) {
-  available_ = textOf(reply, "state") == u"available";
+  available_ = valueAt(reply, "state") == u"available";
   const Json& sale = reply["last_sale"];
   std::vector<ItemSaleCard> cards;
-  reason_ = textOf(reply, "reason");
+  reason_ = valueAt(reply, "reason");
   moreLine_.clear();
   sameDay_.clear();
   ownBranch_.clear();
@@ -132,20 +132,20 @@ bool ItemLastSaleScreenState::acceptReply(const Json& reply) {
       const Json& c = json::member(row, "latest_candidate");
       if (!c.is_boolean() || !c.get<bool>()) continue;
       ItemSaleCard card;
-      card.key = textOf(row, "voucher_guid");
-      card.date = textOf(row, "date");
+      card.key = valueAt(row, "voucher_guid");
+      card.date = valueAt(row, "date");
       const std::optional<double> value = numberAt(row, "value");
       card.rateKnown = value.has_value();
-      card.rate = value ? item_answer::rateText(value, textOf(row, "unit")) : QStringLiteral("Rate unavailable");
+      card.rate = value ? item_answer::rateText(value, valueAt(row, "unit")) : QStringLiteral("Rate unavailable");
       card.amount = QStringLiteral("Item amount ") + QbMoney::exact(row["item_amount"].get<double>());
-      const QString number = textOf(row, "voucher_number").trimmed();
-      card.number = number.isEmpty() ? QStringLiteral("Unnumbered Sales voucher") : textOf(row, "voucher_number");
-      card.customer = textOf(row, "customer");
+      const QString number = valueAt(row, "voucher_number").trimmed();
+      card.number = number.isEmpty() ? QStringLiteral("Unnumbered Sales voucher") : valueAt(row, "voucher_number");
+      card.customer = valueAt(row, "customer");
       card.dateLine = OnbFmt::date(card.date) + QStringLiteral(" · Sales");
       cards.push_back(std::move(card));
     }
     if (cards.size() > 1)
-      moreLine_ = QStringLiteral("More than one latest Sales bill is recorded on ") + OnbFmt::date(textOf(sale, "latest_sale_date")) +
+      moreLine_ = QStringLiteral("More than one latest Sales bill is recorded on ") + OnbFmt::date(valueAt(sale, "latest_sale_date")) +
                   QLatin1Char('.');
     sameDay_ = item_last_sale::sameDayLine(json::member(sale, "same_day_other_bills"));
     ownBranch_ = item_last_sale::ownBranchLine(json::member(sale, "newer_own_branch_bills"));

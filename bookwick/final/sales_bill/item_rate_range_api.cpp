@@ -17,9 +17,9 @@ const QString kBill = QStringLiteral("Item rate bill is incomplete.");
 // A bill row a tap opens or the chart places: a voucher, a numeric rate and amount, and a real day inside
 // the dates (a text that merely sorts between them, such as 2024999, is no day).
 bool rowFits(const Json& row, const ItemRateRangeScope& s) {
-  if (!row.is_object() || textOf(row, "voucher_guid").isEmpty() || !isNumber(row, "rate") || !isNumber(row, "amount"))
+  if (!row.is_object() || valueAt(row, "voucher_guid").isEmpty() || !isNumber(row, "rate") || !isNumber(row, "amount"))
     return false;
-  const QString date = textOf(row, "date");
+  const QString date = valueAt(row, "date");
   return isRealYmd(date) && date >= s.fromDate && date <= s.toDate;
 }
 
@@ -75,6 +75,6 @@ void ItemRateRangeApi::validate(const Json& reply, const ItemRateRangeScope& s, 
     for (const char* list : {"other_rate_rows", "unusual_rows"})
       if (!rowsFit(json::find(unit, list), s)) throw FormatError(kBill);
   }
-  if (textOf(reply, "data_state") != u"available" && textOf(reply, "reason").trimmed().isEmpty())
+  if (valueAt(reply, "data_state") != u"available" && valueAt(reply, "reason").trimmed().isEmpty())
     throw FormatError(QStringLiteral("Item rate state has no reason."));
 }

@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 using item_answer::numberAt;
-using item_answer::textOf;
+using item_answer::valueAt;
 
 namespace item_rate_range {
 
@@ -48,13 +48,13 @@ bool discounted(const Json& row) {
   } else {
     return false;
   }
-  return value != 0 && !textOf(row, "recorded_rate_text").trimmed().isEmpty();
+  return value != 0 && !valueAt(row, "recorded_rate_text").trimmed().isEmpty();
 }
 
 QString latestLine(const Json& block, const QString& unit) {
   const Json& latest = json::member(block, "latest");
   if (!latest.is_object()) return {};
-  const QString day = OnbFmt::fullDate(textOf(latest, "date"));
+  const QString day = OnbFmt::fullDate(valueAt(latest, "date"));
   const std::optional<double> r = numberAt(latest, "rate");
   if (!r) {
     QStringList rates;
@@ -74,7 +74,7 @@ QString latestLine(const Json& block, const QString& unit) {
 }
 
 RangeWords rangeWords(const Json& block, bool buying) {
-  const QString unit = textOf(block, "unit");
+  const QString unit = valueAt(block, "unit");
   const QString u = suffix(unit);
   const double h = numberAt(json::member(block, "highest"), "rate").value_or(0);
   const double l = numberAt(json::member(block, "lowest"), "rate").value_or(0);
@@ -86,7 +86,7 @@ RangeWords rangeWords(const Json& block, bool buying) {
                                        : QStringLiteral(" to ") + QString::number(p) + (p == 1 ? QStringLiteral(" customer") : QStringLiteral(" customers")));
   const QString sold = buying ? QStringLiteral("bought") : QStringLiteral("sold");
   const QString usualKicker = buying ? QStringLiteral("USUAL BUYING RATE") : QStringLiteral("USUAL SELLING RATE");
-  const bool band = textOf(block, "band_state") == u"available";
+  const bool band = valueAt(block, "band_state") == u"available";
   const Json& single = json::member(block, "band_single_rate");
   const std::optional<double> usual = numberAt(block, "usual_rate");
   RangeWords w;
@@ -142,29 +142,29 @@ QStringList leftOutLines(const Json& leftOut) {
 }
 
 QVariantMap billRow(const Json& row, const QString& unit, bool showRate, int place) {
-  QString party = textOf(row, "customer");
-  if (party.isEmpty()) party = textOf(row, "supplier");
-  const QString number = textOf(row, "voucher_number").trimmed();
+  QString party = valueAt(row, "customer");
+  if (party.isEmpty()) party = valueAt(row, "supplier");
+  const QString number = valueAt(row, "voucher_number").trimmed();
   QStringList debitNotes;
   const Json& later = json::member(row, "later_debit_notes");
   if (later.is_array())
     for (const Json& d : later)
       if (d.is_object())
-        debitNotes << QStringLiteral("Debit note ") + textOf(d, "voucher_number") + QStringLiteral(" of ") + OnbFmt::date(textOf(d, "date")) +
+        debitNotes << QStringLiteral("Debit note ") + valueAt(d, "voucher_number") + QStringLiteral(" of ") + OnbFmt::date(valueAt(d, "date")) +
                           QStringLiteral(", ") + signedMoney(json::member(d, "amount")) + QStringLiteral(", raised later to this customer");
   const std::optional<double> q = numberAt(row, "quantity");
   const std::optional<double> r = numberAt(row, "rate");
   const std::optional<double> amount = numberAt(row, "amount");
-  return {{QStringLiteral("key"), textOf(row, "voucher_guid") + QLatin1Char('#') + QString::number(place)},
-          {QStringLiteral("voucherGuid"), textOf(row, "voucher_guid")},
-          {QStringLiteral("date"), textOf(row, "date")},
+  return {{QStringLiteral("key"), valueAt(row, "voucher_guid") + QLatin1Char('#') + QString::number(place)},
+          {QStringLiteral("voucherGuid"), valueAt(row, "voucher_guid")},
+          {QStringLiteral("date"), valueAt(row, "date")},
           {QStringLiteral("party"), party},
           {QStringLiteral("numberLine"), (number.isEmpty() ? QStringLiteral("Unnumbered bill") : number) + QStringLiteral(" · ") +
-                                             OnbFmt::date(textOf(row, "date"))},
+                                             OnbFmt::date(valueAt(row, "date"))},
           {QStringLiteral("quantity"), q ? QbQty::withUnit(*q, unit) : QString()},
           {QStringLiteral("debitNotes"), debitNotes},
-          {QStringLiteral("typedLine"), discounted(row) ? QStringLiteral("Typed ") + textOf(row, "recorded_rate_text") + QStringLiteral(" less ") +
-                                                              textOf(row, "discount") + QStringLiteral("% line discount")
+          {QStringLiteral("typedLine"), discounted(row) ? QStringLiteral("Typed ") + valueAt(row, "recorded_rate_text") + QStringLiteral(" less ") +
+                                                              valueAt(row, "discount") + QStringLiteral("% line discount")
                                                         : QString()},
           {QStringLiteral("ownBranch"), json::member(row, "own_branch") == Json(true)},
           {QStringLiteral("rightTop"), showRate ? rate(r, unit) : QbMoney::exact(amount)},
@@ -225,7 +225,18 @@ ItemRateRangeScreenState::ItemRateRangeScreenState(QObject* parent)
            {"suppliers", &RateUnitBlock::suppliers},
            {"suppliersCount", &RateUnitBlock::suppliersCount},
            {"everyRows", &RateUnitBlock::everyRows}},
-          [](const RateUnitBlock& b) { return b.key; }, this)) {}
+          [](const RateUnitBlock& b) { return b.key; }, this)),
+      notes_(new KeyedListModel<RateNoteRow>({{"key", &RateNoteRow::key},
+                                              {"party", &RateNoteRow::party},
+                                              {"line", &RateNoteRow::line},
+                                              {"amount", &RateNoteRow::amount}},
+                                             [](const RateNoteRow& r) { return r.key; }, this)),
+      keptOut_(new KeyedListModel<KeptOutRow>({{"key", &KeptOutRow::key},
+                                               {"voucherGuid", &KeptOutRow::voucherGuid},
+                                               {"date", &KeptOutRow::date},
+                                               {"line", &KeptOutRow::line},
+                                               {"reason", &KeptOutRow::reason}},
+                                              [](const KeptOutRow& r) { return r.key; }, this)) {}
 
 void ItemRateRangeScreenState::open(const QVariantMap& p) {
   setShown(true);
@@ -333,7 +344,7 @@ QVariantMap ItemRateRangeScreenState::strip(const QString& unitKey, double width
   const int at = unitKey.section(QLatin1Char('#'), 0, 0).toInt(&ok);
   if (!ok || at < 0 || size_t(at) >= units.size()) return {};
   const Json* block = &units[size_t(at)];
-  const bool band = textOf(*block, "band_state") == u"available";
+  const bool band = valueAt(*block, "band_state") == u"available";
   const rate_charts::Strip s = rate_charts::strip(
       numberAt(json::member(*block, "lowest"), "rate").value_or(0), numberAt(json::member(*block, "highest"), "rate").value_or(0),
       band ? numberAt(*block, "usual_low") : std::nullopt, band ? numberAt(*block, "usual_high") : std::nullopt,
@@ -347,10 +358,10 @@ QVariantMap ItemRateRangeScreenState::strip(const QString& unitKey, double width
 
 bool ItemRateRangeScreenState::acceptReply(const Json& reply) {
   reply_ = reply;
-  const QString state = textOf(reply, "data_state");
+  const QString state = valueAt(reply, "data_state");
   zero_ = state == u"zero";
   available_ = state == u"available";
-  reasonLine_ = available_ || zero_ ? QString() : textOf(reply, "reason");
+  reasonLine_ = available_ || zero_ ? QString() : valueAt(reply, "reason");
   for (const QPointer<RateScatterSource>& c : charts_)
     if (c) c->deleteLater();
   charts_.clear();
@@ -360,7 +371,7 @@ bool ItemRateRangeScreenState::acceptReply(const Json& reply) {
   int index = 0;
   for (const Json& u : units) {
     RateUnitBlock b;
-    const QString unit = textOf(u, "unit");
+    const QString unit = valueAt(u, "unit");
     b.key = QString::number(index++) + QLatin1Char('#') + unit;
     if (units.size() >= 2) b.heading = (buying_ ? QStringLiteral("Bought in ") : QStringLiteral("Sold in ")) + unit;
     const Json& highest = json::member(u, "highest");
@@ -375,7 +386,7 @@ bool ItemRateRangeScreenState::acceptReply(const Json& reply) {
       b.latestLine = irr::latestLine(u, unit);
       const double h = numberAt(highest, "rate").value_or(0), l = numberAt(lowest, "rate").value_or(0);
       b.showStrip = h != l;
-      const bool band = textOf(u, "band_state") == u"available";
+      const bool band = valueAt(u, "band_state") == u"available";
       if (band && numberAt(u, "usual_low") && numberAt(u, "usual_high"))
         b.usualLine = QStringLiteral("Usual range ") + QbMoney::exact(numberAt(u, "usual_low")) + QStringLiteral(" to ") +
                       QbMoney::exact(numberAt(u, "usual_high"));
@@ -387,10 +398,10 @@ bool ItemRateRangeScreenState::acceptReply(const Json& reply) {
       if (b.hasChart) {
         std::vector<RateScatterSource::Row> points;
         for (const Json& r : rows) {
-          QString party = textOf(r, "customer");
-          if (party.isEmpty()) party = textOf(r, "supplier");
-          points.push_back({textOf(r, "date"), party, textOf(r, "voucher_number"), numberAt(r, "rate").value_or(0),
-                            json::member(r, "own_branch") == Json(true), textOf(r, "voucher_guid")});
+          QString party = valueAt(r, "customer");
+          if (party.isEmpty()) party = valueAt(r, "supplier");
+          points.push_back({valueAt(r, "date"), party, valueAt(r, "voucher_number"), numberAt(r, "rate").value_or(0),
+                            json::member(r, "own_branch") == Json(true), valueAt(r, "voucher_guid")});
         }
         auto* chart = new RateScatterSource(scope_.fromDate, scope_.toDate, l, h, average, unit, std::move(points), this);
         const quint32 base = OnbTheme::base(buying_ ? OnbFamily::expense : OnbFamily::income);
@@ -431,7 +442,7 @@ bool ItemRateRangeScreenState::acceptReply(const Json& reply) {
       for (const Json& s : item_sales_summary::rows(json::member(u, "suppliers"))) {
         const std::optional<double> avg = numberAt(s, "average_rate");
         b.suppliers << QVariantMap{{QStringLiteral("key"), QString::number(n++)},
-                                   {QStringLiteral("name"), textOf(s, "supplier")},
+                                   {QStringLiteral("name"), valueAt(s, "supplier")},
                                    {QStringLiteral("detail"), irr::bills(qint64(numberAt(s, "bills").value_or(0))) + QStringLiteral(" · average ") +
                                                                   (avg ? QbMoney::exact(avg) + (unit.isEmpty() ? QString() : QStringLiteral(" /") + unit)
                                                                        : QStringLiteral("—"))},
@@ -443,49 +454,43 @@ bool ItemRateRangeScreenState::acceptReply(const Json& reply) {
     blocks.push_back(std::move(b));
   }
   units_->setRows(std::move(blocks));
-  notes_.clear();
+  std::vector<RateNoteRow> notes;
   int n = 0;
   for (const Json& note : item_sales_summary::rows(json::member(reply, "other_notes"))) {
-    const QString type = textOf(note, "voucher_type");
-    notes_ << QVariantMap{{QStringLiteral("key"), QString::number(n++)},
-                          {QStringLiteral("party"), textOf(note, "customer")},
-                          {QStringLiteral("line"), (type.isEmpty() ? QStringLiteral("Debit Note") : type) + QLatin1Char(' ') +
-                                                       textOf(note, "voucher_number") + QStringLiteral(" · ") + OnbFmt::date(textOf(note, "date"))},
-                          {QStringLiteral("amount"), item_answer::signedMoney(json::member(note, "amount"))}};
+    const QString type = valueAt(note, "voucher_type");
+    notes.push_back({QString::number(n++), valueAt(note, "customer"),
+                     (type.isEmpty() ? QStringLiteral("Debit Note") : type) + QLatin1Char(' ') + valueAt(note, "voucher_number") +
+                         QStringLiteral(" · ") + OnbFmt::date(valueAt(note, "date")),
+                     item_answer::signedMoney(json::member(note, "amount"))});
   }
+  notes_->setRows(std::move(notes));
   leftOut_ = buying_ ? QStringList() : irr::leftOutLines(json::member(reply, "left_out"));
-  keptOut_.clear();
+  std::vector<KeptOutRow> kept;
   keptOutAll_.clear();
   if (buying_) {
     const std::vector<Json> own = item_sales_summary::rows(json::member(reply, "own_branch_bills"));
     const std::vector<Json> unrated = item_sales_summary::rows(json::member(reply, "unrated_bills"));
     const auto line = [](const Json& r) {
-      return textOf(r, "supplier") + QStringLiteral(" · bill ") + textOf(r, "voucher_number") + QStringLiteral(" · ") +
-             OnbFmt::fullDate(textOf(r, "date"));
+      return valueAt(r, "supplier") + QStringLiteral(" · bill ") + valueAt(r, "voucher_number") + QStringLiteral(" · ") +
+             OnbFmt::fullDate(valueAt(r, "date"));
     };
     int k = 0;
     for (size_t i = 0; i < own.size() && i < 10; ++i) {
       const std::optional<double> r = numberAt(own[i], "rate");
-      keptOut_ << QVariantMap{{QStringLiteral("key"), QString::number(k++)},
-                              {QStringLiteral("voucherGuid"), textOf(own[i], "voucher_guid")},
-                              {QStringLiteral("date"), textOf(own[i], "date")},
-                              {QStringLiteral("line"), line(own[i])},
-                              {QStringLiteral("reason"), QStringLiteral("From your own branch") +
-                                                             (r ? QStringLiteral(" at ") + item_answer::signedMoney(*r) : QString()) +
-                                                             QStringLiteral(". A transfer is not a buying price.")}};
+      kept.push_back({QString::number(k++), valueAt(own[i], "voucher_guid"), valueAt(own[i], "date"), line(own[i]),
+                      QStringLiteral("From your own branch") + (r ? QStringLiteral(" at ") + item_answer::signedMoney(*r) : QString()) +
+                          QStringLiteral(". A transfer is not a buying price.")});
     }
     for (size_t i = 0; i < unrated.size() && i < 10; ++i)
-      keptOut_ << QVariantMap{{QStringLiteral("key"), QString::number(k++)},
-                              {QStringLiteral("voucherGuid"), textOf(unrated[i], "voucher_guid")},
-                              {QStringLiteral("date"), textOf(unrated[i], "date")},
-                              {QStringLiteral("line"), line(unrated[i])},
-                              {QStringLiteral("reason"), textOf(unrated[i], "rate_state") == u"zero_value"
-                                                             ? QStringLiteral("Recorded at no value, so it has no rate.")
-                                                             : QStringLiteral("Amount or quantity not readable, so it has no rate.")}};
+      kept.push_back({QString::number(k++), valueAt(unrated[i], "voucher_guid"), valueAt(unrated[i], "date"), line(unrated[i]),
+                      valueAt(unrated[i], "rate_state") == u"zero_value"
+                          ? QStringLiteral("Recorded at no value, so it has no rate.")
+                          : QStringLiteral("Amount or quantity not readable, so it has no rate.")});
     if (own.size() > 10 || unrated.size() > 10)
       keptOutAll_ = QString::number(own.size()) + QStringLiteral(" own-branch and ") + QString::number(unrated.size()) +
                     QStringLiteral(" unrated bills in all.");
   }
+  keptOut_->setRows(std::move(kept));
   if (zero_) launchAndLog(readLast(++lastRound_, reply), QStringLiteral("[RATE RANGE] "));
   return true;
 }
@@ -520,7 +525,7 @@ QCoro::Task<void> ItemRateRangeScreenState::readLast(quint64 round, Json reply) 
   }
   if (!self || self->lastRound_ != round) co_return;
   std::vector<Json> candidates;
-  if (!failed && textOf(last, "state") == u"available")
+  if (!failed && valueAt(last, "state") == u"available")
     for (const Json& r : item_sales_summary::rows(json::member(json::member(last, "last_sale"), "rows")))
       if (json::member(r, "latest_candidate") == Json(true)) candidates.push_back(r);
   QString line;
@@ -532,13 +537,13 @@ QCoro::Task<void> ItemRateRangeScreenState::readLast(quint64 round, Json reply) 
            QStringLiteral(" of this item is recorded in these books up to ") + OnbFmt::fullDate(self->scope_.toDate) + QLatin1Char('.');
   } else {
     const Json& r = candidates.front();
-    const QString party = textOf(r, "customer");
-    line = (buying ? QStringLiteral("Last bought on ") : QStringLiteral("Last sold on ")) + OnbFmt::fullDate(textOf(r, "date")) +
+    const QString party = valueAt(r, "customer");
+    line = (buying ? QStringLiteral("Last bought on ") : QStringLiteral("Last sold on ")) + OnbFmt::fullDate(valueAt(r, "date")) +
            QLatin1Char(' ') +
            (buying ? QStringLiteral("from ") + (party.isEmpty() ? QStringLiteral("a supplier") : party)
                    : QStringLiteral("to ") + (party.isEmpty() ? QStringLiteral("a customer") : party));
-    if (const auto v = numberAt(r, "value")) line += QStringLiteral(" at ") + irr::rate(v, textOf(r, "unit"));
-    line += QStringLiteral(", bill ") + textOf(r, "voucher_number");
+    if (const auto v = numberAt(r, "value")) line += QStringLiteral(" at ") + irr::rate(v, valueAt(r, "unit"));
+    line += QStringLiteral(", bill ") + valueAt(r, "voucher_number");
     if (candidates.size() >= 2) line += QStringLiteral(" (and ") + QString::number(candidates.size() - 1) + QStringLiteral(" more that day)");
     line += QLatin1Char('.');
     self->lastRow_ = r;
@@ -550,7 +555,7 @@ QCoro::Task<void> ItemRateRangeScreenState::readLast(quint64 round, Json reply) 
 
 void ItemRateRangeScreenState::openLast() {
   if (!lastRow_.is_object()) return;
-  openBill(textOf(lastRow_, "voucher_guid"), textOf(lastRow_, "date"));
+  openBill(valueAt(lastRow_, "voucher_guid"), valueAt(lastRow_, "date"));
 }
 
 void ItemRateRangeScreenState::openBill(const QString& voucherGuid, const QString& date) {

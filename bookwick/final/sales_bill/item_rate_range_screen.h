@@ -31,6 +31,16 @@ struct RateUnitBlock {
   bool operator==(const RateUnitBlock&) const = default;
 };
 
+struct RateNoteRow {
+  QString key, party, line, amount;
+  bool operator==(const RateNoteRow&) const = default;
+};
+
+struct KeptOutRow {
+  QString key, voucherGuid, date, line, reason;
+  bool operator==(const KeptOutRow&) const = default;
+};
+
 namespace item_rate_range {
 QString rate(std::optional<double> rate, const QString& unit);
 QString bills(qint64 n);
@@ -68,9 +78,9 @@ class ItemRateRangeScreenState : public ItemAnswerState {
   Q_PROPERTY(bool lastTappable READ lastTappable NOTIFY lastChanged)
   Q_PROPERTY(bool showLastFy READ showLastFy NOTIFY inputsChanged)
   Q_PROPERTY(bool showLastTwelve READ showLastTwelve NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantList notes READ notes NOTIFY answerChanged)
+  Q_PROPERTY(KeyedListModelBase* notes READ notes CONSTANT)
   Q_PROPERTY(QStringList leftOut READ leftOut NOTIFY answerChanged)
-  Q_PROPERTY(QVariantList keptOut READ keptOut NOTIFY answerChanged)
+  Q_PROPERTY(KeyedListModelBase* keptOut READ keptOut CONSTANT)
   Q_PROPERTY(QString keptOutAll READ keptOutAll NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* units READ units CONSTANT)
 
@@ -116,9 +126,11 @@ class ItemRateRangeScreenState : public ItemAnswerState {
   bool lastTappable() const { return lastRow_.is_object(); }
   bool showLastFy() const { return period_.key != u"lastfy"; }
   bool showLastTwelve() const { return period_.key != u"c12"; }
-  QVariantList notes() const { return notes_; }
+  KeyedListModelBase* notes() const { return notes_; }
+  const std::vector<RateNoteRow>& noteList() const { return notes_->rows(); }
   QStringList leftOut() const { return leftOut_; }
-  QVariantList keptOut() const { return keptOut_; }
+  KeyedListModelBase* keptOut() const { return keptOut_; }
+  const std::vector<KeptOutRow>& keptOutList() const { return keptOut_->rows(); }
   QString keptOutAll() const { return keptOutAll_; }
   KeyedListModelBase* units() const { return units_; }
   const std::vector<RateUnitBlock>& unitList() const { return units_->rows(); }
@@ -144,11 +156,12 @@ class ItemRateRangeScreenState : public ItemAnswerState {
   bool zero_ = false;
   Json reply_;
   QString reasonLine_, keptOutAll_, lastLine_;
-  QVariantList notes_, keptOut_;
+  KeyedListModel<RateUnitBlock>* units_;
+  KeyedListModel<RateNoteRow>* notes_;
+  KeyedListModel<KeptOutRow>* keptOut_;
   QStringList leftOut_;
   bool lastReading_ = false;
   quint64 lastRound_ = 0;
   Json lastRow_;
   std::vector<QPointer<RateScatterSource>> charts_;
-  KeyedListModel<RateUnitBlock>* units_;
 };

@@ -26,13 +26,13 @@ QCoro::Task<Json> ItemSalesSummaryApi::load(ItemSalesSummaryScope scope) const {
 }
 
 void ItemSalesSummaryApi::validate(const Json& reply, const ItemSalesSummaryScope& s) {
-  if (!reply.is_object() || textOf(reply, "page_id") != u"sales.item_sales_summary" ||
-      textOf(reply, "question_id") != u"item.sales_summary" || !echoes(reply, "company_guid", s.companyGuid) ||
+  if (!reply.is_object() || valueAt(reply, "page_id") != u"sales.item_sales_summary" ||
+      valueAt(reply, "question_id") != u"item.sales_summary" || !echoes(reply, "company_guid", s.companyGuid) ||
       !echoes(reply, "item_guid", s.itemGuid) || !echoes(reply, "from_date", s.fromDate) ||
       !echoes(reply, "to_date", s.toDate) || !json::oneOf(json::member(reply, "data_state"), {"available", "zero"}) ||
       !json::member(reply, "tags").is_object())
     throw FormatError(QStringLiteral("Item sales reply does not match."));
-  if (textOf(reply, "data_state") == u"zero") return;
+  if (valueAt(reply, "data_state") == u"zero") return;
   if (!json::member(reply, "summary").is_object() || !json::member(reply, "months").is_array() ||
       !json::member(reply, "customers").is_array() || !json::member(reply, "return_parties").is_array())
     throw FormatError(QStringLiteral("Item sales reply is incomplete."));

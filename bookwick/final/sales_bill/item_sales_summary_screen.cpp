@@ -15,12 +15,12 @@
 
 using item_answer::numberAt;
 using item_answer::signedMoney;
-using item_answer::textOf;
+using item_answer::valueAt;
 
 namespace item_sales_summary {
 
 QString monthLabel(const Json& month) {
-  QString label = OnbFmt::month(textOf(month, "period").left(6));
+  QString label = OnbFmt::month(valueAt(month, "period").left(6));
   if (!json::member(month, "entered_to").is_null() || !json::member(month, "entered_from").is_null())
     label += QStringLiteral(" (part)");
   return label;
@@ -28,7 +28,7 @@ QString monthLabel(const Json& month) {
 
 QString coverageLine(const Json& note) {
   if (!note.is_object()) return {};
-  const QString start = textOf(note, "books_start"), end = textOf(note, "books_end");
+  const QString start = valueAt(note, "books_start"), end = valueAt(note, "books_end");
   if (!start.isEmpty() && !end.isEmpty())
     return QStringLiteral("Your books are entered from ") + OnbFmt::fullDate(start) + QStringLiteral(" to ") +
            OnbFmt::fullDate(end) + QLatin1Char('.');
@@ -52,20 +52,20 @@ double barLength(double width, double value, double largest) {
 
 SummaryBillRow billRow(const Json& row, int place) {
   SummaryBillRow r;
-  r.key = textOf(row, "voucher_guid") + QLatin1Char('#') + QString::number(place);
-  const QString number = textOf(row, "voucher_number").trimmed();
-  const QString root = textOf(row, "voucher_root");
-  r.name = !number.isEmpty() ? textOf(row, "voucher_number")
+  r.key = valueAt(row, "voucher_guid") + QLatin1Char('#') + QString::number(place);
+  const QString number = valueAt(row, "voucher_number").trimmed();
+  const QString root = valueAt(row, "voucher_root");
+  r.name = !number.isEmpty() ? valueAt(row, "voucher_number")
                              : QStringLiteral("Unnumbered ") + (root.isEmpty() ? QStringLiteral("voucher") : root);
   QStringList caption;
-  const QString date = textOf(row, "date");
+  const QString date = valueAt(row, "date");
   if (!date.isEmpty()) caption << OnbFmt::date(date);
-  if (!textOf(row, "customer").isEmpty()) caption << textOf(row, "customer");
+  if (!valueAt(row, "customer").isEmpty()) caption << valueAt(row, "customer");
   if (root == u"Credit Note") caption << QStringLiteral("Credit Note");
   const Json& units = json::member(row, "units");
   if (units.is_array())
     for (const Json& u : units)
-      if (const auto q = numberAt(u, "quantity")) caption << QbQty::withUnit(*q, textOf(u, "unit"));
+      if (const auto q = numberAt(u, "quantity")) caption << QbQty::withUnit(*q, valueAt(u, "unit"));
   caption.removeAll(QString());
   r.caption = caption.join(QStringLiteral(" · "));
   r.amount = signedMoney(json::member(row, "value"));
@@ -179,7 +179,7 @@ QCoro::Task<Json> ItemSalesSummaryScreenState::fetch() {
 
 bool ItemSalesSummaryScreenState::acceptReply(const Json& reply) {
   reply_ = reply;
-  available_ = textOf(reply, "data_state") == u"available";
+  available_ = valueAt(reply, "data_state") == u"available";
   std::vector<SummarySplitRow> split;
   std::vector<SummaryMonthRow> months;
   std::vector<SummaryPartyRow> buyers, returners;
@@ -191,7 +191,7 @@ bool ItemSalesSummaryScreenState::acceptReply(const Json& reply) {
     const auto qtyOf = [&](const char* key) {
       QStringList out;
       for (const Json& u : iss::rows(units))
-        if (const auto q = numberAt(u, key)) out << QbQty::withUnit(*q, textOf(u, "unit"));
+        if (const auto q = numberAt(u, key)) out << QbQty::withUnit(*q, valueAt(u, "unit"));
       return out.join(QStringLiteral(" · "));
     };
     coverage_ = iss::coverageLine(json::member(reply, "coverage_note"));
@@ -232,7 +232,7 @@ bool ItemSalesSummaryScreenState::acceptReply(const Json& reply) {
         const double v = numberAt(m, "value").value_or(0);
         largestMonth_ = std::max(largestMonth_, std::abs(v));
         const bool part = m.contains("entered_from") || m.contains("entered_to");
-        months.push_back({textOf(m, "period"), iss::monthLabel(m), signedMoney(json::member(m, "value")), part ? 118.0 : 78.0,
+        months.push_back({valueAt(m, "period"), iss::monthLabel(m), signedMoney(json::member(m, "value")), part ? 118.0 : 78.0,
                           std::abs(v)});
       }
     const std::vector<Json> buyerRows = iss::rows(reply["customers"]);
@@ -244,17 +244,17 @@ bool ItemSalesSummaryScreenState::acceptReply(const Json& reply) {
                          : QStringLiteral("Who bought it");
     for (const Json& c : buyerRows) {
       QStringList detail;
-      if (const auto q = numberAt(c, "quantity")) detail << QbQty::withUnit(*q, textOf(c, "primary_unit"));
+      if (const auto q = numberAt(c, "quantity")) detail << QbQty::withUnit(*q, valueAt(c, "primary_unit"));
       detail << count(json::member(c, "bills")) + plural(whole(json::member(c, "bills")), " bill", " bills");
-      buyers.push_back({textOf(c, "customer_key"), textOf(c, "customer"), detail.join(QStringLiteral(" · ")),
+      buyers.push_back({valueAt(c, "customer_key"), valueAt(c, "customer"), detail.join(QStringLiteral(" · ")),
                         signedMoney(json::member(c, "value"))});
     }
     for (const Json& r : iss::rows(reply["return_parties"])) {
       QStringList detail;
       for (const Json& u : iss::rows(json::member(r, "units")))
-        if (const auto q = numberAt(u, "return_quantity")) detail << QbQty::withUnit(*q, textOf(u, "unit"));
+        if (const auto q = numberAt(u, "return_quantity")) detail << QbQty::withUnit(*q, valueAt(u, "unit"));
       detail << count(json::member(r, "return_bills")) + plural(whole(json::member(r, "return_bills")), " Credit Note", " Credit Notes");
-      returners.push_back({textOf(r, "ledger_guid"), textOf(r, "party"), detail.join(QStringLiteral(" · ")),
+      returners.push_back({valueAt(r, "ledger_guid"), valueAt(r, "party"), detail.join(QStringLiteral(" · ")),
                            signedMoney(json::member(r, "return_value"))});
     }
   } else {
@@ -279,7 +279,7 @@ QCoro::Task<void> ItemSalesSummaryScreenState::readLastSale(quint64 round) {
     const ItemLastSaleApi api(route_);
     auto job = api.load({scope_.companyGuid, scope_.itemGuid, to, std::nullopt, std::nullopt});
     const Json reply = co_await std::move(job);
-    if (textOf(reply, "state") == u"available")
+    if (valueAt(reply, "state") == u"available")
       for (const Json& r : reply["last_sale"]["rows"])
         if (json::member(r, "latest_candidate") == Json(true)) candidates.push_back(r);
   } catch (const std::exception&) {
@@ -291,8 +291,8 @@ QCoro::Task<void> ItemSalesSummaryScreenState::readLastSale(quint64 round) {
     line = QStringLiteral("No sale of this item is recorded up to ") + OnbFmt::fullDate(to) + QLatin1Char('.');
   } else {
     const Json& r = candidates.front();
-    line = QStringLiteral("Last sold on ") + OnbFmt::fullDate(textOf(r, "date")) + QStringLiteral(" to ") + textOf(r, "customer");
-    if (const auto v = numberAt(r, "value")) line += QStringLiteral(" at ") + QbMoney::exact(v) + QStringLiteral(" /") + textOf(r, "unit");
+    line = QStringLiteral("Last sold on ") + OnbFmt::fullDate(valueAt(r, "date")) + QStringLiteral(" to ") + valueAt(r, "customer");
+    if (const auto v = numberAt(r, "value")) line += QStringLiteral(" at ") + QbMoney::exact(v) + QStringLiteral(" /") + valueAt(r, "unit");
     line += QLatin1Char('.');
   }
   self->lastSaleReading_ = false;
@@ -331,18 +331,18 @@ void ItemSalesSummaryScreenState::openBills(const QString& title, const QString&
 
 void ItemSalesSummaryScreenState::openMonth(const QString& key) {
   for (const Json& m : iss::rows(json::member(reply_, "months")))
-    if (textOf(m, "period") == key) return openBills(iss::monthLabel(m), itemName_, iss::rows(json::member(m, "bill_rows")), nullptr);
+    if (valueAt(m, "period") == key) return openBills(iss::monthLabel(m), itemName_, iss::rows(json::member(m, "bill_rows")), nullptr);
 }
 
 void ItemSalesSummaryScreenState::openBuyer(const QString& key) {
   for (const Json& c : iss::rows(json::member(reply_, "customers")))
-    if (textOf(c, "customer_key") == key) return openBills(textOf(c, "customer"), itemName_, iss::rows(json::member(c, "bill_rows")), &c);
+    if (valueAt(c, "customer_key") == key) return openBills(valueAt(c, "customer"), itemName_, iss::rows(json::member(c, "bill_rows")), &c);
 }
 
 void ItemSalesSummaryScreenState::openReturner(const QString& key) {
   for (const Json& r : iss::rows(json::member(reply_, "return_parties")))
-    if (textOf(r, "ledger_guid") == key)
-      return openBills(textOf(r, "party"), QStringLiteral("Credit Notes for ") + itemName_, iss::rows(json::member(r, "bill_rows")), nullptr);
+    if (valueAt(r, "ledger_guid") == key)
+      return openBills(valueAt(r, "party"), QStringLiteral("Credit Notes for ") + itemName_, iss::rows(json::member(r, "bill_rows")), nullptr);
 }
 
 void ItemSalesSummaryScreenState::openSplit(const QString& key) {
@@ -388,16 +388,16 @@ void ItemSalesBillsScreenState::openBill(const QString& key) {
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].key != key) continue;
     const Json& r = rows_[i];
-    if (textOf(r, "voucher_root") == u"Credit Note")
-      launchAndLog(openVoucher(companyGuid_, textOf(r, "voucher_guid")), QStringLiteral("[ITEM BILLS] "));
+    if (valueAt(r, "voucher_root") == u"Credit Note")
+      launchAndLog(openVoucher(companyGuid_, valueAt(r, "voucher_guid")), QStringLiteral("[ITEM BILLS] "));
     else
-      launchAndLog(openSalesBill(companyGuid_, textOf(r, "voucher_guid"), textOf(r, "date")), QStringLiteral("[ITEM BILLS] "));
+      launchAndLog(openSalesBill(companyGuid_, valueAt(r, "voucher_guid"), valueAt(r, "date")), QStringLiteral("[ITEM BILLS] "));
   }
 }
 
 void ItemSalesBillsScreenState::latestSale() {
   if (!buyer_.is_object() || !services_.push) return;
-  const QString key = textOf(buyer_, "customer_key");
+  const QString key = valueAt(buyer_, "customer_key");
   if (key.isEmpty()) return;
   QVariantMap p{{QStringLiteral("companyGuid"), companyGuid_},
                 {QStringLiteral("companyName"), companyName_},
@@ -408,7 +408,7 @@ void ItemSalesBillsScreenState::latestSale() {
                 {QStringLiteral("wording"), QStringLiteral("What was the last sale of this item?")},
                 {QStringLiteral("focus"), QStringLiteral("last_sale")},
                 {QStringLiteral("customerGuid"), key},
-                {QStringLiteral("customerName"), textOf(buyer_, "customer")},
+                {QStringLiteral("customerName"), valueAt(buyer_, "customer")},
                 {QStringLiteral("chooseCustomer"), false},
                 {QStringLiteral("call"), QVariant::fromValue(route_)},
                 {QStringLiteral("api"), QVariant::fromValue(question_)}};

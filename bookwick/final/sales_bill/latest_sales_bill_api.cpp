@@ -40,20 +40,20 @@ QCoro::Task<Json> LatestSalesBillApi::load(LatestSalesBillScope scope) const {
 
 void LatestSalesBillApi::validate(const Json& reply, const LatestSalesBillScope& s) {
   if (!reply.is_object()) throw FormatError(kMismatch);
-  const QString state = textOf(reply, "state");
-  if (textOf(reply, "page_id") != u"sales.latest_bill" || textOf(reply, "question_id") != u"customer.last_sale" ||
+  const QString state = valueAt(reply, "state");
+  if (valueAt(reply, "page_id") != u"sales.latest_bill" || valueAt(reply, "question_id") != u"customer.last_sale" ||
       !echoes(reply, "company_guid", s.companyGuid) || !echoes(reply, "customer_ledger_guid", s.customerLedgerGuid) ||
       !echoes(reply, "as_on", s.asOnDate) || !json::oneOf(json::member(reply, "state"), {"available", "unavailable"}) ||
       !tagsHold(reply))
     throw FormatError(kMismatch);
   const Json& bill = json::member(reply, "bill");
   if (state == u"unavailable") {
-    if (!bill.is_null() || textOf(reply, "reason").trimmed().isEmpty()) throw FormatError(kUnavailable);
+    if (!bill.is_null() || valueAt(reply, "reason").trimmed().isEmpty()) throw FormatError(kUnavailable);
     return;
   }
   if (!bill.is_object() || !echoes(bill, "company_guid", s.companyGuid) ||
-      !echoes(bill, "ledger_guid", s.customerLedgerGuid) || textOf(bill, "voucher_guid").isEmpty() ||
-      textOf(bill, "voucher_number").isEmpty() || !isRealYmd(textOf(bill, "ymd")))
+      !echoes(bill, "ledger_guid", s.customerLedgerGuid) || valueAt(bill, "voucher_guid").isEmpty() ||
+      valueAt(bill, "voucher_number").isEmpty() || !isRealYmd(valueAt(bill, "ymd")))
     throw FormatError(kIdentity);
   for (const char* k : {"invoice_value", "net_sales", "gst", "other_invoice_adjustments"})
     if (!isNumber(bill, k)) throw FormatError(kIdentity);

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-using item_answer::textOf;
+using item_answer::valueAt;
 
 namespace {
 QString prop(const QVariantMap& p, const char* key) { return p.value(QString::fromLatin1(key)).toString(); }
@@ -68,16 +68,16 @@ QCoro::Task<Json> LatestSalesBillScreenState::fetch() {
 }
 
 bool LatestSalesBillScreenState::acceptReply(const Json& reply) {
-  available_ = textOf(reply, "state") == u"available";
+  available_ = valueAt(reply, "state") == u"available";
   std::vector<AnswerMoneyLine> lines;
   if (available_) {
     const Json& b = reply["bill"];
     invoiceRupees_ = b["invoice_value"].get<double>();
     invoice_ = QbMoney::exact(invoiceRupees_);
-    number_ = textOf(b, "voucher_number");
-    billCustomer_ = textOf(b, "customer");
-    ymd_ = textOf(b, "ymd");
-    voucherGuid_ = textOf(b, "voucher_guid");
+    number_ = valueAt(b, "voucher_number");
+    billCustomer_ = valueAt(b, "customer");
+    ymd_ = valueAt(b, "ymd");
+    voucherGuid_ = valueAt(b, "voucher_guid");
     dateLine_ = OnbFmt::date(ymd_) + QStringLiteral(" · Sales");
     lines.push_back({QStringLiteral("net"), QStringLiteral("Net Sales"), QbMoney::exact(b["net_sales"].get<double>())});
     lines.push_back({QStringLiteral("gst"), QStringLiteral("GST"), QbMoney::exact(b["gst"].get<double>())});
@@ -85,7 +85,7 @@ bool LatestSalesBillScreenState::acceptReply(const Json& reply) {
     if (std::abs(other) >= 0.005)
       lines.push_back({QStringLiteral("other"), QStringLiteral("Other invoice adjustments"), QbMoney::exact(other)});
   } else {
-    reason_ = textOf(reply, "reason");
+    reason_ = valueAt(reply, "reason");
   }
   lines_->setRows(std::move(lines));
   return true;

@@ -5,6 +5,7 @@
 #include "kits/report/onb_fmt.h"
 
 #include <QDate>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -103,7 +104,7 @@ QString money(double v) { return (v < 0 ? QStringLiteral("-") : QString()) + Onb
 
 RateScatterSource::RateScatterSource(QString from, QString to, double low, double high, std::optional<double> average,
                                      QString unit, std::vector<Row> rows, QObject* parent)
-    : ChartSource(parent),
+    : QObject(parent),
       from_(std::move(from)),
       to_(std::move(to)),
       unit_(std::move(unit)),
@@ -118,6 +119,13 @@ RateScatterSource::RateScatterSource(QString from, QString to, double low, doubl
     days_.push_back(double(rate_charts::dayNumber(r.date).value_or(rate_charts::dayNumber(from_).value_or(0))));
   }
   scale_ = rate_charts::scale(from_, to_, low_, high_, rates);
+  guides_ = new KeyedListModel<rate_charts::GuideLabel>(
+      {{"key", &rate_charts::GuideLabel::key}, {"text", &rate_charts::GuideLabel::text}, {"top", &rate_charts::GuideLabel::top}},
+      [](const rate_charts::GuideLabel& g) { return g.key; }, this);
+  std::vector<rate_charts::GuideLabel> guides{{QStringLiteral("high"), money(high_), rate_charts::labelTop(scale_, high_)}};
+  if (average_) guides.push_back({QStringLiteral("average"), money(*average_), rate_charts::labelTop(scale_, *average_)});
+  guides.push_back({QStringLiteral("low"), money(low_), rate_charts::labelTop(scale_, low_)});
+  guides_->setRows(std::move(guides));
 }
 
 void RateScatterSource::setColours(Colours colours) {
@@ -134,33 +142,31 @@ void RateScatterSource::place(double width) const {
   picker_.setPoints(std::move(points));
 }
 
-ChartLayout RateScatterSource::layoutFor(const QSizeF& size) const {
+rate_charts::Drawing RateScatterSource::drawingFor(const QSizeF& size) const {
   place(size.width());
-  ChartLayout l;
-  l.plot = QRectF(0, 0, size.width(), rate_charts::kPlotHeight);
-  l.bottomFrameOnly = true;
-  l.solidGrid = true;
+  rate_charts::Drawing d;
   std::vector<double> guides{high_};
   if (average_) guides.push_back(*average_);
   guides.push_back(low_);
   for (const double g : guides) {
     const double y = rate_charts::yFor(scale_, g);
-    l.segments.push_back({QPointF(0, y), QPointF(size.width(), y), colours_.line, 1});
+    d.lines.push_back({QPointF(0, y), QPointF(size.width(), y), colours_.line});
   }
+  d.lines.push_back({QPointF(0, rate_charts::kPlotHeight - 0.5), QPointF(size.width(), rate_charts::kPlotHeight - 0.5), colours_.line});
   QColor fill = colours_.dot;
   fill.setAlphaF(0.55f);
   const auto& pts = picker_.points();
   for (size_t i = 0; i < pts.size(); ++i) {
     if (rows_[i].ownBranch)
-      l.dots.push_back({pts[i], 4, Qt::transparent, colours_.ownBranch, 1.5});
+      d.dots.push_back({pts[i], 4, Qt::transparent, colours_.ownBranch, 1.5});
     else
-      l.dots.push_back({pts[i], 4, fill, Qt::transparent, 0});
+      d.dots.push_back({pts[i], 4, fill, Qt::transparent, 0});
   }
   if (picked_ >= 0 && size_t(picked_) < pts.size()) {
-    l.dots.push_back({pts[picked_], 8, Qt::white, Qt::transparent, 0});
-    l.dots.push_back({pts[picked_], 6, colours_.pick, Qt::transparent, 0});
+    d.dots.push_back({pts[picked_], 8, Qt::white, Qt::transparent, 0});
+    d.dots.push_back({pts[picked_], 6, colours_.pick, Qt::transparent, 0});
   }
-  return l;
+  return d;
 }
 
 void RateScatterSource::tap(double x, double y, double width) {
@@ -191,12 +197,28 @@ QString RateScatterSource::accessibleText() const {
          QStringLiteral(" to ") + QbMoney::exact(high_);
 }
 
-QVariantList RateScatterSource::guideLabels() const {
-  QVariantList out;
-  std::vector<double> guides{high_};
-  if (average_) guides.push_back(*average_);
-  guides.push_back(low_);
-  for (const double g : guides)
-    out << QVariantMap{{QStringLiteral("text"), money(g)}, {QStringLiteral("top"), rate_charts::labelTop(scale_, g)}};
-  return out;
+RateScatterPlot::RateScatterPlot(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+
+void RateScatterPlot::setSource(RateScatterSource* source) {
+  if (source_ == source) return;
+  if (source_) disconnect(source_, nullptr, this, nullptr);
+  source_ = source;
+  if (source_) connect(source_, &RateScatterSource::changed, this, [this] { update(); });
+  emit sourceChanged();
+  update();
+}
+
+void RateScatterPlot::paint(QPainter* p) {
+  if (!source_) return;
+  const rate_charts::Drawing d = source_->drawingFor(QSizeF(width(), height()));
+  p->setRenderHint(QPainter::Antialiasing, true);
+  for (const rate_charts::Line& l : d.lines) {
+    p->setPen(QPen(l.colour, 1));
+    p->drawLine(l.from, l.to);
+  }
+  for (const rate_charts::Dot& dot : d.dots) {
+    p->setPen(dot.outline.alpha() == 0 ? QPen(Qt::NoPen) : QPen(dot.outline, dot.outlineWidth));
+    p->setBrush(dot.fill.alpha() == 0 ? QBrush(Qt::NoBrush) : QBrush(dot.fill));
+    p->drawEllipse(dot.centre, dot.radius, dot.radius);
+  }
 }

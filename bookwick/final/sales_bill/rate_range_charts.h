@@ -1,10 +1,12 @@
 #pragma once
 // The rate card's two drawings: the band strip (lowest to highest, the usual band and the usual rate) and the
 // rate scatter (a dot per bill by day across and rate up, guides at highest, average and lowest, a tap picking
-// the nearest bill). The geometry is plain C++; the scatter paints through the chart base.
-#include "widgets/charts/chart_paint.h"
+// the nearest bill). The geometry is plain C++; a small painted item draws what it lays out.
+#include "kits/base/keyed_list_model.h"
 
 #include <QColor>
+#include <QPointer>
+#include <QQuickPaintedItem>
 #include <QPointF>
 #include <QString>
 #include <QVariantMap>
@@ -60,10 +62,34 @@ class Picker {
   std::vector<int> byX_;
 };
 
+struct Line {
+  QPointF from, to;
+  QColor colour;
+};
+struct Dot {
+  QPointF centre;
+  double radius = 0;
+  QColor fill;     // transparent: a ring
+  QColor outline;  // transparent: none
+  double outlineWidth = 0;
+};
+// What the plot draws, in its own coordinates: guides and base line, then the dots, the pick last.
+struct Drawing {
+  std::vector<Line> lines;
+  std::vector<Dot> dots;
+};
+
+// A guide label of the label column.
+struct GuideLabel {
+  QString key, text;
+  double top = 0;
+  bool operator==(const GuideLabel&) const = default;
+};
+
 }  // namespace rate_charts
 
 // One unit's scatter for the chart base: dots, guides, base line and the pick. The rate page fills it.
-class RateScatterSource : public ChartSource {
+class RateScatterSource : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the rate range page")
@@ -72,7 +98,7 @@ class RateScatterSource : public ChartSource {
   Q_PROPERTY(QString pickLine READ pickLine NOTIFY pickChanged)
   Q_PROPERTY(QString pickRate READ pickRate NOTIFY pickChanged)
   Q_PROPERTY(QString accessibleText READ accessibleText CONSTANT)
-  Q_PROPERTY(QVariantList guideLabels READ guideLabels NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* guideLabels READ guideLabels CONSTANT)
   Q_PROPERTY(QString fromLabel READ fromLabel CONSTANT)
   Q_PROPERTY(QString toLabel READ toLabel CONSTANT)
 
@@ -90,10 +116,9 @@ class RateScatterSource : public ChartSource {
                     std::vector<Row> rows, QObject* parent = nullptr);
 
   void setColours(Colours colours);
+  rate_charts::Drawing drawingFor(const QSizeF& size) const;
   // The view's theme: the line and pick colours follow light and dark.
   Q_INVOKABLE void setThemeColours(const QColor& line, const QColor& pick) { setColours({colours_.dot, colours_.ownBranch, line, pick}); }
-  ChartLayout layoutFor(const QSizeF& size) const override;
-  int animationMs() const override { return 0; }
 
   // A tap in the plot, in its own coordinates (the plot being `width` wide).
   Q_INVOKABLE void tap(double x, double y, double width);
@@ -105,9 +130,9 @@ class RateScatterSource : public ChartSource {
   QString pickLine() const;
   QString pickRate() const;
   QString accessibleText() const;
-  // [{text, top}] for high, average (when present) and low.
-  QVariantList guideLabels() const;
-  Q_INVOKABLE QVariantList guideLabelsFor(double width) const { Q_UNUSED(width); return guideLabels(); }
+  // High, average (when present) and low, each with the top of its label.
+  KeyedListModelBase* guideLabels() const { return guides_; }
+  const std::vector<rate_charts::GuideLabel>& guideList() const { return guides_->rows(); }
   QString fromLabel() const { return rate_charts::monthLabel(from_); }
   QString toLabel() const { return rate_charts::monthLabel(to_); }
   const rate_charts::Scale& axes() const { return scale_; }
@@ -115,6 +140,7 @@ class RateScatterSource : public ChartSource {
 
  Q_SIGNALS:
   void pickChanged();
+  void changed();
 
  private:
   void place(double width) const;
@@ -129,4 +155,22 @@ class RateScatterSource : public ChartSource {
   mutable rate_charts::Picker picker_;
   mutable double placedWidth_ = -1;
   int picked_ = -1;
+  KeyedListModel<rate_charts::GuideLabel>* guides_;
+};
+
+// Paints a scatter source at the item's size.
+class RateScatterPlot : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(RateScatterSource* source READ source WRITE setSource NOTIFY sourceChanged)
+ public:
+  explicit RateScatterPlot(QQuickItem* parent = nullptr);
+  RateScatterSource* source() const { return source_; }
+  void setSource(RateScatterSource* source);
+  void paint(QPainter* painter) override;
+ Q_SIGNALS:
+  void sourceChanged();
+
+ private:
+  QPointer<RateScatterSource> source_;
 };

@@ -5,7 +5,9 @@
 #include "final/sales_bill/item_last_purchase_api.h"
 #include "final/sales_bill/item_last_sale_api.h"
 #include "final/sales_bill/item_rate_range_api.h"
+#include "final/sales_bill/item_rate_range_screen.h"
 #include "final/sales_bill/item_sales_summary_api.h"
+#include "final/sales_bill/item_sales_summary_screen.h"
 #include "final/sales_bill/latest_sales_bill_api.h"
 
 #include <functional>
@@ -305,6 +307,54 @@ TEST(ItemAnswerChecks, ItemRateRangeBothModes) {
     runTable(buying ? "buying" : "selling", rangeReply(buying), cases,
              [&](const Json& r) { ItemRateRangeApi::validate(r, kRangeScope, buying); });
   }
+}
+
+// The bills page's wording, and the rate card's words that hang on a reply's shape.
+TEST(ItemAnswerWords, BillsPageRowsAndRateLines) {
+  namespace iss = item_sales_summary;
+  EXPECT_EQ(iss::billsSubtitle(QStringLiteral("Cotton"), 0), u"Cotton · 0 bills");
+  EXPECT_EQ(iss::billsSubtitle(QStringLiteral("Cotton"), 1), u"Cotton · 1 bill");
+  const struct {
+    const char* name;
+    Json row;
+    const char* title;
+    const char* caption;
+  } rows[] = {
+      {"blank number, Sales", {{"voucher_number", "  "}, {"voucher_root", "Sales"}, {"date", "20240410"}}, "Unnumbered Sales", "10-Apr-2024"},
+      {"no root", {{"voucher_number", ""}, {"date", "20240410"}}, "Unnumbered voucher", "10-Apr-2024"},
+      {"a credit note with units",
+       {{"voucher_number", "CN/1"}, {"voucher_root", "Credit Note"}, {"date", "20240410"}, {"customer", "Asha"},
+        {"units", {{{"quantity", 2.0}, {"unit", "Nos"}}, {{"quantity", "n/a"}, {"unit", "Box"}}}}},
+       "CN/1", "10-Apr-2024 · Asha · Credit Note · 2 Nos"},
+  };
+  for (const auto& r : rows) {
+    const SummaryBillRow b = iss::billRow(r.row, 0);
+    EXPECT_EQ(b.name.toStdString(), r.title) << r.name;
+    EXPECT_EQ(b.caption.toStdString(), r.caption) << r.name;
+    EXPECT_EQ(b.amount.toStdString(), "₹0.00") << r.name;
+  }
+  EXPECT_EQ(iss::barLength(100, 0, 50), 0);
+  EXPECT_EQ(iss::barLength(100, -0.01, 50), 2);
+  EXPECT_EQ(iss::barLength(100, -50, 50), 100);
+  // A latest day with one rate in its list and none named gives no line; a named rate compares with the usual.
+  EXPECT_EQ(item_rate_range::latestLine(Json{{"latest", {{"rate", nullptr}, {"rates", {40.0}}, {"date", "20250301"}}}}, "Nos"), u"");
+  EXPECT_EQ(item_rate_range::latestLine(Json{{"usual_rate", 45.0}, {"latest", {{"rate", 50.0}, {"rates", {50.0}}, {"date", "20250301"}}}},
+                                        "Nos"),
+            u"Latest bill: ₹50.00 /Nos on 1 March 2025, above the usual rate.");
+  // A discount of 0, or an empty typed rate, is no "Typed" line; 10 sent as text with a typed rate is.
+  EXPECT_FALSE(item_rate_range::discounted(Json{{"discount", 0}, {"recorded_rate_text", "55/Nos"}}));
+  EXPECT_FALSE(item_rate_range::discounted(Json{{"discount", 10}, {"recorded_rate_text", " "}}));
+  EXPECT_TRUE(item_rate_range::discounted(Json{{"discount", "10"}, {"recorded_rate_text", "55/Nos"}}));
+  // The single-rate sentence, and the one-rate card.
+  const Json single{{"unit", "Nos"}, {"highest", {{"rate", 60.0}}}, {"lowest", {{"rate", 40.0}}}, {"band_state", "available"},
+                    {"band_single_rate", true}, {"usual_rate", 50.0}, {"other_rate_bills", 1}, {"outside_bills", 6},
+                    {"outside_customers", 1}};
+  EXPECT_EQ(item_rate_range::rangeWords(single, false).sentence,
+            u"Most of the Nos you sold went at exactly ₹50.00 /Nos. 1 bill went at other rates. 6 bills to 1 customer.");
+  Json one = single;
+  one["highest"]["rate"] = 40.0;
+  EXPECT_EQ(item_rate_range::rangeWords(one, true).kicker, u"BOUGHT AT ONE RATE");
+  EXPECT_EQ(item_rate_range::rangeWords(one, true).sentence, u"Every purchase went at ₹40.00 /Nos. 0 bills from 0 suppliers.");
 }
 
 }  // namespace item_answer_checks_test

@@ -4,6 +4,7 @@
 // highest and lowest are the books' highest and lowest amount / billed quantity and the highest bill's page
 // totals its voucher; the last sale and purchase name the books' last vouchers; a customer's latest bill is
 // his last voucher and foots; a company of another workspace is refused.
+#include "core/errors.h"
 #include "core/service_code_error.h"
 #include "final/sales_bill/item_last_purchase_api.h"
 #include "final/sales_bill/item_last_sale_api.h"
@@ -187,6 +188,37 @@ TEST_F(ItemPagesBooks, ItemPagesMatchBooks) {
       if (line.isPartyLedger) party = double(-line.amount) / 100.0;
     EXPECT_NEAR(b["bill"]["invoice_value"].get<double>(), party, 0.005);
   }
+  // Each switch bends a reply the program's checks refuse, with the check's own sentence.
+  const auto refused = [&](const std::function<void()>& read) {
+    try {
+      read();
+    } catch (const FormatError& e) {
+      return e.userMessage();
+    }
+    return QStringLiteral("<read>");
+  };
+  std::string ledgerGuid;
+  for (const sb::Ledger& l : books.ledgers)
+    if (l.name == customer) ledgerGuid = l.guid;
+  auto& sw = *routes.itemAnswers;
+  sw.otherAsOnEcho = true;
+  EXPECT_EQ(refused([&] { run(ItemLastSaleApi(nullptr).load({co, item, qTo, std::nullopt, std::nullopt})); }),
+            "Latest item sale reply does not match.");
+  EXPECT_EQ(refused([&] { run(ItemRateRangeApi(nullptr, false).load({co, item, qFrom, qTo})); }), "Item rate reply does not match.");
+  sw.otherAsOnEcho = false;
+  sw.rowAfterAsOn = true;
+  EXPECT_EQ(refused([&] { run(ItemLastSaleApi(nullptr).load({co, item, qTo, std::nullopt, std::nullopt})); }),
+            "Latest item sale bill is incomplete.");
+  sw.rowAfterAsOn = false;
+  sw.billOffByPaisa = true;
+  EXPECT_EQ(refused([&] { run(LatestSalesBillApi(nullptr).load({co, qs(ledgerGuid), qTo})); }), "Latest Sales bill figures do not foot.");
+  sw.billOffByPaisa = false;
+  sw.dateNoDay = true;
+  EXPECT_EQ(refused([&] { run(ItemRateRangeApi(nullptr, false).load({co, item, qFrom, qTo})); }), "Item rate bill is incomplete.");
+  sw.dateNoDay = false;
+  // An item not of the company is refused by the stand-in itself.
+  EXPECT_THROW(run(ItemSalesSummaryApi(nullptr).load({co, QStringLiteral("no-such-item"), qFrom, qTo})), ServiceCodeError);
+
   // Another workspace's company is refused.
   session.accountId = QStringLiteral("ws-2");
   try {

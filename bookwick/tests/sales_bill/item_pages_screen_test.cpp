@@ -599,7 +599,7 @@ TEST_F(ItemPages, ItemSalesSummaryCardsPeriodsAndBills) {
 // ---- rate range
 
 Json rateRow(int i, double rate, const char* party = "Asha Traders") {
-  char date[9];
+  char date[16];
   std::snprintf(date, sizeof date, "2024%02d%02d", 4 + (i % 9), 1 + (i % 28));
   return Json{{"voucher_guid", "r-" + std::to_string(i)}, {"voucher_number", "S/" + std::to_string(i)}, {"date", date},
               {"rate", rate}, {"amount", rate * 2}, {"quantity", 2.0}, {"customer", party}, {"own_branch", false},
@@ -742,8 +742,10 @@ TEST_F(ItemPages, BuyingRangeListsTenKeptOutBillsAndTheInAllLine) {
   auto* s = open<ItemRateRangeScreenState>(ScreenIds::itemRateRange, props);
   ASSERT_TRUE(s);
   EXPECT_EQ(s->title(), "Buying range");
-  EXPECT_EQ(s->keptOut().size(), 10);
-  EXPECT_EQ(s->keptOut()[0].toMap().value("reason").toString(), "From your own branch at ₹45.00. A transfer is not a buying price.");
+  ASSERT_EQ(s->keptOutList().size(), 10u);
+  EXPECT_EQ(s->keptOutList()[0].reason, "From your own branch at ₹45.00. A transfer is not a buying price.");
+  EXPECT_TRUE(shown("item-rate-kept-out-9"));
+  EXPECT_EQ(text("item-rate-kept-out-all"), "12 own-branch and 0 unrated bills in all.");
   EXPECT_EQ(s->keptOutAll(), "12 own-branch and 0 unrated bills in all.");
   EXPECT_EQ(s->unitList()[0].sentence,
             "Only 2 bills in these dates, too few to show a usual rate (it needs 5). Average ₹50.00 /kg. Pick a longer period to see one.");
@@ -859,16 +861,16 @@ void ItemPageShots::shots(bool dark, QSize size) {
               chart->tap(0, 0, plot->width());
               const QPointF dot = chart->picker().points()[0];
               chart->tap(dot.x(), dot.y(), plot->width());
-              auto* body = h.find(QStringLiteral("itemRateRangeBody"));
+              QQuickItem* body = item(QStringLiteral("itemRateRangeBody"));
               if (body && item(QStringLiteral("rate-scatter-pick")))
-                body->setProperty("contentY", std::max(0.0, item(QStringLiteral("rate-scatter-pick"))->mapToItem(qobject_cast<QQuickItem*>(body), QPointF()).y() - 300 +
+                body->setProperty("contentY", std::max(0.0, item(QStringLiteral("rate-scatter-pick"))->mapToItem(body, QPointF()).y() - 300 +
                                                                  body->property("contentY").toDouble()));
               shoot(QStringLiteral("item_pages_%1_pick").arg(QLatin1String(name)) + tail);
               if (body) body->setProperty("contentY", std::max(0.0, body->property("contentHeight").toDouble() - body->property("height").toDouble()));
               shoot(QStringLiteral("item_pages_%1_end").arg(QLatin1String(name)) + tail);
             }
             if (mode == 0 && QLatin1String(name) == QLatin1String("summary")) {
-              auto* body = h.find(QStringLiteral("itemSalesSummaryBody"));
+              QQuickItem* body = item(QStringLiteral("itemSalesSummaryBody"));
               if (body) body->setProperty("contentY", std::max(0.0, body->property("contentHeight").toDouble() - body->property("height").toDouble()));
               shoot(QStringLiteral("item_pages_summary_end") + tail);
             }

@@ -101,19 +101,21 @@ TEST(RateCharts, ScatterLaysOutEveryBillAndPicks) {
   rows.push_back({QStringLiteral("20240401"), QStringLiteral("Asha"), QStringLiteral("S/1"), 100, false, QStringLiteral("v-1")});
   rows.push_back({QStringLiteral("20250331"), QStringLiteral("Own"), QStringLiteral("S/2"), 200, true, QStringLiteral("v-2")});
   RateScatterSource s(QStringLiteral("20240401"), QStringLiteral("20250331"), 100, 200, 150, QStringLiteral("Nos"), rows);
-  const ChartLayout l = s.layoutFor(QSizeF(300, 176));
+  const rate_charts::Drawing l = s.drawingFor(QSizeF(300, 176));
   EXPECT_EQ(l.dots.size(), 2u);
-  EXPECT_EQ(l.segments.size(), 3u);  // high, average, low
-  EXPECT_EQ(s.guideLabels().size(), 3);
+  EXPECT_EQ(l.lines.size(), 4u);  // high, average, low and the base line
+  ASSERT_EQ(s.guideList().size(), 3u);
+  EXPECT_EQ(s.guideList()[1].text, u"₹150.00");
+  EXPECT_EQ(s.guideList()[0].top, labelTop(s.axes(), 200));
   s.tap(8, 168, 300);
   EXPECT_EQ(s.picked(), 0);
   EXPECT_EQ(s.pickParty(), u"Asha");
   EXPECT_EQ(s.pickRate(), u"₹100.00 /Nos");
-  EXPECT_EQ(s.layoutFor(QSizeF(300, 176)).dots.size(), 4u);  // the pick's two discs
+  EXPECT_EQ(s.drawingFor(QSizeF(300, 176)).dots.size(), 4u);  // the pick's two discs
   s.tap(150, 88, 300);
   EXPECT_EQ(s.picked(), -1);
   RateScatterSource noAverage(QStringLiteral("20240401"), QStringLiteral("20250331"), 100, 200, std::nullopt, {}, rows);
-  EXPECT_EQ(noAverage.layoutFor(QSizeF(300, 176)).segments.size(), 2u);
+  EXPECT_EQ(noAverage.drawingFor(QSizeF(300, 176)).lines.size(), 3u);
   EXPECT_EQ(noAverage.accessibleText(), u"2 bills by date and rate, from ₹100.00 to ₹200.00");
 }
 
