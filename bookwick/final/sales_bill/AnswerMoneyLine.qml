@@ -27,6 +27,7 @@ Item {
         y: root.inline ? 0 : name.implicitHeight + 2
         prominent: true
         wrap: true
+        align: Text.AlignRight
         text: root.amount
     }
 }
