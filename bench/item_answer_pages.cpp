@@ -200,11 +200,10 @@ int main(int argc, char** argv) {
     tapMs = median(taps);
   }
   std::vector<double> more;
-  QQuickItem* every = view.find(u"item-rate-every"_s);
-  for (int i = 0; every && i < runs; ++i) {
+  for (int i = 0; state && !state->unitList().empty() && i < runs; ++i) {
     QElapsedTimer t;
     t.start();
-    every->setProperty("shown", every->property("shown").toInt() + 10);
+    state->showMore(state->unitList()[0].key);
     view.frame();
     more.push_back(msSince(t));
   }

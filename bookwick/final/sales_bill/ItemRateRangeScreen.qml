@@ -117,6 +117,7 @@ AnswerPage {
             required property var suppliers
             required property string suppliersCount
             required property var everyRows
+            required property var every
             objectName: "item-rate-unit-" + key
             width: parent ? parent.width : 0
             spacing: 10
@@ -197,20 +198,23 @@ AnswerPage {
             QbListCard {
                 id: everyCard
                 objectName: "item-rate-every"
-                property int shown: 10
                 visible: unit.everyRows.length > 0
                 width: parent.width
                 title: "Every bill by rate"
                 trailing: AnswerLine { text: String(unit.everyRows.length); horizontalAlignment: Text.AlignRight }
                 Repeater {
-                    model: unit.everyRows.slice(0, everyCard.shown)
-                    delegate: BillLine { showRate: true }
+                    model: unit.every
+                    delegate: BillLine {
+                        required property var model
+                        modelData: model.row
+                        showRate: true
+                    }
                 }
                 footer: QbFooterButton {
                     objectName: "item-rate-every-more"
-                    visible: viewState.moreLabel(unit.everyRows.length, everyCard.shown) !== ""
-                    label: viewState.moreLabel(unit.everyRows.length, everyCard.shown)
-                    onPressed: () => { everyCard.shown += 10 }
+                    visible: label !== ""
+                    label: unit.every ? viewState.moreLabel(unit.everyRows.length, unit.every.count) : ""
+                    onPressed: () => { viewState.showMore(unit.key) }
                 }
             }
         }
@@ -302,7 +306,11 @@ AnswerPage {
         header: AnswerLine { visible: card.firstLine !== ""; text: card.firstLine; style: OnbPalette.caption(OnbPalette.context) }
         Repeater {
             model: card.expanded ? card.billRows : card.billRows.slice(0, 5)
-            delegate: BillLine { showRate: card.showRate }
+            delegate: BillLine {
+                required property int index
+                modelData: card.billRows[index]
+                showRate: card.showRate
+            }
         }
         footer: QbFooterButton {
             objectName: card.cardName + "-all"
@@ -314,7 +322,7 @@ AnswerPage {
 
     component BillLine: Item {
         id: line
-        required property var modelData
+        property var modelData: ({})
         property bool showRate: false
         objectName: "item-rate-bill-" + modelData.key
         width: parent ? parent.width : 0

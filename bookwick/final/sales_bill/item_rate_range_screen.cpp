@@ -224,7 +224,8 @@ ItemRateRangeScreenState::ItemRateRangeScreenState(QObject* parent)
            {"lowRows", &RateUnitBlock::lowRows},
            {"suppliers", &RateUnitBlock::suppliers},
            {"suppliersCount", &RateUnitBlock::suppliersCount},
-           {"everyRows", &RateUnitBlock::everyRows}},
+           {"everyRows", &RateUnitBlock::everyRows},
+           {"every", &RateUnitBlock::every}},
           [](const RateUnitBlock& b) { return b.key; }, this)),
       notes_(new KeyedListModel<RateNoteRow>({{"key", &RateNoteRow::key},
                                               {"party", &RateNoteRow::party},
@@ -365,6 +366,9 @@ bool ItemRateRangeScreenState::acceptReply(const Json& reply) {
   for (const QPointer<RateScatterSource>& c : charts_)
     if (c) c->deleteLater();
   charts_.clear();
+  for (const QPointer<QObject>& m : everyModels_)
+    if (m) m->deleteLater();
+  everyModels_.clear();
   std::vector<RateUnitBlock> blocks;
   const std::vector<Json> units = item_sales_summary::rows(reply["units"]);
   const OnbTheme& theme = OnbTheme::light();
@@ -451,6 +455,13 @@ bool ItemRateRangeScreenState::acceptReply(const Json& reply) {
       b.suppliersCount = QString::number(b.suppliers.size()) + (b.suppliers.size() == 1 ? QStringLiteral(" supplier") : QStringLiteral(" suppliers"));
     }
     b.everyRows = rowsOf(u["rows"], unit, true);
+    auto* every = new KeyedListModel<RateShownRow>({{"key", &RateShownRow::key}, {"row", &RateShownRow::row}},
+                                                   [](const RateShownRow& r) { return r.key; }, this);
+    std::vector<RateShownRow> first;
+    for (qsizetype i = 0; i < b.everyRows.size() && i < 10; ++i) first.push_back({QString::number(i), b.everyRows[i].toMap()});
+    every->setRows(std::move(first));
+    everyModels_.push_back(every);
+    b.every = every;
     blocks.push_back(std::move(b));
   }
   units_->setRows(std::move(blocks));
@@ -569,4 +580,17 @@ void ItemRateRangeScreenState::openPicked(QObject* chart) {
   const auto* c = qobject_cast<RateScatterSource*>(chart);
   if (!c || c->picked() < 0) return;
   openBill(c->pickedGuid(), c->pickedDate());
+}
+
+void ItemRateRangeScreenState::showMore(const QString& unitKey) {
+  for (const RateUnitBlock& b : units_->rows()) {
+    if (b.key != unitKey) continue;
+    auto* every = static_cast<KeyedListModel<RateShownRow>*>(b.every);
+    if (!every) return;
+    std::vector<RateShownRow> rows = every->rows();
+    for (qsizetype i = qsizetype(rows.size()), end = std::min(b.everyRows.size(), i + 10); i < end; ++i)
+      rows.push_back({QString::number(i), b.everyRows[i].toMap()});
+    every->setRows(std::move(rows));
+    return;
+  }
 }

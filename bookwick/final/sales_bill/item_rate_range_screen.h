@@ -28,7 +28,15 @@ struct RateUnitBlock {
   QVariantList suppliers;
   QString suppliersCount;
   QVariantList everyRows;
+  QObject* every = nullptr;  // the every-bill card's shown rows, a keyed model owned by the state
   bool operator==(const RateUnitBlock&) const = default;
+};
+
+// A bill line the every-bill card shows, by its place.
+struct RateShownRow {
+  QString key;
+  QVariantMap row;
+  bool operator==(const RateShownRow&) const = default;
 };
 
 struct RateNoteRow {
@@ -103,6 +111,8 @@ class ItemRateRangeScreenState : public ItemAnswerState {
   QCoro::Task<void> openQuickFlow(QString key);
   Q_INVOKABLE void openBill(const QString& voucherGuid, const QString& date);
   Q_INVOKABLE void openLast();
+  // "Show 10 more" on a unit's every-bill card: ten more rows join its shown ones (the rows shown stay).
+  Q_INVOKABLE void showMore(const QString& unitKey);
   // The scatter's pick panel: the picked bill of that chart.
   Q_INVOKABLE void openPicked(QObject* chart);
   Q_INVOKABLE QString moreLabel(int total, int shown) const { return item_rate_range::moreLabel(total, shown); }
@@ -164,4 +174,5 @@ class ItemRateRangeScreenState : public ItemAnswerState {
   quint64 lastRound_ = 0;
   Json lastRow_;
   std::vector<QPointer<RateScatterSource>> charts_;
+  std::vector<QPointer<QObject>> everyModels_;
 };

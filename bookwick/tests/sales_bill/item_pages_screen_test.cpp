@@ -661,13 +661,13 @@ TEST_F(ItemPages, ItemRateRangeCardsChartAndPeriod) {
   QQuickItem* more = item(QStringLiteral("item-rate-every-more"));
   ASSERT_TRUE(more);
   EXPECT_EQ(more->property("label").toString(), "Show 10 more");
-  QQuickItem* every = item(QStringLiteral("item-rate-every"));
-  ASSERT_TRUE(every);
-  every->setProperty("shown", 20);
+  s->showMore(b.key);
   h.settle(30);
   EXPECT_EQ(more->property("label").toString(), "Show 3 more");
-  every->setProperty("shown", 30);
+  EXPECT_TRUE(shown(QStringLiteral("item-rate-bill-r-19#19")));
+  s->showMore(b.key);
   h.settle(30);
+  EXPECT_TRUE(shown(QStringLiteral("item-rate-bill-r-22#22")));
   EXPECT_FALSE(shown("item-rate-every-more"));
 
   // A tap on the scatter picks the nearest bill; its panel opens that bill on its own day.
