@@ -30,18 +30,16 @@ using stored_rows::TextRow;
 // type, class, party, unsigned value in paise, billed (else actual) quantity text, the line's discount and
 // its rate as typed.
 const char* const kLinesSql =
-    "WITH types AS MATERIALIZED (SELECT name, base_type FROM books_voucher_types($1)),"
-    " lines AS MATERIALIZED (SELECT i.id, i.scope, i.row FROM ingest_rows i WHERE i.company_guid = $1"
-    "  AND i.tbl = 'voucher_inventory_entries' AND i.row->>'stock_item_name' = $2)"
-    " SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
+    "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
     " books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')), coalesce(v.row->>'party_ledger_name', ''),"
     " round(abs(CASE WHEN jsonb_typeof(i.row->'amount') = 'number' THEN (i.row->>'amount')::numeric ELSE 0 END) * 100)"
     "  ::bigint::text,"
     " coalesce(nullif(i.row->>'billed_qty', ''), i.row->>'actual_qty', ''), coalesce(i.row->>'discount', ''),"
     " coalesce(i.row->>'rate', '')"
-    " FROM lines i JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope"
-    " LEFT JOIN types t ON t.name = v.row->>'voucher_type'"
-    " WHERE v.row->>'date' >= $3 AND v.row->>'date' <= $4"
+    " FROM ingest_rows i JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope"
+    " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
+    " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.row->>'stock_item_name' = $2"
+    "  AND v.row->>'date' >= $3 AND v.row->>'date' <= $4"
     "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
     "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) = ANY($5::text[])"
     " ORDER BY v.row->>'date', v.id, i.id";
