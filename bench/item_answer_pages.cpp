@@ -7,6 +7,10 @@
 //   (c) a tap on the scatter with every bill drawn; goal: under 1 ms;
 //   (d) "+10" on every bill by rate, to its next frame; goal: under 16 ms.
 // A frame here is the window polished and drawn by grabbing it.
+// Last run (large books, 100,057 vouchers; the busiest item 263 sales lines on 262 bills, the nearest to ten
+// bills 180): (a) latest bill 89 ms, last sale 859 ms, last purchase 682 ms, summary 808 ms, selling range 817 ms,
+// buying range 678 ms: NOT met (only the latest bill); (b) rate range 33 ms against 191 ms, summary 24 ms against
+// 24 ms: met; (c) 0.03 ms with 263 dots: met; (d) 6.9 ms: met.
 //   bench_item_answer_pages   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
