@@ -46,12 +46,7 @@
   X(receivablesAgeing, "Ageing") \
   X(stockItemClosing, "Item closing") \
   X(purchaseRateTrend, "Purchase rate trend") \
-  X(itemRateRange, "Rate range") \
-  X(itemLastSale, "Last sale") \
-  X(itemSalesSummary, "Item sales") \
-  X(itemLastPurchase, "Last purchase") \
   X(customerBuyingPayments, "Buying and payments") \
-  X(latestSalesBill, "Latest sales bill") \
   X(customerSalesOrders, "Sales orders") \
   X(simpleCustomerAnswer, "Customer") \
   X(customerSummary, "Sales and receipts") \

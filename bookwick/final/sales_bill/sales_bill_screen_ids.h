@@ -5,6 +5,12 @@
 
 #define VELMORA_SALES_BILL_SCREEN_IDS(X) \
   X(salesBillSnapshot, "Sales Bill Snapshot") \
-  X(customerSnapshot, "Customer snapshot")
+  X(customerSnapshot, "Customer snapshot") \
+  X(latestSalesBill, "Latest sales bill") \
+  X(itemLastSale, "Last sale") \
+  X(itemLastPurchase, "Last purchase") \
+  X(itemSalesSummary, "Item sales") \
+  X(itemSalesBills, "Bills") \
+  X(itemRateRange, "Rate range")
 
 VELMORA_DECLARE_SCREEN_IDS(declareSalesBillScreenIds, VELMORA_SALES_BILL_SCREEN_IDS)

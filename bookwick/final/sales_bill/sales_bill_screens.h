@@ -1,5 +1,8 @@
 #pragma once
-// The sales-bill page on its screen id, with the services its state calls outside itself.
+// The sales-bill page and the item answer pages on their screen ids, with the services their states call
+// outside themselves.
+#include "final/sales_bill/item_answer_services.h"
 #include "final/sales_bill/sales_bill_snapshot_screen_state.h"
 
-void registerSalesBillScreens(SalesBillSnapshotServices services = SalesBillSnapshotServices::defaults());
+void registerSalesBillScreens(SalesBillSnapshotServices services = SalesBillSnapshotServices::defaults(),
+                              ItemAnswerServices items = ItemAnswerServices::defaults());

@@ -75,6 +75,8 @@ const RouteFile kFiles[] = {
      }},
     {"sales_bill_snapshot", true,
      [](CloudStandin& s, CloudRoutes& r) { registerSalesBillSnapshotRoute(s, r.ingest, r.salesBill); }},
+    {"item_answers", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerItemAnswerRoutes(s, r.ingest, r.itemAnswers); }},
     {"final_masters", true, [](CloudStandin& s, CloudRoutes& r) { registerFinalMasterRoutes(s, r.ingest); }},
     {"drilldown", true, [](CloudStandin& s, CloudRoutes& r) { registerDrilldownRoutes(s, r.ingest, r.drilldown); }},
     {"voucher_snapshots", true,

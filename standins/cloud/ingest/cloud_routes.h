@@ -21,6 +21,7 @@
 #include "standins/cloud/ingest/ledger_questions.h"
 #include "standins/cloud/ingest/ledger_snapshot_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/item_answers.h"
 #include "standins/cloud/ingest/llm_vevoru_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
@@ -71,6 +72,7 @@ struct CloudRoutes {
   // The calls over the synced books read `ingest->store`, which the caller sets.
   std::shared_ptr<IngestCloud> ingest = std::make_shared<IngestCloud>();
   std::shared_ptr<SalesBillSwitches> salesBill = std::make_shared<SalesBillSwitches>();
+  std::shared_ptr<ItemAnswerSwitches> itemAnswers = std::make_shared<ItemAnswerSwitches>();
   std::shared_ptr<DrilldownSwitches> drilldown = std::make_shared<DrilldownSwitches>();
   std::shared_ptr<VoucherSnapshotSwitches> voucherSnapshots = std::make_shared<VoucherSnapshotSwitches>();
   std::shared_ptr<BillJourneySwitches> billJourney = std::make_shared<BillJourneySwitches>();
@@ -98,7 +100,7 @@ struct CloudRoutes {
 
 // The route files by name, in the order every route is wired: "workspaces", "app_services", "demo",
 // "local_routes", "companies", "deck_answers", "gst_papers", "devices", "support_tickets", "account_deletion", "user_pool",
-// then the ones over the synced books: "ingest", "sales_bill_snapshot", "final_masters", "drilldown",
+// then the ones over the synced books: "ingest", "sales_bill_snapshot", "item_answers", "final_masters", "drilldown",
 // "voucher_snapshots", "analysis_reports", "customer_analysis", "sales_dashboard", "bill_journey", "customer_vouchers", "customer_position", "customer_bills",
 // "home_activity", "home_money", "cash_bank", "ledger_snapshots", "home_figures", "profit_questions", "money_questions",
 // "stock_margin", "receivables_questions", "customer_snapshot", "ledger_questions", "gst_books", "ai_ask",

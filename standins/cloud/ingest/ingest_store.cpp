@@ -456,6 +456,10 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_long_item_lines ON ingest_rows (company_guid, scope)"
       " WHERE tbl = 'voucher_inventory_entries' AND item_texts IS NULL");
+  // The item answers read one item's stock lines: by its name, not over every line of the books.
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_stock_item_lines ON ingest_rows (company_guid, (row->>'stock_item_name'))"
+      " WHERE tbl = 'voucher_inventory_entries'");
   // The stock headline (and the profit's stock at both ends) reads the latest item closings on or before a
   // day: by date, not over every closing of every month sent.
   run(conn_,

@@ -1,0 +1,236 @@
+// The item answer pages over the large books, offscreen at 390x844. The books go into the cloud stand-in as a
+// sync leaves them; the item with most sales lines and one with about ten bills are read over two years:
+//   (a) each stand-in route (latest bill, last sale, last purchase, summary, selling and buying range) for the
+//       busiest item; goal: under 200 ms each;
+//   (b) the rate range and the sales summary from the reply (as it leaves the route) to the first frame; goal:
+//       the busiest item's at most twice the ten-bill item's;
+//   (c) a tap on the scatter with every bill drawn; goal: under 1 ms;
+//   (d) "+10" on every bill by rate, to its next frame; goal: under 16 ms.
+// A frame here is the window polished and drawn by grabbing it.
+// Last run (large books, 100,057 vouchers; the busiest item 263 sales lines on 262 bills, the nearest to ten
+// bills 180): (a) latest bill 89 ms, last sale 859 ms, last purchase 682 ms, summary 808 ms, selling range 817 ms,
+// buying range 678 ms: NOT met (only the latest bill); (b) rate range 33 ms against 191 ms, summary 24 ms against
+// 24 ms: met; (c) 0.03 ms with 263 dots: met; (d) 6.9 ms: met.
+//   bench_item_answer_pages   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "bench_kit.h"
+#include "final/sales_bill/item_last_purchase_api.h"
+#include "final/sales_bill/item_last_sale_api.h"
+#include "final/sales_bill/item_rate_range_api.h"
+#include "final/sales_bill/item_rate_range_screen.h"
+#include "final/sales_bill/item_sales_summary_api.h"
+#include "final/sales_bill/item_sales_summary_screen.h"
+#include "final/sales_bill/latest_sales_bill_api.h"
+#include "final/sales_bill/sales_bill_screens.h"
+#include "kits/report/views/onb_motion.h"
+#include "services/api/cloud_route.h"
+#include "tests/home_figures/home_books_cloud.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+using namespace home_books_cloud;
+using namespace bench_kit;
+using namespace Qt::StringLiterals;
+
+struct Cloud final : HomeBooksCloud {
+  Cloud() { cloud_standin::wireRoutes(standin, routes, {"item_answers"}); }
+  void TestBody() override {}
+  void put(const sb::Books& b) { syncBooks(b); }
+};
+
+struct View {
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  std::unique_ptr<QQuickItem> root;
+  ScreenState* state = nullptr;
+  View(QQmlEngine& engine, const QString& file, const QVariantMap& props) {
+    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/SalesBill/"_s + file));
+    QObject* made = component.createWithInitialProperties(props);
+    if (!made) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    root.reset(qobject_cast<QQuickItem*>(made));
+    state = qobject_cast<ScreenState*>(root->property("screenState").value<QObject*>());
+    window->resize(390, 844);
+    root->setParentItem(window->contentItem());
+    root->setSize(QSizeF(390, 844));
+    window->show();
+  }
+  bool busy() const { return state->status() == ScreenState::Status::Loading || state->status() == ScreenState::Status::Idle; }
+  void frame() {
+    QQuickTest::qWaitForPolish(window.get());
+    (void)window->grabWindow();
+  }
+  QQuickItem* find(const QString& name) const {
+    QList<QQuickItem*> todo{root.get()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (i->objectName() == name) return i;
+      todo.append(i->childItems());
+    }
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  OnbMotion::setAnimationsOff(true);
+  registerSalesBillScreens();
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
+                            .value_or(sb::Size::Large);
+
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->put(books);
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size());
+
+  // Two years up to the books' end; the item with most sales lines in them and the one nearest ten bills.
+  const QDate end = QDate::fromString(qs(books.company.endingAt), u"yyyyMMdd"_s);
+  const std::string to = books.company.endingAt, from = end.addYears(-2).addDays(1).toString(u"yyyyMMdd"_s).toStdString();
+  std::map<std::string, int> lines;
+  std::map<std::string, std::set<std::string>> bills;
+  std::string customer;
+  for (const sb::Voucher& v : books.vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.kind != sb::VoucherKind::Sales || v.date < from || v.date > to) continue;
+    for (const sb::StockLine& l : v.stockLines) {
+      ++lines[l.itemName];
+      bills[l.itemName].insert(v.guid);
+    }
+  }
+  std::string busiest, small;
+  for (const auto& [name, n] : lines) {
+    if (busiest.empty() || n > lines[busiest]) busiest = name;
+    const int b = int(bills[name].size());
+    if (small.empty() || std::abs(b - 10) < std::abs(int(bills[small].size()) - 10)) small = name;
+  }
+  std::map<std::string, std::string> guidOf;
+  for (const sb::StockItem& i : books.stockItems) guidOf[i.name] = i.guid;
+  std::string ledgerGuid;
+  for (const sb::Voucher& v : books.vouchers)
+    if (v.kind == sb::VoucherKind::Sales && !v.partyLedgerName.empty()) customer = v.partyLedgerName;
+  for (const sb::Ledger& l : books.ledgers)
+    if (l.name == customer) ledgerGuid = l.guid;
+  std::printf("busiest item: %s, %d sales lines on %zu bills; the ten-bill one: %s, %zu bills; %s to %s\n", busiest.c_str(),
+              lines[busiest], bills[busiest].size(), small.c_str(), bills[small].size(), from.c_str(), to.c_str());
+
+  const QString co = cloud->company, big = qs(guidOf[busiest]), few = qs(guidOf[small]), qFrom = qs(from), qTo = qs(to);
+  // (a) Each route alone.
+  const auto timeIt = [&](const std::function<void()>& call) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+      QElapsedTimer t;
+      t.start();
+      call();
+      ms.push_back(msSince(t));
+    }
+    return median(ms);
+  };
+  using testing_support::run;
+  const CallRoutePtr c = cloudRoute();
+  const std::vector<std::pair<const char*, double>> routes = {
+      {"latest sales bill", timeIt([&] { (void)run(LatestSalesBillApi(c).load({co, qs(ledgerGuid), qTo})); })},
+      {"last sale", timeIt([&] { (void)run(ItemLastSaleApi(c).load({co, big, qTo, std::nullopt, std::nullopt})); })},
+      {"last purchase", timeIt([&] { (void)run(ItemLastPurchaseApi(c).load({co, big, qTo, std::nullopt, std::nullopt})); })},
+      {"sales summary", timeIt([&] { (void)run(ItemSalesSummaryApi(c).load({co, big, qFrom, qTo})); })},
+      {"selling range", timeIt([&] { (void)run(ItemRateRangeApi(c, false).load({co, big, qFrom, qTo})); })},
+      {"buying range", timeIt([&] { (void)run(ItemRateRangeApi(c, true).load({co, big, qFrom, qTo})); })}};
+
+  QQmlEngine engine;
+  engine.addImportPath(u"qrc:/"_s);
+  TimedRoute timed;
+  const auto props = [&](const QString& item) {
+    return QVariantMap{{u"companyGuid"_s, co},  {u"companyName"_s, qs(books.company.name)}, {u"itemGuid"_s, item},
+                       {u"itemLabel"_s, u"Item"_s}, {u"fromYmd"_s, qFrom}, {u"toYmd"_s, qTo},
+                       {u"call"_s, QVariant::fromValue(timed.route)}};
+  };
+  const auto firstFrame = [&](const QString& file, const QString& item) {
+    std::vector<double> ms;
+    for (int i = 0; i <= runs; ++i) {
+      View view(engine, file, props(item));
+      spinUntil([&] { return !view.busy(); });
+      if (view.state->status() != ScreenState::Status::Loaded) {
+        std::fprintf(stderr, "%s did not load\n", qPrintable(file));
+        std::exit(1);
+      }
+      view.frame();
+      if (i) ms.push_back(msSince(timed.arrived));  // the first compiles the QML
+    }
+    return median(ms);
+  };
+  const double rangeBig = firstFrame(u"ItemRateRangeScreen.qml"_s, big), rangeFew = firstFrame(u"ItemRateRangeScreen.qml"_s, few);
+  const double sumBig = firstFrame(u"ItemSalesSummaryScreen.qml"_s, big), sumFew = firstFrame(u"ItemSalesSummaryScreen.qml"_s, few);
+
+  // (c) and (d) on the busiest item's rate page.
+  View view(engine, u"ItemRateRangeScreen.qml"_s, props(big));
+  spinUntil([&] { return !view.busy(); });
+  view.frame();
+  auto* state = qobject_cast<ItemRateRangeScreenState*>(view.state);
+  RateScatterSource* chart = state && !state->unitList().empty() ? state->chartOf(state->unitList()[0].key) : nullptr;
+  QQuickItem* plot = view.find(u"rate-scatter-plot"_s);
+  double tapMs = -1;
+  size_t drawn = 0;
+  if (chart && plot) {
+    drawn = chart->drawingFor(QSizeF(plot->width(), 176)).dots.size();
+    std::vector<double> taps;
+    for (int i = 0; i < 200; ++i) {
+      const double x = plot->width() * (i % 50) / 50.0, y = 176.0 * (i % 7) / 7.0;
+      QElapsedTimer t;
+      t.start();
+      chart->tap(x, y, plot->width());
+      taps.push_back(msSince(t));
+    }
+    tapMs = median(taps);
+  }
+  std::vector<double> more;
+  for (int i = 0; state && !state->unitList().empty() && i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    state->showMore(state->unitList()[0].key);
+    view.frame();
+    more.push_back(msSince(t));
+  }
+
+  std::printf("\n(a) the stand-in's routes for the busiest item (goal < 200 ms each):");
+  bool allFast = true;
+  for (const auto& [name, ms] : routes) {
+    std::printf(" %s %.1f ms;", name, ms);
+    allFast = allFast && ms < 200;
+  }
+  std::printf(" %s\n", verdict(allFast));
+  std::printf("(b) reply to first frame, rate range: busiest %.1f ms, ten-bill %.1f ms, %.2f times (goal at most 2): %s\n", rangeBig,
+              rangeFew, rangeBig / rangeFew, verdict(rangeBig <= 2 * rangeFew));
+  std::printf("    reply to first frame, sales summary: busiest %.1f ms, ten-bill %.1f ms, %.2f times (goal at most 2): %s\n", sumBig,
+              sumFew, sumBig / sumFew, verdict(sumBig <= 2 * sumFew));
+  if (tapMs < 0)
+    std::printf("(c) a tap on the scatter: no chart: NOT measured\n");
+  else
+    std::printf("(c) a tap on the scatter with %zu dots drawn: %.4f ms (goal < 1 ms): %s\n", drawn, tapMs, verdict(tapMs < 1));
+  if (more.empty())
+    std::printf("(d) \"+10\": no every-bill card: NOT measured\n");
+  else
+    std::printf("(d) \"+10\" to its next frame: %.2f ms over %zu taps (goal < 16 ms): %s\n", median(more), more.size(),
+                verdict(median(more) < 16));
+  return 0;
+}
