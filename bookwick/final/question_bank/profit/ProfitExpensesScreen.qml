@@ -119,8 +119,8 @@ ProfitPageFrame {
                 required property string key
                 required property string guid
                 required property string label
-                required property string left
-                required property string right
+                required property string leftText
+                required property string rightText
                 required property double bar
                 required property int tone
                 objectName: key
@@ -138,7 +138,7 @@ ProfitPageFrame {
                         color: OnbPalette.border
                         Rectangle { width: parent.width * erow.bar; height: parent.height; radius: 4; color: OnbPalette.shade(1, 1, 3) }
                     }
-                    ProfitPair { label: erow.left; value: erow.right; valueColor: screen.rowTone(erow.tone) }
+                    ProfitPair { label: erow.leftText; value: erow.rightText; valueColor: screen.rowTone(erow.tone) }
                 }
                 VTapArea { onTapped: viewState.openLedger(erow.guid) }
             }
@@ -164,8 +164,8 @@ ProfitPageFrame {
                 required property string key
                 required property string guid
                 required property string label
-                required property string left
-                required property string right
+                required property string leftText
+                required property string rightText
                 objectName: key
                 width: parent.width
                 height: acol.implicitHeight + 8
@@ -173,7 +173,7 @@ ProfitPageFrame {
                     id: acol
                     width: parent.width
                     StyledText { role: "reportBody"; width: parent.width; text: adj.label; wrapMode: Text.Wrap }
-                    ProfitPair { label: adj.left; value: adj.right }
+                    ProfitPair { label: adj.leftText; value: adj.rightText }
                 }
                 VTapArea { onTapped: viewState.openAdjustment(adj.guid) }
             }

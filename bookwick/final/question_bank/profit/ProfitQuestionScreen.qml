@@ -38,7 +38,7 @@ ProfitPageFrame {
         if (!model.lineId) return
         const sheet = sheetMaker.createObject(screen, { model: model })
         sheet.closed.connect(() => {
-            if (screen.sheetsAway) return
+            if (!screen || screen.sheetsAway) return
             screen.sheets = screen.sheets.filter(s => s !== sheet)
             sheet.destroy()
         })
@@ -102,7 +102,7 @@ ProfitPageFrame {
         StyledText {
             objectName: "profit-hero-amount"
             role: "reportHero"
-            tint: screen.toneColor(viewState.hero.tone || 0)
+            color: screen.toneColor(viewState.hero.tone || 0)
             width: parent.width
             text: viewState.hero.amount || ""
             wrapMode: Text.Wrap
@@ -142,8 +142,7 @@ ProfitPageFrame {
     }
     ProfitCard {
         objectName: "profit-notes"
-        visible: (viewState.view === ProfitQuestionScreenState.Statement || viewState.view === ProfitQuestionScreenState.Levels)
-                 && viewState.notes.length > 0
+        visible: viewState.view === ProfitQuestionScreenState.Statement && viewState.notes.length > 0
         Repeater {
             model: viewState.notes
             delegate: StyledText { required property string modelData; role: "reportBody"; width: parent.width; text: modelData; wrapMode: Text.Wrap }
@@ -341,5 +340,13 @@ ProfitPageFrame {
         wrap: true
         label: viewState.level.openLabel || ""
         onTapped: screen.openLine(viewState.selectedLine())
+    }
+    ProfitCard {
+        objectName: "profit-level-notes"
+        visible: viewState.view === ProfitQuestionScreenState.Levels && viewState.notes.length > 0
+        Repeater {
+            model: viewState.notes
+            delegate: StyledText { required property string modelData; role: "reportBody"; width: parent.width; text: modelData; wrapMode: Text.Wrap }
+        }
     }
 }

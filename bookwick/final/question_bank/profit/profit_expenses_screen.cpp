@@ -90,8 +90,8 @@ ProfitExpensesScreenState::ProfitExpensesScreenState(QObject* parent) : ScreenSt
     return new KeyedListModel<ProfitExpenseRow>({{"key", &ProfitExpenseRow::key},
                                                  {"guid", &ProfitExpenseRow::guid},
                                                  {"label", &ProfitExpenseRow::label},
-                                                 {"left", &ProfitExpenseRow::left},
-                                                 {"right", &ProfitExpenseRow::right},
+                                                 {"leftText", &ProfitExpenseRow::left},
+                                                 {"rightText", &ProfitExpenseRow::right},
                                                  {"bar", &ProfitExpenseRow::bar},
                                                  {"tone", &ProfitExpenseRow::tone}},
                                                 [](const ProfitExpenseRow& r) { return r.key; }, this);
