@@ -218,16 +218,20 @@ TEST_F(ProfitDrill, DrillCasesOnePartysMonthsAndVouchers) {
   EXPECT_EQ(rpc.calls[0].second["party_key"], "a");
   EXPECT_EQ(rpc.calls[0].second["source_fingerprint"], "fp-1");
   EXPECT_EQ(months.title(), u"Monthly entries"_s);
-  ASSERT_EQ(months.periods().size(), 1);
-  const QVariantMap card = months.periods()[0].toMap();
-  EXPECT_EQ(card.value("heading"), u"Main period"_s);
-  EXPECT_EQ(card.value("amount"), u"-₹1,250.00"_s);
-  EXPECT_EQ(card.value("count"), u"3 vouchers"_s);
-  const QVariantList monthRows = card.value("months").toList();
-  ASSERT_EQ(monthRows.size(), 2);
-  EXPECT_EQ(monthRows[0].toMap().value("key"), u"profit-month-now-202404"_s);
-  EXPECT_EQ(monthRows[0].toMap().value("count"), u"1 voucher"_s);
-  EXPECT_EQ(monthRows[1].toMap().value("count"), u"0 vouchers"_s);
+  const auto keys = [](const ProfitPartyVouchersScreenState& s) {
+    QStringList out;
+    for (const ProfitVoucherRow& r : s.rowList()) out << r.key;
+    return out;
+  };
+  EXPECT_EQ(keys(months), (QStringList{u"profit-period-now"_s, u"profit-month-now-202404"_s, u"profit-month-now-202405"_s,
+                                       u"profit-period-now-0-end"_s}));
+  const ProfitVoucherRow& head = months.rowList()[0];
+  EXPECT_EQ(head.title, u"Main period"_s);
+  EXPECT_EQ(head.amount, u"-₹1,250.00"_s);
+  EXPECT_EQ(head.sub, u"3 vouchers"_s);
+  EXPECT_EQ(months.rowList()[1].sub, u"1 voucher"_s);
+  EXPECT_EQ(months.rowList()[1].title, u"Apr 2024  ›"_s);
+  EXPECT_EQ(months.rowList()[2].sub, u"0 vouchers"_s);
   months.openMonth(u"now"_s, u"202404"_s);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].second.value(u"monthKey"_s), u"202404"_s);
@@ -236,18 +240,16 @@ TEST_F(ProfitDrill, DrillCasesOnePartysMonthsAndVouchers) {
   ProfitPartyVouchersScreenState month;
   open(month, opened[0].second);
   EXPECT_EQ(month.title(), u"Vouchers"_s);
-  ASSERT_EQ(month.periods().size(), 1);
-  const QVariantMap mc = month.periods()[0].toMap();
-  EXPECT_EQ(mc.value("heading"), u"Main period"_s);
-  EXPECT_FALSE(mc.value("showMonths").toBool());
-  ASSERT_EQ(mc.value("vouchers").toList().size(), 1);
-  EXPECT_EQ(mc.value("vouchers").toList()[0].toMap().value("line"), u"Sales · S-v-1  ›"_s);
+  EXPECT_EQ(keys(month), (QStringList{u"profit-period-now"_s, u"profit-voucher-v-1"_s, u"profit-period-now-0-end"_s}));
+  EXPECT_EQ(month.rowList()[0].title, u"Main period"_s);
+  EXPECT_EQ(month.rowList()[1].title, u"Sales · S-v-1  ›"_s);
   ProfitPartyVouchersScreenState empty;
   open(empty, partyInputs({{u"periodKey"_s, u"now"_s}, {u"monthKey"_s, u"202405"_s}}));
-  EXPECT_TRUE(empty.periods()[0].toMap().value("empty").toBool());
+  ASSERT_EQ(empty.rowList().size(), 3u);
+  EXPECT_EQ(empty.rowList()[1].title, u"No entries in these dates."_s);
   ProfitPartyVouchersScreenState unknown;
   open(unknown, partyInputs({{u"periodKey"_s, u"now"_s}, {u"monthKey"_s, u"209912"_s}}));
-  EXPECT_TRUE(unknown.periods().isEmpty());
+  EXPECT_TRUE(unknown.rowList().empty());
 
   // A voucher: confirmed with its guid, then opened through the same call; a second tap while opening waits.
   bool release = false;
@@ -295,7 +297,7 @@ TEST_F(ProfitDrill, DrillCasesOnePartysMonthsAndVouchers) {
   ProfitPartyVouchersScreenState odd;
   open(odd, partyInputs());
   ASSERT_EQ(odd.status(), ScreenState::Status::Loaded);
-  EXPECT_TRUE(odd.periods()[0].toMap().value("months").toList().isEmpty());
+  EXPECT_EQ(keys(odd), (QStringList{u"profit-period-now"_s, u"profit-period-now-0-end"_s}));
 }
 
 }  // namespace profit_drill_test

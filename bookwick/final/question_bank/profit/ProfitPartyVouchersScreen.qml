@@ -59,78 +59,80 @@ ProfitPageFrame {
         running: visible
         visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
     }
-    Repeater {
-        model: viewState.status === ScreenState.Loaded ? viewState.periods : []
-        delegate: ProfitCard {
-            id: card
-            required property var modelData
-            objectName: "profit-period-" + modelData.key
-            spacing: 4
-            StyledText { role: "reportSection"; width: parent.width; text: card.modelData.heading }
-            StyledText { role: "reportKicker"; visible: card.modelData.label !== ""; width: parent.width; text: card.modelData.label; wrapMode: Text.Wrap }
-            StyledText { role: "reportKicker"; width: parent.width; text: card.modelData.dates; wrapMode: Text.Wrap }
-            QbExactAmount { width: parent.width; align: Text.AlignRight; prominent: true; text: card.modelData.amount }
-            StyledText { role: "reportBody"; width: parent.width; text: card.modelData.count }
-            Repeater {
-                model: card.modelData.showMonths ? card.modelData.months : []
-                delegate: Item {
-                    id: mrow
-                    required property var modelData
-                    objectName: modelData.key
-                    readonly property bool inline: width >= 280 && 14 * AppTypography.scale <= 20
-                    width: parent.width
-                    height: Math.max(44, (inline ? Math.max(mLeft.implicitHeight, mAmount.implicitHeight) : mLeft.implicitHeight + mAmount.implicitHeight) + 13)
-                    Column {
-                        id: mLeft
-                        y: 6
-                        width: mrow.inline ? parent.width - mAmount.width - 10 : parent.width
-                        StyledText { role: "reportBody"; width: parent.width; text: mrow.modelData.label; wrapMode: Text.Wrap }
-                        StyledText { role: "reportKicker"; width: parent.width; text: mrow.modelData.count }
-                    }
-                    StyledText {
-                        id: mAmount
-                        role: "reportMetric"
-                        x: parent.width - width
-                        y: mrow.inline ? 6 : mLeft.y + mLeft.implicitHeight
-                        text: mrow.modelData.amount
-                    }
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-                    VTapArea { onTapped: viewState.openMonth(mrow.modelData.periodKey, mrow.modelData.monthKey) }
-                }
-            }
-            StyledText {
-                visible: card.modelData.empty === true
-                role: "reportBody"
+    // The period cards, drawn as slices of card: a head, its months or vouchers, the card's end.
+    Column {
+        width: parent.width
+        visible: viewState.status === ScreenState.Loaded
+        Repeater {
+            model: viewState.rows
+            delegate: Rectangle {
+                id: slice
+                required property string key
+                required property int kind
+                required property string title
+                required property string label
+                required property string dates
+                required property string sub
+                required property string amount
+                required property string periodKey
+                required property string monthKey
+                required property string guid
+                readonly property bool inline: width - 32 >= 280 && 14 * AppTypography.scale <= 20
+                objectName: key
                 width: parent.width
-                text: "No entries in these dates."
-            }
-            Repeater {
-                model: card.modelData.showMonths ? [] : card.modelData.vouchers
-                delegate: Item {
-                    id: vrow
-                    required property var modelData
-                    objectName: modelData.key
-                    enabled: !viewState.opening
-                    width: parent.width
-                    height: Math.max(44, vLeft.implicitHeight + 13)
-                    Column {
-                        id: vLeft
-                        y: 6
-                        width: parent.width - vAmount.width - 10
-                        StyledText { role: "reportBody"; width: parent.width; text: vrow.modelData.line; wrapMode: Text.Wrap }
-                        StyledText { role: "reportKicker"; width: parent.width; text: vrow.modelData.date }
-                    }
-                    QbExactAmount {
-                        id: vAmount
-                        x: parent.width - width
-                        y: 6
-                        width: Math.min(implicitWidth, parent.width / 2)
-                        align: Text.AlignRight
-                        prominent: true
-                        text: vrow.modelData.amount
-                    }
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-                    VTapArea { onTapped: viewState.openVoucher(vrow.modelData.guid) }
+                height: kind === 4 ? 24 : kind === 0 ? headCol.implicitHeight + 24 : kind === 3 ? noneText.implicitHeight + 12
+                        : kind === 2 ? Math.max(44, Math.max(left.implicitHeight, exactFigure.implicitHeight) + 13)
+                        : Math.max(44, (inline ? Math.max(left.implicitHeight, figure.implicitHeight)
+                                               : left.implicitHeight + figure.implicitHeight) + 13)
+                color: kind === 4 ? "transparent" : OnbPalette.card
+                enabled: kind !== 2 || !viewState.opening
+                Rectangle { visible: slice.kind === 4; width: parent.width; height: 12; color: OnbPalette.card }
+                Column {
+                    id: headCol
+                    visible: slice.kind === 0
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    spacing: 4
+                    StyledText { role: "reportSection"; width: parent.width; text: slice.title }
+                    StyledText { role: "reportKicker"; visible: slice.label !== ""; width: parent.width; text: slice.label; wrapMode: Text.Wrap }
+                    StyledText { role: "reportKicker"; width: parent.width; text: slice.dates; wrapMode: Text.Wrap }
+                    QbExactAmount { width: parent.width; align: Text.AlignRight; prominent: true; text: slice.kind === 0 ? slice.amount : "" }
+                    StyledText { role: "reportBody"; width: parent.width; text: slice.sub }
+                }
+                StyledText { id: noneText; visible: slice.kind === 3; x: 16; y: 6; width: parent.width - 32; role: "reportBody"; text: slice.title; wrapMode: Text.Wrap }
+                Column {
+                    id: left
+                    visible: slice.kind === 1 || slice.kind === 2
+                    x: 16
+                    y: 6
+                    width: slice.kind === 2 ? parent.width - 32 - exactFigure.width - 10
+                           : slice.inline ? parent.width - 32 - figure.width - 10 : parent.width - 32
+                    StyledText { role: "reportBody"; width: parent.width; text: slice.title; wrapMode: Text.Wrap }
+                    StyledText { role: "reportKicker"; width: parent.width; text: slice.sub }
+                }
+                StyledText {
+                    id: figure
+                    visible: slice.kind === 1
+                    role: "reportMetric"
+                    x: parent.width - 16 - width
+                    y: slice.inline ? 6 : left.y + left.implicitHeight
+                    text: slice.kind === 1 ? slice.amount : ""
+                }
+                QbExactAmount {
+                    id: exactFigure
+                    visible: slice.kind === 2
+                    x: parent.width - 16 - width
+                    y: 6
+                    width: Math.min(implicitWidth, (parent.width - 32) / 2)
+                    align: Text.AlignRight
+                    prominent: true
+                    text: slice.kind === 2 ? slice.amount : ""
+                }
+                Rectangle { visible: slice.kind === 1 || slice.kind === 2; anchors.bottom: parent.bottom; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
+                VTapArea {
+                    enabled: slice.kind === 1 || slice.kind === 2
+                    onTapped: slice.kind === 1 ? viewState.openMonth(slice.periodKey, slice.monthKey) : viewState.openVoucher(slice.guid)
                 }
             }
         }

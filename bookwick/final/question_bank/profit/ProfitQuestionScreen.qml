@@ -202,8 +202,8 @@ ProfitPageFrame {
                             id: nameText
                             role: line.subtotal ? "reportName" : "reportBody"
                             tint: line.ink
-                            width: Math.min(implicitWidth, nameRow.width - (chip.visible ? chip.width + 6 : 0))
-                            text: (line.prefix !== "" ? line.prefix + "  " : "") + line.label + "  ›"
+                            width: Math.min(implicitWidth, nameRow.width - (chip.visible ? chip.width + 6 : 0) - chevron.implicitWidth - 6)
+                            text: (line.prefix !== "" ? line.prefix + "  " : "") + line.label
                             wrapMode: Text.Wrap
                         }
                         Rectangle {
@@ -215,6 +215,7 @@ ProfitPageFrame {
                             color: OnbPalette.track
                             StyledText { id: chipText; anchors.centerIn: parent; role: "reportKicker"; text: line.tag }
                         }
+                        StyledText { id: chevron; role: "reportBody"; tint: line.ink; text: "›" }
                     }
                     Item {
                         visible: screen.stacked

@@ -184,6 +184,8 @@ void ProfitExpensesScreenState::statusSettled() {
   if (answer_) actions.push_back({QStringLiteral("expense-info"), QStringLiteral("About this answer"), QStringLiteral("info")});
   barActions_->setRows(std::move(actions));
   emit frameChanged();
+  emit answerChanged();
+  emit rankingChanged();
 }
 
 ProfitExpensesScreenState::View ProfitExpensesScreenState::view() const {
@@ -265,6 +267,8 @@ void ProfitExpensesScreenState::derive() {
   ranking_->setRows(std::move(rows));
   adjustments_->setRows(std::move(adjusted));
   emit frameChanged();
+  emit answerChanged();
+  emit rankingChanged();
 }
 
 QString ProfitExpensesScreenState::showAllLabel() const {

@@ -45,19 +45,19 @@ class ProfitExpensesScreenState : public ScreenState {
   Q_PROPERTY(View view READ view NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
   // current, earlier, change, changeTone, notice, leaders, other, shareLine.
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY frameChanged)
-  Q_PROPERTY(bool largest READ largest NOTIFY frameChanged)
-  Q_PROPERTY(bool showAll READ showAll NOTIFY frameChanged)
-  Q_PROPERTY(QString showAllLabel READ showAllLabel NOTIFY frameChanged)
-  Q_PROPERTY(QString legend READ legend NOTIFY frameChanged)
-  Q_PROPERTY(QString totalLabel READ totalLabel NOTIFY frameChanged)
-  Q_PROPERTY(QString totalValue READ totalValue NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap hero READ hero NOTIFY answerChanged)
+  Q_PROPERTY(bool largest READ largest NOTIFY rankingChanged)
+  Q_PROPERTY(bool showAll READ showAll NOTIFY rankingChanged)
+  Q_PROPERTY(QString showAllLabel READ showAllLabel NOTIFY rankingChanged)
+  Q_PROPERTY(QString legend READ legend NOTIFY rankingChanged)
+  Q_PROPERTY(QString totalLabel READ totalLabel NOTIFY rankingChanged)
+  Q_PROPERTY(QString totalValue READ totalValue NOTIFY rankingChanged)
   Q_PROPERTY(KeyedListModelBase* ranking READ ranking CONSTANT)
   Q_PROPERTY(KeyedListModelBase* adjustments READ adjustments CONSTANT)
-  Q_PROPERTY(QString adjustmentsInfo READ adjustmentsInfo NOTIFY frameChanged)
-  Q_PROPERTY(QString scopeInfo READ scopeInfo NOTIFY frameChanged)
-  Q_PROPERTY(QStringList notes READ notes NOTIFY frameChanged)
-  Q_PROPERTY(QStringList infoParagraphs READ infoParagraphs NOTIFY frameChanged)
+  Q_PROPERTY(QString adjustmentsInfo READ adjustmentsInfo NOTIFY answerChanged)
+  Q_PROPERTY(QString scopeInfo READ scopeInfo NOTIFY answerChanged)
+  Q_PROPERTY(QStringList notes READ notes NOTIFY answerChanged)
+  Q_PROPERTY(QStringList infoParagraphs READ infoParagraphs NOTIFY answerChanged)
   // The information button, there while the page holds an answer.
   Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
 
@@ -104,7 +104,10 @@ class ProfitExpensesScreenState : public ScreenState {
   KeyedListModelBase* barActions() const { return barActions_; }
 
  Q_SIGNALS:
+  // The page's frame (periods, state); the answer's texts; the ranking's mode and list.
   void frameChanged();
+  void answerChanged();
+  void rankingChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;

@@ -212,7 +212,19 @@ void ProfitLedgerPartiesScreenState::openParty(const QString& partyKey) {
 
 // ---- one party's vouchers ---------------------------------------------------------------------------------------
 
-ProfitPartyVouchersScreenState::ProfitPartyVouchersScreenState(QObject* parent) : ScreenState(parent) {
+ProfitPartyVouchersScreenState::ProfitPartyVouchersScreenState(QObject* parent)
+    : ScreenState(parent),
+      rows_(new KeyedListModel<ProfitVoucherRow>({{"key", &ProfitVoucherRow::key},
+                                                  {"kind", &ProfitVoucherRow::kind},
+                                                  {"title", &ProfitVoucherRow::title},
+                                                  {"label", &ProfitVoucherRow::label},
+                                                  {"dates", &ProfitVoucherRow::dates},
+                                                  {"sub", &ProfitVoucherRow::sub},
+                                                  {"amount", &ProfitVoucherRow::amount},
+                                                  {"periodKey", &ProfitVoucherRow::periodKey},
+                                                  {"monthKey", &ProfitVoucherRow::monthKey},
+                                                  {"guid", &ProfitVoucherRow::guid}},
+                                                 [](const ProfitVoucherRow& r) { return r.key; }, this)) {
   setLogPrefix(QStringLiteral("[PROFIT DRILL] "));
 }
 
@@ -254,55 +266,61 @@ QCoro::Task<Json> ProfitPartyVouchersScreenState::fetch() { return read(QString(
 
 namespace {
 
-QVariantMap periodCard(const Json& period) {
+// A period's card as rows: its head, then its months or its vouchers (or the no-entries line), then its end.
+void periodRows(const Json& period, int index, std::vector<ProfitVoucherRow>& out) {
   const QString key = json::valueText(member(period, "key"));
+  const QString card = QStringLiteral("profit-period-") + key + QLatin1Char('-') + QString::number(index);
   const bool months = member(period, "show_months").is_boolean() && member(period, "show_months").get<bool>();
-  QVariantMap card{{"key", key},
-                   {"heading", key == QLatin1String("now") ? QStringLiteral("Main period") : QStringLiteral("Comparison period")},
-                   {"label", member(period, "label").is_string() ? json::textAt(period, "label") : QString()},
-                   {"dates", OnbFmt::date(json::textAt(period, "from_date")) + QStringLiteral(" – ") + OnbFmt::date(json::textAt(period, "to_date"))},
-                   {"amount", OnbFmt::moneyText(member(period, "amount"), true)},
-                   {"count", profit_drill::voucherCount(countOf(member(period, "voucher_count")))},
-                   {"showMonths", months}};
-  QVariantList monthRows, voucherRows;
+  ProfitVoucherRow head{QStringLiteral("profit-period-") + key, ProfitVoucherRow::Head};
+  head.title = key == QLatin1String("now") ? QStringLiteral("Main period") : QStringLiteral("Comparison period");
+  head.label = member(period, "label").is_string() ? json::textAt(period, "label") : QString();
+  head.dates = OnbFmt::date(json::textAt(period, "from_date")) + QStringLiteral(" – ") + OnbFmt::date(json::textAt(period, "to_date"));
+  head.amount = OnbFmt::moneyText(member(period, "amount"), true);
+  head.sub = profit_drill::voucherCount(countOf(member(period, "voucher_count")));
+  head.periodKey = key;
+  out.push_back(head);
+  bool any = false;
   if (months)
     for (const Json& m : listOr(member(period, "months"))) {
       if (!m.is_object()) continue;
       const QString mk = json::valueText(member(m, "key"));
-      monthRows.push_back(QVariantMap{{"key", QStringLiteral("profit-month-") + key + QLatin1Char('-') + mk},
-                                      {"periodKey", key},
-                                      {"monthKey", mk},
-                                      {"label", json::valueText(member(m, "label")) + QStringLiteral("  ›")},
-                                      {"count", profit_drill::voucherCount(countOf(member(m, "voucher_count")))},
-                                      {"amount", profit_drill::compact(member(m, "amount"))}});
+      ProfitVoucherRow r{QStringLiteral("profit-month-") + key + QLatin1Char('-') + mk, ProfitVoucherRow::Month};
+      r.title = json::valueText(member(m, "label")) + QStringLiteral("  ›");
+      r.sub = profit_drill::voucherCount(countOf(member(m, "voucher_count")));
+      r.amount = profit_drill::compact(member(m, "amount"));
+      r.periodKey = key;
+      r.monthKey = mk;
+      out.push_back(r);
     }
   else
     for (const Json& v : listOr(member(period, "vouchers"))) {
       if (!v.is_object()) continue;
+      any = true;
       const QString guid = json::valueText(member(v, "voucher_guid"));
-      voucherRows.push_back(QVariantMap{{"key", QStringLiteral("profit-voucher-") + guid},
-                                        {"guid", guid},
-                                        {"line", json::valueText(member(v, "voucher_type")) + QStringLiteral(" · ") +
-                                                     json::valueText(member(v, "voucher_number")) + QStringLiteral("  ›")},
-                                        {"date", OnbFmt::date(json::textAt(v, "date"))},
-                                        {"amount", OnbFmt::moneyText(member(v, "amount"), true)}});
+      ProfitVoucherRow r{QStringLiteral("profit-voucher-") + guid, ProfitVoucherRow::Voucher};
+      r.title = json::valueText(member(v, "voucher_type")) + QStringLiteral(" · ") + json::valueText(member(v, "voucher_number")) +
+                QStringLiteral("  ›");
+      r.sub = OnbFmt::date(json::textAt(v, "date"));
+      r.amount = OnbFmt::moneyText(member(v, "amount"), true);
+      r.periodKey = key;
+      r.guid = guid;
+      out.push_back(r);
     }
-  card.insert("months", monthRows);
-  card.insert("vouchers", voucherRows);
-  card.insert("empty", !months && voucherRows.isEmpty());
-  return card;
+  if (!months && !any) out.push_back({card + QStringLiteral("-none"), ProfitVoucherRow::NoEntries, QStringLiteral("No entries in these dates.")});
+  out.push_back({card + QStringLiteral("-end"), ProfitVoucherRow::End});
 }
 
 }  // namespace
 
 bool ProfitPartyVouchersScreenState::acceptReply(const Json& reply) {
   reply_ = reply;
-  periods_.clear();
+  std::vector<ProfitVoucherRow> rows;
+  int index = 0;
   for (const Json& p : member(reply, "periods")) {
     if (!p.is_object()) continue;
     if (!periodKey_.isEmpty() && json::valueText(member(p, "key")) != periodKey_) continue;
     if (monthKey_.isEmpty()) {
-      periods_.push_back(periodCard(p));
+      periodRows(p, index++, rows);
       continue;
     }
     for (const Json& m : listOr(member(p, "months"))) {
@@ -310,16 +328,17 @@ bool ProfitPartyVouchersScreenState::acceptReply(const Json& reply) {
       Json month = m;
       month["key"] = member(p, "key");
       month["show_months"] = false;
-      periods_.push_back(periodCard(month));
+      periodRows(month, index++, rows);
     }
   }
+  rows_->setRows(std::move(rows));
   emit frameChanged();
   return true;
 }
 
 QString ProfitPartyVouchersScreenState::failureText(const std::exception&) {
   reply_.reset();
-  periods_.clear();
+  rows_->setRows({});
   emit frameChanged();
   return kFailure;
 }

@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QVariantMap>
 #include <optional>
 
@@ -96,6 +95,16 @@ class ProfitLedgerPartiesScreenState : public ScreenState {
   KeyedListModel<ProfitPartyRow>* parties_;
 };
 
+// One line of a party's period cards: a card's head (heading, label, dates, amount, count), a month, a voucher,
+// the no-entries line, or the end of a card.
+struct ProfitVoucherRow {
+  enum Kind { Head = 0, Month = 1, Voucher = 2, NoEntries = 3, End = 4 };
+  QString key;
+  int kind = Head;
+  QString title, label, dates, sub, amount, periodKey, monthKey, guid;
+  bool operator==(const ProfitVoucherRow&) const = default;
+};
+
 class ProfitPartyVouchersScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -104,9 +113,7 @@ class ProfitPartyVouchersScreenState : public ScreenState {
   Q_PROPERTY(QString partyName READ partyName NOTIFY frameChanged)
   Q_PROPERTY(QString ledgerName READ ledgerName NOTIFY frameChanged)
   Q_PROPERTY(bool opening READ opening NOTIFY frameChanged)
-  // Cards: heading, label, dates, amount, count, showMonths, months (key, label, count, amount), empty,
-  // vouchers (key, guid, line, date, amount).
-  Q_PROPERTY(QVariantList periods READ periods NOTIFY frameChanged)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
 
  public:
   explicit ProfitPartyVouchersScreenState(QObject* parent = nullptr);
@@ -124,7 +131,8 @@ class ProfitPartyVouchersScreenState : public ScreenState {
   QString partyName() const;
   QString ledgerName() const { return in_.ledgerName; }
   bool opening() const { return opening_; }
-  QVariantList periods() const { return periods_; }
+  KeyedListModelBase* rows() const { return rows_; }
+  const std::vector<ProfitVoucherRow>& rowList() const { return rows_->rows(); }
 
  Q_SIGNALS:
   void frameChanged();
@@ -145,5 +153,5 @@ class ProfitPartyVouchersScreenState : public ScreenState {
   QString fingerprint_, periodKey_, monthKey_;
   bool opened_ = false, opening_ = false;
   std::optional<Json> reply_;
-  QVariantList periods_;
+  KeyedListModel<ProfitVoucherRow>* rows_;
 };
