@@ -15,6 +15,7 @@
 #include "final/question_bank/profit/profit_screen_ids.h"
 #include "core/reply_check.h"
 #include "services/api/cloud_route.h"
+#include "standins/cloud/ingest/profit_routes.h"
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <QCoreApplication>
@@ -320,6 +321,36 @@ TEST_F(ProfitStatementBooks, ProfitStatementTiesToBooks) {
   openAndLoad(expenseDrill, opened[2].second);
   EXPECT_EQ(expenseDrill.status(), ScreenState::Status::Loaded) << expenseDrill.errorText().toStdString();
   EXPECT_FALSE(expenseDrill.changed());
+
+  // The stand-in's misbehaviours, each refused (or, for a number, read) by the program.
+  cloud_standin::ProfitDrillSwitches& sw = *routes.profitDrills;
+  const auto drillStatus = [&] {
+    ProfitLedgerPartiesScreenState again;
+    openAndLoad(again, opened[0].second);
+    return again.status();
+  };
+  sw.nowAsNumber = true;
+  EXPECT_EQ(drillStatus(), ScreenState::Status::Loaded);
+  sw.nowAsNumber = false;
+  sw.wrongEcho = true;
+  EXPECT_EQ(drillStatus(), ScreenState::Status::Failed);
+  sw.wrongEcho = false;
+  sw.strayVoucher = true;
+  EXPECT_EQ(drillStatus(), ScreenState::Status::Failed);
+  sw.strayVoucher = false;
+  sw.changedFingerprint = true;
+  ProfitPartyVouchersScreenState stale;
+  openAndLoad(stale, opened[1].second);
+  EXPECT_EQ(stale.status(), ScreenState::Status::Failed);
+  sw.changedFingerprint = false;
+  sw.shareOver100 = true;
+  ProfitExpensesScreenState over;
+  openAndLoad(over, {{QStringLiteral("fromYmd"), qs(fy2)}, {QStringLiteral("toYmd"), qs(fy2End)}});
+  ASSERT_EQ(over.view(), ProfitExpensesScreenState::View::Available);
+  over.chooseLargest(true);
+  ASSERT_FALSE(over.rankingRows().empty());
+  EXPECT_EQ(over.rankingRows().front().left, QStringLiteral("140.00% of running expenses"));
+  sw.shareOver100 = false;
 }
 
 }  // namespace profit_statement_books_test
