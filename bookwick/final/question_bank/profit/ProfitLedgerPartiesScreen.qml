@@ -29,6 +29,13 @@ ProfitPageFrame {
     readonly property color gainInk: OnbPalette.isDark ? "#86EFAC" : "#166534"
 
     ProfitLedgerPartiesScreenState { id: viewState }
+    // The rest of a long party list joins a batch per frame once the first screenful is drawn.
+    Timer {
+        interval: 16
+        repeat: true
+        running: viewState.parties.count > 0
+        onTriggered: if (!viewState.showMoreParties()) stop()
+    }
     PageDialogHost { page: screen; screenState: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, ledgerGuid: ledgerGuid,
                                             ledgerName: ledgerName, fromYmd: fromYmd, toYmd: toYmd,

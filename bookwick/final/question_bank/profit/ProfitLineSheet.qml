@@ -19,6 +19,18 @@ BottomSheet {
     signal openLedger(string lineId, int index)
     signal openAdjustment(int index)
     readonly property real room: parent ? parent.height : 800
+    // The ledgers drawn: eight, then every one after "Show all", joining a batch per frame so the tap
+    // answers at once on a long list.
+    ListModel { id: ledgerRows }
+    function fill(upTo) {
+        const all = sheet.model.ledgers || []
+        const end = Math.min(all.length, upTo)
+        for (let i = ledgerRows.count; i < end; ++i) ledgerRows.append(all[i])
+        if (sheet.showAll && ledgerRows.count < all.length) filler.start()
+    }
+    Timer { id: filler; interval: 16; onTriggered: sheet.fill(ledgerRows.count + 120) }
+    onModelChanged: { ledgerRows.clear(); fill(sheet.showAll ? 48 : 8) }
+    Component.onCompleted: if (ledgerRows.count === 0) fill(8)
     sheetColor: OnbPalette.card
     edgeColor: OnbPalette.border
     dragHandle: true
@@ -90,11 +102,15 @@ BottomSheet {
                 text: sheet.model.ledgerHeading || ""
             }
             Repeater {
-                model: (sheet.model.ledgers || []).filter((l, i) => sheet.showAll || i < 8)
+                model: ledgerRows
                 delegate: Item {
                     id: lrow
-                    required property var modelData
-                    objectName: modelData.key
+                    required property string key
+                    required property string name
+                    required property string group
+                    required property string exact
+                    required property int place
+                    objectName: key
                     width: parent.width
                     height: Math.max(48, lnames.implicitHeight + 12)
                     Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
@@ -102,8 +118,8 @@ BottomSheet {
                         id: lnames
                         y: 6
                         width: parent.width - lAmount.width - 12
-                        StyledText { role: "reportBody"; width: parent.width; text: lrow.modelData.name; wrapMode: Text.Wrap }
-                        StyledText { role: "reportKicker"; visible: text !== ""; width: parent.width; text: lrow.modelData.group; wrapMode: Text.Wrap }
+                        StyledText { role: "reportBody"; width: parent.width; text: lrow.name; wrapMode: Text.Wrap }
+                        StyledText { role: "reportKicker"; visible: text !== ""; width: parent.width; text: lrow.group; wrapMode: Text.Wrap }
                     }
                     QbExactAmount {
                         id: lAmount
@@ -112,16 +128,16 @@ BottomSheet {
                         width: Math.min(implicitWidth, parent.width / 2)
                         align: Text.AlignRight
                         prominent: true
-                        text: lrow.modelData.exact + " ›"
+                        text: lrow.exact + " ›"
                     }
-                    VTapArea { onTapped: sheet.openLedger(sheet.model.lineId, lrow.modelData.index) }
+                    VTapArea { onTapped: sheet.openLedger(sheet.model.lineId, lrow.place) }
                 }
             }
             ProfitTextButton {
                 objectName: "profit-sheet-show-all"
                 visible: !sheet.showAll && (sheet.model.ledgerCount || 0) > 8
                 label: "Show all " + (sheet.model.ledgerCount || 0)
-                onTapped: sheet.showAll = true
+                onTapped: { sheet.showAll = true; sheet.fill(48) }
             }
             // The rows moved out of cost of sales; nothing at all when there are none.
             Column {

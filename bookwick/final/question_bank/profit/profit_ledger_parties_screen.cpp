@@ -182,7 +182,8 @@ bool ProfitLedgerPartiesScreenState::acceptReply(const Json& reply) {
                     compare ? marker + QLatin1Char(' ') + profit_drill::compact(member(p, "change")) + QStringLiteral(" change") : QString(),
                     direction == 0 ? 0 : favourable ? 1 : 2});
   }
-  parties_->setRows(std::move(rows));
+  allParties_ = std::move(rows);
+  parties_->setRows(std::vector<ProfitPartyRow>(allParties_.begin(), allParties_.begin() + std::min(allParties_.size(), kFirstRows)));
   fieldInfo_.clear();
   if (member(reply, "field_info").is_object())
     for (const auto& [k, v] : member(reply, "field_info").items()) fieldInfo_ << json::valueText(v);
@@ -193,9 +194,18 @@ bool ProfitLedgerPartiesScreenState::acceptReply(const Json& reply) {
 QString ProfitLedgerPartiesScreenState::failureText(const std::exception& error) {
   changed_ = dynamic_cast<const EntriesChangedError*>(&error) != nullptr;
   reply_.reset();
+  allParties_.clear();
   parties_->setRows({});
   emit frameChanged();
   return changed_ ? QStringLiteral("The entries changed since this answer. Go back and refresh the profit answer.") : kFailure;
+}
+
+bool ProfitLedgerPartiesScreenState::showMoreParties() {
+  const size_t shown = parties_->rows().size();
+  if (shown >= allParties_.size()) return false;
+  const size_t next = std::min(allParties_.size(), shown + kMoreRows);
+  parties_->setRows(std::vector<ProfitPartyRow>(allParties_.begin(), allParties_.begin() + next));
+  return next < allParties_.size();
 }
 
 void ProfitLedgerPartiesScreenState::openParty(const QString& partyKey) {

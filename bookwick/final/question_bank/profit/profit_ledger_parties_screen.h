@@ -60,6 +60,9 @@ class ProfitLedgerPartiesScreenState : public ScreenState {
 
   Q_INVOKABLE void open(const QVariantMap& properties);
   Q_INVOKABLE void openParty(const QString& partyKey);
+  // A long list is drawn a screenful first: the rest joins the model a batch per frame (the view asks).
+  Q_INVOKABLE bool showMoreParties();
+  static constexpr size_t kFirstRows = 40, kMoreRows = 120;
 
   QStringList scopeLines() const { return profit_drill::scope(in_); }
   QString ledgerName() const { return in_.ledgerName; }
@@ -70,7 +73,8 @@ class ProfitLedgerPartiesScreenState : public ScreenState {
   bool noEntries() const { return noEntries_; }
   QStringList fieldInfo() const { return fieldInfo_; }
   KeyedListModelBase* parties() const { return parties_; }
-  const std::vector<ProfitPartyRow>& partyRows() const { return parties_->rows(); }
+  // Every party row of the reply, drawn or still to join.
+  const std::vector<ProfitPartyRow>& partyRows() const { return allParties_; }
   const std::optional<Json>& reply() const { return reply_; }
 
  Q_SIGNALS:
@@ -92,6 +96,7 @@ class ProfitLedgerPartiesScreenState : public ScreenState {
   QString countLine_;
   bool noEntries_ = false;
   QStringList fieldInfo_;
+  std::vector<ProfitPartyRow> allParties_;
   KeyedListModel<ProfitPartyRow>* parties_;
 };
 

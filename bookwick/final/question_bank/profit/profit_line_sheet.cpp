@@ -254,7 +254,7 @@ QVariantMap toMap(const Sheet& s) {
                                     {"name", OnbLedgerName::displayCase(json::valueText(member(l, "ledger_name")))},
                                     {"group", path.is_string() ? lastGroup(json::text(path)) : QString()},
                                     {"exact", OnbFmt::moneyText(member(l, "amount"))},
-                                    {"index", int(i)}});
+                                    {"place", int(i)}});
     }
   m.insert("hasLedgers", s.ledgers.has_value());
   m.insert("ledgers", ledgers);

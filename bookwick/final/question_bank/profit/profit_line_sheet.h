@@ -67,7 +67,7 @@ QString lastGroup(const QString& groupPath);
 constexpr int kLedgersShown = 8;
 
 // What the sheet view draws: title, compact, exact, share, definition, note, working (sign, label, exact,
-// opens, total), ledgers (key, name, group, exact, index), ledgerHeading, ledgerCount, hasLedgers,
+// opens, total), ledgers (key, name, group, exact, place), ledgerHeading, ledgerCount, hasLedgers,
 // adjustments (key, name, amount, index).
 QVariantMap toMap(const Sheet& sheet);
 // A reclassified row's amount: signed exact, "—" when it is no plain decimal text.
