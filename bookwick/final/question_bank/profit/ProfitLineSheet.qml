@@ -28,8 +28,8 @@ BottomSheet {
         for (let i = ledgerRows.count; i < end; ++i) ledgerRows.append(all[i])
         if (sheet.showAll && ledgerRows.count < all.length) filler.start()
     }
-    Timer { id: filler; interval: 16; onTriggered: sheet.fill(ledgerRows.count + 120) }
-    onModelChanged: { ledgerRows.clear(); fill(sheet.showAll ? 48 : 8) }
+    Timer { id: filler; interval: 16; onTriggered: sheet.fill(ledgerRows.count + 40) }
+    onModelChanged: { ledgerRows.clear(); fill(sheet.showAll ? 20 : 8) }
     Component.onCompleted: if (ledgerRows.count === 0) fill(8)
     sheetColor: OnbPalette.card
     edgeColor: OnbPalette.border
@@ -137,7 +137,7 @@ BottomSheet {
                 objectName: "profit-sheet-show-all"
                 visible: !sheet.showAll && (sheet.model.ledgerCount || 0) > 8
                 label: "Show all " + (sheet.model.ledgerCount || 0)
-                onTapped: { sheet.showAll = true; sheet.fill(48) }
+                onTapped: { sheet.showAll = true; sheet.fill(20) }
             }
             // The rows moved out of cost of sales; nothing at all when there are none.
             Column {

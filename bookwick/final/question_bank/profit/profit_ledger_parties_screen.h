@@ -62,7 +62,7 @@ class ProfitLedgerPartiesScreenState : public ScreenState {
   Q_INVOKABLE void openParty(const QString& partyKey);
   // A long list is drawn a screenful first: the rest joins the model a batch per frame (the view asks).
   Q_INVOKABLE bool showMoreParties();
-  static constexpr size_t kFirstRows = 40, kMoreRows = 120;
+  static constexpr size_t kFirstRows = 12, kMoreRows = 40;
 
   QStringList scopeLines() const { return profit_drill::scope(in_); }
   QString ledgerName() const { return in_.ledgerName; }
