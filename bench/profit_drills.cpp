@@ -6,6 +6,11 @@
 // vouchers page of its busiest party to their first frames, each against the same page holding ten rows
 // (goal at most twice as long); "Show all" on a sheet of 500 ledgers to the next frame (goal under 16 ms); and
 // the exact decimal key (goal under 1 µs).
+// Last run (shared machine, load about 20), large books, 100,000 vouchers, median of 5: ledger drill 458 ms,
+// party's vouchers 425 ms, running expenses 701 ms: met; statement first frame 12.6 ms: met; 1,000 parties
+// 19.1 ms against 11.5 ms for ten: met; the busiest party's month (4 vouchers) 12.6 ms against 11.9 ms: met;
+// "Show all" on 500 ledgers 10.1 ms: met; the decimal key 0.42 µs: met. (Before long lists were drawn a
+// screenful first: 580 ms for the parties and 292 ms for "Show all".)
 //
 //   bench_profit_drills   (VELMORA_BENCH_RUNS: runs, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
