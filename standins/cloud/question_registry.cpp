@@ -126,9 +126,21 @@ Json sampleQuestionRegistry() {
   const auto profit = [](const char* id, const char* wording, const char* basis, const char* destination) {
     return listing(id, wording, "Profit", basis, {{"state", "live"}, {"destination", destination}});
   };
+  const auto level = [](const char* id, const char* wording, const char* basis, Json defaults) {
+    return listing(id, wording, "Profit", basis, {{"state", "live"}, {"destination", "built_profit_level"}, {"defaults", std::move(defaults)}});
+  };
   const Json profitShelf = shelf(
       "Profit",
-      Json::array({profit("profit.monthly_trend", "How did profit move month by month?",
+      Json::array({profit("profit.statement", "What profit did we make?",
+                          "The period's booked profit statement, from sales and direct income to net profit.",
+                          "built_profit_question"),
+                   level("profit.levels", "What are my profit levels?", "Every profit level with its margin of sales.",
+                         {{"metric", "all"}, {"measure", "amount"}}),
+                   level("profit.before_tax", "What is my profit before tax?", "Profit after interest and other income, before tax.",
+                         {{"metric", "profit_before_tax"}, {"field", "profit_before_tax"}, {"measure", "amount"}}),
+                   profit("profit.expenses", "Which expenses took my profit?",
+                          "Running expenses against the earlier period, ledger by ledger.", "built_profit_expenses"),
+                   profit("profit.monthly_trend", "How did profit move month by month?",
                           "Each month's own profit statement, with the stock at its start and end.", "built_profit_monthly"),
                    profit("profit.compare", "How did my profit change?", "Profit comparison", "built_profit_comparison"),
                    profit("profit.change_reasons", "Why did my profit change?",

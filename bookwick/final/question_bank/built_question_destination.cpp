@@ -298,8 +298,13 @@ QCoro::Task<void> openBuiltProfitMarginComparison(BuiltQuestionOpen& o) {
   co_return co_await o.target(ScreenIds::profitMargin, o.withListing(o.withCall(o.period(), u"ProfitComparisonApi"_s)));
 }
 
+// The statement and the level question share one page: the destination picks the view, the listing's
+// defaults the level and measure.
 QCoro::Task<void> openBuiltProfitQuestion(BuiltQuestionOpen& o) {
-  co_return co_await o.target(ScreenIds::profitQuestion, o.withListing(o.withCall(o.period(), u"ProfitQuestionApi"_s)));
+  QVariantMap p = o.withListing(o.withCall(o.period(), u"ProfitQuestionApi"_s));
+  p.insert(u"destination"_s, o.key);
+  if (const Json* d = o.args.listing.defaults()) p.insert(u"defaults"_s, QVariant::fromValue(std::make_shared<const Json>(*d)));
+  co_return co_await o.target(ScreenIds::profitQuestion, p);
 }
 
 QCoro::Task<void> openBuiltProfitComparison(BuiltQuestionOpen& o) {

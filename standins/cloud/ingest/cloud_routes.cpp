@@ -106,7 +106,7 @@ const RouteFile kFiles[] = {
     {"ledger_snapshots", true, [](CloudStandin& s, CloudRoutes& r) { registerLedgerSnapshotRoutes(s, r.ingest, r.balanceSheetLedgers); }},
     {"home_figures", true,
      [](CloudStandin& s, CloudRoutes& r) { registerHomeFiguresRoutes(s, r.ingest, r.homeFigures, r.incomeQuestions); }},
-    {"profit_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerProfitRoutes(s, r.ingest, r.profitDashboard); }},
+    {"profit_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerProfitRoutes(s, r.ingest, r.profitDashboard, r.profitDrills); }},
     {"money_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerMoneyQuestionRoutes(s, r.ingest, r.expenseSettlement, r.incomeQuestions); }},
     {"stock_margin", true, [](CloudStandin& s, CloudRoutes& r) { registerStockMarginRoutes(s, r.ingest); }},
     {"receivables_questions", true,

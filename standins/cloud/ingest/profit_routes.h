@@ -13,6 +13,7 @@
 //   overdraft, bridged by the other balance-sheet ledgers' movements by primary group and the stock change.
 // - "getFinalProfitDashboard": the dashboard's one reply: the statement's headline, the months, the bridge of
 //   four drivers against the earlier period (unavailable before the books begin) and the largest indirect expenses.
+// - "getFinalProfitLedgerDrill", "getFinalProfitPartyVouchers", "getFinalProfitExpenses" (below).
 // Every reply echoes the request; faults and delays come from the fault queue.
 #include "core/json.h"
 
@@ -41,7 +42,24 @@ struct ProfitDashboardSwitches {
 };
 Json profitDashboard(pg_conn* conn, const Json& request, const ProfitDashboardSwitches& switches);
 
+// The drills' and the running expenses' misbehaviours on demand.
+struct ProfitDrillSwitches {
+  bool wrongEcho = false;           // the reply names a day before the asked last day
+  bool strayVoucher = false;        // a voucher_guid nobody asked for
+  bool changedFingerprint = false;  // a digest other than the lines'
+  bool nowAsNumber = false;         // the drill's "now" as a JSON number
+  bool shareOver100 = false;        // an expense row's share above 100
+};
+// "getFinalProfitLedgerDrill" and "getFinalProfitPartyVouchers": a ledger's counting lines by the voucher's
+// party, in the line's direction, both periods; one party's periods with months or vouchers, a voucher
+// confirmed only while it is among them. `source_fingerprint` is a digest of the ledger's lines.
+Json profitLedgerDrill(pg_conn* conn, const Json& request, const ProfitDrillSwitches& switches);
+// "getFinalProfitExpenses": the running-expense ledgers of both periods (the earlier, when not sent, the same
+// dates a year before) with shares of sales, the increases and the largest, their top three, the leaders.
+Json profitExpenses(pg_conn* conn, const Json& request, const ProfitDrillSwitches& switches);
+
 void registerProfitRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
-                          std::shared_ptr<ProfitDashboardSwitches> switches = nullptr);
+                          std::shared_ptr<ProfitDashboardSwitches> switches = nullptr,
+                          std::shared_ptr<ProfitDrillSwitches> drills = nullptr);
 
 }  // namespace cloud_standin

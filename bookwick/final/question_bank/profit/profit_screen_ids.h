@@ -7,6 +7,8 @@
   X(monthlyProfitDetail, "Month profit") \
   X(profitGrowthDetail, "Profit detail") \
   X(profitBridgeReason, "Profit effect") \
-  X(profitCashPage, "Profit and cash")
+  X(profitCashPage, "Profit and cash") \
+  X(profitLedgerParties, "Profit entries") \
+  X(profitPartyVouchers, "Monthly entries")
 
 VELMORA_DECLARE_SCREEN_IDS(declareProfitScreenIds, VELMORA_PROFIT_SCREEN_IDS)

@@ -5,6 +5,9 @@
 #include "final/question_bank/profit/profit_change_reasons_screen.h"
 #include "final/question_bank/profit/profit_comparison_screen.h"
 #include "final/question_bank/profit/profit_dashboard_screen.h"
+#include "final/question_bank/profit/profit_expenses_screen.h"
+#include "final/question_bank/profit/profit_ledger_parties_screen.h"
+#include "final/question_bank/profit/profit_question_screen.h"
 #include "final/question_bank/profit/profit_margin_screen.h"
 #include "final/question_bank/profit/profit_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
@@ -30,6 +33,14 @@ void registerProfitScreens(ProfitServices services) {
   // The phone home's money reports open the dashboard by the id its area declares.
   ScreenRegistry::registerScreen(ScreenIds::profitDashboard, view("ProfitDashboardScreen.qml"), QStringLiteral("Profit dashboard"),
                                  ScreenRegistry::givingServices<ProfitDashboardScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitQuestion, view("ProfitQuestionScreen.qml"), QStringLiteral("Profit"),
+                                 ScreenRegistry::givingServices<ProfitQuestionScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitExpenses, view("ProfitExpensesScreen.qml"), QStringLiteral("Expenses and profit"),
+                                 ScreenRegistry::givingServices<ProfitExpensesScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitLedgerParties, view("ProfitLedgerPartiesScreen.qml"), QStringLiteral("Profit entries"),
+                                 ScreenRegistry::givingServices<ProfitLedgerPartiesScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitPartyVouchers, view("ProfitPartyVouchersScreen.qml"), QStringLiteral("Monthly entries"),
+                                 ScreenRegistry::givingServices<ProfitPartyVouchersScreenState>(services));
   ScreenRegistry::registerScreen(ScreenIds::profitBridgeReason, view("ProfitBridgeReasonPage.qml"), QStringLiteral("Profit effect"));
   ScreenRegistry::registerScreen(ScreenIds::profitCashPage, view("ProfitCashPage.qml"), QStringLiteral("Profit and cash"));
 }

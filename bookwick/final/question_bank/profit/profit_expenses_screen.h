@@ -1,0 +1,135 @@
+#pragma once
+// "Which expenses took my profit?": running expenses of a main and an earlier period from one read of
+// "getFinalProfitExpenses" (the earlier period the server's until one is kept), the increase and its leaders,
+// two rankings of expense ledgers and the rows reclassified from cost of sales. Every row opens the ledger's
+// parties with the amounts shown here to reconcile. A period past the books' end is cut there and asked again.
+#include "final/question_bank/profit/profit_inputs.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/qb/qb_bar_action.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+namespace profit_expenses {
+// "—" for no number; from ₹1,000 the compact form, else rupees with paise; blanks made no-break; "−" before a
+// negative amount unless `absolute`.
+QString money(const Json& value, bool absolute = false);
+// A share and "%", "—" when missing.
+QString share(const Json& value);
+// The leaders' sentence, or "No booked expense increased in these periods.".
+QString leadersLine(const Json& insight);
+// By the sign of other_change; empty without leaders or when it is no number.
+QString otherLine(const Json& insight);
+}  // namespace profit_expenses
+
+struct ProfitExpenseRow {
+  QString key, guid, label, left, right;
+  double bar = 0;
+  int tone = 0;  // 0 ink, 1 red (a rise in cost), 2 green (a fall), 3 neutral
+  bool operator==(const ProfitExpenseRow&) const = default;
+};
+
+class ProfitExpensesScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY frameChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
+  Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
+  Q_PROPERTY(View view READ view NOTIFY frameChanged)
+  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
+  // current, earlier, change, changeTone, notice, leaders, other, shareLine.
+  Q_PROPERTY(QVariantMap hero READ hero NOTIFY answerChanged)
+  Q_PROPERTY(bool largest READ largest NOTIFY rankingChanged)
+  Q_PROPERTY(bool showAll READ showAll NOTIFY rankingChanged)
+  Q_PROPERTY(QString showAllLabel READ showAllLabel NOTIFY rankingChanged)
+  Q_PROPERTY(QString legend READ legend NOTIFY rankingChanged)
+  Q_PROPERTY(QString totalLabel READ totalLabel NOTIFY rankingChanged)
+  Q_PROPERTY(QString totalValue READ totalValue NOTIFY rankingChanged)
+  Q_PROPERTY(KeyedListModelBase* ranking READ ranking CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* adjustments READ adjustments CONSTANT)
+  Q_PROPERTY(QString adjustmentsInfo READ adjustmentsInfo NOTIFY answerChanged)
+  Q_PROPERTY(QString scopeInfo READ scopeInfo NOTIFY answerChanged)
+  Q_PROPERTY(QStringList notes READ notes NOTIFY answerChanged)
+  Q_PROPERTY(QStringList infoParagraphs READ infoParagraphs NOTIFY answerChanged)
+  // The information button, there while the page holds an answer.
+  Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
+
+ public:
+  enum class View { Loading, Failed, Available, Unavailable };
+  Q_ENUM(View)
+
+  explicit ProfitExpensesScreenState(QObject* parent = nullptr);
+  void setServices(ProfitServices services) { services_ = std::move(services); }
+
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  Q_INVOKABLE void chooseMain(const QVariantMap& period);
+  Q_INVOKABLE void chooseComparison(const QVariantMap& period);
+  Q_INVOKABLE void chooseLargest(bool largest);
+  Q_INVOKABLE void toggleShowAll();
+  Q_INVOKABLE void openLedger(const QString& guid);
+  Q_INVOKABLE void openAdjustment(const QString& guid);
+
+  QString title() const;
+  QString companyName() const { return in_.companyName; }
+  QVariantMap period() const;
+  QVariantMap comparison() const;
+  const FinalDateSelection& mainPeriod() const { return main_; }
+  const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
+  QString booksEndYmd() const { return booksEnd_; }
+  bool showBooksEnd() const { return !booksEnd_.isEmpty() && booksEnd_ == main_.toYmd; }
+  View view() const;
+  QString unavailableText() const;
+  QVariantMap hero() const { return hero_; }
+  bool largest() const { return largest_; }
+  bool showAll() const { return showAll_; }
+  QString showAllLabel() const;
+  QString legend() const;
+  QString totalLabel() const;
+  QString totalValue() const;
+  KeyedListModelBase* ranking() const { return ranking_; }
+  const std::vector<ProfitExpenseRow>& rankingRows() const { return ranking_->rows(); }
+  KeyedListModelBase* adjustments() const { return adjustments_; }
+  const std::vector<ProfitExpenseRow>& adjustmentRows() const { return adjustments_->rows(); }
+  QString adjustmentsInfo() const;
+  QString scopeInfo() const;
+  QStringList notes() const;
+  QStringList infoParagraphs() const;
+  KeyedListModelBase* barActions() const { return barActions_; }
+
+ Q_SIGNALS:
+  // The page's frame (periods, state); the answer's texts; the ranking's mode and list.
+  void frameChanged();
+  void answerChanged();
+  void rankingChanged();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception&) override;
+  bool canFetch() const override { return opened_; }
+  void statusSettled() override;
+
+ private:
+  void derive();
+  void openRow(const Json& row, bool adjustment);
+  const Json& info() const;
+
+  ProfitServices services_ = ProfitServices::defaults();
+  profit_inputs::Inputs in_;
+  bool opened_ = false, showAll_ = false, largest_ = false;
+  FinalDateSelection main_;
+  std::optional<FinalDateSelection> comparison_;
+  std::optional<Json> answer_;
+  QString booksEnd_;
+  QVariantMap hero_;
+  KeyedListModel<ProfitExpenseRow>* ranking_;
+  KeyedListModel<ProfitExpenseRow>* adjustments_;
+  KeyedListModel<QbBarAction>* barActions_;
+};
