@@ -14,6 +14,9 @@ Item {
     property var series: null
     property bool bare: false
     property var ctx: OnbPalette.context
+    // A page that stays light passes its own.
+    property color mutedColor: OnbPalette.muted
+    property color borderColor: OnbPalette.border
     signal dayOpened(var day)
     readonly property alias chartState: chartState
     readonly property color lineColor: OnbPalette.base(OnbKit.Expense)
@@ -73,8 +76,8 @@ Item {
             series: root.series
             selectedIndex: chartState.selectedIndex
             lineColor: root.lineColor
-            labelColor: OnbPalette.muted
-            gridColor: OnbPalette.border
+            labelColor: root.mutedColor
+            gridColor: root.borderColor
             labelFont: OnbPalette.reportChart(root.ctx).font
             onTapped: (index) => chartState.selectedIndex = index
         }
@@ -102,7 +105,7 @@ Item {
             text: chartState.cumulative
         }
         Item { width: 1; height: 8 }
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { width: parent.width; height: 1; color: root.borderColor }
         Item {
             id: dayRow
             objectName: "cash-spent-open-day"
@@ -160,7 +163,7 @@ Item {
                 id: chevron
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.muted
+                text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: root.mutedColor
             }
             VTapArea { anchors.fill: parent; Accessible.name: parent.Accessible.name; onTapped: root.dayOpened(chartState.selectedDay()) }
         }

@@ -64,7 +64,6 @@ Geometry layout(const Json& series, double width, int selected);
 
 }  // namespace cash_spent
 
-Q_DECLARE_METATYPE(CashSpentSeries)
 
 // The graph as painted: every shape from cash_spent::layout.
 class SpendPainter : public QQuickPaintedItem {
