@@ -424,35 +424,6 @@ MoneyBooks moneyBooks(pg_conn* conn, const std::string& company, const std::stri
   return out;
 }
 
-// Money received against parties, by the kind of party, and the deductions booked on the same vouchers.
-Json receiptSources(pg_conn* conn, const Json& request) {
-  const std::string company = textAt(request, "company_guid"), from = textAt(request, "from_date"), to = textAt(request, "to_date");
-  checkPeriod(company, from, to);
-  const MoneyBooks books = moneyBooks(conn, company, from, to);
-  Paise customers = 0, others = 0, deducted = 0, total = 0;
-  for (const MoneyVoucher& v : books.vouchers) {
-    const Paise net = v.moneyNet();
-    if (v.internal || net >= 0) continue;
-    total -= net;
-    for (const Line& l : v.lines) {
-      if (l.money) continue;
-      if (l.paise < 0) {
-        deducted += l.paise;
-      } else {
-        const auto d = books.debtor.find(l.ledger);
-        (d != books.debtor.end() && d->second ? customers : others) += l.paise;
-      }
-    }
-  }
-  return Json{{"question_id", "cash_bank.receipt_sources.v1"},
-              {"selections", {{"company_guid", company}, {"from_date", from}, {"to_date", to}}},
-              {"state", "available"},
-              {"categories", Json::array({Json{{"id", "customers"}, {"label", "Customers"}, {"amount", moneyText(customers)}},
-                                          Json{{"id", "other"}, {"label", "Other receipts"}, {"amount", moneyText(others)}}})},
-              {"adjustments", {{"id", "deductions"}, {"label", "Deductions & adjustments"}, {"amount", moneyText(deducted)}}},
-              {"total", moneyText(total)}};
-}
-
 }  // namespace money_rows
 
 namespace mr = money_rows;
@@ -1847,7 +1818,6 @@ void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
   for (const std::string& id : cashBankCounterpartyIds())
     if (!cloud->businessQuestions.count(id))
       addBusinessQuestion(*cloud, id, [](pg_conn* c, const Json& q) { return cashBankCounterparties(c, q, CashBankSwitches{}); });
-  addBusinessQuestion(*cloud, "cash_bank.receipt_sources.v1", &mr::receiptSources);
   addBusinessTextQuestion(*cloud, "expenses.booked_vs_paid",
                           [switches](pg_conn* c, const Json& q) { return expenseSettlementText(c, q, *switches); });
 }
