@@ -13,7 +13,13 @@
 #include "kits/voucher_door/voucher_door.h"
 #include "services/drilldown_data/voucher_detail_service.h"
 #include "tests/cash_bank_questions/cash_bank_question_fixtures.h"
+#include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <QTest>
 #include <functional>
@@ -281,6 +287,80 @@ TEST_F(BiggestScreen, ReceiptsWordingAndEmptyStates) {
   other.open(inputs("cash_bank.any.v1"));
   EXPECT_FALSE(other.receipts());
   EXPECT_EQ(other.noun(), "payment");
+}
+
+QQuickItem* shownItem(QQuickItem* under, const QString& name) {
+  QList<QQuickItem*> todo{under};
+  while (!todo.isEmpty()) {
+    QQuickItem* i = todo.takeFirst();
+    if (!i) continue;
+    if (i->objectName() == name && i->isVisible()) return i;
+    todo.append(i->childItems());
+  }
+  return nullptr;
+}
+
+TEST_F(BiggestScreen, PageDrawnInBothModes) {
+  const QUrl view(QStringLiteral("qrc:/Velmora/Final/CashBankQuestions/BiggestPaymentsScreen.qml"));
+  answer = biggestReply("cash_bank.biggest_payments.v1", 12);
+  for (auto& r : answer["rows"]) r["payee_name"] = "SHREE GANESH TRADERS AND DISTRIBUTORS PRIVATE LIMITED";
+  answer["next_rows"] = Json::array();
+  for (size_t i = 1; i < 6; ++i) answer["next_rows"].push_back(answer["rows"][i]);
+  answer["largest"] = answer["rows"][0];
+  answer["coverage_note"] = "Two vouchers of March are still being checked.";
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3})
+      for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+        for (const char* id : {"cash_bank.biggest_payments.v1", "cash_bank.biggest_receipts.v1"}) {
+          const bool receipts = std::string(id) == "cash_bank.biggest_receipts.v1";
+          if (receipts && (dark || size.width() != 390)) continue;
+          answer["question_id"] = id;
+          AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+          testing_support::run(FontScaleNotifier::instance().setScale(scale));
+          QmlHarness h;
+          ASSERT_TRUE(h.load(view,
+                             {{QStringLiteral("listingId"), QString::fromLatin1(id)}, {QStringLiteral("basisLine"), QStringLiteral("Basis.")},
+                              {QStringLiteral("companyGuid"), kCompany}, {QStringLiteral("companyName"), QStringLiteral("SAHYADRI TRADING & CO.")},
+                              {QStringLiteral("fromYmd"), QStringLiteral("20240401")}, {QStringLiteral("toYmd"), QStringLiteral("20250331")},
+                              {QStringLiteral("call"), QVariant::fromValue(route)}},
+                             size))
+              << h.warnings().join('\n').toStdString();
+          const auto find = [&](const char* name) { return shownItem(h.window()->contentItem(), QString::fromLatin1(name)); };
+          ASSERT_TRUE(h.settleUntil([&] { return find("hero") != nullptr; }));
+          EXPECT_TRUE(find("rank-2") && find("rank-6") && !find("rank-7"));
+          EXPECT_TRUE(find("biggestCoverage"));
+          const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
+                                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+          const QString kind = receipts ? QStringLiteral("biggest_receipts_") : QStringLiteral("biggest_payments_");
+          h.savePng(kind + tag);
+          auto* flick = find("biggest-list");
+          ASSERT_TRUE(flick);
+          flick->setProperty("contentY", 120);
+          h.settleLayout();
+          QQuickItem* all = find("all");
+          ASSERT_TRUE(all);
+          QMetaObject::invokeMethod(all, "clicked");
+          ASSERT_TRUE(h.settleUntil([&] { return find("rank-12") != nullptr && !find("hero"); }));
+          h.settleLayout();
+          EXPECT_EQ(flick->property("contentY").toDouble(), 0);
+          h.savePng(kind + QStringLiteral("all_") + tag);
+          // Back: the summary at the place it was left.
+          QQuickItem* back = find("back");
+          ASSERT_TRUE(back);
+          QTest::mouseClick(h.window(), Qt::LeftButton, {}, back->mapToScene(QPointF(24, 24)).toPoint());
+          ASSERT_TRUE(h.settleUntil([&] { return find("hero") != nullptr; }));
+          h.settleLayout();
+          EXPECT_NEAR(flick->property("contentY").toDouble(), 120, 1);
+          // The information sheet.
+          QQuickItem* info = find("info");
+          ASSERT_TRUE(info);
+          QTest::mouseClick(h.window(), Qt::LeftButton, {}, info->mapToScene(QPointF(24, 24)).toPoint());
+          h.settleLayout();
+          if (size.width() == 390) h.savePng(kind + QStringLiteral("info_") + tag);
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }
 
 // ---- expected receipts -------------------------------------------------------------------------------------

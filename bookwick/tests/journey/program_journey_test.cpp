@@ -94,7 +94,7 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 // The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
-      "advancesSnapshot", "biggestPayments", "businessQuestionBank",
+      "advancesSnapshot", "businessQuestionBank",
       "chaseList", "companySwitcher",
       "creditorsGroupSnapshot",
       "customerSalesQuestion", "customerSummary",

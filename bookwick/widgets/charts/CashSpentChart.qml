@@ -139,7 +139,7 @@ Item {
                 }
                 Column {
                     id: figure
-                    width: dayRow.inline ? Math.min(Math.max(compactText.implicitWidth, exactText.implicitWidth), dayContent.width / 2) : dayContent.width
+                    width: dayRow.inline ? Math.floor(dayContent.width * 0.45) : dayContent.width
                     spacing: 2
                     VText {
                         id: compactText

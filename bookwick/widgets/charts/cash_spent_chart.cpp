@@ -146,7 +146,23 @@ void SpendPainter::draw(QPainter* p, const Json& series, QSizeF size, int select
   };
   p->setPen(QPen(gridColor, 1));
   for (const QLineF& l : g.grid) p->drawLine(l);
-  for (const cash_spent::Label& l : g.gridLabels) label(l);
+  // The value labels end at x 47: one wider than that room (large text) is drawn smaller, not cut.
+  for (const cash_spent::Label& l : g.gridLabels) {
+    const double w = metrics.horizontalAdvance(l.text);
+    if (w <= 46) {
+      label(l);
+      continue;
+    }
+    QFont small = font;
+    if (font.pixelSize() > 0) small.setPixelSize(std::max(1, int(font.pixelSize() * 46 / w)));
+    else if (font.pointSizeF() > 0) small.setPointSizeF(font.pointSizeF() * 46 / w);
+    p->setFont(small);
+    const QFontMetricsF fitted(small);
+    p->setPen(labelColor);
+    p->drawText(QRectF(l.at.x() - fitted.horizontalAdvance(l.text), l.at.y(), fitted.horizontalAdvance(l.text) + 1, fitted.height()),
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, l.text);
+    p->setFont(font);
+  }
   QColor area = lineColor;
   area.setAlphaF(0.07);
   if (g.area.size() > 2) {

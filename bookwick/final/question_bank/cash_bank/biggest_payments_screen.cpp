@@ -128,6 +128,8 @@ void BiggestPaymentsScreenState::open(const QVariantMap& p) {
   setShown(true);
   QString id = text(p, "listingId");
   if (id.isEmpty()) id = text(p, "questionId");
+  // Opened without a question (a walk through every screen): the payments one.
+  if (id.isEmpty()) id = QStringLiteral("cash_bank.biggest_payments.v1");
   open(Inputs{id, text(p, "basisLine"), text(p, "companyGuid"), text(p, "companyName"), yearStartOr(text(p, "fromYmd")),
               dayOr(text(p, "toYmd")), routeOf(p.value(QString::fromLatin1(kCall)))});
 }
