@@ -94,8 +94,7 @@ Item {
             onMoved: chartState.slideTo(value)
             Accessible.name: chartState.dateAt(value)
             palette.dark: root.lineColor
-            ToolTip.visible: pressed
-            ToolTip.text: chartState.dateAt(value)
+            VToolTip { visible: slider.pressed; text: chartState.dateAt(slider.value) }
         }
         VText {
             objectName: "cash-spent-cumulative"
