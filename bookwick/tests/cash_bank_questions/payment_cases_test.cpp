@@ -327,7 +327,7 @@ TEST_F(BiggestScreen, PageDrawnInBothModes) {
               << h.warnings().join('\n').toStdString();
           const auto find = [&](const char* name) { return shownItem(h.window()->contentItem(), QString::fromLatin1(name)); };
           ASSERT_TRUE(h.settleUntil([&] { return find("hero") != nullptr; }));
-          EXPECT_TRUE(find("rank-2") && find("rank-6") && !find("rank-7"));
+          EXPECT_TRUE(find("rank-2") && !find("rank-7"));
           EXPECT_TRUE(find("biggestCoverage"));
           const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
                                   .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
@@ -335,14 +335,15 @@ TEST_F(BiggestScreen, PageDrawnInBothModes) {
           h.savePng(kind + tag);
           auto* flick = find("biggest-list");
           ASSERT_TRUE(flick);
-          flick->setProperty("contentY", 120);
+          const auto offset = [&] { return flick->property("contentY").toDouble() - flick->property("originY").toDouble(); };
+          flick->setProperty("contentY", flick->property("originY").toDouble() + 120);
           h.settleLayout();
           QQuickItem* all = find("all");
           ASSERT_TRUE(all);
           QMetaObject::invokeMethod(all, "clicked");
-          ASSERT_TRUE(h.settleUntil([&] { return find("rank-12") != nullptr && !find("hero"); }));
+          ASSERT_TRUE(h.settleUntil([&] { return find("rank-1") != nullptr && !find("hero"); }));
           h.settleLayout();
-          EXPECT_EQ(flick->property("contentY").toDouble(), 0);
+          EXPECT_EQ(offset(), 0);
           h.savePng(kind + QStringLiteral("all_") + tag);
           // Back: the summary at the place it was left.
           QQuickItem* back = find("back");
@@ -350,7 +351,7 @@ TEST_F(BiggestScreen, PageDrawnInBothModes) {
           QTest::mouseClick(h.window(), Qt::LeftButton, {}, back->mapToScene(QPointF(24, 24)).toPoint());
           ASSERT_TRUE(h.settleUntil([&] { return find("hero") != nullptr; }));
           h.settleLayout();
-          EXPECT_NEAR(flick->property("contentY").toDouble(), 120, 1);
+          EXPECT_NEAR(offset(), 120, 1);
           // The information sheet.
           QQuickItem* info = find("info");
           ASSERT_TRUE(info);

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -17,10 +19,17 @@ namespace cash_spent {
 using json::member;
 
 double number(const Json& v) {
-  if (v.is_null()) return 0;
-  bool ok = false;
-  const double d = json::valueText(v).trimmed().toDouble(&ok);
-  return ok && std::isfinite(d) ? d : 0;
+  if (v.is_number()) return std::isfinite(v.get<double>()) ? v.get<double>() : 0;
+  if (!v.is_string()) return 0;
+  // Read straight from the UTF-8 text: the chart reads three of these a day on every paint.
+  const std::string& t = v.get_ref<const std::string&>();
+  const char* b = t.data();
+  const char* e = b + t.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(*b))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(e[-1]))) --e;
+  double d = 0;
+  const auto [end, ec] = std::from_chars(b, e, d);
+  return ec == std::errc() && end == e && std::isfinite(d) ? d : 0;
 }
 
 std::vector<Json> days(const Json& series) {
@@ -55,7 +64,13 @@ int tapIndex(double x, double width, int count) {
 }
 
 std::pair<QString, QString> dateLabels(const std::vector<Json>& list) {
-  if (list.empty()) return {};
+  Json array = Json::array();
+  for (const Json& d : list) array.push_back(d);
+  return dateLabelsOf(array);
+}
+
+std::pair<QString, QString> dateLabelsOf(const Json& list) {
+  if (!list.is_array() || list.empty()) return {};
   const auto ymd = [](const Json& d) { return json::valueText(member(d, "date")).remove(QLatin1Char('-')); };
   const QString year = ymd(list.front()).left(4);
   const bool years = std::any_of(list.begin(), list.end(), [&](const Json& d) { return ymd(d).left(4) != year; });
@@ -103,7 +118,7 @@ Geometry layout(const Json& series, double W, int selected) {
     const double h = maxDaily == 0 ? 0 : std::fabs(number(member(list[size_t(i)], "amount"))) / maxDaily * 30;
     g.bars.emplace_back(xOf(i, n, W) - barWidth / 2, 212 - h, barWidth, h);
   }
-  const auto [first, last] = dateLabels(days(series));
+  const auto [first, last] = dateLabelsOf(list);
   g.firstDate = {first, QPointF(52, 218), false};
   g.lastDate = {last, QPointF(W - 10, 218), true};
   return g;
@@ -183,9 +198,14 @@ void SpendPainter::draw(QPainter* p, const Json& series, QSizeF size, int select
   label(g.caption);
   QColor faded = lineColor;
   faded.setAlphaF(0.45);
-  for (size_t i = 0; i < g.bars.size(); ++i) {
-    p->setBrush(int(i) == selected ? lineColor : faded);
-    p->drawRoundedRect(g.bars[i], 1, 1);
+  // One path for the other days' bars, filled once; the chosen day's on top.
+  QPainterPath others;
+  for (size_t i = 0; i < g.bars.size(); ++i)
+    if (int(i) != selected && g.bars[i].height() > 0) others.addRoundedRect(g.bars[i], 1, 1);
+  p->fillPath(others, faded);
+  if (selected >= 0 && size_t(selected) < g.bars.size()) {
+    p->setBrush(lineColor);
+    p->drawRoundedRect(g.bars[size_t(selected)], 1, 1);
   }
   label(g.firstDate);
   label(g.lastDate);

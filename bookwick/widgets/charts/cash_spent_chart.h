@@ -41,6 +41,7 @@ double xOf(int index, int count, double width);
 int tapIndex(double x, double width, int count);
 // The date labels of the first and last day: full dates when the days span years, else day and month.
 std::pair<QString, QString> dateLabels(const std::vector<Json>& days);
+std::pair<QString, QString> dateLabelsOf(const Json& days);
 
 struct Label {
   QString text;

@@ -47,9 +47,21 @@ Rectangle {
     readonly property int shownMode: viewState.mode
     onShownModeChanged: Qt.callLater(screen.placeList)
     function placeList() {
-        if (viewState.mode === BiggestPaymentsScreenState.All) list.contentY = 0
-        else list.contentY = viewState.restoredOffset(Math.max(0, list.contentHeight - list.height))
+        if (viewState.mode === BiggestPaymentsScreenState.All) {
+            restoring = false
+            list.positionViewAtBeginning()
+            return
+        }
+        // The head grows back (the hero) after this frame's layout: the place is set again as it does.
+        restoring = true
+        restoreEnd.restart()
+        applyRestore()
     }
+    property bool restoring: false
+    function applyRestore() {
+        list.contentY = list.originY + viewState.restoredOffset(Math.max(0, list.contentHeight - list.height))
+    }
+    Timer { id: restoreEnd; interval: 400; onTriggered: screen.restoring = false }
 
     component Styled: VText {
         property var style: OnbPalette.reportBody(OnbPalette.context)
@@ -108,19 +120,22 @@ Rectangle {
         }
     }
 
-    Flickable {
+    // One list: the page's head as its header, a delegate per row (only the rows in view are made), the card's
+    // foot and the transfers line as its footer.
+    ListView {
         id: list
         objectName: "biggest-list"
         anchors.fill: parent
         anchors.topMargin: bar.height
-        contentHeight: body.height + 32
         clip: true
-        Column {
-            id: body
-            width: Math.min(screen.width, 760) - 32
-            x: (screen.width - width) / 2
-            y: 16
+        readonly property real side: Math.max(16, (screen.width - Math.min(screen.width, 760)) / 2 + 16)
+        model: viewState.body === BiggestPaymentsScreenState.Answer ? viewState.rows : null
+        header: Column {
+            onHeightChanged: if (screen.restoring) Qt.callLater(screen.applyRestore)
+            x: list.side
+            width: list.width - 2 * list.side
             spacing: 0
+            Item { width: 1; height: 16 }
             Styled { objectName: "biggestCompany"; style: OnbPalette.reportName(OnbPalette.context); text: viewState.companyName }
             Gap { size: 8 }
             FinalDateControl {
@@ -184,87 +199,109 @@ Rectangle {
                     VTapArea { Accessible.name: (viewState.hero.title || "") + ", " + (viewState.hero.payee || ""); onTapped: viewState.openHero() }
                 }
                 Gap { visible: viewState.hero.shown === true }
-                Card {
+                // The rows' card: its top with the heading here, its sides on every row, its foot in the footer.
+                Item {
                     objectName: "biggestRows"
-                    Styled { objectName: "biggestHeading"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.heading }
-                    Repeater {
-                        model: viewState.rows
-                        delegate: Item {
-                            id: row
-                            required property var model
-                            objectName: model.key
-                            width: parent ? parent.width : 0
-                            readonly property real rankWidth: Math.max(24, rankText.implicitWidth + 4)
-                            readonly property bool stacked: 15 * AppTypography.scale > 20 || amount.implicitWidth > width / 2
-                            implicitHeight: rowColumn.implicitHeight + 28
-                            height: implicitHeight
-                            Accessible.role: Accessible.Button
-                            Accessible.name: model.rank + ". " + model.payee + ", " + model.amount
-                            Column {
-                                id: rowColumn
-                                y: 14
-                                width: parent.width
-                                spacing: 4
-                                Item {
-                                    width: parent.width
-                                    height: Math.max(name.implicitHeight, row.stacked ? 0 : amount.implicitHeight)
-                                    Styled { id: rankText; width: row.rankWidth; text: row.model.rank }
-                                    Styled {
-                                        id: name
-                                        x: row.rankWidth
-                                        width: parent.width - x - 20 - (row.stacked ? 0 : amount.width + 12)
-                                        style: OnbPalette.reportName(OnbPalette.context)
-                                        text: row.model.payee
-                                    }
-                                    QbExactAmount {
-                                        id: amount
-                                        visible: !row.stacked
-                                        width: Math.min(implicitWidth, row.width / 2)
-                                        x: parent.width - 20 - width
-                                        prominent: true
-                                        wrap: true
-                                        text: row.model.amount
-                                    }
-                                    VText { anchors.right: parent.right; text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20; color: OnbPalette.muted }
-                                }
-                                Item { visible: row.stacked; width: 1; height: 2 }
-                                QbExactAmount {
-                                    visible: row.stacked
-                                    x: row.rankWidth
-                                    width: parent.width - row.rankWidth
-                                    prominent: true
-                                    wrap: true
-                                    text: row.model.amount
-                                }
-                                Column {
-                                    x: row.rankWidth
-                                    width: parent.width - row.rankWidth
-                                    spacing: 4
-                                    Styled { style: OnbPalette.reportChart(OnbPalette.context); text: row.model.line }
-                                    Styled { style: OnbPalette.reportChart(OnbPalette.context); text: row.model.accounts }
-                                    Styled { visible: text !== ""; text: row.model.note }
-                                    Rectangle {
-                                        objectName: "bar-" + row.model.key
-                                        width: parent.width; height: 4; radius: 4
-                                        color: screen.track
-                                        Rectangle { width: parent.width * row.model.fraction; height: 4; radius: 4; color: screen.fill }
-                                    }
-                                }
-                            }
-                            VTapArea { Accessible.name: row.Accessible.name; onTapped: viewState.openRow(row.model.index) }
-                        }
+                    width: parent.width
+                    height: heading.implicitHeight + 16
+                    clip: true
+                    Rectangle { width: parent.width; height: parent.height + 24; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
+                    Styled { id: heading; objectName: "biggestHeading"; x: 16; y: 16; width: parent.width - 32; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.heading }
+                }
+            }
+        }
+        delegate: Item {
+            id: row
+            required property var model
+            objectName: model.key
+            x: list.side
+            width: list.width - 2 * list.side
+            readonly property real inner: width - 32
+            readonly property real rankWidth: Math.max(24, rankText.implicitWidth + 4)
+            readonly property bool stacked: 15 * AppTypography.scale > 20 || amount.implicitWidth > inner / 2
+            implicitHeight: rowColumn.implicitHeight + 28
+            height: implicitHeight
+            Accessible.role: Accessible.Button
+            Accessible.name: model.rank + ". " + model.payee + ", " + model.amount
+            Rectangle { anchors.fill: parent; color: OnbPalette.card }
+            Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
+            Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+            Column {
+                id: rowColumn
+                x: 16
+                y: 14
+                width: row.inner
+                spacing: 4
+                Item {
+                    width: parent.width
+                    height: Math.max(name.implicitHeight, row.stacked ? 0 : amount.implicitHeight)
+                    Styled { id: rankText; width: row.rankWidth; text: row.model.rank }
+                    Styled {
+                        id: name
+                        x: row.rankWidth
+                        width: parent.width - x - 20 - (row.stacked ? 0 : amount.width + 12)
+                        style: OnbPalette.reportName(OnbPalette.context)
+                        text: row.model.payee
                     }
-                    Button {
-                        objectName: "all"
-                        visible: viewState.mode === BiggestPaymentsScreenState.Summary
-                        flat: true
-                        text: viewState.allLabel
-                        onClicked: viewState.openAll(list.contentY)
+                    QbExactAmount {
+                        id: amount
+                        visible: !row.stacked
+                        width: Math.min(implicitWidth, row.inner / 2)
+                        x: parent.width - 20 - width
+                        prominent: true
+                        wrap: true
+                        text: row.model.amount
+                    }
+                    VText { anchors.right: parent.right; text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20; color: OnbPalette.muted }
+                }
+                Item { visible: row.stacked; width: 1; height: 2 }
+                QbExactAmount {
+                    visible: row.stacked
+                    x: row.rankWidth
+                    width: parent.width - row.rankWidth
+                    prominent: true
+                    wrap: true
+                    text: row.model.amount
+                }
+                Column {
+                    x: row.rankWidth
+                    width: parent.width - row.rankWidth
+                    spacing: 4
+                    Styled { style: OnbPalette.reportChart(OnbPalette.context); text: row.model.line }
+                    Styled { style: OnbPalette.reportChart(OnbPalette.context); text: row.model.accounts }
+                    Styled { visible: text !== ""; text: row.model.note }
+                    Rectangle {
+                        objectName: "bar-" + row.model.key
+                        width: parent.width; height: 4; radius: 4
+                        color: screen.track
+                        Rectangle { width: parent.width * row.model.fraction; height: 4; radius: 4; color: screen.fill }
                     }
                 }
-                Gap { size: 8 }
-                Styled { objectName: "biggestTransfers"; style: OnbPalette.reportChart(OnbPalette.context); text: "Internal transfers excluded" }
             }
+            VTapArea { Accessible.name: row.Accessible.name; onTapped: viewState.openRow(row.model.index) }
+        }
+        footer: Column {
+            x: list.side
+            width: list.width - 2 * list.side
+            visible: viewState.body === BiggestPaymentsScreenState.Answer
+            Item {
+                width: parent.width
+                height: viewState.mode === BiggestPaymentsScreenState.Summary ? allButton.height + 16 : 16
+                clip: true
+                Rectangle { y: -24; width: parent.width; height: parent.height + 24; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
+                Button {
+                    id: allButton
+                    objectName: "all"
+                    x: 8
+                    visible: viewState.mode === BiggestPaymentsScreenState.Summary
+                    flat: true
+                    text: viewState.allLabel
+                    onClicked: viewState.openAll(list.contentY - list.originY)
+                }
+            }
+            Gap { size: 8 }
+            Styled { objectName: "biggestTransfers"; style: OnbPalette.reportChart(OnbPalette.context); text: "Internal transfers excluded" }
+            Gap { size: 16 }
         }
     }
 

@@ -10,6 +10,7 @@
 #include "services/api/cloud_route.h"
 #include "services/drilldown_data/voucher_detail_service.h"
 
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -260,6 +261,8 @@ void BiggestPaymentsScreenState::buildRows() {
   std::vector<BiggestPaymentRow> out;
   if (reply_ && !textIs(*reply_, "state", QStringLiteral("unavailable"))) {
     const Json& list = (*reply_)[mode_ == Mode::All ? "rows" : "next_rows"];
+    out.reserve(list.size());
+    QSet<QString> keys;
     int i = 0;
     for (const Json& r : list) {
       const Json& note = member(r, "context_note");
@@ -267,8 +270,8 @@ void BiggestPaymentsScreenState::buildRows() {
       BiggestPaymentRow row;
       row.key = QStringLiteral("rank-") + rank;
       // Two rows of one rank still get keys of their own.
-      if (std::any_of(out.begin(), out.end(), [&](const BiggestPaymentRow& o) { return o.key == row.key; }))
-        row.key += QLatin1Char('-') + QString::number(i);
+      if (keys.contains(row.key)) row.key += QLatin1Char('-') + QString::number(i);
+      keys.insert(row.key);
       row.index = i++;
       row.rank = rank;
       row.payee = OnbLedgerName::displayCase(json::textAt(r, "payee_name"));

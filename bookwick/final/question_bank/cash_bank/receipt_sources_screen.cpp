@@ -5,6 +5,8 @@
 #include "core/reply_check.h"
 #include "kits/final_shared/final_date_control.h"
 
+#include <cctype>
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 using json::member;
@@ -15,12 +17,20 @@ namespace receipt_sources {
 namespace {
 [[noreturn]] void fail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
+// Read from the UTF-8 text as it is: a year's tree holds thousands of amounts.
 bool readsAsNumber(const Json& v) {
   if (!v.is_string()) return false;
-  bool ok = false;
-  json::text(v).trimmed().toDouble(&ok);
-  return ok;
+  const std::string& t = v.get_ref<const std::string&>();
+  const char* b = t.data();
+  const char* e = b + t.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(*b))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(e[-1]))) --e;
+  if (b < e && *b == '+') ++b;
+  double d = 0;
+  const auto [end, ec] = std::from_chars(b, e, d);
+  return b < e && ec == std::errc() && end == e;
 }
+bool nonEmptyText(const Json& v) { return v.is_string() && !v.get_ref<const std::string&>().empty(); }
 void amount(const Json& m) {
   if (!readsAsNumber(member(m, "amount"))) fail("Missing receipt amount.");
 }
@@ -66,8 +76,7 @@ void validate(const Json& reply, const QString& listingId, const QString& compan
         if (!member(month, "label").is_string() || !member(month, "vouchers").is_array()) fail("Missing month.");
         for (const Json& v : rows(month, "vouchers")) {
           amount(v);
-          const Json& guid = member(v, "guid");
-          if (!guid.is_string() || json::text(guid).isEmpty() || !member(v, "number").is_string() || !member(v, "date").is_string())
+          if (!nonEmptyText(member(v, "guid")) || !member(v, "number").is_string() || !member(v, "date").is_string())
             fail("Missing voucher.");
         }
       }

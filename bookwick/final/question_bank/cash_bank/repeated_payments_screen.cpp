@@ -4,7 +4,8 @@
 #include "core/reply_check.h"
 #include "kits/final_shared/final_date_control.h"
 
-#include <QRegularExpression>
+#include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 
 using json::member;
@@ -15,20 +16,25 @@ namespace repeated_payments {
 namespace {
 [[noreturn]] void fail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
-bool filled(const Json& v) { return v.is_string() && !json::text(v).trimmed().isEmpty(); }
+// The checks read the UTF-8 texts as they are: a year's cases hold thousands of vouchers.
+bool filled(const Json& v) {
+  if (!v.is_string()) return false;
+  const std::string& t = v.get_ref<const std::string&>();
+  // Any byte that is not ASCII blank (a non-ASCII letter included) fills it.
+  return std::any_of(t.begin(), t.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
+}
+// Eight digits naming a real day of the years 1900 to 2100, as the period dates are read.
 bool validDate(const Json& v) {
   if (!v.is_string()) return false;
-  try {
-    FinalDateSelection::fromJson(Json{{"from_date", v}, {"to_date", v}});
-    return true;
-  } catch (const FormatError&) {
-    return false;
-  }
+  const std::string& t = v.get_ref<const std::string&>();
+  if (t.size() != 8 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  return isValidPeriodDate(QString::fromLatin1(t.data(), 8));
 }
+bool sameText(const Json& v, const std::string& expected) { return v.is_string() && v.get_ref<const std::string&>() == expected; }
 // Lists compare element by element in order, maps key by key: tags reordered are other tags.
 bool sameInDepth(const Json& a, const Json& b) { return json::equals(a, b); }
 
-void checkVoucher(const Json& v, const Json& kase, const QString& company, const FinalDateSelection& period) {
+void checkVoucher(const Json& v, const Json& kase, const std::string& company, const std::pair<std::string, std::string>& period) {
   if (!filled(member(v, "voucher_guid")) || !filled(member(v, "voucher_type"))) fail("Incomplete payment evidence.");
   if (!member(v, "voucher_number").is_string()) fail("Missing recorded voucher number.");
   if (!validDate(member(v, "date"))) fail("Invalid period dates.");
@@ -41,11 +47,12 @@ void checkVoucher(const Json& v, const Json& kase, const QString& company, const
       fail("Missing exact payment amount.");
     }
   }
-  if (!textIs(v, "company_guid", company) || !json::equals(member(v, "ledger_guid"), member(kase, "ledger_guid")) ||
-      !member(v, "ledger_guid").is_string() || !json::equals(member(v, "date"), member(kase, "date")))
+  const Json& ledger = member(v, "ledger_guid");
+  if (!sameText(member(v, "company_guid"), company) || !ledger.is_string() || member(kase, "ledger_guid") != ledger ||
+      member(kase, "date") != member(v, "date"))
     fail("Original voucher changed case scope.");
-  const QString day = json::text(member(v, "date"));
-  if (day < period.fromYmd || day > period.toYmd) fail("Payment voucher changed period.");
+  const std::string& day = member(v, "date").get_ref<const std::string&>();
+  if (day < period.first || day > period.second) fail("Payment voucher changed period.");
   const Json& accounts = member(v, "money_accounts");
   if (!accounts.is_array()) fail("Incomplete payment evidence.");
   for (const Json& a : accounts)
@@ -54,8 +61,19 @@ void checkVoucher(const Json& v, const Json& kase, const QString& company, const
 }  // namespace
 
 bool decimalText(const Json& v) {
-  static const QRegularExpression shape(QStringLiteral("^-?\\d+(?:\\.\\d+)?$"));
-  return v.is_string() && shape.match(json::text(v)).hasMatch();
+  if (!v.is_string()) return false;
+  const std::string& t = v.get_ref<const std::string&>();
+  size_t i = t.size() > 0 && t[0] == '-' ? 1 : 0;
+  const auto digits = [&] {
+    const size_t start = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i > start;
+  };
+  if (!digits()) return false;
+  if (i == t.size()) return true;
+  if (t[i] != '.') return false;
+  ++i;
+  return digits() && i == t.size();
 }
 
 const Json& rows(const Json& map, const char* key) {
@@ -84,6 +102,8 @@ void validate(const Json& reply, const Json& request, const Json* tags, const Fi
   if (reply["case_count"].get<std::int64_t>() != std::int64_t(cases.size())) fail("Incomplete payment case list.");
   if (!textIs(reply["unusual"], "state", QStringLiteral("unassessed"))) fail("Unapproved unusual-payment answer.");
   if (!filled(member(reply["unusual"], "message"))) fail("Incomplete payment evidence.");
+  const std::string companyText = json::toStd(company);
+  const std::pair<std::string, std::string> days{json::toStd(period.fromYmd), json::toStd(period.toYmd)};
   for (const Json& c : cases) {
     for (const char* key : {"case_id", "ledger_guid", "ledger_name", "reason_label", "review_note"})
       if (!filled(member(c, key))) fail("Incomplete payment evidence.");
@@ -95,8 +115,8 @@ void validate(const Json& reply, const Json& request, const Json* tags, const Fi
     if (!count.is_number_integer() || count.get<std::int64_t>() < 2) fail("Missing payment count.");
     const Json& payments = rows(c, "payments");
     const Json& receipts = rows(c, "receipts");
-    for (const Json& v : payments) checkVoucher(v, c, company, period);
-    for (const Json& v : receipts) checkVoucher(v, c, company, period);
+    for (const Json& v : payments) checkVoucher(v, c, companyText, days);
+    for (const Json& v : receipts) checkVoucher(v, c, companyText, days);
     if (count.get<std::int64_t>() != std::int64_t(payments.size())) fail("Incomplete original payment list.");
     const Json& receiptCount = member(c, "receipt_count");
     if (!receiptCount.is_number_integer() || receiptCount.get<std::int64_t>() != std::int64_t(receipts.size()))
