@@ -7,7 +7,6 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -178,35 +177,32 @@ void SpendPainter::draw(QPainter* p, const Json& series, QSizeF size, int select
                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, l.text);
     p->setFont(font);
   }
+  // The step line, its area and the bars are all upright and level: drawn without antialiasing (a year of
+  // days stays within a frame), the dot with it.
+  p->setRenderHint(QPainter::Antialiasing, false);
   QColor area = lineColor;
   area.setAlphaF(0.07);
   if (g.area.size() > 2) {
-    QPainterPath path;
-    path.addPolygon(g.area);
-    path.closeSubpath();
-    p->fillPath(path, area);
+    p->setPen(Qt::NoPen);
+    p->setBrush(area);
+    p->drawPolygon(g.area);
   }
+  p->setBrush(Qt::NoBrush);
   p->setPen(QPen(lineColor, 2.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
   p->drawPolyline(g.line);
   QColor selection = labelColor;
   selection.setAlphaF(0.4);
   p->setPen(QPen(selection, 1));
   p->drawLine(g.selection);
+  QColor faded = lineColor;
+  faded.setAlphaF(0.45);
+  for (size_t i = 0; i < g.bars.size(); ++i)
+    if (g.bars[i].height() > 0) p->fillRect(g.bars[i], int(i) == selected ? lineColor : faded);
+  p->setRenderHint(QPainter::Antialiasing, true);
   p->setPen(Qt::NoPen);
   p->setBrush(lineColor);
   p->drawEllipse(g.dot, 4, 4);
   label(g.caption);
-  QColor faded = lineColor;
-  faded.setAlphaF(0.45);
-  // One path for the other days' bars, filled once; the chosen day's on top.
-  QPainterPath others;
-  for (size_t i = 0; i < g.bars.size(); ++i)
-    if (int(i) != selected && g.bars[i].height() > 0) others.addRoundedRect(g.bars[i], 1, 1);
-  p->fillPath(others, faded);
-  if (selected >= 0 && size_t(selected) < g.bars.size()) {
-    p->setBrush(lineColor);
-    p->drawRoundedRect(g.bars[size_t(selected)], 1, 1);
-  }
   label(g.firstDate);
   label(g.lastDate);
 }

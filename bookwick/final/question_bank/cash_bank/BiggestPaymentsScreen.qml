@@ -130,6 +130,9 @@ Rectangle {
         clip: true
         readonly property real side: Math.max(16, (screen.width - Math.min(screen.width, 760)) / 2 + 16)
         model: viewState.body === BiggestPaymentsScreenState.Answer ? viewState.rows : null
+        // No current row: the list never scrolls itself to one past the page's head.
+        currentIndex: -1
+        highlightFollowsCurrentItem: false
         header: Column {
             onHeightChanged: if (screen.restoring) Qt.callLater(screen.applyRestore)
             x: list.side
