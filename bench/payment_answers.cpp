@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
   FinalDateSelection asked;
   asked.fromYmd = qs(from);
   asked.toYmd = qs(to);
+  const auto sharedSources = std::make_shared<const Json>(sources);
   std::vector<double> checkUs, rebuildMs;
   for (int r = 0; r < runs(); ++r) {
     QElapsedTimer t;
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
       const std::vector<Json> old{receipt_sources::savedLevel(*deepestSource), receipt_sources::savedLevel(*deepestLedger),
                                   receipt_sources::savedLevel(*deepest)};
       t.restart();
-      const auto rebuilt = receipt_sources::restoreTrail(sources, old);
+      const auto rebuilt = receipt_sources::restoreTrail(sharedSources, old);
       rebuildMs.push_back(msSince(t));
       if (rebuilt.trail.size() != 3) return std::fprintf(stderr, "the trail did not come back\n"), 1;
     }

@@ -524,29 +524,33 @@ TEST(ReceiptSourcesRead, ChecksAsATable) {
 }
 
 TEST(ReceiptSourcesRead, TrailAcrossReads) {
-  const Json reply = sources();
+  const auto shared = std::make_shared<const Json>(sources());
+  const Json& reply = *shared;
   const Json& customers = reply["categories"][0];
   const Json& alpha = customers["ledgers"][0];
   // Found again: the three levels as the new reply has them.
-  auto r = receipt_sources::restoreTrail(reply, {customers, alpha, alpha["months"][1]});
+  auto r = receipt_sources::restoreTrail(shared, {customers, alpha, alpha["months"][1]});
   ASSERT_EQ(r.trail.size(), 3u);
-  EXPECT_EQ(r.trail[2]["label"], "May 2024");
+  EXPECT_EQ((*r.trail[2])["label"], "May 2024");
   EXPECT_FALSE(r.notice);
   // A month gone: the ledger level and the notice.
-  r = receipt_sources::restoreTrail(reply, {customers, alpha, month("March 2024")});
+  r = receipt_sources::restoreTrail(shared, {customers, alpha, month("March 2024")});
   ASSERT_EQ(r.trail.size(), 2u);
-  EXPECT_EQ(r.trail[1]["guid"], "g-a");
+  EXPECT_EQ((*r.trail[1])["guid"], "g-a");
   EXPECT_EQ(r.notice, receipt_sources::kMonthGone);
+  // Found levels point into the reply; they are not copies.
+  r = receipt_sources::restoreTrail(shared, {customers, alpha});
+  EXPECT_EQ(r.trail[1].get(), &alpha);
   // A source gone: two levels without activity.
-  r = receipt_sources::restoreTrail(reply, {Json{{"id", "loans_capital"}, {"label", "Loans"}}, alpha, alpha["months"][0]});
+  r = receipt_sources::restoreTrail(shared, {Json{{"id", "loans_capital"}, {"label", "Loans"}}, alpha, alpha["months"][0]});
   ASSERT_EQ(r.trail.size(), 2u);
-  EXPECT_EQ(r.trail[0]["_no_activity"], true);
-  EXPECT_EQ(r.trail[1]["_no_activity"], true);
-  EXPECT_EQ(r.trail[1]["name"], "Alpha");
+  EXPECT_EQ((*r.trail[0])["_no_activity"], true);
+  EXPECT_EQ((*r.trail[1])["_no_activity"], true);
+  EXPECT_EQ((*r.trail[1])["name"], "Alpha");
   // The extra sources are found too.
-  r = receipt_sources::restoreTrail(reply, {Json{{"id", "adjustments"}}});
+  r = receipt_sources::restoreTrail(shared, {Json{{"id", "adjustments"}}});
   ASSERT_EQ(r.trail.size(), 1u);
-  EXPECT_EQ(r.trail[0]["label"], "Deductions");
+  EXPECT_EQ((*r.trail[0])["label"], "Deductions");
   EXPECT_EQ(json::dump(receipt_sources::savedLevel(alpha)), R"({"guid":"g-a","name":"Alpha"})");
 
   // The screen: a period change keeps the trail, a failure keeps it saved for the retry, new inputs drop it.
@@ -598,8 +602,8 @@ TEST(ReceiptSourcesRead, TrailAcrossReads) {
   s.retry();
   ASSERT_TRUE(settled(s));
   ASSERT_EQ(s.depth(), 2);
-  EXPECT_EQ(s.trail()[1]["name"], "Beta");
-  EXPECT_TRUE(s.trail()[1].contains("months"));
+  EXPECT_EQ((*s.trail()[1])["name"], "Beta");
+  EXPECT_TRUE(s.trail()[1]->contains("months"));
   // New inputs read without the trail.
   s.open({QStringLiteral("cash_bank.receipt_sources.v1"), QString::fromLatin1(kCompany), QStringLiteral("Sahyadri"),
           QStringLiteral("20240401"), QStringLiteral("20240930"), rpc.route()});

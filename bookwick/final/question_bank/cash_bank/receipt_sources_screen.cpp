@@ -96,16 +96,19 @@ Json savedLevel(const Json& level) {
   return out;
 }
 
-Rebuilt restoreTrail(const Json& reply, const std::vector<Json>& old) {
+Rebuilt restoreTrail(const std::shared_ptr<const Json>& replyPtr, const std::vector<Json>& old) {
   Rebuilt r;
-  if (old.empty()) return r;
+  if (old.empty() || !replyPtr) return r;
+  const Json& reply = *replyPtr;
+  const auto at = [&](const Json& node) { return ReceiptLevel(replyPtr, &node); };
+  const auto gone = [](const Json& level) { return std::make_shared<const Json>(missing(level)); };
   const Json* source = nullptr;
   for (const Json* s : sourcesOf(reply))
     if (json::equals(member(*s, "id"), member(old[0], "id")) && member(*s, "id").is_string()) {
       source = s;
       break;
     }
-  r.trail.push_back(source ? *source : missing(old[0]));
+  r.trail.push_back(source ? at(*source) : gone(old[0]));
   if (old.size() < 2) return r;
   const Json* ledger = nullptr;
   if (source)
@@ -114,11 +117,11 @@ Rebuilt restoreTrail(const Json& reply, const std::vector<Json>& old) {
         ledger = &l;
         break;
       }
-  r.trail.push_back(ledger ? *ledger : missing(old[1]));
+  r.trail.push_back(ledger ? at(*ledger) : gone(old[1]));
   if (old.size() < 3 || !ledger) return r;
   for (const Json& m : member(*ledger, "months"))
     if (member(m, "label").is_string() && json::equals(member(m, "label"), member(old[2], "label"))) {
-      r.trail.push_back(m);
+      r.trail.push_back(at(m));
       return r;
     }
   r.notice = kMonthGone;
@@ -167,10 +170,15 @@ Json ReceiptSourcesScreenState::request() const {
 }
 
 QCoro::Task<Json> ReceiptSourcesScreenState::fetch() {
-  old_.clear();
-  if (preserve_) old_ = trail_.empty() ? saved_ : trail_;
-  saved_.clear();
-  for (const Json& level : old_) saved_.push_back(receipt_sources::savedLevel(level));
+  // The levels cut down to the keys a rebuild looks for: the saved trail, and the old trail this read rebuilds.
+  std::vector<Json> kept;
+  if (preserve_) {
+    if (trail_.empty()) kept = saved_;
+    else
+      for (const ReceiptLevel& level : trail_) kept.push_back(receipt_sources::savedLevel(*level));
+  }
+  saved_ = kept;
+  old_ = std::move(kept);
   reply_.reset();
   notice_.reset();
   trail_.clear();
@@ -183,9 +191,9 @@ QCoro::Task<Json> ReceiptSourcesScreenState::fetch() {
 bool ReceiptSourcesScreenState::acceptReply(const Json& reply) {
   if (!reply.is_object()) throw FormatError(QStringLiteral("Receipt answer changed scope."));
   receipt_sources::validate(reply, in_.listingId, in_.companyGuid, period_);
-  reply_ = reply;
+  reply_ = std::make_shared<const Json>(reply);
   if (!old_.empty() && textIs(reply, "state", QStringLiteral("available"))) {
-    receipt_sources::Rebuilt r = receipt_sources::restoreTrail(reply, old_);
+    receipt_sources::Rebuilt r = receipt_sources::restoreTrail(reply_, old_);
     trail_ = std::move(r.trail);
     offsets_.assign(trail_.size(), 0.0);
     notice_ = std::move(r.notice);
@@ -209,7 +217,7 @@ void ReceiptSourcesScreenState::change(const FinalDateSelection& chosen) {
 void ReceiptSourcesScreenState::openLevel(const Json& row, double offset) {
   if (!row.is_object()) return;
   offsets_.push_back(offset);
-  trail_.push_back(row);
+  trail_.push_back(std::make_shared<const Json>(row));
   notice_.reset();
   emit frameChanged();
 }

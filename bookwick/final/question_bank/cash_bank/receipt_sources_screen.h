@@ -9,18 +9,23 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 #include <vector>
+
+// A trail level: a map of the reply, held where it stands in the reply (no copy), or a level of its own.
+using ReceiptLevel = std::shared_ptr<const Json>;
 
 namespace receipt_sources {
 // Throws FormatError with the first broken rule's sentence.
 void validate(const Json& reply, const QString& listingId, const QString& companyGuid, const FinalDateSelection& asked);
 struct Rebuilt {
-  std::vector<Json> trail;
+  std::vector<ReceiptLevel> trail;
   std::optional<QString> notice;
 };
-// The old trail (one to three levels) found again in an accepted "available" reply.
-Rebuilt restoreTrail(const Json& reply, const std::vector<Json>& oldTrail);
+// The old trail (one to three levels) found again in an accepted "available" reply; the levels found point
+// into `reply`.
+Rebuilt restoreTrail(const std::shared_ptr<const Json>& reply, const std::vector<Json>& oldTrail);
 // A level cut down to the keys a rebuild looks for.
 Json savedLevel(const Json& level);
 inline const QString kMonthGone =
@@ -61,10 +66,10 @@ class ReceiptSourcesScreenState : public ScreenState {
   int depth() const { return int(trail_.size()); }
   QString notice() const { return notice_.value_or(QString()); }
   const std::optional<QString>& noticeText() const { return notice_; }
-  const std::vector<Json>& trail() const { return trail_; }
+  const std::vector<ReceiptLevel>& trail() const { return trail_; }
   const std::vector<double>& offsets() const { return offsets_; }
   const std::vector<Json>& savedTrail() const { return saved_; }
-  const std::optional<Json>& reply() const { return reply_; }
+  const std::shared_ptr<const Json>& reply() const { return reply_; }
   Json request() const;
 
  Q_SIGNALS:
@@ -81,8 +86,9 @@ class ReceiptSourcesScreenState : public ScreenState {
   Inputs in_;
   bool opened_ = false;
   FinalDateSelection period_;
-  std::optional<Json> reply_;
-  std::vector<Json> trail_, saved_, old_;
+  std::shared_ptr<const Json> reply_;
+  std::vector<ReceiptLevel> trail_;
+  std::vector<Json> saved_, old_;
   std::vector<double> offsets_;
   std::optional<QString> notice_;
   bool preserve_ = false;
