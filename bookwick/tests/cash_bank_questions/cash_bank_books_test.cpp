@@ -570,6 +570,61 @@ TEST_F(CashBankAnswersBooks, PaymentsAnswersMatchBooks) {
   EXPECT_GT(owed, 0);
   EXPECT_EQ((*coming.reply())["selections"]["as_on"], "20250415");
   EXPECT_EQ((*coming.reply())["selections"]["to_date"], "20250421");
+
+  // The stand-in's switches, each refused by its screen (each on a period of its own, not read before).
+  const auto settles = [](ScreenState& st) {
+    return QTest::qWaitFor([&] { return st.status() == ScreenState::Status::Loaded || st.status() == ScreenState::Status::Failed; }, 15000);
+  };
+  const auto biggestOn = [&](const char* last) {
+    auto st = std::make_unique<BiggestPaymentsScreenState>();
+    st->setServices({});
+    st->setShown(true);
+    st->open({QStringLiteral("cash_bank.biggest_payments.v1"), {}, company, qs(books.company.name), qs(from), QString::fromLatin1(last), nullptr});
+    return st;
+  };
+  switches->payments.largestOtherCompany = true;
+  auto foreign = biggestOn("20250330");
+  ASSERT_TRUE(settles(*foreign));
+  EXPECT_EQ(foreign->status(), ScreenState::Status::Failed);
+  switches->payments.largestOtherCompany = false;
+  switches->payments.fractionTooBig = true;
+  auto tooBig = biggestOn("20250329");
+  ASSERT_TRUE(settles(*tooBig));
+  EXPECT_EQ(tooBig->status(), ScreenState::Status::Failed);
+  switches->payments.fractionTooBig = false;
+  for (const int which : {0, 1}) {
+    (which == 0 ? switches->payments.tagsReordered : switches->payments.paymentDayOff) = true;
+    RepeatedPaymentsScreenState bad;
+    bad.setShown(true);
+    bad.open({QStringLiteral("cash_bank.repeated_payments.v1"), company, qs(books.company.name), qs(from),
+              which == 0 ? QStringLiteral("20250328") : QStringLiteral("20250327"),
+              std::make_shared<const Json>(cloud_standin::repeatedPaymentsTags()), nullptr});
+    ASSERT_TRUE(settles(bad));
+    EXPECT_EQ(bad.status(), ScreenState::Status::Failed) << which;
+    switches->payments.tagsReordered = switches->payments.paymentDayOff = false;
+  }
+  // A month gone from a later period: the trail comes back to the ledger with the notice.
+  const Json& firstSource = rs["categories"][0];
+  const Json* withMonths = nullptr;
+  for (const Json& l : firstSource["ledgers"])
+    if (l["months"].size() >= 2) {
+      withMonths = &l;
+      break;
+    }
+  ASSERT_TRUE(withMonths);
+  sources.openLevel(firstSource, 0);
+  sources.openLevel(*withMonths, 0);
+  sources.openLevel((*withMonths)["months"][0], 0);
+  switches->payments.droppedMonth = (*withMonths)["months"][0]["month"];
+  FinalDateSelection later;
+  later.fromYmd = qs(from);
+  later.toYmd = QStringLiteral("20250326");
+  sources.change(later);
+  ASSERT_TRUE(settles(sources));
+  ASSERT_EQ(sources.status(), ScreenState::Status::Loaded);
+  EXPECT_EQ(sources.depth(), 2);
+  EXPECT_EQ(sources.notice(), receipt_sources::kMonthGone);
+  switches->payments.droppedMonth.clear();
 }
 
 }  // namespace cash_bank_answers_books_test
