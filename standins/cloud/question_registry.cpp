@@ -1,4 +1,5 @@
 #include "standins/cloud/question_registry.h"
+#include "standins/cloud/payment_question_listings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -108,6 +109,8 @@ Json sampleQuestionRegistry() {
                          {{"movement", "internal"}}),
                    built("cash_bank.party_received.v1", "What did this party pay us?", "Receipts",
                          "One party's receipts by month and voucher.", "cash_bank_party_period")}));
+  Json answersWithPayments = answersShelf;
+  for (const Json& l : paymentQuestionListings()) answersWithPayments["questions"].push_back(l);
   // The expense answers the catalogue holds, and expenses booked against paid (a built page).
   const auto expense = [](const char* id, const char* wording, const char* basis, Json extra = Json::object()) {
     extra["state"] = "live";
@@ -202,7 +205,7 @@ Json sampleQuestionRegistry() {
       Json::array({shelf("Customers", Json::array({lastBill, customerItems}),
                          Json::array({shelf("Receivables", Json::array({ageing, overdue}),
                                             Json::array({shelf("Follow-up", Json::array({chase, topCustomers}))}))})),
-                   shelf("Sales and stock", Json::array({itemSales, stock})), salesShelf, moneyShelf, answersShelf,
+                   shelf("Sales and stock", Json::array({itemSales, stock})), salesShelf, moneyShelf, answersWithPayments,
                    expensesShelf, profitShelf, incomeShelf, ledgersShelf}));
   reply["ai_askable"] = {"sales.customers.top", "R2", "stock.closing", "customer.top_customer_sales",
                          "sales.customer.items", "sales.items.top_by_value", "sales.items.returns",

@@ -543,11 +543,17 @@ QCoro::Task<void> openBankMonthlyMovement(BuiltQuestionOpen& o) {
 }
 
 QCoro::Task<void> openBiggestPayments(BuiltQuestionOpen& o) {
-  co_return co_await o.target(ScreenIds::biggestPayments, o.withListing(o.withCall(o.period())));
+  // The basis line is the information sheet's text until an answer brings its own.
+  QVariantMap p = o.withListing(o.withCall(o.period()));
+  p.insert(u"basisLine"_s, o.args.listing.basisLine());
+  co_return co_await o.target(ScreenIds::biggestPayments, p);
 }
 
 QCoro::Task<void> openRepeatedPayments(BuiltQuestionOpen& o) {
-  co_return co_await o.target(ScreenIds::repeatedPayments, o.withListing(o.withCall(o.period())));
+  // The page checks that its reply echoes the listing's tags.
+  QVariantMap p = o.withListing(o.withCall(o.period()));
+  if (const Json* tags = o.args.listing.tags()) p.insert(u"tags"_s, QVariant::fromValue(std::make_shared<const Json>(*tags)));
+  co_return co_await o.target(ScreenIds::repeatedPayments, p);
 }
 
 QCoro::Task<void> openExpenseSettlement(BuiltQuestionOpen& o) {

@@ -5,6 +5,14 @@
 #include "final/question_bank/cash_bank/bank_monthly_movement_screen.h"
 #include "final/question_bank/cash_bank/cash_bank_counterparty_screen.h"
 #include "final/question_bank/cash_bank/cash_bank_period_summary_screen.h"
+#include "final/question_bank/cash_bank/biggest_payments_screen.h"
+#include "final/question_bank/cash_bank/money_coming_in_screen.h"
+#include "final/question_bank/cash_bank/receipt_sources_screen.h"
+#include "final/question_bank/cash_bank/repeated_payments_screen.h"
+#include "core/clock.h"
+#include "services/api/cloud_route.h"
+#include "services/drilldown_data/voucher_detail_service.h"
+#include "standins/cloud/payment_question_listings.h"
 #include "kits/voucher_door/voucher_door.h"
 #include "kits/qb/qb_widgets.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
@@ -358,6 +366,265 @@ TEST_F(CashBankAnswersBooks, CashBankAnswersMatchBooks) {
   ASSERT_EQ(early.status(), ScreenState::Status::Loaded);
   EXPECT_EQ(early.view(), BankGroupBalancesScreenState::View::Unavailable);
   EXPECT_EQ(early.unavailableText(), "The books begin after this date.");
+}
+
+
+// Whether the ledger sits under the group (by name or reserved name).
+bool under(const sb::Books& books, const sb::Ledger& l, const std::string& wanted) {
+  std::map<std::string, const sb::Group*> groups;
+  for (const sb::Group& g : books.groups) groups[g.name] = &g;
+  std::string g = l.parent;
+  for (int step = 0; step < 64 && !g.empty(); ++step) {
+    if (g == wanted) return true;
+    const auto it = groups.find(g);
+    if (it == groups.end()) return false;
+    if (it->second->reservedName == wanted) return true;
+    g = it->second->parent;
+  }
+  return false;
+}
+
+// A voucher's external money in and out of cash and bank, as the books hold it (credit up).
+struct BookMoney {
+  sb::Paise in = 0, out = 0;
+  bool transfer = false;
+};
+BookMoney moneyOf(const sb::Voucher& v, const std::map<std::string, std::string>& roots) {
+  BookMoney m;
+  sb::Paise net = 0;
+  bool onlyMoney = true;
+  for (const sb::LedgerLine& l : v.ledgerLines) {
+    const bool money = roots.count(l.ledgerName) > 0;
+    onlyMoney = onlyMoney && money;
+    if (money) net += l.amount;
+  }
+  m.transfer = onlyMoney || v.kind == sb::VoucherKind::Contra;
+  if (!m.transfer) (net > 0 ? m.out : m.in) = std::llabs(net);
+  return m;
+}
+
+TEST_F(CashBankAnswersBooks, PaymentsAnswersMatchBooks) {
+  FakeClock fake(QDateTime(QDate(2025, 4, 15), QTime(6, 0), Qt::UTC));
+  ScopedClock scoped(fake);
+  sb::Books books = mediumBooks();
+  const std::map<std::string, std::string> roots = moneyRoots(books);
+  const std::string from = "20240401", to = "20250331";
+  const auto counts = [](const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; };
+
+  // Two payments to one supplier on one day, and its receipt that day: the one repeated case.
+  const sb::Voucher* pay = nullptr;
+  const sb::Voucher* rec = nullptr;
+  for (const sb::Voucher& v : books.vouchers) {
+    if (!counts(v) || v.date < "20240701" || v.date > to || v.ledgerLines.size() != 2) continue;
+    const auto party = std::find_if(books.ledgers.begin(), books.ledgers.end(), [&](const sb::Ledger& l) { return l.name == v.partyLedgerName; });
+    if (!pay && v.kind == sb::VoucherKind::Payment && party != books.ledgers.end() && under(books, *party, "Sundry Creditors")) pay = &v;
+    if (!rec && v.kind == sb::VoucherKind::Receipt) rec = &v;
+  }
+  ASSERT_TRUE(pay && rec);
+  const std::string supplier = pay->partyLedgerName, day = "20240815";
+  std::vector<sb::Voucher> added;
+  for (int i = 0; i < 3; ++i) {
+    sb::Voucher v = i < 2 ? *pay : *rec;
+    v.guid = pay->guid.substr(0, pay->guid.size() - 4) + "rp0" + std::to_string(i);
+    v.masterId = v.alterId = 9000000 + i;
+    v.voucherKey += 900000 + i;
+    v.voucherNumber = "RP-" + std::to_string(i + 1);
+    v.date = v.effectiveDate = day;
+    v.partyLedgerName = supplier;
+    const sb::Paise amount = i < 2 ? 4321099 : 150000;  // the repeats' 43,210.99 each; 1,500 back
+    for (sb::LedgerLine& l : v.ledgerLines) {
+      l.bills.clear();
+      const bool money = roots.count(l.ledgerName) > 0;
+      if (!money) l.ledgerName = supplier;
+      // A payment debits the supplier; the receipt credits it.
+      l.amount = (i < 2) == money ? amount : -amount;
+    }
+    added.push_back(std::move(v));
+  }
+  for (sb::Voucher& v : added) books.vouchers.push_back(std::move(v));
+  company = qs(books.company.guid);
+  uploadMasters(books);
+  uploadVouchers(books);
+
+  // The books' external payments and receipts of the year, ranked as the answer ranks them.
+  struct Ranked {
+    sb::Paise amount;
+    std::string date, number, guid;
+  };
+  std::vector<Ranked> payments, receipts;
+  std::map<std::string, sb::Paise> spentByDay;
+  sb::Paise received = 0, spent = 0;
+  for (const sb::Voucher& v : books.vouchers) {
+    if (!counts(v) || v.date < from || v.date > to) continue;
+    const BookMoney m = moneyOf(v, roots);
+    if (m.out > 0) payments.push_back({m.out, v.date, v.voucherNumber, v.guid}), spentByDay[v.date] += m.out, spent += m.out;
+    if (m.in > 0) receipts.push_back({m.in, v.date, v.voucherNumber, v.guid}), received += m.in;
+  }
+  for (auto* list : {&payments, &receipts})
+    std::stable_sort(list->begin(), list->end(), [](const Ranked& a, const Ranked& b) {
+      if (a.amount != b.amount) return a.amount > b.amount;
+      if (a.date != b.date) return a.date < b.date;
+      return a.number < b.number;
+    });
+  ASSERT_FALSE(payments.empty());
+  ASSERT_FALSE(receipts.empty());
+  const auto paise = [](const Json& v) { return std::llround(*QbFields::number(v) * 100); };
+  for (const bool receiptsAsked : {false, true}) {
+    const std::vector<Ranked>& expected = receiptsAsked ? receipts : payments;
+    BiggestPaymentsScreenState s;
+    std::vector<QString> opened;
+    std::optional<VoucherDetail> detail;
+    BiggestPaymentsServices services;
+    services.openVoucher = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
+      opened.push_back(r.voucherGuid);
+      detail = co_await (*o.load)(r);
+    };
+    services.leave = [] {};
+    s.setServices(std::move(services));
+    s.setShown(true);
+    s.open({receiptsAsked ? kBiggestReceiptsQuestion : QStringLiteral("cash_bank.biggest_payments.v1"), {}, company,
+            qs(books.company.name), qs(from), qs(to), nullptr});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 15000));
+    ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << s.errorText().toStdString();
+    const Json& r = *s.reply();
+    ASSERT_EQ(r["count"], std::int64_t(expected.size())) << receiptsAsked;
+    ASSERT_EQ(r["rows"].size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(r["rows"][i]["voucher_guid"], expected[i].guid) << i;
+      EXPECT_EQ(paise(r["rows"][i]["amount"]), expected[i].amount) << i;
+    }
+    EXPECT_EQ(r["largest"]["voucher_guid"], expected[0].guid);
+    EXPECT_EQ(s.hero().value("exact").toString(), QbMoney::exact(double(expected[0].amount) / 100));
+    EXPECT_EQ(s.rowList().size(), std::min<size_t>(5, expected.size() - 1));
+    s.openHero();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detail.has_value(); }, 15000)) << receiptsAsked;
+    EXPECT_EQ(opened, (std::vector<QString>{qs(expected[0].guid)}));
+    EXPECT_EQ(detail->voucherNumber, qs(expected[0].number));
+  }
+
+  // The page's daily series: every day of the year, ending on the card's total, peaking on the books' day.
+  const Json page = run(orCloud(nullptr)->call(QStringLiteral("getFinalCashBankDashboard"),
+                                               Json{{"company_guid", json::toStd(company)}, {"from_date", from}, {"to_date", to}, {"money_scope", "all"}}));
+  const Json& series = page["spend"]["daily_series"];
+  ASSERT_EQ(series["state"], "available");
+  ASSERT_EQ(series["days"].size(), 365u);
+  EXPECT_EQ(paise(series["days"].back()["cumulative"]), paise(page["spend"]["total"]));
+  EXPECT_EQ(paise(series["axis_max"]), spent);
+  const auto peak = std::max_element(spentByDay.begin(), spentByDay.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  EXPECT_EQ(series["peak_date"], peak->first);
+  EXPECT_EQ(paise(series["max_daily"]), peak->second);
+
+  // Receipt sources: the sources add up to the money received, each source to its ledgers, each ledger to its months.
+  ReceiptSourcesScreenState sources;
+  sources.setShown(true);
+  sources.open({QStringLiteral("cash_bank.receipt_sources.v1"), company, qs(books.company.name), qs(from), qs(to), nullptr});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sources.status() == ScreenState::Status::Loaded || sources.status() == ScreenState::Status::Failed; }, 15000));
+  ASSERT_EQ(sources.status(), ScreenState::Status::Loaded) << sources.errorText().toStdString();
+  const Json& rs = *sources.reply();
+  EXPECT_EQ(paise(rs["total"]), received);
+  sb::Paise bySource = paise(rs["adjustments"]["amount"]);
+  std::int64_t weights = 0;
+  for (const Json& c : rs["categories"]) {
+    bySource += paise(c["amount"]);
+    weights += c["chart_weight"].get<std::int64_t>();
+    sb::Paise byLedger = 0;
+    for (const Json& l : c["ledgers"]) {
+      byLedger += paise(l["amount"]);
+      sb::Paise byMonth = 0;
+      for (const Json& m : l["months"]) byMonth += paise(m["amount"]);
+      EXPECT_EQ(byMonth, paise(l["amount"])) << l["name"];
+    }
+    EXPECT_EQ(byLedger, paise(c["amount"])) << c["id"];
+  }
+  EXPECT_EQ(bySource, received);
+  EXPECT_NEAR(double(weights), 1000, 3);
+
+  // Repeated payments: exactly the added case, with its receipt beside.
+  RepeatedPaymentsScreenState repeated;
+  repeated.setShown(true);
+  repeated.open({QStringLiteral("cash_bank.repeated_payments.v1"), company, qs(books.company.name), qs(from), qs(to),
+                 std::make_shared<const Json>(cloud_standin::repeatedPaymentsTags()), nullptr});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return repeated.status() == ScreenState::Status::Loaded || repeated.status() == ScreenState::Status::Failed; }, 15000));
+  ASSERT_EQ(repeated.status(), ScreenState::Status::Loaded) << repeated.errorText().toStdString();
+  const Json& cases = (*repeated.reply())["cases"];
+  ASSERT_EQ(cases.size(), 1u) << cases.dump();
+  EXPECT_EQ(cases[0]["ledger_name"], supplier);
+  EXPECT_EQ(cases[0]["date"], day);
+  EXPECT_EQ(cases[0]["amount_each"], "43210.99");
+  EXPECT_EQ(cases[0]["payment_count"], 2);
+  ASSERT_EQ(cases[0]["receipts"].size(), 1u);
+  EXPECT_EQ(cases[0]["receipts"][0]["amount"], "1500.00");
+
+  // Expected receipts: the total owed is the customers' debit balances today.
+  const std::vector<sb::Paise> closings = sb::ledgerClosings(books, "20250415");
+  sb::Paise owed = 0;
+  for (size_t i = 0; i < books.ledgers.size(); ++i)
+    if (under(books, books.ledgers[i], "Sundry Debtors") && closings[i] < 0) owed += -closings[i];
+  MoneyComingInScreenState coming;
+  coming.setShown(true);
+  coming.open(company, qs(books.company.name), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return coming.status() == ScreenState::Status::Loaded || coming.status() == ScreenState::Status::Failed; }, 15000));
+  ASSERT_EQ(coming.status(), ScreenState::Status::Loaded) << coming.errorText().toStdString();
+  const Json& totals = (*coming.reply())["totals"];
+  EXPECT_EQ(paise(totals["owed"]), owed);
+  EXPECT_GT(owed, 0);
+  EXPECT_EQ((*coming.reply())["selections"]["as_on"], "20250415");
+  EXPECT_EQ((*coming.reply())["selections"]["to_date"], "20250421");
+
+  // The stand-in's switches, each refused by its screen (each on a period of its own, not read before).
+  const auto settles = [](ScreenState& st) {
+    return QTest::qWaitFor([&] { return st.status() == ScreenState::Status::Loaded || st.status() == ScreenState::Status::Failed; }, 15000);
+  };
+  const auto biggestOn = [&](const char* last) {
+    auto st = std::make_unique<BiggestPaymentsScreenState>();
+    st->setServices({});
+    st->setShown(true);
+    st->open({QStringLiteral("cash_bank.biggest_payments.v1"), {}, company, qs(books.company.name), qs(from), QString::fromLatin1(last), nullptr});
+    return st;
+  };
+  switches->payments.largestOtherCompany = true;
+  auto foreign = biggestOn("20250330");
+  ASSERT_TRUE(settles(*foreign));
+  EXPECT_EQ(foreign->status(), ScreenState::Status::Failed);
+  switches->payments.largestOtherCompany = false;
+  switches->payments.fractionTooBig = true;
+  auto tooBig = biggestOn("20250329");
+  ASSERT_TRUE(settles(*tooBig));
+  EXPECT_EQ(tooBig->status(), ScreenState::Status::Failed);
+  switches->payments.fractionTooBig = false;
+  for (const int which : {0, 1}) {
+    (which == 0 ? switches->payments.tagsReordered : switches->payments.paymentDayOff) = true;
+    RepeatedPaymentsScreenState bad;
+    bad.setShown(true);
+    bad.open({QStringLiteral("cash_bank.repeated_payments.v1"), company, qs(books.company.name), qs(from),
+              which == 0 ? QStringLiteral("20250328") : QStringLiteral("20250327"),
+              std::make_shared<const Json>(cloud_standin::repeatedPaymentsTags()), nullptr});
+    ASSERT_TRUE(settles(bad));
+    EXPECT_EQ(bad.status(), ScreenState::Status::Failed) << which;
+    switches->payments.tagsReordered = switches->payments.paymentDayOff = false;
+  }
+  // A month gone from a later period: the trail comes back to the ledger with the notice.
+  const Json& firstSource = rs["categories"][0];
+  const Json* withMonths = nullptr;
+  for (const Json& l : firstSource["ledgers"])
+    if (l["months"].size() >= 2) {
+      withMonths = &l;
+      break;
+    }
+  ASSERT_TRUE(withMonths);
+  sources.openLevel(firstSource, 0);
+  sources.openLevel(*withMonths, 0);
+  sources.openLevel((*withMonths)["months"][0], 0);
+  switches->payments.droppedMonth = (*withMonths)["months"][0]["month"];
+  FinalDateSelection later;
+  later.fromYmd = qs(from);
+  later.toYmd = QStringLiteral("20250326");
+  sources.change(later);
+  ASSERT_TRUE(settles(sources));
+  ASSERT_EQ(sources.status(), ScreenState::Status::Loaded);
+  EXPECT_EQ(sources.depth(), 2);
+  EXPECT_EQ(sources.notice(), receipt_sources::kMonthGone);
+  switches->payments.droppedMonth.clear();
 }
 
 }  // namespace cash_bank_answers_books_test

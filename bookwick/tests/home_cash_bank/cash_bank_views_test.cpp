@@ -168,6 +168,20 @@ Json pageReply(const Json& params) {
                                      : std::pair("cash_bank.all_balances.v1", "all");
   Json spend{{"question_id", "cash_bank.cash_spent.v1"}, {"selections", sel}, {"tags", Json::object()}, {"state", "available"},
              {"total", 91500.25}, {"purpose_rows", Json::array({{{"label", "Rent"}, {"amount", 40000}}, {{"label", "Salaries"}, {"amount", 30000}}})}};
+  // A daily series of the period: a payment every third day, the largest on the 10th.
+  Json days = Json::array();
+  double running = 0;
+  const QDate first = QDate::fromString(json::textOf(params, "from_date"), QStringLiteral("yyyyMMdd"));
+  const QDate last = QDate::fromString(json::textOf(params, "to_date"), QStringLiteral("yyyyMMdd"));
+  for (QDate d = first; d.isValid() && d <= last && days.size() < 400; d = d.addDays(1)) {
+    const int i = int(first.daysTo(d));
+    const double amount = i == 9 ? 12000 : i % 3 == 0 ? 1500.25 : 0;
+    running += amount;
+    days.push_back({{"date", d.toString(QStringLiteral("yyyyMMdd")).toStdString()}, {"amount", json::doubleText(amount).toStdString()},
+                    {"cumulative", json::doubleText(running).toStdString()}});
+  }
+  spend["daily_series"] = {{"state", "available"}, {"days", std::move(days)}, {"peak_date", first.addDays(9).toString(QStringLiteral("yyyyMMdd")).toStdString()},
+                           {"axis_min", "0"}, {"axis_max", json::doubleText(running).toStdString()}, {"max_daily", "12000"}};
   Json receipts{{"question_id", "cash_bank.received.all.v1"}, {"selections", sel}, {"tags", Json::object()}, {"state", "available"},
                 {"total", 240000}, {"rows", Json::array()}};
   const char* names[] = {"Mehta Hardware", "Patil Traders", "Kulkarni & Sons", "Desai Stores", "Joshi Agencies"};
@@ -244,6 +258,65 @@ TEST_F(CashBankViews, ThePageLeavesByBackAndEscapeAndStaysLight) {
         }
         h.settleLayout();
         EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::dashboard) << name.toStdString();
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
+}
+
+// The daily chart in the spend card: bare, on the peak day at first; a tapped day opens that day's payments.
+TEST_F(CashBankViews, CashSpentCasesOnThePage) {
+  registerCashBankScreens();
+  ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
+  rpc.answer = [](const QString&, const Json& params) { return pageReply(params); };
+  const CallRoutePtr route = rpc.route();
+  const QVariantMap props{{QStringLiteral("companyGuid"), kCompany},
+                          {QStringLiteral("companyName"), QStringLiteral("SAHYADRI TRADING & CO.")},
+                          {QStringLiteral("fromYmd"), kFrom},
+                          {QStringLiteral("toYmd"), kTo},
+                          {QStringLiteral("moneyScope"), QStringLiteral("all")},
+                          {QStringLiteral("rpc"), QVariant::fromValue(route)}};
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const double scale : {1.0, 1.3})
+      for (const bool dark : {false, true}) {
+        look(dark, scale);
+        QmlHarness h;
+        ASSERT_TRUE(h.load(kPageHost, {}, size));
+        Navigator::instance().replaceAll(ScreenIds::dashboard);
+        h.settleLayout();
+        Navigator::instance().open(ScreenIds::cashBankDashboard, props);
+        h.settleLayout();
+        auto* s = qobject_cast<CashBankDashboardScreenState*>(
+            Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+        ASSERT_TRUE(s);
+        ASSERT_EQ(s->status(), ScreenState::Status::Loaded) << s->lastError().toStdString();
+        h.settleLayout();
+        QQuickItem* slot = item(h, QStringLiteral("cash-bank-dashboard-daily-slot"));
+        QQuickItem* chart = item(h, QStringLiteral("cash-bank-dashboard-daily-chart"));
+        ASSERT_TRUE(slot && chart);
+        EXPECT_GT(slot->height(), 234);
+        EXPECT_FALSE(item(h, QStringLiteral("cash-spent-card"))->isVisible());  // bare inside the page's card
+        QObject* chartState = chart->property("chartState").value<QObject*>();
+        ASSERT_TRUE(chartState);
+        EXPECT_EQ(chartState->property("selectedIndex").toInt(), 9);
+        // A redraw of the same answer keeps the pick.
+        chartState->setProperty("selectedIndex", 3);
+        s->setTextScale(scale + 0.01);
+        h.settleLayout();
+        EXPECT_EQ(chartState->property("selectedIndex").toInt(), 3);
+        QQuickItem* scroll = item(h, QStringLiteral("cash-bank-dashboard-scroll"));
+        const QPointF at = slot->mapToItem(scroll, QPointF(0, 0));
+        scroll->setProperty("contentY", std::max(0.0, scroll->property("contentY").toDouble() + at.y() - 80));
+        h.settleLayout();
+        const QString name = QStringLiteral("cash_bank_dashboard_chart_%1x%2_%3_%4").arg(size.width()).arg(size.height())
+                                 .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
+        EXPECT_FALSE(h.savePng(name).isEmpty());
+        QQuickItem* openDay = item(h, QStringLiteral("cash-spent-open-day"));
+        ASSERT_TRUE(openDay);
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, openDay->mapToScene(QPointF(openDay->width() / 2, openDay->height() / 2)).toPoint());
+        h.settleLayout();
+        ASSERT_EQ(Navigator::instance().currentId(), ScreenIds::paymentPurpose);
+        const QString picked = QDate::fromString(QString::fromLatin1(kFrom), QStringLiteral("yyyyMMdd")).addDays(3).toString(QStringLiteral("yyyyMMdd"));
+        EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("fromDate")).toString(), picked);
+        EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("toDate")).toString(), picked);
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }
 }

@@ -89,12 +89,12 @@ const QStringList kTabPages = {ScreenIds::syncProcess,     ScreenIds::desktopPro
 const QStringList kBackControls = {"backButton",       "wsBackChip",        "gstHubBack",       "gstReconBack",
                                    "presentationBack", "onb-deck-back",     "homeSearchLayerBack",
                                    "ledger-story-back", "ledger-sheet-back", "mobTopBarBackTap", "bvp-back",
-                                   "voucherBack",      "supporting-rows-back", "sales-month-close"};
+                                   "voucherBack",      "supporting-rows-back", "sales-month-close", "back"};
 
 // The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
-      "advancesSnapshot", "biggestPayments", "businessQuestionBank",
+      "advancesSnapshot", "businessQuestionBank",
       "chaseList", "companySwitcher",
       "creditorsGroupSnapshot",
       "customerSalesQuestion", "customerSummary",
@@ -129,7 +129,11 @@ struct KnownFault {
   const char* pattern;  // matched against the problem line
   const char* reason;
 };
-const std::vector<KnownFault> kKnownFaults = {};
+const std::vector<KnownFault> kKnownFaults = {
+    {"", "(screen biggestPayments|question cash_bank\\.biggest_(payments|receipts)\\.v1 \\(biggest_(payments|receipts)\\)): dates in more than one form",
+     "the biggest payments rows write a day as their answer asks (5 Apr 2024) beside the period control's 01-Apr-2024: "
+     "which form the page keeps is for the lead to settle"},
+};
 
 struct Problems {
   QStringList lines;

@@ -9,6 +9,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
+#include "standins/cloud/payment_question_listings.h"
 
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
@@ -496,6 +497,13 @@ Json cashBankPeriodSummary(pg_conn* conn, const Json& request, const CashBankSwi
 }
 
 Json cashBankShelf(const CashBankSwitches& switches) {
+  // The payments and receipts questions as the registry lists them, less the one listed above.
+  Json paymentShelf = Json::array();
+  for (Json l : paymentQuestionListings()) {
+    if (l["id"] == "cash_bank.biggest_payments.v1") continue;
+    if (const auto it = switches.listingStates.find(l["id"].get<std::string>()); it != switches.listingStates.end()) l["state"] = it->second;
+    paymentShelf.push_back(std::move(l));
+  }
   const auto listing = [&](const char* id, const char* wording, const char* family, const char* basis,
                            const char* state = "live") {
     const auto it = switches.listingStates.find(id);
@@ -509,7 +517,8 @@ Json cashBankShelf(const CashBankSwitches& switches) {
                                                  listing("cash_bank.received.all.v1", "Who paid us?", "Receipts", "Money received, by the paying party."),
                                                  listing("cash_bank.period_summary.v1", "How much came in and went out?", "Cash flow", "Money in and out by month, transfers left out."),
                                                  listing("cash_bank.biggest_payments.v1", "What were our biggest payments?", "Payments", "The largest payments of the period.", "built_not_verified"),
-                                             })}}})},
+                                             })}},
+                                        Json{{"title", "Payments and receipts"}, {"sections", Json::array()}, {"questions", paymentShelf}}})},
               {"questions", Json::array({
                   listing("bank.accounts_od_balances.v1", "What is in the bank?", "Balances", "Closing balances of bank and overdraft accounts."),
                   listing("cash.balances.v1", "How much cash do we hold?", "Balances", "Closing balances of cash accounts."),
@@ -552,7 +561,17 @@ Json cashBankDashboard(pg_conn* conn, const Json& request, const CashBankSwitche
                            {"group", it == parties.end() ? std::string() : it->second.second},
                            {"ledger_guid", it == parties.end() ? std::string() : it->second.first}});
   }
-  for (const auto& [date, paise] : daily) days.push_back({{"date", date}, {"amount", cbr::cbRupees(paise)}});
+  // Every day of the period, with the money spent so far; the peak the first largest day.
+  std::int64_t running = 0, peak = 0;
+  std::string peakDate;
+  for (QDate d = cbr::dayOf(p.from), end = cbr::dayOf(p.to); d.isValid() && d <= end; d = d.addDays(1)) {
+    const std::string ymd = cbr::ymdOf(d);
+    const auto it = daily.find(ymd);
+    const std::int64_t paise = it == daily.end() ? 0 : it->second;
+    running += paise;
+    if (peakDate.empty() || paise > peak) peak = paise, peakDate = ymd;
+    days.push_back({{"date", ymd}, {"amount", cbr::cbRupeesText(paise)}, {"cumulative", cbr::cbRupeesText(running)}});
+  }
   Json echo = cbr::selectionsOf(p, switches);
   const auto answer = [&](const char* id, const char* basis) {
     Json s = echo;
@@ -560,7 +579,12 @@ Json cashBankDashboard(pg_conn* conn, const Json& request, const CashBankSwitche
   };
   Json spend = answer("cash_bank.cash_spent.v1", "money_out");
   spend["total"] = cbr::cbRupees(spent);
-  spend["daily_series"] = {{"days", std::move(days)}};
+  spend["daily_series"] = {{"state", "available"},
+                           {"days", std::move(days)},
+                           {"peak_date", peakDate},
+                           {"axis_min", "0.00"},
+                           {"axis_max", cbr::cbRupeesText(spent)},
+                           {"max_daily", cbr::cbRupeesText(peak)}};
   spend["purpose_rows"] = std::move(purposeRows);
   Json receipts = answer("cash_bank.received.all.v1", "money_in");
   receipts["total"] = cbr::cbRupees(received);
@@ -594,6 +618,7 @@ void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
     addBusinessQuestion(*cloud, id, [switches](pg_conn* c, const Json& q) { return cashBankBalances(c, q, *switches); });
   for (const char* id : {"bank.monthly_movement.v1", "cash.monthly_movement.v1"})
     addBusinessQuestion(*cloud, id, [switches](pg_conn* c, const Json& q) { return cashBankMonthlyMovement(c, q, *switches); });
+  registerPaymentAnswers(*cloud, switches);
   addBusinessQuestion(*cloud, "cash_bank.period_summary.v1",
                       [switches](pg_conn* c, const Json& q) { return cashBankPeriodSummary(c, q, *switches); });
   for (const std::string& id : cashBankCounterpartyIds())

@@ -30,6 +30,15 @@ namespace cloud_standin {
 class CloudStandin;
 struct IngestCloud;
 
+// Ways to make the payments and receipts answers misbehave (payment_answer_routes.cpp).
+struct PaymentAnswerSwitches {
+  bool largestOtherCompany = false;  // the biggest answer's `largest` of another company
+  bool fractionTooBig = false;       // the first row's bar fraction 1.2
+  bool tagsReordered = false;        // the repeated payments' tags with their list reversed
+  bool paymentDayOff = false;        // the first case's first payment dated the day after
+  std::string droppedMonth;          // yyyyMM: the receipt sources leave this month out
+};
+
 // Ways to make the answers misbehave.
 struct CashBankSwitches {
   std::set<std::string> hiddenFromHome;                 // ledger GUIDs answered with "home_visible" false
@@ -39,6 +48,7 @@ struct CashBankSwitches {
   bool groupTwice = false;                              // a balance report lists its first group twice
   bool shortHistory = false;                            // a group's history lacks its oldest day
   bool otherSideEchoed = false;                         // the counterparty answer echoes the other side
+  PaymentAnswerSwitches payments;
 };
 
 Json cashBankBalances(pg_conn* conn, const Json& request, const CashBankSwitches& switches);
@@ -59,6 +69,10 @@ void addBusinessQuestion(IngestCloud& cloud, const std::string& reportId, Busine
 // One whose answer comes as JSON text, spliced into the reply as it is (for large answers).
 using BusinessTextQuestion = std::function<std::string(pg_conn* conn, const Json& request)>;
 void addBusinessTextQuestion(IngestCloud& cloud, const std::string& reportId, BusinessTextQuestion answer);
+
+// The biggest payments and receipts, receipt sources, repeated payments and expected receipts
+// (payment_answer_routes.cpp); registerCashBankRoutes adds them.
+void registerPaymentAnswers(IngestCloud& cloud, std::shared_ptr<CashBankSwitches> switches);
 
 // The two calls, checked as the other reads of a company are; faults come from the fault queue.
 void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,

@@ -107,7 +107,11 @@ const RouteFile kFiles[] = {
     {"home_figures", true,
      [](CloudStandin& s, CloudRoutes& r) { registerHomeFiguresRoutes(s, r.ingest, r.homeFigures, r.incomeQuestions); }},
     {"profit_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerProfitRoutes(s, r.ingest, r.profitDashboard, r.profitDrills); }},
-    {"money_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerMoneyQuestionRoutes(s, r.ingest, r.expenseSettlement, r.incomeQuestions); }},
+    // The receipts by source come with the money questions too (the same switches as the cash and bank set).
+    {"money_questions", true, [](CloudStandin& s, CloudRoutes& r) {
+       registerMoneyQuestionRoutes(s, r.ingest, r.expenseSettlement, r.incomeQuestions);
+       registerPaymentAnswers(*r.ingest, r.cashBank);
+     }},
     {"stock_margin", true, [](CloudStandin& s, CloudRoutes& r) { registerStockMarginRoutes(s, r.ingest); }},
     {"receivables_questions", true,
      [](CloudStandin& s, CloudRoutes& r) { registerReceivablesQuestionRoutes(s, r.ingest, r.receivablesQuestions); }},

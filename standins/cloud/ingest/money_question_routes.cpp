@@ -359,100 +359,6 @@ Json bankBalancePosition(pg_conn* conn, const Json& request) {
   return reply;
 }
 
-// Every line of the period's counting vouchers that touch a cash, bank or OD ledger.
-const char* const kMoneyVouchersSql =
-    "WITH money AS (SELECT jsonb_array_elements_text($4::jsonb) AS name)"
-    " SELECT v.key, v.row->>'voucher_type', l.line_ledger, coalesce(l.line_paise, 0)::bigint::text"
-    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.scope = v.key AND l.line_ledger IS NOT NULL"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
-    "  AND v.key IN (SELECT m.scope FROM ingest_rows m WHERE m.company_guid = $1 AND m.tbl = 'voucher_ledger_entries'"
-    "   AND m.line_ledger IS NOT NULL AND m.line_ledger IN (SELECT name FROM money))"
-    " ORDER BY v.voucher_day, v.key, l.id";
-
-struct Line {
-  std::string ledger;
-  Paise paise = 0;  // credit up
-  bool money = false;
-};
-struct MoneyVoucher {
-  std::string guid;
-  std::vector<Line> lines;
-  bool internal = false;  // contra, or only own cash and bank lines
-  Paise moneyNet() const {
-    Paise n = 0;
-    for (const Line& l : lines)
-      if (l.money) n += l.paise;
-    return n;
-  }
-};
-
-struct MoneyBooks {
-  std::vector<MoneyVoucher> vouchers;
-  std::map<std::string, std::string> guidOf;  // every ledger's GUID by name
-  std::map<std::string, bool> debtor;         // a counter ledger under Sundry Debtors
-};
-
-MoneyBooks moneyBooks(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
-  const books_model::Books books(conn, company);
-  MoneyBooks out;
-  std::set<std::string> money;
-  for (const Ledger& l : ledgersUnder(conn, company, moneyRoots(), {kCash, kBank, kOd})) money.insert(l.name);
-  for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
-                                         " WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id", {company})) {
-    out.guidOf.emplace(r[0].value_or(""), r[1].value_or(""));
-    out.debtor.emplace(r[0].value_or(""), books.under(r[2].value_or(""), "Sundry Debtors"));
-  }
-  if (money.empty()) return out;
-  Json names = Json::array();
-  for (const std::string& n : money) names.push_back(n);
-  std::map<std::string, std::string> types;
-  for (const TextRow& r : textRows(conn, kMoneyVouchersSql, {company, from, to, names.dump()})) {
-    const std::string key = r[0].value_or("");
-    if (out.vouchers.empty() || out.vouchers.back().guid != key) {
-      out.vouchers.push_back({key, {}, false});
-      types[key] = r[1].value_or("");
-    }
-    const std::string ledger = r[2].value_or("");
-    out.vouchers.back().lines.push_back({ledger, std::strtoll(r[3].value_or("0").c_str(), nullptr, 10), money.count(ledger) > 0});
-  }
-  for (MoneyVoucher& v : out.vouchers) {
-    const bool onlyMoney = std::all_of(v.lines.begin(), v.lines.end(), [](const Line& l) { return l.money; });
-    v.internal = onlyMoney || books.baseType(types[v.guid]) == "Contra";
-  }
-  return out;
-}
-
-// Money received against parties, by the kind of party, and the deductions booked on the same vouchers.
-Json receiptSources(pg_conn* conn, const Json& request) {
-  const std::string company = textAt(request, "company_guid"), from = textAt(request, "from_date"), to = textAt(request, "to_date");
-  checkPeriod(company, from, to);
-  const MoneyBooks books = moneyBooks(conn, company, from, to);
-  Paise customers = 0, others = 0, deducted = 0, total = 0;
-  for (const MoneyVoucher& v : books.vouchers) {
-    const Paise net = v.moneyNet();
-    if (v.internal || net >= 0) continue;
-    total -= net;
-    for (const Line& l : v.lines) {
-      if (l.money) continue;
-      if (l.paise < 0) {
-        deducted += l.paise;
-      } else {
-        const auto d = books.debtor.find(l.ledger);
-        (d != books.debtor.end() && d->second ? customers : others) += l.paise;
-      }
-    }
-  }
-  return Json{{"question_id", "cash_bank.receipt_sources.v1"},
-              {"selections", {{"company_guid", company}, {"from_date", from}, {"to_date", to}}},
-              {"state", "available"},
-              {"categories", Json::array({Json{{"id", "customers"}, {"label", "Customers"}, {"amount", moneyText(customers)}},
-                                          Json{{"id", "other"}, {"label", "Other receipts"}, {"amount", moneyText(others)}}})},
-              {"adjustments", {{"id", "deductions"}, {"label", "Deductions & adjustments"}, {"amount", moneyText(deducted)}}},
-              {"total", moneyText(total)}};
-}
-
 }  // namespace money_rows
 
 namespace mr = money_rows;
@@ -1847,7 +1753,6 @@ void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
   for (const std::string& id : cashBankCounterpartyIds())
     if (!cloud->businessQuestions.count(id))
       addBusinessQuestion(*cloud, id, [](pg_conn* c, const Json& q) { return cashBankCounterparties(c, q, CashBankSwitches{}); });
-  addBusinessQuestion(*cloud, "cash_bank.receipt_sources.v1", &mr::receiptSources);
   addBusinessTextQuestion(*cloud, "expenses.booked_vs_paid",
                           [switches](pg_conn* c, const Json& q) { return expenseSettlementText(c, q, *switches); });
 }

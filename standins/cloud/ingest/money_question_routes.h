@@ -9,8 +9,7 @@
 //   "getFinalQuestionAnswer": debit less credit on the ledgers under Direct and Indirect Expenses;
 // - through "getFinalBusinessQuestion": the bank balances as on a day ("bank.accounts_balance.v1": Bank
 //   Accounts, debit balances and credit balances apart; "bank.balance_position.v1": Bank and OD ledgers by
-//   section), receipts by source with the deductions booked on them
-//   ("cash_bank.receipt_sources.v1"), each adding up to its total.
+//   section); receipts by source are the payments answers' (payment_answer_routes.cpp).
 #include "core/json.h"
 
 #include <memory>

@@ -6,6 +6,7 @@ import Velmora.Final.Shared
 import Velmora.QbKit
 import Velmora.Final.Home.CashBank
 import Velmora.AiAskFab
+import Velmora.Charts
 
 // The cash and bank page of one company: the period and the accounts included, the balances with their
 // history, where cash went, who paid, and every cash and bank question. Always light.
@@ -230,9 +231,23 @@ Rectangle {
                         Item { width: 1; height: 4 }
                         QbExactAmount { width: parent.width; text: viewState.spendCard.exact || ""; style: OnbPalette.reportExact(screen.ctx) }
                         Item { width: 1; height: 8 }
-                        // The daily spending chart belongs to the payments questions; until it lands the
-                        // card shows no daily chart.
-                        Item { objectName: "cash-bank-dashboard-daily-slot"; width: parent.width; height: 0 }
+                        // The daily chart stands bare in this card; a day opens that day's payments.
+                        Item {
+                            objectName: "cash-bank-dashboard-daily-slot"
+                            width: parent.width
+                            height: dailyChart.height
+                            CashSpentChart {
+                                id: dailyChart
+                                objectName: "cash-bank-dashboard-daily-chart"
+                                width: parent.width
+                                bare: true
+                                ctx: screen.ctx
+                                mutedColor: screen.support
+                                borderColor: screen.border
+                                series: viewState.dailySeries
+                                onDayOpened: (day) => viewState.openSpendDay(day.date)
+                            }
+                        }
                         Item { width: 1; height: 12 }
                         VText {
                             width: parent.width

@@ -214,6 +214,8 @@ QCoro::Task<Json> CashBankDashboardScreenState::fetch() {
 bool CashBankDashboardScreenState::acceptReply(const Json& reply) {
   FinalQuestionShelf shelf = checkReply(reply, companyGuid_, period_, *cashBankMoneyScope(scope_));
   answer_ = std::make_shared<const Json>(reply);
+  const Json& daily = member(member(reply, "spend"), "daily_series");
+  daily_ = daily.is_object() ? std::make_shared<const Json>(daily) : nullptr;
   directory_.emplace(std::move(shelf));
   return true;
 }
@@ -227,6 +229,7 @@ QString CashBankDashboardScreenState::failureText(const std::exception& e) {
 void CashBankDashboardScreenState::statusSettled() {
   if (status() == Status::Loading) {
     answer_.reset();
+    daily_.reset();
     directory_.reset();
   }
   rebuild();

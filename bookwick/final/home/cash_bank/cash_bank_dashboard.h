@@ -64,6 +64,9 @@ class CashBankDashboardScreenState : public ScreenState {
   Q_PROPERTY(QVariantMap balanceCard READ balanceCard NOTIFY changed)
   Q_PROPERTY(QObject* history READ history CONSTANT)
   Q_PROPERTY(QVariantMap spendCard READ spendCard NOTIFY changed)
+  // The spend answer's `daily_series` (a shared Json; none without one): one map per accepted answer, so
+  // the chart keeps its day across redraws and goes back to the peak for a new answer.
+  Q_PROPERTY(QVariant dailySeries READ dailySeries NOTIFY changed)
   Q_PROPERTY(QVariantMap receiptsCard READ receiptsCard NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* questions READ questions CONSTANT)
   Q_PROPERTY(bool showAsk READ showAsk NOTIFY changed)
@@ -109,6 +112,8 @@ class CashBankDashboardScreenState : public ScreenState {
   QVariantMap balanceCard() const { return balanceCard_; }
   QObject* history() const;
   QVariantMap spendCard() const { return spendCard_; }
+  QVariant dailySeries() const { return daily_ ? QVariant::fromValue(daily_) : QVariant(); }
+  const std::shared_ptr<const Json>& dailySeriesMap() const { return daily_; }
   QVariantMap receiptsCard() const { return receiptsCard_; }
   KeyedListModelBase* questions() const { return questions_; }
   const std::vector<CashBankQuestionRow>& questionRows() const { return questions_->rows(); }
@@ -140,7 +145,7 @@ class CashBankDashboardScreenState : public ScreenState {
   bool hasInputs_ = false;
   int requests_ = 0;
   QString error_;
-  std::shared_ptr<const Json> answer_;
+  std::shared_ptr<const Json> answer_, daily_;
   std::optional<FinalQuestionShelf> directory_;
   QVariantMap balanceCard_, spendCard_, receiptsCard_;
   KeyedListModel<CashBankScopeChoice>* scopes_;

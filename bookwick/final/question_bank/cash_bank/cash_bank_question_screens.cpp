@@ -1,6 +1,7 @@
 #include "final/question_bank/cash_bank/cash_bank_question_screens.h"
 
 #include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/screen_registry.h"
 
 #include <QUrl>
@@ -20,4 +21,7 @@ void registerCashBankQuestionScreens() {
                                  QStringLiteral("Cash & bank summary"));
   ScreenRegistry::registerScreen(ScreenIds::cashBankCounterparty, view("CashBankCounterpartyScreen.qml"),
                                  QStringLiteral("Cash & bank"));
+  // The question bank owns the id; its view is this area's.
+  ScreenRegistry::registerScreen(ScreenIds::biggestPayments, view("BiggestPaymentsScreen.qml"),
+                                 QStringLiteral("Biggest payments"));
 }

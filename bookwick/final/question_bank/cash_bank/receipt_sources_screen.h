@@ -1,0 +1,95 @@
+#pragma once
+// "Where did our money come from?": the money received in a period by source, each source by ledger, each
+// ledger by month and voucher, with deductions and own-account transfers as two extra sources. This is the
+// screen's read of "cash_bank.receipt_sources.v1", its whole-reply check, and the drill trail that a new
+// read of another period carries over to the same source, ledger and month where they still exist.
+#include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// A trail level: a map of the reply, held where it stands in the reply (no copy), or a level of its own.
+using ReceiptLevel = std::shared_ptr<const Json>;
+
+namespace receipt_sources {
+// Throws FormatError with the first broken rule's sentence.
+void validate(const Json& reply, const QString& listingId, const QString& companyGuid, const FinalDateSelection& asked);
+struct Rebuilt {
+  std::vector<ReceiptLevel> trail;
+  std::optional<QString> notice;
+};
+// The old trail (one to three levels) found again in an accepted "available" reply; the levels found point
+// into `reply`.
+Rebuilt restoreTrail(const std::shared_ptr<const Json>& reply, const std::vector<Json>& oldTrail);
+// A level cut down to the keys a rebuild looks for.
+Json savedLevel(const Json& level);
+inline const QString kMonthGone =
+    QStringLiteral("The selected month has no activity in this period. Other months for this ledger are shown below.");
+}  // namespace receipt_sources
+
+class ReceiptSourcesScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(int depth READ depth NOTIFY frameChanged)
+  Q_PROPERTY(QString notice READ notice NOTIFY frameChanged)
+
+ public:
+  explicit ReceiptSourcesScreenState(QObject* parent = nullptr);
+
+  struct Inputs {
+    QString listingId, companyGuid, companyName, fromYmd, toYmd;
+    CallRoutePtr route;
+  };
+  // listingId, companyGuid, companyName, fromYmd, toYmd, call. New company, listing or dates: the custom
+  // range of the new dates and a read that drops the trail.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(Inputs inputs);
+  // The reads: the first showing and new inputs without `preserveDrill`; a retry and a period change with it.
+  void read(bool preserveDrill);
+  Q_INVOKABLE void retry() override { read(true); }
+  Q_INVOKABLE void choosePeriod(const QVariantMap& period);
+  void change(const FinalDateSelection& period);
+  // A source, ledger or month row opened from a list scrolled to `offset`.
+  void openLevel(const Json& row, double offset);
+  // One level out; gives the offset the list goes back to (held in range by the view), none at the top.
+  std::optional<double> back();
+  Q_INVOKABLE void close();
+
+  QVariantMap period() const;
+  const FinalDateSelection& selection() const { return period_; }
+  int depth() const { return int(trail_.size()); }
+  QString notice() const { return notice_.value_or(QString()); }
+  const std::optional<QString>& noticeText() const { return notice_; }
+  const std::vector<ReceiptLevel>& trail() const { return trail_; }
+  const std::vector<double>& offsets() const { return offsets_; }
+  const std::vector<Json>& savedTrail() const { return saved_; }
+  const std::shared_ptr<const Json>& reply() const { return reply_; }
+  Json request() const;
+
+ Q_SIGNALS:
+  void frameChanged();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  bool canFetch() const override { return opened_; }
+  void statusSettled() override { emit frameChanged(); }
+
+ private:
+  Inputs in_;
+  bool opened_ = false;
+  FinalDateSelection period_;
+  std::shared_ptr<const Json> reply_;
+  std::vector<ReceiptLevel> trail_;
+  std::vector<Json> saved_, old_;
+  std::vector<double> offsets_;
+  std::optional<QString> notice_;
+  bool preserve_ = false;
+};

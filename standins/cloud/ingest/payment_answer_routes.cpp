@@ -1,0 +1,578 @@
+// The payments and receipts answers over the rows a sync stored, each a report id of
+// "getFinalBusinessQuestion":
+// - "cash_bank.biggest_payments.v1" / "cash_bank.biggest_receipts.v1": each counting voucher's external
+//   money out of (into) the cash and bank ledgers (a contra voucher, or one of only cash and bank lines, is
+//   an own-account transfer and left out); the payee is the other side's largest line's ledger; ranked by
+//   amount, then date, then voucher number;
+// - "cash_bank.receipt_sources.v1": the money received by the paying ledger's primary group, each ledger by
+//   month and voucher; debits to other ledgers on a receipt as "adjustments", own-account transfers apart;
+// - "cash_bank.repeated_payments.v1": a ledger paid two or more times on one day with the same payment (or
+//   ledger) amount, its same-day receipts beside;
+// - "bank.expected_receipts.v1": every open customer bill's expected day from its due-date journey, counted
+//   from today (the clock's India day).
+// Amounts are exact decimal texts from paise; every selection is echoed.
+#include "standins/cloud/ingest/cash_bank_routes.h"
+#include "standins/cloud/ingest/cash_bank_rows.h"
+
+#include "core/clock.h"
+#include "standins/cloud/ingest/bill_journey_routes.h"
+#include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/payment_question_listings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QDate>
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace payment_answer_rows {
+
+using cloud_standin::CashBankSwitches;
+using cloud_standin::IngestRefusalError;
+using stored_rows::TextRow;
+using stored_rows::textRows;
+using Paise = std::int64_t;
+
+const char* const kLinesSql =
+    "SELECT v.key, v.voucher_day, coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'voucher_number', ''),"
+    "  coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'narration', ''), l.line_ledger,"
+    "  coalesce(l.line_paise, 0)::bigint::text"
+    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "  AND l.scope = v.key AND l.line_ledger IS NOT NULL"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    " ORDER BY v.voucher_day, v.key, l.id";
+
+std::string money(Paise p) {
+  const bool negative = p < 0;
+  const unsigned long long a = negative ? 0ull - static_cast<unsigned long long>(p) : static_cast<unsigned long long>(p);
+  std::string cents = std::to_string(a % 100);
+  if (cents.size() < 2) cents.insert(0, "0");
+  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
+}
+
+struct Ledger {
+  std::string name, guid, parent;
+  bool isMoney = false;
+};
+struct Line {
+  const Ledger* ledger = nullptr;
+  Paise paise = 0;  // credit up
+};
+// One counting voucher as the money sees it.
+struct Voucher {
+  std::string day, type, number, guid, narration;
+  std::vector<Line> lines;
+  bool transfer = false;  // between the company's own accounts
+  Paise in = 0, out = 0;  // external money into and out of cash and bank
+  std::vector<const Ledger*> accounts;
+};
+
+struct Period {
+  std::string company, from, to;
+};
+Period periodOf(const Json& request) {
+  Period p{json::toStd(json::textOf(request, "company_guid")), cash_bank_rows::ymdField(request, "from_date"),
+           cash_bank_rows::ymdField(request, "to_date")};
+  if (p.company.empty() || p.from > p.to || cash_bank_rows::dayOf(p.from).daysTo(cash_bank_rows::dayOf(p.to)) > 3660)
+    throw IngestRefusalError(400, "invalid_request", "company_guid, from_date and to_date are required");
+  return p;
+}
+
+class Book {
+ public:
+  Book(pg_conn* conn, const std::string& company) : books_(conn, company) {
+    for (const TextRow& r : textRows(conn,
+                                     "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
+                                     " WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
+                                     {company})) {
+      const std::string name = r[0].value_or("");
+      if (name.empty() || ledgers_.count(name)) continue;
+      Ledger l{name, r[1].value_or(""), r[2].value_or(""), false};
+      l.isMoney = !books_.firstOf(l.parent, {"Cash-in-Hand", "Bank Accounts", "Bank OD A/c"}).empty();
+      ledgers_.emplace(name, std::move(l));
+    }
+  }
+  const Ledger* ledger(const std::string& name) {
+    const auto it = ledgers_.find(name);
+    if (it != ledgers_.end()) return &it->second;
+    return &ledgers_.emplace(name, Ledger{name, "", "", false}).first->second;
+  }
+  const books_model::Books& books() const { return books_; }
+
+  std::vector<Voucher> vouchers(pg_conn* conn, const Period& p) {
+    std::vector<Voucher> out;
+    std::string last;
+    for (const TextRow& r : textRows(conn, kLinesSql, {p.company, p.from, p.to})) {
+      if (out.empty() || r[0].value_or("") != last) {
+        last = r[0].value_or("");
+        out.push_back({r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""), r[5].value_or(""), {}, false, 0, 0, {}});
+      }
+      out.back().lines.push_back({ledger(r[6].value_or("")), std::strtoll(r[7].value_or("0").c_str(), nullptr, 10)});
+    }
+    for (Voucher& v : out) {
+      Paise net = 0;
+      bool onlyMoney = true;
+      std::set<std::string> seen;
+      for (const Line& l : v.lines) {
+        onlyMoney = onlyMoney && l.ledger->isMoney;
+        if (!l.ledger->isMoney) continue;
+        net += l.paise;
+        if (l.paise != 0 && seen.insert(l.ledger->name).second) v.accounts.push_back(l.ledger);
+      }
+      v.transfer = onlyMoney || books_.baseType(v.type) == "Contra";
+      if (v.transfer) continue;
+      if (net > 0) v.out = net;
+      if (net < 0) v.in = -net;
+    }
+    return out;
+  }
+
+ private:
+  books_model::Books books_;
+  std::map<std::string, Ledger> ledgers_;
+};
+
+Json accountNames(const Voucher& v) {
+  Json names = Json::array();
+  for (const Ledger* a : v.accounts) names.push_back(a->name);
+  return names;
+}
+Json moneyAccounts(const Voucher& v) {
+  Json list = Json::array();
+  for (const Ledger* a : v.accounts) list.push_back({{"ledger_guid", a->guid}, {"ledger_name", a->name}});
+  return list;
+}
+// The other side's largest line.
+const Ledger* payeeOf(const Voucher& v) {
+  const Line* best = nullptr;
+  for (const Line& l : v.lines)
+    if (!l.ledger->isMoney && (!best || std::llabs(l.paise) > std::llabs(best->paise))) best = &l;
+  return best ? best->ledger : nullptr;
+}
+
+Json echo(const Period& p, const Json& request) {
+  Json s{{"company_guid", p.company}, {"from_date", p.from}, {"to_date", p.to}};
+  if (request.contains("money_scope")) s["money_scope"] = request["money_scope"];
+  return s;
+}
+
+// A fraction of the largest, to four places, as decimal text.
+std::string fraction(Paise part, Paise whole) {
+  if (whole <= 0) return "0";
+  const long double f = static_cast<long double>(part) / static_cast<long double>(whole);
+  const long long tenThousandths = std::llround(f * 10000.0L);
+  if (tenThousandths >= 10000) return "1";
+  std::string digits = std::to_string(tenThousandths);
+  while (digits.size() < 4) digits.insert(0, "0");
+  return "0." + digits;
+}
+
+Json biggest(pg_conn* conn, const Json& request, const CashBankSwitches& sw) {
+  const Period p = periodOf(request);
+  const std::string id = json::toStd(json::textOf(request, "report_id"));
+  const bool receipts = id == "cash_bank.biggest_receipts.v1";
+  Book book(conn, p.company);
+  const std::vector<Voucher> vouchers = book.vouchers(conn, p);
+  std::vector<const Voucher*> ranked;
+  for (const Voucher& v : vouchers)
+    if ((receipts ? v.in : v.out) > 0) ranked.push_back(&v);
+  const auto amountOf = [&](const Voucher* v) { return receipts ? v->in : v->out; };
+  std::stable_sort(ranked.begin(), ranked.end(), [&](const Voucher* a, const Voucher* b) {
+    if (amountOf(a) != amountOf(b)) return amountOf(a) > amountOf(b);
+    if (a->day != b->day) return a->day < b->day;
+    return a->number < b->number;
+  });
+  const Paise largest = ranked.empty() ? 0 : amountOf(ranked.front());
+  Json rows = Json::array();
+  for (size_t i = 0; i < ranked.size(); ++i) {
+    const Voucher& v = *ranked[i];
+    const Ledger* payee = payeeOf(v);
+    Json row{{"rank", std::int64_t(i + 1)},
+             {"payee_name", payee ? payee->name : std::string()},
+             {"amount", money(amountOf(&v))},
+             {"bar_fraction", fraction(amountOf(&v), largest)},
+             {"date", v.day},
+             {"company_guid", p.company},
+             {"voucher_guid", v.guid},
+             {"voucher_type", v.type},
+             {"voucher_number", v.number},
+             {"account_names", accountNames(v)}};
+    if (!v.narration.empty()) row["context_note"] = v.narration;
+    rows.push_back(std::move(row));
+  }
+  if (sw.payments.fractionTooBig && !rows.empty()) rows[0]["bar_fraction"] = "1.2";
+  Json next = Json::array();
+  for (size_t i = 1; i < rows.size() && i < 6; ++i) next.push_back(rows[i]);
+  const std::string noun = receipts ? "receipt" : "payment";
+  Json reply{{"question_id", id},
+             {"selections", echo(p, request)},
+             {"tags", {{"basis", receipts ? "external_money_in" : "external_money_out"}, {"ranking", "largest_first"}}},
+             {"field_info",
+              {{"amount", "Each " + noun + " is a voucher's money " + (receipts ? "into" : "out of") +
+                              " the company's cash, bank and overdraft accounts."},
+               {"transfers", "Money moved between the company's own accounts is left out."},
+               {"rank", "Ranked by amount, then date, then voucher number."}}},
+             {"state", "available"},
+             {"count", std::int64_t(rows.size())},
+             {"rows", rows},
+             {"next_rows", std::move(next)}};
+  if (!rows.empty()) {
+    reply["largest"] = rows[0];
+    if (sw.payments.largestOtherCompany) reply["largest"]["company_guid"] = "another-company";
+  }
+  return reply;
+}
+
+// ---- receipt sources ---------------------------------------------------------------------------------------
+
+struct Part {
+  const Voucher* voucher = nullptr;
+  Paise amount = 0;
+};
+struct SourceLedger {
+  const Ledger* ledger = nullptr;
+  std::vector<Part> parts;
+  Paise total = 0;
+};
+struct Source {
+  std::string id, label;
+  std::map<std::string, SourceLedger> ledgers;  // by name
+  Paise total = 0;
+};
+
+std::string monthLabel(const std::string& yyyymm) {
+  return QDate::fromString(QString::fromStdString(yyyymm + "01"), QStringLiteral("yyyyMMdd")).toString(QStringLiteral("MMMM yyyy")).toStdString();
+}
+
+Json sourceJson(const Source& s, const CashBankSwitches& sw) {
+  std::vector<const SourceLedger*> ledgers;
+  for (const auto& [name, l] : s.ledgers) ledgers.push_back(&l);
+  std::stable_sort(ledgers.begin(), ledgers.end(), [](const SourceLedger* a, const SourceLedger* b) { return a->total > b->total; });
+  Json list = Json::array();
+  for (const SourceLedger* l : ledgers) {
+    std::map<std::string, std::pair<Paise, Json>> months;
+    for (const Part& part : l->parts) {
+      const std::string m = part.voucher->day.substr(0, 6);
+      if (m == sw.payments.droppedMonth) continue;
+      auto& [sum, vouchers] = months[m];
+      if (vouchers.is_null()) vouchers = Json::array();
+      sum += part.amount;
+      vouchers.push_back({{"guid", part.voucher->guid},
+                          {"number", part.voucher->number},
+                          {"date", part.voucher->day},
+                          {"type", part.voucher->type},
+                          {"amount", money(part.amount)},
+                          {"whole_voucher_money_received", money(part.voucher->in)}});
+    }
+    Json monthList = Json::array();
+    Paise kept = 0;
+    for (auto& [m, entry] : months) {
+      kept += entry.first;
+      monthList.push_back({{"month", m},
+                           {"label", monthLabel(m)},
+                           {"amount", money(entry.first)},
+                           {"voucher_count", std::int64_t(entry.second.size())},
+                           {"vouchers", std::move(entry.second)}});
+    }
+    list.push_back({{"guid", l->ledger->guid},
+                    {"name", l->ledger->name},
+                    {"group", l->ledger->parent},
+                    {"amount", money(sw.payments.droppedMonth.empty() ? l->total : kept)},
+                    {"months", std::move(monthList)}});
+  }
+  return Json{{"id", s.id}, {"label", s.label}, {"amount", money(s.total)}, {"ledgers", std::move(list)}};
+}
+
+Json receiptSources(pg_conn* conn, const Json& request, const CashBankSwitches& sw) {
+  const Period p = periodOf(request);
+  Book book(conn, p.company);
+  const std::vector<Voucher> vouchers = book.vouchers(conn, p);
+  const books_model::Books& b = book.books();
+  Source customers{"customers", "Customers", {}, 0}, income{"other_income", "Other income", {}, 0},
+      loans{"loans_capital", "Loans and capital", {}, 0}, other{"other", "Other receipts", {}, 0},
+      adjustments{"adjustments", "Deductions and adjustments", {}, 0}, transfers{"transfers", "Own-account transfers", {}, 0};
+  const auto sourceOf = [&](const Ledger* l) -> Source& {
+    if (b.under(l->parent, "Sundry Debtors")) return customers;
+    if (b.nature(l->parent) == "Income") return income;
+    if (b.under(l->parent, "Loans (Liability)") || b.under(l->parent, "Capital Account")) return loans;
+    return other;
+  };
+  const auto add = [](Source& s, const Ledger* l, const Voucher& v, Paise amount) {
+    SourceLedger& sl = s.ledgers[l->name];
+    sl.ledger = l;
+    sl.parts.push_back({&v, amount});
+    sl.total += amount;
+    s.total += amount;
+  };
+  Paise total = 0;
+  for (const Voucher& v : vouchers) {
+    if (v.transfer) {
+      // The accounts the money left, by what they gave.
+      for (const Line& l : v.lines)
+        if (l.ledger->isMoney && l.paise > 0) add(transfers, l.ledger, v, l.paise);
+      continue;
+    }
+    if (v.in <= 0) continue;
+    total += v.in;
+    // Every line on the other side: a credit is money from that ledger, a debit a deduction from it.
+    for (const Line& l : v.lines) {
+      if (l.ledger->isMoney || l.paise == 0) continue;
+      if (l.paise > 0) add(sourceOf(l.ledger), l.ledger, v, l.paise);
+      else add(adjustments, l.ledger, v, l.paise);
+    }
+  }
+  Json categories = Json::array();
+  for (const Source* s : {&customers, &income, &loans, &other}) {
+    if (s->ledgers.empty()) continue;
+    Json c = sourceJson(*s, sw);
+    c["chart_weight"] = total > 0 ? std::max<std::int64_t>(0, std::llround(double(s->total) * 1000.0 / double(total))) : 0;
+    categories.push_back(std::move(c));
+  }
+  Json adj = sourceJson(adjustments, sw), tr = sourceJson(transfers, sw);
+  adj["show"] = !adjustments.ledgers.empty();
+  tr["show"] = !transfers.ledgers.empty();
+  return Json{{"question_id", "cash_bank.receipt_sources.v1"},
+              {"selections", echo(p, request)},
+              {"tags", {{"basis", "money_in"}, {"grouping", "primary_group"}}},
+              {"field_info",
+               {{"total", "Money received into the company's cash, bank and overdraft accounts, own-account transfers left out."},
+                {"chart_weight", "Each source's share of the money received, in tenths of a percent."}}},
+              {"state", "available"},
+              {"total", money(total)},
+              {"basis_note", "Receipts are split by the ledger credited on each voucher; debits to other ledgers on a receipt are "
+                             "deductions."},
+              {"categories", std::move(categories)},
+              {"adjustments", std::move(adj)},
+              {"transfers", std::move(tr)}};
+}
+
+// ---- repeated payments -------------------------------------------------------------------------------------
+
+Json repeatedPayments(pg_conn* conn, const Json& request, const CashBankSwitches& sw) {
+  const Period p = periodOf(request);
+  Book book(conn, p.company);
+  const std::vector<Voucher> vouchers = book.vouchers(conn, p);
+  // Each out voucher's debited ledgers on the other side; one ledger: allocated to it.
+  struct Paid {
+    const Voucher* voucher;
+    Paise ledgerAmount;
+  };
+  std::map<std::pair<std::string, std::string>, std::vector<Paid>> byDay;  // (ledger, day)
+  std::map<std::pair<std::string, std::string>, std::vector<const Voucher*>> receiptsByDay;
+  std::int64_t unallocatedCount = 0;
+  Paise unallocated = 0;
+  for (const Voucher& v : vouchers) {
+    std::vector<const Line*> debits, credits;
+    for (const Line& l : v.lines) {
+      if (l.ledger->isMoney) continue;
+      if (l.paise < 0) debits.push_back(&l);
+      if (l.paise > 0) credits.push_back(&l);
+    }
+    if (v.out > 0) {
+      if (debits.size() != 1) {
+        ++unallocatedCount;
+        unallocated += v.out;
+        continue;
+      }
+      byDay[{debits[0]->ledger->name, v.day}].push_back({&v, -debits[0]->paise});
+    }
+    if (v.in > 0)
+      for (const Line* c : credits) receiptsByDay[{c->ledger->name, v.day}].push_back(&v);
+  }
+  const auto voucherJson = [&](const Voucher& v, const Ledger* ledger, Paise amount) {
+    return Json{{"voucher_guid", v.guid},
+                {"voucher_type", v.type},
+                {"voucher_number", v.number},
+                {"date", v.day},
+                {"amount", money(amount)},
+                {"amount_differs_from_bank", false},
+                {"company_guid", p.company},
+                {"ledger_guid", ledger->guid},
+                {"money_accounts", moneyAccounts(v)}};
+  };
+  Json cases = Json::array();
+  for (const auto& [key, paid] : byDay) {
+    if (paid.size() < 2) continue;
+    const bool samePayment = std::all_of(paid.begin(), paid.end(), [&](const Paid& x) { return x.voucher->out == paid[0].voucher->out; });
+    const bool sameLedger = std::all_of(paid.begin(), paid.end(), [&](const Paid& x) { return x.ledgerAmount == paid[0].ledgerAmount; });
+    if (!samePayment && !sameLedger) continue;
+    const Ledger* ledger = book.ledger(key.first);
+    Json payments = Json::array();
+    Paise sum = 0;
+    for (const Paid& x : paid) {
+      const Paise amount = samePayment ? x.voucher->out : x.ledgerAmount;
+      sum += amount;
+      payments.push_back(voucherJson(*x.voucher, ledger, amount));
+    }
+    Json receipts = Json::array();
+    if (const auto it = receiptsByDay.find(key); it != receiptsByDay.end())
+      for (const Voucher* r : it->second) receipts.push_back(voucherJson(*r, ledger, r->in));
+    Json c{{"case_id", ledger->guid + "-" + key.second},
+           {"ledger_guid", ledger->guid},
+           {"ledger_name", ledger->name},
+           {"reason_label", samePayment ? "Same payment amount on one day" : "Same ledger amount on one day"},
+           {"review_note", "Check that these are not one bill paid twice."},
+           {"date", key.second},
+           {"company_guid", p.company},
+           {"amount_each", money(samePayment ? paid[0].voucher->out : paid[0].ledgerAmount)},
+           {"payments_total", money(sum)},
+           {"amount_label", samePayment ? "Payment amount" : "Ledger amount"},
+           {"payment_count", std::int64_t(paid.size())},
+           {"payments", std::move(payments)},
+           {"receipt_count", std::int64_t(receipts.size())},
+           {"receipts", receipts}};
+    if (!receipts.empty()) c["receipt_note"] = "Money also came in from this ledger on the same day.";
+    cases.push_back(std::move(c));
+  }
+  if (sw.payments.paymentDayOff && !cases.empty())
+    cases[0]["payments"][0]["date"] = cash_bank_rows::ymdOf(cash_bank_rows::dayOf(cases[0]["date"]).addDays(1));
+  Json tags = cloud_standin::repeatedPaymentsTags();
+  if (sw.payments.tagsReordered) std::reverse(tags["compares"].begin(), tags["compares"].end());
+  return Json{{"question_id", json::toStd(json::textOf(request, "report_id"))},
+              {"selections", echo(p, request)},
+              {"tags", std::move(tags)},
+              {"field_info", {{"cases", "A ledger paid two or more times on one day with the same amount."}}},
+              {"state", "available"},
+              {"case_count", std::int64_t(cases.size())},
+              {"cases", std::move(cases)},
+              {"unallocated_vouchers", unallocatedCount},
+              {"unallocated", money(unallocated)},
+              {"unusual", {{"state", "unassessed"}, {"message", "Unusual payments are not assessed in this answer."}}}};
+}
+
+// ---- expected receipts -------------------------------------------------------------------------------------
+
+Json expectedReceipts(pg_conn* conn, const Json& request) {
+  const std::string company = json::toStd(json::textOf(request, "company_guid"));
+  const std::string key = json::toStd(json::textOf(request, "period_key"));
+  if (company.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required");
+  const QDate today = Clock::instance().indiaToday();
+  const std::string asOn = cash_bank_rows::ymdOf(today);
+  std::string to;
+  if (key == "next_7") to = cash_bank_rows::ymdOf(today.addDays(6));
+  else if (key == "next_30") to = cash_bank_rows::ymdOf(today.addDays(29));
+  else if (key == "this_month") to = cash_bank_rows::ymdOf(QDate(today.year(), today.month(), today.daysInMonth()));
+  else if (key == "custom") {
+    to = cash_bank_rows::ymdField(request, "to_date");
+    if (to < asOn) throw IngestRefusalError(400, "invalid_request", "to_date must not be before today");
+  } else {
+    throw IngestRefusalError(400, "invalid_request", "period_key is not one this question answers");
+  }
+  const cloud_standin::BillJourneyBuilder builder(conn, company, asOn);
+  const books_model::Books books(conn, company);
+  struct Party {
+    std::string name, guid;
+    Paise amount = 0;
+    std::string earliest;
+    std::string basis;
+    std::int64_t bills = 0, lateDays = 0;
+    std::string lastPaid;
+  };
+  std::map<std::string, std::map<std::string, Party>> sections;  // key -> party name -> party
+  Paise dueNow = 0, next = 0, overdue = 0, later = 0;
+  std::set<std::string> customers;
+  for (const cloud_standin::BookBill& bill : builder.book().bills()) {
+    if (!bill.debit || bill.remaining() <= 0) continue;
+    const Json j = builder.journey(bill.ledgerName, bill.name);
+    if (!j.is_object()) continue;
+    const std::string expected = j.value("due_date", std::string());
+    std::string section;
+    if (cloud_standin::addDays(expected, 10) < asOn) section = "overdue";
+    else if (cloud_standin::addDays(expected, -3) <= asOn) section = "due_now";
+    else if (expected <= to) section = "next";
+    else section = "later";
+    Party& party = sections[section][bill.ledgerName];
+    party.name = bill.ledgerName;
+    party.guid = builder.ledgerGuidOf(bill.ledgerName);
+    party.amount += bill.remaining();
+    if (party.earliest.empty() || expected < party.earliest) party.earliest = expected;
+    party.basis = j.value("basis", std::string());
+    ++party.bills;
+    party.lateDays = std::max<std::int64_t>(party.lateDays, j.value("late_days", std::int64_t(0)));
+    for (const cloud_standin::BillSettlement& s : bill.settlements) party.lastPaid = std::max(party.lastPaid, s.date);
+    (section == "overdue" ? overdue : section == "due_now" ? dueNow : section == "next" ? next : later) += bill.remaining();
+    if (section != "later") customers.insert(bill.ledgerName);
+  }
+  // What customers owe: every debit balance of a ledger under Sundry Debtors today; advances their credits.
+  Paise owed = 0, advances = 0;
+  const std::string after = cloud_standin::addDays(asOn, 1);
+  for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'parent' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'",
+                                   {company})) {
+    if (!books.under(r[1].value_or(""), "Sundry Debtors")) continue;
+    const Paise balance = -stored_rows::ledgerOpeningPaise(conn, company, r[0].value_or(""), after);
+    if (balance > 0) owed += balance;
+    if (balance < 0) advances += -balance;
+  }
+  static const std::map<std::string, std::string> kLabels = {
+      {"due_now", "Due now"}, {"next", "Due soon"}, {"overdue", "Already overdue"}, {"later", "Due later"}};
+  Json sectionList = Json::array();
+  for (const char* k : {"due_now", "next", "overdue", "later"}) {
+    Json parties = Json::array();
+    Paise sum = 0;
+    std::vector<const Party*> ordered;
+    for (const auto& [name, party] : sections[k]) ordered.push_back(&party);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Party* a, const Party* b) { return a->amount > b->amount; });
+    for (const Party* party : ordered) {
+      sum += party->amount;
+      parties.push_back({{"party", party->name},
+                         {"ledger_guid", party->guid},
+                         {"amount", money(party->amount)},
+                         {"last_payment_date", party->lastPaid},
+                         {"oldest_late_days", party->lateDays},
+                         {"earliest_expected_date", party->earliest},
+                         {"basis", party->basis},
+                         {"bill_count", party->bills}});
+    }
+    sectionList.push_back({{"key", k}, {"label", kLabels.at(k)}, {"amount", money(sum)}, {"parties", std::move(parties)}});
+  }
+  const auto option = [&](const char* k, const char* label, const QDate& end) {
+    return Json{{"from_date", asOn}, {"to_date", cash_bank_rows::ymdOf(end)}, {"label", label}, {"key", k}, {"description", ""},
+                {"includes_future", true}};
+  };
+  Json selections{{"company_guid", company}, {"period_key", key}, {"as_on", asOn}, {"from_date", asOn}, {"to_date", to},
+                  {"days", cash_bank_rows::dayOf(asOn).daysTo(cash_bank_rows::dayOf(to)) + 1}};
+  return Json{{"question_id", "bank.expected_receipts.v1"},
+              {"selections", std::move(selections)},
+              {"tags", {{"basis", "bill_journeys"}}},
+              {"totals",
+               {{"coming_in", money(dueNow + next + overdue)},
+                {"customers", std::int64_t(customers.size())},
+                {"due_now", money(dueNow)},
+                {"next", money(next)},
+                {"overdue", money(overdue)},
+                {"new_customers_amount", "0.00"},
+                {"new_customers", 0},
+                {"advances", money(advances)},
+                {"net_in_tally", money(owed - advances)},
+                {"owed", money(owed)}}},
+              {"sections", std::move(sectionList)},
+              {"period_options", Json::array({option("next_7", "Next 7 days", today.addDays(6)),
+                                              option("next_30", "Next 30 days", today.addDays(29)),
+                                              option("this_month", "This month", QDate(today.year(), today.month(), today.daysInMonth()))})}};
+}
+
+}  // namespace payment_answer_rows
+
+namespace cloud_standin {
+
+void registerPaymentAnswers(IngestCloud& cloud, std::shared_ptr<CashBankSwitches> switches) {
+  using namespace payment_answer_rows;
+  for (const char* id : {"cash_bank.biggest_payments.v1", "cash_bank.biggest_receipts.v1"})
+    addBusinessQuestion(cloud, id, [switches](pg_conn* c, const Json& q) { return biggest(c, q, *switches); });
+  addBusinessQuestion(cloud, "cash_bank.receipt_sources.v1", [switches](pg_conn* c, const Json& q) { return receiptSources(c, q, *switches); });
+  addBusinessQuestion(cloud, "cash_bank.repeated_payments.v1",
+                      [switches](pg_conn* c, const Json& q) { return repeatedPayments(c, q, *switches); });
+  addBusinessQuestion(cloud, "bank.expected_receipts.v1", [](pg_conn* c, const Json& q) { return expectedReceipts(c, q); });
+}
+
+}  // namespace cloud_standin
