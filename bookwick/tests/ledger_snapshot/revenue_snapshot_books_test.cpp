@@ -26,6 +26,35 @@ class RevenueSnapshotBooks : public CustomerBooksCloud {
 
 bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
 
+// The medium books with interest received on a few receipts of each year, and once given back, so the
+// Indirect Incomes group has credits and a debit.
+const sb::Books& revenueBooks() {
+  static const sb::Books b = [] {
+    sb::Books out = mediumBooks();
+    std::map<std::string, int> perYear;
+    for (sb::Voucher& v : out.vouchers) {
+      if (v.kind != sb::VoucherKind::Receipt || !counts(v)) continue;
+      const std::string fy = std::to_string(std::stoi(v.date.substr(0, 4)) - (v.date.substr(4, 2) < "04" ? 1 : 0));
+      int& n = perYear[fy];
+      if (n >= 4) continue;
+      for (sb::LedgerLine& l : v.ledgerLines)
+        if (l.amount < 0 && !l.isPartyLedger) {
+          const sb::Paise interest = n == 3 ? -20'000 : 50'000 + 1'000 * n;  // the fourth gives some back
+          l.amount -= interest;
+          sb::LedgerLine line;
+          line.ledgerName = "Interest Received";
+          line.amount = interest;
+          line.isDeemedPositive = interest < 0;
+          v.ledgerLines.push_back(line);
+          ++n;
+          break;
+        }
+    }
+    return out;
+  }();
+  return b;
+}
+
 bool under(const sb::Books& books, std::string group, const std::string& root) {
   for (int guard = 0; guard < 64 && !group.empty(); ++guard) {
     if (group == root) return true;
@@ -65,7 +94,7 @@ void opensVoucher(const Api& api, const RevenueGroupScope& scope, const Json& pa
 }
 
 TEST_F(RevenueSnapshotBooks, RevenueSnapshotsMatchBooks) {
-  const sb::Books& books = mediumBooks();
+  const sb::Books& books = revenueBooks();
   upload(books);
   const std::string first = books.company.startingFrom;
   const int year = std::stoi(first.substr(0, 4));
