@@ -101,7 +101,7 @@ const QStringList kNotBuiltPages = {
       "customerTradedMargin", "depositsSnapshot", "dutiesTaxGroupSnapshot",
       "dutiesTaxSnapshot",
       "fastestMovingItems", "fixedAssetGroupSnapshot",
-      "gstPhoneHome", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
+      "gstPhoneHome", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
       "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales",
       "latestSalesBill", "lowStock", "metricDetail",
       "moneyComingIn", "monthlyProfitDetail", "mostReturnedItems",

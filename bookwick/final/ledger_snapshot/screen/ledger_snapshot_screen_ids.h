@@ -1,12 +1,15 @@
 #pragma once
 // The screen ids this area owns beside the ones its openers already name (cashBankLedgerSnapshot,
-// expenseLedger, loanLedger, fixedAssetLedger, capitalLedger): the expense ledger's month list and entries pages
-// and a fixed-asset movement's page.
+// expenseLedger, loanLedger, fixedAssetLedger, capitalLedger): the expense ledger's month list and entries pages,
+// a fixed-asset movement's page, and the income snapshot's own page (its id's door checks the scope first)
+// and its group's entries.
 #include "kits/base/screen_ids.h"
 
 #define VELMORA_LEDGER_SNAPSHOT_SCREEN_IDS(X) \
   X(expenseLedgerMonths, "Monthly expense") \
   X(expenseLedgerEntries, "Expense entries") \
-  X(fixedAssetGroupMovement, "Fixed asset movement")
+  X(fixedAssetGroupMovement, "Fixed asset movement") \
+  X(incomeSnapshotPage, "Income snapshot") \
+  X(incomeSnapshotEntries, "Income ledger")
 
 VELMORA_DECLARE_SCREEN_IDS(declareLedgerSnapshotScreenIds, VELMORA_LEDGER_SNAPSHOT_SCREEN_IDS)
