@@ -1,6 +1,7 @@
 // The sales, purchase and income snapshot reads at scale. The large sample books go into the cloud stand-in as
 // a sync sends them; then, each asked through its Api and checked:
-//   (a) the Sales Accounts group ledger read to the end, twenty vouchers a page: each page's reply, checked;
+//   (a) the Sales Accounts group ledger of a quarter read to the end, twenty vouchers a page: each page's reply,
+//       checked;
 //   (b) the group snapshot routes (sales, purchase); goal: under 1 s each;
 //   (c) the busiest income group's snapshot, and its entries read to the end, fifty a page.
 // The pages' frame goals (an appended page under 16 ms from its arrival, the first frame at most twice a
@@ -50,6 +51,7 @@ Figure figureOf(std::vector<double> ms) {
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 3);
   const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
                             .value_or(sb::Size::Large);
@@ -66,7 +68,8 @@ int main(int argc, char** argv) {
   const SalesGroupScope sales{{cloud->company, qs(groupGuid(books, "Sales Accounts")), from, lastDay}};
   const PurchaseGroupScope purchase{{cloud->company, qs(groupGuid(books, "Purchase Accounts")), from, lastDay}};
 
-  // (a) The group ledger to the end.
+  // (a) The group ledger to the end, over the first quarter (a year is thousands of pages).
+  const SalesGroupScope quarter{{cloud->company, sales.groupGuid, from, QString::number(from.left(4).toInt()) + u"0630"_s}};
   const SalesGroupLedgerApi ledger;
   std::vector<double> pageMs;
   Json continuation;
@@ -74,7 +77,7 @@ int main(int argc, char** argv) {
   for (int guard = 0; guard < 100000; ++guard) {
     QElapsedTimer t;
     t.start();
-    const Json page = testing_support::run(ledger.load(sales, continuation));
+    const Json page = testing_support::run(ledger.load(quarter, continuation));
     pageMs.push_back(msSince(t));
     vouchers += std::int64_t(page["entries"]["rows"].size());
     continuation = page["entries"]["continuation"];
@@ -125,7 +128,7 @@ int main(int argc, char** argv) {
 
   std::printf("\n(a) Sales Accounts group ledger, %s to %s: %lld vouchers in %zu pages; a page read and checked, min / median / "
               "max %.1f / %.1f / %.1f ms\n",
-              qPrintable(from), qPrintable(lastDay), static_cast<long long>(vouchers), pageMs.size(), pages.min, pages.median,
+              qPrintable(quarter.fromDate), qPrintable(quarter.toDate), static_cast<long long>(vouchers), pageMs.size(), pages.min, pages.median,
               pages.max);
   std::printf("(b) getFinalSalesGroupSnapshot %.1f / %.1f / %.1f ms (goal < 1 s): %s\n", salesRoute.min, salesRoute.median,
               salesRoute.max, verdict(salesRoute.max < 1000));

@@ -1,6 +1,7 @@
 // End to end over the medium sample books synced as the program sends them: the Sales Accounts and Purchase
 // Accounts groups, one ledger of each and the Indirect Incomes group against the books' own lines, each group
 // ledger and entry list paged to the end, a voucher opened from each, another workspace refused.
+#include "core/errors.h"
 #include "core/service_code_error.h"
 #include "final/ledger_snapshot/income_snapshot_api.h"
 #include "final/ledger_snapshot/revenue_group_ledger_api.h"
@@ -282,6 +283,33 @@ TEST_F(RevenueSnapshotBooks, RevenueSnapshotsMatchBooks) {
   ASSERT_FALSE(firstRow.is_null());
   const QString voucher = qs(firstRow["voucher_guid"].get<std::string>());
   EXPECT_TRUE(run(question.loadVoucher(UniversalVoucherRequest{company, QStringLiteral("Co"), voucher})).has_value());
+
+  // The stand-in's bad pages on demand, each refused by the group ledger's checks.
+  const SalesGroupScope secondYear{{company, salesGuid, qs(from), qs(to)}};
+  const Json page1 = run(salesLedger.load(secondYear));
+  const Json next = page1["entries"]["continuation"];
+  ASSERT_TRUE(next.is_object());
+  struct Switch {
+    bool cloud_standin::RevenueSnapshotSwitches::*flag;
+    bool later;
+    const char* sentence;
+  };
+  for (const Switch& sw : {Switch{&cloud_standin::RevenueSnapshotSwitches::shortPage, false, "Ledger page is incomplete."},
+                           Switch{&cloud_standin::RevenueSnapshotSwitches::realCount, false, "Ledger page is incomplete."},
+                           Switch{&cloud_standin::RevenueSnapshotSwitches::otherFingerprint, true, "The ledger changed. Refresh it."},
+                           Switch{&cloud_standin::RevenueSnapshotSwitches::repeatVoucher, true, ""}}) {
+    *routes.revenueSnapshots = {};
+    (*routes.revenueSnapshots).*sw.flag = true;
+    try {
+      const Json page = run(salesLedger.load(secondYear, sw.later ? next : Json()));
+      // A repeat of the page before passes the page's own checks: the page holding both finds it.
+      EXPECT_STREQ(sw.sentence, "");
+      EXPECT_EQ(page["entries"]["rows"][0]["voucher_guid"], page1["entries"]["rows"][19]["voucher_guid"]);
+    } catch (const FormatError& e) {
+      EXPECT_EQ(e.userMessage(), QString::fromUtf8(sw.sentence));
+    }
+  }
+  *routes.revenueSnapshots = {};
 
   // Another workspace's company is refused.
   session.accountId = QStringLiteral("ws-2");

@@ -461,27 +461,31 @@ struct GroupVoucher {
   Paise credit = 0, debit = 0;
 };
 
-// The group's vouchers of the period in date then number order.
+// Each voucher's lines on the group's ledgers, netted, with its number for the order.
+const char* const kGroupVouchersSql =
+    "SELECT l.scope, v.voucher_day, coalesce(v.row->>'voucher_number', ''),"
+    "  sum(CASE WHEN l.line_paise > 0 THEN l.line_paise ELSE 0 END)::bigint::text,"
+    "  sum(CASE WHEN l.line_paise < 0 THEN -l.line_paise ELSE 0 END)::bigint::text"
+    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "  AND l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)) AND l.scope = v.key"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    " GROUP BY 1, 2, 3";
+
+// The group's vouchers of the period in date then number order; their type and party are read for a page only.
 std::vector<GroupVoucher> groupVouchers(pg_conn* conn, const Company& c, const std::vector<const Member*>& members,
                                         const std::string& from, const std::string& to) {
-  std::map<std::string, GroupVoucher> byKey;
-  for (const Line& l : linesOf(conn, c, from, to, members)) {
-    GroupVoucher& v = byKey[l.voucher];
-    v.voucher = l.voucher;
-    v.day = l.day;
-    v.credit += l.credit;
-    v.debit += l.debit;
-  }
-  std::set<std::string> keys;
-  for (const auto& [k, v] : byKey) keys.insert(k);
-  const std::map<std::string, VoucherFields> fields = fieldsOf(conn, c, keys);
   std::vector<GroupVoucher> out;
-  for (auto& [k, v] : byKey) {
-    if (const auto f = fields.find(k); f != fields.end()) {
-      v.number = f->second.number;
-      v.type = f->second.type;
-      v.party = f->second.party;
-    }
+  if (members.empty()) return out;
+  Json names = Json::array();
+  for (const Member* m : members) names.push_back(m->name);
+  for (const TextRow& r : textRows(conn, kGroupVouchersSql, {c.guid, from, to, names.dump()})) {
+    GroupVoucher v;
+    v.voucher = r[0].value_or("");
+    v.day = r[1].value_or("");
+    v.number = r[2].value_or("");
+    v.credit = paiseOf(r[3]);
+    v.debit = paiseOf(r[4]);
     out.push_back(std::move(v));
   }
   std::sort(out.begin(), out.end(), [](const GroupVoucher& a, const GroupVoucher& b) {
@@ -490,13 +494,24 @@ std::vector<GroupVoucher> groupVouchers(pg_conn* conn, const Company& c, const s
   return out;
 }
 
+void fillPage(pg_conn* conn, const Company& c, std::vector<GroupVoucher*> page) {
+  std::set<std::string> keys;
+  for (const GroupVoucher* v : page) keys.insert(v->voucher);
+  const std::map<std::string, VoucherFields> fields = fieldsOf(conn, c, keys);
+  for (GroupVoucher* v : page)
+    if (const auto f = fields.find(v->voucher); f != fields.end()) {
+      v->type = f->second.type;
+      v->party = f->second.party;
+    }
+}
+
 Json groupLedger(pg_conn* conn, const Json& body, bool purchase, bool voucherCheck, const RevenueSnapshotSwitches& sw) {
   const Ask a = askOf(body, "group_guid");
   const Company c(conn, a.company);
   const Root root = rootOf(c, purchase ? kPurchase : kSales);
   if (root.guid.empty() || root.guid != textAt(body, "group_guid"))
     refuse(std::string("group_guid is not the ") + (purchase ? kPurchase : kSales) + " group of this company");
-  const std::vector<GroupVoucher> all = groupVouchers(conn, c, c.under(root.name), a.from, a.to);
+  std::vector<GroupVoucher> all = groupVouchers(conn, c, c.under(root.name), a.from, a.to);
   Paise credit = 0, debit = 0;
   for (const GroupVoucher& v : all) {
     credit += v.credit;
@@ -504,11 +519,11 @@ Json groupLedger(pg_conn* conn, const Json& body, bool purchase, bool voucherChe
   }
   std::string fingerprint = c.fingerprint;
   std::int64_t offset = 0;
-  std::vector<const GroupVoucher*> page;
+  std::vector<GroupVoucher*> page;
   if (voucherCheck) {
     const std::string wanted = textAt(body, "voucher_guid");
     if (wanted.empty()) refuse("voucher_guid is required");
-    for (const GroupVoucher& v : all)
+    for (GroupVoucher& v : all)
       if (v.voucher == wanted) page.push_back(&v);
   } else {
     if (const auto it = body.find("continuation"); it != body.end() && !it->is_null()) {
@@ -520,6 +535,7 @@ Json groupLedger(pg_conn* conn, const Json& body, bool purchase, bool voucherChe
     for (std::int64_t i = offset; i < std::int64_t(all.size()) && i < offset + kLedgerPage; ++i) page.push_back(&all[std::size_t(i)]);
     if (sw.repeatVoucher && offset > 0 && !page.empty()) page.front() = &all[std::size_t(offset - 1)];
   }
+  fillPage(conn, c, page);
   const std::string word = purchase ? "purchase" : "sales";
   Json rows = Json::array();
   for (const GroupVoucher* v : page) {

@@ -30,7 +30,6 @@ struct IncomeSnapshotServices {
   static IncomeSnapshotServices defaults();
 };
 
-Q_DECLARE_METATYPE(std::shared_ptr<FinalDateApi>)
 
 struct IncomeBarRow {
   QString key, spoken, color;
