@@ -15,6 +15,7 @@
 #include "tests/support/qml_harness.h"
 
 #include <QEventLoop>
+#include <QTest>
 #include <qcoro/qcorotimer.h>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -326,6 +327,49 @@ QQuickItem* itemNamed(QQuickItem* item, const QString& name) {
   for (QQuickItem* child : item->childItems())
     if (QQuickItem* found = itemNamed(child, name)) return found;
   return nullptr;
+}
+
+void tap(QmlHarness& h, QQuickItem* item) {
+  const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+}
+
+TEST(IncomeSnapshotView, RetryReadsAgainAndTheEntriesRetryStartsOver) {
+  registerLedgerSnapshotScreens();
+  bool failing = true;
+  int reads = 0;
+  const CallRoutePtr route = makeCallRoute([&](QString name, Json p) -> QCoro::Task<Json> {
+    ++reads;
+    if (failing) throw FormatError(u"down"_s);
+    co_return name == u"getFinalIncomeSnapshot"_s ? snapshotFor(p) : entriesPage(p, 70);
+  });
+  const QVariantMap props{{u"companyGuid"_s, u"co-1"_s},  {u"rootGroupGuid"_s, u"grp-1"_s}, {u"fromDate"_s, u"20240401"_s},
+                          {u"toDate"_s, u"20240630"_s}, {u"companyName"_s, u"Sahyadri"_s},  {u"ledgerName"_s, u"Indirect Incomes"_s},
+                          {u"groupName"_s, u"Indirect Incomes"_s}, {u"rpc"_s, QVariant::fromValue(route)}};
+  for (const QString& id : {ScreenIds::incomeSnapshotPage, ScreenIds::incomeSnapshotEntries}) {
+    SCOPED_TRACE(id.toStdString());
+    failing = true;
+    reads = 0;
+    QmlHarness h;
+    QObject* root = h.load(*ScreenRegistry::viewFor(id), props, QSize(390, 844), ScreenRegistry::setupFor(id));
+    ASSERT_TRUE(root);
+    const bool page = id == ScreenIds::incomeSnapshotPage;
+    const QString retryName = page ? u"incomeRetry"_s : u"incomeEntriesRetry"_s;
+    h.settleUntil([&] { auto* r = qobject_cast<QQuickItem*>(h.find(retryName)); return r && r->isVisible(); });
+    h.settleLayout();
+    auto* retry = qobject_cast<QQuickItem*>(h.find(retryName));
+    ASSERT_TRUE(retry);
+    ASSERT_TRUE(retry->isVisible());
+    EXPECT_EQ(h.find(page ? u"incomeFailureText"_s : u"incomeEntriesFailure"_s)->property("text").toString(),
+              page ? u"Income snapshot unavailable."_s : u"Income entries could not be read."_s);
+    EXPECT_EQ(reads, 1);
+    failing = false;
+    tap(h, retry);
+    h.settleUntil([&] { return reads == 2 && !retry->isVisible(); });
+    EXPECT_EQ(reads, 2);
+    EXPECT_FALSE(retry->isVisible());
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
 }
 
 TEST(IncomeSnapshotView, PagesDrawnWithoutWarnings) {

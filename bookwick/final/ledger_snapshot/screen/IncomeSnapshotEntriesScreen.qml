@@ -14,6 +14,9 @@ Rectangle {
     property string toDate
     property string companyName
     property string groupName
+    property var rpc
+    property var call
+    property var api
     property var incomeApi
     property var dateApi
     readonly property real s: AppTypography.scale
@@ -24,7 +27,7 @@ Rectangle {
     PageDialogHost { page: screen; screenState: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, rootGroupGuid: rootGroupGuid, fromDate: fromDate,
                                             toDate: toDate, companyName: companyName, groupName: groupName,
-                                            incomeApi: incomeApi, dateApi: dateApi })
+                                            rpc: rpc, call: call, api: api, incomeApi: incomeApi, dateApi: dateApi })
     Component.onDestruction: viewState.cancel()
 
     PageBar { id: bar; width: parent.width; title: "Income ledger" }
