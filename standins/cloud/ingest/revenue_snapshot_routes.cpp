@@ -7,6 +7,8 @@
 #include "standins/cloud/ingest/stored_rows.h"
 #include "core/reply_check.h"
 
+#include <libpq-fe.h>
+
 #include <QDate>
 #include <QString>
 
@@ -15,6 +17,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -733,9 +736,28 @@ Json incomeRecentEntries(pg_conn* conn, const Json& body) {
   return reply;
 }
 
+// The indexes the reads above go by (the ledger snapshots' own, when those routes are wired too): a group's lines
+// by ledger and voucher, the counting vouchers by key, and the books version off its alter ids.
+const char* const kIndexesSql[] = {
+    "CREATE INDEX IF NOT EXISTS ingest_rows_ledger_lines_by_voucher ON ingest_rows (company_guid, line_ledger, scope)"
+    " INCLUDE (line_paise, id) WHERE tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS ingest_rows_counting_vouchers ON ingest_rows (company_guid, key)"
+    " INCLUDE (voucher_day, id) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_alter_ids ON ingest_rows (company_guid,"
+    " (CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)) WHERE tbl = 'vouchers'",
+};
+
 void registerRevenueSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                    std::shared_ptr<RevenueSnapshotSwitches> switches) {
   if (!switches) switches = std::make_shared<RevenueSnapshotSwitches>();
+  if (cloud->store)
+    for (const char* sql : kIndexesSql) {
+      PGresult* made = PQexec(cloud->store->connection(), sql);
+      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
+      PQclear(made);
+      if (!ok) throw std::runtime_error("revenue snapshot index: " + error);
+    }
   const auto add = [&](const char* name, std::function<Json(pg_conn*, const Json&)> call) {
     addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, std::move(call));
   };
