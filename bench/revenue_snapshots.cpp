@@ -3,7 +3,7 @@
 //   (a) the Sales Accounts group ledger of a quarter read to the end, twenty vouchers a page: each page's reply,
 //       checked;
 //   (b) the group snapshot routes (sales, purchase); goal: under 1 s each;
-//   (c) the busiest income group's snapshot, and its entries read to the end, fifty a page.
+//   (c) the busiest income group's snapshot, and its entries of the quarter read to the end, fifty a page.
 // The pages' frame goals (an appended page under 16 ms from its arrival, the first frame at most twice a
 // 3-voucher group's, 366 daily bars against 12) wait for the pages; this bench measures the reads under them.
 //   bench_revenue_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 3 by default; VELMORA_BENCH_BOOKS)
@@ -84,6 +84,10 @@ int main(int argc, char** argv) {
     if (continuation.is_null()) break;
   }
   const Figure pages = figureOf(pageMs);
+  std::printf("\n(a) Sales Accounts group ledger, %s to %s: %lld vouchers in %zu pages; a page read and checked, min / median / "
+              "max %.1f / %.1f / %.1f ms\n",
+              qPrintable(quarter.fromDate), qPrintable(quarter.toDate), static_cast<long long>(vouchers), pageMs.size(), pages.min,
+              pages.median, pages.max);
 
   // (b) The group snapshots.
   const SalesLedgerApi salesApi;
@@ -99,6 +103,10 @@ int main(int argc, char** argv) {
     purchaseMs.push_back(msSince(t));
   }
   const Figure salesRoute = figureOf(salesMs), purchaseRoute = figureOf(purchaseMs);
+  std::printf("(b) getFinalSalesGroupSnapshot %.1f / %.1f / %.1f ms (goal < 1 s): %s\n", salesRoute.min, salesRoute.median,
+              salesRoute.max, verdict(salesRoute.max < 1000));
+  std::printf("    getFinalPurchaseGroupSnapshot %.1f / %.1f / %.1f ms (goal < 1 s): %s\n", purchaseRoute.min,
+              purchaseRoute.median, purchaseRoute.max, verdict(purchaseRoute.max < 1000));
 
   // (c) The busiest income group: Sales Accounts is one (the books' other income heads are quiet).
   const IncomeSnapshotApi income;
@@ -111,7 +119,7 @@ int main(int argc, char** argv) {
     incomeMs.push_back(msSince(t));
   }
   const IncomeQuestionApi question;
-  const IncomeQuestionScope entries{u"income.recent_entries"_s, cloud->company, from, lastDay, incomeScope.rootGroupGuid,
+  const IncomeQuestionScope entries{u"income.recent_entries"_s, cloud->company, quarter.fromDate, quarter.toDate, incomeScope.rootGroupGuid,
                                     std::nullopt, std::nullopt, std::nullopt, std::make_shared<const Json>(Json{{"kind", "entries"}})};
   std::vector<double> entryMs;
   std::int64_t offset = 0, entryRows = 0;
@@ -126,14 +134,6 @@ int main(int argc, char** argv) {
   }
   const Figure entryPages = figureOf(entryMs);
 
-  std::printf("\n(a) Sales Accounts group ledger, %s to %s: %lld vouchers in %zu pages; a page read and checked, min / median / "
-              "max %.1f / %.1f / %.1f ms\n",
-              qPrintable(quarter.fromDate), qPrintable(quarter.toDate), static_cast<long long>(vouchers), pageMs.size(), pages.min, pages.median,
-              pages.max);
-  std::printf("(b) getFinalSalesGroupSnapshot %.1f / %.1f / %.1f ms (goal < 1 s): %s\n", salesRoute.min, salesRoute.median,
-              salesRoute.max, verdict(salesRoute.max < 1000));
-  std::printf("    getFinalPurchaseGroupSnapshot %.1f / %.1f / %.1f ms (goal < 1 s): %s\n", purchaseRoute.min,
-              purchaseRoute.median, purchaseRoute.max, verdict(purchaseRoute.max < 1000));
   std::printf("(c) getFinalIncomeSnapshot of the group %.1f / %.1f / %.1f ms; its entries, %lld in %zu pages, a page read and "
               "checked %.1f / %.1f / %.1f ms\n",
               figureOf(incomeMs).min, figureOf(incomeMs).median, figureOf(incomeMs).max, static_cast<long long>(entryRows),
