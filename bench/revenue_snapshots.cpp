@@ -6,6 +6,11 @@
 //   (c) the busiest income group's snapshot, and its entries of the quarter read to the end, fifty a page.
 // The pages' frame goals (an appended page under 16 ms from its arrival, the first frame at most twice a
 // 3-voucher group's, 366 daily bars against 12) wait for the pages; this bench measures the reads under them.
+// Last run (large books, 100,057 vouchers, the machine shared at load 17): (a) 4,816 vouchers in 241 pages, a page
+// 891 / 1,094 / 1,872 ms (min / median / max); (b) sales 2,485 / 2,657 / 2,995 ms and purchase 1,606 / 1,707 /
+// 2,005 ms over 3 runs, NOT met (each read rebuilds the books model and reads every line of the group's ledgers);
+// (c) the Sales Accounts group as an income group 1,401 / 1,486 / 2,081 ms, its 5,780 entries in 116 pages,
+// 965 / 1,126 / 1,681 ms a page.
 //   bench_revenue_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 3 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
