@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMetaType>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -99,3 +100,6 @@ bool finalDateRangesHaveSameLength(const FinalDateSelection& a, const FinalDateS
 QString finalBooksEndNote(const QString& booksEndYmd);
 // True when every echoed key of the reply equals, as exact text, what the request sent.
 bool finalEchoMatches(const Json& reply, const Json& sent, const std::vector<std::string>& keys);
+
+// A page hands its period service on to the pages it opens (members, entries) through their properties.
+Q_DECLARE_METATYPE(std::shared_ptr<FinalDateApi>)

@@ -29,6 +29,8 @@
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "screens/onboarding/onboarding_screen_ids.h"
+#include "final/home/home_screen_ids.h"
+#include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
@@ -67,7 +69,9 @@ const QString kPassword = QStringLiteral("Tally@2025x");
 const QStringList kOpenedWithASubject = {ScreenIds::finalQuestionAnswer, ScreenIds::finalQuestionDrill,
                                          ScreenIds::salesBillSnapshot, ScreenIds::universalLedgerDrilldown,
                                          ScreenIds::universalVoucherDrilldown, ScreenIds::mobileVoucherEntry,
-                                         ScreenIds::groupDetail, ScreenIds::ledgerDetail};
+                                         ScreenIds::groupDetail, ScreenIds::ledgerDetail,
+                                         ScreenIds::incomeSnapshot, ScreenIds::incomeSnapshotPage,
+                                         ScreenIds::incomeSnapshotEntries};
 
 const QStringList kNotOpenedFromTheShell = {
     ScreenIds::splash,         ScreenIds::appShell,       ScreenIds::dbCorrupt,          ScreenIds::appError,
@@ -101,7 +105,7 @@ const QStringList kNotBuiltPages = {
       "customerTradedMargin", "depositsSnapshot", "dutiesTaxGroupSnapshot",
       "dutiesTaxSnapshot",
       "fastestMovingItems", "fixedAssetGroupSnapshot",
-      "gstPhoneHome", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview",
+      "gstPhoneHome", "investmentSnapshot", "itcUnpaidReview",
       "lowStock", "metricDetail",
       "moneyComingIn", "monthlyProfitDetail", "mostReturnedItems",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",

@@ -26,6 +26,7 @@
 #include "standins/cloud/ingest/money_question_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/receivables_question_routes.h"
+#include "standins/cloud/ingest/revenue_snapshot_routes.h"
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
 #include "standins/cloud/ingest/voucher_queue.h"
 #include "standins/cloud/ingest/voucher_snapshots.h"
@@ -90,6 +91,7 @@ struct CloudRoutes {
   std::shared_ptr<CustomerSnapshotSwitches> customerSnapshot = std::make_shared<CustomerSnapshotSwitches>();
   std::shared_ptr<LedgerQuestionSwitches> ledgerQuestions = std::make_shared<LedgerQuestionSwitches>();
   std::shared_ptr<ExpenseSettlementSwitches> expenseSettlement = std::make_shared<ExpenseSettlementSwitches>();
+  std::shared_ptr<RevenueSnapshotSwitches> revenueSnapshots = std::make_shared<RevenueSnapshotSwitches>();
   // The voucher queue over `ingest`'s store; its clock and switches are the caller's to set.
   std::shared_ptr<VoucherQueueCloud> voucherQueue = std::make_shared<VoucherQueueCloud>();
   AiAskCloudState aiAsk;
@@ -103,7 +105,7 @@ struct CloudRoutes {
 // "local_routes", "companies", "deck_answers", "gst_papers", "devices", "support_tickets", "account_deletion", "user_pool",
 // then the ones over the synced books: "ingest", "sales_bill_snapshot", "item_answers", "final_masters", "drilldown",
 // "voucher_snapshots", "analysis_reports", "customer_analysis", "sales_dashboard", "bill_journey", "customer_vouchers", "customer_position", "customer_bills",
-// "home_activity", "home_money", "cash_bank", "ledger_snapshots", "home_figures", "profit_questions", "money_questions",
+// "home_activity", "home_money", "cash_bank", "ledger_snapshots", "revenue_snapshots", "home_figures", "profit_questions", "money_questions",
 // "stock_margin", "receivables_questions", "customer_snapshot", "ledger_questions", "gst_books", "ai_ask",
 // "question_answers", "voucher_prompt", "llm_vevoru".
 const std::vector<std::string>& routeFileNames();

@@ -9,6 +9,7 @@
 #include "standins/cloud/ingest/income_question_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/revenue_snapshot_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/question_registry.h"
@@ -1743,6 +1744,7 @@ void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
   }
   if (!income) income = std::make_shared<IncomeQuestionSwitches>();
   addCompanyReadRoute(standin, cloud, {"getFinalIncomeQuestion", "company_guid", true}, [income](pg_conn* c, const Json& body) {
+    if (mr::textAt(body, "question_id") == "income.recent_entries") return incomeRecentEntries(c, body);
     if (answersIncomeQuestion(IncomeCall::income, mr::textAt(body, "question_id")))
       return incomeQuestionAnswer(c, body, IncomeCall::income, *income);
     return incomeQuestion(c, body);

@@ -1,13 +1,16 @@
 #pragma once
 // The screen ids this area owns beside the ones its openers already name (cashBankLedgerSnapshot,
-// expenseLedger, loanLedger, fixedAssetLedger, capitalLedger): the expense ledger's month list and entries pages
-// a fixed-asset movement's page and a fixed-asset or capital ledger's full ledger.
+// expenseLedger, loanLedger, fixedAssetLedger, capitalLedger): the expense ledger's month list and entries pages,
+// a fixed-asset movement's page, a fixed-asset or capital ledger's full ledger, and the income snapshot's own page
+// (its id's door checks the scope first) and its group's entries.
 #include "kits/base/screen_ids.h"
 
 #define VELMORA_LEDGER_SNAPSHOT_SCREEN_IDS(X) \
   X(expenseLedgerMonths, "Monthly expense") \
   X(expenseLedgerEntries, "Expense entries") \
   X(fixedAssetGroupMovement, "Fixed asset movement") \
-  X(fixedAssetFullLedger, "Fixed asset ledger")
+  X(fixedAssetFullLedger, "Fixed asset ledger") \
+  X(incomeSnapshotPage, "Income snapshot") \
+  X(incomeSnapshotEntries, "Income ledger")
 
 VELMORA_DECLARE_SCREEN_IDS(declareLedgerSnapshotScreenIds, VELMORA_LEDGER_SNAPSHOT_SCREEN_IDS)

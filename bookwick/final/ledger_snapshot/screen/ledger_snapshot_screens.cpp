@@ -5,12 +5,14 @@
 #include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
 #include "final/ledger_snapshot/screen/fixed_asset_ledger_screen_state.h"
 #include "final/ledger_snapshot/screen/fixed_asset_movement_state.h"
+#include "final/ledger_snapshot/screen/ledger_snapshot_openers.h"
 #include "final/ledger_snapshot/screen/loan_ledger_screen_state.h"
 #include "kits/base/screen_registry.h"
 
 #include <QUrl>
 
-void registerLedgerSnapshotScreens(CashBankLedgerServices services, ExpenseLedgerServices expense) {
+void registerLedgerSnapshotScreens(CashBankLedgerServices services, ExpenseLedgerServices expense,
+                                   IncomeSnapshotServices income) {
   declareCashBankScreenIds();
   declareHomeScreenIds();
   declareLedgerSnapshotScreenIds();
@@ -42,4 +44,12 @@ void registerLedgerSnapshotScreens(CashBankLedgerServices services, ExpenseLedge
   ScreenRegistry::registerScreen(ScreenIds::expenseLedgerEntries, QUrl(base + QStringLiteral("ExpenseLedgerEntriesScreen.qml")),
                                  QStringLiteral("Expense entries"),
                                  ScreenRegistry::givingServices<ExpenseLedgerEntriesScreenState>(expense));
+  // The income snapshot: its id checks the scope before its page opens.
+  ScreenRegistry::registerDoor(ScreenIds::incomeSnapshot, QStringLiteral("Income"), openIncomeSnapshotDoor);
+  ScreenRegistry::registerScreen(ScreenIds::incomeSnapshotPage, QUrl(base + QStringLiteral("IncomeSnapshotScreen.qml")),
+                                 QStringLiteral("Income snapshot"),
+                                 ScreenRegistry::givingServices<IncomeSnapshotScreenState>(income));
+  ScreenRegistry::registerScreen(ScreenIds::incomeSnapshotEntries, QUrl(base + QStringLiteral("IncomeSnapshotEntriesScreen.qml")),
+                                 QStringLiteral("Income ledger"),
+                                 ScreenRegistry::givingServices<IncomeSnapshotEntriesScreenState>(income));
 }

@@ -49,7 +49,6 @@ struct AgeingItem {
   bool operator==(const AgeingItem&) const = default;
 };
 
-Q_DECLARE_METATYPE(std::shared_ptr<FinalDateApi>)
 
 struct AgeingServices {
   // Pushes a screen by id with its properties.

@@ -1,0 +1,185 @@
+#include "final/ledger_snapshot/revenue_ledger_api.h"
+
+#include "core/errors.h"
+#include "core/reply_check.h"
+#include "final/ledger_snapshot/cash_bank_ledger_api.h"
+#include "services/api/cloud_route.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <set>
+#include <string>
+#include <nlohmann/json.hpp>
+
+using ledger_checks::at;
+
+namespace {
+
+[[noreturn]] void refuse(const RevenueSide& side, const char* rest) { throw FormatError(side.sentence(rest)); }
+
+bool text(const Json& v) { return v.is_string(); }
+bool blankText(const Json& v) { return v.is_string() && json::text(v).trimmed().isEmpty(); }
+bool nonBlankText(const Json& v) { return v.is_string() && !json::text(v).trimmed().isEmpty(); }
+Json map(const Json& v) { return CashBankLedgerApi::ledgerMap(v); }
+
+}  // namespace
+
+bool RevenueLedgerApi::isFigure(const Json& value) {
+  if (value.is_number()) return std::isfinite(value.get<double>());
+  if (!value.is_string()) return false;
+  static const QRegularExpression form(
+      QRegularExpression::anchoredPattern(QStringLiteral("[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?")));
+  const QString t = json::text(value);
+  if (!form.match(t).hasMatch()) return false;
+  bool ok = false;
+  const double d = t.toDouble(&ok);
+  return ok && std::isfinite(d);
+}
+
+double RevenueLedgerApi::number(const RevenueSide& side, const Json& value) {
+  if (!isFigure(value)) refuse(side, "figure unavailable.");
+  return value.is_number() ? value.get<double>() : json::text(value).toDouble();
+}
+
+void RevenueLedgerApi::validateChart(const RevenueSide& side, const Json& chart) {
+  if (!chart.is_array()) refuse(side, "chart unavailable.");
+  for (const Json& p : chart)
+    if (!p.is_object()) refuse(side, "chart unavailable.");
+  std::set<std::string> keys;
+  for (const Json& p : chart) {
+    const Json& key = at(p, "key");
+    if (!key.is_string() || !nonBlankText(at(p, "label")) || !keys.insert(key.get<std::string>()).second)
+      refuse(side, "chart unavailable.");
+    number(side, at(p, "value"));
+  }
+}
+
+void RevenueLedgerApi::validate(const RevenueSide& side, const Json& reply, const CustomerSnapshotScope& scope) {
+  const QString page = QStringLiteral("ledger.") + QString::fromLatin1(side.lower) + QStringLiteral(".snapshot");
+  if (!json::textIs(reply, "page_id", page) || !ledger_checks::echoes(reply, scope.selections()) ||
+      !json::oneOf(at(reply, "state"), {"available", "unavailable"}))
+    refuse(side, "reply does not match the selection.");
+  if (json::textIs(reply, "state", QStringLiteral("unavailable"))) return;
+  const Json identity = map(at(reply, "identity"));
+  if (!json::textIs(identity, "company_guid", scope.companyGuid) || !json::textIs(identity, "ledger_guid", scope.ledgerGuid) ||
+      !json::textIs(identity, "kind", QString::fromLatin1(side.lower)) ||
+      !json::textIs(identity, "root_group", QString::fromLatin1(side.rootGroup)) || !nonBlankText(at(identity, "ledger_name")))
+    refuse(side, "ledger identity changed.");
+  if (side.purchase) return validateSummary(side, reply);
+  const Json summary = map(at(reply, "summary"));
+  for (const char* key : {side.netKey, "period_credit", "period_debit"}) number(side, at(summary, key));
+  validateChart(side, at(reply, "chart"));
+}
+
+void RevenueLedgerApi::validateSummary(const RevenueSide& side, const Json& reply) {
+  const Json summary = map(at(reply, "summary"));
+  for (const char* key : {side.netKey, "period_credit", "period_debit"}) number(side, at(summary, key));
+  if (!nonBlankText(at(summary, "basis"))) refuse(side, "basis unavailable.");
+  validateChart(side, at(reply, "chart"));
+}
+
+void RevenueLedgerApi::validateGroup(const RevenueSide& side, const Json& reply, const RevenueGroupScope& scope) {
+  const QString page = QStringLiteral("group.") + QString::fromLatin1(side.lower) + QStringLiteral(".snapshot");
+  if (!json::textIs(reply, "page_id", page) || !ledger_checks::echoes(reply, scope.selections()) ||
+      !json::oneOf(at(reply, "state"), {"available", "unavailable"}))
+    refuse(side, "group reply does not match selection.");
+  if (json::textIs(reply, "state", QStringLiteral("unavailable"))) return;
+  const Json identity = map(at(reply, "identity"));
+  if (!json::textIs(identity, "company_guid", scope.companyGuid) || !json::textIs(identity, "group_guid", scope.groupGuid) ||
+      !json::textIs(identity, "kind", side.groupKind()) ||
+      !json::textIs(identity, "root_group", QString::fromLatin1(side.rootGroup)) || !nonBlankText(at(identity, "group_name")))
+    refuse(side, "group identity changed.");
+  const Json summary = map(at(reply, "summary"));
+  if (!side.purchase) {
+    static const char* const keys[] = {"net_sales", "gross_sales", "returns", "gst", "other_invoice_adjustments",
+                                       "invoice_value", "bills"};
+    for (const char* key : keys) number(side, at(summary, key));
+    const double bills = number(side, at(summary, "bills"));
+    if (bills < 0 || std::fmod(bills, 1.0) != 0 || !text(at(summary, "basis"))) refuse(side, "basis unavailable.");
+    const Json labels = map(at(summary, "labels"));
+    for (const char* key : keys)
+      if (!nonBlankText(at(labels, key))) refuse(side, "labels unavailable.");
+    validateChart(side, at(summary, "chart"));
+    return;
+  }
+  validateSummary(side, reply);
+  const Json& components = at(summary, "components");
+  validateChart(side, components);
+  for (const Json& c : components)
+    if (number(side, at(c, "display_amount")) < 0) refuse(side, "component display unavailable.");
+  const Json& count = at(summary, "ledger_count");
+  if (!ledger_checks::wholeNumber(count)) refuse(side, "ledger count unavailable.");
+  const Json& ledgers = at(reply, "ledgers");
+  if (!ledgers.is_array()) refuse(side, "ledgers unavailable.");
+  if (std::int64_t(ledgers.size()) != count.get<std::int64_t>()) refuse(side, "ledger membership incomplete.");
+  std::set<std::string> seen;
+  for (const Json& row : ledgers) {
+    const Json& guid = at(row, "ledger_guid");
+    if (!ledger_checks::nonEmptyText(guid) || !seen.insert(guid.get<std::string>()).second ||
+        !nonBlankText(at(row, "ledger_name")))
+      refuse(side, "ledger membership unavailable.");
+    number(side, at(row, "value"));
+  }
+}
+
+Json RevenueLedgerApi::memberRows(const RevenueSide& side, const Json& reply, const RevenueGroupScope& scope) {
+  const Json& rows = at(reply, "rows");
+  if (!rows.is_array()) refuse(side, "ledgers unavailable.");
+  Json out = Json::array();
+  std::set<std::string> seen;
+  int groups = 0;
+  for (const Json& raw : rows) {
+    const Json row = map(raw);
+    const Json& guid = at(row, "guid");
+    const Json& kind = at(row, "entity_kind");
+    if (!json::textIs(row, "company_guid", scope.companyGuid) || !json::textIs(row, "root_guid", scope.groupGuid) ||
+        !json::textIs(row, "root_group", QString::fromLatin1(side.rootGroup)) || !nonBlankText(guid) ||
+        !nonBlankText(at(row, "name")) || !json::oneOf(kind, {"ledger", "group"}) ||
+        !seen.insert(kind.get<std::string>() + ':' + guid.get<std::string>()).second)
+      refuse(side, "ledger membership changed.");
+    if (kind == "group") {
+      if (!json::textIs(guid, scope.groupGuid)) refuse(side, "group changed.");
+      ++groups;
+    } else {
+      out.push_back(row);
+    }
+  }
+  if (groups != 1) refuse(side, "group unavailable.");
+  return out;
+}
+
+QCoro::Task<Json> RevenueLedgerApi::send(QString name, Json params) const {
+  const CallRoutePtr route = orCloud(rpc_);
+  auto call = route->call(std::move(name), std::move(params));
+  Json reply = co_await std::move(call);
+  if (!reply.is_object()) throw FormatError(QStringLiteral("The answer could not be read."));
+  co_return reply;
+}
+
+QCoro::Task<Json> RevenueLedgerApi::load(CustomerSnapshotScope scope) const {
+  scope.validate();
+  const RevenueSide& side = side_;
+  auto call = send(QString::fromLatin1(side.ledgerCall), scope.selections());
+  Json reply = co_await std::move(call);
+  validate(side, reply, scope);
+  co_return reply;
+}
+
+QCoro::Task<Json> RevenueLedgerApi::loadGroup(RevenueGroupScope scope) const {
+  scope.validate();
+  const RevenueSide& side = side_;
+  auto call = send(QString::fromLatin1(side.groupCall), scope.selections());
+  Json reply = co_await std::move(call);
+  validateGroup(side, reply, scope);
+  co_return reply;
+}
+
+QCoro::Task<Json> RevenueLedgerApi::loadMembersOf(RevenueGroupScope scope) const {
+  scope.validate();
+  const RevenueSide& side = side_;
+  Json params = Json::object();
+  params["company_guid"] = json::toStd(scope.companyGuid);
+  auto call = send(QString::fromLatin1(side.directoryCall), std::move(params));
+  const Json reply = co_await std::move(call);
+  co_return memberRows(side, reply, scope);
+}

@@ -1,0 +1,780 @@
+#include "standins/cloud/ingest/revenue_snapshot_routes.h"
+
+#include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/company_read_route.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
+#include "core/reply_check.h"
+
+#include <libpq-fe.h>
+
+#include <QDate>
+#include <QString>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace cloud_standin {
+
+namespace {
+
+using stored_rows::TextRow;
+using stored_rows::textRows;
+using Paise = std::int64_t;
+
+const char* const kSales = "Sales Accounts";
+const char* const kPurchase = "Purchase Accounts";
+const char* const kDuties = "Duties & Taxes";
+constexpr std::int64_t kLedgerPage = 20;
+constexpr std::int64_t kEntryPage = 50;
+
+[[noreturn]] void refuse(const std::string& why) { throw IngestRefusalError(400, "invalid_request", why); }
+
+std::string textAt(const Json& body, const char* key) {
+  const auto it = body.find(key);
+  return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+QDate dateOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
+std::string ymdOf(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
+
+std::string day(const Json& body, const char* key) {
+  const std::string v = textAt(body, key);
+  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](unsigned char c) { return c >= '0' && c <= '9'; }) ||
+      ymdOf(dateOf(v)) != v)
+    refuse(std::string(key) + " must be a yyyyMMdd day");
+  return v;
+}
+
+std::string money(Paise p) {
+  const bool negative = p < 0;
+  const unsigned long long a = negative ? 0ull - static_cast<unsigned long long>(p) : static_cast<unsigned long long>(p);
+  std::string cents = std::to_string(a % 100);
+  if (cents.size() < 2) cents = "0" + cents;
+  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
+}
+
+Paise paiseOf(const std::optional<std::string>& v) { return std::strtoll(v.value_or("0").c_str(), nullptr, 10); }
+
+const char* const kFingerprintSql =
+    "SELECT (SELECT count(*) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers')::text,"
+    " coalesce((SELECT max(CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)"
+    "  FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'), 0)::text";
+
+// The books version: any voucher added or altered moves it.
+std::string fingerprintOf(pg_conn* conn, const std::string& company) {
+  const std::vector<TextRow> r = textRows(conn, kFingerprintSql, {company});
+  return "v" + r.at(0)[0].value_or("0") + "-a" + r.at(0)[1].value_or("0");
+}
+
+struct Member {
+  std::string name, guid, parent;
+};
+
+// The company's groups and ledgers as the books model reads them.
+struct Company {
+  std::string guid, fingerprint;
+  std::unique_ptr<books_model::Books> model;
+  std::map<std::string, std::string> groupGuid;  // by name
+  std::map<std::string, std::string> groupName;  // by GUID
+  std::vector<Member> ledgers;                   // one a name, deleted ones left out
+
+  Company(pg_conn* conn, const std::string& company) : guid(company) {
+    model = std::make_unique<books_model::Books>(conn, company);
+    for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'group_guid' FROM ingest_rows"
+                                           " WHERE company_guid = $1 AND tbl = 'groups' ORDER BY id", {company})) {
+      const std::string name = r[0].value_or(""), g = r[1].value_or("");
+      if (name.empty() || g.empty()) continue;
+      groupGuid[name] = g;
+      groupName[g] = name;
+    }
+    std::set<std::string> seen;
+    for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'ledger_guid', coalesce(row->>'parent', ''),"
+                                           " coalesce(row->>'is_deleted', '') FROM ingest_rows"
+                                           " WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id DESC", {company})) {
+      const std::string name = r[0].value_or(""), deleted = r[3].value_or("");
+      if (name.empty() || !seen.insert(name).second || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
+      ledgers.push_back({name, r[1].value_or(""), r[2].value_or("")});
+    }
+    std::sort(ledgers.begin(), ledgers.end(), [](const Member& a, const Member& b) { return a.name < b.name; });
+    fingerprint = fingerprintOf(conn, company);
+  }
+
+  // The books' own group of a reserved name (it may be renamed); empty when the books have none.
+  std::string rootNamed(const std::string& reserved) const {
+    for (const auto& [name, g] : groupGuid)
+      if (name == reserved || model->chain(name).front().reserved == reserved) return name;
+    return {};
+  }
+  std::vector<const Member*> under(const std::string& group) const {
+    std::vector<const Member*> out;
+    for (const Member& l : ledgers)
+      if (!l.parent.empty() && model->under(l.parent, group)) out.push_back(&l);
+    return out;
+  }
+  const Member* ledgerByGuid(const std::string& g) const {
+    for (const Member& l : ledgers)
+      if (l.guid == g) return &l;
+    return nullptr;
+  }
+};
+
+// One ledger's lines on one counting voucher of the period, netted into a credit and a debit.
+struct Line {
+  std::string ledger, voucher, day, cls;
+  Paise credit = 0, debit = 0;
+  Paise net() const { return credit - debit; }
+};
+
+const char* const kLinesSql =
+    "SELECT l.line_ledger, v.key, v.voucher_day,"
+    "  coalesce(t.voucher_class, books_voucher_class(coalesce(v.row->>'voucher_type', ''))),"
+    "  sum(CASE WHEN l.line_paise > 0 THEN l.line_paise ELSE 0 END)::bigint::text,"
+    "  sum(CASE WHEN l.line_paise < 0 THEN -l.line_paise ELSE 0 END)::bigint::text"
+    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "  AND l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)) AND l.scope = v.key"
+    " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    " GROUP BY 1, 2, 3, 4 ORDER BY 3, 2, 1";
+
+std::vector<Line> linesOf(pg_conn* conn, const Company& c, const std::string& from, const std::string& to,
+                          const std::vector<const Member*>& ledgers) {
+  std::vector<Line> out;
+  if (ledgers.empty()) return out;
+  Json names = Json::array();
+  for (const Member* l : ledgers) names.push_back(l->name);
+  for (const TextRow& r : textRows(conn, kLinesSql, {c.guid, from, to, names.dump()}))
+    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), paiseOf(r[4]), paiseOf(r[5])});
+  return out;
+}
+
+// Every line of some vouchers, by voucher and ledger, netted (a credit up).
+std::map<std::string, std::map<std::string, Paise>> wholeVouchers(pg_conn* conn, const Company& c, const std::set<std::string>& keys) {
+  std::map<std::string, std::map<std::string, Paise>> out;
+  if (keys.empty()) return out;
+  Json list = Json::array();
+  for (const std::string& k : keys) list.push_back(k);
+  for (const TextRow& r : textRows(conn,
+                                   "SELECT scope, line_ledger, sum(line_paise)::bigint::text FROM ingest_rows"
+                                   " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL"
+                                   "  AND scope IN (SELECT jsonb_array_elements_text($2::jsonb)) GROUP BY 1, 2",
+                                   {c.guid, list.dump()}))
+    out[r[0].value_or("")][r[1].value_or("")] += paiseOf(r[2]);
+  return out;
+}
+
+struct VoucherFields {
+  std::string number, type, party;
+};
+
+std::map<std::string, VoucherFields> fieldsOf(pg_conn* conn, const Company& c, const std::set<std::string>& keys) {
+  std::map<std::string, VoucherFields> out;
+  if (keys.empty()) return out;
+  Json list = Json::array();
+  for (const std::string& k : keys) list.push_back(k);
+  for (const TextRow& r : textRows(conn,
+                                   "SELECT key, coalesce(row->>'voucher_number', ''), coalesce(row->>'voucher_type', ''),"
+                                   "  coalesce(row->>'party_ledger_name', '') FROM ingest_rows"
+                                   " WHERE company_guid = $1 AND tbl = 'vouchers' AND key IN (SELECT jsonb_array_elements_text($2::jsonb))",
+                                   {c.guid, list.dump()}))
+    out[r[0].value_or("")] = {r[1].value_or(""), r[2].value_or(""), r[3].value_or("")};
+  return out;
+}
+
+std::string monthLabel(const std::string& yyyymm) {
+  return QDate(std::stoi(yyyymm.substr(0, 4)), std::stoi(yyyymm.substr(4, 2)), 1).toString(QStringLiteral("MMM yyyy")).toStdString();
+}
+
+// Every month of the period, yyyyMM.
+std::vector<std::string> monthsOf(const std::string& from, const std::string& to) {
+  std::vector<std::string> out;
+  for (QDate d = dateOf(from.substr(0, 6) + "01"); ymdOf(d).substr(0, 6) <= to.substr(0, 6); d = d.addMonths(1))
+    out.push_back(ymdOf(d).substr(0, 6));
+  return out;
+}
+
+// A point a month of a side's net (`sign` 1: credits up, -1: debits up).
+Json monthChart(const std::vector<Line>& lines, const std::string& from, const std::string& to, int sign) {
+  std::map<std::string, Paise> byMonth;
+  for (const Line& l : lines) byMonth[l.day.substr(0, 6)] += sign * l.net();
+  Json chart = Json::array();
+  for (const std::string& m : monthsOf(from, to))
+    chart.push_back({{"key", m.substr(0, 4) + "-" + m.substr(4, 2)}, {"label", monthLabel(m)}, {"value", money(byMonth[m])}});
+  return chart;
+}
+
+// What a group or ledger read starts from: the period and its echo.
+struct Ask {
+  std::string company, from, to;
+  Json selections;
+};
+
+Ask askOf(const Json& body, const char* idKey) {
+  Ask a;
+  a.company = textAt(body, "company_guid");
+  a.from = day(body, "from_date");
+  a.to = day(body, "to_date");
+  if (a.to < a.from) refuse("to_date is before from_date");
+  if (textAt(body, idKey).empty()) refuse(std::string(idKey) + " is required");
+  a.selections = Json{{"company_guid", a.company}, {idKey, textAt(body, idKey)}, {"from_date", a.from}, {"to_date", a.to}};
+  return a;
+}
+
+// --- one sales or purchase ledger ------------------------------------------------------------------------
+
+Json ledgerSnapshot(pg_conn* conn, const Json& body, bool purchase) {
+  const Ask a = askOf(body, "ledger_guid");
+  const Company c(conn, a.company);
+  const char* root = purchase ? kPurchase : kSales;
+  const std::string rootName = c.rootNamed(root);
+  const Member* l = c.ledgerByGuid(textAt(body, "ledger_guid"));
+  const std::string word = purchase ? "purchase" : "sales";
+  Json reply{{"page_id", "ledger." + word + ".snapshot"}, {"selections", a.selections}};
+  if (!l || rootName.empty() || !c.model->under(l->parent, rootName)) {
+    reply["state"] = "unavailable";
+    reply["reason"] = std::string("This ledger is not under ") + root + ".";
+    return reply;
+  }
+  const std::vector<Line> lines = linesOf(conn, c, a.from, a.to, {l});
+  Paise credit = 0, debit = 0;
+  for (const Line& x : lines) {
+    credit += x.credit;
+    debit += x.debit;
+  }
+  reply["state"] = "available";
+  reply["identity"] = {{"company_guid", a.company}, {"ledger_guid", l->guid}, {"kind", word}, {"root_group", root},
+                       {"ledger_name", l->name}};
+  Json summary{{purchase ? "net_purchase" : "net_sales", money(purchase ? debit - credit : credit - debit)},
+               {"period_credit", money(credit)}, {"period_debit", money(debit)}};
+  if (purchase) summary["basis"] = "Debits less credits on this ledger in the period, as booked.";
+  reply["summary"] = std::move(summary);
+  reply["chart"] = monthChart(lines, a.from, a.to, purchase ? -1 : 1);
+  reply["field_info"] = {{"summary." + std::string(purchase ? "net_purchase" : "net_sales"),
+                          "Credits less debits of this ledger in the period; no opening balance."},
+                         {"summary.period_credit", "What the ledger was credited with in the period."},
+                         {"summary.period_debit", "What the ledger was debited with: returns, journals and corrections."},
+                         {"chart", "The net of each month of the period."}};
+  return reply;
+}
+
+// --- the root groups -------------------------------------------------------------------------------------
+
+struct Root {
+  std::string name, guid;
+};
+
+Root rootOf(const Company& c, const char* root) {
+  Root r;
+  r.name = c.rootNamed(root);
+  const auto g = c.groupGuid.find(r.name);
+  if (!r.name.empty() && g != c.groupGuid.end()) r.guid = g->second;
+  return r;
+}
+
+Json unavailableGroup(const Ask& a, bool purchase, const char* root) {
+  return Json{{"page_id", std::string("group.") + (purchase ? "purchase" : "sales") + ".snapshot"},
+              {"selections", a.selections},
+              {"state", "unavailable"},
+              {"reason", std::string("This is not the ") + root + " group of this company."}};
+}
+
+// The chart's buckets: a day up to 31 days, a week (from the period's first day) up to 92, else a month.
+struct Bucket {
+  std::string kind;
+  std::string keyOf(const std::string& d, const std::string& from) const {
+    if (kind == "day") return d;
+    if (kind == "week") return ymdOf(dateOf(from).addDays(dateOf(from).daysTo(dateOf(d)) / 7 * 7));
+    return d.substr(0, 6);
+  }
+};
+
+Json bucketChart(const std::map<std::string, Paise>& byDay, const std::string& from, const std::string& to) {
+  const std::int64_t days = dateOf(from).daysTo(dateOf(to)) + 1;
+  const Bucket b{days <= 31 ? "day" : days <= 92 ? "week" : "month"};
+  std::map<std::string, Paise> byKey;
+  if (b.kind == "month") {
+    for (const std::string& m : monthsOf(from, to)) byKey[m] = 0;
+  } else {
+    for (QDate d = dateOf(from); d <= dateOf(to); d = d.addDays(b.kind == "day" ? 1 : 7)) byKey[b.keyOf(ymdOf(d), from)] = 0;
+  }
+  for (const auto& [d, p] : byDay) byKey[b.keyOf(d, from)] += p;
+  Json chart = Json::array();
+  for (const auto& [k, p] : byKey) {
+    std::string key = k, label;
+    if (b.kind == "month") {
+      key = k.substr(0, 4) + "-" + k.substr(4, 2);
+      label = monthLabel(k);
+    } else {
+      label = (b.kind == "week" ? "Week of " : "") + dateOf(k).toString(QStringLiteral("dd MMM")).toStdString();
+    }
+    chart.push_back({{"key", key}, {"label", label}, {"value", money(p)}});
+  }
+  return Json{{"chart", std::move(chart)}, {"bucket", b.kind}};
+}
+
+Json salesGroupSnapshot(pg_conn* conn, const Json& body) {
+  const Ask a = askOf(body, "group_guid");
+  const Company c(conn, a.company);
+  const Root root = rootOf(c, kSales);
+  if (root.guid.empty() || root.guid != textAt(body, "group_guid")) return unavailableGroup(a, false, kSales);
+  const std::vector<const Member*> members = c.under(root.name);
+  const std::vector<Line> lines = linesOf(conn, c, a.from, a.to, members);
+  // Invoices and credit notes: their Sales Accounts lines, then every line of them.
+  std::set<std::string> invoices, notes;
+  Paise gross = 0, returns = 0;
+  std::map<std::string, Paise> byDay;
+  for (const Line& l : lines) {
+    if (l.cls == "sales") {
+      gross += l.net();
+      invoices.insert(l.voucher);
+    } else if (l.cls == "credit_note") {
+      returns -= l.net();
+      notes.insert(l.voucher);
+    } else {
+      continue;
+    }
+    byDay[l.day] += l.net();
+  }
+  std::set<std::string> both = invoices;
+  both.insert(notes.begin(), notes.end());
+  const std::map<std::string, VoucherFields> fields = fieldsOf(conn, c, both);
+  std::set<std::string> salesLedgers;
+  for (const Member* m : members) salesLedgers.insert(m->name);
+  Paise gst = 0, other = 0, invoiceValue = 0;
+  for (const auto& [voucher, byLedger] : wholeVouchers(conn, c, both)) {
+    const auto f = fields.find(voucher);
+    const std::string party = f == fields.end() ? std::string() : f->second.party;
+    for (const auto& [ledger, net] : byLedger) {
+      if (salesLedgers.count(ledger)) continue;
+      if (ledger == party) {
+        invoiceValue -= net;  // the party is debited with the invoice
+        continue;
+      }
+      std::string parent;
+      for (const Member& m : c.ledgers)
+        if (m.name == ledger) parent = m.parent;
+      (!parent.empty() && c.model->under(parent, kDuties) ? gst : other) += net;
+    }
+  }
+  const Json chart = bucketChart(byDay, a.from, a.to);
+  Json labels{{"net_sales", "Net sales"}, {"gross_sales", "Gross sales"}, {"returns", "Sales returns"}, {"gst", "GST"},
+              {"other_invoice_adjustments", "Other invoice adjustments"}, {"invoice_value", "Invoice value"},
+              {"bills", "Bills"}};
+  return Json{{"page_id", "group.sales.snapshot"},
+              {"selections", a.selections},
+              {"state", "available"},
+              {"identity", {{"company_guid", a.company}, {"group_guid", root.guid}, {"kind", "sales_group"},
+                            {"root_group", kSales}, {"group_name", root.name}}},
+              {"summary",
+               {{"net_sales", money(gross - returns)},
+                {"gross_sales", money(gross)},
+                {"returns", money(returns)},
+                {"gst", money(gst)},
+                {"other_invoice_adjustments", money(other)},
+                {"invoice_value", money(invoiceValue)},
+                {"bills", std::int64_t(invoices.size())},
+                {"basis", "Sales invoices less credit notes on the ledgers under Sales Accounts, before GST."},
+                {"labels", labels},
+                {"chart", chart["chart"]},
+                {"chart_bucket", chart["bucket"]},
+                {"info",
+                 {{"net_sales", "Gross sales less sales returns."},
+                  {"gross_sales", "What sales invoices credited to the ledgers under Sales Accounts."},
+                  {"returns", "What credit notes debited to the ledgers under Sales Accounts."},
+                  {"gst", "The duty ledgers' lines on those invoices and credit notes."},
+                  {"other_invoice_adjustments", "Their other lines: freight, discounts, rounding."},
+                  {"invoice_value", "What the parties were billed, less what credit notes gave back."},
+                  {"bills", "The number of sales invoices in the period."},
+                  {"chart", "Net sales of each day, week or month of the period."}}}}}};
+}
+
+Json purchaseGroupSnapshot(pg_conn* conn, const Json& body) {
+  const Ask a = askOf(body, "group_guid");
+  const Company c(conn, a.company);
+  const Root root = rootOf(c, kPurchase);
+  if (root.guid.empty() || root.guid != textAt(body, "group_guid")) return unavailableGroup(a, true, kPurchase);
+  const std::vector<const Member*> members = c.under(root.name);
+  const std::vector<Line> lines = linesOf(conn, c, a.from, a.to, members);
+  Paise credit = 0, debit = 0, purchases = 0, returns = 0, other = 0;
+  std::map<std::string, Paise> byLedger;
+  for (const Line& l : lines) {
+    credit += l.credit;
+    debit += l.debit;
+    byLedger[l.ledger] -= l.net();
+    (l.cls == "purchase" ? purchases : l.cls == "debit_note" ? returns : other) -= l.net();
+  }
+  Json components = Json::array();
+  const std::pair<const char*, Paise> parts[] = {{"purchases", purchases}, {"returns", returns}, {"other", other}};
+  const char* labels[] = {"Purchase invoices", "Purchase returns", "Journals and other entries"};
+  for (int i = 0; i < 3; ++i)
+    components.push_back({{"key", parts[i].first}, {"label", labels[i]}, {"value", money(parts[i].second)},
+                          {"display_amount", money(std::llabs(parts[i].second))}});
+  Json ledgers = Json::array();
+  for (const Member* m : members)
+    ledgers.push_back({{"ledger_guid", m->guid}, {"ledger_name", m->name}, {"value", money(byLedger[m->name])}});
+  return Json{{"page_id", "group.purchase.snapshot"},
+              {"selections", a.selections},
+              {"state", "available"},
+              {"identity", {{"company_guid", a.company}, {"group_guid", root.guid}, {"kind", "purchase_group"},
+                            {"root_group", kPurchase}, {"group_name", root.name}}},
+              {"summary",
+               {{"net_purchase", money(debit - credit)},
+                {"period_credit", money(credit)},
+                {"period_debit", money(debit)},
+                {"basis", "Debits less credits on the ledgers under Purchase Accounts in the period, as booked."},
+                {"components", std::move(components)},
+                {"ledger_count", std::int64_t(members.size())}}},
+              {"chart", monthChart(lines, a.from, a.to, -1)},
+              {"ledgers", std::move(ledgers)},
+              {"field_info",
+               {{"summary.net_purchase", "Debits less credits of every ledger under Purchase Accounts; no opening balance."},
+                {"summary.components", "Purchase invoices, less debit notes, and every other entry."},
+                {"chart", "The net purchases of each month of the period."}}}};
+}
+
+Json directory(pg_conn* conn, const Json& body, bool purchase) {
+  const std::string company = textAt(body, "company_guid");
+  const Company c(conn, company);
+  const char* rootWord = purchase ? kPurchase : kSales;
+  const Root root = rootOf(c, rootWord);
+  Json rows = Json::array();
+  if (root.guid.empty()) return Json{{"rows", std::move(rows)}};
+  const auto row = [&](const std::string& guid, const std::string& name, const char* kind) {
+    return Json{{"company_guid", company}, {"root_guid", root.guid}, {"root_group", rootWord}, {"guid", guid},
+                {"name", name}, {"entity_kind", kind}};
+  };
+  rows.push_back(row(root.guid, root.name, "group"));
+  for (const Member* m : c.under(root.name))
+    if (!m->guid.empty()) rows.push_back(row(m->guid, m->name, "ledger"));
+  return Json{{"rows", std::move(rows)}};
+}
+
+// --- the group ledger pages ------------------------------------------------------------------------------
+
+struct GroupVoucher {
+  std::string voucher, day, number, type, party;
+  Paise credit = 0, debit = 0;
+};
+
+// Each voucher's lines on the group's ledgers, netted, with its number for the order.
+const char* const kGroupVouchersSql =
+    "SELECT l.scope, v.voucher_day, coalesce(v.row->>'voucher_number', ''),"
+    "  sum(CASE WHEN l.line_paise > 0 THEN l.line_paise ELSE 0 END)::bigint::text,"
+    "  sum(CASE WHEN l.line_paise < 0 THEN -l.line_paise ELSE 0 END)::bigint::text"
+    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "  AND l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)) AND l.scope = v.key"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    " GROUP BY 1, 2, 3";
+
+// The group's vouchers of the period in date then number order; their type and party are read for a page only.
+std::vector<GroupVoucher> groupVouchers(pg_conn* conn, const Company& c, const std::vector<const Member*>& members,
+                                        const std::string& from, const std::string& to) {
+  std::vector<GroupVoucher> out;
+  if (members.empty()) return out;
+  Json names = Json::array();
+  for (const Member* m : members) names.push_back(m->name);
+  for (const TextRow& r : textRows(conn, kGroupVouchersSql, {c.guid, from, to, names.dump()})) {
+    GroupVoucher v;
+    v.voucher = r[0].value_or("");
+    v.day = r[1].value_or("");
+    v.number = r[2].value_or("");
+    v.credit = paiseOf(r[3]);
+    v.debit = paiseOf(r[4]);
+    out.push_back(std::move(v));
+  }
+  std::sort(out.begin(), out.end(), [](const GroupVoucher& a, const GroupVoucher& b) {
+    return std::tie(a.day, a.number, a.voucher) < std::tie(b.day, b.number, b.voucher);
+  });
+  return out;
+}
+
+void fillPage(pg_conn* conn, const Company& c, std::vector<GroupVoucher*> page) {
+  std::set<std::string> keys;
+  for (const GroupVoucher* v : page) keys.insert(v->voucher);
+  const std::map<std::string, VoucherFields> fields = fieldsOf(conn, c, keys);
+  for (GroupVoucher* v : page)
+    if (const auto f = fields.find(v->voucher); f != fields.end()) {
+      v->type = f->second.type;
+      v->party = f->second.party;
+    }
+}
+
+Json groupLedger(pg_conn* conn, const Json& body, bool purchase, bool voucherCheck, const RevenueSnapshotSwitches& sw) {
+  const Ask a = askOf(body, "group_guid");
+  const Company c(conn, a.company);
+  const Root root = rootOf(c, purchase ? kPurchase : kSales);
+  if (root.guid.empty() || root.guid != textAt(body, "group_guid"))
+    refuse(std::string("group_guid is not the ") + (purchase ? kPurchase : kSales) + " group of this company");
+  std::vector<GroupVoucher> all = groupVouchers(conn, c, c.under(root.name), a.from, a.to);
+  Paise credit = 0, debit = 0;
+  for (const GroupVoucher& v : all) {
+    credit += v.credit;
+    debit += v.debit;
+  }
+  std::string fingerprint = c.fingerprint;
+  std::int64_t offset = 0;
+  std::vector<GroupVoucher*> page;
+  if (voucherCheck) {
+    const std::string wanted = textAt(body, "voucher_guid");
+    if (wanted.empty()) refuse("voucher_guid is required");
+    for (GroupVoucher& v : all)
+      if (v.voucher == wanted) page.push_back(&v);
+  } else {
+    if (const auto it = body.find("continuation"); it != body.end() && !it->is_null()) {
+      const Json& o = json::member(*it, "offset");
+      if (!it->is_object() || !o.is_number_integer() || o.get<std::int64_t>() < 0) refuse("continuation is not one this ledger gave");
+      offset = o.get<std::int64_t>();
+      if (sw.otherFingerprint) fingerprint += "-changed";
+    }
+    for (std::int64_t i = offset; i < std::int64_t(all.size()) && i < offset + kLedgerPage; ++i) page.push_back(&all[std::size_t(i)]);
+    if (sw.repeatVoucher && offset > 0 && !page.empty()) page.front() = &all[std::size_t(offset - 1)];
+  }
+  fillPage(conn, c, page);
+  const std::string word = purchase ? "purchase" : "sales";
+  Json rows = Json::array();
+  for (const GroupVoucher* v : page) {
+    Json r{{"company_guid", a.company}, {"voucher_guid", v->voucher}, {"date", v->day},
+           {"signed_amount", money(v->credit - v->debit)}, {"debit", money(v->debit)}, {"credit", money(v->credit)},
+           {"voucher_details", {{"party_ledger_name", v->party}, {"voucher_type", v->type}, {"voucher_number", v->number}}}};
+    if (purchase) r["purchase_movement"] = money(v->debit - v->credit);
+    rows.push_back(std::move(r));
+  }
+  const std::int64_t total = std::int64_t(all.size());
+  if (!voucherCheck && sw.shortPage && offset + std::int64_t(rows.size()) < total && !rows.empty()) rows.erase(rows.end() - 1);
+  Json entries{{"company_guid", a.company},
+               {"period_from", a.from},
+               {"period_to", a.to},
+               {"ledger_guid", ""},
+               {"state", all.empty() ? "no_activity" : "available"},
+               {"data_fingerprint", fingerprint},
+               {"debit_total", money(debit)},
+               {"credit_total", money(credit)},
+               {"signed_total", money(credit - debit)},
+               {"selection", {{"customer_group_guids", {root.guid}}, {"all_ledgers", false}, {"customers_only", false}}},
+               {"total_vouchers", sw.realCount ? Json(double(total)) : Json(total)}};
+  const std::int64_t next = offset + std::int64_t(page.size());
+  entries["continuation"] = !voucherCheck && next < total ? Json{{"offset", next}, {"data_fingerprint", fingerprint}} : Json();
+  entries["rows"] = std::move(rows);
+  Json selections = a.selections;
+  if (voucherCheck) selections["voucher_guid"] = textAt(body, "voucher_guid");
+  return Json{{"page_id", word + ".group.ledger" + (voucherCheck ? ".voucher" : "")},
+              {"selections", std::move(selections)},
+              {"identity", {{"company_guid", a.company}, {"group_guid", root.guid}, {"kind", word + "_group"}}},
+              {"entries", std::move(entries)}};
+}
+
+// --- income ----------------------------------------------------------------------------------------------
+
+// The income ledgers a scope counts and the name of the group it stands under.
+struct IncomeAsk {
+  std::string company, from, to, groupName, ledgerName;
+  std::optional<std::string> ledger, group;
+  std::vector<const Member*> members;
+  std::string unavailable;  // why nothing is counted
+};
+
+IncomeAsk incomeAsk(const Company& c, const Json& body) {
+  IncomeAsk a;
+  a.company = textAt(body, "company_guid");
+  a.from = day(body, "from_date");
+  a.to = day(body, "to_date");
+  if (a.to < a.from) refuse("to_date is before from_date");
+  if (!textAt(body, "ledger_guid").empty()) a.ledger = textAt(body, "ledger_guid");
+  if (!textAt(body, "root_group_guid").empty()) a.group = textAt(body, "root_group_guid");
+  if (a.ledger.has_value() == a.group.has_value()) refuse("give one of ledger_guid and root_group_guid");
+  if (a.ledger) {
+    const Member* l = c.ledgerByGuid(*a.ledger);
+    if (!l || c.model->nature(l->parent) != "Income") {
+      a.unavailable = "This ledger is not an income ledger of this company.";
+      return a;
+    }
+    a.ledgerName = l->name;
+    a.groupName = l->parent;
+    a.members.push_back(l);
+    return a;
+  }
+  const auto g = c.groupName.find(*a.group);
+  if (g == c.groupName.end() || c.model->nature(g->second) != "Income") {
+    a.unavailable = "This group is not an income group of this company.";
+    return a;
+  }
+  a.groupName = g->second;
+  a.members = c.under(g->second);
+  return a;
+}
+
+Json incomeSnapshot(pg_conn* conn, const Json& body) {
+  const Company c(conn, textAt(body, "company_guid"));
+  const IncomeAsk a = incomeAsk(c, body);
+  Json reply{{"company_guid", a.company}, {"from_date", a.from}, {"to_date", a.to}};
+  if (a.ledger) reply["ledger_guid"] = *a.ledger;
+  if (a.group) reply["root_group_guid"] = *a.group;
+  reply["snapshot_kind"] = a.ledger ? "ledger" : "group";
+  if (!a.unavailable.empty()) {
+    reply["status"] = "unavailable";
+    reply["message"] = a.unavailable;
+    return reply;
+  }
+  const std::vector<Line> lines = linesOf(conn, c, a.from, a.to, a.members);
+  Paise credit = 0, debit = 0;
+  std::map<std::string, Paise> byMonth, byLedger;
+  for (const Line& l : lines) {
+    credit += l.credit;
+    debit += l.debit;
+    byMonth[l.day.substr(0, 6)] += l.net();
+    byLedger[l.ledger] += l.net();
+  }
+  const std::vector<std::string> months = monthsOf(a.from, a.to);
+  Paise high = 0, low = 0;
+  for (const std::string& m : months) {
+    high = std::max(high, byMonth[m]);
+    low = std::min(low, byMonth[m]);
+  }
+  const Paise span = high - low;
+  Json monthRows = Json::array();
+  for (const std::string& m : months) {
+    const Paise n = byMonth[m];
+    monthRows.push_back({{"month", m}, {"label", monthLabel(m)}, {"net_income", money(n)},
+                         {"plot_ratio", span == 0 ? 0.0 : double(std::llabs(n)) / double(span)}, {"tone", n < 0 ? "red" : "green"}});
+  }
+  Json members = Json::array();
+  for (const Member* m : a.members)
+    members.push_back({{"ledger_guid", m->guid}, {"ledger_name", m->name}, {"net_income", money(byLedger[m->name])}});
+  reply["status"] = "ready";
+  if (a.ledger) reply["ledger_name"] = a.ledgerName;
+  reply["root_group_name"] = a.groupName;
+  reply["net_income"] = money(credit - debit);
+  reply["income_credit"] = money(credit);
+  reply["income_debit"] = money(debit);
+  reply["bar_max_abs"] = money(std::max(high, -low));
+  reply["chart_positive_max"] = money(high);
+  reply["chart_negative_max"] = money(-low);
+  reply["chart_zero_fraction"] = span == 0 ? 1.0 : double(high) / double(span);
+  reply["months"] = std::move(monthRows);
+  reply["member_count"] = std::int64_t(members.size());
+  reply["members"] = std::move(members);
+  reply["entry_count"] = std::int64_t(lines.size());
+  reply["field_info"] = {{"net_income", "Credits less debits of the counted income ledgers in the period."},
+                         {"months", "The net income of each month of the period."},
+                         {"members", "Every income ledger under this group, with its own net."}};
+  return reply;
+}
+
+}  // namespace
+
+Json incomeRecentEntries(pg_conn* conn, const Json& body) {
+  const Company c(conn, textAt(body, "company_guid"));
+  const Json& drill = json::member(body, "drill");
+  if (!drill.is_object() || drill.size() != 1 || json::member(drill, "kind") != "entries")
+    refuse("income.recent_entries takes the drill {\"kind\": \"entries\"}");
+  const IncomeAsk a = incomeAsk(c, body);
+  if (!a.group) refuse("income.recent_entries is asked for an income group");
+  if (!a.unavailable.empty()) refuse(a.unavailable);
+  const auto integer = [&](const char* key, std::int64_t fallback, std::int64_t high) {
+    const Json& v = json::member(body, key);
+    if (v.is_null()) return fallback;
+    if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > high)
+      refuse(std::string(key) + " must be a whole number up to " + std::to_string(high));
+    return v.get<std::int64_t>();
+  };
+  const std::int64_t limit = integer("limit", kEntryPage, 500), offset = integer("offset", 0, 1 << 30);
+  std::vector<Line> lines = linesOf(conn, c, a.from, a.to, a.members);
+  std::stable_sort(lines.begin(), lines.end(), [](const Line& x, const Line& y) {
+    return std::tie(x.day, x.voucher, x.ledger) > std::tie(y.day, y.voucher, y.ledger);
+  });
+  Paise credit = 0, debit = 0;
+  for (const Line& l : lines) {
+    credit += l.credit;
+    debit += l.debit;
+  }
+  std::set<std::string> shown;
+  const std::int64_t count = std::int64_t(lines.size());
+  for (std::int64_t i = offset; i < count && i < offset + limit; ++i) shown.insert(lines[std::size_t(i)].voucher);
+  const std::map<std::string, VoucherFields> fields = fieldsOf(conn, c, shown);
+  const auto whole = wholeVouchers(conn, c, shown);
+  std::map<std::string, std::string> guidOf;
+  for (const Member& m : c.ledgers) guidOf[m.name] = m.guid;
+  Json rows = Json::array();
+  for (std::int64_t i = offset; i < count && i < offset + limit; ++i) {
+    const Line& l = lines[std::size_t(i)];
+    const auto f = fields.find(l.voucher);
+    Json counters = Json::array();
+    if (const auto w = whole.find(l.voucher); w != whole.end())
+      for (const auto& [ledger, net] : w->second)
+        if (ledger != l.ledger) counters.push_back(ledger);
+    rows.push_back({{"key", l.voucher + ":" + guidOf[l.ledger]}, {"voucher_guid", l.voucher}, {"label", l.ledger},
+                    {"booking_date", l.day}, {"amount", money(l.net())}, {"counter_ledger_names", std::move(counters)},
+                    {"voucher_type", f == fields.end() ? "" : f->second.type},
+                    {"voucher_number", f == fields.end() ? "" : f->second.number}});
+  }
+  const std::int64_t shownCount = std::min(count, offset + std::int64_t(rows.size()));
+  Json reply{{"question_id", "income.recent_entries"},
+             {"question",
+              {{"id", "income.recent_entries"}, {"destination", "built_income_question"},
+               {"tags", {{"entity", "ledger"}, {"variable", "income"}, {"answer", "entries"}, {"date_basis", "voucher_date"}}},
+               {"wording", "Which income entries were booked?"}}},
+             {"selections",
+              {{"company_guid", a.company}, {"from_date", a.from}, {"to_date", a.to}, {"root_group_guid", *a.group}, {"drill", drill}}},
+             {"state", lines.empty() ? "no_activity" : "available"},
+             {"field_info", {{"amount", "Credits less debits of the entry."}}},
+             {"hero", {{"amount", money(credit - debit)}, {"income_credit", money(credit)}, {"income_debit", money(debit)}}},
+             {"rows", std::move(rows)},
+             {"row_count", count},
+             {"shown_count", shownCount},
+             {"has_more", shownCount < count},
+             {"export", {{"columns", {"Date", "Ledger", "Voucher", "Amount"}}, {"complete", false}}}};
+  if (shownCount < count) reply["next_offset"] = shownCount;
+  return reply;
+}
+
+// The indexes the reads above go by (the ledger snapshots' own, when those routes are wired too): a group's lines
+// by ledger and voucher, the counting vouchers by key, and the books version off its alter ids.
+const char* const kIndexesSql[] = {
+    "CREATE INDEX IF NOT EXISTS ingest_rows_ledger_lines_by_voucher ON ingest_rows (company_guid, line_ledger, scope)"
+    " INCLUDE (line_paise, id) WHERE tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS ingest_rows_counting_vouchers ON ingest_rows (company_guid, key)"
+    " INCLUDE (voucher_day, id) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_alter_ids ON ingest_rows (company_guid,"
+    " (CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)) WHERE tbl = 'vouchers'",
+};
+
+void registerRevenueSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                   std::shared_ptr<RevenueSnapshotSwitches> switches) {
+  if (!switches) switches = std::make_shared<RevenueSnapshotSwitches>();
+  if (cloud->store)
+    for (const char* sql : kIndexesSql) {
+      PGresult* made = PQexec(cloud->store->connection(), sql);
+      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
+      PQclear(made);
+      if (!ok) throw std::runtime_error("revenue snapshot index: " + error);
+    }
+  const auto add = [&](const char* name, std::function<Json(pg_conn*, const Json&)> call) {
+    addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, std::move(call));
+  };
+  add("getFinalSalesLedgerSnapshot", [](pg_conn* c, const Json& b) { return ledgerSnapshot(c, b, false); });
+  add("getFinalPurchaseLedgerSnapshot", [](pg_conn* c, const Json& b) { return ledgerSnapshot(c, b, true); });
+  add("getFinalSalesGroupSnapshot", &salesGroupSnapshot);
+  add("getFinalPurchaseGroupSnapshot", &purchaseGroupSnapshot);
+  add("getFinalSalesLedgerDirectory", [](pg_conn* c, const Json& b) { return directory(c, b, false); });
+  add("getFinalPurchaseLedgerDirectory", [](pg_conn* c, const Json& b) { return directory(c, b, true); });
+  const auto ledgerRoute = [&](const char* name, bool purchase, bool check) {
+    add(name, [purchase, check, switches](pg_conn* c, const Json& b) { return groupLedger(c, b, purchase, check, *switches); });
+  };
+  ledgerRoute("getFinalSalesGroupLedger", false, false);
+  ledgerRoute("getFinalSalesGroupLedgerVoucher", false, true);
+  ledgerRoute("getFinalPurchaseGroupLedger", true, false);
+  ledgerRoute("getFinalPurchaseGroupLedgerVoucher", true, true);
+  add("getFinalIncomeSnapshot", &incomeSnapshot);
+}
+
+}  // namespace cloud_standin
