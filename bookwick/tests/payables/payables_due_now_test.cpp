@@ -13,6 +13,7 @@
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
 #include "kits/report/views/onb_motion.h"
+#include "kits/base/modal_await.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
@@ -432,6 +433,14 @@ TEST_F(DueNowScreen, Screenshots) {
         EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
         EXPECT_FALSE(h->savePng(name).isEmpty());
         EXPECT_TRUE(h->warnings().isEmpty()) << name.toStdString() << "\n" << h->warnings().join('\n').toStdString();
+        if (size.width() == 390) {
+          // The "Show first" sheet over the page.
+          state()->tap(u"due-now-order"_s);
+          ASSERT_TRUE(h->settleUntil([&] { return openModalCount() > 0; }));
+          h->settle(300);
+          EXPECT_FALSE(h->savePng(name + u"_order"_s).isEmpty());
+          // The sheet goes with the page when the next size is set up.
+        }
       }
 }
 
