@@ -16,7 +16,7 @@ namespace {
 
 [[noreturn]] void fail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
-QString textOf(const Json& map, const char* key) { return json::valueText(json::member(map, key)); }
+QString fieldText(const Json& map, const char* key) { return json::valueText(json::member(map, key)); }
 bool amount(const Json& map, const char* key) { return payables_api::isAmount(json::find(map, key)); }
 bool whole(const Json& v) { return v.is_number_integer() || (v.is_number_float() && std::isfinite(v.get<double>()) && std::floor(v.get<double>()) == v.get<double>()); }
 
@@ -51,7 +51,7 @@ void check(const Json& reply, const Request& r) {
       fail("Payment amounts are incomplete.");
     std::set<QString> ids;  // an entry id may repeat across sections, not within one
     for (const Json& party : json::member(s, "parties")) {
-      const QString partyLedger = party.is_object() ? textOf(party, "ledger_guid") : QString();
+      const QString partyLedger = party.is_object() ? fieldText(party, "ledger_guid") : QString();
       const Json& entries = json::member(party, "entries");
       const Json& count = json::member(party, "count");
       if (!party.is_object() || !json::textIs(party, "company_guid", r.companyGuid) || partyLedger.isEmpty() ||
@@ -59,8 +59,8 @@ void check(const Json& reply, const Request& r) {
           count.get<double>() != double(entries.size()))
         fail("Supplier selection changed.");
       for (const Json& e : entries) {
-        const QString id = e.is_object() ? textOf(e, "entry_id") : QString();
-        if (!e.is_object() || !json::textIs(e, "company_guid", r.companyGuid) || textOf(e, "ledger_guid") != partyLedger ||
+        const QString id = e.is_object() ? fieldText(e, "entry_id") : QString();
+        if (!e.is_object() || !json::textIs(e, "company_guid", r.companyGuid) || fieldText(e, "ledger_guid") != partyLedger ||
             !amount(e, "amount") || !json::member(e, "voucher_guid").is_string() || !json::member(e, "payment_date").is_string() ||
             !json::member(e, "estimated").is_boolean() || !json::member(e, "transfer").is_boolean() || id.isEmpty() ||
             !ids.insert(id).second)
