@@ -145,9 +145,10 @@ inline const QString itcBill = QStringLiteral("itcBillDetail");
 inline const QString oldBills = QStringLiteral("supplierOldBills");
 inline const QString entryList = QStringLiteral("payablesEntryList");
 inline const QString habitBills = QStringLiteral("supplierHabitBills");
-// Opened by id from other areas: the due-date journey and the supplier closing page.
+// Opened by id from other areas: the due-date journey, the supplier closing and the payment priority pages.
 inline const QString journey = QStringLiteral("billDueDateJourney");
 inline const QString supplierClosing = QStringLiteral("supplierClosing");
+inline const QString supplierDueNow = QStringLiteral("supplierDueNow");
 }  // namespace page_ids
 
 }  // namespace payables_view

@@ -120,7 +120,7 @@ const QStringList kNotBuiltPages = {
       "salesGroupSnapshot", "salesLedgerSnapshot", "simpleCustomerAnswer", "stockClosingValue",
       "stockDashboard", "stockItemClosing", "stockMoneyGodowns", "stockMoneyGroups",
       "stockMoneyItems", "stockUsage", "supplierBilling",
-      "supplierDueNow", "supplierLaneQuestion", "supplierSnapshot",
+      "supplierLaneQuestion", "supplierSnapshot",
       "supplierTermsPaymentQuestion", "tradedMargin", "voucherList", "voucherView",
 };
 // Both settings meet the same ones today.

@@ -6,6 +6,7 @@
 #include "final/payables/payables_words.h"
 #include "final/payables/screen/payables_page_state.h"
 #include "final/payables/supplier_closing_api.h"
+#include "final/payables/payments_due_api.h"
 #include "final/payables/supplier_due_now_api.h"
 #include "services/api/cloud_route.h"
 #include "standins/cloud/ingest/payables_pages_routes.h"
@@ -175,6 +176,37 @@ TEST_F(PayablesPagesBooks, PayablesPagesMatchBooks) {
     EXPECT_EQ(e.userMessage(), u"Payment list does not match this selection."_s);
   }
   cloud_standin::setPayablesPagesSwitches({});
+
+  // Payments due with a window past every payment date: the five sections hold every open bill, and each
+  // section adds up from its suppliers.
+  {
+    const Json due = run(PaymentsDueApi(cloudRoute()).load(qs(kAsOn), company, qs(kAsOn), std::nullopt, u"20991231"_s));
+    sb::Paise sections = 0;
+    for (const char* key : payments_due::kSections) {
+      const Json& s = due["sections"][key];
+      sb::Paise parties = 0;
+      for (const Json& p : s["parties"]) parties += paise(p["amount"]);
+      EXPECT_EQ(parties, paise(s["amount"])) << key;
+      EXPECT_EQ(paise(s["recorded"]) + paise(s["estimated"]), paise(s["amount"])) << key;
+      sections += paise(s["amount"]);
+    }
+    const Json list = run(SupplierDueNowApi(cloudRoute()).load(company, qs(kAsOn), std::nullopt, u"regular"_s));
+    sb::Paise open = 0;
+    for (const Json& row : list["export_rows"])
+      for (const Json& b : row["supporting_bills"]) open += paise(b["remaining_amount"]);
+    EXPECT_GT(open, 0);
+    EXPECT_EQ(sections, open) << "every open bill in one of the five sections";
+    cloud_standin::PayablesPagesSwitches repeated;
+    repeated.repeatedInvoiceKey = true;
+    cloud_standin::setPayablesPagesSwitches(repeated);
+    try {
+      run(PaymentsDueApi(cloudRoute()).load(qs(kAsOn), company, std::nullopt, std::nullopt, std::nullopt));
+      ADD_FAILURE() << "a repeated entry id was taken";
+    } catch (const FormatError& e) {
+      EXPECT_EQ(e.userMessage(), u"Payment evidence is incomplete."_s);
+    }
+    cloud_standin::setPayablesPagesSwitches({});
+  }
 
   // A company of another workspace is refused.
   session.accountId = QStringLiteral("ws-2");

@@ -280,6 +280,84 @@ Json supplierPaymentPriority(pg_conn* conn, const Json& request) {
   return reply;
 }
 
+Json paymentsDue(pg_conn* conn, const Json& request) {
+  const std::string c = required(request, "company_guid"), asOn = ymd(request, "as_on");
+  const std::string ledgerAsked = textOf(request, "ledger_guid");
+  std::string from = textOf(request, "from_ymd"), to = textOf(request, "to_ymd");
+  // No window asked: the 30 days from the as-on date.
+  if (from.empty()) from = asOn;
+  if (to.empty()) to = addDays(from, 30);
+  if (to < from) throw IngestRefusalError(400, "invalid_request", "to_ymd is before from_ymd");
+  const PayablesPagesSwitches sw = currentSwitches();
+  books_model::refuseGroupLoop(conn, c);
+  std::vector<PartyClosing> parties = partyClosings(conn, c, asOn, "Sundry Creditors");
+  std::vector<std::string> names;
+  for (const PartyClosing& p : parties)
+    if (ledgerAsked.empty() || p.guid == ledgerAsked) names.push_back(p.name);
+  const BillBook book = BillBook::readLedgers(conn, c, asOn, names, true);
+  struct Section {
+    std::int64_t amount = 0, recorded = 0, estimated = 0, count = 0;
+    Json parties = Json::array();
+  };
+  std::map<std::string, Section> sections;
+  for (const char* k : {"selected", "overdue", "past_estimated", "earlier", "unknown"}) sections[k];
+  for (const PartyClosing& p : parties) {
+    if (!ledgerAsked.empty() && p.guid != ledgerAsked) continue;
+    std::map<std::string, std::pair<std::int64_t, Json>> mine;  // section: amount, entries
+    for (const BookBill* bill : book.billsOf(p.name)) {
+      if (bill->debit || bill->remaining() <= 0) continue;
+      // The due date from the bill's own terms; else estimated from the books' habit of paying in 30 days.
+      const TimedBill t = timing(*bill, asOn);
+      const bool estimated = t.due.empty() && !bill->date.empty();
+      const std::string date = !t.due.empty() ? t.due : estimated ? addDays(bill->date, 30) : std::string();
+      const std::string key = date.empty() ? "unknown"
+                              : date < asOn ? (estimated ? "past_estimated" : "overdue")
+                              : date < from ? "earlier"
+                              : date <= to  ? "selected"
+                                            : "";
+      if (key.empty()) continue;  // after the window
+      Section& s = sections[key];
+      s.amount += bill->remaining();
+      (estimated || date.empty() ? s.estimated : s.recorded) += bill->remaining();
+      ++s.count;
+      auto& [amount, entries] = mine[key];
+      if (entries.is_null()) entries = Json::array();
+      amount += bill->remaining();
+      std::string id = bill->voucherGuid + "|" + bill->name;
+      if (sw.repeatedInvoiceKey && !entries.empty()) id = entries[0]["entry_id"].get<std::string>();
+      entries.push_back({{"company_guid", c}, {"ledger_guid", p.guid}, {"entry_id", id}, {"amount", rupees(bill->remaining())},
+                         {"voucher_guid", bill->voucherGuid}, {"payment_date", date}, {"estimated", estimated}, {"transfer", false},
+                         {"label", bill->opening ? "Opening bill " + bill->name : "Bill " + bill->name},
+                         {"basis", date.empty() ? "No bill date to time it by" : estimated ? "Estimated from the usual 30 days" : "Recorded credit terms"},
+                         {"supplier", p.name}, {"reference", bill->name}, {"reference_label", bill->name},
+                         {"voucher_number", bill->voucherNumber}, {"voucher_date", bill->date},
+                         {"due_date_journey", {{"bill_date", bill->date}, {"due_date", date}, {"basis", estimated ? "habit" : "bill_terms"}}}});
+    }
+    for (auto& [key, got] : mine) {
+      const std::size_t n = got.second.size();
+      sections[key].parties.push_back({{"company_guid", sw.otherCompany ? std::string("another-company") : c}, {"ledger_guid", p.guid},
+                                       {"supplier", p.name}, {"amount", rupees(got.first)},
+                                       {"count", sw.countOffByOne ? n + 1 : n}, {"entries", std::move(got.second)}});
+    }
+  }
+  Json out = Json::object();
+  for (const char* k : {"selected", "overdue", "past_estimated", "earlier", "unknown"}) {
+    Section& s = sections[k];
+    out[k] = {{"amount", rupees(s.amount)}, {"recorded", rupees(s.recorded)}, {"estimated", rupees(s.estimated)}, {"count", s.count},
+              {"reason", std::string(k) == "unknown" ? "These bills have no date to time a payment by." : ""},
+              {"parties", std::move(s.parties)}};
+  }
+  Json reply{{"question_id", "payables.payments_due"},
+             {"selections", {{"company_guid", c}, {"as_on", asOn}, {"ledger_guid", ledgerAsked.empty() ? Json(nullptr) : Json(ledgerAsked)},
+                             {"from_ymd", from}, {"to_ymd", to}}},
+             {"state", "available"}, {"reason", ""}, {"set_aside", Json::array()}, {"sections", std::move(out)}};
+  reply["quick_periods"] = Json::array({{{"from_ymd", asOn}, {"to_ymd", addDays(asOn, 7)}, {"label", "Next 7 days"}},
+                                        {{"from_ymd", asOn}, {"to_ymd", addDays(asOn, 30)}, {"label", "Next 30 days"}}});
+  reply["field_info"] = {{"selected", "Bills whose payment date falls in the chosen dates."},
+                         {"estimated", "Dates estimated from the usual 30 days where a bill has no credit terms."}};
+  return reply;
+}
+
 void registerPayablesPagesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using Call = Json (*)(pg_conn*, const Json&);
   const auto route = [&standin, cloud](const char* name, Call call) {
@@ -314,6 +392,7 @@ void registerPayablesPagesRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
   };
   route("getFinalSupplierClosingComposition", &supplierClosingComposition);
   route("getFinalSupplierPaymentPriority", &supplierPaymentPriority);
+  route("getFinalPaymentsDue", &paymentsDue);
 }
 
 }  // namespace cloud_standin

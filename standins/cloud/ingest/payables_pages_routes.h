@@ -25,6 +25,9 @@ void setPayablesPagesSwitches(PayablesPagesSwitches s);
 
 Json supplierClosingComposition(pg_conn* conn, const Json& request);
 Json supplierPaymentPriority(pg_conn* conn, const Json& request);
+// "getFinalPaymentsDue": open bills by payment date (recorded terms, else estimated from the usual 30 days)
+// into the window (default the 30 days from the as-on date), overdue, past estimated, earlier and unknown.
+Json paymentsDue(pg_conn* conn, const Json& request);
 void registerPayablesPagesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
 
 }  // namespace cloud_standin

@@ -13,7 +13,8 @@ Item {
     property var owner
     property string titleName: "payablesReportTitle"
     readonly property real bodyWidth: Math.min(frame.width, 720)
-    QbPageBar { id: bar; title: frame.owner.title; titleName: frame.titleName; titleLines: 2; color: OnbPalette.card }
+    property int titleLines: 2
+    QbPageBar { id: bar; title: frame.owner.title; titleName: frame.titleName; titleLines: frame.titleLines; color: OnbPalette.card }
     ListView {
         id: rowsView
         objectName: frame.owner.scrollKey

@@ -33,6 +33,12 @@ Item {
         default: return fallback
         }
     }
+    // A tone as text: the expense colour is a chart colour, lifted or darkened to be read on the card.
+    function textColor(tone, fallback) {
+        if (tone === "expense")
+            return OnbPalette.card.hslLightness < 0.5 ? Qt.lighter(OnbPalette.base(1), 1.25) : Qt.darker(OnbPalette.base(1), 1.4)
+        return toneColor(tone, fallback)
+    }
     function styleOf(role) {
         if (role === "pageHeading") return OnbPalette.weighted(OnbPalette.reportTitle(ctx, 16), 600)
         return OnbPalette.style(role === "" ? "reportBody" : role, ctx)
@@ -100,7 +106,7 @@ Item {
         Item {
             implicitHeight: t.implicitHeight + 8
             VText { id: t; y: 4; width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: root.textStyle.font
-                    color: root.toneColor(root.row.tone, root.textStyle.color) }
+                    color: root.textColor(root.row.tone, root.textStyle.color) }
             VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
         }
     }
@@ -270,7 +276,7 @@ Item {
                                                                                                     : Math.max(lbl.implicitHeight, val.implicitHeight)) + 12
             readonly property bool wrapped: root.row.stacked || lbl.implicitWidth + val.implicitWidth + 12 > width
             VText { id: lbl; y: 6; width: parent.wrapped ? parent.width : Math.min(implicitWidth, parent.width - val.width - 12); wrapMode: Text.Wrap
-                    text: root.row.text; font: OnbPalette.reportBody(root.ctx).font; color: root.toneColor(root.row.tone, OnbPalette.reportBody(root.ctx).color) }
+                    text: root.row.text; font: OnbPalette.reportBody(root.ctx).font; color: root.textColor(root.row.tone, OnbPalette.reportBody(root.ctx).color) }
             QbExactAmount { id: val; y: parent.wrapped ? lbl.y + lbl.implicitHeight + 4 : 6; width: Math.min(implicitWidth, parent.width)
                             x: parent.width - width; text: root.row.amount; prominent: root.row.kind !== "detail" || root.row.prominent
                             style: root.row.prominent || root.row.kind === "timing" ? null : OnbPalette.reportBody(root.ctx); align: Text.AlignRight }

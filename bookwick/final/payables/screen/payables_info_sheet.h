@@ -11,3 +11,5 @@ class DialogHost;
 
 // `title` in place of "About these figures" when given.
 QCoro::Task<void> showPayablesInfo(DialogHost* host, Json reply, QString title = {});
+// The same sheet over a text the page made.
+QCoro::Task<void> showPayablesInfoText(DialogHost* host, QString title, QString body);

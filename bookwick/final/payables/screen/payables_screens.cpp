@@ -29,4 +29,5 @@ void registerPayablesScreens(PayablesServices services) {
   report(ScreenIds::payablesBandSuppliers, "PayablesBandSuppliersScreen.qml", "Band suppliers");
   report(ScreenIds::payablesEntries, "PayablesEntriesScreen.qml", "Ageing entries");
   report(payables_view::page_ids::supplierClosing, "SupplierClosingScreen.qml", "Supplier closing");
+  report(payables_view::page_ids::supplierDueNow, "SupplierDueNowScreen.qml", "Due now");
 }
