@@ -238,7 +238,7 @@ bool VoucherPromptScreenState::backGesture() {
 
 void VoucherPromptScreenState::back() {
   hideToast();
-  ++billGen_;
+  cancelBillEdits();
   ++batchGen_;
   switch (stage_) {
     case Stage::Compose:
@@ -283,7 +283,7 @@ void VoucherPromptScreenState::back() {
 void VoucherPromptScreenState::newEntry() {
   ++entrySerial_;
   wasNotes_.clear();
-  ++billGen_;
+  cancelBillEdits();
   ++batchGen_;
   autoPicked_.clear();
   noAutoPick_.clear();
@@ -552,7 +552,7 @@ QCoro::Task<bool> VoucherPromptScreenState::understand(bool allowAi, std::option
                                                        bool inPlace) {
   const QString t = words_.trimmed();
   if (t.isEmpty() || busy_ || !opening_ || !opening_->client) co_return false;
-  ++billGen_;
+  cancelBillEdits();
   ++batchGen_;
   if (!remoteId_) remoteId_ = opening_->makeRemoteId ? opening_->makeRemoteId() : QString();
   const bool changed = fresh && (!readText_ || t != *readText_);

@@ -77,6 +77,9 @@ class VoucherPromptScreenState : public ScreenState {
   Q_PROPERTY(QString barTotal READ barTotal NOTIFY barChanged)
   Q_PROPERTY(QString barWasTotal READ barWasTotal NOTIFY barChanged)
   Q_PROPERTY(QString barTotalPending READ barTotalPending NOTIFY barChanged)
+  Q_PROPERTY(QString barToBills READ barToBills NOTIFY barChanged)
+  Q_PROPERTY(QString barOnAccount READ barOnAccount NOTIFY barChanged)
+  Q_PROPERTY(QString barSettleError READ barSettleError NOTIFY barChanged)
   Q_PROPERTY(double screenWidth READ screenWidth WRITE setScreenWidth NOTIFY barChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY barChanged)
   Q_PROPERTY(bool keyboardOpen READ keyboardOpen WRITE setKeyboardOpen NOTIFY barChanged)
@@ -260,6 +263,29 @@ class VoucherPromptScreenState : public ScreenState {
   // Tally preview (shown, queueing is for a later step): the reading the view lays out.
   std::optional<VoucherUnderstanding> shownReading() const;
 
+  // ---- bill settlement (the "bill" question with the server's plan) ----
+  // "then." when the open question is "then.bill", else empty.
+  static QString billAnswerPrefix(const std::optional<VoucherUnderstanding>& r);
+  // The voucher being settled: the last linked entry under "then.", else the reading itself.
+  static VoucherUnderstanding billSettlementEntry(const VoucherUnderstanding& r);
+  // The settlement plan when the flow applies (the "bill" question open, non-empty rows, a text amount).
+  static std::optional<Json> billPlan(const VoucherUnderstanding& r);
+  static bool billAmountValid(const QString& amount);
+  // Sends an edited settlement (draft map, amount text) for a check after a short pause.
+  void changeBillDraft(Json draft, QString amount);
+  Q_INVOKABLE void changeBillDraft(const QVariantMap& draft, const QString& amount);
+  Q_INVOKABLE void autoBillDraft(const QString& amount);
+  Q_INVOKABLE void chooseOtherBillType(const QString& type);
+  void cancelBillEdits();
+  bool billChecking() const { return billChecking_; }
+  const std::optional<QString>& billError() const { return billError_; }
+  const std::optional<Json>& billDraft() const { return billDraft_; }
+  const std::optional<QString>& billDraftFor() const { return billDraftFor_; }
+  // The settlement bar's block above the buttons; empty texts when the page is not the settlement.
+  QString barToBills() const { return barToBills_; }
+  QString barOnAccount() const { return barOnAccount_; }
+  QString barSettleError() const { return barSettleError_; }
+
   // ---- party balance (27.110) ----
   const std::optional<VoucherPartyBalance>& balance() const { return balance_; }
   bool balanceLoading() const { return balanceLoading_; }
@@ -355,6 +381,8 @@ class VoucherPromptScreenState : public ScreenState {
   double labelWidth(const QString& label, double size) const;
   double primaryNeed(const QString& label, bool icon, bool arrowOrSpinner) const;
   double secondaryNeed(const QString& label, bool icon) const;
+  QCoro::Task<void> readBillDraft(int gen, Json draft, QString amount);
+  void buildSettlementBar(const VoucherUnderstanding& u, const Json& plan, std::vector<PromptBarButton>& row);
   QCoro::Task<VoucherUnderstanding> ask(QString text, QMap<QString, QString> answers, bool allowAi) const;
   void restoreAnswer(const QString& id, const std::optional<QString>& value, const std::optional<QString>& context,
                      const std::optional<QString>& label);
@@ -428,6 +456,11 @@ class VoucherPromptScreenState : public ScreenState {
   bool stillToDoOpen_ = false;
   std::function<void()> cancelBusy_;
   int billGen_ = 0;
+  PromptTimer billTimer_;
+  bool billChecking_ = false;
+  std::optional<QString> billError_;
+  std::optional<Json> billDraft_;
+  std::optional<QString> billDraftFor_;
   int batchGen_ = 0;
   int entrySerial_ = 0;
 
@@ -470,6 +503,7 @@ class VoucherPromptScreenState : public ScreenState {
   bool barStacked_ = false;
   bool barShown_ = true;
   QString barBelow_, barBelowKey_;
+  QString barToBills_, barOnAccount_, barSettleError_;
   double screenWidth_ = 390;
   double textScale_ = 1.0;
   bool keyboardOpen_ = false;
