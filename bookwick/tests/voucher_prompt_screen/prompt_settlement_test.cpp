@@ -1,5 +1,6 @@
 // Setting a receipt against the party's bills over a scripted reading: when the flow applies, how edits
 // are paused, merged and checked, which late replies are dropped, and the bar it shows.
+#include "screens/mobile/voucher_prompt/prompt_bill_settlement.h"
 #include "tests/voucher_prompt_screen/prompt_fixture.h"
 
 #include "core/errors.h"
@@ -338,6 +339,199 @@ TEST_F(SettlementFlowCases, TheBarShowsTotalsErrorsAndGuardsContinue) {
   state->cancelBillEdits();
   pass(150ms);
   EXPECT_FALSE(state->billChecking());
+}
+
+// The editor over the same scripted reading: its rows, search, picks and typed amounts, and what a new
+// plan leaves alone.
+class SettlementEditorCases : public SettlementFlowCases {
+ protected:
+  PromptBillSettlement* ed() { return state->settlement(); }
+  // Lets the pause run out and the check come back.
+  void checked() {
+    pass(150ms);
+    ASSERT_TRUE(waitUntil([&] { return !state->billChecking(); }));
+  }
+  static Json manyBills(int n) {
+    Json plan = planOf();
+    plan["rows"] = Json::array();
+    for (int i = 1; i <= n; ++i)
+      plan["rows"].push_back({{"name", "INV-" + std::to_string(100 + i)}, {"date", "2025-05-0" + std::to_string(1 + i % 9)},
+                              {"amount", "0"}, {"balance", "1000"}, {"selected", false}, {"stillDue", "1000"}});
+    return plan;
+  }
+  void openWith(Json plan) {
+    make();
+    reading.answer = [plan](const Request&) {
+      Json out = reply("ask", receipt(plan));
+      out["questions"] = Json::array({billQuestion()});
+      return out;
+    };
+    ASSERT_TRUE(prepare(QStringLiteral("received 5000 from mehta")));
+    settle();
+    ASSERT_TRUE(ed()->shown());
+  }
+};
+
+TEST_F(SettlementEditorCases, ThePageShowsThePlanAsItCame) {
+  openPlan();
+  EXPECT_EQ(ed()->editorKey(), QStringLiteral("settlement.l-mehta"));
+  EXPECT_EQ(ed()->party(), QStringLiteral("Mehta Stores"));
+  EXPECT_EQ(ed()->amountLabel(), QStringLiteral("Receipt amount"));
+  EXPECT_EQ(ed()->amount(), QStringLiteral("5,000.00"));
+  EXPECT_EQ(ed()->reason(), QStringLiteral("Oldest bills first."));
+  EXPECT_EQ(ed()->onAccount(), QStringLiteral("₹1,000.00"));
+  ASSERT_EQ(ed()->rows().size(), 2u);
+  const PromptSettlementBill& b = ed()->rows()[1];
+  EXPECT_EQ(b.name, QStringLiteral("9"));
+  EXPECT_EQ(b.date, QStringLiteral("20-Apr-25"));
+  EXPECT_EQ(b.open, QStringLiteral("Open ₹1,500.00"));
+  EXPECT_EQ(b.stillOpen, QStringLiteral("Still open ₹500.00"));
+  EXPECT_EQ(b.adjust, QStringLiteral("1,000.00"));
+  EXPECT_TRUE(b.selected);
+  EXPECT_EQ(ed()->selected(), (QStringList{"7", "9"}));
+  EXPECT_FALSE(ed()->manual());
+  EXPECT_FALSE(ed()->searchShown());
+}
+
+TEST_F(SettlementEditorCases, NineBillsGetASearch) {
+  openWith(manyBills(8));
+  EXPECT_FALSE(ed()->searchShown());
+  openWith(manyBills(9));
+  ASSERT_TRUE(ed()->searchShown());
+  ed()->setSearch(QStringLiteral(" inv-105 "));
+  ASSERT_EQ(ed()->rows().size(), 1u);
+  EXPECT_EQ(ed()->rows()[0].name, QStringLiteral("INV-105"));
+  ed()->setSearch(QStringLiteral("ZZ"));
+  EXPECT_TRUE(ed()->rows().empty());
+  EXPECT_TRUE(ed()->noMatch());
+  ed()->setSearch(QString());
+  EXPECT_EQ(ed()->rows().size(), 9u);
+  EXPECT_FALSE(ed()->noMatch());
+}
+
+TEST_F(SettlementEditorCases, UnreadableDatesAndUnusableBills) {
+  Json plan = planOf();
+  plan["rows"][0]["date"] = "soon";
+  plan["rows"][1].erase("date");
+  plan["rows"][1]["selectable"] = false;
+  plan["rows"][1]["selected"] = false;
+  plan["rows"][1].erase("stillDue");
+  openWith(plan);
+  EXPECT_EQ(ed()->rows()[0].date, QStringLiteral("Date not available"));
+  EXPECT_EQ(ed()->rows()[1].date, QStringLiteral("Date not available"));
+  EXPECT_EQ(ed()->rows()[1].unusable, QStringLiteral("Not used for bill adjustment"));
+  EXPECT_EQ(ed()->rows()[1].stillOpen, QStringLiteral("Still open —"));
+  const size_t before = reading.reads().size();
+  ed()->toggle(QStringLiteral("9"));  // not selectable: nothing is sent
+  pass(150ms);
+  EXPECT_EQ(reading.reads().size(), before);
+  EXPECT_FALSE(ed()->manual());
+}
+
+TEST_F(SettlementEditorCases, EditsSendTheDraftAndTheRawAmount) {
+  openWith(manyBills(3));
+  // The amount as typed, commas gone.
+  ed()->setAmountFocus(true);
+  ed()->setAmountText(QStringLiteral("5,000"));
+  checked();
+  EXPECT_EQ(reading.reads().back().params["answers"]["amount"], "5000");
+  EXPECT_EQ(sentDraft(reading.reads().back()), (Json{{"mode", "auto"}}));
+  // The focused amount field is not overwritten by the plan that came back ("5,000.00").
+  EXPECT_EQ(ed()->amount(), QStringLiteral("5,000"));
+  ed()->setAmountFocus(false);
+
+  // Ticking in a suggested plan: manual, the plan's picks in row order, then the new one.
+  reading.answer = [](const Request& r) {
+    Json plan = manyBills(3);
+    plan["rows"][2]["selected"] = true;
+    plan["rows"][0]["selected"] = true;
+    Json out = reply("ask", receipt(plan));
+    out["questions"] = Json::array({billQuestion()});
+    (void)r;
+    return out;
+  };
+  ed()->setAmountText(QStringLiteral("5000.5"));
+  checked();
+  EXPECT_EQ(reading.reads().back().params["answers"]["amount"], "5000.5");
+  EXPECT_EQ(ed()->selected(), (QStringList{"INV-101", "INV-103"}));
+  ed()->toggle(QStringLiteral("INV-102"));
+  Json draft = ed()->draft();
+  EXPECT_EQ(draft["mode"], "manual");
+  EXPECT_EQ(draft["selected"], Json::array({"INV-101", "INV-103", "INV-102"}));
+  EXPECT_EQ(draft["amounts"], Json::object());
+  // A typed amount goes with its bill; clearing the bill drops it.
+  ed()->setBillText(QStringLiteral("INV-102"), QStringLiteral("1,200"));
+  EXPECT_EQ(ed()->draft()["amounts"], (Json{{"INV-102", "1200"}}));
+  ed()->toggle(QStringLiteral("INV-102"));
+  EXPECT_EQ(ed()->draft()["amounts"], Json::object());
+  EXPECT_EQ(ed()->draft()["selected"], Json::array({"INV-101", "INV-103"}));
+  const Json last = ed()->draft();
+  checked();
+  EXPECT_EQ(sentDraft(reading.reads().back()), last);
+  // An amount the server cannot read is refused with no request.
+  const size_t before = reading.reads().size();
+  ed()->setAmountText(QStringLiteral("5000.555"));
+  EXPECT_EQ(ed()->error(), QStringLiteral("Enter the payment or receipt amount in rupees and paise."));
+  ed()->setAmountText(QStringLiteral("-5000"));
+  pass(150ms);
+  EXPECT_EQ(reading.reads().size(), before);
+}
+
+TEST_F(SettlementEditorCases, ANewPlanLeavesTheFocusedFieldsAlone) {
+  openPlan();
+  reading.answer = [](const Request& r) {
+    Json out = askingBill(r);
+    Json plan = planOf();
+    plan["mode"] = "manual";
+    plan["rows"][0]["amount"] = "2500";
+    plan["rows"][1]["amount"] = "1500";
+    Json rec = receipt(plan);
+    for (auto it = rec.begin(); it != rec.end(); ++it) out[it.key()] = it.value();
+    return out;
+  };
+  ed()->setBillFocus(QStringLiteral("7"), true);
+  ed()->setBillText(QStringLiteral("7"), QStringLiteral("25"));
+  checked();
+  // Bill 7 keeps what is being typed; bill 9 takes the server's figure.
+  EXPECT_EQ(ed()->rows()[0].adjust, QStringLiteral("25"));
+  EXPECT_EQ(ed()->rows()[1].adjust, QStringLiteral("1,500.00"));
+  ed()->setBillFocus(QStringLiteral("7"), false);
+  EXPECT_TRUE(ed()->manual());
+  EXPECT_EQ(ed()->draft()["amounts"], (Json{{"7", "25"}}));
+
+  // An "auto" plan drops every typed amount and shows the server's figures.
+  reading.answer = askingBill;
+  ed()->suggestAgain();
+  checked();
+  EXPECT_EQ(sentDraft(reading.reads().back()), (Json{{"mode", "auto"}}));
+  EXPECT_FALSE(ed()->manual());
+  EXPECT_EQ(ed()->rows()[0].adjust, QStringLiteral("3,000.00"));
+  EXPECT_EQ(ed()->draft(), (Json{{"mode", "auto"}}));
+}
+
+TEST_F(SettlementEditorCases, AdjustFieldsStackUnderLargeText) {
+  openPlan();
+  for (const auto& b : ed()->rows()) EXPECT_FALSE(b.below) << b.name.toStdString();
+  state->setTextScale(1.3);
+  for (const auto& b : ed()->rows()) EXPECT_TRUE(b.below) << b.name.toStdString();
+  state->setTextScale(1.2);
+  // A narrow screen stacks them too: 122 is more than 52% of 300 less 72.
+  state->setScreenWidth(300);
+  for (const auto& b : ed()->rows()) EXPECT_TRUE(b.below) << b.name.toStdString();
+}
+
+TEST_F(SettlementEditorCases, KeepAllOnAccountAnswersTheAmountAndTheType) {
+  openPlan();
+  ed()->setAmountText(QStringLiteral("4200"));
+  checked();
+  ed()->otherType(QStringLiteral("On Account"));
+  ASSERT_TRUE(waitUntil([&] { return !state->busy(); }));
+  const Json sent = reading.reads().back().params["answers"];
+  EXPECT_EQ(sent["bill"], "On Account");
+  EXPECT_EQ(sent["amount"], "4200");
+  EXPECT_FALSE(sent.contains("bill.settlement"));
+  EXPECT_FALSE(state->answers().contains("bill.settlement"));
+  EXPECT_FALSE(state->billDraft());
 }
 
 }  // namespace settlement_cases

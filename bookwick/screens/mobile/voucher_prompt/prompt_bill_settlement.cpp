@@ -4,6 +4,11 @@
 #include "core/json.h"
 #include "kits/report/onb_fmt.h"
 #include "screens/mobile/voucher_prompt/voucher_prompt_screen.h"
+#include "core/clock.h"
+#include "screens/mobile/voucher_prompt/prompt_balance.h"
+#include "screens/mobile/voucher_prompt/prompt_bill_settlement.h"
+#include "screens/mobile/voucher_prompt/prompt_entry.h"
+#include "screens/mobile/voucher_prompt/tally_voucher_view.h"
 
 #include <nlohmann/json.hpp>
 
@@ -179,4 +184,222 @@ void VoucherPromptScreenState::buildSettlementBar(const VoucherUnderstanding& u,
     b.need = primaryNeed(b.label, false, false);
     row.push_back(b);
   }
+}
+
+// ---- the settlement page ----
+
+namespace {
+
+std::optional<QString> textOf(const Json& m, const char* key) {
+  if (!m.is_object() || !m.contains(key) || !m[key].is_string()) return std::nullopt;
+  return QString::fromStdString(m[key].get<std::string>());
+}
+
+QString moneyOr(const Json& m, const char* key) {
+  const auto t = textOf(m, key);
+  if (!t) return QString(QChar(0x2014));
+  const QString money = OnbFmt::moneyText(*t);
+  return money.isEmpty() ? QString(QChar(0x2014)) : money;
+}
+
+}  // namespace
+
+PromptBillSettlement::PromptBillSettlement(VoucherPromptScreenState* state)
+    : QObject(state),
+      state_(state),
+      model_(new KeyedListModel<PromptSettlementBill>(
+          {{"name", &PromptSettlementBill::name},
+           {"date", &PromptSettlementBill::date},
+           {"open", &PromptSettlementBill::open},
+           {"unusable", &PromptSettlementBill::unusable},
+           {"adjust", &PromptSettlementBill::adjust},
+           {"reason", &PromptSettlementBill::reason},
+           {"stillOpen", &PromptSettlementBill::stillOpen},
+           {"selectable", &PromptSettlementBill::selectable},
+           {"selected", &PromptSettlementBill::selected},
+           {"below", &PromptSettlementBill::below}},
+          [](const PromptSettlementBill& b) { return b.name; }, this)) {}
+
+QString PromptBillSettlement::raw(const QString& text) { return QString(text).remove(QLatin1Char(',')).trimmed(); }
+
+QString PromptBillSettlement::input(const QString& amount) {
+  QString m = OnbFmt::moneyText(amount);
+  if (const qsizetype at = m.indexOf(QChar(0x20B9)); at >= 0) m.remove(at, 1);
+  return m;
+}
+
+QString PromptBillSettlement::reason() const { return textOf(plan_, "reason").value_or(QString()); }
+bool PromptBillSettlement::searchShown() const {
+  return plan_.is_object() && plan_.contains("rows") && plan_["rows"].is_array() && plan_["rows"].size() > 8;
+}
+QString PromptBillSettlement::onAccount() const { return moneyOr(plan_, "onAccount"); }
+QString PromptBillSettlement::balanceBasis() const { return textOf(plan_, "balanceBasis").value_or(QString()); }
+QString PromptBillSettlement::error() const { return state_->billError().value_or(QString()); }
+bool PromptBillSettlement::busy() const { return state_->busy(); }
+
+void PromptBillSettlement::reset() {
+  plan_ = Json();
+  planOf_ = nullptr;
+  amount_.clear();
+  amountFocus_ = false;
+  search_.clear();
+  billText_.clear();
+  billFocus_.clear();
+  typed_.clear();
+  selected_.clear();
+  manual_ = false;
+}
+
+void PromptBillSettlement::update() {
+  const auto& u = state_->understanding();
+  std::optional<Json> plan;
+  if (state_->stage() == VoucherPromptScreenState::Stage::Review && u) plan = VoucherPromptScreenState::billPlan(*u);
+  if (!plan) {
+    if (shown_ || !key_.isEmpty()) {
+      shown_ = false;
+      key_.clear();
+      reset();
+      rows_.clear();
+      model_->setRows(rows_);
+      Q_EMIT changed();
+    }
+    return;
+  }
+  const VoucherUnderstanding settled = VoucherPromptScreenState::billSettlementEntry(*u);
+  const auto p = settled.party();
+  const QString guid = p ? textOf(*p, "guid").value_or(QString()) : QString();
+  const QString key = QStringLiteral("settlement.") + VoucherPromptScreenState::billAnswerPrefix(u) + guid;
+  if (key != key_) {
+    reset();
+    key_ = key;
+  }
+  shown_ = true;
+  party_ = p ? textOf(*p, "name").value_or(QString()).simplified() : QString();
+  receipt_ = settled.kind() == QStringLiteral("Receipt");
+  source_.clear();
+  if (state_->balance())
+    source_ = PromptBalance::balanceSource(*state_->balance(), Clock::instance().nowUtc()).value_or(QString());
+  if (source_.isEmpty())
+    if (const auto asOf = PromptEntry::booksAsOf(*u)) source_ = QStringLiteral("Tally data synced ") + *asOf;
+  if (&u->data() != planOf_) {
+    planOf_ = &u->data();
+    sync(*plan);
+  }
+  rebuild();
+  Q_EMIT changed();
+}
+
+void PromptBillSettlement::sync(const Json& plan) {
+  plan_ = plan;
+  manual_ = textOf(plan, "mode") == QStringLiteral("manual");
+  if (!manual_) typed_.clear();
+  if (!amountFocus_) amount_ = input(textOf(plan, "amount").value_or(QString()));
+  selected_.clear();
+  for (const Json& row : plan["rows"]) {
+    const QString name = textOf(row, "name").value_or(QString());
+    if (row.is_object() && row.contains("selected") && row["selected"] == true) selected_ << name;
+    if (!billText_.contains(name)) billText_.insert(name, QString());
+    if (billFocus_.contains(name)) continue;
+    if (!typed_.contains(name)) billText_[name] = input(textOf(row, "amount").value_or(QString()));
+  }
+}
+
+void PromptBillSettlement::rebuild() {
+  rows_.clear();
+  const QString needle = search_.trimmed().toLower();
+  const double screen = std::min(state_->screenWidth(), 520.0);
+  for (const Json& row : plan_["rows"]) {
+    PromptSettlementBill b;
+    b.name = textOf(row, "name").value_or(QString());
+    if (searchShown() && !needle.isEmpty() && !b.name.toLower().contains(needle)) continue;
+    b.selectable = !(row.is_object() && row.contains("selectable") && row["selectable"] == false);
+    const QString date = TallyVoucherView::tallyDate(textOf(row, "date"));
+    b.date = date.isEmpty() ? QStringLiteral("Date not available") : date;
+    if (!b.selectable) b.unusable = QStringLiteral("Not used for bill adjustment");
+    b.open = QStringLiteral("Open ") + moneyOr(row, "balance");
+    b.selected = selected_.contains(b.name);
+    b.adjust = billText_.value(b.name);
+    b.reason = textOf(row, "reason").value_or(QString());
+    b.stillOpen = QStringLiteral("Still open ") + moneyOr(row, "stillDue");
+    const double width = std::max(122.0, state_->labelWidth(moneyOr(row, "amount"), 15) + 40);
+    b.below = state_->textScale() > 1.2 || width > 0.52 * screen - 72;
+    rows_.push_back(b);
+  }
+  model_->setRows(rows_);
+}
+
+void PromptBillSettlement::setSearch(const QString& text) {
+  if (text == search_) return;
+  search_ = text;
+  rebuild();
+  Q_EMIT changed();
+}
+
+Json PromptBillSettlement::draft() const {
+  if (!manual_) return Json{{"mode", "auto"}};
+  Json names = Json::array();
+  Json amounts = Json::object();
+  for (const QString& n : selected_) {
+    names.push_back(n.toStdString());
+    if (typed_.contains(n)) amounts[n.toStdString()] = typed_.value(n).toStdString();
+  }
+  return Json{{"mode", "manual"}, {"selected", names}, {"amounts", amounts}};
+}
+
+void PromptBillSettlement::send() {
+  rebuild();
+  Q_EMIT changed();
+  state_->changeBillDraft(draft(), raw(amount_));
+}
+
+void PromptBillSettlement::setAmountText(const QString& text) {
+  if (busy() || text == amount_) return;
+  amount_ = text;
+  send();
+}
+
+void PromptBillSettlement::setAmountFocus(bool on) { amountFocus_ = on; }
+
+void PromptBillSettlement::toggle(const QString& name) {
+  if (busy()) return;
+  bool selectable = false, known = false;
+  for (const Json& row : plan_["rows"])
+    if (textOf(row, "name") == name) {
+      known = true;
+      selectable = !(row.contains("selectable") && row["selectable"] == false);
+    }
+  if (!known || !selectable) return;
+  manual_ = true;
+  if (selected_.contains(name)) {
+    selected_.removeAll(name);
+    typed_.remove(name);
+  } else {
+    selected_ << name;
+  }
+  send();
+}
+
+void PromptBillSettlement::setBillText(const QString& name, const QString& text) {
+  if (busy() || !selected_.contains(name)) return;
+  billText_[name] = text;
+  manual_ = true;
+  typed_[name] = raw(text);
+  send();
+}
+
+void PromptBillSettlement::setBillFocus(const QString& name, bool on) {
+  if (on)
+    billFocus_.insert(name);
+  else
+    billFocus_.remove(name);
+}
+
+void PromptBillSettlement::suggestAgain() {
+  if (busy()) return;
+  state_->autoBillDraft(raw(amount_));
+}
+
+void PromptBillSettlement::otherType(const QString& type) {
+  if (busy()) return;
+  state_->chooseOtherBillType(type);
 }

@@ -1,6 +1,7 @@
 // The prompt's state: stages and Back, the view signature with its tap guard, the understanding rounds,
 // answers and undo, and draft keeping. The bar and the view groups live in their own files.
 #include "screens/mobile/voucher_prompt/voucher_prompt_screen.h"
+#include "screens/mobile/voucher_prompt/prompt_bill_settlement.h"
 
 #include "core/clock.h"
 #include "core/errors.h"
@@ -79,7 +80,8 @@ VoucherPromptScreenState::VoucherPromptScreenState(QObject* parent)
       entry_(new PromptEntry(this)),
       sheets_(new PromptSheets(this)),
       tally_(new TallyVoucherViewState(this)),
-      after_(new PromptAfter(this)) {
+      after_(new PromptAfter(this)),
+      settlement_(new PromptBillSettlement(this)) {
   setVoice(new DeviceVoucherVoiceInput(this));
   sheets_->detail()->setLanguageChooser([this] { return chooseDictationLanguage(); });
 }
@@ -218,6 +220,7 @@ void VoucherPromptScreenState::refresh() {
     tally_->setReading(shownReading(), companyName(), tallyStamp(phase), before);
   }
   after_->tell();
+  settlement_->update();
   groups_.tell(this);
   Q_EMIT viewChanged();
 }

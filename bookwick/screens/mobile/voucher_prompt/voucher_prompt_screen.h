@@ -32,8 +32,10 @@ class PromptEntry;
 class TallyVoucherViewState;
 class PromptSheets;
 class PromptAfter;
+class PromptBillSettlement;
 struct PromptPostCheck;
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_after.h")
+Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_bill_settlement.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_compose.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_question.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_entry.h")
@@ -89,6 +91,7 @@ class VoucherPromptScreenState : public ScreenState {
   Q_PROPERTY(PromptSheets* sheets READ sheets CONSTANT)
   Q_PROPERTY(TallyVoucherViewState* tally READ tally CONSTANT)
   Q_PROPERTY(PromptAfter* after READ after CONSTANT)
+  Q_PROPERTY(PromptBillSettlement* settlement READ settlement CONSTANT)
   Q_PROPERTY(QStringList pairChips READ pairChips NOTIFY frameChanged)
   Q_PROPERTY(int pairIndex READ pairIndex WRITE setPairIndex NOTIFY frameChanged)
 
@@ -329,6 +332,7 @@ class VoucherPromptScreenState : public ScreenState {
   bool detailsOpen() const { return detailsOpen_; }
   const QMap<QString, QMap<QString, QString>>& detailDrafts() const { return detailDrafts_; }
   PromptAfter* after() const { return after_; }
+  PromptBillSettlement* settlement() const { return settlement_; }
 
   // ---- question state shared with the question view (27.107) ----
   std::optional<QString> picked() const { return picked_; }
@@ -370,6 +374,7 @@ class VoucherPromptScreenState : public ScreenState {
   friend class PromptEntry;
   friend class PromptSheets;
   friend class PromptAfter;
+  friend class PromptBillSettlement;
 
   void voiceChanged();
   void wordsChangedListener();
@@ -515,6 +520,7 @@ class VoucherPromptScreenState : public ScreenState {
   PromptSheets* sheets_;
   TallyVoucherViewState* tally_;
   PromptAfter* after_;
+  PromptBillSettlement* settlement_;
   NotifyGroups groups_{&VoucherPromptScreenState::frameChanged, &VoucherPromptScreenState::toastChanged,
                        &VoucherPromptScreenState::barChanged};
 };
