@@ -201,7 +201,9 @@ void VoucherPromptScreenState::refresh() {
     settling_ = true;
     settleTimer_.start(180ms, [this] { settling_ = false; });
   }
+  const QStringList settleBefore{barToBills_, barOnAccount_, barSettleError_};
   buildBar();
+  if (settleBefore != QStringList{barToBills_, barOnAccount_, barSettleError_}) Q_EMIT settleBarChanged();
   // The Tally preview is laid out only while it is shown.
   if (stage_ == Stage::Tally || stage_ == Stage::After) {
     // A pair shows the chosen voucher with its own stamp; the party's balance before stands on the first only.

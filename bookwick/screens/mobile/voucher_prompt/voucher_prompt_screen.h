@@ -79,9 +79,9 @@ class VoucherPromptScreenState : public ScreenState {
   Q_PROPERTY(QString barTotal READ barTotal NOTIFY barChanged)
   Q_PROPERTY(QString barWasTotal READ barWasTotal NOTIFY barChanged)
   Q_PROPERTY(QString barTotalPending READ barTotalPending NOTIFY barChanged)
-  Q_PROPERTY(QString barToBills READ barToBills NOTIFY barChanged)
-  Q_PROPERTY(QString barOnAccount READ barOnAccount NOTIFY barChanged)
-  Q_PROPERTY(QString barSettleError READ barSettleError NOTIFY barChanged)
+  Q_PROPERTY(QString barToBills READ barToBills NOTIFY settleBarChanged)
+  Q_PROPERTY(QString barOnAccount READ barOnAccount NOTIFY settleBarChanged)
+  Q_PROPERTY(QString barSettleError READ barSettleError NOTIFY settleBarChanged)
   Q_PROPERTY(double screenWidth READ screenWidth WRITE setScreenWidth NOTIFY barChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY barChanged)
   Q_PROPERTY(bool keyboardOpen READ keyboardOpen WRITE setKeyboardOpen NOTIFY barChanged)
@@ -363,6 +363,8 @@ class VoucherPromptScreenState : public ScreenState {
   void wordsChanged();
   void toastChanged();
   void barChanged();
+  // The settlement block above the bar's buttons.
+  void settleBarChanged();
   // The compose, question and entry groups follow this one.
   void viewChanged();
   // The screen asks to be closed (compose and after; a test or the page pops it).
