@@ -2,6 +2,7 @@
 // queue callback's refusals, the hand-over back to manual entry, the question view's options and the
 // pictures of each stage at phone and desktop size, both text sizes and both themes.
 #include "screens/mobile/voucher_prompt/prompt_after.h"
+#include "screens/mobile/voucher_prompt/prompt_bill_settlement.h"
 #include "screens/mobile/voucher_prompt/prompt_sheets.h"
 #include "screens/mobile/voucher_prompt/tally_voucher_view.h"
 #include "screens/mobile/voucher_prompt/voucher_prompt_screens.h"
@@ -1008,3 +1009,78 @@ INSTANTIATE_TEST_SUITE_P(EachLook, PromptLooks, testing::Range(0, 4), [](const t
 });
 
 }  // namespace
+
+namespace {
+
+// The settlement page of a receipt from Mehta Stores: a suggested plan over nine bills.
+Json settlementReading(const Request& r) {
+  const Json& a = r.params.contains("answers") ? r.params["answers"] : Json::object();
+  Json plan = {{"amount", a.contains("amount") ? a["amount"] : Json("25000")},
+               {"mode", "auto"},
+               {"valid", true},
+               {"errors", Json::array()},
+               {"allocated", "24000"},
+               {"onAccount", "1000"},
+               {"reason", "Set against the oldest open bills first."},
+               {"balanceBasis", "Balances as synced from Tally."},
+               {"rows", Json::array()}};
+  for (int i = 1; i <= 9; ++i)
+    plan["rows"].push_back({{"name", "SB-" + std::to_string(400 + i)}, {"date", "2025-06-1" + std::to_string(i)},
+                            {"amount", i <= 3 ? "8000" : "0"}, {"balance", "8000"}, {"selected", i <= 3},
+                            {"reason", i <= 3 ? "Oldest first." : ""}, {"stillDue", i <= 3 ? "0" : "8000"}});
+  if (a.contains("bill.settlement")) {
+    plan["mode"] = "manual";
+    plan["valid"] = false;
+    plan["errors"] = Json::array({"SB-401 has only ₹8,000.00 open."});
+    const Json draft = Json::parse(a["bill.settlement"].get<std::string>());
+    for (Json& row : plan["rows"])
+      row["selected"] = draft.contains("selected") &&
+                        std::find(draft["selected"].begin(), draft["selected"].end(), row["name"]) != draft["selected"].end();
+  }
+  return reply("ask", {{"kind", "Receipt"},
+                       {"amount", plan["amount"]},
+                       {"party", {{"guid", "l-cust"}, {"name", "Mehta   Stores"}}},
+                       {"cashBank", {{"guid", "l-bank"}, {"name", "City Bank"}}},
+                       {"billSettlement", plan},
+                       {"questions", Json::array({question("bill", "Which bills does it settle?")})}});
+}
+
+}  // namespace
+
+TEST_P(PromptLooks, SettlementLooks) {
+  openPrompt();
+  VoucherPromptScreenState* p = prompt();
+  p->discardDraft();
+  reading.answer = settlementReading;
+  typeLine(QStringLiteral("received 25000 from mehta into city bank"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  ASSERT_NE(item(QStringLiteral("settlement.bills")), nullptr);
+  EXPECT_EQ(item(QStringLiteral("voucher.question.bill")), nullptr);
+  EXPECT_EQ(textOf(QStringLiteral("settlement.heading")), QStringLiteral("Set off bills"));
+  EXPECT_EQ(textOf(QStringLiteral("settlement.allocated")), QStringLiteral("To bills ₹24,000.00"));
+  EXPECT_NE(item(QStringLiteral("settlement.search")), nullptr);
+  EXPECT_NE(item(QStringLiteral("settlement.billAmount.SB-401")), nullptr);
+  EXPECT_EQ(item(QStringLiteral("settlement.billAmount.SB-404")), nullptr) << "only a picked bill has its field";
+  shootAll(QStringLiteral("settlement_suggested"));
+  expectContrast(QStringLiteral("settlement"));
+
+  // A bill ticked: a manual plan the server refuses, its error in the bar, "Continue" off.
+  p->settlement()->toggle(QStringLiteral("SB-404"));  // below the fold at phone size
+  ASSERT_TRUE(waitFor([&] { return !p->billChecking() && !p->barSettleError().isEmpty(); }));
+  harness.settle(100);
+  EXPECT_EQ(textOf(QStringLiteral("settlement.error")), QStringLiteral("SB-401 has only ₹8,000.00 open."));
+  EXPECT_NE(item(QStringLiteral("settlement.billAmount.SB-404")), nullptr);
+  shootAll(QStringLiteral("settlement_manual_error"));
+
+  // Searched to one bill, then to none.
+  p->settlement()->setSearch(QStringLiteral("407"));
+  harness.settle(100);
+  EXPECT_NE(item(QStringLiteral("settlement.bill.SB-407")), nullptr);
+  EXPECT_EQ(item(QStringLiteral("settlement.bill.SB-401")), nullptr);
+  shootAll(QStringLiteral("settlement_searched"));
+  p->settlement()->setSearch(QStringLiteral("nothing"));
+  harness.settle(100);
+  EXPECT_NE(item(QStringLiteral("settlement.noMatch")), nullptr);
+}

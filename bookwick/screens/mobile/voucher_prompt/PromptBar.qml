@@ -69,6 +69,36 @@ Rectangle {
             color: AppColors.dangerFg
         }
 
+        // The settlement page's totals, side by side or on two lines, and the plan's first error.
+        Flow {
+            visible: bar.viewState.barToBills !== ""
+            width: parent.width
+            spacing: 14
+            VText {
+                objectName: "settlement.allocated"
+                text: "To bills " + bar.viewState.barToBills
+                font.pixelSize: 14.5 * bar.s
+                font.weight: Font.Bold
+                color: AppColors.textPrimary
+            }
+            VText {
+                objectName: "settlement.balance"
+                text: "On account " + bar.viewState.barOnAccount
+                font.pixelSize: 14.5 * bar.s
+                color: AppColors.textBody
+            }
+        }
+        VText {
+            objectName: "settlement.error"
+            visible: text !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: bar.viewState.barSettleError
+            font.pixelSize: 13.5 * bar.s
+            font.weight: Font.DemiBold
+            color: AppColors.warningInk
+        }
+
         Flow {
             id: row
             width: parent.width

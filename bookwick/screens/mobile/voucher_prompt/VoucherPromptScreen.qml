@@ -152,12 +152,22 @@ Item {
                 anchors.fill: parent
                 viewState: viewState
                 visible: viewState.stage === VoucherPromptScreenState.Review && viewState.question.shown
-                         && !viewState.entry.reviewShown
+                         && !viewState.entry.reviewShown && !viewState.settlement.shown
+            }
+            // One page per editor key: a new prefix or party starts afresh.
+            Repeater {
+                model: viewState.stage === VoucherPromptScreenState.Review && viewState.settlement.shown
+                       ? [viewState.settlement.editorKey] : []
+                delegate: PromptBillSettlementView {
+                    width: parent ? parent.width : 0
+                    height: parent ? parent.height : 0
+                    viewState: screen.screenState
+                }
             }
             PromptEntryView {
                 anchors.fill: parent
                 viewState: viewState
-                visible: viewState.stage === VoucherPromptScreenState.Review
+                visible: viewState.stage === VoucherPromptScreenState.Review && !viewState.settlement.shown
                          && (!viewState.question.shown || viewState.entry.reviewShown)
             }
             PromptAfterView {

@@ -280,6 +280,9 @@ void VoucherPromptScreenState::buildBar() {
   std::vector<PromptBarButton> row;
   barBelow_.clear();
   barBelowKey_.clear();
+  barToBills_.clear();
+  barOnAccount_.clear();
+  barSettleError_.clear();
   barShown_ = true;
   const auto primary = [&](QString key, QString label, bool enabled, QString icon = {}, bool arrow = true,
                            bool spinning = false) {
@@ -337,6 +340,10 @@ void VoucherPromptScreenState::buildBar() {
           barBelow_ = QStringLiteral("Change my line");
           barBelowKey_ = QStringLiteral("voucher.changeWords");
         }
+        break;
+      }
+      if (const auto plan = billPlan(*u)) {
+        buildSettlementBar(*u, *plan, row);
         break;
       }
       if (!q && !onPage) {
@@ -467,7 +474,12 @@ void VoucherPromptScreenState::tapBar(const QString& key) {
     if (const auto q = understanding_ ? understanding_->question() : std::nullopt; q && !q->options.empty())
       answer(q->id, q->options.front().value, true, QStringLiteral("Fields checked"));
   } else if (key == QLatin1String("voucher.continue")) {
-    question_->continueTapped();
+    if (understanding_ && billPlan(*understanding_))
+      answer(billAnswerPrefix(understanding_) + QStringLiteral("bill"), QStringLiteral("Settle"), false);
+    else
+      question_->continueTapped();
+  } else if (key == QLatin1String("settlement.retry")) {
+    if (billDraft_ && billDraftFor_) changeBillDraft(*billDraft_, *billDraftFor_);
   } else if (key == QLatin1String("voucher.skipPage")) {
     question_->skipPage();
   }

@@ -1,6 +1,7 @@
 // The prompt's state: stages and Back, the view signature with its tap guard, the understanding rounds,
 // answers and undo, and draft keeping. The bar and the view groups live in their own files.
 #include "screens/mobile/voucher_prompt/voucher_prompt_screen.h"
+#include "screens/mobile/voucher_prompt/prompt_bill_settlement.h"
 
 #include "core/clock.h"
 #include "core/errors.h"
@@ -79,7 +80,8 @@ VoucherPromptScreenState::VoucherPromptScreenState(QObject* parent)
       entry_(new PromptEntry(this)),
       sheets_(new PromptSheets(this)),
       tally_(new TallyVoucherViewState(this)),
-      after_(new PromptAfter(this)) {
+      after_(new PromptAfter(this)),
+      settlement_(new PromptBillSettlement(this)) {
   setVoice(new DeviceVoucherVoiceInput(this));
   sheets_->detail()->setLanguageChooser([this] { return chooseDictationLanguage(); });
 }
@@ -199,7 +201,9 @@ void VoucherPromptScreenState::refresh() {
     settling_ = true;
     settleTimer_.start(180ms, [this] { settling_ = false; });
   }
+  const QStringList settleBefore{barToBills_, barOnAccount_, barSettleError_};
   buildBar();
+  if (settleBefore != QStringList{barToBills_, barOnAccount_, barSettleError_}) Q_EMIT settleBarChanged();
   // The Tally preview is laid out only while it is shown.
   if (stage_ == Stage::Tally || stage_ == Stage::After) {
     // A pair shows the chosen voucher with its own stamp; the party's balance before stands on the first only.
@@ -218,6 +222,7 @@ void VoucherPromptScreenState::refresh() {
     tally_->setReading(shownReading(), companyName(), tallyStamp(phase), before);
   }
   after_->tell();
+  settlement_->update();
   groups_.tell(this);
   Q_EMIT viewChanged();
 }
@@ -238,7 +243,7 @@ bool VoucherPromptScreenState::backGesture() {
 
 void VoucherPromptScreenState::back() {
   hideToast();
-  ++billGen_;
+  cancelBillEdits();
   ++batchGen_;
   switch (stage_) {
     case Stage::Compose:
@@ -283,7 +288,7 @@ void VoucherPromptScreenState::back() {
 void VoucherPromptScreenState::newEntry() {
   ++entrySerial_;
   wasNotes_.clear();
-  ++billGen_;
+  cancelBillEdits();
   ++batchGen_;
   autoPicked_.clear();
   noAutoPick_.clear();
@@ -552,7 +557,7 @@ QCoro::Task<bool> VoucherPromptScreenState::understand(bool allowAi, std::option
                                                        bool inPlace) {
   const QString t = words_.trimmed();
   if (t.isEmpty() || busy_ || !opening_ || !opening_->client) co_return false;
-  ++billGen_;
+  cancelBillEdits();
   ++batchGen_;
   if (!remoteId_) remoteId_ = opening_->makeRemoteId ? opening_->makeRemoteId() : QString();
   const bool changed = fresh && (!readText_ || t != *readText_);

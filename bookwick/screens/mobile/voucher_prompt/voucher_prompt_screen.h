@@ -32,8 +32,10 @@ class PromptEntry;
 class TallyVoucherViewState;
 class PromptSheets;
 class PromptAfter;
+class PromptBillSettlement;
 struct PromptPostCheck;
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_after.h")
+Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_bill_settlement.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_compose.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_question.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_entry.h")
@@ -77,6 +79,9 @@ class VoucherPromptScreenState : public ScreenState {
   Q_PROPERTY(QString barTotal READ barTotal NOTIFY barChanged)
   Q_PROPERTY(QString barWasTotal READ barWasTotal NOTIFY barChanged)
   Q_PROPERTY(QString barTotalPending READ barTotalPending NOTIFY barChanged)
+  Q_PROPERTY(QString barToBills READ barToBills NOTIFY settleBarChanged)
+  Q_PROPERTY(QString barOnAccount READ barOnAccount NOTIFY settleBarChanged)
+  Q_PROPERTY(QString barSettleError READ barSettleError NOTIFY settleBarChanged)
   Q_PROPERTY(double screenWidth READ screenWidth WRITE setScreenWidth NOTIFY barChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY barChanged)
   Q_PROPERTY(bool keyboardOpen READ keyboardOpen WRITE setKeyboardOpen NOTIFY barChanged)
@@ -86,6 +91,7 @@ class VoucherPromptScreenState : public ScreenState {
   Q_PROPERTY(PromptSheets* sheets READ sheets CONSTANT)
   Q_PROPERTY(TallyVoucherViewState* tally READ tally CONSTANT)
   Q_PROPERTY(PromptAfter* after READ after CONSTANT)
+  Q_PROPERTY(PromptBillSettlement* settlement READ settlement CONSTANT)
   Q_PROPERTY(QStringList pairChips READ pairChips NOTIFY frameChanged)
   Q_PROPERTY(int pairIndex READ pairIndex WRITE setPairIndex NOTIFY frameChanged)
 
@@ -260,6 +266,29 @@ class VoucherPromptScreenState : public ScreenState {
   // Tally preview (shown, queueing is for a later step): the reading the view lays out.
   std::optional<VoucherUnderstanding> shownReading() const;
 
+  // ---- bill settlement (the "bill" question with the server's plan) ----
+  // "then." when the open question is "then.bill", else empty.
+  static QString billAnswerPrefix(const std::optional<VoucherUnderstanding>& r);
+  // The voucher being settled: the last linked entry under "then.", else the reading itself.
+  static VoucherUnderstanding billSettlementEntry(const VoucherUnderstanding& r);
+  // The settlement plan when the flow applies (the "bill" question open, non-empty rows, a text amount).
+  static std::optional<Json> billPlan(const VoucherUnderstanding& r);
+  static bool billAmountValid(const QString& amount);
+  // Sends an edited settlement (draft map, amount text) for a check after a short pause.
+  void changeBillDraft(Json draft, QString amount);
+  Q_INVOKABLE void changeBillDraft(const QVariantMap& draft, const QString& amount);
+  Q_INVOKABLE void autoBillDraft(const QString& amount);
+  Q_INVOKABLE void chooseOtherBillType(const QString& type);
+  void cancelBillEdits();
+  bool billChecking() const { return billChecking_; }
+  const std::optional<QString>& billError() const { return billError_; }
+  const std::optional<Json>& billDraft() const { return billDraft_; }
+  const std::optional<QString>& billDraftFor() const { return billDraftFor_; }
+  // The settlement bar's block above the buttons; empty texts when the page is not the settlement.
+  QString barToBills() const { return barToBills_; }
+  QString barOnAccount() const { return barOnAccount_; }
+  QString barSettleError() const { return barSettleError_; }
+
   // ---- party balance (27.110) ----
   const std::optional<VoucherPartyBalance>& balance() const { return balance_; }
   bool balanceLoading() const { return balanceLoading_; }
@@ -303,6 +332,7 @@ class VoucherPromptScreenState : public ScreenState {
   bool detailsOpen() const { return detailsOpen_; }
   const QMap<QString, QMap<QString, QString>>& detailDrafts() const { return detailDrafts_; }
   PromptAfter* after() const { return after_; }
+  PromptBillSettlement* settlement() const { return settlement_; }
 
   // ---- question state shared with the question view (27.107) ----
   std::optional<QString> picked() const { return picked_; }
@@ -333,6 +363,8 @@ class VoucherPromptScreenState : public ScreenState {
   void wordsChanged();
   void toastChanged();
   void barChanged();
+  // The settlement block above the bar's buttons.
+  void settleBarChanged();
   // The compose, question and entry groups follow this one.
   void viewChanged();
   // The screen asks to be closed (compose and after; a test or the page pops it).
@@ -344,6 +376,7 @@ class VoucherPromptScreenState : public ScreenState {
   friend class PromptEntry;
   friend class PromptSheets;
   friend class PromptAfter;
+  friend class PromptBillSettlement;
 
   void voiceChanged();
   void wordsChangedListener();
@@ -355,6 +388,8 @@ class VoucherPromptScreenState : public ScreenState {
   double labelWidth(const QString& label, double size) const;
   double primaryNeed(const QString& label, bool icon, bool arrowOrSpinner) const;
   double secondaryNeed(const QString& label, bool icon) const;
+  QCoro::Task<void> readBillDraft(int gen, Json draft, QString amount);
+  void buildSettlementBar(const VoucherUnderstanding& u, const Json& plan, std::vector<PromptBarButton>& row);
   QCoro::Task<VoucherUnderstanding> ask(QString text, QMap<QString, QString> answers, bool allowAi) const;
   void restoreAnswer(const QString& id, const std::optional<QString>& value, const std::optional<QString>& context,
                      const std::optional<QString>& label);
@@ -428,6 +463,11 @@ class VoucherPromptScreenState : public ScreenState {
   bool stillToDoOpen_ = false;
   std::function<void()> cancelBusy_;
   int billGen_ = 0;
+  PromptTimer billTimer_;
+  bool billChecking_ = false;
+  std::optional<QString> billError_;
+  std::optional<Json> billDraft_;
+  std::optional<QString> billDraftFor_;
   int batchGen_ = 0;
   int entrySerial_ = 0;
 
@@ -470,6 +510,7 @@ class VoucherPromptScreenState : public ScreenState {
   bool barStacked_ = false;
   bool barShown_ = true;
   QString barBelow_, barBelowKey_;
+  QString barToBills_, barOnAccount_, barSettleError_;
   double screenWidth_ = 390;
   double textScale_ = 1.0;
   bool keyboardOpen_ = false;
@@ -481,6 +522,7 @@ class VoucherPromptScreenState : public ScreenState {
   PromptSheets* sheets_;
   TallyVoucherViewState* tally_;
   PromptAfter* after_;
+  PromptBillSettlement* settlement_;
   NotifyGroups groups_{&VoucherPromptScreenState::frameChanged, &VoucherPromptScreenState::toastChanged,
                        &VoucherPromptScreenState::barChanged};
 };
