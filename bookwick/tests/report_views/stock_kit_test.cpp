@@ -8,6 +8,8 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
+#include <QColor>
+#include <QQuickItem>
 #include <gtest/gtest.h>
 
 namespace stock_kit_test {
@@ -75,6 +77,8 @@ TEST(StockKitCases, ViewsDrawTheirRules) {
                    " StockDetailAppBar { objectName: 'plain'; title: 'Item snapshot' }\n"
                    " StockDetailAppBar { objectName: 'backed'; title: 'Stock usage'; onBack: function() { host.backs++ };"
                    "  informationKey: 'info-backed' }\n"
+                   " StockDetailAppBar { objectName: 'light'; title: 'Item snapshot'; context: OnbPalette.lightContext;"
+                   "  informationKey: 'info-light' }\n"
                    " LowStockAppBar { objectName: 'low'; title: 'Movement'; information: function() {} }\n"
                    " LowStockAppBar { objectName: 'lowLong'; title: 'A long title of the movement page that wraps onto more lines than one' }\n"
                    " StockDaysLeft { objectName: 'pill'; label: '6 days'; days: 6.5 }\n"
@@ -108,6 +112,21 @@ TEST(StockKitCases, ViewsDrawTheirRules) {
   AppBrightness::instance().set(AppBrightness::Brightness::Dark);
   v.harness.settleLayout();
   EXPECT_FALSE(v.harness.savePng(qs("stock-kit-bars-dark-390-1.5")).isEmpty());
+  // The bar follows the palette it is given: the app's by default, the light one on a page that stays light.
+  const OnbTheme& light = OnbTheme::of(false);
+  const OnbTheme& dark = OnbTheme::of(true);
+  ASSERT_NE(light.page, dark.page);
+  const auto titleOf = [&](const char* bar) -> QQuickItem* {
+    for (QQuickItem* t : v.all(qs("stockDetailTitle")))
+      if (t->parentItem() == v.one(bar)) return t;
+    return nullptr;
+  };
+  for (const auto& [bar, theme] : {std::pair{"plain", &dark}, {"light", &light}}) {
+    SCOPED_TRACE(bar);
+    EXPECT_EQ(v.one(bar)->property("color").value<QColor>(), QColor::fromRgba(theme->page));
+    ASSERT_TRUE(titleOf(bar));
+    EXPECT_EQ(titleOf(bar)->property("color").value<QColor>(), QColor::fromRgba(theme->ink));
+  }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
   EXPECT_TRUE(v.harness.warnings().isEmpty()) << v.harness.warnings().join('\n').toStdString();

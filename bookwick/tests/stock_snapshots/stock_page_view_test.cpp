@@ -227,10 +227,18 @@ TEST_F(StockPageView, TryAgainAfterAFirstFailureAndRetryUnderTheBanner) {
   ASSERT_TRUE(s);
   ASSERT_TRUE(h.settleUntil([&] { return s->body() == StockSnapshotScreenState::Body::FirstFailed; }));
   EXPECT_EQ(text("stockSnapshotMessage"), u("The item snapshot could not be loaded."));
-  EXPECT_FALSE(item("stock-snapshot-information")) << "no information before a snapshot";
+  // Before the first reply the info button shows but does nothing.
+  QQuickItem* info = item("stock-snapshot-information");
+  ASSERT_TRUE(info);
+  EXPECT_TRUE(info->isVisible());
+  EXPECT_FALSE(info->isEnabled());
+  tap("stock-snapshot-information");
+  h.settle(300);
+  EXPECT_FALSE(item("stockInformationTitle") && item("stockInformationTitle")->isVisible()) << "no sheet before a reply";
   EXPECT_TRUE(s->informationParagraphs().isEmpty());
   tap("stockSnapshotTryAgain");
   ASSERT_TRUE(h.settleUntil([&] { return s->body() == StockSnapshotScreenState::Body::Snapshot && !s->busy(); }));
+  EXPECT_TRUE(info->isEnabled()) << "the reply is held";
 
   // The title bar's information: the role note, the rates note, then how the figures are read.
   EXPECT_EQ(s->informationParagraphs(), (QStringList{u("Bought and sold as it is; nothing is made from it."),

@@ -39,19 +39,13 @@ Rectangle {
 
     readonly property int bodyKind: viewState.body
 
-    QbPageBar {
+    // The kit's bar on the light palette. Its info button shows from the start and works once a reply is held.
+    StockDetailAppBar {
         id: bar
         title: "Item snapshot"
-        titleName: "stockSnapshotTitle"
-        titleStyle: OnbPalette.reportTitle(screen.ctx)
-        accent: viewState.colors.accent
-        color: screen.color
-        actions: screen.bodyKind === StockSnapshotScreenState.Snapshot ? barActions : null
-        onTriggered: viewState.openInformation()
-    }
-    ListModel {
-        id: barActions
-        ListElement { name: "stock-snapshot-information"; label: "About this snapshot"; kind: "info" }
+        context: screen.ctx
+        informationKey: "stock-snapshot-information"
+        information: screen.bodyKind === StockSnapshotScreenState.Snapshot ? function() { viewState.openInformation() } : null
     }
 
     BusyIndicator {

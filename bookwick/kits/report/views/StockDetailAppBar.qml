@@ -8,7 +8,8 @@ import Velmora.Report
 // wideSide − 12 on both sides, back only when the page can pop). The page-can-pop question goes to the
 // navigator; a back without its own action asks the navigator to pop.
 //   title; onBack (function or null); information (function or null); informationKey; informationTooltip;
-//   showInformation; wideSide (number or undefined).
+//   showInformation; wideSide (number or undefined); context (the palette: the app's theme unless told, so a
+//   page that stays light passes OnbPalette.lightContext).
 Rectangle {
     id: bar
     property string title
@@ -18,13 +19,15 @@ Rectangle {
     property string informationTooltip: "About this answer"
     property bool showInformation: true
     property var wideSide: undefined
+    property var context: OnbPalette.context
+    readonly property var colors: StockKit.barColors(context.dark === true)
     readonly property bool canPop: Navigator.depth > 1
     readonly property var layout: StockKit.detailAppBar(canPop, typeof onBack === "function", showInformation,
                                                         typeof information === "function", wideSide)
     width: parent ? parent.width : implicitWidth
     implicitHeight: layout.height
     height: implicitHeight
-    color: OnbPalette.page
+    color: bar.colors.page
 
     Item {
         id: leading
@@ -33,7 +36,7 @@ Rectangle {
         x: bar.layout.backInset
         width: visible ? 44 : 0
         height: bar.height
-        OnbGlyph { anchors.centerIn: parent; kind: "back"; width: 20; height: 20; color: OnbPalette.ink }
+        OnbGlyph { anchors.centerIn: parent; kind: "back"; width: 24; height: 24; color: bar.colors.ink }
         HoverHandler { id: hover1 }
         VToolTip { text: "Back"; visible: hover1.hovered }
         VTapArea {
@@ -49,7 +52,8 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: bar.layout.centred ? Text.AlignHCenter : Text.AlignLeft
         elide: Text.ElideRight
-        role: "deck"; size: 17; weight: 700; tint: OnbPalette.ink
+        role: "deck"; size: 17; weight: 700; tint: bar.colors.ink
+        context: bar.context
         text: bar.title
     }
     Item {
@@ -61,13 +65,13 @@ Rectangle {
         anchors.rightMargin: bar.layout.infoInset
         width: 44
         height: bar.height
-        StyledText { anchors.centerIn: parent; role: "deck"; size: 20; weight: 700; tint: OnbPalette.ink; text: "ⓘ" }
+        StyledText { anchors.centerIn: parent; role: "deck"; size: 20; weight: 700; tint: bar.colors.ink; context: bar.context; text: "ⓘ" }
         HoverHandler { id: hover2 }
         VToolTip { text: bar.informationTooltip; visible: hover2.hovered }
         VTapArea {
             enabled: parent.enabled
             Accessible.name: bar.informationTooltip
-            onTapped: bar.information()
+            onTapped: if (typeof bar.information === "function") bar.information()
         }
     }
 }

@@ -118,6 +118,11 @@ QVariantMap StockKit::lowStockAppBar(double scaledEighteen) {
           {QStringLiteral("height"), l.height}, {QStringLiteral("maxLines"), l.maxLines}};
 }
 
+QVariantMap StockKit::barColors(bool dark) {
+  const OnbTheme& t = OnbTheme::of(dark);
+  return {{QStringLiteral("page"), QColor::fromRgba(t.page)}, {QStringLiteral("ink"), QColor::fromRgba(t.ink)}};
+}
+
 QColor StockKit::periodDivider(bool soft, bool dark) {
   return QColor::fromRgba(soft && !dark ? 0xFFEEF0F3u : OnbTheme::of(dark).border);
 }

@@ -75,6 +75,8 @@ class StockKit : public QObject {
   Q_INVOKABLE static QVariantMap detailAppBar(bool canPop, bool hasOnBack, bool showInformation, bool hasInformation,
                                               const QVariant& wideSide);
   Q_INVOKABLE static QVariantMap lowStockAppBar(double scaledEighteen);
+  // The detail bar's {page, ink} on the palette it is given, which need not be the app's.
+  Q_INVOKABLE static QVariantMap barColors(bool dark);
   // The divider under a period card's extras: the border, or 0xFFEEF0F3 when soft on the light palette.
   Q_INVOKABLE static QColor periodDivider(bool soft, bool dark);
   Q_INVOKABLE static void showInformation(QObject* host, const QStringList& paragraphs);
