@@ -260,6 +260,13 @@ Flickable {
                 labels: ["Last bill", "Period average"]
                 value: ratesCard.card.averages ? 1 : 0
                 reportStyle: true
+                // The page keeps its light look in the dark theme.
+                context: view.ctx
+                fillColor: view.colors.fill
+                cardColor: view.colors.card
+                borderColor: view.colors.border
+                inkColor: view.colors.ink
+                mutedColor: view.colors.muted
                 onChanged: (choice) => viewState.chooseRateTab(choice)
             }
             Column {

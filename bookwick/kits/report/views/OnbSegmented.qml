@@ -12,6 +12,13 @@ Rectangle {
     property bool scrollable: false
     property bool reportStyle: false
     property bool stacked: false
+    // The colours and text context it draws in: the app's theme unless a page that keeps its own look gives them.
+    property var context: OnbPalette.context
+    property color fillColor: OnbPalette.fill
+    property color cardColor: OnbPalette.card
+    property color borderColor: OnbPalette.border
+    property color inkColor: OnbPalette.ink
+    property color mutedColor: OnbPalette.muted
     signal changed(var choice)
 
     readonly property string arrangement: stacked ? "stacked" : scrollable ? "scrollable" : "shared"
@@ -26,7 +33,7 @@ Rectangle {
     implicitHeight: (loader.item ? loader.item.naturalHeight : 0) + 6
     height: implicitHeight
     radius: Math.min(outerRadius, height / 2)
-    color: OnbPalette.fill
+    color: root.fillColor
 
     component Option: Rectangle {
         id: option
@@ -40,10 +47,10 @@ Rectangle {
         implicitWidth: naturalWidth
         implicitHeight: Math.max(root.minOptionHeight, label.implicitHeight + 8)
         radius: Math.min(root.optionRadius, height / 2)
-        color: isSelected ? OnbPalette.card : Qt.rgba(OnbPalette.card.r, OnbPalette.card.g, OnbPalette.card.b, 0)
+        color: isSelected ? root.cardColor : Qt.rgba(root.cardColor.r, root.cardColor.g, root.cardColor.b, 0)
         border.width: 1
-        border.color: isSelected ? OnbPalette.border
-                                 : Qt.rgba(OnbPalette.border.r, OnbPalette.border.g, OnbPalette.border.b, 0)
+        border.color: isSelected ? root.borderColor
+                                 : Qt.rgba(root.borderColor.r, root.borderColor.g, root.borderColor.b, 0)
         Behavior on color { ColorAnimation { duration: option.fadeMs; easing.type: Easing.OutCubic } }
         Behavior on border.color { ColorAnimation { duration: option.fadeMs; easing.type: Easing.OutCubic } }
         Accessible.role: Accessible.Button
@@ -55,18 +62,18 @@ Rectangle {
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
-            color: OnbPalette.ink
+            color: root.inkColor
             opacity: tap.pressed ? 0.08 : 0
         }
         VText {
             id: label
             objectName: "segmentLabel"
             readonly property var style: root.reportStyle
-                ? OnbPalette.weighted(OnbPalette.reportAction(OnbPalette.context,
-                                                              option.isSelected ? OnbPalette.ink : OnbPalette.muted,
+                ? OnbPalette.weighted(OnbPalette.reportAction(root.context,
+                                                              option.isSelected ? root.inkColor : root.mutedColor,
                                                               option.isSelected),
                                       option.isSelected ? 600 : 500)
-                : OnbPalette.chip(OnbPalette.context, option.isSelected ? OnbPalette.ink : OnbPalette.muted,
+                : OnbPalette.chip(root.context, option.isSelected ? root.inkColor : root.mutedColor,
                                   option.isSelected)
             anchors.centerIn: parent
             width: Math.min(implicitWidth, Math.max(0, parent.width - 2 * root.sideRoom))
