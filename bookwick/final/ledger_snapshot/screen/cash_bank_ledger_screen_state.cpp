@@ -142,13 +142,17 @@ CashBankLedgerScreenState::CashBankLedgerScreenState(QObject* parent)
 
 CashBankLedgerScreenState::~CashBankLedgerScreenState() { closeAccountDialog(); }
 
+CashBankLedgerServices CashBankLedgerServices::filled() && {
+  const CashBankLedgerServices fallback = defaults();
+  if (!store) store = fallback.store;
+  if (!openVoucher) openVoucher = fallback.openVoucher;
+  if (!open) open = fallback.open;
+  if (!topmost) topmost = fallback.topmost;
+  return std::move(*this);
+}
+
 void CashBankLedgerScreenState::setServices(CashBankLedgerServices services) {
-  const CashBankLedgerServices fallback = CashBankLedgerServices::defaults();
-  if (!services.store) services.store = fallback.store;
-  if (!services.openVoucher) services.openVoucher = fallback.openVoucher;
-  if (!services.open) services.open = fallback.open;
-  if (!services.topmost) services.topmost = fallback.topmost;
-  services_ = std::move(services);
+  services_ = std::move(services).filled();
 }
 
 void CashBankLedgerScreenState::open(const QVariantMap& p) {

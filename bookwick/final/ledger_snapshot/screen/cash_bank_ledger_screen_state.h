@@ -30,6 +30,8 @@ struct CashBankLedgerServices {
   // Whether the page is the topmost one; always, unless given.
   std::function<bool(const QObject* state)> topmost;
   static CashBankLedgerServices defaults();
+  // These services with each one not given taken from the defaults.
+  CashBankLedgerServices filled() &&;
 };
 
 // One story row of the snapshot, or one voucher of the full ledger.

@@ -51,12 +51,7 @@ LoanLedgerScreenState::LoanLedgerScreenState(QObject* parent)
 }
 
 void LoanLedgerScreenState::setServices(CashBankLedgerServices services) {
-  const CashBankLedgerServices fallback = CashBankLedgerServices::defaults();
-  if (!services.store) services.store = fallback.store;
-  if (!services.openVoucher) services.openVoucher = fallback.openVoucher;
-  if (!services.open) services.open = fallback.open;
-  if (!services.topmost) services.topmost = fallback.topmost;
-  services_ = std::move(services);
+  services_ = std::move(services).filled();
 }
 
 void LoanLedgerScreenState::open(const QVariantMap& p) {
