@@ -49,7 +49,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         label: "‹ Back"
         accessible: "Back"
-        onTapped: Navigator.pop()
+        onTapped: Navigator.back()
     }
     Column {
         id: titles

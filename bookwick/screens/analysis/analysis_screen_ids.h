@@ -5,6 +5,7 @@
 
 #define VELMORA_ANALYSIS_SCREEN_IDS(X) \
   X(groupDetail, "Group") \
-  X(ledgerDetail, "Ledger")
+  X(ledgerDetail, "Ledger") \
+  X(analysisStockSummary, "Stock Summary")
 
 VELMORA_DECLARE_SCREEN_IDS(declareAnalysisScreenIds, VELMORA_ANALYSIS_SCREEN_IDS)

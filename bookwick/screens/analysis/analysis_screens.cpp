@@ -7,6 +7,7 @@
 #include "screens/analysis/group_detail_screen_state.h"
 #include "screens/analysis/ledger_detail_screen_state.h"
 #include "screens/analysis/report_view_screen_state.h"
+#include "screens/analysis/stock_summary_screen_state.h"
 #include "screens/mobile/mobile_screen_ids.h"
 
 #include <QUrl>
@@ -27,4 +28,7 @@ void registerAnalysisScreensWith(const AnalysisServices& services) {
                                  QStringLiteral("Group"), ScreenRegistry::givingServices<GroupDetailScreenState>(services));
   ScreenRegistry::registerScreen(ScreenIds::ledgerDetail, QUrl(QStringLiteral("qrc:/Velmora/Analysis/LedgerDetailScreen.qml")),
                                  QStringLiteral("Ledger"), ScreenRegistry::givingServices<LedgerDetailScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::analysisStockSummary,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Analysis/StockSummaryScreen.qml")),
+                                 QStringLiteral("Stock Summary"), ScreenRegistry::givingServices<AnalysisStockSummaryState>(services));
 }

@@ -231,6 +231,8 @@ QCoro::Task<QList<Json>> ReportsApi::getReportPeriods(QString companyGuid, QStri
   co_return listOf(reply, "getReportPeriods", "periods");
 }
 
+StockApi::StockApi(CallRoutePtr route) : route_(orCloud(std::move(route))) {}
+
 StockApi& StockApi::instance() {
   static StockApi api;
   return api;
@@ -239,7 +241,7 @@ StockApi& StockApi::instance() {
 QCoro::Task<QList<StockItemInfo>> StockApi::fetchAllClosingStock(QString companyGuid,
                                                                  std::optional<QString> closingDate) {
   Json request = requestOf({{"companyGuid", str(companyGuid)}, {"closingDate", str(closingDate.value_or(QString()))}});
-  const Json reply = co_await callRpc("getClosingStock", std::move(request));
+  const Json reply = co_await callVia(route_, "getClosingStock", std::move(request));
   QList<StockItemInfo> out;
   for (const Json& row : listOf(reply, "getClosingStock", "items")) {
     StockItemInfo i;
@@ -256,7 +258,7 @@ QCoro::Task<QList<StockItemInfo>> StockApi::fetchAllClosingStock(QString company
 
 QCoro::Task<QList<QMap<QString, QString>>> StockApi::fetchStockGroups(QString companyGuid) {
   Json request = requestOf({{"companyGuid", str(companyGuid)}});
-  const Json reply = co_await callRpc("getStockGroups", std::move(request));
+  const Json reply = co_await callVia(route_, "getStockGroups", std::move(request));
   QList<QMap<QString, QString>> out;
   for (const Json& row : listOf(reply, "getStockGroups", "groups"))
     out.append({{QStringLiteral("name"), textOr(row, "name")},
@@ -267,7 +269,7 @@ QCoro::Task<QList<QMap<QString, QString>>> StockApi::fetchStockGroups(QString co
 
 QCoro::Task<QStringList> StockApi::getAvailableStockMonths(QString companyGuid) {
   Json request = requestOf({{"companyGuid", str(companyGuid)}});
-  const Json reply = co_await callRpc("getStockMonths", std::move(request));
+  const Json reply = co_await callVia(route_, "getStockMonths", std::move(request));
   QStringList out;
   if (json::field(reply, "months") != json::Field::Present) co_return out;
   if (!reply["months"].is_array()) badShape("getStockMonths", "months");

@@ -95,10 +95,15 @@ class ReportsApi {
 
 class StockApi {
  public:
+  // Calls through `route`, the cloud client when none is given.
+  explicit StockApi(CallRoutePtr route = {});
   static StockApi& instance();
   QCoro::Task<QList<StockItemInfo>> fetchAllClosingStock(QString companyGuid, std::optional<QString> closingDate);
   QCoro::Task<QList<QMap<QString, QString>>> fetchStockGroups(QString companyGuid);
   QCoro::Task<QStringList> getAvailableStockMonths(QString companyGuid);
+
+ private:
+  CallRoutePtr route_;
 };
 
 class VoucherApi {

@@ -7,6 +7,7 @@
 #include "screens/analysis/ledger_exports.h"
 #include "screens/analysis/report_view_screen_state.h"
 #include "screens/analysis/statement_views.h"
+#include "screens/analysis/stock_summary_screen_state.h"
 #include "standins/cloud/ingest/analysis_routes.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/xlsx_read.h"
@@ -206,6 +207,46 @@ TEST_F(StatementsTieToBooks, StatementsGroupAndLedgerAgreeWithTheBooks) {
   EXPECT_EQ(paise(s.at(u"F"_s + last)->number), credit);
   EXPECT_EQ(paise(s.at(u"G"_s + last)->number), closing[bankAt]);
   EXPECT_EQ(paise(s.at(u"B5"_s)->number), closing[bankAt]);
+}
+
+// The stock summary at 31 March 2025: the total is the books' closing stock, each top group its items'.
+TEST_F(StatementsTieToBooks, StockSummaryMatchesBooks) {
+  ASSERT_EQ(sync(true), std::nullopt);
+  AnalysisStockSummaryState state;
+  state.setServices(services());
+  state.open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.status() == ScreenState::Status::Loaded; }, 30000)) << state.errorText().toStdString();
+  ASSERT_FALSE(state.availableMonths().isEmpty());
+  EXPECT_EQ(state.selectedMonth(), state.availableMonths().first()) << "the newest month comes first";
+  ASSERT_TRUE(state.availableMonths().contains(u"20250331"_s));
+  state.chooseMonth(u"20250331"_s);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.status() == ScreenState::Status::Loaded && state.selectedMonth() == u"20250331"_s; }, 30000));
+  QTest::qWait(10);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.status() == ScreenState::Status::Loaded; }, 30000));
+
+  const std::vector<sb::ItemClosing> closings = sb::stockClosings(books(), "20250331");
+  // The top group of each item in the books.
+  const auto topOf = [&](std::string g) {
+    for (int hops = 0; hops < 64; ++hops) {
+      const auto it = std::find_if(books().stockGroups.begin(), books().stockGroups.end(),
+                                   [&](const sb::StockGroup& x) { return x.name == g; });
+      if (it == books().stockGroups.end() || it->parent.empty()) return g;
+      g = it->parent;
+    }
+    return g;
+  };
+  std::map<QString, sb::Paise> byTop;
+  sb::Paise total = 0;
+  for (size_t i = 0; i < closings.size(); ++i) {
+    total += closings[i].value;
+    if (closings[i].value != 0) byTop[text(topOf(books().stockItems[i].parent))] += closings[i].value;
+  }
+  ASSERT_GT(total, 0);
+  EXPECT_EQ(paise(state.tree().currentTotalValue()), total);
+  EXPECT_EQ(state.footerTotal(), AmountFormatter::formatIndian(double(total) / 100.0));
+  std::map<QString, sb::Paise> shown;
+  for (const StockGroupRecord& g : state.tree().rootGroups()) shown[g.name] = paise(state.tree().subtreeValue(g.name));
+  for (const auto& [group, value] : byTop) EXPECT_EQ(shown[group], value) << group.toStdString();
 }
 
 }  // namespace analysis_books_test

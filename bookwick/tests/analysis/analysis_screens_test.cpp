@@ -12,6 +12,7 @@
 #include "screens/analysis/group_detail_screen_state.h"
 #include "screens/analysis/ledger_detail_screen_state.h"
 #include "screens/analysis/report_view_screen_state.h"
+#include "screens/analysis/stock_summary_screen_state.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "core/errors.h"
 #include "services/exporters/export_errors.h"
@@ -98,6 +99,12 @@ class AnalysisPages : public ::testing::Test {
         return Json{{"opening", opening}};
       }
       if (name == u"getLedgerVouchers"_s) return Json{{"vouchers", vouchers}};
+      if (name == u"getStockMonths"_s) return Json{{"months", stockMonths}};
+      if (name == u"getClosingStock"_s) {
+        if (failStock) throw ApiException(500, QStringLiteral("server_error"), QStringLiteral("down"));
+        return Json{{"items", stockItems}};
+      }
+      if (name == u"getStockGroups"_s) return Json{{"groups", stockGroups}};
       return Json::object();
     };
   }
@@ -137,6 +144,10 @@ class AnalysisPages : public ::testing::Test {
   bool failOpening = false;
   bool failBuild = false;
   Json vouchers = Json::array();
+  Json stockMonths = Json::array();
+  Json stockItems = Json::array();
+  Json stockGroups = Json::array();
+  bool failStock = false;
   TextNotifier changes;
   QStringList views;
   QString copied;
@@ -580,6 +591,183 @@ TEST_F(AnalysisViews, LedgerDetailCasesBackClosesTheMonthThroughTheNavigator) {
   EXPECT_TRUE(nav.back());
   EXPECT_TRUE(h.settleUntil([&] { return nav.currentId() == ScreenIds::groupDetail; }));
   EXPECT_EQ(nav.depth(), 1);
+}
+
+Json stockItem(const char* name, const char* parent, double qty, double value, const char* unit = "Nos", double rate = 0) {
+  return Json{{"item_name", name}, {"parent_name", parent}, {"unit", unit}, {"closing_rate", rate},
+              {"closing_balance", qty}, {"closing_value", value}};
+}
+Json stockGroup(const char* name, const char* parent) { return Json{{"name", name}, {"parent", parent}, {"guid", std::string("g-") + name}}; }
+
+TEST_F(AnalysisPages, StockSummaryCasesMonthsRefreshAndAMonthChange) {
+  {
+    // No months: the items are read with an empty closing date and the chip asks for a month.
+    AnalysisStockSummaryState state;
+    state.setServices(services());
+    state.setToday(QDate(2026, 2, 15));
+    state.open();
+    ASSERT_TRUE(settled(state));
+    EXPECT_EQ(cloud.calls, (QStringList{u"getStockMonths"_s, u"getClosingStock"_s, u"getStockGroups"_s}));
+    EXPECT_EQ(cloud.params[1]["closingDate"], "");
+    EXPECT_EQ(state.monthChip(), u"Select Month"_s.prepend(u"Closing: "_s));
+    EXPECT_TRUE(state.monthModel().rows().empty());
+    EXPECT_EQ(state.emptyText(), u"No stock groups found"_s);
+    EXPECT_EQ(state.footerTitle(), u"Total Closing Stock"_s);
+    EXPECT_EQ(state.footerTotal(), u"0.00"_s);
+  }
+  cloud.calls.clear();
+  cloud.params.clear();
+  stockMonths = Json::array({"20260331", "20260228", "20250430", "20240430", "20240331", "2024"});
+  stockItems = Json::array({stockItem("Bolt", "Hardware", 10, 500)});
+  stockGroups = Json::array({stockGroup("Hardware", "Primary")});
+  AnalysisStockSummaryState state;
+  state.setServices(services());
+  state.setToday(QDate(2026, 2, 15));
+  state.open();
+  ASSERT_TRUE(settled(state));
+  EXPECT_EQ(state.monthChip(), u"Closing: Mar 2026"_s);
+  EXPECT_EQ(cloud.params[1]["closingDate"], "20260331");
+  // On 15 February 2026 the previous financial year starts on 1 April 2024.
+  QStringList sections;
+  for (const StockMonthEntry& e : state.monthModel().rows())
+    sections << (e.heading ? u"# "_s : QString()) + (e.selected ? u"*"_s : QString()) + e.text;
+  EXPECT_EQ(sections, (QStringList{u"# FY 2025-26"_s, u"*Mar 2026"_s, u"Feb 2026"_s, u"Apr 2025"_s, u"# FY 2024-25"_s, u"Apr 2024"_s}));
+
+  // The month shown reads nothing; another reads only the items.
+  const int before = int(cloud.calls.size());
+  state.chooseMonth(u"20260331"_s);
+  QTest::qWait(20);
+  EXPECT_EQ(int(cloud.calls.size()), before);
+  state.drillInto(u"Hardware"_s);
+  stockItems = Json::array({stockItem("Bolt", "Hardware", 4, 200)});
+  state.chooseMonth(u"20250430"_s);
+  ASSERT_TRUE(settled(state));
+  EXPECT_EQ(cloud.calls.mid(before), QStringList{u"getClosingStock"_s});
+  EXPECT_EQ(cloud.params.back()["closingDate"], "20250430");
+  EXPECT_EQ(state.tree().path(), QStringList{u"Hardware"_s}) << "a month change keeps the path";
+  EXPECT_EQ(state.footerTotal(), u"200.00"_s);
+  EXPECT_EQ(state.footerTitle(), u"Hardware — subtotal"_s);
+  EXPECT_EQ(state.footerAsOf(), u"As of Apr 2025"_s);
+  EXPECT_EQ(state.footerNetQty(), u"Net qty: 4.00 Nos"_s);
+
+  // Refresh keeps the chosen month and sends it again; a vanished group trims the path.
+  stockGroups = Json::array({stockGroup("Tools", "Primary")});
+  state.refresh();
+  ASSERT_TRUE(settled(state));
+  EXPECT_EQ(cloud.params.back().value("companyGuid", ""), "co-1");
+  EXPECT_EQ(cloud.params[cloud.params.size() - 2]["closingDate"], "20250430");
+  EXPECT_TRUE(state.tree().path().isEmpty());
+  EXPECT_EQ(state.monthChip(), u"Closing: Apr 2025"_s);
+}
+
+TEST_F(AnalysisPages, StockSummaryCasesAFailedReadShowsItsCardAndNoCompanyReadsNothing) {
+  failStock = true;
+  AnalysisStockSummaryState state;
+  state.setServices(services());
+  state.open();
+  ASSERT_TRUE(settled(state));
+  EXPECT_EQ(state.status(), ScreenState::Status::Failed);
+  EXPECT_TRUE(state.errorText().contains(u"load the stock summary"_s)) << state.errorText().toStdString();
+  failStock = false;
+  stockItems = Json::array({stockItem("Bolt", "", 1, 5)});
+  state.retry();
+  ASSERT_TRUE(settled(state));
+  EXPECT_EQ(state.status(), ScreenState::Status::Loaded);
+  EXPECT_EQ(state.footerTotal(), u"5.00"_s);
+
+  // No selected company: nothing is read and the last figures stay.
+  AnalysisServices none = services();
+  none.selectedCompany = []() -> QCoro::Task<std::optional<Json>> { co_return std::nullopt; };
+  state.setServices(none);
+  const int calls = int(cloud.calls.size());
+  state.refresh();
+  ASSERT_TRUE(settled(state));
+  EXPECT_EQ(int(cloud.calls.size()), calls);
+  EXPECT_EQ(state.footerTotal(), u"5.00"_s);
+
+  // A late reply of an older load is dropped: the newest request's alone is shown.
+  state.setServices(services());
+  cloud.gate.open = false;
+  stockItems = Json::array({stockItem("Old", "", 1, 1)});
+  state.refresh();
+  QTest::qWait(20);
+  cloud.gate.open = true;
+  stockItems = Json::array({stockItem("New", "", 1, 2)});
+  state.refresh();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.footerTotal() == u"2.00"_s; }, 5000));
+  stockItems = Json::array({stockItem("Old", "", 1, 1)});
+  cloud.gate.release();
+  QTest::qWait(50);
+  EXPECT_EQ(state.footerTotal(), u"2.00"_s);
+}
+
+TEST_F(AnalysisViews, StockSummaryCasesDrawnDrilledAndBackThroughTheNavigator) {
+  stockMonths = Json::array({"20250331", "20240331"});
+  stockItems = Json::array({stockItem("Hex bolt M8 zinc plated long name for wrapping", "Fasteners", 120, 1234567.891, "Nos", 10288.07),
+                            stockItem("Washer", "Fasteners", -3, 0, "Nos", 2), stockItem("Paint", "Finishes", 5, 900, "Ltr", 180),
+                            stockItem("Loose item", "", 2, 40, "", 20)});
+  stockGroups = Json::array({stockGroup("Hardware", "Primary"), stockGroup("Fasteners", "Hardware"), stockGroup("Finishes", "")});
+  for (QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+    const QString at = size.width() > 600 ? u"desktop"_s : u"phone"_s;
+    QmlHarness h;
+    ASSERT_TRUE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_ANALYSIS_TEST_DIR "/PageHost.qml")), {}, size));
+    Navigator& nav = Navigator::instance();
+    nav.replaceAll(ScreenIds::groupDetail, {{u"companyGuid"_s, u"co-1"_s}, {u"groupName"_s, u"Stock-in-Hand"_s},
+                                            {u"fromDate"_s, u"20240401"_s}, {u"toDate"_s, u"20250331"_s}});
+    ASSERT_TRUE(h.settleUntil([&] { return nav.currentId() == ScreenIds::groupDetail; }));
+    nav.open(ScreenIds::analysisStockSummary, {});
+    ASSERT_TRUE(h.settleUntil([&] { return nav.currentId() == ScreenIds::analysisStockSummary; }));
+    auto* state = qobject_cast<AnalysisStockSummaryState*>(nav.currentPage()->property("screenState").value<QObject*>());
+    ASSERT_TRUE(state && settled(*state));
+    state->setToday(QDate(2025, 2, 15));
+    h.settleLayout();
+    const QString name = size.width() > 600 ? u"stockRowName"_s : u"stockPhoneName"_s;
+    EXPECT_EQ(texts(h, name), (QStringList{u"Hardware"_s, u"Finishes"_s, u"Loose item"_s}));
+    EXPECT_EQ(texts(h, u"stockMonthChipText"_s), QStringList{u"Closing: Mar 2025"_s});
+    EXPECT_EQ(texts(h, u"stockFooterTotal"_s), QStringList{u"12,35,507.89"_s});
+    if (size.width() > 600) {
+      EXPECT_EQ(texts(h, u"stockHeadName"_s), QStringList{u"Group / Item"_s});
+    }
+    shots(h, u"stock_top_"_s + at);
+
+    // Two deep by taps.
+    QQuickItem* hardware = shown(h, name).front();
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, hardware->mapToScene(QPointF(4, hardware->height() / 2)).toPoint());
+    ASSERT_TRUE(h.settleUntil([&] { return texts(h, name) == QStringList{u"Fasteners"_s}; }));
+    QQuickItem* fasteners = shown(h, name).front();
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, fasteners->mapToScene(QPointF(4, fasteners->height() / 2)).toPoint());
+    ASSERT_TRUE(h.settleUntil([&] { return texts(h, name).size() == 2; }));
+    EXPECT_EQ(texts(h, u"stockCrumb"_s), (QStringList{u"All Groups"_s, u"Hardware"_s, u"Fasteners"_s}));
+    EXPECT_EQ(texts(h, u"stockFooterTitle"_s), QStringList{u"Fasteners — subtotal"_s});
+    EXPECT_EQ(texts(h, u"stockFooterNetQty"_s), QStringList{u"Net qty: 117.00 Nos"_s});
+    if (size.width() > 600) {
+      EXPECT_EQ(texts(h, u"stockRowQty"_s), (QStringList{u"120.00"_s, u"-3.00"_s}));
+    } else {
+      EXPECT_EQ(texts(h, u"stockPhoneLine"_s), (QStringList{u"120.00 Nos"_s, u"-3.00 Nos"_s}));
+    }
+    shots(h, u"stock_deep_"_s + at);
+
+    // The month picker.
+    QMetaObject::invokeMethod(nav.currentPage()->findChild<QObject*>(u"stockMonthSheet"_s), "open");
+    ASSERT_TRUE(h.settleUntil([&] { return texts(h, u"stockMonthOption"_s, "label").size() == 2; }));
+    h.settle(400);
+    EXPECT_EQ(texts(h, u"stockFySection"_s), (QStringList{u"FY 2024-25"_s, u"FY 2023-24"_s})) << "newest first, as the list names them";
+    shots(h, u"stock_months_"_s + at);
+    QMetaObject::invokeMethod(nav.currentPage()->findChild<QObject*>(u"stockMonthSheet"_s), "close");
+    h.settleLayout();
+
+    // A crumb jumps; back climbs, then leaves the page.
+    QQuickItem* top = shown(h, u"stockCrumb"_s).front();
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, top->mapToScene(QPointF(4, top->height() / 2)).toPoint());
+    ASSERT_TRUE(h.settleUntil([&] { return state->tree().path().isEmpty(); }));
+    state->drillInto(u"Hardware"_s);
+    EXPECT_TRUE(nav.back());
+    h.settleLayout();
+    EXPECT_EQ(nav.currentId(), ScreenIds::analysisStockSummary);
+    EXPECT_TRUE(state->tree().path().isEmpty());
+    EXPECT_TRUE(nav.back());
+    EXPECT_TRUE(h.settleUntil([&] { return nav.currentId() == ScreenIds::groupDetail; }));
+  }
 }
 
 }  // namespace analysis_screens_test

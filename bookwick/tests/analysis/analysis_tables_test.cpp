@@ -6,6 +6,8 @@
 #include "screens/analysis/ledger_figures.h"
 #include "screens/analysis/report_period.h"
 #include "screens/analysis/statement_views.h"
+#include "screens/analysis/stock_group_tree.h"
+#include "screens/analysis/stock_summary_screen_state.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/xlsx_read.h"
 
@@ -380,6 +382,146 @@ TEST(LedgerExportCases, WorkbookReadBackCellByCell) {
   EXPECT_EQ(e.textAt(s("A8")), s("Total (0 txns)"));
   EXPECT_DOUBLE_EQ(e.at(s("G8"))->number, -5000);
   EXPECT_DOUBLE_EQ(e.at(s("B5"))->number, -5000);
+}
+
+StockItemInfo item(const char* name, const char* parent, double qty, double value, const char* unit = "Nos") {
+  return StockItemInfo{s(name), s(unit), s(parent), 0, qty, value};
+}
+StockGroupRecord group(const char* name, const char* parent) { return {s(name), s(parent), {}}; }
+QStringList namesOf(const QList<StockGroupRecord>& gs) {
+  QStringList out;
+  for (const auto& g : gs) out << g.name;
+  return out;
+}
+QStringList namesOf(const QList<StockItemInfo>& is) {
+  QStringList out;
+  for (const auto& i : is) out << i.itemName;
+  return out;
+}
+
+TEST(StockTreeCases, NearZeroItemsTopLevelAndLoops) {
+  StockGroupTree t;
+  t.rebuild({item("Dust", "A", 0.004, -0.003), item("Pin", "A", 0, 0.01), item("Nut", "A", -2, 0),
+             item("Loose", "", 1, 7), item("Stray", "Nowhere", 1, 3), item("Looped", "L1", 1, 100), item("Odd", "A", 1, NAN)},
+            {group("A", "Primary"), group("B", ""), group("C", "Unknown"), group("", "A"), group("L1", "L2"), group("L2", "L1")});
+  // 0.004 with -0.003 goes; 0 with 0.01 and -2 with 0 stay; a figure that is not a number is never near zero.
+  EXPECT_EQ(namesOf(t.itemsByGroup().value(s("A"))), (QStringList{s("Pin"), s("Nut"), s("Odd")}));
+  EXPECT_EQ(namesOf(t.ungroupedItems()), (QStringList{s("Loose"), s("Stray")}));
+  EXPECT_EQ(t.allItems().size(), 6);
+  // "Primary", empty and unknown parents stand at the top; a nameless group nowhere; a loop is unreachable.
+  QStringList top = namesOf(t.rootGroups());
+  std::sort(top.begin(), top.end());
+  EXPECT_EQ(top, (QStringList{s("A"), s("B"), s("C")}));
+  EXPECT_FALSE(t.groupNames().contains(QString()));
+  // The loop's walk ends: a group met twice counts as empty, so its one item is counted once.
+  EXPECT_DOUBLE_EQ(t.subtreeValue(s("L1")) + t.subtreeValue(s("L2")), 100);
+  EXPECT_EQ(t.subtreeItemCount(s("L1")) + t.subtreeItemCount(s("L2")), 1);
+  // Its items still count at the top (the NaN value makes that total NaN, as the sum of the books would).
+  StockGroupTree clean;
+  clean.rebuild({item("Looped", "L1", 1, 100), item("Loose", "", 1, 7)}, {group("L1", "L2"), group("L2", "L1")});
+  EXPECT_TRUE(clean.rootGroups().isEmpty());
+  EXPECT_DOUBLE_EQ(clean.currentTotalValue(), 107);
+}
+
+TEST(StockTreeCases, FiguresUnitsCountsAndOrder) {
+  StockGroupTree t;
+  t.rebuild({item("Bolt", "Fasteners", 10, 100, "Nos"), item("Wire", "Fasteners", 5, 50, " Kgs "), item("Nail", "Small", -1, 10, "Nos"),
+             item("Paint", "Finishes", 10, 2000, "Ltr"), item("Brush", "Finishes", -3, 30, "Ltr"), item("Tape", "Bare", 2, 5, "")},
+            {group("Hardware", "Primary"), group("Fasteners", "Hardware"), group("Small", "Fasteners"), group("Finishes", ""),
+             group("Bare", "")});
+  // Sorted by subtree value, largest first.
+  EXPECT_EQ(namesOf(t.rootGroups()), (QStringList{s("Finishes"), s("Hardware"), s("Bare")}));
+  struct Row {
+    const char* group;
+    double qty;
+    int units;
+    int items;
+    bool negative;
+    const char* countLine;
+    const char* qtyCell;
+    const char* phoneLine;
+  };
+  const Row rows[] = {
+      {"Finishes", 7, 1, 2, true, "2 items", "7.00", "2 items • 7.00 Ltr"},
+      {"Hardware", 14, 2, 3, true, "3 items • has sub-groups", "⚠ mixed", "3 items • ⚠ mixed units"},
+      {"Bare", 2, 0, 1, false, "1 item", "2.00", "1 item • 2.00"},
+  };
+  std::vector<StockLevelRow> level = stock_summary::levelRows(t);
+  ASSERT_EQ(level.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE(r.group);
+    EXPECT_EQ(level[i].label, s(r.group));
+    EXPECT_DOUBLE_EQ(t.subtreeQty(s(r.group)), r.qty);
+    EXPECT_EQ(t.subtreeUnits(s(r.group)).size(), r.units);
+    EXPECT_EQ(t.subtreeItemCount(s(r.group)), r.items);
+    EXPECT_EQ(t.subtreeHasNegativeQty(s(r.group)), r.negative);
+    EXPECT_EQ(level[i].countLine, s(r.countLine));
+    EXPECT_EQ(level[i].qty, s(r.qtyCell));
+    EXPECT_EQ(level[i].phoneLine, s(r.phoneLine));
+  }
+  // Mixed units without a negative read plainly; +10 and -3 of one unit add up.
+  StockGroupTree m;
+  m.rebuild({item("A", "G", 10, 1, "Nos"), item("B", "G", 5, 1, "Kgs")}, {group("G", "")});
+  EXPECT_EQ(stock_summary::levelRows(m)[0].qty, s("mixed"));
+  EXPECT_EQ(stock_summary::levelRows(m)[0].qtyTone, s("muted"));
+  EXPECT_EQ(stock_summary::levelRows(m)[0].phoneLine, s("2 items • mixed units"));
+  EXPECT_EQ(level[0].qtyTone, s("text"));
+  EXPECT_EQ(level[1].qtyTone, s("negative"));
+
+  // Drilling, crumbs, the level's items, and a path trimmed after a refresh that lost its group.
+  t.drillInto(s("Hardware"));
+  t.drillInto(s("Fasteners"));
+  EXPECT_EQ(namesOf(t.currentSubGroups()), QStringList{s("Small")});
+  EXPECT_EQ(namesOf(t.currentItems()), (QStringList{s("Bolt"), s("Wire")}));
+  EXPECT_DOUBLE_EQ(t.currentTotalValue(), 160);
+  QStringList crumbs;
+  for (const StockCrumb& c : stock_summary::crumbs(t)) crumbs << QString::number(c.index) + (c.last ? s("*") : QString()) + c.label;
+  EXPECT_EQ(crumbs, (QStringList{s("-1All Groups"), s("0Hardware"), s("1*Fasteners")}));
+  t.jumpToCrumb(0);
+  EXPECT_EQ(t.path(), QStringList{s("Hardware")});
+  t.drillInto(s("Fasteners"));
+  t.rebuild({}, {group("Hardware", "")});
+  EXPECT_EQ(t.path(), QStringList{s("Hardware")});
+  EXPECT_TRUE(t.back());
+  EXPECT_FALSE(t.back());
+  t.drillInto(StockGroupTree::kUngrouped);
+  t.rebuild({item("Loose", "", 1, 9)}, {});
+  EXPECT_EQ(t.path(), QStringList{StockGroupTree::kUngrouped}) << "the reserved key is never trimmed";
+  EXPECT_EQ(StockGroupTree::groupLabel(StockGroupTree::kUngrouped), s("Ungrouped (no group)"));
+}
+
+TEST(StockTreeCases, AmountsMonthsAndFinancialYears) {
+  const std::pair<double, const char*> amounts[] = {{1234567.891, "12,34,567.89"}, {-0.004, "-0.00"}, {0.0, "0.00"},
+                                                    {-0.0, "0.00"}, {-1234.5, "-1,234.50"}, {999.999, "1,000.00"}};
+  for (const auto& [v, text] : amounts) EXPECT_EQ(StockGroupTree::formatAmount(v), s(text)) << v;
+  const std::tuple<const char*, const char*, const char*> months[] = {
+      {"20250331", "Mar 2025", "FY 2024-25"}, {"20250430", "Apr 2025", "FY 2025-26"}, {"2025033", "2025033", ""},
+      {"20251331", " 2025", "FY 2025-26"},    {"99990131", "Jan 9999", "FY 9998-99"}};
+  for (const auto& [m, label, fy] : months) {
+    EXPECT_EQ(stock_summary::monthLabel(s(m)), s(label)) << m;
+    EXPECT_EQ(stock_summary::fyLabel(s(m)), s(fy)) << m;
+  }
+  const QStringList available{s("20260331"), s("20250430"), s("20240430"), s("20240331"), s("20260228")};
+  const auto sections = stock_summary::pickerSections(available, QDate(2026, 2, 15));
+  ASSERT_EQ(sections.size(), 2);
+  EXPECT_EQ(sections[0].label, s("FY 2025-26"));
+  EXPECT_EQ(sections[0].months, (QStringList{s("20260331"), s("20250430"), s("20260228")}));
+  EXPECT_EQ(sections[1].months, QStringList{s("20240430")});
+}
+
+TEST(StockTreeCases, AThousandsDeepChainWalksWithoutRecursion) {
+  QList<StockGroupRecord> groups;
+  QList<StockItemInfo> items;
+  const int depth = 50000;
+  for (int i = 0; i < depth; ++i) {
+    groups.append({QString::number(i), i == 0 ? QString() : QString::number(i - 1), {}});
+    items.append(StockItemInfo{QStringLiteral("item"), s("Nos"), QString::number(i), 1, 1, 1});
+  }
+  StockGroupTree t;
+  t.rebuild(items, groups);
+  EXPECT_DOUBLE_EQ(t.subtreeValue(s("0")), depth);
+  EXPECT_EQ(t.subtreeItemCount(s("0")), depth);
 }
 
 }  // namespace analysis_tables_test

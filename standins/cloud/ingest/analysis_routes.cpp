@@ -130,6 +130,59 @@ Json ledgersForGroup(pg_conn* conn, const Json& request) {
   return Json{{"ledgers", std::move(ledgers)}};
 }
 
+Json stockMonths(pg_conn* conn, const Json& request) {
+  const std::string company = analysis_rows::required(request, "companyGuid");
+  Json months = Json::array();
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn,
+           "SELECT DISTINCT row->>'closing_date' AS d FROM ingest_rows WHERE company_guid = $1"
+           " AND tbl = 'stock_item_closing_balance' AND coalesce(row->>'closing_date', '') <> '' ORDER BY d DESC",
+           {company}))
+    months.push_back(r[0].value_or(""));
+  return Json{{"months", std::move(months)}};
+}
+
+Json closingStock(pg_conn* conn, const Json& request) {
+  const std::string company = analysis_rows::required(request, "companyGuid");
+  std::string day = json::toStd(json::textOf(request, "closingDate"));
+  if (day.size() > analysis_rows::kMaxKeyBytes) throw IngestRefusalError(400, "invalid_request", "closingDate is too long");
+  // The items' closing rows of that day, the latest stored day when none is asked; numbers as they were stored.
+  const std::vector<stored_rows::TextRow> rows = stored_rows::textRows(
+      conn,
+      "WITH d AS (SELECT CASE WHEN $2 = '' THEN (SELECT max(row->>'closing_date') FROM ingest_rows"
+      "  WHERE company_guid = $1 AND tbl = 'stock_item_closing_balance') ELSE $2 END AS day)"
+      " SELECT coalesce(s.row->>'name', ''), coalesce(s.row->>'base_units', ''), coalesce(s.row->>'parent', ''),"
+      "  CASE WHEN jsonb_typeof(c.row->'closing_rate') = 'number' THEN c.row->>'closing_rate' ELSE '0' END,"
+      "  CASE WHEN jsonb_typeof(c.row->'closing_balance') = 'number' THEN c.row->>'closing_balance' ELSE '0' END,"
+      "  CASE WHEN jsonb_typeof(c.row->'closing_value') = 'number' THEN c.row->>'closing_value' ELSE '0' END"
+      " FROM d JOIN ingest_rows c ON c.company_guid = $1 AND c.tbl = 'stock_item_closing_balance'"
+      "  AND c.row->>'closing_date' = d.day"
+      " JOIN ingest_rows s ON s.company_guid = $1 AND s.tbl = 'stock_items' AND s.key = c.scope"
+      " ORDER BY lower(s.row->>'name'), s.key",
+      {company, day});
+  Json items = Json::array();
+  for (const stored_rows::TextRow& r : rows)
+    items.push_back(Json{{"item_name", r[0].value_or("")},
+                         {"unit", r[1].value_or("")},
+                         {"parent_name", r[2].value_or("")},
+                         {"closing_rate", std::strtod(r[3].value_or("0").c_str(), nullptr)},
+                         {"closing_balance", std::strtod(r[4].value_or("0").c_str(), nullptr)},
+                         {"closing_value", std::strtod(r[5].value_or("0").c_str(), nullptr)}});
+  return Json{{"items", std::move(items)}};
+}
+
+Json stockGroups(pg_conn* conn, const Json& request) {
+  const std::string company = analysis_rows::required(request, "companyGuid");
+  Json groups = Json::array();
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn,
+           "SELECT coalesce(row->>'name', ''), coalesce(row->>'parent', ''), key FROM ingest_rows"
+           " WHERE company_guid = $1 AND tbl = 'stock_groups' ORDER BY id",
+           {company}))
+    groups.push_back(Json{{"name", r[0].value_or("")}, {"parent", r[1].value_or("")}, {"guid", r[2].value_or("")}});
+  return Json{{"groups", std::move(groups)}};
+}
+
 void registerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using Call = Json (*)(pg_conn*, const Json&);
   const auto route = [&standin, cloud](const char* name, Call call) {
@@ -160,6 +213,9 @@ void registerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
   route("getReportPeriods", &reportPeriods);
   route("getReportLines", &reportLines);
   route("getLedgersForGroup", &ledgersForGroup);
+  route("getStockMonths", &stockMonths);
+  route("getClosingStock", &closingStock);
+  route("getStockGroups", &stockGroups);
 }
 
 }  // namespace cloud_standin

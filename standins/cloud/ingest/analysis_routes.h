@@ -5,7 +5,9 @@
 // - "getReportLines": the saved lines of that company, type and exact period texts, in upload order;
 // - "getLedgersForGroup": the ledgers under a group and its sub-groups, by name, each with its balance as
 //   the books open it on `fromDate` (as "getLedgerOpeningBalance" reads it), the debit and credit totals
-//   of its counting lines from `fromDate` to `toDate`, and the closing balance, their sum.
+//   of its counting lines from `fromDate` to `toDate`, and the closing balance, their sum;
+// - "getStockMonths", "getClosingStock", "getStockGroups": the days of the item closings a sync stored
+//   (newest first), the items' closing rows of one day (the latest when none is asked), the stock groups.
 #include "core/json.h"
 
 #include <memory>
@@ -21,6 +23,9 @@ struct IngestCloud;
 Json reportPeriods(pg_conn* conn, const Json& request);
 Json reportLines(pg_conn* conn, const Json& request);
 Json ledgersForGroup(pg_conn* conn, const Json& request);
+Json stockMonths(pg_conn* conn, const Json& request);
+Json closingStock(pg_conn* conn, const Json& request);
+Json stockGroups(pg_conn* conn, const Json& request);
 
 // The three calls, checked as the other reads of a company are.
 void registerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
