@@ -521,3 +521,108 @@ TEST_F(DashboardScreen, Screenshots) {
 }
 
 }  // namespace payables_dashboard_test
+
+namespace payables_changed_inputs_test {
+
+using namespace Qt::Literals::StringLiterals;
+namespace fx = payables_ageing_fixture;
+
+void waitFor(const ScreenState& s) {
+  for (int i = 0; i < 2000 && s.loading(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QCoreApplication::processEvents();
+}
+
+// Each page shown again with new inputs compares those its row names: the same ones change nothing, another
+// resets what the row says and reads again, and what the row does not name survives.
+TEST(ChangedInputsCases, EachPageComparesTheInputsItsRowNames) {
+  fx::Route route;
+  route.reply = [](const Json& q) {
+    return q.value("view", "") == "entries" ? fx::bandBody(q, 30) : fx::answer(q, fx::ageingBody(3));
+  };
+  const QVariant rpc = QVariant::fromValue(route.route);
+  const QVariantMap base{{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri"_s}, {u"asOn"_s, u"20240331"_s}, {u"rpc"_s, rpc}};
+  const auto with = [&](QVariantMap more) {
+    QVariantMap p = base;
+    for (auto it = more.cbegin(); it != more.cend(); ++it) p.insert(it.key(), it.value());
+    return p;
+  };
+
+  // The ageing page: a new company name alone keeps its answer; another clock reads again, folds the
+  // reconciliation and keeps the column-wise view.
+  PayablesAgeingScreenState ageing;
+  ageing.open(base);
+  waitFor(ageing);
+  ASSERT_EQ(route.calls.size(), 1u);
+  ageing.tap(u"payables-ageing-view-columns"_s);
+  ageing.tap(u"payables-ageing-reconcile"_s);
+  ASSERT_TRUE(ageing.flags().columns && ageing.flags().reconcileOpen);
+  ageing.setInputs(with({{u"companyName"_s, u"Sahyadri Traders Pvt"_s}}));
+  waitFor(ageing);
+  EXPECT_EQ(route.calls.size(), 1u) << "a new company name alone changes nothing";
+  EXPECT_TRUE(ageing.reply().has_value());
+  ageing.setInputs(with({{u"clock"_s, u"due_date"_s}}));
+  waitFor(ageing);
+  ASSERT_EQ(route.calls.size(), 2u);
+  EXPECT_EQ(route.calls[1].value("clock", ""), "due_date");
+  EXPECT_FALSE(ageing.flags().reconcileOpen) << "the reconciliation folds";
+  EXPECT_TRUE(ageing.flags().columns) << "the chosen view stays";
+  ageing.setInputs(with({{u"clock"_s, u"due_date"_s}}));
+  waitFor(ageing);
+  EXPECT_EQ(route.calls.size(), 2u) << "the same inputs again";
+
+  // The band suppliers: another band clears the search and shows 20 again.
+  route.calls.clear();
+  PayablesBandSuppliersState band;
+  band.open(with({{u"band"_s, u"0-30"_s}}));
+  waitFor(band);
+  band.edit(u"payables-band-search"_s, u"Supplier"_s);
+  band.tap(u"payables-band-more"_s);
+  ASSERT_EQ(route.calls.size(), 1u);
+  band.setInputs(with({{u"band"_s, u"0-30"_s}, {u"companyName"_s, u"Other name"_s}}));
+  EXPECT_EQ(band.view().search, u"supplier"_s) << "nothing compared changed";
+  band.setInputs(with({{u"band"_s, u"91+"_s}, {u"words"_s, u"More than 90 days"_s}}));
+  waitFor(band);
+  ASSERT_EQ(route.calls.size(), 2u);
+  EXPECT_EQ(route.calls[1].value("band", ""), "91+");
+  EXPECT_TRUE(band.view().search.isEmpty());
+  EXPECT_EQ(band.view().shown, 20);
+  EXPECT_EQ(band.inputs().words, u"More than 90 days"_s);
+
+  // The entries: another band with the very same list reads again; with a new list shows it unread; a new list
+  // alone changes nothing.
+  route.calls.clear();
+  const QString listA = u"[{\"voucher_guid\":\"a\",\"amount\":10}]"_s, listB = u"[{\"voucher_guid\":\"b\",\"amount\":20}]"_s;
+  PayablesEntriesState entries;
+  entries.open(with({{u"band"_s, u"0-30"_s}, {u"ledgerGuid"_s, u"s1"_s}, {u"givenRows"_s, listA}}));
+  waitFor(entries);
+  EXPECT_TRUE(route.calls.empty()) << "the list handed over, no read";
+  entries.setInputs(with({{u"band"_s, u"0-30"_s}, {u"ledgerGuid"_s, u"s1"_s}, {u"givenRows"_s, listB}}));
+  waitFor(entries);
+  EXPECT_TRUE(route.calls.empty()) << "a new list alone changes nothing";
+  EXPECT_EQ(entries.inputs().givenRows->at(0)["voucher_guid"], "a");
+  entries.setInputs(with({{u"band"_s, u"31-60"_s}, {u"ledgerGuid"_s, u"s1"_s}, {u"givenRows"_s, listA}}));
+  waitFor(entries);
+  ASSERT_EQ(route.calls.size(), 1u) << "another band, the same list: read again";
+  EXPECT_EQ(route.calls[0].value("band", ""), "31-60");
+  entries.setInputs(with({{u"band"_s, u"61-90"_s}, {u"ledgerGuid"_s, u"s1"_s}, {u"givenRows"_s, listB}}));
+  waitFor(entries);
+  EXPECT_EQ(route.calls.size(), 1u) << "another band with a new list: shown unread";
+  ASSERT_TRUE(entries.reply().has_value());
+  EXPECT_EQ(entries.answer(), payables_pages::Answer::Ready);
+
+  // The dashboard keeps its state and answer whatever it is given; the home card reads only for another
+  // company or date.
+  route.calls.clear();
+  PayablesHomeSummaryState card;
+  card.open(with({{u"call"_s, rpc}}));
+  waitFor(card);
+  ASSERT_EQ(route.calls.size(), 1u);
+  card.setInputs(with({{u"companyName"_s, u"Renamed"_s}, {u"fromYmd"_s, u"20240101"_s}}));
+  waitFor(card);
+  EXPECT_EQ(route.calls.size(), 1u);
+  card.setInputs(with({{u"companyGuid"_s, u"co-2"_s}}));
+  waitFor(card);
+  EXPECT_EQ(route.calls.size(), 2u);
+}
+
+}  // namespace payables_changed_inputs_test
