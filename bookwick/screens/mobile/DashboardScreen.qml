@@ -11,6 +11,7 @@ import Velmora.Final.Shared
 import Velmora.Final.HomeActivity
 import Velmora.Final.Home.CashBank
 import Velmora.Final.Expenses
+import Velmora.Final.Payables
 
 // The phone's Home tab: a pinned header (title, company, last sync, date bar) over one scrolling page of the
 // home search, the boxes, recent activity, the money reports, the key metrics, your money, the trend, the
@@ -185,12 +186,15 @@ Rectangle {
                 }
                 Repeater {
                     model: viewState.boxesReady ? ["home-payables-" + screen.guid + "-" + screen.gen] : []
-                    DashboardPlaceholderCard {
+                    PayablesHomeSummary {
                         required property string modelData
                         objectName: modelData
-                        width: screen.pageWidth
-                        title: "Payables"
-                        note: "What you owe suppliers shows here soon."
+                        x: 20
+                        width: screen.pageWidth - 40
+                        companyGuid: screen.guid
+                        companyName: viewState.companyName
+                        fromYmd: viewState.homeFromYmd
+                        toYmd: viewState.homeToYmd
                     }
                 }
                 Repeater {

@@ -110,7 +110,7 @@ const QStringList kNotBuiltPages = {
       "lowStock", "metricDetail",
       "moneyComingIn", "monthlyProfitDetail", "mostReturnedItems",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
-      "onbSalesDeck", "onbStockDeck", "outstandingDetail", "payablesDashboard",
+      "onbSalesDeck", "onbStockDeck", "outstandingDetail",
       "paymentPurpose", "paymentsDue", "phoneSalesDashboard",
       "profitGrowth", "profitGrowthDetail",
       "profitGrowthTogether", "profitLoss", "purchaseDashboard",

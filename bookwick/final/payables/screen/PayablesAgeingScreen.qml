@@ -33,9 +33,19 @@ Rectangle {
             else pageState.bandOffset = offset
         }
     }
-    Component.onCompleted: pageState.open({ companyGuid: companyGuid, companyName: companyName, asOn: asOn, ledgerGuid: ledgerGuid,
-                                            supplier: supplier, method: method, clock: clock, rpc: rpc, call: call,
-                                            initialAnswer: initialAnswer })
+    function inputs() {
+        return { companyGuid: companyGuid, companyName: companyName, asOn: asOn, ledgerGuid: ledgerGuid,
+                 supplier: supplier, method: method, clock: clock, rpc: rpc, call: call,
+                 initialAnswer: initialAnswer }
+    }
+    property bool opened: false
+    Component.onCompleted: { pageState.open(inputs()); opened = true }
+    // The host's new inputs: the state compares them and reads again only when they differ.
+    onCompanyGuidChanged: if (opened) pageState.setInputs(inputs())
+    onAsOnChanged: if (opened) pageState.setInputs(inputs())
+    onLedgerGuidChanged: if (opened) pageState.setInputs(inputs())
+    onMethodChanged: if (opened) pageState.setInputs(inputs())
+    onClockChanged: if (opened) pageState.setInputs(inputs())
     Component.onDestruction: pageState.setShown(false)
     PayablesReportPage { id: frame; anchors.fill: parent; owner: pageState; titleName: "payablesAgeingTitle" }
 }

@@ -22,8 +22,18 @@ Rectangle {
     color: OnbPalette.page
     PayablesBandSuppliersState { id: pageState; layoutWidth: frame.bodyWidth; textScale: AppTypography.scale }
     PageDialogHost { page: page; screenState: pageState }
-    Component.onCompleted: pageState.open({ companyGuid: companyGuid, companyName: companyName, asOn: asOn, band: band, words: words,
-                                            method: method, clock: clock, bands: bands, rpc: rpc, call: call })
+    function inputs() {
+        return { companyGuid: companyGuid, companyName: companyName, asOn: asOn, band: band, words: words,
+                 method: method, clock: clock, bands: bands, rpc: rpc, call: call }
+    }
+    property bool opened: false
+    Component.onCompleted: { pageState.open(inputs()); opened = true }
+    // The host's new inputs: the state compares them and reads again only when they differ.
+    onCompanyGuidChanged: if (opened) pageState.setInputs(inputs())
+    onAsOnChanged: if (opened) pageState.setInputs(inputs())
+    onBandChanged: if (opened) pageState.setInputs(inputs())
+    onMethodChanged: if (opened) pageState.setInputs(inputs())
+    onClockChanged: if (opened) pageState.setInputs(inputs())
     Component.onDestruction: pageState.setShown(false)
     PayablesReportPage { id: frame; anchors.fill: parent; owner: pageState; titleName: "payablesBandTitle" }
 }

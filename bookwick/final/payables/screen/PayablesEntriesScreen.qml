@@ -29,10 +29,22 @@ Rectangle {
     color: OnbPalette.page
     PayablesEntriesState { id: pageState; layoutWidth: frame.bodyWidth; textScale: AppTypography.scale }
     PageDialogHost { page: page; screenState: pageState }
-    Component.onCompleted: pageState.open({ companyGuid: companyGuid, companyName: companyName, asOn: asOn, band: band,
-                                            ledgerGuid: ledgerGuid, supplier: supplier, words: words, method: method, clock: clock,
-                                            note: note, showSupplierAgeing: showSupplierAgeing, settled: settled, givenRows: givenRows,
-                                            givenAmount: givenAmount, givenBillCount: givenBillCount, rpc: rpc, call: call })
+    function inputs() {
+        return { companyGuid: companyGuid, companyName: companyName, asOn: asOn, band: band,
+                 ledgerGuid: ledgerGuid, supplier: supplier, words: words, method: method, clock: clock,
+                 note: note, showSupplierAgeing: showSupplierAgeing, settled: settled, givenRows: givenRows,
+                 givenAmount: givenAmount, givenBillCount: givenBillCount, rpc: rpc, call: call }
+    }
+    property bool opened: false
+    Component.onCompleted: { pageState.open(inputs()); opened = true }
+    // The host's new inputs: the state compares them and reads again only when they differ.
+    onCompanyGuidChanged: if (opened) pageState.setInputs(inputs())
+    onAsOnChanged: if (opened) pageState.setInputs(inputs())
+    onLedgerGuidChanged: if (opened) pageState.setInputs(inputs())
+    onBandChanged: if (opened) pageState.setInputs(inputs())
+    onMethodChanged: if (opened) pageState.setInputs(inputs())
+    onClockChanged: if (opened) pageState.setInputs(inputs())
+    onGivenRowsChanged: if (opened) pageState.setInputs(inputs())
     Component.onDestruction: pageState.setShown(false)
     PayablesReportPage { id: frame; anchors.fill: parent; owner: pageState; titleName: "payablesEntriesTitle" }
 }

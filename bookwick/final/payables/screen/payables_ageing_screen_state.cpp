@@ -122,7 +122,7 @@ class FontMeasure : public pc::TextMeasure {
 PayablesAgeingScreenState::PayablesAgeingScreenState(QObject* parent) : PayablesReportState(parent) {}
 PayablesAgeingScreenState::~PayablesAgeingScreenState() = default;
 
-void PayablesAgeingScreenState::open(const QVariantMap& p) {
+void PayablesAgeingScreenState::take(const QVariantMap& p) {
   in_.companyGuid = p.value(QStringLiteral("companyGuid")).toString();
   in_.companyName = p.value(QStringLiteral("companyName")).toString();
   in_.date = asOnOf(p);
@@ -134,6 +134,32 @@ void PayablesAgeingScreenState::open(const QVariantMap& p) {
   companyGuid_ = in_.companyGuid;
   companyName_ = in_.companyName;
   call_ = routeOf(p);
+}
+
+QStringList PayablesAgeingScreenState::compared() const {
+  const auto opt = [](const std::optional<QString>& v) { return v ? u'=' + *v : QString(); };
+  return {in_.companyGuid, opt(in_.ledger), in_.date, opt(in_.method), opt(in_.clock)};
+}
+
+void PayablesAgeingScreenState::setInputs(const QVariantMap& p) {
+  const pp::AgeingInputs had = in_;
+  const CallRoutePtr call = call_;
+  take(p);
+  if (compared() == given_) {
+    in_ = had;
+    call_ = call;
+    companyGuid_ = in_.companyGuid;
+    companyName_ = in_.companyName;
+    return;
+  }
+  given_ = compared();
+  flags_.reconcileOpen = false;
+  load();
+}
+
+void PayablesAgeingScreenState::open(const QVariantMap& p) {
+  take(p);
+  given_ = compared();
   setShown(true);
   const Json initial = jsonOf(p.value(QStringLiteral("initialAnswer")));
   if (initial.is_object() && !in_.method && !in_.clock) showReply(initial);

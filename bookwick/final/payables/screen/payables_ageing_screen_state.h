@@ -23,6 +23,9 @@ class PayablesAgeingScreenState : public PayablesReportState {
   // companyGuid, companyName, asOn, ledgerGuid, supplier, method, clock, rpc (or call), initialAnswer (a map
   // or its JSON text).
   void open(const QVariantMap& properties) override;
+  // New inputs from the host: another company, supplier, date, method or clock takes them, folds the
+  // reconciliation and reads again, keeping the chosen view; anything else changes nothing.
+  Q_INVOKABLE void setInputs(const QVariantMap& properties);
   void edit(const QString& key, const QString& text) override;
   QString listKey() const override;
   QString scrollKey() const override { return QStringLiteral("payables-ageing-scroll"); }
@@ -55,6 +58,9 @@ class PayablesAgeingScreenState : public PayablesReportState {
   payables_api::PayablesRequest request() const override;
 
  private:
+  void take(const QVariantMap& p);
+  QStringList compared() const;
+  QStringList given_;
   payables_columns::Scroll scroll() const;
   const Json* exportRow(const QString& ledgerGuid) const;
   void openBand(const QString& band);

@@ -28,7 +28,7 @@ QString textForm(const Json& v) { return v.is_string() ? json::toQString(v.get<s
 
 PayablesBandSuppliersState::PayablesBandSuppliersState(QObject* parent) : PayablesReportState(parent) {}
 
-void PayablesBandSuppliersState::open(const QVariantMap& p) {
+void PayablesBandSuppliersState::take(const QVariantMap& p) {
   in_.companyGuid = p.value(QStringLiteral("companyGuid")).toString();
   in_.companyName = p.value(QStringLiteral("companyName")).toString();
   in_.asOn = asOnOf(p);
@@ -50,8 +50,34 @@ void PayablesBandSuppliersState::open(const QVariantMap& p) {
   companyGuid_ = in_.companyGuid;
   companyName_ = in_.companyName;
   call_ = routeOf(p);
+}
+
+QStringList PayablesBandSuppliersState::compared() const {
+  return {in_.companyGuid, in_.asOn, in_.band, in_.method ? u'=' + *in_.method : QString(), in_.clock ? u'=' + *in_.clock : QString()};
+}
+
+void PayablesBandSuppliersState::open(const QVariantMap& p) {
+  take(p);
+  given_ = compared();
   view_ = {};
   setShown(true);
+  load();
+}
+
+void PayablesBandSuppliersState::setInputs(const QVariantMap& p) {
+  const pp::BandInputs had = in_;
+  const CallRoutePtr call = call_;
+  take(p);
+  if (compared() == given_) {
+    in_ = had;
+    call_ = call;
+    companyGuid_ = in_.companyGuid;
+    companyName_ = in_.companyName;
+    return;
+  }
+  given_ = compared();
+  view_.search.clear();
+  view_.shown = 20;
   load();
 }
 

@@ -12,6 +12,9 @@ class PayablesBandSuppliersState : public PayablesReportState {
   // companyGuid, companyName, asOn, band, words, method, clock, bands (a list of {band, creditDaysLine, words}
   // or its JSON text), rpc (or call).
   void open(const QVariantMap& properties) override;
+  // New inputs from the host: another company, date, band, method or clock takes the new band and its words,
+  // empties the search, shows 20 again and reads again; anything else changes nothing.
+  Q_INVOKABLE void setInputs(const QVariantMap& properties);
   void edit(const QString& key, const QString& text) override;
   QString listKey() const override { return QStringLiteral("payables-band-") + in_.band; }
   const payables_pages::BandInputs& inputs() const { return in_; }
@@ -23,6 +26,9 @@ class PayablesBandSuppliersState : public PayablesReportState {
   payables_api::PayablesRequest request() const override;
 
  private:
+  void take(const QVariantMap& p);
+  QStringList compared() const;
+  QStringList given_;  // the compared inputs the page was last given
   payables_pages::BandInputs in_;
   payables_pages::BandView view_;
 };

@@ -28,7 +28,7 @@ Json valueOf(const QVariant& v) {
 
 PayablesEntriesState::PayablesEntriesState(QObject* parent) : PayablesReportState(parent) {}
 
-void PayablesEntriesState::open(const QVariantMap& p) {
+void PayablesEntriesState::take(const QVariantMap& p) {
   in_.companyGuid = p.value(QStringLiteral("companyGuid")).toString();
   in_.companyName = p.value(QStringLiteral("companyName")).toString();
   in_.asOn = asOnOf(p);
@@ -50,8 +50,35 @@ void PayablesEntriesState::open(const QVariantMap& p) {
   companyGuid_ = in_.companyGuid;
   companyName_ = in_.companyName;
   call_ = routeOf(p);
+}
+
+QStringList PayablesEntriesState::compared() const {
+  const auto opt = [](const std::optional<QString>& v) { return v ? u'=' + *v : QString(); };
+  return {in_.companyGuid, in_.asOn, opt(in_.ledger), in_.band, opt(in_.method), opt(in_.clock)};
+}
+
+void PayablesEntriesState::open(const QVariantMap& p) {
+  take(p);
+  given_ = compared();
   setShown(true);
   if (in_.givenRows) showReply(pp::handedOver(in_));
+  else load();
+}
+
+void PayablesEntriesState::setInputs(const QVariantMap& p) {
+  const pp::EntriesInputs had = in_;
+  const CallRoutePtr call = call_;
+  take(p);
+  if (compared() == given_) {
+    in_ = had;
+    call_ = call;
+    companyGuid_ = in_.companyGuid;
+    companyName_ = in_.companyName;
+    return;
+  }
+  given_ = compared();
+  const bool newList = in_.givenRows && !(had.givenRows && json::equals(*had.givenRows, *in_.givenRows));
+  if (newList) showReply(pp::handedOver(in_));
   else load();
 }
 

@@ -12,6 +12,9 @@ class PayablesEntriesState : public PayablesReportState {
   // companyGuid, companyName, asOn, band, ledgerGuid, supplier, words, method, clock, rpc (or call),
   // showSupplierAgeing, note, givenRows (a list or its JSON text), givenAmount, givenBillCount, settled.
   void open(const QVariantMap& properties) override;
+  // New inputs from the host: another company, date, supplier, band, method or clock shows a newly handed
+  // list without a read, else reads again; a new list alone changes nothing.
+  Q_INVOKABLE void setInputs(const QVariantMap& properties);
   QString listKey() const override { return QStringLiteral("payables-entries-") + in_.band; }
   const payables_pages::EntriesInputs& inputs() const { return in_; }
 
@@ -21,5 +24,8 @@ class PayablesEntriesState : public PayablesReportState {
   payables_api::PayablesRequest request() const override;
 
  private:
+  void take(const QVariantMap& p);
+  QStringList compared() const;
+  QStringList given_;
   payables_pages::EntriesInputs in_;
 };

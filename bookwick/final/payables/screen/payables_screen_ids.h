@@ -13,6 +13,7 @@
   X(supplierHabitBills, "Bills behind his payment time") \
   X(payablesAgeing, "Ageing of creditors") \
   X(payablesBandSuppliers, "Band suppliers") \
-  X(payablesEntries, "Ageing entries")
+  X(payablesEntries, "Ageing entries") \
+  X(payablesParties, "Whom we owe")
 
 VELMORA_DECLARE_SCREEN_IDS(declarePayablesScreenIds, VELMORA_PAYABLES_SCREEN_IDS)

@@ -1,5 +1,6 @@
 #include "final/payables/screen/payables_screens.h"
 
+#include "final/payables/payables_dashboard_page.h"
 #include "final/payables/screen/payables_report_state.h"
 #include "final/payables/screen/payables_screen_ids.h"
 #include "kits/base/screen_registry.h"
@@ -30,4 +31,6 @@ void registerPayablesScreens(PayablesServices services) {
   report(ScreenIds::payablesEntries, "PayablesEntriesScreen.qml", "Ageing entries");
   report(payables_view::page_ids::supplierClosing, "SupplierClosingScreen.qml", "Supplier closing");
   report(payables_view::page_ids::supplierDueNow, "SupplierDueNowScreen.qml", "Due now");
+  report(payables_dashboard::page_ids::dashboard, "PayablesDashboardScreen.qml", "Payables");
+  report(ScreenIds::payablesParties, "PayablesPartiesScreen.qml", "Whom we owe");
 }

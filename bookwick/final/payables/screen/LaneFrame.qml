@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+
+// The frame of the supplier lane pages: the page bar with its title and back control, then one scrolling
+// column (16 around, none at the top) of the question, the company, the page's controls and the answer: a
+// spinner while it is pending, "This answer could not be read." with "Try again" when the read failed, or
+// the reply's reason (when its text is not empty) before the body the page builds from its reply.
+//   title, question, companyName; answer (LaneFrame.Pending, Failed or Ready); reason; controls (an Item);
+//   the body as children; retried() when "Try again" is pressed.
+Rectangle {
+    id: frame
+    enum Answer { Pending, Failed, Ready }
+    property string title
+    property string question
+    property string companyName
+    property int answer: LaneFrame.Pending
+    property string reason
+    property Item controls: null
+    default property alias body: bodyColumn.data
+    readonly property real bodyWidth: Math.min(frame.width, 720)
+    signal retried()
+    color: OnbPalette.page
+    onControlsChanged: {
+        if (!controls) return
+        controls.parent = controlsSlot
+        controls.width = Qt.binding(function() { return controlsSlot.width })
+    }
+    Component.onCompleted: controlsChanged()
+    QbPageBar { id: bar; title: frame.title; titleName: "laneFrameTitle"; titleLines: 2; color: OnbPalette.card }
+    Flickable {
+        id: scroller
+        objectName: "lane-scroll"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        clip: true
+        contentWidth: width
+        contentHeight: column.implicitHeight + 16
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: column
+            x: (frame.width - frame.bodyWidth) / 2 + 16
+            width: frame.bodyWidth - 32
+            VText { objectName: "lane-question"; width: parent.width; wrapMode: Text.Wrap; text: frame.question
+                    font: OnbPalette.reportTitle(OnbPalette.context).font; color: OnbPalette.reportTitle(OnbPalette.context).color }
+            Item { width: 1; height: 12 }
+            VText { objectName: "lane-company"; width: parent.width; wrapMode: Text.Wrap; text: frame.companyName
+                    font: OnbPalette.reportName(OnbPalette.context).font; color: OnbPalette.reportName(OnbPalette.context).color }
+            Item { id: controlsSlot; width: parent.width; height: frame.controls ? frame.controls.height : 0 }
+            Item {
+                objectName: "lane-pending"
+                visible: frame.answer === LaneFrame.Pending
+                width: parent.width
+                height: visible ? 64 : 0
+                BusyIndicator { anchors.centerIn: parent; running: parent.visible }
+            }
+            Column {
+                objectName: "lane-failed"
+                visible: frame.answer === LaneFrame.Failed
+                width: parent.width
+                spacing: 8
+                topPadding: 8
+                QbNote { width: parent.width; text: "This answer could not be read." }
+                Button { objectName: "lane-retry"; text: "Try again"; flat: true; onClicked: frame.retried() }
+            }
+            QbNote {
+                objectName: "lane-reason"
+                visible: frame.answer === LaneFrame.Ready && frame.reason !== ""
+                width: parent.width
+                text: frame.reason
+            }
+            Column {
+                id: bodyColumn
+                objectName: "lane-body"
+                visible: frame.answer === LaneFrame.Ready
+                width: parent.width
+                spacing: 8
+                topPadding: 8
+            }
+        }
+    }
+}
