@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -145,6 +146,26 @@ int main(int argc, char** argv) {
   const Json dashboard = timed(FinalSalesDashboardApi::kDashboardCall, with({{"query", ""}, {"limit", 3}}));
   const std::int64_t matched = contribution["contribution"]["tabs"][0]["sections"][0]["matched_count"];
   const Json every = timed(FinalSalesDashboardApi::kDashboardCall, with({{"query", ""}, {"limit", matched}}));
+  // The same right after a sync, every run: nothing read before is kept, every window is read anew.
+  {
+    sb::Books one = books;
+    for (const sb::Voucher& v : books.vouchers)
+      if (v.kind == sb::VoucherKind::Sales && v.date >= from && v.date <= to) {
+        one.vouchers = {v};
+        break;
+      }
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+      cloud->uploadVouchers(one);  // the same voucher again: a write, so a new books version
+      QElapsedTimer t;
+      t.start();
+      (void)cloud->ask(FinalSalesDashboardApi::kDashboardCall, with({{"query", ""}, {"limit", matched}}));
+      ms.push_back(msSince(t));
+    }
+    const double m = median(ms), least = *std::min_element(ms.begin(), ms.end());
+    allMet = allMet && m < 1000;
+    std::printf("%-34s %8.1f ms, least %.1f (goal under 1 s): %s\n", "  every customer, after a sync", m, least, verdict(m < 1000));
+  }
   const Json drill10 = with({{"kind", "all"}, {"key", "net_sales"}, {"query", ""}, {"limit", 10}});
   const Json drill1000 = with({{"kind", "all"}, {"key", "net_sales"}, {"query", ""}, {"limit", 1000}});
   const Json tenVouchers = timed(FinalSalesDashboardApi::kDrillCall, drill10);
