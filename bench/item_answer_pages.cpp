@@ -7,10 +7,13 @@
 //   (c) a tap on the scatter with every bill drawn; goal: under 1 ms;
 //   (d) "+10" on every bill by rate, to its next frame; goal: under 16 ms.
 // A frame here is the window polished and drawn by grabbing it.
-// Last run (large books, 100,057 vouchers; the busiest item 263 sales lines on 262 bills, the nearest to ten
-// bills 180): (a) latest bill 89 ms, last sale 859 ms, last purchase 682 ms, summary 808 ms, selling range 817 ms,
-// buying range 678 ms: NOT met (only the latest bill); (b) rate range 33 ms against 191 ms, summary 24 ms against
-// 24 ms: met; (c) 0.03 ms with 263 dots: met; (d) 6.9 ms: met.
+// Last runs (large books, 100,057 vouchers; the busiest item 263 sales lines on 262 bills, the nearest to ten
+// bills 180; 15 shared cores, load 13-28), medians of 3, 5 and 5 runs (least of all): (a) latest bill
+// 83-117 ms (81), last sale 9.1-11.8 ms (8.0), last purchase 6.9-8.1 ms (6.7), summary 17.9-18.9 ms (16.2),
+// selling range 16.1-17.9 ms (15.8), buying range 11.3-19.8 ms (11.1): met (an item's lines come off the index
+// by item name and each line's voucher by its key; the join over every voucher took 680-960 ms); (b) rate
+// range 34-39 ms against 212-271 ms, summary 23-34 ms against 19-29 ms: met; (c) 0.03-0.04 ms with 263 dots:
+// met; (d) 6.5-6.8 ms: met.
 //   bench_item_answer_pages   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -136,7 +139,7 @@ int main(int argc, char** argv) {
               lines[busiest], bills[busiest].size(), small.c_str(), bills[small].size(), from.c_str(), to.c_str());
 
   const QString co = cloud->company, big = qs(guidOf[busiest]), few = qs(guidOf[small]), qFrom = qs(from), qTo = qs(to);
-  // (a) Each route alone.
+  // (a) Each route alone: the median and the least of the runs.
   const auto timeIt = [&](const std::function<void()>& call) {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
@@ -145,11 +148,11 @@ int main(int argc, char** argv) {
       call();
       ms.push_back(msSince(t));
     }
-    return median(ms);
+    return std::pair<double, double>(median(ms), *std::min_element(ms.begin(), ms.end()));
   };
   using testing_support::run;
   const CallRoutePtr c = cloudRoute();
-  const std::vector<std::pair<const char*, double>> routes = {
+  const std::vector<std::pair<const char*, std::pair<double, double>>> routes = {
       {"latest sales bill", timeIt([&] { (void)run(LatestSalesBillApi(c).load({co, qs(ledgerGuid), qTo})); })},
       {"last sale", timeIt([&] { (void)run(ItemLastSaleApi(c).load({co, big, qTo, std::nullopt, std::nullopt})); })},
       {"last purchase", timeIt([&] { (void)run(ItemLastPurchaseApi(c).load({co, big, qTo, std::nullopt, std::nullopt})); })},
@@ -215,8 +218,8 @@ int main(int argc, char** argv) {
   std::printf("\n(a) the stand-in's routes for the busiest item (goal < 200 ms each):");
   bool allFast = true;
   for (const auto& [name, ms] : routes) {
-    std::printf(" %s %.1f ms;", name, ms);
-    allFast = allFast && ms < 200;
+    std::printf(" %s %.1f ms (least %.1f);", name, ms.first, ms.second);
+    allFast = allFast && ms.first < 200;
   }
   std::printf(" %s\n", verdict(allFast));
   std::printf("(b) reply to first frame, rate range: busiest %.1f ms, ten-bill %.1f ms, %.2f times (goal at most 2): %s\n", rangeBig,

@@ -4,15 +4,16 @@
 // customer, per row (goal under 2 µs); the page offscreen at 390x844 from the reply handed back to the first
 // frame with every customer against the 3-row case (goal at most twice); a keystroke in the search to the
 // frame that shows it (goal under 16 ms); and the drill at a limit of 1,000 against 10 (goal at most twice).
-// Last runs (15 shared cores, load 20-24 from other helpers' builds), large books, 100,000 vouchers and 600
-// customers, medians of 4 in each of two runs on the final code (min / max of them): summary 728 / 844 ms and
-// contribution 511 / 557 ms: met; dashboard 931 / 969 ms: met, with every customer 882 / 1,043 ms: NOT met in
-// one of the two (earlier runs of the same reads 832-872 ms); drill 334-338 ms, voucher 13-15 ms: met; the reply
-// test 0.26 µs a row: met; first frame 17.8 / 19.2 ms with 3 rows against 33.7 / 36.1 ms with 1,200: met; a
-// keystroke 7.0 ms at worst: met; the drill at 1,000 vouchers 325 / 342 ms against 325 / 336 ms at 10: met. The
-// period reads go key by key off indexes by voucher (ledger lines; item lines with their item and value kept
-// beside the row); the comparison period reads only its Sales Accounts lines; what is left of the dashboard is
-// the two windows' vouchers (about 150 ms each), the period's lines and the home figures' summary read.
+// Also the dashboard with every customer right after a sync (one voucher sent again before each run), when
+// nothing read before is kept: its worst case. Last runs on the final code (15 shared cores, load 13-28 from
+// other helpers' builds), large books, 100,000 vouchers and 600 customers, medians of 3 in each of two runs:
+// summary 188-305 ms, contribution 30-39 ms, dashboard 218-254 ms, with every customer 251-282 ms, and after
+// a sync 727-787 ms (least 584): met; drill 19-36 ms, voucher 12-14 ms: met; the reply test 0.33-0.51 µs a
+// row: met; first frame 27.9-30.5 ms with 3 rows against 42.6-50.3 ms with 1,200: met; a keystroke 9.6 ms
+// at worst: met; the drill at 1,000 vouchers 35-41 ms against 25-27 ms at 10: met. The windows read (the
+// period's sales and credit notes with their lines) are kept for the books version (a count a trigger
+// raises with every write to the stored rows), so the pages' reads one after another share them; a window's
+// item lines, the comparison window and the home figures' summary are read at once over side connections.
 //
 //   bench_sales_dashboard   (VELMORA_BENCH_RUNS: runs, 3 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
@@ -29,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -145,6 +147,26 @@ int main(int argc, char** argv) {
   const Json dashboard = timed(FinalSalesDashboardApi::kDashboardCall, with({{"query", ""}, {"limit", 3}}));
   const std::int64_t matched = contribution["contribution"]["tabs"][0]["sections"][0]["matched_count"];
   const Json every = timed(FinalSalesDashboardApi::kDashboardCall, with({{"query", ""}, {"limit", matched}}));
+  // The same right after a sync, every run: nothing read before is kept, every window is read anew.
+  {
+    sb::Books one = books;
+    for (const sb::Voucher& v : books.vouchers)
+      if (v.kind == sb::VoucherKind::Sales && v.date >= from && v.date <= to) {
+        one.vouchers = {v};
+        break;
+      }
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+      cloud->uploadVouchers(one);  // the same voucher again: a write, so a new books version
+      QElapsedTimer t;
+      t.start();
+      (void)cloud->ask(FinalSalesDashboardApi::kDashboardCall, with({{"query", ""}, {"limit", matched}}));
+      ms.push_back(msSince(t));
+    }
+    const double m = median(ms), least = *std::min_element(ms.begin(), ms.end());
+    allMet = allMet && m < 1000;
+    std::printf("%-34s %8.1f ms, least %.1f (goal under 1 s): %s\n", "  every customer, after a sync", m, least, verdict(m < 1000));
+  }
   const Json drill10 = with({{"kind", "all"}, {"key", "net_sales"}, {"query", ""}, {"limit", 10}});
   const Json drill1000 = with({{"kind", "all"}, {"key", "net_sales"}, {"query", ""}, {"limit", 1000}});
   const Json tenVouchers = timed(FinalSalesDashboardApi::kDrillCall, drill10);

@@ -19,6 +19,7 @@
 #include "standins/cloud/ingest/money_question_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
+#include <QDate>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -442,6 +443,51 @@ TEST_F(CashBankAnswersBooks, PaymentsAnswersMatchBooks) {
     added.push_back(std::move(v));
   }
   for (sb::Voucher& v : added) books.vouchers.push_back(std::move(v));
+  // A customer new to the books: one sale on 1 April, no terms and no paying record, so its bill's day is
+  // the customers' usual days on.
+  const std::string newcomer = "Nayak Newcomer Traders";
+  sb::Paise newcomerBill = 0;
+  {
+    const auto seller = std::find_if(books.ledgers.begin(), books.ledgers.end(), [&](const sb::Ledger& l) {
+      return l.parent == "Sundry Debtors";
+    });
+    ASSERT_NE(seller, books.ledgers.end());
+    sb::Ledger l = *seller;
+    l.guid = l.guid.substr(0, l.guid.size() - 4) + "nw01";
+    l.name = newcomer;
+    l.aliases = {newcomer};
+    l.masterId = l.alterId = 9100000;
+    l.openingBalance = 0;
+    l.openingBills.clear();
+    l.billCreditPeriod.clear();
+    l.isCreditDaysChkOn = false;
+    books.ledgers.push_back(std::move(l));
+    const auto sale = std::find_if(books.vouchers.begin(), books.vouchers.end(), [&](const sb::Voucher& v) {
+      if (!counts(v) || v.kind != sb::VoucherKind::Sales || v.partyLedgerName.empty()) return false;
+      for (const sb::LedgerLine& line : v.ledgerLines)
+        if (roots.count(line.ledgerName) || (line.ledgerName == v.partyLedgerName && line.bills.size() != 1)) return false;
+      return true;
+    });
+    ASSERT_NE(sale, books.vouchers.end());
+    sb::Voucher v = *sale;
+    v.guid = v.guid.substr(0, v.guid.size() - 4) + "nw02";
+    v.masterId = v.alterId = 9100001;
+    v.voucherKey += 910000;
+    v.voucherNumber = "NW-1";
+    v.date = v.effectiveDate = "20250401";
+    for (sb::LedgerLine& line : v.ledgerLines)
+      if (line.ledgerName == v.partyLedgerName) {
+        line.ledgerName = newcomer;
+        line.bills[0].name = "NW-1";
+        line.bills[0].billType = "New Ref";
+        line.bills[0].billDate = "20250401";
+        line.bills[0].creditPeriod.clear();
+        newcomerBill = -line.amount;
+      }
+    v.partyLedgerName = newcomer;
+    books.vouchers.push_back(std::move(v));
+  }
+  ASSERT_GT(newcomerBill, 0);
   company = qs(books.company.guid);
   uploadMasters(books);
   uploadVouchers(books);
@@ -570,6 +616,46 @@ TEST_F(CashBankAnswersBooks, PaymentsAnswersMatchBooks) {
   EXPECT_GT(owed, 0);
   EXPECT_EQ((*coming.reply())["selections"]["as_on"], "20250415");
   EXPECT_EQ((*coming.reply())["selections"]["to_date"], "20250421");
+  // Every section, set apart or not, is its parties, and all of them add up to the owed; coming in is the
+  // three parts counted; a stuck customer's books hold no entry of the last 180 days.
+  std::map<std::string, sb::Paise> bySection;
+  sb::Paise sectionsTotal = 0;
+  std::set<std::string> newOnes;
+  for (const Json& sec : (*coming.reply())["sections"]) {
+    const std::string k = sec["key"];
+    sb::Paise parties = 0;
+    for (const Json& party : sec["parties"]) {
+      parties += paise(party["amount"]);
+      if ((k == "due_now" || k == "next" || k == "overdue") && party["basis"] == "company_habit") newOnes.insert(party["party"]);
+    }
+    EXPECT_EQ(paise(sec["amount"]), parties) << k;
+    bySection[k] = paise(sec["amount"]);
+    sectionsTotal += paise(sec["amount"]);
+  }
+  EXPECT_EQ(sectionsTotal, owed);
+  for (const char* k : {"due_now", "next", "overdue", "own_branches", "stuck", "paid_out", "later", "undated", "small", "unbilled"})
+    EXPECT_TRUE(bySection.count(k)) << k;
+  EXPECT_EQ(paise(totals["coming_in"]), bySection["due_now"] + bySection["next"] + bySection["overdue"]);
+  EXPECT_EQ(paise(totals["due_now"]), bySection["due_now"]);
+  EXPECT_EQ(paise(totals["overdue"]), bySection["overdue"]);
+  EXPECT_GE(totals["new_customers"].get<std::int64_t>(), std::int64_t(newOnes.size()));
+  EXPECT_TRUE(newOnes.count(newcomer)) << totals.dump();
+  EXPECT_GE(paise(totals["new_customers_amount"]), newcomerBill);
+  ASSERT_TRUE(totals.contains("company_usual_days"));
+  EXPECT_LE(paise(totals["new_customers_amount"]), paise(totals["coming_in"]));
+  EXPECT_EQ(totals["new_customers"].get<std::int64_t>() > 0, paise(totals["new_customers_amount"]) > 0);
+  const std::string quietFrom =
+      QDate(2025, 4, 15).addDays(-180).toString(QStringLiteral("yyyyMMdd")).toStdString();
+  for (const Json& sec : (*coming.reply())["sections"]) {
+    if (sec["key"] != "stuck") continue;
+    for (const Json& party : sec["parties"])
+      for (const sb::Voucher& v : books.vouchers)
+        if (!v.isCancelled && !v.isOptional && v.date > quietFrom && v.date <= "20250415") {
+          for (const sb::LedgerLine& l : v.ledgerLines) EXPECT_NE(l.ledgerName, party["party"].get<std::string>()) << v.date;
+        }
+  }
+  EXPECT_TRUE(coming.tieLine().startsWith(QStringLiteral("Adds up to the "))) << coming.tieLine().toStdString();
+  for (const QString& k : coming.apartKeys()) EXPECT_NE(bySection[k.toStdString()], 0) << k.toStdString();
 
   // The stand-in's switches, each refused by its screen (each on a period of its own, not read before).
   const auto settles = [](ScreenState& st) {

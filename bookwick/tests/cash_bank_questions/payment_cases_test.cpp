@@ -7,6 +7,7 @@
 #include "final/question_bank/cash_bank/receipt_sources_screen.h"
 #include "final/question_bank/cash_bank/repeated_payments_screen.h"
 #include "core/errors.h"
+#include "core/reply_check.h"
 #include "kits/final_shared/final_date_control.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
@@ -28,6 +29,7 @@
 namespace payment_cases_test {
 
 using namespace cash_bank_question_fixtures;
+using namespace Qt::StringLiterals;
 
 template <typename F>
 QString failureOf(F&& f) {
@@ -459,6 +461,40 @@ TEST(ExpectedReceiptsRead, ChecksPeriodsAndShownRows) {
   const size_t before = rpc.calls.size();
   custom.open(company, QStringLiteral("Renamed"), rpc.route());
   EXPECT_EQ(rpc.calls.size(), before);
+}
+
+TEST(ExpectedReceiptsRead, SetApartSectionsAndTieLine) {
+  const QString company = QString::fromLatin1(kCompany);
+  ScriptedRoute rpc;
+  const auto section = [](const char* key, const char* label, const char* amount) {
+    return Json{{"key", key}, {"label", label}, {"amount", amount}, {"parties", Json::array()}};
+  };
+  Json answer = expected();
+  answer["totals"] = {{"coming_in", "3000.00"}, {"owed", "5000.00"}, {"advances", "0.00"}, {"net_in_tally", "5000.00"}};
+  answer["sections"] = Json::array({section("due_now", "Due now", "1000.00"), section("next", "Due soon", "2000.00"),
+                                    section("overdue", "Already overdue", "0.00"), section("unbilled", "Balance without bills", "-500.00"),
+                                    section("stuck", "Stuck money", "2500.00"), section("small", "Small leftovers", "0.004"),
+                                    section("later", "Due later", "abc"), section("stuck", "Stuck twice", "9.00")});
+  rpc.answer = [&](const QString&, const Json&) { return answer; };
+  MoneyComingInScreenState s;
+  s.setShown(true);
+  s.open(company, QStringLiteral("Sahyadri"), rpc.route());
+  ASSERT_TRUE(settled(s));
+  ASSERT_EQ(s.status(), ScreenState::Status::Loaded);
+  // The fixed order, the first section of a key, a negative amount qualifying, a leftover under half a paisa
+  // and an unreadable amount not; a key the answer lacks is an empty section.
+  EXPECT_EQ(s.apartKeys(), (QStringList{u"stuck"_s, u"unbilled"_s}));
+  EXPECT_EQ(json::textAt(s.section(u"stuck"_s), "label"), u"Stuck money"_s);
+  EXPECT_TRUE(s.section(u"paid_out"_s)["parties"].empty());
+  EXPECT_EQ(s.label(u"next"_s), u"Due by Mon 21 Apr"_s);
+  EXPECT_EQ(s.label(u"later"_s), u"Due after Mon 21 Apr"_s);
+  EXPECT_EQ(s.tieLine(), u"Adds up to the ₹5 K owed by customers with a debit balance (₹5,000.00): Due now ₹1 K + Due by Mon 21 Apr ₹2 K"
+                         u" + Balance without bills -₹500 + Stuck money ₹2.50 K + Stuck twice ₹9."_s);
+  answer["totals"]["advances"] = "1200.00";
+  answer["totals"]["net_in_tally"] = "3800.00";
+  s.retry();
+  ASSERT_TRUE(settled(s));
+  EXPECT_TRUE(s.tieLine().endsWith(u" Advances held ₹1.20 K; net ₹3.80 K, as in Tally."_s)) << s.tieLine().toStdString();
 }
 
 // ---- receipt sources ---------------------------------------------------------------------------------------

@@ -149,6 +149,31 @@ TEST_F(SalesDashboardBooks, SalesDashboardMatchesBooks) {
   EXPECT_EQ(month["month_focus"]["sections"][0]["id"], "customer");
   EXPECT_EQ(paiseOf(month["month_focus"]["sections"][0]["total"]), paiseOf(point["value"]));
 
+  // A later sync that changes the books is read anew, not from what the pages read before: the top
+  // customer's latest sale of the year cancelled takes its Sales Accounts lines off the year and the row.
+  {
+    const sb::Voucher* latest = nullptr;
+    for (const sb::Voucher& x : books().vouchers)
+      if (x.kind == sb::VoucherKind::Sales && x.partyLedgerName == name && vouchersOf[name].count(x.guid)) latest = &x;
+    ASSERT_TRUE(latest);
+    sb::Paise sales = 0;
+    for (const sb::LedgerLine& l : latest->ledgerLines)
+      if (roots.count(l.ledgerName) && roots[l.ledgerName] == kSalesRoot) sales += l.amount;
+    ASSERT_GT(sales, 0);
+    sb::Books changed = books();
+    changed.vouchers = {*latest};
+    changed.vouchers[0].isCancelled = true;
+    uploadVouchers(changed);
+    const Json again = run(api.dashboard(sel, 3));
+    EXPECT_EQ(paiseOf(again["summary"]["gross_sales"]), gross - sales);
+    const Json& row = again["contribution"]["tabs"][0]["sections"][0]["rows"][0];
+    if (row["label"] == name) {
+      EXPECT_EQ(paiseOf(row["amount"]), byCustomer[name] - sales);
+    }
+    const Json contribution = run(api.contribution(sel, 3));
+    EXPECT_EQ(paiseOf(contribution["contribution"]["tabs"][0]["sections"][0]["total"]), gross - returns - sales);
+  }
+
   // The stand-in's misbehaviours, each refused by the reader.
   const struct {
     void (*set)(cloud_standin::FinalSalesSwitches&);

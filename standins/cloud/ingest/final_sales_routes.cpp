@@ -17,7 +17,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
+#include <list>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -169,8 +172,10 @@ enum class Lines { All, WithItems, SalesOnly };
 
 // The window's sales and credit notes with their lines, read as the few texts the figures need (a large
 // year's lines are streamed, not parsed as rows).
+// `itemConn`, when given, is another connection to the same books: the item lines are read over it while
+// the ledger lines are read over `conn`.
 Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& company, const std::string& from,
-                const std::string& to, Lines read = Lines::All) {
+                const std::string& to, Lines read = Lines::All, pg_conn* itemConn = nullptr) {
   const bool withItems = read == Lines::WithItems, salesOnly = read == Lines::SalesOnly;
   Window w;
   for (const stored_rows::TextRow& end : stored_rows::textRows(
@@ -247,6 +252,40 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
   // Only those vouchers' lines, key by key off the index by voucher that holds ledger and paise: a join from
   // the window's vouchers, or a test of each line against the keys, went over every line of the company.
   if (wanted.empty()) return w;
+  // Item lines count only on sales and credit notes. Each line touches only its sale's items, the ledger
+  // lines only its figures: the two reads may go at once.
+  const auto readItems = [&](pg_conn* c) {
+    std::vector<std::string> saleKeys;
+    saleKeys.reserve(w.sales.size());
+    for (const Sale& sale : w.sales) saleKeys.push_back(sale.key);
+    const std::string sold = keyArray(saleKeys);
+    const auto itemLine = [&](const stored_rows::RowView& r) {
+      const auto it = at.find(r.text(0));
+      if (it == at.end()) return;
+      Sale& s = w.sales[it->second];
+      const Paise value = std::llabs(integerOf(r.text(3)));
+      Sale::Item& item = s.byItem[std::string(r.text(1))];
+      item.guid = r.text(2);
+      item.value += s.creditNote ? -value : value;
+    };
+    // The item, its GUID and value from the columns kept beside the line, key by key off the index by voucher
+    // that holds them, as the ledger lines are; the few lines too long for that index from their rows.
+    stored_rows::eachRow(c,
+                         "SELECT i.scope, i.item_texts[1], i.item_texts[2], i.item_paise::text FROM unnest($2::text[]) AS k(key)"
+                         " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+                         "  AND i.item_texts IS NOT NULL AND i.scope = k.key",
+                         {company, sold}, itemLine);
+    stored_rows::eachRow(c,
+                         "SELECT i.scope, coalesce(i.row->>'stock_item_name', ''), coalesce(i.row->>'stock_item_guid', ''),"
+                         " (CASE WHEN i.row->>'amount' ~ '^\\s*[-+]?[0-9]+(\\.[0-9]+)?\\s*$'"
+                         "  THEN round(trim(i.row->>'amount')::numeric * 100)::bigint ELSE 0 END)::text FROM ingest_rows i"
+                         " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.item_texts IS NULL"
+                         " AND i.scope = ANY($2::text[])",
+                         {company, sold}, itemLine);
+  };
+  std::future<void> items;
+  const bool itemsWanted = withItems && !w.sales.empty();
+  if (itemsWanted && itemConn) items = std::async(std::launch::async, readItems, itemConn);
   const std::string keys = keyArray(wanted);
   // A comparison's read leaves the other lines in the index rather than sending them.
   std::string sql =
@@ -275,35 +314,8 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
                          else if (k == Kind::Duty) s.gst += amount;
                          else s.other += amount;
                        });
-  if (!withItems || w.sales.empty()) return w;
-  // Item lines count only on sales and credit notes.
-  std::vector<std::string> saleKeys;
-  saleKeys.reserve(w.sales.size());
-  for (const Sale& sale : w.sales) saleKeys.push_back(sale.key);
-  const std::string sold = keyArray(saleKeys);
-  const auto itemLine = [&](const stored_rows::RowView& r) {
-    const auto it = at.find(r.text(0));
-    if (it == at.end()) return;
-    Sale& s = w.sales[it->second];
-    const Paise value = std::llabs(integerOf(r.text(3)));
-    Sale::Item& item = s.byItem[std::string(r.text(1))];
-    item.guid = r.text(2);
-    item.value += s.creditNote ? -value : value;
-  };
-  // The item, its GUID and value from the columns kept beside the line, key by key off the index by voucher
-  // that holds them, as the ledger lines are; the few lines too long for that index from their rows.
-  stored_rows::eachRow(conn,
-                       "SELECT i.scope, i.item_texts[1], i.item_texts[2], i.item_paise::text FROM unnest($2::text[]) AS k(key)"
-                       " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-                       "  AND i.item_texts IS NOT NULL AND i.scope = k.key",
-                       {company, sold}, itemLine);
-  stored_rows::eachRow(conn,
-                       "SELECT i.scope, coalesce(i.row->>'stock_item_name', ''), coalesce(i.row->>'stock_item_guid', ''),"
-                       " (CASE WHEN i.row->>'amount' ~ '^\\s*[-+]?[0-9]+(\\.[0-9]+)?\\s*$'"
-                       "  THEN round(trim(i.row->>'amount')::numeric * 100)::bigint ELSE 0 END)::text FROM ingest_rows i"
-                       " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.item_texts IS NULL"
-                       " AND i.scope = ANY($2::text[])",
-                       {company, sold}, itemLine);
+  if (items.valid()) items.get();
+  else if (itemsWanted) readItems(conn);
   return w;
 }
 
@@ -354,8 +366,8 @@ Json selectionOf(const Ask& a, const Json& request, const FinalSalesSwitches& sw
 // with GST, other adjustments, invoice value and bills beside it, the month of the books' last day marked
 // partial with its pace, and with comparison dates the comparison's months and label.
 Json summaryOf(pg_conn* conn, const Ledgers& ledgers, const Ask& a, const Window& w, const Window* compared, const Json& request,
-               const FinalSalesSwitches& sw, Json* homeSelection = nullptr) {
-  Json home = cloud_standin::homeSalesSummary(conn, request, cloud_standin::homeFiguresSwitches());
+               const FinalSalesSwitches& sw, Json* homeSelection = nullptr, Json* homeRead = nullptr) {
+  Json home = homeRead ? std::move(*homeRead) : cloud_standin::homeSalesSummary(conn, request, cloud_standin::homeFiguresSwitches());
   if (homeSelection) *homeSelection = std::move(home["selection"]);
   Json summary = std::move(home["summary"]);
   const Figures f = figuresOf(w, a.from, a.to);
@@ -598,21 +610,175 @@ Json rowsOfLines(const std::vector<Json>& lines, std::initializer_list<const cha
 }
 
 
-Json finalSalesSummaryReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
+// Connections of the routes' own beside the one a request comes with, to the same database, so that the
+// reads of one reply that do not need each other (the window, the comparison window, the home figures'
+// summary) go at once rather than one after another. Kept between requests; none when none can be made
+// (the reads then go one after another on the request's connection).
+class SideConnections {
+ public:
+  ~SideConnections() {
+    for (pg_conn* c : free_) PQfinish(c);
+  }
+  pg_conn* take(pg_conn* like) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!free_.empty()) {
+        pg_conn* c = free_.back();
+        free_.pop_back();
+        if (PQstatus(c) == CONNECTION_OK) return c;
+        PQfinish(c);
+      }
+    }
+    // The request's own connection's settings, option by option.
+    std::vector<std::string> keys, values;
+    if (PQconninfoOption* options = PQconninfo(like)) {
+      for (PQconninfoOption* o = options; o->keyword; ++o)
+        if (o->val && *o->val) keys.emplace_back(o->keyword), values.emplace_back(o->val);
+      PQconninfoFree(options);
+    }
+    std::vector<const char*> k, v;
+    for (size_t i = 0; i < keys.size(); ++i) k.push_back(keys[i].c_str()), v.push_back(values[i].c_str());
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    pg_conn* c = PQconnectdbParams(k.data(), v.data(), 0);
+    if (PQstatus(c) == CONNECTION_OK) return c;
+    PQfinish(c);
+    return nullptr;
+  }
+  void give(pg_conn* c) {
+    if (!c) return;
+    std::lock_guard lock(mutex_);
+    free_.push_back(c);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<pg_conn*> free_;
+};
+
+// A side connection for one read, handed back when the read is done.
+struct SideConnection {
+  SideConnections* pool;
+  pg_conn* conn;
+  SideConnection(SideConnections* p, pg_conn* like) : pool(p), conn(p ? p->take(like) : nullptr) {}
+  ~SideConnection() {
+    if (pool) pool->give(conn);
+  }
+  SideConnection(const SideConnection&) = delete;
+  SideConnection& operator=(const SideConnection&) = delete;
+};
+
+// The windows read, kept for the books version they were read at (a count the routes' trigger raises with
+// every statement that writes the stored rows, seen as its transaction commits): the dashboard's pages
+// ask for the same windows one after another (the contribution, the summary, the dashboard, a search, all
+// customers), and a window of a large year is most of what each costs. A few are kept, the latest used last.
+const char* const kBooksVersionSql[] = {
+    "CREATE TABLE IF NOT EXISTS ingest_books_version (version bigint NOT NULL)",
+    "INSERT INTO ingest_books_version SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM ingest_books_version)",
+    "CREATE OR REPLACE FUNCTION ingest_books_version_raise() RETURNS trigger LANGUAGE plpgsql AS $$"
+    " BEGIN UPDATE ingest_books_version SET version = version + 1; RETURN NULL; END $$",
+    "CREATE OR REPLACE TRIGGER ingest_rows_books_version AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON ingest_rows"
+    " FOR EACH STATEMENT EXECUTE FUNCTION ingest_books_version_raise()",
+};
+
+class WindowCache {
+ public:
+  using Held = std::shared_ptr<const Window>;
+  std::string version(pg_conn* conn) const {
+    const auto rows = stored_rows::textRows(conn, "SELECT max(version)::text FROM ingest_books_version", {});
+    return rows.empty() ? std::string() : rows[0][0].value_or("");
+  }
+  Held find(const std::string& version, const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (version.empty() || version != version_) return nullptr;
+    for (auto it = held_.begin(); it != held_.end(); ++it)
+      if (it->first == key) {
+        held_.splice(held_.end(), held_, it);
+        return held_.back().second;
+      }
+    return nullptr;
+  }
+  void keep(const std::string& version, const std::string& key, Held window) {
+    if (version.empty()) return;
+    std::lock_guard lock(mutex_);
+    if (version != version_) held_.clear(), version_ = version;
+    held_.emplace_back(key, std::move(window));
+    while (held_.size() > kKept) held_.pop_front();
+  }
+
+ private:
+  static constexpr std::size_t kKept = 4;
+  std::mutex mutex_;
+  std::string version_;
+  std::list<std::pair<std::string, Held>> held_;
+};
+
+// What the routes share between requests: side connections and the windows read.
+struct Reads {
+  SideConnections side;
+  WindowCache windows;
+};
+
+// A window as windowOf reads it, from the kept ones when the books have not changed since.
+std::shared_ptr<const Window> windowFor(Reads* reads, pg_conn* conn, const Ledgers& ledgers, const std::string& company,
+                                        const std::string& from, const std::string& to, Lines read = Lines::All) {
+  if (!reads) return std::make_shared<const Window>(windowOf(conn, ledgers, company, from, to, read));
+  const std::string version = reads->windows.version(conn);
+  const std::string key = company + "|" + from + "|" + to + "|" + std::to_string(int(read));
+  if (auto held = reads->windows.find(version, key)) return held;
+  // A window with its item lines reads them over a side connection beside its ledger lines.
+  SideConnection forItems(read == Lines::WithItems ? &reads->side : nullptr, conn);
+  auto made = std::make_shared<const Window>(windowOf(conn, ledgers, company, from, to, read, forItems.conn));
+  reads->windows.keep(version, key, made);
+  return made;
+}
+
+// What a summary needs beside the window: the comparison window (when asked) and the home figures'
+// summary, each read on a side connection of its own (with its own ledgers: the books model keeps what it
+// works out) while the caller reads the window. What found no side connection is left for the caller to
+// read after its window, on its own connection.
+struct BesideWindow {
+  std::shared_ptr<const Window> before;
+  std::optional<Json> home;
+};
+std::future<BesideWindow> readBeside(pg_conn* conn, Reads* reads, const Ask& a, const Json& request) {
+  if (!reads) return std::async(std::launch::deferred, [] { return BesideWindow{}; });
+  return std::async(std::launch::async, [reads, conn, a, request] {
+    BesideWindow out;
+    SideConnection forHome(&reads->side, conn), forBefore(&reads->side, conn);
+    std::future<Json> home;
+    if (forHome.conn)
+      home = std::async(std::launch::async, [&forHome, &request] {
+        return cloud_standin::homeSalesSummary(forHome.conn, request, cloud_standin::homeFiguresSwitches());
+      });
+    if (!a.compareFrom.empty() && forBefore.conn)
+      out.before = windowFor(reads, forBefore.conn, Ledgers(forBefore.conn, a.company), a.company, a.compareFrom, a.compareTo,
+                             Lines::SalesOnly);
+    if (home.valid()) out.home = home.get();
+    return out;
+  });
+}
+
+Json finalSalesSummaryReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads = nullptr) {
   const Ask a = askOf(request);
+  std::future<BesideWindow> beside = readBeside(conn, reads, a, request);
   const Ledgers ledgers(conn, a.company);
-  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to);
+  const std::shared_ptr<const Window> held = windowFor(reads, conn, ledgers, a.company, a.from, a.to);
+  const Window& w = *held;
+  BesideWindow read = beside.get();
   // The summary is the home figure's too: its echo follows the home figures' switches as well.
   Json selection;
-  Json summary = summaryOf(conn, ledgers, a, w, nullptr, request, sw, &selection);
+  Json summary = summaryOf(conn, ledgers, a, w, read.before ? &*read.before : nullptr, request, sw, &selection,
+                           read.home ? &*read.home : nullptr);
   if (!sw.wrongEchoKey.empty() && selection.contains(sw.wrongEchoKey)) selection[sw.wrongEchoKey] = "elsewhere";
   return Json{{"page_id", "sales.dashboard.summary"}, {"selection", std::move(selection)}, {"summary", std::move(summary)}};
 }
 
-Json finalSalesContributionReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
+Json finalSalesContributionReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads = nullptr) {
   const Ask a = askOf(request);
   const Ledgers ledgers(conn, a.company);
-  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to, Lines::WithItems);
+  const std::shared_ptr<const Window> held = windowFor(reads, conn, ledgers, a.company, a.from, a.to, Lines::WithItems);
+  const Window& w = *held;
   // The quick read leaves the comparison's previous figures to the whole dashboard.
   Json contribution = contributionOf(a, w, nullptr, !a.compareFrom.empty(), sw);
   return Json{{"page_id", "sales.dashboard.contribution"},
@@ -621,15 +787,19 @@ Json finalSalesContributionReply(pg_conn* conn, const Json& request, const Final
               {"contribution", std::move(contribution)}};
 }
 
-Json finalSalesDashboardReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
+Json finalSalesDashboardReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads = nullptr) {
   const Ask a = askOf(request);
+  std::future<BesideWindow> beside = readBeside(conn, reads, a, request);
   const Ledgers ledgers(conn, a.company);
-  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to, Lines::WithItems);
-  std::optional<Window> before;
-  if (!a.compareFrom.empty()) before = windowOf(conn, ledgers, a.company, a.compareFrom, a.compareTo, Lines::SalesOnly);
+  const std::shared_ptr<const Window> held = windowFor(reads, conn, ledgers, a.company, a.from, a.to, Lines::WithItems);
+  const Window& w = *held;
+  BesideWindow read = beside.get();
+  std::shared_ptr<const Window>& before = read.before;
+  if (!a.compareFrom.empty() && !before)
+    before = windowFor(reads, conn, ledgers, a.company, a.compareFrom, a.compareTo, Lines::SalesOnly);
   Json reply{{"page_id", "sales.dashboard"},
              {"selection", selectionOf(a, request, sw)},
-             {"summary", summaryOf(conn, ledgers, a, w, before ? &*before : nullptr, request, sw)},
+             {"summary", summaryOf(conn, ledgers, a, w, before ? &*before : nullptr, request, sw, nullptr, read.home ? &*read.home : nullptr)},
              {"contribution", contributionOf(a, w, before ? &*before : nullptr, false, sw)},
              {"prepared_loading", Json::object()}};
   if (a.currentOnly) {
@@ -673,12 +843,14 @@ Json finalSalesGeographyReply(pg_conn*, const Json& request, const FinalSalesSwi
               {"reason", "Sales by place is not prepared for these books yet."}};
 }
 
-Json finalSalesDrillReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
+Json finalSalesDrillReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads = nullptr) {
   const Ask a = askOf(request);
   const std::string kind = json::toStd(json::textOf(request, "kind")), key = json::toStd(json::textOf(request, "key"));
   const std::int64_t limit = std::clamp<std::int64_t>(json::integer(request, "limit").value_or(10), 1, kMaxLimit);
   const Ledgers ledgers(conn, a.company);
-  const Window w = windowOf(conn, ledgers, a.company, a.from, a.to, kind == "item" ? Lines::WithItems : Lines::All);
+  const std::shared_ptr<const Window> held =
+      windowFor(reads, conn, ledgers, a.company, a.from, a.to, kind == "item" ? Lines::WithItems : Lines::All);
+  const Window& w = *held;
   const std::vector<DrillRow> all = drillRows(w, kind, key);
   Paise figure = 0;
   for (const DrillRow& r : all) figure += r.amount;
@@ -848,12 +1020,29 @@ void registerFinalSalesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud
     addCompanyReadRoute(standin, cloud, {name, "companyGuid", false},
                         [switches, call](pg_conn* conn, const Json& body) { return call(conn, body, *switches); });
   };
-  route("getFinalSalesSummary", &finalSalesSummary);
-  route("getFinalSalesContribution", &finalSalesContribution);
-  route("getFinalSalesDashboard", &finalSalesDashboard);
+  // The windows kept between the pages' requests, and the summary's and the dashboard's independent reads
+  // at once over connections of their own.
+  if (cloud->store)
+    for (const char* sql : final_sales::kBooksVersionSql) {
+      PGresult* made = PQexec(cloud->store->connection(), sql);
+      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
+      PQclear(made);
+      if (!ok) throw std::runtime_error("sales dashboard books version: " + error);
+    }
+  auto reads = cloud->store ? std::make_shared<final_sales::Reads>() : nullptr;
+  using Shared = Json (*)(pg_conn*, const Json&, const FinalSalesSwitches&, final_sales::Reads*);
+  const auto shared = [&standin, cloud, switches, reads](const char* name, Shared call) {
+    addCompanyReadRoute(standin, cloud, {name, "companyGuid", false}, [switches, reads, call](pg_conn* conn, const Json& body) {
+      return call(conn, body, *switches, reads.get());
+    });
+  };
+  shared("getFinalSalesSummary", &final_sales::finalSalesSummaryReply);
+  shared("getFinalSalesContribution", &final_sales::finalSalesContributionReply);
+  shared("getFinalSalesDashboard", &final_sales::finalSalesDashboardReply);
   route("getFinalSalesGeography", &finalSalesGeography);
-  route("getFinalSalesDashboardDrill", &finalSalesDrill);
-  route("getFinalSalesGeographyDrill", &finalSalesDrill);
+  shared("getFinalSalesDashboardDrill", &final_sales::finalSalesDrillReply);
+  shared("getFinalSalesGeographyDrill", &final_sales::finalSalesDrillReply);
   route("getFinalSalesDashboardVoucher", &finalSalesVoucher);
 }
 

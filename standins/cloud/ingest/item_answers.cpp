@@ -28,7 +28,8 @@ using stored_rows::TextRow;
 
 // The item's stock lines on the counting vouchers of the classes asked, oldest first: voucher, date, number,
 // type, class, party, unsigned value in paise, billed (else actual) quantity text, the line's discount and
-// its rate as typed.
+// its rate as typed. The item's lines come off their index by item name, and each line's voucher by its key
+// (a lateral look-up, which the planner cannot turn into a join over every voucher of the books).
 const char* const kLinesSql =
     "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
     " books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')), coalesce(v.row->>'party_ledger_name', ''),"
@@ -36,10 +37,12 @@ const char* const kLinesSql =
     "  ::bigint::text,"
     " coalesce(nullif(i.row->>'billed_qty', ''), i.row->>'actual_qty', ''), coalesce(i.row->>'discount', ''),"
     " coalesce(i.row->>'rate', '')"
-    " FROM ingest_rows i JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope"
+    " FROM (SELECT i.id, i.scope, i.row FROM ingest_rows i WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+    "  AND i.row->>'stock_item_name' = $2 OFFSET 0) i"
+    " CROSS JOIN LATERAL (SELECT v.id, v.key, v.row FROM ingest_rows v"
+    "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope LIMIT 1) v"
     " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
-    " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.row->>'stock_item_name' = $2"
-    "  AND v.row->>'date' >= $3 AND v.row->>'date' <= $4"
+    " WHERE v.row->>'date' >= $3 AND v.row->>'date' <= $4"
     "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
     "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) = ANY($5::text[])"
     " ORDER BY v.row->>'date', v.id, i.id";

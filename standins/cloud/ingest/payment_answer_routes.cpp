@@ -8,8 +8,10 @@
 //   month and voucher; debits to other ledgers on a receipt as "adjustments", own-account transfers apart;
 // - "cash_bank.repeated_payments.v1": a ledger paid two or more times on one day with the same payment (or
 //   ledger) amount, its same-day receipts beside;
-// - "bank.expected_receipts.v1": every open customer bill's expected day from its due-date journey, counted
-//   from today (the clock's India day).
+// - "bank.expected_receipts.v1": every open bill of a customer in debit by its expected day from its due-date
+//   journey, counted from today (the clock's India day); set apart: a customer quiet too long as a whole
+//   ("stuck"), bills a Payment made ("paid_out"), later days, bills without a day, small leftovers of paid
+//   bills, and what a balance holds beyond its open bills ("unbilled"), so the sections add up to the owed.
 // Amounts are exact decimal texts from paise; every selection is echoed.
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/cash_bank_rows.h"
@@ -31,6 +33,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -452,6 +455,21 @@ Json repeatedPayments(pg_conn* conn, const Json& request, const CashBankSwitches
 
 // ---- expected receipts -------------------------------------------------------------------------------------
 
+// A key list as a text array literal, each quoted, so no key's commas, braces or quotes split it.
+std::string textArray(const std::vector<std::string>& keys) {
+  std::string out = "{";
+  for (const std::string& k : keys) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (char c : k) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
 Json expectedReceipts(pg_conn* conn, const Json& request) {
   const std::string company = json::toStd(json::textOf(request, "company_guid"));
   const std::string key = json::toStd(json::textOf(request, "period_key"));
@@ -470,70 +488,181 @@ Json expectedReceipts(pg_conn* conn, const Json& request) {
   }
   const cloud_standin::BillJourneyBuilder builder(conn, company, asOn);
   const books_model::Books books(conn, company);
+  const cloud_standin::BillBook& book = builder.book();
+
+  // What each customer (a ledger under Sundry Debtors) owes today, the Tally sign turned: owed is the debit
+  // balances, advances the credit ones. Only a customer in debit has money coming in.
+  const std::string after = cloud_standin::addDays(asOn, 1);
+  std::map<std::string, Paise> balances;
+  Paise owed = 0, advances = 0;
+  for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'parent' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'",
+                                   {company})) {
+    if (!books.under(r[1].value_or(""), "Sundry Debtors")) continue;
+    const std::string name = r[0].value_or("");
+    const Paise balance = -stored_rows::ledgerOpeningPaise(conn, company, name, after);
+    balances[name] = balance;
+    if (balance > 0) owed += balance;
+    if (balance < 0) advances += -balance;
+  }
+
+  // The open bills of customers in debit; those a Payment voucher made are money paid to them.
+  std::vector<const cloud_standin::BookBill*> open;
+  std::vector<std::string> billVouchers;
+  for (const cloud_standin::BookBill& bill : book.bills()) {
+    const auto b = balances.find(bill.ledgerName);
+    if (b == balances.end() || b->second <= 0 || !bill.debit || bill.remaining() <= 0) continue;
+    open.push_back(&bill);
+    if (!bill.voucherGuid.empty()) billVouchers.push_back(bill.voucherGuid);
+  }
+  std::set<std::string> paymentVouchers;
+  if (!billVouchers.empty())
+    for (const TextRow& r : textRows(conn,
+                                     "SELECT key, coalesce(row->>'voucher_type', '') FROM ingest_rows"
+                                     " WHERE company_guid = $1 AND tbl = 'vouchers' AND key = ANY($2::text[])",
+                                     {company, textArray(billVouchers)}))
+      if (books.voucherClass(r[1].value_or("")) == books_model::VoucherClass::Payment) paymentVouchers.insert(r[0].value_or(""));
+
+  // The customers' usual paying days across the company, and each customer's own when it has a record.
+  const cloud_standin::BillJourneyBuilder::Sample companySample = builder.sample(true, {});
+  const bool companyKnown = !companySample.bills.empty();
+  const std::int64_t companyDays = companyKnown ? companySample.habitDays : 0;
+  // The last day anything was billed to, bought from or paid by a customer in debit: its latest counting
+  // voucher (cancelled and optional ones have no day), by the lines' index by ledger.
+  std::map<std::string, std::string> lastActivity;
+  std::vector<std::string> inDebit;
+  for (const auto& [ledger, balance] : balances)
+    if (balance > 0) inDebit.push_back(ledger);
+  if (!inDebit.empty())
+    for (const TextRow& r : textRows(conn,
+                                     "SELECT l.line_ledger, max(v.voucher_day) FROM ingest_rows l"
+                                     " JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = l.scope"
+                                     " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+                                     "  AND l.line_ledger = ANY($2::text[]) AND v.voucher_day IS NOT NULL AND v.voucher_day <= $3"
+                                     " GROUP BY l.line_ledger",
+                                     {company, textArray(inDebit), asOn}))
+      lastActivity[r[0].value_or("")] = r[1].value_or("");
+
   struct Party {
     std::string name, guid;
     Paise amount = 0;
     std::string earliest;
     std::string basis;
+    std::optional<std::int64_t> habitDays;
     std::int64_t bills = 0, lateDays = 0;
     std::string lastPaid;
   };
   std::map<std::string, std::map<std::string, Party>> sections;  // key -> party name -> party
-  Paise dueNow = 0, next = 0, overdue = 0, later = 0;
-  std::set<std::string> customers;
-  for (const cloud_standin::BookBill& bill : builder.book().bills()) {
-    if (!bill.debit || bill.remaining() <= 0) continue;
-    const Json j = builder.journey(bill.ledgerName, bill.name);
-    if (!j.is_object()) continue;
-    const std::string expected = j.value("due_date", std::string());
+  std::map<std::string, Paise> sums;
+  std::map<std::string, Paise> billed;  // per customer: what its open bills carry
+  std::set<std::string> counted, newCustomers;
+  Paise newAmount = 0;
+  const auto lastPaidOf = [&](const std::string& ledger) {
+    std::string last;
+    for (const cloud_standin::BookBill* b : book.billsOf(ledger))
+      if (b->debit)
+        for (const cloud_standin::BillSettlement& s : b->settlements) last = std::max(last, s.date);
+    return last;
+  };
+  const auto partyIn = [&](const std::string& section, const std::string& ledger) -> Party& {
+    Party& p = sections[section][ledger];
+    if (p.name.empty()) {
+      p.name = ledger;
+      p.guid = builder.ledgerGuidOf(ledger);
+      p.lastPaid = lastPaidOf(ledger);
+    }
+    return p;
+  };
+  // A customer quiet for twice its paying time, or 180 days when that is longer, is stuck as a whole.
+  std::set<std::string> stuck;
+  for (const auto& [ledger, balance] : balances) {
+    if (balance <= 0) continue;
+    const cloud_standin::BillJourneyBuilder::Sample own = builder.sample(true, ledger);
+    const std::int64_t habit = own.bills.size() >= 3 ? own.habitDays : companyDays;
+    const std::string last = lastActivity.count(ledger) ? lastActivity[ledger] : std::string();
+    if (last.empty() || cloud_standin::daysBetween(last, asOn) > std::max<std::int64_t>(2 * habit, 180)) stuck.insert(ledger);
+  }
+  for (const cloud_standin::BookBill* bill : open) {
+    const Paise left = bill->remaining();
+    billed[bill->ledgerName] += left;
+    if (stuck.count(bill->ledgerName)) continue;
     std::string section;
-    if (cloud_standin::addDays(expected, 10) < asOn) section = "overdue";
+    const Json j = builder.journey(bill->ledgerName, bill->name);
+    const std::string expected = j.is_object() ? j.value("due_date", std::string()) : std::string();
+    const std::string raw = j.is_object() ? j.value("basis", std::string()) : std::string();
+    const bool written = raw == "billTerms" || raw == "customerTerms";
+    if (paymentVouchers.count(bill->voucherGuid)) section = "paid_out";
+    else if (!bill->settlements.empty() && left * 100 <= bill->paise && left <= 50000) section = "small";
+    else if (expected.size() != 8) section = "undated";
+    // Due now from 3 days before the expected day to 10 after it (a due date written in Tally: up to it).
+    else if ((written ? expected : cloud_standin::addDays(expected, 10)) < asOn) section = "overdue";
     else if (cloud_standin::addDays(expected, -3) <= asOn) section = "due_now";
     else if (expected <= to) section = "next";
     else section = "later";
-    Party& party = sections[section][bill.ledgerName];
-    party.name = bill.ledgerName;
-    party.guid = builder.ledgerGuidOf(bill.ledgerName);
-    party.amount += bill.remaining();
-    if (party.earliest.empty() || expected < party.earliest) party.earliest = expected;
-    party.basis = j.value("basis", std::string());
+    Party& party = partyIn(section, bill->ledgerName);
+    party.amount += left;
+    sums[section] += left;
     ++party.bills;
-    party.lateDays = std::max<std::int64_t>(party.lateDays, j.value("late_days", std::int64_t(0)));
-    for (const cloud_standin::BillSettlement& s : bill.settlements) party.lastPaid = std::max(party.lastPaid, s.date);
-    (section == "overdue" ? overdue : section == "due_now" ? dueNow : section == "next" ? next : later) += bill.remaining();
-    if (section != "later") customers.insert(bill.ledgerName);
+    if (expected.size() == 8 && (party.earliest.empty() || expected < party.earliest)) {
+      party.earliest = expected;
+      party.basis = written ? "tally_date" : raw == "ownHabit" ? "own_habit" : "company_habit";
+      party.habitDays = j.contains("habit_days") && j["habit_days"].is_number_integer()
+                            ? std::optional<std::int64_t>(j["habit_days"].get<std::int64_t>())
+                            : std::nullopt;
+    }
+    if (section == "overdue") {
+      const std::string windowEnd = written ? expected : cloud_standin::addDays(expected, 10);
+      party.lateDays = std::max<std::int64_t>(party.lateDays, cloud_standin::daysBetween(windowEnd, asOn));
+    }
+    if (section == "overdue" || section == "due_now" || section == "next") {
+      counted.insert(bill->ledgerName);
+      if (raw == "bookHabit") {
+        newCustomers.insert(bill->ledgerName);
+        newAmount += left;
+      }
+    }
   }
-  // What customers owe: every debit balance of a ledger under Sundry Debtors today; advances their credits.
-  Paise owed = 0, advances = 0;
-  const std::string after = cloud_standin::addDays(asOn, 1);
-  for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'parent' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'",
-                                   {company})) {
-    if (!books.under(r[1].value_or(""), "Sundry Debtors")) continue;
-    const Paise balance = -stored_rows::ledgerOpeningPaise(conn, company, r[0].value_or(""), after);
-    if (balance > 0) owed += balance;
-    if (balance < 0) advances += -balance;
+  // What a customer in debit owes beyond (or short of) its open bills; a stuck customer's whole balance.
+  for (const auto& [ledger, balance] : balances) {
+    if (balance <= 0) continue;
+    if (stuck.count(ledger)) {
+      Party& p = partyIn("stuck", ledger);
+      p.amount += balance;
+      p.bills = 0;
+      for (const cloud_standin::BookBill* b : open)
+        if (b->ledgerName == ledger) ++p.bills;
+      sums["stuck"] += balance;
+      continue;
+    }
+    const Paise rest = balance - (billed.count(ledger) ? billed[ledger] : 0);
+    if (rest == 0) continue;
+    partyIn("unbilled", ledger).amount += rest;
+    sums["unbilled"] += rest;
   }
+
   static const std::map<std::string, std::string> kLabels = {
-      {"due_now", "Due now"}, {"next", "Due soon"}, {"overdue", "Already overdue"}, {"later", "Due later"}};
+      {"due_now", "Due now"},           {"next", "Due soon"},          {"overdue", "Already overdue"},
+      {"own_branches", "Own branches"}, {"stuck", "Stuck money"},      {"paid_out", "Money you paid them"},
+      {"later", "Due later"},           {"undated", "No expected date"}, {"small", "Small leftovers"},
+      {"unbilled", "Balance without bills"}};
   Json sectionList = Json::array();
-  for (const char* k : {"due_now", "next", "overdue", "later"}) {
+  for (const char* k : {"due_now", "next", "overdue", "own_branches", "stuck", "paid_out", "later", "undated", "small", "unbilled"}) {
     Json parties = Json::array();
-    Paise sum = 0;
     std::vector<const Party*> ordered;
     for (const auto& [name, party] : sections[k]) ordered.push_back(&party);
     std::stable_sort(ordered.begin(), ordered.end(), [](const Party* a, const Party* b) { return a->amount > b->amount; });
     for (const Party* party : ordered) {
-      sum += party->amount;
-      parties.push_back({{"party", party->name},
-                         {"ledger_guid", party->guid},
-                         {"amount", money(party->amount)},
-                         {"last_payment_date", party->lastPaid},
-                         {"oldest_late_days", party->lateDays},
-                         {"earliest_expected_date", party->earliest},
-                         {"basis", party->basis},
-                         {"bill_count", party->bills}});
+      Json p{{"party", party->name},
+             {"ledger_guid", party->guid},
+             {"amount", money(party->amount)},
+             {"last_payment_date", party->lastPaid},
+             {"oldest_late_days", party->lateDays},
+             {"earliest_expected_date", party->earliest},
+             {"basis", party->basis},
+             {"bill_count", party->bills}};
+      if (party->habitDays) p["habit_days"] = *party->habitDays;
+      parties.push_back(std::move(p));
     }
-    sectionList.push_back({{"key", k}, {"label", kLabels.at(k)}, {"amount", money(sum)}, {"parties", std::move(parties)}});
+    sectionList.push_back({{"key", k}, {"label", kLabels.at(k)}, {"amount", money(sums[k])}, {"parties", std::move(parties)}});
   }
   const auto option = [&](const char* k, const char* label, const QDate& end) {
     return Json{{"from_date", asOn}, {"to_date", cash_bank_rows::ymdOf(end)}, {"label", label}, {"key", k}, {"description", ""},
@@ -541,20 +670,21 @@ Json expectedReceipts(pg_conn* conn, const Json& request) {
   };
   Json selections{{"company_guid", company}, {"period_key", key}, {"as_on", asOn}, {"from_date", asOn}, {"to_date", to},
                   {"days", cash_bank_rows::dayOf(asOn).daysTo(cash_bank_rows::dayOf(to)) + 1}};
+  Json totals{{"coming_in", money(sums["due_now"] + sums["next"] + sums["overdue"])},
+              {"customers", std::int64_t(counted.size())},
+              {"due_now", money(sums["due_now"])},
+              {"next", money(sums["next"])},
+              {"overdue", money(sums["overdue"])},
+              {"new_customers_amount", money(newAmount)},
+              {"new_customers", std::int64_t(newCustomers.size())},
+              {"advances", money(advances)},
+              {"net_in_tally", money(owed - advances)},
+              {"owed", money(owed)}};
+  if (companyKnown) totals["company_usual_days"] = companyDays;
   return Json{{"question_id", "bank.expected_receipts.v1"},
               {"selections", std::move(selections)},
               {"tags", {{"basis", "bill_journeys"}}},
-              {"totals",
-               {{"coming_in", money(dueNow + next + overdue)},
-                {"customers", std::int64_t(customers.size())},
-                {"due_now", money(dueNow)},
-                {"next", money(next)},
-                {"overdue", money(overdue)},
-                {"new_customers_amount", "0.00"},
-                {"new_customers", 0},
-                {"advances", money(advances)},
-                {"net_in_tally", money(owed - advances)},
-                {"owed", money(owed)}}},
+              {"totals", std::move(totals)},
               {"sections", std::move(sectionList)},
               {"period_options", Json::array({option("next_7", "Next 7 days", today.addDays(6)),
                                               option("next_30", "Next 30 days", today.addDays(29)),

@@ -3,8 +3,14 @@
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "kits/final_shared/final_date_control.h"
+#include "kits/qb/qb_widgets.h"
 
+#include <QDate>
+#include <QLocale>
+
+#include <QRegularExpression>
 #include <QTimer>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 using json::member;
@@ -119,4 +125,59 @@ void MoneyComingInScreenState::loadMore(const QString& section) {
 void MoneyComingInScreenState::close() {
   dropRequest();
   setShown(false);
+}
+
+namespace {
+// A decimal as sent (number or text); 0 when it does not read.
+double amountOf(const Json& v) { return QbFields::number(v).value_or(0); }
+QString dayText(const QString& ymd) {
+  static const QRegularExpression eight(QStringLiteral("^\\d{8}$"));
+  if (!eight.match(ymd).hasMatch()) return QStringLiteral("—");
+  const QDate d = QDate::fromString(ymd, QStringLiteral("yyyyMMdd"));
+  return d.isValid() ? QLocale(QLocale::English, QLocale::UnitedStates).toString(d, QStringLiteral("ddd d MMM")) : QStringLiteral("—");
+}
+const char* const kApartKeys[] = {"own_branches", "stuck", "paid_out", "later", "undated", "small", "unbilled"};
+}  // namespace
+
+Json MoneyComingInScreenState::section(const QString& key) const {
+  if (reply_)
+    for (const Json& s : member(*reply_, "sections"))
+      if (s.is_object() && textIs(s, "key", key)) return s;
+  return Json{{"key", json::toStd(key)}, {"amount", 0}, {"parties", Json::array()}};
+}
+
+QString MoneyComingInScreenState::label(const QString& key) const { return labelOf(section(key)); }
+
+QString MoneyComingInScreenState::labelOf(const Json& section) const {
+  const QString key = json::textAt(section, "key");
+  const QString to = reply_ ? json::textAt(member(*reply_, "selections"), "to_date") : QString();
+  if (key == QLatin1String("next")) return QStringLiteral("Due by ") + dayText(to);
+  if (key == QLatin1String("later")) return QStringLiteral("Due after ") + dayText(to);
+  return json::textAt(section, "label");
+}
+
+QStringList MoneyComingInScreenState::apartKeys() const {
+  QStringList out;
+  for (const char* k : kApartKeys)
+    if (std::abs(amountOf(member(section(QString::fromLatin1(k)), "amount"))) > 0.005) out << QString::fromLatin1(k);
+  return out;
+}
+
+QString MoneyComingInScreenState::tieLine() const {
+  if (!reply_) return {};
+  const Json& totals = member(*reply_, "totals");
+  QStringList terms;
+  for (const Json& s : member(*reply_, "sections")) {
+    if (!s.is_object()) continue;
+    const double amount = amountOf(member(s, "amount"));
+    if (std::abs(amount) <= 0.005) continue;
+    terms << labelOf(s) + QLatin1Char(' ') + QbMoney::compact(amount);
+  }
+  QString line = QStringLiteral("Adds up to the %1 owed by customers with a debit balance (%2): %3.")
+                     .arg(QbMoney::compact(amountOf(member(totals, "owed"))), QbMoney::exactText(member(totals, "owed")),
+                          terms.join(QStringLiteral(" + ")));
+  if (amountOf(member(totals, "advances")) > 0.005)
+    line += QStringLiteral(" Advances held %1; net %2, as in Tally.")
+                .arg(QbMoney::compact(amountOf(member(totals, "advances"))), QbMoney::compact(amountOf(member(totals, "net_in_tally"))));
+  return line;
 }

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <optional>
 
@@ -40,6 +41,16 @@ class MoneyComingInScreenState : public ScreenState {
   Q_INVOKABLE int shownRows(const QString& section) const { return shown_.value(section, 5); }
   Q_INVOKABLE void loadMore(const QString& section);
   Q_INVOKABLE void close();
+
+  // The section of a key, the first match; a key the answer lacks reads as an empty section (amount 0).
+  Json section(const QString& key) const;
+  // "Due by <day>" and "Due after <day>" for "next" and "later", else the section's own label.
+  QString label(const QString& key) const;
+  QString labelOf(const Json& section) const;
+  // The set-apart sections worth a row ("Not counted above"), in their fixed order.
+  Q_INVOKABLE QStringList apartKeys() const;
+  // The closing sentence that adds the sections up to the total owed.
+  Q_INVOKABLE QString tieLine() const;
 
   QString periodKey() const { return periodKey_; }
   const std::optional<QString>& toDate() const { return toDate_; }
