@@ -1,6 +1,9 @@
 #include "final/payables/screen/payables_screens.h"
 
+#include "final/payables/itc_unpaid_review_page.h"
+#include "final/payables/payments_due_page.h"
 #include "final/payables/screen/payables_report_state.h"
+#include "final/payables/supplier_billing_page.h"
 #include "final/payables/screen/payables_screen_ids.h"
 #include "kits/base/screen_registry.h"
 
@@ -30,4 +33,7 @@ void registerPayablesScreens(PayablesServices services) {
   report(ScreenIds::payablesEntries, "PayablesEntriesScreen.qml", "Ageing entries");
   report(payables_view::page_ids::supplierClosing, "SupplierClosingScreen.qml", "Supplier closing");
   report(payables_view::page_ids::supplierDueNow, "SupplierDueNowScreen.qml", "Due now");
+  report(payments_due::kScreenId, "PaymentsDueScreen.qml", "Payments due");
+  report(itc_unpaid_review::kScreenId, "ItcUnpaidReviewScreen.qml", "ITC on unpaid bills");
+  report(supplier_billing::kScreenId, "SupplierBillingScreen.qml", "Supplier billing");
 }
