@@ -378,8 +378,7 @@ const char* const kPrimaryGroupsSql = "SELECT name, coalesce(primary_group, '') 
 
 // The counting purchase vouchers up to the day that carry a GST duty line, with their book date.
 const char* const kGstPurchasesSql =
-    "WITH gst AS (SELECT name FROM books_ledgers($1)"
-    "  WHERE coalesce(row->>'tax_type', '') = 'GST' OR coalesce(row->>'gst_duty_head', '') <> '')"
+    "WITH gst AS (SELECT name FROM books_ledgers($1) WHERE coalesce(row->>'tax_type', '') = 'GST')"
     " SELECT DISTINCT v.key, v.row->>'date' FROM books_vouchers($1, '00000000', $2) v"
     " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key"
     " JOIN gst g ON g.name = l.line_ledger WHERE v.counts AND v.voucher_class = 'purchase'";
