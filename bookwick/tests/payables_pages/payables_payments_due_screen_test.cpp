@@ -297,6 +297,16 @@ TEST_F(PaymentsDueScreen, WhatSendsARequestAndThePagesItOpens) {
   EXPECT_EQ(page->built().title, u"Cannot estimate"_s);
   EXPECT_EQ(page->built().find(u"due-count"_s)->text, u"1 entry"_s);
   EXPECT_EQ(script->calls.size(), 3u) << "drills read nothing";
+  Navigator::instance().back();
+  h->settleLayout();
+  // New inputs from the opener leave the page as it is: it keeps its window and reads nothing.
+  QObject* shownPage = Navigator::instance().currentPage();
+  ASSERT_TRUE(shownPage);
+  shownPage->setProperty("asOnYmd", u"20240229"_s);
+  shownPage->setProperty("toYmd", u"20240630"_s);
+  h->settleLayout();
+  EXPECT_EQ(script->calls.size(), 3u);
+  EXPECT_EQ(s->toYmd(), std::optional<QString>(u"20240407"_s));
 }
 
 TEST_F(PaymentsDueScreen, Screenshots) {
