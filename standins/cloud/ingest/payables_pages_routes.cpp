@@ -376,12 +376,18 @@ const char* const kBillingLinesSql =
 
 const char* const kPrimaryGroupsSql = "SELECT name, coalesce(primary_group, '') FROM books_ledgers($1)";
 
-// The counting purchase vouchers up to the day that carry a GST duty line, with their book date.
+// Of the vouchers named ($2, a JSON list), the purchases that carry a GST duty line, with their book date: only
+// the vouchers of bills old enough are looked at, off the rows' keys.
 const char* const kGstPurchasesSql =
-    "WITH gst AS (SELECT name FROM books_ledgers($1) WHERE coalesce(row->>'tax_type', '') = 'GST')"
-    " SELECT DISTINCT v.key, v.row->>'date' FROM books_vouchers($1, '00000000', $2) v"
-    " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key"
-    " JOIN gst g ON g.name = l.line_ledger WHERE v.counts AND v.voucher_class = 'purchase'";
+    "WITH gst AS (SELECT row->>'name' AS name FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
+    "   AND coalesce(row->>'tax_type', '') = 'GST'),"
+    " asked AS (SELECT jsonb_array_elements_text($2::jsonb) AS key)"
+    " SELECT v.key, v.row->>'date' FROM ingest_rows v JOIN asked a ON a.key = v.key"
+    " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
+    "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) = 'purchase'"
+    "  AND EXISTS (SELECT 1 FROM ingest_rows l JOIN gst g ON g.name = l.line_ledger WHERE l.company_guid = $1"
+    "   AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key)";
 
 struct BillingVoucher {
   std::string key, date, number, type, cls;
@@ -515,17 +521,25 @@ Json itcUnpaidReview(pg_conn* conn, const Json& request) {
   const std::string ledgerAsked = textOf(request, "ledger_guid");
   const PayablesPagesSwitches sw = currentSwitches();
   books_model::refuseGroupLoop(conn, c);
-  std::map<std::string, std::string> bookDate;  // GST purchase voucher: its date
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kGstPurchasesSql, {c, asOn})) bookDate[r[0].value_or("")] = r[1].value_or("");
   std::vector<PartyClosing> parties = partyClosings(conn, c, asOn, "Sundry Creditors");
   std::vector<std::string> names;
   for (const PartyClosing& p : parties)
     if (ledgerAsked.empty() || p.guid == ledgerAsked) names.push_back(p.name);
   // Unpaid as Tally's bill references say: money that names no bill stays on account.
   const BillBook book = BillBook::readLedgers(conn, c, asOn, names, false);
-  Json rows = Json::array(), review = Json::array();
+  // The vouchers of the bills open more than 180 days, and of those the GST purchases with their book date.
+  Json old = Json::array();
   std::string latest;
-  for (const auto& [key, date] : bookDate) latest = std::max(latest, date);
+  for (const BookBill& b : book.bills()) {
+    if (!b.debit && !b.opening && b.remaining() > 0 && !b.voucherGuid.empty() && daysBetween(b.date, asOn) > 180) old.push_back(b.voucherGuid);
+  }
+  // The latest counting entry of the books up to the day.
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn, "SELECT max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day <= $2", {c, asOn}))
+    latest = r[0].value_or("");
+  std::map<std::string, std::string> bookDate;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kGstPurchasesSql, {c, old.dump()})) bookDate[r[0].value_or("")] = r[1].value_or("");
+  Json rows = Json::array(), review = Json::array();
   for (const PartyClosing& p : parties) {
     if (!ledgerAsked.empty() && p.guid != ledgerAsked) continue;
     std::int64_t open = 0, unreferenced = 0;
