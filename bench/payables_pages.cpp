@@ -207,6 +207,7 @@ int main(int argc, char** argv) {
   const auto cut = [](Json reply, const char* list, size_t n) {
     Json& rows = reply[list];
     if (rows.size() > n) rows.erase(rows.begin() + std::ptrdiff_t(n), rows.end());
+    if (reply.contains("match_count")) reply["match_count"] = rows.size();
     return reply;
   };
   const auto billingProps = [&](const Json& reply) {
@@ -218,12 +219,19 @@ int main(int argc, char** argv) {
                        {u"rpc"_s, QVariant::fromValue(heldRoute(reply))}};
   };
   { DrawnPage warm(engine, u"SupplierBillingScreen.qml"_s, billingProps(cut(billing, "supplier_rows", 10))); }
-  { DrawnPage warm(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(cut(priority, "export_rows", 10))); }
+  // Ten creditors in every section of the list, as a company of ten creditors would have it.
+  const auto tenCreditors = [&](Json reply) {
+    reply = cut(std::move(reply), "export_rows", 10);
+    for (const char* v : {"dueNow", "overdue", "notYetDue"}) reply["timing_views"][v] = cut(reply["timing_views"][v], "export_rows", 10);
+    for (const char* g : {"old_balances", "unassessed_review", "salary_creditors"}) reply[g] = cut(reply[g], "export_rows", 10);
+    return reply;
+  };
+  { DrawnPage warm(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(tenCreditors(priority))); }
   std::vector<double> billAll, billTen, prioAll, prioTen, mores, keys, bands;
   for (int i = 0; i < runs; ++i) {
     billAll.push_back(DrawnPage(engine, u"SupplierBillingScreen.qml"_s, billingProps(billing)).firstFrame);
     billTen.push_back(DrawnPage(engine, u"SupplierBillingScreen.qml"_s, billingProps(cut(billing, "supplier_rows", 10))).firstFrame);
-    prioTen.push_back(DrawnPage(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(cut(priority, "export_rows", 10))).firstFrame);
+    prioTen.push_back(DrawnPage(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(tenCreditors(priority))).firstFrame);
     DrawnPage page(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(priority));
     prioAll.push_back(page.firstFrame);
     // Every creditor shown: "Show more" until none is left, each to its frame; the last puts every row in the list.
@@ -242,6 +250,12 @@ int main(int argc, char** argv) {
               "%.2f times (goal at most 2): %s\n",
               priority["export_rows"].size(), median(prioAll), *std::min_element(prioAll.begin(), prioAll.end()), median(prioTen),
               *std::min_element(prioTen.begin(), prioTen.end()), ratio(prioAll, prioTen), verdict(ratio(prioAll, prioTen) <= 2));
+  // What one deep copy of the priority reply costs (the read hands the page a copy of what it came with).
+  const auto [copyMin, copyMed] = timed(runs, [&] {
+    const Json copy = priority;
+    if (copy.size() != priority.size()) std::exit(3);
+  });
+  std::printf("(c) one copy of the priority reply: %.1f ms (min %.1f)\n", copyMed, copyMin);
   std::printf("(d) priority page: slowest \"Show more\" to every row %.1f ms (min %.1f), keystroke \"a\" %.1f ms (min %.1f), band choice %.1f ms (min %.1f) "
               "(goal under 16 each): %s\n",
               median(mores), *std::min_element(mores.begin(), mores.end()), median(keys), *std::min_element(keys.begin(), keys.end()),

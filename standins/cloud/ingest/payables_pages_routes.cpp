@@ -374,7 +374,9 @@ const char* const kBillingLinesSql =
     " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key"
     " WHERE v.counts GROUP BY v.id, 1, 2, 3, 4, 5, 6 ORDER BY 2, v.id, 6";
 
-const char* const kPrimaryGroupsSql = "SELECT name, coalesce(primary_group, '') FROM books_ledgers($1)";
+// Every ledger with its primary group and its parent, to tell the creditors (no closing is needed here).
+const char* const kPrimaryGroupsSql =
+    "SELECT name, coalesce(primary_group, ''), coalesce(ledger_guid, ''), parent FROM books_ledgers($1) ORDER BY name, id";
 
 // Of the vouchers named ($2, a JSON list), the purchases that carry a GST duty line, with their book date: only
 // the vouchers of bills old enough are looked at, off the rows' keys.
@@ -401,7 +403,7 @@ Json supplierBilling(pg_conn* conn, const Json& request) {
   if (to < from) throw IngestRefusalError(400, "invalid_request", "to_ymd is before from_ymd");
   const std::string ledgerAsked = textOf(request, "ledger_guid");
   const PayablesPagesSwitches sw = currentSwitches();
-  books_model::refuseGroupLoop(conn, c);
+  const books_model::Books model(conn, c);  // refuses a looping group tree
   Json reply{{"question_id", "supplier.billing"},
              {"selections", {{"company_guid", c}, {"from_ymd", from}, {"to_ymd", to},
                              {"ledger_guid", ledgerAsked.empty() ? Json(nullptr) : Json(ledgerAsked)}}},
@@ -409,8 +411,13 @@ Json supplierBilling(pg_conn* conn, const Json& request) {
                              {"returns", "Debit notes: what went back to the supplier."},
                              {"unclassified", "Journals to the supplier whose purpose is not clear stay outside the totals."}}}};
   std::map<std::string, std::string> guidOf;  // creditor name: GUID
-  for (const PartyClosing& p : partyClosings(conn, c, to, "Sundry Creditors"))
-    if (ledgerAsked.empty() || p.guid == ledgerAsked) guidOf[p.name] = p.guid;
+  std::map<std::string, std::string> primaryOf;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kPrimaryGroupsSql, {c})) {
+    const std::string name = r[0].value_or(""), guid = r[2].value_or("");
+    primaryOf[name] = r[1].value_or("");
+    if (!guid.empty() && model.under(r[3].value_or(""), "Sundry Creditors") && (ledgerAsked.empty() || guid == ledgerAsked))
+      guidOf.emplace(name, guid);
+  }
   if (!ledgerAsked.empty() && guidOf.empty()) {
     reply["state"] = "unavailable";
     reply["reason"] = "This supplier is not among the company's creditors.";
@@ -419,8 +426,6 @@ Json supplierBilling(pg_conn* conn, const Json& request) {
   }
   Json names = Json::array();
   for (const auto& [name, guid] : guidOf) names.push_back(name);
-  std::map<std::string, std::string> primaryOf;
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kPrimaryGroupsSql, {c})) primaryOf[r[0].value_or("")] = r[1].value_or("");
   std::vector<BillingVoucher> vouchers;
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kBillingLinesSql, {c, from, to, names.dump()})) {
     const std::string key = r[0].value_or("");
