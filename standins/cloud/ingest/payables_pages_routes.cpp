@@ -282,6 +282,28 @@ Json supplierPaymentPriority(pg_conn* conn, const Json& request) {
   return reply;
 }
 
+namespace {
+
+// Every ledger with its primary group and its parent, to tell the creditors (no closing is needed here).
+const char* const kPrimaryGroupsSql =
+    "SELECT name, coalesce(primary_group, ''), coalesce(ledger_guid, ''), parent FROM books_ledgers($1) ORDER BY name, id";
+
+// The creditors (ledgers under Sundry Creditors, however deep) by name with their GUIDs, the one asked alone when
+// one is; every ledger's primary group into `primaryOf` when given.
+std::map<std::string, std::string> creditorGuids(pg_conn* conn, const books_model::Books& model, const std::string& company,
+                                                 const std::string& ledgerAsked, std::map<std::string, std::string>* primaryOf = nullptr) {
+  std::map<std::string, std::string> guidOf;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kPrimaryGroupsSql, {company})) {
+    const std::string name = r[0].value_or(""), guid = r[2].value_or("");
+    if (primaryOf) (*primaryOf)[name] = r[1].value_or("");
+    if (!guid.empty() && model.under(r[3].value_or(""), "Sundry Creditors") && (ledgerAsked.empty() || guid == ledgerAsked))
+      guidOf.emplace(name, guid);
+  }
+  return guidOf;
+}
+
+}  // namespace
+
 Json paymentsDue(pg_conn* conn, const Json& request) {
   const std::string c = required(request, "company_guid"), asOn = ymd(request, "as_on");
   const std::string ledgerAsked = textOf(request, "ledger_guid");
@@ -291,11 +313,12 @@ Json paymentsDue(pg_conn* conn, const Json& request) {
   if (to.empty()) to = addDays(from, 30);
   if (to < from) throw IngestRefusalError(400, "invalid_request", "to_ymd is before from_ymd");
   const PayablesPagesSwitches sw = currentSwitches();
-  books_model::refuseGroupLoop(conn, c);
-  std::vector<PartyClosing> parties = partyClosings(conn, c, asOn, "Sundry Creditors");
+  const books_model::Books model(conn, c);  // refuses a looping group tree
+  // The creditors alone, by name: their open bills make the answer, not their closings.
+  std::vector<PartyClosing> parties;
+  for (const auto& [name, guid] : creditorGuids(conn, model, c, ledgerAsked)) parties.push_back({name, guid, 0});
   std::vector<std::string> names;
-  for (const PartyClosing& p : parties)
-    if (ledgerAsked.empty() || p.guid == ledgerAsked) names.push_back(p.name);
+  for (const PartyClosing& p : parties) names.push_back(p.name);
   const BillBook book = BillBook::readLedgers(conn, c, asOn, names, true);
   struct Section {
     std::int64_t amount = 0, recorded = 0, estimated = 0, count = 0;
@@ -374,9 +397,6 @@ const char* const kBillingLinesSql =
     " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key"
     " WHERE v.counts GROUP BY v.id, 1, 2, 3, 4, 5, 6 ORDER BY 2, v.id, 6";
 
-// Every ledger with its primary group and its parent, to tell the creditors (no closing is needed here).
-const char* const kPrimaryGroupsSql =
-    "SELECT name, coalesce(primary_group, ''), coalesce(ledger_guid, ''), parent FROM books_ledgers($1) ORDER BY name, id";
 
 // Of the vouchers named ($2, a JSON list), the purchases that carry a GST duty line, with their book date: only
 // the vouchers of bills old enough are looked at, off the rows' keys.
@@ -410,14 +430,8 @@ Json supplierBilling(pg_conn* conn, const Json& request) {
              {"field_info", {{"billed", "Purchase bills and bookings credited to the supplier, tax included as recorded."},
                              {"returns", "Debit notes: what went back to the supplier."},
                              {"unclassified", "Journals to the supplier whose purpose is not clear stay outside the totals."}}}};
-  std::map<std::string, std::string> guidOf;  // creditor name: GUID
   std::map<std::string, std::string> primaryOf;
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kPrimaryGroupsSql, {c})) {
-    const std::string name = r[0].value_or(""), guid = r[2].value_or("");
-    primaryOf[name] = r[1].value_or("");
-    if (!guid.empty() && model.under(r[3].value_or(""), "Sundry Creditors") && (ledgerAsked.empty() || guid == ledgerAsked))
-      guidOf.emplace(name, guid);
-  }
+  std::map<std::string, std::string> guidOf = creditorGuids(conn, model, c, ledgerAsked, &primaryOf);  // creditor name: GUID
   if (!ledgerAsked.empty() && guidOf.empty()) {
     reply["state"] = "unavailable";
     reply["reason"] = "This supplier is not among the company's creditors.";
