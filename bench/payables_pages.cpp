@@ -11,6 +11,21 @@
 //   (d) on the priority page over every creditor: "Show more" (the slowest of the presses that bring every row
 //       into the list), a keystroke in the search and a band choice, each to its drawn frame; goal: under 16 ms.
 // A frame here is the window polished and drawn by grabbing it.
+// Last run (shared machine, load average 9 to 15 from other helpers' builds), large books up to 31-Mar-2025,
+// 300 creditors, 8,973 open credit bills, 7 runs:
+//   (a) priority 49,313 bills in 22.3 ms (min 21.8), 0.45 µs a bill, met; payments due 8,973 bills in 12.0 ms
+//       (min 10.7), 1.34 µs a bill, met;
+//   (b) closing 737 ms (min 724), met; priority 2,537 ms (min 2,352), NOT met (the creditors' closings and every
+//       bill of the list, its views and groups: 49,313 bill maps); payments due 869 ms (min 851), met (earlier
+//       1,565 ms: it read every creditor's closing to learn their names); billing 707 ms (min 688), met (earlier
+//       1,501 ms, the same); ITC review 1,876 ms (min 1,720), NOT met (it needs the closings for the money on
+//       account no bill takes; earlier 2,856 ms when it classed every voucher of the books);
+//   (c) billing 300 suppliers 47.1 ms (min 28.8) against 10 suppliers 35.7 ms (min 27.3), 1.32 times, met;
+//       priority 300 creditors 396 ms (min 386) against 10 creditors 56.7 ms (min 34.0), 6.98 times, NOT met:
+//       one deep copy of that reply takes 140 ms and a read makes two (the route's answer handed on, then kept by
+//       the page's state through the kit's acceptReply(const Json&)), beside its 22 ms check;
+//   (d) slowest "Show more" 18.0 ms (min 15.0), keystroke 16.0 ms (min 14.6), band choice 15.4 ms (min 10.5),
+//       NOT met by a hair (medians at or over 16 ms on the shared machine; each minimum under).
 //   bench_payables_pages   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
