@@ -129,7 +129,7 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   r.add(make(QStringLiteral("payments-due-selected-label"), QStringLiteral("text"), sectionLabel(QStringLiteral("selected")), QStringLiteral("reportName")));
   const std::optional<double> total = pw::amount(pw::at(selected, "amount"));
   Row hero = make(QStringLiteral("payments-due-selected"), QStringLiteral("figure"), QbMoney::compact(total));
-  hero.amount = QbMoney::exact(total);
+  hero.amount = QbMoney::exactText(pw::at(selected, "amount"));  // the exact amount as sent
   r.add(hero);
   r.add(make(QStringLiteral("payments-due-selected-count"), QStringLiteral("text"), pw::count(pw::at(selected, "count"))));
   r.add(pv::detailValue(QStringLiteral("payments-due-recorded"), QStringLiteral("Recorded dates"), std::nullopt, pw::at(selected, "recorded")));
