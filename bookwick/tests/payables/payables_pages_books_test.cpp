@@ -8,6 +8,8 @@
 #include "final/payables/supplier_closing_api.h"
 #include "final/payables/payments_due_api.h"
 #include "final/payables/supplier_due_now_api.h"
+#include "final/payables/itc_unpaid_review_api.h"
+#include "final/payables/supplier_billing_api.h"
 #include "services/api/cloud_route.h"
 #include "standins/cloud/ingest/payables_pages_routes.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
@@ -18,6 +20,8 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <set>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -206,6 +210,101 @@ TEST_F(PayablesPagesBooks, PayablesPagesMatchBooks) {
       EXPECT_EQ(e.userMessage(), u"Payment evidence is incomplete."_s);
     }
     cloud_standin::setPayablesPagesSwitches({});
+  }
+
+  // Supplier billing over the year: each supplier's net billed is his purchase credits less his debit notes in
+  // the books, the summary adds up from the suppliers, and one supplier's page holds his entries alone.
+  {
+    const std::string from = "20230401";
+    std::map<std::string, std::string> guidOfName;
+    for (const auto& [guid, name] : nameOf) guidOfName[name] = guid;
+    std::map<std::string, sb::Paise> netOf;  // by ledger GUID
+    std::map<std::string, size_t> entriesOf;
+    for (const sb::Voucher& v : books.vouchers) {
+      if (v.isCancelled || v.isOptional || v.isDeleted || v.date < from || v.date > kAsOn) continue;
+      if (v.kind != sb::VoucherKind::Purchase && v.kind != sb::VoucherKind::DebitNote) continue;
+      for (const sb::LedgerLine& l : v.ledgerLines)
+        if (const auto g = guidOfName.find(l.ledgerName); g != guidOfName.end()) {
+          netOf[g->second] += l.amount;  // credits positive: what he billed, less what went back
+          ++entriesOf[g->second];
+        }
+    }
+    ASSERT_FALSE(netOf.empty());
+    const Json all = run(SupplierBillingApi(cloudRoute()).load(company, qs(from), std::nullopt, qs(kAsOn)));
+    EXPECT_EQ(all["supplier_rows"].size(), netOf.size()) << "every supplier who billed or took a return, once";
+    sb::Paise total = 0;
+    std::string busiest;
+    for (const Json& row : all["supplier_rows"]) {
+      const std::string guid = row["ledger_guid"];
+      EXPECT_EQ(paise(row["net_billed_amount"]), netOf[guid]) << row["supplier_name"];
+      total += paise(row["net_billed_amount"]);
+      if (busiest.empty() || entriesOf[guid] > entriesOf[busiest]) busiest = guid;
+    }
+    const Json& summary = all["summary"];
+    EXPECT_EQ(paise(summary["net_billed_amount"]), total);
+    EXPECT_EQ(paise(summary["billed_amount"]) - paise(summary["returns_amount"]), total);
+    sb::Paise categories = 0;
+    for (const Json& c : all["category_rows"]) categories += paise(c["amount"]);
+    EXPECT_GE(categories, paise(summary["billed_amount"])) << "the bills' counter-ledgers cover what was billed";
+    const Json his = run(SupplierBillingApi(cloudRoute()).load(company, qs(from), qs(busiest), qs(kAsOn)));
+    EXPECT_EQ(his["supplier_name"], nameOf[busiest]);
+    EXPECT_EQ(paise(his["summary"]["net_billed_amount"]), netOf[busiest]);
+    size_t billing = 0;
+    for (const Json& v : his["vouchers"]) billing += v["label"] != "Journal" ? 1 : 0;
+    EXPECT_EQ(billing, entriesOf[busiest]) << "his bills and debit notes, each once";
+    std::cout << "[ payables ] supplier billing: " << netOf.size() << " suppliers, " << entriesOf[busiest] << " entries for the busiest\n";
+    cloud_standin::PayablesPagesSwitches other;
+    other.otherCompany = true;
+    cloud_standin::setPayablesPagesSwitches(other);
+    try {
+      run(SupplierBillingApi(cloudRoute()).load(company, qs(from), std::nullopt, qs(kAsOn)));
+      ADD_FAILURE() << "another company's supplier was taken";
+    } catch (const FormatError& e) {
+      EXPECT_EQ(e.userMessage(), u"Supplier identity changed."_s);
+    }
+    cloud_standin::setPayablesPagesSwitches({});
+  }
+
+  // The ITC review: every bill a GST purchase of a creditor, unpaid more than 180 days after its book date, its
+  // unpaid part no more than the bill; the reversal never given.
+  {
+    std::map<std::string, const sb::Voucher*> voucherOf;
+    for (const sb::Voucher& v : books.vouchers) voucherOf[v.guid] = &v;
+    std::set<std::string> gstLedgers;
+    for (const sb::Ledger& l : books.ledgers)
+      if (l.taxType == "GST") gstLedgers.insert(l.name);
+    const Json review = run(ItcUnpaidReviewApi(cloudRoute()).load(company, qs(kAsOn), std::nullopt));
+    EXPECT_TRUE(review["itc_reversal_amount"].is_null());
+    for (const Json& row : review["rows"]) {
+      SCOPED_TRACE(row.dump());
+      EXPECT_GT(row["age_days"].get<std::int64_t>(), 180);
+      EXPECT_TRUE(closingOf.count(row["ledger_guid"].get<std::string>())) << "a creditor's bill";
+      const auto v = voucherOf.find(row["voucher_guid"].get<std::string>());
+      ASSERT_NE(v, voucherOf.end());
+      EXPECT_EQ(v->second->kind, sb::VoucherKind::Purchase);
+      EXPECT_EQ(v->second->date, row["book_date"].get<std::string>());
+      EXPECT_TRUE(std::any_of(v->second->ledgerLines.begin(), v->second->ledgerLines.end(),
+                              [&](const sb::LedgerLine& l) { return gstLedgers.count(l.ledgerName) > 0; }))
+          << "a GST purchase";
+      sb::Paise billed = 0;
+      for (const sb::LedgerLine& l : v->second->ledgerLines)
+        if (l.ledgerName == row["supplier"].get<std::string>()) billed += l.amount;
+      EXPECT_LE(paise(row["unpaid_amount"]), billed);
+    }
+    std::cout << "[ payables ] ITC review: " << review["rows"].size() << " bills over 180 days, " << review["review_rows"].size()
+              << " separate checks\n";
+    if (!review["rows"].empty()) {
+      cloud_standin::PayablesPagesSwitches limit;
+      limit.ageAtLimit = true;
+      cloud_standin::setPayablesPagesSwitches(limit);
+      try {
+        run(ItcUnpaidReviewApi(cloudRoute()).load(company, qs(kAsOn), std::nullopt));
+        ADD_FAILURE() << "a bill of 180 days was taken";
+      } catch (const FormatError& e) {
+        EXPECT_EQ(e.userMessage(), u"The supporting bill is incomplete."_s);
+      }
+      cloud_standin::setPayablesPagesSwitches({});
+    }
   }
 
   // A company of another workspace is refused.

@@ -17,6 +17,8 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 
 namespace cloud_standin {
 
@@ -280,6 +282,28 @@ Json supplierPaymentPriority(pg_conn* conn, const Json& request) {
   return reply;
 }
 
+namespace {
+
+// Every ledger with its primary group and its parent, to tell the creditors (no closing is needed here).
+const char* const kPrimaryGroupsSql =
+    "SELECT name, coalesce(primary_group, ''), coalesce(ledger_guid, ''), parent FROM books_ledgers($1) ORDER BY name, id";
+
+// The creditors (ledgers under Sundry Creditors, however deep) by name with their GUIDs, the one asked alone when
+// one is; every ledger's primary group into `primaryOf` when given.
+std::map<std::string, std::string> creditorGuids(pg_conn* conn, const books_model::Books& model, const std::string& company,
+                                                 const std::string& ledgerAsked, std::map<std::string, std::string>* primaryOf = nullptr) {
+  std::map<std::string, std::string> guidOf;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kPrimaryGroupsSql, {company})) {
+    const std::string name = r[0].value_or(""), guid = r[2].value_or("");
+    if (primaryOf) (*primaryOf)[name] = r[1].value_or("");
+    if (!guid.empty() && model.under(r[3].value_or(""), "Sundry Creditors") && (ledgerAsked.empty() || guid == ledgerAsked))
+      guidOf.emplace(name, guid);
+  }
+  return guidOf;
+}
+
+}  // namespace
+
 Json paymentsDue(pg_conn* conn, const Json& request) {
   const std::string c = required(request, "company_guid"), asOn = ymd(request, "as_on");
   const std::string ledgerAsked = textOf(request, "ledger_guid");
@@ -289,11 +313,12 @@ Json paymentsDue(pg_conn* conn, const Json& request) {
   if (to.empty()) to = addDays(from, 30);
   if (to < from) throw IngestRefusalError(400, "invalid_request", "to_ymd is before from_ymd");
   const PayablesPagesSwitches sw = currentSwitches();
-  books_model::refuseGroupLoop(conn, c);
-  std::vector<PartyClosing> parties = partyClosings(conn, c, asOn, "Sundry Creditors");
+  const books_model::Books model(conn, c);  // refuses a looping group tree
+  // The creditors alone, by name: their open bills make the answer, not their closings.
+  std::vector<PartyClosing> parties;
+  for (const auto& [name, guid] : creditorGuids(conn, model, c, ledgerAsked)) parties.push_back({name, guid, 0});
   std::vector<std::string> names;
-  for (const PartyClosing& p : parties)
-    if (ledgerAsked.empty() || p.guid == ledgerAsked) names.push_back(p.name);
+  for (const PartyClosing& p : parties) names.push_back(p.name);
   const BillBook book = BillBook::readLedgers(conn, c, asOn, names, true);
   struct Section {
     std::int64_t amount = 0, recorded = 0, estimated = 0, count = 0;
@@ -358,6 +383,218 @@ Json paymentsDue(pg_conn* conn, const Json& request) {
   return reply;
 }
 
+namespace {
+
+// Every line of each counting voucher of the period that has a line on one of the named ledgers ($4, a JSON
+// list), by ledger, in date order.
+const char* const kBillingLinesSql =
+    "WITH named AS (SELECT jsonb_array_elements_text($4::jsonb) AS name),"
+    " touched AS (SELECT DISTINCT l.scope FROM ingest_rows l JOIN named n ON n.name = l.line_ledger"
+    "  WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries')"
+    " SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
+    "  v.voucher_class, l.line_ledger, sum(coalesce(l.line_paise, 0))::bigint::text"
+    " FROM books_vouchers($1, $2, $3) v JOIN touched t ON t.scope = v.key"
+    " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key"
+    " WHERE v.counts GROUP BY v.id, 1, 2, 3, 4, 5, 6 ORDER BY 2, v.id, 6";
+
+
+// Of the vouchers named ($2, a JSON list), the purchases that carry a GST duty line, with their book date: only
+// the vouchers of bills old enough are looked at, off the rows' keys.
+const char* const kGstPurchasesSql =
+    "WITH gst AS (SELECT row->>'name' AS name FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
+    "   AND coalesce(row->>'tax_type', '') = 'GST'),"
+    " asked AS (SELECT jsonb_array_elements_text($2::jsonb) AS key)"
+    " SELECT v.key, v.row->>'date' FROM ingest_rows v JOIN asked a ON a.key = v.key"
+    " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
+    "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) = 'purchase'"
+    "  AND EXISTS (SELECT 1 FROM ingest_rows l JOIN gst g ON g.name = l.line_ledger WHERE l.company_guid = $1"
+    "   AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key)";
+
+struct BillingVoucher {
+  std::string key, date, number, type, cls;
+  std::vector<std::pair<std::string, std::int64_t>> lines;  // ledger, signed paise (credit positive)
+};
+
+}  // namespace
+
+Json supplierBilling(pg_conn* conn, const Json& request) {
+  const std::string c = required(request, "company_guid"), from = ymd(request, "from_ymd"), to = ymd(request, "to_ymd");
+  if (to < from) throw IngestRefusalError(400, "invalid_request", "to_ymd is before from_ymd");
+  const std::string ledgerAsked = textOf(request, "ledger_guid");
+  const PayablesPagesSwitches sw = currentSwitches();
+  const books_model::Books model(conn, c);  // refuses a looping group tree
+  Json reply{{"question_id", "supplier.billing"},
+             {"selections", {{"company_guid", c}, {"from_ymd", from}, {"to_ymd", to},
+                             {"ledger_guid", ledgerAsked.empty() ? Json(nullptr) : Json(ledgerAsked)}}},
+             {"field_info", {{"billed", "Purchase bills and bookings credited to the supplier, tax included as recorded."},
+                             {"returns", "Debit notes: what went back to the supplier."},
+                             {"unclassified", "Journals to the supplier whose purpose is not clear stay outside the totals."}}}};
+  std::map<std::string, std::string> primaryOf;
+  std::map<std::string, std::string> guidOf = creditorGuids(conn, model, c, ledgerAsked, &primaryOf);  // creditor name: GUID
+  if (!ledgerAsked.empty() && guidOf.empty()) {
+    reply["state"] = "unavailable";
+    reply["reason"] = "This supplier is not among the company's creditors.";
+    reply["vouchers"] = Json::array();
+    return reply;
+  }
+  Json names = Json::array();
+  for (const auto& [name, guid] : guidOf) names.push_back(name);
+  std::vector<BillingVoucher> vouchers;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kBillingLinesSql, {c, from, to, names.dump()})) {
+    const std::string key = r[0].value_or("");
+    if (vouchers.empty() || vouchers.back().key != key)
+      vouchers.push_back({key, r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""), {}});
+    vouchers.back().lines.emplace_back(r[5].value_or(""), std::stoll(r[6].value_or("0")));
+  }
+
+  struct Supplier {
+    std::int64_t billed = 0, returns = 0;
+    std::int64_t bills = 0, returnCount = 0;
+  };
+  std::map<std::string, Supplier> bySupplier;
+  struct Category {
+    std::int64_t paise = 0;
+    std::set<std::string> vouchers;
+  };
+  std::map<std::string, Category> categories;
+  std::int64_t billed = 0, returns = 0, bills = 0, returnCount = 0, unclassified = 0, unclassifiedCredit = 0, unclassifiedDebit = 0;
+  Json entries = Json::array();
+  std::optional<BillJourneyBuilder> journeys;
+  if (!ledgerAsked.empty()) journeys.emplace(std::move(BillJourneyBuilder::forLedger(conn, c, guidOf.begin()->first, {to}).front()));
+  for (const BillingVoucher& v : vouchers) {
+    // The largest counter-ledger group of a bill names what it bought.
+    std::map<std::string, std::int64_t> counter;
+    for (const auto& [ledger, paise] : v.lines)
+      if (!guidOf.count(ledger) && paise < 0) counter[primaryOf.count(ledger) && !primaryOf[ledger].empty() ? primaryOf[ledger] : std::string("Other ledgers")] -= paise;
+    std::string topCategory;
+    for (const auto& [group, paise] : counter)
+      if (topCategory.empty() || paise > counter[topCategory]) topCategory = group;
+    for (const auto& [ledger, paise] : v.lines) {
+      const auto g = guidOf.find(ledger);
+      if (g == guidOf.end()) continue;
+      Supplier& s = bySupplier[ledger];
+      std::string label, category, reason;
+      if (v.cls == "purchase") {
+        billed += paise, s.billed += paise, ++bills, ++s.bills;
+        for (const auto& [group, amount] : counter) {
+          categories[group].paise += amount;
+          categories[group].vouchers.insert(v.key);
+        }
+        label = "Purchase bill";
+        category = topCategory;
+      } else if (v.cls == "debit_note") {
+        returns -= paise, s.returns -= paise, ++returnCount, ++s.returnCount;
+        label = "Debit note";
+        category = "Return to supplier";
+      } else if (v.cls == "other") {
+        ++unclassified;
+        (paise > 0 ? unclassifiedCredit : unclassifiedDebit) += paise > 0 ? paise : -paise;
+        label = "Journal";
+        reason = "Not a purchase or a debit note: kept outside billed totals.";
+      } else {
+        continue;  // payments, receipts and sales are not billing
+      }
+      if (ledgerAsked.empty()) continue;
+      Json e{{"company_guid", sw.otherCompany ? c + "-other" : c}, {"ledger_guid", g->second}, {"voucher_guid", v.key},
+             {"label", label}, {"voucher_type", v.type}, {"voucher_number", v.number}, {"voucher_date", v.date},
+             {"amount", rupees(paise)}, {"posted_amount", rupees(paise)}, {"category_label", category}, {"reason", reason},
+             {"supplier_name", ledger}};
+      if (v.cls == "purchase" && journeys)
+        for (const BookBill* b : journeys->book().billsOf(ledger))
+          if (b->voucherGuid == v.key)
+            if (Json j = journeys->journey(ledger, b->name); j.is_object()) {
+              e["due_date_journey"] = std::move(j);
+              break;
+            }
+      entries.push_back(std::move(e));
+    }
+  }
+  Json rows = Json::array();
+  std::vector<std::pair<std::string, Supplier>> ordered(bySupplier.begin(), bySupplier.end());
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const auto& a, const auto& b) { return a.second.billed - a.second.returns > b.second.billed - b.second.returns; });
+  for (const auto& [name, s] : ordered)
+    if (s.bills + s.returnCount > 0)
+      rows.push_back({{"company_guid", sw.otherCompany ? c + "-other" : c}, {"ledger_guid", guidOf[name]}, {"supplier_name", name},
+                      {"billed_amount", rupees(s.billed)}, {"returns_amount", rupees(s.returns)},
+                      {"net_billed_amount", rupees(s.billed - s.returns)}, {"bill_count", s.bills}, {"return_count", s.returnCount}});
+  Json cats = Json::array();
+  for (const auto& [group, cat] : categories)
+    cats.push_back({{"label", group}, {"amount", rupees(cat.paise)}, {"voucher_count", cat.vouchers.size()}});
+  reply["state"] = "available";
+  reply["reason"] = "";
+  if (!ledgerAsked.empty()) reply["supplier_name"] = guidOf.begin()->first;
+  reply["coverage_note"] = "Purchase bills and debit notes booked to suppliers from " + from + " to " + to + ".";
+  reply["summary"] = {{"billed_amount", rupees(billed)}, {"returns_amount", rupees(returns)}, {"net_billed_amount", rupees(billed - returns)},
+                      {"bill_count", bills}, {"return_count", returnCount}, {"unclassified_count", unclassified},
+                      {"unclassified_credit_amount", rupees(unclassifiedCredit)}, {"unclassified_debit_amount", rupees(unclassifiedDebit)}};
+  reply["supplier_rows"] = ledgerAsked.empty() ? std::move(rows) : Json::array();
+  reply["category_rows"] = std::move(cats);
+  reply["vouchers"] = std::move(entries);
+  return reply;
+}
+
+Json itcUnpaidReview(pg_conn* conn, const Json& request) {
+  const std::string c = required(request, "company_guid"), asOn = ymd(request, "as_on");
+  const std::string ledgerAsked = textOf(request, "ledger_guid");
+  const PayablesPagesSwitches sw = currentSwitches();
+  books_model::refuseGroupLoop(conn, c);
+  std::vector<PartyClosing> parties = partyClosings(conn, c, asOn, "Sundry Creditors");
+  std::vector<std::string> names;
+  for (const PartyClosing& p : parties)
+    if (ledgerAsked.empty() || p.guid == ledgerAsked) names.push_back(p.name);
+  // Unpaid as Tally's bill references say: money that names no bill stays on account.
+  const BillBook book = BillBook::readLedgers(conn, c, asOn, names, false);
+  // The vouchers of the bills open more than 180 days, and of those the GST purchases with their book date.
+  Json old = Json::array();
+  std::string latest;
+  for (const BookBill& b : book.bills()) {
+    if (!b.debit && !b.opening && b.remaining() > 0 && !b.voucherGuid.empty() && daysBetween(b.date, asOn) > 180) old.push_back(b.voucherGuid);
+  }
+  // The latest counting entry of the books up to the day.
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn, "SELECT max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day <= $2", {c, asOn}))
+    latest = r[0].value_or("");
+  std::map<std::string, std::string> bookDate;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kGstPurchasesSql, {c, old.dump()})) bookDate[r[0].value_or("")] = r[1].value_or("");
+  Json rows = Json::array(), review = Json::array();
+  for (const PartyClosing& p : parties) {
+    if (!ledgerAsked.empty() && p.guid != ledgerAsked) continue;
+    std::int64_t open = 0, unreferenced = 0;
+    for (const BookBill* b : book.billsOf(p.name)) {
+      if (b->debit || b->remaining() <= 0) continue;
+      open += b->remaining();
+      const auto d = bookDate.find(b->voucherGuid);
+      if (d == bookDate.end()) continue;
+      const std::int64_t age = daysBetween(d->second, asOn);
+      if (age <= 180) continue;
+      Json row{{"company_guid", sw.otherCompany ? c + "-other" : c}, {"ledger_guid", p.guid}, {"supplier", p.name},
+               {"review_reasons", Json::array({"Unpaid more than 180 days after its book date."})},
+               {"reference", b->name}, {"voucher_guid", b->voucherGuid}, {"source", "tally_bill_reference"},
+               {"book_date", d->second}, {"age_days", age}, {"unpaid_amount", rupees(b->remaining())},
+               {"supplier_invoice_number", b->name}, {"ledger_balance", rupees(p.paise)}};
+      rows.push_back(std::move(row));
+    }
+    // Money paid on account that no bill takes: whether it settles an old bill is for a person to check.
+    unreferenced = open - p.paise;
+    if (unreferenced > 0)
+      review.push_back({{"company_guid", c}, {"ledger_guid", p.guid}, {"supplier", p.name},
+                        {"review_reasons", Json::array({"Payments or adjustments not matched to bills."})},
+                        {"unapplied_amount", rupees(unreferenced)}, {"ledger_balance", rupees(p.paise)}});
+  }
+  if (sw.ageAtLimit && !rows.empty()) rows[0]["age_days"] = 180;
+  Json reply{{"question_id", "payables.itc_unpaid_review"},
+             {"scope", {{"company_guid", c}, {"as_on", asOn}, {"ledger_guid", ledgerAsked.empty() ? Json(nullptr) : Json(ledgerAsked)}}},
+             {"state", rows.empty() ? "zero" : "available"}, {"itc_status", "not_verified"}, {"itc_reversal_amount", nullptr},
+             {"rows", std::move(rows)}, {"review_rows", std::move(review)},
+             {"field_info", {{"rows", "GST purchase bills still open in Tally's bill references more than 180 days after their book date."},
+                             {"review_rows", "Suppliers with payments on account that no bill reference takes."}}},
+             {"reason", nullptr}};
+  reply["book_coverage"] = {{"company_guid", c}, {"books_end_ymd", latest.empty() ? Json(nullptr) : Json(latest)}};
+  return reply;
+}
+
 void registerPayablesPagesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using Call = Json (*)(pg_conn*, const Json&);
   const auto route = [&standin, cloud](const char* name, Call call) {
@@ -393,6 +630,8 @@ void registerPayablesPagesRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
   route("getFinalSupplierClosingComposition", &supplierClosingComposition);
   route("getFinalSupplierPaymentPriority", &supplierPaymentPriority);
   route("getFinalPaymentsDue", &paymentsDue);
+  route("getFinalSupplierBilling", &supplierBilling);
+  route("getFinalItcUnpaidReview", &itcUnpaidReview);
 }
 
 }  // namespace cloud_standin

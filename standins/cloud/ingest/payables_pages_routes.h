@@ -20,6 +20,7 @@ struct PayablesPagesSwitches {
   bool countOffByOne = false;       // a section's count one more than its entries
   bool otherCompany = false;        // the reply names another company
   bool otherOrder = false;          // the priority list echoes another payment order
+  bool ageAtLimit = false;          // the ITC review lists a bill of exactly 180 days
 };
 void setPayablesPagesSwitches(PayablesPagesSwitches s);
 
@@ -28,6 +29,12 @@ Json supplierPaymentPriority(pg_conn* conn, const Json& request);
 // "getFinalPaymentsDue": open bills by payment date (recorded terms, else estimated from the usual 30 days)
 // into the window (default the 30 days from the as-on date), overdue, past estimated, earlier and unknown.
 Json paymentsDue(pg_conn* conn, const Json& request);
+// "getFinalSupplierBilling": each creditor's credits on purchase vouchers (tax included) as billed, his debit
+// notes as returns, the bills' counter-ledgers by primary group as categories, other journals to him apart.
+Json supplierBilling(pg_conn* conn, const Json& request);
+// "getFinalItcUnpaidReview": GST purchase bills still open in Tally's references more than 180 days after their
+// book date; money on account no bill takes as a separate check. The reversal amount is never given.
+Json itcUnpaidReview(pg_conn* conn, const Json& request);
 void registerPayablesPagesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
 
 }  // namespace cloud_standin

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.QbKit
+import Velmora.Final.Shared
 
 // One row of a payables view or page, drawn by its kind; every text, amount, colour role and layout choice
 // comes from the row. A row on a card sits on the card colour; taps go to the state by the row's key.
@@ -89,6 +90,9 @@ Item {
             case "nil": return nil
             case "entry": return entry
             case "spinner": return spinner
+            case "progress": return progress
+            case "window": return windowCard
+            case "period": return period
             case "chips": return chips
             case "search": return search
             case "matrixNav": return matrixNav
@@ -101,6 +105,42 @@ Item {
     Component { id: divider; Item { implicitHeight: 9; Rectangle { y: 4; width: parent.width; height: 1; color: OnbPalette.border } } }
     Component { id: gap; Item { implicitHeight: 16 } }
     Component { id: spinner; Item { implicitHeight: 64; BusyIndicator { anchors.centerIn: parent; running: true } } }
+    Component { id: progress; Item { implicitHeight: 12; ProgressBar { objectName: root.row.key + "-bar"; y: 4; width: parent.width; indeterminate: true } } }
+    // A card of dates with its action word: beside the dates, or under them when the row says so.
+    Component {
+        id: windowCard
+        Item {
+            implicitHeight: Math.max(44, (root.row.stacked ? dates.implicitHeight + 4 + change.implicitHeight : Math.max(dates.implicitHeight, change.implicitHeight)) + 8)
+            Column {
+                id: dates
+                y: 4
+                width: root.row.stacked ? parent.width : parent.width - change.implicitWidth - 12
+                VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.text; font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+                VText { width: parent.width; wrapMode: Text.Wrap; text: root.row.caption; font: OnbPalette.reportBody(root.ctx).font
+                        color: OnbPalette.reportBody(root.ctx).color }
+            }
+            VText { id: change; objectName: root.row.key + "-change"; x: root.row.stacked ? 0 : parent.width - implicitWidth
+                    y: root.row.stacked ? dates.y + dates.implicitHeight + 4 : (parent.height - implicitHeight) / 2
+                    text: root.row.note; font: OnbPalette.reportAction(root.ctx).font; color: OnbPalette.accent }
+            VTapArea { Accessible.name: root.row.text + ", " + root.row.note; onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+    // The page's period control: the held period (from, to, label) in; a new one goes to the owner.
+    Component {
+        id: period
+        Item {
+            implicitHeight: control.implicitHeight + 8
+            FinalDateControl {
+                id: control
+                y: 4
+                width: parent.width
+                selection: ({ fromYmd: root.row.text, toYmd: root.row.caption, label: root.row.note, key: "custom", description: "",
+                              includesFuture: false })
+                onPeriodChosen: (chosen) => root.owner.choosePeriod(chosen)
+                Component.onCompleted: root.owner.attachPeriodControl(controlState)
+            }
+        }
+    }
     Component {
         id: plain
         Item {

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "kits/base/page_action.h"
+#include "kits/qb/final_question_api.h"
 #include "kits/report/onb_theme.h"
 #include "kits/report/views/onb_palette.h"
 #include "services/api/cloud_route.h"
@@ -74,6 +75,10 @@ CallRoutePtr PayablesReportState::routeOf(const QVariantMap& p) {
     if (v.isValid() && v.canConvert<CallRoutePtr>())
       if (CallRoutePtr r = v.value<CallRoutePtr>()) return r;
   }
+  // Opened by the Question Bank: the question client's call, so the page reads what the question read.
+  const QVariant api = p.value(QStringLiteral("api"));
+  if (api.canConvert<std::shared_ptr<const FinalQuestionApi>>())
+    if (const auto a = api.value<std::shared_ptr<const FinalQuestionApi>>()) return a->customerRoute();
   return nullptr;
 }
 

@@ -1,7 +1,10 @@
 #include "final/payables/screen/payables_screens.h"
 
 #include "final/payables/payables_dashboard_page.h"
+#include "final/payables/itc_unpaid_review_page.h"
+#include "final/payables/payments_due_page.h"
 #include "final/payables/screen/payables_report_state.h"
+#include "final/payables/supplier_billing_page.h"
 #include "final/payables/screen/payables_screen_ids.h"
 #include "kits/base/screen_registry.h"
 
@@ -33,4 +36,7 @@ void registerPayablesScreens(PayablesServices services) {
   report(payables_view::page_ids::supplierDueNow, "SupplierDueNowScreen.qml", "Due now");
   report(payables_dashboard::page_ids::dashboard, "PayablesDashboardScreen.qml", "Payables");
   report(ScreenIds::payablesParties, "PayablesPartiesScreen.qml", "Whom we owe");
+  report(payments_due::kScreenId, "PaymentsDueScreen.qml", "Payments due");
+  report(itc_unpaid_review::kScreenId, "ItcUnpaidReviewScreen.qml", "ITC on unpaid bills");
+  report(supplier_billing::kScreenId, "SupplierBillingScreen.qml", "Supplier billing");
 }

@@ -1,0 +1,279 @@
+// The payables pages at scale, over the large sample books synced into the cloud stand-in, on the last day of
+// the books:
+//   (a) the payment priority check (every row's bills over the list, the three timing views and the three side
+//       groups) and the payments-due check (every entry of the five sections, the window past every payment
+//       date), each per bill; goal: under 2 µs a bill;
+//   (b) each stand-in answer (closing of the creditor with most open bills, priority, payments due, billing by
+//       supplier over the year, the ITC review); goal: under 1 s each;
+//   (c) drawn offscreen at 390x844 over the stand-in's reply held in hand, to the first frame: supplier billing by
+//       supplier with every supplier against 10 suppliers, and the priority page over every creditor against 10
+//       creditors; goal: at most twice;
+//   (d) on the priority page over every creditor: "Show more" (the slowest of the presses that bring every row
+//       into the list), a keystroke in the search and a band choice, each to its drawn frame; goal: under 16 ms.
+// A frame here is the window polished and drawn by grabbing it.
+// Last run (shared machine, load average 9 to 15 from other helpers' builds), large books up to 31-Mar-2025,
+// 300 creditors, 8,973 open credit bills, 7 runs:
+//   (a) priority 49,313 bills in 22.3 ms (min 21.8), 0.45 µs a bill, met; payments due 8,973 bills in 12.0 ms
+//       (min 10.7), 1.34 µs a bill, met;
+//   (b) closing 737 ms (min 724), met; priority 2,537 ms (min 2,352), NOT met (the creditors' closings and every
+//       bill of the list, its views and groups: 49,313 bill maps); payments due 869 ms (min 851), met (earlier
+//       1,565 ms: it read every creditor's closing to learn their names); billing 707 ms (min 688), met (earlier
+//       1,501 ms, the same); ITC review 1,876 ms (min 1,720), NOT met (it needs the closings for the money on
+//       account no bill takes; earlier 2,856 ms when it classed every voucher of the books);
+//   (c) billing 300 suppliers 47.1 ms (min 28.8) against 10 suppliers 35.7 ms (min 27.3), 1.32 times, met;
+//       priority 300 creditors 396 ms (min 386) against 10 creditors 56.7 ms (min 34.0), 6.98 times, NOT met:
+//       one deep copy of that reply takes 140 ms and a read makes two (the route's answer handed on, then kept by
+//       the page's state through the kit's acceptReply(const Json&)), beside its 22 ms check;
+//   (d) slowest "Show more" 18.0 ms (min 15.0), keystroke 16.0 ms (min 14.6), band choice 15.4 ms (min 10.5),
+//       NOT met by a hair (medians at or over 16 ms on the shared machine; each minimum under).
+//   bench_payables_pages   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "bench_kit.h"
+#include "core/errors.h"
+#include "final/payables/itc_unpaid_review_api.h"
+#include "final/payables/payments_due_api.h"
+#include "final/payables/screen/payables_report_state.h"
+#include "final/payables/screen/payables_screens.h"
+#include "final/payables/supplier_billing_api.h"
+#include "final/payables/supplier_closing_api.h"
+#include "final/payables/supplier_due_now_api.h"
+#include "kits/report/views/onb_motion.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
+#include "tests/payables_views/payables_books.h"
+#include "tests/support/test_support.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using namespace bench_kit;
+using namespace payables_books;
+
+struct Cloud final : customer_books_cloud::CustomerBooksCloud {
+  Cloud() : CustomerBooksCloud({"home_money", "bill_journey", "payables_pages"}) {}
+  void TestBody() override {}
+};
+
+// A route that answers every call with the reply in hand, its echo taken from the request.
+CallRoutePtr heldRoute(Json reply) {
+  return makeCallRoute([reply](QString, Json q) -> QCoro::Task<Json> {
+    Json r = reply;
+    if (r.contains("selections"))
+      for (auto& [k, v] : q.items()) r["selections"][k] = v;
+    co_return r;
+  });
+}
+
+// One page drawn at 390x844 over a held reply: made, read, polished and grabbed.
+class DrawnPage {
+ public:
+  DrawnPage(QQmlEngine& engine, const QString& qml, QVariantMap props) {
+    QElapsedTimer t;
+    t.start();
+    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/Payables/"_s + qml));
+    made_.reset(component.createWithInitialProperties(props));
+    if (!made_) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    root_ = qobject_cast<QQuickItem*>(made_.get());
+    window_.resize(390, 844);
+    root_->setParentItem(window_.contentItem());
+    root_->setSize(QSizeF(390, 844));
+    window_.show();
+    spinUntil([this] { return !state()->loading(); });
+    firstFrame = frame(t);
+  }
+  ~DrawnPage() { root_->setParentItem(nullptr); }
+  PayablesReportState* state() const { return qobject_cast<PayablesReportState*>(root_->property("screenState").value<QObject*>()); }
+  double frame(const QElapsedTimer& since) {
+    QCoreApplication::processEvents();
+    QQuickTest::qWaitForPolish(&window_);
+    (void)window_.grabWindow();
+    return msSince(since);
+  }
+  template <class F>
+  double step(F&& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return frame(t);
+  }
+  double firstFrame = 0;
+
+ private:
+  QQuickWindow window_;
+  std::unique_ptr<QObject> made_;
+  QQuickItem* root_ = nullptr;
+};
+
+size_t priorityBills(const Json& reply) {
+  size_t n = 0;
+  const auto section = [&](const Json& s) {
+    for (const Json& row : s["export_rows"]) n += row.value("supporting_bills", Json::array()).size() + row.value("visible_bills", Json::array()).size();
+  };
+  section(reply);
+  for (const char* v : {"dueNow", "overdue", "notYetDue"}) section(reply["timing_views"][v]);
+  for (const char* g : {"old_balances", "unassessed_review", "salary_creditors"}) section(reply[g]);
+  return n;
+}
+
+template <class F>
+std::pair<double, double> timed(int runs, F&& f) {
+  std::vector<double> v;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    v.push_back(msSince(t));
+  }
+  return {*std::min_element(v.begin(), v.end()), median(v)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  OnbMotion::setAnimationsOff(true);
+  registerPayablesScreens();
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  const sb::Books books = sb::generate(1, size);
+  std::string last = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+  const QString asOn = QString::fromStdString(last);
+  const QString yearStart = QString::fromStdString(last.substr(4, 4) >= "0401" ? last.substr(0, 4) + "0401"
+                                                                               : std::to_string(std::stoi(last.substr(0, 4)) - 1) + "0401");
+  std::set<std::string> creditors;
+  for (const sb::Ledger& l : books.ledgers)
+    if (underCreditors(books, l.parent)) creditors.insert(l.name);
+  const std::vector<OpenBill> open = openCreditBills(books, creditors, last);
+  std::map<std::string, size_t> billsOf;
+  for (const OpenBill& b : open) ++billsOf[b.ledger];
+  std::string busiest;
+  for (const auto& [name, n] : billsOf)
+    if (busiest.empty() || n > billsOf[busiest]) busiest = name;
+  std::string busiestGuid;
+  for (const sb::Ledger& l : books.ledgers)
+    if (l.name == busiest) busiestGuid = l.guid;
+  std::printf("%s books up to %s: %zu creditors, %zu open credit bills; most with %s: %zu\n", sb::sizeName(size), last.c_str(),
+              creditors.size(), open.size(), busiest.c_str(), billsOf[busiest]);
+
+  QElapsedTimer synced;
+  synced.start();
+  auto cloud = std::make_unique<Cloud>();
+  cloud->upload(books);
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
+  std::printf("books synced into the stand-in in %.1f s\n", synced.nsecsElapsed() / 1e9);
+  const QString co = cloud->company;
+
+  // (b) Each stand-in answer, as the page's call makes it (its check included).
+  Json priority, due, billing;
+  struct Answer {
+    const char* name;
+    std::function<void()> call;
+  };
+  const std::vector<Answer> answers{
+      {"closing", [&] { testing_support::run(SupplierClosingApi(cloudRoute()).load(co, QString::fromStdString(busiestGuid), asOn)); }},
+      {"priority", [&] { priority = testing_support::run(SupplierDueNowApi(cloudRoute()).load(co, asOn, std::nullopt, u"regular"_s)); }},
+      {"payments due", [&] { due = testing_support::run(PaymentsDueApi(cloudRoute()).load(asOn, co, asOn, std::nullopt, u"20991231"_s)); }},
+      {"billing", [&] { billing = testing_support::run(SupplierBillingApi(cloudRoute()).load(co, yearStart, std::nullopt, asOn)); }},
+      {"ITC review", [&] { testing_support::run(ItcUnpaidReviewApi(cloudRoute()).load(co, asOn, std::nullopt)); }},
+  };
+  bool allFast = true;
+  for (const Answer& a : answers) {
+    const auto [min, med] = timed(std::max(3, runs / 2), a.call);
+    allFast = allFast && med < 1000;
+    std::printf("(b) stand-in %s: %.0f ms (min %.0f) (goal under 1 s): %s\n", a.name, med, min, verdict(med < 1000));
+  }
+  std::printf("(b) every stand-in answer under 1 s: %s\n", verdict(allFast));
+
+  // (a) The checks alone over the replies in hand.
+  {
+    const supplier_due_now::Request asked{co, asOn, std::nullopt, u"regular"_s};
+    const size_t bills = priorityBills(priority);
+    const auto [min, med] = timed(std::max(runs, 20), [&] { supplier_due_now::check(priority, asked); });
+    std::printf("(a) priority check: %zu rows, %zu bills over seven sections: %.2f ms (min %.2f), %.3f µs a bill (goal under 2): %s\n",
+                priority["export_rows"].size(), bills, med, min, med * 1000 / double(std::max<size_t>(1, bills)),
+                verdict(med * 1000 / double(std::max<size_t>(1, bills)) < 2));
+    const payments_due::Request window{asOn, co, asOn, std::nullopt, u"20991231"_s};
+    size_t entries = 0;
+    for (const char* k : payments_due::kSections)
+      for (const Json& p : due["sections"][k]["parties"]) entries += p["entries"].size();
+    const auto [dmin, dmed] = timed(std::max(runs, 20), [&] { payments_due::check(due, window); });
+    std::printf("(a) payments-due check: %zu bills: %.2f ms (min %.2f), %.3f µs a bill (goal under 2): %s\n", entries, dmed, dmin,
+                dmed * 1000 / double(std::max<size_t>(1, entries)), verdict(dmed * 1000 / double(std::max<size_t>(1, entries)) < 2));
+  }
+
+  // (c) Drawn over the replies in hand.
+  QQmlEngine engine;
+  engine.addImportPath(u"qrc:/"_s);
+  const auto cut = [](Json reply, const char* list, size_t n) {
+    Json& rows = reply[list];
+    if (rows.size() > n) rows.erase(rows.begin() + std::ptrdiff_t(n), rows.end());
+    if (reply.contains("match_count")) reply["match_count"] = rows.size();
+    return reply;
+  };
+  const auto billingProps = [&](const Json& reply) {
+    return QVariantMap{{u"companyGuid"_s, co}, {u"companyName"_s, u"Sahyadri"_s}, {u"fromYmd"_s, yearStart}, {u"toYmd"_s, asOn},
+                       {u"rpc"_s, QVariant::fromValue(heldRoute(reply))}};
+  };
+  const auto priorityProps = [&](const Json& reply) {
+    return QVariantMap{{u"companyGuid"_s, co}, {u"companyName"_s, u"Sahyadri"_s}, {u"asOn"_s, asOn},
+                       {u"rpc"_s, QVariant::fromValue(heldRoute(reply))}};
+  };
+  { DrawnPage warm(engine, u"SupplierBillingScreen.qml"_s, billingProps(cut(billing, "supplier_rows", 10))); }
+  // Ten creditors in every section of the list, as a company of ten creditors would have it.
+  const auto tenCreditors = [&](Json reply) {
+    reply = cut(std::move(reply), "export_rows", 10);
+    for (const char* v : {"dueNow", "overdue", "notYetDue"}) reply["timing_views"][v] = cut(reply["timing_views"][v], "export_rows", 10);
+    for (const char* g : {"old_balances", "unassessed_review", "salary_creditors"}) reply[g] = cut(reply[g], "export_rows", 10);
+    return reply;
+  };
+  { DrawnPage warm(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(tenCreditors(priority))); }
+  std::vector<double> billAll, billTen, prioAll, prioTen, mores, keys, bands;
+  for (int i = 0; i < runs; ++i) {
+    billAll.push_back(DrawnPage(engine, u"SupplierBillingScreen.qml"_s, billingProps(billing)).firstFrame);
+    billTen.push_back(DrawnPage(engine, u"SupplierBillingScreen.qml"_s, billingProps(cut(billing, "supplier_rows", 10))).firstFrame);
+    prioTen.push_back(DrawnPage(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(tenCreditors(priority))).firstFrame);
+    DrawnPage page(engine, u"SupplierDueNowScreen.qml"_s, priorityProps(priority));
+    prioAll.push_back(page.firstFrame);
+    // Every creditor shown: "Show more" until none is left, each to its frame; the last puts every row in the list.
+    double slowest = 0;
+    while (page.state()->built().find(u"due-now-more"_s)) slowest = std::max(slowest, page.step([&] { page.state()->tap(u"due-now-more"_s); }));
+    mores.push_back(slowest);
+    keys.push_back(page.step([&] { page.state()->edit(u"due-now-search"_s, u"a"_s); }));
+    page.step([&] { page.state()->edit(u"due-now-search"_s, QString()); });
+    bands.push_back(page.step([&] { page.state()->tap(u"due-status-overdue"_s); }));
+  }
+  const auto ratio = [](const std::vector<double>& a, const std::vector<double>& b) { return median(a) / median(b); };
+  std::printf("(c) billing by supplier, %zu suppliers %.1f ms (min %.1f) against 10 suppliers %.1f ms (min %.1f): %.2f times (goal at most 2): %s\n",
+              billing["supplier_rows"].size(), median(billAll), *std::min_element(billAll.begin(), billAll.end()), median(billTen),
+              *std::min_element(billTen.begin(), billTen.end()), ratio(billAll, billTen), verdict(ratio(billAll, billTen) <= 2));
+  std::printf("(c) priority page over every one of %zu creditors %.1f ms (min %.1f) against 10 creditors %.1f ms (min %.1f): "
+              "%.2f times (goal at most 2): %s\n",
+              priority["export_rows"].size(), median(prioAll), *std::min_element(prioAll.begin(), prioAll.end()), median(prioTen),
+              *std::min_element(prioTen.begin(), prioTen.end()), ratio(prioAll, prioTen), verdict(ratio(prioAll, prioTen) <= 2));
+  // What one deep copy of the priority reply costs (the read hands the page a copy of what it came with).
+  const auto [copyMin, copyMed] = timed(runs, [&] {
+    const Json copy = priority;
+    if (copy.size() != priority.size()) std::exit(3);
+  });
+  std::printf("(c) one copy of the priority reply: %.1f ms (min %.1f)\n", copyMed, copyMin);
+  std::printf("(d) priority page: slowest \"Show more\" to every row %.1f ms (min %.1f), keystroke \"a\" %.1f ms (min %.1f), band choice %.1f ms (min %.1f) "
+              "(goal under 16 each): %s\n",
+              median(mores), *std::min_element(mores.begin(), mores.end()), median(keys), *std::min_element(keys.begin(), keys.end()),
+              median(bands), *std::min_element(bands.begin(), bands.end()), verdict(median(mores) < 16 && median(keys) < 16 && median(bands) < 16));
+  return 0;
+}
