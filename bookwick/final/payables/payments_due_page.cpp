@@ -1,5 +1,7 @@
 #include "final/payables/payments_due_page.h"
 
+#include "core/reply_check.h"
+
 #include "final/payables/payables_words.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
