@@ -49,14 +49,7 @@ StockReportLine line(QString key, QString role, QString label, QString figure = 
   l.link = l.role == u"link"_s;
   return l;
 }
-QString name(const Json& row, const char* key) {
-  const Json& v = json::member(row, key);
-  return OnbLedgerName::displayCase(v.is_string() ? json::text(v) : v.is_null() ? QString() : json::textForm(v));
-}
-QString textOf(const Json& row, const char* key) {
-  const Json& v = json::member(row, key);
-  return v.is_string() ? json::text(v) : v.is_null() ? QString() : json::textForm(v);
-}
+QString name(const Json& row, const char* key) { return OnbLedgerName::displayCase(json::textOf(row, key)); }
 std::optional<QString> unitOf(const QString& u) { return u.isEmpty() ? std::nullopt : std::optional<QString>(u); }
 qint64 whole(const Json& row, const char* key) { return json::integer(row, key).value_or(qint64(json::number(row, key).value_or(0))); }
 }  // namespace
@@ -74,7 +67,7 @@ std::vector<StockReportLine> rankingLines(const FinalQuestionAnswer& answer, con
   const std::string rowsKey = answer.presentation().quantity() ? json::toStd(answer.presentation().quantity()->unitRowsField()) : "rows";
   const Json* rows = nullptr;
   for (const auto& g : answer.unitGroups())
-    if (unit && textOf(*g, "unit") == *unit) {
+    if (unit && json::textOf(*g, "unit") == *unit) {
       rows = json::array(*g, rowsKey);
       break;
     }
@@ -94,13 +87,13 @@ std::vector<StockReportLine> rankingLines(const FinalQuestionAnswer& answer, con
     for (int i = 0; i < n && i < itemsShown; ++i) {
       const Json& r = (*rows)[size_t(i)];
       const std::optional<double> q = json::number(r, "quantity");
-      const QString rowUnit = textOf(r, "unit").isEmpty() ? unitText : textOf(r, "unit");
+      const QString rowUnit = json::textOf(r, "unit").isEmpty() ? unitText : json::textOf(r, "unit");
       const QString itemKey = json::member(r, "item_key").is_string() ? json::text(json::member(r, "item_key")) : QString();
       const QString sourceKey = json::member(r, "source_line_key").is_string() ? json::text(json::member(r, "source_line_key")) : QString();
       const bool drill = json::member(r, "drill_available") != Json(false) && (!itemKey.isEmpty() || !sourceKey.isEmpty());
       if (i) out.push_back(line(u"fastest-divider-"_s + QString::number(i), u"divider"_s, {}));
       StockReportLine l = line(u"fastest-item-"_s + (itemKey.isEmpty() ? sourceKey : itemKey), slow ? u"summary"_s : u"line"_s,
-                               textOf(r, "rank") + u"   "_s + name(r, "name"), QbQty::withUnit(q, unitOf(rowUnit)),
+                               json::textOf(r, "rank") + u"   "_s + name(r, "name"), QbQty::withUnit(q, unitOf(rowUnit)),
                                drill ? u"item:"_s + QString::number(i) : QString());
       if (!slow) {
         l.bar = QbRankedRow::thousandths(QbRankedRow::fraction(q, quantities));
@@ -133,7 +126,7 @@ std::vector<StockReportLine> rankingLines(const FinalQuestionAnswer& answer, con
 std::vector<StockReportLine> itemLines(const Json& row, const QString& companyName, const QString& fromYmd, const QString& toYmd) {
   Q_UNUSED(companyName);
   std::vector<StockReportLine> out;
-  const std::optional<QString> unit = unitOf(textOf(row, "unit"));
+  const std::optional<QString> unit = unitOf(json::textOf(row, "unit"));
   const QString window = OnbFmt::window(fromYmd, toYmd);
   out.push_back(line(u"fastest-sold-heading"_s, u"cardTitle"_s, u"Sold"_s));
   out.push_back(line(u"fastest-sold"_s, u"hero"_s, QbQty::withUnit(json::number(row, "quantity"), unit)));
@@ -168,19 +161,19 @@ StockReportLine voucherLine(const Json& row, const QString& unit) {
   std::optional<double> quantity;
   if (const Json* units = json::array(row, "units"))
     for (const Json& u : *units)
-      if (u.is_object() && textOf(u, "unit") == unit) {
+      if (u.is_object() && json::textOf(u, "unit") == unit) {
         quantity = json::number(u, "quantity");
         break;
       }
   const qint64 missing = whole(row, "missing_quantity_lines");
-  const QString root = textOf(row, "voucher_root");
-  const QString type = root == u"Credit Note"_s ? root : textOf(row, "voucher_type").isEmpty() ? root : textOf(row, "voucher_type");
-  const QString guid = textOf(row, "voucher_guid");
-  const QString date = OnbFmt::date(json::member(row, "date").is_string() ? std::optional<QString>(textOf(row, "date")) : std::nullopt);
+  const QString root = json::textOf(row, "voucher_root");
+  const QString type = root == u"Credit Note"_s ? root : json::textOf(row, "voucher_type").isEmpty() ? root : json::textOf(row, "voucher_type");
+  const QString guid = json::textOf(row, "voucher_guid");
+  const QString date = OnbFmt::date(json::member(row, "date").is_string() ? std::optional<QString>(json::textOf(row, "date")) : std::nullopt);
   StockReportLine l = line(u"fastest-voucher-"_s + guid, u"summary"_s, type,
                            !quantity && missing > 0 ? u"Quantity not recorded"_s : QbQty::withUnit(quantity, unitOf(unit)),
                            guid.isEmpty() ? QString() : u"open:"_s + guid);
-  l.sub = date + u" · No. "_s + textOf(row, "voucher_number");
+  l.sub = date + u" · No. "_s + json::textOf(row, "voucher_number");
   if (quantity && missing > 0) l.note = u"Some quantity not recorded"_s;
   return l;
 }
@@ -282,7 +275,7 @@ bool FastestMovingItemsScreenState::acceptReply(const Json&) {
   if (!pending_) throw FormatError(u"Item sales could not be loaded."_s);
   QStringList units;
   if (pending_->presentation().quantity() && pending_->answer())
-    for (const auto& g : pending_->unitGroups()) units.push_back(fastest_moving::textOf(*g, "unit"));
+    for (const auto& g : pending_->unitGroups()) units.push_back(json::textOf(*g, "unit"));
   const auto [unit, missing] = fastest_moving::chooseUnit(units, unit_, answer_.has_value());
   unit_ = unit;
   unitMissing_ = missing;
@@ -322,7 +315,7 @@ QCoro::Task<void> FastestMovingItemsScreenState::openItemFlow(int index) {
   const std::string rowsKey = answer_->presentation().quantity() ? json::toStd(answer_->presentation().quantity()->unitRowsField()) : "rows";
   const Json* rows = nullptr;
   for (const auto& g : answer_->unitGroups())
-    if (unit_ && fastest_moving::textOf(*g, "unit") == *unit_) rows = json::array(*g, rowsKey);
+    if (unit_ && json::textOf(*g, "unit") == *unit_) rows = json::array(*g, rowsKey);
   if (!rows || index < 0 || index >= int(rows->size())) co_return;
   QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"fromYmd"_s, from_}, {u"toYmd"_s, to_},
                 {u"row"_s, QString::fromUtf8(json::dump((*rows)[size_t(index)]))},
@@ -336,7 +329,7 @@ void FastestMovingItemsScreenState::redraw() {
   std::vector<StockReportLine> out;
   if (content() == Content::Ranking) {
     for (const auto& g : answer_->unitGroups()) {
-      const QString u = fastest_moving::textOf(*g, "unit");
+      const QString u = json::textOf(*g, "unit");
       units.push_back({u"fastest-unit-"_s + u, u, u"unit:"_s + u, unit_ && *unit_ == u && !unitMissing_});
     }
     if (slow_)
@@ -393,7 +386,7 @@ QString FastestItemScreenState::itemHeading() const { return fastest_moving::nam
 
 QString FastestItemScreenState::periodLine() const {
   const QString window = OnbFmt::window(from_, to_);
-  return vouchers_ ? window + u" · "_s + fastest_moving::textOf(row_, "unit") : window;
+  return vouchers_ ? window + u" · "_s + json::textOf(row_, "unit") : window;
 }
 
 QString FastestItemScreenState::unavailableText() const {
@@ -481,7 +474,7 @@ void FastestItemScreenState::redraw() {
       none.label = u"No supporting vouchers in this period."_s;
       out.push_back(none);
     }
-    const QString unit = fastest_moving::textOf(row_, "unit");
+    const QString unit = json::textOf(row_, "unit");
     for (int i = 0; i < int(rows.size()) && i < shown_; ++i) {
       if (i) {
         StockReportLine d;

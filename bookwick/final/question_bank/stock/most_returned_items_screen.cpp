@@ -29,11 +29,7 @@ StockReportLine line(QString key, QString role, QString label, QString figure = 
   l.link = l.role == u"link"_s;
   return l;
 }
-QString textOf(const Json& row, const char* key) {
-  const Json& v = json::member(row, key);
-  return v.is_string() ? json::text(v) : v.is_null() ? QString() : json::textForm(v);
-}
-QString display(const Json& row, const char* key) { return OnbLedgerName::displayCase(textOf(row, key)); }
+QString display(const Json& row, const char* key) { return OnbLedgerName::displayCase(json::textOf(row, key)); }
 std::optional<QString> unitOf(const QString& u) { return u.isEmpty() ? std::nullopt : std::optional<QString>(u); }
 Json parsed(const QString& text) {
   try {
@@ -55,7 +51,7 @@ QStringList units(const Json* rows) {
   QStringList out;
   if (!rows) return out;
   for (const Json& r : *rows) {
-    const QString u = textOf(r, "unit");
+    const QString u = json::textOf(r, "unit");
     if (!u.isEmpty() && !out.contains(u)) out.push_back(u);
   }
   return out;
@@ -74,7 +70,7 @@ std::vector<StockReportLine> listLines(const Json& answer, const std::optional<Q
   std::vector<const Json*> rows;
   if (const Json* all = json::array(answer, "rows"))
     for (const Json& r : *all)
-      if (unit && json::has(r, "unit") && textOf(r, "unit") == *unit) rows.push_back(&r);
+      if (unit && json::has(r, "unit") && json::textOf(r, "unit") == *unit) rows.push_back(&r);
   const QString unitText = unit.value_or(QString());
   if (!rows.empty()) {
     const Json& top = *rows.front();
@@ -92,7 +88,7 @@ std::vector<StockReportLine> listLines(const Json& answer, const std::optional<Q
       if (i > 1) out.push_back(line(u"returns-divider-"_s + QString::number(i), u"divider"_s, {}));
       QString figure = QbQty::format(json::number(r, "quantity"));
       if (!unitText.isEmpty()) figure += u' ' + unitText;
-      StockReportLine l = line(u"returns-item-"_s + textOf(r, "item_key"), u"line"_s, display(r, "item"), figure + u"  ›"_s,
+      StockReportLine l = line(u"returns-item-"_s + json::textOf(r, "item_key"), u"line"_s, display(r, "item"), figure + u"  ›"_s,
                                u"item:"_s + QString::number(i));
       l.sub = QString::number(i + 1);
       out.push_back(std::move(l));
@@ -105,7 +101,7 @@ std::vector<StockReportLine> listLines(const Json& answer, const std::optional<Q
     for (int i = 0; i < int(unknown->size()) && i < notesShown; ++i) {
       const Json& r = (*unknown)[size_t(i)];
       if (i) out.push_back(line(u"returns-unknown-divider-"_s + QString::number(i), u"divider"_s, {}));
-      out.push_back(line(u"returns-unknown-"_s + textOf(r, "item_key"), u"line"_s, display(r, "item"),
+      out.push_back(line(u"returns-unknown-"_s + json::textOf(r, "item_key"), u"line"_s, display(r, "item"),
                          QbMoney::exact(json::number(r, "return_value")) + u"  ›"_s, u"unknown:"_s + QString::number(i)));
     }
     if (notesShown < int(unknown->size()))
@@ -118,12 +114,12 @@ std::vector<StockReportLine> listLines(const Json& answer, const std::optional<Q
 
 QString partyQuantity(const Json& party, const Json& itemRow) {
   if (!json::has(itemRow, "unit")) return u"Quantity not recorded"_s;
-  const QString unit = textOf(itemRow, "unit");
+  const QString unit = json::textOf(itemRow, "unit");
   const Json* units = json::array(party, "units");
   const Json* entry = nullptr;
   if (units)
     for (const Json& u : *units)
-      if (u.is_object() && textOf(u, "unit") == unit) {
+      if (u.is_object() && json::textOf(u, "unit") == unit) {
         entry = &u;
         break;
       }
@@ -137,7 +133,7 @@ std::vector<StockReportLine> itemCard(const Json& row) {
   const std::optional<double> quantity = json::number(row, "quantity");
   const std::optional<double> value = json::number(row, "return_value");
   if (json::has(row, "quantity")) {
-    out.push_back(line(u"returns-card-quantity"_s, u"hero"_s, QbQty::withUnit(quantity, unitOf(textOf(row, "unit")))));
+    out.push_back(line(u"returns-card-quantity"_s, u"hero"_s, QbQty::withUnit(quantity, unitOf(json::textOf(row, "unit")))));
     out.push_back(line(u"returns-card-value"_s, u"line"_s, QString(), QbMoney::compact(value)));
   } else {
     out.push_back(line(u"returns-card-quantity"_s, u"line"_s, u"Quantity not recorded"_s));
@@ -154,14 +150,14 @@ StockReportLine creditNoteLine(const Json& row) {
     for (const Json& u : *units) {
       if (!u.is_object() || !json::member(u, "quantity").is_number()) continue;
       QString q = QbQty::format(std::abs(json::member(u, "quantity").get<double>()));
-      if (!textOf(u, "unit").isEmpty()) q += u' ' + textOf(u, "unit");
+      if (!json::textOf(u, "unit").isEmpty()) q += u' ' + json::textOf(u, "unit");
       quantities.push_back(q);
     }
-  const QString guid = textOf(row, "voucher_guid");
-  const QString date = json::has(row, "date") ? OnbFmt::date(textOf(row, "date")) : QString();
+  const QString guid = json::textOf(row, "voucher_guid");
+  const QString date = json::has(row, "date") ? OnbFmt::date(json::textOf(row, "date")) : QString();
   StockReportLine l = line(u"returns-voucher-"_s + guid, u"summary"_s, date, QbMoney::exact(json::number(row, "return_value")),
                            guid.isEmpty() ? QString() : u"open:"_s + guid);
-  l.sub = u"No. "_s + textOf(row, "voucher_number");
+  l.sub = u"No. "_s + json::textOf(row, "voucher_number");
   l.note = quantities.isEmpty() ? u"Quantity not recorded"_s : quantities.join(u" · "_s);
   return l;
 }
@@ -197,7 +193,7 @@ std::vector<const Json*> MostReturnedItemsScreenState::unitRows() const {
   if (!answer_ || !answer_->answer() || !unit_) return out;
   if (const Json* rows = json::array(*answer_->answer(), "rows"))
     for (const Json& r : *rows)
-      if (json::has(r, "unit") && most_returned::textOf(r, "unit") == *unit_) out.push_back(&r);
+      if (json::has(r, "unit") && json::textOf(r, "unit") == *unit_) out.push_back(&r);
   return out;
 }
 
@@ -394,7 +390,7 @@ QCoro::Task<Json> ReturnedItemScreenState::fetch() {
   request.companyGuid = companyGuid_;
   request.fromYmd = from_;
   request.toYmd = to_;
-  request.identity = most_returned::textOf(row_, "item_key");
+  request.identity = json::textOf(row_, "item_key");
   request.questionId = kReturnsQuestion;
   request.selections = std::make_shared<const Json>(std::move(selections));
   const std::shared_ptr<const FinalQuestionApi> api = api_;
@@ -456,7 +452,7 @@ void ReturnedItemScreenState::redraw() {
         const Json& p = (*parties)[size_t(i)];
         if (!p.is_object()) continue;
         if (i) add(u"returns-party-divider-"_s + QString::number(i), u"divider"_s, {});
-        StockReportLine l = most_returned::line(u"returns-party-"_s + most_returned::textOf(p, "counterparty_key"), u"summary"_s,
+        StockReportLine l = most_returned::line(u"returns-party-"_s + json::textOf(p, "counterparty_key"), u"summary"_s,
                                                 most_returned::display(p, "party"), most_returned::partyQuantity(p, row_),
                                                 u"party:"_s + QString::number(i));
         l.sub = most_returned::creditNotes(json::number(p, "return_bills")) + u" · "_s + QbMoney::exact(json::number(p, "return_value"));
