@@ -441,6 +441,16 @@ TEST_F(ItemSalesPages, ReturnedItemPartiesCreditNotesAndALateFailure) {
   }
   EXPECT_TRUE(find(page.lineList(), u"returns-all-vouchers"_s));
 
+  // Opened without an item (from the registry alone) the page asks nothing and says what to do.
+  {
+    ReturnedItemScreenState bare;
+    const size_t before = rpc.calls.size();
+    bare.open(props(api));
+    EXPECT_EQ(rpc.calls.size(), before);
+    EXPECT_EQ(bare.content(), ReturnedItemScreenState::Content::Unavailable);
+    EXPECT_EQ(bare.unavailableText(), u"Open an item from the most-returned items to see its Credit Notes."_s);
+  }
+
   // One party's Credit Notes: its key sent; quantities without sign, a non-number skipped.
   page.act(u"party:1"_s);
   ASSERT_EQ(pushed.size(), 1u);

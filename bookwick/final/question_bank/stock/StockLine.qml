@@ -86,7 +86,8 @@ Item {
                 T {
                     width: parent.width
                     role: root.role === "hero" ? "reportHero" : root.role === "company" ? "reportName" : root.role === "heading" || root.role === "cardTitle" || root.role === "month"
-                          ? "reportSection" : root.role === "kicker" ? "reportKicker" : root.role === "title" ? "reportTitle" : "reportBody"
+                          ? "reportSection" : root.role === "kicker" ? "reportKicker" : root.role === "title" ? "reportTitle"
+                          : root.role === "figure" ? "reportMetric" : "reportBody"
                     tint: root.line.link ? root.tones.accent : root.tones.ink
                     size: root.role === "hero" ? (screenWidth >= 350 ? 34 : 27) : undefined
                     weight: root.role === "month" || root.role === "cardTitle" || root.role === "hero" ? Font.DemiBold : Font.Normal

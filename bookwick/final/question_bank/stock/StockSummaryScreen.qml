@@ -97,8 +97,6 @@ Rectangle {
         anchors.topMargin: head.y + head.height + 8
         clip: true
         model: viewState.rows
-        // A keystroke replaces the rows: the rows it drops hand their delegates to the rows it adds.
-        reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
         header: Column {
             width: list.width

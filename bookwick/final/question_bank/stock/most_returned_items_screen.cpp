@@ -134,7 +134,7 @@ std::vector<StockReportLine> itemCard(const Json& row) {
   const std::optional<double> value = json::number(row, "return_value");
   if (json::has(row, "quantity")) {
     out.push_back(line(u"returns-card-quantity"_s, u"hero"_s, QbQty::withUnit(quantity, unitOf(json::textOf(row, "unit")))));
-    out.push_back(line(u"returns-card-value"_s, u"line"_s, QString(), QbMoney::compact(value)));
+    out.push_back(line(u"returns-card-value"_s, u"figure"_s, QbMoney::compact(value)));
   } else {
     out.push_back(line(u"returns-card-quantity"_s, u"line"_s, u"Quantity not recorded"_s));
     out.push_back(line(u"returns-card-value"_s, u"hero"_s, QbMoney::compact(value)));
@@ -359,7 +359,10 @@ QString ReturnedItemScreenState::title() const {
   return party_ ? u"Party Credit Notes"_s : u"All Credit Notes"_s;
 }
 
+bool ReturnedItemScreenState::hasItem() const { return !json::textOf(row_, "item_key").isEmpty(); }
+
 ReturnedItemScreenState::Content ReturnedItemScreenState::content() const {
+  if (!hasItem()) return Content::Unavailable;
   switch (status()) {
     case Status::Idle:
     case Status::Loading: return Content::Loading;
@@ -373,6 +376,7 @@ QString ReturnedItemScreenState::itemHeading() const { return most_returned::dis
 QString ReturnedItemScreenState::partyHeading() const { return party_ ? most_returned::display(*party_, "party") : QString(); }
 QString ReturnedItemScreenState::periodLine() const { return OnbFmt::window(from_, to_); }
 QString ReturnedItemScreenState::unavailableText() const {
+  if (!hasItem()) return u"Open an item from the most-returned items to see its Credit Notes."_s;
   return result_ && result_->unavailableReason() ? *result_->unavailableReason() : QString();
 }
 QVariantMap ReturnedItemScreenState::colours() const { return stock_texts::lightColours(); }

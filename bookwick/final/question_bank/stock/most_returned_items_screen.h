@@ -156,12 +156,14 @@ class ReturnedItemScreenState : public ScreenState {
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
-  bool canFetch() const override { return !companyGuid_.isEmpty() || row_.is_object(); }
+  // A page opened without an item (from the registry alone) has nothing to drill.
+  bool canFetch() const override { return hasItem(); }
   QString failureText(const std::exception&) override;
   void statusSettled() override { redraw(); }
 
  private:
   void redraw();
+  bool hasItem() const;
   const Json* partyRows() const;
 
   QString companyGuid_, companyName_, from_, to_;
