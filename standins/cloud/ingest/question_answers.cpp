@@ -1387,9 +1387,11 @@ Json returnsQuantityAnswer(Books& books, const Ask&) {
   for (const Back* b : ranked)
     rows.push_back({{"rank", ++rank}, {"item", b->name}, {"name", b->name}, {"item_key", b->key}, {"unit", b->unit},
                     {"quantity", b->quantity}, {"return_bills", std::int64_t(b->bills.size())},
-                    {"return_value", rupees(valueOf[b->key])}, {"value", rupees(valueOf[b->key])}, {"contribution_pct", 0.0},
-                    {"company_guid", books.company()}});
+                    {"return_value", rupees(valueOf[b->key])}, {"value", rupees(valueOf[b->key])}, {"company_guid", books.company()}});
   for (const auto& [k, v] : valueOf) total += v;
+  for (const auto& [k, v] : unknownValue) total += v;
+  for (Json& row : rows)
+    row["contribution_pct"] = total ? round2(100.0 * json::number(row, "return_value").value_or(0) * 100.0 / double(total)) : 0.0;
   std::vector<const Back*> unknownRows;
   for (const auto& [k, b] : unknown) unknownRows.push_back(&b);
   std::sort(unknownRows.begin(), unknownRows.end(), [&](const Back* a, const Back* b) {
@@ -1399,7 +1401,6 @@ Json returnsQuantityAnswer(Books& books, const Ask&) {
   for (const Back* b : unknownRows) {
     noQuantity.push_back({{"item", b->name}, {"item_key", b->key}, {"return_bills", std::int64_t(b->bills.size())},
                           {"return_value", rupees(unknownValue[b->key])}});
-    total += unknownValue[b->key];
   }
   return Json{{"state", rows.empty() && noQuantity.empty() ? "zero" : "ready"}, {"selected_measure", "quantity"},
               {"total_value", rupees(total)}, {"rows", std::move(rows)}, {"quantity_unknown_rows", std::move(noQuantity)}};
