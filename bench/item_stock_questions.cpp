@@ -12,7 +12,8 @@
 // Last runs (shared machine under load, other test suites running beside two of them; large books, 100,057
 // vouchers, 400 items, synced in 98-154 s; busiest item Basmati Rice Premium 4, 219 vouchers in the year), three
 // runs of five: (a) 1.04 / 1.08 / 1.10 us, met; (b) 0.93 / 0.96 / 0.97 times, met; (c) keystroke 21.0 / 25.1 /
-// 25.7 ms, NOT met (the same keystrokes repeated in one steady loop take 9-14 ms, the first 20 ms); chip 0.9 / 1.0
+// 25.7 ms, NOT met (a profile of 400 rounds: Qt's making of the ten row items, allocation, text shaping and the
+// software grab, no hotspot of ours; repeated without the chip between, 9-14 ms); chip 0.9 / 1.0
 // / 1.2 ms, met; (d) report 0.76 / 0.84 / 0.98 times, met; vouchers list 1.01 / 1.06 / 1.21 times, met (it read
 // its rows afresh for every property before); (e) summary 896.0 ms alone, 1009.4 and 1145.0 ms beside other
 // suites (met once, NOT met twice), movement 71.8-83.4 ms, voucher 57.2-63.7 ms, met.
