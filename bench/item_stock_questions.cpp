@@ -9,11 +9,14 @@
 //   (e) each route of the stand-in (summary, the busiest item's movement with its closing value, one voucher's
 //       lines); goal: under 1 s.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last runs (shared machine under load; large books, 100,057 vouchers, 400 items, synced in 112 s; busiest item
-// Basmati Rice Premium 4, 219 vouchers in the year), two runs of five: (a) 1.04 / 1.04 us, met; (b) 1.06 / 1.01
-// times, met; (c) keystroke 18.5 ms (rows replaced) and 24.4 ms (rows diffed), NOT met; chip 0.7 / 0.9 ms, met;
-// (d) report 0.89 / 0.94 times, met; vouchers list 1.23 / 2.18 times, met once and NOT met once; (e) summary
-// 904.7 / 878.3 ms, movement 286.2 / 259.2 ms, voucher 254.8 / 245.7 ms, met.
+// Last runs (shared machine under load, other test suites running beside two of them; large books, 100,057
+// vouchers, 400 items, synced in 98-154 s; busiest item Basmati Rice Premium 4, 219 vouchers in the year), three
+// runs of five: (a) 1.04 / 1.08 / 1.10 us, met; (b) 0.93 / 0.96 / 0.97 times, met; (c) keystroke 21.0 / 25.1 /
+// 25.7 ms, NOT met (a profile of 400 rounds: Qt's making of the ten row items, allocation, text shaping and the
+// software grab, no hotspot of ours; repeated without the chip between, 9-14 ms); chip 0.9 / 1.0
+// / 1.2 ms, met; (d) report 0.76 / 0.84 / 0.98 times, met; vouchers list 1.01 / 1.06 / 1.21 times, met (it read
+// its rows afresh for every property before); (e) summary 896.0 ms alone, 1009.4 and 1145.0 ms beside other
+// suites (met once, NOT met twice), movement 71.8-83.4 ms, voucher 57.2-63.7 ms, met.
 //   bench_item_stock_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,6 @@
 #include "standins/cloud/question_registry.h"
 #include "standins/cloud/payment_question_listings.h"
+#include "standins/cloud/stock_question_listings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -206,7 +207,8 @@ Json sampleQuestionRegistry() {
                          Json::array({shelf("Receivables", Json::array({ageing, overdue}),
                                             Json::array({shelf("Follow-up", Json::array({chase, topCustomers}))}))})),
                    shelf("Sales and stock", Json::array({itemSales, stock})), salesShelf, moneyShelf, answersWithPayments,
-                   expensesShelf, profitShelf, incomeShelf, ledgersShelf}));
+                   expensesShelf, profitShelf, incomeShelf, ledgersShelf,
+                   shelf("Stock and items", stockQuestionListings())}));
   reply["ai_askable"] = {"sales.customers.top", "R2", "stock.closing", "customer.top_customer_sales",
                          "sales.customer.items", "sales.items.top_by_value", "sales.items.returns",
                          "sales.items.over_time", "sales.items.average_selling_rate", "sales.items.top_for_customer",

@@ -300,14 +300,16 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
                                           "ledger.closing_as_on", "ledger.period_debit", "ledger.last_entry",
                                           "customer.last_receipt", "supplier.last_payment", "party.biggest_balance",
                                           "creditor.debit_balances", "customer.buying_payment_activity",
-                                          "sales_income.where_from"}));
+                                          "sales_income.where_from", "stock.all_item_summary.v1", "stock.item_movement.v1",
+                                          "stock.item_summary.v1", "stock.fastest_moving.v1", "stock.slowest_moving.v1",
+                                          "stock.most_returned.v1"}));
   EXPECT_EQ(ids, (std::set<std::string>{"sales.customers.top", "sales.items.top", "stock.closing", "customer.latest_bill",
                                         "R2", "receivables.overdue", "receivables.chase_rule",
                                         "customer.top_customer_sales", "sales.customer.items", "sales.items.top_by_value",
                                         "sales.items.returns", "sales.items.over_time", "sales.items.average_selling_rate",
                                         "sales.items.top_for_customer", "bank.accounts_od_balances.v1", "cash.balances.v1",
                                         "cash_bank.period_summary.v1", "expenses.heads.top", "expenses.money_went",
-                                        "expenses.monthly"}));
+                                        "expenses.monthly", "sales.items.active_without_sales"}));
 
   // The top customer, to ask the questions about one customer with.
   const FinalQuestionAnswer top = answer("sales.customers.top");

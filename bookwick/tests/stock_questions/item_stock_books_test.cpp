@@ -7,17 +7,22 @@
 #include "final/question_bank/final_question_route.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "core/errors.h"
+#include "final/question_bank/stock/fastest_moving_items_screen.h"
 #include "final/question_bank/stock/items_without_sales_screen.h"
+#include "final/question_bank/stock/most_returned_items_screen.h"
 #include "final/question_bank/stock/stock_movement_screen.h"
 #include "final/question_bank/stock/stock_question_screens.h"
 #include "final/question_bank/stock/stock_summary_screen.h"
 #include "kits/base/screen_registry.h"
+#include "kits/qb/final_question_api.h"
 #include "kits/qb/stock_movement_api.h"
+#include "kits/report/onb_fmt.h"
 #include "kits/qb/stock_summary_api.h"
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -233,6 +238,107 @@ TEST_F(ItemStockBooks, ItemStockMatchesBooks) {
     for (const auto& row : list.selection()->answer()->rows()) got.insert(json::textAt(*row, "item_key"));
     EXPECT_EQ(got, want);
     EXPECT_EQ(list.selection()->answer()->state(), unnamed ? "partial" : want.empty() ? "zero" : "ready");
+  }
+
+  // April's items sold by quantity (sales less Credit Notes, recorded quantities) and its returns with
+  // their parties, worked out from the books and read through the screens the Question Bank opens.
+  {
+    std::map<std::string, double> net, returnedQty;
+    std::map<std::string, std::set<std::string>> returnParties, returnNotes;
+    for (const sb::Voucher& v : b.vouchers) {
+      if (!counts(v) || v.date < aprFrom || v.date > aprTo) continue;
+      const bool note = v.kind == sb::VoucherKind::CreditNote;
+      if (v.kind != sb::VoucherKind::Sales && !note) continue;
+      for (const sb::StockLine& s : v.stockLines) {
+        const double q = double(std::llabs(s.billedQty ? s.billedQty : s.actualQty)) / 1000.0;
+        net[s.itemName] += note ? -q : q;
+        if (!note) continue;
+        returnedQty[s.itemName] += q;
+        returnParties[s.itemName].insert(v.partyLedgerName);
+        returnNotes[s.itemName].insert(v.guid);
+      }
+    }
+    const FinalQuestionPage fastPage = open("stock_fastest_moving");
+    ASSERT_EQ(fastPage.id, ScreenIds::fastestMovingItems);
+    EXPECT_TRUE(ScreenRegistry::viewFor(fastPage.id).has_value());
+    QVariantMap fastProps = fastPage.properties;
+    fastProps[QStringLiteral("fromYmd")] = qs(aprFrom);
+    fastProps[QStringLiteral("toYmd")] = qs(aprTo);
+    FastestMovingItemsScreenState fast;
+    fast.open(fastProps);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fast.status() == ScreenState::Status::Loaded; }, 20000));
+    ASSERT_EQ(fast.content(), FastestMovingItemsScreenState::Content::Ranking);
+    std::map<std::string, double> soldGot;
+    FinalQuestionApi questions;
+    const FinalQuestionAnswer ranking = run(questions.answer({company, qs(aprFrom), QStringLiteral("sales.items.top_by_quantity"), qs(aprTo), nullptr, false}));
+    for (const auto& g : ranking.unitGroups()) {
+      double last = std::numeric_limits<double>::infinity();
+      for (const Json& r : (*g)["rows"]) {
+        soldGot[r["name"].get<std::string>()] += r["quantity"].get<double>();
+        EXPECT_LE(r["quantity"].get<double>(), last) << "highest first";
+        last = r["quantity"].get<double>();
+      }
+    }
+    std::map<std::string, double> soldWant;
+    for (const auto& [name, q] : net)
+      if (q != 0 || soldGot.count(name)) soldWant[name] = q;
+    ASSERT_EQ(soldGot.size(), soldWant.size());
+    for (const auto& [name, q] : soldWant) EXPECT_NEAR(soldGot[name], q, 1e-6) << name;
+    EXPECT_FALSE(fast.lineList().empty());
+
+    const FinalQuestionPage returnsPage = open("stock_most_returned");
+    ASSERT_EQ(returnsPage.id, ScreenIds::mostReturnedItems);
+    EXPECT_TRUE(ScreenRegistry::viewFor(returnsPage.id).has_value());
+    QVariantMap returnsProps = returnsPage.properties;
+    returnsProps[QStringLiteral("fromYmd")] = qs(aprFrom);
+    returnsProps[QStringLiteral("toYmd")] = qs(aprTo);
+    MostReturnedItemsScreenState returnsState;
+    std::vector<QVariantMap> pushed;
+    returnsState.setPush([&](QString, QVariantMap p) -> QCoro::Task<QVariant> {
+      pushed.push_back(p);
+      co_return QVariant();
+    });
+    returnsState.open(returnsProps);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return returnsState.status() == ScreenState::Status::Loaded; }, 20000));
+    ASSERT_EQ(returnsState.content(), MostReturnedItemsScreenState::Content::Answer) << "the books hold April Credit Notes";
+    const FinalQuestionAnswer returns =
+        run(questions.answer({company, qs(aprFrom), QStringLiteral("sales.items.returns"), qs(aprTo),
+                              std::make_shared<const Json>(Json{{"measure", "quantity"}}), false}));
+    std::map<std::string, double> returnedGot;
+    for (const auto& r : returns.rows()) returnedGot[(*r)["item"].get<std::string>()] += (*r)["quantity"].get<double>();
+    ASSERT_EQ(returnedGot.size(), returnedQty.size());
+    for (const auto& [name, q] : returnedQty) EXPECT_NEAR(returnedGot[name], q, 1e-6) << name;
+
+    // The item returned most, its parties and Credit Notes.
+    returnsState.act(QStringLiteral("item:0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pushed.empty(); }, 5000));
+    ReturnedItemScreenState itemPage;
+    itemPage.open(pushed[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return itemPage.status() == ScreenState::Status::Loaded; }, 20000));
+    const std::string topName = json::parse(pushed[0].value(QStringLiteral("row")).toString().toUtf8())["item"].get<std::string>();
+    std::set<std::string> partiesGot;
+    for (const StockReportLine& l : itemPage.lineList())
+      if (l.key.startsWith(QStringLiteral("returns-party-")) && l.role == QStringLiteral("summary"))
+        partiesGot.insert(l.label.toStdString());
+    std::set<std::string> partiesWant;
+    for (const std::string& p : returnParties[topName]) partiesWant.insert(OnbLedgerName::displayCase(qs(p)).toStdString());
+    EXPECT_EQ(partiesGot.size(), std::min<size_t>(3, partiesWant.size()));
+    for (const std::string& p : partiesGot) EXPECT_TRUE(partiesWant.count(p)) << p;
+    itemPage.setPush([&](QString, QVariantMap p) -> QCoro::Task<QVariant> {
+      pushed.push_back(p);
+      co_return QVariant();
+    });
+    itemPage.act(QStringLiteral("all"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pushed.size() == 2; }, 5000));
+    ReturnedItemScreenState notesPage;
+    notesPage.open(pushed[1]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notesPage.status() == ScreenState::Status::Loaded; }, 20000));
+    const size_t noteCount = returnNotes[topName].size();
+    bool headed = false;
+    for (const StockReportLine& l : notesPage.lineList())
+      if (l.key == QStringLiteral("returns-vouchers-heading"))
+        headed = l.label == most_returned::creditNotes(double(noteCount));
+    EXPECT_TRUE(headed) << noteCount;
   }
 
   for (const char* destination : {"stock_item_movement", "stock_item_summary"}) {

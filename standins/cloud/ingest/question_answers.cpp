@@ -78,6 +78,7 @@ struct SaleVoucher {
 
 struct ItemLine {
   std::string voucher, item, itemGuid, unit;
+  bool linked = false;  // the line names an uploaded stock item (else it is known by its name alone)
   std::optional<double> quantity;
   std::int64_t value = 0;  // paise; a credit note's line counts against the item
 };
@@ -159,6 +160,7 @@ class Books {
       line.item = text(l, "stock_item_name");
       // Items not uploaded as masters are known by their name.
       line.itemGuid = text(l, "stock_item_guid");
+      line.linked = !line.itemGuid.empty();
       if (line.itemGuid.empty()) line.itemGuid = line.item;
       const std::string recorded = text(l, "billed_qty").empty() ? text(l, "actual_qty") : text(l, "billed_qty");
       if (auto q = quantityOf(recorded, text(l, "unit"))) {
@@ -1204,6 +1206,277 @@ Json orderDrill(Books& books, const Ask& ask) {
   return reply;
 }
 
+// ---- items by quantity sold, and returned items ----------------------------------------------------------
+// Sales add and Credit Notes subtract, per item and unit, only where a line's quantity reads; a line whose
+// quantity does not read is counted apart. Returns are Credit Notes of outside parties (customers).
+
+struct ItemSold {
+  std::string key, name, unit;
+  bool linked = false;
+  double gross = 0, returned = 0;
+  std::int64_t missingSales = 0, missingReturns = 0;
+  double net() const { return gross - returned; }
+};
+
+// A sales line without a linked stock item is known by this key, built from its name.
+std::string sourceLineKey(const std::string& item) { return "line:" + item; }
+
+std::vector<ItemSold> itemsSold(Books& books, std::int64_t& missingLines) {
+  std::vector<SaleVoucher> vs = books.vouchers();
+  std::erase_if(vs, [](const SaleVoucher& v) { return v.root != "Sales" && v.root != "Credit Note"; });
+  std::map<std::string, const SaleVoucher*> byGuid;
+  for (const SaleVoucher& v : vs) byGuid[v.guid] = &v;
+  std::map<std::pair<std::string, std::string>, ItemSold> by;
+  for (const ItemLine& l : books.itemLines(vs)) {
+    const bool note = byGuid.at(l.voucher)->root == "Credit Note";
+    // A Credit Note counts only against an outside party.
+    if (note && !books.isCustomer(byGuid.at(l.voucher)->partyGuid)) continue;
+    ItemSold& t = by[{l.unit, l.itemGuid}];
+    t.key = l.itemGuid;
+    t.name = l.item;
+    t.unit = l.unit;
+    t.linked = l.linked;
+    if (!l.quantity) {
+      ++(note ? t.missingReturns : t.missingSales);
+      if (!note) ++missingLines;
+      continue;
+    }
+    (note ? t.returned : t.gross) += *l.quantity;
+  }
+  std::vector<ItemSold> out;
+  for (auto& [k, t] : by) out.push_back(std::move(t));
+  return out;
+}
+
+Json topByQuantityQuestion() {
+  Json q = itemsQuestion();
+  q["id"] = "sales.items.top_by_quantity";
+  q["wording"] = "Which items sold the most by quantity?";
+  q["basis_line"] = "Quantity sold less recorded Credit Note quantities, one ranking per unit.";
+  q["states"]["zero"] = "No item was sold with a readable quantity in this period.";
+  q["states"]["partial"] = "Some sales lines have no readable quantity; the ranking counts recorded quantities only.";
+  q["negative_state"] = "Returns exceeded sales";
+  q["list"]["row_fields"] = {"rank", "name", "quantity", "unit"};
+  q["list"]["visible_value_field"] = "quantity";
+  q["drill"] = voucherDrill("item_key");
+  q["drill"]["quantity_field"] = "quantity";
+  q["drill"]["unit_field"] = "unit";
+  return q;
+}
+
+Json topByQuantityAnswer(Books& books, const Ask& ask) {
+  std::int64_t missing = 0;
+  const std::vector<ItemSold> sold = itemsSold(books, missing);
+  const bool lowest = selected(ask, "order") == "lowest";
+  std::map<std::string, std::vector<const ItemSold*>> units;
+  for (const ItemSold& t : sold)
+    if (t.gross != 0 || t.returned != 0) units[t.unit].push_back(&t);
+  Json groups = Json::array();
+  for (auto& [unit, items] : units) {
+    std::sort(items.begin(), items.end(), [&](const ItemSold* a, const ItemSold* b) {
+      if (a->net() != b->net()) return lowest ? a->net() < b->net() : a->net() > b->net();
+      return a->name < b->name;
+    });
+    double total = 0;
+    for (const ItemSold* t : items) total += t->net();
+    Json rows = Json::array();
+    std::int64_t rank = 0;
+    for (const ItemSold* t : items) {
+      Json row{{"rank", ++rank}, {"name", t->name}, {"quantity", t->net()}, {"unit", unit}, {"company_guid", books.company()},
+               {"gross_sales_quantity", t->gross}, {"customer_return_quantity", t->returned},
+               {"missing_quantity_lines", t->missingSales}, {"missing_customer_return_quantity_lines", t->missingReturns},
+               {"share_pct", total ? round2(100.0 * t->net() / total) : 0.0}, {"drill_available", true}};
+      if (t->linked) row["item_key"] = t->key;
+      else row["source_line_key"] = sourceLineKey(t->name);
+      if (t->net() < 0) row["quantity_state"] = "returns_exceeded_sales";
+      rows.push_back(std::move(row));
+    }
+    groups.push_back({{"unit", unit}, {"total_quantity", total}, {"highest_item", items.front()->name},
+                      {"highest_quantity", items.front()->net()}, {"rows", std::move(rows)}});
+  }
+  const char* state = groups.empty() ? "zero" : missing ? "partial" : "ready";
+  Json answer{{"state", state}, {"unit_groups", groups}, {"order", lowest ? "lowest" : "highest"},
+              {"summary", {{"units", Json::array()}, {"missing_quantity_lines", missing}}}, {"hero", {{"measure", "quantity"}}}};
+  for (const Json& g : groups) answer["summary"]["units"].push_back({{"unit", g["unit"]}});
+  return answer;
+}
+
+// The Sales and Credit Notes behind one ranked item in one unit: each voucher with the item's quantity per unit.
+Json topByQuantityDrill(Books& books, const Ask& ask, const Json& block) {
+  const std::string source = selected(ask, "source_line_key");
+  const std::string unit = selected(ask, "unit");
+  if (ask.identity.empty() && source.empty())
+    throw IngestRefusalError(400, "invalid_request", "identity or source_line_key is required for an item's vouchers.");
+  std::vector<SaleVoucher> vs = books.vouchers();
+  std::erase_if(vs, [&](const SaleVoucher& v) {
+    return v.root != "Sales" && (v.root != "Credit Note" || !books.isCustomer(v.partyGuid));
+  });
+  std::map<std::string, const SaleVoucher*> byGuid;
+  for (const SaleVoucher& v : vs) byGuid[v.guid] = &v;
+  struct Entry {
+    std::map<std::string, double> units;
+    std::int64_t missing = 0, value = 0;
+  };
+  std::map<std::string, Entry> per;
+  std::vector<std::string> order;
+  for (const ItemLine& l : books.itemLines(vs)) {
+    const bool match = ask.identity.empty() ? !l.linked && sourceLineKey(l.item) == source : l.linked && l.itemGuid == ask.identity;
+    if (!match || (!unit.empty() && l.unit != unit)) continue;
+    if (!per.count(l.voucher)) order.push_back(l.voucher);
+    Entry& e = per[l.voucher];
+    e.value += l.value;
+    if (l.quantity) e.units[l.unit] += *l.quantity;
+    else ++e.missing;
+  }
+  Json rows = Json::array();
+  std::int64_t total = 0;
+  for (const std::string& g : order) {
+    const SaleVoucher& v = *byGuid.at(g);
+    const Entry& e = per[g];
+    Json units = Json::array();
+    for (const auto& [u, q] : e.units) units.push_back({{"unit", u}, {"quantity", q}});
+    Json row = voucherRow(v, e.value);
+    row["voucher_root"] = v.root;
+    row["units"] = std::move(units);
+    row["missing_quantity_lines"] = e.missing;
+    rows.push_back(std::move(row));
+    total += e.value;
+  }
+  return drillReply(block, std::move(rows), total, total, ask);
+}
+
+// Returned items: per item and unit the recorded Credit Note quantity, and apart the items whose Credit Notes
+// carry a value with no quantity.
+Json returnsQuantityAnswer(Books& books, const Ask&) {
+  std::vector<SaleVoucher> vs = books.vouchers("Credit Note");
+  std::erase_if(vs, [&](const SaleVoucher& v) { return !books.isCustomer(v.partyGuid); });
+  struct Back {
+    std::string key, name, unit;
+    double quantity = 0;
+    std::set<std::string> bills;
+  };
+  std::map<std::pair<std::string, std::string>, Back> withQuantity;
+  std::map<std::string, std::int64_t> valueOf;  // the item's value over every line, all units
+  std::map<std::string, Back> unknown;
+  std::map<std::string, std::int64_t> unknownValue;
+  for (const ItemLine& l : books.itemLines(vs)) {
+    const std::int64_t value = -l.value;  // a Credit Note's line is stored against the item
+    if (l.quantity) {
+      Back& b = withQuantity[{l.itemGuid, l.unit}];
+      b.key = l.itemGuid;
+      b.name = l.item;
+      b.unit = l.unit;
+      b.quantity += *l.quantity;
+      b.bills.insert(l.voucher);
+      valueOf[l.itemGuid] += value;
+    } else {
+      Back& b = unknown[l.itemGuid];
+      b.key = l.itemGuid;
+      b.name = l.item;
+      b.bills.insert(l.voucher);
+      unknownValue[l.itemGuid] += value;
+    }
+  }
+  std::vector<const Back*> ranked;
+  for (const auto& [k, b] : withQuantity) ranked.push_back(&b);
+  std::sort(ranked.begin(), ranked.end(), [](const Back* a, const Back* b) {
+    return a->quantity != b->quantity ? a->quantity > b->quantity : a->name < b->name;
+  });
+  Json rows = Json::array();
+  std::int64_t total = 0, rank = 0;
+  for (const Back* b : ranked)
+    rows.push_back({{"rank", ++rank}, {"item", b->name}, {"name", b->name}, {"item_key", b->key}, {"unit", b->unit},
+                    {"quantity", b->quantity}, {"return_bills", std::int64_t(b->bills.size())},
+                    {"return_value", rupees(valueOf[b->key])}, {"value", rupees(valueOf[b->key])}, {"company_guid", books.company()}});
+  for (const auto& [k, v] : valueOf) total += v;
+  for (const auto& [k, v] : unknownValue) total += v;
+  for (Json& row : rows)
+    row["contribution_pct"] = total ? round2(100.0 * json::number(row, "return_value").value_or(0) * 100.0 / double(total)) : 0.0;
+  std::vector<const Back*> unknownRows;
+  for (const auto& [k, b] : unknown) unknownRows.push_back(&b);
+  std::sort(unknownRows.begin(), unknownRows.end(), [&](const Back* a, const Back* b) {
+    return unknownValue[a->key] != unknownValue[b->key] ? unknownValue[a->key] > unknownValue[b->key] : a->name < b->name;
+  });
+  Json noQuantity = Json::array();
+  for (const Back* b : unknownRows) {
+    noQuantity.push_back({{"item", b->name}, {"item_key", b->key}, {"return_bills", std::int64_t(b->bills.size())},
+                          {"return_value", rupees(unknownValue[b->key])}});
+  }
+  return Json{{"state", rows.empty() && noQuantity.empty() ? "zero" : "ready"}, {"selected_measure", "quantity"},
+              {"total_value", rupees(total)}, {"rows", std::move(rows)}, {"quantity_unknown_rows", std::move(noQuantity)}};
+}
+
+// One returned item: its parties, and its Credit Notes (one party's with `counterparty_key`).
+Json returnsDrill(Books& books, const Ask& ask) {
+  std::vector<SaleVoucher> vs = books.vouchers("Credit Note");
+  std::erase_if(vs, [&](const SaleVoucher& v) { return !books.isCustomer(v.partyGuid); });
+  std::map<std::string, const SaleVoucher*> byGuid;
+  for (const SaleVoucher& v : vs) byGuid[v.guid] = &v;
+  const auto party = ask.selections.find("counterparty_key");
+  const bool oneParty = party != ask.selections.end();
+  const std::string partyKey = oneParty && party->is_string() ? party->get<std::string>() : std::string();
+  struct Note {
+    std::map<std::string, double> units;
+    std::int64_t value = 0, missing = 0;
+  };
+  struct Party {
+    std::string name;
+    std::set<std::string> bills;
+    std::map<std::string, double> units;
+    std::int64_t value = 0, missing = 0;
+  };
+  std::map<std::string, Note> notes;
+  std::vector<std::string> noteOrder, partyOrder;
+  std::map<std::string, Party> parties;
+  for (const ItemLine& l : books.itemLines(vs)) {
+    if (l.itemGuid != ask.identity) continue;
+    const SaleVoucher& v = *byGuid.at(l.voucher);
+    const std::int64_t value = -l.value;
+    if (!parties.count(v.partyGuid)) partyOrder.push_back(v.partyGuid);
+    Party& p = parties[v.partyGuid];
+    p.name = v.party;
+    p.bills.insert(v.guid);
+    p.value += value;
+    if (l.quantity) p.units[l.unit] += *l.quantity;
+    else ++p.missing;
+    if (oneParty && v.partyGuid != partyKey) continue;
+    if (!notes.count(v.guid)) noteOrder.push_back(v.guid);
+    Note& n = notes[v.guid];
+    n.value += value;
+    if (l.quantity) n.units[l.unit] += *l.quantity;
+    else ++n.missing;
+  }
+  std::stable_sort(partyOrder.begin(), partyOrder.end(),
+                   [&](const std::string& a, const std::string& b) { return parties[a].value > parties[b].value; });
+  Json partyRows = Json::array();
+  for (const std::string& g : partyOrder) {
+    const Party& p = parties[g];
+    Json units = Json::array();
+    for (const auto& [u, q] : p.units) units.push_back({{"unit", u}, {"return_quantity", q}});
+    partyRows.push_back({{"party", p.name}, {"counterparty_key", g}, {"return_bills", std::int64_t(p.bills.size())},
+                         {"return_value", rupees(p.value)}, {"units", std::move(units)}, {"missing_quantity_lines", p.missing}});
+  }
+  Json rows = Json::array();
+  std::int64_t total = 0;
+  for (const std::string& g : noteOrder) {
+    const SaleVoucher& v = *byGuid.at(g);
+    const Note& n = notes[g];
+    Json units = Json::array();
+    for (const auto& [u, q] : n.units) units.push_back({{"unit", u}, {"quantity", q}});
+    Json row = voucherRow(v, n.value);
+    row["return_value"] = rupees(n.value);
+    row["units"] = std::move(units);
+    row["missing_quantity_lines"] = n.missing;
+    rows.push_back(std::move(row));
+    total += n.value;
+  }
+  Json block = voucherDrill("item_key");
+  Json reply = drillReply(std::move(block), std::move(rows), total, total, ask);
+  reply["answer"]["party_rows"] = std::move(partyRows);
+  if (parties.empty()) reply["unavailable_reason"] = "This item has no Credit Notes of outside parties in this period.";
+  return reply;
+}
+
 QuestionCatalogue sampleCatalogue() {
   QuestionCatalogue c;
   addRegistryQuestions(c);
@@ -1228,8 +1501,11 @@ QuestionCatalogue sampleCatalogue() {
       // An item's drill: the chosen customer's bills of it.
       q["drill"] = voucherDrill("item_key");
     }
+    // The returns also answer by quantity ("measure": "quantity"), one item's parties and Credit Notes behind a row.
+    if (std::string(variant) == "returns") q["drill"] = voucherDrill("item_key");
     c.questions[id] = {{"compute", "compose_items"}, {"variant", variant}, {"question", std::move(q)}};
   }
+  c.questions["sales.items.top_by_quantity"] = {{"compute", "top_by_quantity"}, {"question", topByQuantityQuestion()}};
   c.questions["sales.order_service_time"] = {{"compute", "order_service_time"}, {"question", orderServiceQuestion()}};
 
   // Presentation variants.
@@ -1314,6 +1590,9 @@ Json answer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reque
                 : kind == "items_quantity"     ? itemsQuantityAnswer(books, ask)
                 : kind == "average_rate" && !selected(ask, "item_key").empty() ? composeItemsAnswer(books, ask, "rate")
                 : kind == "average_rate"       ? averageRateAnswer(books, ask)
+                : kind == "top_by_quantity"    ? topByQuantityAnswer(books, ask)
+                : kind == "compose_items" && text(*ask.entry, "variant") == "returns" && selected(ask, "measure") == "quantity"
+                    ? returnsQuantityAnswer(books, ask)
                 : kind == "compose_items"      ? composeItemsAnswer(books, ask, text(*ask.entry, "variant"))
                 : kind == "customer_items"     ? customerItemsAnswer(books, ask, unavailable)
                 : kind == "order_service_time" ? orderServiceAnswer(books)
@@ -1348,6 +1627,11 @@ Json drill(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reques
     return Json{{"drill", lineDrill()}, {"unavailable_reason", "This answer offers no drill."}};
   Books books(conn, ask.company, ask.from, ask.to);
   if (ask.drillKind == "voucher") return itemLinesDrill(books, ask);
+  if (kind == "top_by_quantity") return topByQuantityDrill(books, ask, question["drill"]);
+  if (kind == "compose_items" && text(*ask.entry, "variant") == "returns") {
+    if (ask.identity.empty()) throw IngestRefusalError(400, "invalid_request", "identity is required for a row's drill.");
+    return returnsDrill(books, ask);
+  }
   if (kind == "order_service_time") return orderDrill(books, ask);
   if (ask.identity.empty() && ask.drillKind == "row")
     throw IngestRefusalError(400, "invalid_request", "identity is required for a row's drill.");

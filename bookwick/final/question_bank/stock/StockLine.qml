@@ -86,7 +86,8 @@ Item {
                 T {
                     width: parent.width
                     role: root.role === "hero" ? "reportHero" : root.role === "company" ? "reportName" : root.role === "heading" || root.role === "cardTitle" || root.role === "month"
-                          ? "reportSection" : "reportBody"
+                          ? "reportSection" : root.role === "kicker" ? "reportKicker" : root.role === "title" ? "reportTitle"
+                          : root.role === "figure" ? "reportMetric" : "reportBody"
                     tint: root.line.link ? root.tones.accent : root.tones.ink
                     size: root.role === "hero" ? (screenWidth >= 350 ? 34 : 27) : undefined
                     weight: root.role === "month" || root.role === "cardTitle" || root.role === "hero" ? Font.DemiBold : Font.Normal
@@ -135,6 +136,21 @@ Item {
                 tint: root.tones.accent
                 role: "reportAction"
                 text: root.line.expanded ? "▾" : "▸"
+            }
+        }
+        // A ranked line's bar over its track, red below zero.
+        Rectangle {
+            visible: root.line.bar >= 0
+            x: 18
+            width: parent.width - 18
+            height: 6
+            radius: 3
+            color: root.tones.track
+            Rectangle {
+                width: parent.width * Math.max(0, root.line.bar) / 1000
+                height: parent.height
+                radius: 3
+                color: root.line.warn ? root.tones.expense : root.tones.income
             }
         }
         Item {

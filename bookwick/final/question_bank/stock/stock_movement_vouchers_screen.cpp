@@ -25,23 +25,29 @@ bool inKind(const Json& row, const QString& kind) {
 }
 }  // namespace
 
-Json rowsOf(const Json& period, const QString& kind, const QString& voucherType) {
-  Json out = Json::array();
-  for (const Json& row : stock_texts::rows(json::member(period, "vouchers")))
-    if (inKind(row, kind) && (voucherType.isEmpty() || json::textAt(row, "voucher_type") == voucherType)) out.push_back(row);
+std::vector<const Json*> rowsOf(const Json& period, const QString& kind, const QString& voucherType) {
+  static const Json empty = Json::object();
+  std::vector<const Json*> out;
+  const Json& all = json::member(period, "vouchers");
+  if (!all.is_array()) return out;
+  out.reserve(all.size());
+  for (const Json& entry : all) {
+    const Json& row = entry.is_object() ? entry : empty;
+    if (inKind(row, kind) && (voucherType.isEmpty() || json::textAt(row, "voucher_type") == voucherType)) out.push_back(&row);
+  }
   return out;
 }
 
-QStringList typesOf(const Json& period, const QString& kind) {
+QStringList typesOf(const std::vector<const Json*>& rows) {
   std::set<QString> types;
-  for (const Json& row : rowsOf(period, kind, {})) types.insert(json::valueText(json::member(row, "voucher_type")));
+  for (const Json* row : rows) types.insert(json::valueText(json::member(*row, "voucher_type")));
   return QStringList(types.begin(), types.end());
 }
 
-std::vector<StockReportLine> listLines(const Json& rows, int shown, const QString& itemName, const QString& unit) {
+std::vector<StockReportLine> listLines(const std::vector<const Json*>& rows, int shown, const QString& itemName, const QString& unit) {
   std::vector<StockReportLine> out;
   for (int i = 0; i < int(rows.size()) && i < shown; ++i) {
-    const Json& row = rows[size_t(i)];
+    const Json& row = *rows[size_t(i)];
     StockReportLine l;
     l.key = u"stock-movement-voucher-"_s + json::textAt(row, "voucher_guid");
     l.role = u"voucherRow"_s;
@@ -118,6 +124,9 @@ void StockMovementVouchersScreenState::open(const QVariantMap& p) {
   }
   route_ = questionRouteOf(p);
   type_.clear();
+  kindRows_ = stock_vouchers::rowsOf(period_, kind_, {});
+  rows_ = kindRows_;
+  types_ = stock_vouchers::typesOf(kindRows_);
   shown_ = 10;
   setShown(true);
   // Read from the movement that opened it: loaded at once.
@@ -127,25 +136,23 @@ void StockMovementVouchersScreenState::open(const QVariantMap& p) {
 }
 
 QString StockMovementVouchersScreenState::periodText() const { return OnbFmt::window(from_, to_); }
-QStringList StockMovementVouchersScreenState::typeChoices() const {
-  return QStringList{u"All voucher types"_s} + stock_vouchers::typesOf(period_, kind_);
-}
-int StockMovementVouchersScreenState::typeIndex() const {
-  return type_.isEmpty() ? 0 : int(stock_vouchers::typesOf(period_, kind_).indexOf(type_)) + 1;
-}
+QStringList StockMovementVouchersScreenState::typeChoices() const { return QStringList{u"All voucher types"_s} + types_; }
+int StockMovementVouchersScreenState::typeIndex() const { return type_.isEmpty() ? 0 : int(types_.indexOf(type_)) + 1; }
 QString StockMovementVouchersScreenState::countText() const {
-  const qsizetype n = stock_vouchers::rowsOf(period_, kind_, type_).size();
+  const qsizetype n = qsizetype(rows_.size());
   return QString::number(n) + (n == 1 ? u" voucher"_s : u" vouchers"_s);
 }
 QString StockMovementVouchersScreenState::moreText() const {
-  const int rest = int(stock_vouchers::rowsOf(period_, kind_, type_).size()) - shown_;
+  const int rest = int(rows_.size()) - shown_;
   return rest > 0 ? u"Load "_s + QString::number(std::min(rest, 10)) + u" more vouchers"_s : QString();
 }
 QVariantMap StockMovementVouchersScreenState::colours() const { return stock_texts::lightColours(); }
 
 void StockMovementVouchersScreenState::chooseType(int index) {
-  const QStringList types = stock_vouchers::typesOf(period_, kind_);
-  type_ = index <= 0 || index > types.size() ? QString() : types[index - 1];
+  type_ = index <= 0 || index > types_.size() ? QString() : types_[index - 1];
+  rows_.clear();
+  for (const Json* row : kindRows_)
+    if (type_.isEmpty() || json::textAt(*row, "voucher_type") == type_) rows_.push_back(row);
   shown_ = 10;
   redraw();
 }
@@ -167,7 +174,7 @@ QCoro::Task<void> StockMovementVouchersScreenState::openVoucherFlow(QString guid
 }
 
 void StockMovementVouchersScreenState::redraw() {
-  lines_->setRows(stock_vouchers::listLines(stock_vouchers::rowsOf(period_, kind_, type_), shown_, itemName_, unit_));
+  lines_->setRows(stock_vouchers::listLines(rows_, shown_, itemName_, unit_));
   emit changed();
 }
 

@@ -13,11 +13,12 @@
 #include <optional>
 
 namespace stock_vouchers {
-// The period's voucher rows of the kind (all without one), of the voucher type (all without one).
-Json rowsOf(const Json& period, const QString& kind, const QString& voucherType);
-// The distinct voucher types of the kind's rows, sorted.
-QStringList typesOf(const Json& period, const QString& kind);
-std::vector<StockReportLine> listLines(const Json& rows, int shown, const QString& itemName, const QString& unit);
+// The period's voucher rows of the kind (all without one), of the voucher type (all without one): pointers
+// into the period, an entry that is not a map read as an empty one.
+std::vector<const Json*> rowsOf(const Json& period, const QString& kind, const QString& voucherType);
+// The distinct voucher types of the rows, sorted.
+QStringList typesOf(const std::vector<const Json*>& rows);
+std::vector<StockReportLine> listLines(const std::vector<const Json*>& rows, int shown, const QString& itemName, const QString& unit);
 std::vector<StockReportLine> snapshotLines(const Json& reply);
 }  // namespace stock_vouchers
 
@@ -68,6 +69,9 @@ class StockMovementVouchersScreenState : public ScreenState {
 
   QString companyGuid_, companyName_, itemGuid_, itemName_, from_, to_, unit_, kind_;
   Json period_ = Json::object();
+  // Read once per opening (the kind's rows and their types) and once per type chosen.
+  std::vector<const Json*> kindRows_, rows_;
+  QStringList types_;
   QString type_;
   int shown_ = 10;
   CallRoutePtr route_;

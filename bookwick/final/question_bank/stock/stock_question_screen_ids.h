@@ -5,6 +5,10 @@
 
 #define VELMORA_STOCK_QUESTION_SCREEN_IDS(X) \
   X(stockMovementVouchers, "Stock vouchers") \
-  X(stockVoucherSnapshot, "Stock JV snapshot")
+  X(stockVoucherSnapshot, "Stock JV snapshot") \
+  X(fastestItemSales, "Item sales") \
+  X(fastestItemVouchers, "Sales and Credit Notes") \
+  X(returnedItem, "Returned item") \
+  X(returnedCreditNotes, "Credit Notes")
 
 VELMORA_DECLARE_SCREEN_IDS(declareStockQuestionScreenIds, VELMORA_STOCK_QUESTION_SCREEN_IDS)

@@ -19,4 +19,10 @@ void registerStockQuestionScreens() {
   ScreenRegistry::registerScreen(ScreenIds::itemsWithoutSales, view("ItemsWithoutSalesScreen.qml"),
                                  QStringLiteral("Items without sales"));
   ScreenRegistry::registerScreen(ScreenIds::stockSummary, view("StockSummaryScreen.qml"), QStringLiteral("Stock summary"));
+  ScreenRegistry::registerScreen(ScreenIds::fastestMovingItems, view("FastestMovingItemsScreen.qml"), QStringLiteral("Moving items"));
+  ScreenRegistry::registerScreen(ScreenIds::fastestItemSales, view("FastestItemScreen.qml"), QStringLiteral("Item sales"));
+  ScreenRegistry::registerScreen(ScreenIds::fastestItemVouchers, view("FastestItemScreen.qml"), QStringLiteral("Sales and Credit Notes"));
+  ScreenRegistry::registerScreen(ScreenIds::mostReturnedItems, view("MostReturnedItemsScreen.qml"), QStringLiteral("Most returned items"));
+  ScreenRegistry::registerScreen(ScreenIds::returnedItem, view("ReturnedItemScreen.qml"), QStringLiteral("Returned item"));
+  ScreenRegistry::registerScreen(ScreenIds::returnedCreditNotes, view("ReturnedItemScreen.qml"), QStringLiteral("Credit Notes"));
 }

@@ -73,7 +73,8 @@ QVariantMap lightColours() {
   const auto colour = [](quint32 rgb) { return QColor::fromRgba(rgb | 0xff000000u).name(); };
   return {{u"page"_s, colour(t.page)},     {u"card"_s, colour(t.card)},     {u"border"_s, colour(t.border)},
           {u"ink"_s, colour(t.ink)},       {u"muted"_s, colour(t.muted)},   {u"accent"_s, colour(t.accent)},
-          {u"fill"_s, colour(t.fill)},     {u"track"_s, colour(t.track)},   {u"warn"_s, colour(t.warnInk)}};
+          {u"fill"_s, colour(t.fill)},     {u"track"_s, colour(t.track)},   {u"warn"_s, colour(t.warnInk)},
+          {u"income"_s, colour(OnbTheme::base(OnbFamily::income))}, {u"expense"_s, colour(OnbTheme::base(OnbFamily::expense))}};
 }
 
 }  // namespace stock_texts

@@ -32,7 +32,8 @@ inline const QString kNotAvailable = QStringLiteral("Not available");
 // A page opened without its period (from the registry alone) reads the financial year to today, India time.
 void defaultPeriod(QString& fromYmd, QString& toYmd);
 
-// The light report colours (page, card, border, ink, muted, accent, fill, tint) whatever the app's theme.
+// The light report colours (page, card, border, ink, muted, accent, fill, track, warn, income, expense)
+// whatever the app's theme.
 QVariantMap lightColours();
 
 }  // namespace stock_texts

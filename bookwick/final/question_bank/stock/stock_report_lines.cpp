@@ -13,7 +13,9 @@ KeyedListModel<StockReportLine>* makeModel(QObject* parent) {
                                               {"button", &StockReportLine::button},
                                               {"link", &StockReportLine::link},
                                               {"expanded", &StockReportLine::expanded},
-                                              {"enabledNow", &StockReportLine::enabled}},
+                                              {"enabledNow", &StockReportLine::enabled},
+                                              {"bar", &StockReportLine::bar},
+                                              {"warn", &StockReportLine::warn}},
                                              [](const StockReportLine& l) { return l.key; }, parent);
 }
 

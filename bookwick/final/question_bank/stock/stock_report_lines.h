@@ -19,6 +19,8 @@ struct StockReportLine {
   bool link = false;
   bool expanded = false;
   bool enabled = true;
+  int bar = -1;       // a ranked line's bar, thousandths of the track filled; -1: no bar
+  bool warn = false;  // the bar in the expense colour (a quantity below zero)
   bool operator==(const StockReportLine&) const = default;
 };
 

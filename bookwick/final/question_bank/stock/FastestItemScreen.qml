@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.StockQuestions
+
+// One ranked item's sales from its row (no call), or with "vouchers" the Sales and Credit Notes behind it.
+// Drawn light.
+//   companyGuid, companyName, fromYmd, toYmd, row (the ranked row as JSON text), api, vouchers.
+Rectangle {
+    id: screen
+    objectName: vouchers ? "fastestItemVouchers" : "fastestItemSales"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property string row
+    property var api: undefined
+    property bool vouchers: false
+    readonly property var ctx: OnbPalette.lightContext
+    readonly property var c: viewState.colours
+    readonly property real bodyWidth: Math.min(screen.width, 760) - 32
+    color: c.page
+
+    FastestItemScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd, toYmd: toYmd,
+                                            row: row, api: api, vouchers: vouchers })
+    Component.onDestruction: viewState.setShown(false)
+
+    StockPageBar {
+        id: bar
+        height: viewState.vouchersPage && 18 * AppTypography.scale > 27 ? 112 : Math.max(64, implicitHeight)
+        title: viewState.title
+        titleName: "fastestItemTitle"
+        tones: screen.c; ctx: screen.ctx
+    }
+
+    component Line: StyledText {
+        role: "reportBody"
+        context: screen.ctx
+        tint: screen.c.ink
+        wrapMode: Text.Wrap
+    }
+
+    ListView {
+        id: list
+        objectName: "fastest-item-list"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        clip: true
+        model: viewState.lines
+        boundsBehavior: Flickable.StopAtBounds
+        header: Column {
+            width: list.width
+            topPadding: 12
+            bottomPadding: 12
+            spacing: 8
+            onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
+            Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
+            Line { objectName: "fastestItemName"; x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportTitle"; text: viewState.itemHeading }
+            Line { objectName: "fastestItemPeriod"; x: (list.width - width) / 2; width: screen.bodyWidth; text: viewState.periodLine }
+            BusyIndicator {
+                objectName: "fastestItemLoading"
+                visible: viewState.content === FastestItemScreenState.Loading
+                running: visible
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+            Column {
+                objectName: "fastestItemFailed"
+                visible: viewState.content === FastestItemScreenState.Failed
+                x: (list.width - width) / 2; width: screen.bodyWidth
+                spacing: 8
+                Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "The sales vouchers could not be loaded." }
+                StockButton {
+                    objectName: "fastestItemRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    tones: screen.c; ctx: screen.ctx
+                    label: "Try again"
+                    onTapped: viewState.retry()
+                }
+            }
+            Line {
+                objectName: "fastestItemUnavailable"
+                visible: viewState.content === FastestItemScreenState.Unavailable
+                x: (list.width - width) / 2; width: screen.bodyWidth
+                text: viewState.unavailableText
+            }
+        }
+        delegate: Rectangle {
+            required property var model
+            x: (list.width - width) / 2
+            width: screen.bodyWidth
+            height: lineItem.implicitHeight + (model.role === "cardTitle" && model.index > 0 ? 12 : 0)
+            color: screen.c.card
+            Rectangle { visible: model.role === "cardTitle" && model.index > 0; width: parent.width; height: 12; color: screen.c.page }
+            StockLine {
+                id: lineItem
+                x: 12
+                y: model.role === "cardTitle" && model.index > 0 ? 12 : 0
+                width: parent.width - 24
+                line: model
+                tones: screen.c; ctx: screen.ctx
+                onActed: (action) => viewState.act(action)
+            }
+        }
+        footer: Item { width: 1; height: 24 }
+    }
+}

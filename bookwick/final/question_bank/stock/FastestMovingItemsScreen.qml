@@ -1,0 +1,158 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+import Velmora.Final.StockQuestions
+
+// Items ranked by net quantity sold, one unit at a time: the period control, the unit chips (and, for the
+// slowest-moving question, the order chips), then the ranking card. Drawn light.
+//   companyGuid, companyName, fromYmd, toYmd, api, order ("highest" / "lowest"), slowest.
+Rectangle {
+    id: screen
+    objectName: "fastestMovingItemsScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property var api: undefined
+    property string order: "highest"
+    property bool slowest: false
+    readonly property var ctx: OnbPalette.lightContext
+    readonly property var c: viewState.colours
+    readonly property real bodyWidth: Math.min(screen.width, 760) - 32
+    color: c.page
+
+    FastestMovingItemsScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd, toYmd: toYmd,
+                                            api: api, order: order, slowest: slowest })
+    Component.onDestruction: viewState.setShown(false)
+
+    StockPageBar {
+        id: bar
+        height: viewState.slow && 18 * AppTypography.scale > 27 ? 112 : Math.max(64, implicitHeight)
+        title: viewState.title
+        titleName: "fastestTitle"
+        tones: screen.c; ctx: screen.ctx
+    }
+
+    component Line: StyledText {
+        role: "reportBody"
+        context: screen.ctx
+        tint: screen.c.ink
+        wrapMode: Text.Wrap
+    }
+    component Chips: Flow {
+        id: flow
+        property var chips
+        x: (list.width - width) / 2
+        width: screen.bodyWidth
+        spacing: 8
+        visible: chips.count > 0
+        Repeater {
+            model: flow.chips
+            delegate: StockButton {
+                required property string chipKey
+                required property string chipLabel
+                required property string chipAction
+                required property bool chipSelected
+                objectName: chipKey
+                tones: screen.c; ctx: screen.ctx
+                outlined: !chipSelected
+                label: chipLabel
+                onTapped: viewState.act(chipAction)
+            }
+        }
+    }
+
+    FinalDateControl {
+        id: period
+        objectName: "fastest-common-date-control"
+        anchors.top: bar.bottom
+        anchors.topMargin: 12
+        x: (screen.width - width) / 2
+        width: screen.bodyWidth
+        z: 1
+        rangeKey: "final-date-applied"
+        tones: screen.c; ctx: screen.ctx
+        selection: viewState.applied
+        onPeriodChosen: (chosen) => viewState.changePeriod(chosen)
+        Component.onCompleted: viewState.attachPeriodControl(controlState)
+    }
+
+    ListView {
+        id: list
+        objectName: "fastest-list"
+        anchors.fill: parent
+        anchors.topMargin: bar.height + period.height + 20
+        clip: true
+        model: viewState.content === FastestMovingItemsScreenState.Ranking ? viewState.lines : null
+        boundsBehavior: Flickable.StopAtBounds
+        header: Column {
+            width: list.width
+            topPadding: 4
+            bottomPadding: 8
+            spacing: 12
+            onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
+            Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
+            BusyIndicator {
+                objectName: "fastestLoading"
+                visible: viewState.content === FastestMovingItemsScreenState.Loading
+                running: visible
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+            Column {
+                objectName: "fastestFailed"
+                visible: viewState.content === FastestMovingItemsScreenState.Failed
+                x: (list.width - width) / 2; width: screen.bodyWidth
+                spacing: 8
+                Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Item sales could not be loaded." }
+                StockButton {
+                    objectName: "fastestRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    tones: screen.c; ctx: screen.ctx
+                    label: "Try again"
+                    onTapped: viewState.retry()
+                }
+            }
+            Line {
+                objectName: "fastestUnavailable"
+                visible: viewState.content === FastestMovingItemsScreenState.Unavailable
+                x: (list.width - width) / 2; width: screen.bodyWidth
+                text: viewState.unavailableText
+            }
+            Chips { objectName: "fastestUnits"; chips: viewState.unitChips }
+            Line {
+                visible: viewState.orderChips.count > 0
+                x: (list.width - width) / 2; width: screen.bodyWidth
+                role: "caption"; tint: screen.c.muted
+                text: "Sort by net quantity sold"
+            }
+            Chips { objectName: "fastestOrders"; chips: viewState.orderChips }
+        }
+        delegate: Rectangle {
+            required property var model
+            // A heading or kicker after the first line starts a card of its own.
+            readonly property bool opensCard: model.index > 0 && (model.role === "cardTitle" || model.role === "kicker")
+            x: (list.width - width) / 2
+            width: screen.bodyWidth
+            height: lineItem.implicitHeight + (opensCard ? 12 : 0)
+            color: model.role === "section" || model.role === "note" && (model.lineKey === "returns-note" || model.lineKey === "fastest-slow-note"
+                                                                        || model.lineKey === "fastest-partial" || model.lineKey === "fastest-about-text")
+                   ? "transparent" : screen.c.card
+            Rectangle { visible: opensCard; width: parent.width; height: 12; color: screen.c.page }
+            StockLine {
+                id: lineItem
+                x: 12
+                y: opensCard ? 12 : 0
+                width: parent.width - 24
+                line: model
+                tones: screen.c; ctx: screen.ctx
+                onActed: (action) => viewState.act(action)
+            }
+        }
+        footer: Item { width: 1; height: 24 }
+    }
+}

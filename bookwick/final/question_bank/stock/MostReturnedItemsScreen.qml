@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+import Velmora.Final.StockQuestions
+
+// The items returned most on outside parties' Credit Notes, one unit at a time: the period control, the
+// unit chips, the item returned most, the next ones, and the Credit Notes without quantity. Drawn light.
+//   companyGuid, companyName, fromYmd, toYmd, api.
+Rectangle {
+    id: screen
+    objectName: "mostReturnedItemsScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property var api: undefined
+    readonly property var ctx: OnbPalette.lightContext
+    readonly property var c: viewState.colours
+    readonly property real bodyWidth: Math.min(screen.width, 760) - 32
+    color: c.page
+
+    MostReturnedItemsScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd, toYmd: toYmd,
+                                            api: api })
+    Component.onDestruction: viewState.setShown(false)
+
+    StockPageBar {
+        id: bar
+        height: Math.max(64, implicitHeight)
+        title: "Most-returned items"
+        titleName: "returnsTitle"
+        tones: screen.c; ctx: screen.ctx
+    }
+
+    component Line: StyledText {
+        role: "reportBody"
+        context: screen.ctx
+        tint: screen.c.ink
+        wrapMode: Text.Wrap
+    }
+    component Chips: Flow {
+        id: flow
+        property var chips
+        x: (list.width - width) / 2
+        width: screen.bodyWidth
+        spacing: 8
+        visible: chips.count > 0
+        Repeater {
+            model: flow.chips
+            delegate: StockButton {
+                required property string chipKey
+                required property string chipLabel
+                required property string chipAction
+                required property bool chipSelected
+                objectName: chipKey
+                tones: screen.c; ctx: screen.ctx
+                outlined: !chipSelected
+                label: chipLabel
+                onTapped: viewState.act(chipAction)
+            }
+        }
+    }
+
+    FinalDateControl {
+        id: period
+        objectName: "returns-common-date-control"
+        anchors.top: bar.bottom
+        anchors.topMargin: 12
+        x: (screen.width - width) / 2
+        width: screen.bodyWidth
+        z: 1
+        rangeKey: "final-date-applied"
+        tones: screen.c; ctx: screen.ctx
+        selection: viewState.applied
+        onPeriodChosen: (chosen) => viewState.changePeriod(chosen)
+        Component.onCompleted: viewState.attachPeriodControl(controlState)
+    }
+
+    ListView {
+        id: list
+        objectName: "returns-list"
+        anchors.fill: parent
+        anchors.topMargin: bar.height + period.height + 20
+        clip: true
+        model: viewState.content === MostReturnedItemsScreenState.Answer ? viewState.lines : null
+        boundsBehavior: Flickable.StopAtBounds
+        header: Column {
+            width: list.width
+            topPadding: 4
+            bottomPadding: 8
+            spacing: 12
+            onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
+            Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
+            BusyIndicator {
+                objectName: "returnsLoading"
+                visible: viewState.content === MostReturnedItemsScreenState.Loading
+                running: visible
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+            Column {
+                objectName: "returnsFailed"
+                visible: viewState.content === MostReturnedItemsScreenState.Failed
+                x: (list.width - width) / 2; width: screen.bodyWidth
+                spacing: 8
+                Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Returns could not be loaded." }
+                StockButton {
+                    objectName: "returnsRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    tones: screen.c; ctx: screen.ctx
+                    label: "Try again"
+                    onTapped: viewState.retry()
+                }
+            }
+            Line {
+                objectName: "returnsUnavailable"
+                visible: viewState.content === MostReturnedItemsScreenState.Unavailable
+                         || viewState.content === MostReturnedItemsScreenState.Empty
+                x: (list.width - width) / 2; width: screen.bodyWidth
+                text: viewState.content === MostReturnedItemsScreenState.Empty
+                      ? "No outside-party Credit Notes with recorded quantity in this period." : viewState.unavailableText
+            }
+            Line {
+                objectName: "returnsMessage"
+                visible: text !== ""
+                x: (list.width - width) / 2; width: screen.bodyWidth
+                text: viewState.message
+            }
+            Chips { objectName: "returnsUnits"; chips: viewState.unitChips }
+        }
+        delegate: Rectangle {
+            required property var model
+            // A heading or kicker after the first line starts a card of its own.
+            readonly property bool opensCard: model.index > 0 && (model.role === "cardTitle" || model.role === "kicker")
+            x: (list.width - width) / 2
+            width: screen.bodyWidth
+            height: lineItem.implicitHeight + (opensCard ? 12 : 0)
+            color: model.role === "section" || model.role === "note" && (model.lineKey === "returns-note" || model.lineKey === "fastest-slow-note"
+                                                                        || model.lineKey === "fastest-partial" || model.lineKey === "fastest-about-text")
+                   ? "transparent" : screen.c.card
+            Rectangle { visible: opensCard; width: parent.width; height: 12; color: screen.c.page }
+            StockLine {
+                id: lineItem
+                x: 12
+                y: opensCard ? 12 : 0
+                width: parent.width - 24
+                line: model
+                tones: screen.c; ctx: screen.ctx
+                onActed: (action) => viewState.act(action)
+            }
+        }
+        footer: Item { width: 1; height: 24 }
+    }
+}
