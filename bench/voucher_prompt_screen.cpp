@@ -27,7 +27,9 @@
 #include "core/call_route.h"
 #include "core/clock.h"
 #include "platform/preferences_store.h"
+#include "screens/mobile/voucher_prompt/prompt_bill_settlement.h"
 #include "screens/mobile/voucher_prompt/prompt_entry.h"
+#include "standins/cloud/ingest/bill_book.h"
 #include "screens/mobile/voucher_prompt/prompt_question.h"
 #include "screens/mobile/voucher_prompt/prompt_sheets.h"
 #include "screens/mobile/voucher_prompt/tally_voucher_view.h"
@@ -322,6 +324,62 @@ int standinReading() {
     std::sort(bms.begin(), bms.end());
     std::printf("the stand-in's balance of the busiest customer (%d vouchers): min %.1f ms, median %.1f ms (goal under 100 ms) %s\n",
                 most, bms.front(), median(bms), median(bms) < 100 ? "met" : "NOT met");
+  }
+
+  // The receipt of the customer with the most open bills, set against them: the stand-in's reading with its
+  // settlement plan, and a "Find bill no." keystroke on the page over that plan.
+  {
+    const cloud_standin::BillBook book = cloud_standin::BillBook::read(cloud.store->connection(), books.company.guid, "99991231", {}, false);
+    std::map<std::string, int> open;
+    for (const auto& b : book.bills())
+      if (b.debit && b.remaining() > 0 && !b.name.empty()) ++open[b.ledgerName];
+    std::string most, mostGuid;
+    int count = 0;
+    for (const auto& l : books.ledgers)
+      if (l.isBillwiseOn && l.parent == "Sundry Debtors" && open[l.name] > count) {
+        count = open[l.name];
+        most = l.name;
+        mostGuid = l.guid;
+      }
+    std::string cashGuid;
+    for (const auto& l : books.ledgers)
+      if (l.parent == "Cash-in-Hand" && cashGuid.empty()) cashGuid = l.guid;
+    Json body{{"companyGuid", books.company.guid},
+              {"text", "received 1000 from " + most + " in cash"},
+              {"answers", {{"party", mostGuid}, {"cashBank", cashGuid}, {"amount", "1000"}}}};
+    std::vector<double> sms;
+    Json plan;
+    for (int r = 0; r < 5; ++r) {
+      QElapsedTimer t;
+      t.start();
+      plan = testing_support::run(cloud.client->rpc(QStringLiteral("understandVoucherPrompt"), body));
+      sms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    const size_t rows = plan.contains("billSettlement") ? plan["billSettlement"]["rows"].size() : 0;
+    std::sort(sms.begin(), sms.end());
+    std::printf("the stand-in's settlement reading of the customer with most open bills (%d open, %zu rows): min %.1f ms,"
+                " median %.1f ms (goal under 300 ms) %s\n",
+                count, rows, sms.front(), median(sms), median(sms) < 300 && rows == size_t(count) ? "met" : "NOT met");
+    if (rows > 0) {
+      Rig rig;
+      plan["companyGuid"] = json::toStd(kCompany);
+      rig.read(plan, QString::fromStdString(body["text"].get<std::string>()));
+      PromptBillSettlement* page = rig.state.settlement();
+      std::vector<double> keys;
+      const QString needle = QString::fromStdString(plan["billSettlement"]["rows"][0]["name"].get<std::string>());
+      for (int round = 0; round < 5; ++round)
+        for (int n = 1; n <= needle.size(); ++n) {
+          QElapsedTimer t;
+          t.start();
+          page->setSearch(needle.left(n));
+          benchmark::DoNotOptimize(page->rows());
+          keys.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+      std::sort(keys.begin(), keys.end());
+      std::printf("a \"Find bill no.\" keystroke over those %zu bills (shown %d): min %.3f ms, median %.3f ms (goal under 16 ms;"
+                  " the QML frame itself is not timed here) %s\n",
+                  rows, int(page->shown()), keys.front(), median(keys), page->shown() && median(keys) < 16 ? "met" : "NOT met");
+    }
   }
 
   // The whole round on the prompt: read, the party tapped, the usual picks sent again, to the reading it settles on.
