@@ -5,6 +5,8 @@
 #include "core/json.h"
 #include "kits/base/keyed_list_model.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QHash>
 #include <QObject>
 #include <QSet>

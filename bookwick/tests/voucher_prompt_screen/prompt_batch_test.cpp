@@ -1,0 +1,198 @@
+// The batch split's plans and rows as plain records: how a plan starts, what a new reading does to rows the
+// user is working on, which values are the server's and which are typed, and what goes back.
+#include "screens/mobile/voucher_prompt/prompt_batch_allocations.h"
+
+#include <gtest/gtest.h>
+
+namespace batch_cases {
+
+using namespace prompt_batches;
+
+Json planOf(Json extra = Json::object()) {
+  Json p = {{"answerId", "item.0.batchAllocations"}, {"stockGuid", "s-oil"}, {"name", "Tin Oil"}, {"unit", "Nos"},
+            {"totalQty", "10"}, {"totalAmount", "1500.00"}, {"godownGuid", "g-main"}, {"valid", false}};
+  for (auto it = extra.begin(); it != extra.end(); ++it) p[it.key()] = it.value();
+  return p;
+}
+
+Json row(const char* batch, const char* qty, const char* amount, const char* godown = "g-main") {
+  return {{"batch_name", batch}, {"godown_guid", godown}, {"qty", qty}, {"amount", amount}, {"alternate_qty", ""}};
+}
+
+class BatchEditorCases : public ::testing::Test {
+ protected:
+  BatchEditorCases() {
+    editor.setOnChanged([this](const Json& r) {
+      ++reports;
+      last = r;
+    });
+  }
+  const BatchPlan& plan(const char* id = "item.0.batchAllocations") { return *editor.plan(QString::fromLatin1(id)); }
+  int key(size_t i, const char* id = "item.0.batchAllocations") { return plan(id).rows.at(i).key; }
+  void set(size_t i, const char* field, const char* t) {
+    editor.setField(QStringLiteral("item.0.batchAllocations"), key(i), QString::fromLatin1(field), QString::fromUtf8(t));
+  }
+  BatchAllocations editor;
+  int reports = 0;
+  Json last;
+};
+
+TEST_F(BatchEditorCases, APlanWithoutRowsStartsAsTheWholeLine) {
+  editor.receive({planOf()});
+  ASSERT_EQ(plan().rows.size(), 1u);
+  const BatchRow& r = plan().rows[0];
+  EXPECT_EQ(r.batchName, QString());
+  EXPECT_EQ(r.qty, QStringLiteral("10"));
+  EXPECT_EQ(r.amount, QStringLiteral("1500.00"));
+  EXPECT_EQ(r.godownGuid, QStringLiteral("g-main"));
+  EXPECT_FALSE(r.manualAmount);
+  EXPECT_FALSE(plan().edited);
+  EXPECT_TRUE(plan().inSync);
+  // The server's value is never sent back as typed; without alternate units no alternate quantity goes.
+  EXPECT_EQ(editor.report(), Json({{"item.0.batchAllocations", Json::array({{{"batch_name", ""}, {"godown_guid", "g-main"}, {"qty", "10"}}})}}));
+  // A number from the reply reads as its usual text.
+  EXPECT_EQ(text(Json(10)), QStringLiteral("10"));
+  EXPECT_EQ(text(Json(2.5)), QStringLiteral("2.5"));
+  EXPECT_EQ(text(Json()), QString());
+}
+
+TEST_F(BatchEditorCases, ATypedQuantityWaitsForAMatchingReadingThenShowsTheServersValue) {
+  editor.receive({planOf()});
+  set(0, "qty", "4");
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(plan().edited);
+  EXPECT_FALSE(plan().inSync);
+  EXPECT_EQ(last["item.0.batchAllocations"][0]["qty"], "4");
+  EXPECT_FALSE(last["item.0.batchAllocations"][0].contains("amount"));
+  // The server wrote the quantity differently: the user's row stays, out of sync, its value as it was.
+  editor.receive({planOf({{"rows", Json::array({row("", "4.000", "600.00")})}})});
+  EXPECT_FALSE(plan().inSync);
+  EXPECT_EQ(plan().rows[0].qty, QStringLiteral("4"));
+  EXPECT_EQ(plan().rows[0].amount, QStringLiteral("1500.00"));
+  // Read as it stands: in sync, and the value is the server's.
+  editor.receive({planOf({{"rows", Json::array({row("", "4", "600.00")})}, {"inputRows", Json::array({row("", "4", "")})}})});
+  EXPECT_TRUE(plan().inSync);
+  EXPECT_EQ(plan().rows[0].amount, QStringLiteral("600.00"));
+  EXPECT_EQ(reports, 1);  // a reading reports nothing
+}
+
+TEST_F(BatchEditorCases, ATypedValueIsManualAndNeverReplaced) {
+  editor.receive({planOf()});
+  set(0, "amount", "1200");
+  EXPECT_TRUE(plan().rows[0].manualAmount);
+  EXPECT_EQ(last["item.0.batchAllocations"][0]["amount"], "1200");
+  Json typed = row("", "10", "1200");
+  editor.receive({planOf({{"rows", Json::array({row("", "10", "1500.00")})}, {"inputRows", Json::array({typed})}})});
+  EXPECT_TRUE(plan().inSync);
+  EXPECT_EQ(plan().rows[0].amount, QStringLiteral("1200"));
+  // Emptied, it stays manual and sends an empty value.
+  set(0, "amount", "");
+  EXPECT_TRUE(plan().rows[0].manualAmount);
+  EXPECT_EQ(last["item.0.batchAllocations"][0]["amount"], "");
+  // A typed value in the input row comes back typed.
+  BatchAllocations other;
+  other.receive({planOf({{"rows", Json::array({row("A1", "10", "1500.00")})}, {"inputRows", Json::array({row("A1", "10", "1400")})}})});
+  EXPECT_TRUE(other.plans()[0].rows[0].manualAmount);
+  EXPECT_EQ(other.plans()[0].rows[0].amount, QStringLiteral("1400"));
+}
+
+TEST_F(BatchEditorCases, AFocusedValueIsLeftAloneUntilItsBlur) {
+  editor.receive({planOf()});
+  set(0, "qty", "4");
+  editor.setFocus(QStringLiteral("item.0.batchAllocations"), key(0), QStringLiteral("amount"), true);
+  editor.receive({planOf({{"rows", Json::array({row("", "4", "600.00")})}})});
+  EXPECT_TRUE(plan().inSync);
+  EXPECT_EQ(plan().rows[0].amount, QStringLiteral("1500.00"));
+  editor.setFocus(QStringLiteral("item.0.batchAllocations"), key(0), QStringLiteral("amount"), false);
+  EXPECT_EQ(plan().rows[0].amount, QStringLiteral("600.00"));
+}
+
+TEST_F(BatchEditorCases, ReadingsRebuildOnlyUntouchedPlans) {
+  Json second = planOf({{"answerId", "item.1.batchAllocations"}, {"stockGuid", "s-ghee"}});
+  editor.receive({planOf(), second});
+  set(0, "qty", "4");
+  const int kept = key(0);
+  Json secondRows = second;
+  secondRows["rows"] = Json::array({row("G1", "6", "900.00"), row("G2", "4", "600.00")});
+  Json firstRows = planOf({{"rows", Json::array({row("", "4.0", "600.00")})}});
+  editor.receive({firstRows, secondRows});
+  // The edited plan keeps its row; the untouched one takes the server's two.
+  EXPECT_EQ(key(0), kept);
+  EXPECT_FALSE(plan().inSync);
+  ASSERT_EQ(plan("item.1.batchAllocations").rows.size(), 2u);
+  EXPECT_EQ(plan("item.1.batchAllocations").rows[1].batchName, QStringLiteral("G2"));
+  EXPECT_TRUE(plan("item.1.batchAllocations").inSync);
+  // A reading without either: the edited one stays and is still reported, the untouched one goes.
+  editor.receive({});
+  ASSERT_EQ(editor.plans().size(), 1u);
+  EXPECT_EQ(editor.plans()[0].id(), QStringLiteral("item.0.batchAllocations"));
+  // Another item on the same line starts afresh.
+  editor.receive({planOf({{"stockGuid", "s-salt"}, {"totalQty", "3"}})});
+  ASSERT_EQ(plan().rows.size(), 1u);
+  EXPECT_NE(key(0), kept);
+  EXPECT_EQ(plan().rows[0].qty, QStringLiteral("3"));
+  EXPECT_FALSE(plan().edited);
+}
+
+TEST_F(BatchEditorCases, RowsKeepTheirOwnFieldsAndTheLastRemovedReportsAnEmptyList) {
+  editor.receive({planOf({{"rows", Json::array({row("A1", "3", "450.00"), row("A2", "7", "1050.00")})}})});
+  const int second = key(1);
+  editor.removeRow(QStringLiteral("item.0.batchAllocations"), key(0));
+  ASSERT_EQ(plan().rows.size(), 1u);
+  EXPECT_EQ(key(0), second);
+  EXPECT_EQ(plan().rows[0].batchName, QStringLiteral("A2"));
+  EXPECT_EQ(plan().rows[0].qty, QStringLiteral("7"));
+  editor.removeRow(QStringLiteral("item.0.batchAllocations"), second);
+  EXPECT_EQ(last, Json({{"item.0.batchAllocations", Json::array()}}));
+  // A new row carries only the plan's godown.
+  editor.addRow(QStringLiteral("item.0.batchAllocations"));
+  EXPECT_EQ(last["item.0.batchAllocations"][0], Json({{"batch_name", ""}, {"godown_guid", "g-main"}, {"qty", ""}}));
+}
+
+TEST_F(BatchEditorCases, ChoicesAlternateUnitsAndTheLock) {
+  editor.receive({planOf({{"rows", Json::array({row("A1", "3", "450.00", "g-back")})}, {"remainingQty", "7"}})});
+  // A batch used before sets only the name; the godown stays.
+  editor.chooseHistory(QStringLiteral("item.0.batchAllocations"), key(0), QStringLiteral("B9"));
+  EXPECT_EQ(plan().rows[0].batchName, QStringLiteral("B9"));
+  EXPECT_EQ(plan().rows[0].godownGuid, QStringLiteral("g-back"));
+  editor.chooseGodown(QStringLiteral("item.0.batchAllocations"), key(0), QStringLiteral("g-main"));
+  EXPECT_EQ(last["item.0.batchAllocations"][0]["godown_guid"], "g-main");
+  // With alternate units the drafts carry the alternate quantity, otherwise never.
+  struct Case {
+    Json extra;
+    bool alternate;
+  } cases[] = {{Json::object(), false}, {{{"additionalUnit", "Box"}}, true}, {{{"requiresAlternateQty", true}}, true},
+               {{{"needsAlternateQty", true}}, true}, {{{"needsAlternateQty", "yes"}}, false}};
+  for (const Case& c : cases) {
+    BatchAllocations e;
+    Json sent;
+    e.setOnChanged([&](const Json& r) { sent = r; });
+    e.receive({planOf(c.extra)});
+    e.setField(QStringLiteral("item.0.batchAllocations"), e.plans()[0].rows[0].key, QStringLiteral("alternate_qty"), QStringLiteral("2"));
+    EXPECT_EQ(sent["item.0.batchAllocations"][0].contains("alternate_qty"), c.alternate) << c.extra.dump();
+  }
+  // Locked: nothing changes and nothing is reported.
+  const int before = reports;
+  editor.setLocked(true);
+  set(0, "qty", "9");
+  editor.addRow(QStringLiteral("item.0.batchAllocations"));
+  editor.removeRow(QStringLiteral("item.0.batchAllocations"), key(0));
+  EXPECT_EQ(reports, before);
+  EXPECT_EQ(plan().rows.size(), 1u);
+  EXPECT_EQ(plan().rows[0].qty, QStringLiteral("3"));
+}
+
+TEST_F(BatchEditorCases, UseRemainingFillsOnlyAnEmptyQuantityOfAPlanInSync) {
+  editor.receive({planOf({{"rows", Json::array({row("A1", "3", "450.00"), row("A2", "", "")})}, {"remainingQty", "7"}})});
+  editor.useRemaining(QStringLiteral("item.0.batchAllocations"), key(0));
+  EXPECT_EQ(reports, 0);
+  editor.useRemaining(QStringLiteral("item.0.batchAllocations"), key(1));
+  EXPECT_EQ(plan().rows[1].qty, QStringLiteral("7"));
+  EXPECT_EQ(reports, 1);
+  // Out of sync now: not again.
+  set(1, "qty", "");
+  editor.useRemaining(QStringLiteral("item.0.batchAllocations"), key(1));
+  EXPECT_EQ(plan().rows[1].qty, QString());
+}
+
+}  // namespace batch_cases
