@@ -1,12 +1,16 @@
 // The batch split's plans and rows as plain records: how a plan starts, what a new reading does to rows the
-// user is working on, which values are the server's and which are typed, and what goes back.
+// user is working on, which values are the server's and which are typed, and what goes back. Then the flow
+// over a scripted reading: when it applies, how edits are paused and checked, which replies are dropped,
+// and what "Continue" keeps.
 #include "screens/mobile/voucher_prompt/prompt_batch_allocations.h"
+#include "tests/voucher_prompt_screen/prompt_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace batch_cases {
 
 using namespace prompt_batches;
+using namespace prompt_fixture;
 
 Json planOf(Json extra = Json::object()) {
   Json p = {{"answerId", "item.0.batchAllocations"}, {"stockGuid", "s-oil"}, {"name", "Tin Oil"}, {"unit", "Nos"},
@@ -19,7 +23,7 @@ Json row(const char* batch, const char* qty, const char* amount, const char* god
   return {{"batch_name", batch}, {"godown_guid", godown}, {"qty", qty}, {"amount", amount}, {"alternate_qty", ""}};
 }
 
-class BatchEditorCases : public ::testing::Test {
+class BatchEditorCases : public PromptState {
  protected:
   BatchEditorCases() {
     editor.setOnChanged([this](const Json& r) {
@@ -193,6 +197,174 @@ TEST_F(BatchEditorCases, UseRemainingFillsOnlyAnEmptyQuantityOfAPlanInSync) {
   set(1, "qty", "");
   editor.useRemaining(QStringLiteral("item.0.batchAllocations"), key(1));
   EXPECT_EQ(plan().rows[1].qty, QString());
+}
+
+// A sale asking the batch split of line 0; the plan's confirmation key follows the rows answered.
+Json askingBatches(const Request& r, bool keyed = true, bool takesKey = true) {
+  const Json& a = r.params.contains("answers") ? r.params["answers"] : Json::object();
+  Json plan = planOf({{"confirmationAnswerId", "item.0.batchConfirmation"}, {"valid", true}});
+  if (a.contains("item.0.batchAllocations")) {
+    plan["inputRows"] = Json::parse(a["item.0.batchAllocations"].get<std::string>());
+    plan["rows"] = plan["inputRows"];
+  }
+  if (keyed) plan["confirmationKey"] = "k-" + std::to_string(std::hash<std::string>()(plan.value("rows", Json::array()).dump()) % 1000);
+  if (takesKey && a.contains("item.0.batchConfirmation")) return reply("ready", {{"kind", "Sales"}, {"postable", true}});
+  Json out = reply("ask", {{"kind", "Sales"}, {"batchPlans", Json::array({plan})}});
+  out["questions"] = Json::array({question("item.0.batchAllocations", "Which batches?")});
+  return out;
+}
+
+class BatchFlowCases : public BatchEditorCases {
+ protected:
+  void open(std::function<Json(const Request&)> answer = [](const Request& r) { return askingBatches(r); }) {
+    make();
+    reading.answer = std::move(answer);
+    ASSERT_TRUE(prepare(QStringLiteral("sold 10 tin oil to mehta @150")));
+    settle();
+    ASSERT_FALSE(VoucherPromptScreenState::stockBatchPlans(*state->understanding()).empty());
+  }
+  const PromptBarButton* button(const QString& key) {
+    static PromptBarButton kept;
+    for (const auto& b : state->barRow())
+      if (b.key == key) return &(kept = b);
+    return nullptr;
+  }
+  void typeQty(const char* qty) {
+    BatchAllocations& e = state->batchEditor();
+    e.setField(QStringLiteral("item.0.batchAllocations"), e.plans().at(0).rows.at(0).key, QStringLiteral("qty"), QString::fromLatin1(qty));
+  }
+  void checked() {
+    pass(160ms);
+    ASSERT_TRUE(waitUntil([&] { return !state->batchChecking() && !state->busy(); }));
+  }
+};
+
+TEST_F(BatchFlowCases, TheFlowAppliesToALinesBatchQuestion) {
+  struct Case {
+    const char* what;
+    Json reading;
+    size_t plans;
+  };
+  const auto asking = [](const char* id, Json extra) {
+    Json r = reply("ask", extra);
+    r["questions"] = Json::array({question(id, "Which batches?")});
+    return r;
+  };
+  Json sale = {{"kind", "Sales"}, {"batchPlans", Json::array({planOf()})}};
+  Json pair = {{"kind", "Sales"}, {"linkedAs", "sale_then_receipt"},
+               {"entries", Json::array({{{"kind", "Sales"}, {"batchPlans", Json::array({planOf(), planOf()})}}, {{"kind", "Receipt"}}})}};
+  const Case cases[] = {
+      {"item.2", asking("item.2.batchAllocations", sale), 1},
+      {"then.item.0 on a pair", asking("then.item.0.batchAllocations", pair), 2},
+      {"a longer id", asking("item.0.batchAllocationsMore", sale), 0},
+      {"another question", asking("item.0.rate", sale), 0},
+      {"a plan that is not a map skipped", asking("item.0.batchAllocations", {{"kind", "Sales"}, {"batchPlans", Json::array({planOf(), 5})}}), 1},
+      {"plans not a list", asking("item.0.batchAllocations", {{"kind", "Sales"}, {"batchPlans", planOf()}}), 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(VoucherPromptScreenState::stockBatchPlans(VoucherUnderstanding::fromJson(c.reading, kCompany)).size(), c.plans) << c.what;
+  // The subject follows the line's quantity and amount.
+  const auto subject = [&](Json plan) {
+    Json r = asking("item.0.batchAllocations", {{"kind", "Sales"}, {"batchPlans", Json::array({plan})}});
+    return VoucherPromptScreenState::stockBatchSubject(kCompany, VoucherUnderstanding::fromJson(r, kCompany));
+  };
+  EXPECT_EQ(subject(planOf()), subject(planOf({{"rows", Json::array({row("A", "1", "1")})}})));
+  EXPECT_NE(subject(planOf()), subject(planOf({{"totalQty", "11"}})));
+  EXPECT_NE(subject(planOf()), subject(planOf({{"totalAmount", "1600.00"}})));
+}
+
+TEST_F(BatchFlowCases, EditsArePausedMergedAndCheckedWithoutTheAi) {
+  open();
+  // The page's editor has the plan; "Back" shows even with nothing answered.
+  ASSERT_EQ(state->batchEditor().plans().size(), 1u);
+  ASSERT_TRUE(button(QStringLiteral("voucher.questionBack")));
+  const size_t before = reading.reads().size();
+  typeQty("4");
+  pass(100ms);
+  typeQty("6");
+  EXPECT_TRUE(state->batchChecking());
+  EXPECT_EQ(button(QStringLiteral("voucher.continue"))->label, QStringLiteral("Checking batches"));
+  EXPECT_FALSE(button(QStringLiteral("voucher.continue"))->enabled);
+  checked();
+  ASSERT_EQ(reading.reads().size(), before + 1);
+  const Json sent = reading.reads().back().params;
+  EXPECT_EQ(sent["allowAi"], false);
+  EXPECT_EQ(Json::parse(sent["answers"]["item.0.batchAllocations"].get<std::string>())[0]["qty"], "6");
+  // The reply is the new reading; the editor's row now matches it.
+  EXPECT_TRUE(state->batchEditor().plans()[0].inSync);
+  EXPECT_TRUE(button(QStringLiteral("voucher.continue"))->enabled);
+}
+
+TEST_F(BatchFlowCases, LateRepliesAreDropped) {
+  open();
+  // A reply after a newer edit.
+  reading.held = true;
+  typeQty("4");
+  pass(160ms);
+  const size_t sent = reading.reads().size();
+  typeQty("5");
+  reading.release();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(state->batchChecking());
+  checked();
+  EXPECT_EQ(reading.reads().size(), sent + 1);
+  EXPECT_EQ(state->batchEditor().plans()[0].rows[0].qty, QStringLiteral("5"));
+}
+
+TEST_F(BatchFlowCases, ContinueWaitsForEveryKeyAndKeepsTheRows) {
+  // Every plan valid but none confirmed: "Continue" stays off, and tapping it sends nothing.
+  open([](const Request& r) { return askingBatches(r, false); });
+  const auto* go = button(QStringLiteral("voucher.continue"));
+  ASSERT_TRUE(go);
+  EXPECT_FALSE(go->enabled);
+  const size_t before = reading.reads().size();
+  state->tapBar(QStringLiteral("voucher.continue"));
+  settle();
+  EXPECT_EQ(reading.reads().size(), before);
+
+  // Confirmed: a plan never edited is answered with its input rows (or its rows), with the key.
+  open();
+  ASSERT_TRUE(button(QStringLiteral("voucher.continue"))->enabled);
+  const Json plan = VoucherPromptScreenState::stockBatchPlans(*state->understanding()).front();
+  state->tapBar(QStringLiteral("voucher.continue"));
+  ASSERT_TRUE(waitUntil([&] { return !state->busy(); }));
+  const Json sent = reading.reads().back().params["answers"];
+  EXPECT_EQ(Json::parse(sent["item.0.batchAllocations"].get<std::string>()), plan.value("rows", Json::array()));
+  EXPECT_EQ(sent["item.0.batchConfirmation"], plan["confirmationKey"]);
+  EXPECT_EQ(state->understanding()->status(), QStringLiteral("ready"));
+}
+
+TEST_F(BatchFlowCases, AFailedConfirmationOffersRetry) {
+  bool fail = false;
+  open([&](const Request& r) {
+    if (fail) throw std::runtime_error("down");
+    return askingBatches(r, true, false);
+  });
+  typeQty("8");
+  checked();
+  ASSERT_TRUE(button(QStringLiteral("voucher.continue"))->enabled);
+  fail = true;
+  settle();
+  state->tapBar(QStringLiteral("voucher.continue"));
+  ASSERT_TRUE(waitUntil([&] { return !state->busy(); }));
+  ASSERT_TRUE(state->batchError());
+  ASSERT_TRUE(button(QStringLiteral("stockBatches.retry")));
+  EXPECT_FALSE(button(QStringLiteral("voucher.continue")));
+  // The edited rows and the confirmation stay among the answers; Retry checks them again and clears the error.
+  fail = false;
+  const size_t before = reading.reads().size();
+  settle();
+  state->tapBar(QStringLiteral("stockBatches.retry"));
+  ASSERT_TRUE(waitUntil([&] { return reading.reads().size() == before + 1 && !state->batchChecking(); }));
+  EXPECT_FALSE(state->batchError());
+  const Json retried = reading.reads().back().params["answers"];
+  EXPECT_EQ(Json::parse(retried["item.0.batchAllocations"].get<std::string>())[0]["qty"], "8");
+  EXPECT_TRUE(retried.contains("item.0.batchConfirmation"));
+  ASSERT_TRUE(button(QStringLiteral("voucher.continue")));
+  // An edit takes the confirmation away again.
+  typeQty("9");
+  checked();
+  EXPECT_FALSE(reading.reads().back().params["answers"].contains("item.0.batchConfirmation"));
 }
 
 }  // namespace batch_cases

@@ -223,6 +223,7 @@ void VoucherPromptScreenState::refresh() {
   }
   after_->tell();
   settlement_->update();
+  updateBatchEditor();
   groups_.tell(this);
   Q_EMIT viewChanged();
 }
@@ -244,7 +245,7 @@ bool VoucherPromptScreenState::backGesture() {
 void VoucherPromptScreenState::back() {
   hideToast();
   cancelBillEdits();
-  ++batchGen_;
+  cancelStockBatchEdits();
   switch (stage_) {
     case Stage::Compose:
       Q_EMIT closeRequested();
@@ -289,7 +290,7 @@ void VoucherPromptScreenState::newEntry() {
   ++entrySerial_;
   wasNotes_.clear();
   cancelBillEdits();
-  ++batchGen_;
+  cancelStockBatchEdits();
   autoPicked_.clear();
   noAutoPick_.clear();
   pairIndex_ = 0;
@@ -558,7 +559,7 @@ QCoro::Task<bool> VoucherPromptScreenState::understand(bool allowAi, std::option
   const QString t = words_.trimmed();
   if (t.isEmpty() || busy_ || !opening_ || !opening_->client) co_return false;
   cancelBillEdits();
-  ++batchGen_;
+  cancelStockBatchEdits();
   if (!remoteId_) remoteId_ = opening_->makeRemoteId ? opening_->makeRemoteId() : QString();
   const bool changed = fresh && (!readText_ || t != *readText_);
   if (fresh && !inPlace) undo_ = nullptr;

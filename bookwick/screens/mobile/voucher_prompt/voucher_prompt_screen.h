@@ -6,6 +6,7 @@
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
+#include "screens/mobile/voucher_prompt/prompt_batch_allocations.h"
 #include "screens/mobile/voucher_prompt/prompt_timer.h"
 #include "services/voucher_draft/voucher_prompt_opening.h"
 #include "services/voucher_understanding/voucher_party_balance.h"
@@ -284,6 +285,19 @@ class VoucherPromptScreenState : public ScreenState {
   const std::optional<QString>& billError() const { return billError_; }
   const std::optional<Json>& billDraft() const { return billDraft_; }
   const std::optional<QString>& billDraftFor() const { return billDraftFor_; }
+  // ---- stock batches (the "item.<n>.batchAllocations" question with the server's plans) ----
+  // The plans when the open question is a line's batch split (those of the first linked entry when the
+  // reading has none of its own), else none.
+  static std::vector<Json> stockBatchPlans(const VoucherUnderstanding& r);
+  // What the batch question is about: the company, the kind and each plan's line as the reading has it.
+  static QString stockBatchSubject(const QString& company, const VoucherUnderstanding& r);
+  // The editor's rows of every plan (answer id to the list of row drafts): kept as answers, checked after a pause.
+  void changeStockBatches(const Json& rowsByAnswer);
+  void cancelStockBatchEdits();
+  bool batchChecking() const { return batchChecking_; }
+  const std::optional<QString>& batchError() const { return batchError_; }
+  prompt_batches::BatchAllocations& batchEditor() { return batches_; }
+  QString batchEditorKey() const { return batchKey_; }
   // The settlement bar's block above the buttons; empty texts when the page is not the settlement.
   QString barToBills() const { return barToBills_; }
   QString barOnAccount() const { return barOnAccount_; }
@@ -389,6 +403,10 @@ class VoucherPromptScreenState : public ScreenState {
   double primaryNeed(const QString& label, bool icon, bool arrowOrSpinner) const;
   double secondaryNeed(const QString& label, bool icon) const;
   QCoro::Task<void> readBillDraft(int gen, Json draft, QString amount);
+  QCoro::Task<void> readStockBatches();
+  QCoro::Task<void> confirmStockBatches(std::vector<Json> plans);
+  void buildBatchBar(const std::vector<Json>& plans, std::vector<PromptBarButton>& row);
+  void updateBatchEditor();
   void buildSettlementBar(const VoucherUnderstanding& u, const Json& plan, std::vector<PromptBarButton>& row);
   QCoro::Task<VoucherUnderstanding> ask(QString text, QMap<QString, QString> answers, bool allowAi) const;
   void restoreAnswer(const QString& id, const std::optional<QString>& value, const std::optional<QString>& context,
@@ -469,6 +487,11 @@ class VoucherPromptScreenState : public ScreenState {
   std::optional<Json> billDraft_;
   std::optional<QString> billDraftFor_;
   int batchGen_ = 0;
+  PromptTimer batchTimer_;
+  bool batchChecking_ = false;
+  std::optional<QString> batchError_;
+  prompt_batches::BatchAllocations batches_;
+  QString batchKey_;
   int entrySerial_ = 0;
 
   // Queueing and follow-up.
