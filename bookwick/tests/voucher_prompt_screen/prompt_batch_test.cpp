@@ -367,4 +367,31 @@ TEST_F(BatchFlowCases, AFailedConfirmationOffersRetry) {
   EXPECT_FALSE(reading.reads().back().params["answers"].contains("item.0.batchConfirmation"));
 }
 
+TEST_F(BatchFlowCases, TheSummaryShowsOnlyAConfirmedLine) {
+  Json plan = planOf({{"itemIndex", 0}, {"confirmationAnswerId", "item.0.batchConfirmation"}, {"additionalUnit", "Box"},
+                      {"godownOptions", Json::array({{{"value", "g-main"}, {"label", "Main Godown"}}})},
+                      {"rows", Json::array({row("OLD", "10", "1500.00")})}});
+  const auto summary = [](const Json& p, int line = 0) {
+    return VoucherPromptScreenState::stockBatchSummary(
+        VoucherUnderstanding::fromJson(reply("ready", {{"kind", "Sales"}, {"batchPlans", Json::array({p})}}), kCompany), line);
+  };
+  EXPECT_TRUE(summary(plan).empty());
+  plan["confirmed"] = true;
+  Json second = row("B2", "4", "600.00", "g-elsewhere");
+  second["alternate_qty"] = "1";
+  plan["allocations"] = Json::array({row("B1", "6", "900.00"), second});
+  const auto lines = summary(plan);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].batch, QStringLiteral("B1"));
+  EXPECT_EQ(lines[0].line, QStringLiteral("6 Nos · ₹900.00"));
+  EXPECT_EQ(lines[0].godown, QStringLiteral("Main Godown"));
+  EXPECT_EQ(lines[1].line, QStringLiteral("4 Nos · 1 Box · ₹600.00"));
+  EXPECT_EQ(lines[1].godown, QString());
+  EXPECT_TRUE(summary(plan, 1).empty());
+  QString confirm;
+  VoucherPromptScreenState::stockBatchSummary(
+      VoucherUnderstanding::fromJson(reply("ready", {{"kind", "Sales"}, {"batchPlans", Json::array({plan})}}), kCompany), 0, &confirm);
+  EXPECT_EQ(confirm, QStringLiteral("item.0.batchConfirmation"));
+}
+
 }  // namespace batch_cases

@@ -5,6 +5,7 @@
 #include "screens/mobile/voucher_prompt/voucher_prompt_screen.h"
 
 #include "core/json.h"
+#include "kits/report/onb_fmt.h"
 
 #include <nlohmann/json.hpp>
 
@@ -174,4 +175,36 @@ void VoucherPromptScreenState::updateBatchEditor() {
   if (stage_ == Stage::Review && understanding_ && !billPlan(*understanding_)) plans = stockBatchPlans(*understanding_);
   batches_.setLocked(busy_);
   batches_.receive(plans);
+}
+
+std::vector<VoucherPromptScreenState::BatchSummaryLine> VoucherPromptScreenState::stockBatchSummary(
+    const VoucherUnderstanding& r, int itemIndex, QString* confirmationAnswerId) {
+  std::vector<BatchSummaryLine> out;
+  const Json& data = r.data();
+  if (!data.is_object() || !data.contains("batchPlans") || !data["batchPlans"].is_array()) return out;
+  for (const Json& p : data["batchPlans"]) {
+    if (!p.is_object() || textIn(p, "itemIndex") != QString::number(itemIndex) || p.value("confirmed", Json()) != true) continue;
+    if (confirmationAnswerId) *confirmationAnswerId = textIn(p, "confirmationAnswerId");
+    const Json rows = p.contains("allocations") && p["allocations"].is_array() ? p["allocations"] : p.value("rows", Json::array());
+    const QString unit = textIn(p, "unit"), extra = textIn(p, "additionalUnit");
+    for (const Json& row : prompt_batches::maps(rows)) {
+      BatchSummaryLine l;
+      l.batch = textIn(row, "batch_name");
+      QStringList parts{(textIn(row, "qty") + QLatin1Char(' ') + unit).trimmed()};
+      if (const QString alt = textIn(row, "alternate_qty"); !alt.isEmpty()) parts << (alt + QLatin1Char(' ') + extra).trimmed();
+      if (const QString amount = textIn(row, "amount"); !amount.isEmpty()) {
+        const QString money = OnbFmt::moneyText(amount);
+        parts << (money.isEmpty() ? QString(QChar(0x2014)) : money);
+      }
+      l.line = parts.join(QStringLiteral(" \u00b7 "));
+      for (const Json& g : prompt_batches::maps(p.value("godownOptions", Json())))
+        if (textIn(g, "value") == textIn(row, "godown_guid")) {
+          l.godown = textIn(g, "label");
+          break;
+        }
+      out.push_back(std::move(l));
+    }
+    break;
+  }
+  return out;
 }

@@ -285,6 +285,16 @@ class VoucherPromptScreenState : public ScreenState {
   const std::optional<QString>& billError() const { return billError_; }
   const std::optional<Json>& billDraft() const { return billDraft_; }
   const std::optional<QString>& billDraftFor() const { return billDraftFor_; }
+  // One batch of a line's confirmed split, as the item row's summary shows it.
+  struct BatchSummaryLine {
+    QString batch;   // the batch's name
+    QString line;    // quantity and unit, the alternate quantity, the value as money
+    QString godown;  // the godown option's label; empty when it is not among the options
+  };
+  // The confirmed split of item line `itemIndex` (none when its plan is not confirmed), and the answer id
+  // that asks it again.
+  static std::vector<BatchSummaryLine> stockBatchSummary(const VoucherUnderstanding& r, int itemIndex,
+                                                         QString* confirmationAnswerId = nullptr);
   // ---- stock batches (the "item.<n>.batchAllocations" question with the server's plans) ----
   // The plans when the open question is a line's batch split (those of the first linked entry when the
   // reading has none of its own), else none.
