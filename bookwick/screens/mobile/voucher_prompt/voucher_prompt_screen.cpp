@@ -1,6 +1,7 @@
 // The prompt's state: stages and Back, the view signature with its tap guard, the understanding rounds,
 // answers and undo, and draft keeping. The bar and the view groups live in their own files.
 #include "screens/mobile/voucher_prompt/voucher_prompt_screen.h"
+#include "screens/mobile/voucher_prompt/prompt_batch_page.h"
 #include "screens/mobile/voucher_prompt/prompt_bill_settlement.h"
 
 #include "core/clock.h"
@@ -81,7 +82,8 @@ VoucherPromptScreenState::VoucherPromptScreenState(QObject* parent)
       sheets_(new PromptSheets(this)),
       tally_(new TallyVoucherViewState(this)),
       after_(new PromptAfter(this)),
-      settlement_(new PromptBillSettlement(this)) {
+      settlement_(new PromptBillSettlement(this)),
+      batchPage_(new PromptBatchPage(this)) {
   setVoice(new DeviceVoucherVoiceInput(this));
   sheets_->detail()->setLanguageChooser([this] { return chooseDictationLanguage(); });
 }
@@ -224,6 +226,7 @@ void VoucherPromptScreenState::refresh() {
   after_->tell();
   settlement_->update();
   updateBatchEditor();
+  batchPage_->update();
   groups_.tell(this);
   Q_EMIT viewChanged();
 }

@@ -34,9 +34,11 @@ class TallyVoucherViewState;
 class PromptSheets;
 class PromptAfter;
 class PromptBillSettlement;
+class PromptBatchPage;
 struct PromptPostCheck;
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_after.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_bill_settlement.h")
+Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_batch_page.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_compose.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_question.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_entry.h")
@@ -93,6 +95,7 @@ class VoucherPromptScreenState : public ScreenState {
   Q_PROPERTY(TallyVoucherViewState* tally READ tally CONSTANT)
   Q_PROPERTY(PromptAfter* after READ after CONSTANT)
   Q_PROPERTY(PromptBillSettlement* settlement READ settlement CONSTANT)
+  Q_PROPERTY(PromptBatchPage* batchPage READ batchPage CONSTANT)
   Q_PROPERTY(QStringList pairChips READ pairChips NOTIFY frameChanged)
   Q_PROPERTY(int pairIndex READ pairIndex WRITE setPairIndex NOTIFY frameChanged)
 
@@ -357,6 +360,7 @@ class VoucherPromptScreenState : public ScreenState {
   const QMap<QString, QMap<QString, QString>>& detailDrafts() const { return detailDrafts_; }
   PromptAfter* after() const { return after_; }
   PromptBillSettlement* settlement() const { return settlement_; }
+  PromptBatchPage* batchPage() const { return batchPage_; }
 
   // ---- question state shared with the question view (27.107) ----
   std::optional<QString> picked() const { return picked_; }
@@ -556,6 +560,7 @@ class VoucherPromptScreenState : public ScreenState {
   TallyVoucherViewState* tally_;
   PromptAfter* after_;
   PromptBillSettlement* settlement_;
+  PromptBatchPage* batchPage_;
   NotifyGroups groups_{&VoucherPromptScreenState::frameChanged, &VoucherPromptScreenState::toastChanged,
                        &VoucherPromptScreenState::barChanged};
 };
