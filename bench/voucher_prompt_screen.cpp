@@ -20,6 +20,11 @@
 // Queueing (same books, load 19): the stand-in's balance of the busiest customer (79 vouchers) after the line's
 // payload, min 11.9 ms, median 12.7 ms, met (goal under 100 ms); the post check of a 50-line entry filled and
 // opened, min 0.24 ms, median 0.26 ms, met (goal one frame, 16 ms; the QML frame itself is not timed here).
+// Bills and batches (same books, load high): the stand-in's settlement reading of the customer with most open
+// bills (35) min 25.3 ms, median 25.7 ms, met (goal under 300 ms); a "Find bill no." keystroke over those 35
+// bills min 0.033 ms, median 0.034 ms, met (goal under 16 ms; the page's QML frame is not timed here, so its
+// first-frame goal against the 8-bill page is not measured); a 50-row batch plan taken in by a fresh editor
+// min 0.30 ms, median 0.36 ms, by one whose rows match it min 0.39 ms, median 0.40 ms, met (goal under 2 ms).
 //
 //   bench_voucher_prompt_screen   (VELMORA_BENCH_BOOKS: the size of the synced books, large by default)
 #include <benchmark/benchmark.h>
@@ -27,8 +32,10 @@
 #include "core/call_route.h"
 #include "core/clock.h"
 #include "platform/preferences_store.h"
+#include "screens/mobile/voucher_prompt/prompt_batch_allocations.h"
 #include "screens/mobile/voucher_prompt/prompt_bill_settlement.h"
 #include "screens/mobile/voucher_prompt/prompt_entry.h"
+#include "services/voucher_prompt_parser/voucher_prompt_parser.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "screens/mobile/voucher_prompt/prompt_question.h"
 #include "screens/mobile/voucher_prompt/prompt_sheets.h"
@@ -139,6 +146,34 @@ void EntryRebuildOfFiftyLines(benchmark::State& s) {
   }
 }
 BENCHMARK(EntryRebuildOfFiftyLines)->Unit(benchmark::kMillisecond);
+
+// A reading of a 50-row batch plan taken in by the batch editor whose rows match it (the automatic values
+// refreshed), and by a fresh editor (the rows made). Goal under 2 ms.
+Json fiftyRowPlan() {
+  Json rows = Json::array();
+  for (int i = 0; i < 50; ++i)
+    rows.push_back({{"batch_name", "B" + std::to_string(i)}, {"godown_guid", "g-main"}, {"qty", "2"}, {"amount", "300.00"},
+                    {"alternate_qty", ""}});
+  return {{"answerId", "item.0.batchAllocations"}, {"stockGuid", "s-oil"}, {"totalQty", "100"}, {"totalAmount", "15000.00"},
+          {"godownGuid", "g-main"}, {"rows", rows}, {"inputRows", rows}, {"valid", true}, {"remainingQty", "0"}};
+}
+
+void ReceiveFiftyRowBatchPlan(benchmark::State& s) {
+  const Json plan = fiftyRowPlan();
+  prompt_batches::BatchAllocations editor;
+  editor.receive({plan});
+  for (auto _ : s) {
+    if (s.range(0)) {
+      editor.receive({plan});
+    } else {
+      prompt_batches::BatchAllocations fresh;
+      fresh.receive({plan});
+      benchmark::DoNotOptimize(fresh.plans());
+    }
+    benchmark::DoNotOptimize(editor.plans());
+  }
+}
+BENCHMARK(ReceiveFiftyRowBatchPlan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 
 void TwoHundredTypedCharacters(benchmark::State& s) {
   for (auto _ : s) {
@@ -335,8 +370,11 @@ int standinReading() {
       if (b.debit && b.remaining() > 0 && !b.name.empty()) ++open[b.ledgerName];
     std::string most, mostGuid;
     int count = 0;
+    // A name the line's reading takes for a kind of voucher ("Sunrise Sales") would not read as a receipt.
+    const VoucherPromptParser noMasters({}, {}, {}, {});
     for (const auto& l : books.ledgers)
-      if (l.isBillwiseOn && l.parent == "Sundry Debtors" && open[l.name] > count) {
+      if (l.isBillwiseOn && l.parent == "Sundry Debtors" && open[l.name] > count &&
+          !noMasters.parse(QString::fromStdString(l.name)).primaryType) {
         count = open[l.name];
         most = l.name;
         mostGuid = l.guid;
@@ -356,6 +394,7 @@ int standinReading() {
       sms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     const size_t rows = plan.contains("billSettlement") ? plan["billSettlement"]["rows"].size() : 0;
+    if (rows == 0) std::printf("  (the reading of %s: %s)\n", most.c_str(), plan.dump().substr(0, 600).c_str());
     std::sort(sms.begin(), sms.end());
     std::printf("the stand-in's settlement reading of the customer with most open bills (%d open, %zu rows): min %.1f ms,"
                 " median %.1f ms (goal under 300 ms) %s\n",
