@@ -7,6 +7,7 @@
 #include "screens/mobile/voucher_prompt/prompt_bill_settlement.h"
 #include "screens/mobile/voucher_prompt/prompt_sheets.h"
 #include "screens/mobile/voucher_prompt/tally_voucher_view.h"
+#include "standins/cloud/ingest/voucher_prompt_bills.h"
 
 namespace prompt_books_test {
 
@@ -228,3 +229,67 @@ TEST_F(PromptBooks, SettlementMatchesBooks) {
 }
 
 }  // namespace prompt_books_test
+
+namespace settlement_plan_cases {
+
+using cloud_standin::OpenBill;
+
+std::vector<OpenBill> bills() {
+  return {{"B1", "20250101", "20250131", 300000, 300000}, {"B2", "20250110", "", 200000, 150000}, {"B3", "20250201", "", 100000, 100000}};
+}
+
+std::vector<std::string> takes(const Json& plan) {
+  std::vector<std::string> out;
+  for (const Json& r : plan["rows"]) out.push_back(r["amount"].get<std::string>());
+  return out;
+}
+
+// The plan the stand-in makes: the oldest first, or the user's picks with typed amounts; its checks worded.
+TEST(SettlementPlanCases, AutoAndManualPlans) {
+  struct Case {
+    const char* what;
+    std::int64_t amount;
+    Json draft;
+    std::vector<std::string> takes;
+    const char* allocated;
+    const char* onAccount;
+    std::vector<std::string> errors;
+  };
+  const auto manual = [](Json selected, Json amounts = Json::object()) {
+    return Json{{"mode", "manual"}, {"selected", selected}, {"amounts", amounts}};
+  };
+  const std::vector<Case> cases = {
+      {"auto, part of the oldest", 100000, Json::object(), {"1000.00", "0.00", "0.00"}, "1000.00", "0.00", {}},
+      {"auto, over every bill", 600000, Json{{"mode", "auto"}}, {"3000.00", "1500.00", "1000.00"}, "5500.00", "500.00", {}},
+      {"manual, picked order fills", 200000, manual({"B3", "B1"}), {"1000.00", "0.00", "1000.00"}, "2000.00", "0.00", {}},
+      {"manual, typed first", 200000, manual({"B1", "B2"}, {{"B2", "1,200"}}), {"800.00", "1200.00", "0.00"}, "2000.00", "0.00", {}},
+      {"manual, typed over pending", 500000, manual({"B2"}, {{"B2", "1600"}}), {"0.00", "1600.00", "0.00"}, "1600.00", "3400.00",
+       {"Bill B2: \u20B91,600.00 is more than the \u20B91,500.00 still open on it."}},
+      {"manual, more than the amount", 100000, manual({"B1", "B3"}, {{"B1", "900"}, {"B3", "500"}}), {"900.00", "0.00", "500.00"},
+       "1400.00", "0.00", {"The bills take \u20B91,400.00, more than the \u20B91,000.00 received."}},
+      {"manual, a bad figure", 100000, manual({"B1"}, {{"B1", "12.345"}}), {"0.00", "0.00", "0.00"}, "0.00", "1000.00",
+       {"Enter the amount for bill B1 in rupees and paise."}},
+      {"manual, an unknown bill", 100000, manual({"B9", "B1"}), {"1000.00", "0.00", "0.00"}, "1000.00", "0.00",
+       {"Bill B9 is not open for this party."}},
+  };
+  for (const Case& c : cases) {
+    const Json plan = cloud_standin::settlementPlan(bills(), c.amount, c.draft, true);
+    EXPECT_EQ(takes(plan), c.takes) << c.what;
+    EXPECT_EQ(plan["allocated"], c.allocated) << c.what;
+    EXPECT_EQ(plan["onAccount"], c.onAccount) << c.what;
+    EXPECT_EQ(plan["errors"].get<std::vector<std::string>>(), c.errors) << c.what;
+    EXPECT_EQ(plan["valid"], c.errors.empty()) << c.what;
+  }
+  // Each row as the page reads it: the bill's dates, open balance, what stays open and whether it is in.
+  const Json plan = cloud_standin::settlementPlan(bills(), 100000, Json::object(), true);
+  EXPECT_EQ(plan["rows"][0]["date"], "2025-01-01");
+  EXPECT_EQ(plan["rows"][0]["dueDate"], "2025-01-31");
+  EXPECT_FALSE(plan["rows"][1].contains("dueDate"));
+  EXPECT_EQ(plan["rows"][1]["balance"], "1500.00");
+  EXPECT_EQ(plan["rows"][0]["stillDue"], "2000.00");
+  EXPECT_EQ(plan["rows"][0]["selected"], true);
+  EXPECT_EQ(plan["rows"][1]["selected"], false);
+  EXPECT_EQ(plan["mode"], "auto");
+}
+
+}  // namespace settlement_plan_cases

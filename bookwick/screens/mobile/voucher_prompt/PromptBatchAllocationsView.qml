@@ -87,7 +87,9 @@ Flickable {
             delegate: Column {
                 id: item
                 required property string itemKey
-                required property string kind
+                required property bool isPlan
+                required property bool isRow
+                required property bool isFoot
                 required property string planId
                 required property int rowKey
                 required property int place
@@ -105,18 +107,18 @@ Flickable {
                 required property bool alternate
                 required property bool history
                 required property bool remaining
-                required property string status
+                required property string note
                 required property string remainingLine
                 required property string leftLine
                 required property var issues
                 required property bool valid
-                readonly property string rowId: kind === "row" ? planId + "." + place : "_" + itemKey
+                readonly property string rowId: isRow ? planId + "." + place : "_" + itemKey
                 width: col.width
                 spacing: 8
 
                 // The line's head.
                 Text {
-                    visible: item.kind === "plan"
+                    visible: item.isPlan
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: item.title
@@ -125,7 +127,7 @@ Flickable {
                     color: view.ink
                 }
                 Text {
-                    visible: item.kind === "plan"
+                    visible: item.isPlan
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: item.sub
@@ -134,7 +136,7 @@ Flickable {
                     color: view.ink
                 }
                 Text {
-                    visible: item.kind === "plan"
+                    visible: item.isPlan
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: item.value
@@ -145,7 +147,7 @@ Flickable {
 
                 // A row.
                 Item {
-                    visible: item.kind === "row"
+                    visible: item.isRow
                     width: parent.width
                     height: visible ? Math.max(rowTitle.implicitHeight, removeButton.height) : 0
                     Text {
@@ -174,15 +176,14 @@ Flickable {
                             objectName: item.rowId + ".remove"
                             text: "✕"
                             enabled: !view.bp.locked
-                            ToolTip.text: "Remove batch " + (item.place + 1)
-                            ToolTip.visible: hovered
+                            VToolTip { text: "Remove batch " + (item.place + 1); visible: removeButton.hovered }
                             onClicked: view.bp.removeRow(item.planId, item.rowKey)
                         }
                     }
                 }
                 Field {
                     objectName: item.rowId + ".batch_name"
-                    visible: item.kind === "row"
+                    visible: item.isRow
                     width: parent.width
                     label: "Batch name"
                     text: item.batchName
@@ -190,7 +191,7 @@ Flickable {
                     onActiveFocusChanged: view.bp.setFocus(item.planId, item.rowKey, "batch_name", activeFocus)
                 }
                 Row {
-                    visible: item.kind === "row"
+                    visible: item.isRow
                     width: parent.width
                     spacing: 8
                     Field {
@@ -213,7 +214,7 @@ Flickable {
                     }
                 }
                 Text {
-                    visible: item.kind === "row" && item.amountMoney !== ""
+                    visible: item.isRow && item.amountMoney !== ""
                     width: parent.width
                     horizontalAlignment: Text.AlignRight
                     text: item.amountMoney
@@ -222,7 +223,7 @@ Flickable {
                 }
                 Button {
                     objectName: item.rowId + ".remaining"
-                    visible: item.kind === "row" && item.remaining && !view.bp.locked
+                    visible: item.isRow && item.remaining && !view.bp.locked
                     flat: true
                     text: "Use remaining quantity"
                     font.pixelSize: 13.5 * view.s
@@ -230,7 +231,7 @@ Flickable {
                 }
                 Field {
                     objectName: item.rowId + ".alternate_qty"
-                    visible: item.kind === "row" && item.alternate
+                    visible: item.isRow && item.alternate
                     width: parent.width
                     label: item.altLabel
                     text: item.alternateQty
@@ -240,7 +241,7 @@ Flickable {
                 }
                 Button {
                     objectName: item.rowId + ".godown"
-                    visible: item.kind === "row"
+                    visible: item.isRow
                     width: parent.width
                     flat: true
                     enabled: !view.bp.locked
@@ -253,27 +254,27 @@ Flickable {
                     }
                     onClicked: choices.openFor(item.planId, item.rowKey, false)
                 }
-                Rectangle { visible: item.kind === "row"; width: parent.width; height: 1; color: view.rule }
+                Rectangle { visible: item.isRow; width: parent.width; height: 1; color: view.rule }
 
                 // The line's foot.
                 Button {
-                    objectName: item.kind === "foot" ? item.planId + ".add" : ""
-                    visible: item.kind === "foot"
+                    objectName: item.isFoot ? item.planId + ".add" : ""
+                    visible: item.isFoot
                     enabled: !view.bp.locked
                     text: "+  Add batch"
                     font.pixelSize: 14 * view.s
                     onClicked: view.bp.addRow(item.planId)
                 }
                 Text {
-                    visible: item.kind === "foot" && item.status !== ""
+                    visible: item.isFoot && item.note.length > 0
                     width: parent.width
                     wrapMode: Text.Wrap
-                    text: item.status
+                    text: item.note
                     font.pixelSize: 14 * view.s
                     color: view.body
                 }
                 Text {
-                    visible: item.kind === "foot" && item.remainingLine !== ""
+                    visible: item.isFoot && item.remainingLine !== ""
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: item.remainingLine
@@ -281,7 +282,7 @@ Flickable {
                     color: view.ink
                 }
                 Text {
-                    visible: item.kind === "foot" && item.leftLine !== ""
+                    visible: item.isFoot && item.leftLine !== ""
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: item.leftLine
@@ -289,7 +290,7 @@ Flickable {
                     color: view.ink
                 }
                 Repeater {
-                    model: item.kind === "foot" ? item.issues : []
+                    model: item.isFoot ? item.issues : []
                     delegate: Text {
                         required property string modelData
                         width: item.width
@@ -300,7 +301,7 @@ Flickable {
                     }
                 }
                 Text {
-                    visible: item.kind === "foot" && item.valid && item.status === ""
+                    visible: item.isFoot && item.valid && item.note.length === 0
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: "Batch split matches this item."

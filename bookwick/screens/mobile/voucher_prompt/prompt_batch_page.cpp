@@ -24,7 +24,9 @@ PromptBatchPage::PromptBatchPage(VoucherPromptScreenState* state)
     : QObject(state),
       state_(state),
       model_(new KeyedListModel<PromptBatchItem>(
-          {{"itemKey", &PromptBatchItem::key},         {"kind", &PromptBatchItem::kind},
+          {{"itemKey", &PromptBatchItem::key},         {"isPlan", [](const PromptBatchItem& i) { return i.kind == QLatin1String("plan"); }},
+           {"isRow", [](const PromptBatchItem& i) { return i.kind == QLatin1String("row"); }},
+           {"isFoot", [](const PromptBatchItem& i) { return i.kind == QLatin1String("foot"); }},
            {"planId", &PromptBatchItem::planId},       {"rowKey", &PromptBatchItem::rowKey},
            {"place", &PromptBatchItem::index},         {"title", &PromptBatchItem::title},
            {"sub", &PromptBatchItem::sub},             {"value", &PromptBatchItem::value},
@@ -33,7 +35,7 @@ PromptBatchPage::PromptBatchPage(VoucherPromptScreenState* state)
            {"alternateQty", &PromptBatchItem::alternateQty}, {"godown", &PromptBatchItem::godown},
            {"qtyLabel", &PromptBatchItem::qtyLabel},   {"altLabel", &PromptBatchItem::altLabel},
            {"alternate", &PromptBatchItem::alternate}, {"history", &PromptBatchItem::history},
-           {"remaining", &PromptBatchItem::remaining}, {"status", &PromptBatchItem::status},
+           {"remaining", &PromptBatchItem::remaining}, {"note", &PromptBatchItem::status},
            {"remainingLine", &PromptBatchItem::remainingLine}, {"leftLine", &PromptBatchItem::leftLine},
            {"issues", &PromptBatchItem::issues},       {"valid", &PromptBatchItem::valid}},
           [](const PromptBatchItem& i) { return i.key; }, this)) {}
