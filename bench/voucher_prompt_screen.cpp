@@ -22,8 +22,10 @@
 // opened, min 0.24 ms, median 0.26 ms, met (goal one frame, 16 ms; the QML frame itself is not timed here).
 // Bills and batches (same books, load high): the stand-in's settlement reading of the customer with most open
 // bills (35) min 25.3 ms, median 25.7 ms, met (goal under 300 ms); a "Find bill no." keystroke over those 35
-// bills min 0.033 ms, median 0.034 ms, met (goal under 16 ms; the page's QML frame is not timed here, so its
-// first-frame goal against the 8-bill page is not measured); a 50-row batch plan taken in by a fresh editor
+// bills min 0.033 ms, median 0.034 ms, met (goal under 16 ms; the QML frame of a keystroke is not timed here); the
+// settlement page's first frame in a 390x844 window, 35 bills against 8, 0.91 and 0.99 times over two runs (35
+// bills min 8.8 ms, median 9.4 ms), met (goal at most twice): the page takes eight bills a frame after its first;
+// before that, 2.27 times (8 bills median 13.1 ms, 35 bills 29.7 ms), not met. A 50-row batch plan taken in by a fresh editor
 // min 0.30 ms, median 0.36 ms, by one whose rows match it min 0.39 ms, median 0.40 ms, met (goal under 2 ms).
 //
 //   bench_voucher_prompt_screen   (VELMORA_BENCH_BOOKS: the size of the synced books, large by default)
@@ -524,6 +526,65 @@ bench_frame::StepTime tallyFirstFrame(QQmlEngine& engine, int n, int runs, doubl
   return {median(ready), median(drawn), median(drawn)};
 }
 
+// The settlement page's first frame over a receipt whose plan lists n open bills, the oldest three picked.
+Json settlementOf(int n) {
+  Json rows = Json::array();
+  for (int i = 0; i < n; ++i)
+    rows.push_back({{"name", "INV/" + std::to_string(100 + i) + "/24-25"}, {"date", "2024-05-" + std::to_string(10 + i % 18)},
+                    {"balance", "12000.00"}, {"amount", i < 3 ? "12000.00" : "0.00"}, {"stillDue", i < 3 ? "0.00" : "12000.00"},
+                    {"selected", i < 3}, {"selectable", true}, {"reason", i < 3 ? "Cleared in full." : "Not in this receipt."}});
+  Json plan = {{"amount", "36000.00"}, {"mode", "auto"}, {"rows", rows}, {"allocated", "36000.00"}, {"onAccount", "0.00"},
+               {"valid", true}, {"errors", Json::array()}, {"reason", "Oldest bills first."}};
+  return reply({{"status", "ask"}, {"kind", "Receipt"}, {"amount", "36000.00"},
+                {"party", {{"guid", "p"}, {"name", "Mehta Stores"}}}, {"billSettlement", plan},
+                {"questions", Json::array({{{"id", "bill"}, {"question", "Set this receipt against which bills?"},
+                                            {"options", Json::array({{{"value", "Settle"}, {"label", "Against these bills"}}})}}})}});
+}
+
+bench_frame::StepTime settlementFirstFrame(QQmlEngine& engine, int n, int runs) {
+  std::vector<double> ready, drawn;
+  for (int i = 0; i < runs; ++i) {
+    Rig rig;
+    rig.read(settlementOf(n), QStringLiteral("received 36000 from mehta"));
+    QQuickWindow window;
+    window.resize(390, 844);
+    window.show();
+    bench_frame::FrameClock clock(&window);
+    clock.settle();
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Velmora.VoucherPrompt\nPromptBillSettlementView { }\n", QUrl());
+    std::unique_ptr<QObject> made;
+    const auto t = clock.time([&] {
+      made.reset(component.createWithInitialProperties({{QStringLiteral("viewState"), QVariant::fromValue<QObject*>(&rig.state)}}));
+      if (!made) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        std::exit(1);
+      }
+      auto* item = qobject_cast<QQuickItem*>(made.get());
+      item->setParentItem(window.contentItem());
+      item->setSize(QSizeF(390, 844));
+    });
+    ready.push_back(t.readyMs);
+    drawn.push_back(t.firstDrawnMs);
+  }
+  std::sort(ready.begin(), ready.end());
+  return {ready.front(), median(ready), median(drawn)};
+}
+
+int settlementFrames() {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  const int runs = 7;
+  settlementFirstFrame(engine, 8, 2);  // the types compiled once, outside the figures
+  const auto eight = settlementFirstFrame(engine, 8, runs);
+  const auto many = settlementFirstFrame(engine, 35, runs);
+  const double ratio = many.drawnMs / eight.drawnMs;
+  std::printf("the settlement page's first frame, 8 bills: ready min %.1f, median %.1f ms; 35 bills (the large books' most):"
+              " ready min %.1f, median %.1f ms; %.2f times (goal at most twice) %s\n",
+              eight.readyMs, eight.drawnMs, many.readyMs, many.drawnMs, ratio, ratio <= 2 ? "met" : "NOT met");
+  return 0;
+}
+
 int tallyFrames() {
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
@@ -551,6 +612,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   tallyFrames();
+  settlementFrames();
   if (qEnvironmentVariableIsSet("VELMORA_BENCH_TALLY_ONLY")) return 0;
   return standinReading();
 }

@@ -248,6 +248,7 @@ void PromptBillSettlement::reset() {
   typed_.clear();
   selected_.clear();
   manual_ = false;
+  limit_ = kFirstBills;
 }
 
 void PromptBillSettlement::update() {
@@ -325,7 +326,14 @@ void PromptBillSettlement::rebuild() {
     b.below = state_->textScale() > 1.2 || width > 0.52 * screen - 72;
     rows_.push_back(b);
   }
-  model_->setRows(rows_);
+  model_->setRows(rows_.size() > size_t(limit_) ? std::vector<PromptSettlementBill>(rows_.begin(), rows_.begin() + limit_) : rows_);
+}
+
+void PromptBillSettlement::moreBills() {
+  if (complete()) return;
+  limit_ += kFirstBills;
+  rebuild();
+  Q_EMIT changed();
 }
 
 void PromptBillSettlement::setSearch(const QString& text) {

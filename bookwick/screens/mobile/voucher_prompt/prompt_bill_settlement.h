@@ -47,6 +47,7 @@ class PromptBillSettlement : public QObject {
   Q_PROPERTY(QString error READ error NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* bills READ bills CONSTANT)
+  Q_PROPERTY(bool complete READ complete NOTIFY changed)
 
  public:
   explicit PromptBillSettlement(VoucherPromptScreenState* state);
@@ -67,6 +68,10 @@ class PromptBillSettlement : public QObject {
   QString error() const;
   bool busy() const;
   KeyedListModelBase* bills() const { return model_; }
+  // A long list reaches the page a few bills a frame: the first screen at once, the rest after it.
+  static constexpr int kFirstBills = 8;
+  bool complete() const { return model_->count() == int(rows_.size()); }
+  Q_INVOKABLE void moreBills();
   const std::vector<PromptSettlementBill>& rows() const { return rows_; }
   const QStringList& selected() const { return selected_; }
   bool manual() const { return manual_; }
@@ -115,5 +120,6 @@ class PromptBillSettlement : public QObject {
   QStringList selected_;
   bool manual_ = false;
   std::vector<PromptSettlementBill> rows_;
+  int limit_ = kFirstBills;
   KeyedListModel<PromptSettlementBill>* model_;
 };
