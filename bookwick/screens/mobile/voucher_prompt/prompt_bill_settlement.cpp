@@ -262,6 +262,7 @@ void PromptBillSettlement::update() {
       reset();
       rows_.clear();
       model_->setRows(rows_);
+      Q_EMIT listed();
       Q_EMIT changed();
     }
     return;
@@ -327,13 +328,13 @@ void PromptBillSettlement::rebuild() {
     rows_.push_back(b);
   }
   model_->setRows(rows_.size() > size_t(limit_) ? std::vector<PromptSettlementBill>(rows_.begin(), rows_.begin() + limit_) : rows_);
+  Q_EMIT listed();
 }
 
 void PromptBillSettlement::moreBills() {
   if (complete()) return;
   limit_ += kFirstBills;
   rebuild();
-  Q_EMIT changed();
 }
 
 void PromptBillSettlement::setSearch(const QString& text) {

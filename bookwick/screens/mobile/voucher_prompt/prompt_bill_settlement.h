@@ -47,7 +47,7 @@ class PromptBillSettlement : public QObject {
   Q_PROPERTY(QString error READ error NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* bills READ bills CONSTANT)
-  Q_PROPERTY(bool complete READ complete NOTIFY changed)
+  Q_PROPERTY(bool complete READ complete NOTIFY listed)
 
  public:
   explicit PromptBillSettlement(VoucherPromptScreenState* state);
@@ -96,6 +96,8 @@ class PromptBillSettlement : public QObject {
 
  Q_SIGNALS:
   void changed();
+  // The bills on the page changed (their number, as a long list comes in steps).
+  void listed();
 
  private:
   void reset();
