@@ -20,6 +20,13 @@
 // Queueing (same books, load 19): the stand-in's balance of the busiest customer (79 vouchers) after the line's
 // payload, min 11.9 ms, median 12.7 ms, met (goal under 100 ms); the post check of a 50-line entry filled and
 // opened, min 0.24 ms, median 0.26 ms, met (goal one frame, 16 ms; the QML frame itself is not timed here).
+// Bills and batches (same books, load high): the stand-in's settlement reading of the customer with most open
+// bills (35) min 25.3 ms, median 25.7 ms, met (goal under 300 ms); a "Find bill no." keystroke over those 35
+// bills min 0.033 ms, median 0.034 ms, met (goal under 16 ms; the QML frame of a keystroke is not timed here); the
+// settlement page's first frame in a 390x844 window, 35 bills against 8, 0.91 and 0.99 times over two runs (35
+// bills min 8.8 ms, median 9.4 ms), met (goal at most twice): the page takes eight bills a frame after its first;
+// before that, 2.27 times (8 bills median 13.1 ms, 35 bills 29.7 ms), not met. A 50-row batch plan taken in by a fresh editor
+// min 0.30 ms, median 0.36 ms, by one whose rows match it min 0.39 ms, median 0.40 ms, met (goal under 2 ms).
 //
 //   bench_voucher_prompt_screen   (VELMORA_BENCH_BOOKS: the size of the synced books, large by default)
 #include <benchmark/benchmark.h>
@@ -27,7 +34,11 @@
 #include "core/call_route.h"
 #include "core/clock.h"
 #include "platform/preferences_store.h"
+#include "screens/mobile/voucher_prompt/prompt_batch_allocations.h"
+#include "screens/mobile/voucher_prompt/prompt_bill_settlement.h"
 #include "screens/mobile/voucher_prompt/prompt_entry.h"
+#include "services/voucher_prompt_parser/voucher_prompt_parser.h"
+#include "standins/cloud/ingest/bill_book.h"
 #include "screens/mobile/voucher_prompt/prompt_question.h"
 #include "screens/mobile/voucher_prompt/prompt_sheets.h"
 #include "screens/mobile/voucher_prompt/tally_voucher_view.h"
@@ -137,6 +148,34 @@ void EntryRebuildOfFiftyLines(benchmark::State& s) {
   }
 }
 BENCHMARK(EntryRebuildOfFiftyLines)->Unit(benchmark::kMillisecond);
+
+// A reading of a 50-row batch plan taken in by the batch editor whose rows match it (the automatic values
+// refreshed), and by a fresh editor (the rows made). Goal under 2 ms.
+Json fiftyRowPlan() {
+  Json rows = Json::array();
+  for (int i = 0; i < 50; ++i)
+    rows.push_back({{"batch_name", "B" + std::to_string(i)}, {"godown_guid", "g-main"}, {"qty", "2"}, {"amount", "300.00"},
+                    {"alternate_qty", ""}});
+  return {{"answerId", "item.0.batchAllocations"}, {"stockGuid", "s-oil"}, {"totalQty", "100"}, {"totalAmount", "15000.00"},
+          {"godownGuid", "g-main"}, {"rows", rows}, {"inputRows", rows}, {"valid", true}, {"remainingQty", "0"}};
+}
+
+void ReceiveFiftyRowBatchPlan(benchmark::State& s) {
+  const Json plan = fiftyRowPlan();
+  prompt_batches::BatchAllocations editor;
+  editor.receive({plan});
+  for (auto _ : s) {
+    if (s.range(0)) {
+      editor.receive({plan});
+    } else {
+      prompt_batches::BatchAllocations fresh;
+      fresh.receive({plan});
+      benchmark::DoNotOptimize(fresh.plans());
+    }
+    benchmark::DoNotOptimize(editor.plans());
+  }
+}
+BENCHMARK(ReceiveFiftyRowBatchPlan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 
 void TwoHundredTypedCharacters(benchmark::State& s) {
   for (auto _ : s) {
@@ -324,6 +363,66 @@ int standinReading() {
                 most, bms.front(), median(bms), median(bms) < 100 ? "met" : "NOT met");
   }
 
+  // The receipt of the customer with the most open bills, set against them: the stand-in's reading with its
+  // settlement plan, and a "Find bill no." keystroke on the page over that plan.
+  {
+    const cloud_standin::BillBook book = cloud_standin::BillBook::read(cloud.store->connection(), books.company.guid, "99991231", {}, false);
+    std::map<std::string, int> open;
+    for (const auto& b : book.bills())
+      if (b.debit && b.remaining() > 0 && !b.name.empty()) ++open[b.ledgerName];
+    std::string most, mostGuid;
+    int count = 0;
+    // A name the line's reading takes for a kind of voucher ("Sunrise Sales") would not read as a receipt.
+    const VoucherPromptParser noMasters({}, {}, {}, {});
+    for (const auto& l : books.ledgers)
+      if (l.isBillwiseOn && l.parent == "Sundry Debtors" && open[l.name] > count &&
+          !noMasters.parse(QString::fromStdString(l.name)).primaryType) {
+        count = open[l.name];
+        most = l.name;
+        mostGuid = l.guid;
+      }
+    std::string cashGuid;
+    for (const auto& l : books.ledgers)
+      if (l.parent == "Cash-in-Hand" && cashGuid.empty()) cashGuid = l.guid;
+    Json body{{"companyGuid", books.company.guid},
+              {"text", "received 1000 from " + most + " in cash"},
+              {"answers", {{"party", mostGuid}, {"cashBank", cashGuid}, {"amount", "1000"}}}};
+    std::vector<double> sms;
+    Json plan;
+    for (int r = 0; r < 5; ++r) {
+      QElapsedTimer t;
+      t.start();
+      plan = testing_support::run(cloud.client->rpc(QStringLiteral("understandVoucherPrompt"), body));
+      sms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    const size_t rows = plan.contains("billSettlement") ? plan["billSettlement"]["rows"].size() : 0;
+    if (rows == 0) std::printf("  (the reading of %s: %s)\n", most.c_str(), plan.dump().substr(0, 600).c_str());
+    std::sort(sms.begin(), sms.end());
+    std::printf("the stand-in's settlement reading of the customer with most open bills (%d open, %zu rows): min %.1f ms,"
+                " median %.1f ms (goal under 300 ms) %s\n",
+                count, rows, sms.front(), median(sms), median(sms) < 300 && rows == size_t(count) ? "met" : "NOT met");
+    if (rows > 0) {
+      Rig rig;
+      plan["companyGuid"] = json::toStd(kCompany);
+      rig.read(plan, QString::fromStdString(body["text"].get<std::string>()));
+      PromptBillSettlement* page = rig.state.settlement();
+      std::vector<double> keys;
+      const QString needle = QString::fromStdString(plan["billSettlement"]["rows"][0]["name"].get<std::string>());
+      for (int round = 0; round < 5; ++round)
+        for (int n = 1; n <= needle.size(); ++n) {
+          QElapsedTimer t;
+          t.start();
+          page->setSearch(needle.left(n));
+          benchmark::DoNotOptimize(page->rows());
+          keys.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+      std::sort(keys.begin(), keys.end());
+      std::printf("a \"Find bill no.\" keystroke over those %zu bills (shown %d): min %.3f ms, median %.3f ms (goal under 16 ms;"
+                  " the QML frame itself is not timed here) %s\n",
+                  rows, int(page->shown()), keys.front(), median(keys), page->shown() && median(keys) < 16 ? "met" : "NOT met");
+    }
+  }
+
   // The whole round on the prompt: read, the party tapped, the usual picks sent again, to the reading it settles on.
   const Json masters = testing_support::run(cloud.client->rpc(QStringLiteral("getVoucherMasters"), Json{{"companyGuid", books.company.guid}}));
   auto opening = std::make_shared<VoucherPromptOpening>();
@@ -427,6 +526,65 @@ bench_frame::StepTime tallyFirstFrame(QQmlEngine& engine, int n, int runs, doubl
   return {median(ready), median(drawn), median(drawn)};
 }
 
+// The settlement page's first frame over a receipt whose plan lists n open bills, the oldest three picked.
+Json settlementOf(int n) {
+  Json rows = Json::array();
+  for (int i = 0; i < n; ++i)
+    rows.push_back({{"name", "INV/" + std::to_string(100 + i) + "/24-25"}, {"date", "2024-05-" + std::to_string(10 + i % 18)},
+                    {"balance", "12000.00"}, {"amount", i < 3 ? "12000.00" : "0.00"}, {"stillDue", i < 3 ? "0.00" : "12000.00"},
+                    {"selected", i < 3}, {"selectable", true}, {"reason", i < 3 ? "Cleared in full." : "Not in this receipt."}});
+  Json plan = {{"amount", "36000.00"}, {"mode", "auto"}, {"rows", rows}, {"allocated", "36000.00"}, {"onAccount", "0.00"},
+               {"valid", true}, {"errors", Json::array()}, {"reason", "Oldest bills first."}};
+  return reply({{"status", "ask"}, {"kind", "Receipt"}, {"amount", "36000.00"},
+                {"party", {{"guid", "p"}, {"name", "Mehta Stores"}}}, {"billSettlement", plan},
+                {"questions", Json::array({{{"id", "bill"}, {"question", "Set this receipt against which bills?"},
+                                            {"options", Json::array({{{"value", "Settle"}, {"label", "Against these bills"}}})}}})}});
+}
+
+bench_frame::StepTime settlementFirstFrame(QQmlEngine& engine, int n, int runs) {
+  std::vector<double> ready, drawn;
+  for (int i = 0; i < runs; ++i) {
+    Rig rig;
+    rig.read(settlementOf(n), QStringLiteral("received 36000 from mehta"));
+    QQuickWindow window;
+    window.resize(390, 844);
+    window.show();
+    bench_frame::FrameClock clock(&window);
+    clock.settle();
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Velmora.VoucherPrompt\nPromptBillSettlementView { }\n", QUrl());
+    std::unique_ptr<QObject> made;
+    const auto t = clock.time([&] {
+      made.reset(component.createWithInitialProperties({{QStringLiteral("viewState"), QVariant::fromValue<QObject*>(&rig.state)}}));
+      if (!made) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        std::exit(1);
+      }
+      auto* item = qobject_cast<QQuickItem*>(made.get());
+      item->setParentItem(window.contentItem());
+      item->setSize(QSizeF(390, 844));
+    });
+    ready.push_back(t.readyMs);
+    drawn.push_back(t.firstDrawnMs);
+  }
+  std::sort(ready.begin(), ready.end());
+  return {ready.front(), median(ready), median(drawn)};
+}
+
+int settlementFrames() {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  const int runs = 7;
+  settlementFirstFrame(engine, 8, 2);  // the types compiled once, outside the figures
+  const auto eight = settlementFirstFrame(engine, 8, runs);
+  const auto many = settlementFirstFrame(engine, 35, runs);
+  const double ratio = many.drawnMs / eight.drawnMs;
+  std::printf("the settlement page's first frame, 8 bills: ready min %.1f, median %.1f ms; 35 bills (the large books' most):"
+              " ready min %.1f, median %.1f ms; %.2f times (goal at most twice) %s\n",
+              eight.readyMs, eight.drawnMs, many.readyMs, many.drawnMs, ratio, ratio <= 2 ? "met" : "NOT met");
+  return 0;
+}
+
 int tallyFrames() {
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
@@ -454,6 +612,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   tallyFrames();
+  settlementFrames();
   if (qEnvironmentVariableIsSet("VELMORA_BENCH_TALLY_ONLY")) return 0;
   return standinReading();
 }

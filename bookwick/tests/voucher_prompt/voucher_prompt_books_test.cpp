@@ -167,10 +167,22 @@ TEST_F(VoucherPromptBooks, VoucherPromptMatchesBooks) {
   ASSERT_FALSE(fuzzy.choices.empty());
   EXPECT_EQ(fuzzy.choices[0].guid, guid) << misspelt.toStdString() << " gave " << fuzzy.choices[0].name.toStdString();
 
-  // The reading: ready and postable, naming the customer and the cash ledger, the review at 12500.00.
+  // The customer keeps bills: the reading first asks which bills the receipt settles, with the plan taking
+  // the oldest open bill first.
   const VoucherUnderstandClient understandClient;  // the cloud client's post
   const QString words = QStringLiteral("received rs 12500 from %1 in cash today").arg(name);
-  const VoucherUnderstanding u = run(understandClient.understand(company, words));
+  ASSERT_TRUE(who.isBillwiseOn);
+  const Json settle = {{"bill", "Settle"}};
+  const VoucherUnderstanding asked = run(understandClient.understand(company, words));
+  ASSERT_TRUE(asked.question()) << asked.data().dump();
+  EXPECT_EQ(asked.question()->id, QStringLiteral("bill"));
+  EXPECT_FALSE(asked.postable());
+  const Json& plan = asked.data()["billSettlement"];
+  ASSERT_TRUE(plan.is_object() && !plan["rows"].empty());
+  EXPECT_EQ(plan["allocated"], "12500.00");
+  EXPECT_EQ(plan["rows"][0]["selected"], true);
+  // Settled, the reading is ready and postable, naming the customer and the cash ledger, the review at 12500.00.
+  const VoucherUnderstanding u = run(understandClient.understand(company, words, settle));
   EXPECT_EQ(u.status(), QStringLiteral("ready")) << u.data().dump();
   EXPECT_TRUE(u.postable()) << u.data().dump();
   EXPECT_EQ(u.kind(), QStringLiteral("Receipt"));
@@ -179,6 +191,12 @@ TEST_F(VoucherPromptBooks, VoucherPromptMatchesBooks) {
   EXPECT_EQ(u.debitTotal(), QStringLiteral("12500.00"));
   EXPECT_EQ(u.creditTotal(), QStringLiteral("12500.00"));
   EXPECT_EQ(u.dateIso(), QStringLiteral("2025-03-15"));
+  // The customer's entry carries the plan's bills as Agst Refs.
+  const Json bills = (*u.payload())["entries"][0]["bill_allocations"];
+  ASSERT_EQ(bills.size(), 1u) << bills.dump();
+  EXPECT_EQ(bills[0]["name"], plan["rows"][0]["name"]);
+  EXPECT_EQ(bills[0]["bill_type"], "Agst Ref");
+  EXPECT_EQ(bills[0]["amount"], 12500.0);
 
   // A ledger renamed in the books after a reading is read by its new name on the next one.
   const auto rename = [&](const std::string& to) {
@@ -258,7 +276,7 @@ TEST_F(VoucherPromptBooks, VoucherPromptMatchesBooks) {
     EXPECT_EQ(e.code(), QStringLiteral("internal"));
   }
   standin.queueFault(QStringLiteral("understandVoucherPrompt"), {cloud_standin::Fault::Slow, 200});
-  EXPECT_TRUE(run(understandClient.understand(company, words)).postable());
+  EXPECT_TRUE(run(understandClient.understand(company, words, settle)).postable());
   // Tally's saved closing moved by ₹ 5: the preview says so with both figures instead of a balance.
   PgCluster::shared().exec(QStringLiteral("UPDATE ingest_rows SET row = jsonb_set(row, '{amount}', to_jsonb((row->>'amount')::numeric + 5))"
                                           " WHERE tbl = 'ledger_closing_balances' AND row->>'ledger_guid' = '%1'"
@@ -284,7 +302,7 @@ TEST_F(VoucherPromptBooks, VoucherPromptMatchesBooks) {
   EXPECT_EQ(ask.question()->id, QStringLiteral("party"));
   EXPECT_FALSE(ask.question()->options.empty());
   const VoucherUnderstanding answered =
-      run(understandClient.understand(company, QStringLiteral("received rs 500 in cash"), Json{{"party", who.guid}}));
+      run(understandClient.understand(company, QStringLiteral("received rs 500 in cash"), Json{{"party", who.guid}, {"bill", "Settle"}}));
   EXPECT_TRUE(answered.postable()) << answered.data().dump();
 }
 

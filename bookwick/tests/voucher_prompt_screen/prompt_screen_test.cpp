@@ -1084,3 +1084,52 @@ TEST_P(PromptLooks, SettlementLooks) {
   harness.settle(100);
   EXPECT_NE(item(QStringLiteral("settlement.noMatch")), nullptr);
 }
+
+namespace {
+
+// A sale of two batch-wise items: oil split over a batch that holds too little, ghee in boxes not yet split.
+Json batchReading(const Request&) {
+  Json oil = {{"answerId", "item.0.batchAllocations"}, {"confirmationAnswerId", "item.0.batchConfirmation"},
+              {"stockGuid", "s-oil"}, {"name", "Tin Oil 15 L"}, {"unit", "Nos"}, {"totalQty", "10"},
+              {"totalAmount", "15000.00"}, {"godownGuid", "g-main"}, {"valid", false},
+              {"rows", Json::array({{{"batch_name", "A1"}, {"godown_guid", "g-main"}, {"qty", "6"}, {"amount", "9000.00"}},
+                                    {{"batch_name", "A2"}, {"godown_guid", "g-back"}, {"qty", "4"}, {"amount", "6000.00"}}})},
+              {"remainingQty", "0"}, {"remainingAmount", "0.00"},
+              {"issues", Json::array({"Batch A1 in Main Godown holds 4 Nos; this asks 6."})},
+              {"godownOptions", Json::array({{{"guid", "g-main"}, {"name", "Main Godown"}}, {{"guid", "g-back"}, {"name", "Back Store"}}})},
+              {"history", Json::array({{{"name", "A0"}, {"godown", "Main Godown"}, {"usedDate", "2025-02-11"}}})}};
+  Json ghee = {{"answerId", "item.1.batchAllocations"}, {"confirmationAnswerId", "item.1.batchConfirmation"},
+               {"stockGuid", "s-ghee"}, {"name", "Desi Ghee 1 kg"}, {"unit", "Nos"}, {"additionalUnit", "Box"},
+               {"totalQty", "24"}, {"totalAlternateQty", "2"}, {"totalAmount", "12480.00"}, {"godownGuid", "g-main"},
+               {"valid", false}, {"remainingQty", "24"}, {"remainingAmount", "12480.00"},
+               {"godownOptions", Json::array({{{"guid", "g-main"}, {"name", "Main Godown"}}})}};
+  return reply("ask", {{"kind", "Sales"},
+                       {"party", {{"guid", "l-cust"}, {"name", "Mehta Stores"}}},
+                       {"batchPlans", Json::array({oil, ghee})},
+                       {"questions", Json::array({question("item.0.batchAllocations", "Which batches?")})}});
+}
+
+}  // namespace
+
+TEST_P(PromptLooks, BatchLooks) {
+  openPrompt();
+  VoucherPromptScreenState* p = prompt();
+  p->discardDraft();
+  reading.answer = batchReading;
+  typeLine(QStringLiteral("sold 10 tin oil and 24 ghee to mehta"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  ASSERT_NE(item(QStringLiteral("batch.editor")), nullptr);
+  EXPECT_EQ(item(QStringLiteral("voucher.question.item.0.batchAllocations")), nullptr);
+  ASSERT_NE(item(QStringLiteral("item.0.batchAllocations.1.qty")), nullptr);
+  ASSERT_NE(item(QStringLiteral("item.1.batchAllocations.0.alternate_qty")), nullptr);
+  EXPECT_EQ(item(QStringLiteral("item.0.batchAllocations.0.alternate_qty")), nullptr) << "oil has no alternate unit";
+  shootAll(QStringLiteral("batch_page"));
+
+  // The godown sheet of oil's first row, searched to nothing.
+  tap(QStringLiteral("item.0.batchAllocations.0.godown"));
+  harness.settle(250);
+  ASSERT_NE(item(QStringLiteral("batch.choice.search")), nullptr);
+  shootAll(QStringLiteral("batch_sheet"));
+}

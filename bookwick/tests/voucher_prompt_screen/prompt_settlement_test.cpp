@@ -535,3 +535,41 @@ TEST_F(SettlementEditorCases, KeepAllOnAccountAnswersTheAmountAndTheType) {
 }
 
 }  // namespace settlement_cases
+
+namespace settlement_cases {
+
+// A long list reaches the page eight bills at a time; the page's own rows are all there at once.
+TEST_F(SettlementFlowCases, ALongListComesInSteps) {
+  make();
+  reading.answer = [](const Request& r) {
+    Json out = askingBill(r);
+    Json& rows = out["billSettlement"]["rows"];
+    const Json first = rows[0];
+    rows = Json::array();
+    for (int i = 0; i < 20; ++i) {
+      Json b = first;
+      b["name"] = "B" + std::to_string(i);
+      rows.push_back(b);
+    }
+    return out;
+  };
+  ASSERT_TRUE(prepare(QStringLiteral("received 5000 from mehta into city bank")));
+  settle();
+  PromptBillSettlement* page = state->settlement();
+  ASSERT_TRUE(page->shown());
+  EXPECT_EQ(page->rows().size(), 20u);
+  EXPECT_EQ(page->bills()->count(), PromptBillSettlement::kFirstBills);
+  EXPECT_FALSE(page->complete());
+  page->moreBills();
+  EXPECT_EQ(page->bills()->count(), 2 * PromptBillSettlement::kFirstBills);
+  page->moreBills();
+  EXPECT_EQ(page->bills()->count(), 20);
+  EXPECT_TRUE(page->complete());
+  page->moreBills();
+  EXPECT_EQ(page->bills()->count(), 20);
+  // A search looks over every bill, not only those drawn so far.
+  page->setSearch(QStringLiteral("B19"));
+  EXPECT_EQ(page->bills()->count(), 1);
+}
+
+}  // namespace settlement_cases

@@ -5,6 +5,7 @@
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/company_read_route.h"
+#include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/ledger_story.h"
 #include "standins/cloud/ingest/stored_rows.h"

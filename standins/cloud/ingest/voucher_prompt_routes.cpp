@@ -11,6 +11,7 @@
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/voucher_prompt_bills.h"
 
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
@@ -978,8 +979,15 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
   }
   // The bill question: answered it names the party's bill-wise method; asked again ("bill.edit") its options
   // come back with the entry held.
-  if (const Json& bill = json::member(answers, "bill"); bill.is_string()) {
+  const Json& bill = json::member(answers, "bill");
+  const bool moneyKind = kind == QLatin1String("Receipt") || kind == QLatin1String("Payment");
+  const bool billWise = out.contains("party") && json::member(out["party"], "billWise") == true;
+  if (bill.is_string() && bill != "Settle") {
     out["billType"] = bill;
+  } else if (moneyKind && billWise && out["status"] == "ready" && amount) {
+    // A receipt or payment of a bill-wise party: set against its open bills ("Settle"), the plan asked first.
+    settleAgainstBills(conn, company, json::toStd(json::textOf(out["party"], "name")), kind == QLatin1String("Receipt"),
+                       *amount, ymd(date), answers, out);
   } else if (json::textOf(answers, "bill.edit") == QLatin1String("1") && out["status"] == "ready") {
     out["status"] = "ask";
     out["postable"] = false;

@@ -14,6 +14,13 @@ Flickable {
     clip: true
     onMovementStarted: Qt.inputMethod.hide()
 
+    // A long list's further bills, a few after each frame.
+    Connections {
+        target: view.Window.window
+        enabled: !view.st.complete
+        function onFrameSwapped() { view.st.moreBills() }
+    }
+
     NumberAnimation {
         id: toTop
         target: view

@@ -152,7 +152,7 @@ Item {
                 anchors.fill: parent
                 viewState: viewState
                 visible: viewState.stage === VoucherPromptScreenState.Review && viewState.question.shown
-                         && !viewState.entry.reviewShown && !viewState.settlement.shown
+                         && !viewState.entry.reviewShown && !viewState.settlement.shown && !viewState.batchPage.shown
             }
             // One page per editor key: a new prefix or party starts afresh.
             Repeater {
@@ -164,10 +164,21 @@ Item {
                     viewState: screen.screenState
                 }
             }
+            // The batch page, one editor per entry.
+            Repeater {
+                model: viewState.stage === VoucherPromptScreenState.Review && viewState.batchPage.shown
+                       ? [viewState.batchPage.editorKey] : []
+                delegate: PromptBatchAllocationsView {
+                    width: parent ? parent.width : 0
+                    height: parent ? parent.height : 0
+                    viewState: screen.screenState
+                }
+            }
             PromptEntryView {
                 anchors.fill: parent
                 viewState: viewState
                 visible: viewState.stage === VoucherPromptScreenState.Review && !viewState.settlement.shown
+                         && !viewState.batchPage.shown
                          && (!viewState.question.shown || viewState.entry.reviewShown)
             }
             PromptAfterView {

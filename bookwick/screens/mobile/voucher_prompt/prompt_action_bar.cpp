@@ -346,6 +346,10 @@ void VoucherPromptScreenState::buildBar() {
         buildSettlementBar(*u, *plan, row);
         break;
       }
+      if (const auto plans = stockBatchPlans(*u); !plans.empty()) {
+        buildBatchBar(plans, row);
+        break;
+      }
       if (!q && !onPage) {
         const bool postable = u->postable();
         const bool queues = opening_ && (opening_->onPost || opening_->onSendEntries);
@@ -476,8 +480,12 @@ void VoucherPromptScreenState::tapBar(const QString& key) {
   } else if (key == QLatin1String("voucher.continue")) {
     if (understanding_ && billPlan(*understanding_))
       answer(billAnswerPrefix(understanding_) + QStringLiteral("bill"), QStringLiteral("Settle"), false);
+    else if (const auto plans = understanding_ ? stockBatchPlans(*understanding_) : std::vector<Json>(); !plans.empty())
+      launchAndLog(confirmStockBatches(plans), QStringLiteral("[PROMPT] "));
     else
       question_->continueTapped();
+  } else if (key == QLatin1String("stockBatches.retry")) {
+    launchAndLog(readStockBatches(), QStringLiteral("[PROMPT] "));
   } else if (key == QLatin1String("settlement.retry")) {
     if (billDraft_ && billDraftFor_) changeBillDraft(*billDraft_, *billDraftFor_);
   } else if (key == QLatin1String("voucher.skipPage")) {

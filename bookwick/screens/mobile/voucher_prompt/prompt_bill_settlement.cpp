@@ -248,6 +248,7 @@ void PromptBillSettlement::reset() {
   typed_.clear();
   selected_.clear();
   manual_ = false;
+  limit_ = kFirstBills;
 }
 
 void PromptBillSettlement::update() {
@@ -261,6 +262,7 @@ void PromptBillSettlement::update() {
       reset();
       rows_.clear();
       model_->setRows(rows_);
+      Q_EMIT listed();
       Q_EMIT changed();
     }
     return;
@@ -325,7 +327,14 @@ void PromptBillSettlement::rebuild() {
     b.below = state_->textScale() > 1.2 || width > 0.52 * screen - 72;
     rows_.push_back(b);
   }
-  model_->setRows(rows_);
+  model_->setRows(rows_.size() > size_t(limit_) ? std::vector<PromptSettlementBill>(rows_.begin(), rows_.begin() + limit_) : rows_);
+  Q_EMIT listed();
+}
+
+void PromptBillSettlement::moreBills() {
+  if (complete()) return;
+  limit_ += kFirstBills;
+  rebuild();
 }
 
 void PromptBillSettlement::setSearch(const QString& text) {

@@ -5,6 +5,8 @@
 #include "core/json.h"
 #include "kits/base/keyed_list_model.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -45,6 +47,7 @@ class PromptBillSettlement : public QObject {
   Q_PROPERTY(QString error READ error NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* bills READ bills CONSTANT)
+  Q_PROPERTY(bool complete READ complete NOTIFY listed)
 
  public:
   explicit PromptBillSettlement(VoucherPromptScreenState* state);
@@ -65,6 +68,10 @@ class PromptBillSettlement : public QObject {
   QString error() const;
   bool busy() const;
   KeyedListModelBase* bills() const { return model_; }
+  // A long list reaches the page a few bills a frame: the first screen at once, the rest after it.
+  static constexpr int kFirstBills = 8;
+  bool complete() const { return model_->count() == int(rows_.size()); }
+  Q_INVOKABLE void moreBills();
   const std::vector<PromptSettlementBill>& rows() const { return rows_; }
   const QStringList& selected() const { return selected_; }
   bool manual() const { return manual_; }
@@ -89,6 +96,8 @@ class PromptBillSettlement : public QObject {
 
  Q_SIGNALS:
   void changed();
+  // The bills on the page changed (their number, as a long list comes in steps).
+  void listed();
 
  private:
   void reset();
@@ -113,5 +122,6 @@ class PromptBillSettlement : public QObject {
   QStringList selected_;
   bool manual_ = false;
   std::vector<PromptSettlementBill> rows_;
+  int limit_ = kFirstBills;
   KeyedListModel<PromptSettlementBill>* model_;
 };

@@ -821,6 +821,21 @@ std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r,
     if (inclusive)
       note(QStringLiteral("basis"), (valueOnly ? QStringLiteral("Entered value") : QStringLiteral("Rate")) + QStringLiteral(" includes GST"));
     for (auto& x : itemNotes(r, int(i), it, look)) rows.push_back(std::move(x));
+    // The line's confirmed batches, last in the row, with the way back to the batch page.
+    QString confirmation;
+    const auto batches = VoucherPromptScreenState::stockBatchSummary(r, int(i), &confirmation);
+    if (!batches.empty()) {
+      PromptEntryRow head = plain(QStringLiteral("entry.item.%1.batches").arg(i), {}, QStringLiteral("Batches"), QStringLiteral("Change"));
+      head.action = QStringLiteral("changeBatches");
+      head.value = confirmation;
+      rows.push_back(std::move(head));
+      for (size_t b = 0; b < batches.size(); ++b) {
+        PromptEntryRow x = plain(QStringLiteral("entry.item.%1.batch.%2").arg(i).arg(b), {}, batches[b].batch);
+        x.sub = batches[b].godown.isEmpty() ? batches[b].line : batches[b].line + QStringLiteral(" \u00b7 ") + batches[b].godown;
+        x.tone = QStringLiteral("muted");
+        rows.push_back(std::move(x));
+      }
+    }
     // "Or did you mean" under the row, unless the name was said as it stands or the item was answered.
     const auto alternatives = VoucherAlternative::of(master, it);
     const QString id = QStringLiteral("item.%1").arg(i);
@@ -1562,6 +1577,8 @@ void PromptEntry::tapRow(const QString& key) {
                  prefix);
   } else if (row->action == QLatin1String("item")) {
     launchAndLog(openItem(row->entry, row->key.section(QLatin1Char('.'), -1).toInt()), prefix);
+  } else if (row->action == QLatin1String("changeBatches")) {
+    launchAndLog(reask(row->value, QStringLiteral("Opening batch details")), prefix);
   } else if (row->action == QLatin1String("addLine")) {
     launchAndLog(addLineFlow(row->entry), prefix);
   } else if (row->action == QLatin1String("date"))

@@ -1,6 +1,7 @@
 // The prompt's state: stages and Back, the view signature with its tap guard, the understanding rounds,
 // answers and undo, and draft keeping. The bar and the view groups live in their own files.
 #include "screens/mobile/voucher_prompt/voucher_prompt_screen.h"
+#include "screens/mobile/voucher_prompt/prompt_batch_page.h"
 #include "screens/mobile/voucher_prompt/prompt_bill_settlement.h"
 
 #include "core/clock.h"
@@ -81,7 +82,8 @@ VoucherPromptScreenState::VoucherPromptScreenState(QObject* parent)
       sheets_(new PromptSheets(this)),
       tally_(new TallyVoucherViewState(this)),
       after_(new PromptAfter(this)),
-      settlement_(new PromptBillSettlement(this)) {
+      settlement_(new PromptBillSettlement(this)),
+      batchPage_(new PromptBatchPage(this)) {
   setVoice(new DeviceVoucherVoiceInput(this));
   sheets_->detail()->setLanguageChooser([this] { return chooseDictationLanguage(); });
 }
@@ -223,6 +225,8 @@ void VoucherPromptScreenState::refresh() {
   }
   after_->tell();
   settlement_->update();
+  updateBatchEditor();
+  batchPage_->update();
   groups_.tell(this);
   Q_EMIT viewChanged();
 }
@@ -244,7 +248,7 @@ bool VoucherPromptScreenState::backGesture() {
 void VoucherPromptScreenState::back() {
   hideToast();
   cancelBillEdits();
-  ++batchGen_;
+  cancelStockBatchEdits();
   switch (stage_) {
     case Stage::Compose:
       Q_EMIT closeRequested();
@@ -289,7 +293,7 @@ void VoucherPromptScreenState::newEntry() {
   ++entrySerial_;
   wasNotes_.clear();
   cancelBillEdits();
-  ++batchGen_;
+  cancelStockBatchEdits();
   autoPicked_.clear();
   noAutoPick_.clear();
   pairIndex_ = 0;
@@ -558,7 +562,7 @@ QCoro::Task<bool> VoucherPromptScreenState::understand(bool allowAi, std::option
   const QString t = words_.trimmed();
   if (t.isEmpty() || busy_ || !opening_ || !opening_->client) co_return false;
   cancelBillEdits();
-  ++batchGen_;
+  cancelStockBatchEdits();
   if (!remoteId_) remoteId_ = opening_->makeRemoteId ? opening_->makeRemoteId() : QString();
   const bool changed = fresh && (!readText_ || t != *readText_);
   if (fresh && !inPlace) undo_ = nullptr;

@@ -6,6 +6,7 @@
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
+#include "screens/mobile/voucher_prompt/prompt_batch_allocations.h"
 #include "screens/mobile/voucher_prompt/prompt_timer.h"
 #include "services/voucher_draft/voucher_prompt_opening.h"
 #include "services/voucher_understanding/voucher_party_balance.h"
@@ -33,9 +34,11 @@ class TallyVoucherViewState;
 class PromptSheets;
 class PromptAfter;
 class PromptBillSettlement;
+class PromptBatchPage;
 struct PromptPostCheck;
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_after.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_bill_settlement.h")
+Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_batch_page.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_compose.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_question.h")
 Q_MOC_INCLUDE("screens/mobile/voucher_prompt/prompt_entry.h")
@@ -92,6 +95,7 @@ class VoucherPromptScreenState : public ScreenState {
   Q_PROPERTY(TallyVoucherViewState* tally READ tally CONSTANT)
   Q_PROPERTY(PromptAfter* after READ after CONSTANT)
   Q_PROPERTY(PromptBillSettlement* settlement READ settlement CONSTANT)
+  Q_PROPERTY(PromptBatchPage* batchPage READ batchPage CONSTANT)
   Q_PROPERTY(QStringList pairChips READ pairChips NOTIFY frameChanged)
   Q_PROPERTY(int pairIndex READ pairIndex WRITE setPairIndex NOTIFY frameChanged)
 
@@ -284,6 +288,29 @@ class VoucherPromptScreenState : public ScreenState {
   const std::optional<QString>& billError() const { return billError_; }
   const std::optional<Json>& billDraft() const { return billDraft_; }
   const std::optional<QString>& billDraftFor() const { return billDraftFor_; }
+  // One batch of a line's confirmed split, as the item row's summary shows it.
+  struct BatchSummaryLine {
+    QString batch;   // the batch's name
+    QString line;    // quantity and unit, the alternate quantity, the value as money
+    QString godown;  // the godown option's label; empty when it is not among the options
+  };
+  // The confirmed split of item line `itemIndex` (none when its plan is not confirmed), and the answer id
+  // that asks it again.
+  static std::vector<BatchSummaryLine> stockBatchSummary(const VoucherUnderstanding& r, int itemIndex,
+                                                         QString* confirmationAnswerId = nullptr);
+  // ---- stock batches (the "item.<n>.batchAllocations" question with the server's plans) ----
+  // The plans when the open question is a line's batch split (those of the first linked entry when the
+  // reading has none of its own), else none.
+  static std::vector<Json> stockBatchPlans(const VoucherUnderstanding& r);
+  // What the batch question is about: the company, the kind and each plan's line as the reading has it.
+  static QString stockBatchSubject(const QString& company, const VoucherUnderstanding& r);
+  // The editor's rows of every plan (answer id to the list of row drafts): kept as answers, checked after a pause.
+  void changeStockBatches(const Json& rowsByAnswer);
+  void cancelStockBatchEdits();
+  bool batchChecking() const { return batchChecking_; }
+  const std::optional<QString>& batchError() const { return batchError_; }
+  prompt_batches::BatchAllocations& batchEditor() { return batches_; }
+  QString batchEditorKey() const { return batchKey_; }
   // The settlement bar's block above the buttons; empty texts when the page is not the settlement.
   QString barToBills() const { return barToBills_; }
   QString barOnAccount() const { return barOnAccount_; }
@@ -333,6 +360,7 @@ class VoucherPromptScreenState : public ScreenState {
   const QMap<QString, QMap<QString, QString>>& detailDrafts() const { return detailDrafts_; }
   PromptAfter* after() const { return after_; }
   PromptBillSettlement* settlement() const { return settlement_; }
+  PromptBatchPage* batchPage() const { return batchPage_; }
 
   // ---- question state shared with the question view (27.107) ----
   std::optional<QString> picked() const { return picked_; }
@@ -389,6 +417,10 @@ class VoucherPromptScreenState : public ScreenState {
   double primaryNeed(const QString& label, bool icon, bool arrowOrSpinner) const;
   double secondaryNeed(const QString& label, bool icon) const;
   QCoro::Task<void> readBillDraft(int gen, Json draft, QString amount);
+  QCoro::Task<void> readStockBatches();
+  QCoro::Task<void> confirmStockBatches(std::vector<Json> plans);
+  void buildBatchBar(const std::vector<Json>& plans, std::vector<PromptBarButton>& row);
+  void updateBatchEditor();
   void buildSettlementBar(const VoucherUnderstanding& u, const Json& plan, std::vector<PromptBarButton>& row);
   QCoro::Task<VoucherUnderstanding> ask(QString text, QMap<QString, QString> answers, bool allowAi) const;
   void restoreAnswer(const QString& id, const std::optional<QString>& value, const std::optional<QString>& context,
@@ -469,6 +501,11 @@ class VoucherPromptScreenState : public ScreenState {
   std::optional<Json> billDraft_;
   std::optional<QString> billDraftFor_;
   int batchGen_ = 0;
+  PromptTimer batchTimer_;
+  bool batchChecking_ = false;
+  std::optional<QString> batchError_;
+  prompt_batches::BatchAllocations batches_;
+  QString batchKey_;
   int entrySerial_ = 0;
 
   // Queueing and follow-up.
@@ -523,6 +560,7 @@ class VoucherPromptScreenState : public ScreenState {
   TallyVoucherViewState* tally_;
   PromptAfter* after_;
   PromptBillSettlement* settlement_;
+  PromptBatchPage* batchPage_;
   NotifyGroups groups_{&VoucherPromptScreenState::frameChanged, &VoucherPromptScreenState::toastChanged,
                        &VoucherPromptScreenState::barChanged};
 };
