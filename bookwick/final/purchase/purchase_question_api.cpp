@@ -5,6 +5,8 @@
 #include "core/json_same_tree.h"
 #include "kits/qb/qb_widgets.h"
 #include "services/api/cloud_route.h"
+#include "services/drilldown_data/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_service.h"
 
 #include <nlohmann/json.hpp>
 
@@ -95,6 +97,12 @@ Json PurchaseQuestionScope::selection() const {
   return s;
 }
 
+PurchaseQuestionScope PurchaseQuestionScope::withDrill(std::shared_ptr<const Json> next) const {
+  PurchaseQuestionScope copy = *this;
+  copy.drill = std::move(next);
+  return copy;
+}
+
 Json PurchaseQuestionScope::request(bool exportAll, qint64 limit, qint64 offset) const {
   Json r = Json::object();
   r["question_id"] = text(questionId);
@@ -108,6 +116,15 @@ Json PurchaseQuestionScope::request(bool exportAll, qint64 limit, qint64 offset)
 
 bool purchaseAvailable(const Json* reply) {
   return reply && oneOf(member(*reply, "state"), {"available", "available_with_gap"});
+}
+
+Json purchaseMap(const Json& value) { return value.is_object() ? value : Json::object(); }
+
+Json purchaseMaps(const Json& value) {
+  Json out = Json::array();
+  if (!value.is_array()) return out;
+  for (const Json& e : value) out.push_back(purchaseMap(e));
+  return out;
 }
 
 std::optional<double> purchaseNumber(const Json& value) { return QbFields::number(value); }
@@ -185,6 +202,60 @@ void PurchaseQuestionApi::validate(const Json& reply, const PurchaseQuestionScop
   }
   // 5. Only an available answer carries figures to check.
   if (!purchaseAvailable(&reply)) return;
+  // 6. The TDS threshold's explanation, basis and crossing evidence.
+  if (scope.questionId == u"purchase.tds_threshold") {
+    const Json& tds = objectOrEmpty(member(reply, "tds"));
+    bool texts = oneOf(member(reply, "tds_view"), {"suppliers", "months", "bills", "voucher"}) &&
+                 oneOf(member(tds, "turnover_state"), {"met", "not_met", "unknown"});
+    for (const char* key : {"law_label", "instruction", "status_label", "caveat", "calculation_basis", "tds_label"})
+      texts = texts && member(tds, key).is_string();
+    if (!texts) refuse("Purchase TDS explanation is incomplete.");
+    for (const char* key : {"rate_percent", "threshold", "prior_turnover_value"}) {
+      if (!tds.contains(key) || (std::string_view(key) != "prior_turnover_value" && tds.at(key).is_null()))
+        refuse("Purchase TDS basis is missing.");
+      figure(Json{{"label", key}, {"value", tds.at(key)}, {"kind", "money"}});
+    }
+    for (const Json& raw : reply.at("rows")) {
+      const Json& row = objectOrEmpty(raw);
+      for (const char* key : {"tds_amount", "tds_adjustment", "cumulative_purchase"}) {
+        if (!row.contains(key)) refuse("Purchase TDS figure is missing.");
+        figure(Json{{"label", key}, {"value", row.at(key)}, {"kind", "money"}});
+      }
+      if (!member(row, "threshold_crossed").is_boolean() || !member(row, "crossing_order_provisional").is_boolean())
+        refuse("Purchase TDS crossing evidence is missing.");
+    }
+  }
+  // 7. The recent bills, except on the unplaced postings of that question.
+  const bool unplaced = drill && textIs(member(*drill, "evidence"), QStringLiteral("unresolved_postings"));
+  if (scope.questionId == u"purchase.recent_bills" && !unplaced) {
+    const Json& latest = member(reply, "latest_purchase_date");
+    if (!latest.is_null() && !inside(latest, scope.fromDate, scope.toDate))
+      refuse("Latest Purchase date changed its period.");
+    const Json& shownTotal = member(reply, "shown_total");
+    if (!shownTotal.is_object() || !isInteger(member(reply, "full_bill_count")))
+      refuse("Recent Purchase totals are incomplete.");
+    Json total = shownTotal;
+    total["label"] = "Shown total";
+    figure(total);
+    for (const Json& raw : reply.at("rows")) {
+      const Json& row = objectOrEmpty(raw);
+      const Json& items = member(row, "recorded_items");
+      if (!items.is_array() || !member(row, "purchase_description").is_string())
+        refuse("Recent Purchase particulars are incomplete.");
+      for (const Json& item : items) {
+        figure(item);
+        const Json& qty = member(item, "quantity");
+        if (qty.is_null()) continue;
+        const std::optional<double> n = purchaseNumber(qty);
+        if (!n || !std::isfinite(*n)) refuse("Recorded Purchase quantity is incomplete.");
+      }
+    }
+    if (drill && textIs(member(*drill, "kind"), QStringLiteral("voucher"))) {
+      const Json& ledgers = member(reply, "purchase_ledgers");
+      if (!ledgers.is_array()) refuse("Purchase ledger breakup is missing.");
+      for (const Json& l : ledgers) figure(l);
+    }
+  }
   // 8. The headline, whose kind the rows inherit.
   const QString heroKind = figure(member(reply, "hero"));
   // 9. Paging.
@@ -250,4 +321,35 @@ QCoro::Task<Json> PurchaseQuestionApi::load(PurchaseQuestionScope scope, bool ex
   if (!reply.is_object()) refuse("Purchase answer is incomplete.");
   validate(reply, scope, offset, exportAll);
   co_return reply;
+}
+
+QCoro::Task<void> PurchaseQuestionApi::proveVoucher(PurchaseQuestionScope scope, QString voucherGuid) const {
+  Json drill = scope.drill && scope.drill->is_object() ? *scope.drill : Json::object();
+  drill["kind"] = "voucher";
+  drill["voucher_guid"] = text(voucherGuid);
+  const PurchaseQuestionScope proving = scope.withDrill(std::make_shared<const Json>(std::move(drill)));
+  auto job = load(proving);
+  const Json reply = co_await std::move(job);
+  if (!purchaseAvailable(&reply) || !textIs(member(reply, "voucher_guid"), voucherGuid))
+    refuse("Purchase voucher is outside this evidence.");
+}
+
+QCoro::Task<std::optional<VoucherDetail>> PurchaseQuestionApi::loadVoucher(UniversalVoucherRequest request) const {
+  Json params = Json::object();
+  params["companyGuid"] = text(request.companyGuid);
+  params["voucherGuid"] = text(request.voucherGuid);
+  const CallRoutePtr route = orCloud(rpc_);
+  auto job = route->call(QStringLiteral("getVoucherDetail"), std::move(params));
+  const Json reply = co_await std::move(job);
+  const Json& voucher = member(reply, "voucher");
+  if (!voucher.is_object() || !textIs(member(voucher, "company_guid"), request.companyGuid) ||
+      !textIs(member(voucher, "voucher_guid"), request.voucherGuid))
+    refuse("Purchase voucher identity changed.");
+  co_return VoucherDetailService::fromPayload(reply, request);
+}
+
+QCoro::Task<Json> PurchaseQuestionApi::readDashboard(Json parameters) const {
+  const CallRoutePtr route = orCloud(rpc_);
+  auto job = route->call(QStringLiteral("getFinalPurchaseDashboard"), std::move(parameters));
+  co_return co_await std::move(job);
 }
