@@ -29,10 +29,11 @@ constexpr qint64 kMaxPeriodDays = 3660;
 // Each counting voucher's lines on the named ledgers, by ledger, with the voucher's party and class.
 const char* const kVoucherLinesSql =
     "SELECT v.key, v.row->>'date', coalesce(v.row->>'party_ledger_guid', ''), coalesce(v.row->>'party_ledger_name', ''),"
-    "  v.voucher_class, l.line_ledger, sum(l.line_paise)::bigint::text"
+    "  v.voucher_class, l.line_ledger, sum(l.line_paise)::bigint::text,"
+    "  coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', '')"
     " FROM books_vouchers($1, $2, $3) v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
     "  AND l.scope = v.key AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb))"
-    " WHERE v.counts GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 1, 6";
+    " WHERE v.counts GROUP BY 1, 2, 3, 4, 5, 6, 8, 9 ORDER BY 1, 6";
 
 // The item lines of the named vouchers.
 const char* const kItemLinesSql =
@@ -43,7 +44,7 @@ const char* const kItemLinesSql =
     "  AND i.scope IN (SELECT jsonb_array_elements_text($2::jsonb)) ORDER BY i.id";
 
 struct Voucher {
-  std::string key, day, partyGuid, partyName, cls;
+  std::string key, day, partyGuid, partyName, cls, number, type;
   Paise value = 0;  // net debit to the purchase ledgers
   std::map<std::string, Paise> byLedger;
 };
@@ -93,7 +94,8 @@ std::vector<Voucher> vouchers(pg_conn* conn, const std::string& company, const s
   for (const PurchaseLedger& l : ledgers) names.push_back(l.name);
   for (const TextRow& r : textRows(conn, kVoucherLinesSql, {company, from, to, names.dump()})) {
     if (out.empty() || out.back().key != r[0].value_or(""))
-      out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""), 0, {}});
+      out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
+                     r[7].value_or(""), r[8].value_or(""), 0, {}});
     const Paise debit = -std::strtoll(r[6].value_or("0").c_str(), nullptr, 10);
     out.back().value += debit;
     out.back().byLedger[r[5].value_or("")] += debit;
@@ -301,6 +303,120 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
   if (more) reply["next_offset"] = offset + shown;
   if (q->items) reply["item_bridge"] = {{"purchase_without_items", pr::decimal(withoutItems)}};
   if (const std::string end = pr::booksEnd(conn, company); !end.empty()) reply["coverage"]["books_end_ymd"] = end;
+  return reply;
+}
+
+Json purchaseOverviewBills(pg_conn* conn, const Json& request, Json selection, const std::string& listRevision) {
+  const std::string company = json::toStd(json::textOf(request, "company_guid"));
+  const std::string from = json::toStd(json::textOf(request, "from_date")), to = json::toStd(json::textOf(request, "to_date"));
+  const Json& drill = request.at("drill");
+  if (!drill.is_object()) throw IngestRefusalError(400, "invalid_request", "drill must be a map handed out by an answer");
+  const std::string kind = json::toStd(json::textOf(drill, "kind"));
+  const std::string ledgerGuid = json::toStd(json::textOf(drill, "ledger_guid"));
+  const std::string month = json::toStd(json::textOf(drill, "month"));
+  const std::int64_t offset = pr::bounded(request, "offset", 0, 0, 1000000);
+  const std::int64_t limit = pr::bounded(request, "limit", 10, 1, pr::kMaxLimit);
+  const bool exportAll = request.contains("export") && request["export"] == true;
+
+  const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, company);
+  std::string ledgerName;
+  for (const pr::PurchaseLedger& l : ledgers)
+    if ((l.guid.empty() ? l.name : l.guid) == ledgerGuid) ledgerName = l.name;
+  if (!ledgerGuid.empty() && ledgerName.empty())
+    throw IngestRefusalError(400, "invalid_request", "ledger_guid is not a Purchase ledger of this company");
+  // A month drill covers that month inside the period.
+  std::string dFrom = from, dTo = to;
+  if (!month.empty()) {
+    const QDate first = QDate::fromString(QString::fromStdString(month), QStringLiteral("yyyyMM"));
+    if (!first.isValid()) throw IngestRefusalError(400, "invalid_request", "month must be yyyyMM");
+    dFrom = std::max(from, first.toString(QStringLiteral("yyyyMMdd")).toStdString());
+    dTo = std::min(to, QDate(first.year(), first.month(), first.daysInMonth()).toString(QStringLiteral("yyyyMMdd")).toStdString());
+  }
+  struct Bill {
+    const pr::Voucher* v;
+    pr::Paise value;
+  };
+  std::vector<pr::Voucher> all = dFrom <= dTo ? pr::vouchers(conn, company, dFrom, dTo, ledgers) : std::vector<pr::Voucher>{};
+  std::vector<Bill> bills;
+  pr::Paise total = 0;
+  for (const pr::Voucher& v : all) {
+    const pr::Paise value = ledgerName.empty() ? v.value : (v.byLedger.count(ledgerName) ? v.byLedger.at(ledgerName) : 0);
+    if (!ledgerName.empty() && !v.byLedger.count(ledgerName)) continue;
+    bills.push_back({&v, value});
+    total += value;
+  }
+  std::stable_sort(bills.begin(), bills.end(), [](const Bill& a, const Bill& b) {
+    return a.v->day != b.v->day ? a.v->day > b.v->day : a.v->key < b.v->key;
+  });
+  const auto billRow = [](const Bill& b) {
+    return Json{{"key", b.v->key},
+                {"label", b.v->number.empty() ? b.v->key : b.v->number},
+                {"value", pr::decimal(b.value)},
+                {"kind", "money"},
+                {"voucher_guid", b.v->key},
+                {"booking_date", b.v->day},
+                {"voucher_type", b.v->type},
+                {"voucher_number", b.v->number},
+                {"supplier_label", pr::partyLabel(*b.v)},
+                {"supplier_guid", b.v->partyGuid},
+                {"voucher_purchase_value", pr::decimal(b.v->value)}};
+  };
+  Json reply{{"question_id", "purchase.overview"},
+             {"question",
+              {{"id", "purchase.overview"},
+               {"wording", "How much did we purchase?"},
+               {"destination", "built_purchase_question"},
+               {"tags", {{"entity", {"purchase"}}, {"variable", {"net_purchase"}}, {"answer", {"list"}}, {"date_basis", {"voucher_date"}}}}}},
+             {"selection", std::move(selection)},
+             {"basis", "Net debit to the ledgers under Purchase Accounts, after debit notes, before GST"},
+             {"field_info", {{"value", "Each bill's amount on the opened evidence, before GST."}}},
+             {"list_revision", listRevision},
+             {"coverage", {{"drill_period", {{"from_date", dFrom}, {"to_date", dTo}}}}}};
+  if (kind == "voucher") {
+    // The proof: the voucher lies in this evidence, or there is no such activity.
+    const std::string guid = json::toStd(json::textOf(drill, "voucher_guid"));
+    Json rows = Json::array();
+    pr::Paise value = 0;
+    for (const Bill& b : bills)
+      if (b.v->key == guid) {
+        rows.push_back(billRow(b));
+        value = b.value;
+      }
+    const bool found = !rows.empty();
+    reply["state"] = found ? "available" : "no_activity";
+    reply["hero"] = {{"label", "Purchase on this bill"}, {"value", found ? Json(pr::decimal(value)) : Json(nullptr)}, {"kind", "money"}};
+    if (found) reply["voucher_guid"] = guid;
+    reply["rows"] = std::move(rows);
+    reply["row_count"] = reply["rows"].size();
+    reply["shown_count"] = reply["rows"].size();
+    reply["has_more"] = false;
+    reply["export"] = {{"columns", Json::array()}, {"complete", false}, {"rows", Json::array()}};
+    return reply;
+  }
+  Json rows = Json::array();
+  for (std::int64_t i = offset; i < std::int64_t(bills.size()) && i < offset + limit; ++i) rows.push_back(billRow(bills[size_t(i)]));
+  const std::int64_t count = std::int64_t(bills.size()), shown = std::int64_t(rows.size());
+  reply["state"] = bills.empty() ? "no_activity" : "available";
+  reply["hero"] = {{"label", ledgerName.empty() ? "Net purchase" : "Net purchase on " + ledgerName},
+                   {"value", pr::decimal(total)}, {"kind", "money"}};
+  reply["title"] = ledgerName.empty() ? "Purchase bills" : ledgerName;
+  reply["rows"] = std::move(rows);
+  reply["row_count"] = count;
+  reply["shown_count"] = shown;
+  reply["has_more"] = offset + shown < count;
+  if (offset + shown < count) reply["next_offset"] = offset + shown;
+  Json exported = Json::array();
+  if (exportAll)
+    for (const Bill& b : bills) exported.push_back(billRow(b));
+  reply["export"] = {{"columns", Json::array({Json{{"key", "booking_date"}, {"label", "Date"}},
+                                              Json{{"key", "voucher_type"}, {"label", "Voucher type"}},
+                                              Json{{"key", "voucher_number"}, {"label", "Voucher number"}},
+                                              Json{{"key", "supplier_label"}, {"label", "Supplier"}},
+                                              Json{{"key", "supplier_guid"}, {"label", "Supplier identity"}},
+                                              Json{{"key", "voucher_guid"}, {"label", "Voucher identity"}},
+                                              Json{{"key", "value"}, {"label", "Purchase value"}}})},
+                     {"complete", exportAll},
+                     {"rows", std::move(exported)}};
   return reply;
 }
 

@@ -20,5 +20,10 @@ Json purchaseQuestion(pg_conn* conn, const Json& request);
 // revision its pages are under.
 Json purchaseVoucherComponents(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to);
 std::string purchaseListRevision(pg_conn* conn, const std::string& company);
+// "purchase.overview" at a drill it handed out: a Purchase ledger's bills ("ledger", `ledger_guid`), a month's
+// bills ("months", `month`), newest first, each with its voucher and the whole voucher's purchase value; the
+// voucher proof ("voucher", `voucher_guid`) answers the voucher when it lies in that evidence, else
+// "no_activity". With "export" every bill. `selection` is the echo as sent.
+Json purchaseOverviewBills(pg_conn* conn, const Json& request, Json selection, const std::string& listRevision);
 
 }  // namespace cloud_standin
