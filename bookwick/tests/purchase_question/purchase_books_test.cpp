@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -16,6 +17,12 @@ namespace purchase_books_test {
 
 using namespace home_books_cloud;
 using namespace Qt::StringLiterals;
+
+// The overview writes rupees as numbers, the bills as decimal texts.
+sb::Paise paise(const Json& v) {
+  if (v.is_string()) return moneyPaise(v);
+  return std::llround(v.get<double>() * 100);
+}
 
 class PurchaseBooks : public HomeBooksCloud {
  protected:
@@ -66,11 +73,11 @@ TEST_F(PurchaseBooks, PurchaseQuestionMatchesBooks) {
   open(overview, "purchase.overview", fy, fyEnd);
   ASSERT_TRUE(overview.available()) << overview.readCard().value(u"message"_s).toString().toStdString();
   const Json& answer = *overview.answer();
-  EXPECT_EQ(moneyPaise(answer["hero"]["value"]), net);
+  EXPECT_EQ(paise(answer["hero"]["value"]), net);
   sb::Paise sum = 0;
   for (const Json& r : answer["rows"]) {
-    sum += moneyPaise(r["value"]);
-    EXPECT_EQ(moneyPaise(r["value"]), -e.ledger.at(r["label"].get<std::string>())) << r["label"];
+    sum += paise(r["value"]);
+    EXPECT_EQ(paise(r["value"]), -e.ledger.at(r["label"].get<std::string>())) << r["label"];
   }
   EXPECT_EQ(sum, net);
   EXPECT_EQ(answer["has_more"], false);  // the top level asks for up to 500 ledgers
@@ -95,7 +102,7 @@ TEST_F(PurchaseBooks, PurchaseQuestionMatchesBooks) {
       if (l.ledgerName == ledger) expectedBills[v.guid] -= l.amount;
   }
   std::map<std::string, sb::Paise> shownBills;
-  for (const Json& r : bills.answer()->at("rows")) shownBills[r["voucher_guid"].get<std::string>()] = moneyPaise(r["value"]);
+  for (const Json& r : bills.answer()->at("rows")) shownBills[r["voucher_guid"].get<std::string>()] = paise(r["value"]);
   EXPECT_EQ(shownBills, expectedBills);
   EXPECT_EQ(bills.rows()->rowCount(), int(expectedBills.size()));
 
@@ -117,9 +124,9 @@ TEST_F(PurchaseBooks, PurchaseQuestionMatchesBooks) {
   sb::Paise csvSum = 0;
   for (qsizetype i = header + 1; i < lines.size(); ++i) {
     const QString value = lines[i].section(u","_s, -1).remove(u'"').remove(u'\'');
-    csvSum += moneyPaise(Json(value.toStdString()));
+    csvSum += paise(Json(value.toStdString()));
   }
-  EXPECT_EQ(csvSum, moneyPaise(bills.answer()->at("hero")["value"]));
+  EXPECT_EQ(csvSum, paise(bills.answer()->at("hero")["value"]));
 
   // The items answer's values are the books' stock lines on purchase vouchers.
   std::map<std::string, sb::Paise> items;
@@ -141,7 +148,7 @@ TEST_F(PurchaseBooks, PurchaseQuestionMatchesBooks) {
     ASSERT_TRUE(settle(itemAnswer));
   }
   std::map<std::string, sb::Paise> shownItems;
-  for (const Json& r : itemAnswer.answer()->at("rows")) shownItems[r["label"].get<std::string>()] = moneyPaise(r["value"]);
+  for (const Json& r : itemAnswer.answer()->at("rows")) shownItems[r["label"].get<std::string>()] = paise(r["value"]);
   EXPECT_EQ(shownItems, items);
 }
 

@@ -54,7 +54,7 @@ Rectangle {
     Connections {
         target: viewState
         function onScrollRequested(y) {
-            Qt.callLater(() => body.contentY = body.originY + Math.max(0, Math.min(y, body.contentHeight - body.height)))
+            Qt.callLater(() => { if (body) body.contentY = body.originY + Math.max(0, Math.min(y, body.contentHeight - body.height)) })
         }
         function onChoiceSheetRequested() { choiceSearch.text = ""; choiceSheet.open() }
         function onInfoRequested() { infoSheet.open() }
@@ -103,7 +103,7 @@ Rectangle {
         id: pair
         property var pairView: ({})
         property int rowIndex: -1
-        readonly property bool stacked: PurchaseQuestionScreenState.pairStacked(width, AppTypography.scale)
+        readonly property bool stacked: viewState.pairStacked(width, AppTypography.scale)
         width: parent ? parent.width : 0
         columns: stacked ? 1 : 2
         columnSpacing: 18
@@ -139,7 +139,7 @@ Rectangle {
                 id: chartRow
                 required property var modelData
                 objectName: "purchase-month-chart"
-                readonly property real top: Math.max(1, ...modelData.points.map(p => Math.abs(p.value)))
+                readonly property real peak: Math.max(1, ...modelData.points.map(p => Math.abs(p.value)))
                 width: trendView.width
                 height: 96 + 18
                 spacing: 4
@@ -154,7 +154,7 @@ Rectangle {
                             objectName: "purchase-month-bar-" + modelData.key
                             anchors.bottom: parent.bottom; anchors.bottomMargin: 18
                             width: parent.width
-                            height: Math.max(2, 96 * Math.abs(modelData.value) / chartRow.top)
+                            height: Math.max(2, 96 * Math.abs(modelData.value) / chartRow.peak)
                             radius: 3
                             color: screen.c.expense
                             opacity: chartRow.modelData.selected === index ? 1 : (modelData.partial ? 0.45 : 0.75)
@@ -273,19 +273,19 @@ Rectangle {
                         spacing: 8
                         Column {
                             objectName: "purchase-select-item"
-                            width: parent.width - changeItem.width - (PurchaseQuestionScreenState.filtersInRow(AppTypography.scale) ? filtersInline.width + 16 : 8)
+                            width: parent.width - changeItem.width - (viewState.filtersInRow(AppTypography.scale) ? filtersInline.width + 16 : 8)
                             StyledText { role: "reportBody"; context: screen.ctx; text: "Item" }
                             StyledText { role: "reportTitle"; context: screen.ctx; width: parent.width; text: viewState.itemLabel; wrapMode: Text.Wrap }
                             TapHandler { onTapped: viewState.choose("item") }
                         }
                         PButton { id: changeItem; label: "▾"; tip: "Change item"; onTapped: viewState.choose("item") }
                         PButton { id: filtersInline; objectName: visible ? "purchase-item-supplier-filters" : "purchase-item-filters-row"
-                                  visible: PurchaseQuestionScreenState.filtersInRow(AppTypography.scale)
+                                  visible: viewState.filtersInRow(AppTypography.scale)
                                   label: "☰ Filters"; onTapped: viewState.toggleItemFilters() }
                     }
                     PButton { objectName: visible ? "purchase-item-supplier-filters" : "purchase-item-filters-line"
                               anchors.right: parent.right
-                              visible: !PurchaseQuestionScreenState.filtersInRow(AppTypography.scale)
+                              visible: !viewState.filtersInRow(AppTypography.scale)
                               label: "☰ Filters"; onTapped: viewState.toggleItemFilters() }
                     Repeater { model: viewState.showItemFilters ? [] : viewState.itemFilterLines
                                delegate: Line { required property string modelData; role: "caption"; text: modelData } }
@@ -309,36 +309,38 @@ Rectangle {
                 QbNote { objectName: "purchase-export-error"; width: parent.width; visible: viewState.exportError !== ""; text: viewState.exportError }
 
                 Card {
+                    id: readBox
                     objectName: "purchase-read-state"
                     visible: !!viewState.readCard.shown
                     readonly property var rs: viewState.readCard
-                    BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; visible: parent.rs.mode === "loading"; running: visible }
-                    Line { role: "reportSection"; text: parent.rs.mode === "loading" ? "" : (parent.rs.title || "") }
-                    Line { objectName: "purchase-state"; text: parent.rs.message || "" }
-                    Line { role: "caption"; text: parent.rs.mode === "message" ? (parent.rs.basis || "") : "" }
-                    PButton { objectName: "purchase-retry"; visible: parent.rs.mode === "failed"; label: "Retry"; onTapped: viewState.retry() }
+                    BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; visible: readBox.rs.mode === "loading"; running: visible }
+                    Line { role: "reportSection"; text: readBox.rs.mode === "loading" ? "" : (readBox.rs.title || "") }
+                    Line { objectName: "purchase-state"; text: readBox.rs.message || "" }
+                    Line { role: "caption"; text: readBox.rs.mode === "message" ? (readBox.rs.basis || "") : "" }
+                    PButton { objectName: "purchase-retry"; visible: readBox.rs.mode === "failed"; label: "Retry"; onTapped: viewState.retry() }
                 }
 
                 // The summary of the overview.
                 Card {
+                    id: sumCard
                     objectName: "purchase-summary"
                     visible: viewState.mainKind === "summary"
                     readonly property var s: viewState.summary
                     Item {
                         width: parent.width; height: Math.max(sumTitle.implicitHeight, sumInfo.height)
                         StyledText { id: sumTitle; width: parent.width - sumInfo.width - 8; role: "reportSection"; context: screen.ctx
-                                     text: parent.parent.s.heading || ""; wrapMode: Text.Wrap }
+                                     text: sumCard.s.heading || ""; wrapMode: Text.Wrap }
                         PButton { id: sumInfo; anchors.right: parent.right; label: "i"; tip: "About these purchases"; onTapped: viewState.openInfo() }
                     }
                     PurchaseFigure {
                         objectName: "purchase-hero"
-                        width: parent.width; figure: parent.s.figure || ({}); ctx: screen.ctx
-                        heroPixel: PurchaseQuestionScreenState.heroSize(screen.width)
-                        TapHandler { enabled: !!parent.parent.s.heroOpens; onTapped: viewState.openHero() }
+                        width: parent.width; figure: sumCard.s.figure || ({}); ctx: screen.ctx
+                        heroPixel: viewState.heroSize(screen.width)
+                        TapHandler { enabled: !!sumCard.s.heroOpens; onTapped: viewState.openHero() }
                     }
-                    Line { objectName: "purchase-basis"; role: "caption"; text: parent.s.basis || "" }
-                    QbNote { width: parent.width; visible: (parent.s.trendNote || "") !== ""; text: parent.s.trendNote || "" }
-                    Trend { visible: !!parent.s.showTrend; view: viewState.mainKind === "summary" ? viewState.trendView : ({}) }
+                    Line { objectName: "purchase-basis"; role: "caption"; text: sumCard.s.basis || "" }
+                    QbNote { width: parent.width; visible: (sumCard.s.trendNote || "") !== ""; text: sumCard.s.trendNote || "" }
+                    Trend { visible: !!sumCard.s.showTrend; view: viewState.mainKind === "summary" ? viewState.trendView : ({}) }
                     Rectangle { width: parent.width; height: 1; color: screen.c.border }
                     StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: "Purchase ledger breakup" }
                     Repeater {
@@ -354,7 +356,7 @@ Rectangle {
                                 Item {
                                     width: parent.width; height: Math.max(lName.implicitHeight, lAmt.implicitHeight)
                                     StyledText { id: lName; width: parent.width - lAmt.implicitWidth - 12; role: "reportName"; context: screen.ctx
-                                                 tint: modelData.tappable ? screen.c.accent : undefined
+                                                 color: modelData.tappable ? screen.c.accent : screen.c.ink
                                                  text: modelData.label + (modelData.tappable ? "  ›" : ""); wrapMode: Text.Wrap }
                                     StyledText { id: lAmt; anchors.right: parent.right; role: "reportMetric"; context: screen.ctx; text: modelData.amount }
                                 }
@@ -368,42 +370,43 @@ Rectangle {
                               label: viewState.breakup.toggle || ""; onTapped: viewState.toggleBreakup() }
                     PButton { objectName: "purchase-more"; visible: !!viewState.breakup.footer; enabledNow: !viewState.loadingMore
                               label: "Show more Purchase ledgers"; onTapped: viewState.more() }
-                    Repeater { model: parent.s.caveats || []; delegate: QbNote { required property string modelData; width: parent.width; text: modelData } }
+                    Repeater { model: sumCard.s.caveats || []; delegate: QbNote { required property string modelData; width: parent.width; text: modelData } }
                 }
 
                 // The hero of every other question.
                 Card {
+                    id: heroCard
                     objectName: "purchase-hero-card"
                     visible: viewState.mainKind === "hero"
                     readonly property var h: viewState.hero
                     Item {
                         width: parent.width; height: Math.max(heroTitle.implicitHeight, heroInfo.height)
                         StyledText { id: heroTitle; width: parent.width - (heroInfo.visible ? heroInfo.width + 8 : 0)
-                                     role: parent.parent.h.evidenceMode ? "reportKicker" : "reportTitle"; context: screen.ctx
-                                     text: parent.parent.h.heading || ""; wrapMode: Text.Wrap }
-                        PButton { id: heroInfo; visible: !!parent.parent.h.evidenceMode; anchors.right: parent.right; label: "i"
+                                     role: heroCard.h.evidenceMode ? "reportKicker" : "reportTitle"; context: screen.ctx
+                                     text: heroCard.h.heading || ""; wrapMode: Text.Wrap }
+                        PButton { id: heroInfo; visible: !!heroCard.h.evidenceMode; anchors.right: parent.right; label: "i"
                                   tip: "About these purchases"; onTapped: viewState.openInfo() }
                     }
-                    Line { role: "caption"; text: (parent.h.period || "") !== "" ? "Purchase evidence period" : "" }
-                    Line { objectName: "purchase-effective-period"; text: parent.h.period || "" }
-                    Line { text: parent.h.evidenceMode ? "" : (parent.h.heroLabel || ""); tint: parent.h.heroLabelColor || undefined
-                           TapHandler { enabled: !!parent.parent.h.heroOpens; onTapped: viewState.openHero() } }
+                    Line { role: "caption"; text: (heroCard.h.period || "") !== "" ? "Purchase evidence period" : "" }
+                    Line { objectName: "purchase-effective-period"; text: heroCard.h.period || "" }
+                    Line { text: heroCard.h.evidenceMode ? "" : (heroCard.h.heroLabel || ""); tint: heroCard.h.heroLabelColor || undefined
+                           TapHandler { enabled: !!heroCard.h.heroOpens; onTapped: viewState.openHero() } }
                     PurchaseFigure {
                         objectName: "purchase-hero"
-                        width: parent.width; figure: parent.h.figure || ({}); ctx: screen.ctx
-                        heroPixel: PurchaseQuestionScreenState.heroSize(screen.width)
-                        TapHandler { enabled: !!parent.parent.h.heroOpens; onTapped: viewState.openHero() }
+                        width: parent.width; figure: heroCard.h.figure || ({}); ctx: screen.ctx
+                        heroPixel: viewState.heroSize(screen.width)
+                        TapHandler { enabled: !!heroCard.h.heroOpens; onTapped: viewState.openHero() }
                     }
-                    Repeater { model: parent.h.warnings || []; delegate: Line { required property string modelData; role: "caption"; text: modelData } }
-                    Line { objectName: "purchase-basis"; text: parent.h.basis || "" }
-                    Line { text: parent.h.note || "" }
-                    QbNote { width: parent.width; visible: (parent.h.unresolvedNote || "") !== ""; text: parent.h.unresolvedNote || "" }
-                    Repeater { model: parent.h.counts || []; delegate: Line { required property string modelData; role: "caption"; text: modelData } }
-                    Repeater { model: parent.h.caveats || []; delegate: QbNote { required property string modelData; width: parent.width; text: modelData } }
-                    Pair { visible: !!parent.h.pair; pairView: parent.h.pair || ({}) }
-                    Rectangle { width: parent.width; height: 1; color: screen.c.border; visible: (parent.h.metrics || []).length > 0 }
+                    Repeater { model: heroCard.h.warnings || []; delegate: Line { required property string modelData; role: "caption"; text: modelData } }
+                    Line { objectName: "purchase-basis"; text: heroCard.h.basis || "" }
+                    Line { text: heroCard.h.note || "" }
+                    QbNote { width: parent.width; visible: (heroCard.h.unresolvedNote || "") !== ""; text: heroCard.h.unresolvedNote || "" }
+                    Repeater { model: heroCard.h.counts || []; delegate: Line { required property string modelData; role: "caption"; text: modelData } }
+                    Repeater { model: heroCard.h.caveats || []; delegate: QbNote { required property string modelData; width: parent.width; text: modelData } }
+                    Pair { visible: !!heroCard.h.pair; pairView: heroCard.h.pair || ({}) }
+                    Rectangle { width: parent.width; height: 1; color: screen.c.border; visible: (heroCard.h.metrics || []).length > 0 }
                     Repeater {
-                        model: parent.h.metrics || []
+                        model: heroCard.h.metrics || []
                         delegate: Column {
                             required property var modelData
                             width: parent.width
@@ -467,7 +470,7 @@ Rectangle {
                         height: Math.max(listTitle.implicitHeight, listCount.implicitHeight)
                         StyledText { id: listTitle; width: parent.width - listCount.implicitWidth - 12; role: "reportSection"; context: screen.ctx
                                      text: viewState.list.billList ? "" : (viewState.list.title || ""); wrapMode: Text.Wrap }
-                        StyledText { id: listCount; objectName: "purchase-row-count"; anchors.right: viewState.list.billList ? undefined : parent.right
+                        StyledText { id: listCount; objectName: "purchase-row-count"; anchors.right: parent.right
                                      role: viewState.list.billList ? "caption" : "reportBody"; context: screen.ctx; text: viewState.list.countLine || "" }
                     }
                     QbNote { width: parent.width; visible: viewState.list.rowCount === 0; text: viewState.list.empty || "" }
@@ -499,7 +502,7 @@ Rectangle {
                         objectName: rowItem.view.nameKey || ""
                         width: parent.width - (compactFig.visible && !parent.compactUnder ? compactFig.width + 12 : 0)
                         role: "reportName"; context: screen.ctx
-                        tint: rowItem.view.layout === "bill" ? undefined : (rowItem.view.nameColor || (rowItem.view.tappable ? screen.c.accent : undefined))
+                        color: rowItem.view.layout === "bill" ? screen.c.ink : (rowItem.view.nameColor || (rowItem.view.tappable ? screen.c.accent : screen.c.ink))
                         text: ((rowItem.view.rank || "") !== "" ? rowItem.view.rank + "  " : "") + (rowItem.view.name || "")
                               + (rowItem.view.layout === "compact" && rowItem.view.tappable ? "  ›" : "")
                         wrapMode: Text.Wrap
@@ -593,7 +596,7 @@ Rectangle {
                                 required property var modelData
                                 objectName: modelData.rowKey
                                 width: parent.width
-                                Line { role: "reportName"; text: modelData.name; tint: modelData.tappable ? screen.c.accent : undefined }
+                                Line { role: "reportName"; text: modelData.name; color: modelData.tappable ? screen.c.accent : screen.c.ink }
                                 Line { text: modelData.second || "" }
                                 PurchaseFigure { width: parent.width; figure: modelData.figure || ({}); ctx: screen.ctx }
                                 TapHandler { enabled: modelData.tappable; onTapped: viewState.openSectionRow(sectionCard.modelData.index, modelData.index) }
@@ -636,53 +639,56 @@ Rectangle {
         dragHandle: true
         maxHeightRatio: 0.85
         onClosed: viewState.pickChoice(-2)
-        contentItem: Column {
-            id: choiceColumn
-            implicitHeight: Math.min(screen.height * 0.85, choiceHead.implicitHeight + choiceList.contentHeight + choiceCancel.height + 48)
-            padding: 16
-            spacing: 8
+        contentItem: Item {
+            implicitHeight: Math.min(screen.height * 0.85, choiceColumn.implicitHeight + 32)
             Column {
-                id: choiceHead
-                width: choiceColumn.width - 32
+                id: choiceColumn
+                x: 16; y: 16
+                width: parent.width - 32
                 spacing: 8
-                StyledText { role: "reportTitle"; context: screen.ctx; width: parent.width; text: viewState.choiceTitle; wrapMode: Text.Wrap }
-                TextField {
-                    id: choiceSearch
-                    objectName: "purchase-choice-search"
-                    width: parent.width
-                    placeholderText: "⌕ " + viewState.choiceSearchLabel
-                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    color: screen.c.ink
-                    placeholderTextColor: screen.c.muted
-                    background: Rectangle { radius: 8; color: screen.c.card; border.color: screen.c.border }
-                    onTextChanged: viewState.setChoiceQuery(text)
+                Column {
+                    id: choiceHead
+                    width: choiceColumn.width
+                    spacing: 8
+                    StyledText { role: "reportTitle"; context: screen.ctx; width: parent.width; text: viewState.choiceTitle; wrapMode: Text.Wrap }
+                    TextField {
+                        id: choiceSearch
+                        objectName: "purchase-choice-search"
+                        width: parent.width
+                        placeholderText: "⌕ " + viewState.choiceSearchLabel
+                        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                        color: screen.c.ink
+                        placeholderTextColor: screen.c.muted
+                        background: Rectangle { radius: 8; color: screen.c.card; border.color: screen.c.border }
+                        onTextChanged: viewState.setChoiceQuery(text)
+                    }
+                    StyledText {
+                        objectName: "purchase-choice-first"
+                        width: parent.width; role: "reportName"; context: screen.ctx; color: screen.c.accent
+                        text: viewState.choiceFirstTile; topPadding: 8; bottomPadding: 8
+                        TapHandler { onTapped: { viewState.pickChoice(-1); choiceSheet.close() } }
+                    }
+                    StyledText { objectName: "purchase-choice-empty"; width: parent.width; role: "reportBody"; context: screen.ctx
+                                 visible: viewState.choiceEntries.length === 0; text: viewState.choiceEmpty; wrapMode: Text.Wrap }
                 }
-                StyledText {
-                    objectName: "purchase-choice-first"
-                    width: parent.width; role: "reportName"; context: screen.ctx; tint: screen.c.accent
-                    text: viewState.choiceFirstTile; topPadding: 8; bottomPadding: 8
-                    TapHandler { onTapped: { viewState.pickChoice(-1); choiceSheet.close() } }
+                ListView {
+                    id: choiceList
+                    objectName: "purchase-choice-list"
+                    width: choiceColumn.width
+                    height: Math.max(0, Math.min(contentHeight, screen.height * 0.85 - choiceHead.implicitHeight - choiceCancel.height - 64))
+                    clip: true
+                    visible: viewState.choiceEntries.length > 0
+                    model: viewState.choiceEntries
+                    delegate: StyledText {
+                        required property var modelData
+                        objectName: modelData.key
+                        width: choiceList.width; role: "reportName"; context: screen.ctx; color: screen.c.accent
+                        text: modelData.text; topPadding: 8; bottomPadding: 8; wrapMode: Text.Wrap
+                        TapHandler { onTapped: { viewState.pickChoice(modelData.index); choiceSheet.close() } }
+                    }
                 }
-                StyledText { objectName: "purchase-choice-empty"; width: parent.width; role: "reportBody"; context: screen.ctx
-                             visible: viewState.choiceEntries.length === 0; text: viewState.choiceEmpty; wrapMode: Text.Wrap }
+                PButton { id: choiceCancel; objectName: "purchase-choice-cancel"; label: "Cancel"; onTapped: choiceSheet.close() }
             }
-            ListView {
-                id: choiceList
-                objectName: "purchase-choice-list"
-                width: choiceColumn.width - 32
-                height: Math.min(contentHeight, screen.height * 0.85 - choiceHead.implicitHeight - choiceCancel.height - 64)
-                clip: true
-                visible: viewState.choiceEntries.length > 0
-                model: viewState.choiceEntries
-                delegate: StyledText {
-                    required property var modelData
-                    objectName: modelData.key
-                    width: choiceList.width; role: "reportName"; context: screen.ctx; tint: screen.c.accent
-                    text: modelData.text; topPadding: 8; bottomPadding: 8; wrapMode: Text.Wrap
-                    TapHandler { onTapped: { viewState.pickChoice(modelData.index); choiceSheet.close() } }
-                }
-            }
-            PButton { id: choiceCancel; objectName: "purchase-choice-cancel"; label: "Cancel"; onTapped: choiceSheet.close() }
         }
     }
 
