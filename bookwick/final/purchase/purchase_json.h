@@ -19,6 +19,6 @@ inline const Json& at(const Json* m, const char* key) {
 inline const Json& at(const Json& m, const char* key) { return at(&m, key); }
 inline QString str(const Json& v) { return v.is_string() ? json::toQString(v.get<std::string>()) : QString(); }
 // A text as it is, anything else in its text form, null as "".
-inline QString textOf(const Json& v) { return v.is_null() ? QString() : v.is_string() ? str(v) : json::textForm(v); }
+inline QString plainText(const Json& v) { return v.is_null() ? QString() : v.is_string() ? str(v) : json::textForm(v); }
 inline bool isText(const Json& v, const char* s) { return v.is_string() && v.get_ref<const std::string&>() == s; }
 }  // namespace purchase_json

@@ -172,7 +172,7 @@ TEST_F(PurchasePage, PurchasePageFlowLimitsAndTopN) {
   PurchaseQuestionScreenState top;
   open(top, "purchase.overview");
   ASSERT_TRUE(top.available());
-  EXPECT_EQ(top.mainKind(), u"summary"_s);
+  EXPECT_EQ(top.mainBlock(), PurchaseQuestionScreenState::MainBlock::Summary);
   top.openBreakup(0);
   QTest::qWait(0);
   ASSERT_EQ(pushed.size(), 1u);

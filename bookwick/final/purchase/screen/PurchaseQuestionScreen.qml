@@ -293,9 +293,10 @@ Rectangle {
                 Flow {
                     width: parent.width
                     spacing: 8
-                    visible: viewState.controls.length > 0 && (!viewState.itemLanding || viewState.showItemFilters)
+                    visible: controlRepeater.count > 0 && (!viewState.itemLanding || viewState.showItemFilters)
                     Repeater {
-                        model: viewState.itemLanding ? (viewState.showItemFilters ? viewState.controls : []) : viewState.controls
+                        id: controlRepeater
+                        model: viewState.itemLanding && !viewState.showItemFilters ? null : viewState.controls
                         delegate: PButton {
                             required property var modelData
                             objectName: modelData.key
@@ -324,7 +325,7 @@ Rectangle {
                 Card {
                     id: sumCard
                     objectName: "purchase-summary"
-                    visible: viewState.mainKind === "summary"
+                    visible: viewState.mainBlock === PurchaseQuestionScreenState.Summary
                     readonly property var s: viewState.summary
                     Item {
                         width: parent.width; height: Math.max(sumTitle.implicitHeight, sumInfo.height)
@@ -340,11 +341,11 @@ Rectangle {
                     }
                     Line { objectName: "purchase-basis"; role: "caption"; text: sumCard.s.basis || "" }
                     QbNote { width: parent.width; visible: (sumCard.s.trendNote || "") !== ""; text: sumCard.s.trendNote || "" }
-                    Trend { visible: !!sumCard.s.showTrend; view: viewState.mainKind === "summary" ? viewState.trendView : ({}) }
+                    Trend { visible: !!sumCard.s.showTrend; view: viewState.mainBlock === PurchaseQuestionScreenState.Summary ? viewState.trendView : ({}) }
                     Rectangle { width: parent.width; height: 1; color: screen.c.border }
                     StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: "Purchase ledger breakup" }
                     Repeater {
-                        model: viewState.mainKind === "summary" ? viewState.breakup.lines : []
+                        model: viewState.mainBlock === PurchaseQuestionScreenState.Summary ? viewState.breakup.lines : []
                         delegate: Item {
                             required property var modelData
                             objectName: modelData.key
@@ -377,7 +378,7 @@ Rectangle {
                 Card {
                     id: heroCard
                     objectName: "purchase-hero-card"
-                    visible: viewState.mainKind === "hero"
+                    visible: viewState.mainBlock === PurchaseQuestionScreenState.Hero
                     readonly property var h: viewState.hero
                     Item {
                         width: parent.width; height: Math.max(heroTitle.implicitHeight, heroInfo.height)
@@ -589,7 +590,7 @@ Rectangle {
                         required property var modelData
                         StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: sectionCard.modelData.list.title || ""; wrapMode: Text.Wrap }
                         Line { text: sectionCard.modelData.list.countLine || "" }
-                        QbNote { width: parent.width; visible: sectionCard.modelData.rows.length === 0; text: sectionCard.modelData.list.empty || "" }
+                        QbNote { width: parent.width; visible: (sectionCard.modelData.rows || []).length === 0; text: sectionCard.modelData.list.empty || "" }
                         Repeater {
                             model: sectionCard.modelData.rows
                             delegate: Column {
@@ -669,7 +670,7 @@ Rectangle {
                         TapHandler { onTapped: { viewState.pickChoice(-1); choiceSheet.close() } }
                     }
                     StyledText { objectName: "purchase-choice-empty"; width: parent.width; role: "reportBody"; context: screen.ctx
-                                 visible: viewState.choiceEntries.length === 0; text: viewState.choiceEmpty; wrapMode: Text.Wrap }
+                                 visible: viewState.choicesEmpty; text: viewState.choiceEmpty; wrapMode: Text.Wrap }
                 }
                 ListView {
                     id: choiceList
@@ -677,7 +678,7 @@ Rectangle {
                     width: choiceColumn.width
                     height: Math.max(0, Math.min(contentHeight, screen.height * 0.85 - choiceHead.implicitHeight - choiceCancel.height - 64))
                     clip: true
-                    visible: viewState.choiceEntries.length > 0
+                    visible: !viewState.choicesEmpty
                     model: viewState.choiceEntries
                     delegate: StyledText {
                         required property var modelData
@@ -717,7 +718,7 @@ Rectangle {
                 Item { width: 1; height: 10 }
                 Line { text: infoSheet.visible ? viewState.infoBasis : "" }
                 Repeater {
-                    model: infoSheet.visible ? viewState.infoComponents : []
+                    model: infoSheet.visible ? viewState.infoComponents : null
                     delegate: Column {
                         required property var modelData
                         objectName: modelData.viewKey

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 using purchase_json::at;
 using purchase_json::isText;
 using purchase_json::str;
-using purchase_json::textOf;
+using purchase_json::plainText;
 
 namespace {
 
@@ -67,6 +67,17 @@ std::vector<PurchaseRowItem> rowItems(const QVariantList& views) {
   return out;
 }
 
+// A list of maps as a keyed model whose one role, "row", is the map (QML reads it as modelData).
+KeyedListModel<PurchaseRowItem>* mapModel(QObject* parent) {
+  return new KeyedListModel<PurchaseRowItem>({{"row", &PurchaseRowItem::view}}, [](const PurchaseRowItem& r) { return r.key; }, parent);
+}
+std::vector<PurchaseRowItem> mapRows(const QVariantList& maps) {
+  std::vector<PurchaseRowItem> out;
+  out.reserve(size_t(maps.size()));
+  for (qsizetype i = 0; i < maps.size(); ++i) out.push_back({QString::number(i), maps[i].toMap()});
+  return out;
+}
+
 }  // namespace
 
 PurchaseQuestionServices PurchaseQuestionServices::defaults() {
@@ -82,7 +93,12 @@ PurchaseQuestionServices PurchaseQuestionServices::defaults() {
 PurchaseQuestionScreenState::PurchaseQuestionScreenState(QObject* parent)
     : ScreenState(parent),
       rows_(new KeyedListModel<PurchaseRowItem>({{"rowKey", &PurchaseRowItem::key}, {"view", &PurchaseRowItem::view}},
-                                                [](const PurchaseRowItem& r) { return r.key; }, this)) {
+                                                [](const PurchaseRowItem& r) { return r.key; }, this)),
+      cards_(mapModel(this)),
+      sections_(mapModel(this)),
+      controls_(mapModel(this)),
+      components_(mapModel(this)),
+      choiceRows_(mapModel(this)) {
   setLogPrefix(kLog);
 }
 
@@ -201,7 +217,23 @@ bool PurchaseQuestionScreenState::available() const { return !loading_ && !faile
 void PurchaseQuestionScreenState::notifyAll() {
   Q_EMIT levelChanged();
   Q_EMIT flowChanged();
+  emitAnswer();
+}
+
+void PurchaseQuestionScreenState::emitAnswer() {
+  cards_->setRows(mapRows(evidenceCards()));
+  sections_->setRows(mapRows(sections()));
+  controls_->setRows(mapRows(controls()));
+  components_->setRows(mapRows(infoComponents()));
   Q_EMIT answerChanged();
+  Q_EMIT listChanged();
+  Q_EMIT choicesChanged();
+  Q_EMIT infoChanged();
+}
+
+void PurchaseQuestionScreenState::emitChoice() {
+  choiceRows_->setRows(mapRows(choiceEntries()));
+  Q_EMIT choiceChanged();
 }
 
 void PurchaseQuestionScreenState::rebuildRows() {
@@ -298,7 +330,7 @@ QCoro::Task<void> PurchaseQuestionScreenState::moreTask() {
     pagingError_ = u"More bills could not load. Retry or refresh this answer."_s;
   }
   Q_EMIT flowChanged();
-  Q_EMIT answerChanged();
+  emitAnswer();
 }
 
 // Opening.
@@ -331,7 +363,7 @@ void PurchaseQuestionScreenState::openComparison(int index, bool comparison) {
   const Json& d = at(at(row, "drills"), comparison ? "comparison" : "current");
   if (!d.is_object()) return;
   Json copy = row;
-  copy["label"] = json::toStd(textOf(at(row, "label")) + (comparison ? u" · Compare with"_s : u" · Main period"_s));
+  copy["label"] = json::toStd(plainText(at(row, "label")) + (comparison ? u" · Compare with"_s : u" · Main period"_s));
   copy["drill"] = d;
   copy.erase("voucher_guid");
   openMap(copy);
@@ -377,12 +409,12 @@ void PurchaseQuestionScreenState::openMap(const Json& row) {
     if (services_.push)
       launchAndLog([](PurchaseQuestionServices s, QVariantMap p) -> QCoro::Task<void> {
         co_await s.push(ScreenIds::purchaseQuestion, std::move(p));
-      }(services_, pageProperties(drill, textOf(at(row, "label")))), kLog);
+      }(services_, pageProperties(drill, plainText(at(row, "label")))), kLog);
     return;
   }
   frames_.push_back({drillLabel_, drill_, answer_, scope(), search_, offset_});
   drill_ = std::make_shared<const Json>(drill);
-  drillLabel_ = purchase_rules::levelLabel(textOf(at(row, "label")));
+  drillLabel_ = purchase_rules::levelLabel(plainText(at(row, "label")));
   search_.clear();
   Q_EMIT searchTextChanged();
   Q_EMIT scrollRequested(0);
@@ -496,9 +528,9 @@ void PurchaseQuestionScreenState::openMonthRow(int row) {
   const Json rows = purchase_views::trendRows(at(*answer_, "trend").is_object() && !classes().trend ? at(*answer_, "trend") : *answer_);
   if (row < 0 || size_t(row) >= rows.size()) return;
   const Json& r = rows[size_t(row)];
-  selectedMonth_ = textOf(at(r, "key"));
+  selectedMonth_ = plainText(at(r, "key"));
   selectedTrend_ = classes().trend ? answer_.get() : &at(*answer_, "trend");
-  Q_EMIT answerChanged();
+  emitAnswer();
   if (classes().overviewSummary) {
     launchAndLog(openMonth(r), kLog);
   } else if (at(r, "drill").is_object()) {
@@ -510,16 +542,16 @@ void PurchaseQuestionScreenState::selectMonth(int row) {
   if (!answer_) return;
   const Json rows = purchase_views::trendRows(classes().trend ? *answer_ : at(*answer_, "trend"));
   if (row < 0 || size_t(row) >= rows.size()) selectedMonth_.reset();
-  else selectedMonth_ = textOf(at(rows[size_t(row)], "key"));
+  else selectedMonth_ = plainText(at(rows[size_t(row)], "key"));
   selectedTrend_ = classes().trend ? answer_.get() : &at(*answer_, "trend");
-  Q_EMIT answerChanged();
+  emitAnswer();
 }
 
 QCoro::Task<void> PurchaseQuestionScreenState::openMonth(Json row) {
   if (!at(row, "from_date").is_string() || !at(row, "to_date").is_string() || !services_.push) co_return;
   QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_},
                 {u"fromYmd"_s, str(at(row, "from_date"))}, {u"toYmd"_s, str(at(row, "to_date"))},
-                {u"monthLabel"_s, textOf(at(row, "label"))}, {u"call"_s, call_}};
+                {u"monthLabel"_s, plainText(at(row, "label"))}, {u"call"_s, call_}};
   if (supplierGuid_) p.insert(u"supplierGuid"_s, *supplierGuid_);
   if (ledgerGuid_) p.insert(u"ledgerGuid"_s, *ledgerGuid_);
   co_await services_.push(u"purchaseDashboard"_s, std::move(p));
@@ -527,7 +559,7 @@ QCoro::Task<void> PurchaseQuestionScreenState::openMonth(Json row) {
 
 void PurchaseQuestionScreenState::toggleBreakup() {
   breakupExpanded_ = !breakupExpanded_;
-  Q_EMIT answerChanged();
+  emitAnswer();
 }
 
 // Export.
@@ -620,20 +652,20 @@ QStringList PurchaseQuestionScreenState::itemFilterLines() const {
 
 void PurchaseQuestionScreenState::toggleItemFilters() {
   showItemFilters_ = !showItemFilters_;
-  Q_EMIT answerChanged();
+  emitAnswer();
 }
 
 void PurchaseQuestionScreenState::choose(const QString& kind) {
   choiceKind_ = kind;
   choiceTitle_ = u"Choose "_s + kind;
   choiceQuery_.clear();
-  Q_EMIT choiceChanged();
+  emitChoice();
   Q_EMIT choiceSheetRequested();
 }
 
 void PurchaseQuestionScreenState::setChoiceQuery(const QString& query) {
   choiceQuery_ = query;
-  Q_EMIT choiceChanged();
+  emitChoice();
 }
 
 QVariantList PurchaseQuestionScreenState::choiceEntries() const {
@@ -700,12 +732,12 @@ QVariantMap PurchaseQuestionScreenState::readCard() const {
   return m;
 }
 
-QString PurchaseQuestionScreenState::mainKind() const {
-  if (!available()) return {};
+PurchaseQuestionScreenState::MainBlock PurchaseQuestionScreenState::mainBlock() const {
+  if (!available()) return MainBlock::None;
   const purchase_rules::Classes c = classes();
-  if (c.overviewSummary) return u"summary"_s;
-  if (c.recent || c.returns || c.tds || c.concentration || c.supplierItems) return {};
-  return u"hero"_s;
+  if (c.overviewSummary) return MainBlock::Summary;
+  if (c.recent || c.returns || c.tds || c.concentration || c.supplierItems) return MainBlock::None;
+  return MainBlock::Hero;
 }
 
 QVariantMap PurchaseQuestionScreenState::hero() const {
@@ -714,7 +746,7 @@ QVariantMap PurchaseQuestionScreenState::hero() const {
   if (itemLanding()) {
     showMetrics = false;
     for (const Json& m : purchaseMaps(at(*answer_, "metrics")))
-      if (textOf(at(m, "label")) != u"Original item lines in this selection") {
+      if (plainText(at(m, "label")) != u"Original item lines in this selection") {
         const auto n = QbFields::number(at(m, "value"));
         if (n && *n != 0) showMetrics = true;
       }
@@ -752,7 +784,7 @@ QVariantList PurchaseQuestionScreenState::evidenceCards() const {
     QVariantList lines;
     int li = 0;
     for (const PurchaseEvidenceLine& l : card.lines)
-      lines << QVariantMap{{u"key"_s, l.viewKey}, {u"label"_s, textOf(at(l.figure, "label"))}, {u"opens"_s, l.opens},
+      lines << QVariantMap{{u"key"_s, l.viewKey}, {u"label"_s, plainText(at(l.figure, "label"))}, {u"opens"_s, l.opens},
                            {u"index"_s, li++}, {u"figure"_s, purchase_views::figure(l.figure, false, true)}};
     out << QVariantMap{{u"key"_s, card.viewKey}, {u"title"_s, card.title}, {u"period"_s, card.period},
                        {u"reason"_s, card.reason}, {u"info"_s, card.info}, {u"lines"_s, lines}, {u"index"_s, index++}};
@@ -777,7 +809,7 @@ QVariantMap PurchaseQuestionScreenState::footer() const {
   QVariantMap m{{u"hasMore"_s, at(*answer_, "has_more") == true}};
   if (at(*answer_, "shown_total").is_object()) {
     m[u"fullTotal"_s] = purchase_views::listTotal(u"Full total"_s,
-                                                  u"All "_s + textOf(at(*answer_, "full_bill_count")) + u" bills · before GST"_s,
+                                                  u"All "_s + plainText(at(*answer_, "full_bill_count")) + u" bills · before GST"_s,
                                                   at(*answer_, "hero"), true);
   } else {
     m[u"totalLabel"_s] = at(*answer_, "supporting_total_label").is_string() ? str(at(*answer_, "supporting_total_label"))
@@ -807,7 +839,7 @@ QString PurchaseQuestionScreenState::searchLabel() const {
   return label.isEmpty() ? u"Search this list"_s : label;
 }
 
-QString PurchaseQuestionScreenState::infoBasis() const { return answer_ ? textOf(at(*answer_, "basis")) : QString(); }
+QString PurchaseQuestionScreenState::infoBasis() const { return answer_ ? plainText(at(*answer_, "basis")) : QString(); }
 QVariantList PurchaseQuestionScreenState::infoComponents() const {
   return answer_ ? purchase_views::informationComponents(*answer_, itemLanding(), true) : QVariantList();
 }
@@ -818,7 +850,7 @@ QStringList PurchaseQuestionScreenState::infoCaveats() const {
   QStringList out;
   if (answer_)
     if (const Json& c = at(*answer_, "caveats"); c.is_array())
-      for (const Json& e : c) out << textOf(e);
+      for (const Json& e : c) out << plainText(e);
   return out;
 }
 

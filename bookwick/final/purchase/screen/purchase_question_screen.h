@@ -70,41 +70,46 @@ class PurchaseQuestionScreenState : public ScreenState {
   Q_PROPERTY(QString voucherError READ voucherError NOTIFY flowChanged)
   Q_PROPERTY(QVariantMap readCard READ readCard NOTIFY flowChanged)
   // "summary", "hero" or "" (a question whose body stands in its list).
-  Q_PROPERTY(QString mainKind READ mainKind NOTIFY answerChanged)
+  Q_PROPERTY(MainBlock mainBlock READ mainBlock NOTIFY answerChanged)
   Q_PROPERTY(QVariantMap hero READ hero NOTIFY answerChanged)
   Q_PROPERTY(QVariantMap summary READ summary NOTIFY answerChanged)
   Q_PROPERTY(QVariantMap breakup READ breakup NOTIFY answerChanged)
   Q_PROPERTY(QVariantMap trendView READ trendView NOTIFY answerChanged)
   Q_PROPERTY(bool listTrend READ listTrend NOTIFY answerChanged)
-  Q_PROPERTY(QVariantList evidenceCards READ evidenceCards NOTIFY answerChanged)
-  Q_PROPERTY(bool showList READ showList NOTIFY answerChanged)
-  Q_PROPERTY(QVariantMap list READ list NOTIFY answerChanged)
+  Q_PROPERTY(KeyedListModelBase* evidenceCards READ cardModel CONSTANT)
+  Q_PROPERTY(bool showList READ showList NOTIFY listChanged)
+  Q_PROPERTY(QVariantMap list READ list NOTIFY listChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
-  Q_PROPERTY(QVariantMap footer READ footer NOTIFY answerChanged)
-  Q_PROPERTY(QVariantList sections READ sections NOTIFY answerChanged)
-  Q_PROPERTY(bool showSearch READ showSearch NOTIFY answerChanged)
-  Q_PROPERTY(QString searchLabel READ searchLabel NOTIFY answerChanged)
+  Q_PROPERTY(QVariantMap footer READ footer NOTIFY listChanged)
+  Q_PROPERTY(KeyedListModelBase* sections READ sectionModel CONSTANT)
+  Q_PROPERTY(bool showSearch READ showSearch NOTIFY choicesChanged)
+  Q_PROPERTY(QString searchLabel READ searchLabel NOTIFY choicesChanged)
   Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
-  Q_PROPERTY(QVariantList controls READ controls NOTIFY answerChanged)
+  Q_PROPERTY(KeyedListModelBase* controls READ controlModel CONSTANT)
   Q_PROPERTY(bool itemLanding READ itemLanding NOTIFY levelChanged)
-  Q_PROPERTY(QString itemLabel READ itemLabel NOTIFY answerChanged)
-  Q_PROPERTY(bool showItemFilters READ showItemFilters NOTIFY answerChanged)
-  Q_PROPERTY(QStringList itemFilterLines READ itemFilterLines NOTIFY answerChanged)
+  Q_PROPERTY(QString itemLabel READ itemLabel NOTIFY choicesChanged)
+  Q_PROPERTY(bool showItemFilters READ showItemFilters NOTIFY choicesChanged)
+  Q_PROPERTY(QStringList itemFilterLines READ itemFilterLines NOTIFY choicesChanged)
   // The information sheet.
-  Q_PROPERTY(QString infoBasis READ infoBasis NOTIFY answerChanged)
-  Q_PROPERTY(QVariantList infoComponents READ infoComponents NOTIFY answerChanged)
-  Q_PROPERTY(QStringList infoLines READ infoLines NOTIFY answerChanged)
-  Q_PROPERTY(QStringList infoCaveats READ infoCaveats NOTIFY answerChanged)
+  Q_PROPERTY(QString infoBasis READ infoBasis NOTIFY infoChanged)
+  Q_PROPERTY(KeyedListModelBase* infoComponents READ componentModel CONSTANT)
+  Q_PROPERTY(QStringList infoLines READ infoLines NOTIFY infoChanged)
+  Q_PROPERTY(QStringList infoCaveats READ infoCaveats NOTIFY infoChanged)
   // The choice sheet.
   Q_PROPERTY(QString choiceKind READ choiceKind NOTIFY choiceChanged)
   Q_PROPERTY(QString choiceTitle READ choiceTitle NOTIFY choiceChanged)
   Q_PROPERTY(QString choiceSearchLabel READ choiceSearchLabel NOTIFY choiceChanged)
   Q_PROPERTY(QString choiceFirstTile READ choiceFirstTile NOTIFY choiceChanged)
   Q_PROPERTY(QString choiceEmpty READ choiceEmpty NOTIFY choiceChanged)
-  Q_PROPERTY(QVariantList choiceEntries READ choiceEntries NOTIFY choiceChanged)
+  Q_PROPERTY(KeyedListModelBase* choiceEntries READ choiceModel CONSTANT)
+  Q_PROPERTY(bool choicesEmpty READ choicesEmpty NOTIFY choiceChanged)
   Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
 
  public:
+  // What heads the answer: the overview's summary, the hero, or nothing (the body stands in its list).
+  enum class MainBlock { None, Summary, Hero };
+  Q_ENUM(MainBlock)
+
   explicit PurchaseQuestionScreenState(QObject* parent = nullptr);
   ~PurchaseQuestionScreenState() override;
 
@@ -172,7 +177,13 @@ class PurchaseQuestionScreenState : public ScreenState {
   QString exportError() const { return exportError_.value_or(QString()); }
   QString voucherError() const { return voucherError_.value_or(QString()); }
   QVariantMap readCard() const;
-  QString mainKind() const;
+  MainBlock mainBlock() const;
+  KeyedListModelBase* cardModel() const { return cards_; }
+  KeyedListModelBase* sectionModel() const { return sections_; }
+  KeyedListModelBase* controlModel() const { return controls_; }
+  KeyedListModelBase* componentModel() const { return components_; }
+  KeyedListModelBase* choiceModel() const { return choiceRows_; }
+  bool choicesEmpty() const { return choiceEntries().isEmpty(); }
   QVariantMap hero() const;
   QVariantMap summary() const;
   QVariantMap breakup() const;
@@ -224,6 +235,9 @@ class PurchaseQuestionScreenState : public ScreenState {
   void levelChanged();
   void flowChanged();
   void answerChanged();
+  void listChanged();
+  void choicesChanged();
+  void infoChanged();
   void searchTextChanged();
   void choiceChanged();
   void choiceSheetRequested();
@@ -243,6 +257,9 @@ class PurchaseQuestionScreenState : public ScreenState {
   void accept(std::shared_ptr<const Json> answer);
   void rebuildRows();
   void notifyAll();
+  // The answer's groups with their row models set again first.
+  void emitAnswer();
+  void emitChoice();
   bool current(quint64 number) const { return isShown() && request_ == number; }
   purchase_rules::SelectedValue selector() const;
   Json rowAt(const char* list, int index) const;
@@ -278,4 +295,9 @@ class PurchaseQuestionScreenState : public ScreenState {
   QString choiceKind_, choiceTitle_, choiceQuery_;
   QString lastCsv_;
   KeyedListModel<PurchaseRowItem>* rows_;
+  KeyedListModel<PurchaseRowItem>* cards_;
+  KeyedListModel<PurchaseRowItem>* sections_;
+  KeyedListModel<PurchaseRowItem>* controls_;
+  KeyedListModel<PurchaseRowItem>* components_;
+  KeyedListModel<PurchaseRowItem>* choiceRows_;
 };

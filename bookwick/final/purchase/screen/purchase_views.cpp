@@ -18,7 +18,7 @@ namespace purchase_views {
 using purchase_json::at;
 using purchase_json::isText;
 using purchase_json::str;
-using purchase_json::textOf;
+using purchase_json::plainText;
 
 namespace {
 QString colour(quint32 rgb) { return QColor::fromRgba(rgb | 0xff000000u).name(); }
@@ -84,7 +84,7 @@ QVariantMap readState(const Json* answer, bool loading, bool failed) {
             {u"title"_s, u"Purchases could not load."_s},
             {u"message"_s, u"Your company, dates and selected purchase are retained."_s}};
   const Json& a = answer ? *answer : purchase_json::nullJson();
-  QString title = textOf(at(a, "title"));
+  QString title = plainText(at(a, "title"));
   if (title.isEmpty() && !at(a, "title").is_string()) title = u"Purchases"_s;
   QString message = at(a, "state_message").is_string() ? str(at(a, "state_message"))
                     : at(a, "reason").is_string()      ? str(at(a, "reason"))
@@ -99,16 +99,16 @@ QVariantMap readState(const Json* answer, bool loading, bool failed) {
               : state == u"needs_comparison" ? u"Choose a separate comparison period."_s
                                              : u"Purchase information is unavailable."_s;
   }
-  return {{u"mode"_s, u"message"_s}, {u"title"_s, title}, {u"message"_s, message}, {u"basis"_s, textOf(at(a, "basis"))}};
+  return {{u"mode"_s, u"message"_s}, {u"title"_s, title}, {u"message"_s, message}, {u"basis"_s, plainText(at(a, "basis"))}};
 }
 
 namespace {
 QString billName(const Json& row) {
-  const QString type = textOf(at(row, "voucher_type")), number = textOf(at(row, "voucher_number"));
-  return (type.isEmpty() ? u"Voucher"_s : type) + u" · "_s + (number.isEmpty() ? textOf(at(row, "label")) : number);
+  const QString type = plainText(at(row, "voucher_type")), number = plainText(at(row, "voucher_number"));
+  return (type.isEmpty() ? u"Voucher"_s : type) + u" · "_s + (number.isEmpty() ? plainText(at(row, "label")) : number);
 }
 QString secondLine(const Json& row) {
-  QString second = textOf(at(row, "secondary"));
+  QString second = plainText(at(row, "secondary"));
   if (at(row, "month").is_string() && at(row, "from_date").is_string() && at(row, "to_date").is_string())
     return OnbFmt::window(str(at(row, "from_date")), str(at(row, "to_date")));
   const QString date = str(at(row, "booking_date"));
@@ -123,7 +123,7 @@ QVariantMap evidenceRow(const Json& row, const QString& defaultKind, bool canOpe
   const bool comparison = at(drills, "current").is_object() || at(drills, "comparison").is_object();
   const bool bill = at(row, "voucher_guid").is_string();
   const bool tappable = canOpen && !comparison && (at(row, "drill").is_object() || bill);
-  const QString key = textOf(at(row, "key"));
+  const QString key = plainText(at(row, "key"));
   Json kinded = row.is_object() ? row : Json::object();
   if (!at(row, "kind").is_string()) kinded["kind"] = json::toStd(defaultKind);
   const std::optional<double> barValue = num(at(row, "bar_fraction"));
@@ -132,13 +132,13 @@ QVariantMap evidenceRow(const Json& row, const QString& defaultKind, bool canOpe
   const QString shade = colour(OnbTheme::shade(OnbFamily::expense, index, std::max(count, 1)));
   QVariantMap m{{u"rowKey"_s, u"purchase-row-"_s + key}, {u"key"_s, key}, {u"tappable"_s, tappable},
                 {u"comparison"_s, comparison}, {u"bill"_s, bill}, {u"second"_s, secondLine(row)},
-                {u"note"_s, textOf(at(row, "note"))}};
+                {u"note"_s, plainText(at(row, "note"))}};
   const QString gstin = str(at(row, "supplier_gstin"));
   m[u"gstin"_s] = gstin.isEmpty() ? QString() : u"Recorded supplier GSTIN: "_s + gstin;
   m[u"carries"_s] = at(row, "supplier_carries_company_gstin") == true ? u"Carries your GSTIN, check the master"_s : QString();
   if (landing && !bill && !comparison) {
     m[u"layout"_s] = u"compact"_s;
-    m[u"name"_s] = OnbLedgerName::displayCase(textOf(at(row, "label")));
+    m[u"name"_s] = OnbLedgerName::displayCase(plainText(at(row, "label")));
     m[u"figure"_s] = figure(kinded, false, false, true);
     m[u"bar"_s] = bar < 0 ? -1.0 : std::clamp(bar, 0.0, 1.0);
     m[u"barColor"_s] = shade;
@@ -146,8 +146,8 @@ QVariantMap evidenceRow(const Json& row, const QString& defaultKind, bool canOpe
     return m;
   }
   m[u"layout"_s] = u"card"_s;
-  m[u"rank"_s] = textOf(at(row, "rank"));
-  const QString label = textOf(at(row, "label"));
+  m[u"rank"_s] = plainText(at(row, "rank"));
+  const QString label = plainText(at(row, "label"));
   m[u"name"_s] = bill ? billName(row) : sixDigits(label) ? OnbFmt::month(label) : OnbLedgerName::displayCase(label);
   m[u"nameKey"_s] = bill ? u"purchase-voucher-number-"_s + key : QString();
   m[u"nameColor"_s] = colour(tappable ? t.accent : t.ink);
@@ -202,7 +202,7 @@ QVariantMap evidenceList(const Json& data, bool evidenceMode, bool landing, cons
   const bool billList = billListOf(rows, evidenceMode);
   const bool entries = isText(at(at(data, "hero"), "kind"), "quantity");
   QVariantMap m{{u"billList"_s, billList}, {u"rowCount"_s, int(rows.size())}};
-  const QString shown = textOf(at(data, "shown_count")), total = textOf(at(data, "row_count"));
+  const QString shown = plainText(at(data, "shown_count")), total = plainText(at(data, "row_count"));
   if (billList) {
     m[u"countLine"_s] = shown + u" of "_s + total + (entries ? u" entries"_s : u" bills"_s);
     m[u"empty"_s] = at(data, "empty_message").is_string() ? str(at(data, "empty_message")) : u"No matching purchase entries."_s;
@@ -235,13 +235,13 @@ QVariantList evidenceRows(const Json& data, bool canOpen, bool evidenceMode, boo
       out << m;
       continue;
     }
-    const QString key = textOf(at(row, "key"));
-    QString name = textOf(at(row, "supplier_label"));
-    if (name.isEmpty()) name = textOf(at(row, "secondary"));
-    if (name.isEmpty()) name = textOf(at(row, "label"));
+    const QString key = plainText(at(row, "key"));
+    QString name = plainText(at(row, "supplier_label"));
+    if (name.isEmpty()) name = plainText(at(row, "secondary"));
+    if (name.isEmpty()) name = plainText(at(row, "label"));
     QVariantMap m{{u"layout"_s, u"bill"_s}, {u"index"_s, int(i)}, {u"key"_s, key}, {u"rowKey"_s, u"purchase-row-"_s + key},
                   {u"tappable"_s, canOpen}, {u"name"_s, OnbLedgerName::displayCase(name)}, {u"billLine"_s, billName(row)},
-                  {u"date"_s, OnbFmt::date(str(at(row, "booking_date")))}, {u"note"_s, textOf(at(row, "note"))}};
+                  {u"date"_s, OnbFmt::date(str(at(row, "booking_date")))}, {u"note"_s, plainText(at(row, "note"))}};
     if (entries || !row.contains("value")) {
       Json copy = row;
       copy["kind"] = entries ? "quantity" : "money";
@@ -250,7 +250,7 @@ QVariantList evidenceRows(const Json& data, bool canOpen, bool evidenceMode, boo
       m[u"figure"_s] = QVariantMap{{u"missing"_s, false}, {u"main"_s, QbMoney::exactText(row.at("value"))}, {u"mainStyle"_s, u"exact17"_s}};
     }
     m[u"gstin"_s] = at(row, "supplier_carries_company_gstin") == true
-                        ? u"Recorded supplier GSTIN: "_s + textOf(at(row, "supplier_gstin")) + u" · Carries your GSTIN, check the master"_s
+                        ? u"Recorded supplier GSTIN: "_s + plainText(at(row, "supplier_gstin")) + u" · Carries your GSTIN, check the master"_s
                         : QString();
     out << m;
   }
@@ -300,7 +300,7 @@ QStringList informationLines(const Json& fieldInfo) {
       for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
       continue;
     }
-    const QString t = textOf(*v);
+    const QString t = plainText(*v);
     if (!v->is_null() && !t.isEmpty()) out << t;
   }
   return out;
@@ -309,9 +309,9 @@ QStringList informationLines(const Json& fieldInfo) {
 QVariantList informationComponents(const Json& answer, bool includeCounts, bool canOpen) {
   QVariantList out;
   const auto add = [&](const Json& c, const QString& from, int index) {
-    const QString key = at(c, "key").is_null() ? textOf(at(c, "label")) : textOf(at(c, "key"));
+    const QString key = at(c, "key").is_null() ? plainText(at(c, "label")) : plainText(at(c, "key"));
     const bool opens = canOpen && at(c, "drill").is_object();
-    out << QVariantMap{{u"viewKey"_s, u"purchase-info-component-"_s + key}, {u"label"_s, textOf(at(c, "label"))},
+    out << QVariantMap{{u"viewKey"_s, u"purchase-info-component-"_s + key}, {u"label"_s, plainText(at(c, "label"))},
                        {u"figure"_s, figure(c, false, true)}, {u"opens"_s, opens}, {u"from"_s, from}, {u"index"_s, index},
                        {u"labelColor"_s, colour(opens ? OnbTheme::light().accent : OnbText::reportSupport(false))}};
   };
@@ -324,7 +324,7 @@ QVariantList informationComponents(const Json& answer, bool includeCounts, bool 
 }
 
 QString monthLabel(const Json& row) {
-  const QString t = textOf(at(row, "month").is_null() ? at(row, "label") : at(row, "month"));
+  const QString t = plainText(at(row, "month").is_null() ? at(row, "label") : at(row, "month"));
   return sixDigits(t) ? OnbFmt::month(t) : t;
 }
 
@@ -361,11 +361,11 @@ QVariantMap trend(const Json& t, const std::optional<QString>& selectedKey) {
     int selected = -1;
     for (size_t p = 0; p < run.size(); ++p) {
       const Json& r = rows[size_t(run[p])];
-      if (selectedKey && textOf(at(r, "key")) == *selectedKey) {
+      if (selectedKey && plainText(at(r, "key")) == *selectedKey) {
         selected = int(p);
         selectedRow = run[p];
       }
-      points << QVariantMap{{u"key"_s, textOf(at(r, "key"))}, {u"label"_s, monthLabel(r)},
+      points << QVariantMap{{u"key"_s, plainText(at(r, "key"))}, {u"label"_s, monthLabel(r)},
                             {u"value"_s, *num(at(r, "value"))}, {u"partial"_s, at(r, "is_partial") == true},
                             {u"row"_s, run[p]}};
     }
@@ -401,8 +401,8 @@ QVariantMap breakup(const Json& answer, bool expanded, bool showAll, bool hasFoo
     const std::optional<double> n = num(at(r, "value"));
     const QString exact = n ? OnbFmt::moneyText(at(r, "value"), true) : QString();
     lines << QVariantMap{{u"index"_s, int(i)},
-                         {u"key"_s, u"purchase-row-"_s + textOf(at(r, "key"))},
-                         {u"label"_s, OnbLedgerName::displayCase(textOf(at(r, "label")))},
+                         {u"key"_s, u"purchase-row-"_s + plainText(at(r, "key"))},
+                         {u"label"_s, OnbLedgerName::displayCase(plainText(at(r, "label")))},
                          {u"amount"_s, n ? (*n < 0 ? u"-"_s : QString()) + OnbFmt::compact(std::abs(*n)) : u"—"_s},
                          {u"exact"_s, exact},
                          {u"tappable"_s, at(r, "drill").is_object()}};
@@ -414,15 +414,15 @@ QVariantMap breakup(const Json& answer, bool expanded, bool showAll, bool hasFoo
   const bool toggles = rows.size() > 3 && !showAll;
   m[u"toggle"_s] = !toggles  ? QString()
                    : expanded ? u"Show fewer ledgers"_s
-                              : u"View all "_s + textOf(at(answer, "row_count")) + u" Purchase ledgers"_s;
+                              : u"View all "_s + plainText(at(answer, "row_count")) + u" Purchase ledgers"_s;
   m[u"footer"_s] = hasFooter && !(toggles && !expanded);
   return m;
 }
 
 QStringList caveats(const Json& answer) {
   QStringList out;
-  if (!at(answer, "coverage_caveat").is_null()) out << textOf(at(answer, "coverage_caveat"));
-  if (!at(at(answer, "unresolved"), "reason").is_null()) out << textOf(at(at(answer, "unresolved"), "reason"));
+  if (!at(answer, "coverage_caveat").is_null()) out << plainText(at(answer, "coverage_caveat"));
+  if (!at(at(answer, "unresolved"), "reason").is_null()) out << plainText(at(at(answer, "unresolved"), "reason"));
   return out;
 }
 
@@ -433,37 +433,37 @@ QVariantMap hero(const Json& answer, const QString& title, bool evidenceMode, bo
   if (evidenceMode) {
     m[u"heading"_s] = (title.isEmpty() ? u"Purchase bills"_s : title).toUpper();
     m[u"figure"_s] = figure(h, false, true);
-    m[u"basis"_s] = textOf(at(answer, "basis"));
+    m[u"basis"_s] = plainText(at(answer, "basis"));
     QStringList counts;
     for (const Json& metric : metrics)
       if (isText(at(metric, "kind"), "count"))
-        counts << textOf(at(metric, "label")) + u": "_s + QbQty::format(num(at(metric, "value")));
+        counts << plainText(at(metric, "label")) + u": "_s + QbQty::format(num(at(metric, "value")));
     m[u"counts"_s] = counts;
     m[u"caveats"_s] = caveats(answer);
     m[u"heroOpens"_s] = false;
     return m;
   }
   QString heading = title;
-  if (heading.isEmpty()) heading = textOf(at(answer, "title"));
-  if (heading.isEmpty()) heading = textOf(at(at(answer, "question"), "wording"));
+  if (heading.isEmpty()) heading = plainText(at(answer, "title"));
+  if (heading.isEmpty()) heading = plainText(at(at(answer, "question"), "wording"));
   m[u"heading"_s] = heading;
   if (const Json period = PurchaseAccountingEvidence::effectiveDrillPeriod(answer); !period.empty())
     m[u"period"_s] = OnbFmt::window(str(period["from_date"]), str(period["to_date"]));
-  m[u"heroLabel"_s] = textOf(at(h, "label"));
+  m[u"heroLabel"_s] = plainText(at(h, "label"));
   m[u"heroLabelColor"_s] = colour(at(h, "drill").is_object() ? OnbTheme::light().accent : OnbTheme::light().muted);
   m[u"figure"_s] = figure(h, true, false, landing);
   QStringList warnings;
   if (const Json& w = at(answer, "supplier_master_warnings"); w.is_array())
     for (const Json& e : w) {
-      warnings << textOf(at(e, "label")) + u": "_s + textOf(at(e, "master_check"));
-      warnings << u"Recorded supplier GSTIN: "_s + textOf(at(e, "supplier_gstin"));
+      warnings << plainText(at(e, "label")) + u": "_s + plainText(at(e, "master_check"));
+      warnings << u"Recorded supplier GSTIN: "_s + plainText(at(e, "supplier_gstin"));
     }
   m[u"warnings"_s] = warnings;
-  const QString basis = at(answer, "basis").is_string() ? str(at(answer, "basis")) : textOf(at(answer, "basis_line"));
+  const QString basis = at(answer, "basis").is_string() ? str(at(answer, "basis")) : plainText(at(answer, "basis_line"));
   m[u"basis"_s] = basis;
-  const QString note = textOf(at(h, "note"));
-  m[u"note"_s] = !at(h, "note").is_null() && !note.isEmpty() && note != textOf(at(answer, "basis")) ? note : QString();
-  m[u"unresolvedNote"_s] = textOf(at(at(answer, "unresolved"), "reason"));
+  const QString note = plainText(at(h, "note"));
+  m[u"note"_s] = !at(h, "note").is_null() && !note.isEmpty() && note != plainText(at(answer, "basis")) ? note : QString();
+  m[u"unresolvedNote"_s] = plainText(at(at(answer, "unresolved"), "reason"));
   const auto pairRole = [](const Json& metric) {
     return isText(at(metric, "kind"), "money") &&
            (isText(at(metric, "role"), "current") || isText(at(metric, "role"), "comparison"));
@@ -484,10 +484,10 @@ QVariantMap hero(const Json& answer, const QString& title, bool evidenceMode, bo
       const Json& metric = metrics[i];
       if (pairRole(metric)) continue;
       const bool opens = at(metric, "drill").is_object();
-      others << QVariantMap{{u"index"_s, int(i)}, {u"label"_s, textOf(at(metric, "label"))}, {u"opens"_s, opens},
+      others << QVariantMap{{u"index"_s, int(i)}, {u"label"_s, plainText(at(metric, "label"))}, {u"opens"_s, opens},
                             {u"labelColor"_s, colour(opens ? OnbTheme::light().accent : OnbTheme::light().muted)},
                             {u"figure"_s, figure(metric, false, isText(at(metric, "role"), "component"))},
-                            {u"note"_s, textOf(at(metric, "note"))}};
+                            {u"note"_s, plainText(at(metric, "note"))}};
     }
   m[u"metrics"_s] = others;
   return m;
@@ -495,7 +495,7 @@ QVariantMap hero(const Json& answer, const QString& title, bool evidenceMode, bo
 
 QVariantMap summary(const Json& answer, bool showTrend, bool dashboard, const QString& title) {
   const Json& h = at(answer, "hero");
-  QVariantMap m{{u"heading"_s, title}, {u"heroOpens"_s, at(h, "drill").is_object()}, {u"basis"_s, textOf(at(answer, "basis"))}};
+  QVariantMap m{{u"heading"_s, title}, {u"heroOpens"_s, at(h, "drill").is_object()}, {u"basis"_s, plainText(at(answer, "basis"))}};
   if (dashboard || !num(at(h, "value"))) {
     m[u"figure"_s] = figure(h, !dashboard, dashboard);
   } else {
