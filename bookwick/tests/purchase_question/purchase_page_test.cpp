@@ -33,7 +33,7 @@ struct Server {
   std::string hero = "2500.00";
   int rows = 25;
   int rowCountShift = 0;  // added to row_count from the second page on
-  bool fail = false, refuseProof = false;
+  bool fail = false, refuseProof = false, noChoices = false;
   int delayMs = 0;
   std::vector<Json> calls;
 
@@ -63,7 +63,7 @@ struct Server {
            {"unit_choices", Json::array({Json{{"unit", "kg"}}, Json{{"unit", "nos"}}})},
            {"trend", {{"rows", Json::array({Json{{"key", "202404"}, {"month", "202404"}, {"value", "100"}, {"from_date", "20240401"},
                                                  {"to_date", "20240430"}, {"label", "Apr 2024"}, {"drill", {{"kind", "months"}, {"month", "202404"}}}}})}}}};
-    if (p.value("supplier_guid", "") == "s-9") r["supplier_choices"] = Json::array();
+    if (p.value("supplier_guid", "") == "s-9" || noChoices) r["supplier_choices"] = Json::array();
     const Json drill = p.value("drill", Json());
     if (drill.is_object() && drill.value("kind", "") == "voucher") {
       const bool inside = !refuseProof && drill.value("voucher_guid", "").rfind("v-", 0) == 0;
@@ -319,6 +319,14 @@ TEST_F(PurchasePage, PurchasePageFlowPeriodRulesAndChoices) {
   ASSERT_TRUE(settle(s));
   EXPECT_EQ(s.selectedLabel(u"supplier"_s), u"STEEL TRADERS"_s);
   EXPECT_EQ(s.controls().size(), 2);  // supplier and unit
+  // A later answer that no longer lists the supplier keeps its learned name.
+  server.noChoices = true;
+  s.read();
+  ASSERT_TRUE(settle(s));
+  EXPECT_EQ(s.selectedLabel(u"supplier"_s), u"STEEL TRADERS"_s);
+  server.noChoices = false;
+  s.read();
+  ASSERT_TRUE(settle(s));
   // The sheet filters any case anywhere; an empty result says so.
   s.choose(u"supplier"_s);
   EXPECT_EQ(s.choiceTitle(), u"Choose supplier"_s);
