@@ -9,6 +9,7 @@
 //   bench_purchase_question   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "core/clock.h"
 #include "final/purchase/purchase_question_api.h"
 #include "final/purchase/screen/purchase_question_screen.h"
 #include "services/api/cloud_route.h"
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
   bool allMet = true;
   const auto report = [&](const char* what, const std::vector<double>& v, double goal, const char* unit, const std::string& extra) {
     const double m = median(v);
-    const bool met = m < goal;
+    const bool met = minOf(v) >= 0 && m < goal;
     allMet = allMet && met;
     std::printf("%-40s min %8.3f  median %8.3f %s  (goal %g %s%s): %s\n", what, minOf(v), m, unit, goal, unit, extra.c_str(),
                 met ? "met" : "NOT met");
@@ -235,23 +236,26 @@ int main(int argc, char** argv) {
     report("page 50 of 10 rows appended", ms, 16, "ms", ", 490 held");
   }
 
-  // A keystroke: the answer cleared and the reading card drawn.
+  // A keystroke: the answer cleared and the reading card drawn. The search wait stays pending on a clock
+  // that does not move, so the frame is the keystroke's alone.
   {
+    FakeClock still;
+    still.setAutoAdvance(false);
+    ScopedClock installed(still);
     std::vector<double> ms;
     for (int r = 0; r < runs; ++r) {
       Page pg;
       if (!openPage(pg, "purchase.ledgers")) return 1;
       pg.h->settleLayout(60000);
-      ms.push_back(firstFrame(
-          pg,
-          [&] {
-            answered = true;
-            replied.start();
-            pg.state->searchChanged(u"ste"_s);
-          },
-          [&] { return pg.state->reading(); }));
+      // The keystroke's own work and one frame rendered after it (grabbed, so the readback counts too).
+      QElapsedTimer t;
+      t.start();
+      pg.state->searchChanged(u"ste"_s);
+      const QImage frame = pg.h->window()->grabWindow();
+      if (frame.isNull() || !pg.state->reading()) std::fprintf(stderr, "keystroke: frame %d reading %d\n", int(frame.isNull()), int(pg.state->reading()));
+      ms.push_back(frame.isNull() || !pg.state->reading() ? -1 : msSince(t));
     }
-    report("a keystroke to its frame", ms, 16, "ms", "");
+    report("a keystroke to a drawn frame", ms, 16, "ms", ", grabbed");
   }
 
   // The export from its reply to the sheet, with the longest stall of the UI thread meanwhile.

@@ -10,7 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QRegularExpression>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -63,12 +64,27 @@ const std::vector<EvidenceGroup>& evidenceGroups() {
   return groups;
 }
 
-bool inside(const Json& date, const QString& from, const QString& to) {
-  static const QRegularExpression eight(QStringLiteral("\\A\\d{8}\\z"));
+// Exactly eight digits between the two days, both included (compared as text).
+bool inside(const Json& date, const std::string& from, const std::string& to) {
   if (!date.is_string()) return false;
-  const QString d = json::toQString(date.get_ref<const std::string&>());
-  return eight.match(d).hasMatch() && d >= from && d <= to;
+  const std::string& d = date.get_ref<const std::string&>();
+  return d.size() == 8 && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; }) && d >= from &&
+         d <= to;
 }
+bool inside(const Json& date, const QString& from, const QString& to) {
+  return inside(date, json::toStd(from), json::toStd(to));
+}
+
+// The value and unit of a figure of a known kind: readable when not null, a unit for a quantity.
+void checkValue(const Json& value, std::string_view kind, const Json& unit) {
+  if (!value.is_null()) {
+    const std::optional<double> n = purchaseNumber(value);
+    if (!n || !std::isfinite(*n)) refuse("Purchase figure or unit is missing.");
+  }
+  if (kind == "quantity" && (!unit.is_string() || unit.get_ref<const std::string&>().empty()))
+    refuse("Purchase figure or unit is missing.");
+}
+bool knownKind(std::string_view k) { return k == "money" || k == "quantity" || k == "count" || k == "percentage"; }
 
 bool finiteBetween(const Json& v, double low, double high) {
   if (!v.is_number()) return false;
@@ -127,28 +143,54 @@ Json purchaseMaps(const Json& value) {
   return out;
 }
 
-std::optional<double> purchaseNumber(const Json& value) { return QbFields::number(value); }
+std::optional<double> purchaseNumber(const Json& value) {
+  if (value.is_number()) return value.get<double>();
+  if (!value.is_string()) return std::nullopt;
+  // The plain ASCII texts the server writes are read here; anything else as the kit reads it.
+  const std::string& s = value.get_ref<const std::string&>();
+  if (std::any_of(s.begin(), s.end(), [](unsigned char c) { return c >= 0x80; })) return QbFields::number(value);
+  const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  size_t b = 0, e = s.size();
+  while (b < e && space(s[b])) ++b;
+  while (e > b && space(s[e - 1])) --e;
+  size_t i = b;
+  if (i < e && (s[i] == '-' || s[i] == '+')) ++i;
+  const auto digits = [&] {
+    const size_t start = i;
+    while (i < e && s[i] >= '0' && s[i] <= '9') ++i;
+    return i - start;
+  };
+  size_t n = digits();
+  if (i < e && s[i] == '.') {
+    ++i;
+    n += digits();
+  }
+  if (n == 0) return std::nullopt;
+  if (i < e && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < e && (s[i] == '-' || s[i] == '+')) ++i;
+    if (digits() == 0) return std::nullopt;
+  }
+  if (i != e) return std::nullopt;
+  const size_t from = s[b] == '+' ? b + 1 : b;
+  double d = 0;
+  const auto [end, ec] = std::from_chars(s.data() + from, s.data() + e, d);
+  if (ec != std::errc() || end != s.data() + e) return QbFields::number(value);
+  return d;
+}
 
 bool purchaseSame(const Json& a, const Json& b) { return json::sameTree(a, b); }
 
 QString PurchaseQuestionApi::figure(const Json& figure, const QString& inheritedKind) {
   const Json& ownKind = member(figure, "kind");
-  const QString kind = ownKind.is_string() ? json::toQString(ownKind.get_ref<const std::string&>())
-                       : ownKind.is_null() ? inheritedKind
-                                           : QString();
-  if (!figure.is_object() || !figure.contains("value") || !member(figure, "label").is_string() ||
-      (kind != u"money" && kind != u"quantity" && kind != u"count" && kind != u"percentage"))
+  const std::string inherited = ownKind.is_null() ? json::toStd(inheritedKind) : std::string();
+  const std::string_view kind = ownKind.is_string() ? std::string_view(ownKind.get_ref<const std::string&>())
+                                : ownKind.is_null() ? std::string_view(inherited)
+                                                    : std::string_view();
+  if (!figure.is_object() || !figure.contains("value") || !member(figure, "label").is_string() || !knownKind(kind))
     refuse("Purchase figure is incomplete.");
-  const Json& value = figure.at("value");
-  if (!value.is_null()) {
-    const std::optional<double> n = purchaseNumber(value);
-    if (!n || !std::isfinite(*n)) refuse("Purchase figure or unit is missing.");
-  }
-  if (kind == u"quantity") {
-    const Json& unit = member(figure, "unit");
-    if (!unit.is_string() || unit.get_ref<const std::string&>().empty()) refuse("Purchase figure or unit is missing.");
-  }
-  return kind;
+  checkValue(figure.at("value"), kind, member(figure, "unit"));
+  return QString::fromLatin1(kind.data(), qsizetype(kind.size()));
 }
 
 void PurchaseQuestionApi::validateSelection(const Json& selection, const Json& expected) {
@@ -273,15 +315,20 @@ void PurchaseQuestionApi::validate(const Json& reply, const PurchaseQuestionScop
   if (comparisonSide && (!scope.compareFromDate || !scope.compareToDate))
     refuse("Purchase comparison dates are missing.");
   // 11. The rows.
-  const QString from = comparisonSide ? *scope.compareFromDate : scope.fromDate;
-  const QString to = comparisonSide ? *scope.compareToDate : scope.toDate;
+  const std::string from = json::toStd(comparisonSide ? *scope.compareFromDate : scope.fromDate);
+  const std::string to = json::toStd(comparisonSide ? *scope.compareToDate : scope.toDate);
+  const std::string rowKind = json::toStd(heroKind);
   for (const Json& row : reply.at("rows")) {
-    figure(row, heroKind);
+    // The figure check, with the headline's kind for a row without its own.
+    const Json& ownKind = member(row, "kind");
+    const std::string_view kind = ownKind.is_string() ? std::string_view(ownKind.get_ref<const std::string&>())
+                                  : ownKind.is_null() ? std::string_view(rowKind)
+                                                      : std::string_view();
+    if (!row.is_object() || !row.contains("value") || !member(row, "label").is_string() || !knownKind(kind))
+      refuse("Purchase figure is incomplete.");
+    checkValue(row.at("value"), kind, member(row, "unit"));
     if (!member(row, "key").is_string()) refuse("Purchase row identity is missing.");
-    if (row.contains("voucher_purchase_value"))
-      figure(Json{{"label", "Whole voucher Purchase Accounts"},
-                  {"value", row.at("voucher_purchase_value")},
-                  {"kind", "money"}});
+    if (const auto it = row.find("voucher_purchase_value"); it != row.end()) checkValue(*it, "money", Json());
     const Json& bar = member(row, "bar_fraction");
     if (!bar.is_null() && !finiteBetween(bar, -1, 1)) refuse("Purchase chart scale is incomplete.");
     for (const char* key : {"bar_start_fraction", "bar_height_fraction"}) {

@@ -221,6 +221,12 @@ void PurchaseQuestionScreenState::notifyAll() {
 }
 
 void PurchaseQuestionScreenState::emitAnswer() {
+  heroView_.reset();
+  summaryView_.reset();
+  breakupView_.reset();
+  trendMap_.reset();
+  listView_.reset();
+  footerView_.reset();
   cards_->setRows(mapRows(evidenceCards()));
   sections_->setRows(mapRows(sections()));
   controls_->setRows(mapRows(controls()));
@@ -741,6 +747,7 @@ PurchaseQuestionScreenState::MainBlock PurchaseQuestionScreenState::mainBlock() 
 }
 
 QVariantMap PurchaseQuestionScreenState::hero() const {
+  if (!heroView_) heroView_ = [&]() -> QVariantMap {
   if (!answer_) return {};
   bool showMetrics = true;
   if (itemLanding()) {
@@ -752,25 +759,36 @@ QVariantMap PurchaseQuestionScreenState::hero() const {
       }
   }
   return purchase_views::hero(*answer_, drillLabel_.value_or(QString()), inDrill(), showMetrics, itemLanding());
+  }();
+  return *heroView_;
 }
 
 QVariantMap PurchaseQuestionScreenState::summary() const {
+  if (!summaryView_) summaryView_ = [&]() -> QVariantMap {
   if (!answer_) return {};
   return purchase_views::summary(*answer_, true, false, u"Purchase Summary"_s);
+  }();
+  return *summaryView_;
 }
 
 QVariantMap PurchaseQuestionScreenState::breakup() const {
+  if (!breakupView_) breakupView_ = [&]() -> QVariantMap {
   if (!answer_) return {};
   QVariantMap m = purchase_views::breakup(*answer_, breakupExpanded_, false, at(*answer_, "has_more") == true);
   m[u"moreDisabled"_s] = loadingMore_;
   return m;
+  }();
+  return *breakupView_;
 }
 
 QVariantMap PurchaseQuestionScreenState::trendView() const {
+  if (!trendMap_) trendMap_ = [&]() -> QVariantMap {
   if (!answer_) return {};
   const Json& t = classes().trend ? *answer_ : at(*answer_, "trend");
   const Json* owner = classes().trend ? answer_.get() : &at(*answer_, "trend");
   return purchase_views::trend(t, selectedTrend_ == owner ? selectedMonth_ : std::nullopt);
+  }();
+  return *trendMap_;
 }
 
 bool PurchaseQuestionScreenState::listTrend() const { return available() && classes().trend && !inDrill(); }
@@ -800,11 +818,15 @@ bool PurchaseQuestionScreenState::showList() const {
 }
 
 QVariantMap PurchaseQuestionScreenState::list() const {
+  if (!listView_) listView_ = [&]() -> QVariantMap {
   if (!answer_) return {};
   return purchase_views::evidenceList(*answer_, inDrill(), itemLanding(), itemLanding() ? u"Suppliers"_s : QString());
+  }();
+  return *listView_;
 }
 
 QVariantMap PurchaseQuestionScreenState::footer() const {
+  if (!footerView_) footerView_ = [&]() -> QVariantMap {
   if (!answer_) return {};
   QVariantMap m{{u"hasMore"_s, at(*answer_, "has_more") == true}};
   if (at(*answer_, "shown_total").is_object()) {
@@ -817,6 +839,8 @@ QVariantMap PurchaseQuestionScreenState::footer() const {
     m[u"total"_s] = purchase_views::figure(at(*answer_, "hero"), false, !itemLanding(), itemLanding());
   }
   return m;
+  }();
+  return *footerView_;
 }
 
 QVariantList PurchaseQuestionScreenState::sections() const {

@@ -294,6 +294,8 @@ class PurchaseQuestionScreenState : public ScreenState {
   double offset_ = 0;
   QString choiceKind_, choiceTitle_, choiceQuery_;
   QString lastCsv_;
+  // The views' maps, made once per change of the answer (QML reads each several times).
+  mutable std::optional<QVariantMap> heroView_, summaryView_, breakupView_, trendMap_, listView_, footerView_;
   KeyedListModel<PurchaseRowItem>* rows_;
   KeyedListModel<PurchaseRowItem>* cards_;
   KeyedListModel<PurchaseRowItem>* sections_;

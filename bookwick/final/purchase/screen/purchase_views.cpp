@@ -393,7 +393,10 @@ QVariantMap trend(const Json& t, const std::optional<QString>& selectedKey) {
 }
 
 QVariantMap breakup(const Json& answer, bool expanded, bool showAll, bool hasFooter) {
-  const Json rows = purchaseMaps(at(answer, "rows"));
+  // Read in place: the overview holds up to 500 ledgers and shows three.
+  const Json& list = at(answer, "rows");
+  static const Json kNoRows = Json::array();
+  const Json& rows = list.is_array() ? list : kNoRows;
   const size_t visible = expanded || showAll ? rows.size() : std::min<size_t>(rows.size(), 3);
   QVariantList lines;
   for (size_t i = 0; i < visible; ++i) {
