@@ -85,8 +85,13 @@ struct Server {
     for (int i = all ? 0 : offset; i < end; ++i) {
       const std::string n = std::to_string(i);
       if (bills)
-        list.push_back({{"key", "v-" + n}, {"label", n}, {"value", "10.00"}, {"voucher_guid", "v-" + n}, {"booking_date", "20240510"},
+        list.push_back({{"key", "v-" + n}, {"label", n}, {"value", "10.00"}, {"voucher_guid", "v-" + n}, {"booking_date", drill.value("side", "") == "comparison" ? "20230510" : "20240510"},
                         {"voucher_type", "Purchase"}, {"voucher_number", "P/" + n}, {"supplier_label", "STEEL TRADERS"}});
+      else if (id == "purchase.comparison")
+        list.push_back({{"key", "c-" + n}, {"label", "SUPPLIER " + n}, {"value", "-40.00"}, {"current_value", "60.00"},
+                        {"comparison_value", "100.00"}, {"bar_start_fraction", 0.3}, {"bar_height_fraction", 0.2},
+                        {"drills", {{"current", {{"kind", "ledger"}, {"ledger_guid", "l-" + n}}},
+                                    {"comparison", {{"kind", "ledger"}, {"ledger_guid", "l-" + n}, {"side", "comparison"}}}}}});
       else
         list.push_back({{"key", "l-" + n}, {"label", i == 1 ? "202405" : "LEDGER " + n}, {"value", "100.00"}, {"bar_fraction", 0.5},
                         {"drill", {{"kind", "ledger"}, {"ledger_guid", "l-" + n}}}});
@@ -97,6 +102,11 @@ struct Server {
     r["displayed_count"] = end;
     r["has_more"] = !all && end < count;
     if (!all && end < count) r["next_offset"] = end;
+    if (id == "purchase.comparison") {
+      r["chart"] = {{"zero_fraction", 0.5}};
+      r["metrics"] = Json::array({Json{{"label", "Main period"}, {"value", "2500.00"}, {"kind", "money"}, {"role", "current"}},
+                                  Json{{"label", "Compare with"}, {"value", "1900.00"}, {"kind", "money"}, {"role", "comparison"}}});
+    }
     r["export"] = {{"columns", Json::array({Json{{"key", "label"}, {"label", "Name"}}, Json{{"key", "voucher_guid"}, {"label", "Voucher"}},
                                             Json{{"key", "value"}, {"label", "Value"}}})},
                    {"complete", all}, {"rows", all ? list : Json::array()}};
@@ -466,8 +476,14 @@ TEST_F(PurchasePage, PurchasePageFlowThePageDrawsLight) {
           EXPECT_TRUE(find(u"purchase-company"_s));
           h.savePng(tag);
           if (std::string_view(question) == "purchase.overview") continue;
-          // A bill list at a drill in place.
-          st->openRow(0);
+          // A bill list at a drill in place (the comparison's through a line's "View bills").
+          if (std::string_view(question) == "purchase.comparison") {
+            EXPECT_TRUE(find(u"purchase-comparison-c-0"_s));
+            EXPECT_TRUE(find(u"purchase-change-bar-c-0"_s));
+            st->openComparison(0, true);
+          } else {
+            st->openRow(0);
+          }
           ASSERT_TRUE(h.settleUntil([&] { return st->available() && find(u"purchase-row-v-0"_s); }));
           h.settleStill();
           h.savePng(tag + u"_bills"_s);

@@ -54,6 +54,7 @@ Rectangle {
     Connections {
         target: viewState
         function onScrollRequested(y) {
+            body.pinnedTop = y <= 0
             Qt.callLater(() => { if (body) body.contentY = body.originY + Math.max(0, Math.min(y, body.contentHeight - body.height)) })
         }
         function onChoiceSheetRequested() { choiceSearch.text = ""; choiceSheet.open() }
@@ -247,6 +248,11 @@ Rectangle {
         readonly property real inner: Math.min(screen.width, 760) - 32
         readonly property real side: (screen.width - inner) / 2
         model: viewState.rows
+        // The list keeps to its top while the head above the rows grows (the answer landing), until the user
+        // moves it.
+        property bool pinnedTop: true
+        onMovementStarted: pinnedTop = false
+        onOriginYChanged: if (pinnedTop) contentY = originY
         onContentYChanged: viewState.setOffset(contentY - originY)
         onDragEnded: if (contentY - originY < -72) viewState.read()
 
