@@ -6,6 +6,11 @@
 // appended to 490 held (goal under 16 ms to the frame), a keystroke to its frame (goal under 16 ms), and the
 // export from its reply to the sheet with the longest UI-thread stall meanwhile (goal 16 ms).
 //
+// Last run (shared machine, load average about 30), large books, 100,057 vouchers, 5 runs: the export of
+// 5,801 bills 900 / 915 ms (min / median): met; the check 0.37 / 0.43 µs a row: met; the overview's 500 ledgers
+// 7.4 ms against 5.9 ms for 12: met; page 50 4.1 / 4.3 ms: met; a keystroke 5.2 / 5.4 ms: met; the page's
+// export to its sheet 3.0 / 4.0 ms with the longest UI stall 1.0 / 1.3 ms: met.
+//
 //   bench_purchase_question   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
