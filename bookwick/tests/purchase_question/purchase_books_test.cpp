@@ -147,6 +147,26 @@ TEST_F(PurchaseBooks, PurchaseQuestionMatchesBooks) {
     itemAnswer.more();
     ASSERT_TRUE(settle(itemAnswer));
   }
+  // The comparison with the year before shows both years' purchases, and a line's comparison bills are that
+  // supplier's bills of the year before.
+  const std::string year2 = ymd(day(fy).addYears(1)), year2End = ymd(day(fy).addYears(2).addDays(-1));
+  PurchaseQuestionScreenState comparison;
+  open(comparison, "purchase.comparison", year2, year2End, {{u"compareFromYmd"_s, qs(fy)}, {u"compareToYmd"_s, qs(fyEnd)}});
+  ASSERT_TRUE(comparison.available()) << comparison.readCard().value(u"message"_s).toString().toStdString();
+  const Json& cmp = *comparison.answer();
+  ASSERT_EQ(cmp["metrics"].size(), 2u);
+  EXPECT_EQ(paise(cmp["metrics"][0]["value"]), -expected(year2, year2End).net("Purchase Accounts"));
+  EXPECT_EQ(paise(cmp["metrics"][1]["value"]), net);
+  EXPECT_TRUE(comparison.hero().contains(u"pair"_s));
+  ASSERT_FALSE(cmp["rows"].empty());
+  comparison.openComparison(0, true);
+  ASSERT_TRUE(settle(comparison));
+  ASSERT_TRUE(comparison.available()) << comparison.readCard().value(u"message"_s).toString().toStdString();
+  for (const Json& r : comparison.answer()->at("rows")) {
+    EXPECT_GE(r["booking_date"].get<std::string>(), fy);
+    EXPECT_LE(r["booking_date"].get<std::string>(), fyEnd);
+  }
+
   std::map<std::string, sb::Paise> shownItems;
   for (const Json& r : itemAnswer.answer()->at("rows")) shownItems[r["label"].get<std::string>()] = paise(r["value"]);
   EXPECT_EQ(shownItems, items);

@@ -188,8 +188,117 @@ Json purchaseVoucherComponents(pg_conn* conn, const std::string& company, const 
                       Json{{"key", "other"}, {"label", "Journals and other vouchers"}, {"kind", "money"}, {"value", pr::decimal(other)}}});
 }
 
+namespace {
+
+// "purchase.comparison": each supplier's purchases in the main and the comparison period, largest change
+// first, with change bars measured from the right-hand edge and both periods' bills behind each line.
+Json purchaseComparison(pg_conn* conn, const Json& request, Json selection) {
+  const std::string company = json::toStd(json::textOf(request, "company_guid"));
+  const std::string from = json::toStd(json::textOf(request, "from_date")), to = json::toStd(json::textOf(request, "to_date"));
+  const std::string cFrom = json::toStd(json::textOf(request, "compare_from_date"));
+  const std::string cTo = json::toStd(json::textOf(request, "compare_to_date"));
+  const std::int64_t offset = pr::bounded(request, "offset", 0, 0, 1000000);
+  const std::int64_t limit = pr::bounded(request, "limit", 10, 1, pr::kMaxLimit);
+  const bool exportAll = request.contains("export") && request["export"] == true;
+  Json reply{{"question_id", "purchase.comparison"},
+             {"question",
+              {{"id", "purchase.comparison"},
+               {"wording", "How did purchases change against the comparison period?"},
+               {"destination", "built_purchase_question"},
+               {"tags", {{"entity", {"supplier"}}, {"variable", {"net_purchase"}}, {"answer", {"comparison"}}, {"date_basis", {"voucher_date"}}}}}},
+             {"selection", std::move(selection)},
+             {"basis", "Net debit to the ledgers under Purchase Accounts, after debit notes, before GST"},
+             {"field_info", {{"value", "The change in each supplier's purchases from the comparison period to the main period."}}},
+             {"list_revision", cloud_standin::purchaseListRevision(conn, company)},
+             {"rows", Json::array()}};
+  if (cFrom.empty() || cTo.empty()) {
+    reply["state"] = "needs_comparison";
+    return reply;
+  }
+  if (!pr::isYmd(cFrom) || !pr::isYmd(cTo) || cTo < cFrom)
+    throw IngestRefusalError(400, "invalid_request", "the comparison dates must be yyyyMMdd days, the first not after the last");
+  const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, company);
+  struct Side {
+    pr::Paise current = 0, comparison = 0;
+    std::string label;
+  };
+  std::map<std::string, Side> bySupplier;
+  pr::Paise totalCurrent = 0, totalComparison = 0;
+  for (const pr::Voucher& v : pr::vouchers(conn, company, from, to, ledgers)) {
+    Side& s = bySupplier[pr::partyKey(v)];
+    s.label = pr::partyLabel(v);
+    s.current += v.value;
+    totalCurrent += v.value;
+  }
+  for (const pr::Voucher& v : pr::vouchers(conn, company, cFrom, cTo, ledgers)) {
+    Side& s = bySupplier[pr::partyKey(v)];
+    s.label = pr::partyLabel(v);
+    s.comparison += v.value;
+    totalComparison += v.value;
+  }
+  std::vector<std::string> keys;
+  pr::Paise lowest = 0, highest = 0;
+  for (const auto& [key, s] : bySupplier) {
+    keys.push_back(key);
+    lowest = std::min(lowest, s.current - s.comparison);
+    highest = std::max(highest, s.current - s.comparison);
+  }
+  std::stable_sort(keys.begin(), keys.end(), [&](const std::string& a, const std::string& b) {
+    const pr::Paise ca = std::llabs(bySupplier[a].current - bySupplier[a].comparison);
+    const pr::Paise cb = std::llabs(bySupplier[b].current - bySupplier[b].comparison);
+    return ca != cb ? ca > cb : a < b;
+  });
+  const double span = highest - lowest > 0 ? double(highest - lowest) : 1.0;
+  const auto line = [&](const std::string& key) {
+    const Side& s = bySupplier.at(key);
+    const pr::Paise change = s.current - s.comparison;
+    const double height = double(std::llabs(change)) / span;
+    const double start = change >= 0 ? 1.0 - double(change - lowest) / span : double(highest) / span;
+    return Json{{"key", key}, {"label", s.label}, {"value", pr::decimal(change)}, {"kind", "money"},
+                {"current_value", pr::decimal(s.current)}, {"comparison_value", pr::decimal(s.comparison)},
+                {"bar_start_fraction", std::clamp(start, 0.0, 1.0)}, {"bar_height_fraction", std::clamp(height, 0.0, 1.0)},
+                {"drills", {{"current", {{"kind", "supplier"}, {"supplier_guid", key}}},
+                            {"comparison", {{"kind", "supplier"}, {"supplier_guid", key}, {"side", "comparison"}}}}}};
+  };
+  Json rows = Json::array();
+  for (std::int64_t i = offset; i < std::int64_t(keys.size()) && i < offset + limit; ++i) rows.push_back(line(keys[size_t(i)]));
+  const std::int64_t count = std::int64_t(keys.size()), shown = std::int64_t(rows.size());
+  Json exported = Json::array();
+  if (exportAll)
+    for (const std::string& k : keys) exported.push_back(line(k));
+  reply["state"] = keys.empty() ? "no_activity" : "available";
+  reply["hero"] = {{"label", "Change in purchases"}, {"value", pr::decimal(totalCurrent - totalComparison)}, {"kind", "money"}};
+  reply["metrics"] = Json::array({Json{{"label", "Main period"}, {"value", pr::decimal(totalCurrent)}, {"kind", "money"}, {"role", "current"}},
+                                  Json{{"label", "Compare with"}, {"value", pr::decimal(totalComparison)}, {"kind", "money"}, {"role", "comparison"}}});
+  reply["chart"] = {{"zero_fraction", double(highest) / span}};
+  reply["rows"] = std::move(rows);
+  reply["row_count"] = count;
+  reply["shown_count"] = shown;
+  reply["has_more"] = offset + shown < count;
+  if (offset + shown < count) reply["next_offset"] = offset + shown;
+  reply["coverage"] = {{"main_period", {{"from_date", from}, {"to_date", to}}}, {"comparison_period", {{"from_date", cFrom}, {"to_date", cTo}}}};
+  reply["export"] = {{"columns", Json::array({Json{{"key", "label"}, {"label", "Supplier"}}, Json{{"key", "current_value"}, {"label", "Main period"}},
+                                              Json{{"key", "comparison_value"}, {"label", "Compare with"}},
+                                              Json{{"key", "value"}, {"label", "Change"}}})},
+                     {"complete", exportAll},
+                     {"rows", std::move(exported)}};
+  return reply;
+}
+
+}  // namespace
+
 Json purchaseQuestion(pg_conn* conn, const Json& request) {
   const std::string id = json::toStd(json::textOf(request, "question_id"));
+  if (id == "purchase.comparison") {
+    Json selection{{"company_guid", request.value("company_guid", Json())}, {"from_date", request.value("from_date", Json())},
+                   {"to_date", request.value("to_date", Json())}};
+    for (const char* key : {"supplier_guid", "ledger_guid", "item_guid", "unit", "compare_from_date", "compare_to_date", "top_n", "drill"})
+      if (const auto it = request.find(key); it != request.end() && !it->is_null()) selection[key] = *it;
+    selection["search"] = json::toStd(json::textOf(request, "search").trimmed());
+    if (const auto d = request.find("drill"); d != request.end() && !d->is_null())
+      return purchaseOverviewBills(conn, request, std::move(selection), purchaseListRevision(conn, json::toStd(json::textOf(request, "company_guid"))));
+    return purchaseComparison(conn, request, std::move(selection));
+  }
   const pr::Question* q = nullptr;
   for (const pr::Question& candidate : pr::kQuestions)
     if (id == candidate.id) q = &candidate;
@@ -308,8 +417,14 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
 
 Json purchaseOverviewBills(pg_conn* conn, const Json& request, Json selection, const std::string& listRevision) {
   const std::string company = json::toStd(json::textOf(request, "company_guid"));
-  const std::string from = json::toStd(json::textOf(request, "from_date")), to = json::toStd(json::textOf(request, "to_date"));
   const Json& drill = request.at("drill");
+  const bool comparisonSide = drill.is_object() && json::toStd(json::textOf(drill, "side")) == "comparison";
+  const std::string from = json::toStd(json::textOf(request, comparisonSide ? "compare_from_date" : "from_date"));
+  const std::string to = json::toStd(json::textOf(request, comparisonSide ? "compare_to_date" : "to_date"));
+  if (!pr::isYmd(from) || !pr::isYmd(to) || to < from)
+    throw IngestRefusalError(400, "invalid_request", "the evidence's dates must be yyyyMMdd days, the first not after the last");
+  const std::string id = json::toStd(json::textOf(request, "question_id"));
+  const std::string supplierGuid = drill.is_object() ? json::toStd(json::textOf(drill, "supplier_guid")) : std::string();
   if (!drill.is_object()) throw IngestRefusalError(400, "invalid_request", "drill must be a map handed out by an answer");
   const std::string kind = json::toStd(json::textOf(drill, "kind"));
   const std::string ledgerGuid = json::toStd(json::textOf(drill, "ledger_guid"));
@@ -342,6 +457,7 @@ Json purchaseOverviewBills(pg_conn* conn, const Json& request, Json selection, c
   for (const pr::Voucher& v : all) {
     const pr::Paise value = ledgerName.empty() ? v.value : (v.byLedger.count(ledgerName) ? v.byLedger.at(ledgerName) : 0);
     if (!ledgerName.empty() && !v.byLedger.count(ledgerName)) continue;
+    if (!supplierGuid.empty() && pr::partyKey(v) != supplierGuid) continue;
     bills.push_back({&v, value});
     total += value;
   }
@@ -361,10 +477,10 @@ Json purchaseOverviewBills(pg_conn* conn, const Json& request, Json selection, c
                 {"supplier_guid", b.v->partyGuid},
                 {"voucher_purchase_value", pr::decimal(b.v->value)}};
   };
-  Json reply{{"question_id", "purchase.overview"},
+  Json reply{{"question_id", id},
              {"question",
-              {{"id", "purchase.overview"},
-               {"wording", "How much did we purchase?"},
+              {{"id", id},
+               {"wording", id == "purchase.overview" ? "How much did we purchase?" : "How did purchases change against the comparison period?"},
                {"destination", "built_purchase_question"},
                {"tags", {{"entity", {"purchase"}}, {"variable", {"net_purchase"}}, {"answer", {"list"}}, {"date_basis", {"voucher_date"}}}}}},
              {"selection", std::move(selection)},
