@@ -1,6 +1,7 @@
 // The purchase question page over the cloud stand-in with the medium books synced into it, against the
 // books' own figures: the overview of a financial year, a ledger's bills and one bill opened after its proof,
-// the items answer, and the shared CSV read back.
+// the items answer with its quantities by unit, the comparison with the year before, and the shared CSV read
+// back.
 #include "final/purchase/screen/purchase_question_screen.h"
 #include "services/api/cloud_route.h"
 #include "services/drilldown_data/voucher_detail_models.h"
@@ -130,6 +131,7 @@ TEST_F(PurchaseBooks, PurchaseQuestionMatchesBooks) {
 
   // The items answer's values are the books' stock lines on purchase vouchers.
   std::map<std::string, sb::Paise> items;
+  std::map<std::string, std::map<std::string, double>> quantities;  // item -> unit -> net quantity
   std::set<std::string> purchaseLedgers;
   for (const auto& [name, root] : rootsOf(books()))
     if (root == "Purchase Accounts") purchaseLedgers.insert(name);
@@ -138,7 +140,10 @@ TEST_F(PurchaseBooks, PurchaseQuestionMatchesBooks) {
     bool onPurchase = false;
     for (const sb::LedgerLine& l : v.ledgerLines) onPurchase = onPurchase || purchaseLedgers.count(l.ledgerName);
     if (onPurchase)
-      for (const sb::StockLine& s : v.stockLines) items[s.itemName] -= s.amount;
+      for (const sb::StockLine& s : v.stockLines) {
+        items[s.itemName] -= s.amount;
+        quantities[s.itemName][s.unit] += (s.amount <= 0 ? 1.0 : -1.0) * double(s.actualQty) / 1000.0;
+      }
   }
   PurchaseQuestionScreenState itemAnswer;
   open(itemAnswer, "purchase.items.value", fy, fyEnd);
@@ -168,7 +173,15 @@ TEST_F(PurchaseBooks, PurchaseQuestionMatchesBooks) {
   }
 
   std::map<std::string, sb::Paise> shownItems;
-  for (const Json& r : itemAnswer.answer()->at("rows")) shownItems[r["label"].get<std::string>()] = paise(r["value"]);
+  for (const Json& r : itemAnswer.answer()->at("rows")) {
+    const std::string name = r["label"];
+    shownItems[name] = paise(r["value"]);
+    // The quantities by unit are the books' too.
+    std::map<std::string, double> shownUnits;
+    for (const Json& q : r["quantities"]) shownUnits[q["unit"].get<std::string>()] = q["value"].get<double>();
+    ASSERT_EQ(shownUnits.size(), quantities[name].size()) << name;
+    for (const auto& [unit, n] : quantities[name]) EXPECT_NEAR(shownUnits[unit], n, 1e-6) << name << " " << unit;
+  }
   EXPECT_EQ(shownItems, items);
 }
 

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <utility>
 #include <set>
 #include <vector>
 
@@ -39,7 +41,7 @@ const char* const kVoucherLinesSql =
 const char* const kItemLinesSql =
     "SELECT i.scope, coalesce(i.row->>'stock_item_guid', ''), coalesce(i.row->>'stock_item_name', ''),"
     "  CASE WHEN jsonb_typeof(i.row->'amount') = 'number' THEN round((i.row->>'amount')::numeric * 100)::bigint::text"
-    "   ELSE '0' END"
+    "   ELSE '0' END, coalesce(i.row->>'actual_qty', '')"
     " FROM ingest_rows i WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
     "  AND i.scope IN (SELECT jsonb_array_elements_text($2::jsonb)) ORDER BY i.id";
 
@@ -51,7 +53,19 @@ struct Voucher {
 struct ItemLine {
   std::string voucher, guid, name;
   Paise value = 0;  // inward up
+  std::string qty;  // Tally's Actual Quantity text ("12.5 kg")
 };
+
+// Tally's quantity text as a number and its unit: "1,250.5 kg" is 1250.5 and "kg"; an alternate unit after
+// " = " is left out.
+std::pair<std::optional<double>, std::string> quantityOf(const std::string& text) {
+  const QString t = QString::fromStdString(text).section(QStringLiteral(" = "), 0, 0).trimmed();
+  const qsizetype space = t.indexOf(QLatin1Char(' '));
+  QString number = space < 0 ? t : t.left(space);
+  bool ok = false;
+  const double n = number.remove(QLatin1Char(',')).toDouble(&ok);
+  return {ok ? std::optional<double>(n) : std::nullopt, space < 0 ? std::string() : t.mid(space + 1).trimmed().toStdString()};
+}
 struct PurchaseLedger {
   std::string name, guid;
 };
@@ -109,7 +123,8 @@ std::vector<ItemLine> itemLines(pg_conn* conn, const std::string& company, const
   Json keys = Json::array();
   for (const Voucher& v : vs) keys.push_back(v.key);
   for (const TextRow& r : textRows(conn, kItemLinesSql, {company, keys.dump()}))
-    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), -std::strtoll(r[3].value_or("0").c_str(), nullptr, 10)});
+    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), -std::strtoll(r[3].value_or("0").c_str(), nullptr, 10),
+                   r[4].value_or("")});
   return out;
 }
 
@@ -325,6 +340,8 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
 
   pr::Tally tally;
   pr::Paise total = 0, withoutItems = 0;
+  std::map<std::string, std::map<std::string, double>> quantities;  // item -> unit -> net quantity
+  std::int64_t unreadable = 0;
   bool any = false;
   if (state == "available") {
     const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, company);
@@ -344,6 +361,10 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
         tally.add(m.toString(QStringLiteral("yyyyMM")).toStdString(), m.toString(QStringLiteral("MMM yyyy")).toStdString(), 0);
     if (q->items) {
       for (const pr::ItemLine& l : lines) {
+        const auto [n, unit] = pr::quantityOf(l.qty);
+        // Inward lines (purchases) add, outward ones (debit notes) take away.
+        if (n) quantities[l.guid.empty() ? l.name : l.guid][unit] += l.value >= 0 ? *n : -*n;
+        else unreadable += 1;
         tally.add(l.guid.empty() ? l.name : l.guid, l.name, l.value);
         total += l.value;
         any = true;
@@ -386,6 +407,18 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
   for (std::int64_t i = offset; i < std::int64_t(keys.size()) && i < offset + limit; ++i) {
     const auto& [label, p] = tally.rows.at(keys[size_t(i)]);
     rows.push_back({{"key", keys[size_t(i)]}, {"label", label.empty() ? keys[size_t(i)] : label}, {"value", pr::decimal(p)}, {"kind", "money"}});
+    if (q->items) {
+      Json byUnit = Json::array();
+      for (const auto& [unit, n] : quantities[keys[size_t(i)]])
+        byUnit.push_back({{"label", unit.empty() ? "No unit" : unit}, {"value", n}, {"kind", unit.empty() ? "count" : "quantity"}, {"unit", unit}});
+      if (byUnit.size() == 1 && !byUnit[0]["unit"].get<std::string>().empty()) {
+        rows.back()["quantity"] = byUnit[0]["value"];
+        rows.back()["unit"] = byUnit[0]["unit"];
+        rows.back()["secondary"] = QString::number(byUnit[0]["value"].get<double>(), 'g', 15).toStdString() + " " +
+                                   byUnit[0]["unit"].get<std::string>();
+      }
+      rows.back()["quantities"] = std::move(byUnit);
+    }
   }
   const std::int64_t count = std::int64_t(keys.size()), shown = std::int64_t(rows.size());
   const bool more = offset + shown < count;
@@ -410,7 +443,10 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
                          {"rows", Json::array()}}},
              {"coverage", {{"selected_period", {{"from_date", from}, {"to_date", to}}}}}};
   if (more) reply["next_offset"] = offset + shown;
-  if (q->items) reply["item_bridge"] = {{"purchase_without_items", pr::decimal(withoutItems)}};
+  if (q->items) {
+    reply["item_bridge"] = {{"purchase_without_items", pr::decimal(withoutItems)}};
+    if (unreadable > 0) reply["quantity_gaps"] = {{"unreadable_quantity_lines", unreadable}};
+  }
   if (const std::string end = pr::booksEnd(conn, company); !end.empty()) reply["coverage"]["books_end_ymd"] = end;
   return reply;
 }

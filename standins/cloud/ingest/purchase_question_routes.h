@@ -5,7 +5,10 @@
 // Notes by supplier and by item, item lines by item, and one supplier's or one item's share. Values are net
 // debit to those ledgers (debit notes reduce them); pages of at most 500 rows by offset, every page under one
 // `list_revision` of the company's synced rows; `item_bridge.purchase_without_items` is the purchase value on
-// vouchers without item lines; `coverage.books_end_ymd` the last counting day.
+// vouchers without item lines; an item row carries its net `quantities` by recorded unit (and `quantity` with
+// `unit` when it has one unit); `coverage.books_end_ymd` the last counting day. "purchase.comparison" sets each
+// supplier's main period against the comparison period ("needs_comparison" without one), its lines drilling to
+// either period's bills.
 #include "core/json.h"
 
 #include <string>
