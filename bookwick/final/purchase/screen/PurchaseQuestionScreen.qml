@@ -623,6 +623,7 @@ Rectangle {
             tones: screen.c
             ctx: screen.ctx
             onPeriodChosen: (period) => viewState.dateChanged(period, false)
+            Component.onCompleted: viewState.attachPeriodControl(controlState)
         }
     }
     Component {
@@ -635,6 +636,7 @@ Rectangle {
             ctx: screen.ctx
             onMainChosen: (period) => viewState.dateChanged(period, false)
             onComparisonChosen: (period) => viewState.dateChanged(period, true)
+            Component.onCompleted: viewState.attachPeriodControl(controlState)
         }
     }
 

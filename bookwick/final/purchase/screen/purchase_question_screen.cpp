@@ -9,6 +9,7 @@
 #include "final/purchase/screen/purchase_views.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/navigator.h"
+#include "kits/final_shared/final_compare_views.h"
 #include "kits/final_shared/final_date_control.h"
 #include "kits/qb/final_question_api.h"
 #include "kits/qb/qb_widgets.h"
@@ -138,7 +139,12 @@ void PurchaseQuestionScreenState::open(const QVariantMap& p) {
   companyName_ = p.value(u"companyName"_s).toString();
   if (same) return;
   call_ = p.value(u"call"_s);
-  if (!sameApi) api_ = std::make_shared<const PurchaseQuestionApi>(route);
+  if (!sameApi) {
+    api_ = std::make_shared<const PurchaseQuestionApi>(route);
+    dates_ = route ? std::make_shared<FinalDateApi>(route) : nullptr;
+    for (const QPointer<QObject>& control : controls_periods_)
+      if (control) attachPeriodControl(control);
+  }
   opened_ = true;
   listingId_ = listing;
   wording_ = p.value(u"wording"_s).toString();
@@ -884,3 +890,26 @@ bool PurchaseQuestionScreenState::pairStacked(double width, double textScale) {
 }
 bool PurchaseQuestionScreenState::totalStacked(double textScale) { return purchase_views::totalStacked(textScale); }
 double PurchaseQuestionScreenState::heroSize(double width) { return purchase_views::heroSize(width); }
+
+namespace {
+// Keeps the page's period service alive as long as the control that asks through it.
+class PurchaseDatesHold : public QObject {
+ public:
+  PurchaseDatesHold(std::shared_ptr<FinalDateApi> api, QObject* parent) : QObject(parent), api_(std::move(api)) {}
+
+ private:
+  std::shared_ptr<FinalDateApi> api_;
+};
+}  // namespace
+
+void PurchaseQuestionScreenState::attachPeriodControl(QObject* control) {
+  auto* single = qobject_cast<FinalDateControlState*>(control);
+  auto* pair = qobject_cast<FinalComparisonDateControlState*>(control);
+  if (!single && !pair) return;
+  std::erase_if(controls_periods_, [](const QPointer<QObject>& c) { return !c; });
+  if (std::find(controls_periods_.begin(), controls_periods_.end(), QPointer<QObject>(control)) == controls_periods_.end())
+    controls_periods_.emplace_back(control);
+  if (single) single->setApi(dates_.get());
+  else pair->setApi(dates_.get());
+  if (dates_) new PurchaseDatesHold(dates_, control);
+}

@@ -155,6 +155,9 @@ class PurchaseQuestionScreenState : public ScreenState {
   // Whether 14-point text stays at 18 or less (the item landing keeps "Filters" in its row).
   Q_INVOKABLE static bool filtersInRow(double textScale) { return 14 * textScale <= 18; }
   Q_INVOKABLE void openInfo() { if (answer_) Q_EMIT infoRequested(); }
+  // The page's period control asks its periods through the answer's own call when it has one.
+  Q_INVOKABLE void attachPeriodControl(QObject* controlState);
+  FinalDateApi* dates() const { return dates_.get(); }
 
   // Reads and views.
   QString title() const;
@@ -268,6 +271,8 @@ class PurchaseQuestionScreenState : public ScreenState {
   PurchaseQuestionServices services_ = PurchaseQuestionServices::defaults();
   QVariant call_;
   std::shared_ptr<const PurchaseQuestionApi> api_;
+  std::shared_ptr<FinalDateApi> dates_;  // none: the shared period service
+  std::vector<QPointer<QObject>> controls_periods_;
   bool opened_ = false;
   QString listingId_, wording_, companyGuid_, companyName_, fromYmd_, toYmd_, inputSearch_;
   std::optional<QString> inSupplier_, inLedger_, inItem_, inUnit_, inCompareFrom_, inCompareTo_, inDrillLabel_;
