@@ -10,6 +10,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+struct UniversalVoucherRequest;
+struct VoucherDetail;
+
 struct PurchaseQuestionScope {
   QString questionId;
   QString companyGuid;
@@ -24,6 +27,8 @@ struct PurchaseQuestionScope {
   Json selection() const;
   // question_id, the selection, offset, limit, and export only when a whole export is asked for.
   Json request(bool exportAll = false, qint64 limit = 10, qint64 offset = 0) const;
+  // A copy with every field kept and the drill replaced (none clears it).
+  PurchaseQuestionScope withDrill(std::shared_ptr<const Json> drill) const;
 };
 
 class PurchaseQuestionApi {
@@ -44,6 +49,16 @@ class PurchaseQuestionApi {
   // A figure's kind, checked; `inheritedKind` for a figure without its own.
   static QString figure(const Json& figure, const QString& inheritedKind = QString());
 
+  // Completes when the server places the voucher inside the scope's evidence; "Purchase voucher is outside
+  // this evidence." otherwise.
+  QCoro::Task<void> proveVoucher(PurchaseQuestionScope scope, QString voucherGuid) const;
+  // getVoucherDetail for the request, refused unless the voucher is the one asked, in the company asked.
+  QCoro::Task<std::optional<VoucherDetail>> loadVoucher(UniversalVoucherRequest request) const;
+  // The dashboard's read: the parameters sent as they are.
+  QCoro::Task<Json> readDashboard(Json parameters) const;
+
+  const CallRoutePtr& rpc() const { return rpc_; }
+
  private:
   CallRoutePtr rpc_;
 };
@@ -52,5 +67,9 @@ class PurchaseQuestionApi {
 bool purchaseAvailable(const Json* reply);
 // Objects alike key for key, lists position by position, numbers by value, texts exactly, null to null.
 bool purchaseSame(const Json& a, const Json& b);
+// A copy of an object; an empty map for anything else.
+Json purchaseMap(const Json& value);
+// One copy per element of a list (an empty map for an element that is not an object); [] for a non-list.
+Json purchaseMaps(const Json& value);
 // A number, or a text that reads as one; none for anything else.
 std::optional<double> purchaseNumber(const Json& value);

@@ -114,7 +114,7 @@ const QStringList kNotBuiltPages = {
       "paymentPurpose", "phoneSalesDashboard",
       "profitGrowth", "profitGrowthDetail",
       "profitGrowthTogether", "profitLoss", "purchaseDashboard",
-      "purchaseGroupSnapshot", "purchaseLedgerSnapshot", "purchaseQuestion", "purchaseRateTrend",
+      "purchaseGroupSnapshot", "purchaseLedgerSnapshot", "purchaseRateTrend",
       "receiptSources",
       "receivablesDashboard", "receivablesOverview",
       "repeatedPayments", "salesDashboardQuestion", "salesGeography",

@@ -392,6 +392,14 @@ Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitc
   const hf::Period p = hf::periodOf(request, "company_guid", "from_date", "to_date");
   const std::int64_t offset = hf::boundedInteger(request, "offset", 0, 0, 1000000);
   const std::int64_t limit = hf::boundedInteger(request, "limit", 10, 1, hf::kMaxLimit);
+  const bool exportAll = request.contains("export") && request["export"] == true;
+  if (const auto d = request.find("drill"); d != request.end() && !d->is_null()) {
+    Json selection{{"company_guid", hf::echoedCompany(p.company, sw)}, {"from_date", p.from}, {"to_date", hf::echoedTo(p.to, sw)}};
+    for (const char* key : {"supplier_guid", "ledger_guid", "item_guid", "unit", "compare_from_date", "compare_to_date", "top_n", "drill"})
+      if (const auto it = request.find(key); it != request.end() && !it->is_null()) selection[key] = *it;
+    selection["search"] = json::toStd(json::textOf(request, "search").trimmed());
+    return purchaseOverviewBills(conn, request, std::move(selection), purchaseListRevision(conn, p.company));
+  }
   const hf::Chart chart(conn, p.company);
   const hf::Flow flow = hf::flowOf(conn, chart, p.company, p.from, p.to, {hf::kPurchase}, true);
   const hf::Paise net = -flow.net(hf::kPurchase);
@@ -400,23 +408,28 @@ Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitc
   for (const hf::Flow::PerLedger& l : flow.ledgers)
     if (l.vouchers > 0) booked.push_back(&l);
   std::stable_sort(booked.begin(), booked.end(), [](const auto* a, const auto* b) { return -a->net > -b->net; });
+  const auto ledgerRow = [](const hf::Flow::PerLedger& l) {
+    const std::string key = l.ledger->guid.empty() ? l.ledger->name : l.ledger->guid;
+    return Json{{"key", key},
+                {"label", l.ledger->name},
+                {"value", hf::rupees(-l.net)},
+                {"kind", "money"},
+                {"group_path", l.ledger->groupPath},
+                {"voucher_count", l.vouchers},
+                {"drill", {{"kind", "ledger"}, {"ledger_guid", key}}}};
+  };
   Json rows = Json::array();
-  for (std::int64_t i = offset; i < std::int64_t(booked.size()) && i < offset + limit; ++i) {
-    const hf::Flow::PerLedger& l = *booked[size_t(i)];
-    rows.push_back({{"key", l.ledger->guid.empty() ? l.ledger->name : l.ledger->guid},
-                    {"label", l.ledger->name},
-                    {"value", hf::rupees(-l.net)},
-                    {"kind", "money"},
-                    {"group_path", l.ledger->groupPath},
-                    {"voucher_count", l.vouchers}});
-  }
+  for (std::int64_t i = offset; i < std::int64_t(booked.size()) && i < offset + limit; ++i) rows.push_back(ledgerRow(*booked[size_t(i)]));
+  Json exported = Json::array();
+  if (exportAll)
+    for (const hf::Flow::PerLedger* l : booked) exported.push_back(ledgerRow(*l));
   const std::int64_t total = std::int64_t(booked.size()), shown = std::int64_t(rows.size());
   Json months = Json::array();
   for (const hf::Span& s : hf::monthsOf(p.from, p.to))
     months.push_back({{"key", s.key}, {"month", s.key}, {"label", s.label},
                       {"value", hf::rupees(-hf::sumIn(hf::daysOf(flow, hf::kPurchase), s))},
                       {"is_partial", s.from.substr(6) != "01" || s.to != hf::ymdOf(QDate(hf::dayOf(s.to).year(), hf::dayOf(s.to).month(), hf::dayOf(s.to).daysInMonth()))},
-                      {"from_date", s.from}, {"to_date", s.to}});
+                      {"from_date", s.from}, {"to_date", s.to}, {"drill", {{"kind", "months"}, {"month", s.key}}}});
 
   // The selection echoed key for key, as the reader compares it.
   Json selection{{"company_guid", hf::echoedCompany(p.company, sw)}, {"from_date", p.from}, {"to_date", hf::echoedTo(p.to, sw)}};
@@ -444,9 +457,10 @@ Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitc
              {"info", "Purchases booked in the period on the ledgers under Purchase Accounts and their sub-groups, "
                       "less debit notes, before GST. Cancelled and optional vouchers are left out."},
              {"export", {{"columns", Json::array({Json{{"key", "label"}, {"label", "Purchase ledger"}},
+                                                  Json{{"key", "key"}, {"label", "Ledger identity"}},
                                                   Json{{"key", "value"}, {"label", "Net purchase"}}})},
-                         {"complete", false},
-                         {"rows", Json::array()}}},
+                         {"complete", exportAll},
+                         {"rows", std::move(exported)}}},
              {"coverage", {{"selected_period", {{"from_date", p.from}, {"to_date", p.to}}}}},
              {"trend", {{"rows", std::move(months)}}},
              {"list_revision", purchaseListRevision(conn, p.company)},

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <utility>
 #include <set>
 #include <vector>
 
@@ -29,28 +31,41 @@ constexpr qint64 kMaxPeriodDays = 3660;
 // Each counting voucher's lines on the named ledgers, by ledger, with the voucher's party and class.
 const char* const kVoucherLinesSql =
     "SELECT v.key, v.row->>'date', coalesce(v.row->>'party_ledger_guid', ''), coalesce(v.row->>'party_ledger_name', ''),"
-    "  v.voucher_class, l.line_ledger, sum(l.line_paise)::bigint::text"
+    "  v.voucher_class, l.line_ledger, sum(l.line_paise)::bigint::text,"
+    "  coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', '')"
     " FROM books_vouchers($1, $2, $3) v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
     "  AND l.scope = v.key AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb))"
-    " WHERE v.counts GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 1, 6";
+    " WHERE v.counts GROUP BY 1, 2, 3, 4, 5, 6, 8, 9 ORDER BY 1, 6";
 
 // The item lines of the named vouchers.
 const char* const kItemLinesSql =
     "SELECT i.scope, coalesce(i.row->>'stock_item_guid', ''), coalesce(i.row->>'stock_item_name', ''),"
     "  CASE WHEN jsonb_typeof(i.row->'amount') = 'number' THEN round((i.row->>'amount')::numeric * 100)::bigint::text"
-    "   ELSE '0' END"
+    "   ELSE '0' END, coalesce(i.row->>'actual_qty', '')"
     " FROM ingest_rows i WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
     "  AND i.scope IN (SELECT jsonb_array_elements_text($2::jsonb)) ORDER BY i.id";
 
 struct Voucher {
-  std::string key, day, partyGuid, partyName, cls;
+  std::string key, day, partyGuid, partyName, cls, number, type;
   Paise value = 0;  // net debit to the purchase ledgers
   std::map<std::string, Paise> byLedger;
 };
 struct ItemLine {
   std::string voucher, guid, name;
   Paise value = 0;  // inward up
+  std::string qty;  // Tally's Actual Quantity text ("12.5 kg")
 };
+
+// Tally's quantity text as a number and its unit: "1,250.5 kg" is 1250.5 and "kg"; an alternate unit after
+// " = " is left out.
+std::pair<std::optional<double>, std::string> quantityOf(const std::string& text) {
+  const QString t = QString::fromStdString(text).section(QStringLiteral(" = "), 0, 0).trimmed();
+  const qsizetype space = t.indexOf(QLatin1Char(' '));
+  QString number = space < 0 ? t : t.left(space);
+  bool ok = false;
+  const double n = number.remove(QLatin1Char(',')).toDouble(&ok);
+  return {ok ? std::optional<double>(n) : std::nullopt, space < 0 ? std::string() : t.mid(space + 1).trimmed().toStdString()};
+}
 struct PurchaseLedger {
   std::string name, guid;
 };
@@ -93,7 +108,8 @@ std::vector<Voucher> vouchers(pg_conn* conn, const std::string& company, const s
   for (const PurchaseLedger& l : ledgers) names.push_back(l.name);
   for (const TextRow& r : textRows(conn, kVoucherLinesSql, {company, from, to, names.dump()})) {
     if (out.empty() || out.back().key != r[0].value_or(""))
-      out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""), 0, {}});
+      out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
+                     r[7].value_or(""), r[8].value_or(""), 0, {}});
     const Paise debit = -std::strtoll(r[6].value_or("0").c_str(), nullptr, 10);
     out.back().value += debit;
     out.back().byLedger[r[5].value_or("")] += debit;
@@ -107,7 +123,8 @@ std::vector<ItemLine> itemLines(pg_conn* conn, const std::string& company, const
   Json keys = Json::array();
   for (const Voucher& v : vs) keys.push_back(v.key);
   for (const TextRow& r : textRows(conn, kItemLinesSql, {company, keys.dump()}))
-    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), -std::strtoll(r[3].value_or("0").c_str(), nullptr, 10)});
+    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), -std::strtoll(r[3].value_or("0").c_str(), nullptr, 10),
+                   r[4].value_or("")});
   return out;
 }
 
@@ -186,8 +203,117 @@ Json purchaseVoucherComponents(pg_conn* conn, const std::string& company, const 
                       Json{{"key", "other"}, {"label", "Journals and other vouchers"}, {"kind", "money"}, {"value", pr::decimal(other)}}});
 }
 
+namespace {
+
+// "purchase.comparison": each supplier's purchases in the main and the comparison period, largest change
+// first, with change bars measured from the right-hand edge and both periods' bills behind each line.
+Json purchaseComparison(pg_conn* conn, const Json& request, Json selection) {
+  const std::string company = json::toStd(json::textOf(request, "company_guid"));
+  const std::string from = json::toStd(json::textOf(request, "from_date")), to = json::toStd(json::textOf(request, "to_date"));
+  const std::string cFrom = json::toStd(json::textOf(request, "compare_from_date"));
+  const std::string cTo = json::toStd(json::textOf(request, "compare_to_date"));
+  const std::int64_t offset = pr::bounded(request, "offset", 0, 0, 1000000);
+  const std::int64_t limit = pr::bounded(request, "limit", 10, 1, pr::kMaxLimit);
+  const bool exportAll = request.contains("export") && request["export"] == true;
+  Json reply{{"question_id", "purchase.comparison"},
+             {"question",
+              {{"id", "purchase.comparison"},
+               {"wording", "How did purchases change against the comparison period?"},
+               {"destination", "built_purchase_question"},
+               {"tags", {{"entity", {"supplier"}}, {"variable", {"net_purchase"}}, {"answer", {"comparison"}}, {"date_basis", {"voucher_date"}}}}}},
+             {"selection", std::move(selection)},
+             {"basis", "Net debit to the ledgers under Purchase Accounts, after debit notes, before GST"},
+             {"field_info", {{"value", "The change in each supplier's purchases from the comparison period to the main period."}}},
+             {"list_revision", cloud_standin::purchaseListRevision(conn, company)},
+             {"rows", Json::array()}};
+  if (cFrom.empty() || cTo.empty()) {
+    reply["state"] = "needs_comparison";
+    return reply;
+  }
+  if (!pr::isYmd(cFrom) || !pr::isYmd(cTo) || cTo < cFrom)
+    throw IngestRefusalError(400, "invalid_request", "the comparison dates must be yyyyMMdd days, the first not after the last");
+  const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, company);
+  struct Side {
+    pr::Paise current = 0, comparison = 0;
+    std::string label;
+  };
+  std::map<std::string, Side> bySupplier;
+  pr::Paise totalCurrent = 0, totalComparison = 0;
+  for (const pr::Voucher& v : pr::vouchers(conn, company, from, to, ledgers)) {
+    Side& s = bySupplier[pr::partyKey(v)];
+    s.label = pr::partyLabel(v);
+    s.current += v.value;
+    totalCurrent += v.value;
+  }
+  for (const pr::Voucher& v : pr::vouchers(conn, company, cFrom, cTo, ledgers)) {
+    Side& s = bySupplier[pr::partyKey(v)];
+    s.label = pr::partyLabel(v);
+    s.comparison += v.value;
+    totalComparison += v.value;
+  }
+  std::vector<std::string> keys;
+  pr::Paise lowest = 0, highest = 0;
+  for (const auto& [key, s] : bySupplier) {
+    keys.push_back(key);
+    lowest = std::min(lowest, s.current - s.comparison);
+    highest = std::max(highest, s.current - s.comparison);
+  }
+  std::stable_sort(keys.begin(), keys.end(), [&](const std::string& a, const std::string& b) {
+    const pr::Paise ca = std::llabs(bySupplier[a].current - bySupplier[a].comparison);
+    const pr::Paise cb = std::llabs(bySupplier[b].current - bySupplier[b].comparison);
+    return ca != cb ? ca > cb : a < b;
+  });
+  const double span = highest - lowest > 0 ? double(highest - lowest) : 1.0;
+  const auto line = [&](const std::string& key) {
+    const Side& s = bySupplier.at(key);
+    const pr::Paise change = s.current - s.comparison;
+    const double height = double(std::llabs(change)) / span;
+    const double start = change >= 0 ? 1.0 - double(change - lowest) / span : double(highest) / span;
+    return Json{{"key", key}, {"label", s.label}, {"value", pr::decimal(change)}, {"kind", "money"},
+                {"current_value", pr::decimal(s.current)}, {"comparison_value", pr::decimal(s.comparison)},
+                {"bar_start_fraction", std::clamp(start, 0.0, 1.0)}, {"bar_height_fraction", std::clamp(height, 0.0, 1.0)},
+                {"drills", {{"current", {{"kind", "supplier"}, {"supplier_guid", key}}},
+                            {"comparison", {{"kind", "supplier"}, {"supplier_guid", key}, {"side", "comparison"}}}}}};
+  };
+  Json rows = Json::array();
+  for (std::int64_t i = offset; i < std::int64_t(keys.size()) && i < offset + limit; ++i) rows.push_back(line(keys[size_t(i)]));
+  const std::int64_t count = std::int64_t(keys.size()), shown = std::int64_t(rows.size());
+  Json exported = Json::array();
+  if (exportAll)
+    for (const std::string& k : keys) exported.push_back(line(k));
+  reply["state"] = keys.empty() ? "no_activity" : "available";
+  reply["hero"] = {{"label", "Change in purchases"}, {"value", pr::decimal(totalCurrent - totalComparison)}, {"kind", "money"}};
+  reply["metrics"] = Json::array({Json{{"label", "Main period"}, {"value", pr::decimal(totalCurrent)}, {"kind", "money"}, {"role", "current"}},
+                                  Json{{"label", "Compare with"}, {"value", pr::decimal(totalComparison)}, {"kind", "money"}, {"role", "comparison"}}});
+  reply["chart"] = {{"zero_fraction", double(highest) / span}};
+  reply["rows"] = std::move(rows);
+  reply["row_count"] = count;
+  reply["shown_count"] = shown;
+  reply["has_more"] = offset + shown < count;
+  if (offset + shown < count) reply["next_offset"] = offset + shown;
+  reply["coverage"] = {{"main_period", {{"from_date", from}, {"to_date", to}}}, {"comparison_period", {{"from_date", cFrom}, {"to_date", cTo}}}};
+  reply["export"] = {{"columns", Json::array({Json{{"key", "label"}, {"label", "Supplier"}}, Json{{"key", "current_value"}, {"label", "Main period"}},
+                                              Json{{"key", "comparison_value"}, {"label", "Compare with"}},
+                                              Json{{"key", "value"}, {"label", "Change"}}})},
+                     {"complete", exportAll},
+                     {"rows", std::move(exported)}};
+  return reply;
+}
+
+}  // namespace
+
 Json purchaseQuestion(pg_conn* conn, const Json& request) {
   const std::string id = json::toStd(json::textOf(request, "question_id"));
+  if (id == "purchase.comparison") {
+    Json selection{{"company_guid", request.value("company_guid", Json())}, {"from_date", request.value("from_date", Json())},
+                   {"to_date", request.value("to_date", Json())}};
+    for (const char* key : {"supplier_guid", "ledger_guid", "item_guid", "unit", "compare_from_date", "compare_to_date", "top_n", "drill"})
+      if (const auto it = request.find(key); it != request.end() && !it->is_null()) selection[key] = *it;
+    selection["search"] = json::toStd(json::textOf(request, "search").trimmed());
+    if (const auto d = request.find("drill"); d != request.end() && !d->is_null())
+      return purchaseOverviewBills(conn, request, std::move(selection), purchaseListRevision(conn, json::toStd(json::textOf(request, "company_guid"))));
+    return purchaseComparison(conn, request, std::move(selection));
+  }
   const pr::Question* q = nullptr;
   for (const pr::Question& candidate : pr::kQuestions)
     if (id == candidate.id) q = &candidate;
@@ -214,6 +340,8 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
 
   pr::Tally tally;
   pr::Paise total = 0, withoutItems = 0;
+  std::map<std::string, std::map<std::string, double>> quantities;  // item -> unit -> net quantity
+  std::int64_t unreadable = 0;
   bool any = false;
   if (state == "available") {
     const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, company);
@@ -233,6 +361,10 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
         tally.add(m.toString(QStringLiteral("yyyyMM")).toStdString(), m.toString(QStringLiteral("MMM yyyy")).toStdString(), 0);
     if (q->items) {
       for (const pr::ItemLine& l : lines) {
+        const auto [n, unit] = pr::quantityOf(l.qty);
+        // Inward lines (purchases) add, outward ones (debit notes) take away.
+        if (n) quantities[l.guid.empty() ? l.name : l.guid][unit] += l.value >= 0 ? *n : -*n;
+        else unreadable += 1;
         tally.add(l.guid.empty() ? l.name : l.guid, l.name, l.value);
         total += l.value;
         any = true;
@@ -275,6 +407,18 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
   for (std::int64_t i = offset; i < std::int64_t(keys.size()) && i < offset + limit; ++i) {
     const auto& [label, p] = tally.rows.at(keys[size_t(i)]);
     rows.push_back({{"key", keys[size_t(i)]}, {"label", label.empty() ? keys[size_t(i)] : label}, {"value", pr::decimal(p)}, {"kind", "money"}});
+    if (q->items) {
+      Json byUnit = Json::array();
+      for (const auto& [unit, n] : quantities[keys[size_t(i)]])
+        byUnit.push_back({{"label", unit.empty() ? "No unit" : unit}, {"value", n}, {"kind", unit.empty() ? "count" : "quantity"}, {"unit", unit}});
+      if (byUnit.size() == 1 && !byUnit[0]["unit"].get<std::string>().empty()) {
+        rows.back()["quantity"] = byUnit[0]["value"];
+        rows.back()["unit"] = byUnit[0]["unit"];
+        rows.back()["secondary"] = QString::number(byUnit[0]["value"].get<double>(), 'g', 15).toStdString() + " " +
+                                   byUnit[0]["unit"].get<std::string>();
+      }
+      rows.back()["quantities"] = std::move(byUnit);
+    }
   }
   const std::int64_t count = std::int64_t(keys.size()), shown = std::int64_t(rows.size());
   const bool more = offset + shown < count;
@@ -299,8 +443,132 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
                          {"rows", Json::array()}}},
              {"coverage", {{"selected_period", {{"from_date", from}, {"to_date", to}}}}}};
   if (more) reply["next_offset"] = offset + shown;
-  if (q->items) reply["item_bridge"] = {{"purchase_without_items", pr::decimal(withoutItems)}};
+  if (q->items) {
+    reply["item_bridge"] = {{"purchase_without_items", pr::decimal(withoutItems)}};
+    if (unreadable > 0) reply["quantity_gaps"] = {{"unreadable_quantity_lines", unreadable}};
+  }
   if (const std::string end = pr::booksEnd(conn, company); !end.empty()) reply["coverage"]["books_end_ymd"] = end;
+  return reply;
+}
+
+Json purchaseOverviewBills(pg_conn* conn, const Json& request, Json selection, const std::string& listRevision) {
+  const std::string company = json::toStd(json::textOf(request, "company_guid"));
+  const Json& drill = request.at("drill");
+  const bool comparisonSide = drill.is_object() && json::toStd(json::textOf(drill, "side")) == "comparison";
+  const std::string from = json::toStd(json::textOf(request, comparisonSide ? "compare_from_date" : "from_date"));
+  const std::string to = json::toStd(json::textOf(request, comparisonSide ? "compare_to_date" : "to_date"));
+  if (!pr::isYmd(from) || !pr::isYmd(to) || to < from)
+    throw IngestRefusalError(400, "invalid_request", "the evidence's dates must be yyyyMMdd days, the first not after the last");
+  const std::string id = json::toStd(json::textOf(request, "question_id"));
+  const std::string supplierGuid = drill.is_object() ? json::toStd(json::textOf(drill, "supplier_guid")) : std::string();
+  if (!drill.is_object()) throw IngestRefusalError(400, "invalid_request", "drill must be a map handed out by an answer");
+  const std::string kind = json::toStd(json::textOf(drill, "kind"));
+  const std::string ledgerGuid = json::toStd(json::textOf(drill, "ledger_guid"));
+  const std::string month = json::toStd(json::textOf(drill, "month"));
+  const std::int64_t offset = pr::bounded(request, "offset", 0, 0, 1000000);
+  const std::int64_t limit = pr::bounded(request, "limit", 10, 1, pr::kMaxLimit);
+  const bool exportAll = request.contains("export") && request["export"] == true;
+
+  const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, company);
+  std::string ledgerName;
+  for (const pr::PurchaseLedger& l : ledgers)
+    if ((l.guid.empty() ? l.name : l.guid) == ledgerGuid) ledgerName = l.name;
+  if (!ledgerGuid.empty() && ledgerName.empty())
+    throw IngestRefusalError(400, "invalid_request", "ledger_guid is not a Purchase ledger of this company");
+  // A month drill covers that month inside the period.
+  std::string dFrom = from, dTo = to;
+  if (!month.empty()) {
+    const QDate first = QDate::fromString(QString::fromStdString(month), QStringLiteral("yyyyMM"));
+    if (!first.isValid()) throw IngestRefusalError(400, "invalid_request", "month must be yyyyMM");
+    dFrom = std::max(from, first.toString(QStringLiteral("yyyyMMdd")).toStdString());
+    dTo = std::min(to, QDate(first.year(), first.month(), first.daysInMonth()).toString(QStringLiteral("yyyyMMdd")).toStdString());
+  }
+  struct Bill {
+    const pr::Voucher* v;
+    pr::Paise value;
+  };
+  std::vector<pr::Voucher> all = dFrom <= dTo ? pr::vouchers(conn, company, dFrom, dTo, ledgers) : std::vector<pr::Voucher>{};
+  std::vector<Bill> bills;
+  pr::Paise total = 0;
+  for (const pr::Voucher& v : all) {
+    const pr::Paise value = ledgerName.empty() ? v.value : (v.byLedger.count(ledgerName) ? v.byLedger.at(ledgerName) : 0);
+    if (!ledgerName.empty() && !v.byLedger.count(ledgerName)) continue;
+    if (!supplierGuid.empty() && pr::partyKey(v) != supplierGuid) continue;
+    bills.push_back({&v, value});
+    total += value;
+  }
+  std::stable_sort(bills.begin(), bills.end(), [](const Bill& a, const Bill& b) {
+    return a.v->day != b.v->day ? a.v->day > b.v->day : a.v->key < b.v->key;
+  });
+  const auto billRow = [](const Bill& b) {
+    return Json{{"key", b.v->key},
+                {"label", b.v->number.empty() ? b.v->key : b.v->number},
+                {"value", pr::decimal(b.value)},
+                {"kind", "money"},
+                {"voucher_guid", b.v->key},
+                {"booking_date", b.v->day},
+                {"voucher_type", b.v->type},
+                {"voucher_number", b.v->number},
+                {"supplier_label", pr::partyLabel(*b.v)},
+                {"supplier_guid", b.v->partyGuid},
+                {"voucher_purchase_value", pr::decimal(b.v->value)}};
+  };
+  Json reply{{"question_id", id},
+             {"question",
+              {{"id", id},
+               {"wording", id == "purchase.overview" ? "How much did we purchase?" : "How did purchases change against the comparison period?"},
+               {"destination", "built_purchase_question"},
+               {"tags", {{"entity", {"purchase"}}, {"variable", {"net_purchase"}}, {"answer", {"list"}}, {"date_basis", {"voucher_date"}}}}}},
+             {"selection", std::move(selection)},
+             {"basis", "Net debit to the ledgers under Purchase Accounts, after debit notes, before GST"},
+             {"field_info", {{"value", "Each bill's amount on the opened evidence, before GST."}}},
+             {"list_revision", listRevision},
+             {"coverage", {{"drill_period", {{"from_date", dFrom}, {"to_date", dTo}}}}}};
+  if (kind == "voucher") {
+    // The proof: the voucher lies in this evidence, or there is no such activity.
+    const std::string guid = json::toStd(json::textOf(drill, "voucher_guid"));
+    Json rows = Json::array();
+    pr::Paise value = 0;
+    for (const Bill& b : bills)
+      if (b.v->key == guid) {
+        rows.push_back(billRow(b));
+        value = b.value;
+      }
+    const bool found = !rows.empty();
+    reply["state"] = found ? "available" : "no_activity";
+    reply["hero"] = {{"label", "Purchase on this bill"}, {"value", found ? Json(pr::decimal(value)) : Json(nullptr)}, {"kind", "money"}};
+    if (found) reply["voucher_guid"] = guid;
+    reply["rows"] = std::move(rows);
+    reply["row_count"] = reply["rows"].size();
+    reply["shown_count"] = reply["rows"].size();
+    reply["has_more"] = false;
+    reply["export"] = {{"columns", Json::array()}, {"complete", false}, {"rows", Json::array()}};
+    return reply;
+  }
+  Json rows = Json::array();
+  for (std::int64_t i = offset; i < std::int64_t(bills.size()) && i < offset + limit; ++i) rows.push_back(billRow(bills[size_t(i)]));
+  const std::int64_t count = std::int64_t(bills.size()), shown = std::int64_t(rows.size());
+  reply["state"] = bills.empty() ? "no_activity" : "available";
+  reply["hero"] = {{"label", ledgerName.empty() ? "Net purchase" : "Net purchase on " + ledgerName},
+                   {"value", pr::decimal(total)}, {"kind", "money"}};
+  reply["title"] = ledgerName.empty() ? "Purchase bills" : ledgerName;
+  reply["rows"] = std::move(rows);
+  reply["row_count"] = count;
+  reply["shown_count"] = shown;
+  reply["has_more"] = offset + shown < count;
+  if (offset + shown < count) reply["next_offset"] = offset + shown;
+  Json exported = Json::array();
+  if (exportAll)
+    for (const Bill& b : bills) exported.push_back(billRow(b));
+  reply["export"] = {{"columns", Json::array({Json{{"key", "booking_date"}, {"label", "Date"}},
+                                              Json{{"key", "voucher_type"}, {"label", "Voucher type"}},
+                                              Json{{"key", "voucher_number"}, {"label", "Voucher number"}},
+                                              Json{{"key", "supplier_label"}, {"label", "Supplier"}},
+                                              Json{{"key", "supplier_guid"}, {"label", "Supplier identity"}},
+                                              Json{{"key", "voucher_guid"}, {"label", "Voucher identity"}},
+                                              Json{{"key", "value"}, {"label", "Purchase value"}}})},
+                     {"complete", exportAll},
+                     {"rows", std::move(exported)}};
   return reply;
 }
 

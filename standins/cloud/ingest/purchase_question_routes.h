@@ -5,7 +5,10 @@
 // Notes by supplier and by item, item lines by item, and one supplier's or one item's share. Values are net
 // debit to those ledgers (debit notes reduce them); pages of at most 500 rows by offset, every page under one
 // `list_revision` of the company's synced rows; `item_bridge.purchase_without_items` is the purchase value on
-// vouchers without item lines; `coverage.books_end_ymd` the last counting day.
+// vouchers without item lines; an item row carries its net `quantities` by recorded unit (and `quantity` with
+// `unit` when it has one unit); `coverage.books_end_ymd` the last counting day. "purchase.comparison" sets each
+// supplier's main period against the comparison period ("needs_comparison" without one), its lines drilling to
+// either period's bills.
 #include "core/json.h"
 
 #include <string>
@@ -20,5 +23,10 @@ Json purchaseQuestion(pg_conn* conn, const Json& request);
 // revision its pages are under.
 Json purchaseVoucherComponents(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to);
 std::string purchaseListRevision(pg_conn* conn, const std::string& company);
+// "purchase.overview" at a drill it handed out: a Purchase ledger's bills ("ledger", `ledger_guid`), a month's
+// bills ("months", `month`), newest first, each with its voucher and the whole voucher's purchase value; the
+// voucher proof ("voucher", `voucher_guid`) answers the voucher when it lies in that evidence, else
+// "no_activity". With "export" every bill. `selection` is the echo as sent.
+Json purchaseOverviewBills(pg_conn* conn, const Json& request, Json selection, const std::string& listRevision);
 
 }  // namespace cloud_standin

@@ -1,0 +1,754 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Shared
+import Velmora.Final.Purchase
+
+// One purchase answer: the hero or the summary, the accounting evidence, the paged evidence rows drilled into
+// level by level, the choices, the information sheet and the export. The state words every text; the page and
+// its sheets draw in the light palette whatever the app's theme.
+Rectangle {
+    id: screen
+    objectName: "purchaseQuestionScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property string listingId
+    property string wording
+    property string supplierGuid
+    property string ledgerGuid
+    property string itemGuid
+    property string unit
+    property string compareFromYmd
+    property string compareToYmd
+    property string drillJson
+    property string drillLabel
+    property string initialSearch
+    property int topN: 3
+    property var call: undefined
+    readonly property var ctx: OnbPalette.lightContext
+    readonly property var c: viewState.colours
+    color: c.page
+    focus: true
+
+    // The back control, Escape, Alt+Left, the mouse back button and the phone's back leave one level first.
+    function takeBack() { return viewState.back() }
+    Keys.onEscapePressed: (event) => { event.accepted = viewState.back() }
+    Keys.onBackPressed: (event) => { event.accepted = viewState.back() }
+
+    PurchaseQuestionScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: open()
+    Component.onDestruction: viewState.close()
+    function open() {
+        viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd, toYmd: toYmd,
+                         listingId: listingId, wording: wording, supplierGuid: supplierGuid, ledgerGuid: ledgerGuid,
+                         itemGuid: itemGuid, unit: unit, compareFromYmd: compareFromYmd, compareToYmd: compareToYmd,
+                         drillJson: drillJson, drillLabel: drillLabel, initialSearch: initialSearch, topN: topN,
+                         call: call })
+    }
+    Connections {
+        target: viewState
+        function onScrollRequested(y) {
+            body.pinnedTop = y <= 0
+            Qt.callLater(() => { if (body) body.contentY = body.originY + Math.max(0, Math.min(y, body.contentHeight - body.height)) })
+        }
+        function onChoiceSheetRequested() { choiceSearch.text = ""; choiceSheet.open() }
+        function onInfoRequested() { infoSheet.open() }
+    }
+
+    component PButton: Rectangle {
+        id: btn
+        property string label
+        property string tip: ""
+        property bool outlined: true
+        property bool enabledNow: true
+        signal tapped()
+        implicitWidth: btnText.implicitWidth + 28
+        implicitHeight: Math.max(40, btnText.implicitHeight + 16)
+        radius: 8
+        color: outlined ? "transparent" : screen.c.accent
+        border.color: outlined ? screen.c.accent : "transparent"
+        opacity: enabledNow ? 1 : 0.4
+        StyledText {
+            id: btnText
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, btn.width - 16)
+            role: "reportAction"; context: screen.ctx; tint: btn.outlined ? screen.c.accent : "#FFFFFF"
+            text: btn.label; elide: Text.ElideRight
+        }
+        MouseArea { anchors.fill: parent; enabled: btn.enabledNow; onClicked: btn.tapped() }
+        HoverHandler { id: btnHover }
+        VToolTip { text: btn.tip; visible: btn.tip !== "" && btnHover.hovered; delay: 500 }
+    }
+    component Card: Rectangle {
+        default property alias content: inner.data
+        width: parent ? parent.width : 0
+        height: inner.implicitHeight + 28
+        radius: 12
+        color: screen.c.card
+        border.color: screen.c.border
+        Column { id: inner; x: 14; y: 14; width: parent.width - 28; spacing: 6 }
+    }
+    component Line: StyledText {
+        width: parent ? parent.width : 0
+        role: "reportBody"; context: screen.ctx
+        visible: text !== ""
+        wrapMode: Text.Wrap
+    }
+    component Pair: Grid {
+        id: pair
+        property var pairView: ({})
+        property int rowIndex: -1
+        readonly property bool stacked: viewState.pairStacked(width, AppTypography.scale)
+        width: parent ? parent.width : 0
+        columns: stacked ? 1 : 2
+        columnSpacing: 18
+        rowSpacing: 18
+        Repeater {
+            model: pair.pairView.sides || []
+            delegate: Column {
+                required property var modelData
+                required property int index
+                width: pair.stacked ? pair.width : (pair.width - 18) / 2
+                spacing: 2
+                StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: modelData.title; wrapMode: Text.Wrap }
+                StyledText { role: "chartMeta"; context: screen.ctx; width: parent.width; visible: text !== ""; text: modelData.dates; wrapMode: Text.Wrap }
+                PurchaseFigure { width: parent.width; figure: modelData.figure; ctx: screen.ctx }
+                PButton {
+                    objectName: index === 0 ? (pair.pairView.currentKey || "") : (pair.pairView.comparisonKey || "")
+                    visible: index === 0 ? !!pair.pairView.canCurrent : !!pair.pairView.canComparison
+                    label: "View bills"
+                    onTapped: viewState.openComparison(pair.rowIndex, index === 1)
+                }
+            }
+        }
+    }
+    component Trend: Column {
+        id: trendView
+        property var view: ({})
+        width: parent ? parent.width : 0
+        spacing: 8
+        QbNote { width: parent.width; visible: !!trendView.view.noRows; text: trendView.view.emptyNote || "" }
+        Repeater {
+            model: trendView.view.charts || []
+            delegate: Row {
+                id: chartRow
+                required property var modelData
+                objectName: "purchase-month-chart"
+                readonly property real peak: Math.max(1, ...modelData.points.map(p => Math.abs(p.value)))
+                width: trendView.width
+                height: 96 + 18
+                spacing: 4
+                Repeater {
+                    model: chartRow.modelData.points
+                    delegate: Item {
+                        required property var modelData
+                        required property int index
+                        width: Math.max(6, (chartRow.width - 4 * (chartRow.modelData.points.length - 1)) / chartRow.modelData.points.length)
+                        height: chartRow.height
+                        Rectangle {
+                            objectName: "purchase-month-bar-" + modelData.key
+                            anchors.bottom: parent.bottom; anchors.bottomMargin: 18
+                            width: parent.width
+                            height: Math.max(2, 96 * Math.abs(modelData.value) / chartRow.peak)
+                            radius: 3
+                            color: screen.c.expense
+                            opacity: chartRow.modelData.selected === index ? 1 : (modelData.partial ? 0.45 : 0.75)
+                        }
+                        StyledText { anchors.bottom: parent.bottom; width: parent.width; role: "chartMeta"; context: screen.ctx
+                                     horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight; text: modelData.label }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: chartRow.modelData.selected === index ? viewState.openMonthRow(modelData.row)
+                                                                             : viewState.selectMonth(modelData.row)
+                        }
+                    }
+                }
+            }
+        }
+        Repeater { model: trendView.view.notes || []; delegate: QbNote { required property string modelData; width: trendView.width; text: modelData } }
+        Column {
+            width: parent.width
+            visible: !!trendView.view.selected
+            readonly property var sel: trendView.view.selected || ({})
+            spacing: 2
+            StyledText { role: "chartMeta"; context: screen.ctx; width: parent.width; text: parent.sel.label || "" }
+            PurchaseFigure { width: parent.width; figure: parent.sel.figure || ({}); ctx: screen.ctx }
+            Line { role: "caption"; text: parent.sel.window || "" }
+            PButton { objectName: "purchase-month-open"; visible: !!parent.sel.canOpen; label: "View this month’s purchases"
+                      onTapped: viewState.openMonthRow(parent.sel.row) }
+        }
+    }
+
+    Rectangle {
+        id: bar
+        width: parent.width
+        height: viewState.tallBar(AppTypography.scale) ? 112 : 56
+        color: screen.c.page
+        z: 2
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
+        PButton {
+            id: backButton
+            objectName: viewState.hasFrames || viewState.inDrill ? "purchase-back" : "backButton"
+            x: 8; anchors.verticalCenter: parent.verticalCenter
+            label: "‹ Back"; tip: "Back"
+            Accessible.name: "Back"
+            onTapped: if (!viewState.back()) Navigator.back()
+        }
+        StyledText {
+            objectName: "purchase-title"
+            anchors.left: backButton.right; anchors.leftMargin: 8
+            anchors.right: actions.left; anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            role: "reportTitle"; context: screen.ctx
+            text: viewState.title
+            wrapMode: viewState.wideTitle ? Text.Wrap : Text.NoWrap
+            maximumLineCount: viewState.wideTitle ? 2 : 1
+            elide: Text.ElideRight
+        }
+        Row {
+            id: actions
+            anchors.right: parent.right; anchors.rightMargin: 8; height: parent.height; spacing: 6
+            PButton {
+                objectName: "purchase-info"
+                anchors.verticalCenter: parent.verticalCenter
+                label: "i"; enabledNow: viewState.hasAnswer
+                tip: "About these purchases"
+                Accessible.name: tip
+                onTapped: viewState.openInfo()
+            }
+            PButton {
+                objectName: "purchase-export"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 44
+                enabledNow: viewState.canExport
+                tip: "Export exact purchases"
+                Accessible.name: tip
+                onTapped: viewState.exportAnswer()
+                QbGlyph { anchors.centerIn: parent; width: 20; height: 20; kind: "share"; color: screen.c.accent; visible: !viewState.exporting }
+                BusyIndicator { objectName: "purchase-export-ring"; anchors.centerIn: parent; width: 24; height: 24
+                                visible: viewState.exporting; running: visible }
+            }
+        }
+    }
+
+    ListView {
+        id: body
+        objectName: "purchase-scroll"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        boundsBehavior: Flickable.DragOverBounds
+        clip: true
+        cacheBuffer: 800
+        readonly property real inner: Math.min(screen.width, 760) - 32
+        readonly property real side: (screen.width - inner) / 2
+        model: viewState.rows
+        // The list keeps to its top while the head above the rows grows (the answer landing), until the user
+        // moves it.
+        property bool pinnedTop: true
+        onMovementStarted: pinnedTop = false
+        onOriginYChanged: if (pinnedTop) contentY = originY
+        onContentYChanged: viewState.setOffset(contentY - originY)
+        onDragEnded: if (contentY - originY < -72) viewState.read()
+
+        header: Item {
+            width: body.width
+            height: column.y + column.implicitHeight + 12
+            Column {
+                id: column
+                width: body.inner
+                x: body.side
+                y: 16
+                spacing: 12
+
+                StyledText { objectName: "purchase-company"; role: "reportName"; context: screen.ctx; width: parent.width
+                             text: viewState.companyName; wrapMode: Text.Wrap }
+                Loader { objectName: "purchase-period"; width: parent.width; sourceComponent: viewState.compares ? comparePeriod : singlePeriod }
+                // The item landing's picker.
+                Column {
+                    width: parent.width
+                    visible: viewState.itemLanding
+                    spacing: 6
+                    Row {
+                        width: parent.width
+                        spacing: 8
+                        Column {
+                            objectName: "purchase-select-item"
+                            width: parent.width - changeItem.width - (viewState.filtersInRow(AppTypography.scale) ? filtersInline.width + 16 : 8)
+                            StyledText { role: "reportBody"; context: screen.ctx; text: "Item" }
+                            StyledText { role: "reportTitle"; context: screen.ctx; width: parent.width; text: viewState.itemLabel; wrapMode: Text.Wrap }
+                            TapHandler { onTapped: viewState.choose("item") }
+                        }
+                        PButton { id: changeItem; label: "▾"; tip: "Change item"; onTapped: viewState.choose("item") }
+                        PButton { id: filtersInline; objectName: visible ? "purchase-item-supplier-filters" : "purchase-item-filters-row"
+                                  visible: viewState.filtersInRow(AppTypography.scale)
+                                  label: "☰ Filters"; onTapped: viewState.toggleItemFilters() }
+                    }
+                    PButton { objectName: visible ? "purchase-item-supplier-filters" : "purchase-item-filters-line"
+                              anchors.right: parent.right
+                              visible: !viewState.filtersInRow(AppTypography.scale)
+                              label: "☰ Filters"; onTapped: viewState.toggleItemFilters() }
+                    Repeater { model: viewState.showItemFilters ? [] : viewState.itemFilterLines
+                               delegate: Line { required property string modelData; role: "caption"; text: modelData } }
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    visible: controlRepeater.count > 0 && (!viewState.itemLanding || viewState.showItemFilters)
+                    Repeater {
+                        id: controlRepeater
+                        model: viewState.itemLanding && !viewState.showItemFilters ? null : viewState.controls
+                        delegate: PButton {
+                            required property var modelData
+                            objectName: modelData.key
+                            label: modelData.label + "  ▾"
+                            width: Math.min(implicitWidth, column.width)
+                            onTapped: viewState.choose(modelData.kind)
+                        }
+                    }
+                }
+                QbNote { objectName: "purchase-voucher-error"; width: parent.width; visible: viewState.voucherError !== ""; text: viewState.voucherError }
+                QbNote { objectName: "purchase-export-error"; width: parent.width; visible: viewState.exportError !== ""; text: viewState.exportError }
+
+                Card {
+                    id: readBox
+                    objectName: "purchase-read-state"
+                    visible: !!viewState.readCard.shown
+                    readonly property var rs: viewState.readCard
+                    BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; visible: readBox.rs.mode === "loading"; running: visible }
+                    Line { role: "reportSection"; text: readBox.rs.mode === "loading" ? "" : (readBox.rs.title || "") }
+                    Line { objectName: "purchase-state"; text: readBox.rs.message || "" }
+                    Line { role: "caption"; text: readBox.rs.mode === "message" ? (readBox.rs.basis || "") : "" }
+                    PButton { objectName: "purchase-retry"; visible: readBox.rs.mode === "failed"; label: "Retry"; onTapped: viewState.retry() }
+                }
+
+                // The summary of the overview.
+                Card {
+                    id: sumCard
+                    objectName: "purchase-summary"
+                    visible: viewState.mainBlock === PurchaseQuestionScreenState.Summary
+                    readonly property var s: viewState.summary
+                    Item {
+                        width: parent.width; height: Math.max(sumTitle.implicitHeight, sumInfo.height)
+                        StyledText { id: sumTitle; width: parent.width - sumInfo.width - 8; role: "reportSection"; context: screen.ctx
+                                     text: sumCard.s.heading || ""; wrapMode: Text.Wrap }
+                        PButton { id: sumInfo; anchors.right: parent.right; label: "i"; tip: "About these purchases"; onTapped: viewState.openInfo() }
+                    }
+                    PurchaseFigure {
+                        objectName: "purchase-hero"
+                        width: parent.width; figure: sumCard.s.figure || ({}); ctx: screen.ctx
+                        heroPixel: viewState.heroSize(screen.width)
+                        TapHandler { enabled: !!sumCard.s.heroOpens; onTapped: viewState.openHero() }
+                    }
+                    Line { objectName: "purchase-basis"; role: "caption"; text: sumCard.s.basis || "" }
+                    QbNote { width: parent.width; visible: (sumCard.s.trendNote || "") !== ""; text: sumCard.s.trendNote || "" }
+                    Trend { visible: !!sumCard.s.showTrend; view: viewState.mainBlock === PurchaseQuestionScreenState.Summary ? viewState.trendView : ({}) }
+                    Rectangle { width: parent.width; height: 1; color: screen.c.border }
+                    StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: "Purchase ledger breakup" }
+                    Repeater {
+                        model: viewState.mainBlock === PurchaseQuestionScreenState.Summary ? viewState.breakup.lines : []
+                        delegate: Item {
+                            required property var modelData
+                            objectName: modelData.key
+                            width: parent.width
+                            height: lineCol.implicitHeight + 8
+                            Column {
+                                id: lineCol
+                                width: parent.width
+                                Item {
+                                    width: parent.width; height: Math.max(lName.implicitHeight, lAmt.implicitHeight)
+                                    StyledText { id: lName; width: parent.width - lAmt.implicitWidth - 12; role: "reportName"; context: screen.ctx
+                                                 color: modelData.tappable ? screen.c.accent : screen.c.ink
+                                                 text: modelData.label + (modelData.tappable ? "  ›" : ""); wrapMode: Text.Wrap }
+                                    StyledText { id: lAmt; anchors.right: parent.right; role: "reportMetric"; context: screen.ctx; text: modelData.amount }
+                                }
+                                QbExactAmount { width: parent.width; wrap: true; align: Text.AlignRight; text: modelData.exact; style: OnbPalette.metric(screen.ctx) }
+                            }
+                            MouseArea { anchors.fill: parent; enabled: modelData.tappable; onClicked: viewState.openBreakup(modelData.index) }
+                        }
+                    }
+                    QbNote { width: parent.width; visible: (viewState.breakup.empty || "") !== ""; text: viewState.breakup.empty || "" }
+                    PButton { objectName: "purchase-breakup"; visible: (viewState.breakup.toggle || "") !== ""
+                              label: viewState.breakup.toggle || ""; onTapped: viewState.toggleBreakup() }
+                    PButton { objectName: "purchase-more"; visible: !!viewState.breakup.footer; enabledNow: !viewState.loadingMore
+                              label: "Show more Purchase ledgers"; onTapped: viewState.more() }
+                    Repeater { model: sumCard.s.caveats || []; delegate: QbNote { required property string modelData; width: parent.width; text: modelData } }
+                }
+
+                // The hero of every other question.
+                Card {
+                    id: heroCard
+                    objectName: "purchase-hero-card"
+                    visible: viewState.mainBlock === PurchaseQuestionScreenState.Hero
+                    readonly property var h: viewState.hero
+                    Item {
+                        width: parent.width; height: Math.max(heroTitle.implicitHeight, heroInfo.height)
+                        StyledText { id: heroTitle; width: parent.width - (heroInfo.visible ? heroInfo.width + 8 : 0)
+                                     role: heroCard.h.evidenceMode ? "reportKicker" : "reportTitle"; context: screen.ctx
+                                     text: heroCard.h.heading || ""; wrapMode: Text.Wrap }
+                        PButton { id: heroInfo; visible: !!heroCard.h.evidenceMode; anchors.right: parent.right; label: "i"
+                                  tip: "About these purchases"; onTapped: viewState.openInfo() }
+                    }
+                    Line { role: "caption"; text: (heroCard.h.period || "") !== "" ? "Purchase evidence period" : "" }
+                    Line { objectName: "purchase-effective-period"; text: heroCard.h.period || "" }
+                    Line { text: heroCard.h.evidenceMode ? "" : (heroCard.h.heroLabel || ""); tint: heroCard.h.heroLabelColor || undefined
+                           TapHandler { enabled: !!heroCard.h.heroOpens; onTapped: viewState.openHero() } }
+                    PurchaseFigure {
+                        objectName: "purchase-hero"
+                        width: parent.width; figure: heroCard.h.figure || ({}); ctx: screen.ctx
+                        heroPixel: viewState.heroSize(screen.width)
+                        TapHandler { enabled: !!heroCard.h.heroOpens; onTapped: viewState.openHero() }
+                    }
+                    Repeater { model: heroCard.h.warnings || []; delegate: Line { required property string modelData; role: "caption"; text: modelData } }
+                    Line { objectName: "purchase-basis"; text: heroCard.h.basis || "" }
+                    Line { text: heroCard.h.note || "" }
+                    QbNote { width: parent.width; visible: (heroCard.h.unresolvedNote || "") !== ""; text: heroCard.h.unresolvedNote || "" }
+                    Repeater { model: heroCard.h.counts || []; delegate: Line { required property string modelData; role: "caption"; text: modelData } }
+                    Repeater { model: heroCard.h.caveats || []; delegate: QbNote { required property string modelData; width: parent.width; text: modelData } }
+                    Pair { visible: !!heroCard.h.pair; pairView: heroCard.h.pair || ({}) }
+                    Rectangle { width: parent.width; height: 1; color: screen.c.border; visible: (heroCard.h.metrics || []).length > 0 }
+                    Repeater {
+                        model: heroCard.h.metrics || []
+                        delegate: Column {
+                            required property var modelData
+                            width: parent.width
+                            topPadding: 12
+                            Line { role: "caption"; text: modelData.label; tint: modelData.labelColor }
+                            PurchaseFigure { width: parent.width; figure: modelData.figure; ctx: screen.ctx }
+                            Line { role: "caption"; text: modelData.note }
+                            TapHandler { enabled: modelData.opens; onTapped: viewState.openMetric(modelData.index) }
+                        }
+                    }
+                }
+
+                // The accounting evidence.
+                Repeater {
+                    model: viewState.evidenceCards
+                    delegate: Card {
+                        id: evCard
+                        required property var modelData
+                        objectName: modelData.key
+                        StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: evCard.modelData.title; wrapMode: Text.Wrap }
+                        Line { role: "caption"; text: evCard.modelData.period }
+                        Line { text: evCard.modelData.reason }
+                        Repeater {
+                            model: evCard.modelData.lines
+                            delegate: Column {
+                                required property var modelData
+                                objectName: modelData.key
+                                width: parent.width
+                                Line { role: "caption"; text: modelData.label; tint: modelData.opens ? screen.c.accent : screen.c.muted }
+                                PurchaseFigure { width: parent.width; figure: modelData.figure; ctx: screen.ctx }
+                                TapHandler { enabled: modelData.opens; onTapped: viewState.openEvidence(evCard.modelData.index, modelData.index) }
+                            }
+                        }
+                        Line { text: evCard.modelData.info }
+                    }
+                }
+
+                TextField {
+                    id: searchField
+                    objectName: "purchase-search"
+                    width: parent.width
+                    visible: viewState.showSearch
+                    placeholderText: "⌕ " + viewState.searchLabel
+                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    color: screen.c.ink
+                    placeholderTextColor: screen.c.muted
+                    background: Rectangle { radius: 8; color: screen.c.card; border.color: searchField.activeFocus ? screen.c.accent : screen.c.border }
+                    text: viewState.searchText
+                    onTextEdited: viewState.searchChanged(text)
+                }
+
+                Trend { visible: viewState.listTrend; view: viewState.listTrend ? viewState.trendView : ({}) }
+
+                // The list's head.
+                Column {
+                    width: parent.width
+                    visible: viewState.showList
+                    spacing: 4
+                    Item {
+                        width: parent.width
+                        height: Math.max(listTitle.implicitHeight, listCount.implicitHeight)
+                        StyledText { id: listTitle; width: parent.width - listCount.implicitWidth - 12; role: "reportSection"; context: screen.ctx
+                                     text: viewState.list.billList ? "" : (viewState.list.title || ""); wrapMode: Text.Wrap }
+                        StyledText { id: listCount; objectName: "purchase-row-count"; anchors.right: parent.right
+                                     role: viewState.list.billList ? "caption" : "reportBody"; context: screen.ctx; text: viewState.list.countLine || "" }
+                    }
+                    QbNote { width: parent.width; visible: viewState.list.rowCount === 0; text: viewState.list.empty || "" }
+                }
+            }
+        }
+
+        delegate: Item {
+            id: rowItem
+            required property string rowKey
+            required property var view
+            objectName: view.rowKey
+            width: body.width
+            height: rowColumn.implicitHeight + 12
+            Rectangle { x: body.side; width: body.inner; height: parent.height; color: screen.c.card; border.color: screen.c.border }
+            Column {
+                id: rowColumn
+                x: body.side + 14; y: 6
+                width: body.inner - 28
+                spacing: 4
+                // The head line: rank and name, or in the compact form the compact figure beside it.
+                Item {
+                    width: parent.width
+                    height: Math.max(rowName.implicitHeight, compactFig.visible && !compactUnder ? compactFig.implicitHeight : 0)
+                    readonly property bool compactUnder: AppTypography.scale > 1.3
+                    property alias compactFig: compactFig
+                    StyledText {
+                        id: rowName
+                        objectName: rowItem.view.nameKey || ""
+                        width: parent.width - (compactFig.visible && !parent.compactUnder ? compactFig.width + 12 : 0)
+                        role: "reportName"; context: screen.ctx
+                        color: rowItem.view.layout === "bill" ? screen.c.ink : (rowItem.view.nameColor || (rowItem.view.tappable ? screen.c.accent : screen.c.ink))
+                        text: ((rowItem.view.rank || "") !== "" ? rowItem.view.rank + "  " : "") + (rowItem.view.name || "")
+                              + (rowItem.view.layout === "compact" && rowItem.view.tappable ? "  ›" : "")
+                        wrapMode: Text.Wrap
+                    }
+                    PurchaseFigure {
+                        id: compactFig
+                        anchors.right: parent.right
+                        width: Math.min(implicitWidth, parent.width / 2)
+                        visible: rowItem.view.layout === "compact" && !parent.compactUnder
+                        figure: rowItem.view.figure || ({}); ctx: screen.ctx; align: Text.AlignRight
+                    }
+                }
+                PurchaseFigure { width: parent.width; visible: rowItem.view.layout === "compact" && AppTypography.scale > 1.3
+                                 figure: rowItem.view.figure || ({}); ctx: screen.ctx }
+                Line { role: "caption"; text: rowItem.view.layout === "bill" ? (rowItem.view.billLine || "") + "\n" + (rowItem.view.date || "") : "" }
+                Line { text: rowItem.view.layout === "card" ? (rowItem.view.date || "") : "" }
+                Line { role: rowItem.view.layout === "compact" ? "chartMeta" : "reportBody"; text: rowItem.view.second || "" }
+                Line { text: rowItem.view.gstin || "" }
+                Line { text: rowItem.view.carries || "" }
+                Line { text: rowItem.view.selectedLedger || "" }
+                PurchaseFigure { width: parent.width; align: Text.AlignRight
+                                 visible: rowItem.view.layout !== "compact" && !!rowItem.view.figure
+                                 figure: rowItem.view.figure || ({}); ctx: screen.ctx }
+                Line { text: rowItem.view.wholeVoucher ? rowItem.view.wholeVoucher.label : "" }
+                PurchaseFigure { width: parent.width; align: Text.AlignRight; visible: !!rowItem.view.wholeVoucher
+                                 figure: rowItem.view.wholeVoucher ? rowItem.view.wholeVoucher.figure : ({}); ctx: screen.ctx }
+                Line { text: rowItem.view.note || "" }
+                Pair { visible: !!rowItem.view.comparison; pairView: rowItem.view.pair || ({}); rowIndex: rowItem.view.index }
+                Rectangle { width: parent.width; height: 1; color: screen.c.border; visible: !!rowItem.view.comparison }
+                Line { text: rowItem.view.comparison ? "Change in purchases" : "" }
+                PurchaseFigure { width: parent.width; visible: !!rowItem.view.comparison; figure: rowItem.view.change || ({}); ctx: screen.ctx }
+                Item {
+                    width: parent.width; height: 18
+                    visible: !!rowItem.view.changeBar
+                    readonly property var cb: rowItem.view.changeBar || ({})
+                    Rectangle { x: (parent.cb.zeroX || 0) * parent.width; width: 1; height: parent.height; color: parent.cb.lineColor || "transparent" }
+                    Rectangle { objectName: parent.cb.key || ""; x: (parent.cb.left || 0) * parent.width; y: 6
+                                width: (parent.cb.width || 0) * parent.width; height: 6; color: parent.cb.color || "transparent" }
+                }
+                Rectangle {
+                    width: parent.width; height: rowItem.view.layout === "compact" ? 4 : 6; radius: 4
+                    visible: (rowItem.view.bar === undefined ? -1 : rowItem.view.bar) >= 0
+                    color: rowItem.view.trackColor || "transparent"
+                    Rectangle { objectName: rowItem.view.barKey || ""; width: Math.max(0, rowItem.view.bar || 0) * parent.width
+                                height: parent.height; radius: 4; color: rowItem.view.barColor || "transparent" }
+                }
+            }
+            MouseArea { anchors.fill: parent; z: -1; enabled: !!rowItem.view.tappable; onClicked: viewState.openRow(rowItem.view.index) }
+        }
+
+        footer: Item {
+            width: body.width
+            height: footColumn.implicitHeight + 40
+            Column {
+                id: footColumn
+                x: body.side; y: 8
+                width: body.inner
+                spacing: 8
+                visible: viewState.showList
+                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; visible: viewState.loadingMore; running: visible }
+                PButton { objectName: "purchase-more"; visible: !viewState.loadingMore && !!viewState.footer.hasMore
+                          label: "Load more"; onTapped: viewState.more() }
+                QbNote { objectName: "purchase-paging-error"; width: parent.width; visible: viewState.pagingError !== ""; text: viewState.pagingError }
+                Card {
+                    visible: !!viewState.list.shownTotal
+                    objectName: "purchase-shown-total"
+                    Line { text: viewState.list.shownTotal ? viewState.list.shownTotal.label : "" }
+                    Line { role: "caption"; text: viewState.list.shownTotal ? viewState.list.shownTotal.detail : "" }
+                    PurchaseFigure { width: parent.width; align: Text.AlignRight; ctx: screen.ctx
+                                     figure: viewState.list.shownTotal ? viewState.list.shownTotal.figure : ({}) }
+                }
+                Card {
+                    objectName: viewState.footer.fullTotal ? "purchase-full-total" : "purchase-total"
+                    color: viewState.footer.fullTotal ? screen.c.page : screen.c.card
+                    Line { text: viewState.footer.fullTotal ? viewState.footer.fullTotal.label : (viewState.footer.totalLabel || "") }
+                    Line { role: "caption"; text: viewState.footer.fullTotal ? viewState.footer.fullTotal.detail : "" }
+                    PurchaseFigure { width: parent.width; ctx: screen.ctx
+                                     figure: viewState.footer.fullTotal ? viewState.footer.fullTotal.figure : (viewState.footer.total || ({})) }
+                }
+                Repeater {
+                    model: viewState.sections
+                    delegate: Card {
+                        id: sectionCard
+                        required property var modelData
+                        StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: sectionCard.modelData.list.title || ""; wrapMode: Text.Wrap }
+                        Line { text: sectionCard.modelData.list.countLine || "" }
+                        QbNote { width: parent.width; visible: (sectionCard.modelData.rows || []).length === 0; text: sectionCard.modelData.list.empty || "" }
+                        Repeater {
+                            model: sectionCard.modelData.rows
+                            delegate: Column {
+                                required property var modelData
+                                objectName: modelData.rowKey
+                                width: parent.width
+                                Line { role: "reportName"; text: modelData.name; color: modelData.tappable ? screen.c.accent : screen.c.ink }
+                                Line { text: modelData.second || "" }
+                                PurchaseFigure { width: parent.width; figure: modelData.figure || ({}); ctx: screen.ctx }
+                                TapHandler { enabled: modelData.tappable; onTapped: viewState.openSectionRow(sectionCard.modelData.index, modelData.index) }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: singlePeriod
+        FinalDateControl {
+            selection: viewState.period
+            showShortcuts: true
+            tones: screen.c
+            ctx: screen.ctx
+            onPeriodChosen: (period) => viewState.dateChanged(period, false)
+            Component.onCompleted: viewState.attachPeriodControl(controlState)
+        }
+    }
+    Component {
+        id: comparePeriod
+        FinalComparisonDateControl {
+            selection: viewState.period
+            comparison: viewState.comparison
+            compare: true
+            tones: screen.c
+            ctx: screen.ctx
+            onMainChosen: (period) => viewState.dateChanged(period, false)
+            onComparisonChosen: (period) => viewState.dateChanged(period, true)
+            Component.onCompleted: viewState.attachPeriodControl(controlState)
+        }
+    }
+
+    BottomSheet {
+        id: choiceSheet
+        objectName: "purchase-choice-sheet"
+        sheetColor: screen.c.card
+        edgeColor: screen.c.border
+        dragHandle: true
+        maxHeightRatio: 0.85
+        onClosed: viewState.pickChoice(-2)
+        contentItem: Item {
+            implicitHeight: Math.min(screen.height * 0.85, choiceColumn.implicitHeight + 32)
+            Column {
+                id: choiceColumn
+                x: 16; y: 16
+                width: parent.width - 32
+                spacing: 8
+                Column {
+                    id: choiceHead
+                    width: choiceColumn.width
+                    spacing: 8
+                    StyledText { role: "reportTitle"; context: screen.ctx; width: parent.width; text: viewState.choiceTitle; wrapMode: Text.Wrap }
+                    TextField {
+                        id: choiceSearch
+                        objectName: "purchase-choice-search"
+                        width: parent.width
+                        placeholderText: "⌕ " + viewState.choiceSearchLabel
+                        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                        color: screen.c.ink
+                        placeholderTextColor: screen.c.muted
+                        background: Rectangle { radius: 8; color: screen.c.card; border.color: screen.c.border }
+                        onTextChanged: viewState.setChoiceQuery(text)
+                    }
+                    StyledText {
+                        objectName: "purchase-choice-first"
+                        width: parent.width; role: "reportName"; context: screen.ctx; color: screen.c.accent
+                        text: viewState.choiceFirstTile; topPadding: 8; bottomPadding: 8
+                        TapHandler { onTapped: { viewState.pickChoice(-1); choiceSheet.close() } }
+                    }
+                    StyledText { objectName: "purchase-choice-empty"; width: parent.width; role: "reportBody"; context: screen.ctx
+                                 visible: viewState.choicesEmpty; text: viewState.choiceEmpty; wrapMode: Text.Wrap }
+                }
+                ListView {
+                    id: choiceList
+                    objectName: "purchase-choice-list"
+                    width: choiceColumn.width
+                    height: Math.max(0, Math.min(contentHeight, screen.height * 0.85 - choiceHead.implicitHeight - choiceCancel.height - 64))
+                    clip: true
+                    visible: !viewState.choicesEmpty
+                    model: viewState.choiceEntries
+                    delegate: StyledText {
+                        required property var modelData
+                        objectName: modelData.key
+                        width: choiceList.width; role: "reportName"; context: screen.ctx; color: screen.c.accent
+                        text: modelData.text; topPadding: 8; bottomPadding: 8; wrapMode: Text.Wrap
+                        TapHandler { onTapped: { viewState.pickChoice(modelData.index); choiceSheet.close() } }
+                    }
+                }
+                PButton { id: choiceCancel; objectName: "purchase-choice-cancel"; label: "Cancel"; onTapped: choiceSheet.close() }
+            }
+        }
+    }
+
+    BottomSheet {
+        id: infoSheet
+        objectName: "purchase-info-sheet"
+        sheetColor: screen.c.card
+        edgeColor: screen.c.border
+        dragHandle: true
+        maxHeightRatio: 1
+        contentItem: Flickable {
+            implicitHeight: infoColumn.implicitHeight + 32
+            contentHeight: infoColumn.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: infoColumn
+                x: 16; y: 16
+                width: parent.width - 32
+                spacing: 8
+                InfoSheetHeader {
+                    objectName: "purchase-info-header"
+                    title: StyledText { objectName: "purchase-info-title"; role: "reportTitle"; context: screen.ctx
+                                        text: "About these purchases"; wrapMode: Text.Wrap }
+                }
+                Item { width: 1; height: 10 }
+                Line { text: infoSheet.visible ? viewState.infoBasis : "" }
+                Repeater {
+                    model: infoSheet.visible ? viewState.infoComponents : null
+                    delegate: Column {
+                        required property var modelData
+                        objectName: modelData.viewKey
+                        width: infoColumn.width
+                        Line { role: "caption"; text: modelData.label; tint: modelData.labelColor }
+                        PurchaseFigure { width: parent.width; figure: modelData.figure; ctx: screen.ctx }
+                        TapHandler {
+                            enabled: modelData.opens
+                            onTapped: {
+                                const from = modelData.from, index = modelData.index
+                                infoSheet.close()
+                                Qt.callLater(() => viewState.openComponent(from, index))
+                            }
+                        }
+                    }
+                }
+                Repeater { model: infoSheet.visible ? viewState.infoLines : []
+                           delegate: Line { required property string modelData; role: "caption"; text: modelData; tint: screen.c.support } }
+                Repeater { model: infoSheet.visible ? viewState.infoCaveats : []
+                           delegate: QbNote { required property string modelData; width: infoColumn.width; text: modelData } }
+                PButton { objectName: "purchase-info-close"; label: "Close"; onTapped: infoSheet.close() }
+            }
+        }
+    }
+}

@@ -1,0 +1,915 @@
+#include "final/purchase/screen/purchase_question_screen.h"
+
+#include "core/clock.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "final/purchase/purchase_evidence.h"
+#include "final/purchase/purchase_export.h"
+#include "final/purchase/purchase_json.h"
+#include "final/purchase/screen/purchase_views.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/navigator.h"
+#include "kits/final_shared/final_compare_views.h"
+#include "kits/final_shared/final_date_control.h"
+#include "kits/qb/final_question_api.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/qb/qb_sheets.h"
+#include "kits/report/onb_fmt.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QFuture>
+#include <QtConcurrent>
+#include <qcoro/qcorofuture.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using purchase_json::at;
+using purchase_json::isText;
+using purchase_json::str;
+using purchase_json::plainText;
+
+namespace {
+
+const QString kLog = u"[PURCHASE] "_s;
+
+CallRoutePtr routeOf(const QVariant& call) {
+  if (call.canConvert<std::shared_ptr<const FinalQuestionApi>>()) {
+    const auto api = call.value<std::shared_ptr<const FinalQuestionApi>>();
+    return api ? api->customerRoute() : nullptr;
+  }
+  if (call.canConvert<std::shared_ptr<FinalQuestionApi>>()) {
+    const auto api = call.value<std::shared_ptr<FinalQuestionApi>>();
+    return api ? api->customerRoute() : nullptr;
+  }
+  if (call.canConvert<CallRoutePtr>()) return call.value<CallRoutePtr>();
+  return nullptr;
+}
+
+std::optional<QString> optionalText(const QVariantMap& p, const QString& key) {
+  const QString v = p.value(key).toString();
+  return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
+}
+
+FinalDateSelection customRange(const QString& from, const QString& to) {
+  FinalDateSelection s;
+  s.fromYmd = from;
+  s.toYmd = to;
+  return s;
+}
+
+std::vector<PurchaseRowItem> rowItems(const QVariantList& views) {
+  std::vector<PurchaseRowItem> out;
+  out.reserve(size_t(views.size()));
+  for (const QVariant& v : views) {
+    QVariantMap m = v.toMap();
+    out.push_back({m.value(u"rowKey"_s).toString() + u"#"_s + QString::number(m.value(u"index"_s).toInt()), std::move(m)});
+  }
+  return out;
+}
+
+// A list of maps as a keyed model whose one role, "row", is the map (QML reads it as modelData).
+KeyedListModel<PurchaseRowItem>* mapModel(QObject* parent) {
+  return new KeyedListModel<PurchaseRowItem>({{"row", &PurchaseRowItem::view}}, [](const PurchaseRowItem& r) { return r.key; }, parent);
+}
+std::vector<PurchaseRowItem> mapRows(const QVariantList& maps) {
+  std::vector<PurchaseRowItem> out;
+  out.reserve(size_t(maps.size()));
+  for (qsizetype i = 0; i < maps.size(); ++i) out.push_back({QString::number(i), maps[i].toMap()});
+  return out;
+}
+
+}  // namespace
+
+PurchaseQuestionServices PurchaseQuestionServices::defaults() {
+  PurchaseQuestionServices s;
+  s.voucher = [](QPointer<QObject> c, UniversalVoucherRequest r, VoucherDrilldownOptions o) {
+    return openVoucherThroughDoor(std::move(c), std::move(r), std::move(o));
+  };
+  s.showExport = [](DialogHost* host, QString csv, QString title) { return showQbExport(host, csv, title); };
+  s.push = [](QString id, QVariantMap p) { return Navigator::instance().push(std::move(id), std::move(p)); };
+  return s;
+}
+
+PurchaseQuestionScreenState::PurchaseQuestionScreenState(QObject* parent)
+    : ScreenState(parent),
+      rows_(new KeyedListModel<PurchaseRowItem>({{"rowKey", &PurchaseRowItem::key}, {"view", &PurchaseRowItem::view}},
+                                                [](const PurchaseRowItem& r) { return r.key; }, this)),
+      cards_(mapModel(this)),
+      sections_(mapModel(this)),
+      controls_(mapModel(this)),
+      components_(mapModel(this)),
+      choiceRows_(mapModel(this)) {
+  setLogPrefix(kLog);
+}
+
+PurchaseQuestionScreenState::~PurchaseQuestionScreenState() {
+  ++request_;
+  cancelSearch();
+}
+
+void PurchaseQuestionScreenState::open(const QVariantMap& p) {
+  setShown(true);
+  const QDate today = Clock::instance().indiaToday();
+  QString from = p.value(u"fromYmd"_s).toString(), to = p.value(u"toYmd"_s).toString();
+  // A page opened without its period (a walk through every screen) answers for the financial year to today.
+  if (to.isEmpty()) to = today.toString(u"yyyyMMdd"_s);
+  if (from.isEmpty()) from = QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1).toString(u"yyyyMMdd"_s);
+  QString listing = p.value(u"listingId"_s).toString();
+  if (listing.isEmpty()) listing = u"purchase.overview"_s;
+  std::shared_ptr<const Json> drill;
+  if (const QString d = p.value(u"drillJson"_s).toString(); !d.isEmpty()) {
+    try {
+      Json parsed = json::parse(d.toUtf8());
+      if (parsed.is_object()) drill = std::make_shared<const Json>(std::move(parsed));
+    } catch (const std::exception&) {
+    }
+  }
+  const CallRoutePtr route = routeOf(p.value(u"call"_s));
+  const bool sameApi = api_ && api_->rpc() == route;
+  const auto supplier = optionalText(p, u"supplierGuid"_s), ledger = optionalText(p, u"ledgerGuid"_s),
+             item = optionalText(p, u"itemGuid"_s), unit = optionalText(p, u"unit"_s),
+             cFrom = optionalText(p, u"compareFromYmd"_s), cTo = optionalText(p, u"compareToYmd"_s),
+             label = optionalText(p, u"drillLabel"_s);
+  const qint64 topN = p.contains(u"topN"_s) ? p.value(u"topN"_s).toLongLong() : 3;
+  const bool same = opened_ && sameApi && companyGuid_ == p.value(u"companyGuid"_s).toString() && listingId_ == listing &&
+                    fromYmd_ == from && toYmd_ == to && inSupplier_ == supplier && inLedger_ == ledger && inItem_ == item &&
+                    inUnit_ == unit && inTopN_ == topN && inCompareFrom_ == cFrom && inCompareTo_ == cTo &&
+                    inDrillLabel_ == label && purchaseSame(inDrill_ ? *inDrill_ : Json(), drill ? *drill : Json());
+  companyName_ = p.value(u"companyName"_s).toString();
+  if (same) return;
+  call_ = p.value(u"call"_s);
+  if (!sameApi) {
+    api_ = std::make_shared<const PurchaseQuestionApi>(route);
+    dates_ = route ? std::make_shared<FinalDateApi>(route) : nullptr;
+    for (const QPointer<QObject>& control : controls_periods_)
+      if (control) attachPeriodControl(control);
+  }
+  opened_ = true;
+  listingId_ = listing;
+  wording_ = p.value(u"wording"_s).toString();
+  companyGuid_ = p.value(u"companyGuid"_s).toString();
+  fromYmd_ = from;
+  toYmd_ = to;
+  inSupplier_ = supplier;
+  inLedger_ = ledger;
+  inItem_ = item;
+  inUnit_ = unit;
+  inCompareFrom_ = cFrom;
+  inCompareTo_ = cTo;
+  inDrillLabel_ = label;
+  inDrill_ = drill;
+  inTopN_ = topN;
+  inputSearch_ = p.contains(u"initialSearch"_s) ? p.value(u"initialSearch"_s).toString() : p.value(u"search"_s).toString();
+  cancelSearch();
+  reset();
+  read();
+}
+
+void PurchaseQuestionScreenState::reset() {
+  period_ = customRange(fromYmd_, toYmd_);
+  comparison_ = inCompareFrom_ && inCompareTo_ ? std::optional(customRange(*inCompareFrom_, *inCompareTo_)) : std::nullopt;
+  topN_ = inTopN_;
+  supplierGuid_ = inSupplier_;
+  ledgerGuid_ = inLedger_;
+  itemGuid_ = inItem_;
+  unit_ = inUnit_;
+  drill_ = inDrill_;
+  drillLabel_ = inDrillLabel_;
+  topQuestion_ = classes().concentration ? std::optional(listingId_) : std::nullopt;
+  choices_ = {};
+  answered_ = false;
+  frames_.clear();
+  search_ = inputSearch_;
+  selectedMonth_.reset();
+  breakupExpanded_ = false;
+  Q_EMIT searchTextChanged();
+}
+
+void PurchaseQuestionScreenState::close() {
+  ++request_;
+  cancelSearch();
+  setShown(false);
+}
+
+purchase_rules::Classes PurchaseQuestionScreenState::classes() const {
+  return purchase_rules::classify(listingId_, drill_.get(), answer_.get());
+}
+
+PurchaseQuestionScope PurchaseQuestionScreenState::scope() const {
+  PurchaseQuestionScope s;
+  s.questionId = topQuestion_.value_or(listingId_);
+  s.companyGuid = companyGuid_;
+  s.fromDate = period_.fromYmd;
+  s.toDate = period_.toYmd;
+  s.supplierGuid = supplierGuid_;
+  s.ledgerGuid = ledgerGuid_;
+  s.itemGuid = itemGuid_;
+  s.unit = unit_;
+  if (comparison_) {
+    s.compareFromDate = comparison_->fromYmd;
+    s.compareToDate = comparison_->toYmd;
+  }
+  s.drill = drill_;
+  s.search = search_;
+  if (classes().concentration) s.topN = topN_;
+  return s;
+}
+
+qint64 PurchaseQuestionScreenState::pageSize() const { return purchase_rules::pageSize(listingId_, drill_.get()); }
+
+bool PurchaseQuestionScreenState::available() const { return !loading_ && !failed_ && purchaseAvailable(answer_.get()); }
+
+void PurchaseQuestionScreenState::notifyAll() {
+  Q_EMIT levelChanged();
+  Q_EMIT flowChanged();
+  emitAnswer();
+}
+
+void PurchaseQuestionScreenState::emitAnswer() {
+  heroView_.reset();
+  summaryView_.reset();
+  breakupView_.reset();
+  trendMap_.reset();
+  listView_.reset();
+  footerView_.reset();
+  cards_->setRows(mapRows(evidenceCards()));
+  sections_->setRows(mapRows(sections()));
+  controls_->setRows(mapRows(controls()));
+  components_->setRows(mapRows(infoComponents()));
+  Q_EMIT answerChanged();
+  Q_EMIT listChanged();
+  Q_EMIT choicesChanged();
+  Q_EMIT infoChanged();
+}
+
+void PurchaseQuestionScreenState::emitChoice() {
+  choiceRows_->setRows(mapRows(choiceEntries()));
+  Q_EMIT choiceChanged();
+}
+
+void PurchaseQuestionScreenState::rebuildRows() {
+  if (!answer_ || !showList()) {
+    rows_->setRows({});
+    return;
+  }
+  rows_->setRows(rowItems(purchase_views::evidenceRows(*answer_, !openingVoucher_, inDrill(), itemLanding())));
+}
+
+void PurchaseQuestionScreenState::accept(std::shared_ptr<const Json> answer) {
+  answer_ = std::move(answer);
+  if (answer_) purchase_rules::rememberChoices(choices_, *answer_, selector());
+}
+
+// Reading.
+
+void PurchaseQuestionScreenState::read() {
+  if (!opened_) return;
+  launchAndLog(readTask(), kLog);
+}
+
+QCoro::Task<void> PurchaseQuestionScreenState::readTask() {
+  cancelSearch();
+  const quint64 number = ++request_;
+  const PurchaseQuestionScope s = scope();
+  const qint64 limit = pageSize();
+  answer_.reset();
+  loading_ = true;
+  failed_ = loadingMore_ = exporting_ = openingVoucher_ = false;
+  pagingError_.reset();
+  exportError_.reset();
+  voucherError_.reset();
+  rebuildRows();
+  notifyAll();
+  QPointer<PurchaseQuestionScreenState> self(this);
+  const std::shared_ptr<const PurchaseQuestionApi> api = api_;
+  std::optional<Json> got;
+  try {
+    auto job = api->load(s, false, limit, 0);
+    got = co_await std::move(job);
+  } catch (const std::exception& e) {
+    if (self && self->current(number)) vlog::print(kLog + u"read failed: "_s + ::errorText(e));
+  }
+  if (!self || !current(number)) co_return;
+  loading_ = false;
+  if (got) {
+    answered_ = true;
+    accept(std::make_shared<Json>(std::move(*got)));
+    if (selectedTrend_ != &at(*answer_, "trend")) selectedMonth_.reset();
+  } else {
+    failed_ = true;
+  }
+  rebuildRows();
+  notifyAll();
+}
+
+void PurchaseQuestionScreenState::more() {
+  if (loadingMore_ || !answer_ || at(*answer_, "has_more") != true) return;
+  launchAndLog(moreTask(), kLog);
+}
+
+QCoro::Task<void> PurchaseQuestionScreenState::moreTask() {
+  const std::shared_ptr<const Json> shown = answer_;
+  const quint64 number = request_;
+  const bool tds = classes().tds;
+  loadingMore_ = true;
+  pagingError_.reset();
+  Q_EMIT flowChanged();
+  QPointer<PurchaseQuestionScreenState> self(this);
+  const std::shared_ptr<const PurchaseQuestionApi> api = api_;
+  std::optional<Json> page;
+  try {
+    const Json& next = at(*shown, "next_offset");
+    if (!next.is_number_integer()) throw FormatError(u"Purchase paging is incomplete."_s);
+    auto job = api->load(scope(), false, pageSize(), next.get<qint64>());
+    Json got = co_await std::move(job);
+    if (!self || !current(number)) co_return;
+    purchase_rules::checkPage(*shown, got, tds);
+    page = std::move(got);
+  } catch (const std::exception& e) {
+    if (self && self->current(number)) vlog::print(kLog + u"next page failed: "_s + ::errorText(e));
+  }
+  if (!self || !current(number)) co_return;
+  loadingMore_ = false;
+  if (page) {
+    const qsizetype from = qsizetype(at(*shown, "rows").size());
+    // Answers are made mutable and held as const: while only this read and the state hold the shown one, its
+    // rows move into the merged answer rather than being copied.
+    Json base = answer_.use_count() <= 2 ? std::move(const_cast<Json&>(*answer_)) : *answer_;
+    answer_ = std::make_shared<Json>(purchase_rules::mergePage(std::move(base), std::move(*page)));
+    if (showList()) rows_->appendRows(rowItems(purchase_views::evidenceRows(*answer_, !openingVoucher_, inDrill(), itemLanding(), from)));
+  } else {
+    pagingError_ = u"More bills could not load. Retry or refresh this answer."_s;
+  }
+  Q_EMIT flowChanged();
+  emitAnswer();
+}
+
+// Opening.
+
+Json PurchaseQuestionScreenState::rowAt(const char* list, int index) const {
+  if (!answer_) return Json::object();
+  const Json& rows = at(*answer_, list);
+  if (!rows.is_array() || index < 0 || size_t(index) >= rows.size()) return Json::object();
+  return rows[size_t(index)];
+}
+
+void PurchaseQuestionScreenState::openRow(int index) { openMap(rowAt("rows", index)); }
+void PurchaseQuestionScreenState::openBreakup(int index) { openMap(rowAt("rows", index)); }
+void PurchaseQuestionScreenState::openMetric(int index) {
+  const Json m = rowAt("metrics", index);
+  if (at(m, "drill").is_object()) openMap(m);
+}
+void PurchaseQuestionScreenState::openHero() {
+  if (answer_ && at(at(*answer_, "hero"), "drill").is_object()) openMap(at(*answer_, "hero"));
+}
+void PurchaseQuestionScreenState::openSectionRow(int section, int index) {
+  if (!answer_) return;
+  const Json sections = purchaseMaps(at(*answer_, "sections"));
+  if (section < 0 || size_t(section) >= sections.size()) return;
+  const Json rows = purchaseMaps(at(sections[size_t(section)], "rows"));
+  if (index >= 0 && size_t(index) < rows.size()) openMap(rows[size_t(index)]);
+}
+void PurchaseQuestionScreenState::openComparison(int index, bool comparison) {
+  const Json row = rowAt("rows", index);
+  const Json& d = at(at(row, "drills"), comparison ? "comparison" : "current");
+  if (!d.is_object()) return;
+  Json copy = row;
+  copy["label"] = json::toStd(plainText(at(row, "label")) + (comparison ? u" · Compare with"_s : u" · Main period"_s));
+  copy["drill"] = d;
+  copy.erase("voucher_guid");
+  openMap(copy);
+}
+void PurchaseQuestionScreenState::openEvidence(int card, int line) {
+  if (!answer_) return;
+  const std::vector<PurchaseEvidenceCard> cards = PurchaseAccountingEvidence::cards(*answer_);
+  if (card < 0 || size_t(card) >= cards.size()) return;
+  const auto& lines = cards[size_t(card)].lines;
+  if (line < 0 || size_t(line) >= lines.size() || !lines[size_t(line)].opens) return;
+  openMap(lines[size_t(line)].figure);
+}
+void PurchaseQuestionScreenState::openComponent(const QString& from, int index) {
+  const Json c = rowAt(from == u"metrics" ? "metrics" : "voucher_components", index);
+  if (at(c, "drill").is_object()) openMap(c);
+}
+
+QVariantMap PurchaseQuestionScreenState::pageProperties(const Json& drill, const QString& label) const {
+  QVariantMap p{{u"listingId"_s, listingId_}, {u"wording"_s, wording_}, {u"companyGuid"_s, companyGuid_},
+                {u"companyName"_s, companyName_}, {u"fromYmd"_s, period_.fromYmd}, {u"toYmd"_s, period_.toYmd},
+                {u"drillJson"_s, QString::fromUtf8(json::dump(drill))}, {u"drillLabel"_s, label},
+                {u"initialSearch"_s, QString()}, {u"topN"_s, 3}, {u"call"_s, call_}};
+  const std::pair<const char*, const std::optional<QString>*> filters[] = {
+      {"supplierGuid", &supplierGuid_}, {"ledgerGuid", &ledgerGuid_}, {"itemGuid", &itemGuid_}, {"unit", &unit_}};
+  for (const auto& [key, value] : filters)
+    if (*value) p.insert(QString::fromLatin1(key), **value);
+  if (comparison_) {
+    p.insert(u"compareFromYmd"_s, comparison_->fromYmd);
+    p.insert(u"compareToYmd"_s, comparison_->toYmd);
+  }
+  return p;
+}
+
+void PurchaseQuestionScreenState::openMap(const Json& row) {
+  const purchase_rules::Classes c = classes();
+  if (at(row, "voucher_guid").is_string() && (!c.recent || c.recentVoucher)) {
+    launchAndLog(voucher(row), kLog);
+    return;
+  }
+  const Json& drill = at(row, "drill");
+  if (!drill.is_object()) return;
+  if (listingId_ == u"purchase.overview" || listingId_ == u"purchase.suppliers") {
+    if (services_.push)
+      launchAndLog([](PurchaseQuestionServices s, QVariantMap p) -> QCoro::Task<void> {
+        co_await s.push(ScreenIds::purchaseQuestion, std::move(p));
+      }(services_, pageProperties(drill, plainText(at(row, "label")))), kLog);
+    return;
+  }
+  frames_.push_back({drillLabel_, drill_, answer_, scope(), search_, offset_});
+  drill_ = std::make_shared<const Json>(drill);
+  drillLabel_ = purchase_rules::levelLabel(plainText(at(row, "label")));
+  search_.clear();
+  Q_EMIT searchTextChanged();
+  Q_EMIT scrollRequested(0);
+  read();
+}
+
+bool PurchaseQuestionScreenState::back() {
+  if (frames_.empty()) return false;
+  PurchaseFrame f = std::move(frames_.back());
+  frames_.pop_back();
+  ++request_;
+  cancelSearch();
+  PurchaseQuestionScope restored = scope();
+  restored.drill = f.drill;
+  restored.search = f.search;
+  const bool unchanged = purchase_rules::sameSelection(restored.selection(), f.scope.selection());
+  drill_ = f.drill;
+  drillLabel_ = f.drillLabel;
+  search_ = f.search;
+  Q_EMIT searchTextChanged();
+  answer_.reset();
+  if (unchanged && f.answer) accept(f.answer);
+  loading_ = !unchanged || !f.answer;
+  failed_ = loadingMore_ = exporting_ = openingVoucher_ = false;
+  pagingError_.reset();
+  exportError_.reset();
+  voucherError_.reset();
+  rebuildRows();
+  notifyAll();
+  if (loading_) read();
+  else Q_EMIT scrollRequested(f.offset);
+  return true;
+}
+
+// Search and periods.
+
+void PurchaseQuestionScreenState::searchChanged(const QString& text) {
+  if (text == search_ && !loading_) return;
+  cancelSearch();
+  ++request_;
+  search_ = text;
+  Q_EMIT searchTextChanged();
+  answer_.reset();
+  loading_ = true;
+  failed_ = loadingMore_ = exporting_ = false;
+  voucherError_.reset();
+  rebuildRows();
+  notifyAll();
+  launchAndLog(searchWait(searchWait_), kLog);
+}
+
+QCoro::Task<void> PurchaseQuestionScreenState::searchWait(quint64 wait) {
+  QPointer<PurchaseQuestionScreenState> self(this);
+  co_await Clock::instance().sleep(280ms);
+  if (!self || !self->isShown() || self->searchWait_ != wait) co_return;
+  self->read();
+}
+
+void PurchaseQuestionScreenState::dateChanged(const QVariantMap& selection, bool comparison) {
+  const FinalDateSelection next = finalSelectionFromMap(selection);
+  const FinalDateSelection* replaced = comparison ? (comparison_ ? &*comparison_ : nullptr) : &period_;
+  if (replaced && replaced->fromYmd == next.fromYmd && replaced->toYmd == next.toYmd) return;
+  if (comparison) comparison_ = next;
+  else period_ = next;
+  const purchase_rules::Classes c = classes();
+  const purchase_rules::PeriodOutcome out = purchase_rules::afterPeriodChange(c.tds, drill_, comparison);
+  if (c.tds) drillLabel_.reset();
+  if (out.drill != drill_ && !c.tds) drillLabel_.reset();
+  drill_ = out.drill;
+  if (out.clearLevels) frames_.clear();
+  read();
+}
+
+// Voucher and month.
+
+QCoro::Task<void> PurchaseQuestionScreenState::voucher(Json row) {
+  if (openingVoucher_ || !at(row, "voucher_guid").is_string()) co_return;
+  const quint64 number = request_;
+  const PurchaseQuestionScope s = scope();
+  UniversalVoucherRequest request{companyGuid_, companyName_, str(at(row, "voucher_guid"))};
+  openingVoucher_ = true;
+  voucherError_.reset();
+  rebuildRows();
+  Q_EMIT flowChanged();
+  QPointer<PurchaseQuestionScreenState> self(this);
+  const std::shared_ptr<const PurchaseQuestionApi> api = api_;
+  try {
+    auto proof = api->proveVoucher(s, request.voucherGuid);
+    co_await std::move(proof);
+    if (!self || !current(number)) co_return;
+    VoucherDrilldownOptions options;
+    options.load = std::make_shared<const VoucherDetailLoadFunction>(
+        [api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
+    options.snapshotRpc = api->rpc();
+    options.canPresent = [self, number] { return self && self->current(number); };
+    if (services_.voucher) co_await services_.voucher(this, request, std::move(options));
+  } catch (const std::exception& e) {
+    if (self && self->current(number)) {
+      vlog::print(kLog + u"voucher failed: "_s + ::errorText(e));
+      voucherError_ = u"This purchase voucher could not open. Please retry."_s;
+    }
+  }
+  if (!self || !current(number)) co_return;
+  openingVoucher_ = false;
+  rebuildRows();
+  Q_EMIT flowChanged();
+}
+
+void PurchaseQuestionScreenState::openMonthRow(int row) {
+  if (!answer_) return;
+  const Json rows = purchase_views::trendRows(at(*answer_, "trend").is_object() && !classes().trend ? at(*answer_, "trend") : *answer_);
+  if (row < 0 || size_t(row) >= rows.size()) return;
+  const Json& r = rows[size_t(row)];
+  selectedMonth_ = plainText(at(r, "key"));
+  selectedTrend_ = classes().trend ? answer_.get() : &at(*answer_, "trend");
+  emitAnswer();
+  if (classes().overviewSummary) {
+    launchAndLog(openMonth(r), kLog);
+  } else if (at(r, "drill").is_object()) {
+    openMap(r);
+  }
+}
+
+void PurchaseQuestionScreenState::selectMonth(int row) {
+  if (!answer_) return;
+  const Json rows = purchase_views::trendRows(classes().trend ? *answer_ : at(*answer_, "trend"));
+  if (row < 0 || size_t(row) >= rows.size()) selectedMonth_.reset();
+  else selectedMonth_ = plainText(at(rows[size_t(row)], "key"));
+  selectedTrend_ = classes().trend ? answer_.get() : &at(*answer_, "trend");
+  emitAnswer();
+}
+
+QCoro::Task<void> PurchaseQuestionScreenState::openMonth(Json row) {
+  if (!at(row, "from_date").is_string() || !at(row, "to_date").is_string() || !services_.push) co_return;
+  QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_},
+                {u"fromYmd"_s, str(at(row, "from_date"))}, {u"toYmd"_s, str(at(row, "to_date"))},
+                {u"monthLabel"_s, plainText(at(row, "label"))}, {u"call"_s, call_}};
+  if (supplierGuid_) p.insert(u"supplierGuid"_s, *supplierGuid_);
+  if (ledgerGuid_) p.insert(u"ledgerGuid"_s, *ledgerGuid_);
+  co_await services_.push(u"purchaseDashboard"_s, std::move(p));
+}
+
+void PurchaseQuestionScreenState::toggleBreakup() {
+  breakupExpanded_ = !breakupExpanded_;
+  emitAnswer();
+}
+
+// Export.
+
+void PurchaseQuestionScreenState::exportAnswer() {
+  if (exporting_ || !available()) return;
+  launchAndLog(exportTask(), kLog);
+}
+
+QCoro::Task<void> PurchaseQuestionScreenState::exportTask() {
+  const std::shared_ptr<const Json> shown = answer_;
+  const quint64 number = request_;
+  const PurchaseQuestionScope s = scope();
+  const bool tds = s.questionId == u"purchase.tds_threshold";
+  const PurchaseExportInput input{companyName_, s, drillLabel_.value_or(QString())};
+  const QString title = drillLabel_.value_or(wording_);
+  exporting_ = true;
+  exportError_.reset();
+  Q_EMIT flowChanged();
+  QPointer<PurchaseQuestionScreenState> self(this);
+  const std::shared_ptr<const PurchaseQuestionApi> api = api_;
+  std::optional<QString> csv;
+  try {
+    auto job = api->load(s, true);
+    Json full = co_await std::move(job);
+    if (!self || !current(number)) co_return;
+    // The check and the CSV run off the UI thread and land in one update.
+    QFuture<QString> built = QtConcurrent::run([shown, input, tds, full = std::move(full)] {
+      purchase_rules::checkExport(*shown, full, tds);
+      return purchaseCsv(input, full);
+    });
+    csv = co_await built;
+  } catch (const std::exception& e) {
+    if (self && self->current(number)) vlog::print(kLog + u"export failed: "_s + ::errorText(e));
+  }
+  if (!self || !current(number)) co_return;
+  exporting_ = false;
+  if (!csv) {
+    exportError_ = u"The complete purchase export could not load. Tap Export to retry."_s;
+    Q_EMIT flowChanged();
+    co_return;
+  }
+  lastCsv_ = *csv;
+  Q_EMIT flowChanged();
+  try {
+    if (services_.showExport) co_await services_.showExport(dialogs(), *csv, title);
+  } catch (const std::exception& e) {
+    if (self && self->current(number)) {
+      vlog::print(kLog + u"export sheet failed: "_s + ::errorText(e));
+      exportError_ = u"The complete purchase export could not load. Tap Export to retry."_s;
+      Q_EMIT flowChanged();
+    }
+  }
+}
+
+// Choices.
+
+std::optional<QString> PurchaseQuestionScreenState::selectedValue(const QString& kind) const {
+  return purchase_rules::selectedValue(kind, drill_.get(), supplierGuid_, ledgerGuid_, itemGuid_, unit_);
+}
+
+purchase_rules::SelectedValue PurchaseQuestionScreenState::selector() const {
+  return [this](const QString& kind) { return selectedValue(kind); };
+}
+
+QString PurchaseQuestionScreenState::selectedLabel(const QString& kind) const {
+  return purchase_rules::selectedLabel(choices_, kind, selector());
+}
+
+QVariantList PurchaseQuestionScreenState::controls() const {
+  const purchase_rules::Classes c = classes();
+  if (c.itemSuppliersLanding || listingId_ == u"purchase.overview" || c.recent || c.supplierItems || c.returns || c.tds ||
+      c.concentration)
+    return {};
+  QVariantList out;
+  for (const QString& kind : {u"supplier"_s, u"ledger"_s, u"item"_s, u"unit"_s}) {
+    const Json& entries = at(choices_.choices, json::toStd(kind + u"_choices"_s).c_str());
+    if ((!entries.is_array() || entries.empty()) && !selectedValue(kind)) continue;
+    out << QVariantMap{{u"kind"_s, kind}, {u"label"_s, selectedLabel(kind)}, {u"key"_s, u"purchase-select-"_s + kind}};
+  }
+  return out;
+}
+
+QStringList PurchaseQuestionScreenState::itemFilterLines() const {
+  QStringList out;
+  for (const QString& kind : {u"supplier"_s, u"ledger"_s, u"unit"_s})
+    if (selectedValue(kind)) out << selectedLabel(kind);
+  return out;
+}
+
+void PurchaseQuestionScreenState::toggleItemFilters() {
+  showItemFilters_ = !showItemFilters_;
+  emitAnswer();
+}
+
+void PurchaseQuestionScreenState::choose(const QString& kind) {
+  choiceKind_ = kind;
+  choiceTitle_ = u"Choose "_s + kind;
+  choiceQuery_.clear();
+  emitChoice();
+  Q_EMIT choiceSheetRequested();
+}
+
+void PurchaseQuestionScreenState::setChoiceQuery(const QString& query) {
+  choiceQuery_ = query;
+  emitChoice();
+}
+
+QVariantList PurchaseQuestionScreenState::choiceEntries() const {
+  QVariantList out;
+  const Json all = purchaseMaps(at(choices_.choices, json::toStd(choiceKind_ + u"_choices"_s).c_str()));
+  for (size_t i = 0; i < all.size(); ++i) {
+    const QString text = purchase_rules::choiceText(all[i]);
+    if (!choiceQuery_.isEmpty() && !text.toLower().contains(choiceQuery_.toLower())) continue;
+    out << QVariantMap{{u"index"_s, int(i)}, {u"text"_s, text},
+                       {u"key"_s, u"purchase-choice-"_s + purchase_rules::choiceId(all[i], choiceKind_)}};
+  }
+  return out;
+}
+
+void PurchaseQuestionScreenState::pickChoice(int index) {
+  if (index == -2 || !isShown() || choiceKind_.isEmpty()) return;
+  const QString kind = choiceKind_;
+  const Json all = purchaseMaps(at(choices_.choices, json::toStd(kind + u"_choices"_s).c_str()));
+  std::optional<QString> picked;
+  if (index >= 0) {
+    if (size_t(index) >= all.size()) return;
+    const QString id = purchase_rules::choiceId(all[size_t(index)], kind);
+    if (!id.isEmpty()) picked = id;
+  }
+  if (picked == selectedValue(kind)) return;
+  if (kind == u"supplier") supplierGuid_ = picked;
+  else if (kind == u"ledger") ledgerGuid_ = picked;
+  else if (kind == u"item") itemGuid_ = picked;
+  else unit_ = picked;
+  if (kind == u"unit") {
+    drill_ = purchase_rules::drillWithUnit(drill_, picked);
+  } else {
+    drill_.reset();
+    drillLabel_.reset();
+    frames_.clear();
+  }
+  read();
+}
+
+void PurchaseQuestionScreenState::changeTop(const QVariant& count, const QString& question) {
+  if (!question.isEmpty()) {
+    topQuestion_ = question;
+    supplierGuid_ = ledgerGuid_ = itemGuid_ = unit_ = std::nullopt;
+    drill_.reset();
+    frames_.clear();
+    choices_.known.clear();
+  }
+  if (count.isValid() && !count.isNull()) topN_ = count.toLongLong();
+  read();
+}
+
+// Views.
+
+QString PurchaseQuestionScreenState::title() const { return purchase_rules::title(listingId_, drill_.get(), answer_.get()); }
+QString PurchaseQuestionScreenState::companyName() const { return OnbLedgerName::displayCase(companyName_); }
+QVariantMap PurchaseQuestionScreenState::period() const { return finalSelectionToMap(period_); }
+QVariantMap PurchaseQuestionScreenState::comparison() const {
+  return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap();
+}
+
+QVariantMap PurchaseQuestionScreenState::readCard() const {
+  QVariantMap m = purchase_views::readState(answer_.get(), loading_, failed_);
+  m[u"shown"_s] = loading_ || failed_ || !purchaseAvailable(answer_.get());
+  return m;
+}
+
+PurchaseQuestionScreenState::MainBlock PurchaseQuestionScreenState::mainBlock() const {
+  if (!available()) return MainBlock::None;
+  const purchase_rules::Classes c = classes();
+  if (c.overviewSummary) return MainBlock::Summary;
+  if (c.recent || c.returns || c.tds || c.concentration || c.supplierItems) return MainBlock::None;
+  return MainBlock::Hero;
+}
+
+QVariantMap PurchaseQuestionScreenState::hero() const {
+  if (!heroView_) heroView_ = [&]() -> QVariantMap {
+  if (!answer_) return {};
+  bool showMetrics = true;
+  if (itemLanding()) {
+    showMetrics = false;
+    for (const Json& m : purchaseMaps(at(*answer_, "metrics")))
+      if (plainText(at(m, "label")) != u"Original item lines in this selection") {
+        const auto n = QbFields::number(at(m, "value"));
+        if (n && *n != 0) showMetrics = true;
+      }
+  }
+  return purchase_views::hero(*answer_, drillLabel_.value_or(QString()), inDrill(), showMetrics, itemLanding());
+  }();
+  return *heroView_;
+}
+
+QVariantMap PurchaseQuestionScreenState::summary() const {
+  if (!summaryView_) summaryView_ = [&]() -> QVariantMap {
+  if (!answer_) return {};
+  return purchase_views::summary(*answer_, true, false, u"Purchase Summary"_s);
+  }();
+  return *summaryView_;
+}
+
+QVariantMap PurchaseQuestionScreenState::breakup() const {
+  if (!breakupView_) breakupView_ = [&]() -> QVariantMap {
+  if (!answer_) return {};
+  QVariantMap m = purchase_views::breakup(*answer_, breakupExpanded_, false, at(*answer_, "has_more") == true);
+  m[u"moreDisabled"_s] = loadingMore_;
+  return m;
+  }();
+  return *breakupView_;
+}
+
+QVariantMap PurchaseQuestionScreenState::trendView() const {
+  if (!trendMap_) trendMap_ = [&]() -> QVariantMap {
+  if (!answer_) return {};
+  const Json& t = classes().trend ? *answer_ : at(*answer_, "trend");
+  const Json* owner = classes().trend ? answer_.get() : &at(*answer_, "trend");
+  return purchase_views::trend(t, selectedTrend_ == owner ? selectedMonth_ : std::nullopt);
+  }();
+  return *trendMap_;
+}
+
+bool PurchaseQuestionScreenState::listTrend() const { return available() && classes().trend && !inDrill(); }
+
+QVariantList PurchaseQuestionScreenState::evidenceCards() const {
+  QVariantList out;
+  const purchase_rules::Classes c = classes();
+  if (loading_ || failed_ || !answer_ || c.supplierItems || c.tds) return out;
+  int index = 0;
+  for (const PurchaseEvidenceCard& card : PurchaseAccountingEvidence::cards(*answer_)) {
+    QVariantList lines;
+    int li = 0;
+    for (const PurchaseEvidenceLine& l : card.lines)
+      lines << QVariantMap{{u"key"_s, l.viewKey}, {u"label"_s, plainText(at(l.figure, "label"))}, {u"opens"_s, l.opens},
+                           {u"index"_s, li++}, {u"figure"_s, purchase_views::figure(l.figure, false, true)}};
+    out << QVariantMap{{u"key"_s, card.viewKey}, {u"title"_s, card.title}, {u"period"_s, card.period},
+                       {u"reason"_s, card.reason}, {u"info"_s, card.info}, {u"lines"_s, lines}, {u"index"_s, index++}};
+  }
+  return out;
+}
+
+bool PurchaseQuestionScreenState::showList() const {
+  if (!available()) return false;
+  const purchase_rules::Classes c = classes();
+  return !c.overviewSummary && !c.tds && !c.concentration && !c.recent && !c.returns &&
+         !(c.supplierItems && c.supplierItemsList);
+}
+
+QVariantMap PurchaseQuestionScreenState::list() const {
+  if (!listView_) listView_ = [&]() -> QVariantMap {
+  if (!answer_) return {};
+  return purchase_views::evidenceList(*answer_, inDrill(), itemLanding(), itemLanding() ? u"Suppliers"_s : QString());
+  }();
+  return *listView_;
+}
+
+QVariantMap PurchaseQuestionScreenState::footer() const {
+  if (!footerView_) footerView_ = [&]() -> QVariantMap {
+  if (!answer_) return {};
+  QVariantMap m{{u"hasMore"_s, at(*answer_, "has_more") == true}};
+  if (at(*answer_, "shown_total").is_object()) {
+    m[u"fullTotal"_s] = purchase_views::listTotal(u"Full total"_s,
+                                                  u"All "_s + plainText(at(*answer_, "full_bill_count")) + u" bills · before GST"_s,
+                                                  at(*answer_, "hero"), true);
+  } else {
+    m[u"totalLabel"_s] = at(*answer_, "supporting_total_label").is_string() ? str(at(*answer_, "supporting_total_label"))
+                                                                             : u"Total for this selection"_s;
+    m[u"total"_s] = purchase_views::figure(at(*answer_, "hero"), false, !itemLanding(), itemLanding());
+  }
+  return m;
+  }();
+  return *footerView_;
+}
+
+QVariantList PurchaseQuestionScreenState::sections() const {
+  QVariantList out;
+  if (!showList()) return out;
+  const Json sections = purchaseMaps(at(*answer_, "sections"));
+  for (size_t i = 0; i < sections.size(); ++i)
+    out << QVariantMap{{u"index"_s, int(i)}, {u"list"_s, purchase_views::evidenceList(sections[i], false, false, QString())},
+                       {u"rows"_s, purchase_views::evidenceRows(sections[i], true, false, false)}};
+  return out;
+}
+
+bool PurchaseQuestionScreenState::showSearch() const {
+  const purchase_rules::Classes c = classes();
+  return answered_ && !c.overviewSummary && !c.recent && !c.returns && !c.concentration && !c.tds;
+}
+
+QString PurchaseQuestionScreenState::searchLabel() const {
+  const QString label = str(at(choices_.choices, "search_label"));
+  return label.isEmpty() ? u"Search this list"_s : label;
+}
+
+QString PurchaseQuestionScreenState::infoBasis() const { return answer_ ? plainText(at(*answer_, "basis")) : QString(); }
+QVariantList PurchaseQuestionScreenState::infoComponents() const {
+  return answer_ ? purchase_views::informationComponents(*answer_, itemLanding(), true) : QVariantList();
+}
+QStringList PurchaseQuestionScreenState::infoLines() const {
+  return answer_ ? purchase_views::informationLines(at(*answer_, "field_info")) : QStringList();
+}
+QStringList PurchaseQuestionScreenState::infoCaveats() const {
+  QStringList out;
+  if (answer_)
+    if (const Json& c = at(*answer_, "caveats"); c.is_array())
+      for (const Json& e : c) out << plainText(e);
+  return out;
+}
+
+QVariantMap PurchaseQuestionScreenState::colours() const { return purchase_views::colours(); }
+bool PurchaseQuestionScreenState::pairStacked(double width, double textScale) {
+  return purchase_views::pairStacked(width, textScale);
+}
+bool PurchaseQuestionScreenState::totalStacked(double textScale) { return purchase_views::totalStacked(textScale); }
+double PurchaseQuestionScreenState::heroSize(double width) { return purchase_views::heroSize(width); }
+
+namespace {
+// Keeps the page's period service alive as long as the control that asks through it.
+class PurchaseDatesHold : public QObject {
+ public:
+  PurchaseDatesHold(std::shared_ptr<FinalDateApi> api, QObject* parent) : QObject(parent), api_(std::move(api)) {}
+
+ private:
+  std::shared_ptr<FinalDateApi> api_;
+};
+}  // namespace
+
+void PurchaseQuestionScreenState::attachPeriodControl(QObject* control) {
+  auto* single = qobject_cast<FinalDateControlState*>(control);
+  auto* pair = qobject_cast<FinalComparisonDateControlState*>(control);
+  if (!single && !pair) return;
+  std::erase_if(controls_periods_, [](const QPointer<QObject>& c) { return !c; });
+  if (std::find(controls_periods_.begin(), controls_periods_.end(), QPointer<QObject>(control)) == controls_periods_.end())
+    controls_periods_.emplace_back(control);
+  if (single) single->setApi(dates_.get());
+  else pair->setApi(dates_.get());
+  if (dates_) new PurchaseDatesHold(dates_, control);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// The purchase question page on the Question Bank's purchase destination.
+void registerPurchaseScreens();

@@ -1,0 +1,71 @@
+#pragma once
+// What every purchase view shows, decided in C++ and handed to QML as plain maps: the figure, the read state,
+// the evidence rows and lists, the list total, the period pair, the information sheet, the monthly trend, the
+// ledger breakup, the hero and the summary. Each is a pure function of the answer maps it is given.
+#include "core/json.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+enum class OnbUnit;
+
+namespace purchase_views {
+
+// PurchaseFigure: missing, main, mainStyle ("hero", "metric", "exact"), exact (the line under it; "" for none),
+// exactKey, unavailable, knownLabel, known.
+QVariantMap figure(const Json& figure, bool hero = false, bool exactOnly = false, bool hideExact = false,
+                   std::optional<OnbUnit> unit = std::nullopt);
+// The hero's text size: 34 on a screen at least 360 wide, else 27.
+double heroSize(double width);
+
+// PurchaseReadState: mode ("loading", "failed", "message"), title, message, basis.
+QVariantMap readState(const Json* answer, bool loading, bool failed);
+
+// PurchaseEvidenceRow: one row's facts and texts.
+QVariantMap evidenceRow(const Json& row, const QString& defaultKind, bool canOpen, bool evidenceMode, bool landing,
+                        int index, int count, const Json& selection, const Json& chart);
+// PurchaseEvidenceList's frame (billList, countLine, title, empty, shownTotal) and its rows.
+QVariantMap evidenceList(const Json& data, bool evidenceMode, bool landing, const QString& title);
+QVariantList evidenceRows(const Json& data, bool canOpen, bool evidenceMode, bool landing, qsizetype from = 0);
+// PurchaseListTotal: label, detail, shaded, figure (exact only when the value is missing), exact.
+QVariantMap listTotal(const QString& label, const QString& detail, const Json& figure, bool shaded);
+// The right part goes under the left once 16-point text scales past 24.
+bool totalStacked(double textScale);
+
+// PurchasePeriodPair: sides (title, dates, figure), in one compact unit.
+QVariantMap periodPair(const Json& current, const Json& comparison, const Json& selection);
+// Side by side only at 260 wide or more with a text scale at most 1.4.
+bool pairStacked(double width, double textScale);
+
+// The information sheet: field_info flattened, depth first; the components with whether each opens.
+QStringList informationLines(const Json& fieldInfo);
+QVariantList informationComponents(const Json& answer, bool includeCounts, bool canOpen);
+
+// PurchaseTrend: the month rows cut into runs of valued months, the notes of months without a value, the
+// selected month's detail. `selectedKey` is the selection's key or none.
+QString monthLabel(const Json& row);
+struct TrendRuns {
+  std::vector<std::vector<int>> runs;  // row positions
+  std::vector<int> unvalued;
+};
+Json trendRows(const Json& trend);
+TrendRuns trendRuns(const Json& rows);
+QVariantMap trend(const Json& trend, const std::optional<QString>& selectedKey);
+
+// The ledger breakup: the visible rows, the toggle's text ("" for none), whether the footer shows.
+QVariantMap breakup(const Json& answer, bool expanded, bool showAll, bool hasFooter);
+
+// PurchaseHero in either mode and PurchaseSummary.
+QVariantMap hero(const Json& answer, const QString& title, bool evidenceMode, bool showMetrics, bool landing);
+QVariantMap summary(const Json& answer, bool showTrend, bool dashboard, const QString& title);
+// The caveats both cards show: coverage_caveat, then unresolved.reason.
+QStringList caveats(const Json& answer);
+
+// The page's light colours.
+QVariantMap colours();
+
+}  // namespace purchase_views

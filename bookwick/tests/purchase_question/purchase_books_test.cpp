@@ -1,0 +1,188 @@
+// The purchase question page over the cloud stand-in with the medium books synced into it, against the
+// books' own figures: the overview of a financial year, a ledger's bills and one bill opened after its proof,
+// the items answer with its quantities by unit, the comparison with the year before, and the shared CSV read
+// back.
+#include "final/purchase/screen/purchase_question_screen.h"
+#include "services/api/cloud_route.h"
+#include "services/drilldown_data/voucher_detail_models.h"
+#include "tests/home_figures/home_books_cloud.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace purchase_books_test {
+
+using namespace home_books_cloud;
+using namespace Qt::StringLiterals;
+
+// The overview writes rupees as numbers, the bills as decimal texts.
+sb::Paise paise(const Json& v) {
+  if (v.is_string()) return moneyPaise(v);
+  return std::llround(v.get<double>() * 100);
+}
+
+class PurchaseBooks : public HomeBooksCloud {
+ protected:
+  PurchaseBooks() { cloud_standin::wireRoutes(standin, routes, {"drilldown"}); }
+
+  void open(PurchaseQuestionScreenState& s, const char* id, const std::string& from, const std::string& to,
+            QVariantMap extra = {}) {
+    PurchaseQuestionServices services;
+    services.voucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
+      auto job = (*o.load)(r);
+      opened.push_back(co_await std::move(job));
+    };
+    services.showExport = [this](DialogHost*, QString csv, QString) -> QCoro::Task<void> {
+      csvs.push_back(csv);
+      co_return;
+    };
+    services.push = [this](QString, QVariantMap p) -> QCoro::Task<QVariant> {
+      pages.push_back(p);
+      co_return QVariant();
+    };
+    s.setServices(services);
+    QVariantMap p{{u"listingId"_s, QString::fromLatin1(id)}, {u"wording"_s, u"How much did we purchase?"_s},
+                  {u"companyGuid"_s, company}, {u"companyName"_s, qs(books().company.name)}, {u"fromYmd"_s, qs(from)},
+                  {u"toYmd"_s, qs(to)}, {u"call"_s, QVariant::fromValue(route)}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) p.insert(it.key(), it.value());
+    s.open(p);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.reading(); }, 30000));
+  }
+  static bool settle(PurchaseQuestionScreenState& s) {
+    return QTest::qWaitFor([&] { return !s.reading() && !s.loadingMore() && !s.exporting() && !s.openingVoucher(); }, 30000);
+  }
+
+  CallRoutePtr route = clientRoute(*client);
+  std::vector<std::optional<VoucherDetail>> opened;
+  std::vector<QString> csvs;
+  std::vector<QVariantMap> pages;
+};
+
+TEST_F(PurchaseBooks, PurchaseQuestionMatchesBooks) {
+  sync();
+  const std::string fy = books().company.startingFrom, fyEnd = ymd(day(fy).addYears(1).addDays(-1));
+  const Expected e = expected(fy, fyEnd);
+  const sb::Paise net = -e.net("Purchase Accounts");
+  ASSERT_NE(net, 0);
+
+  // The overview of the year: the books' net purchases, its ledger rows adding up to them.
+  PurchaseQuestionScreenState overview;
+  open(overview, "purchase.overview", fy, fyEnd);
+  ASSERT_TRUE(overview.available()) << overview.readCard().value(u"message"_s).toString().toStdString();
+  const Json& answer = *overview.answer();
+  EXPECT_EQ(paise(answer["hero"]["value"]), net);
+  sb::Paise sum = 0;
+  for (const Json& r : answer["rows"]) {
+    sum += paise(r["value"]);
+    EXPECT_EQ(paise(r["value"]), -e.ledger.at(r["label"].get<std::string>())) << r["label"];
+  }
+  EXPECT_EQ(sum, net);
+  EXPECT_EQ(answer["has_more"], false);  // the top level asks for up to 500 ledgers
+
+  // A ledger's drill: a new page listing exactly its bills of the year, all pages.
+  ASSERT_FALSE(answer["rows"].empty());
+  const std::string ledger = answer["rows"][0]["label"];
+  overview.openBreakup(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pages.empty(); }, 2000));
+  PurchaseQuestionScreenState bills;
+  open(bills, "purchase.overview", fy, fyEnd, pages[0]);
+  ASSERT_TRUE(bills.available());
+  for (int i = 0; i < 200 && bills.answer()->at("has_more") == true; ++i) {
+    bills.more();
+    ASSERT_TRUE(settle(bills));
+    ASSERT_EQ(bills.pagingError(), QString());
+  }
+  std::map<std::string, sb::Paise> expectedBills;
+  for (const sb::Voucher& v : books().vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < fy || v.date > fyEnd) continue;
+    for (const sb::LedgerLine& l : v.ledgerLines)
+      if (l.ledgerName == ledger) expectedBills[v.guid] -= l.amount;
+  }
+  std::map<std::string, sb::Paise> shownBills;
+  for (const Json& r : bills.answer()->at("rows")) shownBills[r["voucher_guid"].get<std::string>()] = paise(r["value"]);
+  EXPECT_EQ(shownBills, expectedBills);
+  EXPECT_EQ(bills.rows()->rowCount(), int(expectedBills.size()));
+
+  // A bill opens the books' voucher after the proof.
+  bills.openRow(0);
+  ASSERT_TRUE(settle(bills));
+  ASSERT_EQ(opened.size(), 1u);
+  ASSERT_TRUE(opened[0].has_value());
+  EXPECT_EQ(bills.voucherError(), QString());
+
+  // The shared CSV of the bills, read back: one line per bill, summing to the hero.
+  bills.exportAnswer();
+  ASSERT_TRUE(settle(bills));
+  ASSERT_EQ(csvs.size(), 1u) << bills.exportError().toStdString();
+  const QStringList lines = csvs[0].split(u"\r\n"_s);
+  const qsizetype header = lines.indexOf(u"\"Date\",\"Voucher type\",\"Voucher number\",\"Supplier\",\"Purchase value\""_s);
+  ASSERT_GE(header, 0);
+  EXPECT_EQ(lines.size() - header - 1, qsizetype(expectedBills.size()));
+  sb::Paise csvSum = 0;
+  for (qsizetype i = header + 1; i < lines.size(); ++i) {
+    const QString value = lines[i].section(u","_s, -1).remove(u'"').remove(u'\'');
+    csvSum += paise(Json(value.toStdString()));
+  }
+  EXPECT_EQ(csvSum, paise(bills.answer()->at("hero")["value"]));
+
+  // The items answer's values are the books' stock lines on purchase vouchers.
+  std::map<std::string, sb::Paise> items;
+  std::map<std::string, std::map<std::string, double>> quantities;  // item -> unit -> net quantity
+  std::set<std::string> purchaseLedgers;
+  for (const auto& [name, root] : rootsOf(books()))
+    if (root == "Purchase Accounts") purchaseLedgers.insert(name);
+  for (const sb::Voucher& v : books().vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < fy || v.date > fyEnd) continue;
+    bool onPurchase = false;
+    for (const sb::LedgerLine& l : v.ledgerLines) onPurchase = onPurchase || purchaseLedgers.count(l.ledgerName);
+    if (onPurchase)
+      for (const sb::StockLine& s : v.stockLines) {
+        items[s.itemName] -= s.amount;
+        quantities[s.itemName][s.unit] += (s.amount <= 0 ? 1.0 : -1.0) * double(s.actualQty) / 1000.0;
+      }
+  }
+  PurchaseQuestionScreenState itemAnswer;
+  open(itemAnswer, "purchase.items.value", fy, fyEnd);
+  ASSERT_TRUE(itemAnswer.available());
+  for (int i = 0; i < 100 && itemAnswer.answer()->at("has_more") == true; ++i) {
+    itemAnswer.more();
+    ASSERT_TRUE(settle(itemAnswer));
+  }
+  // The comparison with the year before shows both years' purchases, and a line's comparison bills are that
+  // supplier's bills of the year before.
+  const std::string year2 = ymd(day(fy).addYears(1)), year2End = ymd(day(fy).addYears(2).addDays(-1));
+  PurchaseQuestionScreenState comparison;
+  open(comparison, "purchase.comparison", year2, year2End, {{u"compareFromYmd"_s, qs(fy)}, {u"compareToYmd"_s, qs(fyEnd)}});
+  ASSERT_TRUE(comparison.available()) << comparison.readCard().value(u"message"_s).toString().toStdString();
+  const Json& cmp = *comparison.answer();
+  ASSERT_EQ(cmp["metrics"].size(), 2u);
+  EXPECT_EQ(paise(cmp["metrics"][0]["value"]), -expected(year2, year2End).net("Purchase Accounts"));
+  EXPECT_EQ(paise(cmp["metrics"][1]["value"]), net);
+  EXPECT_TRUE(comparison.hero().contains(u"pair"_s));
+  ASSERT_FALSE(cmp["rows"].empty());
+  comparison.openComparison(0, true);
+  ASSERT_TRUE(settle(comparison));
+  ASSERT_TRUE(comparison.available()) << comparison.readCard().value(u"message"_s).toString().toStdString();
+  for (const Json& r : comparison.answer()->at("rows")) {
+    EXPECT_GE(r["booking_date"].get<std::string>(), fy);
+    EXPECT_LE(r["booking_date"].get<std::string>(), fyEnd);
+  }
+
+  std::map<std::string, sb::Paise> shownItems;
+  for (const Json& r : itemAnswer.answer()->at("rows")) {
+    const std::string name = r["label"];
+    shownItems[name] = paise(r["value"]);
+    // The quantities by unit are the books' too.
+    std::map<std::string, double> shownUnits;
+    for (const Json& q : r["quantities"]) shownUnits[q["unit"].get<std::string>()] = q["value"].get<double>();
+    ASSERT_EQ(shownUnits.size(), quantities[name].size()) << name;
+    for (const auto& [unit, n] : quantities[name]) EXPECT_NEAR(shownUnits[unit], n, 1e-6) << name << " " << unit;
+  }
+  EXPECT_EQ(shownItems, items);
+}
+
+}  // namespace purchase_books_test
