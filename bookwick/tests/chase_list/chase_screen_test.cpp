@@ -332,7 +332,15 @@ class ChaseScreenView : public ::testing::Test {
     QObject* page = Navigator::instance().currentPage();
     return page ? qobject_cast<ChaseListState*>(page->property("screenState").value<QObject*>()) : nullptr;
   }
+  // Scrolls the page's list so the item stands in the window, then clicks its middle.
   static void click(QmlHarness& h, QQuickItem* item) {
+    for (QQuickItem* p = item->parentItem(); p; p = p->parentItem())
+      if (p->objectName() == u"chase-customer-list"_qs) {
+        const QPointF at = item->mapToItem(p->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+        p->setProperty("contentY", std::max(0.0, at.y() - 120));
+        h.settleLayout();
+        break;
+      }
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     h.settleLayout();
   }
