@@ -9,6 +9,7 @@
 #include "final/receivables/chase/chase_reminder_sheet.h"
 #include "final/receivables/chase/chase_texts.h"
 #include "final/receivables/chase/customer_chase_detail.h"
+#include "core/service_code_error.h"
 #include "services/api/cloud_route.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
@@ -82,7 +83,8 @@ TEST_F(ChaseBooks, ChaseListMatchesBooks) {
   std::map<std::pair<std::string, std::string>, SaleBill> bills;
   std::vector<std::pair<std::string, std::string>> order;
   for (const sb::Voucher& v : books.vouchers)
-    for (const sb::LedgerLine& line : v.lines) {
+    for (const sb::LedgerLine& line : v.ledgerLines) {
+      if (v.isCancelled || v.isOptional || v.isDeleted || v.date > last) continue;
       const auto l = byName.find(line.ledgerName);
       if (l == byName.end()) continue;
       for (const sb::BillRef& ref : line.bills) {
@@ -179,7 +181,14 @@ TEST_F(ChaseBooks, ChaseListMatchesBooks) {
   EXPECT_TRUE(text.contains(QString::number(his.size()) + (his.size() == 1 ? u" bill for"_qs : u" bills for"_qs)));
 
   // Another workspace's company is refused.
-  EXPECT_ANY_THROW(run(cloudRoute()->call(QString::fromLatin1(chase::kCallName), chase::request(u"not-ours"_qs, qs(last)))));
+  session.accountId = QStringLiteral("ws-2");
+  try {
+    run(cloudRoute()->call(QString::fromLatin1(chase::kCallName), chase::request(company, qs(last))));
+    ADD_FAILURE() << "another workspace read the chase list";
+  } catch (const ServiceCodeError& e) {
+    EXPECT_EQ(e.statusCode(), 403);
+    EXPECT_EQ(e.code(), "company_not_in_workspace");
+  }
 }
 
 }  // namespace chase_list_books_test
