@@ -9,6 +9,7 @@
 #include "final/receivables/chase/chase_reminder_sheet.h"
 #include "final/receivables/chase/chase_texts.h"
 #include "final/receivables/chase/customer_chase_detail.h"
+#include "core/errors.h"
 #include "core/service_code_error.h"
 #include "services/api/cloud_route.h"
 #include "standins/cloud/ingest/bill_book.h"
@@ -189,6 +190,41 @@ TEST_F(ChaseBooks, ChaseListMatchesBooks) {
     EXPECT_EQ(e.statusCode(), 403);
     EXPECT_EQ(e.code(), "company_not_in_workspace");
   }
+}
+
+}  // namespace chase_list_books_test
+
+namespace chase_list_books_test {
+
+// The stand-in's faults fail the program's checks with their own sentences; a preview takes the reply
+// without totals that the full list refuses.
+TEST_F(ChaseBooks, FaultsFailTheChecks) {
+  upload(mediumBooks());
+  std::string last = mediumBooks().vouchers.front().date;
+  for (const sb::Voucher& v : mediumBooks().vouchers) last = std::max(last, v.date);
+  const auto refusal = [&](bool preview) -> QString {
+    const Json reply = run(cloudRoute()->call(QString::fromLatin1(chase::kCallName), chase::request(company, qs(last))));
+    try {
+      chase::validate(reply, company, qs(last), preview);
+    } catch (const FormatError& e) {
+      return e.userMessage();
+    }
+    return {};
+  };
+  cloud_standin::CollectionPrioritySwitches& s = routes.receivablesQuestions->priority;
+  EXPECT_EQ(refusal(false), QString());
+  s.matchCountOffByOne = true;
+  EXPECT_EQ(refusal(false), u"Chase answer does not match this request"_qs);
+  s = {};
+  s.otherAsOn = true;
+  EXPECT_EQ(refusal(true), u"Chase answer does not match this request"_qs);
+  s = {};
+  s.billWithoutLeftoverKind = true;
+  EXPECT_EQ(refusal(false), u"Chase bill is incomplete"_qs);
+  s = {};
+  s.previewWithoutTotals = true;
+  EXPECT_EQ(refusal(false), u"Chase answer summary is incomplete"_qs);
+  EXPECT_EQ(refusal(true), QString());
 }
 
 }  // namespace chase_list_books_test

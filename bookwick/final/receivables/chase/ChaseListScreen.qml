@@ -213,23 +213,23 @@ Rectangle {
                     Repeater {
                         model: viewState.tabs
                         delegate: Rectangle {
-                            required property var modelData
-                            objectName: "chase-tab-" + modelData.key
+                            required property var line
+                            objectName: "chase-tab-" + line.key
                             width: tabText.implicitWidth + 24
                             height: Math.max(36, tabText.implicitHeight + 12)
                             radius: height / 2
-                            color: modelData.selected ? OnbPalette.card : OnbPalette.track
+                            color: line.selected ? OnbPalette.card : OnbPalette.track
                             border.width: 1
-                            border.color: modelData.selected ? OnbPalette.accent : OnbPalette.border
-                            Accessible.selected: modelData.selected
+                            border.color: line.selected ? OnbPalette.accent : OnbPalette.border
+                            Accessible.selected: line.selected
                             StyledText {
                                 id: tabText
                                 anchors.centerIn: parent
                                 role: "reportBody"
-                                tint: modelData.selected ? OnbPalette.accent : OnbPalette.muted
-                                text: modelData.label
+                                tint: line.selected ? OnbPalette.accent : OnbPalette.muted
+                                text: line.label
                             }
-                            VTapArea { Accessible.name: modelData.label; onTapped: viewState.pickTabKey(modelData.key) }
+                            VTapArea { Accessible.name: line.label; onTapped: viewState.pickTabKey(line.key) }
                         }
                     }
                 }

@@ -70,53 +70,71 @@ Flickable {
         StockDetailCard {
             objectName: "chase-split-card"
             spacing: 8
-            ChaseBar { objectName: "chase-split-bar"; visible: page.detail.splitBar.length > 0; width: parent.width; parts: page.detail.splitBar }
+            Row {
+                id: splitBar
+                objectName: "chase-split-bar"
+                visible: page.detail.splitBar.count > 0
+                width: parent.width
+                height: 8
+                spacing: 2
+                readonly property real room: Math.max(0, width - 2 * Math.max(0, page.detail.splitBar.count - 1))
+                Repeater {
+                    model: page.detail.splitBar
+                    delegate: Rectangle {
+                        required property var line
+                        width: splitBar.room * line.fraction
+                        height: 8
+                        radius: 4
+                        color: page.tone(line.tone)
+                    }
+                }
+            }
             Repeater {
                 model: page.detail.bucketRows
                 delegate: Rectangle {
                     id: bucketRow
-                    required property var modelData
-                    objectName: "chase-bucket-" + modelData.bucket
+                    required property var line
+                    objectName: "chase-bucket-" + line.bucket
                     width: parent ? parent.width : 0
                     height: bucketBody.height + 12
                     radius: 8
-                    color: modelData.chosen ? Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.07) : "transparent"
-                    border.width: modelData.chosen ? 1 : 0
+                    color: line.chosen ? Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.07) : "transparent"
+                    border.width: line.chosen ? 1 : 0
                     border.color: OnbPalette.accent
-                    Accessible.selected: modelData.chosen
+                    Accessible.selected: line.chosen
                     Item {
                         id: bucketBody
                         x: 8
                         y: 6
                         width: parent.width - 16
                         height: page.stacked ? labelColumn.height + amountColumn.height : Math.max(labelColumn.height, amountColumn.height)
-                        Rectangle { y: 6; width: 10; height: 10; radius: 2; color: page.tone(bucketRow.modelData.tone) }
+                        Rectangle { y: 6; width: 10; height: 10; radius: 2; color: page.tone(bucketRow.line.tone) }
                         Column {
                             id: labelColumn
                             x: 18
                             width: page.stacked ? parent.width - 18 : parent.width - 18 - amountColumn.width - 8
-                            StyledText { role: "reportName"; tint: bucketRow.modelData.chosen ? OnbPalette.accent : OnbPalette.ink; text: bucketRow.modelData.label }
-                            StyledText { role: "caption"; tint: OnbPalette.muted; text: bucketRow.modelData.bills }
+                            StyledText { role: "reportName"; tint: bucketRow.line.chosen ? OnbPalette.accent : OnbPalette.ink; text: bucketRow.line.label }
+                            StyledText { role: "caption"; tint: OnbPalette.muted; text: bucketRow.line.bills }
                         }
                         Column {
                             id: amountColumn
                             x: parent.width - width
                             y: page.stacked ? labelColumn.height : 0
-                            StyledText { anchors.right: parent.right; role: "reportMetric"; text: bucketRow.modelData.short }
-                            QbExactAmount { visible: bucketRow.modelData.exact.length > 0; anchors.right: parent.right; width: implicitWidth; align: Text.AlignRight; text: bucketRow.modelData.exact }
+                            StyledText { anchors.right: parent.right; role: "reportMetric"; text: bucketRow.line.short }
+                            QbExactAmount { visible: bucketRow.line.exact.length > 0; anchors.right: parent.right; width: implicitWidth; align: Text.AlignRight; text: bucketRow.line.exact }
                         }
                     }
-                    VTapArea { Accessible.name: bucketRow.modelData.label; onTapped: page.detail.selectBucket(bucketRow.modelData.bucket) }
+                    VTapArea { Accessible.name: bucketRow.line.label; onTapped: page.detail.selectBucket(bucketRow.line.bucket) }
                 }
             }
             Repeater {
                 model: page.detail.extraLines
                 delegate: Item {
-                    required property var modelData
+                    required property var line
                     width: parent ? parent.width : 0
                     height: Math.max(extraLabel.height, extraAmount.height)
-                    StyledText { id: extraLabel; x: 18; width: parent.width - 18 - extraAmount.width - 8; wrapMode: Text.Wrap; role: "caption"; tint: OnbPalette.reportSupport; text: modelData.label }
-                    QbExactAmount { id: extraAmount; anchors.right: parent.right; width: implicitWidth; align: Text.AlignRight; text: modelData.short }
+                    StyledText { id: extraLabel; x: 18; width: parent.width - 18 - extraAmount.width - 8; wrapMode: Text.Wrap; role: "caption"; tint: OnbPalette.reportSupport; text: line.label }
+                    QbExactAmount { id: extraAmount; anchors.right: parent.right; width: implicitWidth; align: Text.AlignRight; text: line.short }
                 }
             }
         }

@@ -11,7 +11,6 @@ namespace chase {
 namespace {
 
 bool finite(const Json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
-bool textIs(const Json& v, const QString& want) { return v.is_string() && QString::fromStdString(v.get<std::string>()) == want; }
 
 [[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
@@ -24,18 +23,18 @@ void checkRows(const Json& list, const QString& company) {
   for (const Json& element : list) {
     const Json row = asMap(element);
     const QString ledger = text(at(row, "ledger_guid"));
-    if (!textIs(at(row, "company_guid"), company) || ledger.isEmpty()) refuse("Chase row is incomplete");
+    if (json::string(row, "company_guid") != company || ledger.isEmpty()) refuse("Chase row is incomplete");
     for (const char* key : kAmounts)
       if (!finite(at(row, key))) refuse("Chase row is incomplete");
     if (!at(row, "supporting_bills").is_array()) refuse("Chase row is incomplete");
     for (const Json& b : row["supporting_bills"]) {
       const Json bill = asMap(b);
-      if (!textIs(at(bill, "company_guid"), company) || text(at(bill, "ledger_guid")) != ledger || !at(bill, "ledger_guid").is_string())
+      if (json::string(bill, "company_guid") != company || text(at(bill, "ledger_guid")) != ledger || !at(bill, "ledger_guid").is_string())
         refuse("Chase bill is incomplete");
       if (!finite(at(bill, "remaining_amount")) || !finite(at(bill, "original_amount"))) refuse("Chase bill is incomplete");
-      const Json& band = at(bill, "band");
+      const std::optional<QString> band = json::string(bill, "band");
       bool known = false;
-      for (const char* k : kBands) known = known || textIs(band, QString::fromLatin1(k));
+      for (const char* k : kBands) known = known || band == QString::fromLatin1(k);
       if (!known || !at(bill, "leftover_kind").is_string()) refuse("Chase bill is incomplete");
     }
   }
@@ -56,8 +55,8 @@ void validate(const Json& reply, const QString& company, const QString& asOn, bo
   const auto countIs = [](const Json& count, const Json& list) {
     return finite(count) && list.is_array() && count.get<double>() == double(list.size());
   };
-  if (!textIs(at(reply, "question_id"), QString::fromLatin1(kReportId)) || !textIs(at(selections, "company_guid"), company) ||
-      !textIs(at(selections, "as_on"), asOn) || !textIs(at(selections, "order"), QStringLiteral("mostMoney")) || !rows.is_array() ||
+  if (json::string(reply, "question_id") != QString::fromLatin1(kReportId) || json::string(selections, "company_guid") != company ||
+      json::string(selections, "as_on") != asOn || json::string(selections, "order") != QStringLiteral("mostMoney") || !rows.is_array() ||
       !reviewRows.is_array() || !countIs(at(reply, "match_count"), rows) || !countIs(at(review, "match_count"), reviewRows))
     refuse("Chase answer does not match this request");
   const Json notDue = asMap(at(reply, "not_due"));
@@ -80,7 +79,7 @@ RowIndex rowsByLedger(const Json& reply, const QString& company) {
     if (!list.is_array()) return;
     for (const Json& row : list) {
       if (!row.is_object()) continue;
-      if (needCompany && !textIs(at(row, "company_guid"), company)) continue;
+      if (needCompany && json::string(row, "company_guid") != company) continue;
       index.insert(text(at(row, "ledger_guid")), &row);
     }
   };

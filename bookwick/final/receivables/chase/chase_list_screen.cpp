@@ -79,7 +79,7 @@ ChaseListServices ChaseListServices::defaults() {
 }
 
 ChaseListState::ChaseListState(QObject* parent)
-    : ScreenState(parent), services_(ChaseListServices::defaults()), rows_(makeChaseLines(this)), previewRows_(makeChaseLines(this)) {
+    : ScreenState(parent), services_(ChaseListServices::defaults()), rows_(makeChaseLines(this)), previewRows_(makeChaseLines(this)), tabs_(makeChaseLines(this)) {
   setLogPrefix(kLog);
 }
 
@@ -100,7 +100,7 @@ void ChaseListState::open(const QVariantMap& p, CallRoutePtr rpc) {
   const PageAction history = p.value(QStringLiteral("onOverdueHistory")).value<PageAction>();
   onOverdueHistory_ = history.run;
   if (started_ && company == companyGuid_ && asOn == inputAsOn_ && from == inputFrom_) {
-    Q_EMIT changed();
+    changed();
     return;
   }
   if (!started_) {
@@ -121,7 +121,7 @@ void ChaseListState::open(const QVariantMap& p, CallRoutePtr rpc) {
   fromDate_ = from;
   started_ = true;
   setShown(true);
-  Q_EMIT changed();
+  changed();
   launchAndLog(reload(), kLog);
 }
 
@@ -141,7 +141,7 @@ QCoro::Task<Json> ChaseListState::fetch() {
   visible_ = 5;
   relist();
   remakeDetail();
-  Q_EMIT changed();
+  changed();
   const QString company = companyGuid_, asOn = asOn_;
   const CallRoutePtr route = rpc_;
   try {
@@ -198,7 +198,7 @@ bool ChaseListState::acceptReply(const Json& reply) {
   visible_ = 5;
   relist();
   remakeDetail();
-  Q_EMIT changed();
+  changed();
   return true;
 }
 
@@ -213,7 +213,7 @@ void ChaseListState::statusSettled() {
     relist();
     remakeDetail();
   }
-  Q_EMIT changed();
+  changed();
 }
 
 ChaseListState::Phase ChaseListState::phase() const {
@@ -262,7 +262,7 @@ void ChaseListState::pickTab(const QString& section, bool small, bool stuck, boo
   userPicked_ = true;
   visible_ = 5;
   relist();
-  Q_EMIT changed();
+  changed();
 }
 
 void ChaseListState::pickTabKey(const QString& key) {
@@ -352,13 +352,13 @@ void ChaseListState::setSearch(const QString& text) {
   search_ = text;
   visible_ = 5;
   relist();
-  Q_EMIT changed();
+  changed();
 }
 
 void ChaseListState::loadMore() {
   visible_ += 10;
   relist();
-  Q_EMIT changed();
+  changed();
 }
 
 QString ChaseListState::emptyLine() const {
@@ -387,7 +387,16 @@ QString ChaseListState::countLine() const {
   return QStringLiteral("%1 of %2").arg(std::min(visible_, matching)).arg(total) + (total == 1 ? QStringLiteral(" customer") : QStringLiteral(" customers"));
 }
 
+void ChaseListState::changed() {
+  Q_EMIT framed();
+  Q_EMIT answered();
+  Q_EMIT listed();
+}
+
 void ChaseListState::relist() {
+  std::vector<ChaseLine> tabLines;
+  for (const QVariant& t : tabs()) tabLines.push_back({t.toMap().value(QStringLiteral("key")).toString(), t.toMap()});
+  tabs_->setRows(std::move(tabLines));
   std::vector<ChaseLine> lines;
   if (reply_) {
     const std::vector<const Json*> matching = matchingRows();
@@ -516,7 +525,7 @@ void ChaseListState::openRow(const QString& ledgerGuid) {
   selectedLedger_ = ledgerGuid;
   keptBucket_.reset();
   remakeDetail();
-  Q_EMIT changed();
+  changed();
 }
 
 void ChaseListState::showList() {
@@ -525,7 +534,7 @@ void ChaseListState::showList() {
   missingName_.reset();
   keptBucket_.reset();
   remakeDetail();
-  Q_EMIT changed();
+  changed();
 }
 
 void ChaseListState::backToList() {
@@ -644,7 +653,7 @@ void ChaseListState::openFull(const QString& ledgerGuid, bool stuck) {
 void ChaseListState::previewLoadMore() {
   visible_ += 10;
   relist();
-  Q_EMIT changed();
+  changed();
 }
 
 void ChaseListState::openCountingFor(const QString& ledgerGuid) {

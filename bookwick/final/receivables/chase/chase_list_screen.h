@@ -44,31 +44,31 @@ class ChaseTones : public QObject {
 class ChaseListState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(Phase phase READ phase NOTIFY changed)
-  Q_PROPERTY(bool preview READ preview NOTIFY changed)
-  Q_PROPERTY(bool pencil READ pencil NOTIFY changed)
-  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
-  Q_PROPERTY(QString asOn READ asOn NOTIFY changed)
-  Q_PROPERTY(QString loadingLine READ loadingLine NOTIFY changed)
-  Q_PROPERTY(bool backShown READ backShown NOTIFY changed)
-  Q_PROPERTY(QString backTip READ backTip NOTIFY changed)
-  Q_PROPERTY(bool infoShown READ infoShown NOTIFY changed)
-  Q_PROPERTY(QVariantMap answer READ answer NOTIFY changed)
-  Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
-  Q_PROPERTY(QVariantMap head READ head NOTIFY changed)
+  Q_PROPERTY(Phase phase READ phase NOTIFY answered)
+  Q_PROPERTY(bool preview READ preview NOTIFY framed)
+  Q_PROPERTY(bool pencil READ pencil NOTIFY framed)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY framed)
+  Q_PROPERTY(QString asOn READ asOn NOTIFY framed)
+  Q_PROPERTY(QString loadingLine READ loadingLine NOTIFY framed)
+  Q_PROPERTY(bool backShown READ backShown NOTIFY answered)
+  Q_PROPERTY(QString backTip READ backTip NOTIFY framed)
+  Q_PROPERTY(bool infoShown READ infoShown NOTIFY answered)
+  Q_PROPERTY(QVariantMap answer READ answer NOTIFY answered)
+  Q_PROPERTY(KeyedListModelBase* tabs READ tabModel CONSTANT)
+  Q_PROPERTY(QVariantMap head READ head NOTIFY listed)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
-  Q_PROPERTY(QString search READ search NOTIFY changed)
-  Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY changed)
-  Q_PROPERTY(QString moreText READ moreText NOTIFY changed)
-  Q_PROPERTY(QString countLine READ countLine NOTIFY changed)
-  Q_PROPERTY(QString missingName READ missingName NOTIFY changed)
-  Q_PROPERTY(QString missingBack READ missingBack NOTIFY changed)
+  Q_PROPERTY(QString search READ search NOTIFY listed)
+  Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY listed)
+  Q_PROPERTY(QString moreText READ moreText NOTIFY listed)
+  Q_PROPERTY(QString countLine READ countLine NOTIFY listed)
+  Q_PROPERTY(QString missingName READ missingName NOTIFY answered)
+  Q_PROPERTY(QString missingBack READ missingBack NOTIFY framed)
   Q_PROPERTY(ChaseDetailState* detail READ detail NOTIFY detailChanged)
-  Q_PROPERTY(QString previewHeader READ previewHeader NOTIFY changed)
+  Q_PROPERTY(QString previewHeader READ previewHeader NOTIFY answered)
   Q_PROPERTY(KeyedListModelBase* previewRows READ previewRows CONSTANT)
-  Q_PROPERTY(QString stuckLine READ stuckLine NOTIFY changed)
-  Q_PROPERTY(QString showingLine READ showingLine NOTIFY changed)
-  Q_PROPERTY(bool previewMore READ previewMore NOTIFY changed)
+  Q_PROPERTY(QString stuckLine READ stuckLine NOTIFY answered)
+  Q_PROPERTY(QString showingLine READ showingLine NOTIFY listed)
+  Q_PROPERTY(bool previewMore READ previewMore NOTIFY listed)
 
  public:
   enum class Phase { Loading, Failed, List, Detail, Missing };
@@ -118,6 +118,7 @@ class ChaseListState : public ScreenState {
   bool infoShown() const { return reply_ && status() != Status::Loading; }
   QVariantMap answer() const { return card_; }
   QVariantList tabs() const;
+  KeyedListModelBase* tabModel() const { return tabs_; }
   QVariantMap head() const;
   KeyedListModelBase* rows() const { return rows_; }
   QString search() const { return search_; }
@@ -144,7 +145,9 @@ class ChaseListState : public ScreenState {
   std::vector<const Json*> matchingRows() const;
 
  Q_SIGNALS:
-  void changed();
+  void framed();
+  void answered();
+  void listed();
   void detailChanged();
 
  protected:
@@ -182,4 +185,6 @@ class ChaseListState : public ScreenState {
   ChaseDetailState* detail_ = nullptr;
   KeyedListModel<ChaseLine>* rows_;
   KeyedListModel<ChaseLine>* previewRows_;
+  KeyedListModel<ChaseLine>* tabs_;
+  void changed();  // every group at once
 };

@@ -65,10 +65,7 @@ QString dateText(const Json& bill) {
   return chase::text(chase::at(bill, "bill_date"));
 }
 
-bool textIs(const Json& bill, const char* key, const char* want) {
-  const Json& v = chase::at(bill, key);
-  return v.is_string() && v.get<std::string>() == want;
-}
+bool holds(const Json& bill, const char* key, const char* want) { return json::string(bill, key) == QString::fromLatin1(want); }
 
 }  // namespace
 
@@ -77,7 +74,7 @@ std::vector<Json> chaseReminderBills(const Json& row) {
   const Json& bills = chase::at(row, "supporting_bills");
   if (!bills.is_array()) return out;
   for (const Json& b : bills)
-    if (b.is_object() && textIs(b, "band", "overdue") && textIs(b, "leftover_kind", "none") && !textIs(b, "source_kind", "Payment"))
+    if (b.is_object() && holds(b, "band", "overdue") && holds(b, "leftover_kind", "none") && !holds(b, "source_kind", "Payment"))
       out.push_back(b);
   // Bills of one date keep the reply's order.
   std::stable_sort(out.begin(), out.end(), [](const Json& a, const Json& b) { return dateText(a) < dateText(b); });

@@ -70,7 +70,8 @@ ChaseDetailServices ChaseDetailServices::defaults() {
 }
 
 ChaseDetailState::ChaseDetailState(Inputs in, QObject* parent)
-    : QObject(parent), in_(std::move(in)), services_(ChaseDetailServices::defaults()), bills_(makeChaseLines(this)) {
+    : QObject(parent), in_(std::move(in)), services_(ChaseDetailServices::defaults()), bills_(makeChaseLines(this)),
+      splitBar_(makeChaseLines(this)), bucketRows_(makeChaseLines(this)), extraLines_(makeChaseLines(this)) {
   const std::vector<Bucket> available = availableBuckets(in_.row);
   bucket_ = in_.remembered && std::find(available.begin(), available.end(), *in_.remembered) != available.end() ? *in_.remembered
                                                                                                                : openingBucket(in_.row);
@@ -103,9 +104,14 @@ QVariantList ChaseDetailState::splitBar() const {
   }
   QVariantList out;
   if (total <= 0.005 || parts.size() < 2) return out;
-  for (const auto& [b, a] : parts)
-    out << QVariantMap{{QStringLiteral("tone"), bucketTone(in_.row, b)},
-                       {QStringLiteral("weight"), int(std::clamp<long long>(std::llround(a / total * 1000), 1, 1000))}};
+  std::vector<int> weights;
+  int sum = 0;
+  for (const auto& part : parts) sum += weights.emplace_back(int(std::clamp<long long>(std::llround(part.second / total * 1000), 1, 1000)));
+  for (size_t i = 0; i < parts.size(); ++i)
+    out << QVariantMap{{QStringLiteral("tone"), bucketTone(in_.row, parts[i].first)},
+                       {QStringLiteral("bucket"), bucketName(parts[i].first)},
+                       {QStringLiteral("weight"), weights[i]},
+                       {QStringLiteral("fraction"), double(weights[i]) / sum}};
   return out;
 }
 
@@ -160,6 +166,14 @@ QString ChaseDetailState::periodLine() const {
 }
 
 void ChaseDetailState::relist() {
+  const auto keyed = [](const QVariantList& list, const char* key) {
+    std::vector<ChaseLine> out;
+    for (const QVariant& v : list) out.push_back({v.toMap().value(QString::fromLatin1(key)).toString(), v.toMap()});
+    return out;
+  };
+  splitBar_->setRows(keyed(splitBar(), "bucket"));
+  bucketRows_->setRows(keyed(bucketRows(), "bucket"));
+  extraLines_->setRows(keyed(extraLines(), "label"));
   const std::vector<Json> bills = bucketBills();
   std::vector<ChaseLine> lines;
   for (int i = 0; i < int(bills.size()) && i < shown_; ++i) {

@@ -44,9 +44,9 @@ class ChaseDetailState : public QObject {
   Q_PROPERTY(QString basisHtml READ basisHtml CONSTANT)
   Q_PROPERTY(QString fullBalance READ fullBalance CONSTANT)
   Q_PROPERTY(QString fullExact READ fullExact CONSTANT)
-  Q_PROPERTY(QVariantList splitBar READ splitBar NOTIFY bucketChanged)
-  Q_PROPERTY(QVariantList bucketRows READ bucketRows NOTIFY bucketChanged)
-  Q_PROPERTY(QVariantList extraLines READ extraLines CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* splitBar READ splitBarModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* bucketRows READ bucketRowModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* extraLines READ extraLineModel CONSTANT)
   Q_PROPERTY(QString bucket READ bucketText NOTIFY bucketChanged)
   Q_PROPERTY(QString sectionTitle READ sectionTitle NOTIFY bucketChanged)
   Q_PROPERTY(QString caption READ caption NOTIFY bucketChanged)
@@ -90,6 +90,9 @@ class ChaseDetailState : public QObject {
   QVariantList splitBar() const;
   QVariantList bucketRows() const;
   QVariantList extraLines() const;
+  KeyedListModelBase* splitBarModel() const { return splitBar_; }
+  KeyedListModelBase* bucketRowModel() const { return bucketRows_; }
+  KeyedListModelBase* extraLineModel() const { return extraLines_; }
   chase::Bucket bucket() const { return bucket_; }
   QString bucketText() const { return chase::bucketName(bucket_); }
   QString sectionTitle() const { return chase::bucketTitle(bucket_); }
@@ -119,4 +122,7 @@ class ChaseDetailState : public QObject {
   int shown_ = 5;
   bool opening_ = false;
   KeyedListModel<ChaseLine>* bills_;
+  KeyedListModel<ChaseLine>* splitBar_;
+  KeyedListModel<ChaseLine>* bucketRows_;
+  KeyedListModel<ChaseLine>* extraLines_;
 };
