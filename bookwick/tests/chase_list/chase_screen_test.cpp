@@ -111,6 +111,7 @@ TEST_F(ChaseScreenCases, ReadsOnceChecksAndPicksTheFirstSection) {
 
 TEST_F(ChaseScreenCases, TabsCountsPagingAndSearch) {
   script.reply = cf::reply(23);
+  script.reply["export_rows"][0]["customer"] = "Big cUSTOMER 12 Co";
   script.reply["unassessed_review"] = {{"match_count", 0}, {"export_rows", Json::array()}};
   open();
   QStringList labels;
@@ -126,13 +127,14 @@ TEST_F(ChaseScreenCases, TabsCountsPagingAndSearch) {
   EXPECT_EQ(state.countLine(), u"23 of 23 customers"_qs);
   EXPECT_EQ(state.moreText(), QString());
   EXPECT_EQ(state.head().value(u"title"_qs).toString(), u"Late · 23 customers"_qs);
-  // Names "Customer 1", "Customer 10".."Customer 19": eleven match "cUsToMeR 1" in any case.
+  // "Customer 1", "Customer 10".."Customer 19" and "Big cUSTOMER 12 Co": twelve match in any case, inside a word.
   state.setSearch(u"  cUsToMeR 1 "_qs);
   EXPECT_EQ(state.rows()->count(), 5);
-  EXPECT_EQ(state.moreText(), u"Load 6 more customers"_qs);
-  EXPECT_EQ(state.countLine(), u"5 of 11 customers"_qs);
+  EXPECT_EQ(state.moreText(), u"Load 7 more customers"_qs);
+  EXPECT_EQ(state.countLine(), u"5 of 12 customers"_qs);
   state.loadMore();
-  EXPECT_EQ(state.countLine(), u"11 of 11 customers"_qs);
+  EXPECT_EQ(state.countLine(), u"12 of 12 customers"_qs);
+  EXPECT_EQ(state.moreText(), QString());
   state.setSearch(u"nobody"_qs);
   EXPECT_EQ(state.emptyLine(), u"No customer matches this search."_qs);
   EXPECT_EQ(state.countLine(), QString());
@@ -332,15 +334,18 @@ class ChaseScreenView : public ::testing::Test {
     QObject* page = Navigator::instance().currentPage();
     return page ? qobject_cast<ChaseListState*>(page->property("screenState").value<QObject*>()) : nullptr;
   }
-  // Scrolls the page's list so the item stands in the window, then clicks its middle.
-  static void click(QmlHarness& h, QQuickItem* item) {
-    for (QQuickItem* p = item->parentItem(); p; p = p->parentItem())
+  // Scrolls the page's list so the item stands near the window's top.
+  static void scrollTo(QmlHarness& h, QQuickItem* item) {
+    for (QQuickItem* p = item ? item->parentItem() : nullptr; p; p = p->parentItem())
       if (p->objectName() == u"chase-customer-list"_qs) {
         const QPointF at = item->mapToItem(p->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
         p->setProperty("contentY", std::max(0.0, at.y() - 120));
         h.settleLayout();
         break;
       }
+  }
+  static void click(QmlHarness& h, QQuickItem* item) {
+    scrollTo(h, item);
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     h.settleLayout();
   }
@@ -427,6 +432,7 @@ TEST_F(ChaseScreenView, Screenshots) {
         for (const char* tab : {"due_now", "not_due", "terms", "stuck"}) {
           state()->pickTabKey(QString::fromLatin1(tab));
           h.settleLayout();
+          scrollTo(h, shown(h, u"chase-tab-late"_qs));
           EXPECT_FALSE(h.savePng(QStringLiteral("chase_list_tab_%1_").arg(tab) + tag).isEmpty());
         }
         state()->pickTab(u"late"_qs);
