@@ -242,13 +242,12 @@ TEST_F(GroupCloud, EveryFamilyMatchesBooksReceivablesAndCustomers) {
   // The follow-up list: customers owing with money late, due now or of unknown timing, most money first.
   const ComposeRead priority = read(receivables, "receivables.collection_priority", from, to);
   ASSERT_FALSE(priority->rows.isEmpty());
-  ASSERT_LE(priority->rows.size(), qsizetype(owing.size()));
+  ASSERT_LE(priority->rows.size(), qsizetype(debtors.size()));
   std::stable_sort(owing.begin(), owing.end(), [](const auto& x, const auto& y) { return x.second > y.second; });
-  std::map<std::string, sb::Paise> owes(owing.begin(), owing.end());
   for (qsizetype i = 0; i < priority->rows.size(); ++i) {
     const std::string key = priority->rows[i]->key.toStdString();
-    ASSERT_TRUE(owes.count(key)) << key;
-    EXPECT_NEAR(priority->rows[i]->value.value_or(0), rupees(owes.at(key)), 0.005);
+    ASSERT_TRUE(debtors.count(key)) << key;
+    EXPECT_NEAR(priority->rows[i]->value.value_or(0), rupees(-debtors.at(key)), 0.005) << "his ledger closing";
     if (i > 0) EXPECT_GE(priority->rows[i - 1]->value.value_or(0), priority->rows[i]->value.value_or(0));
   }
 

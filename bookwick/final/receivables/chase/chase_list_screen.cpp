@@ -6,6 +6,7 @@
 #include "final/receivables/chase/chase_counting_sheet.h"
 #include "final/receivables/chase/chase_reminder_sheet.h"
 #include "final/receivables/chase/chase_texts.h"
+#include "final/receivables/receivables_loaders.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/navigator.h"
 #include "kits/base/page_action.h"
@@ -89,8 +90,9 @@ void ChaseListState::open(const QVariantMap& p) { open(p, routeIn(p)); }
 
 void ChaseListState::open(const QVariantMap& p, CallRoutePtr rpc) {
   const QString company = prop(p, {"companyGuid"});
-  const QString asOn = ymdOf(prop(p, {"asOn", "asOnYmd", "toYmd", "toDate"}));
-  const QString from = ymdOf(prop(p, {"fromDate", "fromYmd"}));
+  // An opener without dates: the financial year to today.
+  const auto [from, asOn] = receivables_loaders::periodOr(ymdOf(prop(p, {"fromDate", "fromYmd"})),
+                                                          ymdOf(prop(p, {"asOn", "asOnYmd", "toYmd", "toDate"})));
   companyName_ = prop(p, {"companyName", "company"});
   givenRpc_ = rpc;
   rpc_ = orCloud(std::move(rpc));
