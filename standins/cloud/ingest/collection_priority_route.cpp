@@ -5,6 +5,8 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
+#include <chrono>
+#include <cstdio>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -83,6 +85,13 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   if (!isYmd(asOn)) throw IngestRefusalError(400, "invalid_request", "as_on must be a yyyyMMdd day");
   if (order != "mostMoney") throw IngestRefusalError(400, "invalid_request", "order must be mostMoney");
 
+  auto t0 = std::chrono::steady_clock::now();
+  const auto lap = [&t0](const char* what) {
+    if (!std::getenv("VELMORA_CHASE_LAPS")) return;
+    const auto now = std::chrono::steady_clock::now();
+    std::fprintf(stderr, "[lap] %s %.1f ms\n", what, std::chrono::duration<double, std::milli>(now - t0).count());
+    t0 = now;
+  };
   books_model::refuseGroupLoop(conn, c);
   const books_model::Books model(conn, c);
   std::vector<Ledger> ledgers;
@@ -136,7 +145,9 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
     }
   }
 
+  lap("ledgers and lines");
   const BillBook book = BillBook::read(conn, c, asOn, {}, false);
+  lap("bill book");
   // Paying habits: the middle days from bill to its full payment, per customer and over the books.
   std::map<std::string, std::vector<std::int64_t>> paidDays;
   std::vector<std::int64_t> allPaid;
@@ -346,6 +357,7 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
     if (cu.amount == 0 && placed.empty()) continue;
     customers.push_back(std::move(cu));
   }
+  lap("customers");
   std::stable_sort(customers.begin(), customers.end(), [](const Customer& a, const Customer& b) {
     return a.amount != b.amount ? a.amount > b.amount : a.ledger->name < b.ledger->name;
   });

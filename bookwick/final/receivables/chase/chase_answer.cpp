@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "final/receivables/chase/chase_texts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -14,28 +15,48 @@ bool finite(const Json& v) { return v.is_number() && std::isfinite(v.get<double>
 
 [[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
+const Json& mapOrEmpty(const Json& v) {
+  static const Json empty = Json::object();
+  return v.is_object() ? v : empty;
+}
+
+// A member's text equal to `want`, read without copying (the check runs over every bill of the answer).
+bool textEquals(const Json& map, const char* key, const std::string& want) {
+  const Json& v = at(map, key);
+  return v.is_string() && v.get_ref<const std::string&>() == want;
+}
+
 void checkRows(const Json& list, const QString& company) {
   static const char* const kAmounts[] = {"amount", "chase_overdue_amount", "due_now_amount", "not_due_amount",
                                          "doubtful_amount", "unassessed_amount", "dust_amount",
                                          "allocation_pending_amount", "unlinked_amount"};
-  static const char* const kBands[] = {"overdue", "dueNow", "notYetDue", "unassessed"};
+  static const std::string kBands[] = {"overdue", "dueNow", "notYetDue", "unassessed"};
   if (!list.is_array()) return;
+  const std::string companyText = json::toStd(company);
   for (const Json& element : list) {
-    const Json row = asMap(element);
-    const QString ledger = text(at(row, "ledger_guid"));
-    if (json::string(row, "company_guid") != company || ledger.isEmpty()) refuse("Chase row is incomplete");
+    const Json& row = mapOrEmpty(element);
+    const Json& ledgerValue = at(row, "ledger_guid");
+    const std::string ledger = ledgerValue.is_string() ? ledgerValue.get<std::string>() : json::toStd(text(ledgerValue));
+    if (!textEquals(row, "company_guid", companyText) || ledger.empty()) refuse("Chase row is incomplete");
     for (const char* key : kAmounts)
       if (!finite(at(row, key))) refuse("Chase row is incomplete");
-    if (!at(row, "supporting_bills").is_array()) refuse("Chase row is incomplete");
-    for (const Json& b : row["supporting_bills"]) {
-      const Json bill = asMap(b);
-      if (json::string(bill, "company_guid") != company || text(at(bill, "ledger_guid")) != ledger || !at(bill, "ledger_guid").is_string())
-        refuse("Chase bill is incomplete");
-      if (!finite(at(bill, "remaining_amount")) || !finite(at(bill, "original_amount"))) refuse("Chase bill is incomplete");
-      const std::optional<QString> band = json::string(bill, "band");
-      bool known = false;
-      for (const char* k : kBands) known = known || band == QString::fromLatin1(k);
-      if (!known || !at(bill, "leftover_kind").is_string()) refuse("Chase bill is incomplete");
+    const Json& bills = at(row, "supporting_bills");
+    if (!bills.is_array()) refuse("Chase row is incomplete");
+    for (const Json& b : bills) {
+      if (!b.is_object()) refuse("Chase bill is incomplete");
+      bool companyOk = false, ledgerOk = false, remaining = false, original = false, band = false, leftover = false;
+      // One pass over the bill's members, which an ordered map keeps as a list.
+      for (auto it = b.begin(); it != b.end(); ++it) {
+        const std::string& k = it.key();
+        const Json& v = it.value();
+        if (k == "company_guid") companyOk = v.is_string() && v.get_ref<const std::string&>() == companyText;
+        else if (k == "ledger_guid") ledgerOk = v.is_string() && v.get_ref<const std::string&>() == ledger;
+        else if (k == "remaining_amount") remaining = finite(v);
+        else if (k == "original_amount") original = finite(v);
+        else if (k == "band") band = v.is_string() && std::find(std::begin(kBands), std::end(kBands), v.get_ref<const std::string&>()) != std::end(kBands);
+        else if (k == "leftover_kind") leftover = v.is_string();
+      }
+      if (!companyOk || !ledgerOk || !remaining || !original || !band || !leftover) refuse("Chase bill is incomplete");
     }
   }
 }

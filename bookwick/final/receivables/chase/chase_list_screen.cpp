@@ -235,7 +235,7 @@ ChaseListState::Tab ChaseListState::tab() const {
   return Tab::section;
 }
 
-std::vector<const Json*> ChaseListState::tabRows() const {
+std::vector<const Json*> ChaseListState::rowsOfTab() const {
   if (!reply_) return {};
   switch (tab()) {
     case Tab::small: return pointers(listOf(*reply_, "small_leftovers"));
@@ -246,15 +246,7 @@ std::vector<const Json*> ChaseListState::tabRows() const {
   return {};
 }
 
-std::vector<const Json*> ChaseListState::matchingRows() const {
-  std::vector<const Json*> rows = tabRows();
-  const QString needle = search_.trimmed().toLower();
-  if (needle.isEmpty()) return rows;
-  std::vector<const Json*> out;
-  for (const Json* r : rows)
-    if (text(at(*r, "customer")).toLower().contains(needle)) out.push_back(r);
-  return out;
-}
+
 
 void ChaseListState::pickTab(const QString& section, bool small, bool stuck, bool terms) {
   section_ = section;
@@ -283,11 +275,9 @@ QVariantList ChaseListState::tabs() const {
                        {QStringLiteral("selected"), selected}};
   };
   const bool plain = tab() == Tab::section;
-  tabItem(QStringLiteral("late"), QStringLiteral("Late"), std::int64_t(sectionRows(*reply_, index_, u"late"_qs).size()), plain && section_ == u"late");
-  tabItem(QStringLiteral("due_now"), QStringLiteral("Due now"), std::int64_t(sectionRows(*reply_, index_, u"due_now"_qs).size()),
-          plain && section_ == u"due_now");
-  tabItem(QStringLiteral("not_due"), QStringLiteral("Not due"), std::int64_t(sectionRows(*reply_, index_, u"not_due"_qs).size()),
-          plain && section_ == u"not_due");
+  tabItem(QStringLiteral("late"), QStringLiteral("Late"), sectionCounts_[0], plain && section_ == u"late");
+  tabItem(QStringLiteral("due_now"), QStringLiteral("Due now"), sectionCounts_[1], plain && section_ == u"due_now");
+  tabItem(QStringLiteral("not_due"), QStringLiteral("Not due"), sectionCounts_[2], plain && section_ == u"not_due");
   tabItem(QStringLiteral("terms"), QStringLiteral("Check terms"), asInt(at(at(*reply_, "unassessed_review"), "match_count")), terms_);
   const std::int64_t stuck = asInt(at(at(*reply_, "stuck"), "match_count")), small = asInt(at(at(*reply_, "small_leftovers"), "match_count"));
   if (stuck > 0) tabItem(QStringLiteral("stuck"), QStringLiteral("Stuck"), stuck, stuck_);
@@ -396,12 +386,21 @@ void ChaseListState::changed() {
 }
 
 void ChaseListState::relist() {
+  tabRows_ = rowsOfTab();
+  matching_.clear();
+  const QString needle = search_.trimmed().toLower();
+  for (const Json* r : tabRows_)
+    if (needle.isEmpty() || text(at(*r, "customer")).contains(needle, Qt::CaseInsensitive)) matching_.push_back(r);
+  for (int i = 0; i < 3; ++i) {
+    static const QString kSections[] = {QStringLiteral("late"), QStringLiteral("due_now"), QStringLiteral("not_due")};
+    sectionCounts_[i] = reply_ ? int(sectionRows(*reply_, index_, kSections[i]).size()) : 0;
+  }
   std::vector<ChaseLine> tabLines;
   for (const QVariant& t : tabs()) tabLines.push_back({t.toMap().value(QStringLiteral("key")).toString(), t.toMap()});
   tabs_->setRows(std::move(tabLines));
   std::vector<ChaseLine> lines;
   if (reply_) {
-    const std::vector<const Json*> matching = matchingRows();
+    const std::vector<const Json*>& matching = matching_;
     const QString order = [&] {
       const Json& o = at(asMap(at(*reply_, "selections")), "order");
       return o.is_null() ? QStringLiteral("mostMoney") : text(o);

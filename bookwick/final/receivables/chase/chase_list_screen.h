@@ -141,8 +141,8 @@ class ChaseListState : public ScreenState {
   int visible() const { return visible_; }
   std::optional<chase::Bucket> keptBucket() const { return keptBucket_; }
   QString selectedLedger() const { return selectedLedger_.value_or(QString()); }
-  std::vector<const Json*> tabRows() const;
-  std::vector<const Json*> matchingRows() const;
+  const std::vector<const Json*>& tabRows() const { return tabRows_; }
+  const std::vector<const Json*>& matchingRows() const { return matching_; }
 
  Q_SIGNALS:
   void framed();
@@ -186,5 +186,9 @@ class ChaseListState : public ScreenState {
   KeyedListModel<ChaseLine>* rows_;
   KeyedListModel<ChaseLine>* previewRows_;
   KeyedListModel<ChaseLine>* tabs_;
+  // Worked out once per reply, tab or search.
+  std::vector<const Json*> tabRows_, matching_;
+  int sectionCounts_[3] = {0, 0, 0};
+  std::vector<const Json*> rowsOfTab() const;
   void changed();  // every group at once
 };
