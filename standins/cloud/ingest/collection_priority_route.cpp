@@ -28,12 +28,30 @@ const char* const kLedgersSql =
     "  ELSE 0 END)::bigint::text"
     " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id";
 
-const char* const kLinesSql =
-    "SELECT v.key, v.voucher_day, coalesce(v.row->>'voucher_type', ''), l.line_ledger, coalesce(l.line_paise, 0)::bigint::text"
-    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.scope = v.key AND l.line_ledger IS NOT NULL"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day <= $2"
-    " ORDER BY v.voucher_day, v.key, l.id";
+// The counting vouchers to the day, from the index that holds their day and type.
+const char* const kVouchersSql =
+    "SELECT key, voucher_day, coalesce(voucher_type, '') FROM ingest_rows"
+    " WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day <= $2";
+
+// The lines of the named ledgers only (a text array), from the index by line ledger.
+const char* const kDebtorLinesSql =
+    "SELECT scope, line_ledger, coalesce(line_paise, 0)::bigint::text FROM ingest_rows"
+    " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger = ANY($2::text[])";
+
+// A text array literal of the names, each quoted.
+std::string textArray(const std::vector<std::string>& names) {
+  std::string out = "{";
+  for (const std::string& n : names) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (char ch : n) {
+      if (ch == '"' || ch == '\\') out += '\\';
+      out += ch;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
 
 const char* const kFirstDaySql =
     "SELECT min(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL";
@@ -118,33 +136,39 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   for (const auto& [name, l] : debtors) moves[name].closing = l->opening;
   std::unordered_map<std::string, VoucherInfo> vouchers;
   std::map<std::string, std::string> baseOf;
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kLinesSql, {c, asOn})) {
-    const std::string key = r[0].value_or(""), day = r[1].value_or(""), type = r[2].value_or(""), ledger = r[3].value_or("");
-    auto [vit, fresh] = vouchers.try_emplace(key);
-    if (fresh) {
-      auto b = baseOf.find(type);
-      if (b == baseOf.end()) b = baseOf.emplace(type, model.baseType(type)).first;
-      vit->second = {day, type, b->second};
-    }
-    const auto m = moves.find(ledger);
-    if (m == moves.end()) continue;
-    const Paise p = std::strtoll(r[4].value_or("0").c_str(), nullptr, 10);
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kVouchersSql, {c, asOn})) {
+    const std::string type = r[2].value_or("");
+    auto b = baseOf.find(type);
+    if (b == baseOf.end()) b = baseOf.emplace(type, model.baseType(type)).first;
+    vouchers[r[0].value_or("")] = {r[1].value_or(""), type, b->second};
+  }
+  std::vector<std::string> debtorNames;
+  for (const auto& [name, l] : debtors) debtorNames.push_back(name);
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kDebtorLinesSql, {c, textArray(debtorNames)})) {
+    const auto vit = vouchers.find(r[0].value_or(""));
+    const auto m = moves.find(r[1].value_or(""));
+    if (vit == vouchers.end() || m == moves.end()) continue;
+    const std::string& day = vit->second.day;
+    const Paise p = std::strtoll(r[2].value_or("0").c_str(), nullptr, 10);
     m->second.closing += p;
     const std::string& base = vit->second.base;
-    if (p > 0 && (base == "Receipt" || base == "Journal" || base == "Credit Note")) {
+    if (p > 0 && (base == "Receipt" || base == "Journal")) {
       if (base == "Receipt") m->second.lastReceipt = std::max(m->second.lastReceipt, day);
-      if (day >= m->second.lastCredit && base != "Credit Note") {
+      if (day > m->second.lastCredit || (day == m->second.lastCredit && base == "Journal")) {
         m->second.lastCredit = day;
         m->second.lastByJournal = base == "Journal";
       }
     }
     if (p < 0 && base == "Sales") {
       m->second.lastSale = std::max(m->second.lastSale, day);
-      if (m->second.saleDays.empty() || m->second.saleDays.back() != day) m->second.saleDays.push_back(day);
+      m->second.saleDays.push_back(day);
       m->second.sales.push_back({day, -p});
     }
   }
-
+  for (auto& [name, mv] : moves) {
+    std::sort(mv.saleDays.begin(), mv.saleDays.end());
+    mv.saleDays.erase(std::unique(mv.saleDays.begin(), mv.saleDays.end()), mv.saleDays.end());
+  }
   lap("ledgers and lines");
   const BillBook book = BillBook::read(conn, c, asOn, {}, false);
   lap("bill book");

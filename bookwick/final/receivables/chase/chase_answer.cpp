@@ -45,8 +45,10 @@ void checkRows(const Json& list, const QString& company) {
     for (const Json& b : bills) {
       if (!b.is_object()) refuse("Chase bill is incomplete");
       bool companyOk = false, ledgerOk = false, remaining = false, original = false, band = false, leftover = false;
-      // One pass over the bill's members, which an ordered map keeps as a list.
-      for (auto it = b.begin(); it != b.end(); ++it) {
+      // One pass over the bill's members, which an ordered map keeps as a list, ending once all six are read.
+      int seen = 0;
+      for (auto it = b.begin(); it != b.end() && seen < 6; ++it) {
+        ++seen;
         const std::string& k = it.key();
         const Json& v = it.value();
         if (k == "company_guid") companyOk = v.is_string() && v.get_ref<const std::string&>() == companyText;
@@ -55,6 +57,7 @@ void checkRows(const Json& list, const QString& company) {
         else if (k == "original_amount") original = finite(v);
         else if (k == "band") band = v.is_string() && std::find(std::begin(kBands), std::end(kBands), v.get_ref<const std::string&>()) != std::end(kBands);
         else if (k == "leftover_kind") leftover = v.is_string();
+        else --seen;
       }
       if (!companyOk || !ledgerOk || !remaining || !original || !band || !leftover) refuse("Chase bill is incomplete");
     }

@@ -148,22 +148,25 @@ QCoro::Task<Json> ChaseListState::fetch() {
   const CallRoutePtr route = rpc_;
   try {
     auto read = route->call(QString::fromLatin1(kCallName), request(company, asOn));
-    Json reply = co_await std::move(read);
-    co_return reply;
+    pendingReply_ = co_await std::move(read);
+    // The base checks the token and calls acceptReply at once; the answer itself is kept here, not copied.
+    co_return Json(true);
   } catch (const std::exception& e) {
     vlog::print(kLog + QStringLiteral("as on %1 failed: %2").arg(asOn, ::errorText(e)));
     throw;
   }
 }
 
-bool ChaseListState::acceptReply(const Json& reply) {
+bool ChaseListState::acceptReply(const Json&) {
+  Json reply = std::move(pendingReply_);
+  pendingReply_ = Json();
   try {
     validate(reply, companyGuid_, asOn_, preview_);
   } catch (const std::exception& e) {
     vlog::print(kLog + QStringLiteral("as on %1 refused: %2").arg(asOn_, ::errorText(e)));
     throw;
   }
-  reply_ = reply;
+  reply_ = std::move(reply);
   const Json& held = *reply_;
   index_ = rowsByLedger(held, companyGuid_);
   call_ = callToday(held, index_);

@@ -175,6 +175,7 @@ class ChaseListState : public ScreenState {
   int visible_ = 5;
   QString search_;
   std::optional<Json> reply_;
+  Json pendingReply_;  // the read's reply, moved in whole rather than copied
   chase::RowIndex index_;
   chase::CallToday call_;
   QVariantMap card_;

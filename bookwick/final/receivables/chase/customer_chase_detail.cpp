@@ -146,13 +146,6 @@ QVariantList ChaseDetailState::extraLines() const {
   return out;
 }
 
-std::vector<Json> ChaseDetailState::bucketBills() const {
-  std::vector<Json> live, tails;
-  for (Json& bill : asMaps(at(in_.row, "supporting_bills")))
-    if (billInBucket(bill, bucket_)) (str(bill, "leftover_kind") == u"none" ? live : tails).push_back(std::move(bill));
-  live.insert(live.end(), std::make_move_iterator(tails.begin()), std::make_move_iterator(tails.end()));
-  return live;
-}
 
 QString ChaseDetailState::caption() const { return bucketCaption(bucket_, bucketBills()); }
 
@@ -171,10 +164,17 @@ void ChaseDetailState::relist() {
     for (const QVariant& v : list) out.push_back({v.toMap().value(QString::fromLatin1(key)).toString(), v.toMap()});
     return out;
   };
+  std::vector<Json> live, tails;
+  const Json& all = at(in_.row, "supporting_bills");
+  if (all.is_array())
+    for (const Json& bill : all)
+      if (bill.is_object() && billInBucket(bill, bucket_)) (str(bill, "leftover_kind") == u"none" ? live : tails).push_back(bill);
+  live.insert(live.end(), std::make_move_iterator(tails.begin()), std::make_move_iterator(tails.end()));
+  bucketBills_ = std::move(live);
   splitBar_->setRows(keyed(splitBar(), "bucket"));
   bucketRows_->setRows(keyed(bucketRows(), "bucket"));
   extraLines_->setRows(keyed(extraLines(), "label"));
-  const std::vector<Json> bills = bucketBills();
+  const std::vector<Json>& bills = bucketBills_;
   std::vector<ChaseLine> lines;
   for (int i = 0; i < int(bills.size()) && i < shown_; ++i) {
     const Json& bill = bills[size_t(i)];
@@ -234,7 +234,7 @@ QVariantMap ChaseDetailState::voucherAction(const Json& bill) {
 }
 
 void ChaseDetailState::openJourney(int position) {
-  const std::vector<Json> bills = bucketBills();
+  const std::vector<Json>& bills = bucketBills_;
   if (position < 0 || position >= int(bills.size()) || !services_.push) return;
   const Json& bill = bills[size_t(position)];
   if (text(at(bill, "company_guid")) != in_.companyGuid || text(at(bill, "ledger_guid")) != ledgerGuid()) return;
@@ -250,7 +250,7 @@ void ChaseDetailState::openJourney(int position) {
 }
 
 void ChaseDetailState::openDueJourney(int position) {
-  const std::vector<Json> bills = bucketBills();
+  const std::vector<Json>& bills = bucketBills_;
   if (position < 0 || position >= int(bills.size()) || !services_.push) return;
   const Json& bill = bills[size_t(position)];
   const QString ref = text(at(bill, "reference")), number = text(at(bill, "voucher_number"));

@@ -104,7 +104,7 @@ class ChaseDetailState : public QObject {
   bool opening() const { return opening_; }
   int shownCount() const { return shown_; }
   const Json& row() const { return in_.row; }
-  std::vector<Json> bucketBills() const;
+  const std::vector<Json>& bucketBills() const { return bucketBills_; }
 
  Q_SIGNALS:
   void bucketChanged();
@@ -121,6 +121,7 @@ class ChaseDetailState : public QObject {
   chase::Bucket bucket_ = chase::Bucket::unknown;
   int shown_ = 5;
   bool opening_ = false;
+  std::vector<Json> bucketBills_;  // of the chosen bucket: live ones first, then the tails
   KeyedListModel<ChaseLine>* bills_;
   KeyedListModel<ChaseLine>* splitBar_;
   KeyedListModel<ChaseLine>* bucketRows_;
