@@ -35,8 +35,8 @@ const char* const kVouchersSql =
 
 // The lines of the named ledgers only (a text array), from the index by line ledger.
 const char* const kDebtorLinesSql =
-    "SELECT scope, line_ledger, coalesce(line_paise, 0)::bigint::text FROM ingest_rows"
-    " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger = ANY($2::text[])";
+    "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text FROM unnest($2::text[]) AS d(name)"
+    " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = d.name";
 
 // A text array literal of the names, each quoted.
 std::string textArray(const std::vector<std::string>& names) {
@@ -110,8 +110,9 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
     std::fprintf(stderr, "[lap] %s %.1f ms\n", what, std::chrono::duration<double, std::milli>(now - t0).count());
     t0 = now;
   };
-  books_model::refuseGroupLoop(conn, c);
+  // The model refuses a group tree or voucher types that loop.
   const books_model::Books model(conn, c);
+  lap("books model");
   std::vector<Ledger> ledgers;
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kLedgersSql, {c}))
     ledgers.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
@@ -119,9 +120,14 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   const auto under = [&model](const Ledger& l, const char* group) { return l.parent == group || model.under(l.parent, group); };
   std::map<std::string, const Ledger*> debtors;  // by name
   std::vector<const Ledger*> suppliers;
+  std::multimap<std::string, const Ledger*> suppliersByGstin, suppliersByPan;
   for (const Ledger& l : ledgers) {
     if (under(l, "Sundry Debtors")) debtors[l.name] = &l;
-    else if (under(l, "Sundry Creditors")) suppliers.push_back(&l);
+    else if (under(l, "Sundry Creditors")) {
+      suppliers.push_back(&l);
+      if (!l.gstin.empty()) suppliersByGstin.emplace(l.gstin, &l);
+      if (const std::string pan = panOf(l); !pan.empty()) suppliersByPan.emplace(pan, &l);
+    }
   }
 
   // Each debtor's closing, and what his vouchers say of his payments and sales.
@@ -134,6 +140,7 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   };
   std::map<std::string, Movement> moves;
   for (const auto& [name, l] : debtors) moves[name].closing = l->opening;
+  lap("ledgers");
   std::unordered_map<std::string, VoucherInfo> vouchers;
   std::map<std::string, std::string> baseOf;
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kVouchersSql, {c, asOn})) {
@@ -142,6 +149,7 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
     if (b == baseOf.end()) b = baseOf.emplace(type, model.baseType(type)).first;
     vouchers[r[0].value_or("")] = {r[1].value_or(""), type, b->second};
   }
+  lap("vouchers");
   std::vector<std::string> debtorNames;
   for (const auto& [name, l] : debtors) debtorNames.push_back(name);
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kDebtorLinesSql, {c, textArray(debtorNames)})) {
@@ -170,7 +178,7 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
     mv.saleDays.erase(std::unique(mv.saleDays.begin(), mv.saleDays.end()), mv.saleDays.end());
   }
   lap("ledgers and lines");
-  const BillBook book = BillBook::read(conn, c, asOn, {}, false);
+  const BillBook book = BillBook::readLedgers(conn, c, asOn, debtorNames, false);
   lap("bill book");
   // Paying habits: the middle days from bill to its full payment, per customer and over the books.
   std::map<std::string, std::vector<std::int64_t>> paidDays;
@@ -348,11 +356,15 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
     const std::int64_t window = std::clamp<std::int64_t>(2 * gap, 30, 90);
     Json sameParty = Json::array();
     const std::string pan = panOf(*l);
-    for (const Ledger* s : suppliers) {
-      const bool gst = !l->gstin.empty() && s->gstin == l->gstin;
-      if (gst || (!pan.empty() && panOf(*s) == pan))
-        sameParty.push_back({{"role", "supplier"}, {"name", s->name}, {"basis", gst ? "GSTIN" : "PAN"}, {"names_alike", s->name == l->name}});
-    }
+    std::set<const Ledger*> met;
+    const auto same = [&](const std::multimap<std::string, const Ledger*>& by, const std::string& key, const char* basis) {
+      if (key.empty()) return;
+      for (auto [it, end] = by.equal_range(key); it != end; ++it)
+        if (met.insert(it->second).second)
+          sameParty.push_back({{"role", "supplier"}, {"name", it->second->name}, {"basis", basis}, {"names_alike", it->second->name == l->name}});
+    };
+    same(suppliersByGstin, l->gstin, "GSTIN");
+    same(suppliersByPan, pan, "PAN");
     const Paise unlinked = cu.amount - (openDebit - openCredit);
     Json& row = cu.row;
     row = {{"company_guid", c}, {"ledger_guid", l->guid}, {"customer", l->name}, {"amount", rupees(cu.amount)},
