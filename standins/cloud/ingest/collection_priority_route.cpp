@@ -5,8 +5,6 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
-#include <chrono>
-#include <cstdio>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -103,16 +101,8 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   if (!isYmd(asOn)) throw IngestRefusalError(400, "invalid_request", "as_on must be a yyyyMMdd day");
   if (order != "mostMoney") throw IngestRefusalError(400, "invalid_request", "order must be mostMoney");
 
-  auto t0 = std::chrono::steady_clock::now();
-  const auto lap = [&t0](const char* what) {
-    if (!std::getenv("VELMORA_CHASE_LAPS")) return;
-    const auto now = std::chrono::steady_clock::now();
-    std::fprintf(stderr, "[lap] %s %.1f ms\n", what, std::chrono::duration<double, std::milli>(now - t0).count());
-    t0 = now;
-  };
   // The model refuses a group tree or voucher types that loop.
   const books_model::Books model(conn, c);
-  lap("books model");
   std::vector<Ledger> ledgers;
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kLedgersSql, {c}))
     ledgers.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
@@ -140,7 +130,6 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   };
   std::map<std::string, Movement> moves;
   for (const auto& [name, l] : debtors) moves[name].closing = l->opening;
-  lap("ledgers");
   std::unordered_map<std::string, VoucherInfo> vouchers;
   std::map<std::string, std::string> baseOf;
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kVouchersSql, {c, asOn})) {
@@ -149,7 +138,6 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
     if (b == baseOf.end()) b = baseOf.emplace(type, model.baseType(type)).first;
     vouchers[r[0].value_or("")] = {r[1].value_or(""), type, b->second};
   }
-  lap("vouchers");
   std::vector<std::string> debtorNames;
   for (const auto& [name, l] : debtors) debtorNames.push_back(name);
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kDebtorLinesSql, {c, textArray(debtorNames)})) {
@@ -177,9 +165,7 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
     std::sort(mv.saleDays.begin(), mv.saleDays.end());
     mv.saleDays.erase(std::unique(mv.saleDays.begin(), mv.saleDays.end()), mv.saleDays.end());
   }
-  lap("ledgers and lines");
   const BillBook book = BillBook::readLedgers(conn, c, asOn, debtorNames, false);
-  lap("bill book");
   // Paying habits: the middle days from bill to its full payment, per customer and over the books.
   std::map<std::string, std::vector<std::int64_t>> paidDays;
   std::vector<std::int64_t> allPaid;
@@ -393,7 +379,6 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
     if (cu.amount == 0 && placed.empty()) continue;
     customers.push_back(std::move(cu));
   }
-  lap("customers");
   std::stable_sort(customers.begin(), customers.end(), [](const Customer& a, const Customer& b) {
     return a.amount != b.amount ? a.amount > b.amount : a.ledger->name < b.ledger->name;
   });
