@@ -239,11 +239,17 @@ TEST_F(GroupCloud, EveryFamilyMatchesBooksReceivablesAndCustomers) {
   EXPECT_NEAR(bands, rupees(openBills), 0.01);
   EXPECT_EQ(r2->rows.first()->key, QStringLiteral("Not due"));
 
-  // The follow-up list: the customers owing, most money first.
+  // The follow-up list: customers owing with money late, due now or of unknown timing, most money first.
   const ComposeRead priority = read(receivables, "receivables.collection_priority", from, to);
-  ASSERT_EQ(priority->rows.size(), qsizetype(owing.size()));
+  ASSERT_FALSE(priority->rows.isEmpty());
+  ASSERT_LE(priority->rows.size(), qsizetype(debtors.size()));
   std::stable_sort(owing.begin(), owing.end(), [](const auto& x, const auto& y) { return x.second > y.second; });
-  EXPECT_EQ(priority->rows.first()->key.toStdString(), owing.front().first);
+  for (qsizetype i = 0; i < priority->rows.size(); ++i) {
+    const std::string key = priority->rows[i]->key.toStdString();
+    ASSERT_TRUE(debtors.count(key)) << key;
+    EXPECT_NEAR(priority->rows[i]->value.value_or(0), rupees(-debtors.at(key)), 0.005) << "his ledger closing";
+    if (i > 0) EXPECT_GE(priority->rows[i - 1]->value.value_or(0), priority->rows[i]->value.value_or(0));
+  }
 
   // One customer: its closing, net sales and receipts, and its own open bills by age.
   const std::string guid = owing.front().first, name = nameOf.at(guid);

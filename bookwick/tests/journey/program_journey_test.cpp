@@ -100,7 +100,7 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
       "advancesSnapshot", "businessQuestionBank",
-      "chaseList", "companySwitcher",
+      "companySwitcher",
       "creditorsGroupSnapshot",
       "customerSalesQuestion", "customerSummary",
       "customerTradedMargin", "depositsSnapshot", "dutiesTaxGroupSnapshot",

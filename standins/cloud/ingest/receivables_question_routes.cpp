@@ -2,6 +2,7 @@
 
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/collection_priority_route.h"
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
@@ -600,38 +601,6 @@ Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin
   return reply;
 }
 
-std::string dueDay(const cloud_standin::BookBill& bill) {
-  const int days = cloud_standin::creditDays(bill.creditPeriod);
-  return days > 0 ? cloud_standin::addDays(bill.date, days) : bill.date;
-}
-
-Json collectionPriority(pg_conn* conn, const Json& request) {
-  if (textOf(request, "report_id") != "receivables.collection_priority")
-    throw IngestRefusalError(400, "unknown_question", "This export answers receivables.collection_priority only.");
-  const std::string c = company(request), asOn = ymd(request, "as_on"), order = textOf(request, "order");
-  if (order != "mostMoney") throw IngestRefusalError(400, "invalid_request", "order must be mostMoney");
-  const qint64 offset = json::integer(request, "offset").value_or(0), limit = json::integer(request, "limit").value_or(50);
-  const QString search = json::textOf(request, "search").trimmed();
-  const Books b(conn, c, asOn);
-  Json rows = Json::array(), page = Json::array();
-  for (const Owing& o : owing(b, asOn)) {
-    if (!search.isEmpty() && !QString::fromStdString(o.ledger->name).contains(search, Qt::CaseInsensitive)) continue;
-    Json row{{"ledger_guid", o.ledger->guid}, {"customer", o.ledger->name}, {"company_guid", c}, {"amount", money(o.paise)}};
-    const qint64 at = qint64(rows.size());
-    if (at >= offset && at < offset + limit) page.push_back(row);
-    rows.push_back(std::move(row));
-  }
-  const std::size_t n = rows.size();
-  return Json{{"question_id", "receivables.collection_priority"},
-              {"selections", {{"company_guid", c}, {"as_on", asOn}, {"order", order}}},
-              {"basis_line", "Customers owing on the day, most money first."},
-              {"state", n == 0 ? "zero" : "available"},
-              {"rows", std::move(page)},
-              {"export_rows", std::move(rows)},
-              {"match_count", n}};
-}
-
-
 // Customers paying slower or faster: per customer, the whole days from each bill to its full payment for
 // bills fully paid in the period, oldest payment first; the last `sample_size` bills are the recent group
 // and the `sample_size` before them the earlier one. Fewer than twice that many paid bills: unknown.
@@ -777,9 +746,14 @@ void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<In
     }
     return rr::customerCollections(c, q, faults);
   });
-  add("getFinalBusinessQuestionExport", [booksChanged](pg_conn* c, const Json& q) {
+  add("getFinalBusinessQuestionExport", [switches, mutex, booksChanged](pg_conn* c, const Json& q) {
     booksChanged();
-    return rr::collectionPriority(c, q);
+    CollectionPrioritySwitches faults;
+    {
+      std::lock_guard lock(*mutex);
+      faults = switches->priority;
+    }
+    return collectionPriority(c, q, faults);
   });
 }
 

@@ -13,12 +13,12 @@
 //   and the period's movement;
 // - "getFinalCustomerCollections": each customer's receipts into cash, bank or OD in the period (contra
 //   and own-account moves left out), each receipt voucher with one share per customer, and the months;
-// - "getFinalBusinessQuestionExport" for "receivables.collection_priority": customers owing, most money
-//   first, every one whatever the limit;
+// - "getFinalBusinessQuestionExport" for "receivables.collection_priority" (collection_priority_route.h);
 // - "getFinalCustomersPayingSlower" / "...Faster": per customer the days from bill to full payment in an
 //   earlier and a recent group of `sample_size` paid bills, counts that add up, the as-on day and each row's drill.
 // Amounts are decimal texts of rupees.
 #include "core/json.h"
+#include "standins/cloud/ingest/collection_priority_route.h"
 
 #include <memory>
 
@@ -43,6 +43,8 @@ struct ReceivablesQuestionSwitches {
   bool anotherDetailsVoucher = false;
   // The paying slower or faster page counts one customer more than its rows.
   bool countOffByOne = false;
+  // The collection priority answer's faults.
+  CollectionPrioritySwitches priority;
 };
 
 void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,

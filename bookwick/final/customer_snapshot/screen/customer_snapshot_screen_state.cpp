@@ -93,7 +93,7 @@ CustomerSnapshotServices CustomerSnapshotServices::defaults() {
   s.openChaseList = [](CustomerSnapshotScope scope, QString companyName, CallRoutePtr rpc) {
     QVariantMap p{{u("companyGuid"), scope.companyGuid}, {u("companyName"), companyName},
                   {u("fromYmd"), scope.fromDate},       {u("toYmd"), scope.toDate},
-                  {u("ledgerGuid"), scope.ledgerGuid}};
+                  {u("ledgerGuid"), scope.ledgerGuid}, {u("fromCustomer"), true}};
     if (rpc) p.insert(u("rpc"), QVariant::fromValue(rpc));
     Navigator::instance().open(ScreenIds::chaseList, p);
   };

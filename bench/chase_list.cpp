@@ -1,0 +1,218 @@
+// The chase list at scale, offscreen at 390x844. The large sample books go into the cloud stand-in as a sync
+// sends them, and the collection priority answer is read on their last day:
+//   (a) the stand-in's route; goal: under 1 s;
+//   (b) the answer's whole check; goal: under 1 µs a bill;
+//   (c) the list to its first frame from the held answer, against an answer of 5 customers; goal: at most twice;
+//   (d) a tab switch and a keystroke in the search, each to its next frame; goal: under 16 ms;
+//   (e) the busiest customer's detail (most bills) to its first frame; goal: under 50 ms.
+// A frame is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last run (shared machine, load average 7 to 15 from other helpers' builds), large books: 1,199 customers, 25,938
+// open bills on the books' last day, every customer late; 5 runs each, min / median:
+//   (a) 3,877 / 4,895 ms, NOT met: the stand-in's books model (group and voucher-type chains) takes about 1.2 s,
+//       the debtors' bill book 1.2 to 1.6 s, the rows 0.75 to 0.9 s, the voucher days and debtor lines 0.45 s,
+//       and the 15 MB reply's transfer and parse the rest;
+//   (b) 0.55 / 0.56 µs a bill, met (earlier 5.6 µs while each row and bill was copied to be read);
+//   (c) 143.6 / 148.7 ms against 73.1 / 170.5 ms for five customers: 0.87 times, met (earlier 3.6 times, when the
+//       answer was copied in and every property read matched the tab's rows again);
+//   (d) a tab switch 4.6 / 14.6 ms, a keystroke 4.4 / 14.5 ms, met;
+//   (e) the busiest customer (37 bills) 31.8 / 35.4 ms, met.
+//   bench_chase_list   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "bench_kit.h"
+#include "final/receivables/chase/chase_answer.h"
+#include "final/receivables/chase/chase_list_screen.h"
+#include "final/receivables/chase/chase_screens.h"
+#include "kits/report/views/onb_motion.h"
+#include "services/api/cloud_route.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace customer_books_cloud;
+using namespace bench_kit;
+using namespace Qt::StringLiterals;
+
+struct Cloud final : CustomerBooksCloud {
+  Cloud() : CustomerBooksCloud({"receivables_questions"}) {}
+  void TestBody() override {}
+};
+
+struct View {
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  std::unique_ptr<QQuickItem> root;
+  View(QQmlEngine& engine, const QVariantMap& props) {
+    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/Chase/ChaseListScreen.qml"_s));
+    QObject* made = component.createWithInitialProperties(props);
+    if (!made) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    root.reset(qobject_cast<QQuickItem*>(made));
+    window->resize(390, 844);
+    root->setParentItem(window->contentItem());
+    root->setSize(QSizeF(390, 844));
+    window->show();
+  }
+  ChaseListState* state() const { return qobject_cast<ChaseListState*>(root->property("screenState").value<QObject*>()); }
+  void frame() {
+    QQuickTest::qWaitForPolish(window.get());
+    (void)window->grabWindow();
+  }
+};
+
+// The page opened on `reply`, from the moment it is asked to its first frame.
+double firstFrame(QQmlEngine& engine, const Json& reply, const QString& company, const QString& asOn) {
+  const CallRoutePtr route = makeCallRoute([reply](QString, Json) -> QCoro::Task<Json> { co_return reply; });
+  QElapsedTimer t;
+  t.start();
+  View v(engine, {{u"companyGuid"_s, company}, {u"companyName"_s, u"Large Books"_s}, {u"fromDate"_s, u"20240401"_s},
+                  {u"asOn"_s, asOn}, {u"rpc"_s, QVariant::fromValue(route)}});
+  spinUntil([&] { return v.state()->phase() != ChaseListState::Phase::Loading; });
+  v.frame();
+  if (v.state()->phase() != ChaseListState::Phase::List) std::fprintf(stderr, "the list did not show\n");
+  return msSince(t);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  OnbMotion::setAnimationsOff(true);
+  registerChaseScreens();
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->upload(books);
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size());
+  std::string last = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+  const QString company = cloud->company, asOn = qs(last);
+
+  // (a) The route.
+  std::vector<double> routeMs;
+  Json reply;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    reply = testing_support::run(cloud->client->rpc(QString::fromLatin1(chase::kCallName), chase::request(company, asOn)));
+    routeMs.push_back(msSince(t));
+  }
+  std::size_t customers = 0, bills = 0;
+  for (const Json* list : {&reply["export_rows"], &reply["unassessed_review"]["export_rows"], &reply["not_due"]["export_rows"]})
+    for (const Json& row : *list) {
+      ++customers;
+      bills += row["supporting_bills"].size();
+    }
+  std::printf("answer as on %s: %zu customers checked, %zu bills, %zu to follow up, %zu late\n", last.c_str(), customers, bills,
+              reply["export_rows"].size(), reply["chase_summary"]["late"].size());
+  const double routeMin = *std::min_element(routeMs.begin(), routeMs.end()), routeMed = median(routeMs);
+  std::printf("(a) route: min %.1f ms, median %.1f ms (goal under 1000 ms): %s\n", routeMin, routeMed, verdict(routeMed < 1000));
+
+  // (b) The whole check.
+  std::vector<double> perBill;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    for (int k = 0; k < 10; ++k) chase::validate(reply, company, asOn, false);
+    perBill.push_back(double(t.nsecsElapsed()) / 1e3 / 10 / double(std::max<std::size_t>(1, bills)));
+  }
+  std::printf("(b) check: min %.3f µs, median %.3f µs a bill (goal under 1 µs): %s\n", *std::min_element(perBill.begin(), perBill.end()),
+              median(perBill), verdict(median(perBill) < 1));
+
+  // (c) First frame of the held answer against five customers.
+  QQmlEngine engine;
+  engine.addImportPath(u"qrc:/"_s);
+  Json five = reply;
+  five["export_rows"] = Json::array();
+  Json lateFive = Json::array();
+  for (const Json& row : reply["export_rows"])
+    if (five["export_rows"].size() < 5) {
+      five["export_rows"].push_back(row);
+      lateFive.push_back(row["ledger_guid"]);
+    }
+  five["match_count"] = five["export_rows"].size();
+  five["chase_summary"]["late"] = lateFive;
+  five["chase_summary"]["call_today"] = lateFive;
+  five["chase_summary"]["due_now"] = Json::array();
+  five["chase_summary"]["not_due"] = Json::array();
+  five["not_due"]["export_rows"] = Json::array();
+  five["unassessed_review"] = {{"match_count", 0}, {"export_rows", Json::array()}};
+  (void)firstFrame(engine, five, company, asOn);  // the QML types made once
+  std::vector<double> big, small;
+  for (int i = 0; i < runs; ++i) {
+    small.push_back(firstFrame(engine, five, company, asOn));
+    big.push_back(firstFrame(engine, reply, company, asOn));
+  }
+  const double ratio = median(big) / std::max(0.001, median(small));
+  std::printf("(c) first frame: whole answer median %.1f ms (min %.1f), five customers median %.1f ms (min %.1f): %.2f times "
+              "(goal at most 2): %s\n", median(big), *std::min_element(big.begin(), big.end()), median(small),
+              *std::min_element(small.begin(), small.end()), ratio, verdict(ratio <= 2));
+
+  // (d) A tab switch and a keystroke, each to its next frame.
+  const CallRoutePtr held = makeCallRoute([reply](QString, Json) -> QCoro::Task<Json> { co_return reply; });
+  View v(engine, {{u"companyGuid"_s, company}, {u"companyName"_s, u"Large Books"_s}, {u"fromDate"_s, u"20240401"_s},
+                  {u"asOn"_s, asOn}, {u"rpc"_s, QVariant::fromValue(held)}});
+  spinUntil([&] { return v.state()->phase() != ChaseListState::Phase::Loading; });
+  v.frame();
+  std::vector<double> tabMs, keyMs;
+  const QStringList tabs{u"due_now"_s, u"not_due"_s, u"terms"_s, u"late"_s};
+  for (int i = 0; i < runs; ++i)
+    for (const QString& tab : tabs) {
+      QElapsedTimer t;
+      t.start();
+      v.state()->pickTabKey(tab);
+      v.frame();
+      tabMs.push_back(msSince(t));
+    }
+  const QString typed = u"traders"_s;
+  for (int i = 0; i < runs; ++i) {
+    for (int k = 1; k <= typed.size(); ++k) {
+      QElapsedTimer t;
+      t.start();
+      v.state()->setSearch(typed.left(k));
+      v.frame();
+      keyMs.push_back(msSince(t));
+    }
+    v.state()->setSearch({});
+  }
+  std::printf("(d) tab switch: min %.1f ms, median %.1f ms; keystroke: min %.1f ms, median %.1f ms (goal under 16 ms): %s, %s\n",
+              *std::min_element(tabMs.begin(), tabMs.end()), median(tabMs), *std::min_element(keyMs.begin(), keyMs.end()), median(keyMs),
+              verdict(median(tabMs) < 16), verdict(median(keyMs) < 16));
+
+  // (e) The busiest customer's detail.
+  const Json* busiest = nullptr;
+  for (const Json& row : reply["export_rows"])
+    if (!busiest || row["supporting_bills"].size() > (*busiest)["supporting_bills"].size()) busiest = &row;
+  std::vector<double> detailMs;
+  for (int i = 0; busiest && i < runs; ++i) {
+    v.state()->backToList();
+    v.frame();
+    QElapsedTimer t;
+    t.start();
+    v.state()->openRow(QString::fromStdString((*busiest)["ledger_guid"].get<std::string>()));
+    v.frame();
+    detailMs.push_back(msSince(t));
+  }
+  if (busiest)
+    std::printf("(e) detail of %s (%zu bills): min %.1f ms, median %.1f ms (goal under 50 ms): %s\n",
+                (*busiest)["customer"].get<std::string>().c_str(), (*busiest)["supporting_bills"].size(),
+                *std::min_element(detailMs.begin(), detailMs.end()), median(detailMs), verdict(median(detailMs) < 50));
+  return 0;
+}

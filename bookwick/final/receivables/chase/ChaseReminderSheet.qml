@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Chase
+
+// The payment reminders, one customer after another: the language, the message as a sent chat bubble, and
+// share (and next) or skip.
+BottomSheet {
+    id: sheet
+    objectName: "chase-remind-sheet"
+    property var reminders
+    signal answered()
+    sheetColor: OnbPalette.card
+    edgeColor: OnbPalette.border
+    dragHandle: true
+    onClosed: answered()
+    Connections {
+        target: sheet.reminders
+        function onFinished() { sheet.close() }
+    }
+    contentItem: Flickable {
+        implicitHeight: remindColumn.implicitHeight + 32
+        contentHeight: remindColumn.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: remindColumn
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 12
+            StyledText { objectName: "chase-remind-position"; visible: text.length > 0; role: "caption"; tint: OnbPalette.muted; text: sheet.reminders.positionLine }
+            StyledText { objectName: "chase-remind-title"; width: parent.width; wrapMode: Text.Wrap; role: "reportTitle"; text: sheet.reminders.customerTitle }
+            Row {
+                objectName: "chase-remind-language"
+                spacing: 0
+                Repeater {
+                    model: [ { code: "hi", label: "Hindi" }, { code: "en", label: "English" }, { code: "gu", label: "ગુજરાતી" } ]
+                    delegate: Rectangle {
+                        required property var modelData
+                        readonly property bool chosen: sheet.reminders.language === modelData.code
+                        objectName: "chase-remind-language-" + modelData.code
+                        width: segText.implicitWidth + 28
+                        height: Math.max(36, segText.implicitHeight + 12)
+                        color: chosen ? Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12) : OnbPalette.card
+                        border.width: 1
+                        border.color: chosen ? OnbPalette.accent : OnbPalette.border
+                        Accessible.selected: chosen
+                        StyledText { id: segText; anchors.centerIn: parent; role: "reportBody"; tint: parent.chosen ? OnbPalette.accent : OnbPalette.ink; text: modelData.label }
+                        VTapArea { Accessible.name: modelData.label; onTapped: sheet.reminders.setLanguage(modelData.code) }
+                    }
+                }
+            }
+            Rectangle {
+                width: parent.width
+                height: bubble.implicitHeight + 20
+                radius: 10
+                color: "#DCF8C6"
+                TextEdit {
+                    id: bubble
+                    objectName: "chase-remind-text"
+                    x: 10; y: 10
+                    width: parent.width - 20
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: Text.Wrap
+                    textFormat: TextEdit.PlainText
+                    color: "#111B21"
+                    font.family: "Inter"
+                    font.pixelSize: 15 * AppTypography.scale
+                    text: sheet.reminders.message
+                }
+            }
+            StyledText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; tint: OnbPalette.muted; text: "Opens your share sheet. Pick WhatsApp and the contact; you can edit it first." }
+            StyledText { objectName: "chase-remind-problem"; visible: text.length > 0; width: parent.width; wrapMode: Text.Wrap; role: "caption"; tint: OnbPalette.errorInk; text: sheet.reminders.problem }
+            Row {
+                spacing: 12
+                Button {
+                    objectName: "chase-remind-share"
+                    highlighted: true
+                    enabled: !sheet.reminders.sharing
+                    text: sheet.reminders.shareText
+                    onClicked: sheet.reminders.share()
+                }
+                Button {
+                    objectName: "chase-remind-skip"
+                    visible: sheet.reminders.skipShown
+                    flat: true
+                    text: "Skip"
+                    onClicked: sheet.reminders.skip()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,230 @@
+// End to end over the medium sample books synced into the cloud stand-in, on the books' last day: the
+// collection priority answer passes the program's checks; each customer's amount is his ledger closing;
+// Late, Stuck and Small leftovers hold exactly the customers with a sales bill open past its Tally due date
+// as this test works it out from the books; the sentence names the three with most late money; the first
+// one's detail opens a voucher of the books; his English reminder lists his late bills oldest first with
+// the books' open amounts; and a company of another workspace is refused.
+#include "final/receivables/chase/chase_answer.h"
+#include "final/receivables/chase/chase_answer_card.h"
+#include "final/receivables/chase/chase_reminder_sheet.h"
+#include "final/receivables/chase/chase_texts.h"
+#include "final/receivables/chase/customer_chase_detail.h"
+#include "core/errors.h"
+#include "core/service_code_error.h"
+#include "services/api/cloud_route.h"
+#include "standins/cloud/ingest/bill_book.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace chase_list_books_test {
+
+using namespace customer_books_cloud;
+
+std::int64_t paise(const Json& v) { return std::llround(v.get<double>() * 100.0); }
+
+bool underDebtors(const sb::Books& books, std::string group) {
+  for (int depth = 0; depth < 64 && !group.empty(); ++depth) {
+    if (group == "Sundry Debtors") return true;
+    std::string up;
+    for (const sb::Group& g : books.groups)
+      if (g.name == group) up = g.parent;
+    group = up;
+  }
+  return false;
+}
+
+// A sales bill of the books as its references tell it: made by a New Ref on a sales voucher, paid by Agst Refs.
+struct SaleBill {
+  std::string ledger, name, date, voucherDate, voucherGuid, number, period;
+  std::int64_t open = 0;
+};
+
+class ChaseBooks : public CustomerBooksCloud {
+ public:
+  ChaseBooks() : CustomerBooksCloud({"receivables_questions"}) {}
+};
+
+TEST_F(ChaseBooks, ChaseListMatchesBooks) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  std::string last = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+  const std::vector<sb::Paise> closings = sb::ledgerClosings(books, last);
+  std::map<std::string, std::int64_t> closingOf;
+  std::map<std::string, const sb::Ledger*> byName;
+  for (size_t i = 0; i < books.ledgers.size(); ++i)
+    if (underDebtors(books, books.ledgers[i].parent)) {
+      closingOf[books.ledgers[i].guid] = -closings[i];
+      byName[books.ledgers[i].name] = &books.ledgers[i];
+    }
+  ASSERT_GT(closingOf.size(), 3u);
+
+  const auto started = std::chrono::steady_clock::now();
+  const Json reply = run(cloudRoute()->call(QString::fromLatin1(chase::kCallName), chase::request(company, qs(last))));
+  const double routeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  std::cout << "[ chase route ] medium books: " << routeMs << " ms\n";
+  ASSERT_NO_THROW(chase::validate(reply, company, qs(last), false));
+
+  // Every customer row of every list carries his ledger closing.
+  size_t rows = 0;
+  for (const Json* list : {&reply["export_rows"], &reply["not_due"]["export_rows"], &reply["unassessed_review"]["export_rows"],
+                           &reply["stuck"]["export_rows"], &reply["small_leftovers"]["export_rows"], &reply["paid_out"]["export_rows"]})
+    for (const Json& row : *list) {
+      ++rows;
+      ASSERT_TRUE(closingOf.count(row["ledger_guid"])) << row["customer"];
+      EXPECT_EQ(paise(row["amount"]), closingOf.at(row["ledger_guid"])) << row["customer"];
+    }
+  EXPECT_GT(rows, 3u);
+
+  // The books' own sales bills open on the day, past their Tally due date.
+  std::map<std::pair<std::string, std::string>, SaleBill> bills;
+  std::vector<std::pair<std::string, std::string>> order;
+  for (const sb::Voucher& v : books.vouchers)
+    for (const sb::LedgerLine& line : v.ledgerLines) {
+      if (v.isCancelled || v.isOptional || v.isDeleted || v.date > last) continue;
+      const auto l = byName.find(line.ledgerName);
+      if (l == byName.end()) continue;
+      for (const sb::BillRef& ref : line.bills) {
+        const auto key = std::make_pair(line.ledgerName, ref.name);
+        if (ref.billType == "New Ref" && v.kind == sb::VoucherKind::Sales && ref.amount < 0) {
+          bills[key] = {line.ledgerName, ref.name, ref.billDate.empty() ? v.date : ref.billDate, v.date, v.guid, v.voucherNumber,
+                        ref.creditPeriod.empty() ? l->second->billCreditPeriod : ref.creditPeriod, -ref.amount};
+          order.push_back(key);
+        } else if (ref.billType == "Agst Ref" && bills.count(key)) {
+          bills[key].open += -ref.amount;
+        }
+      }
+    }
+  std::set<std::string> expected;
+  std::map<std::string, std::int64_t> lateOf;  // by ledger name
+  std::map<std::string, std::vector<const SaleBill*>> lateBills;
+  for (const auto& key : order) {
+    const SaleBill& b = bills.at(key);
+    const int days = cloud_standin::creditDays(b.period);
+    if (b.open <= 0 || days < 0 || cloud_standin::addDays(b.date, days) >= last) continue;
+    expected.insert(byName.at(b.ledger)->guid);
+    lateOf[b.ledger] += b.open;
+    lateBills[b.ledger].push_back(&b);
+  }
+  ASSERT_GE(expected.size(), 3u) << "the medium books have late customers";
+
+  std::set<std::string> held;
+  for (const Json& g : reply["chase_summary"]["late"]) held.insert(g.get<std::string>());
+  for (const char* list : {"stuck", "small_leftovers"})
+    for (const Json& row : reply[list]["export_rows"])
+      if (row["sale_overdue_amount"].get<double>() > 0) held.insert(row["ledger_guid"].get<std::string>());
+  EXPECT_EQ(held, expected);
+
+  // The sentence names the three with most late money, in that order.
+  const chase::RowIndex index = chase::rowsByLedger(reply, company);
+  const chase::CallToday call = chase::callToday(reply, index);
+  std::vector<std::pair<std::int64_t, std::string>> ranked;
+  std::set<std::string> stuckOrSmall;
+  for (const char* list : {"stuck", "small_leftovers"})
+    for (const Json& row : reply[list]["export_rows"]) stuckOrSmall.insert(row["customer"].get<std::string>());
+  for (const auto& [name, p] : lateOf)
+    if (!stuckOrSmall.count(name)) ranked.push_back({p, name});
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  ASSERT_GE(ranked.size(), 3u);
+  const QString sentence = chase::answerSentence(reply, call);
+  QStringList three;
+  for (int i = 0; i < 3; ++i) three << chase::niceName(Json(ranked[size_t(i)].second));
+  EXPECT_TRUE(sentence.startsWith(u"Call "_qs + three[0] + u", "_qs + three[1] + u" and "_qs + three[2] + u" today."_qs))
+      << sentence.toStdString();
+  EXPECT_EQ(paise(reply["chase_summary"]["late_sales_total"]),
+            [&] { std::int64_t s = 0; for (const auto& r : ranked) s += r.first; return s; }());
+
+  // The first one's detail opens one of his late bills' vouchers, a sales voucher of the books.
+  ASSERT_FALSE(call.shown.empty());
+  const Json& first = *call.shown.front();
+  const std::string firstName = first["customer"];
+  EXPECT_EQ(firstName, ranked[0].second);
+  ChaseDetailState::Inputs in;
+  in.row = first;
+  in.companyGuid = company;
+  in.companyName = qs(books.company.name);
+  in.fromDate = qs(books.vouchers.front().date);
+  in.asOn = qs(last);
+  ChaseDetailState detail(in);
+  std::vector<QVariantMap> opened;
+  ChaseDetailServices s;
+  s.push = [&opened](QString, QVariantMap p) -> QCoro::Task<void> {
+    opened.push_back(p);
+    co_return;
+  };
+  detail.setServices(s);
+  ASSERT_EQ(detail.bucket(), chase::Bucket::overdue);
+  const std::vector<Json> shownBills = detail.bucketBills();
+  ASSERT_FALSE(shownBills.empty());
+  run(detail.openVoucher(shownBills.front()));
+  ASSERT_EQ(opened.size(), 1u);
+  const QString openedGuid = shownBills.front()["voucher_guid"].get<std::string>().c_str();
+  bool isBooks = false;
+  for (const sb::Voucher& v : books.vouchers)
+    if (qs(v.guid) == openedGuid) isBooks = v.kind == sb::VoucherKind::Sales && v.partyLedgerName == firstName;
+  EXPECT_TRUE(isBooks) << openedGuid.toStdString();
+  const Json voucher = run(cloudRoute()->call(u"getVoucherDetail"_qs, Json{{"companyGuid", company.toStdString()}, {"voucherGuid", openedGuid.toStdString()}}));
+  EXPECT_EQ(voucher["voucher"]["voucher_guid"], openedGuid.toStdString());
+
+  // His English reminder: his late bills oldest first, each with the books' open amount.
+  std::vector<const SaleBill*> his = lateBills.at(firstName);
+  std::stable_sort(his.begin(), his.end(), [](const SaleBill* a, const SaleBill* b) { return a->voucherDate < b->voucherDate; });
+  QStringList lines;
+  for (size_t i = 0; i < his.size() && i < 10; ++i)
+    lines << u"• "_qs + qs(his[i]->number) + u" · "_qs + chase_reminder::d(Json(his[i]->voucherDate)) + u" · "_qs +
+                 chase_reminder::rupees(Json(double(his[i]->open) / 100.0));
+  const QString text = chaseReminderText(first, in.companyName, u"en"_qs);
+  EXPECT_TRUE(text.contains(lines.join(u'\n'))) << text.toStdString() << "\n--- expected ---\n" << lines.join(u'\n').toStdString();
+  EXPECT_TRUE(text.contains(QString::number(his.size()) + (his.size() == 1 ? u" bill for"_qs : u" bills for"_qs)));
+
+  // Another workspace's company is refused.
+  session.accountId = QStringLiteral("ws-2");
+  try {
+    run(cloudRoute()->call(QString::fromLatin1(chase::kCallName), chase::request(company, qs(last))));
+    ADD_FAILURE() << "another workspace read the chase list";
+  } catch (const ServiceCodeError& e) {
+    EXPECT_EQ(e.statusCode(), 403);
+    EXPECT_EQ(e.code(), "company_not_in_workspace");
+  }
+}
+
+}  // namespace chase_list_books_test
+
+namespace chase_list_books_test {
+
+// The stand-in's faults fail the program's checks with their own sentences; a preview takes the reply
+// without totals that the full list refuses.
+TEST_F(ChaseBooks, FaultsFailTheChecks) {
+  upload(mediumBooks());
+  std::string last = mediumBooks().vouchers.front().date;
+  for (const sb::Voucher& v : mediumBooks().vouchers) last = std::max(last, v.date);
+  const auto refusal = [&](bool preview) -> QString {
+    const Json reply = run(cloudRoute()->call(QString::fromLatin1(chase::kCallName), chase::request(company, qs(last))));
+    try {
+      chase::validate(reply, company, qs(last), preview);
+    } catch (const FormatError& e) {
+      return e.userMessage();
+    }
+    return {};
+  };
+  cloud_standin::CollectionPrioritySwitches& s = routes.receivablesQuestions->priority;
+  EXPECT_EQ(refusal(false), QString());
+  s.matchCountOffByOne = true;
+  EXPECT_EQ(refusal(false), u"Chase answer does not match this request"_qs);
+  s = {};
+  s.otherAsOn = true;
+  EXPECT_EQ(refusal(true), u"Chase answer does not match this request"_qs);
+  s = {};
+  s.billWithoutLeftoverKind = true;
+  EXPECT_EQ(refusal(false), u"Chase bill is incomplete"_qs);
+  s = {};
+  s.previewWithoutTotals = true;
+  EXPECT_EQ(refusal(false), u"Chase answer summary is incomplete"_qs);
+  EXPECT_EQ(refusal(true), QString());
+}
+
+}  // namespace chase_list_books_test

@@ -1,0 +1,483 @@
+#include "standins/cloud/ingest/collection_priority_route.h"
+
+#include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <unordered_map>
+
+namespace cloud_standin {
+
+namespace {
+
+using Paise = std::int64_t;
+
+const char* const kLedgersSql =
+    "SELECT DISTINCT ON (row->>'name') row->>'name', coalesce(row->>'ledger_guid', key), coalesce(row->>'parent', ''),"
+    " coalesce(row->>'bill_credit_period', ''), coalesce(nullif(row->>'party_gstin', ''), row->>'gstin', ''),"
+    " coalesce(row->>'income_tax_number', ''),"
+    " (CASE WHEN jsonb_typeof(row->'opening_balance') = 'number' THEN round((row->>'opening_balance')::numeric * 100)"
+    "  ELSE 0 END)::bigint::text"
+    " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id";
+
+// The counting vouchers to the day, from the index that holds their day and type.
+const char* const kVouchersSql =
+    "SELECT key, voucher_day, coalesce(voucher_type, '') FROM ingest_rows"
+    " WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day <= $2";
+
+// The lines of the named ledgers only (a text array), from the index by line ledger.
+const char* const kDebtorLinesSql =
+    "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text FROM unnest($2::text[]) AS d(name)"
+    " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = d.name";
+
+// A text array literal of the names, each quoted.
+std::string textArray(const std::vector<std::string>& names) {
+  std::string out = "{";
+  for (const std::string& n : names) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (char ch : n) {
+      if (ch == '"' || ch == '\\') out += '\\';
+      out += ch;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
+const char* const kFirstDaySql =
+    "SELECT min(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL";
+
+struct Ledger {
+  std::string name, guid, parent, creditPeriod, gstin, pan;
+  Paise opening = 0;
+};
+
+struct VoucherInfo {
+  std::string day, type, base;
+};
+
+std::string text(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
+
+bool isYmd(const std::string& v) {
+  return v.size() == 8 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) && addDays(v, 0) == v;
+}
+
+double rupees(Paise p) { return double(p) / 100.0; }
+
+std::int64_t middle(std::vector<std::int64_t> days) {
+  std::sort(days.begin(), days.end());
+  const size_t n = days.size();
+  return n % 2 ? days[n / 2] : (days[n / 2 - 1] + days[n / 2] + 1) / 2;
+}
+
+std::string panOf(const Ledger& l) {
+  if (!l.pan.empty()) return l.pan;
+  return l.gstin.size() >= 12 ? l.gstin.substr(2, 10) : std::string();
+}
+
+// One open bill worked out.
+struct Placed {
+  const BookBill* bill = nullptr;
+  Paise remaining = 0;
+  std::string band, leftover = "none", root, source, basis, dueBasis, due, recorded, terms;
+  std::int64_t overdueDays = 0, lateDays = 0, ageDays = 0;
+  bool sale = false, payment = false;
+};
+
+}  // namespace
+
+Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& faults) {
+  if (text(request, "report_id") != "receivables.collection_priority")
+    throw IngestRefusalError(400, "unknown_question", "This export answers receivables.collection_priority only.");
+  const std::string c = text(request, "company_guid"), asOn = text(request, "as_on"), order = text(request, "order");
+  if (c.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required");
+  if (!isYmd(asOn)) throw IngestRefusalError(400, "invalid_request", "as_on must be a yyyyMMdd day");
+  if (order != "mostMoney") throw IngestRefusalError(400, "invalid_request", "order must be mostMoney");
+
+  // The model refuses a group tree or voucher types that loop.
+  const books_model::Books model(conn, c);
+  std::vector<Ledger> ledgers;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kLedgersSql, {c}))
+    ledgers.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
+                       r[5].value_or(""), std::strtoll(r[6].value_or("0").c_str(), nullptr, 10)});
+  const auto under = [&model](const Ledger& l, const char* group) { return l.parent == group || model.under(l.parent, group); };
+  std::map<std::string, const Ledger*> debtors;  // by name
+  std::vector<const Ledger*> suppliers;
+  std::multimap<std::string, const Ledger*> suppliersByGstin, suppliersByPan;
+  for (const Ledger& l : ledgers) {
+    if (under(l, "Sundry Debtors")) debtors[l.name] = &l;
+    else if (under(l, "Sundry Creditors")) {
+      suppliers.push_back(&l);
+      if (!l.gstin.empty()) suppliersByGstin.emplace(l.gstin, &l);
+      if (const std::string pan = panOf(l); !pan.empty()) suppliersByPan.emplace(pan, &l);
+    }
+  }
+
+  // Each debtor's closing, and what his vouchers say of his payments and sales.
+  struct Movement {
+    Paise closing = 0;
+    std::string lastReceipt, lastCredit, lastSale;
+    bool lastByJournal = false;
+    std::vector<std::string> saleDays;
+    std::vector<std::pair<std::string, Paise>> sales;  // day, amount
+  };
+  std::map<std::string, Movement> moves;
+  for (const auto& [name, l] : debtors) moves[name].closing = l->opening;
+  std::unordered_map<std::string, VoucherInfo> vouchers;
+  std::map<std::string, std::string> baseOf;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kVouchersSql, {c, asOn})) {
+    const std::string type = r[2].value_or("");
+    auto b = baseOf.find(type);
+    if (b == baseOf.end()) b = baseOf.emplace(type, model.baseType(type)).first;
+    vouchers[r[0].value_or("")] = {r[1].value_or(""), type, b->second};
+  }
+  std::vector<std::string> debtorNames;
+  for (const auto& [name, l] : debtors) debtorNames.push_back(name);
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kDebtorLinesSql, {c, textArray(debtorNames)})) {
+    const auto vit = vouchers.find(r[0].value_or(""));
+    const auto m = moves.find(r[1].value_or(""));
+    if (vit == vouchers.end() || m == moves.end()) continue;
+    const std::string& day = vit->second.day;
+    const Paise p = std::strtoll(r[2].value_or("0").c_str(), nullptr, 10);
+    m->second.closing += p;
+    const std::string& base = vit->second.base;
+    if (p > 0 && (base == "Receipt" || base == "Journal")) {
+      if (base == "Receipt") m->second.lastReceipt = std::max(m->second.lastReceipt, day);
+      if (day > m->second.lastCredit || (day == m->second.lastCredit && base == "Journal")) {
+        m->second.lastCredit = day;
+        m->second.lastByJournal = base == "Journal";
+      }
+    }
+    if (p < 0 && base == "Sales") {
+      m->second.lastSale = std::max(m->second.lastSale, day);
+      m->second.saleDays.push_back(day);
+      m->second.sales.push_back({day, -p});
+    }
+  }
+  for (auto& [name, mv] : moves) {
+    std::sort(mv.saleDays.begin(), mv.saleDays.end());
+    mv.saleDays.erase(std::unique(mv.saleDays.begin(), mv.saleDays.end()), mv.saleDays.end());
+  }
+  const BillBook book = BillBook::readLedgers(conn, c, asOn, debtorNames, false);
+  // Paying habits: the middle days from bill to its full payment, per customer and over the books.
+  std::map<std::string, std::vector<std::int64_t>> paidDays;
+  std::vector<std::int64_t> allPaid;
+  for (const BookBill& b : book.bills()) {
+    if (!b.debit || b.opening || !debtors.count(b.ledgerName)) continue;
+    const std::string on = b.paidOn();
+    if (on.empty() || b.date.empty()) continue;
+    const std::int64_t d = std::max<std::int64_t>(0, daysBetween(b.date, on));
+    paidDays[b.ledgerName].push_back(d);
+    allPaid.push_back(d);
+  }
+  const std::optional<std::int64_t> bookHabit = allPaid.size() >= 3 ? std::optional(middle(allPaid)) : std::nullopt;
+  std::string booksStart;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kFirstDaySql, {c})) booksStart = r[0].value_or("");
+
+  struct Customer {
+    const Ledger* ledger = nullptr;
+    Json row;
+    Paise amount = 0, lateSales = 0, dueNowLive = 0, notDueLive = 0, unknownLive = 0, paidOut = 0, stuckAmount = 0, smallAmount = 0;
+    bool live = false, stuck = false, smallOnly = false;
+    std::string lastPayment;
+    Paise billedSince = 0;
+  };
+  std::vector<Customer> customers;
+  customers.reserve(debtors.size());
+  for (const auto& [name, l] : debtors) {
+    const Movement& mv = moves[name];
+    Customer cu;
+    cu.ledger = l;
+    cu.amount = -mv.closing;
+    const auto own = paidDays.find(name);
+    const std::optional<std::int64_t> ownHabit =
+        own != paidDays.end() && own->second.size() >= 3 ? std::optional(middle(own->second)) : std::nullopt;
+    const std::optional<std::int64_t> habit = ownHabit ? ownHabit : bookHabit;
+    std::vector<Placed> placed;
+    Paise openDebit = 0, openCredit = 0;
+    std::int64_t youngest = -1, oldest = -1;
+    for (const BookBill* b : book.billsOf(name)) {
+      const Paise rem = b->remaining();
+      if (rem <= 0) continue;
+      if (!b->debit) {
+        openCredit += rem;
+        continue;
+      }
+      openDebit += rem;
+      Placed p;
+      p.bill = b;
+      p.remaining = rem;
+      const auto v = vouchers.find(b->voucherGuid);
+      p.root = b->opening ? std::string() : v != vouchers.end() ? v->second.base : std::string();
+      p.payment = p.root == "Payment";
+      p.sale = p.root == "Sales";
+      p.source = b->opening ? "opening" : p.payment ? "Payment" : p.root;
+      p.ageDays = b->date.empty() ? 0 : daysBetween(b->date, asOn);
+      const bool small = rem <= 100 || (rem <= 500 && rem * 20 < b->paise);
+      p.leftover = small ? (rem <= 100 ? "dust" : "tail") : "none";
+      std::string period = b->creditPeriod;
+      p.basis = "billTerms";
+      if (period.empty()) {
+        period = l->creditPeriod;
+        p.basis = "customerTerms";
+      }
+      if (b->date.empty()) {
+        p.band = "unassessed";
+        p.dueBasis = "noDate";
+      } else if (!period.empty()) {
+        const int days = creditDays(period);
+        p.terms = period;
+        if (days < 0) {
+          p.band = "unassessed";
+          p.dueBasis = "invalidTerms";
+        } else {
+          p.due = p.recorded = addDays(b->date, days);
+        }
+      } else if (habit) {
+        p.basis = ownHabit ? "ownHabit" : "bookHabit";
+        p.due = addDays(b->date, *habit);
+      } else {
+        p.band = "unassessed";
+        p.dueBasis = "noHistory";
+      }
+      if (p.band.empty()) {
+        const bool terms = !p.recorded.empty();
+        const std::int64_t d = daysBetween(p.due, asOn), after = terms ? 0 : 10;
+        p.overdueDays = std::max<std::int64_t>(0, d);
+        if (d > after) {
+          p.band = "overdue";
+          p.lateDays = d - after;
+        } else {
+          p.band = d >= -3 ? "dueNow" : "notYetDue";
+        }
+      } else {
+        p.basis.clear();
+      }
+      if (!small && !p.payment) {
+        youngest = youngest < 0 ? p.ageDays : std::min(youngest, p.ageDays);
+        oldest = std::max(oldest, p.ageDays);
+      }
+      placed.push_back(std::move(p));
+    }
+    Json bills = Json::array();
+    Paise overdue = 0, dueNow = 0, notDue = 0, unknown = 0, dust = 0, saleOverdue = 0, saleDueNow = 0, saleNotDue = 0, saleUnknown = 0;
+    std::int64_t oldestLate = 0;
+    bool anyLive = false;
+    for (const Placed& p : placed) {
+      const bool live = p.leftover == "none";
+      if (!live) dust += p.remaining;
+      if (p.payment) {
+        cu.paidOut += p.remaining;
+      } else {
+        Paise* bucket = p.band == "overdue" ? &overdue : p.band == "dueNow" ? &dueNow : p.band == "notYetDue" ? &notDue : &unknown;
+        *bucket += p.remaining;
+        if (p.sale) {
+          Paise* s = p.band == "overdue" ? &saleOverdue : p.band == "dueNow" ? &saleDueNow : p.band == "notYetDue" ? &saleNotDue : &saleUnknown;
+          *s += p.remaining;
+        }
+        if (live) {
+          anyLive = true;
+          if (p.band == "overdue" && p.sale) {
+            cu.lateSales += p.remaining;
+            oldestLate = std::max(oldestLate, p.lateDays);
+          }
+          if (p.band == "dueNow") cu.dueNowLive += p.sale ? p.remaining : 0;
+          if (p.band == "notYetDue") cu.notDueLive += p.remaining;
+          if (p.band == "unassessed") cu.unknownLive += p.remaining;
+        }
+      }
+      const BookBill& b = *p.bill;
+      Json bill{{"company_guid", c}, {"ledger_guid", l->guid}, {"remaining_amount", rupees(p.remaining)},
+                {"original_amount", rupees(b.paise)}, {"band", p.band}, {"leftover_kind", p.leftover},
+                {"reference", b.name}, {"invoice_key", b.name}, {"bill_date", b.date},
+                {"age_days", p.ageDays}, {"overdue_days", p.overdueDays}, {"tax_withheld_rate", 0}, {"is_doubtful", false}};
+      if (!p.root.empty()) bill["voucher_root"] = p.root;
+      if (!p.source.empty()) bill["source_kind"] = p.source;
+      if (!b.voucherGuid.empty()) {
+        bill["voucher_guid"] = b.voucherGuid;
+        bill["voucher_number"] = b.voucherNumber;
+        const auto v = vouchers.find(b.voucherGuid);
+        if (v != vouchers.end()) {
+          bill["voucher_type"] = v->second.type;
+          bill["voucher_date"] = v->second.day;
+        }
+      }
+      if (!p.basis.empty()) bill["chase_basis"] = p.basis;
+      if (!p.dueBasis.empty()) bill["due_basis"] = p.dueBasis;
+      if (!p.due.empty()) bill["chase_due_date"] = p.due;
+      if (!p.recorded.empty()) bill["recorded_due_date"] = p.recorded;
+      if (!p.terms.empty()) bill["terms"] = p.terms;
+      if (p.band == "overdue") bill["late_days"] = p.lateDays;
+      if (p.band != "unassessed") {
+        bill["due_now_margin_days"] = 3;
+        if (p.recorded.empty()) bill["due_now_after_days"] = 10;
+      }
+      bills.push_back(std::move(bill));
+    }
+    cu.live = anyLive;
+    cu.smallOnly = !placed.empty() && !anyLive && cu.paidOut == 0;
+    cu.smallAmount = cu.smallOnly ? dust : 0;
+    // Stuck: nothing he owes is younger than twice his habit or 180 days, and no sale or payment since.
+    const std::int64_t threshold = std::max<std::int64_t>(180, 2 * habit.value_or(0));
+    const std::string since = addDays(asOn, -threshold);
+    cu.stuck = anyLive && youngest >= threshold && mv.lastSale < since && mv.lastCredit < since;
+    cu.stuckAmount = cu.stuck ? cu.amount : 0;
+    cu.lastPayment = mv.lastCredit;
+    for (const auto& [day, amount] : mv.sales)
+      if (day > mv.lastCredit) cu.billedSince += amount;
+    // Still buying: a sale within twice his usual gap between sales, 30 to 90 days.
+    std::int64_t gap = 30;
+    if (mv.saleDays.size() >= 2) {
+      std::vector<std::int64_t> gaps;
+      for (size_t i = 1; i < mv.saleDays.size(); ++i) gaps.push_back(daysBetween(mv.saleDays[i - 1], mv.saleDays[i]));
+      gap = middle(gaps);
+    }
+    const std::int64_t window = std::clamp<std::int64_t>(2 * gap, 30, 90);
+    Json sameParty = Json::array();
+    const std::string pan = panOf(*l);
+    std::set<const Ledger*> met;
+    const auto same = [&](const std::multimap<std::string, const Ledger*>& by, const std::string& key, const char* basis) {
+      if (key.empty()) return;
+      for (auto [it, end] = by.equal_range(key); it != end; ++it)
+        if (met.insert(it->second).second)
+          sameParty.push_back({{"role", "supplier"}, {"name", it->second->name}, {"basis", basis}, {"names_alike", it->second->name == l->name}});
+    };
+    same(suppliersByGstin, l->gstin, "GSTIN");
+    same(suppliersByPan, pan, "PAN");
+    const Paise unlinked = cu.amount - (openDebit - openCredit);
+    Json& row = cu.row;
+    row = {{"company_guid", c}, {"ledger_guid", l->guid}, {"customer", l->name}, {"amount", rupees(cu.amount)},
+           {"chase_overdue_amount", rupees(overdue)}, {"due_now_amount", rupees(dueNow)}, {"not_due_amount", rupees(notDue)},
+           {"doubtful_amount", 0.0}, {"unassessed_amount", rupees(unknown)}, {"dust_amount", rupees(dust)},
+           {"allocation_pending_amount", rupees(openCredit)}, {"unlinked_amount", rupees(unlinked)},
+           {"sale_overdue_amount", rupees(saleOverdue)}, {"sale_due_now_amount", rupees(saleDueNow)},
+           {"sale_not_due_amount", rupees(saleNotDue)}, {"sale_unassessed_amount", rupees(saleUnknown)},
+           {"paid_out_amount", rupees(cu.paidOut)}, {"late_sales_amount", rupees(cu.lateSales)},
+           {"due_now_sales_amount", rupees(cu.dueNowLive)}, {"not_due_sales_amount", rupees(saleNotDue)},
+           {"oldest_late_days", oldestLate}, {"stuck_amount", rupees(cu.stuckAmount)}, {"small_amount", rupees(cu.smallAmount)},
+           {"oldest_bill_days", oldest < 0 ? Json() : Json(oldest)}, {"habit_known", habit.has_value()},
+           {"bounced_cheques", 0}, {"probable_bounces", 0}, {"reversed_receipts", 0},
+           {"never_paid", mv.lastCredit.empty()}, {"last_payment_by_journal", mv.lastByJournal},
+           {"still_buying", !mv.lastSale.empty() && daysBetween(mv.lastSale, asOn) <= window},
+           {"billed_since_last_payment", rupees(cu.billedSince)}, {"same_party", std::move(sameParty)},
+           {"supporting_bills", std::move(bills)}};
+    if (habit) {
+      row["habit_days"] = *habit;
+      row["habit_source"] = ownHabit ? "ownRecent" : "bookPattern";
+      if (oldest >= 0) row["past_habit_days"] = oldest - *habit;
+    }
+    if (!mv.lastCredit.empty()) row["last_payment_date"] = mv.lastCredit;
+    if (!mv.lastReceipt.empty()) row["last_receipt_date"] = mv.lastReceipt;
+    if (!mv.lastSale.empty()) row["last_sale_date"] = mv.lastSale;
+    if (cu.amount == 0 && placed.empty()) continue;
+    customers.push_back(std::move(cu));
+  }
+  std::stable_sort(customers.begin(), customers.end(), [](const Customer& a, const Customer& b) {
+    return a.amount != b.amount ? a.amount > b.amount : a.ledger->name < b.ledger->name;
+  });
+
+  Json followUp = Json::array(), review = Json::array(), notDueRows = Json::array(), stuck = Json::array(), small = Json::array(),
+       paidOut = Json::array();
+  std::vector<const Customer*> late, dueNowList, notDueList, paidOutList;
+  Paise lateTotal = 0, dueNowSales = 0, notDueSales = 0, paidOutTotal = 0, stuckTotal = 0, smallTotal = 0, dueNowOnly = 0,
+        notDueOnly = 0, dueNowFromLate = 0, notDueFromListed = 0;
+  std::int64_t notYetDueCustomers = 0;
+  for (const Customer& cu : customers) {
+    if (cu.paidOut > 0) {
+      paidOut.push_back(cu.row);
+      paidOutList.push_back(&cu);
+      paidOutTotal += cu.paidOut;
+    }
+    if (cu.stuck) {
+      stuck.push_back(cu.row);
+      stuckTotal += cu.stuckAmount;
+      continue;
+    }
+    if (cu.smallOnly) {
+      small.push_back(cu.row);
+      smallTotal += cu.smallAmount;
+      continue;
+    }
+    if (!cu.live) continue;
+    const bool owesNow = cu.lateSales > 0 || cu.dueNowLive > 0 || cu.unknownLive > 0 ||
+                         cu.row["chase_overdue_amount"].get<double>() > 0 || cu.row["due_now_amount"].get<double>() > 0;
+    if (owesNow) followUp.push_back(cu.row);
+    if (cu.unknownLive > 0) review.push_back(cu.row);
+    dueNowSales += cu.dueNowLive;
+    notDueSales += Paise(std::llround(cu.row["sale_not_due_amount"].get<double>() * 100));
+    if (cu.lateSales > 0) {
+      late.push_back(&cu);
+      lateTotal += cu.lateSales;
+      dueNowFromLate += cu.dueNowLive;
+      notDueFromListed += cu.notDueLive;
+    } else if (cu.dueNowLive > 0) {
+      dueNowList.push_back(&cu);
+      dueNowOnly += cu.dueNowLive;
+      notDueFromListed += cu.notDueLive;
+    } else if (!owesNow && cu.notDueLive > 0) {
+      notDueRows.push_back(cu.row);
+      notDueList.push_back(&cu);
+      notDueOnly += cu.notDueLive;
+      ++notYetDueCustomers;
+    }
+  }
+  std::stable_sort(late.begin(), late.end(), [](const Customer* a, const Customer* b) { return a->lateSales > b->lateSales; });
+  const auto guids = [](const std::vector<const Customer*>& of) {
+    Json out = Json::array();
+    for (const Customer* cu : of) out.push_back(cu->ledger->guid);
+    return out;
+  };
+  std::string sameDay;
+  bool shared = !late.empty();
+  Paise billedSince = 0;
+  for (const Customer* cu : late) {
+    if (cu->lastPayment.empty() || (!sameDay.empty() && cu->lastPayment != sameDay)) shared = false;
+    sameDay = cu->lastPayment;
+    billedSince += cu->billedSince;
+  }
+  Json summary{{"late", guids(late)}, {"due_now", guids(dueNowList)}, {"not_due", guids(notDueList)},
+               {"call_today", guids(late)}, {"paid_out_customers", guids(paidOutList)}};
+  if (!faults.previewWithoutTotals) {
+    summary.update(Json{{"late_sales_total", rupees(lateTotal)}, {"due_now_sales_total", rupees(dueNowSales)},
+                        {"not_due_sales_total", rupees(notDueSales)}, {"paid_out_total", rupees(paidOutTotal)},
+                        {"stuck_total", rupees(stuckTotal)}, {"small_leftover_total", rupees(smallTotal)},
+                        {"due_now_only_total", rupees(dueNowOnly)}, {"not_due_only_total", rupees(notDueOnly)},
+                        {"due_now_from_late_total", rupees(dueNowFromLate)}, {"not_due_from_listed_total", rupees(notDueFromListed)}});
+  }
+  summary["late_sales_customers"] = late.size();
+  summary["call_today_same_last_payment"] = shared ? Json(sameDay) : Json();
+  summary["call_today_billed_since_total"] = rupees(shared ? billedSince : 0);
+  summary["books_start_ymd"] = booksStart;
+  if (faults.billWithoutLeftoverKind)
+    for (Json& row : followUp)
+      if (!row["supporting_bills"].empty()) {
+        row["supporting_bills"][0].erase("leftover_kind");
+        break;
+      }
+  const std::size_t n = followUp.size();
+  const std::size_t reviewCount = review.size(), stuckCount = stuck.size(), smallCount = small.size();
+  return Json{{"question_id", "receivables.collection_priority"},
+              {"selections", {{"company_guid", c}, {"as_on", faults.otherAsOn ? addDays(asOn, -1) : asOn}, {"order", order}}},
+              {"basis_line", "Customers to follow up on the day, most money first."},
+              {"state", n == 0 ? "zero" : "available"},
+              {"match_count", n + (faults.matchCountOffByOne ? 1 : 0)},
+              {"export_rows", std::move(followUp)},
+              {"unassessed_review", {{"match_count", reviewCount}, {"export_rows", std::move(review)}}},
+              {"not_due", {{"export_rows", std::move(notDueRows)}}},
+              {"stuck", {{"match_count", stuckCount}, {"export_rows", std::move(stuck)}}},
+              {"small_leftovers", {{"match_count", smallCount}, {"export_rows", std::move(small)}}},
+              {"paid_out", {{"export_rows", std::move(paidOut)}}},
+              {"chase_summary", std::move(summary)},
+              {"excluded", {{"own_ledger_customers", 0}, {"not_yet_due_customers", notYetDueCustomers},
+                            {"dust_only_customers", smallCount}, {"stuck_customers", stuckCount}}},
+              {"field_info", Json::object()}};
+}
+
+}  // namespace cloud_standin
