@@ -611,6 +611,9 @@ TEST(RevenueSnapshotView, PagesDrawnWithoutWarnings) {
             h.settleLayout();
             const QString k = snap->keyPrefix();
             EXPECT_EQ(h.find(k + u"net-hero"_s)->property("text").toString(), snap->netCompact());
+            QQuickItem* plot = itemNamed(h.window()->contentItem(), u"revenueBarsPlot"_s);
+            ASSERT_TRUE(plot);
+            EXPECT_EQ(plot->property("barCount").toInt(), 2);
             QQuickItem* bar = itemNamed(h.window()->contentItem(), k + u"bar-1"_s);
             ASSERT_TRUE(bar);
             tap(h, bar);
