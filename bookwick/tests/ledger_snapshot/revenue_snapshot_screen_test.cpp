@@ -614,6 +614,8 @@ TEST(RevenueSnapshotView, PagesDrawnWithoutWarnings) {
             QQuickItem* plot = itemNamed(h.window()->contentItem(), u"revenueBarsPlot"_s);
             ASSERT_TRUE(plot);
             EXPECT_EQ(plot->property("barCount").toInt(), 2);
+            // The bars' slots come after the first frame.
+            h.settleUntil([&] { return itemNamed(h.window()->contentItem(), k + u"bar-1"_s) != nullptr; });
             QQuickItem* bar = itemNamed(h.window()->contentItem(), k + u"bar-1"_s);
             ASSERT_TRUE(bar);
             tap(h, bar);

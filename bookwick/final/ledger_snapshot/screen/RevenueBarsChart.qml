@@ -33,23 +33,49 @@ Item {
         height: chartBox.chart.height || 0
         plot: chartBox.chartState ? chartBox.chartState.plot : undefined
         gridColor: AppColors.divider
-        Repeater {
-            model: chartBox.chartState ? chartBox.chartState.bars : null
-            delegate: Item {
-                id: slot
-                required property int index
-                required property string key
-                required property string spoken
-                required property real slotX
-                required property real slotWidth
-                objectName: slot.key
-                x: slot.slotX
-                width: slot.slotWidth
-                height: plot.height
-                Accessible.role: Accessible.Button
-                Accessible.name: slot.spoken
-                VTapArea { anchors.fill: parent; onTapped: chartBox.picked(slot.index) }
+        // The slots carry each bar's key and spoken label; one tap area over them all picks the bar under a
+        // tap (a year of daily bars stays one control), and Left/Right step through them from the keyboard.
+        // Made once the bars are drawn (a year of days is 366 of them), a little at a time, so they never hold
+        // up the chart's first frame; the tap area below serves taps meanwhile.
+        Loader {
+            id: slots
+            anchors.fill: parent
+            asynchronous: true
+            active: false
+            Timer { interval: 100; running: true; onTriggered: slots.active = true }
+            sourceComponent: Item {
+                Repeater {
+                    model: chartBox.chartState ? chartBox.chartState.bars : null
+                    delegate: Item {
+                        id: slot
+                        required property int index
+                        required property string key
+                        required property string spoken
+                        required property real slotX
+                        required property real slotWidth
+                        objectName: slot.key
+                        x: slot.slotX
+                        width: slot.slotWidth
+                        height: plot.height
+                        Accessible.role: Accessible.Button
+                        Accessible.name: slot.spoken
+                        Accessible.onPressAction: chartBox.picked(slot.index)
+                    }
+                }
             }
+        }
+        Item {
+            objectName: "revenueBarsTap"
+            anchors.fill: parent
+            activeFocusOnTab: true
+            Keys.onLeftPressed: chartBox.picked(Math.max(0, chartBox.chartState.selectedBar - 1))
+            Keys.onRightPressed: chartBox.picked(Math.min(chartBox.chartState.bars.count - 1, chartBox.chartState.selectedBar + 1))
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: (mouse) => chartBox.picked(chartBox.chartState.barAt(mouse.x))
+            }
+            VFocusRing {}
         }
     }
     Item {

@@ -38,19 +38,20 @@ Rectangle {
 
     PageBar { id: bar; width: parent.width; title: viewState.appTitle }
 
-    Flickable {
-        id: flick
+    ListView {
+        id: list
+        objectName: "groupLedgerList"
         anchors.fill: parent
         anchors.topMargin: bar.height
-        contentHeight: body.implicitHeight + 32
         clip: true
-        Column {
-            id: body
+        cacheBuffer: 0
+        readonly property bool shown: !viewState.failed && !viewState.firstLoading
+        model: shown ? viewState.rows : null
+        header: Column {
             x: screen.bodyX
-            y: 16
             width: screen.bodyWidth
             spacing: 10
-
+            topPadding: 16
             StyledText { role: "reportKicker"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName }
             StyledText { objectName: "groupLedgerName"; role: screen.purchase ? "reportTitle" : "reportSection"; width: parent.width
                          wrapMode: Text.WordWrap; text: viewState.groupName }
@@ -72,65 +73,68 @@ Rectangle {
                         text: "Refresh this ledger and try again."; font.pixelSize: 14 * screen.s }
                 Button { objectName: "groupLedgerRetry"; text: "Retry"; onClicked: viewState.retry() }
             }
-            Column {
-                width: parent.width
-                spacing: 8
-                visible: !viewState.failed && !viewState.firstLoading
-                Repeater {
-                    model: screen.purchase ? [] : [["Credits", viewState.creditText], ["Debits", viewState.debitText],
-                                                   ["Net movement", viewState.netText]]
-                    delegate: LedgerMovementPair {
-                        required property var modelData
-                        objectName: "groupLedgerTotal-" + modelData[0]
-                        width: body.width
-                        lead: StyledText { role: "caption"; tint: OnbPalette.reportSupport; size: 14; text: modelData[0] }
-                        figure: QbExactAmount { width: Math.min(implicitWidth, body.width); wrap: true; text: modelData[1]
-                                                align: Text.AlignRight }
-                    }
+            Repeater {
+                model: screen.purchase || !list.shown ? [] : [["Credits", viewState.creditText], ["Debits", viewState.debitText],
+                                                              ["Net movement", viewState.netText]]
+                delegate: LedgerMovementPair {
+                    required property var modelData
+                    objectName: "groupLedgerTotal-" + modelData[0]
+                    width: screen.bodyWidth
+                    lead: StyledText { role: "caption"; tint: OnbPalette.reportSupport; size: 14; text: modelData[0] }
+                    figure: QbExactAmount { width: Math.min(implicitWidth, screen.bodyWidth); wrap: true; text: modelData[1]
+                                            align: Text.AlignRight }
                 }
-                StyledText { objectName: "groupLedgerCount"; visible: screen.purchase; role: "reportBody"; text: viewState.countLine }
-                Rectangle {
-                    width: parent.width
-                    height: rows.implicitHeight + (screen.purchase ? 16 : 0)
-                    radius: screen.purchase ? 12 : 0
-                    color: "transparent"
-                    border.width: screen.purchase ? 1 : 0
-                    border.color: OnbPalette.border
-                    Column {
-                        id: rows
-                        x: screen.purchase ? 12 : 0
-                        y: screen.purchase ? 8 : 0
-                        width: parent.width - 2 * x
-                        VText { objectName: "groupLedgerEmpty"; visible: viewState.rows.count === 0; text: "No entries in this period."
-                                font.pixelSize: 14 * screen.s; color: AppColors.textSecondary; height: implicitHeight + 16 }
-                        Repeater {
-                            model: viewState.rows
-                            delegate: Column {
-                                id: entryRow
-                                required property string voucherGuid
-                                required property var names
-                                required property string voucherDate
-                                required property string amount
-                                required property string voucherType
-                                required property string voucherNumber
-                                width: rows.width
-                                LedgerMovementEntry {
-                                    objectName: "groupLedgerRow-" + entryRow.voucherGuid
-                                    width: parent.width
-                                    entry: ({ counter_ledger_names: entryRow.names, voucher_date: entryRow.voucherDate,
-                                              amount: entryRow.amount, voucher_type: entryRow.voucherType,
-                                              voucher_number: entryRow.voucherNumber })
-                                    onTap: viewState.rowsInert ? null : function() { viewState.openVoucherTapped(entryRow.voucherGuid) }
-                                }
-                                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                            }
-                        }
-                    }
-                }
-                Button { objectName: "groupLedgerMore"; visible: viewState.showsMore || viewState.loadingMore
-                         enabled: !viewState.loadingMore && !viewState.opening; text: viewState.moreText
-                         onClicked: viewState.loadMoreTapped() }
             }
+            StyledText { objectName: "groupLedgerCount"; visible: screen.purchase && list.shown; role: "reportBody"; text: viewState.countLine }
+            // The purchase rows sit in one bordered card: its top edge here, its sides on each row, its foot below.
+            Item {
+                width: parent.width
+                height: screen.purchase && list.shown ? 12 : 0
+                clip: true
+                Rectangle { width: parent.width; height: 24; radius: 12; color: "transparent"; border.color: OnbPalette.border
+                            visible: parent.height > 0 }
+            }
+            VText { objectName: "groupLedgerEmpty"; visible: list.shown && viewState.rows.count === 0; text: "No entries in this period."
+                    x: screen.purchase ? 12 : 0; font.pixelSize: 14 * screen.s; color: AppColors.textSecondary; height: implicitHeight + 16 }
+        }
+        delegate: Item {
+            id: entryRow
+            required property string voucherGuid
+            required property var names
+            required property string voucherDate
+            required property string amount
+            required property string voucherType
+            required property string voucherNumber
+            x: screen.bodyX
+            width: screen.bodyWidth
+            height: movement.implicitHeight + 1
+            Rectangle { visible: screen.purchase; width: 1; height: parent.height; color: OnbPalette.border }
+            Rectangle { visible: screen.purchase; x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+            LedgerMovementEntry {
+                id: movement
+                objectName: "groupLedgerRow-" + entryRow.voucherGuid
+                x: screen.purchase ? 12 : 0
+                width: parent.width - 2 * x
+                entry: ({ counter_ledger_names: entryRow.names, voucher_date: entryRow.voucherDate, amount: entryRow.amount,
+                          voucher_type: entryRow.voucherType, voucher_number: entryRow.voucherNumber })
+                onTap: viewState.rowsInert ? null : function() { viewState.openVoucherTapped(entryRow.voucherGuid) }
+            }
+            Rectangle { x: movement.x; y: parent.height - 1; width: movement.width; height: 1; color: OnbPalette.border }
+        }
+        footer: Column {
+            x: screen.bodyX
+            width: screen.bodyWidth
+            bottomPadding: 16
+            Item {
+                width: parent.width
+                height: screen.purchase && list.shown ? 12 : 0
+                clip: true
+                Rectangle { y: -12; width: parent.width; height: 24; radius: 12; color: "transparent"; border.color: OnbPalette.border
+                            visible: parent.height > 0 }
+            }
+            Button { objectName: "groupLedgerMore"; visible: list.shown && (viewState.showsMore || viewState.loadingMore)
+                     enabled: !viewState.loadingMore && !viewState.opening; text: viewState.moreText
+                     onClicked: viewState.loadMoreTapped() }
         }
     }
 }

@@ -128,17 +128,15 @@ QCoro::Task<void> RevenueGroupLedgerScreenState::read(bool more) {
     auto loading = api->load(scope_, continuation);
     Json reply = co_await std::move(loading);
     if (!self || !self->isShown() || self->token_ != token) co_return;
-    // Each voucher once over every page held.
-    QSet<QString> guids = self->guids_;
+    // Each voucher once over every page held (the page itself was checked for repeats by the reader).
     std::vector<RevenueLedgerEntryRow> rows;
     for (const Json& raw : part(part(reply, "entries"), "rows")) {
       const Json row = raw.is_object() ? raw : Json::object();
       RevenueLedgerEntryRow entry = entryOf(row, api->amountKey());
-      if (guids.contains(entry.voucherGuid)) throw FormatError(QStringLiteral("Repeated ledger page"));
-      guids.insert(entry.voucherGuid);
+      if (self->guids_.contains(entry.voucherGuid)) throw FormatError(QStringLiteral("Repeated ledger page"));
       rows.push_back(std::move(entry));
     }
-    self->guids_ = std::move(guids);
+    for (const RevenueLedgerEntryRow& r : rows) self->guids_.insert(r.voucherGuid);
     self->last_ = std::make_shared<const Json>(std::move(reply));
     self->rows_->appendRows(std::move(rows));
     self->loading_ = self->loadingMore_ = false;

@@ -37,7 +37,8 @@ void detach(QCoro::Task<QVariant> pushing) {
 RevenueSnapshotScreenState::RevenueSnapshotScreenState(QObject* parent)
     : ScreenState(parent),
       services_(RevenueSnapshotServices::defaults()),
-      bars_(new KeyedListModel<RevenueBarRow>({{"key", &RevenueBarRow::key}, {"spoken", &RevenueBarRow::spoken},
+      bars_(new KeyedListModel<RevenueBarRow>({{"key", &RevenueBarRow::key},
+                                               {"spoken", [](const RevenueBarRow& r) { return revenueBarName(r.label, r.value); }},
                                                {"slotX", &RevenueBarRow::x}, {"slotWidth", &RevenueBarRow::width}},
                                               [](const RevenueBarRow& r) { return r.key; }, this)),
       figures_(new KeyedListModel<RevenueFigureRow>({{"key", &RevenueFigureRow::key}, {"label", &RevenueFigureRow::label},
@@ -165,8 +166,12 @@ void RevenueSnapshotScreenState::rebuild() {
   LedgerBarsPlot plot;
   const Json& pts = points();
   if (!pts.empty()) {
-    const RevenueBarsGeometry g = layoutRevenueBars(side(), pts, chartWidth_, textScale_, purchase_ ? selected_ : std::nullopt);
-    for (const ChartBarSlot& s : g.bars) bars.push_back({s.key, s.accessibleName, s.x, s.width});
+    const RevenueBarsGeometry g =
+        layoutRevenueBars(side(), pts, chartWidth_, textScale_, purchase_ ? selected_ : std::nullopt, false);
+    for (std::size_t i = 0; i < g.bars.size(); ++i) {
+      const Json& p = pts[i];
+      bars.push_back({g.bars[i].key, json::textAt(p, "label"), json::member(p, "value"), g.bars[i].x, g.bars[i].width});
+    }
     plot = LedgerBarsPlot::of(g.bars, g.gridY);
     QVariantList labels, grid, times;
     for (int i = 0; i < 3; ++i) {
@@ -348,6 +353,14 @@ void RevenueSnapshotScreenState::selectBar(int index) {
   selected_ = index;
   if (purchase_) rebuild();
   Q_EMIT selectionChanged();
+}
+
+int RevenueSnapshotScreenState::barAt(double x) const {
+  const auto& rows = barRows();
+  const auto it = std::upper_bound(rows.begin(), rows.end(), x, [](double v, const RevenueBarRow& r) { return v < r.x; });
+  if (it == rows.begin()) return -1;
+  const RevenueBarRow& r = *(it - 1);
+  return x < r.x + r.width ? int(it - rows.begin()) - 1 : -1;
 }
 
 void RevenueSnapshotScreenState::toggleBreakup() {

@@ -18,7 +18,9 @@
 using RevenueSnapshotServices = IncomeSnapshotServices;
 
 struct RevenueBarRow {
-  QString key, spoken;
+  QString key;
+  QString label;  // the spoken name is worded from these when a slot asks for it
+  Json value;
   double x = 0, width = 0;
   bool operator==(const RevenueBarRow&) const = default;
 };
@@ -133,6 +135,8 @@ class RevenueSnapshotScreenState : public ScreenState {
   int membersReads() const { return memberReads_; }
 
   Q_INVOKABLE void selectBar(int index);
+  // The bar whose slot holds x (plot coordinates); -1 when none does.
+  Q_INVOKABLE int barAt(double x) const;
   Q_INVOKABLE void toggleBreakup();
   Q_INVOKABLE void toggleMembers();
   Q_INVOKABLE void openMember(const QString& guid);
