@@ -11,7 +11,9 @@
 //   number, and the ...Voucher checks of one of them;
 // - getFinalIncomeSnapshot: one income ledger or every ledger under an income group, with its month bars;
 // - "income.recent_entries" of getFinalIncomeQuestion: an income group's entries newest first, fifty a page.
-// `data_fingerprint` is the company's books version.
+// `data_fingerprint` is the company's books version. Each stand-in keeps one index of a company's books (its
+// masters and every counting voucher's lines by ledger) per books version: a read asks the version, then walks
+// the period's vouchers in the index; the income entries read the rows themselves.
 #include "core/json.h"
 
 #include <memory>

@@ -133,10 +133,9 @@ Rectangle {
                                 height: 40
                                 Accessible.role: Accessible.Button
                                 Accessible.name: "How these figures are read"
-                                ToolTip.visible: infoHover.hovered
-                                ToolTip.text: "How these figures are read"
                                 VText { anchors.centerIn: parent; text: "ⓘ"; color: AppColors.brandInk; font.pixelSize: 20 * screen.s }
                                 HoverHandler { id: infoHover }
+                                VToolTip { text: "How these figures are read"; visible: infoHover.hovered }
                                 VTapArea { anchors.fill: parent; onTapped: viewState.showInformation() }
                             }
                         }
