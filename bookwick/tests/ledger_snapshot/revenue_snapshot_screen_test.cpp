@@ -23,6 +23,7 @@
 #include <QEventLoop>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
@@ -644,7 +645,40 @@ TEST(RevenueSnapshotView, PagesDrawnWithoutWarnings) {
   run(FontScaleNotifier::instance().setScale(1.0));
 }
 
-TEST(RevenueSnapshotView, RetryReadsAgainAndARowOpensItsVoucher) {
+TEST(LedgerMovementEntry, ARowRunsItsTapAndOneWithoutIsInert) {
+  QTemporaryDir dir;
+  QFile file(dir.filePath(u"Entries.qml"_s));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"(import QtQuick
+import Velmora.QbKit
+Column {
+    id: root
+    width: 390
+    property int taps: 0
+    LedgerMovementEntry { objectName: "withTap"; width: 390; onTap: function() { root.taps += 1 }
+        entry: ({ counter_ledger_names: ["Asha Traders"], voucher_date: "20240405", amount: "10.00", voucher_type: "Sales", voucher_number: "S-1" }) }
+    LedgerMovementEntry { objectName: "withoutTap"; width: 390
+        entry: ({ counter_ledger_names: [], voucher_date: "20240405", amount: "x", voucher_type: "Journal", voucher_number: "" }) }
+}
+)");
+  file.close();
+  QmlHarness h;
+  QObject* root = h.load(QUrl::fromLocalFile(file.fileName()), {}, QSize(390, 400));
+  ASSERT_TRUE(root);
+  h.settleLayout();
+  auto* with = qobject_cast<QQuickItem*>(h.find(u"withTap"_s));
+  auto* without = qobject_cast<QQuickItem*>(h.find(u"withoutTap"_s));
+  ASSERT_TRUE(with && without);
+  tap(h, with);
+  tap(h, without);
+  h.settleLayout();
+  EXPECT_EQ(root->property("taps").toInt(), 1);
+  EXPECT_EQ(itemNamed(without, u"movementEntryNames"_s)->property("text").toString(), u"Counter-ledger not identified"_s);
+  EXPECT_EQ(itemNamed(without, u"movementEntryVoucher"_s)->property("text").toString(), u"Journal · "_s);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST(RevenueSnapshotView, RetryReadsAgainOnBothPages) {
   registerLedgerSnapshotScreens();
   bool failing = true;
   Script script{[&](const QString& name, const Json& p) {
