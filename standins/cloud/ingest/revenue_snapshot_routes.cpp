@@ -138,62 +138,6 @@ struct Line {
   Paise net() const { return credit - debit; }
 };
 
-const char* const kLinesSql =
-    "SELECT l.line_ledger, v.key, v.voucher_day,"
-    "  coalesce(t.voucher_class, books_voucher_class(coalesce(v.row->>'voucher_type', ''))),"
-    "  sum(CASE WHEN l.line_paise > 0 THEN l.line_paise ELSE 0 END)::bigint::text,"
-    "  sum(CASE WHEN l.line_paise < 0 THEN -l.line_paise ELSE 0 END)::bigint::text"
-    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)) AND l.scope = v.key"
-    " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
-    " GROUP BY 1, 2, 3, 4 ORDER BY 3, 2, 1";
-
-std::vector<Line> linesOf(pg_conn* conn, const Company& c, const std::string& from, const std::string& to,
-                          const std::vector<const Member*>& ledgers) {
-  std::vector<Line> out;
-  if (ledgers.empty()) return out;
-  Json names = Json::array();
-  for (const Member* l : ledgers) names.push_back(l->name);
-  for (const TextRow& r : textRows(conn, kLinesSql, {c.guid, from, to, names.dump()}))
-    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), paiseOf(r[4]), paiseOf(r[5])});
-  return out;
-}
-
-// Every line of some vouchers, by voucher and ledger, netted (a credit up).
-std::map<std::string, std::map<std::string, Paise>> wholeVouchers(pg_conn* conn, const Company& c, const std::set<std::string>& keys) {
-  std::map<std::string, std::map<std::string, Paise>> out;
-  if (keys.empty()) return out;
-  Json list = Json::array();
-  for (const std::string& k : keys) list.push_back(k);
-  for (const TextRow& r : textRows(conn,
-                                   "SELECT scope, line_ledger, sum(line_paise)::bigint::text FROM ingest_rows"
-                                   " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL"
-                                   "  AND scope IN (SELECT jsonb_array_elements_text($2::jsonb)) GROUP BY 1, 2",
-                                   {c.guid, list.dump()}))
-    out[r[0].value_or("")][r[1].value_or("")] += paiseOf(r[2]);
-  return out;
-}
-
-struct VoucherFields {
-  std::string number, type, party;
-};
-
-std::map<std::string, VoucherFields> fieldsOf(pg_conn* conn, const Company& c, const std::set<std::string>& keys) {
-  std::map<std::string, VoucherFields> out;
-  if (keys.empty()) return out;
-  Json list = Json::array();
-  for (const std::string& k : keys) list.push_back(k);
-  for (const TextRow& r : textRows(conn,
-                                   "SELECT key, coalesce(row->>'voucher_number', ''), coalesce(row->>'voucher_type', ''),"
-                                   "  coalesce(row->>'party_ledger_name', '') FROM ingest_rows"
-                                   " WHERE company_guid = $1 AND tbl = 'vouchers' AND key IN (SELECT jsonb_array_elements_text($2::jsonb))",
-                                   {c.guid, list.dump()}))
-    out[r[0].value_or("")] = {r[1].value_or(""), r[2].value_or(""), r[3].value_or("")};
-  return out;
-}
-
 // The company's books as the revenue routes read them, made once per books version: the masters, and every
 // counting voucher with its lines netted by ledger, in date then number order. A read then walks the period's
 // vouchers alone, with no query of its own but the books version.
@@ -225,7 +169,7 @@ struct BooksIndex {
       if (const auto it = nameIndex.find(m->name); it != nameIndex.end()) out[it->second] = 1;
     return out;
   }
-  // The members' lines of the period, as linesOf reads them.
+  // The members' lines of the period, one a ledger and voucher.
   std::vector<Line> lines(const std::string& from, const std::string& to, const std::vector<const Member*>& members) const {
     std::vector<Line> out;
     const std::vector<char> in = flags(members);
@@ -755,8 +699,12 @@ Json incomeSnapshot(const BooksIndex& x, const Json& body) {
 
 }  // namespace
 
-Json incomeRecentEntries(pg_conn* conn, const Json& body) {
-  const Company c(conn, textAt(body, "company_guid"));
+std::shared_ptr<RevenueBooksCache> makeRevenueBooksCache() { return std::make_shared<RevenueBooksCache>(); }
+
+Json incomeRecentEntries(pg_conn* conn, const Json& body, RevenueBooksCache& cache) {
+  const std::shared_ptr<const BooksIndex> index = cache.of(conn, textAt(body, "company_guid"));
+  const BooksIndex& x = *index;
+  const Company& c = *x.company;
   const Json& drill = json::member(body, "drill");
   if (!drill.is_object() || drill.size() != 1 || json::member(drill, "kind") != "entries")
     refuse("income.recent_entries takes the drill {\"kind\": \"entries\"}");
@@ -771,7 +719,7 @@ Json incomeRecentEntries(pg_conn* conn, const Json& body) {
     return v.get<std::int64_t>();
   };
   const std::int64_t limit = integer("limit", kEntryPage, 500), offset = integer("offset", 0, 1 << 30);
-  std::vector<Line> lines = linesOf(conn, c, a.from, a.to, a.members);
+  std::vector<Line> lines = x.lines(a.from, a.to, a.members);
   std::stable_sort(lines.begin(), lines.end(), [](const Line& x, const Line& y) {
     return std::tie(x.day, x.voucher, x.ledger) > std::tie(y.day, y.voucher, y.ledger);
   });
@@ -780,25 +728,23 @@ Json incomeRecentEntries(pg_conn* conn, const Json& body) {
     credit += l.credit;
     debit += l.debit;
   }
-  std::set<std::string> shown;
   const std::int64_t count = std::int64_t(lines.size());
-  for (std::int64_t i = offset; i < count && i < offset + limit; ++i) shown.insert(lines[std::size_t(i)].voucher);
-  const std::map<std::string, VoucherFields> fields = fieldsOf(conn, c, shown);
-  const auto whole = wholeVouchers(conn, c, shown);
-  std::map<std::string, std::string> guidOf;
-  for (const Member& m : c.ledgers) guidOf[m.name] = m.guid;
   Json rows = Json::array();
   for (std::int64_t i = offset; i < count && i < offset + limit; ++i) {
     const Line& l = lines[std::size_t(i)];
-    const auto f = fields.find(l.voucher);
+    const BooksIndex::IndexedVoucher* v = x.voucher(l.voucher);
+    // The voucher's other ledgers, in name order as they were listed.
+    std::set<std::string> others;
+    if (v)
+      for (const BooksIndex::IndexedLine& o : v->lines)
+        if (x.names[o.ledger] != l.ledger) others.insert(x.names[o.ledger]);
     Json counters = Json::array();
-    if (const auto w = whole.find(l.voucher); w != whole.end())
-      for (const auto& [ledger, net] : w->second)
-        if (ledger != l.ledger) counters.push_back(ledger);
-    rows.push_back({{"key", l.voucher + ":" + guidOf[l.ledger]}, {"voucher_guid", l.voucher}, {"label", l.ledger},
-                    {"booking_date", l.day}, {"amount", money(l.net())}, {"counter_ledger_names", std::move(counters)},
-                    {"voucher_type", f == fields.end() ? "" : f->second.type},
-                    {"voucher_number", f == fields.end() ? "" : f->second.number}});
+    for (const std::string& o : others) counters.push_back(o);
+    const auto m = c.byName.find(l.ledger);
+    rows.push_back({{"key", l.voucher + ":" + (m == c.byName.end() ? std::string() : m->second->guid)}, {"voucher_guid", l.voucher},
+                    {"label", l.ledger}, {"booking_date", l.day}, {"amount", money(l.net())},
+                    {"counter_ledger_names", std::move(counters)}, {"voucher_type", v ? v->type : std::string()},
+                    {"voucher_number", v ? v->number : std::string()}});
   }
   const std::int64_t shownCount = std::min(count, offset + std::int64_t(rows.size()));
   Json reply{{"question_id", "income.recent_entries"},
