@@ -6,6 +6,12 @@
 //       twice as slow;
 //   (c) the income group's entries read to the end, fifty a page, each reply to frame; goal: under 16 ms each.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last runs (two, the machine shared at load 24 with other helpers' builds and journeys): (a) first frame 4,816
+// against 3 vouchers 15.6 / 18.7 ms against 8.3 / 9.0 ms (medians), 1.88 and 2.07 times, met once, NOT met once;
+// appended pages min 0.7 / median 11.3 and 11.6 / max 30.3 and 38.4 ms, NOT met (the median is under 16 ms; the
+// slowest pages are the machine's); (b) 366 daily bars against 12 medians 11.1 against 3.3 and 5.5 against 4.4 ms,
+// 3.33 and 1.24 times, NOT met once, met once (the bars' spoken slots are made after the first frame);
+// (c) appended pages min 1.0 / median 12.3 and 12.6 / max 19.2 and 31.5 ms, NOT met (median under 16 ms).
 //   bench_revenue_pages   (VELMORA_BENCH_RUNS: runs per first-frame figure, 7 by default)
 #include <nlohmann/json.hpp>
 

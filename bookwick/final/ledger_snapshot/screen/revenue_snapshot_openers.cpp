@@ -127,12 +127,12 @@ QCoro::Task<QVariant> openRevenueSnapshotDoor(const RevenueSide& side, bool grou
     co_return co_await std::move(opening);
   } catch (const FormatError& e) {
     refusal = e.userMessage();
+    vlog::print(QStringLiteral("[REVENUE] snapshot not opened: ") + refusal);
   } catch (const std::exception& e) {
-    // A call that failed (the directory read): logged; the door has no sentence of its own for it.
+    // The directory could not be read at all: logged with its cause, told as the unreadable directory.
     vlog::print(QStringLiteral("[REVENUE] snapshot not opened: ") + QString::fromUtf8(e.what()));
-    co_return QVariant();
+    refusal = side.sentence("Accounts group could not be read.");
   }
-  vlog::print(QStringLiteral("[REVENUE] snapshot not opened: ") + refusal);
   declareHomeScreenIds();
   const QString id = side.purchase ? (group ? ScreenIds::purchaseGroupSnapshot : ScreenIds::purchaseLedgerSnapshot)
                                    : (group ? ScreenIds::salesGroupSnapshot : ScreenIds::salesLedgerSnapshot);
