@@ -52,6 +52,9 @@ Rectangle {
             width: screen.bodyWidth
             spacing: 10
             topPadding: 16
+            // The header grows when a first page (or a failure) lands; the list then starts at its top, not
+            // where the shorter loading header left it.
+            onHeightChanged: if (!viewState.loadingMore) list.positionViewAtBeginning()
             StyledText { role: "reportKicker"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName }
             StyledText { objectName: "groupLedgerName"; role: screen.purchase ? "reportTitle" : "reportSection"; width: parent.width
                          wrapMode: Text.WordWrap; text: viewState.groupName }
