@@ -4,13 +4,13 @@
 //       checked;
 //   (b) the group snapshot routes (sales, purchase); goal: under 1 s each;
 //   (c) the busiest income group's snapshot, and its entries of the quarter read to the end, fifty a page.
-// The pages' frame goals (an appended page under 16 ms from its arrival, the first frame at most twice a
-// 3-voucher group's, 366 daily bars against 12) wait for the pages; this bench measures the reads under them.
-// Last run (large books, 100,057 vouchers, the machine shared at load 17): (a) 4,816 vouchers in 241 pages, a page
-// 891 / 1,094 / 1,872 ms (min / median / max); (b) sales 2,485 / 2,657 / 2,995 ms and purchase 1,606 / 1,707 /
-// 2,005 ms over 3 runs, NOT met (each read rebuilds the books model and reads every line of the group's ledgers);
-// (c) the Sales Accounts group as an income group 1,401 / 1,486 / 2,081 ms, its 5,780 entries in 116 pages,
-// 965 / 1,126 / 1,681 ms a page.
+// The pages' frame goals are bench_revenue_pages'; this bench measures the reads under them.
+// Last run (large books, 100,057 vouchers, the machine shared at load 15 to 24, 5 runs a figure): (a) 4,816
+// vouchers in 241 pages, a page 34.5 / 38.7 ms (min / median), the first 3,787 ms (it makes the stand-in's index of
+// the books; every later read reuses it until the books version moves); (b) sales 68.2 / 71.6 / 83.0 ms and
+// purchase 37.9 / 39.5 / 42.2 ms (min / median / max, the index made), met; (c) the Sales Accounts group as an
+// income group 40.4 / 43.8 ms, its 5,780 entries in 116 pages, 31.3 / 38.2 ms a page. Before the index: a page
+// about 1.1 s, sales 2.5 to 3.0 s, purchase 1.6 to 2.0 s (each read rebuilt the books model and read every line).
 //   bench_revenue_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 3 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

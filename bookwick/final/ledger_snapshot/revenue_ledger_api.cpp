@@ -5,7 +5,8 @@
 #include "final/ledger_snapshot/cash_bank_ledger_api.h"
 #include "services/api/cloud_route.h"
 
-#include <QRegularExpression>
+#include <charconv>
+#include <optional>
 #include <cmath>
 #include <set>
 #include <string>
@@ -24,21 +25,57 @@ Json map(const Json& v) { return CashBankLedgerApi::ledgerMap(v); }
 
 }  // namespace
 
-bool RevenueLedgerApi::isFigure(const Json& value) {
-  if (value.is_number()) return std::isfinite(value.get<double>());
-  if (!value.is_string()) return false;
-  static const QRegularExpression form(
-      QRegularExpression::anchoredPattern(QStringLiteral("[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?")));
-  const QString t = json::text(value);
-  if (!form.match(t).hasMatch()) return false;
-  bool ok = false;
-  const double d = t.toDouble(&ok);
-  return ok && std::isfinite(d);
+namespace {
+
+// A figure's number: a finite JSON number, or a text that reads in full as one (sign, digits with an optional
+// fraction, an optional exponent; no grouping, no blanks). Read by hand: a year of daily points is read twice
+// per reply, and a pattern match a figure shows there.
+std::optional<double> figureOf(const Json& value) {
+  if (value.is_number()) {
+    const double d = value.get<double>();
+    return std::isfinite(d) ? std::optional(d) : std::nullopt;
+  }
+  if (!value.is_string()) return std::nullopt;
+  const std::string& t = value.get_ref<const std::string&>();
+  const std::size_t n = t.size();
+  const auto digit = [&](std::size_t i) { return i < n && t[i] >= '0' && t[i] <= '9'; };
+  std::size_t i = 0;
+  if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+  const std::size_t intStart = i;
+  while (digit(i)) ++i;
+  const std::size_t intDigits = i - intStart;
+  std::size_t fracDigits = 0;
+  if (i < n && t[i] == '.') {
+    ++i;
+    const std::size_t fracStart = i;
+    while (digit(i)) ++i;
+    fracDigits = i - fracStart;
+  }
+  if (intDigits == 0 && fracDigits == 0) return std::nullopt;
+  if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    const std::size_t expStart = i;
+    while (digit(i)) ++i;
+    if (i == expStart) return std::nullopt;
+  }
+  if (i != n) return std::nullopt;
+  // from_chars takes no leading '+'; it reads the C locale's point whatever the program's locale.
+  const char* first = t.data() + (t[0] == '+' ? 1 : 0);
+  double d = 0;
+  const auto [end, error] = std::from_chars(first, t.data() + n, d);
+  if (error != std::errc() || end != t.data() + n || !std::isfinite(d)) return std::nullopt;
+  return d;
 }
 
+}  // namespace
+
+bool RevenueLedgerApi::isFigure(const Json& value) { return figureOf(value).has_value(); }
+
 double RevenueLedgerApi::number(const RevenueSide& side, const Json& value) {
-  if (!isFigure(value)) refuse(side, "figure unavailable.");
-  return value.is_number() ? value.get<double>() : json::text(value).toDouble();
+  const std::optional<double> d = figureOf(value);
+  if (!d) refuse(side, "figure unavailable.");
+  return *d;
 }
 
 void RevenueLedgerApi::validateChart(const RevenueSide& side, const Json& chart) {

@@ -440,3 +440,24 @@ QString QbKit::summaryFigure(const QVariant& value, const QVariant& unit) const 
 }
 
 QString QbKit::exactMoney(const QVariant& value) const { return QbMoney::exact(numberOf(value)); }
+
+qb_layout::MovementEntryTexts qb_layout::movementEntry(const QVariantMap& entry) {
+  MovementEntryTexts t;
+  const QStringList names = entry.value(QStringLiteral("counter_ledger_names")).toStringList();
+  t.names = names.isEmpty() ? QStringLiteral("Counter-ledger not identified") : names.join(QStringLiteral(" · "));
+  t.date = OnbFmt::date(entry.value(QStringLiteral("voucher_date")).toString());
+  const QVariant amount = entry.value(QStringLiteral("amount"));
+  Json figure;
+  if (amount.typeId() == QMetaType::QString) figure = json::toStd(amount.toString());
+  else if (amount.canConvert<double>() && amount.isValid() && !amount.isNull()) figure = amount.toDouble();
+  t.amount = QbMoney::exactText(figure);
+  t.voucherLine = entry.value(QStringLiteral("voucher_type")).toString() + QStringLiteral(" · ") +
+                  entry.value(QStringLiteral("voucher_number")).toString();
+  return t;
+}
+
+QVariantMap QbKit::movementEntry(const QVariantMap& entry) const {
+  const qb_layout::MovementEntryTexts t = qb_layout::movementEntry(entry);
+  return {{QStringLiteral("names"), t.names}, {QStringLiteral("date"), t.date}, {QStringLiteral("amount"), t.amount},
+          {QStringLiteral("voucherLine"), t.voucherLine}};
+}

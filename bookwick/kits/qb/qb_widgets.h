@@ -91,6 +91,14 @@ bool stackTitle(double width, double textScale);
 // The exact amount as the view draws it: the text escaped as markup, a zero-width space after every comma
 // when `wrap`, and a final point with two digits at 0.7 of `pixelSize`.
 QString exactMarkup(const QString& text, bool wrap, double pixelSize);
+
+// What a ledger movement's row shows of its entry (counter_ledger_names, voucher_date, amount, voucher_type,
+// voucher_number): the names joined with " · " ("Counter-ledger not identified" for none), the date, the exact
+// amount (an em dash when it is not a figure) and "type · number".
+struct MovementEntryTexts {
+  QString names, date, amount, voucherLine;
+};
+MovementEntryTexts movementEntry(const QVariantMap& entry);
 }  // namespace qb_layout
 
 // What the Qb views ask of C++.
@@ -114,4 +122,6 @@ class QbKit : public QObject {
   // finite are no value.
   Q_INVOKABLE QString summaryFigure(const QVariant& value, const QVariant& unit) const;
   Q_INVOKABLE QString exactMoney(const QVariant& value) const;
+  // {names, date, amount, voucherLine} of qb_layout::movementEntry.
+  Q_INVOKABLE QVariantMap movementEntry(const QVariantMap& entry) const;
 };

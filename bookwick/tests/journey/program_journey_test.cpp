@@ -71,7 +71,12 @@ const QStringList kOpenedWithASubject = {ScreenIds::finalQuestionAnswer, ScreenI
                                          ScreenIds::universalVoucherDrilldown, ScreenIds::mobileVoucherEntry,
                                          ScreenIds::groupDetail, ScreenIds::ledgerDetail,
                                          ScreenIds::incomeSnapshot, ScreenIds::incomeSnapshotPage,
-                                         ScreenIds::incomeSnapshotEntries};
+                                         ScreenIds::incomeSnapshotEntries,
+                                         // A picked ledger or group; the questions walk opens them with one.
+                                         ScreenIds::salesLedgerSnapshot, ScreenIds::salesGroupSnapshot,
+                                         ScreenIds::purchaseLedgerSnapshot, ScreenIds::purchaseGroupSnapshot,
+                                         ScreenIds::salesSnapshotPage, ScreenIds::purchaseSnapshotPage,
+                                         ScreenIds::salesGroupLedger, ScreenIds::purchaseGroupLedger};
 
 const QStringList kNotOpenedFromTheShell = {
     ScreenIds::splash,         ScreenIds::appShell,       ScreenIds::dbCorrupt,          ScreenIds::appError,
@@ -114,11 +119,11 @@ const QStringList kNotBuiltPages = {
       "paymentPurpose", "phoneSalesDashboard",
       "profitGrowth", "profitGrowthDetail",
       "profitGrowthTogether", "profitLoss", "purchaseDashboard",
-      "purchaseGroupSnapshot", "purchaseLedgerSnapshot", "purchaseRateTrend",
+      "purchaseRateTrend",
       "receiptSources",
       "receivablesDashboard", "receivablesOverview",
       "repeatedPayments", "salesDashboardQuestion", "salesGeography",
-      "salesGroupSnapshot", "salesLedgerSnapshot", "simpleCustomerAnswer", "stockClosingValue",
+      "simpleCustomerAnswer", "stockClosingValue",
       "stockDashboard", "stockItemClosing", "stockMoneyGodowns", "stockMoneyGroups",
       "stockMoneyItems", "stockUsage",
       "supplierLaneQuestion", "supplierSnapshot",

@@ -1743,8 +1743,9 @@ void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
     if (!ok) throw std::runtime_error("voucher lines index: " + error);
   }
   if (!income) income = std::make_shared<IncomeQuestionSwitches>();
-  addCompanyReadRoute(standin, cloud, {"getFinalIncomeQuestion", "company_guid", true}, [income](pg_conn* c, const Json& body) {
-    if (mr::textAt(body, "question_id") == "income.recent_entries") return incomeRecentEntries(c, body);
+  const auto books = makeRevenueBooksCache();
+  addCompanyReadRoute(standin, cloud, {"getFinalIncomeQuestion", "company_guid", true}, [income, books](pg_conn* c, const Json& body) {
+    if (mr::textAt(body, "question_id") == "income.recent_entries") return incomeRecentEntries(c, body, *books);
     if (answersIncomeQuestion(IncomeCall::income, mr::textAt(body, "question_id")))
       return incomeQuestionAnswer(c, body, IncomeCall::income, *income);
     return incomeQuestion(c, body);

@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <mutex>
 #include <set>
+#include <unordered_map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -104,8 +106,11 @@ struct Company {
       ledgers.push_back({name, r[1].value_or(""), r[2].value_or("")});
     }
     std::sort(ledgers.begin(), ledgers.end(), [](const Member& a, const Member& b) { return a.name < b.name; });
+    for (const Member& l : ledgers) byName[l.name] = &l;
     fingerprint = fingerprintOf(conn, company);
   }
+  Company(const Company&) = delete;
+  std::unordered_map<std::string, const Member*> byName;
 
   // The books' own group of a reserved name (it may be renamed); empty when the books have none.
   std::string rootNamed(const std::string& reserved) const {
@@ -133,61 +138,108 @@ struct Line {
   Paise net() const { return credit - debit; }
 };
 
-const char* const kLinesSql =
-    "SELECT l.line_ledger, v.key, v.voucher_day,"
+// The company's books as the revenue routes read them, made once per books version: the masters, and every
+// counting voucher with its lines netted by ledger, in date then number order. A read then walks the period's
+// vouchers alone, with no query of its own but the books version.
+struct BooksIndex {
+  struct IndexedLine {
+    std::uint32_t ledger = 0;  // into `names`
+    Paise credit = 0, debit = 0;
+  };
+  struct IndexedVoucher {
+    std::string key, day, cls, number, type, party;
+    std::vector<IndexedLine> lines;
+  };
+  std::unique_ptr<Company> company;
+  std::vector<std::string> names;
+  std::unordered_map<std::string, std::uint32_t> nameIndex;
+  std::vector<IndexedVoucher> vouchers;  // by day, number, key
+  std::unordered_map<std::string, std::size_t> byKey;
+
+  // [first, last) of the vouchers dated from..to.
+  std::pair<std::size_t, std::size_t> period(const std::string& from, const std::string& to) const {
+    const auto lo = std::lower_bound(vouchers.begin(), vouchers.end(), from,
+                                     [](const IndexedVoucher& v, const std::string& d) { return v.day < d; });
+    const auto hi = std::upper_bound(lo, vouchers.end(), to, [](const std::string& d, const IndexedVoucher& v) { return d < v.day; });
+    return {std::size_t(lo - vouchers.begin()), std::size_t(hi - vouchers.begin())};
+  }
+  std::vector<char> flags(const std::vector<const Member*>& members) const {
+    std::vector<char> out(names.size(), 0);
+    for (const Member* m : members)
+      if (const auto it = nameIndex.find(m->name); it != nameIndex.end()) out[it->second] = 1;
+    return out;
+  }
+  // The members' lines of the period, one a ledger and voucher.
+  std::vector<Line> lines(const std::string& from, const std::string& to, const std::vector<const Member*>& members) const {
+    std::vector<Line> out;
+    const std::vector<char> in = flags(members);
+    const auto [first, last] = period(from, to);
+    for (std::size_t i = first; i < last; ++i)
+      for (const IndexedLine& l : vouchers[i].lines)
+        if (in[l.ledger]) out.push_back({names[l.ledger], vouchers[i].key, vouchers[i].day, vouchers[i].cls, l.credit, l.debit});
+    return out;
+  }
+  const IndexedVoucher* voucher(const std::string& key) const {
+    const auto it = byKey.find(key);
+    return it == byKey.end() ? nullptr : &vouchers[it->second];
+  }
+};
+
+const char* const kIndexSql =
+    "SELECT v.key, v.voucher_day,"
     "  coalesce(t.voucher_class, books_voucher_class(coalesce(v.row->>'voucher_type', ''))),"
+    "  coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
+    "  coalesce(v.row->>'party_ledger_name', ''), l.line_ledger,"
     "  sum(CASE WHEN l.line_paise > 0 THEN l.line_paise ELSE 0 END)::bigint::text,"
     "  sum(CASE WHEN l.line_paise < 0 THEN -l.line_paise ELSE 0 END)::bigint::text"
     " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)) AND l.scope = v.key"
+    "  AND l.line_ledger IS NOT NULL AND l.scope = v.key"
     " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
     " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
-    " GROUP BY 1, 2, 3, 4 ORDER BY 3, 2, 1";
+    " GROUP BY 1, 2, 3, 4, 5, 6, 7";
 
-std::vector<Line> linesOf(pg_conn* conn, const Company& c, const std::string& from, const std::string& to,
-                          const std::vector<const Member*>& ledgers) {
-  std::vector<Line> out;
-  if (ledgers.empty()) return out;
-  Json names = Json::array();
-  for (const Member* l : ledgers) names.push_back(l->name);
-  for (const TextRow& r : textRows(conn, kLinesSql, {c.guid, from, to, names.dump()}))
-    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), paiseOf(r[4]), paiseOf(r[5])});
-  return out;
+std::shared_ptr<const BooksIndex> buildIndex(pg_conn* conn, const std::string& company) {
+  auto index = std::make_shared<BooksIndex>();
+  index->company = std::make_unique<Company>(conn, company);
+  for (const TextRow& r : textRows(conn, kIndexSql, {company})) {
+    const std::string key = r[0].value_or("");
+    auto [at, added] = index->byKey.try_emplace(key, index->vouchers.size());
+    if (added)
+      index->vouchers.push_back({key, r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""), r[5].value_or(""), {}});
+    const std::string ledger = r[6].value_or("");
+    auto [name, fresh] = index->nameIndex.try_emplace(ledger, std::uint32_t(index->names.size()));
+    if (fresh) index->names.push_back(ledger);
+    index->vouchers[at->second].lines.push_back({name->second, paiseOf(r[7]), paiseOf(r[8])});
+  }
+  std::sort(index->vouchers.begin(), index->vouchers.end(), [](const BooksIndex::IndexedVoucher& a, const BooksIndex::IndexedVoucher& b) {
+    return std::tie(a.day, a.number, a.key) < std::tie(b.day, b.number, b.key);
+  });
+  for (std::size_t i = 0; i < index->vouchers.size(); ++i) index->byKey[index->vouchers[i].key] = i;
+  return index;
 }
 
-// Every line of some vouchers, by voucher and ledger, netted (a credit up).
-std::map<std::string, std::map<std::string, Paise>> wholeVouchers(pg_conn* conn, const Company& c, const std::set<std::string>& keys) {
-  std::map<std::string, std::map<std::string, Paise>> out;
-  if (keys.empty()) return out;
-  Json list = Json::array();
-  for (const std::string& k : keys) list.push_back(k);
-  for (const TextRow& r : textRows(conn,
-                                   "SELECT scope, line_ledger, sum(line_paise)::bigint::text FROM ingest_rows"
-                                   " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL"
-                                   "  AND scope IN (SELECT jsonb_array_elements_text($2::jsonb)) GROUP BY 1, 2",
-                                   {c.guid, list.dump()}))
-    out[r[0].value_or("")][r[1].value_or("")] += paiseOf(r[2]);
-  return out;
-}
+}  // namespace
 
-struct VoucherFields {
-  std::string number, type, party;
+// One stand-in's indexes, by company; an index whose books version has moved is made again.
+struct RevenueBooksCache {
+  std::mutex mutex;
+  std::map<std::string, std::shared_ptr<const BooksIndex>> byCompany;
+
+  std::shared_ptr<const BooksIndex> of(pg_conn* conn, const std::string& company) {
+    const std::string fingerprint = fingerprintOf(conn, company);
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      const auto it = byCompany.find(company);
+      if (it != byCompany.end() && it->second->company->fingerprint == fingerprint) return it->second;
+    }
+    std::shared_ptr<const BooksIndex> made = buildIndex(conn, company);
+    const std::lock_guard<std::mutex> lock(mutex);
+    byCompany[company] = made;
+    return made;
+  }
 };
 
-std::map<std::string, VoucherFields> fieldsOf(pg_conn* conn, const Company& c, const std::set<std::string>& keys) {
-  std::map<std::string, VoucherFields> out;
-  if (keys.empty()) return out;
-  Json list = Json::array();
-  for (const std::string& k : keys) list.push_back(k);
-  for (const TextRow& r : textRows(conn,
-                                   "SELECT key, coalesce(row->>'voucher_number', ''), coalesce(row->>'voucher_type', ''),"
-                                   "  coalesce(row->>'party_ledger_name', '') FROM ingest_rows"
-                                   " WHERE company_guid = $1 AND tbl = 'vouchers' AND key IN (SELECT jsonb_array_elements_text($2::jsonb))",
-                                   {c.guid, list.dump()}))
-    out[r[0].value_or("")] = {r[1].value_or(""), r[2].value_or(""), r[3].value_or("")};
-  return out;
-}
+namespace {
 
 std::string monthLabel(const std::string& yyyymm) {
   return QDate(std::stoi(yyyymm.substr(0, 4)), std::stoi(yyyymm.substr(4, 2)), 1).toString(QStringLiteral("MMM yyyy")).toStdString();
@@ -230,9 +282,9 @@ Ask askOf(const Json& body, const char* idKey) {
 
 // --- one sales or purchase ledger ------------------------------------------------------------------------
 
-Json ledgerSnapshot(pg_conn* conn, const Json& body, bool purchase) {
+Json ledgerSnapshot(const BooksIndex& x, const Json& body, bool purchase) {
   const Ask a = askOf(body, "ledger_guid");
-  const Company c(conn, a.company);
+  const Company& c = *x.company;
   const char* root = purchase ? kPurchase : kSales;
   const std::string rootName = c.rootNamed(root);
   const Member* l = c.ledgerByGuid(textAt(body, "ledger_guid"));
@@ -243,7 +295,7 @@ Json ledgerSnapshot(pg_conn* conn, const Json& body, bool purchase) {
     reply["reason"] = std::string("This ledger is not under ") + root + ".";
     return reply;
   }
-  const std::vector<Line> lines = linesOf(conn, c, a.from, a.to, {l});
+  const std::vector<Line> lines = x.lines(a.from, a.to, {l});
   Paise credit = 0, debit = 0;
   for (const Line& x : lines) {
     credit += x.credit;
@@ -320,13 +372,13 @@ Json bucketChart(const std::map<std::string, Paise>& byDay, const std::string& f
   return Json{{"chart", std::move(chart)}, {"bucket", b.kind}};
 }
 
-Json salesGroupSnapshot(pg_conn* conn, const Json& body) {
+Json salesGroupSnapshot(const BooksIndex& x, const Json& body) {
   const Ask a = askOf(body, "group_guid");
-  const Company c(conn, a.company);
+  const Company& c = *x.company;
   const Root root = rootOf(c, kSales);
   if (root.guid.empty() || root.guid != textAt(body, "group_guid")) return unavailableGroup(a, false, kSales);
   const std::vector<const Member*> members = c.under(root.name);
-  const std::vector<Line> lines = linesOf(conn, c, a.from, a.to, members);
+  const std::vector<Line> lines = x.lines(a.from, a.to, members);
   // Invoices and credit notes: their Sales Accounts lines, then every line of them.
   std::set<std::string> invoices, notes;
   Paise gross = 0, returns = 0;
@@ -345,22 +397,21 @@ Json salesGroupSnapshot(pg_conn* conn, const Json& body) {
   }
   std::set<std::string> both = invoices;
   both.insert(notes.begin(), notes.end());
-  const std::map<std::string, VoucherFields> fields = fieldsOf(conn, c, both);
-  std::set<std::string> salesLedgers;
-  for (const Member* m : members) salesLedgers.insert(m->name);
+  const std::vector<char> sales = x.flags(members);
   Paise gst = 0, other = 0, invoiceValue = 0;
-  for (const auto& [voucher, byLedger] : wholeVouchers(conn, c, both)) {
-    const auto f = fields.find(voucher);
-    const std::string party = f == fields.end() ? std::string() : f->second.party;
-    for (const auto& [ledger, net] : byLedger) {
-      if (salesLedgers.count(ledger)) continue;
-      if (ledger == party) {
+  for (const std::string& key : both) {
+    const BooksIndex::IndexedVoucher* v = x.voucher(key);
+    if (!v) continue;
+    for (const BooksIndex::IndexedLine& l : v->lines) {
+      if (sales[l.ledger]) continue;
+      const std::string& ledger = x.names[l.ledger];
+      const Paise net = l.credit - l.debit;
+      if (ledger == v->party) {
         invoiceValue -= net;  // the party is debited with the invoice
         continue;
       }
-      std::string parent;
-      for (const Member& m : c.ledgers)
-        if (m.name == ledger) parent = m.parent;
+      const auto m = c.byName.find(ledger);
+      const std::string parent = m == c.byName.end() ? std::string() : m->second->parent;
       (!parent.empty() && c.model->under(parent, kDuties) ? gst : other) += net;
     }
   }
@@ -396,13 +447,13 @@ Json salesGroupSnapshot(pg_conn* conn, const Json& body) {
                   {"chart", "Net sales of each day, week or month of the period."}}}}}};
 }
 
-Json purchaseGroupSnapshot(pg_conn* conn, const Json& body) {
+Json purchaseGroupSnapshot(const BooksIndex& x, const Json& body) {
   const Ask a = askOf(body, "group_guid");
-  const Company c(conn, a.company);
+  const Company& c = *x.company;
   const Root root = rootOf(c, kPurchase);
   if (root.guid.empty() || root.guid != textAt(body, "group_guid")) return unavailableGroup(a, true, kPurchase);
   const std::vector<const Member*> members = c.under(root.name);
-  const std::vector<Line> lines = linesOf(conn, c, a.from, a.to, members);
+  const std::vector<Line> lines = x.lines(a.from, a.to, members);
   Paise credit = 0, debit = 0, purchases = 0, returns = 0, other = 0;
   std::map<std::string, Paise> byLedger;
   for (const Line& l : lines) {
@@ -440,9 +491,9 @@ Json purchaseGroupSnapshot(pg_conn* conn, const Json& body) {
                 {"chart", "The net purchases of each month of the period."}}}};
 }
 
-Json directory(pg_conn* conn, const Json& body, bool purchase) {
+Json directory(const BooksIndex& x, const Json& body, bool purchase) {
   const std::string company = textAt(body, "company_guid");
-  const Company c(conn, company);
+  const Company& c = *x.company;
   const char* rootWord = purchase ? kPurchase : kSales;
   const Root root = rootOf(c, rootWord);
   Json rows = Json::array();
@@ -464,57 +515,35 @@ struct GroupVoucher {
   Paise credit = 0, debit = 0;
 };
 
-// Each voucher's lines on the group's ledgers, netted, with its number for the order.
-const char* const kGroupVouchersSql =
-    "SELECT l.scope, v.voucher_day, coalesce(v.row->>'voucher_number', ''),"
-    "  sum(CASE WHEN l.line_paise > 0 THEN l.line_paise ELSE 0 END)::bigint::text,"
-    "  sum(CASE WHEN l.line_paise < 0 THEN -l.line_paise ELSE 0 END)::bigint::text"
-    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)) AND l.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
-    " GROUP BY 1, 2, 3";
-
-// The group's vouchers of the period in date then number order; their type and party are read for a page only.
-std::vector<GroupVoucher> groupVouchers(pg_conn* conn, const Company& c, const std::vector<const Member*>& members,
-                                        const std::string& from, const std::string& to) {
+// The group's vouchers of the period in date then number order, each with its lines on the group's ledgers netted.
+std::vector<GroupVoucher> groupVouchers(const BooksIndex& x, const std::vector<const Member*>& members, const std::string& from,
+                                        const std::string& to) {
   std::vector<GroupVoucher> out;
   if (members.empty()) return out;
-  Json names = Json::array();
-  for (const Member* m : members) names.push_back(m->name);
-  for (const TextRow& r : textRows(conn, kGroupVouchersSql, {c.guid, from, to, names.dump()})) {
-    GroupVoucher v;
-    v.voucher = r[0].value_or("");
-    v.day = r[1].value_or("");
-    v.number = r[2].value_or("");
-    v.credit = paiseOf(r[3]);
-    v.debit = paiseOf(r[4]);
-    out.push_back(std::move(v));
+  const std::vector<char> in = x.flags(members);
+  const auto [first, last] = x.period(from, to);
+  for (std::size_t i = first; i < last; ++i) {
+    const BooksIndex::IndexedVoucher& v = x.vouchers[i];
+    GroupVoucher g{v.key, v.day, v.number, v.type, v.party, 0, 0};
+    bool moved = false;
+    for (const BooksIndex::IndexedLine& l : v.lines)
+      if (in[l.ledger]) {
+        moved = true;
+        g.credit += l.credit;
+        g.debit += l.debit;
+      }
+    if (moved) out.push_back(std::move(g));
   }
-  std::sort(out.begin(), out.end(), [](const GroupVoucher& a, const GroupVoucher& b) {
-    return std::tie(a.day, a.number, a.voucher) < std::tie(b.day, b.number, b.voucher);
-  });
   return out;
 }
 
-void fillPage(pg_conn* conn, const Company& c, std::vector<GroupVoucher*> page) {
-  std::set<std::string> keys;
-  for (const GroupVoucher* v : page) keys.insert(v->voucher);
-  const std::map<std::string, VoucherFields> fields = fieldsOf(conn, c, keys);
-  for (GroupVoucher* v : page)
-    if (const auto f = fields.find(v->voucher); f != fields.end()) {
-      v->type = f->second.type;
-      v->party = f->second.party;
-    }
-}
-
-Json groupLedger(pg_conn* conn, const Json& body, bool purchase, bool voucherCheck, const RevenueSnapshotSwitches& sw) {
+Json groupLedger(const BooksIndex& x, const Json& body, bool purchase, bool voucherCheck, const RevenueSnapshotSwitches& sw) {
   const Ask a = askOf(body, "group_guid");
-  const Company c(conn, a.company);
+  const Company& c = *x.company;
   const Root root = rootOf(c, purchase ? kPurchase : kSales);
   if (root.guid.empty() || root.guid != textAt(body, "group_guid"))
     refuse(std::string("group_guid is not the ") + (purchase ? kPurchase : kSales) + " group of this company");
-  std::vector<GroupVoucher> all = groupVouchers(conn, c, c.under(root.name), a.from, a.to);
+  std::vector<GroupVoucher> all = groupVouchers(x, c.under(root.name), a.from, a.to);
   Paise credit = 0, debit = 0;
   for (const GroupVoucher& v : all) {
     credit += v.credit;
@@ -538,7 +567,6 @@ Json groupLedger(pg_conn* conn, const Json& body, bool purchase, bool voucherChe
     for (std::int64_t i = offset; i < std::int64_t(all.size()) && i < offset + kLedgerPage; ++i) page.push_back(&all[std::size_t(i)]);
     if (sw.repeatVoucher && offset > 0 && !page.empty()) page.front() = &all[std::size_t(offset - 1)];
   }
-  fillPage(conn, c, page);
   const std::string word = purchase ? "purchase" : "sales";
   Json rows = Json::array();
   for (const GroupVoucher* v : page) {
@@ -612,8 +640,8 @@ IncomeAsk incomeAsk(const Company& c, const Json& body) {
   return a;
 }
 
-Json incomeSnapshot(pg_conn* conn, const Json& body) {
-  const Company c(conn, textAt(body, "company_guid"));
+Json incomeSnapshot(const BooksIndex& x, const Json& body) {
+  const Company& c = *x.company;
   const IncomeAsk a = incomeAsk(c, body);
   Json reply{{"company_guid", a.company}, {"from_date", a.from}, {"to_date", a.to}};
   if (a.ledger) reply["ledger_guid"] = *a.ledger;
@@ -624,7 +652,7 @@ Json incomeSnapshot(pg_conn* conn, const Json& body) {
     reply["message"] = a.unavailable;
     return reply;
   }
-  const std::vector<Line> lines = linesOf(conn, c, a.from, a.to, a.members);
+  const std::vector<Line> lines = x.lines(a.from, a.to, a.members);
   Paise credit = 0, debit = 0;
   std::map<std::string, Paise> byMonth, byLedger;
   for (const Line& l : lines) {
@@ -671,8 +699,12 @@ Json incomeSnapshot(pg_conn* conn, const Json& body) {
 
 }  // namespace
 
-Json incomeRecentEntries(pg_conn* conn, const Json& body) {
-  const Company c(conn, textAt(body, "company_guid"));
+std::shared_ptr<RevenueBooksCache> makeRevenueBooksCache() { return std::make_shared<RevenueBooksCache>(); }
+
+Json incomeRecentEntries(pg_conn* conn, const Json& body, RevenueBooksCache& cache) {
+  const std::shared_ptr<const BooksIndex> index = cache.of(conn, textAt(body, "company_guid"));
+  const BooksIndex& x = *index;
+  const Company& c = *x.company;
   const Json& drill = json::member(body, "drill");
   if (!drill.is_object() || drill.size() != 1 || json::member(drill, "kind") != "entries")
     refuse("income.recent_entries takes the drill {\"kind\": \"entries\"}");
@@ -687,7 +719,7 @@ Json incomeRecentEntries(pg_conn* conn, const Json& body) {
     return v.get<std::int64_t>();
   };
   const std::int64_t limit = integer("limit", kEntryPage, 500), offset = integer("offset", 0, 1 << 30);
-  std::vector<Line> lines = linesOf(conn, c, a.from, a.to, a.members);
+  std::vector<Line> lines = x.lines(a.from, a.to, a.members);
   std::stable_sort(lines.begin(), lines.end(), [](const Line& x, const Line& y) {
     return std::tie(x.day, x.voucher, x.ledger) > std::tie(y.day, y.voucher, y.ledger);
   });
@@ -696,25 +728,23 @@ Json incomeRecentEntries(pg_conn* conn, const Json& body) {
     credit += l.credit;
     debit += l.debit;
   }
-  std::set<std::string> shown;
   const std::int64_t count = std::int64_t(lines.size());
-  for (std::int64_t i = offset; i < count && i < offset + limit; ++i) shown.insert(lines[std::size_t(i)].voucher);
-  const std::map<std::string, VoucherFields> fields = fieldsOf(conn, c, shown);
-  const auto whole = wholeVouchers(conn, c, shown);
-  std::map<std::string, std::string> guidOf;
-  for (const Member& m : c.ledgers) guidOf[m.name] = m.guid;
   Json rows = Json::array();
   for (std::int64_t i = offset; i < count && i < offset + limit; ++i) {
     const Line& l = lines[std::size_t(i)];
-    const auto f = fields.find(l.voucher);
+    const BooksIndex::IndexedVoucher* v = x.voucher(l.voucher);
+    // The voucher's other ledgers, in name order as they were listed.
+    std::set<std::string> others;
+    if (v)
+      for (const BooksIndex::IndexedLine& o : v->lines)
+        if (x.names[o.ledger] != l.ledger) others.insert(x.names[o.ledger]);
     Json counters = Json::array();
-    if (const auto w = whole.find(l.voucher); w != whole.end())
-      for (const auto& [ledger, net] : w->second)
-        if (ledger != l.ledger) counters.push_back(ledger);
-    rows.push_back({{"key", l.voucher + ":" + guidOf[l.ledger]}, {"voucher_guid", l.voucher}, {"label", l.ledger},
-                    {"booking_date", l.day}, {"amount", money(l.net())}, {"counter_ledger_names", std::move(counters)},
-                    {"voucher_type", f == fields.end() ? "" : f->second.type},
-                    {"voucher_number", f == fields.end() ? "" : f->second.number}});
+    for (const std::string& o : others) counters.push_back(o);
+    const auto m = c.byName.find(l.ledger);
+    rows.push_back({{"key", l.voucher + ":" + (m == c.byName.end() ? std::string() : m->second->guid)}, {"voucher_guid", l.voucher},
+                    {"label", l.ledger}, {"booking_date", l.day}, {"amount", money(l.net())},
+                    {"counter_ledger_names", std::move(counters)}, {"voucher_type", v ? v->type : std::string()},
+                    {"voucher_number", v ? v->number : std::string()}});
   }
   const std::int64_t shownCount = std::min(count, offset + std::int64_t(rows.size()));
   Json reply{{"question_id", "income.recent_entries"},
@@ -758,17 +788,22 @@ void registerRevenueSnapshotRoutes(CloudStandin& standin, std::shared_ptr<Ingest
       PQclear(made);
       if (!ok) throw std::runtime_error("revenue snapshot index: " + error);
     }
-  const auto add = [&](const char* name, std::function<Json(pg_conn*, const Json&)> call) {
-    addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, std::move(call));
+  // Every read goes through this stand-in's index of the company's books at their current version.
+  const auto cache = std::make_shared<RevenueBooksCache>();
+  const auto add = [&](const char* name, std::function<Json(const BooksIndex&, const Json&)> call) {
+    addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, [cache, call = std::move(call)](pg_conn* c, const Json& b) {
+      const std::shared_ptr<const BooksIndex> index = cache->of(c, textAt(b, "company_guid"));
+      return call(*index, b);
+    });
   };
-  add("getFinalSalesLedgerSnapshot", [](pg_conn* c, const Json& b) { return ledgerSnapshot(c, b, false); });
-  add("getFinalPurchaseLedgerSnapshot", [](pg_conn* c, const Json& b) { return ledgerSnapshot(c, b, true); });
+  add("getFinalSalesLedgerSnapshot", [](const BooksIndex& x, const Json& b) { return ledgerSnapshot(x, b, false); });
+  add("getFinalPurchaseLedgerSnapshot", [](const BooksIndex& x, const Json& b) { return ledgerSnapshot(x, b, true); });
   add("getFinalSalesGroupSnapshot", &salesGroupSnapshot);
   add("getFinalPurchaseGroupSnapshot", &purchaseGroupSnapshot);
-  add("getFinalSalesLedgerDirectory", [](pg_conn* c, const Json& b) { return directory(c, b, false); });
-  add("getFinalPurchaseLedgerDirectory", [](pg_conn* c, const Json& b) { return directory(c, b, true); });
+  add("getFinalSalesLedgerDirectory", [](const BooksIndex& x, const Json& b) { return directory(x, b, false); });
+  add("getFinalPurchaseLedgerDirectory", [](const BooksIndex& x, const Json& b) { return directory(x, b, true); });
   const auto ledgerRoute = [&](const char* name, bool purchase, bool check) {
-    add(name, [purchase, check, switches](pg_conn* c, const Json& b) { return groupLedger(c, b, purchase, check, *switches); });
+    add(name, [purchase, check, switches](const BooksIndex& x, const Json& b) { return groupLedger(x, b, purchase, check, *switches); });
   };
   ledgerRoute("getFinalSalesGroupLedger", false, false);
   ledgerRoute("getFinalSalesGroupLedgerVoucher", false, true);

@@ -11,7 +11,9 @@
 //   number, and the ...Voucher checks of one of them;
 // - getFinalIncomeSnapshot: one income ledger or every ledger under an income group, with its month bars;
 // - "income.recent_entries" of getFinalIncomeQuestion: an income group's entries newest first, fifty a page.
-// `data_fingerprint` is the company's books version.
+// `data_fingerprint` is the company's books version. Each stand-in keeps one index of a company's books (its
+// masters and every counting voucher's lines by ledger) per books version: a read asks the version, then walks
+// the period's vouchers in the index.
 #include "core/json.h"
 
 #include <memory>
@@ -33,7 +35,10 @@ struct RevenueSnapshotSwitches {
 
 void registerRevenueSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                    std::shared_ptr<RevenueSnapshotSwitches> switches);
-// The "income.recent_entries" answer of getFinalIncomeQuestion.
-Json incomeRecentEntries(pg_conn* conn, const Json& request);
+// One stand-in's indexes of its companies' books, a books version each.
+struct RevenueBooksCache;
+std::shared_ptr<RevenueBooksCache> makeRevenueBooksCache();
+// The "income.recent_entries" answer of getFinalIncomeQuestion, over the cache's index.
+Json incomeRecentEntries(pg_conn* conn, const Json& request, RevenueBooksCache& cache);
 
 }  // namespace cloud_standin

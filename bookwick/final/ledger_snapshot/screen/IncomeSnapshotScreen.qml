@@ -169,14 +169,8 @@ Rectangle {
                                 x: chartBox.axisWidth
                                 width: parent.width - chartBox.axisWidth
                                 height: viewState.chart.height || 0
-                                Repeater {
-                                    model: 3
-                                    delegate: Rectangle {
-                                        required property int index
-                                        y: viewState.chart.gridY ? viewState.chart.gridY[index] : 0
-                                        width: plot.width; height: 1; color: AppColors.divider
-                                    }
-                                }
+                                LedgerBarsItem { objectName: "incomeBarsPlot"; anchors.fill: parent; plot: viewState.plot
+                                                 gridColor: AppColors.divider }
                                 Repeater {
                                     model: viewState.bars
                                     delegate: Item {
@@ -184,13 +178,8 @@ Rectangle {
                                         required property int index
                                         required property string key
                                         required property string spoken
-                                        required property string barColor
                                         required property real slotX
                                         required property real slotWidth
-                                        required property real barX
-                                        required property real barWidth
-                                        required property real barTop
-                                        required property real barHeight
                                         required property bool picked
                                         objectName: slot.key
                                         x: slot.slotX
@@ -199,8 +188,6 @@ Rectangle {
                                         Accessible.role: Accessible.Button
                                         Accessible.name: slot.spoken
                                         Accessible.checked: slot.picked
-                                        Rectangle { x: slot.barX - slot.slotX; y: slot.barTop; width: slot.barWidth; height: slot.barHeight
-                                                    radius: 3; color: slot.barColor }
                                         VTapArea { anchors.fill: parent; onTapped: viewState.selectMonth(slot.index) }
                                     }
                                 }

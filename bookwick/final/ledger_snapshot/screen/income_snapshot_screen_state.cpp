@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/reply_check.h"
 #include "final/ledger_snapshot/cash_bank_ledger_api.h"
+#include "final/ledger_snapshot/screen/ledger_bars_item.h"
 #include "final/ledger_snapshot/screen/ledger_figures.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
 #include "final/ledger_snapshot/screen/revenue_bars_geometry.h"
@@ -156,8 +157,10 @@ void IncomeSnapshotScreenState::rebuild() {
   std::vector<IncomeBarRow> bars;
   std::vector<IncomeMemberRow> members;
   QVariantMap chart;
+  LedgerBarsPlot plot;
   if (&r != &none) {
     const IncomeBarsGeometry g = layoutIncomeBars(r, chartWidth_, textScale_, selected_);
+    plot = LedgerBarsPlot::of(g.bars, g.gridY);
     for (const ChartBarSlot& s : g.bars)
       bars.push_back({s.key, s.accessibleName, colourText(s.color), s.x, s.width, s.barX, s.barWidth, s.barTop, s.barHeight,
                       selected_ && s.key == QStringLiteral("income-bar-") + QString::number(*selected_)});
@@ -184,6 +187,7 @@ void IncomeSnapshotScreenState::rebuild() {
   bars_->setRows(std::move(bars));
   members_->setRows(std::move(members));
   chart_ = std::move(chart);
+  plot_ = QVariant::fromValue(std::move(plot));
   Q_EMIT chartChanged();
   Q_EMIT figuresChanged();
 }

@@ -64,6 +64,7 @@ class IncomeSnapshotScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* bars READ bars CONSTANT)
   Q_PROPERTY(KeyedListModelBase* members READ members CONSTANT)
   Q_PROPERTY(QVariantMap chart READ chart NOTIFY chartChanged)
+  Q_PROPERTY(QVariant plot READ plot NOTIFY chartChanged)
   Q_PROPERTY(double chartWidth READ chartWidth WRITE setChartWidth NOTIFY chartChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY chartChanged)
 
@@ -99,6 +100,8 @@ class IncomeSnapshotScreenState : public ScreenState {
   const std::vector<IncomeMemberRow>& memberRows() const { return members_->rows(); }
   // {height, axisWidth, gridY (3), labelY (3), labels (3), timeLabels: [{text, x, right}]}.
   QVariantMap chart() const { return chart_; }
+  // The painted bars and grid (LedgerBarsPlot).
+  QVariant plot() const { return plot_; }
   double chartWidth() const { return chartWidth_; }
   void setChartWidth(double w);
   double textScale() const { return textScale_; }
@@ -144,6 +147,7 @@ class IncomeSnapshotScreenState : public ScreenState {
   quint64 loads_ = 0;
   double chartWidth_ = 300, textScale_ = 1;
   QVariantMap chart_;
+  QVariant plot_;
   KeyedListModel<IncomeBarRow>* bars_;
   KeyedListModel<IncomeMemberRow>* members_;
 };

@@ -7,6 +7,9 @@
 #include "final/ledger_snapshot/screen/fixed_asset_movement_state.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_openers.h"
 #include "final/ledger_snapshot/screen/loan_ledger_screen_state.h"
+#include "final/ledger_snapshot/screen/revenue_group_ledger_screen_state.h"
+#include "final/ledger_snapshot/screen/revenue_snapshot_openers.h"
+#include "final/ledger_snapshot/screen/revenue_snapshot_screen_state.h"
 #include "kits/base/screen_registry.h"
 
 #include <QUrl>
@@ -52,4 +55,25 @@ void registerLedgerSnapshotScreens(CashBankLedgerServices services, ExpenseLedge
   ScreenRegistry::registerScreen(ScreenIds::incomeSnapshotEntries, QUrl(base + QStringLiteral("IncomeSnapshotEntriesScreen.qml")),
                                  QStringLiteral("Income ledger"),
                                  ScreenRegistry::givingServices<IncomeSnapshotEntriesScreenState>(income));
+  // The sales and purchase snapshots: the four ids are doors (a picked ledger or group, or the root group looked
+  // up); the pages and the groups' ledger pages behind them.
+  for (const RevenueSide* side : {&kSalesSide, &kPurchaseSide})
+    for (const bool group : {false, true}) {
+      const QString id = side->purchase ? (group ? ScreenIds::purchaseGroupSnapshot : ScreenIds::purchaseLedgerSnapshot)
+                                        : (group ? ScreenIds::salesGroupSnapshot : ScreenIds::salesLedgerSnapshot);
+      const QString title = group ? QString::fromLatin1(side->rootGroup) : side->sentence("ledger");
+      ScreenRegistry::registerDoor(id, title, [side, group](QVariantMap p) { return openRevenueSnapshotDoor(*side, group, std::move(p)); });
+    }
+  ScreenRegistry::registerScreen(ScreenIds::salesSnapshotPage, QUrl(base + QStringLiteral("SalesSnapshotScreen.qml")),
+                                 QStringLiteral("Sales snapshot"),
+                                 ScreenRegistry::givingServices<RevenueSnapshotScreenState>(income));
+  ScreenRegistry::registerScreen(ScreenIds::purchaseSnapshotPage, QUrl(base + QStringLiteral("PurchaseSnapshotScreen.qml")),
+                                 QStringLiteral("Purchase snapshot"),
+                                 ScreenRegistry::givingServices<RevenueSnapshotScreenState>(income));
+  ScreenRegistry::registerScreen(ScreenIds::salesGroupLedger, QUrl(base + QStringLiteral("SalesGroupLedgerScreen.qml")),
+                                 QStringLiteral("Sales Accounts ledger"),
+                                 ScreenRegistry::givingServices<RevenueGroupLedgerScreenState>(income));
+  ScreenRegistry::registerScreen(ScreenIds::purchaseGroupLedger, QUrl(base + QStringLiteral("PurchaseGroupLedgerScreen.qml")),
+                                 QStringLiteral("Purchase ledger"),
+                                 ScreenRegistry::givingServices<RevenueGroupLedgerScreenState>(income));
 }

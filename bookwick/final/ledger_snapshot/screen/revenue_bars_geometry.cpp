@@ -51,8 +51,12 @@ RevenueBarAxis revenueBarAxis(const std::vector<double>& values) {
   return a;
 }
 
+QString revenueBarName(const QString& label, const Json& value) {
+  return label + QStringLiteral(": ") + OnbFmt::moneyText(value, true);
+}
+
 RevenueBarsGeometry layoutRevenueBars(const RevenueSide& side, const Json& points, double width, double textScale,
-                                      std::optional<int> selected) {
+                                      std::optional<int> selected, bool spoken) {
   RevenueBarsGeometry g;
   const bool large = largeChartText(textScale);
   g.axisWidth = large ? 120 : 48;
@@ -81,7 +85,7 @@ RevenueBarsGeometry layoutRevenueBars(const RevenueSide& side, const Json& point
     s.color = !side.purchase ? salesColour : (selected && *selected == i ? 0xFFB5544Eu : 0xFFD87972u);
     s.key = QString::fromLatin1(side.lower) + QStringLiteral("-bar-") + QString::number(i);
     const Json& p = points[std::size_t(i)];
-    s.accessibleName = json::textAt(p, "label") + QStringLiteral(": ") + OnbFmt::moneyText(json::member(p, "value"), true);
+    if (spoken) s.accessibleName = revenueBarName(json::textAt(p, "label"), json::member(p, "value"));
     g.bars.push_back(std::move(s));
   }
   g.timeLabels = pickLabels(points, !(side.purchase && large), (n - 1) / 2);

@@ -41,9 +41,12 @@ struct RevenueBarsGeometry {
   std::vector<ChartTimeLabel> timeLabels;
 };
 
-// `points`: checked chart points; `width`: the whole chart's; `selected`: purchase only.
+// `points`: checked chart points; `width`: the whole chart's; `selected`: purchase only. Without `spoken` the
+// slots' accessible names are left empty (a page that words them when a slot is made).
 RevenueBarsGeometry layoutRevenueBars(const RevenueSide& side, const Json& points, double width, double textScale,
-                                      std::optional<int> selected = std::nullopt);
+                                      std::optional<int> selected = std::nullopt, bool spoken = true);
+// A bar's accessible name: its label, ": " and its signed money text.
+QString revenueBarName(const QString& label, const Json& value);
 
 // The income month bars: the reply's own scale (top, foot, zero fraction) and each month's plot ratio and tone.
 struct IncomeBarsGeometry {

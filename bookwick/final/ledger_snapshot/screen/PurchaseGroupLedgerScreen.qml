@@ -1,0 +1,4 @@
+import QtQuick
+
+// The purchase side of the group ledger page.
+RevenueGroupLedgerPage { objectName: "purchaseGroupLedgerScreen"; purchase: true }

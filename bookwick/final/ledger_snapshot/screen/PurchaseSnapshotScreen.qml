@@ -1,0 +1,4 @@
+import QtQuick
+
+// The purchase side of the revenue snapshot page.
+RevenueSnapshotPage { objectName: "purchaseSnapshotScreen"; purchase: true }

@@ -1,0 +1,4 @@
+import QtQuick
+
+// The sales side of the group ledger page.
+RevenueGroupLedgerPage { objectName: "salesGroupLedgerScreen"; purchase: false }

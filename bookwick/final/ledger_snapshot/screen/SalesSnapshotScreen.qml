@@ -1,0 +1,4 @@
+import QtQuick
+
+// The sales side of the revenue snapshot page.
+RevenueSnapshotPage { objectName: "salesSnapshotScreen"; purchase: false }

@@ -1,0 +1,200 @@
+#include "final/ledger_snapshot/screen/revenue_group_ledger_screen_state.h"
+
+#include "core/errors.h"
+#include "core/log.h"
+#include "core/reply_check.h"
+#include "final/ledger_snapshot/screen/ledger_figures.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/voucher_door/voucher_door.h"
+#include "services/drilldown_data/voucher_detail_models.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const QString kLog = QStringLiteral("[REVENUE] ");
+const Json& part(const Json& map, const char* key) { return json::member(map, key); }
+
+RevenueSnapshotServices filled(RevenueSnapshotServices s) {
+  const RevenueSnapshotServices d = RevenueSnapshotServices::defaults();
+  if (!s.push) s.push = d.push;
+  if (!s.openVoucher) s.openVoucher = d.openVoucher;
+  if (!s.pickPeriod) s.pickPeriod = d.pickPeriod;
+  if (!s.inform) s.inform = d.inform;
+  return s;
+}
+
+// What the entry row shows of a page row: the party (or the voucher type) as its counter-ledger.
+RevenueLedgerEntryRow entryOf(const Json& row, const char* amountKey) {
+  const Json& d = part(row, "voucher_details");
+  const Json details = d.is_object() ? d : Json::object();
+  const Json* party = json::present(details, "party_ledger_name");
+  const Json* type = json::present(details, "voucher_type");
+  const Json* number = json::present(details, "voucher_number");
+  const QString typeText = type ? json::valueText(*type) : QStringLiteral("Voucher");
+  const QString name = party && !json::valueText(*party).trimmed().isEmpty() ? json::valueText(*party) : typeText;
+  return {json::textAt(row, "voucher_guid"), {name}, json::textAt(row, "date"), json::textForm(part(row, amountKey)), typeText,
+          number ? json::valueText(*number) : QString()};
+}
+
+}  // namespace
+
+RevenueGroupLedgerScreenState::RevenueGroupLedgerScreenState(QObject* parent)
+    : ScreenState(parent),
+      services_(RevenueSnapshotServices::defaults()),
+      rows_(new KeyedListModel<RevenueLedgerEntryRow>(
+          {{"voucherGuid", &RevenueLedgerEntryRow::voucherGuid}, {"names", &RevenueLedgerEntryRow::names},
+           {"voucherDate", &RevenueLedgerEntryRow::voucherDate}, {"amount", &RevenueLedgerEntryRow::amount},
+           {"voucherType", &RevenueLedgerEntryRow::voucherType}, {"voucherNumber", &RevenueLedgerEntryRow::voucherNumber}},
+          [](const RevenueLedgerEntryRow& r) { return r.voucherGuid; }, this)) {
+  setLogPrefix(kLog);
+}
+
+void RevenueGroupLedgerScreenState::setServices(RevenueSnapshotServices services) { services_ = filled(std::move(services)); }
+
+void RevenueGroupLedgerScreenState::setPurchase(bool purchase) {
+  if (purchase == purchase_) return;
+  purchase_ = purchase;
+  Q_EMIT inputsChanged();
+}
+
+void RevenueGroupLedgerScreenState::open(const QVariantMap& p) {
+  const CallRoutePtr route = ledger_figures::routeFrom(p);
+  auto dateApi = p.value(QStringLiteral("dateApi")).value<std::shared_ptr<FinalDateApi>>();
+  if (!dateApi) dateApi = std::make_shared<FinalDateApi>(route);
+  openWith({p.value(QStringLiteral("companyGuid")).toString(), p.value(QStringLiteral("groupGuid")).toString(),
+            ledger_figures::firstText(p, {"fromYmd", "fromDate"}), ledger_figures::firstText(p, {"toYmd", "toDate"})},
+           p.value(QStringLiteral("companyName")).toString(), ledger_figures::firstText(p, {"groupName", "label"}), route,
+           std::move(dateApi));
+}
+
+void RevenueGroupLedgerScreenState::openWith(RevenueGroupScope scope, QString companyName, QString groupName, CallRoutePtr rpc,
+                                             std::shared_ptr<FinalDateApi> dateApi) {
+  scope_ = std::move(scope);
+  companyName_ = std::move(companyName);
+  groupName_ = std::move(groupName);
+  rpc_ = std::move(rpc);
+  dateApi_ = std::move(dateApi);
+  setShown(true);
+  Q_EMIT inputsChanged();
+  launchAndLog(read(false), kLog);
+}
+
+std::shared_ptr<const RevenueGroupLedgerApi> RevenueGroupLedgerScreenState::makeApi() const {
+  if (purchase_) return std::make_shared<const PurchaseGroupLedgerApi>(rpc_);
+  return std::make_shared<const SalesGroupLedgerApi>(rpc_);
+}
+
+const Json& RevenueGroupLedgerScreenState::entries() const {
+  static const Json none = Json::object();
+  if (!last_) return none;
+  const Json& e = part(*last_, "entries");
+  return e.is_object() ? e : none;
+}
+
+QString RevenueGroupLedgerScreenState::periodLine() const {
+  return OnbFmt::window(scope_.fromDate, scope_.toDate) + QStringLiteral(" · Change");
+}
+QString RevenueGroupLedgerScreenState::creditText() const { return OnbFmt::moneyText(part(entries(), "credit_total"), true); }
+QString RevenueGroupLedgerScreenState::debitText() const { return OnbFmt::moneyText(part(entries(), "debit_total"), true); }
+QString RevenueGroupLedgerScreenState::netText() const { return OnbFmt::moneyText(part(entries(), "signed_total"), true); }
+
+QString RevenueGroupLedgerScreenState::countLine() const {
+  const Json& total = part(entries(), "total_vouchers");
+  const auto n = json::asInteger(total);
+  return json::valueText(total) + (n && *n == 1 ? QStringLiteral(" entry") : QStringLiteral(" entries"));
+}
+
+bool RevenueGroupLedgerScreenState::showsMore() const {
+  return last_ && !failed_ && !loading_ && !part(entries(), "continuation").is_null();
+}
+
+QCoro::Task<void> RevenueGroupLedgerScreenState::read(bool more) {
+  if (more && (!last_ || part(entries(), "continuation").is_null() || loading_ || loadingMore_ || failed_ || opening_)) co_return;
+  const quint64 token = ++token_;
+  const Json continuation = more ? part(entries(), "continuation") : Json();
+  failed_ = false;
+  loadingMore_ = more;
+  loading_ = !more;
+  if (!more) {
+    last_.reset();
+    guids_.clear();
+    rows_->setRows({});
+  }
+  Q_EMIT pageChanged();
+  QPointer<RevenueGroupLedgerScreenState> self(this);
+  const auto api = makeApi();
+  try {
+    auto loading = api->load(scope_, continuation);
+    Json reply = co_await std::move(loading);
+    if (!self || !self->isShown() || self->token_ != token) co_return;
+    // Each voucher once over every page held (the page itself was checked for repeats by the reader).
+    std::vector<RevenueLedgerEntryRow> rows;
+    for (const Json& raw : part(part(reply, "entries"), "rows")) {
+      const Json row = raw.is_object() ? raw : Json::object();
+      RevenueLedgerEntryRow entry = entryOf(row, api->amountKey());
+      if (self->guids_.contains(entry.voucherGuid)) throw FormatError(QStringLiteral("Repeated ledger page"));
+      rows.push_back(std::move(entry));
+    }
+    for (const RevenueLedgerEntryRow& r : rows) self->guids_.insert(r.voucherGuid);
+    self->last_ = std::make_shared<const Json>(std::move(reply));
+    self->rows_->appendRows(std::move(rows));
+    self->loading_ = self->loadingMore_ = false;
+    Q_EMIT self->pageChanged();
+  } catch (const std::exception& e) {
+    if (!self || !self->isShown() || self->token_ != token) co_return;
+    vlog::print(kLog + QStringLiteral("group ledger failed: ") + QString::fromUtf8(e.what()));
+    self->failed_ = true;
+    self->loading_ = self->loadingMore_ = false;
+    Q_EMIT self->pageChanged();
+  }
+}
+
+void RevenueGroupLedgerScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kLog); }
+
+QCoro::Task<void> RevenueGroupLedgerScreenState::changePeriodFlow() {
+  if (loading_ || loadingMore_) co_return;
+  QPointer<RevenueGroupLedgerScreenState> self(this);
+  const quint64 token = token_;
+  FinalDateSelection current;
+  current.fromYmd = scope_.fromDate;
+  current.toYmd = scope_.toDate;
+  auto picking = services_.pickPeriod(this, current, dateApi_.get());
+  const std::optional<FinalDateSelection> picked = co_await std::move(picking);
+  if (!picked || !self || !self->isShown() || self->token_ != token) co_return;
+  if (picked->fromYmd == self->scope_.fromDate && picked->toYmd == self->scope_.toDate) co_return;
+  self->scope_ = RevenueGroupScope{self->scope_.companyGuid, self->scope_.groupGuid, picked->fromYmd, picked->toYmd};
+  Q_EMIT self->inputsChanged();
+  co_await self->read(false);
+}
+
+void RevenueGroupLedgerScreenState::openVoucherTapped(const QString& guid) { launchAndLog(openVoucher(guid), kLog); }
+
+QCoro::Task<void> RevenueGroupLedgerScreenState::openVoucher(QString guid) {
+  if (opening_ || failed_ || loading_ || loadingMore_ || !guids_.contains(guid)) co_return;
+  QPointer<RevenueGroupLedgerScreenState> self(this);
+  opening_ = true;
+  Q_EMIT pageChanged();
+  const auto api = makeApi();
+  const RevenueGroupScope scope = scope_;
+  const QString fingerprint = json::textAt(entries(), "data_fingerprint");
+  VoucherDrilldownOptions options;
+  options.load = std::make_shared<const VoucherDetailLoadFunction>([api, scope, guid, fingerprint](UniversalVoucherRequest r) {
+    return api->voucher(scope, guid, fingerprint, std::move(r));
+  });
+  options.snapshotRpc = rpc_;
+  options.canPresent = [self] { return self && self->isShown(); };
+  auto opening = services_.openVoucher(QPointer<QObject>(this), UniversalVoucherRequest{scope.companyGuid, companyName_, guid},
+                                       std::move(options));
+  std::exception_ptr failure;
+  try {
+    co_await std::move(opening);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (self) {
+    self->opening_ = false;
+    Q_EMIT self->pageChanged();
+  }
+  if (failure) std::rethrow_exception(failure);
+}

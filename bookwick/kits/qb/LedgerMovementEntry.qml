@@ -1,0 +1,41 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+
+// One ledger movement: the counter-ledger names, the date beside the exact amount and a chevron, and the
+// voucher's type and number. The whole row runs onTap; without one it is inert.
+//   entry: {counter_ledger_names, voucher_date, amount, voucher_type, voucher_number}; onTap: a function or null.
+Item {
+    id: root
+    property var entry: ({})
+    property var onTap: null
+    readonly property var texts: QbKit.movementEntry(root.entry)
+    readonly property bool tappable: typeof root.onTap === "function"
+    width: parent ? parent.width : implicitWidth
+    implicitHeight: column.implicitHeight + 20
+    Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
+    Accessible.name: texts.names + ", " + texts.date + ", " + texts.amount
+
+    Column {
+        id: column
+        y: 10
+        width: parent.width
+        spacing: 4
+        StyledText { objectName: "movementEntryNames"; width: parent.width; wrapMode: Text.WordWrap; role: "reportName"
+                     text: root.texts.names }
+        LedgerMovementPair {
+            width: parent.width
+            lead: StyledText { role: "reportBody"; text: root.texts.date; wrapMode: Text.WordWrap }
+            figure: Row {
+                spacing: 12
+                QbExactAmount { objectName: "movementEntryAmount"; width: Math.min(implicitWidth, 220); prominent: true; wrap: true
+                                text: root.texts.amount; align: Text.AlignRight }
+                VText { text: "›"; font.pixelSize: 20; color: OnbPalette.accent; anchors.verticalCenter: parent.verticalCenter }
+            }
+        }
+        StyledText { objectName: "movementEntryVoucher"; width: parent.width; wrapMode: Text.WordWrap; role: "reportKicker"
+                     text: root.texts.voucherLine }
+    }
+    VTapArea { anchors.fill: parent; enabled: root.tappable; onTapped: if (root.tappable) root.onTap() }
+}
