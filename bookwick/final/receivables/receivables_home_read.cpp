@@ -1,0 +1,271 @@
+#include "final/receivables/receivables_home_read.h"
+
+#include "core/async.h"
+#include "core/errors.h"
+#include "final/receivables/receivables_loaders.h"
+#include "services/api/api_client.h"
+#include "services/api/receivables_memory_answers.h"
+#include "services/api/receivables_overview.h"
+
+namespace {
+
+// Keeps the memory alive for as long as a report holds the lent route: a pushed page may outlive the home.
+class HeldLentRoute final : public CallRoute {
+ public:
+  HeldLentRoute(std::shared_ptr<ReceivablesMemoryAnswers> memory, std::function<QString()> epoch, CallRoutePtr source)
+      : memory_(std::move(memory)), route_(*memory_, std::move(epoch), std::move(source)) {}
+  QCoro::Task<Json> call(QString name, Json params) const override {
+    co_return co_await route_.call(std::move(name), std::move(params));
+  }
+
+ private:
+  std::shared_ptr<ReceivablesMemoryAnswers> memory_;
+  ReceivablesLentRoute route_;
+};
+
+bool sameCompany(const Json& rows, const QString& company) {
+  for (const Json& row : rows) {
+    const Json guid = row.value("company_guid", Json());
+    if (!guid.is_string() || json::toQString(guid.get<std::string>()) != company) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ReceivablesHomeRead::ReceivablesHomeRead(QString companyGuid, QString from, QString asOn, Services services,
+                                         std::function<void()> changed)
+    : companyGuid_(std::move(companyGuid)),
+      from_(std::move(from)),
+      asOn_(std::move(asOn)),
+      services_(std::move(services)),
+      changed_(std::move(changed)),
+      memory_(std::make_shared<ReceivablesMemoryAnswers>()) {
+  if (!services_.prepare)
+    services_.prepare = [](Json args, ChunkAction balance, ChunkAction prepared) {
+      return ApiClient::instance().prepareReceivables(std::move(args), std::move(balance), std::move(prepared));
+    };
+  if (!services_.epoch) services_.epoch = [] { return ApiClient::instance().receivablesReadEpoch(); };
+  rpc_ = std::make_shared<HeldLentRoute>(memory_, services_.epoch, services_.source);
+}
+
+ReceivablesHomeRead::~ReceivablesHomeRead() {
+  *alive_ = false;
+  ++token_;
+  memory_->clear();
+}
+
+QString ReceivablesHomeRead::epochNow() const { return services_.epoch(); }
+
+void ReceivablesHomeRead::changed() {
+  ++changes_;
+  if (changed_) changed_();
+}
+
+void ReceivablesHomeRead::raiseGeneration() {
+  ++generation_;
+  changed();
+}
+
+Json ReceivablesHomeRead::map(const Json& value) { return value.is_object() ? value : Json::object(); }
+
+Json ReceivablesHomeRead::rows(const Json& value) {
+  Json out = Json::array();
+  if (!value.is_array()) return out;
+  for (const Json& element : value) out.push_back(map(element));
+  return out;
+}
+
+Json ReceivablesHomeRead::totals() const { return answer_ ? map(answer_->value("company_totals", Json())) : Json::object(); }
+
+Json ReceivablesHomeRead::outsideBalances() const {
+  return answer_ ? map(answer_->value("outside_customer_balances", Json())) : Json::object();
+}
+
+Json ReceivablesHomeRead::customerTotals() const {
+  if (searchAll_ || ledgerReconciliation_) return totals();
+  return map(outsideBalances().value("totals", Json()));
+}
+
+Json ReceivablesHomeRead::creditRows() const { return rows(customerTotals().value("customer_credit_rows", Json())); }
+
+Json ReceivablesHomeRead::debits() const {
+  if (searchAll_ || ledgerReconciliation_) return answer_ ? rows(answer_->value("export_rows", Json())) : Json::array();
+  return rows(outsideBalances().value("export_rows", Json()));
+}
+
+Json ReceivablesHomeRead::balanceAnswer(const Json& chunk, const QString& companyGuid, const QString& asOn) {
+  const Json answer = map(map(chunk).value("answer", Json()));
+  const Json scope = map(answer.value("scope", Json()));
+  const Json r1 = Json("R1");
+  if (!json::equals(answer.value("report_id", Json()), r1) || !json::equals(scope.value("report_id", Json()), r1) ||
+      !json::equals(scope.value("company_guid", Json()), Json(companyGuid.toStdString())) ||
+      !json::equals(scope.value("as_on", Json()), Json(asOn.toStdString())))
+    throw FormatError(QStringLiteral("Receivables scope differs"));
+  (void)ReceivablesOverview::fromFinalR1(answer);
+  const Json totals = map(answer.value("company_totals", Json()));
+  const Json outside = map(answer.value("outside_customer_balances", Json()));
+  const Json outsideTotals = map(outside.value("totals", Json()));
+  // A non-map row reads as {} and so has no company: it fails here as it should.
+  for (const Json* list : {&answer, &totals, &outside, &outsideTotals}) {
+    const char* key = (list == &totals || list == &outsideTotals) ? "customer_credit_rows" : "export_rows";
+    const Json raw = list->value(key, Json());
+    Json checked = Json::array();
+    if (raw.is_array())
+      for (const Json& element : raw) checked.push_back(element.is_object() ? element : Json());
+    if (!sameCompany(checked, companyGuid)) throw FormatError(QStringLiteral("Customer company differs"));
+  }
+  return answer;
+}
+
+bool ReceivablesHomeRead::carriesPlainAgeing(const Json& chunk) {
+  const Json items = chunk.is_object() ? chunk.value("prepared_answers", Json()) : Json();
+  if (!items.is_array()) return false;
+  for (const Json& item : items) {
+    if (!item.is_object()) continue;
+    if (!json::equals(item.value("method", Json()), Json("getFinalReceivablesAgeing"))) continue;
+    const Json request = item.value("request", Json());
+    const bool plain = request.is_null() || (request.is_object() && request.value("band", Json()).is_null());
+    if (plain && item.value("answer", Json()).is_object()) return true;
+  }
+  return false;
+}
+
+QCoro::Task<> ReceivablesHomeRead::load() {
+  const auto alive = alive_;
+  const quint64 token = ++token_;
+  const QString company = companyGuid_;
+  const QString asOn = asOn_;
+  const QString epoch = epochNow();
+  memory_->useEpoch(epoch);
+  memory_->clear();
+  loading_ = true;
+  failed_ = false;
+  answer_.reset();
+  rowsShown_ = 5;
+  settled_ = false;
+  preparedAgeing_ = false;
+  partial_ = false;
+  changed();
+  if (services_.startBillAges) services_.startBillAges();
+
+  std::optional<QString> ageingAsOn;
+  if (datesChosen_) {
+    ageingAsOn = asOn_;
+  } else if (services_.loadAsOn) {
+    try {
+      ageingAsOn = co_await services_.loadAsOn();
+    } catch (...) {
+      ageingAsOn.reset();
+    }
+  }
+  if (!*alive || token_ != token) co_return;
+
+  // The read's actions may still run after it timed out: they apply only while this load is the open one.
+  const auto open = std::make_shared<bool>(true);
+  try {
+    if (epochNow() != epoch) throw RefusalError(QStringLiteral("Books changed while loading"));
+    Json request = {{"companyGuid", company.toStdString()},
+                    {"asOnDate", asOn.toStdString()},
+                    {"fromDate", from_.toStdString()},
+                    {"ageingAsOnDate", ageingAsOn ? Json(ageingAsOn->toStdString()) : Json()},
+                    {"prepareRelated", true}};
+    ageingAsOn_ = ageingAsOn;
+    ChunkAction onBalance = [this, alive, token, open, company, asOn, epoch](const Json& chunk) {
+      if (!*alive || !*open || token_ != token || epochNow() != epoch) return;
+      Json checked = balanceAnswer(chunk, company, asOn);
+      answer_ = std::move(checked);
+      loading_ = false;
+      changed();
+    };
+    ChunkAction onPrepared = [this, alive, token, open, request, epoch](const Json& chunk) {
+      if (!*alive || !*open || token_ != token || epochNow() != epoch) return;
+      memory_->merge(chunk, request);
+      if (!chunk.value("prepared_answers", Json()).is_array())
+        throw FormatError(QStringLiteral("Incomplete receivables preparation"));
+      if (carriesPlainAgeing(chunk)) {
+        preparedAgeing_ = true;
+        changed();
+      }
+    };
+    Json reply = co_await withTimeout(services_.prepare(request, onBalance, onPrepared), services_.readLimit,
+                                      QStringLiteral("Receivables read took too long"));
+    if (!*alive || token_ != token) co_return;
+    if (epochNow() != epoch) throw RefusalError(QStringLiteral("Books changed while loading"));
+    ageingAsOn_ = ageingAsOn;
+    Json checked = balanceAnswer(reply, company, asOn);
+    if (!*alive || token_ != token) co_return;
+    *open = false;
+    answer_ = std::move(checked);
+    loading_ = false;
+    settled_ = true;
+    changed();
+  } catch (...) {
+    *open = false;
+    if (!*alive || token_ != token) co_return;
+    const bool epochDiffers = epochNow() != epoch;
+    failed_ = epochDiffers || !answer_;
+    partial_ = !failed_;
+    if (epochDiffers) answer_.reset();
+    loading_ = false;
+    settled_ = true;
+    ageingAsOn_.reset();
+    changed();
+  }
+}
+
+QCoro::Task<> ReceivablesHomeRead::refresh() {
+  raiseGeneration();
+  co_await load();
+}
+
+QCoro::Task<> ReceivablesHomeRead::datesPicked(std::optional<std::pair<QString, QString>> picked) {
+  if (!*alive_ || !picked) co_return;
+  datesChosen_ = true;
+  changed();
+  if (picked->first == from_ && picked->second == asOn_) {
+    if (ageingAsOn_ == asOn_) co_return;
+    raiseGeneration();
+    co_await load();
+    co_return;
+  }
+  from_ = picked->first;
+  asOn_ = picked->second;
+  raiseGeneration();
+  co_await load();
+}
+
+QCoro::Task<> ReceivablesHomeRead::setArguments(QString companyGuid, QString from, QString asOn) {
+  if (companyGuid == companyGuid_ && from == from_ && asOn == asOn_) co_return;
+  companyGuid_ = std::move(companyGuid);
+  datesChosen_ = false;
+  from_ = std::move(from);
+  asOn_ = std::move(asOn);
+  searchText.clear();
+  balancesOpen_ = searchAll_ = ledgerReconciliation_ = false;
+  raiseGeneration();
+  co_await load();
+}
+
+void ReceivablesHomeRead::showBalances(bool credits, bool searchAll, bool ledgerReconciliation) {
+  credits_ = credits;
+  searchAll_ = searchAll;
+  ledgerReconciliation_ = ledgerReconciliation;
+  balancesOpen_ = true;
+  rowsShown_ = 5;
+  searchText.clear();
+  changed();
+}
+
+bool ReceivablesHomeRead::back() {
+  const bool wasOpen = balancesOpen_;
+  balancesOpen_ = searchAll_ = ledgerReconciliation_ = false;
+  searchText.clear();
+  changed();
+  return wasOpen;
+}
+
+void ReceivablesHomeRead::setRowsShown(int rows) {
+  rowsShown_ = rows;
+  changed();
+}

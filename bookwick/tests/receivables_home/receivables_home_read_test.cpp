@@ -1,0 +1,306 @@
+// The receivables home's one streamed read, driven by scripted streams.
+#include "final/receivables/receivables_home_read.h"
+#include "core/async.h"
+#include "core/errors.h"
+#include "core/latch.h"
+#include "services/api/receivables_memory_answers.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <deque>
+#include <nlohmann/json.hpp>
+#include <qcoro/qcorotimer.h>
+
+namespace receivables_home_read_test {
+
+using namespace std::chrono_literals;
+
+Json r1(const char* asOn = "20260331", const char* company = "C1", double owed = 1500.5) {
+  return Json{{"report_id", "R1"},
+              {"state", "available"},
+              {"scope", {{"company_guid", "C1"}, {"as_on", asOn}, {"report_id", "R1"}}},
+              {"export_rows", Json::array({{{"company_guid", company}, {"ledger_guid", "D0"}, {"customer", "Asha Traders"},
+                                            {"amount", owed}}})},
+              {"company_totals",
+               {{"customer_credit_rows", Json::array()}, {"customers_owing", 1}, {"customers_in_credit", 0},
+                {"total_owed", owed}, {"customer_credit_total", 0}, {"net_receivable", owed}}},
+              {"outside_customer_balances",
+               {{"state", "available"},
+                {"export_rows", Json::array()},
+                {"totals", {{"customer_credit_rows", Json::array()}}}}}};
+}
+
+Json bundle(Json items, const char* ageingAsOn = "20260331", const char* asOn = "20260331") {
+  return Json{{"page_id", "receivables.dashboard"},
+              {"selection",
+               {{"company_guid", "C1"}, {"from_date", "20250401"}, {"as_on", asOn}, {"ageing_as_on", ageingAsOn}}},
+              {"prepared_answers", std::move(items)}};
+}
+
+const Json kAgeingRequest{{"company_guid", "C1"}, {"as_on", "20260331"}};
+
+Json ageingItem(Json request) {
+  return Json{{"method", "getFinalReceivablesAgeing"}, {"request", std::move(request)}, {"answer", {{"source", "prepared"}}}};
+}
+
+// One scripted stream: what the server sends, step by step; a held step waits for `release`.
+struct Step {
+  enum Kind { Balance, Prepared, Epoch, Hold, Sleep, Break, End } kind;
+  Json chunk = Json();
+};
+
+struct Server {
+  std::vector<Step> steps;
+  QString epoch = QStringLiteral("e1");
+  int reads = 0;
+  Json lastRequest;
+  std::shared_ptr<Latch> release = std::make_shared<Latch>();
+  int routeCalls = 0;
+
+  ReceivablesHomeRead::Services services(std::optional<QString> asOnService = QStringLiteral("20260331")) {
+    ReceivablesHomeRead::Services s;
+    s.epoch = [this] { return epoch; };
+    s.prepare = [this](Json args, ReceivablesHomeRead::ChunkAction balance,
+                       ReceivablesHomeRead::ChunkAction prepared) -> QCoro::Task<Json> {
+      ++reads;
+      lastRequest = args;
+      const std::vector<Step> script = steps;
+      Json last;
+      for (const Step& step : script) {
+        switch (step.kind) {
+          case Step::Balance:
+            last = Json{{"answer", step.chunk}};
+            balance(last);
+            break;
+          case Step::Prepared:
+            prepared(step.chunk);
+            break;
+          case Step::Epoch:
+            epoch = QStringLiteral("e2");
+            break;
+          case Step::Hold:
+            co_await waitFor(release);
+            break;
+          case Step::Sleep:
+            co_await QCoro::sleepFor(400ms);
+            break;
+          case Step::Break:
+            throw FormatError(QStringLiteral("The stream broke off."));
+          case Step::End:
+            co_return Json{{"answer", step.chunk}};
+        }
+      }
+      throw FormatError(QStringLiteral("no end"));
+    };
+    s.loadAsOn = [asOnService]() -> QCoro::Task<std::optional<QString>> { co_return asOnService; };
+    s.source = makeCallRoute([this](QString, Json) -> QCoro::Task<Json> {
+      ++routeCalls;
+      co_return Json{{"source", "cloud"}};
+    });
+    s.readLimit = 150ms;
+    return s;
+  }
+};
+
+std::unique_ptr<ReceivablesHomeRead> home(Server& server, std::optional<QString> asOnService = QStringLiteral("20260331")) {
+  return std::make_unique<ReceivablesHomeRead>(QStringLiteral("C1"), QStringLiteral("20250401"), QStringLiteral("20260331"),
+                                               server.services(asOnService));
+}
+
+TEST(ReceivablesHomeReadCases, EndsAsTheStreamGoes) {
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    bool failed, partial, answer;
+  };
+  Json otherCredit = r1();
+  otherCredit["outside_customer_balances"]["totals"]["customer_credit_rows"] =
+      Json::array({{{"company_guid", "C2"}, {"ledger_guid", "K"}, {"customer", "K"}, {"credit_amount", 10}}});
+  const std::vector<Case> cases{
+      {"whole", {{Step::Balance, r1()}, {Step::Prepared, bundle(Json::array())}, {Step::End, r1()}}, false, false, true},
+      {"break after the balance part", {{Step::Balance, r1()}, {Step::Break}}, false, true, true},
+      {"break before it", {{Step::Break}}, true, false, false},
+      {"epoch change between parts", {{Step::Balance, r1()}, {Step::Epoch}, {Step::End, r1()}}, true, false, false},
+      {"as_on other than asked", {{Step::Balance, r1("20260330")}, {Step::End, r1()}}, true, false, false},
+      {"as_on differs at the end", {{Step::Balance, r1()}, {Step::End, r1("20260330")}}, false, true, true},
+      {"outside credit of another company", {{Step::Balance, otherCredit}, {Step::End, otherCredit}}, true, false, false},
+      {"debtor of another company at the end", {{Step::Balance, r1()}, {Step::End, r1("20260331", "C2")}}, false, true, true},
+      {"prepared of another company",
+       {{Step::Balance, r1()}, {Step::Prepared, [] { Json b = bundle(Json::array()); b["selection"]["company_guid"] = "C2"; return b; }()},
+        {Step::End, r1()}},
+       false, true, true},
+      {"prepared_answers not a list",
+       {{Step::Balance, r1()}, {Step::Prepared, [] { Json b = bundle(Json::array()); b["prepared_answers"] = Json::object(); return b; }()},
+        {Step::End, r1()}},
+       false, true, true},
+      {"the read's limit (a part held too long)", {{Step::Balance, r1()}, {Step::Sleep}, {Step::End, r1()}}, false, true, true},
+      {"the limit before any part", {{Step::Sleep}, {Step::End, r1()}}, true, false, false},
+  };
+  // Kept to the end: a stream that outlived its limit still runs on.
+  std::deque<Server> servers;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Server& server = servers.emplace_back();
+    server.steps = c.steps;
+    auto h = home(server);
+    waitForTask(h->load());
+    EXPECT_FALSE(h->loading());
+    EXPECT_TRUE(h->settled());
+    EXPECT_EQ(h->failed(), c.failed);
+    EXPECT_EQ(h->partial(), c.partial);
+    EXPECT_EQ(h->answer().has_value(), c.answer);
+    if (c.failed || c.partial) {
+      EXPECT_FALSE(h->ageingAsOn());
+    }
+  }
+}
+
+TEST(ReceivablesHomeReadCases, RequestAndBalancePartShownBeforeTheEnd) {
+  Server server;
+  server.steps = {{Step::Balance, r1()}, {Step::Hold}, {Step::End, r1("20260331", "C1", 99)}};
+  auto h = home(server);
+  auto task = h->load();
+  // The balance part is on show while the stream goes on.
+  ASSERT_TRUE(h->answer());
+  EXPECT_FALSE(h->loading());
+  EXPECT_FALSE(h->settled());
+  EXPECT_EQ(server.lastRequest, (Json{{"companyGuid", "C1"}, {"asOnDate", "20260331"}, {"fromDate", "20250401"},
+                                     {"ageingAsOnDate", "20260331"}, {"prepareRelated", true}}));
+  server.release->fire();
+  waitForTask(std::move(task));
+  EXPECT_TRUE(h->settled());
+  EXPECT_EQ((*h->answer())["company_totals"]["net_receivable"], 99);
+}
+
+TEST(ReceivablesHomeReadCases, TryAgainAndRefreshGeneration) {
+  Server server;
+  server.steps = {{Step::Balance, r1()}, {Step::Break}};
+  auto h = home(server);
+  waitForTask(h->load());
+  ASSERT_TRUE(h->partial());
+  // The partial note's "Try again" refreshes: a new generation.
+  waitForTask(h->refresh());
+  EXPECT_EQ(h->generation(), 1u);
+  server.steps = {{Step::Break}};
+  waitForTask(h->refresh());
+  ASSERT_TRUE(h->failed());
+  EXPECT_EQ(h->generation(), 2u);
+  // The error card's "Try again" loads alone.
+  server.steps = {{Step::Balance, r1()}, {Step::End, r1()}};
+  waitForTask(h->load());
+  EXPECT_EQ(h->generation(), 2u);
+  EXPECT_FALSE(h->failed());
+  EXPECT_EQ(server.reads, 4);
+}
+
+TEST(ReceivablesHomeReadCases, PreparedAgeingReleasesTheCard) {
+  const struct {
+    const char* name;
+    Json item;
+    bool released;
+  } cases[] = {
+      {"plain read", ageingItem(kAgeingRequest), true},
+      {"null request", ageingItem(Json()), true},
+      {"a band", ageingItem(Json{{"company_guid", "C1"}, {"as_on", "20260331"}, {"band", "0-30"}}), false},
+      {"no answer", Json{{"method", "getFinalReceivablesAgeing"}, {"request", kAgeingRequest}, {"answer", "x"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReceivablesHomeRead::carriesPlainAgeing(bundle(Json::array({c.item}))), c.released);
+  }
+  Server server;
+  server.steps = {{Step::Balance, r1()}, {Step::Prepared, bundle(Json::array({ageingItem(kAgeingRequest)}))}, {Step::Hold},
+                  {Step::End, r1()}};
+  auto h = home(server);
+  auto task = h->load();
+  // Released before the end; the lent route answers the card from memory with no second request.
+  EXPECT_TRUE(h->preparedAgeing());
+  const Json held = waitForTask(h->rpc()->call(QStringLiteral("getFinalReceivablesAgeing"), kAgeingRequest));
+  EXPECT_EQ(held["source"], "prepared");
+  EXPECT_EQ(server.routeCalls, 0);
+  server.release->fire();
+  waitForTask(std::move(task));
+  // Another read goes to the road; after the books change the memory answers nothing.
+  (void)waitForTask(h->rpc()->call(QStringLiteral("getFinalCustomerLedger"), Json{{"company_guid", "C1"}}));
+  EXPECT_EQ(server.routeCalls, 1);
+  server.epoch = QStringLiteral("e9");
+  EXPECT_EQ(waitForTask(h->rpc()->call(QStringLiteral("getFinalReceivablesAgeing"), kAgeingRequest))["source"], "cloud");
+  EXPECT_EQ(h->memory().size(), 0);
+}
+
+TEST(ReceivablesHomeReadCases, SameDatesPickedTwiceReloadOnce) {
+  Server server;
+  server.steps = {{Step::Balance, r1()}, {Step::End, r1()}};
+  // The as-on service says another day than the page's.
+  auto h = home(server, QStringLiteral("20260301"));
+  waitForTask(h->load());
+  EXPECT_EQ(h->ageingAsOn(), QStringLiteral("20260301"));
+  const auto same = std::make_pair(QStringLiteral("20250401"), QStringLiteral("20260331"));
+  waitForTask(h->datesPicked(same));
+  EXPECT_EQ(server.reads, 2);
+  EXPECT_EQ(h->ageingAsOn(), QStringLiteral("20260331"));
+  waitForTask(h->datesPicked(same));
+  waitForTask(h->datesPicked(std::nullopt));
+  EXPECT_EQ(server.reads, 2);
+  EXPECT_EQ(h->generation(), 1u);
+  // New dates: a new generation and a read on them; an as-on before the from date is the picker's to mend.
+  server.steps = {{Step::Balance, r1("20260131")}, {Step::End, r1("20260131")}};
+  waitForTask(h->datesPicked(std::make_pair(QStringLiteral("20250401"), QStringLiteral("20260131"))));
+  EXPECT_EQ(server.reads, 3);
+  EXPECT_EQ(server.lastRequest["asOnDate"], "20260131");
+  EXPECT_FALSE(h->failed());
+}
+
+TEST(ReceivablesHomeReadCases, BalancesListAndBack) {
+  Server server;
+  server.steps = {{Step::Balance, r1()}, {Step::End, r1()}};
+  auto h = home(server);
+  waitForTask(h->load());
+  h->showBalances(true, true);
+  h->searchText = QStringLiteral("ash");
+  h->setRowsShown(15);
+  EXPECT_TRUE(h->balancesOpen());
+  EXPECT_EQ(h->debits().size(), 1u);  // search all: the whole group
+  EXPECT_TRUE(h->back());
+  EXPECT_FALSE(h->balancesOpen());
+  EXPECT_FALSE(h->searchAll());
+  EXPECT_TRUE(h->credits());  // kept
+  EXPECT_TRUE(h->searchText.isEmpty());
+  EXPECT_EQ(h->debits().size(), 0u);  // outside customers only
+  // Closed: the system back leaves the page.
+  EXPECT_FALSE(h->back());
+}
+
+TEST(ReceivablesHomeReadCases, CloseDuringTheRead) {
+  Server server;
+  server.steps = {{Step::Balance, r1()}, {Step::Prepared, bundle(Json::array({ageingItem(kAgeingRequest)}))}, {Step::Hold},
+                  {Step::End, r1()}};
+  auto h = home(server);
+  auto task = h->load();
+  const CallRoutePtr lent = h->rpc();
+  h.reset();
+  server.release->fire();
+  waitForTask(std::move(task));
+  // A report still holding the lent route finds nothing remembered.
+  EXPECT_EQ(waitForTask(lent->call(QStringLiteral("getFinalReceivablesAgeing"), kAgeingRequest))["source"], "cloud");
+}
+
+TEST(ReceivablesHomeReadCases, NewArgumentsStartAfresh) {
+  Server server;
+  server.steps = {{Step::Balance, r1()}, {Step::End, r1()}};
+  auto h = home(server);
+  waitForTask(h->load());
+  waitForTask(h->datesPicked(std::make_pair(QStringLiteral("20250401"), QStringLiteral("20260331"))));
+  h->showBalances(false);
+  waitForTask(h->setArguments(QStringLiteral("C1"), QStringLiteral("20250401"), QStringLiteral("20260331")));
+  EXPECT_TRUE(h->balancesOpen());  // the same three: nothing
+  server.steps = {{Step::Balance, r1("20260228")}, {Step::End, r1("20260228")}};
+  const quint64 before = h->generation();
+  waitForTask(h->setArguments(QStringLiteral("C1"), QStringLiteral("20250401"), QStringLiteral("20260228")));
+  EXPECT_FALSE(h->balancesOpen());
+  EXPECT_FALSE(h->datesChosen());
+  EXPECT_EQ(h->generation(), before + 1);
+  EXPECT_FALSE(h->failed());
+}
+
+}  // namespace receivables_home_read_test
