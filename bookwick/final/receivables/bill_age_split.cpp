@@ -12,6 +12,9 @@ namespace bill_age_split {
 
 namespace {
 
+// A value as text: empty for none.
+QString valueText(const Json& v) { return v.is_null() ? QString() : json::textForm(v); }
+
 [[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
 Json mapOf(const Json& v) { return v.is_object() ? v : Json::object(); }
@@ -35,12 +38,6 @@ std::optional<std::int64_t> paiseOf(const LedgerMovementDecimal& d) {
   bool ok = false;
   const qlonglong p = d.rounded(2).unscaledText().toLongLong(&ok);
   return ok ? std::optional<std::int64_t>(p) : std::nullopt;
-}
-
-QString textOf(const Json& v) {
-  if (v.is_null()) return {};
-  if (v.is_string()) return json::toQString(v.get<std::string>());
-  return json::toQString(v.dump());
 }
 
 }  // namespace
@@ -69,7 +66,7 @@ std::optional<Amount> readAmount(const Json& value) {
     if (!std::isfinite(d)) return Amount{d, std::nullopt};
     return Amount{d, paiseOf(LedgerMovementDecimal(d))};
   }
-  const QString text = textOf(value).trimmed();
+  const QString text = valueText(value).trimmed();
   static const QRegularExpression literal(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
   if (text == QLatin1String("NaN")) return Amount{std::nan(""), std::nullopt};
   if (text == QLatin1String("Infinity") || text == QLatin1String("-Infinity"))
@@ -122,7 +119,7 @@ BillAgeSplit BillAgeSplit::parse(const Json& replyIn, const QString& asOn, const
 
   const Json answer = mapOf(reply.value("answer", Json()));
   const Json scope = mapOf(answer.value("scope", Json()));
-  const QString state = textOf(answer.value("state", Json()));
+  const QString state = valueText(answer.value("state", Json()));
   if (!is(answer, "report_id", QStringLiteral("R2")) || !is(scope, "company_guid", companyGuid) || !is(scope, "as_on", asOn) ||
       !absent(scope, "selected_ledger_guid") || !is(scope, "method", QStringLiteral("fifoAdjusted")) ||
       !is(scope, "clock", QStringLiteral("billDate")) || !answer.value("state", Json()).is_string() ||
@@ -160,7 +157,7 @@ BillAgeSplit BillAgeSplit::parse(const Json& replyIn, const QString& asOn, const
   BillAgeSplit split;
   for (const Json& element : *rows) {
     const Json row = mapOf(element);
-    const QString guid = textOf(row.value("ledger_guid", Json()));
+    const QString guid = valueText(row.value("ledger_guid", Json()));
     if (!is(row, "company_guid", companyGuid) || guid.isEmpty()) refuse("Customer identity differs");
     if (split.customer(guid)) refuse("Customer repeated");
     const Json tiesValue = row.value("ties", Json());
@@ -180,7 +177,7 @@ const BillAges* BillAgeSplit::customer(const QString& ledgerGuid) const {
 
 std::optional<BillAges> BillAgeSplit::forRow(const Json& rowIn) const {
   const Json row = mapOf(rowIn);
-  const BillAges* ages = customer(textOf(row.value("ledger_guid", Json())));
+  const BillAges* ages = customer(valueText(row.value("ledger_guid", Json())));
   if (!ages || !ages->sameBalance(row.value("amount", Json())) || !ages->drawable()) return std::nullopt;
   return *ages;
 }

@@ -38,11 +38,8 @@ namespace party_ageing {
 
 namespace {
 
-QString textOf(const Json& v) {
-  if (v.is_null()) return {};
-  if (v.is_string()) return json::toQString(v.get<std::string>());
-  return json::toQString(v.dump());
-}
+// A value as text: empty for none.
+QString valueText(const Json& v) { return v.is_null() ? QString() : json::textForm(v); }
 
 // Days from 1970-01-01 of a proleptic Gregorian date, month and day carrying.
 std::int64_t civilDays(std::int64_t y, std::int64_t m, std::int64_t d) {
@@ -71,7 +68,7 @@ double amountOf(const Json& row) {
 
 }  // namespace
 
-QString ledgerText(const Json& row) { return row.is_object() ? textOf(row.value("ledger_guid", Json())) : QString(); }
+QString ledgerText(const Json& row) { return row.is_object() ? valueText(row.value("ledger_guid", Json())) : QString(); }
 
 std::optional<int> daysBetween(const QString& earlier, const QString& later) {
   const auto a = dayOf(earlier), b = dayOf(later);
@@ -83,9 +80,9 @@ Party partyOf(const Json& rowIn, const QString& asOn) {
   const Json row = rowIn.is_object() ? rowIn : Json::object();
   Party p;
   p.row = row;
-  p.name = textOf(row.value("customer", Json()));
+  p.name = valueText(row.value("customer", Json()));
   p.amount = amountOf(row);
-  p.oldestBillDate = textOf(row.value("oldest_bill_date", Json())).trimmed();
+  p.oldestBillDate = valueText(row.value("oldest_bill_date", Json())).trimmed();
   p.days = daysBetween(p.oldestBillDate, asOn);
   return p;
 }

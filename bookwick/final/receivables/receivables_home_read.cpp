@@ -33,6 +33,15 @@ bool sameCompany(const Json& rows, const QString& company) {
 
 }  // namespace
 
+ReceivablesHomeServices ReceivablesHomeServices::defaults() {
+  ReceivablesHomeServices s;
+  s.prepare = [](Json args, ChunkAction balance, ChunkAction prepared) {
+    return ApiClient::instance().prepareReceivables(std::move(args), std::move(balance), std::move(prepared));
+  };
+  s.epoch = [] { return ApiClient::instance().receivablesReadEpoch(); };
+  return s;
+}
+
 ReceivablesHomeRead::ReceivablesHomeRead(QString companyGuid, QString from, QString asOn, Services services,
                                          std::function<void()> changed)
     : companyGuid_(std::move(companyGuid)),
@@ -41,11 +50,9 @@ ReceivablesHomeRead::ReceivablesHomeRead(QString companyGuid, QString from, QStr
       services_(std::move(services)),
       changed_(std::move(changed)),
       memory_(std::make_shared<ReceivablesMemoryAnswers>()) {
-  if (!services_.prepare)
-    services_.prepare = [](Json args, ChunkAction balance, ChunkAction prepared) {
-      return ApiClient::instance().prepareReceivables(std::move(args), std::move(balance), std::move(prepared));
-    };
-  if (!services_.epoch) services_.epoch = [] { return ApiClient::instance().receivablesReadEpoch(); };
+  const Services shared = Services::defaults();
+  if (!services_.prepare) services_.prepare = shared.prepare;
+  if (!services_.epoch) services_.epoch = shared.epoch;
   rpc_ = std::make_shared<HeldLentRoute>(memory_, services_.epoch, services_.source);
 }
 

@@ -33,6 +33,9 @@ struct ReceivablesHomeServices {
   std::function<void()> startBillAges;
   // The client waits per part with no total: a trickling server must not hold the page for ever.
   std::chrono::milliseconds readLimit{180'000};
+
+  // The shared cloud client's read and epoch.
+  static ReceivablesHomeServices defaults();
 };
 
 
