@@ -125,6 +125,26 @@ Json ReceivablesHomeRead::balanceAnswer(const Json& chunk, const QString& compan
   return answer;
 }
 
+PartyAgeingFeed ReceivablesHomeRead::ageingFeed(std::shared_ptr<const bill_age_split::BillAgeSplit> split,
+                                                bool billAgesLoading, bool billAgesFailed) const {
+  std::shared_ptr<const Json> rows;
+  if (answer_) {
+    const Json* holder = answer_.get();
+    if (!(searchAll_ || ledgerReconciliation_)) {
+      const auto it = answer_->find("outside_customer_balances");
+      holder = it != answer_->end() && it->is_object() ? &*it : nullptr;
+    }
+    if (holder) {
+      const auto it = holder->find("export_rows");
+      // Aliasing the held answer: the same answer gives the same rows object.
+      if (it != holder->end()) rows = std::shared_ptr<const Json>(answer_, &*it);
+    }
+  }
+  const bool ready = settled_ && !failed_ && !partial_;
+  const bool incomplete = settled_ && (failed_ || partial_);
+  return PartyAgeingFeed(asOn_, std::move(rows), ready, incomplete, std::move(split), billAgesLoading, billAgesFailed);
+}
+
 bool ReceivablesHomeRead::carriesPlainAgeing(const Json& chunk) {
   const Json items = chunk.is_object() ? chunk.value("prepared_answers", Json()) : Json();
   if (!items.is_array()) return false;
@@ -181,7 +201,7 @@ QCoro::Task<> ReceivablesHomeRead::load() {
     ChunkAction onBalance = [this, alive, token, open, company, asOn, epoch](const Json& chunk) {
       if (!*alive || !*open || token_ != token || epochNow() != epoch) return;
       Json checked = balanceAnswer(chunk, company, asOn);
-      answer_ = std::move(checked);
+      answer_ = std::make_shared<const Json>(std::move(checked));
       loading_ = false;
       changed();
     };
@@ -203,7 +223,7 @@ QCoro::Task<> ReceivablesHomeRead::load() {
     Json checked = balanceAnswer(reply, company, asOn);
     if (!*alive || token_ != token) co_return;
     *open = false;
-    answer_ = std::move(checked);
+    answer_ = std::make_shared<const Json>(std::move(checked));
     loading_ = false;
     settled_ = true;
     changed();

@@ -5,6 +5,7 @@
 // one and draws from its flags.
 #include "core/call_route.h"
 #include "core/json.h"
+#include "final/receivables/party_ageing_feed.h"
 
 #include <nlohmann/json.hpp>  // the answer is held by value
 
@@ -75,7 +76,8 @@ class ReceivablesHomeRead {
   CallRoutePtr rpc() const { return rpc_; }
   const ReceivablesMemoryAnswers& memory() const { return *memory_; }
 
-  const std::optional<Json>& answer() const { return answer_; }
+  // Held by pointer: every new answer is a new object, which the party ageing feed goes by.
+  const std::shared_ptr<const Json>& answer() const { return answer_; }
   Json totals() const;
   Json outsideBalances() const;
   Json customerTotals() const;
@@ -104,6 +106,11 @@ class ReceivablesHomeRead {
   // Emptied by opening and closing the balances list.
   QString searchText;
 
+  // The record for the party ageing detail: the rows the customers card or the whole group's list shows,
+  // the same object while the answer is the same, and how far the reads have come.
+  PartyAgeingFeed ageingFeed(std::shared_ptr<const bill_age_split::BillAgeSplit> split, bool billAgesLoading,
+                             bool billAgesFailed) const;
+
   // Whether a prepared chunk carries the plain ageing read (no band) with an answer.
   static bool carriesPlainAgeing(const Json& chunk);
 
@@ -118,7 +125,7 @@ class ReceivablesHomeRead {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::shared_ptr<ReceivablesMemoryAnswers> memory_;
   CallRoutePtr rpc_;
-  std::optional<Json> answer_;
+  std::shared_ptr<const Json> answer_;
   std::optional<QString> ageingAsOn_;
   bool loading_ = true, failed_ = false, partial_ = false, settled_ = false, preparedAgeing_ = false;
   bool datesChosen_ = false, credits_ = false, balancesOpen_ = false, searchAll_ = false;

@@ -148,7 +148,7 @@ TEST(ReceivablesHomeReadCases, EndsAsTheStreamGoes) {
     EXPECT_TRUE(h->settled());
     EXPECT_EQ(h->failed(), c.failed);
     EXPECT_EQ(h->partial(), c.partial);
-    EXPECT_EQ(h->answer().has_value(), c.answer);
+    EXPECT_EQ(h->answer() != nullptr, c.answer);
     if (c.failed || c.partial) {
       EXPECT_FALSE(h->ageingAsOn());
     }
@@ -301,6 +301,38 @@ TEST(ReceivablesHomeReadCases, NewArgumentsStartAfresh) {
   EXPECT_FALSE(h->datesChosen());
   EXPECT_EQ(h->generation(), before + 1);
   EXPECT_FALSE(h->failed());
+}
+
+TEST(ReceivablesHomeReadCases, AgeingFeedFollowsTheRead) {
+  Server server;
+  Json whole = r1();
+  whole["outside_customer_balances"]["export_rows"] =
+      Json::array({{{"company_guid", "C1"}, {"ledger_guid", "O1"}, {"customer", "Outside"}, {"amount", 10}}});
+  server.steps = {{Step::Balance, whole}, {Step::Hold}, {Step::End, whole}};
+  auto h = home(server);
+  auto task = h->load();
+  // While the read goes on neither flag is on.
+  const PartyAgeingFeed during = h->ageingFeed(nullptr, true, false);
+  EXPECT_FALSE(during.ready());
+  EXPECT_FALSE(during.incomplete());
+  server.release->fire();
+  waitForTask(std::move(task));
+  const PartyAgeingFeed first = h->ageingFeed(nullptr, false, false);
+  EXPECT_TRUE(first.ready());
+  EXPECT_TRUE(first == h->ageingFeed(nullptr, false, false));  // a rebuild over the same answer
+  EXPECT_TRUE(first.rowFor("O1"));
+  EXPECT_FALSE(first.rowFor("D0"));
+  // The whole group's list switches the rows.
+  h->showBalances(false, true);
+  EXPECT_TRUE(h->ageingFeed(nullptr, false, false).rowFor("D0"));
+  h->back();
+  // An answer equal in content but new is a new record; a partial end is incomplete.
+  server.steps = {{Step::Balance, whole}, {Step::Break}};
+  waitForTask(h->refresh());
+  const PartyAgeingFeed after = h->ageingFeed(nullptr, false, false);
+  EXPECT_FALSE(after == first);
+  EXPECT_TRUE(after.incomplete());
+  EXPECT_FALSE(after.ready());
 }
 
 }  // namespace receivables_home_read_test
