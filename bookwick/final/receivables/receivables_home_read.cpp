@@ -174,7 +174,7 @@ QCoro::Task<> ReceivablesHomeRead::load() {
   preparedAgeing_ = false;
   partial_ = false;
   changed();
-  if (services_.startBillAges) services_.startBillAges();
+  launchAndLog(loadBillAges(), QStringLiteral("[RECEIVABLES-BILL-AGES] "));
 
   std::optional<QString> ageingAsOn;
   if (datesChosen_) {
@@ -237,6 +237,34 @@ QCoro::Task<> ReceivablesHomeRead::load() {
     loading_ = false;
     settled_ = true;
     ageingAsOn_.reset();
+    changed();
+  }
+}
+
+QCoro::Task<> ReceivablesHomeRead::loadBillAges() {
+  const auto alive = alive_;
+  const quint64 token = ++billAgeReads_;
+  const QString company = companyGuid_, asOn = asOn_, from = from_;
+  const QString epoch = epochNow();
+  split_.reset();
+  billAgesLoading_ = true;
+  billAgesFailed_ = false;
+  changed();
+  const CallRoutePtr route = rpc_;
+  try {
+    const Json reply = co_await route->call(QStringLiteral("getFinalReceivablesAgeing"),
+                                            bill_age_split::billAgeRequest(company, from, asOn));
+    auto split = std::make_shared<const bill_age_split::BillAgeSplit>(
+        bill_age_split::BillAgeSplit::parse(reply, asOn, company));
+    if (!*alive || billAgeReads_ != token) co_return;
+    if (epochNow() != epoch) throw RefusalError(QStringLiteral("Books changed while loading"));
+    split_ = std::move(split);
+    billAgesLoading_ = false;
+    changed();
+  } catch (...) {
+    if (!*alive || billAgeReads_ != token) co_return;
+    billAgesFailed_ = true;
+    billAgesLoading_ = false;
     changed();
   }
 }

@@ -30,8 +30,6 @@ struct ReceivablesHomeServices {
   std::function<QCoro::Task<std::optional<QString>>()> loadAsOn;
   // Where the lent read function sends what the memory does not hold. Default: the cloud client.
   CallRoutePtr source;
-  // The bill-age read that starts beside every load, not waited for.
-  std::function<void()> startBillAges;
   // The client waits per part with no total: a trickling server must not hold the page for ever.
   std::chrono::milliseconds readLimit{180'000};
 
@@ -111,6 +109,14 @@ class ReceivablesHomeRead {
   PartyAgeingFeed ageingFeed(std::shared_ptr<const bill_age_split::BillAgeSplit> split, bool billAgesLoading,
                              bool billAgesFailed) const;
 
+  // The bill-age split, read beside every load through the lent route; "Try again" runs it alone. Never
+  // fails outward: the newest read's outcome is applied, and none computed for books that changed.
+  QCoro::Task<> loadBillAges();
+  const std::shared_ptr<const bill_age_split::BillAgeSplit>& billAges() const { return split_; }
+  bool billAgesLoading() const { return billAgesLoading_; }
+  bool billAgesFailed() const { return billAgesFailed_; }
+  PartyAgeingFeed ageingFeed() const { return ageingFeed(split_, billAgesLoading_, billAgesFailed_); }
+
   // Whether a prepared chunk carries the plain ageing read (no band) with an answer.
   static bool carriesPlainAgeing(const Json& chunk);
 
@@ -131,5 +137,8 @@ class ReceivablesHomeRead {
   bool datesChosen_ = false, credits_ = false, balancesOpen_ = false, searchAll_ = false;
   bool ledgerReconciliation_ = false;
   int rowsShown_ = 5;
+  std::shared_ptr<const bill_age_split::BillAgeSplit> split_;
+  bool billAgesLoading_ = false, billAgesFailed_ = false;
+  quint64 billAgeReads_ = 0;
   quint64 token_ = 0, generation_ = 0, changes_ = 0;
 };

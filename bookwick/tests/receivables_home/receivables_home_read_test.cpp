@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <deque>
 #include <nlohmann/json.hpp>
+#include <QCoreApplication>
 #include <qcoro/qcorotimer.h>
 
 namespace receivables_home_read_test {
@@ -56,6 +57,7 @@ struct Server {
   Json lastRequest;
   std::shared_ptr<Latch> release = std::make_shared<Latch>();
   int routeCalls = 0;
+  int billAgeCalls = 0;
 
   ReceivablesHomeRead::Services services(std::optional<QString> asOnService = QStringLiteral("20260331")) {
     ReceivablesHomeRead::Services s;
@@ -93,8 +95,9 @@ struct Server {
       throw FormatError(QStringLiteral("no end"));
     };
     s.loadAsOn = [asOnService]() -> QCoro::Task<std::optional<QString>> { co_return asOnService; };
-    s.source = makeCallRoute([this](QString, Json) -> QCoro::Task<Json> {
-      ++routeCalls;
+    // The bill-age read beside every load is counted apart.
+    s.source = makeCallRoute([this](QString, Json params) -> QCoro::Task<Json> {
+      if (params.contains("ageing_edges")) ++billAgeCalls; else ++routeCalls;
       co_return Json{{"source", "cloud"}};
     });
     s.readLimit = 150ms;
@@ -191,6 +194,7 @@ TEST(ReceivablesHomeReadCases, TryAgainAndRefreshGeneration) {
   EXPECT_EQ(h->generation(), 2u);
   EXPECT_FALSE(h->failed());
   EXPECT_EQ(server.reads, 4);
+  EXPECT_EQ(server.billAgeCalls, 4);  // one beside every load
 }
 
 TEST(ReceivablesHomeReadCases, PreparedAgeingReleasesTheCard) {
@@ -333,6 +337,69 @@ TEST(ReceivablesHomeReadCases, AgeingFeedFollowsTheRead) {
   EXPECT_FALSE(after == first);
   EXPECT_TRUE(after.incomplete());
   EXPECT_FALSE(after.ready());
+}
+
+Json billAgeReply(double gross) {
+  const Json bands{{"0-30", gross}, {"31-60", 0}, {"61-90", 0}, {"91+", 0}, {"Date not recorded", 0}};
+  return Json{{"page_id", "receivables.ageing"}, {"company_guid", "C1"}, {"to_date", "20260331"},
+              {"method", "fifo_adjusted"}, {"clock", "bill_date"},
+              {"answer",
+               {{"report_id", "R2"}, {"state", "available"},
+                {"scope", {{"company_guid", "C1"}, {"as_on", "20260331"}, {"method", "fifoAdjusted"}, {"clock", "billDate"}}},
+                {"company_totals",
+                 {{"bands", {"0-30", "31-60", "61-90", "91+", "Date not recorded"}}, {"band_amounts", bands},
+                  {"gross_open_bills", gross}, {"unapplied_credits", 0}, {"net_receivable", gross},
+                  {"parties_that_do_not_tie", 0}}},
+                {"export_rows", Json::array()}}}};
+}
+
+TEST(BillAgeSplitCases, ReadBesideTheLoad) {
+  Server server;
+  server.steps = {{Step::Balance, r1()}, {Step::End, r1()}};
+  // Each bill-age read waits for its own latch and answers with its own gross.
+  std::vector<std::shared_ptr<Latch>> gates;
+  std::vector<Json> asked;
+  int nth = 0;
+  auto services = server.services();
+  services.source = makeCallRoute([&](QString name, Json params) -> QCoro::Task<Json> {
+    if (name != u"getFinalReceivablesAgeing") co_return Json::object();
+    asked.push_back(params);
+    const double gross = 100.0 * ++nth;
+    auto gate = gates.emplace_back(std::make_shared<Latch>());
+    co_await waitFor(gate);
+    if (gross == 400) co_return Json{{"page_id", "other"}};
+    co_return billAgeReply(gross);
+  });
+  ReceivablesHomeRead h(QStringLiteral("C1"), QStringLiteral("20250401"), QStringLiteral("20260331"), services);
+  waitForTask(h.load());
+  // The placeholder while reading.
+  EXPECT_TRUE(h.billAgesLoading());
+  EXPECT_FALSE(h.billAges());
+  EXPECT_EQ(asked.at(0), bill_age_split::billAgeRequest("C1", "20250401", "20260331"));
+  // Two retries: the last one wins, whatever order the replies come in.
+  launchAndLog(h.loadBillAges(), QString());
+  launchAndLog(h.loadBillAges(), QString());
+  gates.at(2)->fire();
+  gates.at(1)->fire();
+  gates.at(0)->fire();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(h.billAges());
+  EXPECT_DOUBLE_EQ(h.billAges()->company().grossOpenBills(), 300);
+  EXPECT_FALSE(h.billAgesLoading());
+  EXPECT_EQ(h.ageingFeed().split(), h.billAges());
+  // A refused reply fails the summary.
+  launchAndLog(h.loadBillAges(), QString());
+  gates.at(3)->fire();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(h.billAgesFailed());
+  EXPECT_FALSE(h.billAges());
+  // Books that changed during the read: failed, nothing shown.
+  launchAndLog(h.loadBillAges(), QString());
+  server.epoch = QStringLiteral("e7");
+  gates.at(4)->fire();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(h.billAgesFailed());
+  EXPECT_FALSE(h.billAges());
 }
 
 }  // namespace receivables_home_read_test
