@@ -5,6 +5,7 @@
 #include "velmora_exact_decimal/exact_decimal.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -88,6 +89,11 @@ std::optional<Amount> readAmount(const Json& value) {
 double BillAges::amount(const QString& band) const {
   const auto it = amounts_.find(band);
   return it == amounts_.end() ? 0 : it->second.rupees;
+}
+
+std::optional<std::int64_t> BillAges::paise(const QString& band) const {
+  const auto it = amounts_.find(band);
+  return it == amounts_.end() ? std::nullopt : it->second.paise;
 }
 
 bool BillAges::drawable() const {
@@ -180,6 +186,24 @@ std::optional<BillAges> BillAgeSplit::forRow(const Json& rowIn) const {
   const BillAges* ages = customer(valueText(row.value("ledger_guid", Json())));
   if (!ages || !ages->sameBalance(row.value("amount", Json())) || !ages->drawable()) return std::nullopt;
   return *ages;
+}
+
+std::vector<BarSegment> billAgeSegments(const BillAges& ages) {
+  constexpr std::int64_t kMostWeight = std::int64_t(1) << 40;
+  std::vector<BarSegment> out;
+  for (const QString& band : bandKeys()) {
+    const std::optional<std::int64_t> paise = ages.paise(band);
+    if (!(ages.amount(band) > 0.004) || !paise) continue;
+    out.push_back({band, std::clamp<std::int64_t>(*paise, 1, kMostWeight)});
+  }
+  return out;
+}
+
+QString billAgeSpokenLabel(const BillAges& ages) {
+  QStringList parts;
+  for (const BarSegment& s : billAgeSegments(ages))
+    parts << billAgeLabel(s.band) + u' ' + QbMoney::exactText(Json(ages.amount(s.band)));
+  return QStringLiteral("Age of bills: ") + parts.join(QStringLiteral(", "));
 }
 
 QString billAgeLabel(const QString& band) {

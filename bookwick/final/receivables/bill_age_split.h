@@ -33,6 +33,8 @@ class BillAges {
  public:
   const QStringList& bands() const { return bandKeys(); }
   double amount(const QString& band) const;
+  // The band's whole paise; none for an absent or non-finite amount.
+  std::optional<std::int64_t> paise(const QString& band) const;
   double grossOpenBills() const { return gross_.rupees; }
   double unappliedCredits() const { return unapplied_.rupees; }
   double balance() const { return balance_.rupees; }
@@ -69,6 +71,15 @@ class BillAgeSplit {
   std::vector<std::pair<QString, BillAges>> customers_;
   std::optional<std::vector<int>> edges_;
 };
+
+// One segment of the bill-age bar: a band above 0.004 rupees, its width's share in whole paise (1 to 2^40).
+struct BarSegment {
+  QString band;
+  std::int64_t weight = 0;
+};
+std::vector<BarSegment> billAgeSegments(const BillAges& ages);
+// What a screen reader says for the bar: "Age of bills: 0–30 days ₹…, …".
+QString billAgeSpokenLabel(const BillAges& ages);
 
 // "0–30 days", ..., "Bill date not recorded".
 QString billAgeLabel(const QString& band);

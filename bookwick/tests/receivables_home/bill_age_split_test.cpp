@@ -196,4 +196,20 @@ TEST(BillAgeSplitCases, WordsColoursAndBridge) {
             QStringLiteral("Open bills ₹1,50,000.00 less credits not set against a bill ₹25,000.50 = ₹1,24,999.50"));
 }
 
+TEST(BillAgeSplitCases, BarSegmentsAndSpokenLabel) {
+  const BillAges a = ages(bandsOf(0.003, 0.0045, -1, "2000000000000", 250.5), 100);
+  const std::vector<BarSegment> segments = billAgeSegments(a);
+  // A 0.003 band has no segment; 0.0045 weighs 1; a huge one stops at 2^40.
+  ASSERT_EQ(segments.size(), 3u);
+  EXPECT_EQ(segments[0].band, "31-60");
+  EXPECT_EQ(segments[0].weight, 1);
+  EXPECT_EQ(segments[1].weight, std::int64_t(1) << 40);
+  EXPECT_EQ(segments[2].weight, 25050);
+  EXPECT_EQ(billAgeSpokenLabel(ages(bandsOf(0, 0, 0, 1500.5, 0), 1500.5)), QStringLiteral("Age of bills: 91+ days ₹1,500.50"));
+  // One red segment alone.
+  const auto red = billAgeSegments(ages(bandsOf(0, 0, 0, 10, 0), 10));
+  ASSERT_EQ(red.size(), 1u);
+  EXPECT_EQ(billAgeColour(red[0].band, false).rgba(), 0xFF991B1Bu);
+}
+
 }  // namespace bill_age_split_test
