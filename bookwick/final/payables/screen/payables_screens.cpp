@@ -3,6 +3,7 @@
 #include "final/payables/payables_dashboard_page.h"
 #include "final/payables/screen/payables_report_state.h"
 #include "final/payables/screen/payables_screen_ids.h"
+#include "final/payables/screen/supplier_lane_router.h"
 #include "kits/base/screen_registry.h"
 
 #include <QUrl>
@@ -33,4 +34,10 @@ void registerPayablesScreens(PayablesServices services) {
   report(payables_view::page_ids::supplierDueNow, "SupplierDueNowScreen.qml", "Due now");
   report(payables_dashboard::page_ids::dashboard, "PayablesDashboardScreen.qml", "Payables");
   report(ScreenIds::payablesParties, "PayablesPartiesScreen.qml", "Whom we owe");
+  report(ScreenIds::payablesOlderBills, "PayablesOlderBillsScreen.qml", "Old supplier bills");
+  report(ScreenIds::quietSuppliers, "QuietSuppliersScreen.qml", "Suppliers gone quiet");
+  report(ScreenIds::supplierRateChange, "SupplierRateChangeScreen.qml", "Supplier rates");
+  report(ScreenIds::partiesBothSides, "PartiesBothSidesScreen.qml", "Customer and supplier");
+  report(ScreenIds::supplierTermsPayment, "SupplierTermsPaymentScreen.qml", "Credit terms");
+  registerSupplierQuestionDestinations();
 }
