@@ -121,8 +121,8 @@ const QStringList kNotBuiltPages = {
       "salesGroupSnapshot", "salesLedgerSnapshot", "simpleCustomerAnswer", "stockClosingValue",
       "stockDashboard", "stockItemClosing", "stockMoneyGodowns", "stockMoneyGroups",
       "stockMoneyItems", "stockUsage", "supplierBilling",
-      "supplierLaneQuestion", "supplierSnapshot",
-      "supplierTermsPaymentQuestion", "tradedMargin", "voucherList", "voucherView",
+      "supplierSnapshot",
+      "tradedMargin", "voucherList", "voucherView",
 };
 // Both settings meet the same ones today.
 const std::map<QString, QStringList> kPlaceholdersMet = {{QStringLiteral("desktop"), kNotBuiltPages},

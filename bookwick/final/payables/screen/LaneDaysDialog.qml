@@ -36,6 +36,8 @@ Dialog {
             inputMethodHints: Qt.ImhDigitsOnly
             font: OnbPalette.reportBody(OnbPalette.context).font
             color: OnbPalette.ink
+            background: Rectangle { implicitHeight: 44; radius: 8; color: OnbPalette.page
+                                    border.width: field.activeFocus ? 2 : 1; border.color: field.activeFocus ? OnbPalette.accent : OnbPalette.border }
             Accessible.name: "Days"
             onAccepted: dialog.apply()
         }
