@@ -5,7 +5,7 @@
 #include "final/payables/screen/payables_page_state.h"
 #include "final/payables/screen/payables_screen_ids.h"
 #include "final/payables/screen/payables_screens.h"
-#include "final/payables/screen/supplier_lane_router.h"
+#include "final/payables/supplier_lane_router.h"
 #include "final/payables/screen/supplier_lane_state.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/app_brightness.h"
@@ -341,6 +341,13 @@ SupplierLaneOpen laneOpen(QObject* context, Pushes& p, const char* id) {
 }
 
 TEST(SupplierLaneRouter, EachIdOpensItsPageWithItsInputs) {
+  // The router's ids are the ones the payables area registers its pages under.
+  EXPECT_EQ(supplier_lane::page_ids::olderBills, ScreenIds::payablesOlderBills);
+  EXPECT_EQ(supplier_lane::page_ids::quiet, ScreenIds::quietSuppliers);
+  EXPECT_EQ(supplier_lane::page_ids::rateChange, ScreenIds::supplierRateChange);
+  EXPECT_EQ(supplier_lane::page_ids::parties, ScreenIds::partiesBothSides);
+  EXPECT_EQ(supplier_lane::page_ids::terms, ScreenIds::supplierTermsPayment);
+  EXPECT_EQ(supplier_lane::page_ids::supplierPicker, ScreenIds::supplierPicker);
   QObject context;
   struct Case {
     const char* id;

@@ -3,7 +3,6 @@
 #include "final/payables/payables_dashboard_page.h"
 #include "final/payables/screen/payables_report_state.h"
 #include "final/payables/screen/payables_screen_ids.h"
-#include "final/payables/screen/supplier_lane_router.h"
 #include "kits/base/screen_registry.h"
 
 #include <QUrl>
@@ -39,5 +38,4 @@ void registerPayablesScreens(PayablesServices services) {
   report(ScreenIds::supplierRateChange, "SupplierRateChangeScreen.qml", "Supplier rates");
   report(ScreenIds::partiesBothSides, "PartiesBothSidesScreen.qml", "Customer and supplier");
   report(ScreenIds::supplierTermsPayment, "SupplierTermsPaymentScreen.qml", "Credit terms");
-  registerSupplierQuestionDestinations();
 }

@@ -1,13 +1,11 @@
-#include "final/payables/screen/supplier_lane_router.h"
+#include "final/payables/supplier_lane_router.h"
 
 #include "core/errors.h"
-#include "final/payables/screen/payables_screen_ids.h"
-#include "final/question_bank/built_question_destination.h"
-#include "final/question_bank/question_bank_screen_ids.h"
 
 #include <QVariantMap>
 
 using namespace Qt::StringLiterals;
+namespace ids = supplier_lane::page_ids;
 
 namespace {
 
@@ -28,11 +26,11 @@ QCoro::Task<void> openSupplierLaneQuestion(SupplierLaneOpen o) {
   if (k == u"payables_bills_older_than") {
     p.insert(u"asOn"_s, o.toYmd);
     p.insert(u"days"_s, 90);
-    co_return co_await pushWhileThere(o, ScreenIds::payablesOlderBills, std::move(p));
+    co_return co_await pushWhileThere(o, ids::olderBills, std::move(p));
   }
   if (k == u"parties_customer_and_supplier") {
     p.insert(u"asOn"_s, o.toYmd);
-    co_return co_await pushWhileThere(o, ScreenIds::partiesBothSides, std::move(p));
+    co_return co_await pushWhileThere(o, ids::parties, std::move(p));
   }
   if (k == u"purchase_quiet_suppliers") {
     p.insert(u"fromYmd"_s, o.fromYmd);
@@ -42,7 +40,7 @@ QCoro::Task<void> openSupplierLaneQuestion(SupplierLaneOpen o) {
       p.insert(u"compareFromYmd"_s, *o.compareFromYmd);
       p.insert(u"compareToYmd"_s, *o.compareToYmd);
     }
-    co_return co_await pushWhileThere(o, ScreenIds::quietSuppliers, std::move(p));
+    co_return co_await pushWhileThere(o, ids::quiet, std::move(p));
   }
   if (k == u"purchase_supplier_rate_change") {
     QString guid, name;
@@ -51,7 +49,7 @@ QCoro::Task<void> openSupplierLaneQuestion(SupplierLaneOpen o) {
       name = o.supplierName.value_or(QString());
     } else {
       if (o.context.isNull() || !o.push) co_return;
-      const QVariant r = co_await o.push(ScreenIds::supplierPicker, base(o));
+      const QVariant r = co_await o.push(ids::supplierPicker, base(o));
       if (r.typeId() != QMetaType::QVariantMap || o.context.isNull()) co_return;
       const QVariantMap row = r.toMap();
       const QVariant ledger = row.value(u"ledger_guid"_s);
@@ -64,7 +62,7 @@ QCoro::Task<void> openSupplierLaneQuestion(SupplierLaneOpen o) {
     p.insert(u"toYmd"_s, o.toYmd);
     p.insert(u"supplierGuid"_s, guid);
     p.insert(u"supplierName"_s, name);
-    co_return co_await pushWhileThere(o, ScreenIds::supplierRateChange, std::move(p));
+    co_return co_await pushWhileThere(o, ids::rateChange, std::move(p));
   }
   throw ArgumentError(u"Unknown supplier question destination"_s);
 }
@@ -73,43 +71,5 @@ QCoro::Task<void> openSupplierTermsPaymentQuestion(SupplierLaneOpen o) {
   QVariantMap p = base(o);
   p.insert(u"fromYmd"_s, o.fromYmd);
   p.insert(u"toYmd"_s, o.toYmd);
-  co_return co_await pushWhileThere(o, ScreenIds::supplierTermsPayment, std::move(p));
-}
-
-namespace {
-
-SupplierLaneOpen laneOpen(BuiltQuestionOpen& q) {
-  SupplierLaneOpen o;
-  o.context = q.args.context;
-  o.companyGuid = q.args.companyGuid;
-  o.companyName = q.args.companyName;
-  o.compareFromYmd = q.args.compareFromYmd;
-  o.compareToYmd = q.args.compareToYmd;
-  o.questionId = q.key;
-  o.fromYmd = q.args.fromYmd;
-  o.toYmd = q.args.toYmd;
-  o.call = q.apiValue();
-  o.push = q.push;
-  return o;
-}
-
-QCoro::Task<void> openLane(BuiltQuestionOpen& q) {
-  SupplierLaneOpen o = laneOpen(q);
-  if (const auto& e = q.args.preselectedEntity) {
-    q.checkRow(*e, u"ledger"_s, true, u"Choose the supplier in this company."_s);
-    o.supplierGuid = e->entityGuid;
-    o.supplierName = e->label;
-  }
-  co_await openSupplierLaneQuestion(std::move(o));
-}
-
-QCoro::Task<void> openTerms(BuiltQuestionOpen& q) { co_await openSupplierTermsPaymentQuestion(laneOpen(q)); }
-
-}  // namespace
-
-void registerSupplierQuestionDestinations() {
-  for (const char16_t* key : {u"payables_bills_older_than", u"purchase_quiet_suppliers", u"purchase_supplier_rate_change",
-                              u"parties_customer_and_supplier"})
-    registerBuiltQuestionDestination(QString::fromUtf16(key), openLane);
-  registerBuiltQuestionDestination(u"purchase_supplier_terms_payment"_s, openTerms);
+  co_return co_await pushWhileThere(o, ids::terms, std::move(p));
 }
