@@ -3,7 +3,7 @@
 #include "core/clock.h"
 #include "final/question_bank/app_screen_doors.h"
 #include "core/errors.h"
-#include "final/payables/supplier_lane_router.h"
+#include "kits/supplier_lane_door/supplier_lane_router.h"
 #include "final/question_bank/final_question_drill_screen.h"
 #include "kits/final_shared/final_date_api.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"

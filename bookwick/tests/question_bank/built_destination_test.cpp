@@ -2,7 +2,7 @@
 // needs, picks and preselections are checked with their sentences, and cancelled pickers end quietly.
 #include "core/clock.h"
 #include "core/errors.h"
-#include "final/payables/supplier_lane_router.h"
+#include "kits/supplier_lane_door/supplier_lane_router.h"
 #include "final/question_bank/built_question_destination.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"

@@ -5,7 +5,7 @@
 #include "final/payables/screen/payables_page_state.h"
 #include "final/payables/screen/payables_screen_ids.h"
 #include "final/payables/screen/payables_screens.h"
-#include "final/payables/supplier_lane_router.h"
+#include "kits/supplier_lane_door/supplier_lane_router.h"
 #include "final/payables/screen/supplier_lane_state.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/app_brightness.h"

@@ -1,4 +1,4 @@
-#include "final/payables/supplier_lane_router.h"
+#include "kits/supplier_lane_door/supplier_lane_router.h"
 
 #include "core/errors.h"
 
