@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "final/question_bank/app_screen_doors.h"
 #include "core/errors.h"
+#include "kits/supplier_lane_door/supplier_lane_router.h"
 #include "final/question_bank/final_question_drill_screen.h"
 #include "kits/final_shared/final_date_api.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
@@ -220,19 +221,32 @@ QCoro::Task<void> entityTarget(BuiltQuestionOpen& o, const FinalHomeSearchRow& r
 }
 
 // Each destination of the question bank's own: a handler per key (or per family of keys that share a pick).
-QCoro::Task<void> openPayablesBillsOlderThan(BuiltQuestionOpen& o) {
-  const QString& k = o.key;
+// The supplier questions: their own opener turns the key into its page (the rate question picks the supplier
+// when none was preselected).
+SupplierLaneOpen supplierLaneOpen(BuiltQuestionOpen& o) {
   BuiltQuestionArgs& a = o.args;
-  QVariantMap p = o.withCall(o.period());
-  p.insert(u"key"_s, k);
-  p.insert(u"compareFromYmd"_s, a.compareFromYmd.value_or(QString()));
-  p.insert(u"compareToYmd"_s, a.compareToYmd.value_or(QString()));
-  if (const auto& e = a.preselectedEntity) {
+  SupplierLaneOpen l;
+  l.context = a.context;
+  l.companyGuid = a.companyGuid;
+  l.companyName = a.companyName;
+  l.compareFromYmd = a.compareFromYmd;
+  l.compareToYmd = a.compareToYmd;
+  l.questionId = o.key;
+  l.fromYmd = a.fromYmd;
+  l.toYmd = a.toYmd;
+  l.call = o.apiValue();
+  l.push = o.push;
+  return l;
+}
+
+QCoro::Task<void> openPayablesBillsOlderThan(BuiltQuestionOpen& o) {
+  SupplierLaneOpen l = supplierLaneOpen(o);
+  if (const auto& e = o.args.preselectedEntity) {
     o.checkRow(*e, u"ledger"_s, true, E1);
-    p.insert(u"entityGuid"_s, e->entityGuid);
-    p.insert(u"entityLabel"_s, e->label);
+    l.supplierGuid = e->entityGuid;
+    l.supplierName = e->label;
   }
-  co_return co_await o.target(ScreenIds::supplierLaneQuestion, p);
+  co_return co_await openSupplierLaneQuestion(std::move(l));
 }
 
 QCoro::Task<void> openAppGstBooksVsPortal(BuiltQuestionOpen& o) {
@@ -245,7 +259,7 @@ QCoro::Task<void> openAppGstBooksVsPortal(BuiltQuestionOpen& o) {
 }
 
 QCoro::Task<void> openPurchaseSupplierTermsPayment(BuiltQuestionOpen& o) {
-  co_return co_await o.target(ScreenIds::supplierTermsPaymentQuestion, o.withCall(o.period()));
+  co_return co_await openSupplierTermsPaymentQuestion(supplierLaneOpen(o));
 }
 
 QCoro::Task<void> openBuiltPurchaseQuestion(BuiltQuestionOpen& o) {

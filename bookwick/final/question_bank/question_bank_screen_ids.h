@@ -12,9 +12,7 @@
   X(finalQuestionAnswer, "Answer") \
   X(customerPicker, "Choose a customer") \
   X(supplierPicker, "Choose a supplier") \
-  X(supplierLaneQuestion, "Suppliers") \
   X(appScreenDoor, "Open in the app") \
-  X(supplierTermsPaymentQuestion, "Supplier terms") \
   X(purchaseQuestion, "Purchases") \
   X(incomeQuestion, "Income") \
   X(salesIncomeQuestion, "Sales and income") \

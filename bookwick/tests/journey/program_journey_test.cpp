@@ -126,8 +126,8 @@ const QStringList kNotBuiltPages = {
       "simpleCustomerAnswer", "stockClosingValue",
       "stockDashboard", "stockItemClosing", "stockMoneyGodowns", "stockMoneyGroups",
       "stockMoneyItems", "stockUsage",
-      "supplierLaneQuestion", "supplierSnapshot",
-      "supplierTermsPaymentQuestion", "tradedMargin", "voucherList", "voucherView",
+      "supplierSnapshot",
+      "tradedMargin", "voucherList", "voucherView",
 };
 // Both settings meet the same ones today.
 const std::map<QString, QStringList> kPlaceholdersMet = {{QStringLiteral("desktop"), kNotBuiltPages},

@@ -2,6 +2,7 @@
 // needs, picks and preselections are checked with their sentences, and cancelled pickers end quietly.
 #include "core/clock.h"
 #include "core/errors.h"
+#include "kits/supplier_lane_door/supplier_lane_router.h"
 #include "final/question_bank/built_question_destination.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
@@ -140,13 +141,13 @@ TEST_F(BuiltDestination, AllBuiltDestinations) {
   const QString E = ScreenIds::questionEntityPicker, C = ScreenIds::customerPicker, S = ScreenIds::supplierPicker;
   const QVariantMap none;
   const std::vector<Case> cases = {
-      {"payables_bills_older_than", "", {}, ScreenIds::supplierLaneQuestion, {{u"key"_s, u"payables_bills_older_than"_s}}},
-      {"purchase_quiet_suppliers", "", {}, ScreenIds::supplierLaneQuestion, {{u"key"_s, u"purchase_quiet_suppliers"_s}}},
-      {"purchase_supplier_rate_change", "", {}, ScreenIds::supplierLaneQuestion, {{u"fromYmd"_s, u"20260401"_s}}},
-      {"parties_customer_and_supplier", "", {}, ScreenIds::supplierLaneQuestion, {{u"toYmd"_s, u"20260630"_s}}},
+      {"payables_bills_older_than", "", {}, supplier_lane::page_ids::olderBills, {{u"asOn"_s, u"20260630"_s}, {u"days"_s, 90}}},
+      {"purchase_quiet_suppliers", "", {}, supplier_lane::page_ids::quiet, {{u"fromYmd"_s, u"20260401"_s}, {u"toYmd"_s, u"20260630"_s}}},
+      {"purchase_supplier_rate_change", "", S, supplier_lane::page_ids::rateChange, {{u"fromYmd"_s, u"20260401"_s}, {u"supplierGuid"_s, u"c-9"_s}}},
+      {"parties_customer_and_supplier", "", {}, supplier_lane::page_ids::parties, {{u"asOn"_s, u"20260630"_s}}},
       {"app_gst_books_vs_portal", "", {}, ScreenIds::appScreenDoor, {{u"target"_s, ScreenIds::gstReturns}, {u"title"_s, u"Books vs Portal"_s}}},
       {"app_add_voucher", "", {}, ScreenIds::appScreenDoor, {{u"target"_s, ScreenIds::addVoucherWizard}, {u"title"_s, u"Add a voucher"_s}}},
-      {"purchase_supplier_terms_payment", "", {}, ScreenIds::supplierTermsPaymentQuestion, {{u"fromYmd"_s, u"20260401"_s}}},
+      {"purchase_supplier_terms_payment", "", {}, supplier_lane::page_ids::terms, {{u"fromYmd"_s, u"20260401"_s}, {u"toYmd"_s, u"20260630"_s}}},
       {"built_purchase_question", "", {}, ScreenIds::purchaseQuestion, {{u"topN"_s, 3}, {u"initialSearch"_s, u""_s}, {u"apiClass"_s, u"PurchaseQuestionApi"_s}}},
       {"built_income_question", "", {}, ScreenIds::incomeQuestion,
        {{u"callName"_s, u"getFinalIncomeQuestion"_s}, {u"headName"_s, u"Income"_s}, {u"allHeadsLabel"_s, u"All income heads"_s},

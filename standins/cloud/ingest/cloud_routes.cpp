@@ -15,6 +15,7 @@
 #include "standins/cloud/ingest/ledger_snapshot_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
 #include "standins/cloud/ingest/payables_pages_routes.h"
+#include "standins/cloud/ingest/supplier_questions_routes.h"
 #include "standins/cloud/ingest/profit_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/ingest/stock_margin_routes.h"
@@ -102,6 +103,7 @@ const RouteFile kFiles[] = {
     {"home_activity", true, [](CloudStandin& s, CloudRoutes& r) { registerHomeActivityRoutes(s, r.ingest); }},
     {"home_money", true, [](CloudStandin& s, CloudRoutes& r) { registerHomeMoneyRoutes(s, r.ingest); }},
     {"payables_pages", true, [](CloudStandin& s, CloudRoutes& r) { registerPayablesPagesRoutes(s, r.ingest); }},
+    {"supplier_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerSupplierQuestionsRoutes(s, r.ingest); }},
     {"cash_bank", true, [](CloudStandin& s, CloudRoutes& r) { registerCashBankRoutes(s, r.ingest, r.cashBank); }},
     {"ledger_snapshots", true, [](CloudStandin& s, CloudRoutes& r) { registerLedgerSnapshotRoutes(s, r.ingest, r.balanceSheetLedgers); }},
     {"revenue_snapshots", true,

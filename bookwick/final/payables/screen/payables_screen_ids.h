@@ -14,6 +14,11 @@
   X(payablesAgeing, "Ageing of creditors") \
   X(payablesBandSuppliers, "Band suppliers") \
   X(payablesEntries, "Ageing entries") \
-  X(payablesParties, "Whom we owe")
+  X(payablesParties, "Whom we owe") \
+  X(payablesOlderBills, "Old supplier bills") \
+  X(quietSuppliers, "Suppliers gone quiet") \
+  X(supplierRateChange, "Supplier rates") \
+  X(partiesBothSides, "Customer and supplier") \
+  X(supplierTermsPayment, "Credit terms")
 
 VELMORA_DECLARE_SCREEN_IDS(declarePayablesScreenIds, VELMORA_PAYABLES_SCREEN_IDS)

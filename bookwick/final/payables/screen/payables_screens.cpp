@@ -39,4 +39,9 @@ void registerPayablesScreens(PayablesServices services) {
   report(payments_due::kScreenId, "PaymentsDueScreen.qml", "Payments due");
   report(itc_unpaid_review::kScreenId, "ItcUnpaidReviewScreen.qml", "ITC on unpaid bills");
   report(supplier_billing::kScreenId, "SupplierBillingScreen.qml", "Supplier billing");
+  report(ScreenIds::payablesOlderBills, "PayablesOlderBillsScreen.qml", "Old supplier bills");
+  report(ScreenIds::quietSuppliers, "QuietSuppliersScreen.qml", "Suppliers gone quiet");
+  report(ScreenIds::supplierRateChange, "SupplierRateChangeScreen.qml", "Supplier rates");
+  report(ScreenIds::partiesBothSides, "PartiesBothSidesScreen.qml", "Customer and supplier");
+  report(ScreenIds::supplierTermsPayment, "SupplierTermsPaymentScreen.qml", "Credit terms");
 }

@@ -1,0 +1,176 @@
+// The supplier question pages at scale, offscreen at 390x844, each answered at once by a scripted call with
+// every row (2,000 suppliers, items or parties; the rate page's busiest item with 36 months of bills):
+//   (a) each page to its first frame against the same page with 10 rows; goal: at most twice;
+//   (b) each reply check per row (older bills' rows, the terms call's habit bills); goal: under 1 µs a row.
+// The stand-in's own answer time over the medium books is measured by the books test (goal: under 1 s).
+// A frame here is the window polished and drawn by grabbing it; the replies are made before the timed runs and
+// handed over as the route gives them (no transport).
+// Last run (shared machine under other helpers' builds), median of 5 (min in brackets):
+//   (a) older bills 6.3 ms (6.0) against 6.5 ms (5.9), 0.98 times; quiet 6.2 (5.4) against 6.5 (5.8), 0.96;
+//       rate change 5.4 (4.8) against 5.9 (4.7), 0.91; parties 6.7 (6.2) against 6.8 (6.1), 0.99; terms 7.9 (7.4)
+//       against 7.6 (7.4), 1.03: met (the list makes only the rows in sight). Counting the making of the reply
+//       in the route, as an earlier run did, gave 2.7 to 20 times: that is the bench's cost, not the page's.
+//   (b) older bills 0.151 µs a row (0.142), terms 0.199 µs (0.195): met.
+//   bench_supplier_questions   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
+#include <nlohmann/json.hpp>
+
+#include "bench_kit.h"
+#include "core/call_route.h"
+#include "final/payables/screen/payables_screens.h"
+#include "final/payables/supplier_lane_api.h"
+#include "kits/report/views/onb_motion.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using namespace bench_kit;
+
+std::string n(int i) { return std::to_string(i); }
+
+Json reply(const QString& call, const Json& q, int rows) {
+  Json r;
+  if (call == u"getFinalPayablesOlderBills") {
+    r = Json{{"question_id", "payables.bills_older_than"}, {"scope", {{"company_guid", q["company_guid"]}, {"as_on", q["as_on"]}, {"older_than_days", q["older_than_days"]}}},
+             {"totals", {{"amount", "123456.78"}, {"bill_count", rows}}}, {"suppliers", Json::array()}, {"rows", Json::array()}};
+    for (int i = 0; i < rows; ++i) {
+      r["suppliers"].push_back({{"ledger_guid", "s" + n(i)}, {"supplier", "SUPPLIER NUMBER " + n(i)}, {"bill_count", 1}, {"oldest_bill_date", "20231101"}, {"amount", "1234.50"}});
+      r["rows"].push_back({{"ledger_guid", "s" + n(i)}, {"company_guid", "co-1"}, {"voucher_guid", "v" + n(i)}, {"reference_occurrence", 1}, {"amount", "1234.50"}});
+    }
+  } else if (call == u"getFinalQuietSuppliers") {
+    r = Json{{"question_id", "purchase.suppliers_gone_quiet"}, {"company_guid", q["company_guid"]}, {"main_from", q["from_date"]}, {"main_to", q["to_date"]},
+             {"compare_from", q["compare_from_date"]}, {"compare_to", q["compare_to_date"]}, {"totals", {{"quiet_supplier_count", rows}}}, {"rows", Json::array()}};
+    for (int i = 0; i < rows; ++i)
+      r["rows"].push_back({{"ledger_guid", "q" + n(i)}, {"supplier", "SUPPLIER NUMBER " + n(i)}, {"comparison_purchases", "8000"},
+                           {"last_purchase_date", "20231115"}, {"days_since_last_purchase", 137}});
+  } else if (call == u"getFinalSupplierRateChange") {
+    r = Json{{"question_id", "purchase.supplier_rate_change"}, {"company_guid", q["company_guid"]}, {"supplier_guid", q["supplier_guid"]},
+             {"from_date", q["from_date"]}, {"to_date", q["to_date"]}, {"totals", {{"items", rows}}}, {"items", Json::array()}};
+    for (int i = 0; i < rows; ++i) {
+      Json months = Json::array();
+      for (int m = 0; m < (i == 0 ? 36 : 2); ++m) {
+        Json bills = Json::array();
+        for (int b = 0; b < 20; ++b) bills.push_back({{"voucher_guid", "b" + n(i) + "-" + n(m) + "-" + n(b)}, {"voucher_date", "20240410"}, {"item_amount", "525"}});
+        months.push_back({{"month", std::to_string(2022 + m / 12) + (m % 12 < 9 ? "0" : "") + n(m % 12 + 1)}, {"rate", "52.5"}, {"unit", "kg"}, {"bills", bills}});
+      }
+      r["items"].push_back({{"item_guid", "i" + n(i)}, {"item_name", "ITEM " + n(i)}, {"months", months},
+                            {"comparison", {{"state", "available"}, {"first_month", "202204"}, {"latest_month", "202409"}, {"first_rate", "52.5"},
+                                            {"latest_rate", "55"}, {"unit", "kg"}, {"percent_change", 4.76}}}});
+    }
+  } else if (call == u"getFinalPartiesBothSides") {
+    r = Json{{"question_id", "parties.customer_and_supplier"}, {"company_guid", q["company_guid"]}, {"as_on", q["as_on"]}, {"totals", {{"parties", rows}}}, {"rows", Json::array()}};
+    for (int i = 0; i < rows; ++i)
+      r["rows"].push_back({{"party_key", "p" + n(i)}, {"label", "PARTY " + n(i)}, {"gstin", "27AAAPS1234F1Z5"}, {"separate_ledgers", true},
+                           {"debtor_ledgers", Json::array({{{"ledger_guid", "d" + n(i)}, {"name", "PARTY " + n(i) + " (SALES)"}}})},
+                           {"creditor_ledgers", Json::array({{{"ledger_guid", "c" + n(i)}, {"name", "PARTY " + n(i) + " (PURCHASE)"}}})}});
+  } else {
+    r = Json{{"question_id", "purchase.supplier_terms_vs_payment"}, {"company_guid", q["company_guid"]}, {"from_date", q["from_date"]}, {"to_date", q["to_date"]},
+             {"habit_as_on", q["to_date"]}, {"totals", {{"later_than_terms", 1}, {"suppliers_with_terms", rows}}}, {"rows", Json::array()}};
+    for (int i = 0; i < rows; ++i)
+      r["rows"].push_back({{"ledger_guid", "t" + n(i)}, {"supplier", "SUPPLIER NUMBER " + n(i)}, {"credit_days", 30}, {"habit_days", 41}, {"verdict", "later"},
+                           {"habit_source", "ownRecent"}, {"habit_invoices", Json::array({{{"company_guid", "co-1"}, {"voucher_guid", "h" + n(i)}}})}});
+  }
+  return r;
+}
+
+double firstFrame(QQmlEngine& engine, const QString& qml, const QVariantMap& inputs, int rows) {
+  // The replies are made once, before the timed runs: the figure is the page's, not the making of its reply.
+  static std::map<std::pair<QString, int>, Json> replies;
+  const CallRoutePtr route = makeCallRoute([rows](QString name, Json q) -> QCoro::Task<Json> {
+    auto it = replies.find({name, rows});
+    if (it == replies.end()) it = replies.emplace(std::make_pair(name, rows), reply(name, q, rows)).first;
+    co_return it->second;
+  });
+  QVariantMap p = inputs;
+  p.insert(u"companyGuid"_s, u"co-1"_s);
+  p.insert(u"companyName"_s, u"Sahyadri"_s);
+  p.insert(u"call"_s, QVariant::fromValue(route));
+  QElapsedTimer t;
+  t.start();
+  QQuickWindow window;
+  QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/Payables/"_s + qml));
+  std::unique_ptr<QObject> made(component.createWithInitialProperties(p));
+  if (!made) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    std::exit(1);
+  }
+  auto* root = qobject_cast<QQuickItem*>(made.get());
+  window.resize(390, 844);
+  root->setParentItem(window.contentItem());
+  root->setSize(QSizeF(390, 844));
+  window.show();
+  QObject* state = root->property("screenState").value<QObject*>();
+  spinUntil([&] { return state && !state->property("loading").toBool(); });
+  QQuickTest::qWaitForPolish(&window);
+  (void)window.grabWindow();
+  const double ms = msSince(t);
+  root->setParentItem(nullptr);
+  return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  OnbMotion::setAnimationsOff(true);
+  registerPayablesScreens();
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  QQmlEngine engine;
+  engine.addImportPath(u"qrc:/"_s);
+  struct Page {
+    const char* name;
+    const char* qml;
+    QVariantMap in;
+  };
+  const std::vector<Page> pages{
+      {"older bills", "PayablesOlderBillsScreen.qml", {{u"asOn"_s, u"20240331"_s}, {u"days"_s, 90}}},
+      {"quiet suppliers", "QuietSuppliersScreen.qml", {{u"fromYmd"_s, u"20240101"_s}, {u"toYmd"_s, u"20240331"_s}}},
+      {"rate change", "SupplierRateChangeScreen.qml", {{u"fromYmd"_s, u"20220401"_s}, {u"toYmd"_s, u"20250331"_s}, {u"supplierGuid"_s, u"s1"_s}}},
+      {"parties", "PartiesBothSidesScreen.qml", {{u"asOn"_s, u"20240331"_s}}},
+      {"terms", "SupplierTermsPaymentScreen.qml", {{u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s}}},
+  };
+  bool all = true;
+  for (const Page& p : pages) {
+    firstFrame(engine, QString::fromLatin1(p.qml), p.in, 10);  // warm the engine's type cache and make the replies
+    firstFrame(engine, QString::fromLatin1(p.qml), p.in, 2000);
+    std::vector<double> small, large;
+    for (int i = 0; i < runs; ++i) {
+      small.push_back(firstFrame(engine, QString::fromLatin1(p.qml), p.in, 10));
+      large.push_back(firstFrame(engine, QString::fromLatin1(p.qml), p.in, 2000));
+    }
+    const double ratio = median(large) / median(small);
+    const bool met = ratio <= 2.0;
+    all = all && met;
+    std::printf("(a) %-16s 2,000 rows %.1f ms (min %.1f) against 10 rows %.1f ms (min %.1f): %.2f times, %s\n", p.name, median(large),
+                *std::min_element(large.begin(), large.end()), median(small), *std::min_element(small.begin(), small.end()), ratio, verdict(met));
+  }
+  // (b) the checks, per row.
+  const Json older = reply(u"getFinalPayablesOlderBills"_s, {{"company_guid", "co-1"}, {"as_on", "20240331"}, {"older_than_days", 90}}, 20000);
+  const Json terms = reply(u"getFinalSupplierTermsVsPayment"_s, {{"company_guid", "co-1"}, {"from_date", "20240401"}, {"to_date", "20250331"}}, 20000);
+  for (const auto& [what, check] : std::vector<std::pair<const char*, std::function<void()>>>{
+           {"older bills", [&] { supplier_lane::checkOlderBills(older, u"20240331"_s, u"co-1"_s, 90); }},
+           {"terms", [&] { supplier_lane::checkTerms(terms, u"co-1"_s, u"20240401"_s, u"20250331"_s); }}}) {
+    std::vector<double> per;
+    for (int i = 0; i < runs; ++i) {
+      QElapsedTimer t;
+      t.start();
+      check();
+      per.push_back(msSince(t) * 1000.0 / 20000.0);
+    }
+    const bool met = median(per) < 1.0;
+    all = all && met;
+    std::printf("(b) %-16s check %.3f µs a row (min %.3f) over 20,000 rows, %s\n", what, median(per), *std::min_element(per.begin(), per.end()), verdict(met));
+  }
+  return all ? 0 : 1;
+}

@@ -1,0 +1,240 @@
+#include "final/payables/screen/supplier_lane_state.h"
+
+#include "core/async.h"
+#include "core/errors.h"
+#include "core/reply_check.h"
+#include "final/payables/payables_words.h"
+#include "final/payables/screen/payables_screen_ids.h"
+#include "final/payables/supplier_lane_api.h"
+#include "final/payables/supplier_lane_pages.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/modal_await.h"
+#include "kits/final_shared/final_compare_control.h"
+#include "kits/final_shared/final_date_selector.h"
+#include "kits/final_shared/final_date_selector_open.h"
+#include "services/api/cloud_route.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QPointer>
+#include <QUrl>
+
+namespace lp = supplier_lane_pages;
+namespace pw = payables_words;
+
+namespace {
+
+const QString kLog = QStringLiteral("[PAYABLES] ");
+
+FinalDateSelection custom(const QString& from, const QString& to) {
+  FinalDateSelection s;
+  s.fromYmd = from;
+  s.toYmd = to;
+  return s;
+}
+
+}  // namespace
+
+SupplierLaneState::SupplierLaneState(QObject* parent) : PayablesReportState(parent) {
+  choosePeriod = [](DialogHost* host, FinalDateSelection initial, CallRoutePtr rpc) -> QCoro::Task<std::optional<FinalDateSelection>> {
+    FinalDateApi api(orCloud(std::move(rpc)));
+    FinalDatePickerInputs in;
+    in.initial = std::move(initial);
+    in.api = &api;
+    auto job = showFinalDateSelector(host, std::move(in));
+    co_return co_await std::move(job);
+  };
+  currentYear = [](CallRoutePtr rpc) -> QCoro::Task<std::optional<FinalDateSelection>> {
+    FinalDateApi api(orCloud(std::move(rpc)));
+    FinalDateApi::LoadArgs args;
+    args.unit = QStringLiteral("fy");
+    args.mode = QStringLiteral("current");
+    args.count = 1;
+    const FinalDatePeriods periods = co_await api.load(args);
+    co_return periods.selection;
+  };
+}
+
+void SupplierLaneState::setPage(const QString& page) {
+  if (page == page_) return;
+  page_ = page;
+  Q_EMIT pageChanged();
+}
+
+void SupplierLaneState::open(const QVariantMap& p) {
+  companyGuid_ = p.value(QStringLiteral("companyGuid")).toString();
+  companyName_ = p.value(QStringLiteral("companyName")).toString();
+  call_ = routeOf(p);
+  if (const QString page = p.value(QStringLiteral("page")).toString(); !page.isEmpty()) setPage(page);
+  asOn_ = asOnOf(p);
+  bool ok = false;
+  const int days = p.value(QStringLiteral("days")).toInt(&ok);
+  days_ = ok && days >= 0 && days <= 36500 ? days : 90;
+  main_ = custom(p.value(QStringLiteral("fromYmd")).toString(), p.value(QStringLiteral("toYmd")).toString());
+  supplierGuid_ = p.value(QStringLiteral("supplierGuid")).toString();
+  supplierName_ = p.value(QStringLiteral("supplierName")).toString();
+  const QString cf = p.value(QStringLiteral("compareFromYmd")).toString(), ct = p.value(QStringLiteral("compareToYmd")).toString();
+  unreadable_ = !isValidPeriodDate(main_.fromYmd) || !isValidPeriodDate(main_.toYmd) || main_.fromYmd > main_.toYmd;
+  if (page_ == u"quiet") {
+    if (!cf.isEmpty() && !ct.isEmpty()) {
+      previous_ = false;
+      comparison_ = custom(cf, ct);
+    } else {
+      previous_ = true;
+      comparison_ = unreadable_ ? std::nullopt : finalCompareWindow(FinalCompareRelation::before, main_);
+    }
+  }
+  setShown(true);
+  load();
+}
+
+void SupplierLaneState::setDays(int days) {
+  if (days == days_ || days < 0 || days > 36500) return;
+  days_ = days;
+  load();
+}
+
+QCoro::Task<Json> SupplierLaneState::fetch() {
+  ++reads_;
+  const SupplierLaneApi api(call_);
+  if (page_ == u"olderBills") co_return co_await api.olderBills(asOn_, companyGuid_, days_);
+  if (page_ == u"parties") co_return co_await api.partiesBothSides(asOn_, companyGuid_);
+  // A period whose dates cannot be read is never sent: the page says the answer could not be read.
+  if (unreadable_) throw FormatError(QStringLiteral("The period cannot be read."));
+  if (page_ == u"quiet") {
+    const FinalDateSelection c = comparison_.value_or(FinalDateSelection{});
+    co_return co_await api.quietSuppliers(companyGuid_, c.fromYmd, c.toYmd, main_.fromYmd, main_.toYmd);
+  }
+  if (page_ == u"rate") co_return co_await api.rateChange(companyGuid_, main_.fromYmd, supplierGuid_, main_.toYmd);
+  const SupplierTermsPaymentApi terms(call_);
+  co_return co_await terms.load(companyGuid_, main_.fromYmd, main_.toYmd);
+}
+
+payables_view::Built SupplierLaneState::build() {
+  const lp::Answer a{answer_ == payables_pages::Answer::Ready && reply_ ? &*reply_ : nullptr, answer_ == payables_pages::Answer::Failed};
+  if (page_ == u"olderBills") return lp::olderBillsPage(companyName_, asOn_, days_, a);
+  if (page_ == u"parties") return lp::partiesPage(companyName_, asOn_, a);
+  if (page_ == u"quiet") {
+    const FinalDateSelection c = comparison_.value_or(FinalDateSelection{});
+    return lp::quietSuppliersPage(companyName_, main_.fromYmd, main_.toYmd, c.fromYmd, c.toYmd, previous_, a);
+  }
+  if (page_ == u"rate") return lp::rateChangePage(companyName_, supplierName_, main_.fromYmd, main_.toYmd, a);
+  return lp::termsPage(companyName_, main_.fromYmd, main_.toYmd, a);
+}
+
+void SupplierLaneState::act(const QString& name, const QString& arg) {
+  if (name == u"retry") load();
+  else if (name == u"days") setDays(arg.toInt());
+  else if (name == u"otherDays") launchAndLog(chooseDays(), kLog);
+  else if (name == u"asOn") launchAndLog(chooseAsOn(), kLog);
+  else if (name == u"period") launchAndLog(chooseMain(), kLog);
+  else if (name == u"compare") launchAndLog(chooseComparison(), kLog);
+  else if (name == u"removeComparison") {
+    if (unreadable_) return;
+    applyComparison(main_, true, finalCompareWindow(FinalCompareRelation::before, main_));
+  } else if (name == u"open") openDrill(arg);
+  else if (name == u"ledger") {
+    try {
+      launchAndLog(openLedgerOf(json::parse(arg.toUtf8())), kLog);
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+void SupplierLaneState::applyComparison(FinalDateSelection main, bool previous, std::optional<FinalDateSelection> comparison) {
+  main_ = std::move(main);
+  previous_ = previous;
+  comparison_ = std::move(comparison);
+  unreadable_ = !isValidPeriodDate(main_.fromYmd) || !isValidPeriodDate(main_.toYmd);
+  load();
+}
+
+QCoro::Task<void> SupplierLaneState::chooseAsOn() {
+  QPointer<SupplierLaneState> self(this);
+  if (!services_.chooseAsOn) co_return;
+  auto job = services_.chooseAsOn(dialogs(), asOn_, QString(), call_);
+  const std::optional<QString> picked = co_await std::move(job);
+  if (!self || !self->isShown() || !picked || *picked == self->asOn_) co_return;
+  self->asOn_ = *picked;
+  self->load();
+}
+
+QCoro::Task<void> SupplierLaneState::chooseDays() {
+  QPointer<SupplierLaneState> self(this);
+  DialogHost* host = dialogs();
+  if (!host) co_return;
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Payables/LaneDaysDialog.qml"));
+  request.properties = {{QStringLiteral("days"), days_}};
+  const std::optional<QVariant> answer = co_await host->open(std::move(request));
+  if (!self || !self->isShown() || !answer) co_return;
+  // The dialog's own rule again: a count that is not a whole number from 0 to 36500 changes nothing.
+  if (const std::optional<int> n = lp::typedDays(answer->toString())) self->setDays(*n);
+}
+
+QCoro::Task<void> SupplierLaneState::chooseMain() {
+  QPointer<SupplierLaneState> self(this);
+  if (!choosePeriod) co_return;
+  auto job = choosePeriod(dialogs(), main_, call_);
+  const std::optional<FinalDateSelection> picked = co_await std::move(job);
+  if (!self || !self->isShown() || !picked) co_return;
+  if (self->page_ == u"quiet") {
+    // The comparison follows the new period while it is the period before; a custom one stays.
+    std::optional<FinalDateSelection> c = self->previous_ ? finalCompareWindow(FinalCompareRelation::before, *picked) : self->comparison_;
+    self->applyComparison(*picked, self->previous_, c);
+    co_return;
+  }
+  self->main_ = *picked;
+  self->unreadable_ = !isValidPeriodDate(self->main_.fromYmd) || !isValidPeriodDate(self->main_.toYmd);
+  self->load();
+}
+
+QCoro::Task<void> SupplierLaneState::chooseComparison() {
+  QPointer<SupplierLaneState> self(this);
+  if (!choosePeriod) co_return;
+  auto job = choosePeriod(dialogs(), comparison_.value_or(main_), call_);
+  const std::optional<FinalDateSelection> picked = co_await std::move(job);
+  if (!self || !self->isShown() || !picked) co_return;
+  self->applyComparison(self->main_, false, *picked);
+}
+
+void SupplierLaneState::pushPage(const QString& id, const Json& map, const QString& asOn) {
+  if (!services_.push) return;
+  services_.push(id, {{QStringLiteral("companyGuid"), companyGuid_}, {QStringLiteral("companyName"), companyName_},
+                      {QStringLiteral("asOn"), asOn}, {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
+                      {QStringLiteral("call"), QVariant::fromValue(call_)}});
+}
+
+void SupplierLaneState::openDrill(const QString& arg) {
+  if (!reply_) return;
+  const Json& reply = *reply_;
+  const char* list = page_ == u"olderBills" ? "suppliers" : page_ == u"rate" ? "items" : "rows";
+  const char* key = page_ == u"rate" ? "item_guid" : "ledger_guid";
+  for (const Json& row : pw::payablesRows(&json::member(reply, list))) {
+    if (pw::text(row, key) != arg) continue;
+    if (page_ == u"olderBills") pushPage(ScreenIds::supplierOldBills, lp::oldBillsInputs(reply, row, days_), asOn_);
+    else if (page_ == u"quiet") pushPage(ScreenIds::payablesEntryList, lp::quietEntriesInputs(row), asOn_);
+    else if (page_ == u"rate") pushPage(ScreenIds::payablesEntryList, lp::rateEntriesInputs(row), asOn_);
+    else if (page_ == u"terms") pushPage(ScreenIds::supplierHabitBills, lp::habitInputs(row), pw::text(reply, "habit_as_on"));
+    return;
+  }
+}
+
+QCoro::Task<void> SupplierLaneState::openLedgerOf(Json ledger) {
+  QPointer<SupplierLaneState> self(this);
+  if (!currentYear) co_return;
+  std::optional<FinalDateSelection> year;
+  try {
+    year = co_await currentYear(call_);
+  } catch (const std::exception&) {
+    co_return;  // no year: nothing opens
+  }
+  if (!self || !self->isShown() || !year || !self->services_.push) co_return;
+  self->services_.push(ScreenIds::universalLedgerDrilldown,
+                       {{QStringLiteral("companyGuid"), self->companyGuid_}, {QStringLiteral("companyName"), self->companyName_},
+                        {QStringLiteral("ledgerGuid"), pw::text(ledger, "ledger_guid")}, {QStringLiteral("ledgerName"), pw::text(ledger, "name")},
+                        {QStringLiteral("fromYmd"), year->fromYmd}, {QStringLiteral("toYmd"), year->toYmd},
+                        {QStringLiteral("sourceLabel"), QStringLiteral("Customer and supplier")},
+                        {QStringLiteral("movementLedger"), false}});
+}

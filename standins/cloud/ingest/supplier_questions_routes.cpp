@@ -1,0 +1,132 @@
+#include "standins/cloud/ingest/supplier_questions_routes.h"
+
+#include "core/reply_check.h"
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/home_money_routes.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/workspace_routes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+
+namespace cloud_standin {
+
+namespace {
+
+std::string requiredText(const Json& request, const char* key) {
+  const std::string v = json::toStd(json::textOf(request, key));
+  if (v.empty()) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is required");
+  return v;
+}
+
+std::string dayOf(const Json& request, const char* key) {
+  const std::string v = requiredText(request, key);
+  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) || addDays(v, 0) != v)
+    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
+  return v;
+}
+
+double inRupees(std::int64_t paise) { return double(paise) / 100.0; }
+
+}  // namespace
+
+Json payablesOlderBills(pg_conn* conn, const Json& request) {
+  const std::string c = requiredText(request, "company_guid"), asOn = dayOf(request, "as_on");
+  const Json& daysValue = json::member(request, "older_than_days");
+  if (!daysValue.is_number_integer() || daysValue.get<std::int64_t>() < 0 || daysValue.get<std::int64_t>() > 36500)
+    throw IngestRefusalError(400, "invalid_request", "older_than_days must be a whole number from 0 to 36500");
+  const std::int64_t days = daysValue.get<std::int64_t>();
+  books_model::refuseGroupLoop(conn, c);
+  const std::vector<PartyClosing> creditors = partyClosings(conn, c, asOn, "Sundry Creditors");
+  std::vector<std::string> names;
+  std::int64_t weOwe = 0;
+  for (const PartyClosing& p : creditors) {
+    names.push_back(p.name);
+    if (p.paise > 0) weOwe += p.paise;
+  }
+  const BillBook book = BillBook::readLedgers(conn, c, asOn, names);
+  Json suppliers = Json::array(), rows = Json::array();
+  std::int64_t total = 0, unassessed = 0, billCount = 0;
+  for (const PartyClosing& p : creditors) {
+    std::int64_t amount = 0, count = 0;
+    std::string oldest;
+    std::map<std::string, int> occurrences;
+    for (const BookBill* b : book.billsOf(p.name)) {
+      if (b->debit || b->remaining() <= 0) continue;
+      const int occurrence = ++occurrences[b->name];
+      if (b->date.empty()) {
+        unassessed += b->remaining();
+        continue;
+      }
+      const std::int64_t age = daysBetween(b->date, asOn);
+      if (age <= days) continue;
+      amount += b->remaining();
+      ++count;
+      if (oldest.empty() || b->date < oldest) oldest = b->date;
+      rows.push_back(Json{{"company_guid", c}, {"ledger_guid", p.guid}, {"supplier", p.name}, {"voucher_guid", b->voucherGuid},
+                          {"voucher_number", b->voucherNumber}, {"reference", b->name}, {"tally_reference", b->name},
+                          {"reference_occurrence", occurrence}, {"bill_date", b->date}, {"bill_age_days", age},
+                          {"amount", inRupees(b->remaining())}, {"original_amount", inRupees(b->paise)}});
+    }
+    if (count == 0) continue;
+    total += amount;
+    billCount += count;
+    suppliers.push_back(Json{{"ledger_guid", p.guid}, {"supplier", p.name}, {"bill_count", count}, {"oldest_bill_date", oldest},
+                             {"amount", inRupees(amount)}});
+  }
+  // The largest first, as the page lists them.
+  std::stable_sort(suppliers.begin(), suppliers.end(),
+                   [](const Json& a, const Json& b) { return a["amount"].get<double>() > b["amount"].get<double>(); });
+  Json reply{{"question_id", "payables.bills_older_than"},
+             {"scope", {{"company_guid", c}, {"as_on", asOn}, {"older_than_days", days}}},
+             {"state", creditors.empty() ? "unavailable" : "available"},
+             {"totals", {{"amount", inRupees(total)}, {"bill_count", billCount}, {"we_owe", inRupees(weOwe)},
+                         {"unassessed_amount", inRupees(unassessed)}}},
+             {"suppliers", std::move(suppliers)},
+             {"rows", std::move(rows)}};
+  if (creditors.empty()) reply["reason"] = "No ledger under Sundry Creditors in these books.";
+  return reply;
+}
+
+void registerSupplierQuestionsRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
+  using Call = Json (*)(pg_conn*, const Json&);
+  const auto route = [&standin, cloud](const char* name, Call call) {
+    CloudStandin* host = &standin;
+    standin.addRoute("POST", QByteArray("/v1/rpc/") + name, [cloud, call, host, name](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+      const auto refuse = [&](int status, const std::string& code, const std::string& message) {
+        r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+      };
+      if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
+      if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
+        r->replyJson(refused->status, refused->envelope);
+        return;
+      }
+      const Json body = request.json();
+      const std::string company = json::textOf(body, "company_guid").toStdString();
+      try {
+        if (company.empty() || !hasSyncedRows(cloud->store->connection(), company)) {
+          if (const auto refused = refuseUnlessCompanyHere(*cloud->workspaces, request)) {
+            r->replyJson(refused->status, refused->envelope);
+            return;
+          }
+          if (const auto fixture = host->callReply(QString::fromLatin1(name), body)) return r->replyJson(fixture->first, fixture->second);
+        }
+        const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
+        if (!holder.empty() && holder != request.header("x-account-id").toStdString())
+          return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
+        r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body)}});
+      } catch (const IngestRefusalError& e) {
+        refuse(e.status, e.code, e.what());
+      }
+    });
+  };
+  route("getFinalPayablesOlderBills", &payablesOlderBills);
+}
+
+}  // namespace cloud_standin
