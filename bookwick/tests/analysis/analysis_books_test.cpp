@@ -5,10 +5,14 @@
 #include "screens/analysis/group_detail_screen_state.h"
 #include "screens/analysis/ledger_detail_screen_state.h"
 #include "screens/analysis/ledger_exports.h"
+#include "screens/analysis/profit_loss_screen_state.h"
+#include "app_state/app_date_range.h"
 #include "screens/analysis/report_view_screen_state.h"
 #include "screens/analysis/statement_views.h"
 #include "screens/analysis/stock_summary_screen_state.h"
 #include "standins/cloud/ingest/analysis_routes.h"
+#include "screens/analysis/analysis_screen_ids.h"
+#include "kits/statement_sheet/statement_sheet.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/xlsx_read.h"
 #include "tests/voucher_inbox_screens/synced_books_fixture.h"
@@ -247,6 +251,106 @@ TEST_F(StatementsTieToBooks, StockSummaryMatchesBooks) {
   std::map<QString, sb::Paise> shown;
   for (const StockGroupRecord& g : state.tree().rootGroups()) shown[g.name] = paise(state.tree().subtreeValue(g.name));
   for (const auto& [group, value] : byTop) EXPECT_EQ(shown[group], value) << group.toStdString();
+}
+
+// The trading and profit and loss account of FY 2024-25, today 15 April 2025: every figure is the books' own.
+class ProfitLossTiesToBooks : public StatementsTieToBooks {};
+
+TEST_F(ProfitLossTiesToBooks, EveryFigureAndTheStockDrill) {
+  clock.setNow(QDateTime(QDate(2025, 4, 15), QTime(6, 0), Qt::UTC));
+  ASSERT_EQ(sync(true), std::nullopt);
+  // The app range is this financial year; the books end on 31 March 2025, before today.
+  AppDateRange::set(QDate(2025, 4, 1), QDate(2025, 4, 15));
+  const std::string before = "20240331", to = "20250331";
+  const std::vector<sb::Paise> closing = sb::ledgerClosings(books(), to), opening = sb::ledgerClosings(books(), before);
+  std::map<std::string, sb::Paise> moved;  // each root's movement in the year, credit up
+  std::map<std::string, std::map<QString, sb::Paise>> byLedger;
+  for (size_t i = 0; i < books().ledgers.size(); ++i)
+    for (const char* root : {"Sales Accounts", "Purchase Accounts", "Direct Expenses", "Direct Incomes", "Indirect Expenses", "Indirect Incomes"})
+      if (under(books().ledgers[i].parent, root)) {
+        const sb::Paise m = closing[i] - opening[i];
+        moved[root] += m;
+        if (m != 0) byLedger[root][text(books().ledgers[i].name)] = m;
+        break;
+      }
+  const sb::Paise stockBefore = stockAt(before), stockTo = stockAt(to);
+  const sb::Paise gross = moved["Sales Accounts"] + moved["Direct Incomes"] + stockTo - stockBefore + moved["Purchase Accounts"] +
+                          moved["Direct Expenses"];
+  const sb::Paise net = gross + moved["Indirect Incomes"] + moved["Indirect Expenses"];
+  ASSERT_NE(moved["Sales Accounts"], 0);
+
+  AnalysisServices s = services();
+  s.selectedCompany = [c = books().company]() -> QCoro::Task<std::optional<Json>> {
+    co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"ending_at", c.endingAt}};
+  };
+  std::vector<QString> opened;
+  s.openScreen = [&](QString id, QVariantMap) { opened.push_back(id); };
+  ProfitLossScreenState state;
+  state.setServices(s);
+  state.open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !state.loading() && state.hasReply(); }, 30000)) << state.lastNotice().toStdString();
+  EXPECT_EQ(state.periodStart(), QDate(2024, 4, 1));
+  EXPECT_EQ(state.periodEnd(), QDate(2025, 3, 31));
+  EXPECT_EQ(state.periodChip(), u"FY 2024-25"_s);
+  EXPECT_EQ(AppDateRange::value(), (DateRange{QDate(2025, 4, 1), QDate(2025, 4, 15)})) << "the app range keeps its value";
+  const pnl::Figures& f = state.figures();
+  EXPECT_EQ(paise(f.sales), moved["Sales Accounts"]);
+  EXPECT_EQ(paise(f.purchase), -moved["Purchase Accounts"]);
+  EXPECT_EQ(paise(f.directExpenses), -moved["Direct Expenses"]);
+  EXPECT_EQ(paise(f.directIncomes), moved["Direct Incomes"]);
+  EXPECT_EQ(paise(f.indirectExpenses), -moved["Indirect Expenses"]);
+  EXPECT_EQ(paise(f.indirectIncomes), moved["Indirect Incomes"]);
+  EXPECT_EQ(paise(f.openingStock), stockBefore);
+  EXPECT_EQ(paise(f.closingStock), stockTo);
+  EXPECT_EQ(paise(f.gross), gross);
+  EXPECT_EQ(paise(f.net), net);
+  EXPECT_TRUE(f.extraExpenses.isEmpty());
+  // Each group's ledgers add up to its total, one line per ledger booked on.
+  const auto ledgersOf = [](const QList<std::pair<QString, double>>& list) {
+    std::map<QString, sb::Paise> out;
+    for (const auto& [name, balance] : list) out[name] += paise(balance);
+    return out;
+  };
+  EXPECT_EQ(ledgersOf(f.directExpenseLedgers), byLedger["Direct Expenses"]);
+  EXPECT_EQ(ledgersOf(f.directIncomeLedgers), byLedger["Direct Incomes"]);
+  EXPECT_EQ(ledgersOf(f.indirectExpenseLedgers), byLedger["Indirect Expenses"]);
+  EXPECT_EQ(ledgersOf(f.indirectIncomeLedgers), byLedger["Indirect Incomes"]);
+  ASSERT_FALSE(f.indirectExpenseLedgers.isEmpty());
+  EXPECT_EQ(state.tieIssues(), QStringList()) << "the narrow tie line reads \"Both accounts balance.\"";
+  EXPECT_EQ(statementTieSentence(state.tieSentence(), state.tieIssues()), u"Both accounts balance."_s);
+
+  // The saved profit and loss of the same year: its Nett Profit is this net profit.
+  auto account = std::make_unique<ReportViewScreenState>();
+  account->setServices(services());
+  account->setWidth(1280);
+  account->openWith(ReportType::profitLoss);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return account->status() == ScreenState::Status::Loaded; }, 30000));
+  const statement_views::PlTwoSided sides = statement_views::profitLossTwoSided(statement_views::visibleLines(account->lines()));
+  const statement_views::PlRow& result = net > 0 ? sides.expenses.back() : sides.income.back();
+  EXPECT_EQ(result.name, net > 0 ? u"Nett Profit"_s : u"Nett Loss"_s);
+  EXPECT_EQ(result.amount, AmountFormatter::formatIndian(std::fabs(double(net) / 100.0)));
+
+  // Closing Stock opens the stock summary, whose total at Mar 2025 is the books' closing stock.
+  const auto closingRow = std::find_if(state.trading().credit.begin(), state.trading().credit.end(),
+                                       [](const pnl::BodyRow& r) { return r.label == u"Closing Stock"_s; });
+  ASSERT_NE(closingRow, state.trading().credit.end());
+  state.act(closingRow->rowAction);
+  ASSERT_EQ(opened, std::vector<QString>{ScreenIds::analysisStockSummary});
+  AnalysisStockSummaryState stock;
+  stock.setServices(services());
+  stock.open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stock.status() == ScreenState::Status::Loaded; }, 30000));
+  stock.chooseMonth(u"20250331"_s);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stock.status() == ScreenState::Status::Loaded && stock.footerAsOf() == u"As of Mar 2025"_s; }, 30000));
+  QTest::qWait(10);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stock.status() == ScreenState::Status::Loaded; }, 30000));
+  EXPECT_EQ(stock.footerTitle(), u"Total Closing Stock"_s);
+  EXPECT_EQ(paise(stock.tree().currentTotalValue()), stockTo);
+  sb::Paise groups = 0;
+  for (const StockGroupRecord& g : stock.tree().rootGroups()) groups += paise(stock.tree().subtreeValue(g.name));
+  for (const StockItemInfo& i : stock.tree().currentItems()) groups += paise(i.closingValue);
+  EXPECT_EQ(groups, stockTo) << "each group's value is its items'";
+  AppDateRange::set(QDate(2024, 4, 1), QDate(2025, 3, 31));
 }
 
 }  // namespace analysis_books_test

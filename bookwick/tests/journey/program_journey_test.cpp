@@ -113,7 +113,7 @@ const QStringList kNotBuiltPages = {
       "onbSalesDeck", "onbStockDeck", "outstandingDetail",
       "paymentPurpose", "paymentsDue", "phoneSalesDashboard",
       "profitGrowth", "profitGrowthDetail",
-      "profitGrowthTogether", "profitLoss", "purchaseDashboard",
+      "profitGrowthTogether", "purchaseDashboard",
       "purchaseGroupSnapshot", "purchaseLedgerSnapshot", "purchaseQuestion", "purchaseRateTrend",
       "receiptSources",
       "receivablesDashboard", "receivablesOverview",
@@ -122,7 +122,7 @@ const QStringList kNotBuiltPages = {
       "stockDashboard", "stockItemClosing", "stockMoneyGodowns", "stockMoneyGroups",
       "stockMoneyItems", "stockUsage", "supplierBilling",
       "supplierLaneQuestion", "supplierSnapshot",
-      "supplierTermsPaymentQuestion", "tradedMargin", "voucherList", "voucherView",
+      "supplierTermsPaymentQuestion", "tradedMargin", "voucherView",
 };
 // Both settings meet the same ones today.
 const std::map<QString, QStringList> kPlaceholdersMet = {{QStringLiteral("desktop"), kNotBuiltPages},
