@@ -13,7 +13,10 @@ Item {
     readonly property real s: AppTypography.scale
     readonly property bool wide: width >= 600
     readonly property bool dark: AppTheme.dark
-    readonly property color accent: dark ? Qt.lighter(viewState.accent, 1.45) : viewState.accent
+    // The kind's accent for tints; its text is darkened on the light surface and lightened on the dark one,
+    // where the accents themselves read under 4.5:1.
+    readonly property color accent: dark ? Qt.lighter(viewState.accent, 1.45) : Qt.darker(viewState.accent, 1.5)
+    readonly property color tintBase: viewState.accent
 
     VoucherListScreenState { id: viewState }
 
@@ -50,8 +53,8 @@ Item {
                     width: Math.min(dateText.implicitWidth + 64, parent.width)
                     height: Math.max(32, dateText.implicitHeight + 12)
                     radius: height / 2
-                    color: Qt.rgba(screen.accent.r, screen.accent.g, screen.accent.b, 0.12)
-                    border.color: Qt.rgba(screen.accent.r, screen.accent.g, screen.accent.b, 0.4)
+                    color: Qt.rgba(screen.tintBase.r, screen.tintBase.g, screen.tintBase.b, 0.12)
+                    border.color: Qt.rgba(screen.tintBase.r, screen.tintBase.g, screen.tintBase.b, 0.4)
                     VText { x: 10; anchors.verticalCenter: parent.verticalCenter; text: "📅"; font.pixelSize: 12 * screen.s; Accessible.ignored: true }
                     VText { id: dateText; objectName: "voucherDateChipText"; x: 30; width: parent.width - 60; anchors.verticalCenter: parent.verticalCenter; text: viewState.dateChip; elide: Text.ElideRight; font.pixelSize: 13 * screen.s; font.weight: Font.DemiBold; color: AppColors.text }
                     VText { anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: "✎"; font.pixelSize: 12 * screen.s; color: AppColors.text; Accessible.ignored: true }
@@ -125,7 +128,7 @@ Item {
                         width: 44
                         height: 44
                         radius: 10
-                        color: viewState.filterSet ? Qt.rgba(screen.accent.r, screen.accent.g, screen.accent.b, 0.16) : AppColors.surface
+                        color: viewState.filterSet ? Qt.rgba(screen.tintBase.r, screen.tintBase.g, screen.tintBase.b, 0.12) : AppColors.surface
                         border.color: viewState.filterSet ? screen.accent : AppColors.line
                         VText { anchors.centerIn: parent; text: "⚲"; font.pixelSize: 16 * screen.s; color: viewState.filterSet ? screen.accent : AppColors.text; Accessible.ignored: true }
                         VTapArea { Accessible.name: "Filter by amount"; onTapped: filterSheet.open() }
@@ -303,7 +306,7 @@ Item {
                 Rectangle {
                     objectName: "voucherFilterApply"
                     width: applyText.implicitWidth + 40; height: 42; radius: 10
-                    color: viewState.accent
+                    color: screen.dark ? Qt.darker(viewState.accent, 1.6) : Qt.darker(viewState.accent, 1.5)
                     VText { id: applyText; anchors.centerIn: parent; text: "Apply"; color: "#FFFFFF"; font.pixelSize: 14 * screen.s; font.weight: Font.DemiBold }
                     VTapArea { Accessible.name: "Apply"; onTapped: { viewState.applyFilter(minField.text, maxField.text); filterSheet.close() } }
                 }

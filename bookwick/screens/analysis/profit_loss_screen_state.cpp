@@ -64,7 +64,7 @@ void ProfitLossScreenState::open(const QVariantMap&) {
 void ProfitLossScreenState::refresh() { launchAndLog(loadData(), QStringLiteral("[PnL] ")); }
 
 QCoro::Task<void> ProfitLossScreenState::loadData() {
-  QPointer<ProfitLossScreenState> self(this);
+  QPointer<ScreenState> self(this);
   const quint64 token = beginRequest();
   try {
     std::optional<Json> row;
@@ -156,7 +156,7 @@ void ProfitLossScreenState::pickPeriod() {
   auto flow = [](QPointer<ProfitLossScreenState> self) -> QCoro::Task<void> {
     auto picking = self->services_.pickPeriod(self->dialogs(), FinalDateSelection::fromDateTimes(self->start_, self->end_));
     const std::optional<FinalDateSelection> picked = co_await std::move(picking);
-    if (!stillShown(self) || !picked) co_return;
+    if (!self || !self->isShown() || !picked) co_return;
     const std::optional<QDate> from = onbParseTypedDate(picked->fromYmd), to = onbParseTypedDate(picked->toYmd);
     // A period that does not read leaves the screen as it was.
     if (!from || !to) co_return;

@@ -122,7 +122,7 @@ QDate dateOfText(const QString& text) {
 VoucherListScreenState::VoucherListScreenState(QObject* parent)
     : ScreenState(parent),
       measure_(&voucher_list::numberTextWidth),
-      kind_(VoucherKind::all().isEmpty() ? VoucherKind{} : VoucherKind::all().first()),
+      kind_(voucherListKind(QStringLiteral("Payment")).value_or(VoucherListKind{})),
       rows_(new KeyedListModel<VoucherListRow>({{"rowKey", &VoucherListRow::key},
                                                 {"rowIndex", &VoucherListRow::index},
                                                 {"number", &VoucherListRow::number},
@@ -139,10 +139,7 @@ VoucherListScreenState::VoucherListScreenState(QObject* parent)
 VoucherListScreenState::~VoucherListScreenState() { QObject::disconnect(rangeConnection_); }
 
 void VoucherListScreenState::open(const QVariantMap& properties) {
-  const QVariant given = properties.value(QStringLiteral("voucherKind"));
-  const QString name = given.typeId() == QMetaType::QVariantMap ? given.toMap().value(QStringLiteral("name")).toString()
-                                                                 : given.toString();
-  if (const VoucherKind* k = VoucherKind::byName(name)) kind_ = *k;
+  if (const auto k = voucherListKind(properties.value(QStringLiteral("voucherKind")))) kind_ = *k;
   setShown(true);
   if (!rangeConnection_)
     rangeConnection_ = connect(&AppDateRange::notifier(), &AppDateRangeNotifier::changed, this,
@@ -251,7 +248,7 @@ void VoucherListScreenState::pickDateRange() {
     if (to < from) to = from;
     auto picking = self->services_.pickRange(self->dialogs(), QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0)));
     const auto picked = co_await std::move(picking);
-    if (!stillShown(self) || !picked) co_return;
+    if (!self || !self->isShown() || !picked || !picked->first.isValid() || !picked->second.isValid()) co_return;
     // The app-wide range comes back through the subscription, here and on every screen that follows it.
     AppDateRange::setRange({picked->first.date(), picked->second.date()});
   };

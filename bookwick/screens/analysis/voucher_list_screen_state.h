@@ -5,7 +5,7 @@
 #include "core/json.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
-#include "models/voucher_kind.h"
+#include "screens/analysis/voucher_list_kind.h"
 #include "screens/analysis/analysis_services.h"
 
 #include <QColor>
@@ -98,7 +98,7 @@ class VoucherListScreenState : public ScreenState {
   QString title() const { return kind_.title; }
   QColor accent() const { return QColor::fromRgba(kind_.color); }
   QString icon() const { return kind_.icon; }
-  const VoucherKind& kind() const { return kind_; }
+  const VoucherListKind& kind() const { return kind_; }
   QString companyName() const { return companyName_.isEmpty() ? QStringLiteral("No Company Selected") : companyName_; }
   QString dateChip() const;
   QString totalCaption() const;
@@ -141,7 +141,7 @@ class VoucherListScreenState : public ScreenState {
 
   AnalysisServices services_;
   std::function<double(const QString&)> measure_;
-  VoucherKind kind_;
+  VoucherListKind kind_;
   QString companyGuid_, companyName_;
   QString from_, to_;
   std::vector<voucher_list::Voucher> vouchers_;

@@ -6,6 +6,8 @@
 #include "screens/analysis/ledger_detail_screen_state.h"
 #include "screens/analysis/ledger_exports.h"
 #include "screens/analysis/profit_loss_screen_state.h"
+#include "screens/analysis/voucher_list_screen_state.h"
+#include "screens/analysis/voucher_list_kind.h"
 #include "app_state/app_date_range.h"
 #include "screens/analysis/report_view_screen_state.h"
 #include "screens/analysis/statement_views.h"
@@ -14,8 +16,10 @@
 #include "screens/analysis/analysis_screen_ids.h"
 #include "kits/statement_sheet/statement_sheet.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/test_support.h"
 #include "tests/support/xlsx_read.h"
 #include "tests/voucher_inbox_screens/synced_books_fixture.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
 #include "utils/amount_formatter.h"
 
 #include <QTest>
@@ -351,6 +355,132 @@ TEST_F(ProfitLossTiesToBooks, EveryFigureAndTheStockDrill) {
   for (const StockItemInfo& i : stock.tree().currentItems()) groups += paise(i.closingValue);
   EXPECT_EQ(groups, stockTo) << "each group's value is its items'";
   AppDateRange::set(QDate(2024, 4, 1), QDate(2025, 3, 31));
+}
+
+// The Sales list of FY 2024-25: its count and total are the books' counting sales vouchers' party lines.
+TEST_F(StatementsTieToBooks, VoucherListMatchesBooks) {
+  ASSERT_EQ(sync(true), std::nullopt);
+  AppDateRange::set(QDate(2024, 4, 1), QDate(2025, 3, 31));
+  std::map<std::string, std::vector<std::string>> byParty;  // party -> voucher GUIDs
+  sb::Paise total = 0;
+  size_t count = 0;
+  for (const sb::Voucher& v : books().vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.kind != sb::VoucherKind::Sales || v.date < "20240401" || v.date > "20250331")
+      continue;
+    ++count;
+    // The party's debit line, else the debit lines together.
+    sb::Paise party = 0, debits = 0;
+    bool partyFound = false;
+    for (const sb::LedgerLine& l : v.ledgerLines)
+      if (l.amount < 0) {
+        debits -= l.amount;
+        if (!v.partyLedgerName.empty() && l.ledgerName == v.partyLedgerName) party -= l.amount, partyFound = true;
+      }
+    total += partyFound ? party : debits;
+    if (partyFound) byParty[v.partyLedgerName].push_back(v.guid);
+  }
+  ASSERT_GT(count, 20u);
+
+  AnalysisServices s = services();
+  QByteArray saved;
+  s.saveBytes = [&](QByteArray bytes, QString) -> QCoro::Task<std::optional<QString>> {
+    saved = bytes;
+    co_return u"/tmp/sales.xlsx"_s;
+  };
+  VoucherListScreenState state;
+  state.setServices(s);
+  state.open({{u"voucherKind"_s, voucherListKindMap(u"Sales"_s)}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.status() == ScreenState::Status::Loaded; }, 30000)) << state.errorText().toStdString();
+  EXPECT_EQ(state.loaded().size(), count);
+  EXPECT_EQ(paise(state.total()), total);
+  EXPECT_EQ(state.pill(), u"%1 Vouchers"_s.arg(count));
+  for (size_t i = 1; i < state.loaded().size(); ++i) ASSERT_LE(state.loaded()[i - 1].date, state.loaded()[i].date) << "by date";
+
+  // A customer's name lists exactly its vouchers.
+  const auto busiest = std::max_element(byParty.begin(), byParty.end(), [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
+  ASSERT_NE(busiest, byParty.end());
+  state.setSearch(text(busiest->first));
+  std::vector<std::string> listed;
+  for (int i : state.shownIndices()) listed.push_back(state.loaded()[size_t(i)].guid.toStdString());
+  std::vector<std::string> want = busiest->second;
+  std::sort(want.begin(), want.end());
+  std::sort(listed.begin(), listed.end());
+  // Another party whose name holds this one's words may rank too: every voucher of this party is listed first.
+  std::vector<std::string> ofParty;
+  for (int i : state.shownIndices())
+    if (state.loaded()[size_t(i)].party == text(busiest->first)) ofParty.push_back(state.loaded()[size_t(i)].guid.toStdString());
+  std::sort(ofParty.begin(), ofParty.end());
+  EXPECT_EQ(ofParty, want);
+  EXPECT_EQ(state.loaded()[size_t(state.shownIndices().front())].party, text(busiest->first));
+
+  // The exported workbook's amount column sums to the shown total.
+  state.setSearch({});
+  testing_support::run(state.exportFlow(u"xlsx"_s));
+  EXPECT_EQ(state.lastNotice(), u"Saved to /tmp/sales.xlsx"_s);
+  const xlsx_read::Book book = xlsx_read::read(saved);
+  ASSERT_EQ(book.error, QString());
+  sb::Paise column = 0;
+  size_t numbers = 0;
+  for (auto it = book.sheets[0].cells.cbegin(); it != book.sheets[0].cells.cend(); ++it)
+    if (it.key().startsWith(u'D') && it->kind == xlsx_read::Cell::Kind::number) {
+      column += paise(it->number);
+      ++numbers;
+    }
+  EXPECT_EQ(numbers, count);
+  EXPECT_EQ(column, paise(state.total()));
+}
+
+// Another primary group of expense nature: the stand-in lists it apart, and the account still balances.
+class ExtraExpenseBooks : public sales_bill_cloud::SalesBillCloud {
+ protected:
+  ExtraExpenseBooks() { cloud_standin::registerAnalysisRoutes(standin, cloud); }
+};
+
+TEST_F(ExtraExpenseBooks, ProfitLossTiesToBooksWithAnotherExpenseGroup) {
+  sb::Books books = sb::generate(5, sb::Size::Small);
+  const auto indirect = std::find_if(books.groups.begin(), books.groups.end(), [](const sb::Group& g) { return g.name == "Indirect Expenses"; });
+  ASSERT_NE(indirect, books.groups.end());
+  sb::Group extra = *indirect;
+  extra.name = "Works Overheads";
+  extra.reservedName.clear();
+  extra.parent.clear();
+  extra.guid = books.company.guid + "-e0e0e0e0";
+  books.groups.push_back(extra);
+  const auto oldLedger = std::find_if(books.ledgers.begin(), books.ledgers.end(), [](const sb::Ledger& l) { return l.parent == "Indirect Expenses"; });
+  ASSERT_NE(oldLedger, books.ledgers.end());
+  sb::Ledger power = *oldLedger;
+  power.name = "Factory Power";
+  power.parent = extra.name;
+  power.guid = books.company.guid + "-e0e0e0e1";
+  power.openingBalance = 0;
+  const std::string moved = oldLedger->name;
+  books.ledgers.push_back(power);
+  const QDate first = QDate::fromString(sales_bill_cloud::qs(books.company.startingFrom), u"yyyyMMdd"_s);
+  const std::string from = first.toString(u"yyyyMMdd"_s).toStdString(), to = first.addYears(1).addDays(-1).toString(u"yyyyMMdd"_s).toStdString();
+  sb::Paise booked = 0;
+  for (sb::Voucher& v : books.vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to) continue;
+    for (sb::LedgerLine& l : v.ledgerLines)
+      if (l.ledgerName == moved && booked == 0) {
+        l.ledgerName = power.name;
+        booked = l.amount;
+      }
+  }
+  ASSERT_LT(booked, 0) << "an expense line moved to the new group";
+  uploadMasters(books);
+  uploadVouchers(books);
+  const Json reply = testing_support::run(client->rpc(
+      u"getProfitLossDetailed"_s, Json{{"companyGuid", books.company.guid}, {"fromDate", from}, {"toDate", to}}));
+  ASSERT_EQ(reply["extra_expenses"].size(), 1u) << reply.dump();
+  EXPECT_EQ(reply["extra_expenses"][0]["name"], "Works Overheads");
+  EXPECT_EQ(paise(reply["extra_expenses"][0]["total"].get<double>()), -booked);
+  const pnl::Figures f = pnl::figuresOf(reply);
+  EXPECT_EQ(paise(f.net), paise(f.gross) + paise(f.indirectIncomes) - paise(f.indirectExpenses) + booked);
+  EXPECT_TRUE(pnl::narrowForm(f).issues.isEmpty()) << pnl::narrowForm(f).issues.join(u"; "_s).toStdString();
+  // Refusals: dates that are not days in order.
+  EXPECT_THROW(testing_support::run(client->rpc(u"getProfitLossDetailed"_s,
+                                                Json{{"companyGuid", books.company.guid}, {"fromDate", to}, {"toDate", from}})),
+               ApiException);
 }
 
 }  // namespace analysis_books_test

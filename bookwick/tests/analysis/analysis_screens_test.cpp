@@ -29,7 +29,7 @@
 #include "utils/export_saver/export_saver.h"
 #include "utils/amount_formatter.h"
 #include "tests/support/xlsx_read.h"
-#include "models/voucher_kind.h"
+#include "screens/analysis/voucher_list_kind.h"
 
 #include <QDir>
 #include <QFile>
@@ -1111,7 +1111,7 @@ class VoucherListPage : public AnalysisPages {
   std::unique_ptr<VoucherListScreenState> make(const char* kind = "Sales") {
     auto state = std::make_unique<VoucherListScreenState>();
     state->setServices(services());
-    state->open({{u"voucherKind"_s, VoucherKind::byName(QString::fromLatin1(kind))->toMap()}});
+    state->open({{u"voucherKind"_s, voucherListKindMap(QString::fromLatin1(kind))}});
     return state;
   }
 };
@@ -1164,6 +1164,7 @@ TEST_F(VoucherListPage, VoucherListCasesLoadSummaryRangeAndVoucherView) {
   EXPECT_EQ(state->fromDate(), u"20240501"_s);
   EXPECT_EQ(other->toDate(), u"20240531"_s);
   EXPECT_FALSE(presentChecks.back()()) << "a voucher view is not shown after a range change";
+  picked = std::pair{QDateTime(QDate(2024, 5, 1), QTime(0, 0)), QDateTime(QDate(2024, 5, 31), QTime(0, 0))};
   state->pickDateRange();
   QTest::qWait(30);
   EXPECT_EQ(cloud.count("getVouchersOfType"), before + 2);
@@ -1246,7 +1247,7 @@ TEST_F(AnalysisViews, VoucherListCasesDrawnWideAndAsCardsWithTheFilter) {
     const bool wide = size.width() >= 600;
     const QString at = wide ? u"desktop"_s : u"phone"_s;
     QmlHarness h;
-    QObject* root = load(h, ScreenIds::voucherList, {{u"voucherKind"_s, VoucherKind::byName(u"Sales"_s)->toMap()}}, size);
+    QObject* root = load(h, ScreenIds::voucherList, {{u"voucherKind"_s, voucherListKindMap(u"Sales"_s)}}, size);
     ASSERT_TRUE(root);
     auto* state = qobject_cast<VoucherListScreenState*>(root->property("screenState").value<QObject*>());
     ASSERT_TRUE(state && settled(*state));

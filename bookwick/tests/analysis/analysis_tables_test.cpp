@@ -5,6 +5,7 @@
 #include "screens/analysis/ledger_exports.h"
 #include "screens/analysis/ledger_figures.h"
 #include "screens/analysis/profit_loss_body.h"
+#include "kits/statement_sheet/statement_sheet.h"
 #include "screens/analysis/report_period.h"
 #include "screens/analysis/statement_views.h"
 #include "screens/analysis/stock_group_tree.h"
@@ -617,7 +618,7 @@ TEST(ProfitLossBodyCases, NarrowSheetTagsWordingAndTieLine) {
   const auto rowsOf = [](const StatementSection& sec) {
     QStringList out;
     for (const StatementRow& r : sec.rows())
-      out << r.name + (r.tag() ? u" (" + *r.tag() + u')' : QString()) + u' ' +
+      out << r.name() + (r.tag() ? QStringLiteral(" (") + *r.tag() + u')' : QString()) + u' ' +
                  (r.leftFigure() ? QString::number(*r.leftFigure(), 'f', 2) : s("-")) + u'|' +
                  (r.rightFigure() ? QString::number(*r.rightFigure(), 'f', 2) : s("-"));
     return out;
