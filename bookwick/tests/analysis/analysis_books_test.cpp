@@ -329,7 +329,13 @@ TEST_F(ProfitLossTiesToBooks, EveryFigureAndTheStockDrill) {
   account->setWidth(1280);
   account->openWith(ReportType::profitLoss);
   ASSERT_TRUE(QTest::qWaitFor([&] { return account->status() == ScreenState::Status::Loaded; }, 30000));
+  const auto year = std::find(account->periods().begin(), account->periods().end(), AnalysisPeriod{u"20240401"_s, u"20250331"_s});
+  ASSERT_NE(year, account->periods().end());
+  account->choosePeriod(int(year - account->periods().begin()));
+  QTest::qWait(10);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return account->status() == ScreenState::Status::Loaded; }, 30000));
   const statement_views::PlTwoSided sides = statement_views::profitLossTwoSided(statement_views::visibleLines(account->lines()));
+  ASSERT_FALSE(sides.expenses.empty() || sides.income.empty());
   const statement_views::PlRow& result = net > 0 ? sides.expenses.back() : sides.income.back();
   EXPECT_EQ(result.name, net > 0 ? u"Nett Profit"_s : u"Nett Loss"_s);
   EXPECT_EQ(result.amount, AmountFormatter::formatIndian(std::fabs(double(net) / 100.0)));
@@ -446,7 +452,17 @@ TEST_F(ExtraExpenseBooks, ProfitLossTiesToBooksWithAnotherExpenseGroup) {
   extra.parent.clear();
   extra.guid = books.company.guid + "-e0e0e0e0";
   books.groups.push_back(extra);
-  const auto oldLedger = std::find_if(books.ledgers.begin(), books.ledgers.end(), [](const sb::Ledger& l) { return l.parent == "Indirect Expenses"; });
+  const QDate first = QDate::fromString(sales_bill_cloud::qs(books.company.startingFrom), u"yyyyMMdd"_s);
+  const std::string from = first.toString(u"yyyyMMdd"_s).toStdString(), to = first.addYears(1).addDays(-1).toString(u"yyyyMMdd"_s).toStdString();
+  // The first indirect expense ledger booked on in the first year.
+  auto oldLedger = books.ledgers.end();
+  for (const sb::Voucher& v : books.vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to || oldLedger != books.ledgers.end()) continue;
+    for (const sb::LedgerLine& l : v.ledgerLines) {
+      const auto it = std::find_if(books.ledgers.begin(), books.ledgers.end(), [&](const sb::Ledger& x) { return x.name == l.ledgerName; });
+      if (it != books.ledgers.end() && it->parent == "Indirect Expenses" && l.amount < 0) oldLedger = it;
+    }
+  }
   ASSERT_NE(oldLedger, books.ledgers.end());
   sb::Ledger power = *oldLedger;
   power.name = "Factory Power";
@@ -455,13 +471,11 @@ TEST_F(ExtraExpenseBooks, ProfitLossTiesToBooksWithAnotherExpenseGroup) {
   power.openingBalance = 0;
   const std::string moved = oldLedger->name;
   books.ledgers.push_back(power);
-  const QDate first = QDate::fromString(sales_bill_cloud::qs(books.company.startingFrom), u"yyyyMMdd"_s);
-  const std::string from = first.toString(u"yyyyMMdd"_s).toStdString(), to = first.addYears(1).addDays(-1).toString(u"yyyyMMdd"_s).toStdString();
   sb::Paise booked = 0;
   for (sb::Voucher& v : books.vouchers) {
     if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to) continue;
     for (sb::LedgerLine& l : v.ledgerLines)
-      if (l.ledgerName == moved && booked == 0) {
+      if (l.ledgerName == moved && booked == 0 && l.amount < 0) {
         l.ledgerName = power.name;
         booked = l.amount;
       }
