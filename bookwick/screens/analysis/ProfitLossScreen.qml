@@ -45,6 +45,8 @@ Item {
             width: Math.max(0, chip.x - x - 8)
             anchors.verticalCenter: parent.verticalCenter
             text: "Profit & Loss A/c"
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             font.pixelSize: 17 * screen.s
             font.weight: Font.Bold

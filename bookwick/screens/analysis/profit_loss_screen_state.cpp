@@ -43,6 +43,8 @@ ProfitLossScreenState::ProfitLossScreenState(QObject* parent)
       plDebit_(rowModel(this)),
       plCredit_(rowModel(this)) {
   setLogPrefix(QStringLiteral("[PnL] "));
+  for (auto themed : {&ProfitLossScreenState::periodChanged, &ProfitLossScreenState::headerChanged, &ProfitLossScreenState::cardsChanged})
+    connect(this, &ProfitLossScreenState::figuresChanged, this, themed);
   services_ = AnalysisServices::defaults();
   const DateRange range = AppDateRange::value();
   start_ = range.start;

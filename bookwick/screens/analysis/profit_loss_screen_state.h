@@ -17,31 +17,31 @@
 class ProfitLossScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool hasReply READ hasReply NOTIFY figuresChanged)
-  Q_PROPERTY(int fadeRun READ fadeRun NOTIFY figuresChanged)
-  Q_PROPERTY(QString companyName READ companyName NOTIFY figuresChanged)
-  Q_PROPERTY(QString periodChip READ periodChip NOTIFY figuresChanged)
-  Q_PROPERTY(QString periodText READ periodText NOTIFY figuresChanged)
-  Q_PROPERTY(bool hasData READ hasData NOTIFY figuresChanged)
-  Q_PROPERTY(bool isProfit READ isProfit NOTIFY figuresChanged)
-  Q_PROPERTY(QString netLabel READ netLabel NOTIFY figuresChanged)
-  Q_PROPERTY(QString netAmount READ netAmount NOTIFY figuresChanged)
-  Q_PROPERTY(bool chipsShown READ chipsShown NOTIFY figuresChanged)
-  Q_PROPERTY(QString salesChip READ salesChip NOTIFY figuresChanged)
-  Q_PROPERTY(QString purchaseChip READ purchaseChip NOTIFY figuresChanged)
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY headerChanged)
+  Q_PROPERTY(int fadeRun READ fadeRun NOTIFY headerChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY periodChanged)
+  Q_PROPERTY(QString periodChip READ periodChip NOTIFY periodChanged)
+  Q_PROPERTY(QString periodText READ periodText NOTIFY periodChanged)
+  Q_PROPERTY(bool hasData READ hasData NOTIFY headerChanged)
+  Q_PROPERTY(bool isProfit READ isProfit NOTIFY headerChanged)
+  Q_PROPERTY(QString netLabel READ netLabel NOTIFY headerChanged)
+  Q_PROPERTY(QString netAmount READ netAmount NOTIFY headerChanged)
+  Q_PROPERTY(bool chipsShown READ chipsShown NOTIFY headerChanged)
+  Q_PROPERTY(QString salesChip READ salesChip NOTIFY headerChanged)
+  Q_PROPERTY(QString purchaseChip READ purchaseChip NOTIFY headerChanged)
   Q_PROPERTY(KeyedListModelBase* tradingDebit READ tradingDebit CONSTANT)
   Q_PROPERTY(KeyedListModelBase* tradingCredit READ tradingCredit CONSTANT)
   Q_PROPERTY(KeyedListModelBase* plDebit READ plDebit CONSTANT)
   Q_PROPERTY(KeyedListModelBase* plCredit READ plCredit CONSTANT)
-  Q_PROPERTY(QString tradingFooterLabel READ tradingFooterLabel NOTIFY figuresChanged)
-  Q_PROPERTY(QString tradingFooterAmount READ tradingFooterAmount NOTIFY figuresChanged)
-  Q_PROPERTY(bool tradingFooterProfit READ tradingFooterProfit NOTIFY figuresChanged)
-  Q_PROPERTY(QString plFooterLabel READ plFooterLabel NOTIFY figuresChanged)
-  Q_PROPERTY(QString plFooterAmount READ plFooterAmount NOTIFY figuresChanged)
-  Q_PROPERTY(bool plFooterProfit READ plFooterProfit NOTIFY figuresChanged)
-  Q_PROPERTY(StatementSections sections READ sections NOTIFY figuresChanged)
+  Q_PROPERTY(QString tradingFooterLabel READ tradingFooterLabel NOTIFY cardsChanged)
+  Q_PROPERTY(QString tradingFooterAmount READ tradingFooterAmount NOTIFY cardsChanged)
+  Q_PROPERTY(bool tradingFooterProfit READ tradingFooterProfit NOTIFY cardsChanged)
+  Q_PROPERTY(QString plFooterLabel READ plFooterLabel NOTIFY cardsChanged)
+  Q_PROPERTY(QString plFooterAmount READ plFooterAmount NOTIFY cardsChanged)
+  Q_PROPERTY(bool plFooterProfit READ plFooterProfit NOTIFY cardsChanged)
+  Q_PROPERTY(StatementSections sections READ sections NOTIFY cardsChanged)
   Q_PROPERTY(QString tieSentence READ tieSentence CONSTANT)
-  Q_PROPERTY(QStringList tieIssues READ tieIssues NOTIFY figuresChanged)
+  Q_PROPERTY(QStringList tieIssues READ tieIssues NOTIFY cardsChanged)
   Q_PROPERTY(QString lastNotice READ lastNotice NOTIFY noticeChanged)
 
  public:
@@ -97,7 +97,11 @@ class ProfitLossScreenState : public ScreenState {
   const pnl::Expanded& expanded() const { return expanded_; }
 
  Q_SIGNALS:
+  // One change of the figures emits all three.
   void figuresChanged();
+  void periodChanged();
+  void headerChanged();
+  void cardsChanged();
   void noticeChanged();
 
  private:

@@ -3,6 +3,7 @@
 #include "app_state/app_date_range.h"
 #include "entity_search/rank_entity_search.h"
 #include "kits/base/app_brightness.h"
+#include "kits/base/app_typography.h"
 #include "kits/base/message_helper.h"
 #include "period/date_utils.h"
 #include "services/api/typed_apis.h"
@@ -98,8 +99,9 @@ double noColumnWidth(const std::vector<Voucher>& rows, const std::function<doubl
 }
 
 double numberTextWidth(const QString& text) {
-  QFont font = QGuiApplication::font();
-  font.setPixelSize(13);
+  // As the column draws it: Inter, 13 pixels bold at the app's text scale.
+  QFont font(QStringLiteral("Inter"));
+  font.setPixelSize(std::max(1, int(std::lround(13 * AppTypography::scale()))));
   font.setBold(true);
   return QFontMetricsF(font).horizontalAdvance(text);
 }
@@ -134,6 +136,8 @@ VoucherListScreenState::VoucherListScreenState(QObject* parent)
                                                [](const VoucherListRow& r) { return r.key; }, this)) {
   setLogPrefix(QStringLiteral("[ANALYSIS] "));
   services_ = AnalysisServices::defaults();
+  for (auto themed : {&VoucherListScreenState::kindChanged, &VoucherListScreenState::summaryChanged, &VoucherListScreenState::filterChanged})
+    connect(this, &VoucherListScreenState::listChanged, this, themed);
 }
 
 VoucherListScreenState::~VoucherListScreenState() { QObject::disconnect(rangeConnection_); }

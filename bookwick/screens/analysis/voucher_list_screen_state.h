@@ -54,24 +54,24 @@ double numberTextWidth(const QString& text);
 class VoucherListScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString title READ title NOTIFY listChanged)
-  Q_PROPERTY(QColor accent READ accent NOTIFY listChanged)
-  Q_PROPERTY(QString icon READ icon NOTIFY listChanged)
-  Q_PROPERTY(QString companyName READ companyName NOTIFY listChanged)
-  Q_PROPERTY(QString dateChip READ dateChip NOTIFY listChanged)
-  Q_PROPERTY(QString totalCaption READ totalCaption NOTIFY listChanged)
-  Q_PROPERTY(QString totalText READ totalText NOTIFY listChanged)
-  Q_PROPERTY(QString pill READ pill NOTIFY listChanged)
-  Q_PROPERTY(QString searchText READ searchText NOTIFY listChanged)
-  Q_PROPERTY(bool filterSet READ filterSet NOTIFY listChanged)
-  Q_PROPERTY(QString lowText READ lowText NOTIFY listChanged)
-  Q_PROPERTY(QString highText READ highText NOTIFY listChanged)
+  Q_PROPERTY(QString title READ title NOTIFY kindChanged)
+  Q_PROPERTY(QColor accent READ accent NOTIFY kindChanged)
+  Q_PROPERTY(QString icon READ icon NOTIFY kindChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY summaryChanged)
+  Q_PROPERTY(QString dateChip READ dateChip NOTIFY summaryChanged)
+  Q_PROPERTY(QString totalCaption READ totalCaption NOTIFY summaryChanged)
+  Q_PROPERTY(QString totalText READ totalText NOTIFY summaryChanged)
+  Q_PROPERTY(QString pill READ pill NOTIFY summaryChanged)
+  Q_PROPERTY(QString searchText READ searchText NOTIFY filterChanged)
+  Q_PROPERTY(bool filterSet READ filterSet NOTIFY filterChanged)
+  Q_PROPERTY(QString lowText READ lowText NOTIFY filterChanged)
+  Q_PROPERTY(QString highText READ highText NOTIFY filterChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
-  Q_PROPERTY(bool listEmpty READ listEmpty NOTIFY listChanged)
-  Q_PROPERTY(bool searchActive READ searchActive NOTIFY listChanged)
-  Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
-  Q_PROPERTY(double noColWidth READ noColWidth NOTIFY listChanged)
-  Q_PROPERTY(bool exportShown READ exportShown NOTIFY listChanged)
+  Q_PROPERTY(bool listEmpty READ listEmpty NOTIFY filterChanged)
+  Q_PROPERTY(bool searchActive READ searchActive NOTIFY filterChanged)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY filterChanged)
+  Q_PROPERTY(double noColWidth READ noColWidth NOTIFY filterChanged)
+  Q_PROPERTY(bool exportShown READ exportShown NOTIFY filterChanged)
   Q_PROPERTY(QString lastNotice READ lastNotice NOTIFY noticeChanged)
 
  public:
@@ -125,7 +125,11 @@ class VoucherListScreenState : public ScreenState {
   QString toDate() const { return to_; }
 
  Q_SIGNALS:
+  // One change of the list emits all three.
   void listChanged();
+  void kindChanged();
+  void summaryChanged();
+  void filterChanged();
   void noticeChanged();
 
  protected:

@@ -1000,6 +1000,7 @@ TEST_F(AnalysisViews, ProfitLossScreenCasesWideAndNarrowDrawnWithDrills) {
     ASSERT_TRUE(root);
     auto* state = qobject_cast<ProfitLossScreenState*>(root->property("screenState").value<QObject*>());
     ASSERT_TRUE(state && settled(*state));
+    h.settle(700);  // the statement's fade-in
     h.settleLayout();
     const bool wide = width >= 600;
     EXPECT_EQ(shown(h, u"pnlTradingCard"_s).size(), wide ? 1 : 0) << width;
@@ -1040,6 +1041,7 @@ TEST_F(AnalysisViews, ProfitLossScreenCasesWideAndNarrowDrawnWithDrills) {
     ASSERT_TRUE(root);
     auto* state = qobject_cast<ProfitLossScreenState*>(root->property("screenState").value<QObject*>());
     ASSERT_TRUE(state && settled(*state));
+    h.settle(700);
     h.settleLayout();
     EXPECT_EQ(shown(h, u"pnlEmptyBanner"_s).size(), 0u);
     shots(h, u"pnl_loss_"_s + (size.width() > 600 ? u"desktop"_s : u"phone"_s));
@@ -1050,6 +1052,7 @@ TEST_F(AnalysisViews, ProfitLossScreenCasesWideAndNarrowDrawnWithDrills) {
   ASSERT_TRUE(root);
   auto* state = qobject_cast<ProfitLossScreenState*>(root->property("screenState").value<QObject*>());
   ASSERT_TRUE(state && settled(*state));
+  h.settle(700);
   h.settleLayout();
   EXPECT_EQ(shown(h, u"pnlEmptyBanner"_s).size(), 1u);
   shots(h, u"pnl_empty_desktop"_s);
