@@ -46,8 +46,6 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: "Profit & Loss A/c"
             wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
             font.pixelSize: 17 * screen.s
             font.weight: Font.Bold
         }
@@ -57,7 +55,7 @@ Item {
             anchors.right: refresh.left
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(chipText.implicitWidth + 52, bar.width * 0.42)
+            width: Math.min(chipText.implicitWidth + 52, bar.width * 0.5)
             height: Math.max(34, chipText.implicitHeight + 12)
             radius: 17
             color: AppColors.pillBg

@@ -258,8 +258,8 @@ Item {
                             y: 10
                             width: parent.width - cardAmount.implicitWidth - 36
                             spacing: 2
-                            VText { objectName: "voucherCardNumber"; width: parent.width; text: d.number; elide: Text.ElideRight; color: screen.accent; font.pixelSize: 14 * screen.s; font.weight: Font.Bold }
-                            VText { objectName: "voucherCardParty"; width: parent.width; text: d.party; elide: Text.ElideRight; font.pixelSize: 13 * screen.s; font.weight: Font.Medium }
+                            VText { objectName: "voucherCardNumber"; width: parent.width; text: d.number; wrapMode: Text.WrapAnywhere; color: screen.accent; font.pixelSize: 14 * screen.s; font.weight: Font.Bold }
+                            VText { objectName: "voucherCardParty"; width: parent.width; text: d.party; wrapMode: Text.Wrap; font.pixelSize: 13 * screen.s; font.weight: Font.Medium }
                             VText { objectName: "voucherCardDate"; width: parent.width; text: d.date; color: AppColors.mutedText; font.pixelSize: 11.5 * screen.s }
                         }
                         VText { id: cardAmount; objectName: "voucherCardAmount"; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter; text: d.amount; wrapMode: Text.NoWrap; font.pixelSize: 15 * screen.s; font.weight: Font.Bold }
