@@ -8,7 +8,14 @@
 // - applying an amount filter (goal: under 16 ms);
 // - the profit and loss page's reply to first frame, narrow and wide (goal: under 50 ms each).
 //
+// Last run (large books, 5 runs, shared machine under load): 34,926 Sales rows of both years; cards 287 ms
+// (least 270) against 61 ms for 10 rows, ratio 4.7, and wide 266 ms against 60 ms, ratio 4.4 (NOT met);
+// keystrokes "M" 27.8 ms, "Ma" 35.3 ms (the slowest), a voucher number 24.0 ms (NOT met); the amount filter
+// 33.7 ms (NOT met); the profit and loss page 93.9 ms narrow, 86.4 ms wide (NOT met).
+//
 //   bench_analysis_vouchers   (VELMORA_BENCH_RUNS: runs of each, 9 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
 #include "app_state/app_date_range.h"
 #include "kits/base/screen_registry.h"
 #include "screens/analysis/voucher_list_kind.h"
@@ -22,8 +29,6 @@
 #include "standins/cloud/ingest/analysis_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
-
-#include <nlohmann/json.hpp>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -38,10 +38,19 @@ std::vector<Voucher> vouchersOf(const QList<Json>& rows) {
 
 QString formatAmount(double amount) {
   if (std::isnan(amount)) amount = 0;
-  QString fixed = QString::number(std::fabs(amount), 'f', 2);
-  static const QRegularExpression grouping(QStringLiteral("(\\d)(?=(\\d\\d)+\\d\\.)"));
-  fixed.replace(grouping, QStringLiteral("\\1,"));
-  return QStringLiteral("₹") + (amount < 0 && fixed != QLatin1String("0.00") ? QStringLiteral("-") : QString()) + fixed;
+  const QString fixed = QString::number(std::fabs(amount), 'f', 2);
+  // Indian grouping by hand (a list formats every row): the last three digits, then twos.
+  const qsizetype whole = fixed.indexOf(u'.');
+  QString out = QStringLiteral("₹");
+  if (amount < 0 && fixed != QLatin1String("0.00")) out += u'-';
+  out.reserve(out.size() + fixed.size() + whole / 2);
+  for (qsizetype i = 0; i < whole; ++i) {
+    const qsizetype left = whole - i;
+    if (i > 0 && left >= 3 && (left == 3 || (left - 3) % 2 == 0)) out += u',';
+    out += fixed[i];
+  }
+  out += QStringView(fixed).mid(whole);
+  return out;
 }
 
 QString formatDate(const QString& ymd) { return PeriodLabel::formatPeriodLabel(ymd.trimmed()); }
@@ -221,7 +230,10 @@ void VoucherListScreenState::redraw() {
                     party.isEmpty() ? QStringLiteral("—") : party, voucher_list::formatDate(v.date),
                     voucher_list::formatAmount(v.amount), v.narration.trimmed(), !v.narration.trimmed().isEmpty()});
   }
-  rows_->setRows(std::move(rows));
+  // A new filter or load replaces the list in two runs (out, then in): comparing tens of thousands of keys
+  // row by row costs far more than the views' redraw of what is visible.
+  rows_->takeRows();
+  rows_->appendRows(std::move(rows));
   Q_EMIT listChanged();
 }
 
