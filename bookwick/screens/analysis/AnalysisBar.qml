@@ -62,7 +62,8 @@ Rectangle {
             text: bar.title
             font.pixelSize: 16 * bar.s
             font.weight: Font.Bold
-            elide: Text.ElideRight
+            // A long title on a phone at a large text scale takes a second line rather than losing its end.
+            wrapMode: Text.Wrap
             Accessible.role: Accessible.Heading
             Accessible.name: bar.title
         }

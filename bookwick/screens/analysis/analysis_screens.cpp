@@ -6,6 +6,8 @@
 #include "screens/analysis/analysis_services.h"
 #include "screens/analysis/group_detail_screen_state.h"
 #include "screens/analysis/ledger_detail_screen_state.h"
+#include "screens/analysis/profit_loss_screen_state.h"
+#include "screens/analysis/voucher_list_screen_state.h"
 #include "screens/analysis/report_view_screen_state.h"
 #include "screens/analysis/stock_summary_screen_state.h"
 #include "screens/mobile/mobile_screen_ids.h"
@@ -31,4 +33,8 @@ void registerAnalysisScreensWith(const AnalysisServices& services) {
   ScreenRegistry::registerScreen(ScreenIds::analysisStockSummary,
                                  QUrl(QStringLiteral("qrc:/Velmora/Analysis/StockSummaryScreen.qml")),
                                  QStringLiteral("Stock Summary"), ScreenRegistry::givingServices<AnalysisStockSummaryState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitLoss, QUrl(QStringLiteral("qrc:/Velmora/Analysis/ProfitLossScreen.qml")),
+                                 QStringLiteral("Profit & Loss A/c"), ScreenRegistry::givingServices<ProfitLossScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::voucherList, QUrl(QStringLiteral("qrc:/Velmora/Analysis/VoucherListScreen.qml")),
+                                 QStringLiteral("Vouchers"), ScreenRegistry::givingServices<VoucherListScreenState>(services));
 }

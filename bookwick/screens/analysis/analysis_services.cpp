@@ -4,7 +4,9 @@
 #include "core/clock.h"
 #include "database/database_helper.h"
 #include "kits/base/navigator.h"
+#include "app_state/demo_mode.h"
 #include "kits/final_shared/audit_dates.h"
+#include "kits/final_shared/final_date_selector_open.h"
 #include "kits/voucher_door/voucher_door.h"
 #include "platform/clipboard.h"
 #include "platform/share_sheet.h"
@@ -29,6 +31,17 @@ AnalysisServices AnalysisServices::defaults() {
   s.saveBytes = [](QByteArray bytes, QString name) { return ExportSaver::saveBytes(std::move(bytes), std::move(name)); };
   s.pickRange = [](DialogHost* host, QDateTime start, QDateTime end) {
     return showAuditDateRangeDialog(host, std::move(start), std::move(end));
+  };
+  s.pickPeriod = [](DialogHost* host, FinalDateSelection initial) {
+    FinalDatePickerInputs inputs;
+    inputs.initial = std::move(initial);
+    return showFinalDateSelector(host, std::move(inputs));
+  };
+  s.writeSampleRow = []() -> QCoro::Task<std::optional<QString>> {
+    const std::optional<DemoCompany> demo = DemoMode::active();
+    if (!demo) co_return std::nullopt;
+    co_await DemoMode::ensureLocalRow(*demo);
+    co_return demo->companyName;
   };
   s.openVoucher = [](QPointer<QObject> context, UniversalVoucherRequest request, std::function<bool()> canPresent) {
     VoucherDrilldownOptions options;

@@ -5,6 +5,7 @@
 // gives its own.
 #include "core/call_route.h"
 #include "core/json.h"
+#include "kits/final_shared/final_date_api.h"
 #include "screens/analysis/ledger_exports.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 
@@ -35,6 +36,10 @@ struct AnalysisServices {
   std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, std::function<bool()> canPresent)>
       openVoucher;
   std::function<QByteArray(const LedgerExportInput&)> buildWorkbook;
+  // The shared period picker, opened on a period; none when dismissed.
+  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDateSelection)> pickPeriod;
+  // When a sample company is open: writes its local row and gives its name; none otherwise.
+  std::function<QCoro::Task<std::optional<QString>>()> writeSampleRow;
   // Opens another page by id with its properties (the navigator's open).
   std::function<void(QString id, QVariantMap properties)> openScreen;
 

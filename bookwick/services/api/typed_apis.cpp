@@ -148,6 +148,8 @@ QCoro::Task<void> CompaniesApi::setSyncProcess(QString companyGuid, QString stat
   co_await callRpc("setCompanySyncProcess", std::move(request));
 }
 
+PnlApi::PnlApi(CallRoutePtr route) : route_(orCloud(std::move(route))) {}
+
 PnlApi& PnlApi::instance() {
   static PnlApi api;
   return api;
@@ -155,7 +157,7 @@ PnlApi& PnlApi::instance() {
 
 QCoro::Task<Json> PnlApi::getProfitLossDetailed(QString companyGuid, QString fromDate, QString toDate) {
   Json request = requestOf({{"companyGuid", str(companyGuid)}, {"fromDate", str(fromDate)}, {"toDate", str(toDate)}});
-  Json reply = co_await callRpc("getProfitLossDetailed", std::move(request));
+  Json reply = co_await callVia(route_, "getProfitLossDetailed", std::move(request));
   for (const char* key :
        {"direct_expenses", "indirect_expenses", "direct_incomes", "indirect_incomes", "extra_expenses"}) {
     if (!reply.contains(key) || !reply[key].is_array()) continue;
@@ -277,6 +279,8 @@ QCoro::Task<QStringList> StockApi::getAvailableStockMonths(QString companyGuid) 
   co_return out;
 }
 
+VoucherApi::VoucherApi(CallRoutePtr route) : route_(orCloud(std::move(route))) {}
+
 VoucherApi& VoucherApi::instance() {
   static VoucherApi api;
   return api;
@@ -289,7 +293,7 @@ QCoro::Task<QList<Json>> VoucherApi::fetchVouchersOfType(QString companyGuid, QS
                             {"fromDate", str(fromDate)},
                             {"toDate", str(toDate)},
                             {"partySide", str(partySide)}});
-  const Json reply = co_await callRpc("getVouchersOfType", std::move(request));
+  const Json reply = co_await callVia(route_, "getVouchersOfType", std::move(request));
   co_return listOf(reply, "getVouchersOfType", "vouchers");
 }
 

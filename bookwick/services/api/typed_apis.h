@@ -54,8 +54,13 @@ class CompaniesApi {
 
 class PnlApi {
  public:
+  // Calls through `route`, the cloud client when none is given.
+  explicit PnlApi(CallRoutePtr route = {});
   static PnlApi& instance();
   QCoro::Task<Json> getProfitLossDetailed(QString companyGuid, QString fromDate, QString toDate);
+
+ private:
+  CallRoutePtr route_;
 };
 
 class LedgerApi {
@@ -108,9 +113,14 @@ class StockApi {
 
 class VoucherApi {
  public:
+  // Calls through `route`, the cloud client when none is given.
+  explicit VoucherApi(CallRoutePtr route = {});
   static VoucherApi& instance();
   QCoro::Task<QList<Json>> fetchVouchersOfType(QString companyGuid, QString voucherType, QString fromDate,
                                                QString toDate, QString partySide);
+
+ private:
+  CallRoutePtr route_;
 };
 
 class PurchasesApi {

@@ -11,6 +11,9 @@
 #include "services/api/api_client.h"
 #include "screens/analysis/group_detail_screen_state.h"
 #include "screens/analysis/ledger_detail_screen_state.h"
+#include "screens/analysis/profit_loss_screen_state.h"
+#include "screens/analysis/voucher_list_screen_state.h"
+#include "app_state/app_date_range.h"
 #include "screens/analysis/report_view_screen_state.h"
 #include "screens/analysis/stock_summary_screen_state.h"
 #include "screens/mobile/mobile_screen_ids.h"
@@ -24,6 +27,9 @@
 #include "tests/support/scripted_save_dialog.h"
 #include "tests/support/test_support.h"
 #include "utils/export_saver/export_saver.h"
+#include "utils/amount_formatter.h"
+#include "tests/support/xlsx_read.h"
+#include "screens/analysis/voucher_list_kind.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,6 +111,14 @@ class AnalysisPages : public ::testing::Test {
         return Json{{"items", stockItems}};
       }
       if (name == u"getStockGroups"_s) return Json{{"groups", stockGroups}};
+      if (name == u"getVouchersOfType"_s) {
+        if (failVouchers) throw ApiException(500, QStringLiteral("server_error"), QStringLiteral("down"));
+        return Json{{"vouchers", voucherRows}};
+      }
+      if (name == u"getProfitLossDetailed"_s) {
+        if (failPnl) throw ApiException(500, QStringLiteral("server_error"), QStringLiteral("down"));
+        return pnlReply;
+      }
       return Json::object();
     };
   }
@@ -148,6 +162,10 @@ class AnalysisPages : public ::testing::Test {
   Json stockItems = Json::array();
   Json stockGroups = Json::array();
   bool failStock = false;
+  Json pnlReply = Json::object();
+  bool failPnl = false;
+  Json voucherRows = Json::array();
+  bool failVouchers = false;
   TextNotifier changes;
   QStringList views;
   QString copied;
@@ -768,6 +786,514 @@ TEST_F(AnalysisViews, StockSummaryCasesDrawnDrilledAndBackThroughTheNavigator) {
     EXPECT_TRUE(nav.back());
     EXPECT_TRUE(h.settleUntil([&] { return nav.currentId() == ScreenIds::groupDetail; }));
   }
+}
+
+// The profit and loss page's state over a scripted cloud, from the app-wide range of FY 2024-25.
+class ProfitLossPage : public AnalysisPages {
+ protected:
+  ProfitLossPage() { AppDateRange::set(QDate(2024, 4, 1), QDate(2025, 3, 31)); }
+  ~ProfitLossPage() override { AppDateRange::set(QDate(2024, 4, 1), QDate(2025, 3, 31)); }
+  std::unique_ptr<ProfitLossScreenState> make() {
+    auto state = std::make_unique<ProfitLossScreenState>();
+    state->setServices(services());
+    return state;
+  }
+  int pnlCalls() const { return count("getProfitLossDetailed"); }
+  int count(const char* name) const { return cloud.count(name); }
+};
+
+TEST_F(ProfitLossPage, ProfitLossScreenCasesFiguresBannersAndBooksYear) {
+  {
+    // An empty reply: all figures 0, the banner, "Net Profit" ₹0.00 in green, no chips.
+    auto state = make();
+    state->open();
+    ASSERT_TRUE(settled(*state));
+    EXPECT_EQ(cloud.calls, QStringList{u"getProfitLossDetailed"_s});
+    EXPECT_EQ(cloud.params[0]["fromDate"], "20240401");
+    EXPECT_EQ(cloud.params[0]["toDate"], "20250331");
+    EXPECT_EQ(cloud.params[0]["companyGuid"], "co-1");
+    EXPECT_TRUE(state->hasReply());
+    EXPECT_FALSE(state->hasData());
+    EXPECT_EQ(state->netLabel(), u"Net Profit"_s);
+    EXPECT_EQ(state->netAmount(), u"₹0.00"_s);
+    EXPECT_TRUE(state->isProfit());
+    EXPECT_FALSE(state->chipsShown());
+    EXPECT_EQ(state->periodChip(), u"FY 2024-25"_s);
+    EXPECT_EQ(state->periodText(), u"01-Apr-2024 — 31-Mar-2025"_s);
+    EXPECT_EQ(state->fadeRun(), 1);
+  }
+  {
+    pnlReply = Json{{"net_profit", -2500}, {"sales", 1250000}};
+    auto state = make();
+    state->open();
+    ASSERT_TRUE(settled(*state));
+    EXPECT_EQ(state->netLabel(), u"Net Loss"_s);
+    EXPECT_EQ(state->netAmount(), u"₹2,500.00"_s);
+    EXPECT_TRUE(state->chipsShown());
+    EXPECT_EQ(state->salesChip(), AmountFormatter::currencyShort(1250000));
+    EXPECT_EQ(state->tone(u"loss"_s), state->tone(u"debit"_s));
+  }
+  {
+    // Only closing stock: no data, the banner shows.
+    pnlReply = Json{{"closing_stock", 900}};
+    auto state = make();
+    state->open();
+    ASSERT_TRUE(settled(*state));
+    EXPECT_FALSE(state->hasData());
+  }
+  // Books ending on 31 March 2023, in either form: the first load asks FY 2022-23; the app range stays.
+  for (const char* ending : {"2023-03-31", "20230331"}) {
+    company["ending_at"] = ending;
+    AppDateRange::set(QDate(2024, 4, 1), QDate(2025, 3, 31));
+    cloud.params.clear();
+    auto state = make();
+    state->open();
+    ASSERT_TRUE(settled(*state));
+    EXPECT_EQ(cloud.params.back()["fromDate"], "20220401") << ending;
+    EXPECT_EQ(cloud.params.back()["toDate"], "20230331") << ending;
+    EXPECT_EQ(state->periodChip(), u"FY 2022-23"_s);
+    EXPECT_EQ(AppDateRange::value(), (DateRange{QDate(2024, 4, 1), QDate(2025, 3, 31)}));
+    // Looked at once: after another period a refresh keeps it.
+    run(state->applyPeriod(QDate(2024, 4, 1), QDate(2024, 6, 30), u"Q1"_s));
+    state->refresh();
+    ASSERT_TRUE(settled(*state));
+    EXPECT_EQ(cloud.params.back()["toDate"], "20240630");
+    EXPECT_EQ(state->periodChip(), u"Q1"_s);
+  }
+  // Books that end after today, or an unreadable end: the app range with its year's label, even when partial.
+  company["ending_at"] = "21000331";
+  AppDateRange::set(QDate(2024, 4, 1), QDate(2024, 9, 30));
+  auto state = make();
+  state->open();
+  ASSERT_TRUE(settled(*state));
+  EXPECT_EQ(cloud.params.back()["toDate"], "20240930");
+  EXPECT_EQ(state->periodChip(), u"FY 2024-25"_s);
+}
+
+TEST_F(ProfitLossPage, ProfitLossScreenCasesPeriodsFollowTheAppRange) {
+  auto state = make();
+  state->open();
+  ASSERT_TRUE(settled(*state));
+  ASSERT_EQ(pnlCalls(), 1);
+  // The same period only relabels.
+  run(state->applyPeriod(QDate(2024, 4, 1), QDate(2025, 3, 31), u"This financial year"_s));
+  EXPECT_EQ(pnlCalls(), 1);
+  EXPECT_EQ(state->periodChip(), u"This financial year"_s);
+  // The picker's period: shared with the app and loaded once (the screen's own listener sees equal dates).
+  picked.reset();
+  AnalysisServices s = services();
+  s.pickPeriod = [](DialogHost*, FinalDateSelection initial) -> QCoro::Task<std::optional<FinalDateSelection>> {
+    EXPECT_EQ(initial.fromYmd, u"20240401"_s);
+    FinalDateSelection out;
+    out.fromYmd = u"20240501"_s;
+    out.toYmd = u"20240531"_s;
+    out.label = u"May 2024"_s;
+    co_return out;
+  };
+  state->setServices(s);
+  state->pickPeriod();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pnlCalls() == 2 && !state->loading(); }, 5000));
+  QTest::qWait(20);
+  EXPECT_EQ(pnlCalls(), 2);
+  EXPECT_EQ(AppDateRange::value(), (DateRange{QDate(2024, 5, 1), QDate(2024, 5, 31)}));
+  EXPECT_EQ(state->periodChip(), u"May 2024"_s);
+  EXPECT_EQ(cloud.params.back()["fromDate"], "20240501");
+  // A range set elsewhere: "Custom range" and one reload; setting the same again, nothing.
+  AppDateRange::set(QDate(2023, 4, 1), QDate(2024, 3, 31));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pnlCalls() == 3 && !state->loading(); }, 5000));
+  EXPECT_EQ(state->periodChip(), u"Custom range"_s);
+  EXPECT_EQ(cloud.params.back()["toDate"], "20240331");
+  AppDateRange::set(QDate(2023, 4, 1), QDate(2024, 3, 31));
+  QTest::qWait(20);
+  EXPECT_EQ(pnlCalls(), 3);
+  // A dismissed picker or one whose dates do not read changes nothing.
+  s.pickPeriod = [](DialogHost*, FinalDateSelection) -> QCoro::Task<std::optional<FinalDateSelection>> { co_return std::nullopt; };
+  state->setServices(s);
+  state->pickPeriod();
+  QTest::qWait(20);
+  EXPECT_EQ(pnlCalls(), 3);
+}
+
+TEST_F(ProfitLossPage, ProfitLossScreenCasesFailureSampleRowDrillsAndLateReplies) {
+  pnlReply = Json{{"sales", 1000}, {"net_profit", 400}};
+  auto state = make();
+  state->open();
+  ASSERT_TRUE(settled(*state));
+  // A failure: the notice in the friendly sentence, the last reply kept.
+  failPnl = true;
+  state->refresh();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !state->lastNotice().isEmpty(); }, 5000));
+  EXPECT_TRUE(state->lastNotice().startsWith(u"Couldn’t load Profit & Loss. "_s)) << state->lastNotice().toStdString();
+  EXPECT_FALSE(state->loading());
+  EXPECT_EQ(state->netAmount(), u"₹400.00"_s);
+  EXPECT_EQ(state->fadeRun(), 1) << "no fade after a failure";
+  failPnl = false;
+
+  // Drills: a group opens the group detail with the period as yyyyMMdd; the stock rows the stock summary.
+  state->act(u"group:Direct Expenses"_s);
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(screens[0].first, ScreenIds::groupDetail);
+  EXPECT_EQ(screens[0].second.value(u"groupName"_s).toString(), u"Direct Expenses"_s);
+  EXPECT_EQ(screens[0].second.value(u"fromDate"_s).toString(), u"20240401"_s);
+  EXPECT_EQ(screens[0].second.value(u"toDate"_s).toString(), u"20250331"_s);
+  EXPECT_EQ(screens[0].second.value(u"companyName"_s).toString(), u"Sahyadri Trading & Co."_s);
+  state->act(u"stock"_s);
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_EQ(screens[1].first, ScreenIds::analysisStockSummary);
+  state->act(u"toggle:2"_s);
+  EXPECT_TRUE(state->expanded()[2]);
+  EXPECT_TRUE(state->profitLoss().debit[0].expanded);
+
+  // No company row: taps do nothing, and a sample company writes its row and reads again.
+  screens.clear();
+  bool written = false;
+  AnalysisServices none = services();
+  none.selectedCompany = [&]() -> QCoro::Task<std::optional<Json>> {
+    co_return written ? std::optional<Json>(company) : std::nullopt;
+  };
+  auto fresh = std::make_unique<ProfitLossScreenState>();
+  none.writeSampleRow = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+  fresh->setServices(none);
+  const int before = pnlCalls();
+  fresh->open();
+  ASSERT_TRUE(settled(*fresh));
+  EXPECT_EQ(pnlCalls(), before);
+  EXPECT_FALSE(fresh->hasReply());
+  for (const char* action : {"stock", "group:Sales Accounts"}) fresh->act(QString::fromLatin1(action));
+  EXPECT_TRUE(screens.empty());
+  none.writeSampleRow = [&]() -> QCoro::Task<std::optional<QString>> {
+    written = true;
+    co_return u"Sample Traders"_s;
+  };
+  fresh->setServices(none);
+  fresh->refresh();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fresh->hasReply(); }, 5000));
+  EXPECT_EQ(pnlCalls(), before + 1);
+
+  // Overlapping loads: the newest request's reply alone is shown.
+  cloud.gate.open = false;
+  pnlReply = Json{{"net_profit", 111}};
+  state->refresh();
+  QTest::qWait(20);
+  cloud.gate.open = true;
+  pnlReply = Json{{"net_profit", 222}};
+  state->refresh();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state->netAmount() == u"₹222.00"_s; }, 5000));
+  pnlReply = Json{{"net_profit", 111}};
+  cloud.gate.release();
+  QTest::qWait(50);
+  EXPECT_EQ(state->netAmount(), u"₹222.00"_s);
+}
+
+TEST_F(AnalysisViews, ProfitLossScreenCasesWideAndNarrowDrawnWithDrills) {
+  AppDateRange::set(QDate(2024, 4, 1), QDate(2025, 3, 31));
+  pnlReply = Json{{"sales", 1250000.5}, {"purchase", 800000}, {"opening_stock", 150000}, {"closing_stock", 175000},
+                  {"direct_expenses_total", 45000}, {"direct_incomes_total", 5000}, {"gross_profit", 435000.5},
+                  {"indirect_expenses_total", 120000}, {"indirect_incomes_total", 8000}, {"net_profit", 323000.5},
+                  {"direct_expenses", Json::array({Json{{"ledger_name", "Freight Inward and other long carriage charges"}, {"closing_balance", -30000}},
+                                                   Json{{"ledger_name", "Wages"}, {"closing_balance", -15000}}})},
+                  {"indirect_expenses", Json::array({Json{{"ledger_name", "Rent"}, {"closing_balance", -120000}}})}};
+  for (int width : {599, 600, 390, 1280}) {
+    const QSize size(width, width < 600 ? 844 : 800);
+    QmlHarness h;
+    QObject* root = load(h, ScreenIds::profitLoss, {}, size);
+    ASSERT_TRUE(root);
+    auto* state = qobject_cast<ProfitLossScreenState*>(root->property("screenState").value<QObject*>());
+    ASSERT_TRUE(state && settled(*state));
+    h.settle(700);  // the statement's fade-in
+    h.settleLayout();
+    const bool wide = width >= 600;
+    EXPECT_EQ(shown(h, u"pnlTradingCard"_s).size(), wide ? 1 : 0) << width;
+    EXPECT_EQ(shown(h, u"pnlSheet"_s).size(), wide ? 0 : 1) << width;
+    EXPECT_EQ(texts(h, u"pnlPeriodChipText"_s), QStringList{u"FY 2024-25"_s});
+    if (width == 599 || width == 600) continue;
+    const QString at = wide ? u"desktop"_s : u"phone"_s;
+    if (wide) {
+      EXPECT_EQ(texts(h, u"pnlNetLabel"_s), QStringList{u"Net Profit"_s});
+      EXPECT_EQ(texts(h, u"pnlFooterLabel"_s), (QStringList{u"Gross Profit"_s, u"Net Profit"_s}));
+      // Open Direct Expenses by a tap on its row, then Closing Stock opens the stock summary.
+      const auto rowNamed = [&](const QString& label) -> QQuickItem* {
+        for (QQuickItem* r : shown(h, u"pnlRow"_s))
+          if (r->property("label").toString() == label) return r;
+        return nullptr;
+      };
+      QQuickItem* de = rowNamed(u"Direct Expenses"_s);
+      ASSERT_TRUE(de);
+      QTest::mouseClick(h.window(), Qt::LeftButton, {}, de->mapToScene(QPointF(de->width() / 2, de->height() / 2)).toPoint());
+      ASSERT_TRUE(h.settleUntil([&] { return rowNamed(u"Wages"_s) != nullptr; }));
+      shots(h, u"pnl_cards_"_s + at);
+      QQuickItem* closing = rowNamed(u"Closing Stock"_s);
+      ASSERT_TRUE(closing);
+      screens.clear();
+      QTest::mouseClick(h.window(), Qt::LeftButton, {}, closing->mapToScene(QPointF(closing->width() / 2, closing->height() / 2)).toPoint());
+      ASSERT_TRUE(h.settleUntil([&] { return !screens.empty(); }));
+      EXPECT_EQ(screens.back().first, ScreenIds::analysisStockSummary);
+    } else {
+      EXPECT_EQ(texts(h, u"pnlTieLine"_s, "sentence"), QStringList{u"Both accounts balance."_s});
+      shots(h, u"pnl_sheet_"_s + at);
+    }
+  }
+  // Both banners: the empty period and a loss.
+  pnlReply = Json{{"net_profit", -2500}};
+  for (QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+    QmlHarness h;
+    QObject* root = load(h, ScreenIds::profitLoss, {}, size);
+    ASSERT_TRUE(root);
+    auto* state = qobject_cast<ProfitLossScreenState*>(root->property("screenState").value<QObject*>());
+    ASSERT_TRUE(state && settled(*state));
+    h.settle(700);
+    h.settleLayout();
+    EXPECT_EQ(shown(h, u"pnlEmptyBanner"_s).size(), 0u);
+    shots(h, u"pnl_loss_"_s + (size.width() > 600 ? u"desktop"_s : u"phone"_s));
+  }
+  pnlReply = Json::object();
+  QmlHarness h;
+  QObject* root = load(h, ScreenIds::profitLoss, {}, QSize(1280, 800));
+  ASSERT_TRUE(root);
+  auto* state = qobject_cast<ProfitLossScreenState*>(root->property("screenState").value<QObject*>());
+  ASSERT_TRUE(state && settled(*state));
+  h.settle(700);
+  h.settleLayout();
+  EXPECT_EQ(shown(h, u"pnlEmptyBanner"_s).size(), 1u);
+  shots(h, u"pnl_empty_desktop"_s);
+}
+
+Json voucherRow(const char* guid, const char* number, const char* party, double amount, const char* date = "20240405",
+                const char* narration = "") {
+  return Json{{"voucher_guid", guid}, {"voucher_number", number}, {"party_names", party}, {"amount", amount}, {"date", date},
+              {"narration", narration}};
+}
+
+TEST(VoucherListCases, FilterSearchBoundsAndTexts) {
+  namespace vl = voucher_list;
+  const std::vector<vl::Voucher> rows = vl::vouchersOf(
+      {voucherRow("a", "S-15", "Kaveri Traders", 1000), voucherRow("b", "S-2", "Mehta Stores", 2500),
+       voucherRow("c", "K-7", "Kaveri Traders", 1000.5), voucherRow("d", "S-25", "Kapoor & Sons", 999.99),
+       voucherRow("e", "KA-1", "Nimbus Agencies", 400)});
+  const auto numbers = [&](const std::vector<int>& ids) {
+    QStringList out;
+    for (int i : ids) out << rows[size_t(i)].number;
+    return out;
+  };
+  // One character matches numbers only; two letters rank parties too, their rows in server order.
+  EXPECT_EQ(numbers(vl::filtered(rows, u"5"_s, {}, {})), (QStringList{u"S-15"_s, u"S-25"_s}));
+  EXPECT_EQ(numbers(vl::filtered(rows, u"k"_s, {}, {})), (QStringList{u"K-7"_s, u"KA-1"_s}));
+  const QStringList ka = numbers(vl::filtered(rows, u"ka"_s, {}, {}));
+  ASSERT_GE(ka.size(), 4);
+  EXPECT_EQ(ka.mid(0, 1), QStringList{u"KA-1"_s}) << "the number hit first";
+  EXPECT_EQ(ka.count(u"KA-1"_s), 1) << "a row matching both appears once";
+  EXPECT_TRUE(ka.contains(u"S-15"_s) && ka.contains(u"K-7"_s) && ka.contains(u"S-25"_s));
+  EXPECT_LT(ka.indexOf(u"S-15"_s), ka.indexOf(u"K-7"_s)) << "one name's rows in server order";
+  EXPECT_EQ(ka.indexOf(u"K-7"_s), ka.indexOf(u"S-15"_s) + 1) << "one name's rows together";
+  EXPECT_EQ(numbers(vl::filtered(rows, u"mehta"_s, {}, {})), QStringList{u"S-2"_s});
+  // Bounds are inclusive and not checked against each other.
+  EXPECT_EQ(numbers(vl::filtered(rows, {}, 1000.0, 1000.0)), QStringList{u"S-15"_s});
+  EXPECT_TRUE(vl::filtered(rows, {}, 2000.0, 1000.0).empty());
+  EXPECT_EQ(numbers(vl::filtered(rows, u"S-"_s, 1000.0, {})), (QStringList{u"S-15"_s, u"S-2"_s}));
+  EXPECT_EQ(vl::parseBound(u" 1,500 "_s), 1500.0);
+  EXPECT_EQ(vl::parseBound(u"abc"_s), std::nullopt);
+  EXPECT_EQ(vl::parseBound(u""_s), std::nullopt);
+  EXPECT_EQ(vl::boundText(1500.75), u"1501"_s);
+  EXPECT_EQ(vl::boundText(std::nullopt), QString());
+  EXPECT_EQ(vl::formatAmount(-250), u"₹-250.00"_s);
+  EXPECT_EQ(vl::formatAmount(0), u"₹0.00"_s);
+  EXPECT_EQ(vl::formatAmount(1234567.5), u"₹12,34,567.50"_s);
+  EXPECT_EQ(vl::formatDate(u"20240405"_s), u"05-Apr-2024"_s);
+  EXPECT_EQ(vl::formatDate(u" soon "_s), u"soon"_s);
+  // The number column: "No." at least 48, a long number at most 150; the longest by characters.
+  const auto perChar = [](const QString& t) { return 8.0 * t.size(); };
+  EXPECT_EQ(vl::noColumnWidth(vl::vouchersOf({voucherRow("a", "1", "", 1)}), perChar), 48.0);
+  EXPECT_EQ(vl::noColumnWidth(vl::vouchersOf({voucherRow("a", "SALES/2024-25/000123456", "", 1)}), perChar), 150.0);
+  EXPECT_EQ(vl::noColumnWidth(vl::vouchersOf({voucherRow("a", "S-1234", "", 1), voucherRow("b", "WWWWWW", "", 1)}), perChar), 62.0);
+}
+
+class VoucherListPage : public AnalysisPages {
+ protected:
+  VoucherListPage() { AppDateRange::set(QDate(2024, 4, 1), QDate(2025, 3, 31)); }
+  ~VoucherListPage() override { AppDateRange::set(QDate(2024, 4, 1), QDate(2025, 3, 31)); }
+  std::unique_ptr<VoucherListScreenState> make(const char* kind = "Sales") {
+    auto state = std::make_unique<VoucherListScreenState>();
+    state->setServices(services());
+    state->open({{u"voucherKind"_s, voucherListKindMap(QString::fromLatin1(kind))}});
+    return state;
+  }
+};
+
+TEST_F(VoucherListPage, VoucherListCasesLoadSummaryRangeAndVoucherView) {
+  voucherRows = Json::array({voucherRow("g1", "S-1", "Kaveri Traders", 1500.75, "20240405", "Diwali order")});
+  auto state = make();
+  ASSERT_TRUE(settled(*state));
+  EXPECT_EQ(cloud.calls, QStringList{u"getVouchersOfType"_s});
+  EXPECT_EQ(cloud.params[0]["voucherType"], "Sales");
+  EXPECT_EQ(cloud.params[0]["partySide"], "D");
+  EXPECT_EQ(cloud.params[0]["fromDate"], "20240401");
+  EXPECT_EQ(cloud.params[0]["toDate"], "20250331");
+  EXPECT_EQ(state->title(), u"Sales Vouchers"_s);
+  EXPECT_EQ(state->pill(), u"1 Vouchers"_s);
+  EXPECT_EQ(state->totalCaption(), u"Total Sales"_s);
+  EXPECT_EQ(state->totalText(), u"₹1,500.75"_s);
+  EXPECT_EQ(state->dateChip(), u"01-Apr-2024  →  31-Mar-2025"_s);
+  EXPECT_TRUE(state->exportShown());
+  state->setSearch(u"S-1"_s);
+  EXPECT_EQ(state->pill(), u"1 of 1"_s);
+  EXPECT_EQ(state->totalCaption(), u"Total Sales (filtered)"_s);
+  state->setSearch(u"zz"_s);
+  EXPECT_TRUE(state->listEmpty());
+  EXPECT_EQ(state->emptyText(), u"No vouchers match your search/filters"_s);
+  state->clearSearch();
+  state->applyFilter(u"1,500.75"_s, u"x"_s);
+  EXPECT_EQ(state->low(), 1500.75);
+  EXPECT_EQ(state->high(), std::nullopt);
+  EXPECT_EQ(state->lowText(), u"1501"_s);
+  state->applyFilter(state->lowText(), {});
+  EXPECT_TRUE(state->listEmpty()) << "applying 1501 unchanged sets 1501";
+  state->clearFilter();
+  EXPECT_FALSE(state->filterSet());
+
+  // A voucher view, then a range change: it is not presented.
+  state->showDetails(0);
+  ASSERT_EQ(opened, QStringList{u"g1"_s});
+  EXPECT_TRUE(presentChecks.back()());
+  // A range picked here moves the app range; every screen following it reloads, the same range nothing.
+  auto other = make("Payment");
+  ASSERT_TRUE(settled(*other));
+  const int before = cloud.count("getVouchersOfType");
+  picked = std::pair{QDateTime(QDate(2024, 5, 1), QTime(0, 0)), QDateTime(QDate(2024, 5, 31), QTime(0, 0))};
+  state->pickDateRange();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return cloud.count("getVouchersOfType") == before + 2; }, 5000));
+  ASSERT_TRUE(settled(*state) && settled(*other));
+  EXPECT_EQ(AppDateRange::value(), (DateRange{QDate(2024, 5, 1), QDate(2024, 5, 31)}));
+  EXPECT_EQ(cloud.params.back()["fromDate"], "20240501");
+  EXPECT_EQ(state->fromDate(), u"20240501"_s);
+  EXPECT_EQ(other->toDate(), u"20240531"_s);
+  EXPECT_FALSE(presentChecks.back()()) << "a voucher view is not shown after a range change";
+  picked = std::pair{QDateTime(QDate(2024, 5, 1), QTime(0, 0)), QDateTime(QDate(2024, 5, 31), QTime(0, 0))};
+  state->pickDateRange();
+  QTest::qWait(30);
+  EXPECT_EQ(cloud.count("getVouchersOfType"), before + 2);
+  // No company: nothing read, "No Company Selected".
+  AnalysisServices none = services();
+  none.selectedCompany = []() -> QCoro::Task<std::optional<Json>> { co_return std::nullopt; };
+  VoucherListScreenState empty;
+  empty.setServices(none);
+  empty.open({{u"voucherKind"_s, u"Receipt"_s}});
+  ASSERT_TRUE(settled(empty));
+  EXPECT_EQ(empty.companyName(), u"No Company Selected"_s);
+  EXPECT_EQ(empty.emptyText(), u"No Receipt Vouchers Found"_s);
+  empty.showDetails(0);
+  EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(VoucherListPage, VoucherListCasesFailureRetryLateReplyAndExport) {
+  failVouchers = true;
+  auto state = make();
+  ASSERT_TRUE(settled(*state));
+  EXPECT_EQ(state->status(), ScreenState::Status::Failed);
+  EXPECT_TRUE(state->errorText().contains(u"load these vouchers"_s)) << state->errorText().toStdString();
+  failVouchers = false;
+  voucherRows = Json::array({voucherRow("g1", "S-1", "Kaveri Traders", 100), voucherRow("g2", "S-2", "Mehta", 250)});
+  state->retry();
+  ASSERT_TRUE(settled(*state));
+  EXPECT_EQ(state->status(), ScreenState::Status::Loaded);
+  EXPECT_EQ(state->pill(), u"2 Vouchers"_s);
+
+  // A cancelled export is silent; a saved one says where; a failure says why.
+  AnalysisServices s = services();
+  std::optional<QString> answer;
+  QByteArray saved;
+  QString savedName;
+  s.saveBytes = [&](QByteArray bytes, QString name) -> QCoro::Task<std::optional<QString>> {
+    saved = bytes;
+    savedName = name;
+    co_return answer;
+  };
+  state->setServices(s);
+  state->setSearch(u"S-2"_s);
+  run(state->exportFlow(u"xlsx"_s));
+  EXPECT_EQ(state->lastNotice(), QString());
+  EXPECT_TRUE(savedName.startsWith(u"Sales_Vouchers_"_s) && savedName.endsWith(u".xlsx"_s)) << savedName.toStdString();
+  const xlsx_read::Book book = xlsx_read::read(saved);
+  ASSERT_EQ(book.error, QString());
+  answer = u"/tmp/out.pdf"_s;
+  run(state->exportFlow(u"pdf"_s));
+  EXPECT_EQ(state->lastNotice(), u"Saved to /tmp/out.pdf"_s);
+  EXPECT_TRUE(saved.startsWith("%PDF"));
+  s.saveBytes = [](QByteArray, QString) -> QCoro::Task<std::optional<QString>> {
+    throw ExportStateError(u"disk full"_s);
+    co_return std::nullopt;
+  };
+  state->setServices(s);
+  run(state->exportFlow(u"xlsx"_s));
+  EXPECT_TRUE(state->lastNotice().contains(u"export this list"_s)) << state->lastNotice().toStdString();
+
+  // A late reply of an older load is dropped.
+  state->setServices(services());
+  cloud.gate.open = false;
+  voucherRows = Json::array({voucherRow("o", "OLD", "", 1)});
+  state->refresh();
+  QTest::qWait(20);
+  cloud.gate.open = true;
+  voucherRows = Json::array({voucherRow("n", "NEW", "", 2)});
+  state->refresh();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state->loaded().size() == 1 && state->loaded()[0].number == u"NEW"_s; }, 5000));
+  cloud.gate.release();
+  QTest::qWait(50);
+  EXPECT_EQ(state->loaded()[0].number, u"NEW"_s);
+}
+
+TEST_F(AnalysisViews, VoucherListCasesDrawnWideAndAsCardsWithTheFilter) {
+  AppDateRange::set(QDate(2024, 4, 1), QDate(2025, 3, 31));
+  voucherRows = Json::array({voucherRow("g1", "SAL/24-25/0001", "Kaveri Traders Private Limited of Mysuru", 125000.5, "20240405", "Diwali order"),
+                             voucherRow("g2", "SAL/24-25/0002", "", 2500, "20240406"),
+                             voucherRow("g3", "", "Mehta Stores", -250, "20240407")});
+  for (QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+    const bool wide = size.width() >= 600;
+    const QString at = wide ? u"desktop"_s : u"phone"_s;
+    QmlHarness h;
+    QObject* root = load(h, ScreenIds::voucherList, {{u"voucherKind"_s, voucherListKindMap(u"Sales"_s)}}, size);
+    ASSERT_TRUE(root);
+    auto* state = qobject_cast<VoucherListScreenState*>(root->property("screenState").value<QObject*>());
+    ASSERT_TRUE(state && settled(*state));
+    h.settleLayout();
+    EXPECT_EQ(texts(h, u"voucherPillText"_s), QStringList{u"3 Vouchers"_s});
+    EXPECT_EQ(texts(h, wide ? u"voucherRowNumber"_s : u"voucherCardNumber"_s),
+              (QStringList{u"SAL/24-25/0001"_s, u"SAL/24-25/0002"_s, u"–"_s}));
+    EXPECT_EQ(texts(h, wide ? u"voucherRowParty"_s : u"voucherCardParty"_s).mid(1), (QStringList{u"—"_s, u"Mehta Stores"_s}));
+    EXPECT_EQ(texts(h, wide ? u"voucherRowAmount"_s : u"voucherCardAmount"_s).last(), u"₹-250.00"_s);
+    EXPECT_GE(state->noColWidth(), 48.0);
+    EXPECT_LE(state->noColWidth(), 150.0);
+    shots(h, u"vouchers_"_s + at);
+    // A tap on a row opens its voucher.
+    opened.clear();
+    QQuickItem* first = shown(h, wide ? u"voucherRowAmount"_s : u"voucherCard"_s).front();
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint());
+    ASSERT_TRUE(h.settleUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{u"g1"_s});
+    // The amount filter sheet, then applied; then the empty view.
+    QObject* sheet = root->findChild<QObject*>(u"voucherFilterSheet"_s);
+    ASSERT_TRUE(sheet);
+    state->applyFilter(u"1,000"_s, {});
+    QMetaObject::invokeMethod(sheet, "open");
+    h.settle(400);
+    ASSERT_TRUE(h.settleUntil([&] { return texts(h, u"voucherFilterTitle"_s) == QStringList{u"Filter by amount"_s}; }));
+    EXPECT_EQ(texts(h, u"voucherFilterMin"_s), QStringList{u"1000"_s});
+    shots(h, u"vouchers_filter_"_s + at);
+    QMetaObject::invokeMethod(sheet, "close");
+    h.settle(400);
+    state->setSearch(u"nobody here"_s);
+    h.settleLayout();
+    EXPECT_EQ(texts(h, u"voucherEmptyText"_s), QStringList{u"No vouchers match your search/filters"_s});
+    shots(h, u"vouchers_empty_"_s + at);
+  }
+  failVouchers = true;
+  QmlHarness h;
+  QObject* root = load(h, ScreenIds::voucherList, {{u"voucherKind"_s, u"Payment"_s}}, QSize(390, 844));
+  ASSERT_TRUE(root);
+  auto* state = qobject_cast<VoucherListScreenState*>(root->property("screenState").value<QObject*>());
+  ASSERT_TRUE(state && settled(*state));
+  h.settleLayout();
+  EXPECT_EQ(state->status(), ScreenState::Status::Failed);
+  shots(h, u"vouchers_error_phone"_s);
 }
 
 }  // namespace analysis_screens_test

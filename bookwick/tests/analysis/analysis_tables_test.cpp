@@ -4,6 +4,8 @@
 #include "screens/analysis/group_detail_screen_state.h"
 #include "screens/analysis/ledger_exports.h"
 #include "screens/analysis/ledger_figures.h"
+#include "screens/analysis/profit_loss_body.h"
+#include "kits/statement_sheet/statement_sheet.h"
 #include "screens/analysis/report_period.h"
 #include "screens/analysis/statement_views.h"
 #include "screens/analysis/stock_group_tree.h"
@@ -522,6 +524,131 @@ TEST(StockTreeCases, AThousandsDeepChainWalksWithoutRecursion) {
   t.rebuild(items, groups);
   EXPECT_DOUBLE_EQ(t.subtreeValue(s("0")), depth);
   EXPECT_EQ(t.subtreeItemCount(s("0")), depth);
+}
+
+// A side's rows as "label amount" texts, in placing order.
+QStringList sideTexts(const std::vector<pnl::BodyRow>& rows) {
+  QStringList out;
+  for (const pnl::BodyRow& r : rows) out << r.label + u' ' + r.amount;
+  return out;
+}
+
+TEST(ProfitLossBodyCases, MoneyLabelsAndBooksEnd) {
+  EXPECT_EQ(pnl::fmt(-1234567.891), s("-₹12,34,567.89"));
+  EXPECT_EQ(pnl::fmt(999), s("₹999.00"));
+  EXPECT_EQ(pnl::fmt(1234), s("₹1,234.00"));
+  EXPECT_EQ(pnl::fmt(0), s("₹0.00"));
+  EXPECT_EQ(pnl::fyLabelForYear(2024), s("FY 2024-25"));
+  EXPECT_EQ(pnl::fyLabelForYear(1999), s("FY 1999-00"));
+  EXPECT_EQ(pnl::fyLabelForDate(QDate(2025, 2, 15)), s("FY 2024-25"));
+  EXPECT_EQ(pnl::fyLabelForDate(QDate(2024, 4, 1)), s("FY 2024-25"));
+  EXPECT_EQ(pnl::parseYmdDate(s("2023-03-31")), QDate(2023, 3, 31));
+  EXPECT_EQ(pnl::parseYmdDate(s("2023-03-31T10:00:00")), QDate(2023, 3, 31));
+  EXPECT_EQ(pnl::parseYmdDate(s("20230331xyz")), QDate(2023, 3, 31));
+  EXPECT_EQ(pnl::parseYmdDate(s("20230230")), QDate(2023, 3, 2)) << "a day out of range rolls over";
+  EXPECT_EQ(pnl::parseYmdDate(s("2023ab31")), std::nullopt);
+  EXPECT_EQ(pnl::parseYmdDate(s("2023-99-99")), std::nullopt);
+  EXPECT_EQ(pnl::parseYmdDate(s("2023033")), std::nullopt);
+  EXPECT_EQ(pnl::parseYmdDate(s("  ")), std::nullopt);
+  EXPECT_TRUE(pnl::isMobile(599));
+  EXPECT_FALSE(pnl::isMobile(600));
+  // Only sales, purchase, opening stock and the net profit count as data.
+  EXPECT_FALSE(pnl::hasData(pnl::figuresOf(Json::object())));
+  EXPECT_FALSE(pnl::hasData(pnl::figuresOf(Json{{"closing_stock", 500}, {"gross_profit", 500}})));
+  EXPECT_TRUE(pnl::hasData(pnl::figuresOf(Json{{"net_profit", -0.5}})));
+  EXPECT_FALSE(pnl::isProfit(pnl::figuresOf(Json{{"net_profit", "lots"}}).net)) << "a net that is no number is a loss";
+  EXPECT_TRUE(pnl::isProfit(0));
+}
+
+TEST(ProfitLossBodyCases, SidesOfTheWideCards) {
+  const pnl::Expanded shut{false, false, false, false};
+  // Purchase -500 stands on the credit side after the credit rows placed before it.
+  pnl::Figures f = pnl::figuresOf(Json{{"opening_stock", 100}, {"purchase", -500}, {"sales", 2000}, {"closing_stock", 50},
+                                       {"direct_expenses_total", 10}, {"direct_incomes_total", 5}, {"gross_profit", -1200},
+                                       {"indirect_expenses_total", -70}, {"indirect_incomes_total", 30}, {"net_profit", -300},
+                                       {"extra_expenses", Json::array({Json{{"name", "Misc Expenses"}, {"total", -40}}})}});
+  pnl::Card t = pnl::tradingCard(f, shut);
+  EXPECT_EQ(sideTexts(t.debit), (QStringList{s("Opening Stock ₹100.00"), s("Direct Expenses ₹10.00")}));
+  EXPECT_EQ(sideTexts(t.credit), (QStringList{s("Purchase Accounts ₹500.00"), s("Sales Accounts ₹2,000.00"),
+                                              s("Closing Stock ₹50.00"), s("Direct Incomes ₹5.00")}));
+  EXPECT_EQ(t.footerLabel, s("Gross Loss"));
+  EXPECT_EQ(t.footerAmount, s("₹1,200.00"));
+  EXPECT_FALSE(t.footerProfit);
+  EXPECT_EQ(t.debit[0].rowAction, s("stock"));
+  EXPECT_EQ(t.credit[0].rowAction, s("group:Purchase Accounts"));
+  EXPECT_EQ(t.credit[2].rowAction, s("stock"));
+  EXPECT_EQ(t.debit[1].iconAction, s("group:Direct Expenses"));
+  EXPECT_EQ(t.debit[1].rowAction, s("toggle:0"));
+  EXPECT_EQ(t.debit[1].tone, s("debit"));
+
+  // Negative indirect expenses come first on the credit side, green, before the gross brought forward.
+  pnl::Card p = pnl::profitLossCard(f, shut);
+  EXPECT_EQ(sideTexts(p.credit), (QStringList{s("Indirect Expenses ₹70.00"), s("Gross Profit b/f -₹1,200.00"),
+                                              s("Indirect Incomes ₹30.00")}));
+  EXPECT_EQ(p.credit[0].tone, s("credit"));
+  EXPECT_EQ(p.credit[1].tone, s("gross"));
+  EXPECT_EQ(p.credit[1].rowAction, QString()) << "the gross row is not tappable";
+  // The extra item keeps its sign on the debit side; the net row comes last, red for a loss.
+  EXPECT_EQ(sideTexts(p.debit), (QStringList{s("Misc Expenses -₹40.00"), s("Net Loss ₹300.00")}));
+  EXPECT_EQ(p.debit[0].rowAction, s("group:Misc Expenses"));
+  EXPECT_EQ(p.debit[0].iconAction, s("group:Misc Expenses"));
+  EXPECT_EQ(p.debit.back().tone, s("loss"));
+  EXPECT_EQ(p.debit.back().rowAction, QString());
+  EXPECT_EQ(p.footerLabel, s("Net Loss"));
+  EXPECT_EQ(p.footerAmount, s("₹300.00"));
+
+  // An opened group lists its ledgers' magnitudes in its colour; an empty one opens to nothing but keeps its icon.
+  f = pnl::figuresOf(Json{{"direct_expenses_total", 300},
+                          {"direct_expenses", Json::array({Json{{"ledger_name", "Freight"}, {"closing_balance", -200}},
+                                                           Json{{"ledger_name", "Wages"}, {"closing_balance", -100}}})},
+                          {"direct_incomes_total", 0}});
+  t = pnl::tradingCard(f, {true, true, false, false});
+  EXPECT_EQ(sideTexts(t.debit), (QStringList{s("Opening Stock ₹0.00"), s("Purchase Accounts ₹0.00"), s("Direct Expenses ₹300.00"),
+                                             s("Freight ₹200.00"), s("Wages ₹100.00")}));
+  EXPECT_EQ(t.debit[3].tone, s("debit"));
+  EXPECT_EQ(t.debit[3].rowAction, QString());
+  EXPECT_TRUE(t.debit[2].expanded);
+  EXPECT_EQ(t.credit.back().label, s("Direct Incomes"));
+  EXPECT_TRUE(t.credit.back().expanded);
+  EXPECT_EQ(t.credit.back().iconAction, s("group:Direct Incomes"));
+  EXPECT_EQ(t.footerLabel, s("Gross Profit")) << "a gross of 0 is a profit";
+}
+
+TEST(ProfitLossBodyCases, NarrowSheetTagsWordingAndTieLine) {
+  const auto rowsOf = [](const StatementSection& sec) {
+    QStringList out;
+    for (const StatementRow& r : sec.rows())
+      out << r.name() + (r.tag() ? QStringLiteral(" (") + *r.tag() + u')' : QString()) + u' ' +
+                 (r.leftFigure() ? QString::number(*r.leftFigure(), 'f', 2) : s("-")) + u'|' +
+                 (r.rightFigure() ? QString::number(*r.rightFigure(), 'f', 2) : s("-"));
+    return out;
+  };
+  pnl::Narrow n = pnl::narrowForm(pnl::figuresOf(Json{{"purchase", -500}, {"gross_profit", -1200}, {"net_profit", -300},
+                                                      {"extra_expenses", Json::array({Json{{"name", "Misc"}, {"total", -40}}})}}));
+  ASSERT_EQ(n.sections.size(), 2u);
+  EXPECT_EQ(n.sections[0].title(), s("TRADING ACCOUNT"));
+  EXPECT_EQ(n.sections[1].title(), s("PROFIT & LOSS ACCOUNT"));
+  EXPECT_EQ(rowsOf(n.sections[0]), (QStringList{s("Opening Stock -|-"), s("Purchase Accounts -|500.00"), s("Direct Expenses -|-"),
+                                                s("Sales Accounts -|-"), s("Closing Stock -|-"), s("Direct Incomes -|-"),
+                                                s("Gross Loss (c/d) -|1200.00")}));
+  EXPECT_EQ(rowsOf(n.sections[1]), (QStringList{s("Indirect Expenses -|-"), s("Misc -|40.00"), s("Gross Loss (b/d) 1200.00|-"),
+                                                s("Indirect Incomes -|-"), s("Nett Loss (c/d) -|300.00")}));
+  EXPECT_EQ(n.sections[0].totalLabel(), s("Total"));
+
+  // Trading totals of 1,000.00 against 1,000.02: out by ₹0.02, with a closing full stop on the line.
+  n = pnl::narrowForm(pnl::figuresOf(Json{{"purchase", 1000}, {"sales", 1000.02}, {"gross_profit", 0}, {"net_profit", 0}}));
+  EXPECT_EQ(n.issues, QStringList{s("Trading Account is out by ₹0.02")});
+  EXPECT_EQ(statementTieSentence(pnl::tieSentence(), n.issues), s("Trading Account is out by ₹0.02."));
+  // A balanced reply: both accounts balance; the net profit is "Nett Profit" on the debit side.
+  n = pnl::narrowForm(pnl::figuresOf(Json{{"opening_stock", 100}, {"purchase", 600}, {"sales", 1000}, {"closing_stock", 200},
+                                          {"gross_profit", 500}, {"indirect_expenses_total", 150}, {"indirect_incomes_total", 50},
+                                          {"net_profit", 400}}));
+  EXPECT_TRUE(n.issues.isEmpty());
+  EXPECT_EQ(statementTieSentence(pnl::tieSentence(), n.issues), s("Both accounts balance."));
+  EXPECT_EQ(rowsOf(n.sections[1]).back(), s("Nett Profit (c/d) 400.00|-"));
+  // Both out: the trading account first.
+  n = pnl::narrowForm(pnl::figuresOf(Json{{"sales", 10}, {"indirect_incomes_total", 3}}));
+  EXPECT_EQ(n.issues, (QStringList{s("Trading Account is out by ₹10.00"), s("Profit & Loss Account is out by ₹3.00")}));
 }
 
 }  // namespace analysis_tables_test

@@ -118,7 +118,7 @@ const QStringList kNotBuiltPages = {
       "onbSalesDeck", "onbStockDeck", "outstandingDetail",
       "paymentPurpose", "phoneSalesDashboard",
       "profitGrowth", "profitGrowthDetail",
-      "profitGrowthTogether", "profitLoss", "purchaseDashboard",
+      "profitGrowthTogether", "purchaseDashboard",
       "purchaseRateTrend",
       "receiptSources",
       "receivablesDashboard", "receivablesOverview",
@@ -127,7 +127,7 @@ const QStringList kNotBuiltPages = {
       "stockDashboard", "stockItemClosing", "stockMoneyGodowns", "stockMoneyGroups",
       "stockMoneyItems", "stockUsage",
       "supplierSnapshot",
-      "tradedMargin", "voucherList", "voucherView",
+      "tradedMargin", "voucherView",
 };
 // Both settings meet the same ones today.
 const std::map<QString, QStringList> kPlaceholdersMet = {{QStringLiteral("desktop"), kNotBuiltPages},

@@ -4,17 +4,22 @@
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/revenue_flow.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
 
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
+#include <QDate>
+#include <QString>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +54,16 @@ std::string reportType(const Json& body) {
 }
 
 double rupees(std::int64_t paise) { return double(paise) / 100.0; }
+
+QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
+
+// A window of real days, the first not after the last.
+std::pair<std::string, std::string> windowOf(const Json& body) {
+  const std::string from = ymdOf(body, "fromDate"), to = ymdOf(body, "toDate");
+  if (!dayOf(from).isValid() || !dayOf(to).isValid() || to < from)
+    throw IngestRefusalError(400, "invalid_request", "fromDate and toDate must be days, the first not after the last");
+  return {from, to};
+}
 
 }  // namespace analysis_rows
 
@@ -183,6 +198,120 @@ Json stockGroups(pg_conn* conn, const Json& request) {
   return Json{{"groups", std::move(groups)}};
 }
 
+Json profitLossDetailed(pg_conn* conn, const Json& request) {
+  namespace rf = revenue_flow;
+  const std::string company = analysis_rows::required(request, "companyGuid");
+  const auto [from, to] = analysis_rows::windowOf(request);
+  const rf::Chart chart(conn, company);
+  std::set<std::string> roots{rf::kSales, rf::kPurchase, rf::kDirectIncome, rf::kDirectExpense, rf::kIndirectIncome, rf::kIndirectExpense};
+  const std::vector<std::string> extras = chart.extraRoots();
+  roots.insert(extras.begin(), extras.end());
+  const rf::Flow flow = rf::flowOf(conn, chart, company, from, to, roots);
+  const std::string before = analysis_rows::dayOf(from).addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString();
+  const std::map<std::string, rf::Paise> stock = rf::stockPaise(conn, company, {before, to});
+  const rf::Paise opening = stock.count(before) ? stock.at(before) : 0, closing = stock.count(to) ? stock.at(to) : 0;
+  // Incomes count up with their credits, purchases and expenses with their debits.
+  const rf::Paise sales = flow.net(rf::kSales), purchase = -flow.net(rf::kPurchase);
+  const rf::Paise directIncomes = flow.net(rf::kDirectIncome), directExpenses = -flow.net(rf::kDirectExpense);
+  const rf::Paise indirectIncomes = flow.net(rf::kIndirectIncome), indirectExpenses = -flow.net(rf::kIndirectExpense);
+  const rf::Paise gross = sales + directIncomes + closing - opening - purchase - directExpenses;
+  rf::Paise extraTotal = 0;
+  Json extraList = Json::array();
+  for (const std::string& root : extras) {
+    const rf::Paise total = -flow.net(root);
+    extraTotal += total;
+    extraList.push_back(Json{{"name", root}, {"total", analysis_rows::rupees(total)}});
+  }
+  // The other expense groups stand on the debit side too, so the account still balances with them.
+  const rf::Paise net = gross + indirectIncomes - indirectExpenses - extraTotal;
+  const auto ledgersOf = [&](const char* root) {
+    Json list = Json::array();
+    for (const rf::Flow::PerLedger& l : flow.ledgers)
+      if (l.ledger->root == root && l.vouchers > 0)
+        list.push_back(Json{{"ledger_name", l.ledger->name}, {"closing_balance", analysis_rows::rupees(l.net)}});
+    return list;
+  };
+  return Json{{"sales", analysis_rows::rupees(sales)},
+              {"purchase", analysis_rows::rupees(purchase)},
+              {"opening_stock", analysis_rows::rupees(opening)},
+              {"closing_stock", analysis_rows::rupees(closing)},
+              {"direct_expenses_total", analysis_rows::rupees(directExpenses)},
+              {"direct_incomes_total", analysis_rows::rupees(directIncomes)},
+              {"indirect_expenses_total", analysis_rows::rupees(indirectExpenses)},
+              {"indirect_incomes_total", analysis_rows::rupees(indirectIncomes)},
+              {"gross_profit", analysis_rows::rupees(gross)},
+              {"net_profit", analysis_rows::rupees(net)},
+              {"direct_expenses", ledgersOf(rf::kDirectExpense)},
+              {"direct_incomes", ledgersOf(rf::kDirectIncome)},
+              {"indirect_expenses", ledgersOf(rf::kIndirectExpense)},
+              {"indirect_incomes", ledgersOf(rf::kIndirectIncome)},
+              {"extra_expenses", std::move(extraList)}};
+}
+
+Json vouchersOfType(pg_conn* conn, const Json& request) {
+  const std::string company = analysis_rows::required(request, "companyGuid");
+  const std::string type = analysis_rows::required(request, "voucherType");
+  const auto [from, to] = analysis_rows::windowOf(request);
+  const std::string side = json::toStd(json::textOf(request, "partySide"));
+  if (side != "D" && side != "C" && side != "ALL") throw IngestRefusalError(400, "invalid_request", "partySide must be D, C or ALL");
+  // The type and every type whose chain up to its base passes through it.
+  const books_model::Books books(conn, company);
+  std::vector<std::string> types{type};
+  for (const auto& [name, base] : books.baseTypes()) {
+    if (name == type) continue;
+    for (const Json* row : books.typeChain(name))
+      if (json::toStd(json::textOf(*row, "name")) == type) {
+        types.push_back(name);
+        break;
+      }
+  }
+  const std::vector<stored_rows::TextRow> rows = stored_rows::textRows(
+      conn,
+      "SELECT v.key, v.voucher_day, coalesce(v.row->>'voucher_guid', ''), coalesce(v.row->>'voucher_number', ''),"
+      "  coalesce(v.row->>'narration', ''), coalesce(v.voucher_party, ''), l.line_ledger, l.line_paise::bigint::text"
+      " FROM ingest_rows v LEFT JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+      "  AND l.scope = v.key AND l.line_ledger IS NOT NULL"
+      " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+      "  AND v.voucher_day >= $2 AND v.voucher_day <= $3 AND v.voucher_type = ANY($4::text[])"
+      " ORDER BY v.voucher_day, v.voucher_tail NULLS LAST, v.row->>'voucher_number', v.id, l.id",
+      {company, from, to, revenue_flow::textArray(types)});
+  // A debit stands below zero in the stored sign.
+  const bool debitSide = side != "C";
+  Json vouchers = Json::array();
+  for (size_t i = 0; i < rows.size();) {
+    const std::string key = rows[i][0].value_or("");
+    const std::string party = rows[i][5].value_or("");
+    std::int64_t partyOnSide = 0, sideSum = 0;
+    bool partyFound = false;
+    std::vector<std::string> sideLedgers;
+    size_t j = i;
+    for (; j < rows.size() && rows[j][0].value_or("") == key; ++j) {
+      if (!rows[j][6]) continue;
+      const std::string ledger = *rows[j][6];
+      const std::int64_t p = std::strtoll(rows[j][7].value_or("0").c_str(), nullptr, 10);
+      if (p == 0 || (p < 0) != debitSide) continue;
+      sideSum += p < 0 ? -p : p;
+      if (std::find(sideLedgers.begin(), sideLedgers.end(), ledger) == sideLedgers.end()) sideLedgers.push_back(ledger);
+      if (!party.empty() && ledger == party) {
+        partyFound = true;
+        partyOnSide += p < 0 ? -p : p;
+      }
+    }
+    std::string names;
+    if (partyFound) names = party;
+    else
+      for (const std::string& l : sideLedgers) names += (names.empty() ? "" : ", ") + l;
+    vouchers.push_back(Json{{"voucher_guid", rows[i][2].value_or("")},
+                            {"date", rows[i][1].value_or("")},
+                            {"voucher_number", rows[i][3].value_or("")},
+                            {"amount", analysis_rows::rupees(partyFound ? partyOnSide : sideSum)},
+                            {"party_names", names},
+                            {"narration", rows[i][4].value_or("")}});
+    i = j;
+  }
+  return Json{{"vouchers", std::move(vouchers)}};
+}
+
 void registerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using Call = Json (*)(pg_conn*, const Json&);
   const auto route = [&standin, cloud](const char* name, Call call) {
@@ -216,6 +345,8 @@ void registerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
   route("getStockMonths", &stockMonths);
   route("getClosingStock", &closingStock);
   route("getStockGroups", &stockGroups);
+  route("getProfitLossDetailed", &profitLossDetailed);
+  route("getVouchersOfType", &vouchersOfType);
 }
 
 }  // namespace cloud_standin

@@ -7,7 +7,14 @@
 //   the books open it on `fromDate` (as "getLedgerOpeningBalance" reads it), the debit and credit totals
 //   of its counting lines from `fromDate` to `toDate`, and the closing balance, their sum;
 // - "getStockMonths", "getClosingStock", "getStockGroups": the days of the item closings a sync stored
-//   (newest first), the items' closing rows of one day (the latest when none is asked), the stock groups.
+//   (newest first), the items' closing rows of one day (the latest when none is asked), the stock groups;
+// - "getProfitLossDetailed": the trading and profit and loss figures of a window, by the revenue flow the
+//   home figures read (revenue_flow.h): sales, purchase and the four group totals each the net of the
+//   counting lines on the ledgers under that group (incomes by their credits, the rest by their debits),
+//   the stock on the day before `fromDate` and on `toDate`, gross and net profit, each group's booked
+//   ledgers with their net movement (credit up) as `closing_balance`, and the other expense groups;
+// - "getVouchersOfType": the counting vouchers of a type and the types under it, dated in the window, by
+//   date and number, each with its amount on the asked side and the party or ledgers of that side.
 #include "core/json.h"
 
 #include <memory>
@@ -26,6 +33,8 @@ Json ledgersForGroup(pg_conn* conn, const Json& request);
 Json stockMonths(pg_conn* conn, const Json& request);
 Json closingStock(pg_conn* conn, const Json& request);
 Json stockGroups(pg_conn* conn, const Json& request);
+Json profitLossDetailed(pg_conn* conn, const Json& request);
+Json vouchersOfType(pg_conn* conn, const Json& request);
 
 // The three calls, checked as the other reads of a company are.
 void registerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);

@@ -10,6 +10,7 @@
 #include "standins/cloud/ingest/profit_routes.h"
 #include "standins/cloud/ingest/purchase_question_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
+#include "standins/cloud/ingest/revenue_flow.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
@@ -41,32 +42,22 @@ using stored_rows::TextRow;
 using stored_rows::textRows;
 
 using Paise = std::int64_t;
+using revenue_flow::Chart;
+using revenue_flow::Flow;
+using revenue_flow::flowOf;
+using revenue_flow::kDirectExpense;
+using revenue_flow::kDirectIncome;
+using revenue_flow::kIndirectExpense;
+using revenue_flow::kIndirectIncome;
+using revenue_flow::kPurchase;
+using revenue_flow::kSales;
+using revenue_flow::textArray;
 
-const char* const kSales = "Sales Accounts";
-const char* const kPurchase = "Purchase Accounts";
-const char* const kDirectIncome = "Direct Incomes";
-const char* const kDirectExpense = "Direct Expenses";
-const char* const kIndirectIncome = "Indirect Incomes";
-const char* const kIndirectExpense = "Indirect Expenses";
-const char* const kRoots[] = {kSales, kPurchase, kDirectIncome, kDirectExpense, kIndirectIncome, kIndirectExpense};
 // Parents are followed at most this far: a loop in the uploaded masters must not hang a call.
 // A point per week or month of the period: the replies stay bounded.
 constexpr qint64 kMaxPeriodDays = 3660;
 constexpr std::int64_t kMaxLimit = 500;
 
-// The lines on the named ledgers of the counting vouchers dated in the range, summed per ledger and day with
-// their count and their credits alone: both sides from the covering indexes over the stored columns.
-#define VELMORA_HF_FLOW(day, group)                                                                                        \
-  "SELECT l.line_ledger, " day ", sum(l.line_paise)::text, count(*)::text, sum(greatest(l.line_paise, 0))::text"        \
-  " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"                 \
-  "  AND l.line_ledger IS NOT NULL AND l.line_ledger = ANY($4::text[]) AND l.scope = v.key"                            \
-  " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"                                    \
-  "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"                                                                  \
-  " GROUP BY " group
-const char* const kFlowByDaySql = VELMORA_HF_FLOW("v.voucher_day", "1, 2");
-// Per ledger only, for the answers that draw no days: a handful of groups instead of one per ledger and day.
-const char* const kFlowSql = VELMORA_HF_FLOW("''", "1");
-#undef VELMORA_HF_FLOW
 // The largest net debit one counting voucher booked on one of the named ledgers.
 const char* const kLargestEntrySql =
     "SELECT l.line_ledger, (-sum(l.line_paise))::bigint::text"
@@ -75,21 +66,6 @@ const char* const kLargestEntrySql =
     " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
     "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
     " GROUP BY l.line_ledger, v.key ORDER BY sum(l.line_paise), l.line_ledger LIMIT 1";
-
-// A text array literal of the names, each quoted, so that no name's commas, braces or quotes split it.
-std::string textArray(const std::vector<std::string>& names) {
-  std::string out = "{";
-  for (const std::string& n : names) {
-    if (out.size() > 1) out += ',';
-    out += '"';
-    for (char c : n) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-    out += '"';
-  }
-  return out + "}";
-}
 
 bool isYmd(const std::string& s) {
   if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return false;
@@ -142,104 +118,6 @@ std::string echoedTo(const std::string& to, const HomeFiguresSwitches& sw) {
 }
 std::string echoedCompany(const std::string& company, const HomeFiguresSwitches& sw) {
   return sw.echoCompany.empty() ? company : sw.echoCompany;
-}
-
-// A ledger under one of the revenue groups.
-struct Ledger {
-  std::string name, guid, parent, root, groupPath;
-};
-
-// The company's ledgers under the revenue groups, each with its root and the groups from the root down.
-class Chart {
- public:
-  Chart(pg_conn* conn, const std::string& company) {
-    const books_model::Books books(conn, company);
-    for (const TextRow& r : textRows(conn,
-                                     "SELECT row->>'name', row->>'group_guid'"
-                                     " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'groups' ORDER BY id",
-                                     {company}))
-      groupGuids_.emplace(r[0].value_or(""), r[1].value_or(""));
-    std::set<std::string> seen;
-    for (const TextRow& r : textRows(conn,
-                                     "SELECT row->>'name', row->>'ledger_guid', row->>'parent', coalesce(row->>'is_deleted', '')"
-                                     " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
-                                     {company})) {
-      const std::string name = r[0].value_or(""), deleted = r[3].value_or("");
-      if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
-      seen.insert(name);
-      // From the ledger's group up to the first revenue root.
-      std::vector<std::string> chain;
-      std::string root;
-      for (const books_model::Link& l : books.chain(r[2].value_or(""))) {
-        chain.push_back(l.name);
-        for (const char* k : kRoots)
-          if (l.name == k || l.reserved == k) root = k;
-        if (!root.empty()) break;
-      }
-      if (root.empty()) continue;
-      std::string path;
-      for (auto g = chain.rbegin(); g != chain.rend(); ++g) path += (path.empty() ? "" : " > ") + *g;
-      ledgers_.push_back({name, r[1].value_or(""), r[2].value_or(""), root, path});
-    }
-  }
-  const std::vector<Ledger>& ledgers() const { return ledgers_; }
-  std::string groupGuid(const std::string& name) const {
-    const auto it = groupGuids_.find(name);
-    return it == groupGuids_.end() ? std::string() : it->second;
-  }
-
- private:
-  std::vector<Ledger> ledgers_;
-  std::map<std::string, std::string> groupGuids_;
-};
-
-// What the period's counting vouchers booked on the ledgers of some roots, in Tally's sign (a credit up).
-struct Flow {
-  struct PerLedger {
-    const Ledger* ledger = nullptr;
-    Paise net = 0;
-    Paise credits = 0;          // its credit lines alone
-    std::int64_t vouchers = 0;  // its lines (a voucher seldom has two on one ledger)
-  };
-  std::vector<PerLedger> ledgers;                                 // every ledger of the roots, in name order
-  std::map<std::string, std::map<std::string, Paise>> rootByDay;  // root -> yyyyMMdd -> net
-  std::map<std::string, std::map<std::string, Paise>> creditsByDay;  // root -> yyyyMMdd -> credit lines alone
-  bool booked = false;                                            // some line of these roots in the period
-  Paise net(const std::string& root) const {
-    Paise sum = 0;
-    for (const PerLedger& l : ledgers)
-      if (l.ledger->root == root) sum += l.net;
-    return sum;
-  }
-};
-
-// byDay: the days kept apart (rootByDay and creditsByDay by yyyyMMdd), else all under "".
-Flow flowOf(pg_conn* conn, const Chart& chart, const std::string& company, const std::string& from, const std::string& to,
-            const std::set<std::string>& roots, bool byDay = false) {
-  Flow flow;
-  std::map<std::string, size_t> byName;
-  std::vector<std::string> names;
-  for (const Ledger& l : chart.ledgers())
-    if (roots.count(l.root)) {
-      byName[l.name] = flow.ledgers.size();
-      flow.ledgers.push_back({&l, 0, 0, 0});
-      names.push_back(l.name);
-    }
-  if (flow.ledgers.empty()) return flow;
-  for (const TextRow& r : textRows(conn, byDay ? kFlowByDaySql : kFlowSql, {company, from, to, textArray(names)})) {
-    const auto it = byName.find(r[0].value_or(""));
-    if (it == byName.end()) continue;
-    Flow::PerLedger& l = flow.ledgers[it->second];
-    const Paise amount = std::strtoll(r[2].value_or("0").c_str(), nullptr, 10);
-    l.net += amount;
-    l.vouchers += std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
-    const Paise credits = std::strtoll(r[4].value_or("0").c_str(), nullptr, 10);
-    l.credits += credits;
-    flow.creditsByDay[l.ledger->root][r[1].value_or("")] += credits;
-    flow.rootByDay[l.ledger->root][r[1].value_or("")] += amount;
-    flow.booked = true;
-  }
-  return flow;
 }
 
 // The period cut into months (each inside the period), or into weeks from its first day.

@@ -1,0 +1,208 @@
+// The voucher list and the profit and loss page from a reply in hand to the first frame with it drawn. The
+// sample books (large by default) go into the cloud stand-in as a sync sends them; the Sales vouchers of both
+// years and the profit and loss of the second year are read once through the stand-in. Then the program
+// alone is timed, offscreen:
+// - the Sales list of both years against 10 rows, reply to first frame (goal: at most twice), phone and wide;
+// - each keystroke of a search (one letter, two letters, a voucher number), state and frame (goal: under
+//   16 ms each, the slowest reported);
+// - applying an amount filter (goal: under 16 ms);
+// - the profit and loss page's reply to first frame, narrow and wide (goal: under 50 ms each).
+//
+// Last run (large books, 5 runs, shared machine under load): 34,926 Sales rows of both years; cards 287 ms
+// (least 270) against 61 ms for 10 rows, ratio 4.7, and wide 266 ms against 60 ms, ratio 4.4 (NOT met);
+// keystrokes "M" 27.8 ms, "Ma" 35.3 ms (the slowest), a voucher number 24.0 ms (NOT met); the amount filter
+// 33.7 ms (NOT met); the profit and loss page 93.9 ms narrow, 86.4 ms wide (NOT met).
+//
+//   bench_analysis_vouchers   (VELMORA_BENCH_RUNS: runs of each, 9 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "app_state/app_date_range.h"
+#include "kits/base/screen_registry.h"
+#include "screens/analysis/voucher_list_kind.h"
+#include "screens/analysis/analysis_screen_ids.h"
+#include "screens/analysis/analysis_screens.h"
+#include "screens/analysis/analysis_services.h"
+#include "screens/analysis/profit_loss_screen_state.h"
+#include "screens/analysis/voucher_list_screen_state.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "services/api/api_client.h"
+#include "standins/cloud/ingest/analysis_routes.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/support/qml_harness.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using namespace sales_bill_cloud;
+using namespace Qt::StringLiterals;
+
+struct Cloud final : SalesBillCloud {
+  Cloud() { cloud_standin::registerAnalysisRoutes(standin, cloud); }
+  void TestBody() override {}
+};
+
+struct Figures {
+  double least = 0, median = 0, most = 0;
+};
+Figures figuresOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  if (v.empty()) return {};
+  return {v.front(), v[v.size() / 2], v.back()};
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 20000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+  return true;
+}
+
+double toFirstFrame(QQuickWindow* window, const QElapsedTimer& since, const std::function<bool()>& done) {
+  if (!waitFor(done)) return -1;
+  bool swapped = false;
+  const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; });
+  window->update();
+  waitFor([&] { return swapped; });
+  QObject::disconnect(c);
+  return double(since.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 9);
+  const sb::Size size =
+      sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->uploadMasters(books);
+  cloud->uploadVouchers(books);
+  const std::string guid = books.company.guid;
+  const QDate first = QDate::fromString(qs(books.company.startingFrom), u"yyyyMMdd"_s);
+  const std::string from = first.toString(u"yyyyMMdd"_s).toStdString();
+  const std::string to = first.addYears(2).addDays(-1).toString(u"yyyyMMdd"_s).toStdString();
+  const std::string yearFrom = first.addYears(1).toString(u"yyyyMMdd"_s).toStdString();
+  AppDateRange::set(first, first.addYears(2).addDays(-1));
+
+  QElapsedTimer read;
+  read.start();
+  const Json all = testing_support::run(cloud->client->rpc(
+      u"getVouchersOfType"_s, Json{{"companyGuid", guid}, {"voucherType", "Sales"}, {"fromDate", from}, {"toDate", to}, {"partySide", "D"}}));
+  const double readMs = double(read.nsecsElapsed()) / 1e6;
+  read.restart();
+  const Json pnlReply = testing_support::run(cloud->client->rpc(
+      u"getProfitLossDetailed"_s, Json{{"companyGuid", guid}, {"fromDate", yearFrom}, {"toDate", to}}));
+  const double pnlReadMs = double(read.nsecsElapsed()) / 1e6;
+  const size_t count = all["vouchers"].size();
+  Json ten = Json{{"vouchers", Json::array()}};
+  for (size_t i = 0; i < 10 && i < count; ++i) ten["vouchers"].push_back(all["vouchers"][i]);
+  std::printf("books: %s; Sales vouchers %s..%s: %zu rows (stand-in read %.0f ms); profit and loss read %.0f ms\n",
+              sb::sizeName(size), from.c_str(), to.c_str(), count, readMs, pnlReadMs);
+  if (count < 10) return std::fprintf(stderr, "too few vouchers\n"), 1;
+
+  const Json* answering = &all;
+  AnalysisServices s;
+  s.route = makeCallRoute([&](QString name, Json) -> QCoro::Task<Json> {
+    if (name == u"getVouchersOfType"_s) co_return Json(*answering);
+    if (name == u"getProfitLossDetailed"_s) co_return Json(pnlReply);
+    co_return Json::object();
+  });
+  s.selectedCompany = [&]() -> QCoro::Task<std::optional<Json>> {
+    co_return Json{{"company_guid", guid}, {"company_name", books.company.name}};
+  };
+  registerAnalysisScreensWith(s);
+
+  // A voucher number from the middle of the list, and a customer's first letters.
+  const QString number = QString::fromStdString(all["vouchers"][count / 2].value("voucher_number", ""));
+  const QString party = QString::fromStdString(all["vouchers"][count / 2].value("party_names", ""));
+  const QStringList keys{party.left(1), party.left(2), number};
+
+  std::vector<double> allFrames, tenFrames, allWide, tenWide, filter;
+  std::vector<std::vector<double>> keystrokes(size_t(keys.size()));
+  const auto drawList = [&](const Json* reply, QSize at, bool search) -> double {
+    answering = reply;
+    QmlHarness h;
+    VoucherListScreenState* state = nullptr;
+    QElapsedTimer since;
+    h.load(*ScreenRegistry::viewFor(ScreenIds::voucherList), {{u"voucherKind"_s, voucherListKindMap(u"Sales"_s)}}, at,
+           [&](QObject* st) {
+             state = qobject_cast<VoucherListScreenState*>(st);
+             if (state) state->setServices(s);
+             since.start();
+           });
+    if (!state || !h.window()) return -1;
+    h.window()->show();
+    const double ms = toFirstFrame(h.window(), since, [&] { return state->status() == ScreenState::Status::Loaded; });
+    if (!search || ms < 0) return ms;
+    for (int k = 0; k < keys.size(); ++k) {
+      QElapsedTimer t;
+      t.start();
+      state->setSearch(keys[k]);
+      keystrokes[size_t(k)].push_back(toFirstFrame(h.window(), t, [] { return true; }));
+    }
+    state->clearSearch();
+    waitFor([] { return false; }, 20);
+    QElapsedTimer t;
+    t.start();
+    state->applyFilter(u"10,000"_s, u"50,000"_s);
+    filter.push_back(toFirstFrame(h.window(), t, [] { return true; }));
+    return ms;
+  };
+  for (int run = 0; run < runs; ++run) {
+    allFrames.push_back(drawList(&all, QSize(390, 844), true));
+    tenFrames.push_back(drawList(&ten, QSize(390, 844), false));
+    allWide.push_back(drawList(&all, QSize(1280, 800), false));
+    tenWide.push_back(drawList(&ten, QSize(1280, 800), false));
+  }
+
+  std::vector<double> pnlNarrow, pnlWide;
+  for (int run = 0; run < runs; ++run)
+    for (QSize at : {QSize(390, 844), QSize(1280, 800)}) {
+      QmlHarness h;
+      ProfitLossScreenState* state = nullptr;
+      QElapsedTimer since;
+      h.load(*ScreenRegistry::viewFor(ScreenIds::profitLoss), {}, at, [&](QObject* st) {
+        state = qobject_cast<ProfitLossScreenState*>(st);
+        if (state) state->setServices(s);
+        since.start();
+      });
+      if (!state || !h.window()) return std::fprintf(stderr, "the profit and loss page did not load\n"), 1;
+      h.window()->show();
+      (at.width() < 600 ? pnlNarrow : pnlWide).push_back(
+          toFirstFrame(h.window(), since, [&] { return !state->loading() && state->hasReply(); }));
+    }
+
+  const auto ratioLine = [&](const char* form, const std::vector<double>& a, const std::vector<double>& b) {
+    const Figures x = figuresOf(a), y = figuresOf(b);
+    std::printf("Sales list %s, reply to first frame: %zu rows median %.2f ms (least %.2f), 10 rows median %.2f ms (least %.2f); "
+                "ratio %.2f (goal <= 2): %s\n",
+                form, count, x.median, x.least, y.median, y.least, x.median / y.median, x.median <= 2 * y.median ? "met" : "NOT met");
+  };
+  ratioLine("as cards (390x844)", allFrames, tenFrames);
+  ratioLine("wide (1280x800)", allWide, tenWide);
+  double slowest = 0;
+  for (int k = 0; k < keys.size(); ++k) {
+    const Figures f = figuresOf(keystrokes[size_t(k)]);
+    slowest = std::max(slowest, f.median);
+    std::printf("keystroke \"%s\": median %.2f ms, least %.2f, most %.2f\n", keys[k].toUtf8().constData(), f.median, f.least, f.most);
+  }
+  std::printf("slowest keystroke median %.2f ms (goal < 16): %s\n", slowest, slowest < 16 ? "met" : "NOT met");
+  const Figures fl = figuresOf(filter);
+  std::printf("amount filter applied: median %.2f ms, least %.2f (goal < 16): %s\n", fl.median, fl.least, fl.median < 16 ? "met" : "NOT met");
+  const Figures pn = figuresOf(pnlNarrow), pw = figuresOf(pnlWide);
+  std::printf("profit and loss, reply to first frame: narrow median %.2f ms (least %.2f), wide median %.2f ms (least %.2f) "
+              "(goal < 50 each): %s\n",
+              pn.median, pn.least, pw.median, pw.least, pn.median < 50 && pw.median < 50 ? "met" : "NOT met");
+  return 0;
+}

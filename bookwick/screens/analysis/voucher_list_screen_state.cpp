@@ -1,0 +1,340 @@
+#include "screens/analysis/voucher_list_screen_state.h"
+
+#include "app_state/app_date_range.h"
+#include "entity_search/rank_entity_search.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/app_typography.h"
+#include "kits/base/message_helper.h"
+#include "period/date_utils.h"
+#include "services/api/typed_apis.h"
+#include "services/api/user_messages.h"
+#include "services/exporters/voucher_export_service.h"
+#include "utils/period_label.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QRegularExpression>
+#include <chrono>
+#include <cmath>
+#include <map>
+
+namespace voucher_list {
+
+std::vector<Voucher> vouchersOf(const QList<Json>& rows) {
+  std::vector<Voucher> out;
+  out.reserve(size_t(rows.size()));
+  for (const Json& r : rows) {
+    Voucher v{json::textOf(r, "voucher_guid"), json::textOf(r, "date"), json::textOf(r, "voucher_number"),
+              json::textOf(r, "party_names"), json::textOf(r, "narration"), 0};
+    if (const auto it = r.find("amount"); it != r.end() && it->is_number()) v.amount = it->get<double>();
+    out.push_back(std::move(v));
+  }
+  return out;
+}
+
+QString formatAmount(double amount) {
+  if (std::isnan(amount)) amount = 0;
+  const QString fixed = QString::number(std::fabs(amount), 'f', 2);
+  // Indian grouping by hand (a list formats every row): the last three digits, then twos.
+  const qsizetype whole = fixed.indexOf(u'.');
+  QString out = QStringLiteral("₹");
+  if (amount < 0 && fixed != QLatin1String("0.00")) out += u'-';
+  out.reserve(out.size() + fixed.size() + whole / 2);
+  for (qsizetype i = 0; i < whole; ++i) {
+    const qsizetype left = whole - i;
+    if (i > 0 && left >= 3 && (left == 3 || (left - 3) % 2 == 0)) out += u',';
+    out += fixed[i];
+  }
+  out += QStringView(fixed).mid(whole);
+  return out;
+}
+
+QString formatDate(const QString& ymd) { return PeriodLabel::formatPeriodLabel(ymd.trimmed()); }
+
+std::optional<double> parseBound(const QString& text) {
+  QString t = text;
+  t.remove(u',');
+  t = t.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+QString boundText(const std::optional<double>& bound) {
+  return bound ? QString::number(std::llround(*bound)) : QString();
+}
+
+std::vector<int> filtered(const std::vector<Voucher>& rows, const QString& search, std::optional<double> low,
+                          std::optional<double> high) {
+  std::vector<int> kept;
+  kept.reserve(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const double a = rows[i].amount;
+    if ((low && a < *low) || (high && a > *high)) continue;
+    kept.push_back(int(i));
+  }
+  const QString query = search.trimmed();
+  if (query.isEmpty()) return kept;
+  const QString lower = query.toLower();
+  std::vector<int> out, others;
+  for (int i : kept)
+    (rows[size_t(i)].number.toLower().contains(lower) ? out : others).push_back(i);
+  // Each distinct party name is ranked once; equal names rank alike, so their rows keep server order.
+  std::map<QString, std::vector<int>> byName;
+  std::vector<entity_search::EntitySearchCandidate<QString>> candidates;
+  for (int i : others) {
+    auto [it, fresh] = byName.try_emplace(rows[size_t(i)].party);
+    if (fresh) candidates.push_back({rows[size_t(i)].party, rows[size_t(i)].party, {}});
+    it->second.push_back(i);
+  }
+  for (const auto& m : entity_search::rankEntitySearch(search, candidates)) {
+    const std::vector<int>& ids = byName[m.value];
+    out.insert(out.end(), ids.begin(), ids.end());
+  }
+  return out;
+}
+
+double noColumnWidth(const std::vector<Voucher>& rows, const std::function<double(const QString&)>& width) {
+  QString longest = QStringLiteral("No.");
+  for (const Voucher& v : rows)
+    if (v.number.size() > longest.size()) longest = v.number;
+  return std::clamp(width(longest) + 14, 48.0, 150.0);
+}
+
+double numberTextWidth(const QString& text) {
+  // As the column draws it: Inter, 13 pixels bold at the app's text scale.
+  QFont font(QStringLiteral("Inter"));
+  font.setPixelSize(std::max(1, int(std::lround(13 * AppTypography::scale()))));
+  font.setBold(true);
+  return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+}  // namespace voucher_list
+
+namespace {
+QDate dateOfText(const QString& text) {
+  if (text.size() == 8 && !text.contains(u'-')) {
+    const QDate d = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+    if (d.isValid()) return d;
+  } else if (!text.isEmpty()) {
+    const QDateTime t = QDateTime::fromString(text, Qt::ISODate);
+    if (t.isValid()) return t.date();
+  }
+  return QDate::currentDate();
+}
+}  // namespace
+
+VoucherListScreenState::VoucherListScreenState(QObject* parent)
+    : ScreenState(parent),
+      measure_(&voucher_list::numberTextWidth),
+      kind_(voucherListKind(QStringLiteral("Payment")).value_or(VoucherListKind{})),
+      rows_(new KeyedListModel<VoucherListRow>({{"rowKey", &VoucherListRow::key},
+                                                {"rowIndex", &VoucherListRow::index},
+                                                {"number", &VoucherListRow::number},
+                                                {"party", &VoucherListRow::party},
+                                                {"date", &VoucherListRow::date},
+                                                {"amount", &VoucherListRow::amount},
+                                                {"narration", &VoucherListRow::narration},
+                                                {"hasNarration", &VoucherListRow::hasNarration}},
+                                               [](const VoucherListRow& r) { return r.key; }, this)) {
+  setLogPrefix(QStringLiteral("[ANALYSIS] "));
+  services_ = AnalysisServices::defaults();
+  for (auto themed : {&VoucherListScreenState::kindChanged, &VoucherListScreenState::summaryChanged, &VoucherListScreenState::filterChanged})
+    connect(this, &VoucherListScreenState::listChanged, this, themed);
+}
+
+VoucherListScreenState::~VoucherListScreenState() { QObject::disconnect(rangeConnection_); }
+
+void VoucherListScreenState::open(const QVariantMap& properties) {
+  if (const auto k = voucherListKind(properties.value(QStringLiteral("voucherKind")))) kind_ = *k;
+  setShown(true);
+  if (!rangeConnection_)
+    rangeConnection_ = connect(&AppDateRange::notifier(), &AppDateRangeNotifier::changed, this,
+                               &VoucherListScreenState::onAppDateRangeChanged);
+  if (services_.screenView) services_.screenView(kind_.title);
+  Q_EMIT listChanged();
+  launchAndLog(reload(), QStringLiteral("[ANALYSIS] "));
+}
+
+void VoucherListScreenState::refresh() { launchAndLog(reload(), QStringLiteral("[ANALYSIS] ")); }
+
+void VoucherListScreenState::onAppDateRangeChanged() {
+  if (!isShown()) return;
+  const DateRange range = AppDateRange::value();
+  const QString from = DateUtils::dateToString(range.start), to = DateUtils::dateToString(range.end);
+  // The same range again reloads nothing.
+  if (from == from_ && to == to_) return;
+  from_ = from;
+  to_ = to;
+  Q_EMIT listChanged();
+  refresh();
+}
+
+QCoro::Task<Json> VoucherListScreenState::fetch() {
+  QPointer<VoucherListScreenState> self(this);
+  if (!services_.selectedCompany) co_return Json{{"noCompany", true}};
+  auto finding = services_.selectedCompany();
+  const std::optional<Json> row = co_await std::move(finding);
+  if (!self) co_return Json{{"noCompany", true}};
+  if (!row) co_return Json{{"noCompany", true}};
+  const QString guid = json::textOf(*row, "company_guid"), name = json::textOf(*row, "company_name");
+  const DateRange range = AppDateRange::value();
+  const QString from = from_.isEmpty() ? DateUtils::dateToString(range.start) : from_;
+  const QString to = to_.isEmpty() ? DateUtils::dateToString(range.end) : to_;
+  VoucherApi api(services_.route);
+  auto reading = api.fetchVouchersOfType(guid, kind_.name, from, to, kind_.side);
+  const QList<Json> rows = co_await std::move(reading);
+  Json list = Json::array();
+  for (const Json& r : rows) list.push_back(r);
+  co_return Json{{"guid", json::toStd(guid)}, {"name", json::toStd(name)}, {"from", json::toStd(from)},
+                 {"to", json::toStd(to)}, {"vouchers", std::move(list)}};
+}
+
+bool VoucherListScreenState::acceptReply(const Json& reply) {
+  if (reply.value("noCompany", false)) {
+    redraw();
+    return true;
+  }
+  companyGuid_ = json::textOf(reply, "guid");
+  companyName_ = json::textOf(reply, "name");
+  from_ = json::textOf(reply, "from");
+  to_ = json::textOf(reply, "to");
+  QList<Json> rows;
+  for (const Json& r : reply.value("vouchers", Json::array())) rows.append(r);
+  vouchers_ = voucher_list::vouchersOf(rows);
+  noColWidth_ = voucher_list::noColumnWidth(vouchers_, measure_);
+  redraw();
+  return true;
+}
+
+QString VoucherListScreenState::failureText(const std::exception& error) {
+  return UserMessages::friendly(&error, QStringLiteral("load these vouchers"));
+}
+
+void VoucherListScreenState::redraw() {
+  shown_ = voucher_list::filtered(vouchers_, search_, low_, high_);
+  total_ = 0;
+  std::vector<VoucherListRow> rows;
+  rows.reserve(shown_.size());
+  for (int i : shown_) {
+    const voucher_list::Voucher& v = vouchers_[size_t(i)];
+    total_ += v.amount;
+    const QString party = v.party.trimmed();
+    rows.push_back({QString::number(i), i, v.number.isEmpty() ? QStringLiteral("–") : v.number,
+                    party.isEmpty() ? QStringLiteral("—") : party, voucher_list::formatDate(v.date),
+                    voucher_list::formatAmount(v.amount), v.narration.trimmed(), !v.narration.trimmed().isEmpty()});
+  }
+  // A new filter or load replaces the list in two runs (out, then in): comparing tens of thousands of keys
+  // row by row costs far more than the views' redraw of what is visible.
+  rows_->takeRows();
+  rows_->appendRows(std::move(rows));
+  Q_EMIT listChanged();
+}
+
+void VoucherListScreenState::setSearch(const QString& text) {
+  if (text == search_) return;
+  search_ = text;
+  redraw();
+}
+
+void VoucherListScreenState::applyFilter(const QString& low, const QString& high) {
+  low_ = voucher_list::parseBound(low);
+  high_ = voucher_list::parseBound(high);
+  redraw();
+}
+
+void VoucherListScreenState::clearFilter() {
+  low_.reset();
+  high_.reset();
+  redraw();
+}
+
+void VoucherListScreenState::pickDateRange() {
+  if (!services_.pickRange) return;
+  QPointer<VoucherListScreenState> self(this);
+  auto flow = [](QPointer<VoucherListScreenState> self) -> QCoro::Task<void> {
+    const QDate from = dateOfText(self->from_);
+    QDate to = dateOfText(self->to_);
+    if (to < from) to = from;
+    auto picking = self->services_.pickRange(self->dialogs(), QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0)));
+    const auto picked = co_await std::move(picking);
+    if (!self || !self->isShown() || !picked || !picked->first.isValid() || !picked->second.isValid()) co_return;
+    // The app-wide range comes back through the subscription, here and on every screen that follows it.
+    AppDateRange::setRange({picked->first.date(), picked->second.date()});
+  };
+  launchAndLog(flow(self), QStringLiteral("[ANALYSIS] "));
+}
+
+void VoucherListScreenState::showDetails(int index) {
+  if (companyGuid_.isEmpty() || index < 0 || index >= int(vouchers_.size()) || !services_.openVoucher) return;
+  const voucher_list::Voucher& v = vouchers_[size_t(index)];
+  if (v.guid.isEmpty()) return;
+  QPointer<VoucherListScreenState> self(this);
+  const QString guid = companyGuid_, from = from_, to = to_;
+  auto canPresent = [self, guid, from, to] {
+    return self && self->isShown() && self->companyGuid_ == guid && self->from_ == from && self->to_ == to;
+  };
+  launchAndLog(services_.openVoucher(QPointer<QObject>(this), UniversalVoucherRequest{guid, companyName_, v.guid},
+                                     std::move(canPresent)),
+               QStringLiteral("[ANALYSIS] "));
+}
+
+void VoucherListScreenState::exportAs(const QString& format) { launchAndLog(exportFlow(format), QStringLiteral("[ANALYSIS] ")); }
+
+QCoro::Task<void> VoucherListScreenState::exportFlow(QString format) {
+  QPointer<VoucherListScreenState> self(this);
+  try {
+    VoucherExportService::Rows rows;
+    for (int i : shown_) {
+      const voucher_list::Voucher& v = vouchers_[size_t(i)];
+      rows.append({{QStringLiteral("voucher_number"), v.number}, {QStringLiteral("party_names"), v.party},
+                   {QStringLiteral("date"), v.date}, {QStringLiteral("amount"), v.amount}});
+    }
+    const bool excel = format == QLatin1String("xlsx");
+    QByteArray bytes;
+    if (excel) {
+      bytes = VoucherExportService::buildExcel(companyName_, from_, rows, kind_.title, to_, kind_.totalLabel);
+    } else {
+      auto building = VoucherExportService::buildPdf(companyName_, from_, rows, kind_.title, to_, kind_.totalLabel);
+      bytes = co_await std::move(building);
+    }
+    if (!self || !services_.saveBytes) co_return;
+    auto saving = services_.saveBytes(std::move(bytes), VoucherExportService::safeFilename(kind_.title, excel ? QStringLiteral("xlsx") : QStringLiteral("pdf")));
+    const std::optional<QString> path = co_await std::move(saving);
+    if (!self || !path) co_return;
+    notify(QStringLiteral("Saved to ") + *path);
+  } catch (const std::exception& e) {
+    if (self) notify(UserMessages::friendly(&e, QStringLiteral("export this list")));
+  }
+}
+
+void VoucherListScreenState::notify(const QString& text) {
+  lastNotice_ = text;
+  Q_EMIT noticeChanged();
+  MessageHelper::show(this, MessageHelper::Kind::Info, text, std::chrono::milliseconds(4000));
+}
+
+QString VoucherListScreenState::dateChip() const {
+  if (from_.isEmpty() && to_.isEmpty()) return {};
+  return voucher_list::formatDate(from_) + QStringLiteral("  →  ") + voucher_list::formatDate(to_);
+}
+
+QString VoucherListScreenState::totalCaption() const {
+  return kind_.totalLabel + (searchActive() ? QStringLiteral(" (filtered)") : QString());
+}
+
+QString VoucherListScreenState::pill() const {
+  return searchActive() ? QStringLiteral("%1 of %2").arg(shown_.size()).arg(vouchers_.size())
+                        : QStringLiteral("%1 Vouchers").arg(shown_.size());
+}
+
+QString VoucherListScreenState::emptyText() const {
+  return searchActive() ? QStringLiteral("No vouchers match your search/filters")
+                        : QStringLiteral("No ") + kind_.title + QStringLiteral(" Found");
+}

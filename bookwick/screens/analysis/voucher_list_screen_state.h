@@ -1,0 +1,160 @@
+#pragma once
+// The vouchers of one kind of the selected company over the app-wide range: the summary with its total, a
+// search by number or party, an amount filter, the range chip, each voucher's view and the list's export.
+// A failed read shows its sentence with "Try again"; a reply of an older request is dropped.
+#include "core/json.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "screens/analysis/voucher_list_kind.h"
+#include "screens/analysis/analysis_services.h"
+
+#include <QColor>
+#include <QMetaObject>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct VoucherListRow {
+  QString key;
+  int index = -1;  // into the loaded rows
+  QString number;  // "–" when missing
+  QString party;   // "—" when empty
+  QString date;
+  QString amount;
+  QString narration;
+  bool hasNarration = false;
+  bool operator==(const VoucherListRow&) const = default;
+};
+
+namespace voucher_list {
+struct Voucher {
+  QString guid, date, number, party, narration;
+  double amount = 0;
+};
+std::vector<Voucher> vouchersOf(const QList<Json>& rows);
+// "₹-250.00", "₹12,34,567.50".
+QString formatAmount(double amount);
+// 05-Apr-2024 for 20240405; another text trimmed as it is.
+QString formatDate(const QString& ymd);
+// A bound typed in the filter: commas removed and trimmed; none when empty or unreadable.
+std::optional<double> parseBound(const QString& text);
+// A bound as the filter shows it again: whole rupees.
+QString boundText(const std::optional<double>& bound);
+// The shown rows' indices: the amount bounds (inclusive) in server order; with a search, the number hits
+// then the parties ranked against the search (each distinct name ranked once, its rows in server order).
+std::vector<int> filtered(const std::vector<Voucher>& rows, const QString& search, std::optional<double> low,
+                          std::optional<double> high);
+// The longest number (by characters, from "No.") laid out by `width`, plus 14, held to 48..150.
+double noColumnWidth(const std::vector<Voucher>& rows, const std::function<double(const QString&)>& width);
+// 13-pixel bold, as the number column draws it.
+double numberTextWidth(const QString& text);
+}  // namespace voucher_list
+
+class VoucherListScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY kindChanged)
+  Q_PROPERTY(QColor accent READ accent NOTIFY kindChanged)
+  Q_PROPERTY(QString icon READ icon NOTIFY kindChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY summaryChanged)
+  Q_PROPERTY(QString dateChip READ dateChip NOTIFY summaryChanged)
+  Q_PROPERTY(QString totalCaption READ totalCaption NOTIFY summaryChanged)
+  Q_PROPERTY(QString totalText READ totalText NOTIFY summaryChanged)
+  Q_PROPERTY(QString pill READ pill NOTIFY summaryChanged)
+  Q_PROPERTY(QString searchText READ searchText NOTIFY filterChanged)
+  Q_PROPERTY(bool filterSet READ filterSet NOTIFY filterChanged)
+  Q_PROPERTY(QString lowText READ lowText NOTIFY filterChanged)
+  Q_PROPERTY(QString highText READ highText NOTIFY filterChanged)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+  Q_PROPERTY(bool listEmpty READ listEmpty NOTIFY filterChanged)
+  Q_PROPERTY(bool searchActive READ searchActive NOTIFY filterChanged)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY filterChanged)
+  Q_PROPERTY(double noColWidth READ noColWidth NOTIFY filterChanged)
+  Q_PROPERTY(bool exportShown READ exportShown NOTIFY filterChanged)
+  Q_PROPERTY(QString lastNotice READ lastNotice NOTIFY noticeChanged)
+
+ public:
+  explicit VoucherListScreenState(QObject* parent = nullptr);
+  ~VoucherListScreenState() override;
+  void setServices(AnalysisServices services) { services_ = std::move(services); }
+  // Replaces the width of the number texts (a test's; the font's by default).
+  void setMeasure(std::function<double(const QString&)> width) { measure_ = std::move(width); }
+
+  // properties: "voucherKind", a kind's map (VoucherKind::toMap) or its type name.
+  Q_INVOKABLE void open(const QVariantMap& properties = {});
+  Q_INVOKABLE void refresh();
+  Q_INVOKABLE void setSearch(const QString& text);
+  Q_INVOKABLE void clearSearch() { setSearch({}); }
+  // The filter's Apply with the two fields as typed; Clear.
+  Q_INVOKABLE void applyFilter(const QString& low, const QString& high);
+  Q_INVOKABLE void clearFilter();
+  Q_INVOKABLE void pickDateRange();
+  Q_INVOKABLE void showDetails(int index);
+  // "xlsx" or "pdf".
+  Q_INVOKABLE void exportAs(const QString& format);
+  QCoro::Task<void> exportFlow(QString format);
+
+  QString title() const { return kind_.title; }
+  QColor accent() const { return QColor::fromRgba(kind_.color); }
+  QString icon() const { return kind_.icon; }
+  const VoucherListKind& kind() const { return kind_; }
+  QString companyName() const { return companyName_.isEmpty() ? QStringLiteral("No Company Selected") : companyName_; }
+  QString dateChip() const;
+  QString totalCaption() const;
+  QString totalText() const { return voucher_list::formatAmount(total_); }
+  double total() const { return total_; }
+  QString pill() const;
+  QString searchText() const { return search_; }
+  bool filterSet() const { return low_ || high_; }
+  QString lowText() const { return voucher_list::boundText(low_); }
+  QString highText() const { return voucher_list::boundText(high_); }
+  std::optional<double> low() const { return low_; }
+  std::optional<double> high() const { return high_; }
+  KeyedListModelBase* rows() const { return rows_; }
+  const KeyedListModel<VoucherListRow>& rowModel() const { return *rows_; }
+  const std::vector<voucher_list::Voucher>& loaded() const { return vouchers_; }
+  const std::vector<int>& shownIndices() const { return shown_; }
+  bool listEmpty() const { return shown_.empty(); }
+  bool searchActive() const { return !search_.trimmed().isEmpty() || low_ || high_; }
+  QString emptyText() const;
+  double noColWidth() const { return noColWidth_; }
+  bool exportShown() const { return !loading() && !vouchers_.empty(); }
+  QString lastNotice() const { return lastNotice_; }
+  QString fromDate() const { return from_; }
+  QString toDate() const { return to_; }
+
+ Q_SIGNALS:
+  // One change of the list emits all three.
+  void listChanged();
+  void kindChanged();
+  void summaryChanged();
+  void filterChanged();
+  void noticeChanged();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT listChanged(); }
+
+ private:
+  void onAppDateRangeChanged();
+  void redraw();
+  void notify(const QString& text);
+
+  AnalysisServices services_;
+  std::function<double(const QString&)> measure_;
+  VoucherListKind kind_;
+  QString companyGuid_, companyName_;
+  QString from_, to_;
+  std::vector<voucher_list::Voucher> vouchers_;
+  std::vector<int> shown_;
+  double total_ = 0;
+  double noColWidth_ = 56;
+  QString search_;
+  std::optional<double> low_, high_;
+  QString lastNotice_;
+  QMetaObject::Connection rangeConnection_;
+  KeyedListModel<VoucherListRow>* rows_;
+};
