@@ -102,7 +102,7 @@ const QStringList kNotBuiltPages = {
       "advancesSnapshot", "businessQuestionBank",
       "chaseList", "companySwitcher",
       "creditorsGroupSnapshot",
-      "customerSalesQuestion", "customerSummary",
+      "customerSalesQuestion",
       "customerTradedMargin", "depositsSnapshot", "dutiesTaxGroupSnapshot",
       "dutiesTaxSnapshot",
       "fastestMovingItems", "fixedAssetGroupSnapshot",
