@@ -117,7 +117,7 @@ Rectangle {
     }
     component EntryRow: Item {
         id: er
-        property var row
+        required property var row
         width: parent ? parent.width : 0
         objectName: row.rowKey || ""
         height: row.kind === "bill" || row.kind === "receipt" ? Math.max(48, texts.implicitHeight + 12)
@@ -244,8 +244,9 @@ Rectangle {
                 Repeater {
                     model: viewState.seriesCards
                     delegate: Rectangle {
-                        required property var modelData
+                        required property var row
                         required property int index
+                        readonly property var modelData: row
                         objectName: "customer-summary-series-" + modelData.series
                         width: cards.widths[index]
                         height: Math.max(46, cardLabel.implicitHeight + 16)
@@ -273,7 +274,7 @@ Rectangle {
             }
             OnbCard {
                 objectName: "customer-summary-hero"
-                visible: viewState.hero.length > 0
+                visible: viewState.hero.count > 0
                 Column {
                     width: parent.width
                     spacing: 12
@@ -281,8 +282,9 @@ Rectangle {
                         model: viewState.hero
                         delegate: Column {
                             id: section
-                            required property var modelData
+                            required property var row
                             required property int index
+                            readonly property var modelData: row
                             readonly property bool stacked: width < 280 || screen.textScale * 16 > 20
                             width: parent.width
                             spacing: 8
@@ -347,7 +349,7 @@ Rectangle {
                         }
                         Repeater {
                             model: viewState.evidence
-                            delegate: EntryRow { required property var modelData; row: modelData }
+                            delegate: EntryRow {}
                         }
                     }
                     Chevron {
@@ -360,7 +362,8 @@ Rectangle {
                     Repeater {
                         model: viewState.periodRows
                         delegate: Item {
-                            required property var modelData
+                            required property var row
+                            readonly property var modelData: row
                             objectName: "customer-summary-period-" + modelData.key
                             width: parent.width
                             height: Math.max(44, prow.implicitHeight + 8)
@@ -387,7 +390,8 @@ Rectangle {
                     Repeater {
                         model: viewState.basisNotes
                         delegate: StyledText {
-                            required property var modelData
+                            required property var row
+                            readonly property var modelData: row
                             width: parent.width; wrapMode: Text.Wrap
                             role: modelData.strong ? "labelStrong" : "caption"; text: modelData.text
                         }
@@ -409,7 +413,8 @@ Rectangle {
                         model: viewState.madeUp
                         delegate: Column {
                             id: mu
-                            required property var modelData
+                            required property var row
+                            readonly property var modelData: row
                             width: parent.width
                             spacing: 6
                             Thin {}

@@ -220,6 +220,9 @@ CustomerSummaryServices CustomerSummaryServices::defaults() {
 }
 
 CustomerSummaryState::CustomerSummaryState(QObject* parent) : ScreenState(parent), chart_(new AnalysisChartState(this)) {
+  for (auto*& m : models_)
+    m = new KeyedListModel<SummaryRow>({{"rowKey", &SummaryRow::key}, {"row", &SummaryRow::row}},
+                                       [](const SummaryRow& r) { return r.key; }, this);
   setLogPrefix(u"[CUSTOMER SUMMARY] "_qs);
   connect(chart_, &AnalysisChartState::opened, this, [this](const QString& key) { select(key); });
 }
@@ -362,12 +365,12 @@ void CustomerSummaryState::showMore() {
 
 void CustomerSummaryState::toggleShowAll() {
   showAll_ = !showAll_;
-  Q_EMIT changed();
+  rebuild();
 }
 
 void CustomerSummaryState::toggleMadeUp() {
   madeUpOpen_ = !madeUpOpen_;
-  Q_EMIT changed();
+  rebuild();
 }
 
 QVariantList CustomerSummaryState::cardWidths(double width, double textScale) const {
@@ -567,6 +570,26 @@ void CustomerSummaryState::rebuild() {
                  {u"toggleText"_qs, (open ? u"Hide "_qs : u"Show "_qs) + word}};
     if (toggle && open) evidence_ = evidenceOf(*p);
   }
+  // Rows keep their keys across rebuilds, so an open list keeps its delegates.
+  const auto rowsOf = [](const QVariantList& list, const char* keyName) {
+    std::vector<SummaryRow> rows;
+    std::map<QString, int> seen;
+    for (const QVariant& v : list) {
+      const QVariantMap m = v.toMap();
+      QString key = m.value(QString::fromLatin1(keyName)).toString();
+      if (key.isEmpty()) key = m.value(u"kind"_qs).toString();
+      const int n = seen[key]++;
+      rows.push_back({n ? key + u'#' + QString::number(n) : key, m});
+    }
+    return rows;
+  };
+  models_[0]->setRows(rowsOf(seriesCards(), "series"));
+  models_[1]->setRows(rowsOf(hero(), "key"));
+  models_[2]->setRows(rowsOf(evidence_, "rowKey"));
+  models_[3]->setRows(rowsOf(periodRows(), "key"));
+  models_[4]->setRows(rowsOf(madeUp(), "key"));
+  models_[5]->setRows(rowsOf(basisNotes(), "text"));
+  Q_EMIT selectionChanged();
   Q_EMIT changed();
 }
 

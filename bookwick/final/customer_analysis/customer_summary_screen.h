@@ -6,6 +6,7 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
+#include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_control.h"
 #include "kits/voucher_door/voucher_door.h"
@@ -67,6 +68,13 @@ bool drillEchoes(const Json& drill, const Json& reply);
 
 }  // namespace customer_summary
 
+// One row of the page's lists: its key and what the view reads of it.
+struct SummaryRow {
+  QString key;
+  QVariantMap row;
+  bool operator==(const SummaryRow&) const = default;
+};
+
 struct CustomerSummaryServices {
   FinalDatePickerOpener periods;
   // Opens one bill of the summary (the map of `billRequest`).
@@ -86,20 +94,20 @@ class CustomerSummaryState : public ScreenState {
   Q_PROPERTY(QString basis READ basis NOTIFY changed)
   Q_PROPERTY(bool hasData READ hasData NOTIFY changed)
   Q_PROPERTY(QString periodText READ periodText NOTIFY changed)
-  Q_PROPERTY(QVariantList seriesCards READ seriesCards NOTIFY changed)
-  Q_PROPERTY(QVariantList hero READ hero NOTIFY changed)
   Q_PROPERTY(QString chartTitle READ chartTitle NOTIFY changed)
   Q_PROPERTY(QString chartCaption READ chartCaption NOTIFY changed)
   Q_PROPERTY(bool chartShown READ chartShown NOTIFY changed)
   Q_PROPERTY(QString chartHint READ chartHint NOTIFY changed)
-  Q_PROPERTY(QVariantMap selected READ selected NOTIFY changed)
-  Q_PROPERTY(QVariantList evidence READ evidence NOTIFY changed)
   Q_PROPERTY(QString showAllText READ showAllText NOTIFY changed)
   Q_PROPERTY(bool showAll READ showAll NOTIFY changed)
-  Q_PROPERTY(QVariantList periodRows READ periodRows NOTIFY changed)
   Q_PROPERTY(bool madeUpOpen READ madeUpOpen NOTIFY changed)
-  Q_PROPERTY(QVariantList madeUp READ madeUp NOTIFY changed)
-  Q_PROPERTY(QVariantList basisNotes READ basisNotes NOTIFY changed)
+  Q_PROPERTY(QVariantMap selected READ selected NOTIFY selectionChanged)
+  Q_PROPERTY(KeyedListModelBase* seriesCards READ seriesCardsModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* hero READ heroModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* evidence READ evidenceModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* periodRows READ periodRowsModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* madeUp READ madeUpModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* basisNotes READ basisNotesModel CONSTANT)
   Q_PROPERTY(AnalysisChartState* chart READ chart CONSTANT)
 
  public:
@@ -141,6 +149,7 @@ class CustomerSummaryState : public ScreenState {
   bool chartShown() const;
   QString chartHint() const;
   QVariantMap selected() const { return selected_; }
+  // The lists as the models hold them (for tests).
   QVariantList evidence() const { return evidence_; }
   QString showAllText() const;
   bool showAll() const { return showAll_; }
@@ -149,6 +158,12 @@ class CustomerSummaryState : public ScreenState {
   QVariantList madeUp() const;
   QVariantList basisNotes() const;
   AnalysisChartState* chart() const { return chart_; }
+  KeyedListModelBase* seriesCardsModel() const { return models_[0]; }
+  KeyedListModelBase* heroModel() const { return models_[1]; }
+  KeyedListModelBase* evidenceModel() const { return models_[2]; }
+  KeyedListModelBase* periodRowsModel() const { return models_[3]; }
+  KeyedListModelBase* madeUpModel() const { return models_[4]; }
+  KeyedListModelBase* basisNotesModel() const { return models_[5]; }
 
   // For tests and the bench.
   std::optional<QString> selectedKey() const { return selectedKey_; }
@@ -160,6 +175,7 @@ class CustomerSummaryState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+  void selectionChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
@@ -199,4 +215,5 @@ class CustomerSummaryState : public ScreenState {
   QVariantMap selected_;
   QVariantList evidence_;
   AnalysisChartState* chart_;
+  KeyedListModel<SummaryRow>* models_[6];
 };

@@ -385,6 +385,9 @@ TEST_F(SummaryScreen, PairWithEvidenceOpenScreenshots) {
         open(size);
         ASSERT_TRUE(host.firstVisible(u"customer-summary-list"_qs)) << host.harness.warnings().join('\n').toStdString();
         ASSERT_TRUE(host.firstVisible(u"customer-summary-series-pair"_qs));
+        const QString look = u"%1_%2_%3"_qs.arg(size.width()).arg(scale == 1.0 ? u"10"_qs : u"13"_qs)
+                                 .arg(dark ? u"dark"_qs : u"light"_qs);
+        EXPECT_FALSE(host.harness.savePng(u"customer_summary_top_"_qs + look).isEmpty());
         tap(u"customer-summary-evidence-toggle"_qs);
         tap(u"customer-summary-made-up"_qs);
         EXPECT_TRUE(host.firstVisible(u"customer-summary-voucher-b0"_qs));
