@@ -10,6 +10,7 @@
 #include "final/customer_analysis/customer_summary_screen.h"
 #include "kits/report/views/onb_motion.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -77,8 +78,14 @@ int main(int argc, char** argv) {
   bench_frame::FrameClock clock(&window);
   clock.settle();
   std::vector<double> ready, drawn;
+  std::vector<double> state;
   for (int i = 0; i < runs && page->shown() < 1000; ++i) {
-    const bench_frame::StepTime t = clock.time([&] { page->showMore(); });
+    const bench_frame::StepTime t = clock.time([&] {
+      QElapsedTimer s;
+      s.start();
+      page->showMore();
+      state.push_back(msSince(s));
+    });
     ready.push_back(t.readyMs);
     drawn.push_back(t.drawnMs);
   }
@@ -86,7 +93,7 @@ int main(int argc, char** argv) {
   std::sort(sorted.begin(), sorted.end());
   const double med = median(ready);
   std::printf("\"Show 25 more\" over 1,000 receipts (25 to %d shown): min %.2f ms, median %.2f ms, goal under 16 ms: %s"
-              " (drawn by the software rasteriser: median %.2f ms)\n",
-              page->shown(), sorted.front(), med, verdict(med < 16), median(drawn));
+              " (the state's rows and models: median %.2f ms; drawn by the software rasteriser: median %.2f ms)\n",
+              page->shown(), sorted.front(), med, verdict(med < 16), median(state), median(drawn));
   return 0;
 }

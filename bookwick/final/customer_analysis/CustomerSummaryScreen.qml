@@ -115,61 +115,87 @@ Rectangle {
             role: "caption"; tint: OnbPalette.muted; wrapMode: Text.Wrap; text: mr.reason
         }
     }
-    component EntryRow: Item {
+    // One row of the evidence: a bill or receipt, a caption, a heading, a made-up line, the progress bar or
+    // the "more" button; only the parts of its kind are made.
+    component EntryRow: Loader {
         id: er
         required property var row
         width: parent ? parent.width : 0
         objectName: row.rowKey || ""
-        height: row.kind === "bill" || row.kind === "receipt" ? Math.max(48, texts.implicitHeight + 12)
-                : inner.implicitHeight
-        Column {
-            id: texts
-            visible: er.row.kind === "bill" || er.row.kind === "receipt"
-            anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - trail.width - 12
-            StyledText { width: parent.width; role: "reportName"; tint: OnbPalette.accent; elide: Text.ElideRight; text: er.row.title || "" }
-            StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: er.row.subtitle || "" }
-        }
+        sourceComponent: row.kind === "bill" || row.kind === "receipt" ? voucherRow
+                       : row.kind === "caption" ? captionRow
+                       : row.kind === "heading" ? headingRow
+                       : row.kind === "madeUp" ? madeUpRow
+                       : row.kind === "more" ? moreRow : progressRow
+    }
+    Component {
+        id: voucherRow
         Item {
-            id: trail
-            visible: texts.visible
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            width: er.row.known ? m.width : n.implicitWidth
-            height: Math.max(m.implicitHeight, n.implicitHeight)
-            CustomerLedgerMoney { id: m; visible: er.row.known === true; anchors.right: parent.right; amount: er.row.amount; signedAmount: true; align: Text.AlignRight }
-            StyledText { id: n; visible: er.row.known !== true; anchors.right: parent.right; role: "caption"; text: "Not available" }
-        }
-        VTapArea {
-            visible: texts.visible
-            anchors.fill: parent
-            Accessible.name: er.row.title || ""
-            onTapped: er.row.kind === "bill" ? viewState.openBill(er.row.guid) : viewState.openReceipt(er.row.guid)
-        }
-        Column {
-            id: inner
-            visible: !texts.visible
-            width: parent.width
-            spacing: 4
-            StyledText {
-                visible: er.row.kind === "caption"; width: parent.width; role: "caption"; wrapMode: Text.Wrap
-                tint: er.row.muted ? OnbPalette.muted : undefined; text: er.row.text || ""
-            }
+            id: vr
+            readonly property var row: parent ? parent.row : ({})
+            width: parent ? parent.width : 0
+            height: Math.max(48, texts.implicitHeight + 12)
             Column {
-                visible: er.row.kind === "heading"; width: parent.width; spacing: 8; topPadding: 6
-                Thin {}
-                StyledText { role: "labelStrong"; text: er.row.text || "" }
+                id: texts
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - trail.width - 12
+                StyledText { width: parent.width; role: "reportName"; tint: OnbPalette.accent; elide: Text.ElideRight; text: vr.row.title || "" }
+                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: vr.row.subtitle || "" }
             }
-            ProgressBar { visible: er.row.kind === "progress"; width: parent.width; indeterminate: true }
-            MoneyRow {
-                visible: er.row.kind === "madeUp"; label: er.row.label || ""; strong: er.row.strong === true; amount: er.row.amount
+            Item {
+                id: trail
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: vr.row.known ? m.width : n.implicitWidth
+                height: Math.max(m.implicitHeight, n.implicitHeight)
+                CustomerLedgerMoney { id: m; visible: vr.row.known === true; anchors.right: parent.right; amount: vr.row.amount; signedAmount: true; align: Text.AlignRight }
+                StyledText { id: n; visible: vr.row.known !== true; anchors.right: parent.right; role: "caption"; text: "Not available" }
             }
-            Chevron {
-                objectName: "customer-summary-more"
-                visible: er.row.kind === "more"; text: er.row.text || ""; open: false
-                onClicked: viewState.showMore()
+            VTapArea {
+                anchors.fill: parent
+                Accessible.name: vr.row.title || ""
+                onTapped: vr.row.kind === "bill" ? viewState.openBill(vr.row.guid) : viewState.openReceipt(vr.row.guid)
             }
         }
+    }
+    Component {
+        id: captionRow
+        StyledText {
+            readonly property var row: parent ? parent.row : ({})
+            width: parent ? parent.width : 0
+            role: "caption"; wrapMode: Text.Wrap
+            tint: row.muted ? OnbPalette.muted : undefined; text: row.text || ""
+        }
+    }
+    Component {
+        id: headingRow
+        Column {
+            readonly property var row: parent ? parent.row : ({})
+            width: parent ? parent.width : 0
+            spacing: 8; topPadding: 6
+            Thin {}
+            StyledText { role: "labelStrong"; text: parent.row.text || "" }
+        }
+    }
+    Component {
+        id: madeUpRow
+        MoneyRow {
+            readonly property var row: parent ? parent.row : ({})
+            label: row.label || ""; strong: row.strong === true; amount: row.amount
+        }
+    }
+    Component {
+        id: moreRow
+        Chevron {
+            readonly property var row: parent ? parent.row : ({})
+            objectName: "customer-summary-more"
+            text: row.text || ""; open: false
+            onClicked: viewState.showMore()
+        }
+    }
+    Component {
+        id: progressRow
+        ProgressBar { width: parent ? parent.width : 0; indeterminate: true }
     }
     component HeroPeriod: Column {
         id: hp

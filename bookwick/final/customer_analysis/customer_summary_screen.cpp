@@ -360,7 +360,11 @@ void CustomerSummaryState::toggleEvidence() {
 
 void CustomerSummaryState::showMore() {
   shown_ += 25;
-  rebuild();
+  // Only the open lists grow: the rest of the page stays as it is.
+  const Json* p = data_ ? selectedPeriod() : nullptr;
+  if (!p || !evidenceKey_ || *evidenceKey_ != ca::text(*p, "key")) return;
+  evidence_ = evidenceOf(*p);
+  setEvidenceRows();
 }
 
 void CustomerSummaryState::toggleShowAll() {
@@ -570,9 +574,21 @@ void CustomerSummaryState::rebuild() {
                  {u"toggleText"_qs, (open ? u"Hide "_qs : u"Show "_qs) + word}};
     if (toggle && open) evidence_ = evidenceOf(*p);
   }
-  // Rows keep their keys across rebuilds, so an open list keeps its delegates.
-  const auto rowsOf = [](const QVariantList& list, const char* keyName) {
-    std::vector<SummaryRow> rows;
+  models_[0]->setRows(rowsOf(seriesCards(), "series"));
+  models_[1]->setRows(rowsOf(hero(), "key"));
+  setEvidenceRows();
+  models_[3]->setRows(rowsOf(periodRows(), "key"));
+  models_[4]->setRows(rowsOf(madeUp(), "key"));
+  models_[5]->setRows(rowsOf(basisNotes(), "text"));
+  Q_EMIT selectionChanged();
+  Q_EMIT changed();
+}
+
+void CustomerSummaryState::setEvidenceRows() { models_[2]->setRows(rowsOf(evidence_, "rowKey")); }
+
+// Rows keep their keys across rebuilds, so an open list keeps its delegates.
+std::vector<SummaryRow> CustomerSummaryState::rowsOf(const QVariantList& list, const char* keyName) {
+  std::vector<SummaryRow> rows;
     std::map<QString, int> seen;
     for (const QVariant& v : list) {
       const QVariantMap m = v.toMap();
@@ -582,15 +598,6 @@ void CustomerSummaryState::rebuild() {
       rows.push_back({n ? key + u'#' + QString::number(n) : key, m});
     }
     return rows;
-  };
-  models_[0]->setRows(rowsOf(seriesCards(), "series"));
-  models_[1]->setRows(rowsOf(hero(), "key"));
-  models_[2]->setRows(rowsOf(evidence_, "rowKey"));
-  models_[3]->setRows(rowsOf(periodRows(), "key"));
-  models_[4]->setRows(rowsOf(madeUp(), "key"));
-  models_[5]->setRows(rowsOf(basisNotes(), "text"));
-  Q_EMIT selectionChanged();
-  Q_EMIT changed();
 }
 
 namespace {

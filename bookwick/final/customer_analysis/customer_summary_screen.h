@@ -193,6 +193,8 @@ class CustomerSummaryState : public ScreenState {
   std::vector<const Json*> chartPeriods() const;
   void rebuild();
   void rebuildChart();
+  void setEvidenceRows();
+  static std::vector<SummaryRow> rowsOf(const QVariantList& list, const char* keyName);
   QVariantList evidenceOf(const Json& entry);
   void pagedRows(QVariantList& out, const std::vector<Json>& rows, const std::function<QVariantMap(const Json&)>& row);
   QVariantList receiptRows(const Json& entry);
