@@ -1,6 +1,9 @@
 // The sales and receipts summary at scale, offscreen at 390x844: a period of 1,000 cash/bank receipts with its
 // evidence open, "Show 25 more" from the press to its next frame; goal: under 16 ms. The reply is scripted: no
 // customer of the sample books has 1,000 receipts in a period.
+// Last runs (load 18 to 22): every evidence row made all its kinds' parts: median 55 to 63 ms, NOT met; rows made
+// by kind: 21.6 ms; a press growing the open lists alone: min 17.5 to 24.2 ms, median 20.5 to 33.1 ms over three
+// runs, NOT met. Most of it is the 25 new rows made as the model grows (inside the state's share).
 //   bench_customer_hub   (VELMORA_BENCH_RUNS: presses timed, 20 by default)
 #include <nlohmann/json.hpp>
 
