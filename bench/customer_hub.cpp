@@ -3,7 +3,8 @@
 // customer of the sample books has 1,000 receipts in a period.
 // Last runs (load 18 to 22): every evidence row made all its kinds' parts: median 55 to 63 ms, NOT met; rows made
 // by kind: 21.6 ms; a press growing the open lists alone: min 17.5 to 24.2 ms, median 20.5 to 33.1 ms over three
-// runs, NOT met. Most of it is the 25 new rows made as the model grows (inside the state's share).
+// runs, NOT met. The state alone, no view over its models, 1.61 ms: the rest is the 25 new rows the view makes
+// as the model grows (inside the state's share) and the page's layout.
 //   bench_customer_hub   (VELMORA_BENCH_RUNS: presses timed, 20 by default)
 #include <nlohmann/json.hpp>
 
@@ -92,6 +93,23 @@ int main(int argc, char** argv) {
     ready.push_back(t.readyMs);
     drawn.push_back(t.drawnMs);
   }
+  // The state alone, with no view over its models.
+  std::vector<double> alone;
+  {
+    CustomerSummaryState bare;
+    bare.open(Json{{"company_guid", "co"}, {"ledger_guid", "l"}, {"from_date", "20240401"}, {"to_date", "20250331"}}, {}, {},
+              u"receipts"_s, route);
+    spinUntil([&] { return bare.hasData() && !bare.loading(); });
+    bare.setBasis(u"comparison"_s);
+    bare.toggleEvidence();
+    for (int i = 0; i < runs && bare.shown() < 1000; ++i) {
+      QElapsedTimer s;
+      s.start();
+      bare.showMore();
+      alone.push_back(msSince(s));
+    }
+  }
+  std::printf("the state alone, no view: median %.2f ms\n", median(alone));
   std::vector<double> sorted = ready;
   std::sort(sorted.begin(), sorted.end());
   const double med = median(ready);
