@@ -14,6 +14,9 @@ void registerCustomerAnalysisScreens(CustomerAnalysisServices services) {
   ScreenRegistry::registerScreen(ScreenIds::customerSupportingRows,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerAnalysis/SupportingRowsScreen.qml")),
                                  QStringLiteral("Supporting entries"));
+  ScreenRegistry::registerScreen(ScreenIds::customerSummary,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerAnalysis/CustomerSummaryScreen.qml")),
+                                 QStringLiteral("Sales and receipts"));
   ScreenRegistry::registerScreen(ScreenIds::customerAnalysis,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerAnalysis/CustomerAnalysisScreen.qml")),
                                  QStringLiteral("Customer analysis"),

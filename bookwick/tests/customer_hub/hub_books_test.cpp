@@ -4,6 +4,7 @@
 #include "final/customer_analysis/customer_analysis_hub.h"
 #include "final/customer_analysis/customer_analysis_reading.h"
 #include "final/customer_analysis/customer_analysis_screen.h"
+#include "final/customer_analysis/customer_summary_screen.h"
 #include "services/api/cloud_route.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
@@ -32,7 +33,7 @@ void waitWhile(const std::function<bool()>& busy) {
 
 class CustomerHubBooks : public CustomerBooksCloud {
  public:
-  CustomerHubBooks() { cloud_standin::wireRoutes(standin, routes, {"customer_analysis"}); }
+  CustomerHubBooks() { cloud_standin::wireRoutes(standin, routes, {"customer_analysis", "customer_snapshot", "drilldown"}); }
 };
 
 TEST_F(CustomerHubBooks, CustomerHubMatchesBooks) {
@@ -111,6 +112,76 @@ TEST_F(CustomerHubBooks, CustomerHubMatchesBooks) {
   opened.clear();
   hub.deckAction(0);
   EXPECT_EQ(opened.size(), 1u);
+}
+
+// The summary of the busiest customer's first financial year: its bill value and receipts are the books', its
+// receipts list sums to them, its bills come through the drill in the same period, and a receipt opens.
+TEST_F(CustomerHubBooks, CustomerSummaryMatchesBooks) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  std::string first = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) first = std::min(first, v.date);
+  const int year = std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0);
+  const std::string from = std::to_string(year) + "0401", to = std::to_string(year + 1) + "0331";
+  std::map<std::string, int> count;
+  for (const sb::Voucher& v : books.vouchers)
+    if (v.kind == sb::VoucherKind::Sales) ++count[v.partyLedgerName];
+  const auto top = std::max_element(count.begin(), count.end(), [](auto& a, auto& b) { return a.second < b.second; });
+  ASSERT_NE(top, count.end());
+  const sb::Ledger* customer = nullptr;
+  for (const sb::Ledger& l : books.ledgers)
+    if (l.name == top->first) customer = &l;
+  ASSERT_TRUE(customer);
+  // The books: what the bills of the year post to the customer, and what its receipts credit it.
+  std::int64_t billed = 0, received = 0;
+  for (const sb::Voucher& v : books.vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to) continue;
+    for (const sb::LedgerLine& line : v.ledgerLines) {
+      if (line.ledgerName != customer->name) continue;
+      if ((v.kind == sb::VoucherKind::Sales || v.kind == sb::VoucherKind::CreditNote) && v.partyLedgerName == customer->name)
+        billed -= line.amount;
+      if (v.kind == sb::VoucherKind::Receipt) received += line.amount;
+    }
+  }
+  SCOPED_TRACE(customer->name + " " + from);
+  CustomerSummaryServices services = CustomerSummaryServices::defaults();
+  int loadedReceipts = 0;
+  services.openReceipt = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
+    const std::optional<VoucherDetail> d = co_await (*o.load)(r);
+    if (d) ++loadedReceipts;
+  };
+  CustomerSummaryState page;
+  page.setServices(services);
+  page.open(Json{{"company_guid", company.toStdString()}, {"ledger_guid", customer->guid}, {"from_date", from}, {"to_date", to}},
+            company, QString::fromStdString(customer->name), QStringLiteral("pair"), cloudRoute());
+  waitWhile([&] { return page.status() == ScreenState::Status::Loading || page.status() == ScreenState::Status::Idle; });
+  ASSERT_EQ(page.status(), ScreenState::Status::Loaded) << page.errorText().toStdString();
+  const Json& current = (*page.data())["periods"][0];
+  EXPECT_EQ(paise(current["sales"]["invoice_value"]), billed);
+  EXPECT_EQ(paise(current["receipt"]["amount"]), received);
+  std::int64_t listed = 0;
+  for (const Json& r : current["receipt_rows"]) listed += paise(r["amount"]);
+  EXPECT_EQ(listed, received);
+  ASSERT_FALSE(current["receipt_rows"].empty());
+  // The year's bills through the drill: each one of the year, their totals the bill value.
+  page.setBasis(QStringLiteral("comparison"));
+  page.toggleEvidence();
+  waitWhile([&] {
+    return page.evidence().size() == 1 && page.evidence()[0].toMap().value(QStringLiteral("kind")) == QStringLiteral("progress");
+  });
+  std::int64_t drilled = 0;
+  int billRows = 0;
+  for (const QVariant& v : page.evidence()) {
+    const QVariantMap row = v.toMap();
+    if (row.value(QStringLiteral("kind")) != QStringLiteral("bill")) continue;
+    ++billRows;
+    drilled += std::llround(row.value(QStringLiteral("amount")).toDouble() * 100.0);
+  }
+  ASSERT_GT(billRows, 0) << "the drill answered";
+  if (billRows < 25) EXPECT_EQ(drilled, billed);
+  page.openReceipt(QString::fromStdString(current["receipt_rows"][0]["voucher_guid"].get<std::string>()));
+  waitWhile([&] { return loadedReceipts == 0; });
+  EXPECT_EQ(loadedReceipts, 1);
 }
 
 }  // namespace customer_hub_books_test

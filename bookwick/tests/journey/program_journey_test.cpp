@@ -107,7 +107,7 @@ const QStringList kNotBuiltPages = {
       "advancesSnapshot", "businessQuestionBank",
       "companySwitcher",
       "creditorsGroupSnapshot",
-      "customerSalesQuestion", "customerSummary",
+      "customerSalesQuestion",
       "customerTradedMargin", "depositsSnapshot", "dutiesTaxGroupSnapshot",
       "dutiesTaxSnapshot",
       "fixedAssetGroupSnapshot",

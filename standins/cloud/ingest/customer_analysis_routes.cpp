@@ -89,6 +89,15 @@ const char* const kCompanyBillSql =
 
 const char* const kLedgersSql = "SELECT DISTINCT name, parent FROM books_ledgers($1)";
 
+// What each of the customer's sales and credit notes between two days posts to the customer (a bill's total
+// including GST is a debit, so negative).
+const char* const kInvoiceValuesSql =
+    "SELECT v.key, sum(l.line_paise)::bigint::text"
+    " FROM ingest_rows l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND v.counts"
+    "  AND v.voucher_class IN ('sales', 'credit_note') AND l.line_ledger = $4"
+    " GROUP BY v.key";
+
 // The first and last day of the counting vouchers, off the day index.
 const char* const kBookDaysSql =
     "SELECT min(voucher_day), max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
@@ -913,6 +922,22 @@ Json customerAnalysisDrill(pg_conn* conn, const Json& request, const CustomerAna
   if (json::textOf(request, "report_id") == u"S5") return shareBills(conn, s, request, key);
   std::string from, to;
   bool notesOnly = false;
+  if (key == "summary_bills") {
+    // The summary's bills of one period: each with its total as billed.
+    std::map<std::string, std::int64_t> billed;
+    for (const stored_rows::TextRow& r :
+         stored_rows::textRows(conn, car::kInvoiceValuesSql, {s.company, s.from, s.to, s.ledgerName}))
+      billed[r[0].value_or("")] = -car::num(r[1]);
+    Json rows = Json::array();
+    for (const car::Bill& b : car::billsOf(conn, s, s.from, s.to)) {
+      Json row = car::billRow(b, s);
+      const auto it = billed.find(b.guid);
+      row["invoice_value"] = it == billed.end() ? Json(nullptr) : car::rupees(it->second);
+      rows.push_back(std::move(row));
+    }
+    return Json{{"state", "available"}, {"selections", car::selectionsOf(request, s, {})}, {"drill_key", key},
+                {"report_id", request.value("report_id", Json("S1"))}, {"rows", std::move(rows)}};
+  }
   if (key == "side:current" || key == "credit_notes:current") {
     from = s.from;
     to = s.to;

@@ -7,7 +7,9 @@
 //   receipts a later voucher of the same amount undid left out, the closing, overdue bills and the payment
 //   habit from the bill book, top items, recent activity, the last sale, the balance movement when asked, the
 //   sales comparison and the same party seen as a supplier;
-// - "getFinalCustomerSnapshotLedger": the ledger's entries in the period, totals and running balances.
+// - "getFinalCustomerSnapshotLedger": the ledger's entries in the period, totals and running balances;
+// - "getFinalCustomerSummary": the selected and comparison periods' sales, Credit Notes, GST, other bill
+//   amounts, TCS, bill value and receipts with their rows, the months to the period's end and the charts.
 // Amounts are decimal texts of rupees.
 #include "core/json.h"
 

@@ -1,0 +1,460 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.CustomerKit
+import Velmora.Final.CustomerAnalysis
+
+// One customer's sales and cash/bank receipts: series cards, the hero of both periods, the chart card with
+// one period selected and its evidence, and how the bill total is made up.
+//   selections / companyGuid, ledgerGuid, fromYmd, toYmd; companyName; customerName / customer;
+//   series / mode / initialSeries; rpc / call / api.
+Rectangle {
+    id: screen
+    objectName: "customerSummaryScreen"
+    property alias screenState: viewState
+    property var selections
+    property string companyGuid
+    property string ledgerGuid
+    property string fromYmd
+    property string toYmd
+    property string companyName
+    property string customerName
+    property string customer
+    property string series
+    property string mode
+    property string initialSeries
+    property var call
+    property var api
+    property var rpc
+    readonly property real bodyWidth: Math.min(screen.width, 720) - 32
+    readonly property real textScale: AppTypography.scale
+    color: OnbPalette.page
+
+    CustomerSummaryState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: viewState.open({ selections: selections || {}, companyGuid: companyGuid, ledgerGuid: ledgerGuid,
+                                            fromYmd: fromYmd, toYmd: toYmd, companyName: companyName,
+                                            customerName: customerName, customer: customer, series: series,
+                                            mode: mode, initialSeries: initialSeries, call: call, api: api, rpc: rpc })
+    Component.onDestruction: viewState.setShown(false)
+
+    QbPageBar { id: bar; title: viewState.title; titleName: "customer-summary-title" }
+
+    BusyIndicator {
+        objectName: "customer-summary-loading"
+        anchors.centerIn: parent
+        running: viewState.loading
+        visible: running
+    }
+    Column {
+        objectName: "customer-summary-failed"
+        visible: !viewState.loading && (viewState.status === ScreenState.Failed || !viewState.hasData)
+        anchors.centerIn: parent
+        width: screen.bodyWidth
+        spacing: 12
+        StyledText {
+            width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter
+            text: "Customer summary could not be read."
+        }
+        AnalysisLink {
+            objectName: "customer-summary-try-again"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Try again"
+            onClicked: viewState.retry()
+        }
+    }
+
+    component Thin: Rectangle { width: parent ? parent.width : 0; height: 1; color: OnbPalette.border }
+    component Dates: Flow {
+        id: df
+        property string fromText
+        property string toText
+        property string role: "caption"
+        property bool meta: false
+        width: parent ? parent.width : 0
+        spacing: 4
+        StyledText { role: df.role; text: df.fromText; tint: df.meta ? OnbPalette.muted : undefined; size: df.meta ? 10 : undefined; weight: df.meta ? Font.Medium : Font.Normal }
+        StyledText { role: df.role; text: df.toText; tint: df.meta ? OnbPalette.muted : undefined; size: df.meta ? 10 : undefined; weight: df.meta ? Font.Medium : Font.Normal }
+    }
+    component Chevron: Item {
+        id: ch
+        property string text
+        property bool open: false
+        signal clicked()
+        width: row.implicitWidth
+        height: Math.max(36, row.implicitHeight)
+        Row {
+            id: row
+            spacing: 6
+            anchors.verticalCenter: parent.verticalCenter
+            StyledText { role: "reportAction"; tint: OnbPalette.accent; text: ch.text }
+            StyledText { role: "reportAction"; tint: OnbPalette.accent; text: ch.open ? "⌃" : "⌄" }
+        }
+        VTapArea { anchors.fill: parent; Accessible.name: ch.text; onTapped: ch.clicked() }
+    }
+    component MoneyRow: Item {
+        id: mr
+        property string label
+        property bool strong: false
+        property var amount
+        property bool known: true
+        property string reason
+        width: parent ? parent.width : 0
+        height: Math.max(lbl.implicitHeight, money.implicitHeight, na.implicitHeight) + (why.visible ? why.implicitHeight + 2 : 0)
+        StyledText {
+            id: lbl
+            width: parent.width - Math.max(money.width, na.implicitWidth) - 12
+            role: mr.strong ? "labelStrong" : "caption"; wrapMode: Text.Wrap; text: mr.label
+        }
+        CustomerLedgerMoney { id: money; visible: mr.known; anchors.right: parent.right; amount: mr.amount; signedAmount: true; align: Text.AlignRight }
+        StyledText { id: na; visible: !mr.known; anchors.right: parent.right; role: "caption"; text: "Not available" }
+        StyledText {
+            id: why; visible: mr.reason !== ""; y: lbl.implicitHeight + 2; width: parent.width
+            role: "caption"; tint: OnbPalette.muted; wrapMode: Text.Wrap; text: mr.reason
+        }
+    }
+    // One row of the evidence: a bill or receipt, a caption, a heading, a made-up line, the progress bar or
+    // the "more" button; only the parts of its kind are made.
+    component EntryRow: Loader {
+        id: er
+        required property var row
+        width: parent ? parent.width : 0
+        objectName: row.rowKey || ""
+        sourceComponent: row.kind === "bill" || row.kind === "receipt" ? voucherRow
+                       : row.kind === "caption" ? captionRow
+                       : row.kind === "heading" ? headingRow
+                       : row.kind === "madeUp" ? madeUpRow
+                       : row.kind === "more" ? moreRow : progressRow
+    }
+    Component {
+        id: voucherRow
+        Item {
+            id: vr
+            readonly property var row: parent ? parent.row : ({})
+            width: parent ? parent.width : 0
+            height: Math.max(48, texts.implicitHeight + 12)
+            Column {
+                id: texts
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - trail.width - 12
+                StyledText { width: parent.width; role: "reportName"; tint: OnbPalette.accent; elide: Text.ElideRight; text: vr.row.title || "" }
+                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: vr.row.subtitle || "" }
+            }
+            Item {
+                id: trail
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: vr.row.known ? m.width : n.implicitWidth
+                height: Math.max(m.implicitHeight, n.implicitHeight)
+                CustomerLedgerMoney { id: m; visible: vr.row.known === true; anchors.right: parent.right; amount: vr.row.amount; signedAmount: true; align: Text.AlignRight }
+                StyledText { id: n; visible: vr.row.known !== true; anchors.right: parent.right; role: "caption"; text: "Not available" }
+            }
+            VTapArea {
+                anchors.fill: parent
+                Accessible.name: vr.row.title || ""
+                onTapped: vr.row.kind === "bill" ? viewState.openBill(vr.row.guid) : viewState.openReceipt(vr.row.guid)
+            }
+        }
+    }
+    Component {
+        id: captionRow
+        StyledText {
+            readonly property var row: parent ? parent.row : ({})
+            width: parent ? parent.width : 0
+            role: "caption"; wrapMode: Text.Wrap
+            tint: row.muted ? OnbPalette.muted : undefined; text: row.text || ""
+        }
+    }
+    Component {
+        id: headingRow
+        Column {
+            readonly property var row: parent ? parent.row : ({})
+            width: parent ? parent.width : 0
+            spacing: 8; topPadding: 6
+            Thin {}
+            StyledText { role: "labelStrong"; text: parent.row.text || "" }
+        }
+    }
+    Component {
+        id: madeUpRow
+        MoneyRow {
+            readonly property var row: parent ? parent.row : ({})
+            label: row.label || ""; strong: row.strong === true; amount: row.amount
+        }
+    }
+    Component {
+        id: moreRow
+        Chevron {
+            readonly property var row: parent ? parent.row : ({})
+            objectName: "customer-summary-more"
+            text: row.text || ""; open: false
+            onClicked: viewState.showMore()
+        }
+    }
+    Component {
+        id: progressRow
+        ProgressBar { width: parent ? parent.width : 0; indeterminate: true }
+    }
+    component HeroPeriod: Column {
+        id: hp
+        property var side
+        spacing: 4
+        StyledText { role: "caption"; text: hp.side.title }
+        StyledText { visible: hp.side.name !== ""; width: hp.width; role: "labelStrong"; wrapMode: Text.Wrap; text: hp.side.name }
+        Dates { width: hp.width; fromText: hp.side.fromText; toText: hp.side.toText; meta: true }
+        Text {
+            id: amountLine
+            readonly property bool has: hp.side.amountText !== ""
+            readonly property var unitMatch: has ? /^(.*?)( (?:K|L|Cr))$/.exec(hp.side.amountText) : null
+            readonly property var heroStyle: OnbPalette.reportHero(OnbPalette.context, screen.width >= 360 ? 34 : 27)
+            readonly property var strongStyle: OnbPalette.labelStrong(OnbPalette.context)
+            width: hp.width
+            font: has ? heroStyle.font : strongStyle.font
+            color: has ? heroStyle.color : strongStyle.color
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 10
+            elide: Text.ElideNone
+            textFormat: unitMatch ? Text.RichText : Text.PlainText
+            text: !has ? "Not available"
+                       : unitMatch ? unitMatch[1] + "<span style=\"font-size:" + Math.round(font.pixelSize * 0.6) + "px; font-weight:600\">" + unitMatch[2] + "</span>"
+                                   : hp.side.amountText
+        }
+        CustomerLedgerMoney {
+            visible: hp.side.exact !== undefined && hp.side.exact !== null
+            opacity: 0.68; amount: hp.side.exact; signedAmount: true
+        }
+        StyledText { visible: hp.side.reason !== ""; width: hp.width; role: "caption"; tint: OnbPalette.muted; wrapMode: Text.Wrap; text: hp.side.reason }
+    }
+
+    Flickable {
+        id: list
+        objectName: "customer-summary-list"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        visible: !viewState.loading && viewState.status !== ScreenState.Failed && viewState.hasData
+        clip: true
+        contentWidth: width
+        contentHeight: body.implicitHeight + 32
+        Column {
+            id: body
+            x: (list.width - screen.bodyWidth) / 2
+            y: 16
+            width: screen.bodyWidth
+            spacing: 12
+
+            StyledText { width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: viewState.customerName; visible: text !== "" }
+            Rectangle {
+                objectName: "customer-summary-period"
+                width: Math.min(periodLabel.implicitWidth + 24, parent.width)
+                height: Math.max(40, periodLabel.implicitHeight + 14)
+                radius: 10
+                color: OnbPalette.card
+                border.color: OnbPalette.border
+                StyledText {
+                    id: periodLabel
+                    x: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.parent.width - 24)
+                    role: "reportAction"; tint: OnbPalette.accent; wrapMode: Text.Wrap
+                    text: viewState.periodText
+                }
+                VTapArea { anchors.fill: parent; Accessible.name: "Change period"; onTapped: viewState.choosePeriod() }
+            }
+            Flow {
+                id: cards
+                width: parent.width
+                spacing: 12
+                readonly property var widths: viewState.cardWidths(width, screen.textScale)
+                Repeater {
+                    model: viewState.seriesCards
+                    delegate: Rectangle {
+                        required property var row
+                        required property int index
+                        readonly property var modelData: row
+                        objectName: "customer-summary-series-" + modelData.series
+                        width: cards.widths[index]
+                        height: Math.max(46, cardLabel.implicitHeight + 16)
+                        radius: 12
+                        color: modelData.current ? OnbPalette.selectedFill : OnbPalette.card
+                        border.color: modelData.current ? OnbPalette.accent : OnbPalette.border
+                        StyledText {
+                            id: cardLabel
+                            anchors.centerIn: parent
+                            width: parent.width - 12
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            role: "labelStrong"
+                            tint: modelData.current ? OnbPalette.accent : undefined
+                            text: modelData.label
+                        }
+                        VTapArea {
+                            anchors.fill: parent
+                            Accessible.name: modelData.label
+                            Accessible.checked: modelData.current
+                            onTapped: viewState.setSeries(modelData.series)
+                        }
+                    }
+                }
+            }
+            OnbCard {
+                objectName: "customer-summary-hero"
+                visible: viewState.hero.count > 0
+                Column {
+                    width: parent.width
+                    spacing: 12
+                    Repeater {
+                        model: viewState.hero
+                        delegate: Column {
+                            id: section
+                            required property var row
+                            required property int index
+                            readonly property var modelData: row
+                            readonly property bool stacked: width < 280 || screen.textScale * 16 > 20
+                            width: parent.width
+                            spacing: 8
+                            Thin { visible: section.index > 0 }
+                            StyledText { role: "caption"; text: section.modelData.title }
+                            Grid {
+                                width: parent.width
+                                columns: section.stacked ? 1 : 3
+                                columnSpacing: 12
+                                rowSpacing: 8
+                                readonly property real sideWidth: section.stacked ? width : (width - 25) / 2
+                                HeroPeriod { objectName: "customer-summary-hero-selected"; width: parent.sideWidth; side: section.modelData.sides[0] }
+                                Rectangle { width: section.stacked ? parent.width : 1; height: section.stacked ? 1 : 60; color: OnbPalette.border }
+                                HeroPeriod { objectName: "customer-summary-hero-comparison"; width: parent.sideWidth; side: section.modelData.sides[1] }
+                            }
+                        }
+                    }
+                }
+            }
+            OnbCard {
+                objectName: "customer-summary-chart-card"
+                Column {
+                    width: parent.width
+                    spacing: 10
+                    StyledText { width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: viewState.chartTitle }
+                    StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.chartCaption }
+                    OnbSegmented {
+                        objectName: "customer-summary-basis"
+                        width: parent.width
+                        values: ["trend", "comparison"]
+                        labels: ["Trend", "Period comparison"]
+                        value: viewState.basis
+                        onChanged: (choice) => viewState.setBasis(choice)
+                    }
+                    AnalysisChart { width: parent.width; visible: viewState.chartShown; chart: viewState.chart }
+                    StyledText {
+                        visible: !viewState.chartShown; width: parent.width; role: "caption"; wrapMode: Text.Wrap
+                        text: "The trend is not available for these dates."
+                    }
+                    StyledText { visible: text !== ""; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.chartHint }
+                    Column {
+                        objectName: "customer-summary-selected"
+                        visible: viewState.selected.key !== undefined
+                        width: parent.width
+                        spacing: 8
+                        Thin {}
+                        StyledText { width: parent.width; role: "labelStrong"; tint: OnbPalette.accent; wrapMode: Text.Wrap; text: viewState.selected.heading || "" }
+                        Dates { fromText: viewState.selected.fromText || ""; toText: viewState.selected.toText || "" }
+                        Repeater {
+                            model: viewState.selected.figures || []
+                            delegate: MoneyRow {
+                                required property var modelData
+                                label: modelData.title; known: modelData.known; amount: modelData.amount; reason: modelData.reason
+                            }
+                        }
+                        Chevron {
+                            objectName: "customer-summary-evidence-toggle"
+                            visible: viewState.selected.toggle === true
+                            text: viewState.selected.toggleText || ""
+                            open: viewState.selected.open === true
+                            onClicked: viewState.toggleEvidence()
+                        }
+                        Repeater {
+                            model: viewState.evidence
+                            delegate: EntryRow {}
+                        }
+                    }
+                    Chevron {
+                        objectName: "customer-summary-show-all"
+                        visible: viewState.showAllText !== ""
+                        text: viewState.showAllText
+                        open: viewState.showAll
+                        onClicked: viewState.toggleShowAll()
+                    }
+                    Repeater {
+                        model: viewState.periodRows
+                        delegate: Item {
+                            required property var row
+                            readonly property var modelData: row
+                            objectName: "customer-summary-period-" + modelData.key
+                            width: parent.width
+                            height: Math.max(44, prow.implicitHeight + 8)
+                            Column {
+                                id: prow
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - ptrail.width - 12
+                                StyledText { width: parent.width; role: "reportName"; elide: Text.ElideRight; text: modelData.title }
+                                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: modelData.subtitle }
+                            }
+                            Item {
+                                id: ptrail
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: modelData.known ? pm.width : pn.implicitWidth
+                                height: Math.max(pm.implicitHeight, pn.implicitHeight)
+                                CustomerLedgerMoney { id: pm; visible: modelData.known; anchors.right: parent.right; amount: modelData.amount; signedAmount: true; align: Text.AlignRight }
+                                StyledText { id: pn; visible: !modelData.known; anchors.right: parent.right; role: "caption"; text: "Not available" }
+                            }
+                            VTapArea { anchors.fill: parent; Accessible.name: modelData.title; onTapped: viewState.select(modelData.key) }
+                        }
+                    }
+                    Thin {}
+                    Repeater {
+                        model: viewState.basisNotes
+                        delegate: StyledText {
+                            required property var row
+                            readonly property var modelData: row
+                            width: parent.width; wrapMode: Text.Wrap
+                            role: modelData.strong ? "labelStrong" : "caption"; text: modelData.text
+                        }
+                    }
+                }
+            }
+            OnbCard {
+                objectName: "customer-summary-made-up-card"
+                Column {
+                    width: parent.width
+                    spacing: 8
+                    Chevron {
+                        objectName: "customer-summary-made-up"
+                        text: "Sales, Credit Notes and adjustments"
+                        open: viewState.madeUpOpen
+                        onClicked: viewState.toggleMadeUp()
+                    }
+                    Repeater {
+                        model: viewState.madeUp
+                        delegate: Column {
+                            id: mu
+                            required property var row
+                            readonly property var modelData: row
+                            width: parent.width
+                            spacing: 6
+                            Thin {}
+                            StyledText { width: parent.width; role: "labelStrong"; tint: OnbPalette.accent; wrapMode: Text.Wrap; text: mu.modelData.heading }
+                            Dates { fromText: mu.modelData.fromText; toText: mu.modelData.toText }
+                            StyledText { visible: mu.modelData.reason !== ""; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: mu.modelData.reason }
+                            Repeater {
+                                model: mu.modelData.rows
+                                delegate: MoneyRow { required property var modelData; label: modelData.label; strong: modelData.strong; amount: modelData.amount }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
