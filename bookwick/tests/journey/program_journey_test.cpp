@@ -108,7 +108,7 @@ const QStringList kNotBuiltPages = {
       "fixedAssetGroupSnapshot",
       "gstPhoneHome", "investmentSnapshot",
       "lowStock", "metricDetail",
-      "moneyComingIn", "monthlyProfitDetail",
+      "monthlyProfitDetail",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "onbSalesDeck", "onbStockDeck", "outstandingDetail",
       "paymentPurpose", "phoneSalesDashboard",
