@@ -115,7 +115,6 @@ const QStringList kNotBuiltPages = {
       "profitGrowth", "profitGrowthDetail",
       "profitGrowthTogether", "profitLoss", "purchaseDashboard",
       "purchaseGroupSnapshot", "purchaseLedgerSnapshot", "purchaseQuestion", "purchaseRateTrend",
-      "receiptSources",
       "receivablesDashboard", "receivablesOverview",
       "repeatedPayments", "salesDashboardQuestion", "salesGeography",
       "salesGroupSnapshot", "salesLedgerSnapshot", "simpleCustomerAnswer", "stockClosingValue",

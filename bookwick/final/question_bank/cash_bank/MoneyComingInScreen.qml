@@ -32,6 +32,10 @@ Rectangle {
     // The navigator's back: the set-apart page first.
     function takeBack() { return viewState.takeBack() }
 
+    function openApart(key) {
+        viewState.openApartList(key)
+        apartList.positionViewAtBeginning()
+    }
     readonly property bool onApart: viewState.apartKey !== ""
     readonly property bool tallBar: 18 * AppTypography.scale > 25
     readonly property bool stackRows: 15 * AppTypography.scale > 20 || screen.width < 350
@@ -336,7 +340,7 @@ Rectangle {
                         Styled { id: apartText; y: 12; width: parent.width - apartAmount.width - 36; style: OnbPalette.reportName(OnbPalette.context); text: apartRow.modelData.text }
                         Styled { id: apartAmount; y: 12; x: parent.width - 24 - width; width: Math.min(implicitWidth, parent.width / 2); horizontalAlignment: Text.AlignRight; style: OnbPalette.reportMetric(OnbPalette.context); text: apartRow.modelData.amount }
                         Chevron { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter }
-                        VTapArea { Accessible.name: apartRow.modelData.text; onTapped: { viewState.openApartList(apartRow.modelData.key); apartList.positionViewAtBeginning() } }
+                        VTapArea { Accessible.name: apartRow.modelData.text; onTapped: screen.openApart(apartRow.modelData.key) }
                     }
                 }
             }

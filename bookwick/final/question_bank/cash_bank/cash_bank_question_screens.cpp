@@ -25,4 +25,5 @@ void registerCashBankQuestionScreens() {
   ScreenRegistry::registerScreen(ScreenIds::biggestPayments, view("BiggestPaymentsScreen.qml"),
                                  QStringLiteral("Biggest payments"));
   ScreenRegistry::registerScreen(ScreenIds::moneyComingIn, view("MoneyComingInScreen.qml"), QStringLiteral("Money coming in"));
+  ScreenRegistry::registerScreen(ScreenIds::receiptSources, view("ReceiptSourcesScreen.qml"), QStringLiteral("Receipt sources"));
 }

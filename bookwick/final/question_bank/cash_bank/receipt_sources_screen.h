@@ -7,8 +7,11 @@
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 
+#include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,9 +31,30 @@ struct Rebuilt {
 Rebuilt restoreTrail(const std::shared_ptr<const Json>& reply, const std::vector<Json>& oldTrail);
 // A level cut down to the keys a rebuild looks for.
 Json savedLevel(const Json& level);
+// A row's amount: the exact text where asked, or where a few paise would read as the compact zero.
+struct Amount {
+  QString compact, exact;
+  bool showExact = false;
+};
+Amount amountOf(const Json& value, bool exactAsked);
+// The header's title by trail depth.
+QString titleAt(int depth);
+// The bar's segments: (category index, weight) for every category weighing more than 0, in order.
+std::vector<std::pair<int, qint64>> barSegments(const Json& categories);
+// The narrow row layout: text above amounts.
+bool stacked(double textScale, double width);
 inline const QString kMonthGone =
     QStringLiteral("The selected month has no activity in this period. Other months for this ledger are shown below.");
 }  // namespace receipt_sources
+
+struct UniversalVoucherRequest;
+struct VoucherDrilldownOptions;
+// The voucher view the month's rows open (tests pass their own).
+struct ReceiptSourcesServices {
+  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options)>
+      openVoucher;
+  static ReceiptSourcesServices defaults();
+};
 
 class ReceiptSourcesScreenState : public ScreenState {
   Q_OBJECT
@@ -38,9 +62,22 @@ class ReceiptSourcesScreenState : public ScreenState {
   Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
   Q_PROPERTY(int depth READ depth NOTIFY frameChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY frameChanged)
+  Q_PROPERTY(Body body READ body NOTIFY frameChanged)
+  Q_PROPERTY(QString title READ title NOTIFY frameChanged)
+  Q_PROPERTY(QString companyLine READ companyLine NOTIFY frameChanged)
+  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
+  Q_PROPERTY(bool hasAnswer READ hasAnswer NOTIFY frameChanged)
+  // The main view and the drill view as plain records, made when the trail or the answer changes.
+  Q_PROPERTY(QVariantMap main READ mainView NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap drill READ drillView NOTIFY frameChanged)
+  Q_PROPERTY(bool infoOpen READ infoOpen NOTIFY infoChanged)
+  Q_PROPERTY(QStringList infoParagraphs READ infoParagraphs NOTIFY frameChanged)
 
  public:
+  enum class Body { Loading, Failed, Main, Drill, Unavailable };
+  Q_ENUM(Body)
   explicit ReceiptSourcesScreenState(QObject* parent = nullptr);
+  ~ReceiptSourcesScreenState() override;
 
   struct Inputs {
     QString listingId, companyGuid, companyName, fromYmd, toYmd;
@@ -61,6 +98,27 @@ class ReceiptSourcesScreenState : public ScreenState {
   std::optional<double> back();
   Q_INVOKABLE void close();
 
+  void setServices(ReceiptSourcesServices services);
+  // The main view's rows: a category by index, or "adjustments" / "transfers".
+  Q_INVOKABLE void openSource(const QString& id, double offset);
+  // The drill view's row i: a ledger or month opens a level, a voucher its view.
+  Q_INVOKABLE void openDrillRow(int index, double offset);
+  // The view's back: the offset to go back to, or -1 at the main view.
+  Q_INVOKABLE double backStep();
+  // The navigator's back: a level first.
+  Q_INVOKABLE bool takeBack() { return back().has_value(); }
+  Q_INVOKABLE void info();
+  Q_INVOKABLE void closeInfo();
+  Body body() const;
+  QString title() const { return receipt_sources::titleAt(depth()); }
+  QString companyLine() const;
+  QString unavailableText() const;
+  bool hasAnswer() const { return reply_ != nullptr; }
+  QVariantMap mainView() const;
+  QVariantMap drillView() const;
+  bool infoOpen() const { return infoOpen_; }
+  QStringList infoParagraphs() const;
+
   QVariantMap period() const;
   const FinalDateSelection& selection() const { return period_; }
   int depth() const { return int(trail_.size()); }
@@ -74,6 +132,7 @@ class ReceiptSourcesScreenState : public ScreenState {
 
  Q_SIGNALS:
   void frameChanged();
+  void infoChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
@@ -92,4 +151,8 @@ class ReceiptSourcesScreenState : public ScreenState {
   std::vector<double> offsets_;
   std::optional<QString> notice_;
   bool preserve_ = false;
+  bool infoOpen_ = false;
+  std::unique_ptr<ReceiptSourcesServices> services_;
+  const Json* sourceOf(const QString& id) const;
+  void openVoucher(const Json& voucher);
 };
