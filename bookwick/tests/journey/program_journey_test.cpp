@@ -116,7 +116,7 @@ const QStringList kNotBuiltPages = {
       "profitGrowthTogether", "profitLoss", "purchaseDashboard",
       "purchaseGroupSnapshot", "purchaseLedgerSnapshot", "purchaseQuestion", "purchaseRateTrend",
       "receivablesDashboard", "receivablesOverview",
-      "repeatedPayments", "salesDashboardQuestion", "salesGeography",
+      "salesDashboardQuestion", "salesGeography",
       "salesGroupSnapshot", "salesLedgerSnapshot", "simpleCustomerAnswer", "stockClosingValue",
       "stockDashboard", "stockItemClosing", "stockMoneyGodowns", "stockMoneyGroups",
       "stockMoneyItems", "stockUsage",

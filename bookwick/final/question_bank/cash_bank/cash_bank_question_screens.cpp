@@ -26,4 +26,5 @@ void registerCashBankQuestionScreens() {
                                  QStringLiteral("Biggest payments"));
   ScreenRegistry::registerScreen(ScreenIds::moneyComingIn, view("MoneyComingInScreen.qml"), QStringLiteral("Money coming in"));
   ScreenRegistry::registerScreen(ScreenIds::receiptSources, view("ReceiptSourcesScreen.qml"), QStringLiteral("Receipt sources"));
+  ScreenRegistry::registerScreen(ScreenIds::repeatedPayments, view("RepeatedPaymentsScreen.qml"), QStringLiteral("Repeated payments"));
 }
