@@ -241,42 +241,43 @@ Rectangle {
                           "<font color=\"" + OnbPalette.dangerInk + "\"><b>" + (viewState.page.sayOverdue || "") + "</b></font>" +
                           (viewState.page.sayNew || "")
                 }
-                Gap { size: 12; visible: viewState.bar.length > 0 }
+                Gap { size: 12; visible: viewState.bar.count > 0 }
                 // The three parts in proportion, 2 of gap after each.
                 Row {
                     id: barRow
                     objectName: "money-coming-in-bar"
-                    visible: viewState.bar.length > 0
+                    visible: viewState.bar.count > 0
                     width: parent.width
                     height: 8
-                    readonly property real total: viewState.bar.reduce((s, p) => s + p.weight, 0)
+                    readonly property real total: viewState.page.barTotal || 1
                     Repeater {
                         model: viewState.bar
                         Rectangle {
-                            required property var modelData
-                            width: Math.max(0, (barRow.width - 2 * viewState.bar.length) * modelData.weight / barRow.total) + 2
+                            required property var record
+                            width: Math.max(0, (barRow.width - 2 * viewState.bar.count) * record.weight / barRow.total) + 2
                             height: 8
                             color: "transparent"
-                            Rectangle { width: parent.width - 2; height: 8; radius: 4; color: screen.toneColor(modelData.tone) }
+                            Rectangle { width: parent.width - 2; height: 8; radius: 4; color: screen.toneColor(parent.record.tone) }
                         }
                     }
                 }
-                Gap { size: 8; visible: viewState.bar.length > 0 }
+                Gap { size: 8; visible: viewState.bar.count > 0 }
                 Flow {
                     objectName: "money-coming-in-legend"
-                    visible: viewState.bar.length > 0
+                    visible: viewState.bar.count > 0
                     width: parent.width
                     spacing: 12
                     Repeater {
                         model: viewState.bar
                         Row {
-                            required property var modelData
+                            id: legendItem
+                            required property var record
                             spacing: 5
-                            Rectangle { width: 8; height: 8; color: screen.toneColor(modelData.tone); anchors.verticalCenter: parent.verticalCenter }
+                            Rectangle { width: 8; height: 8; color: screen.toneColor(legendItem.record.tone); anchors.verticalCenter: parent.verticalCenter }
                             Styled {
                                 width: Math.min(implicitWidth, body.width - 40)
                                 style: OnbPalette.caption(OnbPalette.context, OnbPalette.reportSupport)
-                                text: modelData.label + " " + modelData.amount
+                                text: legendItem.record.label + " " + legendItem.record.amount
                             }
                         }
                     }
@@ -286,7 +287,8 @@ Rectangle {
                 model: viewState.sections
                 Card {
                     id: sectionCard
-                    required property var modelData
+                    required property var record
+                    readonly property var modelData: record
                     objectName: "money-coming-in-section-" + modelData.key
                     Item {
                         width: parent.width
@@ -326,13 +328,14 @@ Rectangle {
             }
             Card {
                 objectName: "money-coming-in-apart"
-                visible: viewState.apart.length > 0
+                visible: viewState.apart.count > 0
                 Styled { style: OnbPalette.reportSection(OnbPalette.context); text: "Not counted above" }
                 Repeater {
                     model: viewState.apart
                     Item {
                         id: apartRow
-                        required property var modelData
+                        required property var record
+                        readonly property var modelData: record
                         objectName: "money-coming-in-apart-" + modelData.key
                         width: parent.width
                         implicitHeight: Math.max(apartText.implicitHeight, apartAmount.implicitHeight) + 24

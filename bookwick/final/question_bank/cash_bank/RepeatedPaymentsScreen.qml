@@ -229,10 +229,11 @@ Rectangle {
                         Styled { text: "No same-day repeated-payment pattern found in the assessed entries." }
                     }
                     Repeater {
-                        model: viewState.cases
+                        model: viewState.caseCards
                         Column {
                             id: kase
-                            required property var modelData
+                            required property var record
+                            readonly property var modelData: record
                             width: body.width
                             Card {
                                 objectName: kase.modelData.key

@@ -121,7 +121,8 @@ MoneyComingInServices MoneyComingInServices::defaults() {
   return s;
 }
 
-MoneyComingInScreenState::MoneyComingInScreenState(QObject* parent) : ScreenState(parent) {
+MoneyComingInScreenState::MoneyComingInScreenState(QObject* parent)
+    : ScreenState(parent), sections_(makeCashBankRecordModel(this)), bar_(makeCashBankRecordModel(this)), apart_(makeCashBankRecordModel(this)) {
   setLogPrefix(QStringLiteral("[MONEY COMING IN] "));
 }
 
@@ -150,7 +151,7 @@ void MoneyComingInScreenState::open(QString companyGuid, QString companyName, Ca
     periodKey_ = QStringLiteral("custom");
     toDate_ = std::move(toDate);
   }
-  emit frameChanged();
+  changed();
   retry();
 }
 
@@ -204,7 +205,7 @@ void MoneyComingInScreenState::pick(const FinalDateSelection& picked) {
     periodKey_ = QStringLiteral("custom");
     toDate_ = picked.toYmd;
   }
-  emit frameChanged();
+  changed();
   retry();
 }
 
@@ -266,13 +267,13 @@ void MoneyComingInScreenState::openCustomer(const QString& ledgerGuid) {
 void MoneyComingInScreenState::openApartList(const QString& key) {
   if (!reply_) return;
   apartKey_ = key;
-  emit frameChanged();
+  changed();
 }
 
 bool MoneyComingInScreenState::takeBack() {
   if (apartKey_.isEmpty()) return false;
   apartKey_.clear();
-  emit frameChanged();
+  changed();
   return true;
 }
 
@@ -299,7 +300,7 @@ QString MoneyComingInScreenState::infoText() const {
 
 void MoneyComingInScreenState::loadMore(const QString& section) {
   shown_[section] = shownRows(section) + 10;
-  emit frameChanged();
+  changed();
 }
 
 void MoneyComingInScreenState::close() {
@@ -427,6 +428,9 @@ QVariantMap MoneyComingInScreenState::page() const {
     newer += QLatin1Char('.');
   }
   p.insert(QStringLiteral("sayNew"), newer);
+  double weights = 0;
+  for (const auto& part : money_coming_in::barParts(totals, label(QStringLiteral("next")))) weights += double(part.weight);
+  p.insert(QStringLiteral("barTotal"), weights);
   return p;
 }
 
@@ -496,4 +500,11 @@ QVariantMap MoneyComingInScreenState::apartPage() const {
           {QStringLiteral("hero"), QbMoney::compact(amountOf(member(s, "amount")))},
           {QStringLiteral("exact"), QbMoney::exactText(member(s, "amount"))},
           {QStringLiteral("rows"), rows}};
+}
+
+void MoneyComingInScreenState::changed() {
+  setCashBankRecords(sections_, sectionCards());
+  setCashBankRecords(bar_, bar(), "label");
+  setCashBankRecords(apart_, apartRows());
+  emit frameChanged();
 }

@@ -3,6 +3,7 @@
 // the screen's read: one "bank.expected_receipts.v1" for a period key (or "custom" to a day), checked
 // against the company and period asked; the rows each section lists, and the period picker's rule.
 #include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
+#include "final/question_bank/cash_bank/cash_bank_record_rows.h"
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 
@@ -60,9 +61,9 @@ class MoneyComingInScreenState : public ScreenState {
   Q_PROPERTY(QString snack READ snack NOTIFY snackChanged)
   // The whole page as plain records, made once per answer and per "Load more".
   Q_PROPERTY(QVariantMap page READ page NOTIFY frameChanged)
-  Q_PROPERTY(QVariantList sections READ sectionCards NOTIFY frameChanged)
-  Q_PROPERTY(QVariantList bar READ bar NOTIFY frameChanged)
-  Q_PROPERTY(QVariantList apart READ apartRows NOTIFY frameChanged)
+  Q_PROPERTY(KeyedListModelBase* sections READ sectionsModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* bar READ barModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* apart READ apartModel CONSTANT)
   // The set-apart list page: its key ("" while on the main page) and its record.
   Q_PROPERTY(QString apartKey READ apartKey NOTIFY frameChanged)
   Q_PROPERTY(QVariantMap apartPage READ apartPage NOTIFY frameChanged)
@@ -119,6 +120,9 @@ class MoneyComingInScreenState : public ScreenState {
   QVariantList apartRows() const;
   QString apartKey() const { return apartKey_; }
   QVariantMap apartPage() const;
+  KeyedListModelBase* sectionsModel() const { return sections_; }
+  KeyedListModelBase* barModel() const { return bar_; }
+  KeyedListModelBase* apartModel() const { return apart_; }
   bool infoOpen() const { return infoOpen_; }
   QString infoText() const;
   // One party as its row: key, name, cue, danger, compact, exact, guid.
@@ -138,7 +142,7 @@ class MoneyComingInScreenState : public ScreenState {
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception& error) override;
   bool canFetch() const override { return opened_; }
-  void statusSettled() override { emit frameChanged(); }
+  void statusSettled() override { changed(); }
 
  private:
   QString companyGuid_, companyName_;
@@ -153,5 +157,10 @@ class MoneyComingInScreenState : public ScreenState {
   bool infoOpen_ = false;
   bool periodApi_ = false;
   MoneyComingInServices services_ = MoneyComingInServices::defaults();
+  CashBankRecordModel* sections_;
+  CashBankRecordModel* bar_;
+  CashBankRecordModel* apart_;
   void notice(const QString& text);
+  // Every change of the page: the lists' rows, then the one signal.
+  void changed();
 };

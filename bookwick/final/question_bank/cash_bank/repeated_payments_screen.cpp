@@ -210,7 +210,9 @@ RepeatedPaymentsServices RepeatedPaymentsServices::defaults() {
 }
 
 RepeatedPaymentsScreenState::RepeatedPaymentsScreenState(QObject* parent)
-    : ScreenState(parent), services_(std::make_unique<RepeatedPaymentsServices>(RepeatedPaymentsServices::defaults())) {
+    : ScreenState(parent),
+      services_(std::make_unique<RepeatedPaymentsServices>(RepeatedPaymentsServices::defaults())),
+      cases_(makeCashBankRecordModel(this)) {
   setLogPrefix(QStringLiteral("[REPEATED PAYMENTS] "));
 }
 
@@ -258,7 +260,7 @@ Json RepeatedPaymentsScreenState::request() const {
 QCoro::Task<Json> RepeatedPaymentsScreenState::fetch() {
   reply_.reset();
   shown_ = 3;
-  emit frameChanged();
+  changed();
   auto job = cash_bank_inputs::businessQuestion(in_.route, request());
   co_return co_await std::move(job);
 }
@@ -276,13 +278,13 @@ void RepeatedPaymentsScreenState::choosePeriod(const QVariantMap& map) { change(
 void RepeatedPaymentsScreenState::change(const FinalDateSelection& chosen) {
   const bool same = chosen.fromYmd == period_.fromYmd && chosen.toYmd == period_.toYmd;
   period_ = chosen;
-  emit frameChanged();
+  changed();
   if (!same) retry();
 }
 
 void RepeatedPaymentsScreenState::showMoreCases() {
   shown_ += 3;
-  emit frameChanged();
+  changed();
 }
 
 void RepeatedPaymentsScreenState::close() {
@@ -307,7 +309,7 @@ QString RepeatedPaymentsScreenState::periodLine() const {
 void RepeatedPaymentsScreenState::setUnusual(bool on) {
   if (unusual_ == on) return;
   unusual_ = on;
-  emit frameChanged();
+  emit tabChanged();
 }
 
 QString RepeatedPaymentsScreenState::messageText() const {
@@ -409,4 +411,10 @@ QCoro::Task<void> RepeatedPaymentsScreenState::openVoucherFlow(QString guid) {
     self->snack_.clear();
     emit self->snackChanged();
   });
+}
+
+void RepeatedPaymentsScreenState::changed() {
+  setCashBankRecords(cases_, cases());
+  emit scopeChanged();
+  emit frameChanged();
 }

@@ -3,6 +3,7 @@
 // screen's read of the question's report id and its check, field by field, that the reply answers exactly
 // the question, company and period asked and that every case carries its vouchers as evidence.
 #include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
+#include "final/question_bank/cash_bank/cash_bank_record_rows.h"
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 
@@ -50,18 +51,18 @@ struct RepeatedPaymentsServices {
 class RepeatedPaymentsScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap period READ period NOTIFY scopeChanged)
   Q_PROPERTY(int shownCases READ shownCases NOTIFY frameChanged)
   Q_PROPERTY(Body body READ body NOTIFY frameChanged)
-  Q_PROPERTY(QString title READ title NOTIFY frameChanged)
-  Q_PROPERTY(QString wording READ wording NOTIFY frameChanged)
-  Q_PROPERTY(QString companyLine READ companyLine NOTIFY frameChanged)
-  Q_PROPERTY(QString periodLine READ periodLine NOTIFY frameChanged)
-  Q_PROPERTY(bool unusual READ unusual WRITE setUnusual NOTIFY frameChanged)
+  Q_PROPERTY(QString title READ title NOTIFY scopeChanged)
+  Q_PROPERTY(QString wording READ wording NOTIFY scopeChanged)
+  Q_PROPERTY(QString companyLine READ companyLine NOTIFY scopeChanged)
+  Q_PROPERTY(QString periodLine READ periodLine NOTIFY scopeChanged)
+  Q_PROPERTY(bool unusual READ unusual WRITE setUnusual NOTIFY tabChanged)
   Q_PROPERTY(QString messageText READ messageText NOTIFY frameChanged)
   Q_PROPERTY(QString coverageNote READ coverageNote NOTIFY frameChanged)
   Q_PROPERTY(QString unusualMessage READ unusualMessage NOTIFY frameChanged)
-  Q_PROPERTY(QVariantList cases READ cases NOTIFY frameChanged)
+  Q_PROPERTY(KeyedListModelBase* caseCards READ casesModel CONSTANT)
   Q_PROPERTY(bool noCases READ noCases NOTIFY frameChanged)
   Q_PROPERTY(bool moreCases READ moreCases NOTIFY frameChanged)
   Q_PROPERTY(QStringList infoParagraphs READ infoParagraphs NOTIFY frameChanged)
@@ -110,6 +111,7 @@ class RepeatedPaymentsScreenState : public ScreenState {
   QString coverageNote() const;
   QString unusualMessage() const;
   QVariantList cases() const;
+  KeyedListModelBase* casesModel() const { return cases_; }
   bool noCases() const;
   bool moreCases() const;
   QStringList infoParagraphs() const;
@@ -127,13 +129,15 @@ class RepeatedPaymentsScreenState : public ScreenState {
   void frameChanged();
   void infoChanged();
   void snackChanged();
+  void scopeChanged();
+  void tabChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception& error) override;
   bool canFetch() const override { return opened_; }
-  void statusSettled() override { emit frameChanged(); }
+  void statusSettled() override { changed(); }
 
  private:
   Inputs in_;
@@ -145,4 +149,7 @@ class RepeatedPaymentsScreenState : public ScreenState {
   bool infoOpen_ = false;
   QString snack_;
   std::unique_ptr<RepeatedPaymentsServices> services_;
+  CashBankRecordModel* cases_;
+  // Every change of the answer or the cases shown: the cards' rows, then the one signal.
+  void changed();
 };
