@@ -247,6 +247,7 @@ TEST_F(ReceiptSourcesPage, PageDrawnAtEveryLevel) {
         EXPECT_TRUE(find(u"receipt-bar-0"_s) && find(u"receipt-bar-2"_s) && !find(u"receipt-bar-1"_s));
         EXPECT_TRUE(find(u"source-adjustments"_s) && find(u"source-transfers"_s));
         EXPECT_FALSE(find(u"receipt-back"_s));
+        EXPECT_TRUE(find(u"back"_s));
         const QString tag = u"%1x%2_%3_%4"_s.arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13).arg(dark ? u"dark"_s : u"light"_s);
         h.savePng(u"receipt_sources_"_s + tag);
         ASSERT_TRUE(tap(u"source-customers"_s));

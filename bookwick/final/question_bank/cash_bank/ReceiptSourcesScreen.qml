@@ -143,20 +143,20 @@ Rectangle {
         height: 18 * AppTypography.scale > 25 ? 104 : 56
         color: OnbPalette.page
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        // Inside the trail the arrow goes a level up; at the main view it leaves the page, as every page can be left.
         Item {
             id: back
-            objectName: "receipt-back"
-            visible: viewState.depth > 0
-            x: 4; width: visible ? 48 : 0; height: 48
+            objectName: viewState.depth > 0 ? "receipt-back" : "back"
+            x: 4; width: 48; height: 48
             anchors.verticalCenter: parent.verticalCenter
-            activeFocusOnTab: visible
+            activeFocusOnTab: true
             VText { anchors.centerIn: parent; text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 26 * AppTypography.scale; color: OnbPalette.accent }
-            VTapArea { Accessible.name: "Back"; onTapped: screen.goBack() }
+            VTapArea { Accessible.name: "Back"; onTapped: if (viewState.depth > 0) screen.goBack(); else Navigator.back() }
             VToolTip { visible: parent.activeFocus; text: "Back" }
         }
         Styled {
             objectName: "receiptTitle"
-            x: back.x + back.width + 12
+            x: back.x + back.width + 4
             width: info.x - x - 4
             anchors.verticalCenter: parent.verticalCenter
             style: OnbPalette.reportTitle(OnbPalette.context)
