@@ -178,19 +178,54 @@ Rectangle {
         }
     }
 
-    Flickable {
+    // One list: the page down to the drill's head as its header, a delegate per drill row (only the rows in
+    // sight are made), the drill card's foot as its footer.
+    ListView {
         id: list
         objectName: "receipt-sources-list"
         anchors.fill: parent
         anchors.topMargin: bar.height
         clip: true
-        contentHeight: body.implicitHeight + 32
+        currentIndex: -1
+        highlightFollowsCurrentItem: false
         readonly property real side: Math.max(16, (screen.width - Math.min(screen.width, 760)) / 2 + 16)
-        Column {
+        readonly property bool drawingRows: viewState.body === ReceiptSourcesScreenState.Drill && viewState.drill.noActivity !== true
+        model: drawingRows ? viewState.drillRows : null
+        delegate: Rectangle {
+            id: drillRow
+            required property var record
+            required property int index
+            x: list.side
+            width: list.width - 2 * list.side
+            height: figure.height
+            color: OnbPalette.card
+            Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
+            Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+            FigureRow {
+                id: figure
+                x: 16
+                width: parent.width - 32
+                row: drillRow.record
+                onTapped: screen.openDrillRow(drillRow.index)
+            }
+        }
+        footer: Item {
+            x: list.side
+            width: list.width - 2 * list.side
+            height: list.drawingRows ? 32 : 16
+            Item {
+                visible: list.drawingRows
+                width: parent.width
+                height: 16
+                clip: true
+                Rectangle { y: -16; width: parent.width; height: 32; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
+            }
+        }
+        header: Column {
             id: body
             x: list.side
-            y: 16
             width: list.width - 2 * list.side
+            Gap { size: 16 }
             Styled { objectName: "receiptCompany"; style: OnbPalette.reportName(OnbPalette.context); text: viewState.companyLine }
             Gap { size: 8 }
             FinalDateControl {
@@ -295,9 +330,14 @@ Rectangle {
                 }
             }
             // The drill view of the trail's last level.
-            Card {
+            Item {
                 objectName: "receiptDrill"
                 visible: viewState.body === ReceiptSourcesScreenState.Drill
+                width: parent.width
+                height: list.drawingRows ? drillCard.height - 16 : drillCard.height
+                clip: true
+            Card {
+                id: drillCard
                 Styled { objectName: "receiptDrillTitle"; style: OnbPalette.reportTitle(OnbPalette.context); text: viewState.drill.title || "" }
                 Gap { size: 12 }
                 Styled { objectName: "receiptNoActivity"; visible: viewState.drill.noActivity === true; text: "No activity for this selection in this period." }
@@ -316,16 +356,8 @@ Rectangle {
                     Styled { objectName: "receiptNote"; visible: viewState.drill.note !== undefined; text: viewState.drill.note || "" }
                     Gap { size: 20 }
                     Styled { visible: viewState.drill.depth >= 3; text: viewState.drill.caption || "" }
-                    Repeater {
-                        model: viewState.drill.rows || []
-                        FigureRow {
-                            required property var modelData
-                            required property int index
-                            row: modelData
-                            onTapped: screen.openDrillRow(index)
-                        }
-                    }
                 }
+            }
             }
         }
     }

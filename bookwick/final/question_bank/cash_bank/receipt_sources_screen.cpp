@@ -174,7 +174,9 @@ ReceiptSourcesServices ReceiptSourcesServices::defaults() {
 }
 
 ReceiptSourcesScreenState::ReceiptSourcesScreenState(QObject* parent)
-    : ScreenState(parent), services_(std::make_unique<ReceiptSourcesServices>(ReceiptSourcesServices::defaults())) {
+    : ScreenState(parent),
+      services_(std::make_unique<ReceiptSourcesServices>(ReceiptSourcesServices::defaults())),
+      drillRows_(makeCashBankRecordModel(this)) {
   setLogPrefix(QStringLiteral("[RECEIPT SOURCES] "));
 }
 
@@ -233,7 +235,7 @@ QCoro::Task<Json> ReceiptSourcesScreenState::fetch() {
   notice_.reset();
   trail_.clear();
   offsets_.clear();
-  emit frameChanged();
+  changed();
   auto job = cash_bank_inputs::businessQuestion(in_.route, request());
   co_return co_await std::move(job);
 }
@@ -260,7 +262,7 @@ void ReceiptSourcesScreenState::choosePeriod(const QVariantMap& map) { change(fi
 void ReceiptSourcesScreenState::change(const FinalDateSelection& chosen) {
   const bool same = chosen.fromYmd == period_.fromYmd && chosen.toYmd == period_.toYmd;
   period_ = chosen;
-  emit frameChanged();
+  changed();
   if (!same) read(true);
 }
 
@@ -269,7 +271,7 @@ void ReceiptSourcesScreenState::openLevel(const Json& row, double offset) {
   offsets_.push_back(offset);
   trail_.push_back(std::make_shared<const Json>(row));
   notice_.reset();
-  emit frameChanged();
+  changed();
 }
 
 std::optional<double> ReceiptSourcesScreenState::back() {
@@ -278,7 +280,7 @@ std::optional<double> ReceiptSourcesScreenState::back() {
   if (!offsets_.empty()) offsets_.pop_back();
   trail_.pop_back();
   notice_.reset();
-  emit frameChanged();
+  changed();
   return offset;
 }
 
@@ -365,6 +367,22 @@ QVariantMap ReceiptSourcesScreenState::mainView() const {
 }
 
 QVariantMap ReceiptSourcesScreenState::drillView() const {
+  QVariantMap out = drillHead_;
+  QVariantList rows;
+  for (const CashBankRecordRow& r : drillRows_->rows()) rows << r.record;
+  if (!out.isEmpty() && !out.contains(QStringLiteral("noActivity"))) out.insert(QStringLiteral("rows"), rows);
+  return out;
+}
+
+void ReceiptSourcesScreenState::changed() {
+  QVariantMap drill = buildDrill();
+  const QVariantList rows = drill.take(QStringLiteral("rows")).toList();
+  drillHead_ = std::move(drill);
+  setCashBankRecords(drillRows_, rows);
+  emit frameChanged();
+}
+
+QVariantMap ReceiptSourcesScreenState::buildDrill() const {
   if (!reply_ || trail_.empty() || body() != Body::Drill) return {};
   const Json& level = *trail_.back();
   const int d = depth();

@@ -4,6 +4,7 @@
 // screen's read of "cash_bank.receipt_sources.v1", its whole-reply check, and the drill trail that a new
 // read of another period carries over to the same source, ledger and month where they still exist.
 #include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
+#include "final/question_bank/cash_bank/cash_bank_record_rows.h"
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 
@@ -69,7 +70,9 @@ class ReceiptSourcesScreenState : public ScreenState {
   Q_PROPERTY(bool hasAnswer READ hasAnswer NOTIFY frameChanged)
   // The main view and the drill view as plain records, made when the trail or the answer changes.
   Q_PROPERTY(QVariantMap main READ mainView NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap drill READ drillView NOTIFY frameChanged)
+  // The drill view's head; its rows (a year's ledgers can be a thousand) are a list the view makes in sight only.
+  Q_PROPERTY(QVariantMap drill READ drillHead NOTIFY frameChanged)
+  Q_PROPERTY(KeyedListModelBase* drillRows READ drillRowsModel CONSTANT)
   Q_PROPERTY(bool infoOpen READ infoOpen NOTIFY infoChanged)
   Q_PROPERTY(QStringList infoParagraphs READ infoParagraphs NOTIFY frameChanged)
 
@@ -115,7 +118,10 @@ class ReceiptSourcesScreenState : public ScreenState {
   QString unavailableText() const;
   bool hasAnswer() const { return reply_ != nullptr; }
   QVariantMap mainView() const;
+  // The drill view with its rows.
   QVariantMap drillView() const;
+  QVariantMap drillHead() const { return drillHead_; }
+  KeyedListModelBase* drillRowsModel() const { return drillRows_; }
   bool infoOpen() const { return infoOpen_; }
   QStringList infoParagraphs() const;
 
@@ -139,7 +145,7 @@ class ReceiptSourcesScreenState : public ScreenState {
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception& error) override;
   bool canFetch() const override { return opened_; }
-  void statusSettled() override { emit frameChanged(); }
+  void statusSettled() override { changed(); }
 
  private:
   Inputs in_;
@@ -153,6 +159,11 @@ class ReceiptSourcesScreenState : public ScreenState {
   bool preserve_ = false;
   bool infoOpen_ = false;
   std::unique_ptr<ReceiptSourcesServices> services_;
+  CashBankRecordModel* drillRows_;
+  QVariantMap drillHead_;
+  QVariantMap buildDrill() const;
+  // Every change of the answer or the trail: the drill's head and rows, then the one signal.
+  void changed();
   const Json* sourceOf(const QString& id) const;
   void openVoucher(const Json& voucher);
 };
