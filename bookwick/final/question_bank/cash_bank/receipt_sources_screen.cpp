@@ -176,7 +176,9 @@ ReceiptSourcesServices ReceiptSourcesServices::defaults() {
 ReceiptSourcesScreenState::ReceiptSourcesScreenState(QObject* parent)
     : ScreenState(parent),
       services_(std::make_unique<ReceiptSourcesServices>(ReceiptSourcesServices::defaults())),
-      drillRows_(makeCashBankRecordModel(this)) {
+      drillRows_(new KeyedListModel<ReceiptDrillRow>({{"key", &ReceiptDrillRow::key},
+                                                      {"record", [](const ReceiptDrillRow& r) { return QVariant(r.record()); }}},
+                                                     [](const ReceiptDrillRow& r) { return r.key; }, this)) {
   setLogPrefix(QStringLiteral("[RECEIPT SOURCES] "));
 }
 
@@ -308,6 +310,8 @@ QString nameOrLabel(const Json& level) {
 QString monthOf(const Json& level) {
   return OnbFmt::month(std::optional<QString>(json::textOf(level, "label").remove(QLatin1Char('-'))));
 }
+// The list a drill level shows: ledgers, months or vouchers.
+const Json& drillList(const Json& level, int d) { return member(level, d == 1 ? "ledgers" : d == 2 ? "months" : "vouchers"); }
 bool shownFlag(const Json& reply, const char* key) {
   const Json& v = member(member(reply, key), "show");
   return v.is_boolean() && v.get<bool>();
@@ -369,16 +373,23 @@ QVariantMap ReceiptSourcesScreenState::mainView() const {
 QVariantMap ReceiptSourcesScreenState::drillView() const {
   QVariantMap out = drillHead_;
   QVariantList rows;
-  for (const CashBankRecordRow& r : drillRows_->rows()) rows << r.record;
+  for (const ReceiptDrillRow& r : drillRows_->rows()) rows << r.record();
   if (!out.isEmpty() && !out.contains(QStringLiteral("noActivity"))) out.insert(QStringLiteral("rows"), rows);
   return out;
 }
 
 void ReceiptSourcesScreenState::changed() {
-  QVariantMap drill = buildDrill();
-  const QVariantList rows = drill.take(QStringLiteral("rows")).toList();
-  drillHead_ = std::move(drill);
-  setCashBankRecords(drillRows_, rows);
+  drillHead_ = buildDrill();
+  // The rows are made when a delegate asks: a source of a thousand ledgers makes only those in sight.
+  std::vector<ReceiptDrillRow> rows;
+  if (!drillHead_.isEmpty() && !drillHead_.contains(QStringLiteral("noActivity"))) {
+    const int d = depth();
+    const Json& list = drillList(*trail_.back(), d);
+    const QString source = json::textOf(*trail_.front(), "id");
+    for (int i = 0; list.is_array() && i < int(list.size()); ++i)
+      rows.push_back({QStringLiteral("drill-%1-%2").arg(d).arg(i), trail_.back(), d, i, source});
+  }
+  drillRows_->setRows(std::move(rows));
   emit frameChanged();
 }
 
@@ -406,34 +417,29 @@ QVariantMap ReceiptSourcesScreenState::buildDrill() const {
   }
   if (const Json& b = member(*reply_, "basis_note"); b.is_string()) out.insert(QStringLiteral("basis"), json::textAt(*reply_, "basis_note"));
   if (notice_) out.insert(QStringLiteral("note"), *notice_);
-  const bool adjustments = source == u"adjustments";
-  QVariantList rows;
-  int i = 0;
-  const auto key = [&] { return QStringLiteral("drill-%1-%2").arg(d).arg(i++); };
-  if (d == 1) {
-    for (const Json& l : member(level, "ledgers"))
-      rows << rowOf(key(), OnbLedgerName::displayCase(json::textAt(l, "name")), json::textOf(l, "group"),
-                    receipt_sources::amountOf(member(l, "amount"), adjustments));
-  } else if (d == 2) {
-    for (const Json& m : member(level, "months")) {
-      QVariantMap row = rowOf(key(), monthOf(m), QStringLiteral("%1 vouchers").arg(json::textOf(m, "voucher_count")),
-                              receipt_sources::amountOf(member(m, "amount"), adjustments));
-      row.insert(QStringLiteral("exactBelow"), !adjustments);
-      rows << row;
-    }
-  } else {
-    for (const Json& v : member(level, "vouchers")) {
-      const QString date = OnbFmt::date(std::optional<QString>(json::textAt(v, "date")));
-      const QString detail = source == u"transfers"
-                                 ? date
-                                 : date + QStringLiteral("\nWhole voucher money received: ") +
-                                       OnbFmt::moneyText(member(v, "whole_voucher_money_received"), true);
-      rows << rowOf(key(), json::textOf(v, "type") + QStringLiteral(" · ") + json::textOf(v, "number"), detail,
-                    receipt_sources::amountOf(member(v, "amount"), true));
-    }
-  }
-  out.insert(QStringLiteral("rows"), rows);
   return out;
+}
+
+QVariantMap ReceiptDrillRow::record() const {
+  const Json& list = drillList(*level, depth);
+  if (!list.is_array() || size_t(index) >= list.size()) return {};
+  const Json& item = list[size_t(index)];
+  const bool adjustments = source == u"adjustments";
+  if (depth == 1)
+    return rowOf(key, OnbLedgerName::displayCase(json::textAt(item, "name")), json::textOf(item, "group"),
+                 receipt_sources::amountOf(member(item, "amount"), adjustments));
+  if (depth == 2) {
+    QVariantMap row = rowOf(key, monthOf(item), QStringLiteral("%1 vouchers").arg(json::textOf(item, "voucher_count")),
+                            receipt_sources::amountOf(member(item, "amount"), adjustments));
+    row.insert(QStringLiteral("exactBelow"), !adjustments);
+    return row;
+  }
+  const QString date = OnbFmt::date(std::optional<QString>(json::textAt(item, "date")));
+  const QString detail = source == u"transfers" ? date
+                                                : date + QStringLiteral("\nWhole voucher money received: ") +
+                                                      OnbFmt::moneyText(member(item, "whole_voucher_money_received"), true);
+  return rowOf(key, json::textOf(item, "type") + QStringLiteral(" · ") + json::textOf(item, "number"), detail,
+               receipt_sources::amountOf(member(item, "amount"), true));
 }
 
 const Json* ReceiptSourcesScreenState::sourceOf(const QString& id) const {

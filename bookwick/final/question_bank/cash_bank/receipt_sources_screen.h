@@ -48,6 +48,16 @@ inline const QString kMonthGone =
     QStringLiteral("The selected month has no activity in this period. Other months for this ledger are shown below.");
 }  // namespace receipt_sources
 
+// One row of a drill level, worded when the view asks for it.
+struct ReceiptDrillRow {
+  QString key;
+  ReceiptLevel level;
+  int depth = 1, index = 0;
+  QString source;
+  QVariantMap record() const;
+  bool operator==(const ReceiptDrillRow&) const = default;
+};
+
 struct UniversalVoucherRequest;
 struct VoucherDrilldownOptions;
 // The voucher view the month's rows open (tests pass their own).
@@ -159,7 +169,7 @@ class ReceiptSourcesScreenState : public ScreenState {
   bool preserve_ = false;
   bool infoOpen_ = false;
   std::unique_ptr<ReceiptSourcesServices> services_;
-  CashBankRecordModel* drillRows_;
+  KeyedListModel<ReceiptDrillRow>* drillRows_;
   QVariantMap drillHead_;
   QVariantMap buildDrill() const;
   // Every change of the answer or the trail: the drill's head and rows, then the one signal.
