@@ -16,8 +16,8 @@
 // before: 10,758 ms, x110); (b) 0.46 us a voucher over 7,590 vouchers, met; rebuild 0.024 ms, met (22 ms when
 // the levels were copies); (c) 0.96 us a voucher over 6,120 vouchers, met (1.9 in a busier run); (d) paint
 // 1.03 ms and a slider step 0.97 ms for 366 days, met (14.7 ms antialiased). (e), its latest run beside a journey
-// test: a drill into a source of 1,195 ledgers min 22.9 / median 35.7 ms, NOT met (1,373 ms when every row was
-// made in a column); back min 17.2 / median 29.4 ms, NOT met.
+// test: a drill into a source of 1,195 ledgers min 16.4 / median 16.5 ms, NOT met (1,373 ms when every row was
+// made in a column, 35.7 ms when every row was worded before the frame); back min 15.5 / median 16.7 ms, NOT met.
 //
 //   bench_payment_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
