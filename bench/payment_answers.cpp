@@ -7,13 +7,17 @@
 //       after a new read; goal: under 16 ms;
 //   (c) the repeated payments check, per voucher; goal: under 2 µs;
 //   (d) the daily cash-spend chart of 366 days painted; goal: under 4 ms; a slider step (pick and repaint);
-//       goal: under 16 ms.
+//       goal: under 16 ms;
+//   (e) the receipt sources page: a drill into the source with the most ledgers, and back, each to its first
+//       frame; goal: under 16 ms.
 //
 // Last runs (a shared machine under other builds, 5 runs each, large books: 100,057 vouchers, 6,058 payments
 // in the year): (a) summary 94.8 ms, all rows 41.7 ms after "Open all", x0.44, met (rows drawn in a column
 // before: 10,758 ms, x110); (b) 0.46 us a voucher over 7,590 vouchers, met; rebuild 0.024 ms, met (22 ms when
 // the levels were copies); (c) 0.96 us a voucher over 6,120 vouchers, met (1.9 in a busier run); (d) paint
-// 1.03 ms and a slider step 0.97 ms for 366 days, met (14.7 ms antialiased).
+// 1.03 ms and a slider step 0.97 ms for 366 days, met (14.7 ms antialiased). (e), its latest run beside a journey
+// test: a drill into a source of 1,195 ledgers min 16.4 / median 16.5 ms, NOT met (1,373 ms when every row was
+// made in a column, 35.7 ms when every row was worded before the frame); back min 15.5 / median 16.7 ms, NOT met.
 //
 //   bench_payment_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
@@ -244,5 +248,40 @@ int main(int argc, char** argv) {
               "%.2f ms (goal under 16) %s\n",
               days, leapFrom.c_str(), leapTo.c_str(), gf.min, gf.median, verdict(days == 366 && gf.median < 4), sl.min, sl.median,
               verdict(sl.median < 16));
+
+  // (e) the receipt sources page: the source with the most ledgers opened, to its first frame, and back.
+  std::vector<double> downMs, upMs;
+  QString widest;
+  std::size_t widestLedgers = 0;
+  for (const Json& c : sources["categories"])
+    if (c["ledgers"].size() >= widestLedgers) widestLedgers = c["ledgers"].size(), widest = qs(c["id"].get<std::string>());
+  const QUrl sourcesView(u"qrc:/Velmora/Final/CashBankQuestions/ReceiptSourcesScreen.qml"_s);
+  const QVariantMap sourcesProps{{u"listingId"_s, u"cash_bank.receipt_sources.v1"_s}, {u"companyGuid"_s, qs(company)},
+                                 {u"companyName"_s, u"Sample Books"_s}, {u"fromYmd"_s, qs(from)}, {u"toYmd"_s, qs(to)},
+                                 {u"call"_s, QVariant::fromValue(replaying(sources))}};
+  for (int r = 0; r < runs() && !widest.isEmpty(); ++r) {
+    QmlHarness h;
+    ReceiptSourcesScreenState* state = nullptr;
+    h.load(sourcesView, sourcesProps, QSize(390, 844), [&](QObject* st) { state = qobject_cast<ReceiptSourcesScreenState*>(st); });
+    if (!state || !h.window()) return std::fprintf(stderr, "the receipt sources page did not load\n"), 1;
+    h.window()->show();
+    if (!frameAfter(h, [&] { return state->body() == ReceiptSourcesScreenState::Body::Main; })) return std::fprintf(stderr, "no main frame\n"), 1;
+    h.settleLayout();
+    QElapsedTimer t;
+    t.start();
+    state->openSource(widest, 0);
+    if (!frameAfter(h, [&] { return state->depth() == 1; })) return std::fprintf(stderr, "no drill frame\n"), 1;
+    downMs.push_back(msSince(t));
+    h.settleLayout();
+    t.restart();
+    state->takeBack();
+    if (!frameAfter(h, [&] { return state->depth() == 0; })) return std::fprintf(stderr, "no frame back\n"), 1;
+    upMs.push_back(msSince(t));
+  }
+  const Figure df = figure(downMs), uf = figure(upMs);
+  std::printf("(e) receipt drill to a source of %zu ledgers: min %.1f / median %.1f ms (goal under 16) %s; back min %.1f / median "
+              "%.1f ms (goal under 16) %s\n",
+              widestLedgers, df.min, df.median, verdict(df.median >= 0 && df.median < 16), uf.min, uf.median,
+              verdict(uf.median >= 0 && uf.median < 16));
   return 0;
 }

@@ -583,6 +583,12 @@ TEST_F(CashBankAnswersBooks, PaymentsAnswersMatchBooks) {
     EXPECT_EQ(byLedger, paise(c["amount"])) << c["id"];
   }
   EXPECT_EQ(bySource, received);
+  // The page shows the books' money received, and drills to the first source's first ledger.
+  EXPECT_EQ(sources.mainView().value(QStringLiteral("totalExact")).toString(), QbMoney::exact(double(received) / 100));
+  ASSERT_FALSE(rs["categories"].empty());
+  sources.openSource(qs(rs["categories"][0]["id"].get<std::string>()), 0);
+  EXPECT_EQ(sources.drillView().value(QStringLiteral("rows")).toList().size(), int(rs["categories"][0]["ledgers"].size()));
+  sources.takeBack();
   EXPECT_NEAR(double(weights), 1000, 3);
 
   // Repeated payments: exactly the added case, with its receipt beside.
@@ -598,6 +604,12 @@ TEST_F(CashBankAnswersBooks, PaymentsAnswersMatchBooks) {
   EXPECT_EQ(cases[0]["date"], day);
   EXPECT_EQ(cases[0]["amount_each"], "43210.99");
   EXPECT_EQ(cases[0]["payment_count"], 2);
+  // Its card on the page: one case of two payments, both vouchers to open.
+  ASSERT_EQ(repeated.cases().size(), 1);
+  const QVariantMap card = repeated.cases()[0].toMap();
+  EXPECT_EQ(card.value(QStringLiteral("totalLabel")).toString(), QStringLiteral("Both payments total"));
+  EXPECT_EQ(card.value(QStringLiteral("payments")).toList().size(), 2);
+  EXPECT_EQ(card.value(QStringLiteral("receipts")).toList().size(), 1);
   ASSERT_EQ(cases[0]["receipts"].size(), 1u);
   EXPECT_EQ(cases[0]["receipts"][0]["amount"], "1500.00");
 
@@ -613,6 +625,9 @@ TEST_F(CashBankAnswersBooks, PaymentsAnswersMatchBooks) {
   ASSERT_EQ(coming.status(), ScreenState::Status::Loaded) << coming.errorText().toStdString();
   const Json& totals = (*coming.reply())["totals"];
   EXPECT_EQ(paise(totals["owed"]), owed);
+  // The page's tie line ends on the books' own total owed.
+  EXPECT_TRUE(coming.tieLine().contains(QStringLiteral("(") + QbMoney::exact(double(owed) / 100) + QStringLiteral(")")))
+      << coming.tieLine().toStdString();
   EXPECT_GT(owed, 0);
   EXPECT_EQ((*coming.reply())["selections"]["as_on"], "20250415");
   EXPECT_EQ((*coming.reply())["selections"]["to_date"], "20250421");

@@ -243,15 +243,8 @@ void CashBankCounterpartyScreenState::open(const QVariantMap& p) {
 }
 
 void CashBankCounterpartyScreenState::open(Inputs in) {
-  // The page's inputs are fixed for its life: the same question again only takes the new name and call.
-  const bool same = opened_ && in.companyGuid == in_.companyGuid && in.listingId == in_.listingId &&
-                    in.fromYmd == in_.fromYmd && in.toYmd == in_.toYmd;
-  if (same) {
-    in_.companyName = in.companyName;
-    in_.route = in.route;
-    emit frameChanged();
-    return;
-  }
+  // The page's inputs are fixed for its life: once shown, new inputs are not taken up.
+  if (opened_) return;
   opened_ = true;
   in_ = std::move(in);
   period_ = FinalDateSelection{};

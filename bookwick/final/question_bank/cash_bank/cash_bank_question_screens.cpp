@@ -24,4 +24,7 @@ void registerCashBankQuestionScreens() {
   // The question bank owns the id; its view is this area's.
   ScreenRegistry::registerScreen(ScreenIds::biggestPayments, view("BiggestPaymentsScreen.qml"),
                                  QStringLiteral("Biggest payments"));
+  ScreenRegistry::registerScreen(ScreenIds::moneyComingIn, view("MoneyComingInScreen.qml"), QStringLiteral("Money coming in"));
+  ScreenRegistry::registerScreen(ScreenIds::receiptSources, view("ReceiptSourcesScreen.qml"), QStringLiteral("Receipt sources"));
+  ScreenRegistry::registerScreen(ScreenIds::repeatedPayments, view("RepeatedPaymentsScreen.qml"), QStringLiteral("Repeated payments"));
 }

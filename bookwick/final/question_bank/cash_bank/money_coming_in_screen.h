@@ -3,21 +3,55 @@
 // the screen's read: one "bank.expected_receipts.v1" for a period key (or "custom" to a day), checked
 // against the company and period asked; the rows each section lists, and the period picker's rule.
 #include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
+#include "final/question_bank/cash_bank/cash_bank_record_rows.h"
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
+#include <vector>
+
+class DialogHost;
+struct FinalDatePickerInputs;
 
 inline const QString kExpectedReceiptsQuestion = QStringLiteral("bank.expected_receipts.v1");
 
 namespace money_coming_in {
 // Throws FormatError "Money coming in scope mismatch" unless the reply answers the company and period.
 void validate(const Json& reply, const QString& companyGuid, const QString& periodKey, const std::optional<QString>& toDate);
+
+// "Mon 5 Aug" for eight digits, else "—"; "5 Aug 2024" for a yyyyMMdd day.
+QString day(const QString& ymd);
+QString shortDay(const QString& ymd);
+// The one line under a party's name: how its date was found and when it last paid, by section.
+QString cue(const QString& sectionKey, const Json& party, const Json& totals);
+// A part's share of the proportion bar: the amount in paise, held between 1 and 2^40.
+qint64 barWeight(double amount);
+enum class Tone { Ink, Muted, Danger };
+struct BarPart {
+  QString label;
+  QString amount;  // compact
+  qint64 weight = 0;
+  Tone tone = Tone::Ink;
+};
+// The parts above half a paisa, in their fixed order; none: no bar and no legend.
+std::vector<BarPart> barParts(const Json& totals, const QString& nextLabel);
+// Name, cue and amounts one under another: large text or a narrow screen.
+bool stacked(double textScale, double width);
 }  // namespace money_coming_in
+
+// What the screen reaches outside itself: the follow-up list and the period picker (tests pass their own).
+struct MoneyComingInServices {
+  // The follow-up list's inputs: companyGuid, companyName, fromYmd, asOnYmd, call, periodApi, ledgerGuid.
+  std::function<void(QVariantMap params)> openChaseList;
+  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost* host, FinalDatePickerInputs inputs)> pickPeriod;
+  static MoneyComingInServices defaults();
+};
 
 class MoneyComingInScreenState : public ScreenState {
   Q_OBJECT
@@ -25,6 +59,16 @@ class MoneyComingInScreenState : public ScreenState {
   Q_PROPERTY(QString periodKey READ periodKey NOTIFY frameChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY frameChanged)
   Q_PROPERTY(QString snack READ snack NOTIFY snackChanged)
+  // The whole page as plain records, made once per answer and per "Load more".
+  Q_PROPERTY(QVariantMap page READ page NOTIFY frameChanged)
+  Q_PROPERTY(KeyedListModelBase* sections READ sectionsModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* bar READ barModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* apart READ apartModel CONSTANT)
+  // The set-apart list page: its key ("" while on the main page) and its record.
+  Q_PROPERTY(QString apartKey READ apartKey NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap apartPage READ apartPage NOTIFY frameChanged)
+  Q_PROPERTY(bool infoOpen READ infoOpen NOTIFY infoChanged)
+  Q_PROPERTY(QString infoText READ infoText CONSTANT)
 
  public:
   explicit MoneyComingInScreenState(QObject* parent = nullptr);
@@ -42,6 +86,18 @@ class MoneyComingInScreenState : public ScreenState {
   Q_INVOKABLE void loadMore(const QString& section);
   Q_INVOKABLE void close();
 
+  void setServices(MoneyComingInServices services) { services_ = std::move(services); }
+  // The window card's "Change": the picker over the answer's quick choices, from as_on.
+  Q_INVOKABLE void changePeriod();
+  QCoro::Task<void> changePeriodFlow();
+  // The follow-up list, on one customer or (empty) on all.
+  Q_INVOKABLE void openCustomer(const QString& ledgerGuid);
+  Q_INVOKABLE void openApartList(const QString& key);
+  // The navigator's back: the set-apart page goes back to the main page first.
+  Q_INVOKABLE bool takeBack();
+  Q_INVOKABLE void info();
+  Q_INVOKABLE void closeInfo();
+
   // The section of a key, the first match; a key the answer lacks reads as an empty section (amount 0).
   Json section(const QString& key) const;
   // "Due by <day>" and "Due after <day>" for "next" and "later", else the section's own label.
@@ -58,20 +114,35 @@ class MoneyComingInScreenState : public ScreenState {
   const std::optional<Json>& reply() const { return reply_; }
   const QHash<QString, int>& shownPerSection() const { return shown_; }
   QString snack() const { return snack_; }
+  QVariantMap page() const;
+  QVariantList sectionCards() const;
+  QVariantList bar() const;
+  QVariantList apartRows() const;
+  QString apartKey() const { return apartKey_; }
+  QVariantMap apartPage() const;
+  KeyedListModelBase* sectionsModel() const { return sections_; }
+  KeyedListModelBase* barModel() const { return bar_; }
+  KeyedListModelBase* apartModel() const { return apart_; }
+  bool infoOpen() const { return infoOpen_; }
+  QString infoText() const;
+  // One party as its row: key, name, cue, danger, compact, exact, guid.
+  QVariantMap partyRow(const QString& sectionKey, const Json& party) const;
   Json request() const;
 
   static inline const QString kStartToday = QStringLiteral("This answer counts from today. Choose dates that start today.");
+  static inline const QString kDatesNotOffered = QStringLiteral("These dates could not be offered. Please retry.");
 
  Q_SIGNALS:
   void frameChanged();
   void snackChanged();
+  void infoChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception& error) override;
   bool canFetch() const override { return opened_; }
-  void statusSettled() override { emit frameChanged(); }
+  void statusSettled() override { changed(); }
 
  private:
   QString companyGuid_, companyName_;
@@ -82,4 +153,14 @@ class MoneyComingInScreenState : public ScreenState {
   std::optional<Json> reply_;
   QHash<QString, int> shown_;
   QString snack_;
+  QString apartKey_;
+  bool infoOpen_ = false;
+  bool periodApi_ = false;
+  MoneyComingInServices services_ = MoneyComingInServices::defaults();
+  CashBankRecordModel* sections_;
+  CashBankRecordModel* bar_;
+  CashBankRecordModel* apart_;
+  void notice(const QString& text);
+  // Every change of the page: the lists' rows, then the one signal.
+  void changed();
 };

@@ -4,6 +4,11 @@
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "kits/final_shared/final_date_control.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/voucher_door/voucher_door.h"
+#include "services/api/cloud_route.h"
+#include "services/drilldown_data/voucher_detail_service.h"
 
 #include <cctype>
 #include <charconv>
@@ -128,10 +133,59 @@ Rebuilt restoreTrail(const std::shared_ptr<const Json>& replyPtr, const std::vec
   return r;
 }
 
+Amount amountOf(const Json& value, bool exactAsked) {
+  const double x = QbFields::number(value).value_or(0);
+  Amount a{QbMoney::compact(x), QbMoney::exactText(value), exactAsked};
+  const QString zero = QbMoney::compact(0.0);
+  if (!exactAsked && x != 0 && (a.compact == zero || a.compact == QLatin1Char('-') + zero)) a.showExact = true;
+  return a;
+}
+
+QString titleAt(int depth) {
+  switch (depth) {
+    case 0: return QStringLiteral("Cash & bank");
+    case 1: return QStringLiteral("Sources");
+    case 2: return QStringLiteral("Months");
+    default: return QStringLiteral("Vouchers");
+  }
+}
+
+std::vector<std::pair<int, qint64>> barSegments(const Json& categories) {
+  std::vector<std::pair<int, qint64>> out;
+  int i = 0;
+  for (const Json& c : categories) {
+    const Json& w = member(c, "chart_weight");
+    if ((w.is_number_integer() || w.is_number_unsigned()) && w.get<qint64>() > 0) out.emplace_back(i, w.get<qint64>());
+    ++i;
+  }
+  return out;
+}
+
+bool stacked(double textScale, double width) { return width < 360 || 15 * textScale > 20; }
+
 }  // namespace receipt_sources
 
-ReceiptSourcesScreenState::ReceiptSourcesScreenState(QObject* parent) : ScreenState(parent) {
+ReceiptSourcesServices ReceiptSourcesServices::defaults() {
+  ReceiptSourcesServices s;
+  s.openVoucher = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
+    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  };
+  return s;
+}
+
+ReceiptSourcesScreenState::ReceiptSourcesScreenState(QObject* parent)
+    : ScreenState(parent),
+      services_(std::make_unique<ReceiptSourcesServices>(ReceiptSourcesServices::defaults())),
+      drillRows_(new KeyedListModel<ReceiptDrillRow>({{"key", &ReceiptDrillRow::key},
+                                                      {"record", [](const ReceiptDrillRow& r) { return QVariant(r.record()); }}},
+                                                     [](const ReceiptDrillRow& r) { return r.key; }, this)) {
   setLogPrefix(QStringLiteral("[RECEIPT SOURCES] "));
+}
+
+ReceiptSourcesScreenState::~ReceiptSourcesScreenState() = default;
+
+void ReceiptSourcesScreenState::setServices(ReceiptSourcesServices services) {
+  services_ = std::make_unique<ReceiptSourcesServices>(std::move(services));
 }
 
 void ReceiptSourcesScreenState::open(const QVariantMap& p) {
@@ -183,7 +237,7 @@ QCoro::Task<Json> ReceiptSourcesScreenState::fetch() {
   notice_.reset();
   trail_.clear();
   offsets_.clear();
-  emit frameChanged();
+  changed();
   auto job = cash_bank_inputs::businessQuestion(in_.route, request());
   co_return co_await std::move(job);
 }
@@ -210,7 +264,7 @@ void ReceiptSourcesScreenState::choosePeriod(const QVariantMap& map) { change(fi
 void ReceiptSourcesScreenState::change(const FinalDateSelection& chosen) {
   const bool same = chosen.fromYmd == period_.fromYmd && chosen.toYmd == period_.toYmd;
   period_ = chosen;
-  emit frameChanged();
+  changed();
   if (!same) read(true);
 }
 
@@ -219,7 +273,7 @@ void ReceiptSourcesScreenState::openLevel(const Json& row, double offset) {
   offsets_.push_back(offset);
   trail_.push_back(std::make_shared<const Json>(row));
   notice_.reset();
-  emit frameChanged();
+  changed();
 }
 
 std::optional<double> ReceiptSourcesScreenState::back() {
@@ -228,11 +282,238 @@ std::optional<double> ReceiptSourcesScreenState::back() {
   if (!offsets_.empty()) offsets_.pop_back();
   trail_.pop_back();
   notice_.reset();
-  emit frameChanged();
+  changed();
   return offset;
 }
 
 void ReceiptSourcesScreenState::close() {
   dropRequest();
+  infoOpen_ = false;
   setShown(false);
+}
+
+namespace {
+QVariantMap amountFields(const receipt_sources::Amount& a) {
+  return {{QStringLiteral("compact"), a.compact}, {QStringLiteral("exact"), a.exact}, {QStringLiteral("showExact"), a.showExact}};
+}
+QVariantMap rowOf(const QString& key, const QString& text, const QString& detail, const receipt_sources::Amount& a) {
+  QVariantMap r = amountFields(a);
+  r.insert(QStringLiteral("key"), key);
+  r.insert(QStringLiteral("text"), text);
+  r.insert(QStringLiteral("detail"), detail);
+  return r;
+}
+QString nameOrLabel(const Json& level) {
+  const QString name = json::textAt(level, "name");
+  return OnbLedgerName::displayCase(name.isEmpty() ? json::textOf(level, "label") : name);
+}
+QString monthOf(const Json& level) {
+  return OnbFmt::month(std::optional<QString>(json::textOf(level, "label").remove(QLatin1Char('-'))));
+}
+// The list a drill level shows: ledgers, months or vouchers.
+const Json& drillList(const Json& level, int d) { return member(level, d == 1 ? "ledgers" : d == 2 ? "months" : "vouchers"); }
+bool shownFlag(const Json& reply, const char* key) {
+  const Json& v = member(member(reply, key), "show");
+  return v.is_boolean() && v.get<bool>();
+}
+}  // namespace
+
+ReceiptSourcesScreenState::Body ReceiptSourcesScreenState::body() const {
+  if (status() == Status::Loading || status() == Status::Idle) return Body::Loading;
+  if (status() == Status::Failed || !reply_) return Body::Failed;
+  if (!textIs(*reply_, "state", QStringLiteral("available"))) return Body::Unavailable;
+  return trail_.empty() ? Body::Main : Body::Drill;
+}
+
+QString ReceiptSourcesScreenState::companyLine() const { return OnbLedgerName::displayCase(in_.companyName); }
+
+QString ReceiptSourcesScreenState::unavailableText() const {
+  if (reply_)
+    for (const char* key : {"reason", "unavailable_reason", "message"})
+      if (const Json& v = member(*reply_, key); v.is_string()) return json::textAt(*reply_, key);
+  return QStringLiteral("Receipt information is unavailable for this period.");
+}
+
+QVariantMap ReceiptSourcesScreenState::mainView() const {
+  if (!reply_ || body() != Body::Main) return {};
+  const Json& r = *reply_;
+  const Json& categories = member(r, "categories");
+  const int n = int(categories.size());
+  QVariantList bar, rows;
+  for (const auto& [i, w] : receipt_sources::barSegments(categories))
+    bar << QVariantMap{{QStringLiteral("shade"), i}, {QStringLiteral("count"), n}, {QStringLiteral("weight"), double(w)}};
+  int i = 0;
+  for (const Json& c : categories) {
+    QVariantMap row = rowOf(QStringLiteral("source-") + json::textOf(c, "id"), json::textOf(c, "label"), {},
+                            receipt_sources::amountOf(member(c, "amount"), false));
+    row.insert(QStringLiteral("id"), json::textOf(c, "id"));
+    row.insert(QStringLiteral("shade"), i++);
+    row.insert(QStringLiteral("count"), n);
+    rows << row;
+  }
+  const receipt_sources::Amount total = receipt_sources::amountOf(member(r, "total"), false);
+  const QString basis = json::textAt(r, "basis_note");
+  QVariantMap out{{QStringLiteral("basis"), basis.isEmpty() ? QStringLiteral("Money received into your cash and bank accounts in this period.") : basis},
+                  {QStringLiteral("total"), total.compact},
+                  {QStringLiteral("totalExact"), total.exact},
+                  {QStringLiteral("bar"), bar},
+                  {QStringLiteral("rows"), rows}};
+  if (shownFlag(r, "adjustments")) {
+    QVariantMap adj = rowOf(QStringLiteral("source-adjustments"), json::textOf(r["adjustments"], "label"), {},
+                            receipt_sources::amountOf(member(r["adjustments"], "amount"), true));
+    adj.insert(QStringLiteral("negative"), true);
+    out.insert(QStringLiteral("adjustments"), adj);
+  }
+  if (shownFlag(r, "transfers"))
+    out.insert(QStringLiteral("transfers"), rowOf(QStringLiteral("source-transfers"), json::textOf(r["transfers"], "label"), {},
+                                                  receipt_sources::amountOf(member(r["transfers"], "amount"), false)));
+  return out;
+}
+
+QVariantMap ReceiptSourcesScreenState::drillView() const {
+  QVariantMap out = drillHead_;
+  QVariantList rows;
+  for (const ReceiptDrillRow& r : drillRows_->rows()) rows << r.record();
+  if (!out.isEmpty() && !out.contains(QStringLiteral("noActivity"))) out.insert(QStringLiteral("rows"), rows);
+  return out;
+}
+
+void ReceiptSourcesScreenState::changed() {
+  drillHead_ = buildDrill();
+  // The rows are made when a delegate asks: a source of a thousand ledgers makes only those in sight.
+  std::vector<ReceiptDrillRow> rows;
+  if (!drillHead_.isEmpty() && !drillHead_.contains(QStringLiteral("noActivity"))) {
+    const int d = depth();
+    const Json& list = drillList(*trail_.back(), d);
+    const QString source = json::textOf(*trail_.front(), "id");
+    for (int i = 0; list.is_array() && i < int(list.size()); ++i)
+      rows.push_back({QStringLiteral("drill-%1-%2").arg(d).arg(i), trail_.back(), d, i, source});
+  }
+  drillRows_->setRows(std::move(rows));
+  emit frameChanged();
+}
+
+QVariantMap ReceiptSourcesScreenState::buildDrill() const {
+  if (!reply_ || trail_.empty() || body() != Body::Drill) return {};
+  const Json& level = *trail_.back();
+  const int d = depth();
+  QVariantMap out{{QStringLiteral("depth"), d}};
+  const Json& flag = member(level, "_no_activity");
+  if (flag.is_boolean() && flag.get<bool>()) {
+    out.insert(QStringLiteral("noActivity"), true);
+    out.insert(QStringLiteral("title"), nameOrLabel(level));
+    return out;
+  }
+  const QString source = json::textOf(*trail_.front(), "id");
+  out.insert(QStringLiteral("title"), d >= 3 ? monthOf(level) : nameOrLabel(level));
+  const receipt_sources::Amount amount = receipt_sources::amountOf(member(level, "amount"), d >= 3);
+  out.insert(QStringLiteral("compact"), amount.compact);
+  out.insert(QStringLiteral("exact"), amount.exact);
+  if (d >= 3) {
+    out.insert(QStringLiteral("ledger"), OnbLedgerName::displayCase(json::textAt(*trail_[1], "name")));
+    out.insert(QStringLiteral("caption"), source == u"transfers"     ? QStringLiteral("Amount transferred")
+                                          : source == u"adjustments" ? QStringLiteral("Deduction amount")
+                                                                     : QStringLiteral("Amount from this source"));
+  }
+  if (const Json& b = member(*reply_, "basis_note"); b.is_string()) out.insert(QStringLiteral("basis"), json::textAt(*reply_, "basis_note"));
+  if (notice_) out.insert(QStringLiteral("note"), *notice_);
+  return out;
+}
+
+QVariantMap ReceiptDrillRow::record() const {
+  const Json& list = drillList(*level, depth);
+  if (!list.is_array() || size_t(index) >= list.size()) return {};
+  const Json& item = list[size_t(index)];
+  const bool adjustments = source == u"adjustments";
+  if (depth == 1)
+    return rowOf(key, OnbLedgerName::displayCase(json::textAt(item, "name")), json::textOf(item, "group"),
+                 receipt_sources::amountOf(member(item, "amount"), adjustments));
+  if (depth == 2) {
+    QVariantMap row = rowOf(key, monthOf(item), QStringLiteral("%1 vouchers").arg(json::textOf(item, "voucher_count")),
+                            receipt_sources::amountOf(member(item, "amount"), adjustments));
+    row.insert(QStringLiteral("exactBelow"), !adjustments);
+    return row;
+  }
+  const QString date = OnbFmt::date(std::optional<QString>(json::textAt(item, "date")));
+  const QString detail = source == u"transfers" ? date
+                                                : date + QStringLiteral("\nWhole voucher money received: ") +
+                                                      OnbFmt::moneyText(member(item, "whole_voucher_money_received"), true);
+  return rowOf(key, json::textOf(item, "type") + QStringLiteral(" · ") + json::textOf(item, "number"), detail,
+               receipt_sources::amountOf(member(item, "amount"), true));
+}
+
+const Json* ReceiptSourcesScreenState::sourceOf(const QString& id) const {
+  if (!reply_) return nullptr;
+  if (id == u"adjustments" || id == u"transfers") {
+    const Json& extra = member(*reply_, id == u"adjustments" ? "adjustments" : "transfers");
+    return extra.is_object() ? &extra : nullptr;
+  }
+  for (const Json& c : member(*reply_, "categories"))
+    if (json::textOf(c, "id") == id) return &c;
+  return nullptr;
+}
+
+void ReceiptSourcesScreenState::openSource(const QString& id, double offset) {
+  if (body() != Body::Main) return;
+  if (const Json* s = sourceOf(id)) openLevel(*s, offset);
+}
+
+void ReceiptSourcesScreenState::openDrillRow(int index, double offset) {
+  if (body() != Body::Drill || index < 0) return;
+  const Json& level = *trail_.back();
+  const Json& flag = member(level, "_no_activity");
+  if (flag.is_boolean() && flag.get<bool>()) return;
+  const int d = depth();
+  const Json& list = member(level, d == 1 ? "ledgers" : d == 2 ? "months" : "vouchers");
+  if (!list.is_array() || size_t(index) >= list.size()) return;
+  if (d >= 3) openVoucher(list[size_t(index)]);
+  else openLevel(list[size_t(index)], offset);
+}
+
+double ReceiptSourcesScreenState::backStep() { return back().value_or(-1); }
+
+void ReceiptSourcesScreenState::openVoucher(const Json& voucher) {
+  if (!services_->openVoucher) return;
+  VoucherDrilldownOptions options;
+  // One call serves the whole drill: the voucher reads through the screen's own route.
+  const CallRoutePtr route = orCloud(in_.route);
+  options.snapshotRpc = route;
+  options.load = std::make_shared<const VoucherDetailLoadFunction>(
+      [route](UniversalVoucherRequest r) { return VoucherDetailService(route).fromDb(std::move(r)); });
+  QPointer<ReceiptSourcesScreenState> self(this);
+  options.canPresent = [self] { return self && self->isShown(); };
+  launchAndLog(services_->openVoucher(QPointer<QObject>(this), {in_.companyGuid, in_.companyName, json::textAt(voucher, "guid")},
+                                      std::move(options)),
+               QStringLiteral("[RECEIPT SOURCES] "));
+}
+
+void ReceiptSourcesScreenState::info() {
+  if (!reply_) return;
+  infoOpen_ = true;
+  emit infoChanged();
+}
+void ReceiptSourcesScreenState::closeInfo() {
+  infoOpen_ = false;
+  emit infoChanged();
+}
+
+QStringList ReceiptSourcesScreenState::infoParagraphs() const {
+  QStringList out;
+  if (!reply_) return out;
+  const Json& info = member(*reply_, "field_info");
+  if (!info.is_object()) return out;
+  for (const auto& [k, v] : info.items()) {
+    if (!v.is_object()) {
+      out << json::textForm(v);
+      continue;
+    }
+    QString text;
+    for (const char* key : {"meaning", "description", "explanation"})
+      if (v.contains(key) && !v[key].is_null()) {
+        text = json::textForm(v[key]);
+        break;
+      }
+    out << text;
+  }
+  return out;
 }

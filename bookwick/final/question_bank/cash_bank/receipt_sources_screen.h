@@ -4,11 +4,15 @@
 // screen's read of "cash_bank.receipt_sources.v1", its whole-reply check, and the drill trail that a new
 // read of another period carries over to the same source, ledger and month where they still exist.
 #include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
+#include "final/question_bank/cash_bank/cash_bank_record_rows.h"
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 
+#include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,9 +32,40 @@ struct Rebuilt {
 Rebuilt restoreTrail(const std::shared_ptr<const Json>& reply, const std::vector<Json>& oldTrail);
 // A level cut down to the keys a rebuild looks for.
 Json savedLevel(const Json& level);
+// A row's amount: the exact text where asked, or where a few paise would read as the compact zero.
+struct Amount {
+  QString compact, exact;
+  bool showExact = false;
+};
+Amount amountOf(const Json& value, bool exactAsked);
+// The header's title by trail depth.
+QString titleAt(int depth);
+// The bar's segments: (category index, weight) for every category weighing more than 0, in order.
+std::vector<std::pair<int, qint64>> barSegments(const Json& categories);
+// The narrow row layout: text above amounts.
+bool stacked(double textScale, double width);
 inline const QString kMonthGone =
     QStringLiteral("The selected month has no activity in this period. Other months for this ledger are shown below.");
 }  // namespace receipt_sources
+
+// One row of a drill level, worded when the view asks for it.
+struct ReceiptDrillRow {
+  QString key;
+  ReceiptLevel level;
+  int depth = 1, index = 0;
+  QString source;
+  QVariantMap record() const;
+  bool operator==(const ReceiptDrillRow&) const = default;
+};
+
+struct UniversalVoucherRequest;
+struct VoucherDrilldownOptions;
+// The voucher view the month's rows open (tests pass their own).
+struct ReceiptSourcesServices {
+  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options)>
+      openVoucher;
+  static ReceiptSourcesServices defaults();
+};
 
 class ReceiptSourcesScreenState : public ScreenState {
   Q_OBJECT
@@ -38,9 +73,24 @@ class ReceiptSourcesScreenState : public ScreenState {
   Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
   Q_PROPERTY(int depth READ depth NOTIFY frameChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY frameChanged)
+  Q_PROPERTY(Body body READ body NOTIFY frameChanged)
+  Q_PROPERTY(QString title READ title NOTIFY frameChanged)
+  Q_PROPERTY(QString companyLine READ companyLine NOTIFY frameChanged)
+  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
+  Q_PROPERTY(bool hasAnswer READ hasAnswer NOTIFY frameChanged)
+  // The main view and the drill view as plain records, made when the trail or the answer changes.
+  Q_PROPERTY(QVariantMap main READ mainView NOTIFY frameChanged)
+  // The drill view's head; its rows (a year's ledgers can be a thousand) are a list the view makes in sight only.
+  Q_PROPERTY(QVariantMap drill READ drillHead NOTIFY frameChanged)
+  Q_PROPERTY(KeyedListModelBase* drillRows READ drillRowsModel CONSTANT)
+  Q_PROPERTY(bool infoOpen READ infoOpen NOTIFY infoChanged)
+  Q_PROPERTY(QStringList infoParagraphs READ infoParagraphs NOTIFY frameChanged)
 
  public:
+  enum class Body { Loading, Failed, Main, Drill, Unavailable };
+  Q_ENUM(Body)
   explicit ReceiptSourcesScreenState(QObject* parent = nullptr);
+  ~ReceiptSourcesScreenState() override;
 
   struct Inputs {
     QString listingId, companyGuid, companyName, fromYmd, toYmd;
@@ -61,6 +111,30 @@ class ReceiptSourcesScreenState : public ScreenState {
   std::optional<double> back();
   Q_INVOKABLE void close();
 
+  void setServices(ReceiptSourcesServices services);
+  // The main view's rows: a category by index, or "adjustments" / "transfers".
+  Q_INVOKABLE void openSource(const QString& id, double offset);
+  // The drill view's row i: a ledger or month opens a level, a voucher its view.
+  Q_INVOKABLE void openDrillRow(int index, double offset);
+  // The view's back: the offset to go back to, or -1 at the main view.
+  Q_INVOKABLE double backStep();
+  // The navigator's back: a level first.
+  Q_INVOKABLE bool takeBack() { return back().has_value(); }
+  Q_INVOKABLE void info();
+  Q_INVOKABLE void closeInfo();
+  Body body() const;
+  QString title() const { return receipt_sources::titleAt(depth()); }
+  QString companyLine() const;
+  QString unavailableText() const;
+  bool hasAnswer() const { return reply_ != nullptr; }
+  QVariantMap mainView() const;
+  // The drill view with its rows.
+  QVariantMap drillView() const;
+  QVariantMap drillHead() const { return drillHead_; }
+  KeyedListModelBase* drillRowsModel() const { return drillRows_; }
+  bool infoOpen() const { return infoOpen_; }
+  QStringList infoParagraphs() const;
+
   QVariantMap period() const;
   const FinalDateSelection& selection() const { return period_; }
   int depth() const { return int(trail_.size()); }
@@ -74,13 +148,14 @@ class ReceiptSourcesScreenState : public ScreenState {
 
  Q_SIGNALS:
   void frameChanged();
+  void infoChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception& error) override;
   bool canFetch() const override { return opened_; }
-  void statusSettled() override { emit frameChanged(); }
+  void statusSettled() override { changed(); }
 
  private:
   Inputs in_;
@@ -92,4 +167,13 @@ class ReceiptSourcesScreenState : public ScreenState {
   std::vector<double> offsets_;
   std::optional<QString> notice_;
   bool preserve_ = false;
+  bool infoOpen_ = false;
+  std::unique_ptr<ReceiptSourcesServices> services_;
+  KeyedListModel<ReceiptDrillRow>* drillRows_;
+  QVariantMap drillHead_;
+  QVariantMap buildDrill() const;
+  // Every change of the answer or the trail: the drill's head and rows, then the one signal.
+  void changed();
+  const Json* sourceOf(const QString& id) const;
+  void openVoucher(const Json& voucher);
 };

@@ -3,6 +3,14 @@
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "kits/final_shared/final_date_control.h"
+#include "kits/final_shared/final_date_selector.h"
+#include "kits/final_shared/final_date_selector_open.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/voucher_door/voucher_door.h"
+#include "services/api/cloud_route.h"
+
+#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
@@ -125,10 +133,93 @@ void validate(const Json& reply, const Json& request, const Json* tags, const Fi
   }
 }
 
+QString voucherLabel(const Json& v) {
+  const QString number = json::textAt(v, "voucher_number").trimmed();
+  const QString type = json::textAt(v, "voucher_type");
+  return number.isEmpty() ? type + QStringLiteral(" · number not recorded") : type + QLatin1Char(' ') + number;
+}
+
+QString title(const QString& wording) {
+  QString t = wording;
+  const qsizetype at = t.indexOf(QStringLiteral(" payments"));
+  if (at >= 0) t.replace(at, 9, QStringLiteral("\npayments"));
+  return t;
+}
+
+bool pairInRow(double width, double textScale) { return width >= 290 && 15 * textScale <= 19; }
+bool tabsStacked(double width, double textScale) { return width < 300 && 15 * textScale > 19; }
+
+QVariantMap caseCard(const Json& c) {
+  const QString display = json::textAt(c, "money_accounts_display");
+  const bool onDateLine = member(c, "money_accounts_display").is_string() && !display.isEmpty();
+  QVariantList payments, receipts;
+  for (const Json& v : member(c, "payments")) {
+    QStringList accounts;
+    if (!onDateLine)
+      for (const Json& a : member(v, "money_accounts"))
+        accounts << QStringLiteral("From ") + OnbLedgerName::displayCase(json::textAt(a, "ledger_name"));
+    QString bankLine, bankPaid;
+    if (member(v, "amount_differs_from_bank") == Json(true)) {
+      if (const Json* paid = json::find(v, "bank_paid_amount")) bankPaid = QbMoney::exactText(*paid);
+      else bankLine = QStringLiteral("Bank share unavailable");
+    }
+    const QString guid = json::textAt(v, "voucher_guid");
+    payments << QVariantMap{{QStringLiteral("key"), QStringLiteral("repeated-voucher-") + guid},
+                            {QStringLiteral("guid"), guid},
+                            {QStringLiteral("label"), voucherLabel(v)},
+                            {QStringLiteral("exact"), QbMoney::exactText(member(v, "amount"))},
+                            {QStringLiteral("accounts"), accounts},
+                            {QStringLiteral("bankLine"), bankLine},
+                            {QStringLiteral("bankPaid"), bankPaid}};
+  }
+  for (const Json& v : member(c, "receipts")) {
+    const QString guid = json::textAt(v, "voucher_guid");
+    receipts << QVariantMap{{QStringLiteral("key"), QStringLiteral("repeated-receipt-") + guid},
+                            {QStringLiteral("guid"), guid},
+                            {QStringLiteral("line"), QStringLiteral("Same-day receipt: ") + QbMoney::exactText(member(v, "amount")) + QLatin1Char('.')},
+                            {QStringLiteral("open"), QStringLiteral("Open ") + voucherLabel(v)}};
+  }
+  const qint64 count = member(c, "payment_count").is_number_integer() ? c["payment_count"].get<qint64>() : 0;
+  QString dateLine = OnbFmt::date(std::optional<QString>(json::textAt(c, "date")));
+  if (onDateLine) dateLine += QStringLiteral(" · From ") + OnbLedgerName::displayCase(display);
+  return {{QStringLiteral("key"), QStringLiteral("repeated-case-") + json::textAt(c, "case_id")},
+          {QStringLiteral("reason"), json::textAt(c, "reason_label")},
+          {QStringLiteral("basis"), textIs(c, "amount_label", QStringLiteral("Ledger amount")) ? QStringLiteral("Ledger amount") : QString()},
+          {QStringLiteral("name"), OnbLedgerName::displayCase(json::textAt(c, "ledger_name"))},
+          {QStringLiteral("each"), QbMoney::compact(QbFields::number(member(c, "amount_each")).value_or(0)) + QStringLiteral(" each")},
+          {QStringLiteral("exactEach"), QbMoney::exactText(member(c, "amount_each"))},
+          {QStringLiteral("countLine"), QStringLiteral("· %1 payments").arg(count)},
+          {QStringLiteral("dateLine"), dateLine},
+          {QStringLiteral("payments"), payments},
+          {QStringLiteral("totalLabel"), count == 2 ? QStringLiteral("Both payments total") : QStringLiteral("Payments total")},
+          {QStringLiteral("total"), QbMoney::exactText(member(c, "payments_total"))},
+          {QStringLiteral("receipts"), receipts},
+          {QStringLiteral("receiptNote"), receipts.isEmpty() ? QString() : json::textAt(c, "receipt_note")},
+          {QStringLiteral("review"), json::textAt(c, "review_note")}};
+}
+
 }  // namespace repeated_payments
 
-RepeatedPaymentsScreenState::RepeatedPaymentsScreenState(QObject* parent) : ScreenState(parent) {
+RepeatedPaymentsServices RepeatedPaymentsServices::defaults() {
+  RepeatedPaymentsServices s;
+  s.openVoucher = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
+    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  };
+  s.pickPeriod = [](DialogHost* host, FinalDatePickerInputs in) { return showFinalDateSelector(host, std::move(in)); };
+  return s;
+}
+
+RepeatedPaymentsScreenState::RepeatedPaymentsScreenState(QObject* parent)
+    : ScreenState(parent),
+      services_(std::make_unique<RepeatedPaymentsServices>(RepeatedPaymentsServices::defaults())),
+      cases_(makeCashBankRecordModel(this)) {
   setLogPrefix(QStringLiteral("[REPEATED PAYMENTS] "));
+}
+
+RepeatedPaymentsScreenState::~RepeatedPaymentsScreenState() = default;
+
+void RepeatedPaymentsScreenState::setServices(RepeatedPaymentsServices services) {
+  services_ = std::make_unique<RepeatedPaymentsServices>(std::move(services));
 }
 
 void RepeatedPaymentsScreenState::open(const QVariantMap& p) {
@@ -138,7 +229,7 @@ void RepeatedPaymentsScreenState::open(const QVariantMap& p) {
   if (const QVariant t = p.value(QStringLiteral("tags")); t.canConvert<std::shared_ptr<const Json>>())
     tags = t.value<std::shared_ptr<const Json>>();
   open(Inputs{text(p, "listingId"), text(p, "companyGuid"), text(p, "companyName"), yearStartOr(text(p, "fromYmd")),
-              dayOr(text(p, "toYmd")), std::move(tags), routeOf(p.value(QString::fromLatin1(kCall)))});
+              dayOr(text(p, "toYmd")), std::move(tags), routeOf(p.value(QString::fromLatin1(kCall))), text(p, "wording")});
 }
 
 void RepeatedPaymentsScreenState::open(Inputs in) {
@@ -147,6 +238,7 @@ void RepeatedPaymentsScreenState::open(Inputs in) {
   in_.companyName = in.companyName;
   in_.route = in.route;
   in_.tags = in.tags;
+  in_.wording = in.wording;
   if (same) return;
   opened_ = true;
   in_ = std::move(in);
@@ -168,7 +260,7 @@ Json RepeatedPaymentsScreenState::request() const {
 QCoro::Task<Json> RepeatedPaymentsScreenState::fetch() {
   reply_.reset();
   shown_ = 3;
-  emit frameChanged();
+  changed();
   auto job = cash_bank_inputs::businessQuestion(in_.route, request());
   co_return co_await std::move(job);
 }
@@ -186,16 +278,143 @@ void RepeatedPaymentsScreenState::choosePeriod(const QVariantMap& map) { change(
 void RepeatedPaymentsScreenState::change(const FinalDateSelection& chosen) {
   const bool same = chosen.fromYmd == period_.fromYmd && chosen.toYmd == period_.toYmd;
   period_ = chosen;
-  emit frameChanged();
+  changed();
   if (!same) retry();
 }
 
 void RepeatedPaymentsScreenState::showMoreCases() {
   shown_ += 3;
-  emit frameChanged();
+  changed();
 }
 
 void RepeatedPaymentsScreenState::close() {
   dropRequest();
+  infoOpen_ = false;
   setShown(false);
+}
+
+RepeatedPaymentsScreenState::Body RepeatedPaymentsScreenState::body() const {
+  if (status() == Status::Loading || status() == Status::Idle) return Body::Loading;
+  if (status() == Status::Failed || !reply_) return Body::Failed;
+  return json::oneOf(member(*reply_, "state"), {"unavailable", "error"}) ? Body::Message : Body::Answer;
+}
+
+QString RepeatedPaymentsScreenState::companyLine() const { return OnbLedgerName::displayCase(in_.companyName); }
+
+QString RepeatedPaymentsScreenState::periodLine() const {
+  if (period_.fromYmd == period_.toYmd) return OnbFmt::fullDate(std::optional<QString>(period_.fromYmd));
+  return OnbFmt::window(period_.fromYmd, period_.toYmd);
+}
+
+void RepeatedPaymentsScreenState::setUnusual(bool on) {
+  if (unusual_ == on) return;
+  unusual_ = on;
+  emit tabChanged();
+}
+
+QString RepeatedPaymentsScreenState::messageText() const {
+  if (!reply_) return {};
+  for (const char* key : {"reason", "message", "coverage_note"})
+    if (const Json* v = json::find(*reply_, key); v && !v->is_null()) return json::textForm(*v);
+  return QStringLiteral("Payment information is unavailable for these dates.");
+}
+
+QString RepeatedPaymentsScreenState::coverageNote() const {
+  if (!reply_ || body() != Body::Answer) return {};
+  return json::textAt(*reply_, "coverage_note");
+}
+
+QString RepeatedPaymentsScreenState::unusualMessage() const {
+  return reply_ && body() == Body::Answer ? json::textAt(member(*reply_, "unusual"), "message") : QString();
+}
+
+QVariantList RepeatedPaymentsScreenState::cases() const {
+  QVariantList out;
+  if (!reply_ || body() != Body::Answer) return out;
+  const Json& list = member(*reply_, "cases");
+  for (size_t i = 0; i < list.size() && int(i) < shown_; ++i) out << repeated_payments::caseCard(list[i]);
+  return out;
+}
+
+bool RepeatedPaymentsScreenState::noCases() const { return reply_ && body() == Body::Answer && member(*reply_, "cases").empty(); }
+
+bool RepeatedPaymentsScreenState::moreCases() const {
+  return reply_ && body() == Body::Answer && std::int64_t(shown_) < std::int64_t(member(*reply_, "cases").size());
+}
+
+QStringList RepeatedPaymentsScreenState::infoParagraphs() const {
+  QStringList out;
+  if (!reply_) return out;
+  const Json& info = member(*reply_, "field_info");
+  if (!info.is_object()) return out;
+  for (const auto& [k, v] : info.items()) {
+    if (!v.is_object()) {
+      out << json::textForm(v);
+      continue;
+    }
+    QString text;
+    for (const char* key : {"meaning", "description", "info", "explanation"})
+      if (v.contains(key) && !v[key].is_null()) {
+        text = json::textForm(v[key]);
+        break;
+      }
+    out << text;
+  }
+  return out;
+}
+
+void RepeatedPaymentsScreenState::info() {
+  if (!reply_) return;
+  infoOpen_ = true;
+  emit infoChanged();
+}
+void RepeatedPaymentsScreenState::closeInfo() {
+  infoOpen_ = false;
+  emit infoChanged();
+}
+
+void RepeatedPaymentsScreenState::changePeriod() { launchAndLog(changePeriodFlow(), QStringLiteral("[REPEATED PAYMENTS] ")); }
+
+QCoro::Task<void> RepeatedPaymentsScreenState::changePeriodFlow() {
+  const QString company = in_.companyGuid;
+  const FinalDateSelection noted = period_;
+  FinalDatePickerInputs in;
+  in.initial = noted;
+  QPointer<RepeatedPaymentsScreenState> self(this);
+  auto picking = services_->pickPeriod(dialogs(), std::move(in));
+  const std::optional<FinalDateSelection> picked = co_await std::move(picking);
+  if (!picked || !self || !self->isShown() || self->in_.companyGuid != company || !(self->period_ == noted)) co_return;
+  self->change(*picked);
+}
+
+void RepeatedPaymentsScreenState::openVoucher(const QString& guid) { launchAndLog(openVoucherFlow(guid), QStringLiteral("[REPEATED PAYMENTS] ")); }
+
+QCoro::Task<void> RepeatedPaymentsScreenState::openVoucherFlow(QString guid) {
+  if (!services_->openVoucher || guid.isEmpty()) co_return;
+  VoucherDrilldownOptions options;
+  // The voucher reads through the screen's own call, as the answer did.
+  options.snapshotRpc = orCloud(in_.route);
+  QPointer<RepeatedPaymentsScreenState> self(this);
+  options.canPresent = [self] { return self && self->isShown(); };
+  bool failed = false;
+  try {
+    auto job = services_->openVoucher(QPointer<QObject>(this), {in_.companyGuid, in_.companyName, guid}, std::move(options));
+    co_await std::move(job);
+  } catch (const std::exception&) {
+    failed = true;
+  }
+  if (!failed || !self || !self->isShown()) co_return;
+  self->snack_ = kVoucherFailed;
+  emit self->snackChanged();
+  QTimer::singleShot(4000, self.data(), [self] {
+    if (!self) return;
+    self->snack_.clear();
+    emit self->snackChanged();
+  });
+}
+
+void RepeatedPaymentsScreenState::changed() {
+  setCashBankRecords(cases_, cases());
+  emit scopeChanged();
+  emit frameChanged();
 }
