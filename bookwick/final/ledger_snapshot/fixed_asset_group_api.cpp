@@ -71,7 +71,8 @@ void FixedAssetGroupApi::validate(const Json& reply, const FixedAssetGroupScope&
   fingerprints.reserve(qsizetype(ledgers.size()));
   for (const Json& ledger : ledgers) {
     const Json& guid = faAt(ledger, "ledger_guid");
-    const Json& fingerprint = faAt(CashBankLedgerApi::ledgerMap(faAt(ledger, "snapshot")), "data_fingerprint");
+    const Json snapshot = CashBankLedgerApi::ledgerMap(faAt(ledger, "snapshot"));
+    const Json& fingerprint = faAt(snapshot, "data_fingerprint");
     if (!faNonEmpty(guid) || fingerprints.contains(json::text(guid)) || !faIsText(faAt(ledger, "ledger_name")) ||
         !faNonEmpty(fingerprint))
       faRefuse("Fixed Assets ledger identity unavailable.");

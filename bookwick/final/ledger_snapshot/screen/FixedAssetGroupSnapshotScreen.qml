@@ -83,9 +83,10 @@ Item {
             color: look.accent
             Accessible.role: Accessible.Button
             Accessible.name: "About this balance"
-            ToolTip.visible: infoTap.hovered
+            ToolTip.visible: infoHover.hovered
             ToolTip.text: "About this balance"
-            VTapArea { id: infoTap; anchors.fill: parent; anchors.margins: -10; onTapped: viewState.showInfo() }
+            HoverHandler { id: infoHover }
+            VTapArea { anchors.fill: parent; anchors.margins: -10; onTapped: viewState.showInfo() }
         }
 
         BusyIndicator { objectName: "assetGroupLoading"; anchors.centerIn: parent; visible: viewState.reading; running: visible }
