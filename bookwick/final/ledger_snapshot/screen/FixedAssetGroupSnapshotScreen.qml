@@ -44,19 +44,25 @@ Item {
         property bool strong: false
         signal tapped()
         width: parent ? parent.width : 0
-        height: Math.max(48, line.implicitHeight + 16)
-        Flow {
-            id: line
+        // The amount sits on the right, or under the label when both do not fit on one line.
+        readonly property bool stacked: labels.implicitWidth + amount.implicitWidth + 48 > width
+        height: Math.max(48, (stacked ? labels.implicitHeight + amount.implicitHeight + 4 : Math.max(labels.implicitHeight, amount.implicitHeight)) + 16)
+        Column {
+            id: labels
             y: 8
-            width: parent.width - 24
-            spacing: 8
-            Column {
-                VText { text: amountLine.label; color: look.ink
-                        font: amountLine.strong ? OnbPalette.reportSection(look.ctx).font : OnbPalette.reportBody(look.ctx).font }
-                VText { visible: amountLine.sideText !== ""; text: amountLine.sideText; color: look.muted
-                        font: OnbPalette.reportBody(look.ctx).font }
-            }
-            QbExactAmount { text: amountLine.amountText; style: OnbPalette.reportExact(look.ctx) }
+            width: Math.min(implicitWidth, amountLine.width - 24)
+            VText { width: Math.min(implicitWidth, amountLine.width - 24); wrapMode: Text.Wrap; text: amountLine.label; color: look.ink
+                    font: amountLine.strong ? OnbPalette.reportSection(look.ctx).font : OnbPalette.reportBody(look.ctx).font }
+            VText { visible: amountLine.sideText !== ""; text: amountLine.sideText; color: look.muted
+                    font: OnbPalette.reportBody(look.ctx).font }
+        }
+        QbExactAmount {
+            id: amount
+            width: Math.min(implicitWidth, amountLine.width - 24)
+            x: amountLine.stacked ? 0 : amountLine.width - 24 - width
+            y: amountLine.stacked ? labels.y + labels.implicitHeight + 4 : 8
+            text: amountLine.amountText
+            style: OnbPalette.reportExact(look.ctx)
         }
         VText { visible: amountLine.tappable; anchors.right: parent.right; y: 8; text: "\u203A"
                 font.family: "DejaVu Sans"; font.pixelSize: 20; color: look.accent }
