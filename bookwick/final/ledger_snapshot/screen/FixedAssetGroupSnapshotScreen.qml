@@ -89,8 +89,7 @@ Item {
             color: look.accent
             Accessible.role: Accessible.Button
             Accessible.name: "About this balance"
-            ToolTip.visible: infoHover.hovered
-            ToolTip.text: "About this balance"
+            VToolTip { text: "About this balance"; visible: infoHover.hovered }
             HoverHandler { id: infoHover }
             VTapArea { anchors.fill: parent; anchors.margins: -10; onTapped: viewState.showInfo() }
         }

@@ -90,7 +90,7 @@ QCoro::Task<void> FixedAssetGroupScreenState::firstRead() {
   const quint64 request = beginRequest();
   reading_ = true;
   failed_ = false;
-  Q_EMIT figuresChanged();
+  changed();
   QPointer<FixedAssetGroupScreenState> self(this);
   auto* me = this;
   const auto api = api_;
@@ -105,14 +105,14 @@ QCoro::Task<void> FixedAssetGroupScreenState::firstRead() {
     me->reading_ = false;
     me->rebuild();
     me->finishRequest(request, false);
-    Q_EMIT me->figuresChanged();
+    me->changed();
   } catch (const std::exception& e) {
     if (!self || !me->isShown() || me->token_ != token) co_return;
     vlog::print(kGroupLog + QStringLiteral("read failed: ") + QString::fromUtf8(e.what()));
     me->reading_ = false;
     me->failed_ = true;
     me->failRequest(request, QStringLiteral("Fixed Assets could not be read."));
-    Q_EMIT me->figuresChanged();
+    me->changed();
   }
 }
 
@@ -129,7 +129,7 @@ QCoro::Task<void> FixedAssetGroupScreenState::changePeriod(QString fromDate, QSt
   periodLoading_ = true;
   periodError_.clear();
   Q_EMIT inputsChanged();
-  Q_EMIT figuresChanged();
+  changed();
   QPointer<FixedAssetGroupScreenState> self(this);
   auto* me = this;
   const auto api = api_;
@@ -146,13 +146,13 @@ QCoro::Task<void> FixedAssetGroupScreenState::changePeriod(QString fromDate, QSt
     me->packet_ = std::make_shared<const Json>(std::move(reply));
     me->periodLoading_ = false;
     me->rebuild();
-    Q_EMIT me->figuresChanged();
+    me->changed();
   } catch (const std::exception& e) {
     if (!self || !me->isShown() || me->token_ != token) co_return;
     vlog::print(kGroupLog + QStringLiteral("period failed: ") + QString::fromUtf8(e.what()));
     me->periodLoading_ = false;
     me->periodError_ = QStringLiteral("Fixed Assets could not be read for these dates. Please try again.");
-    Q_EMIT me->figuresChanged();
+    me->changed();
   }
 }
 

@@ -28,12 +28,12 @@ class FixedAssetGroupScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
   Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY inputsChanged)
-  Q_PROPERTY(bool reading READ reading NOTIFY figuresChanged)
-  Q_PROPERTY(bool failed READ failed NOTIFY figuresChanged)
-  Q_PROPERTY(bool periodLoading READ periodLoading NOTIFY figuresChanged)
-  Q_PROPERTY(QString periodError READ periodError NOTIFY figuresChanged)
-  Q_PROPERTY(bool available READ available NOTIFY figuresChanged)
-  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY figuresChanged)
+  Q_PROPERTY(bool reading READ reading NOTIFY statusChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY statusChanged)
+  Q_PROPERTY(bool periodLoading READ periodLoading NOTIFY statusChanged)
+  Q_PROPERTY(QString periodError READ periodError NOTIFY statusChanged)
+  Q_PROPERTY(bool available READ available NOTIFY statusChanged)
+  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY statusChanged)
   Q_PROPERTY(QString closingCompact READ closingCompact NOTIFY figuresChanged)
   Q_PROPERTY(QString closingExact READ closingExact NOTIFY figuresChanged)
   Q_PROPERTY(QString closingLine READ closingLine NOTIFY figuresChanged)
@@ -98,9 +98,15 @@ class FixedAssetGroupScreenState : public ScreenState {
  Q_SIGNALS:
   void inputsChanged();
   void figuresChanged();
+  void statusChanged();
 
  private:
   void rebuild();
+  // The state and the figures that follow from it change together.
+  void changed() {
+    Q_EMIT statusChanged();
+    Q_EMIT figuresChanged();
+  }
   QCoro::Task<void> openEntry(Json entry);
   CashBankLedgerServices services_;
   FixedAssetGroupScope scope_;
