@@ -4,10 +4,14 @@
 //       reply gives them) through the fixed-asset check; goal: under 1 µs a posting.
 // Last run (load 18 to 20, other helpers' builds): (a) 201 ns a point, met; (b) 851 ns a posting, met.
 // Again (load 15 or so, 3 repetitions): (a) 123 / 125 / 127 ns a point, met; (b) 817 / 823 / 841 ns a posting, met.
+//   (c) the Fixed Assets group check with 1,000 and 10,000 entries; goal: linear (ten times the entries at
+//       most ten times the time). Last run (load 18, 5 repetitions): 7.03 / 10.2 ms and 70.2 / 73.0 ms (min / median),
+//       ratio 10.0 by min and 7.2 by median, met.
 // The loan page's first frame and its full ledger's "Load more" are bench_balance_sheet_pages.
 //   bench_balance_sheet_ledgers
 #include <nlohmann/json.hpp>
 
+#include "final/ledger_snapshot/fixed_asset_group_api.h"
 #include "final/ledger_snapshot/fixed_asset_ledger_api.h"
 #include "final/ledger_snapshot/loan_ledger_api.h"
 
@@ -89,5 +93,44 @@ void BM_FixedAssetCheck(benchmark::State& state) {
 BENCHMARK(BM_FixedAssetCheck)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The Fixed Assets group of 20 members with `entries` entries spread over additions, depreciation and the
+// transfers; goal: linear (ten times the entries at most ten times the time).
+Json assetGroupReply(int entries) {
+  const FixedAssetGroupScope scope{QStringLiteral("co-1"), QStringLiteral("20230401"), QStringLiteral("20250331")};
+  const Json bal = {{"amount", "-100.00"}, {"display_amount", "100.00"}, {"direction", "Dr"}};
+  Json ledgers = Json::array();
+  for (int l = 0; l < 20; ++l)
+    ledgers.push_back({{"ledger_guid", "l" + std::to_string(l)}, {"ledger_name", "Asset " + std::to_string(l)},
+                       {"snapshot", {{"data_fingerprint", "fp"}}}, {"opening", bal}, {"closing", bal}});
+  Json add = Json::array(), dep = Json::array(), moves = Json::array();
+  const QDate first(2023, 4, 1);
+  for (int i = 0; i < entries; ++i) {
+    const int kind = i % 3;
+    Json e = {{"company_guid", "co-1"}, {"ledger_guid", "l" + std::to_string(i % 20)}, {"ledger_name", "Asset"},
+              {"entry_id", std::to_string(i)}, {"voucher_guid", "v-" + std::to_string(i)}, {"voucher_number", std::to_string(i)},
+              {"voucher_type", "Journal"}, {"voucher_date", first.addDays(i % 731).toString(QStringLiteral("yyyyMMdd")).toStdString()},
+              {"side", kind == 1 ? "credit" : "debit"}, {"amount", "10.00"}, {"counter_ledger_names", {"Cash"}},
+              {"parent_data_fingerprint", "fp"}};
+    (kind == 0 ? add : kind == 1 ? dep : moves).push_back(std::move(e));
+  }
+  return {{"page_id", "group.fixed_asset.snapshot"}, {"selections", scope.selections()}, {"state", "available"},
+          {"identity", {{"company_guid", "co-1"}, {"kind", "fixed_asset_group"}, {"root_group", "Fixed Assets"}}},
+          {"data_fingerprint", "fp"}, {"balances", {{"opening", bal}, {"closing", bal}}},
+          {"gross_debit_balances", "2000.00"}, {"gross_credit_balances", "0.00"}, {"show_balance_sides", false},
+          {"show_internal_transfers", true}, {"ledgers", ledgers}, {"ledger_count", 20},
+          {"summary_rows", {{{"key", "additions"}, {"label", "Additions"}, {"direction", "Dr"}, {"amount", "1.00"}, {"rows", add}},
+                            {{"key", "depreciation"}, {"label", "Depreciation"}, {"direction", "Cr"}, {"amount", "1.00"}, {"rows", dep}},
+                            {{"key", "reductions"}, {"label", "Reductions"}, {"direction", "Cr"}, {"amount", "0.00"}, {"rows", Json::array()}}}},
+          {"internal_transfers", {{"amount", "0.00"}, {"label", "Transfers"}, {"rows", moves}}}};
+}
+
+void BM_FixedAssetGroupCheck(benchmark::State& state) {
+  const FixedAssetGroupScope scope{QStringLiteral("co-1"), QStringLiteral("20230401"), QStringLiteral("20250331")};
+  const Json reply = assetGroupReply(int(state.range(0)));
+  for (auto _ : state) FixedAssetGroupApi::validate(reply, scope);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FixedAssetGroupCheck)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -110,7 +110,6 @@ const QStringList kNotBuiltPages = {
       "customerSalesQuestion",
       "customerTradedMargin", "depositsSnapshot", "dutiesTaxGroupSnapshot",
       "dutiesTaxSnapshot",
-      "fixedAssetGroupSnapshot",
       "gstPhoneHome", "investmentSnapshot",
       "lowStock", "metricDetail",
       "monthlyProfitDetail",

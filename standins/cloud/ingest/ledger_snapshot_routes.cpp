@@ -986,6 +986,105 @@ Json assetVoucher(pg_conn* conn, const Json& request, const AssetKind& k) {
   return reply;
 }
 
+// The Fixed Assets group: every ledger under it read as its own snapshot, their movement lines summed with
+// the transfers between members kept apart (they net to zero within the group), and each member's closing.
+const char* const kMembersSql = "SELECT ledger_guid, name, parent FROM books_ledgers($1) ORDER BY id DESC";
+
+// A money text of ours ("-12.05") back to paise, exactly.
+Paise paiseOfMoney(const Json& v) {
+  const std::string t = json::toStd(json::text(v));
+  const bool negative = !t.empty() && t[0] == '-';
+  const std::string digits = negative ? t.substr(1) : t;
+  const auto dot = digits.find('.');
+  Paise whole = std::strtoll(digits.substr(0, dot).c_str(), nullptr, 10) * 100;
+  if (dot != std::string::npos) whole += std::strtoll((digits.substr(dot + 1) + "00").substr(0, 2).c_str(), nullptr, 10);
+  return negative ? -whole : whole;
+}
+
+Json fixedAssetGroupSnapshot(pg_conn* conn, const Json& request) {
+  const std::string company = field(request, "company_guid");
+  const std::string from = day(request, "from_date"), to = day(request, "to_date");
+  if (to < from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
+  books_model::refuseGroupLoop(conn, company);
+  const std::string fingerprint = fingerprintOf(conn, company);
+  Json reply{{"page_id", "group.fixed_asset.snapshot"},
+             {"selections", {{"company_guid", company}, {"from_date", from}, {"to_date", to}}},
+             {"state", "available"},
+             {"identity", {{"company_guid", company}, {"kind", "fixed_asset_group"}, {"root_group", "Fixed Assets"}}},
+             {"data_fingerprint", fingerprint}};
+  const books_model::Books model(conn, company);
+  std::map<std::string, std::pair<std::string, std::string>> members;  // guid -> name, parent (latest row)
+  std::set<std::string> met;
+  for (const TextRow& r : stored_rows::textRows(conn, kMembersSql, {company})) {
+    const std::string guid = r[0].value_or(""), parent = r[2].value_or("");
+    if (guid.empty() || !met.insert(guid).second) continue;
+    if (parent == "Fixed Assets" || !model.firstOf(parent, {"Fixed Assets"}).empty()) members[guid] = {r[1].value_or(""), parent};
+  }
+  std::vector<std::pair<std::string, std::pair<std::string, std::string>>> ordered(members.begin(), members.end());
+  std::sort(ordered.begin(), ordered.end(), [](const auto& x, const auto& y) { return x.second.first < y.second.first; });
+  Paise opening = 0, closing = 0, grossDebit = 0, grossCredit = 0;
+  struct Line {
+    Paise paise = 0;
+    Json rows = Json::array();
+  };
+  std::map<std::string, Line> lines;
+  Line transfers;
+  Paise transferDebits = 0;
+  Json ledgers = Json::array();
+  for (const auto& [guid, np] : ordered) {
+    const Json one = assetSnapshot(conn, Json{{"company_guid", company}, {"ledger_guid", guid}, {"from_date", from}, {"to_date", to}},
+                                   kFixedAsset, false, false);
+    if (json::text(json::member(one, "state")) != QStringLiteral("available")) continue;
+    const Paise o = paiseOfMoney(one["balances"]["opening"]["amount"]);
+    const Paise c = paiseOfMoney(one["balances"]["closing"]["amount"]);
+    opening += o;
+    closing += c;
+    (c < 0 ? grossDebit : grossCredit) += std::llabs(c);
+    Json member{{"ledger_guid", guid}, {"ledger_name", np.first}, {"snapshot", {{"data_fingerprint", fingerprint}}},
+                {"opening", balance(o)}, {"closing", balance(c)}};
+    if (np.second != "Fixed Assets") member["group_name"] = np.second;
+    ledgers.push_back(std::move(member));
+    for (const Json& row : one["summary_rows"]) {
+      const std::string key = json::toStd(json::text(row["key"]));
+      for (const Json& section : row["sections"])
+        for (Json entry : section["rows"]) {
+          const std::string side = json::toStd(json::text(entry["side"]));
+          if (side != "debit" && side != "credit") continue;
+          const Paise p = paiseOfMoney(entry["amount"]);
+          entry["ledger_name"] = np.first;
+          entry["parent_data_fingerprint"] = fingerprint;
+          const bool transfer = json::text(section["key"]) == QStringLiteral("transfers");
+          Line& into = transfer ? transfers : lines[key];
+          into.paise += p;
+          if (transfer && side == "debit") transferDebits += p;
+          into.rows.push_back(std::move(entry));
+        }
+    }
+  }
+  Json summary = Json::array();
+  const auto line = [&](const char* key, const char* label, const char* direction) {
+    summary.push_back(Json{{"key", key}, {"label", label}, {"direction", direction}, {"amount", money(lines[key].paise)},
+                           {"rows", lines[key].rows}});
+  };
+  line("additions", "Additions", "Dr");
+  if (!lines["depreciation_reversal"].rows.empty()) line("depreciation_reversal", "Depreciation reversed", "Dr");
+  line("depreciation", "Depreciation", "Cr");
+  line("reductions", "Reductions", "Cr");
+  reply["balances"] = {{"opening", balance(opening)}, {"closing", balance(closing)}};
+  reply["gross_debit_balances"] = money(grossDebit);
+  reply["gross_credit_balances"] = money(grossCredit);
+  reply["show_balance_sides"] = grossCredit != 0;
+  reply["show_internal_transfers"] = !transfers.rows.empty();
+  reply["ledger_count"] = ledgers.size();
+  reply["ledgers"] = std::move(ledgers);
+  reply["summary_rows"] = std::move(summary);
+  reply["internal_transfers"] = {{"amount", money(transferDebits)}, {"label", "Transfers within Fixed Assets"},
+                                 {"note", "Moved between the group's own ledgers: they change no total."},
+                                 {"rows", std::move(transfers.rows)}};
+  reply["movement_note"] = "Transfers between Fixed Assets ledgers are shown apart.";
+  return reply;
+}
+
 }  // namespace ledger_snapshot_rows
 
 namespace cloud_standin {
@@ -1025,6 +1124,7 @@ void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestC
     add(voucher, [k](pg_conn* c, const Json& r) { return ls::assetVoucher(c, r, *k); });
   };
   asset("getFinalFixedAssetLedgerSnapshot", "getFinalFixedAssetLedger", "getFinalFixedAssetLedgerVoucher", &ls::kFixedAsset);
+  add("getFinalFixedAssetGroupSnapshot", &ls::fixedAssetGroupSnapshot);
   asset("getFinalCapitalLedgerSnapshot", "getFinalCapitalLedger", "getFinalCapitalLedgerVoucher", &ls::kCapital);
 }
 

@@ -3,6 +3,7 @@
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "final/home/home_screen_ids.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
+#include "final/ledger_snapshot/screen/fixed_asset_group_screen_state.h"
 #include "final/ledger_snapshot/screen/fixed_asset_ledger_screen_state.h"
 #include "final/ledger_snapshot/screen/fixed_asset_movement_state.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_openers.h"
@@ -37,6 +38,9 @@ void registerLedgerSnapshotScreens(CashBankLedgerServices services, ExpenseLedge
   ScreenRegistry::registerScreen(ScreenIds::capitalLedger, QUrl(base + QStringLiteral("CapitalLedgerScreen.qml")),
                                  QStringLiteral("Capital snapshot"),
                                  ScreenRegistry::givingServices<FixedAssetLedgerScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::fixedAssetGroupSnapshot,
+                                 QUrl(base + QStringLiteral("FixedAssetGroupSnapshotScreen.qml")), QStringLiteral("Fixed Assets"),
+                                 ScreenRegistry::givingServices<FixedAssetGroupScreenState>(services));
   ScreenRegistry::registerScreen(ScreenIds::fixedAssetFullLedger, QUrl(base + QStringLiteral("FixedAssetFullLedgerScreen.qml")),
                                  QStringLiteral("Fixed asset ledger"),
                                  ScreenRegistry::givingServices<FixedAssetFullLedgerState>(std::move(services)));

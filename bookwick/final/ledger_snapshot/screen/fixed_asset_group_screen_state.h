@@ -1,0 +1,124 @@
+#pragma once
+// The Fixed Assets group page: its first read (with "Try again"), then the net book balance, the period's
+// movement lines, the transfers within the group and each member ledger's closing. A new period reads again
+// and keeps the last good figures behind an error; only the latest period's reply counts.
+#include "final/ledger_snapshot/fixed_asset_group_api.h"
+#include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+struct AssetGroupLine {
+  QString key, label, sideText, amountText;
+  bool tappable = false, strong = false;
+  int index = -1;  // the movement line's place in summary_rows; -1 for opening and closing
+  bool operator==(const AssetGroupLine&) const = default;
+};
+struct AssetGroupLedgerRow {
+  QString key, name, groupName, amountText, sideText;
+  int index = -1;
+  bool operator==(const AssetGroupLedgerRow&) const = default;
+};
+
+class FixedAssetGroupScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
+  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY inputsChanged)
+  Q_PROPERTY(bool reading READ reading NOTIFY statusChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY statusChanged)
+  Q_PROPERTY(bool periodLoading READ periodLoading NOTIFY statusChanged)
+  Q_PROPERTY(QString periodError READ periodError NOTIFY statusChanged)
+  Q_PROPERTY(bool available READ available NOTIFY statusChanged)
+  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY statusChanged)
+  Q_PROPERTY(QString closingCompact READ closingCompact NOTIFY figuresChanged)
+  Q_PROPERTY(QString closingExact READ closingExact NOTIFY figuresChanged)
+  Q_PROPERTY(QString closingLine READ closingLine NOTIFY figuresChanged)
+  Q_PROPERTY(bool showSides READ showSides NOTIFY figuresChanged)
+  Q_PROPERTY(QString grossDebitText READ grossDebitText NOTIFY figuresChanged)
+  Q_PROPERTY(QString grossCreditText READ grossCreditText NOTIFY figuresChanged)
+  Q_PROPERTY(QString movementNote READ movementNote NOTIFY figuresChanged)
+  Q_PROPERTY(bool showTransfers READ showTransfers NOTIFY figuresChanged)
+  Q_PROPERTY(QString transfersText READ transfersText NOTIFY figuresChanged)
+  Q_PROPERTY(QString ledgerCountText READ ledgerCountText NOTIFY figuresChanged)
+  Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* ledgers READ ledgers CONSTANT)
+ public:
+  explicit FixedAssetGroupScreenState(QObject* parent = nullptr);
+
+  void setServices(CashBankLedgerServices services);
+  // companyGuid, fromDate/fromYmd, toDate/toYmd, companyName, and the reader as groupApi or its call as rpc,
+  // call or api.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void openWith(FixedAssetGroupScope scope, QString companyName, std::shared_ptr<const FixedAssetGroupApi> api);
+  Q_INVOKABLE void end();
+  // The first read again, or, once figures were shown, the period change again.
+  void retry() override;
+  Q_INVOKABLE void applyPeriod(const QVariantMap& period);
+  QCoro::Task<void> changePeriod(QString fromDate, QString toDate);
+
+  QString companyName() const { return companyName_; }
+  QVariantMap periodSelection() const;
+  bool reading() const { return reading_; }
+  bool failed() const { return failed_; }
+  bool periodLoading() const { return periodLoading_; }
+  QString periodError() const { return periodError_; }
+  bool available() const;
+  QString unavailableText() const;
+  QString closingCompact() const;
+  QString closingExact() const;
+  // "Debit balance · 31 Mar 2026".
+  QString closingLine() const;
+  bool showSides() const;
+  QString grossDebitText() const;
+  QString grossCreditText() const;
+  QString movementNote() const;
+  bool showTransfers() const;
+  QString transfersText() const;
+  // "3 ledgers"; the plural even for one.
+  QString ledgerCountText() const;
+  KeyedListModelBase* lines() const { return lines_; }
+  KeyedListModelBase* ledgers() const { return ledgers_; }
+  const std::vector<AssetGroupLine>& lineList() const { return lines_->rows(); }
+  const std::vector<AssetGroupLedgerRow>& ledgerList() const { return ledgers_->rows(); }
+  const Json* packet() const { return packet_.get(); }
+
+  // A movement line with entries, or the transfers block (index -1), on the group movement page.
+  Q_INVOKABLE void openLine(int index);
+  Q_INVOKABLE void openTransfers() { openLine(-1); }
+  // The member ledger's fixed asset snapshot for the period on screen.
+  Q_INVOKABLE void openLedger(int index);
+  Q_INVOKABLE void showInfo();
+
+  QCoro::Task<void> firstRead();
+
+ Q_SIGNALS:
+  void inputsChanged();
+  void figuresChanged();
+  void statusChanged();
+
+ private:
+  void rebuild();
+  // The state and the figures that follow from it change together.
+  void changed() {
+    Q_EMIT statusChanged();
+    Q_EMIT figuresChanged();
+  }
+  QCoro::Task<void> openEntry(Json entry);
+  CashBankLedgerServices services_;
+  FixedAssetGroupScope scope_;
+  QString companyName_, fromDate_, toDate_;
+  std::shared_ptr<const FixedAssetGroupApi> api_;
+  std::shared_ptr<const Json> packet_;
+  QString firstCompany_;
+  bool opened_ = false, reading_ = true, failed_ = false, periodLoading_ = false;
+  QString periodError_;
+  quint64 token_ = 0;
+  KeyedListModel<AssetGroupLine>* lines_;
+  KeyedListModel<AssetGroupLedgerRow>* ledgers_;
+};
+
+Q_DECLARE_METATYPE(std::shared_ptr<const FixedAssetGroupApi>)
