@@ -119,8 +119,8 @@ const QStringList kNotBuiltPages = {
       "receivablesDashboard", "receivablesOverview",
       "repeatedPayments", "salesDashboardQuestion", "salesGeography",
       "salesGroupSnapshot", "salesLedgerSnapshot", "simpleCustomerAnswer", "stockClosingValue",
-      "stockDashboard", "stockItemClosing", "stockMoneyGodowns", "stockMoneyGroups",
-      "stockMoneyItems", "stockUsage",
+      "stockDashboard", "stockItemClosing",
+      "stockUsage",
       "supplierLaneQuestion", "supplierSnapshot",
       "supplierTermsPaymentQuestion", "tradedMargin", "voucherList", "voucherView",
 };
