@@ -193,7 +193,7 @@ TEST(StockMoneyReadCases, RequestsAndCounts) {
   EXPECT_EQ(matchingRows(Json{{"rows", Json::array({1, 2})}}, Ranking::Items), 2);
 }
 
-TEST(StockMoneyScreenCases, ExactAmountsMoneyAndShares) {
+TEST(StockMoneyScreenTexts, ExactAmountsMoneyAndShares) {
   const Json row{{"value", 5}, {"value_available", false}, {"exact_decimal", {{"value", "5.00"}, {"known_value", "1234567.891"}}}};
   EXPECT_FALSE(exactAmount(row, "value"));
   EXPECT_EQ(exactAmount(row, "value", false), QStringLiteral("5.00"));
@@ -208,7 +208,7 @@ TEST(StockMoneyScreenCases, ExactAmountsMoneyAndShares) {
   for (const auto& [share, text] : shares) EXPECT_EQ(percentText(share), QString::fromUtf8(text)) << share;
 }
 
-TEST(StockMoneyScreenCases, CostPendingSheetGroupsItemsAndSkipsOtherCompanies) {
+TEST(StockMoneyScreenTexts, CostPendingSheetGroupsItemsAndSkipsOtherCompanies) {
   const Json answer{{"cost_pending_rows",
                      Json::array({{{"company_guid", "co-1"}, {"item_guid", "i-1"}, {"name", "Bolt"}, {"current_godown_label", "Main"},
                                    {"quantity", 4}, {"exact_decimal", {{"quantity", "4.000"}}}, {"unit", "NOS"}, {"value_note", "No cost rate"}},
