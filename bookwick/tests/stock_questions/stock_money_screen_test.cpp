@@ -251,3 +251,113 @@ TEST_F(StockMoneyScreenCases, AGroupWithoutGuidDrillsByKeyAndFailuresShowTheirSe
 }
 
 }  // namespace stock_money_screen_test
+
+namespace stock_money_screen_test {
+
+QQuickItem* findIn(QQuickItem* root, const QString& name) {
+  QList<QQuickItem*> todo{root};
+  while (!todo.isEmpty()) {
+    QQuickItem* i = todo.takeFirst();
+    if (!i) continue;
+    if (i->objectName() == name) return i;
+    todo.append(i->childItems());
+  }
+  return nullptr;
+}
+
+// Replies for every page: godowns with one cost pending and a reconciliation row, a godown's items, groups, items.
+Json pageReply(const QString& name, const Json& p) {
+  if (name.contains(u"Items")) {
+    Json rows = Json::array();
+    for (int i = 0; i < 6; ++i)
+      rows.push_back(Json{{"item_guid", "it-" + std::to_string(i)}, {"rank", i + 1}, {"name", "Hex bolt M" + std::to_string(8 + i)},
+                          {"value", 90000 - i * 9000}, {"exact_decimal", {{"value", std::to_string(90000 - i * 9000) + ".50"}}},
+                          {"share_percent", 30.0 - i * 4}, {"rank_bar_fraction", 1.0 - i * 0.15}});
+    return Json{{"company_guid", p["companyGuid"]}, {"as_on_date", p["asOnDate"]}, {"search", p["search"]}, {"offset", 0},
+                {"rows", rows}, {"has_more", false}, {"export_mode", !p.contains("pageSize")}, {"matched_item_count", 6},
+                {"total_value", 2500000}, {"total_item_count", 60}, {"exact_decimal", {{"total_value", "2500000.25"}}},
+                {"concentration", {{"share_percent", 61.5}, {"top_count", 10}}},
+                {"negative_note", "6 items are below zero stock (−₹12,400.00). Totals are net of them, so shares can pass 100%."},
+                {"page_caption", "Showing 6 of 6 items"}};
+  }
+  const bool inside = p.contains("godownGuid") || p.contains("groupGuid");
+  const bool godowns = name.contains(u"Godowns");
+  Json rows = godownRows(godowns && !inside ? 3 : 8);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i]["name"] = inside ? "Hex bolt M" + std::to_string(8 + i) : godowns ? "Godown " + std::to_string(i) : "Fasteners " + std::to_string(i);
+    rows[i]["value"] = 120000000 / int(i + 1);
+    rows[i]["exact_decimal"] = Json{{"value", std::to_string(120000000 / int(i + 1)) + ".00"}};
+    rows[i]["quantity"] = 40 + int(i);
+    rows[i]["unit"] = "NOS";
+    if (!inside && !godowns) rows[i]["group_guid"] = "grp-" + std::to_string(i);
+  }
+  Json extra{{"total_value_available", false}, {"known_value", 252000000}, {"exact_decimal", {{"known_value", "252000000.00"}}},
+             {"has_available_cost", true}, {"cost_pending_items", 2}, {"ranking_label", "Highest available value first"},
+             {"concentration", {{"state", "ready"}, {"share_percent", 47.6}, {"name", "Godown 0"}, {"information", "The largest share."}}},
+             {"cost_pending_rows", Json::array({{{"company_guid", kCompany}, {"item_guid", "it-9"}, {"name", "Brass nut"}, {"current_godown_label", "Main"},
+                                                 {"quantity", 12}, {"unit", "NOS"}, {"value_note", "No cost rate in the books."}},
+                                                {{"company_guid", kCompany}, {"item_guid", "it-9"}, {"name", "Brass nut"}, {"quantity", 3}}})},
+             {"reconciliation_rows", Json::array({{{"row_key", "adj"}, {"name", nullptr}, {"is_valuation_adjustment", true},
+                                                   {"value", -250}, {"exact_decimal", {{"value", "-250.00"}}}}})},
+             {"page_caption", "Values at cost as on the day."}};
+  return answerOf(p, inside ? (godowns ? "godown" : "group") : (godowns ? "godowns" : "groups"), rows, qint64(rows.size()), extra);
+}
+
+TEST(StockMoneyPages, RankingsDrillsAndSheetsDrawnAtEverySize) {
+  registerStockQuestionScreens();
+  ScriptedRoute rpc;
+  rpc.answer = pageReply;
+  struct Page {
+    const char* shot;
+    const char* view;
+    QVariantMap extra;
+  };
+  const std::vector<Page> pages{
+      {"godowns", "StockMoneyScreen.qml", {{QStringLiteral("grouping"), QStringLiteral("godowns")}}},
+      {"godown_items", "StockMoneyScreen.qml", {{QStringLiteral("grouping"), QStringLiteral("godowns")}, {QStringLiteral("godownGuid"), QStringLiteral("gd-0")},
+                                                {QStringLiteral("godownName"), QStringLiteral("Main godown")}}},
+      {"groups", "StockMoneyGroupsScreen.qml", {}},
+      {"group_items", "StockMoneyGroupsScreen.qml", {{QStringLiteral("groupGuid"), QStringLiteral("grp-0")}, {QStringLiteral("groupName"), QStringLiteral("Fasteners")}}},
+      {"items", "StockMoneyItemsScreen.qml", {}},
+  };
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3})
+      for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+        for (const Page& page : pages) {
+          SCOPED_TRACE(QStringLiteral("%1 %2x%3 %4 %5").arg(QString::fromLatin1(page.shot)).arg(size.width()).arg(size.height()).arg(scale).arg(dark).toStdString());
+          AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+          run(FontScaleNotifier::instance().setScale(scale));
+          QmlHarness h;
+          QVariantMap props{{QStringLiteral("companyGuid"), QString::fromLatin1(kCompany)}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
+                            {QStringLiteral("asOnYmd"), kDay}, {QStringLiteral("call"), QVariant::fromValue(rpc.route())}};
+          props.insert(page.extra);
+          QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/StockQuestions/") + QString::fromLatin1(page.view)), props, size);
+          ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+          auto* state = root->property("screenState").value<StockMoneyScreenState*>();
+          ASSERT_TRUE(state);
+          ASSERT_TRUE(h.settleUntil([&] { return state->answered(); }));
+          h.settleLayout();
+          QQuickItem* content = h.window()->contentItem();
+          EXPECT_TRUE(findIn(content, QStringLiteral("stock-money-hero")));
+          EXPECT_TRUE(findIn(content, QStringLiteral("stock-money-search")));
+          const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
+                                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+          h.savePng(QStringLiteral("stock_money_%1_%2").arg(QString::fromLatin1(page.shot), tag));
+          if (std::string(page.shot) == "godowns") {
+            state->act(QStringLiteral("pending"));
+            ASSERT_TRUE(h.settleUntil([&] { return findIn(content, QStringLiteral("qbInformationHeader")) != nullptr; }, 3000));
+            const QStringList sheet = state->costPendingParagraphs();
+            ASSERT_EQ(sheet.size(), 4);
+            EXPECT_EQ(sheet[1], QStringLiteral("Brass nut"));
+            EXPECT_EQ(sheet[2], QStringLiteral("Main\n12 NOS\nNo cost rate in the books."));
+            EXPECT_EQ(sheet[3], QStringLiteral("Location not identified\n3\nThe recorded answer does not establish a reason."));
+            h.settleLayout();
+            h.savePng(QStringLiteral("stock_money_cost_sheet_%1").arg(tag));
+          }
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+}  // namespace stock_money_screen_test
