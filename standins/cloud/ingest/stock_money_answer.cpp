@@ -22,14 +22,27 @@ void completeStockMoneyAnswer(Json& answer, const Json& request, const char* vie
   answer["search"] = json::member(request, "search").is_string() ? request["search"] : Json("");
   answer["offset"] = 0;
   for (const auto& [sent, echoed] : {std::pair{"godownGuid", "godown_guid"}, {"groupGuid", "group_guid"}, {"groupKey", "group_key"}})
-    answer[echoed] = json::member(request, sent).is_string() ? request[sent] : Json();
+    if (json::member(request, sent).is_string()) answer[echoed] = request[sent];
   if (!answer.contains("rows") || !answer["rows"].is_array()) answer["rows"] = Json::array();
   keepSearchMatches(answer["rows"], request);
-  Json& rows = answer["rows"];
-  const std::int64_t matching = std::int64_t(rows.size());
+  const std::int64_t matching = std::int64_t(answer["rows"].size());
+  const std::optional<qint64> pageSize = json::asInteger(json::member(request, "pageSize"));
+  // Every key goes in before the rows are held by reference: a new key moves the answer's members.
   answer["matching_rows"] = matching;
   if (!answer.contains("total_rows")) answer["total_rows"] = matching;
   if (!answer.contains("reconciliation_rows")) answer["reconciliation_rows"] = Json::array();
+  answer["full_export"] = !pageSize.has_value();
+  answer["has_more"] = pageSize && *pageSize < matching;
+  answer["next_offset"] = pageSize ? std::min<std::int64_t>(*pageSize, matching) : matching;
+  for (const char* key : {"total_value", "known_value"}) {
+    const Json& v = json::member(answer, key);
+    if (v.is_string() || v.is_number()) {
+      const Json text = v.is_string() ? v : Json(json::toStd(json::textForm(v)));
+      answer["exact_decimal"][key] = text;
+    }
+  }
+  if (!answer.contains("total_value_available")) answer["total_value_available"] = answer.contains("total_value") && !answer["total_value"].is_null();
+  Json& rows = answer["rows"];
   // Each row's amount as its exact text, a rank and its share of the total.
   double total = 0;
   for (const Json& row : rows)
@@ -38,23 +51,14 @@ void completeStockMoneyAnswer(Json& answer, const Json& request, const char* vie
   std::int64_t rank = 0;
   for (Json& row : rows) {
     row["rank"] = ++rank;
-    const Json& v = json::member(row, "value");
+    const Json v = json::member(row, "value");
     if (v.is_string() || v.is_number()) {
       row["exact_decimal"]["value"] = v.is_string() ? v : Json(json::toStd(json::textForm(v)));
       const double value = v.is_string() ? json::text(v).toDouble() : v.get<double>();
       if (total > 0) row["share_percent"] = std::round(value / total * 10000) / 100;
     }
   }
-  const std::optional<qint64> pageSize = json::asInteger(json::member(request, "pageSize"));
-  answer["full_export"] = !pageSize.has_value();
-  answer["has_more"] = pageSize && *pageSize < matching;
   if (pageSize && *pageSize < matching) rows.erase(rows.begin() + *pageSize, rows.end());
-  answer["next_offset"] = std::int64_t(rows.size());
-  for (const char* key : {"total_value", "known_value"}) {
-    const Json& v = json::member(answer, key);
-    if (v.is_string() || v.is_number()) answer["exact_decimal"][key] = v.is_string() ? v : Json(json::toStd(json::textForm(v)));
-  }
-  if (!answer.contains("total_value_available")) answer["total_value_available"] = answer.contains("total_value") && !answer["total_value"].is_null();
 }
 
 Json stockMoneyReply(Json answer) { return Json{{"answer", std::move(answer)}, {"presentation", Json::object()}}; }
