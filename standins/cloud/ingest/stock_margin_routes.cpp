@@ -820,7 +820,8 @@ Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::str
   Json list = Json::array();
   for (const smr::Valued& v : rows) {
     Json row = smr::valuedRow("row_key", v);
-    row["godown_guid"] = row["row_key"];
+    const Json key = row["row_key"];  // a copy: a new key moves the members
+    row["godown_guid"] = key;
     list.push_back(std::move(row));
   }
   answer["rows"] = std::move(list);
@@ -863,7 +864,8 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
   for (const smr::Valued& v : rows) {
     Json row = smr::valuedRow("row_key", v);
     // A group the books do not hold has no GUID: its key stands for it.
-    row[v.key == "primary" ? "group_key" : "group_guid"] = row["row_key"];
+    const Json key = row["row_key"];  // a copy: a new key moves the members
+    row[v.key == "primary" ? "group_key" : "group_guid"] = key;
     list.push_back(std::move(row));
   }
   answer["rows"] = std::move(list);

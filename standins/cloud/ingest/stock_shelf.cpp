@@ -308,8 +308,9 @@ void registerStockShelfRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud
                            a["search"] = json::member(body, "search").is_string() ? body["search"] : Json("");
                            a["godown_guid"] = nullptr;
                            a["reconciliation_rows"] = Json::array();
-                           a["matching_rows"] = a["total"];
-                           a["total_rows"] = a["total"];
+                           const Json count = a["total"];  // a copy: a new key moves the members
+                           a["matching_rows"] = count;
+                           a["total_rows"] = count;
                            a["full_export"] = false;
                            std::int64_t rank = ask.offset;
                            for (Json& row : a["rows"]) {
