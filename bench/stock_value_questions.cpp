@@ -35,6 +35,7 @@ using namespace Qt::StringLiterals;
 using namespace bench_kit;
 
 struct Cloud final : HomeBooksCloud {
+  Cloud() { cloud_standin::wireRoutes(standin, routes, {"stock_margin"}); }
   void TestBody() override {}
   void put(const sb::Books& b) { syncBooks(b); }
 };
