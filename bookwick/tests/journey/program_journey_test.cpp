@@ -122,8 +122,8 @@ const QStringList kNotBuiltPages = {
       "receivablesDashboard", "receivablesOverview",
       "salesDashboardQuestion", "salesGeography",
       "simpleCustomerAnswer", "stockClosingValue",
-      "stockDashboard", "stockItemClosing", "stockMoneyGodowns", "stockMoneyGroups",
-      "stockMoneyItems", "stockUsage",
+      "stockDashboard", "stockItemClosing",
+      "stockUsage",
       "supplierSnapshot",
       "tradedMargin", "voucherView",
 };

@@ -293,6 +293,22 @@ void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
                          const auto rows = closings(cloud->store->connection(), company->toStdString(), day->toStdString());
                          Json data = isHeadline ? headline(rows, company->toStdString(), day->toStdString())
                                                 : items(rows, company->toStdString(), day->toStdString(), offset, pageSize);
+                         if (!isHeadline) {
+                           // The paged ranking keeps the rows matching the search, echoed as sent.
+                           std::vector<Closing> matching;
+                           const QString search = json::textAt(body, "search").trimmed().toLower();
+                           for (const Closing& c : rows)
+                             if (search.isEmpty() || QString::fromStdString(c.name).toLower().contains(search)) matching.push_back(c);
+                           data = items(matching, company->toStdString(), day->toStdString(), offset, pageSize);
+                           data["total_item_count"] = std::int64_t(rows.size());
+                           data["search"] = json::member(body, "search").is_string() ? body["search"] : Json("");
+                           data["offset"] = offset;
+                           data["matched_item_count"] = std::int64_t(matching.size());
+                           data["has_more"] = offset + std::int64_t(data["rows"].size()) < std::int64_t(matching.size());
+                           data["export_mode"] = false;
+                           data["exact_decimal"] = Json{{"total_value", total(rows)}};
+                           data["total_value"] = total(rows);
+                         }
                          if (!isHeadline && !cloud->stockItemsEchoCompany.empty())
                            data["company_guid"] = cloud->stockItemsEchoCompany;
                          if (isHeadline && cloud->stockHeadlineBareDecimal) data["exact_decimal"] = data["exact_decimal"]["value"];

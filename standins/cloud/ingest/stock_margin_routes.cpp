@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/stock_margin_routes.h"
+#include "standins/cloud/ingest/stock_money_answer.h"
 #include "standins/cloud/ingest/stock_item_snapshot_route.h"
 
 #include "standins/cloud/cloud_standin.h"
@@ -817,13 +818,21 @@ Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::str
     if (const Json* v = json::find(request, echoed)) answer[echoed] = *v;
   smr::putValueState(answer, rows, "known_value", !day.empty());
   Json list = Json::array();
-  for (const smr::Valued& v : rows) list.push_back(smr::valuedRow("row_key", v));
+  for (const smr::Valued& v : rows) {
+    Json row = smr::valuedRow("row_key", v);
+    const Json key = row["row_key"];  // a copy: a new key moves the members
+    row["godown_guid"] = key;
+    list.push_back(std::move(row));
+  }
   answer["rows"] = std::move(list);
+  completeStockMoneyAnswer(answer, request, "godowns");
   return answer;
 }
 
 Json stockMoneyGroups(pg_conn* conn, const Json& request) {
   const std::string company = smr::textArg(request, "companyGuid"), asOn = smr::dayArg(request, "asOnDate");
+  if (json::present(request, "groupGuid") || json::present(request, "groupKey"))
+    throw IngestRefusalError(400, "invalid_request", "The items of one stock group are not answered here.");
   const std::string day = smr::closingDay(conn, "stock_item_closing_balance", "closing_date", company, asOn);
   // Each item's value under its top-level stock group, the group tree walked in SQL.
   std::vector<smr::Valued> rows;
@@ -852,9 +861,16 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
     if (const Json* v = json::find(request, echoed)) answer[echoed] = *v;
   smr::putValueState(answer, rows, "known_value", !day.empty());
   Json list = Json::array();
-  for (const smr::Valued& v : rows) list.push_back(smr::valuedRow("row_key", v));
+  for (const smr::Valued& v : rows) {
+    Json row = smr::valuedRow("row_key", v);
+    // A group the books do not hold has no GUID: its key stands for it.
+    const Json key = row["row_key"];  // a copy: a new key moves the members
+    row[v.key == "primary" ? "group_key" : "group_guid"] = key;
+    list.push_back(std::move(row));
+  }
   answer["rows"] = std::move(list);
-  return Json{{"answer", std::move(answer)}};
+  completeStockMoneyAnswer(answer, request, "groups");
+  return stockMoneyReply(std::move(answer));
 }
 
 Json customerTradedMargin(pg_conn* conn, const Json& request) {
@@ -1033,6 +1049,7 @@ void registerStockMarginRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
   addCompanyReadRoute(standin, cloud, {"getFinalStockSnapshot", "companyGuid", true}, &stockSnapshot);
   addCompanyReadRoute(standin, cloud, {"getFinalGodownSnapshot", "companyGuid", true}, &godownSnapshot);
   addCompanyReadRoute(standin, cloud, {"exportFinalStockMoneyGroups", "companyGuid", true}, &stockMoneyGroups);
+  addCompanyReadRoute(standin, cloud, {"getFinalStockMoneyGroups", "companyGuid", true}, &stockMoneyGroups);
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerTradedMargin", "companyGuid", true}, &customerTradedMargin);
   addCompanyReadRoute(standin, cloud, {"getFinalTradedMargin", "companyGuid", true},
                       [](pg_conn* conn, const Json& r) { return tradedMargin(conn, r, false); });

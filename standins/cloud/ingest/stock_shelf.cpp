@@ -4,6 +4,7 @@
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stock_margin_routes.h"
+#include "standins/cloud/ingest/stock_money_answer.h"
 #include "standins/cloud/workspace_routes.h"
 #include "core/reply_check.h"
 
@@ -296,6 +297,28 @@ void registerStockShelfRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud
                                                                                    ask.asOnYmd, body)
                                                                : shelf.godownItems(ask)}}
                                          : Json{{"answer", shelf.godowns(ask)}};
+                         if (call == Call::GodownItems) {
+                           if (!ask.godownGuid.empty()) completeStockMoneyAnswer(data["answer"], body, "godown");
+                           data["presentation"] = Json::object();
+                         }
+                         if (call == Call::Godowns) {
+                           // The shelf's page by name, with the keys of a godown ranking.
+                           Json& a = data["answer"];
+                           a["view"] = "godowns";
+                           a["search"] = json::member(body, "search").is_string() ? body["search"] : Json("");
+                           a["godown_guid"] = nullptr;
+                           a["reconciliation_rows"] = Json::array();
+                           const Json count = a["total"];  // a copy: a new key moves the members
+                           a["matching_rows"] = count;
+                           a["total_rows"] = count;
+                           a["full_export"] = false;
+                           std::int64_t rank = ask.offset;
+                           for (Json& row : a["rows"]) {
+                             row["rank"] = ++rank;
+                             if (row["value"].is_number()) row["exact_decimal"] = Json{{"value", json::toStd(json::textForm(row["value"]))}};
+                           }
+                           data["presentation"] = Json::object();
+                         }
                          // The request's own search and offset, as sent.
                          if (call == Call::Items)
                            for (const char* key : {"search", "offset"})

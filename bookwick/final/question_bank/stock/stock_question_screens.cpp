@@ -24,5 +24,8 @@ void registerStockQuestionScreens() {
   ScreenRegistry::registerScreen(ScreenIds::fastestItemVouchers, view("FastestItemScreen.qml"), QStringLiteral("Sales and Credit Notes"));
   ScreenRegistry::registerScreen(ScreenIds::mostReturnedItems, view("MostReturnedItemsScreen.qml"), QStringLiteral("Most returned items"));
   ScreenRegistry::registerScreen(ScreenIds::returnedItem, view("ReturnedItemScreen.qml"), QStringLiteral("Returned item"));
+  ScreenRegistry::registerScreen(ScreenIds::stockMoneyGodowns, view("StockMoneyScreen.qml"), QStringLiteral("Godown-wise stock"));
+  ScreenRegistry::registerScreen(ScreenIds::stockMoneyGroups, view("StockMoneyGroupsScreen.qml"), QStringLiteral("Stock"));
+  ScreenRegistry::registerScreen(ScreenIds::stockMoneyItems, view("StockMoneyItemsScreen.qml"), QStringLiteral("Stock"));
   ScreenRegistry::registerScreen(ScreenIds::returnedCreditNotes, view("ReturnedItemScreen.qml"), QStringLiteral("Credit Notes"));
 }

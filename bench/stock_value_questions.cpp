@@ -1,0 +1,198 @@
+// The stock value questions over the large books, offscreen at 390x844. The books go into the cloud stand-in
+// as a sync leaves them; the day is their last:
+//   (a) each route of the stand-in (items paged and export, godowns, stock groups); goal: under 500 ms;
+//   (b) the stock money checks, per row of the item export; goal: under 2 us a row;
+//   (c) the item screen's first frame with "All" against ten rows; goal: at most twice;
+//   (d) a keystroke in its search, to the next frame; goal: under 16 ms.
+// A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last run (shared machine under load, three runs; large books, 100,057 vouchers, 400 items, synced in 102 s):
+// (a) items paged 13.9 / 13.9 ms, items export 13.0 / 13.3 ms, godowns paged 2.4 / 2.7 ms and export
+// 1.8 / 1.9 ms (no godown closings in this sync: no rows), groups export 7.0 / 7.1 ms (min / median), met;
+// (b) 0.001 us a row, met (the checks read the reply's own keys, not its rows); (c) 62.2 / 43.5 ms = 1.43
+// times, met; (d) keystroke 1.1 / 1.3 ms, met. A godown's items were not measured.
+//   bench_stock_value_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "bench_kit.h"
+#include "final/question_bank/stock/stock_money_godowns_screen.h"
+#include "final/question_bank/stock/stock_question_screens.h"
+#include "core/reply_check.h"
+#include "kits/qb/stock_money_calls.h"
+#include "kits/report/views/onb_motion.h"
+#include "services/api/cloud_route.h"
+#include "tests/home_figures/home_books_cloud.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace home_books_cloud;
+using namespace Qt::StringLiterals;
+using namespace bench_kit;
+
+struct Cloud final : HomeBooksCloud {
+  Cloud() { cloud_standin::wireRoutes(standin, routes, {"stock_margin"}); }
+  void TestBody() override {}
+  void put(const sb::Books& b) { syncBooks(b); }
+};
+
+struct View {
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  std::unique_ptr<QQuickItem> root;
+  StockMoneyScreenState* state = nullptr;
+  View(QQmlEngine& engine, const QVariantMap& props) {
+    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/StockQuestions/StockMoneyItemsScreen.qml"_s));
+    QObject* made = component.createWithInitialProperties(props);
+    if (!made) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    root.reset(qobject_cast<QQuickItem*>(made));
+    state = root->property("screenState").value<StockMoneyScreenState*>();
+    window->resize(390, 844);
+    root->setParentItem(window->contentItem());
+    root->setSize(QSizeF(390, 844));
+    window->show();
+  }
+  void frame() {
+    QQuickTest::qWaitForPolish(window.get());
+    (void)window->grabWindow();
+  }
+};
+
+// Answers from replies read once from the stand-in, by call name; the time a reply left is kept.
+struct Fixed {
+  std::map<QString, Json> replies;
+  QElapsedTimer arrived;
+  CallRoutePtr route = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
+    arrived.start();
+    Json r = replies[name];
+    r["search"] = params["search"];
+    co_return r;
+  });
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  OnbMotion::setAnimationsOff(true);
+  registerStockQuestionScreens();
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->put(books);
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers, %zu items)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size(), books.stockItems.size());
+  const QString company = qs(books.company.guid), day = qs(books.company.endingAt);
+
+  // (a) The routes.
+  const CallRoutePtr cloudCall = cloudRoute();
+  const auto ask = [&](stock_money::Ranking r, std::optional<qint64> page) {
+    stock_money::Ask a;
+    a.ranking = r;
+    a.companyGuid = company;
+    a.asOnYmd = day;
+    a.pageSize = page;
+    return a;
+  };
+  struct Route {
+    const char* label;
+    stock_money::Ask ask;
+    std::vector<double> ms;
+    Json reply;
+  };
+  std::vector<Route> routes{{"items paged", ask(stock_money::Ranking::Items, 10), {}, {}},
+                            {"items export", ask(stock_money::Ranking::Items, std::nullopt), {}, {}},
+                            {"godowns paged", ask(stock_money::Ranking::Godowns, 10), {}, {}},
+                            {"godowns export", ask(stock_money::Ranking::Godowns, std::nullopt), {}, {}},
+                            {"groups export", ask(stock_money::Ranking::Groups, std::nullopt), {}, {}}};
+  for (int i = 0; i < runs; ++i)
+    for (Route& r : routes) {
+      QElapsedTimer t;
+      t.start();
+      r.reply = testing_support::run(cloudCall->call(stock_money::callName(r.ask), stock_money::request(r.ask)));
+      r.ms.push_back(msSince(t));
+    }
+
+  // (b) The checks, per row of the item export.
+  const Json& all = routes[1].reply;
+  std::vector<double> perRow;
+  for (int r = 0; r < runs; ++r) {
+    QElapsedTimer t;
+    t.start();
+    for (int k = 0; k < 200; ++k) stock_money::check(all, routes[1].ask);
+    perRow.push_back(double(t.nsecsElapsed()) / 1e3 / 200 / double(std::max<size_t>(1, all["rows"].size())));
+  }
+
+  // (c) The item screen's first frame: every row against ten.
+  QQmlEngine engine;
+  engine.addImportPath(u"qrc:/"_s);
+  Fixed fixed;
+  fixed.replies[u"getFinalStockMoneyItems"_s] = routes[0].reply;
+  fixed.replies[u"getFinalStockMoneyItemsExport"_s] = routes[1].reply;
+  const QVariantMap base{{u"companyGuid"_s, company}, {u"companyName"_s, u"Sample Traders"_s}, {u"asOnYmd"_s, day},
+                         {u"call"_s, QVariant::fromValue(fixed.route)}};
+  auto firstFrame = [&](bool everyRow) {
+    std::vector<double> ms;
+    for (int i = 0; i <= runs; ++i) {
+      View view(engine, base);
+      spinUntil([&] { return view.state->answered(); });
+      if (everyRow) {
+        view.state->chooseRows(0);
+        spinUntil([&] { return view.state->answered(); });
+      }
+      view.frame();
+      if (i) ms.push_back(msSince(fixed.arrived));
+    }
+    return median(ms);
+  };
+  const double allRows = firstFrame(true), tenRows = firstFrame(false);
+
+  // (d) A keystroke on the screen showing every row.
+  View view(engine, base);
+  spinUntil([&] { return view.state->answered(); });
+  view.state->chooseRows(0);
+  spinUntil([&] { return view.state->answered(); });
+  view.frame();
+  std::vector<double> key;
+  const QString typed = u"rice"_s;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    view.state->setSearch(typed.left(1 + i % typed.size()));
+    view.frame();
+    key.push_back(msSince(t));
+    view.state->fireSearchTimer();
+    spinUntil([&] { return view.state->answered(); });
+    view.state->setSearch({});
+    view.state->fireSearchTimer();
+    spinUntil([&] { return view.state->answered(); });
+  }
+
+  for (const Route& r : routes)
+    std::printf("(a) %s: %zu rows, min %.1f ms, median %.1f ms (goal < 500 ms): %s\n", r.label,
+                json::member(r.reply.contains("answer") ? r.reply["answer"] : r.reply, "rows").size(),
+                *std::min_element(r.ms.begin(), r.ms.end()), median(r.ms), verdict(median(r.ms) < 500));
+  std::printf("(b) checks: min %.3f us, median %.3f us a row (%zu rows) (goal < 2 us): %s\n", *std::min_element(perRow.begin(), perRow.end()),
+              median(perRow), all["rows"].size(), verdict(median(perRow) < 2));
+  std::printf("(c) item screen first frame, all rows %.1f ms / ten rows %.1f ms = %.2f times (goal <= 2): %s\n", allRows, tenRows,
+              allRows / tenRows, verdict(allRows <= 2 * tenRows));
+  std::printf("(d) keystroke: min %.1f ms, median %.1f ms (goal < 16 ms): %s\n", *std::min_element(key.begin(), key.end()), median(key),
+              verdict(median(key) < 16));
+  return 0;
+}

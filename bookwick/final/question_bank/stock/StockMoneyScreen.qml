@@ -1,0 +1,155 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.StockQuestions
+
+// Where the stock value sits on a day: godowns, stock groups or items ranked by value at cost, or the items
+// of one godown or group. The search and the row-count chips stay while a read runs; the lines (hero, rows,
+// reconciliation, notes) are worded in C++. Drawn light.
+//   companyGuid, companyName, asOnYmd / toYmd, grouping, godownGuid / godownName, groupGuid / groupKey /
+//   groupName, api / call / rpc: as the router or a drill sends them.
+Rectangle {
+    id: screen
+    objectName: "stockMoneyScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string asOnYmd
+    property string toYmd
+    property string grouping: "godowns"
+    property string godownGuid
+    property string godownName
+    property string groupGuid
+    property string groupKey
+    property string groupName
+    property var api: undefined
+    property var call: undefined
+    property var rpc: undefined
+    readonly property var ctx: OnbPalette.lightContext
+    readonly property var c: viewState.colours
+    readonly property real bodyWidth: Math.min(screen.width, 760) - 32
+    color: c.page
+
+    StockMoneyScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, asOnYmd: asOnYmd, toYmd: toYmd,
+                                            grouping: grouping, godownGuid: godownGuid, godownName: godownName,
+                                            groupGuid: groupGuid, groupKey: groupKey, groupName: groupName,
+                                            api: api, call: call, rpc: rpc })
+    Component.onDestruction: viewState.close()
+
+    StockPageBar {
+        id: bar
+        title: viewState.title
+        titleName: "stockMoneyTitle"
+        tones: screen.c; ctx: screen.ctx
+        infoTip: "About this answer"
+        infoShown: viewState.answered
+        onInfo: viewState.act("about")
+    }
+
+    component Line: StyledText {
+        role: "reportBody"
+        context: screen.ctx
+        tint: screen.c.ink
+        wrapMode: Text.Wrap
+    }
+
+    ListView {
+        id: list
+        objectName: "stockMoneyList"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        clip: true
+        model: viewState.lines
+        boundsBehavior: Flickable.StopAtBounds
+        header: Column {
+            width: list.width
+            topPadding: 12
+            spacing: 10
+            bottomPadding: 6
+            onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
+            TextField {
+                objectName: "stock-money-search"
+                x: (list.width - width) / 2
+                width: screen.bodyWidth
+                height: Math.max(44, contentHeight + topPadding + bottomPadding)
+                placeholderText: viewState.searchHint
+                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                color: screen.c.ink
+                placeholderTextColor: screen.c.muted
+                leftPadding: 36
+                font: OnbPalette.reportBody(screen.ctx).font
+                background: Rectangle { radius: 10; color: screen.c.card; border.color: activeFocus ? screen.c.accent : screen.c.border }
+                QbGlyph { kind: "search"; width: 18; height: 18; x: 10; anchors.verticalCenter: parent.verticalCenter }
+                text: viewState.search
+                onTextEdited: viewState.search = text
+            }
+            Flow {
+                objectName: "stock-money-row-limit"
+                visible: viewState.chips.count > 0
+                x: (list.width - width) / 2
+                width: screen.bodyWidth
+                spacing: 8
+                Repeater {
+                    model: viewState.chips
+                    delegate: StockButton {
+                        required property string chipKey
+                        required property string chipLabel
+                        required property int count
+                        required property bool selected
+                        objectName: chipKey
+                        tones: screen.c; ctx: screen.ctx
+                        outlined: !selected
+                        label: chipLabel
+                        onTapped: viewState.chooseRows(count)
+                    }
+                }
+            }
+        }
+        delegate: Rectangle {
+            required property var model
+            x: (list.width - width) / 2
+            width: screen.bodyWidth
+            height: lineItem.implicitHeight
+            color: model.role === "summary" && model.action.startsWith("open:") ? screen.c.card : "transparent"
+            StockLine {
+                id: lineItem
+                x: 12
+                width: parent.width - 24
+                line: model
+                tones: screen.c; ctx: screen.ctx
+                onActed: (action) => viewState.act(action)
+            }
+        }
+        footer: Column {
+            width: list.width
+            topPadding: 12
+            spacing: 10
+            BusyIndicator {
+                objectName: "stockMoneyLoading"
+                visible: viewState.loading
+                running: visible
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+            Column {
+                objectName: "stockMoneyFailed"
+                visible: viewState.failed
+                x: (list.width - width) / 2
+                width: screen.bodyWidth
+                spacing: 10
+                Line { objectName: "stockMoneyError"; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: viewState.failureText }
+                StockButton {
+                    objectName: "stockMoneyRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    tones: screen.c; ctx: screen.ctx
+                    label: "Try again"
+                    onTapped: viewState.retry()
+                }
+            }
+            Item { width: 1; height: 24 }
+        }
+    }
+}
