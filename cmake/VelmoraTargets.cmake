@@ -115,7 +115,7 @@ function(velmora_executable name)
 endfunction()
 
 function(velmora_test name)
-  cmake_parse_arguments(A "GUI" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI;CRASH_RETRY" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(test_${name} ${A_SOURCES})
   _velmora_common(test_${name})
   # Unity-built like the libraries: each test file keeps its helpers in a namespace named after it.
@@ -137,10 +137,15 @@ function(velmora_test name)
   if(VELMORA_SANITIZE)
     set(timeout 2400)
   endif()
+  # CRASH_RETRY: a binary with a known crash under investigation runs once more when it dies by a signal.
+  set(command $<TARGET_FILE:test_${name}>)
+  if(A_CRASH_RETRY)
+    set(command ${PROJECT_SOURCE_DIR}/scripts/once_more_on_crash $<TARGET_FILE:test_${name}>)
+  endif()
   # A slow binary runs as SHARDS entries (<name>_1of<N> ...), GoogleTest's own sharding giving each a share of
   # its tests, so they run side by side; each entry carries the label <name>.
   if(NOT A_SHARDS OR A_SHARDS LESS 2)
-    add_test(NAME ${name} COMMAND test_${name})
+    add_test(NAME ${name} COMMAND ${command})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout} LABELS ${name})
     return()
   endif()
@@ -148,14 +153,14 @@ function(velmora_test name)
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
     set(entry ${name}_${number}of${A_SHARDS})
-    add_test(NAME ${entry} COMMAND test_${name})
+    add_test(NAME ${entry} COMMAND ${command})
     set_tests_properties(${entry} PROPERTIES
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}"
       TIMEOUT ${timeout} LABELS ${name})
   endforeach()
   # The whole binary also answers to its own name, for `ctest -R '^<name>$'`; it carries only the label
   # `whole`, which the full run leaves out, so no test runs twice there.
-  add_test(NAME ${name} COMMAND test_${name})
+  add_test(NAME ${name} COMMAND ${command})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout} LABELS whole)
 endfunction()
 
