@@ -883,9 +883,10 @@ Built oldBillsPage(const PageInputs& in, const Layout& layout) {
   return std::move(r.b);
 }
 
-Built entryListPage(const PageInputs& in, const Layout& layout) {
+Built entryListPage(const PageInputs& in, const Layout& layout, size_t upTo) {
   (void)layout;
   Rows r;
+  size_t made = 0;
   r.b.title = text(in.map, "title");
   int s = 0;
   // The map's own sections and entries, read in place: a list of thousands is not copied on the way.
@@ -903,6 +904,10 @@ Built entryListPage(const PageInputs& in, const Layout& layout) {
     int i = 0;
     for (const Json& e : entries) {
       if (!e.is_object()) continue;
+      if (made++ == upTo) {
+        r.b.partial = true;
+        return std::move(r.b);
+      }
       QString k = QStringLiteral("entry-") + text(e, "voucher_guid");
       if (r.has(k)) k += QStringLiteral("-%1-%2").arg(s).arg(i);
       ++i;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -47,6 +48,7 @@ struct Built {
   };
   std::unordered_map<QString, Tap, KeyHash> taps;  // by row key
   QString title;                // the page's title, for pages
+  bool partial = false;         // rows were held back; a later build gives them all
   const Row* find(const QString& key) const;
   const Row* firstOf(const QString& kind) const;
   std::vector<const Row*> allOf(const QString& kind) const;
@@ -133,7 +135,8 @@ Built dueEvidencePage(const PageInputs& in, const Layout& layout);
 Built supplierDueDetailPage(const PageInputs& in, const Layout& layout);
 Built itcBillPage(const PageInputs& in, const Layout& layout);
 Built oldBillsPage(const PageInputs& in, const Layout& layout);
-Built entryListPage(const PageInputs& in, const Layout& layout);
+// `upTo` entries at most: a long list's first frame needs only its first screens.
+Built entryListPage(const PageInputs& in, const Layout& layout, size_t upTo = SIZE_MAX);
 Built habitBillsPage(const PageInputs& in, const Layout& layout);
 
 // The page ids the pushed pages are opened by.

@@ -225,6 +225,7 @@ TEST_F(PayablesPages, EveryPageDrawsWithoutWarningsAndBuildsOnlyRowsInView) {
     openPage(h, c.id, c.map);
     EXPECT_FALSE(pageState()->title().isEmpty());
     if (c.id == ScreenIds::payablesEntryList) {
+      EXPECT_FALSE(pageState()->partial()) << "the rest came after the first frame";
       EXPECT_EQ(pageState()->rows()->rowCount(), 401);
       QObject* list = findIn(qobject_cast<QQuickItem*>(Navigator::instance().currentPage()), u"payables-rows"_qs);
       ASSERT_TRUE(list);
@@ -252,6 +253,29 @@ QString textAt(QQuickItem* row) {
     for (QQuickItem* c : at->childItems()) pending.push_back(c);
   }
   return {};
+}
+
+TEST_F(PayablesPages, ALongEntryListFirstHoldsItsFirstScreensThenAll) {
+  Json many = Json::array();
+  for (int i = 0; i < 500; ++i)
+    many.push_back({{"voucher_guid", "p" + std::to_string(i)}, {"voucher_type", "Purchase"}, {"voucher_number", std::to_string(i)},
+                    {"voucher_date", "20240105"}, {"amount", 99 + i}});
+  payables_view::PageInputs in;
+  in.map = Json{{"title", "Quiet suppliers"}, {"sections", Json::array({{{"heading", "All"}, {"entries", many}}})}};
+  PayablesPageState state;
+  state.setProperty("firstScreenFirst", true);
+  state.openWith(PayablesPageState::View::EntryList, in, nullptr);
+  EXPECT_TRUE(state.partial());
+  EXPECT_EQ(state.rows()->rowCount(), 61) << "the heading and sixty entries";
+  EXPECT_FALSE(state.built().tapOf(u"entry-p499"_qs));
+  state.showAll();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.rows()->rowCount() == 501; }, 2000));
+  EXPECT_FALSE(state.partial());
+  ASSERT_TRUE(state.built().tapOf(u"entry-p499"_qs)) << "the last entry taps once it is there";
+
+  PayablesPageState whole;  // a state no page set up builds every entry at once
+  whole.openWith(PayablesPageState::View::EntryList, in, nullptr);
+  EXPECT_EQ(whole.rows()->rowCount(), 501);
 }
 
 TEST_F(PayablesPages, HostedViewsHandTheirTapsToThePage) {

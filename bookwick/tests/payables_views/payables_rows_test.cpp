@@ -508,6 +508,9 @@ TEST(PayablesViews, ItcAndLaneCases) {
   EXPECT_EQ(entries.find(u"entry-p1"_qs)->amount, u"₹99.00"_qs);
   EXPECT_EQ(entries.tapOf(u"entry-p1"_qs)->rowCompany, u"co-1"_qs);
   ASSERT_TRUE(entries.tapOf(u"entry-"_qs)) << "an entry without a voucher still taps";
+  const pv::Built first = pv::entryListPage(inputs(full), fixed(340), 1);
+  EXPECT_TRUE(first.partial && first.find(u"entry-p1"_qs) && !first.find(u"entry-"_qs)) << "held back after the first entry";
+  EXPECT_FALSE(pv::entryListPage(inputs(full), fixed(340), 2).partial) << "a list of exactly the limit is whole";
   EXPECT_TRUE(entries.tapOf(u"entry-"_qs)->voucherGuid.isEmpty());
   EXPECT_EQ(pv::laneLine(u"l"_qs, u"Total"_qs, u"None"_qs, Json(5)).amount, u"None"_qs) << "a value text hides the amount";
   EXPECT_EQ(pv::laneLine(u"l"_qs, u"Total"_qs, std::nullopt, Json(5)).amount, u"₹5.00"_qs);

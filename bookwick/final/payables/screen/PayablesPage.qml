@@ -23,7 +23,15 @@ Rectangle {
         id: pageState
         layoutWidth: page.bodyWidth
         textScale: AppTypography.scale
+        firstScreenFirst: true
     }
+    // The rest of a long list once the first frame is up (or soon after, where no frame is swapped).
+    Connections {
+        target: page.Window.window
+        enabled: pageState.partial
+        function onFrameSwapped() { pageState.showAll() }
+    }
+    Timer { interval: 200; running: pageState.partial; onTriggered: pageState.showAll() }
     Component.onCompleted: pageState.open({ view: view, companyGuid: companyGuid, companyName: companyName, asOn: asOn,
                                             map: map, call: call })
     Component.onDestruction: pageState.setShown(false)

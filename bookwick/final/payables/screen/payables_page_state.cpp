@@ -167,6 +167,10 @@ void PayablesPageState::setTextScale(double s) {
   scheduleRebuild();
 }
 
+void PayablesPageState::showAll() {
+  if (built_.partial) scheduleRebuild();
+}
+
 void PayablesPageState::scheduleRebuild() {
   if (!opened_ || rebuildQueued_) return;
   rebuildQueued_ = true;
@@ -192,7 +196,8 @@ void PayablesPageState::rebuild() {
     case View::SupplierDueDetail: built_ = pv::supplierDueDetailPage(in, layout); break;
     case View::ItcBill: built_ = pv::itcBillPage(in, layout); break;
     case View::OldBills: built_ = pv::oldBillsPage(in, layout); break;
-    case View::EntryList: built_ = pv::entryListPage(in, layout); break;
+    // A first frame of thousands of entries shows the first few dozen; the rest come on the next turn.
+    case View::EntryList: built_ = pv::entryListPage(in, layout, firstScreenFirst_ && rows_->isEmpty() ? 60 : SIZE_MAX); break;
     case View::HabitBills: built_ = pv::habitBillsPage(in, layout); break;
   }
   // A first build fills the empty list in one run; later ones change it by key.

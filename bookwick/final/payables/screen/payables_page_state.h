@@ -40,6 +40,10 @@ class PayablesPageState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY rowsBuilt)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY rowsBuilt)
+  // A page sets it: a long entry list's first build holds its first few dozen entries, the rest come when the
+  // page calls showAll after its first frame.
+  Q_PROPERTY(bool firstScreenFirst MEMBER firstScreenFirst_)
+  Q_PROPERTY(bool partial READ partial NOTIFY rowsBuilt)
  public:
   // Which view or page the state builds.
   enum class View { BalancePanel, AgeChart, AgeingRows, ClosingEntry, DueEvidence, SupplierDueDetail, ItcBill, OldBills, EntryList, HabitBills };
@@ -53,6 +57,8 @@ class PayablesPageState : public ScreenState {
   void openWith(View view, payables_view::PageInputs inputs, CallRoutePtr call);
   Q_INVOKABLE void setDebitSide(bool debit);
   Q_INVOKABLE void tap(const QString& key);
+  Q_INVOKABLE void showAll();
+  bool partial() const { return built_.partial; }
 
   QString title() const { return built_.title; }
   KeyedListModelBase* rows() const { return rows_; }
@@ -76,7 +82,7 @@ class PayablesPageState : public ScreenState {
   // A new width or text scale rebuilds once the event loop runs, however many came before it.
   void scheduleRebuild();
 
-  bool opened_ = false, rebuildQueued_ = false;
+  bool opened_ = false, rebuildQueued_ = false, firstScreenFirst_ = false;
   View view_ = View::ClosingEntry;
   std::shared_ptr<const payables_view::PageInputs> in_;
   bool debitSide_ = false;
