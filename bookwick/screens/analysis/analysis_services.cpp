@@ -28,7 +28,9 @@ AnalysisServices AnalysisServices::defaults() {
   s.copyText = [](QString text) { Clipboard::instance().setText(text); };
   s.shareSheet = &ShareSheet::instance();
   s.tempFolder = analysisShareFolder();
-  s.saveBytes = [](QByteArray bytes, QString name) { return ExportSaver::saveBytes(std::move(bytes), std::move(name)); };
+  s.saveBytes = [](QByteArray bytes, QString name, QString title) {
+      return ExportSaver::saveBytes(std::move(bytes), std::move(name), std::move(title));
+    };
   s.pickRange = [](DialogHost* host, QDateTime start, QDateTime end) {
     return showAuditDateRangeDialog(host, std::move(start), std::move(end));
   };

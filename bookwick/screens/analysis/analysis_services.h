@@ -31,7 +31,8 @@ struct AnalysisServices {
   std::function<void(QString text)> copyText;
   ShareSheet* shareSheet = nullptr;  // none: the system's
   QString tempFolder;                // where shared files go, each share in a new folder under it
-  std::function<QCoro::Task<std::optional<QString>>(QByteArray bytes, QString fileName)> saveBytes;
+  // The save dialog; an empty title is "Save " and the file name.
+  std::function<QCoro::Task<std::optional<QString>>(QByteArray bytes, QString fileName, QString title)> saveBytes;
   std::function<QCoro::Task<std::optional<std::pair<QDateTime, QDateTime>>>(DialogHost*, QDateTime, QDateTime)> pickRange;
   std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, std::function<bool()> canPresent)>
       openVoucher;

@@ -305,7 +305,8 @@ QCoro::Task<void> VoucherListScreenState::exportFlow(QString format) {
       bytes = co_await std::move(building);
     }
     if (!self || !services_.saveBytes) co_return;
-    auto saving = services_.saveBytes(std::move(bytes), VoucherExportService::safeFilename(kind_.title, excel ? QStringLiteral("xlsx") : QStringLiteral("pdf")));
+    auto saving = services_.saveBytes(std::move(bytes), VoucherExportService::safeFilename(kind_.title, excel ? QStringLiteral("xlsx") : QStringLiteral("pdf")),
+                                      QStringLiteral("Export ") + kind_.title + (excel ? QStringLiteral(" as Excel") : QStringLiteral(" as PDF")));
     const std::optional<QString> path = co_await std::move(saving);
     if (!self || !path) co_return;
     notify(QStringLiteral("Saved to ") + *path);

@@ -389,7 +389,7 @@ TEST_F(StatementsTieToBooks, VoucherListMatchesBooks) {
 
   AnalysisServices s = services();
   QByteArray saved;
-  s.saveBytes = [&](QByteArray bytes, QString) -> QCoro::Task<std::optional<QString>> {
+  s.saveBytes = [&](QByteArray bytes, QString, QString) -> QCoro::Task<std::optional<QString>> {
     saved = bytes;
     co_return u"/tmp/sales.xlsx"_s;
   };

@@ -132,7 +132,9 @@ class AnalysisPages : public ::testing::Test {
     s.copyText = [this](QString text) { copied = text; };
     s.shareSheet = &shares;
     s.tempFolder = temp.filePath(u"shares"_s);
-    s.saveBytes = [](QByteArray bytes, QString name) { return ExportSaver::saveBytes(std::move(bytes), std::move(name)); };
+    s.saveBytes = [](QByteArray bytes, QString name, QString title) {
+      return ExportSaver::saveBytes(std::move(bytes), std::move(name), std::move(title));
+    };
     s.pickRange = [this](DialogHost*, QDateTime, QDateTime) -> QCoro::Task<std::optional<std::pair<QDateTime, QDateTime>>> {
       co_return picked;
     };
@@ -1201,10 +1203,11 @@ TEST_F(VoucherListPage, VoucherListCasesFailureRetryLateReplyAndExport) {
   AnalysisServices s = services();
   std::optional<QString> answer;
   QByteArray saved;
-  QString savedName;
-  s.saveBytes = [&](QByteArray bytes, QString name) -> QCoro::Task<std::optional<QString>> {
+  QString savedName, savedTitle;
+  s.saveBytes = [&](QByteArray bytes, QString name, QString title) -> QCoro::Task<std::optional<QString>> {
     saved = bytes;
     savedName = name;
+    savedTitle = title;
     co_return answer;
   };
   state->setServices(s);
@@ -1212,13 +1215,15 @@ TEST_F(VoucherListPage, VoucherListCasesFailureRetryLateReplyAndExport) {
   run(state->exportFlow(u"xlsx"_s));
   EXPECT_EQ(state->lastNotice(), QString());
   EXPECT_TRUE(savedName.startsWith(u"Sales_Vouchers_"_s) && savedName.endsWith(u".xlsx"_s)) << savedName.toStdString();
+  EXPECT_EQ(savedTitle, u"Export Sales Vouchers as Excel"_s);
   const xlsx_read::Book book = xlsx_read::read(saved);
   ASSERT_EQ(book.error, QString());
   answer = u"/tmp/out.pdf"_s;
   run(state->exportFlow(u"pdf"_s));
   EXPECT_EQ(state->lastNotice(), u"Saved to /tmp/out.pdf"_s);
   EXPECT_TRUE(saved.startsWith("%PDF"));
-  s.saveBytes = [](QByteArray, QString) -> QCoro::Task<std::optional<QString>> {
+  EXPECT_EQ(savedTitle, u"Export Sales Vouchers as PDF"_s);
+  s.saveBytes = [](QByteArray, QString, QString) -> QCoro::Task<std::optional<QString>> {
     throw ExportStateError(u"disk full"_s);
     co_return std::nullopt;
   };

@@ -64,6 +64,11 @@ TEST(SaveDialogCases, CancelGivesFalseAndNoNoticeAndTheNextCallAsksAfresh) {
   // An empty path is a cancel too.
   s.dialog.answer = [](const SaveFileRequest&) { return std::optional<QString>(QString()); };
   EXPECT_EQ(run(ExportSaver::saveBytes(QByteArray("x"), u("a.pdf"))), std::nullopt);
+  // A screen may title the dialog itself; the name and its one type stay.
+  EXPECT_EQ(run(ExportSaver::saveBytes(QByteArray("x"), u("a.pdf"), u("Export Receipts as PDF"))), std::nullopt);
+  EXPECT_EQ(s.dialog.requests.back().title, u("Export Receipts as PDF"));
+  EXPECT_EQ(s.dialog.requests.back().proposedName, u("a.pdf"));
+  EXPECT_EQ(s.dialog.requests.back().extension, u("pdf"));
 }
 
 TEST(SaveDialogCases, SavedReplacesAnExistingFileAndSaysWhereOnGreen) {

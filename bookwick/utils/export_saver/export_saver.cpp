@@ -25,9 +25,10 @@ std::optional<QString> ExportSaver::extensionOf(const QString& fileName) {
   return fileName.mid(dot + 1);
 }
 
-QCoro::Task<std::optional<QString>> ExportSaver::saveBytes(QByteArray bytes, QString fileName) {
+QCoro::Task<std::optional<QString>> ExportSaver::saveBytes(QByteArray bytes, QString fileName, QString title) {
   SaveFileDialog& dialog = SaveFileDialog::instance();
-  auto asking = dialog.choosePath(SaveFileRequest{QStringLiteral("Save ") + fileName, fileName, extensionOf(fileName)});
+  if (title.isEmpty()) title = QStringLiteral("Save ") + fileName;
+  auto asking = dialog.choosePath(SaveFileRequest{title, fileName, extensionOf(fileName)});
   const std::optional<QString> path = co_await std::move(asking);
   if (!path || path->isEmpty()) co_return std::nullopt;
   // All or nothing: the old file stays whole until the new one is complete on disk.

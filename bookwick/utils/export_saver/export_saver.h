@@ -27,7 +27,8 @@ class ExportSaver {
   // The text after the name's last "."; none without a "." or when the last "." is the first character.
   static std::optional<QString> extensionOf(const QString& fileName);
   // The chosen path once written, or none when the user cancelled. Passes on the dialog's and the write's errors.
-  static QCoro::Task<std::optional<QString>> saveBytes(QByteArray bytes, QString fileName);
+  // The dialog is titled `title`, or "Save " and the file name when it is empty.
+  static QCoro::Task<std::optional<QString>> saveBytes(QByteArray bytes, QString fileName, QString title = {});
   // True when written; false when cancelled or failed (logged and worded for the user). Never throws.
   static QCoro::Task<bool> saveWithToast(Context context, QByteArray bytes, QString fileName);
 };
