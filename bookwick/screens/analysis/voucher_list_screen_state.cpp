@@ -1,6 +1,7 @@
 #include "screens/analysis/voucher_list_screen_state.h"
 
 #include "app_state/app_date_range.h"
+#include "entity_search/entity_search_text_preparation.h"
 #include "entity_search/rank_entity_search.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/app_typography.h"
@@ -17,23 +18,87 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <QRegularExpression>
 #include <chrono>
 #include <cmath>
+#include <QHash>
 #include <map>
 
 namespace voucher_list {
 
-std::vector<Voucher> vouchersOf(const QList<Json>& rows) {
+template <typename T>
+void freeOffThread(T held) {
+  QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { T().swap(held); });
+}
+
+namespace {
+
+// Reads rows [begin, end) as the vouchers numbered from `first`.
+template <typename It>
+std::vector<Voucher> readVouchers(It begin, It end, size_t count, int first = 0) {
   std::vector<Voucher> out;
-  out.reserve(size_t(rows.size()));
-  for (const Json& r : rows) {
+  out.reserve(count);
+  // A list of tens of thousands holds a few hundred days: each day is formatted once.
+  QHash<QString, QString> dates;
+  for (It at = begin; at != end; ++at) {
+    const Json& r = *at;
+    if (!r.is_object()) continue;
     Voucher v{json::textOf(r, "voucher_guid"), json::textOf(r, "date"), json::textOf(r, "voucher_number"),
-              json::textOf(r, "party_names"), json::textOf(r, "narration"), 0};
+              json::textOf(r, "party_names"), json::textOf(r, "narration"), 0, {}, {}};
     if (const auto it = r.find("amount"); it != r.end() && it->is_number()) v.amount = it->get<double>();
+    v.numberLower = v.number.toLower();
+    auto day = dates.constFind(v.date);
+    if (day == dates.constEnd()) day = dates.insert(v.date, formatDate(v.date));
+    const int index = first + int(out.size());
+    const QString party = v.party.trimmed(), narration = v.narration.trimmed();
+    v.row = {QString::number(index), index, v.number.isEmpty() ? QStringLiteral("–") : v.number,
+             party.isEmpty() ? QStringLiteral("—") : party, *day, formatAmount(v.amount), narration, !narration.isEmpty()};
     out.push_back(std::move(v));
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<Voucher> vouchersOf(const QList<Json>& rows) { return readVouchers(rows.begin(), rows.end(), size_t(rows.size())); }
+
+std::vector<Voucher> vouchersOfArray(const Json& rows) {
+  if (!rows.is_array()) return {};
+  return readVouchers(rows.begin(), rows.end(), rows.size());
+}
+
+QCoro::Task<LoadedVouchers> vouchersOnWorkers(QList<Json> rows) {
+  // Every row is an object here (the reply's check), so a piece's place in the list is its first number.
+  const auto held = std::make_shared<const QList<Json>>(std::move(rows));
+  const qsizetype n = held->size();
+  const qsizetype pieces = n < 2000 ? 1 : std::clamp<qsizetype>(QThread::idealThreadCount(), 1, 4);
+  QList<QFuture<std::vector<Voucher>>> reading;
+  for (qsizetype k = 0; k < pieces; ++k) {
+    const qsizetype from = n * k / pieces, to = n * (k + 1) / pieces;
+    reading.append(QtConcurrent::run([held, from, to] {
+      return readVouchers(held->begin() + from, held->begin() + to, size_t(to - from), int(from));
+    }));
+  }
+  std::vector<Voucher> out;
+  out.reserve(size_t(n));
+  for (QFuture<std::vector<Voucher>>& piece : reading) {
+    co_await piece;
+    std::vector<Voucher> part = piece.takeResult();
+    std::move(part.begin(), part.end(), std::back_inserter(out));
+  }
+  // Freeing tens of thousands of parsed rows costs tens of milliseconds: a pooled thread pays it.
+  freeOffThread(held);
+  QFuture<LoadedVouchers> indexing = QtConcurrent::run([out = std::move(out)]() mutable {
+    LoadedVouchers loaded{std::move(out), {}};
+    loaded.parties = indexParties(loaded.vouchers);
+    return loaded;
+  });
+  co_await indexing;
+  co_return indexing.takeResult();
 }
 
 QString formatAmount(double amount) {
@@ -70,8 +135,33 @@ QString boundText(const std::optional<double>& bound) {
   return bound ? QString::number(std::llround(*bound)) : QString();
 }
 
+QCoro::Task<std::shared_ptr<entity_search::EntitySearchTextPreparation>> preparedNames(std::vector<QString> names) {
+  // Made and filled by one pooled job, which alone holds it until it is handed over.
+  QFuture<std::shared_ptr<entity_search::EntitySearchTextPreparation>> preparing = QtConcurrent::run([names = std::move(names)] {
+    auto prepared = std::make_shared<entity_search::EntitySearchTextPreparation>();
+    for (const QString& name : names) (void)prepared->prepare(name);
+    return prepared;
+  });
+  co_await preparing;
+  co_return preparing.takeResult();
+}
+
+PartyIndex indexParties(std::vector<Voucher>& rows) {
+  PartyIndex index;
+  QHash<QString, int> ids;
+  for (Voucher& v : rows) {
+    auto it = ids.constFind(v.party);
+    if (it == ids.constEnd()) {
+      it = ids.insert(v.party, int(index.names.size()));
+      index.names.push_back(v.party);
+    }
+    v.partyId = *it;
+  }
+  return index;
+}
+
 std::vector<int> filtered(const std::vector<Voucher>& rows, const QString& search, std::optional<double> low,
-                          std::optional<double> high) {
+                          std::optional<double> high, const PartyIndex* parties) {
   std::vector<int> kept;
   kept.reserve(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -84,14 +174,35 @@ std::vector<int> filtered(const std::vector<Voucher>& rows, const QString& searc
   const QString lower = query.toLower();
   std::vector<int> out, others;
   for (int i : kept)
-    (rows[size_t(i)].number.toLower().contains(lower) ? out : others).push_back(i);
+    (rows[size_t(i)].numberLower.contains(lower) ? out : others).push_back(i);
+  if (parties && std::all_of(others.begin(), others.end(), [&](int i) {
+        const int id = rows[size_t(i)].partyId;
+        return id >= 0 && size_t(id) < parties->names.size();
+      })) {
+    // Names in the order they first come among the rows left, as without the index.
+    std::vector<std::vector<int>> rowsOf(parties->names.size());
+    std::vector<entity_search::EntitySearchCandidate<int>> named;
+    for (int i : others) {
+      const int id = rows[size_t(i)].partyId;
+      if (rowsOf[size_t(id)].empty()) named.push_back({id, parties->names[size_t(id)], {}});
+      rowsOf[size_t(id)].push_back(i);
+    }
+    for (const auto& m : entity_search::rankEntitySearch(search, named, {.preparation = parties->preparation.get()})) {
+      const std::vector<int>& ids = rowsOf[size_t(m.value)];
+      out.insert(out.end(), ids.begin(), ids.end());
+    }
+    return out;
+  }
   // Each distinct party name is ranked once; equal names rank alike, so their rows keep server order.
-  std::map<QString, std::vector<int>> byName;
+  QHash<QString, std::vector<int>> byName;
   std::vector<entity_search::EntitySearchCandidate<QString>> candidates;
   for (int i : others) {
-    auto [it, fresh] = byName.try_emplace(rows[size_t(i)].party);
-    if (fresh) candidates.push_back({rows[size_t(i)].party, rows[size_t(i)].party, {}});
-    it->second.push_back(i);
+    auto it = byName.find(rows[size_t(i)].party);
+    if (it == byName.end()) {
+      it = byName.insert(rows[size_t(i)].party, {});
+      candidates.push_back({rows[size_t(i)].party, rows[size_t(i)].party, {}});
+    }
+    it->push_back(i);
   }
   for (const auto& m : entity_search::rankEntitySearch(search, candidates)) {
     const std::vector<int>& ids = byName[m.value];
@@ -189,11 +300,16 @@ QCoro::Task<Json> VoucherListScreenState::fetch() {
   const QString to = to_.isEmpty() ? DateUtils::dateToString(range.end) : to_;
   VoucherApi api(services_.route);
   auto reading = api.fetchVouchersOfType(guid, kind_.name, from, to, kind_.side);
-  const QList<Json> rows = co_await std::move(reading);
-  Json list = Json::array();
-  for (const Json& r : rows) list.push_back(r);
+  QList<Json> rows = co_await std::move(reading);
+  if (!self) co_return Json{{"noCompany", true}};
+  auto converting = voucher_list::vouchersOnWorkers(std::move(rows));
+  voucher_list::LoadedVouchers loaded = co_await std::move(converting);
+  if (!self) co_return Json{{"noCompany", true}};
+  // Held beside the reply: a reply of tens of thousands of rows would be copied and freed on this thread.
+  fetched_ = std::move(loaded);
+  fetchedBatch_ = ++batches_;
   co_return Json{{"guid", json::toStd(guid)}, {"name", json::toStd(name)}, {"from", json::toStd(from)},
-                 {"to", json::toStd(to)}, {"vouchers", std::move(list)}};
+                 {"to", json::toStd(to)}, {"batch", fetchedBatch_}};
 }
 
 bool VoucherListScreenState::acceptReply(const Json& reply) {
@@ -205,12 +321,33 @@ bool VoucherListScreenState::acceptReply(const Json& reply) {
   companyName_ = json::textOf(reply, "name");
   from_ = json::textOf(reply, "from");
   to_ = json::textOf(reply, "to");
-  QList<Json> rows;
-  for (const Json& r : reply.value("vouchers", Json::array())) rows.append(r);
-  vouchers_ = voucher_list::vouchersOf(rows);
+  std::vector<voucher_list::Voucher> old;
+  old.swap(vouchers_);
+  if (const auto it = reply.find("vouchers"); it != reply.end()) {
+    vouchers_ = voucher_list::vouchersOfArray(*it);
+    parties_ = voucher_list::indexParties(vouchers_);
+  } else if (reply.value("batch", quint64(0)) == fetchedBatch_ && fetchedBatch_ != 0) {
+    vouchers_ = std::move(fetched_.vouchers);
+    parties_ = std::move(fetched_.parties);
+    fetched_ = {};
+    fetchedBatch_ = 0;
+  } else {
+    parties_ = {};
+  }
+  if (!old.empty()) voucher_list::freeOffThread(std::move(old));
+  if (parties_.names.size() > 50) launchAndLog(prepareParties(), QStringLiteral("[ANALYSIS] "));
   noColWidth_ = voucher_list::noColumnWidth(vouchers_, measure_);
   redraw();
   return true;
+}
+
+QCoro::Task<void> VoucherListScreenState::prepareParties() {
+  QPointer<VoucherListScreenState> self(this);
+  const std::vector<QString> names = parties_.names;
+  auto preparing = voucher_list::preparedNames(names);
+  auto prepared = co_await std::move(preparing);
+  // Only for the same list: a newer load has names of its own.
+  if (self && !self->parties_.preparation && self->parties_.names == names) self->parties_.preparation = std::move(prepared);
 }
 
 QString VoucherListScreenState::failureText(const std::exception& error) {
@@ -218,21 +355,18 @@ QString VoucherListScreenState::failureText(const std::exception& error) {
 }
 
 void VoucherListScreenState::redraw() {
-  shown_ = voucher_list::filtered(vouchers_, search_, low_, high_);
+  shown_ = voucher_list::filtered(vouchers_, search_, low_, high_, &parties_);
   total_ = 0;
   std::vector<VoucherListRow> rows;
   rows.reserve(shown_.size());
   for (int i : shown_) {
     const voucher_list::Voucher& v = vouchers_[size_t(i)];
     total_ += v.amount;
-    const QString party = v.party.trimmed();
-    rows.push_back({QString::number(i), i, v.number.isEmpty() ? QStringLiteral("–") : v.number,
-                    party.isEmpty() ? QStringLiteral("—") : party, voucher_list::formatDate(v.date),
-                    voucher_list::formatAmount(v.amount), v.narration.trimmed(), !v.narration.trimmed().isEmpty()});
+    rows.push_back(v.row);
   }
   // A new filter or load replaces the list in two runs (out, then in): comparing tens of thousands of keys
   // row by row costs far more than the views' redraw of what is visible.
-  rows_->takeRows();
+  if (std::vector<VoucherListRow> gone = rows_->takeRows(); gone.size() > 1000) voucher_list::freeOffThread(std::move(gone));
   rows_->appendRows(std::move(rows));
   Q_EMIT listChanged();
 }

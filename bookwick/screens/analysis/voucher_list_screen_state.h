@@ -12,7 +12,12 @@
 #include <QMetaObject>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace entity_search {
+class EntitySearchTextPreparation;
+}
 #include <vector>
 
 struct VoucherListRow {
@@ -31,8 +36,31 @@ namespace voucher_list {
 struct Voucher {
   QString guid, date, number, party, narration;
   double amount = 0;
+  // Made once when read, so a keystroke or a filter formats nothing again.
+  QString numberLower;
+  VoucherListRow row;
+  int partyId = -1;  // into a PartyIndex's names, once one is made
+};
+// The distinct party names of a loaded list, each voucher numbered by its name, and their prepared search
+// texts once made (none until then): a keystroke then groups rows by number and prepares no name again.
+struct PartyIndex {
+  std::vector<QString> names;
+  std::shared_ptr<entity_search::EntitySearchTextPreparation> preparation;
 };
 std::vector<Voucher> vouchersOf(const QList<Json>& rows);
+// The same over a reply's list (a JSON array of voucher objects; anything else gives none).
+std::vector<Voucher> vouchersOfArray(const Json& rows);
+PartyIndex indexParties(std::vector<Voucher>& rows);
+// The names' search texts prepared on a pooled thread.
+QCoro::Task<std::shared_ptr<entity_search::EntitySearchTextPreparation>> preparedNames(std::vector<QString> names);
+// The vouchers with their parties indexed.
+struct LoadedVouchers {
+  std::vector<Voucher> vouchers;
+  PartyIndex parties;
+};
+// Reads rows as vouchersOf does, in pieces on pooled threads, and indexes them there; the rows are freed
+// there too, after the read.
+QCoro::Task<LoadedVouchers> vouchersOnWorkers(QList<Json> rows);
 // "₹-250.00", "₹12,34,567.50".
 QString formatAmount(double amount);
 // 05-Apr-2024 for 20240405; another text trimmed as it is.
@@ -43,8 +71,9 @@ std::optional<double> parseBound(const QString& text);
 QString boundText(const std::optional<double>& bound);
 // The shown rows' indices: the amount bounds (inclusive) in server order; with a search, the number hits
 // then the parties ranked against the search (each distinct name ranked once, its rows in server order).
+// With `parties` (made over these rows), the same answer without hashing a name per row.
 std::vector<int> filtered(const std::vector<Voucher>& rows, const QString& search, std::optional<double> low,
-                          std::optional<double> high);
+                          std::optional<double> high, const PartyIndex* parties = nullptr);
 // The longest number (by characters, from "No.") laid out by `width`, plus 14, held to 48..150.
 double noColumnWidth(const std::vector<Voucher>& rows, const std::function<double(const QString&)>& width);
 // 13-pixel bold, as the number column draws it.
@@ -134,6 +163,7 @@ class VoucherListScreenState : public ScreenState {
 
  protected:
   QCoro::Task<Json> fetch() override;
+  QCoro::Task<void> prepareParties();
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception& error) override;
   void statusSettled() override { Q_EMIT listChanged(); }
@@ -149,6 +179,10 @@ class VoucherListScreenState : public ScreenState {
   QString companyGuid_, companyName_;
   QString from_, to_;
   std::vector<voucher_list::Voucher> vouchers_;
+  // The vouchers the latest fetch read (off the UI thread), until its reply is accepted.
+  voucher_list::LoadedVouchers fetched_;
+  voucher_list::PartyIndex parties_;
+  quint64 fetchedBatch_ = 0, batches_ = 0;
   std::vector<int> shown_;
   double total_ = 0;
   double noColWidth_ = 56;

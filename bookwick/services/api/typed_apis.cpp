@@ -293,8 +293,8 @@ QCoro::Task<QList<Json>> VoucherApi::fetchVouchersOfType(QString companyGuid, QS
                             {"fromDate", str(fromDate)},
                             {"toDate", str(toDate)},
                             {"partySide", str(partySide)}});
-  const Json reply = co_await callVia(route_, "getVouchersOfType", std::move(request));
-  co_return listOf(reply, "getVouchersOfType", "vouchers");
+  Json reply = co_await callVia(route_, "getVouchersOfType", std::move(request));
+  co_return takeListOf(std::move(reply), "getVouchersOfType", "vouchers");
 }
 
 PurchasesApi& PurchasesApi::instance() {

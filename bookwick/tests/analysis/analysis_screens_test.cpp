@@ -36,6 +36,7 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <random>
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorosignal.h>
 
@@ -1107,6 +1108,44 @@ TEST(VoucherListCases, FilterSearchBoundsAndTexts) {
   EXPECT_EQ(vl::noColumnWidth(vl::vouchersOf({voucherRow("a", "1", "", 1)}), perChar), 48.0);
   EXPECT_EQ(vl::noColumnWidth(vl::vouchersOf({voucherRow("a", "SALES/2024-25/000123456", "", 1)}), perChar), 150.0);
   EXPECT_EQ(vl::noColumnWidth(vl::vouchersOf({voucherRow("a", "S-1234", "", 1), voucherRow("b", "WWWWWW", "", 1)}), perChar), 62.0);
+}
+
+TEST(VoucherListCases, PooledReadAndPartyIndexGiveThePlainAnswers) {
+  namespace vl = voucher_list;
+  // Random lists against the plain read and the plain filter: the pieces read on pooled threads, the
+  // party index and the prepared names may change the speed only.
+  std::mt19937 random(20241230);
+  const QStringList parties{u"Kaveri Traders"_s, u"Kapoor & Sons"_s, u"Mehta Stores"_s, u"Nimbus Agencies"_s, u""_s,
+                            u"  Kaveri Traders "_s, u"Mahalaxmi Agro"_s, u"Manoj Kumar"_s, u"K.A. Enterprises"_s};
+  const QStringList searches{u"ka"_s, u"Ma"_s, u"m"_s, u"Kaveri"_s, u"S-1"_s, u"zz"_s, u"  "_s, u"kap sons"_s, u"INV/3"_s};
+  for (const int n : {0, 7, 1999, 2000, 4321}) {
+    SCOPED_TRACE(n);
+    QList<Json> rows;
+    for (int i = 0; i < n; ++i) {
+      const std::string number = (random() % 3 ? "S-" : "INV/") + std::to_string(random() % 5000);
+      const QString party = parties[int(random() % parties.size())];
+      rows.append(voucherRow(("g" + std::to_string(i)).c_str(), number.c_str(), party.toUtf8().constData(),
+                             double(random() % 100000) / 4, random() % 2 ? "20240405" : "20250110"));
+    }
+    const std::vector<vl::Voucher> plain = vl::vouchersOf(rows);
+    vl::LoadedVouchers pooled = testing_support::run(vl::vouchersOnWorkers(rows));
+    ASSERT_EQ(pooled.vouchers.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+      ASSERT_EQ(pooled.vouchers[i].row, plain[i].row) << i;
+      ASSERT_EQ(pooled.vouchers[i].guid, plain[i].guid) << i;
+      ASSERT_EQ(pooled.vouchers[i].amount, plain[i].amount) << i;
+    }
+    pooled.parties.preparation = testing_support::run(vl::preparedNames(pooled.parties.names));
+    vl::PartyIndex unprepared = pooled.parties;
+    unprepared.preparation = nullptr;
+    for (const QString& search : searches)
+      for (const auto& [low, high] : std::vector<std::pair<std::optional<double>, std::optional<double>>>{{{}, {}}, {5000.0, 20000.0}}) {
+        SCOPED_TRACE(search.toStdString());
+        const std::vector<int> want = vl::filtered(plain, search, low, high);
+        EXPECT_EQ(vl::filtered(pooled.vouchers, search, low, high, &pooled.parties), want);
+        EXPECT_EQ(vl::filtered(pooled.vouchers, search, low, high, &unprepared), want);
+      }
+  }
 }
 
 class VoucherListPage : public AnalysisPages {
