@@ -127,6 +127,10 @@ void registerSupplierQuestionsRoutes(CloudStandin& standin, std::shared_ptr<Inge
     });
   };
   route("getFinalPayablesOlderBills", &payablesOlderBills);
+  route("getFinalQuietSuppliers", &quietSuppliers);
+  route("getFinalSupplierRateChange", &supplierRateChange);
+  route("getFinalPartiesBothSides", &partiesBothSides);
+  route("getFinalSupplierTermsVsPayment", &supplierTermsVsPayment);
 }
 
 }  // namespace cloud_standin
