@@ -230,15 +230,15 @@ Json quietEntriesInputs(const Json& row) {
 }
 
 pv::Built quietSuppliersPage(const QString& companyName, const QString& mainFrom, const QString& mainTo, const QString& compareFrom,
-                             const QString& compareTo, bool previousPeriod, Answer a) {
+                             const QString& compareTo, const QString& relation, Answer a) {
+  // The comparison control draws both periods and the relation; the view hands every change to the state.
   Rows c;
-  c.button(QStringLiteral("quiet-period"), QStringLiteral("Period ") + window(mainFrom, mainTo) + QStringLiteral(" · Change"),
-           action(QStringLiteral("period")));
-  c.button(QStringLiteral("quiet-compare"),
-           (previousPeriod ? QStringLiteral("Compare with Previous period: ") : QStringLiteral("Compare with ")) + window(compareFrom, compareTo) +
-               QStringLiteral(" · Change"),
-           action(QStringLiteral("compare")));
-  c.button(QStringLiteral("quiet-remove-comparison"), QStringLiteral("Remove comparison"), action(QStringLiteral("removeComparison")));
+  pv::Row compare = make(QStringLiteral("quiet-compare"), QStringLiteral("compare"), mainFrom);
+  compare.caption = mainTo;
+  compare.figure = compareFrom;
+  compare.detail = compareTo;
+  compare.note = relation;
+  c.add(std::move(compare));
 
   Rows r;
   if (a.reply && !a.failed) {

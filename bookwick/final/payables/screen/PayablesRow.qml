@@ -93,6 +93,7 @@ Item {
             case "progress": return progress
             case "window": return windowCard
             case "period": return period
+            case "compare": return compare
             case "chips": return chips
             case "search": return search
             case "matrixNav": return matrixNav
@@ -138,6 +139,28 @@ Item {
                               includesFuture: false })
                 onPeriodChosen: (chosen) => root.owner.choosePeriod(chosen)
                 Component.onCompleted: root.owner.attachPeriodControl(controlState)
+            }
+        }
+    }
+    // The page's period with its comparison: both periods and the relation in; every change goes to the owner.
+    Component {
+        id: compare
+        Item {
+            implicitHeight: control.implicitHeight + 8
+            FinalCompareControl {
+                id: control
+                objectName: root.row.key + "-control"
+                y: 4
+                width: parent.width
+                selection: ({ fromYmd: root.row.text, toYmd: root.row.caption, label: "Custom range", key: "custom", description: "",
+                              includesFuture: false })
+                relation: root.row.note
+                comparison: ({ fromYmd: root.row.figure, toYmd: root.row.detail, label: "Custom range", key: "custom", description: "",
+                               includesFuture: false })
+                onMainChosen: (chosen) => root.owner.applyMainPeriod(chosen)
+                onCompareRemoved: root.owner.removeComparison()
+                onChoiceChosen: (choice) => root.owner.applyCompareChoice(choice)
+                Component.onCompleted: root.owner.attachCompareControl(controlState)
             }
         }
     }
