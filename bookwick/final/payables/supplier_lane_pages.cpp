@@ -109,6 +109,15 @@ void hero(Rows& r, const QString& kicker, const QString& title, const QString& f
   r.closeCard();
 }
 
+// The period control (FinalDateControl, applied-period key "final-date-applied"): it draws the held period
+// and hands a new one to the state.
+pv::Row periodRow(const QString& key, const QString& from, const QString& to) {
+  pv::Row r = make(key, QStringLiteral("period"), from);
+  r.caption = to;
+  r.note = QStringLiteral("Custom range");
+  return r;
+}
+
 pv::Built framed(const QString& title, const QString& question, const QString& companyName, Rows controls, Answer a, Rows body) {
   pv::Built framedBody = pv::laneFrame(question, companyName, a.failed ? std::nullopt : (a.reply ? std::optional<Json>(*a.reply) : std::nullopt),
                                         a.failed, std::move(body.b));
@@ -323,8 +332,7 @@ Json rateEntriesInputs(const Json& item) {
 
 pv::Built rateChangePage(const QString& companyName, const QString& supplierName, const QString& from, const QString& to, Answer a) {
   Rows c;
-  c.button(QStringLiteral("final-date-applied"), QStringLiteral("Period ") + window(from, to) + QStringLiteral(" · Change"),
-           action(QStringLiteral("period")));
+  c.add(periodRow(QStringLiteral("lane-period"), from, to));
   Rows r;
   if (a.reply && !a.failed) {
     const Json& reply = *a.reply;
@@ -410,8 +418,7 @@ Json habitInputs(const Json& row) { return Json{{"row", row}}; }
 
 pv::Built termsPage(const QString& companyName, const QString& from, const QString& to, Answer a) {
   Rows c;
-  c.button(QStringLiteral("final-date-applied"), QStringLiteral("Period ") + window(from, to) + QStringLiteral(" · Change"),
-           action(QStringLiteral("period")));
+  c.add(periodRow(QStringLiteral("lane-period"), from, to));
   Rows head;
   head.line(QStringLiteral("lane-question"), QStringLiteral("Do we pay suppliers within their credit terms?"), QStringLiteral("reportTitle"));
   head.line(QStringLiteral("lane-company"), companyName, QStringLiteral("reportName"));

@@ -1,10 +1,11 @@
 #pragma once
 // The supplier question pages as rows: each page's controls and its body made from a checked reply, the frame
 // around them (payables_view::laneFrame), and what their taps do. Taps are host actions: "asOn", "days"
-// (arg: the day count), "otherDays", "period", "retry", "open" (arg: a row key the host looks up in
-// `Built::taps`' inputs), "ledger" (arg: the ledger guid). The quiet page's comparison is one row of kind
-// "compare" (main from and to in text and caption, the comparison's in figure and detail, the relation's
-// name in note): its control hands each change to the state itself.
+// (arg: the day count), "otherDays", "retry", "open" (arg: a row key the host looks up in `Built::taps`'
+// inputs), "ledger" (arg: the ledger guid). The period controls are rows whose views hand each change to the
+// state itself: kind "period" (from and to in text and caption) on the rate and terms pages, and kind
+// "compare" on the quiet page (main from and to in text and caption, the comparison's in figure and detail,
+// the relation's name in note).
 #include "core/json.h"
 #include "final/payables/payables_view_rows.h"
 

@@ -346,6 +346,14 @@ TEST_F(LaneScreens, RateChangeDrillOpensTheMonthsEntries) {
   ASSERT_TRUE(state());
   EXPECT_EQ(script->calls[0].second.dump(), R"({"company_guid":"co-1","supplier_guid":"s1","from_date":"20240401","to_date":"20250331"})");
   EXPECT_EQ(state()->built().find(u"rate-item-i1-change"_s)->amount, u"+4.8%"_s);
+  // The period control shows the period; a period handed back by it reloads over the new dates.
+  ASSERT_TRUE(shown(u"final-date-applied"_s));
+  EXPECT_TRUE(shown(u"final-date-applied"_s)->property("text").toString().contains(u"01-Apr-2024"_s));
+  state()->choosePeriod({{u"fromYmd"_s, u"20240701"_s}, {u"toYmd"_s, u"20240930"_s}, {u"label"_s, u"Custom range"_s}, {u"key"_s, u"custom"_s}});
+  settle();
+  ASSERT_EQ(script->calls.size(), 2u);
+  EXPECT_EQ(script->calls[1].second["from_date"], "20240701");
+  EXPECT_EQ(script->calls[1].second["to_date"], "20240930");
   tap(u"rate-item-i1"_s);
   EXPECT_EQ(pushed.back().first, ScreenIds::payablesEntryList);
   h->settleLayout();

@@ -11,8 +11,7 @@
 #include "kits/base/modal_await.h"
 #include "kits/final_shared/final_compare_control.h"
 #include "kits/final_shared/final_compare_views.h"
-#include "kits/final_shared/final_date_selector.h"
-#include "kits/final_shared/final_date_selector_open.h"
+#include "kits/final_shared/final_date_control.h"
 #include "services/api/cloud_route.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
@@ -44,14 +43,6 @@ QCoro::Task<std::optional<FinalCompareChoice>> noChoice() { co_return std::nullo
 }  // namespace
 
 SupplierLaneState::SupplierLaneState(QObject* parent) : PayablesReportState(parent) {
-  choosePeriod = [](DialogHost* host, FinalDateSelection initial, CallRoutePtr rpc) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    FinalDateApi api(orCloud(std::move(rpc)));
-    FinalDatePickerInputs in;
-    in.initial = std::move(initial);
-    in.api = &api;
-    auto job = showFinalDateSelector(host, std::move(in));
-    co_return co_await std::move(job);
-  };
   currentYear = [](CallRoutePtr rpc) -> QCoro::Task<std::optional<FinalDateSelection>> {
     FinalDateApi api(orCloud(std::move(rpc)));
     FinalDateApi::LoadArgs args;
@@ -137,7 +128,6 @@ void SupplierLaneState::act(const QString& name, const QString& arg) {
   else if (name == u"days") setDays(arg.toInt());
   else if (name == u"otherDays") launchAndLog(chooseDays(), kLog);
   else if (name == u"asOn") launchAndLog(chooseAsOn(), kLog);
-  else if (name == u"period") launchAndLog(chooseMain(), kLog);
   else if (name == u"open") openDrill(arg);
   else if (name == u"ledger") {
     try {
@@ -220,15 +210,15 @@ QCoro::Task<void> SupplierLaneState::chooseDays() {
   if (const std::optional<int> n = lp::typedDays(answer->toString())) self->setDays(*n);
 }
 
-QCoro::Task<void> SupplierLaneState::chooseMain() {
-  QPointer<SupplierLaneState> self(this);
-  if (!choosePeriod) co_return;
-  auto job = choosePeriod(dialogs(), main_, call_);
-  const std::optional<FinalDateSelection> picked = co_await std::move(job);
-  if (!self || !self->isShown() || !picked) co_return;
-  self->main_ = *picked;
-  self->unreadable_ = !readable(self->main_);
-  self->load();
+void SupplierLaneState::attachPeriodControl(QObject* control) {
+  if (auto* c = qobject_cast<FinalDateControlState*>(control)) c->setApi(dates_.get());
+}
+
+void SupplierLaneState::choosePeriod(const QVariantMap& period) {
+  // A period handed back becomes the page's and starts a new answer, in one update.
+  main_ = finalSelectionFromMap(period);
+  unreadable_ = !readable(main_);
+  load();
 }
 
 void SupplierLaneState::pushPage(const QString& id, const Json& map, const QString& asOn) {

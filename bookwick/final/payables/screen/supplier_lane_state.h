@@ -33,8 +33,6 @@ class SupplierLaneState : public PayablesReportState {
   // Set the day count as a chip or the dialog does: the same count does nothing.
   void setDays(int days);
 
-  // Replaceable for tests: the period picker (given the period shown, answering the one chosen).
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDateSelection, CallRoutePtr)> choosePeriod;
   // The current financial year (fy, current, 1) from the period service over the page's call.
   std::function<QCoro::Task<std::optional<FinalDateSelection>>(CallRoutePtr)> currentYear;
   // Replaceable for tests: the compare-periods picker the quiet page's comparison control opens.
@@ -48,6 +46,9 @@ class SupplierLaneState : public PayablesReportState {
   Q_INVOKABLE void applyCompareChoice(const QVariantMap& choice);
   Q_INVOKABLE void applyMainPeriod(const QVariantMap& period);
   Q_INVOKABLE void removeComparison();
+  // From the rate and terms pages' period control: its period service, and a period handed back.
+  Q_INVOKABLE void attachPeriodControl(QObject* control);
+  Q_INVOKABLE void choosePeriod(const QVariantMap& period);
 
  Q_SIGNALS:
   void pageChanged();
@@ -61,7 +62,6 @@ class SupplierLaneState : public PayablesReportState {
  private:
   QCoro::Task<void> chooseAsOn();
   QCoro::Task<void> chooseDays();
-  QCoro::Task<void> chooseMain();
   QCoro::Task<void> openLedgerOf(Json ledger);
   void openDrill(const QString& arg);
   void pushPage(const QString& id, const Json& map, const QString& asOn);
