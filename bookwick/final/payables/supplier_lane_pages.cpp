@@ -33,63 +33,15 @@ bool isTrue(const Json& m, const char* key) {
   return v.is_boolean() && v.get<bool>();
 }
 
-pv::Tap action(const QString& name, const QString& arg = {}) {
-  pv::Tap t;
-  t.what = pv::Tap::What::Action;
-  t.action = name;
-  t.arg = arg;
-  return t;
-}
 
-pv::Row make(const QString& key, const QString& kind, const QString& t = {}, const QString& style = {}) {
-  pv::Row r;
-  r.key = key;
-  r.kind = kind;
-  r.text = t;
-  r.style = style;
-  return r;
-}
 
+using pv::action;
+using pv::make;
 // Rows in order; a card is a run of rows on one card, and a tappable card taps the same way on every row.
-struct Rows {
-  pv::Built b;
-  QHash<QString, int> used;
-  bool inCard = false;
-  size_t cardStart = 0;
-  pv::Row& add(pv::Row r) {
-    r.inCard = inCard;
-    // Keys stay unique in the keyed model, also when a reply repeats one.
-    const int n = used.value(r.key);
-    used.insert(r.key, n + 1);
-    if (n > 0) r.key += QStringLiteral("~%1").arg(n);
-    b.rows.push_back(std::move(r));
-    return b.rows.back();
-  }
-  void note(const QString& key, const QString& t) { add(make(key, QStringLiteral("note"), t, QStringLiteral("reportBody"))); }
-  void line(const QString& key, const QString& t, const QString& style) { add(make(key, QStringLiteral("text"), t, style)); }
+struct Rows : pv::RowList {
+  Rows() { uniqueKeys = true; }
   void laneLine(const QString& key, const QString& label, const std::optional<QString>& value, const Json& amount) {
     add(pv::laneLine(key, label, value, amount));
-  }
-  void openCard() {
-    inCard = true;
-    cardStart = b.rows.size();
-  }
-  void closeCard(std::optional<pv::Tap> tap = std::nullopt) {
-    if (b.rows.size() > cardStart) {
-      b.rows[cardStart].cardFirst = true;
-      b.rows.back().cardLast = true;
-      if (tap)
-        for (size_t i = cardStart; i < b.rows.size(); ++i) {
-          b.rows[i].tappable = true;
-          b.taps[b.rows[i].key] = *tap;
-        }
-    }
-    inCard = false;
-  }
-  void button(const QString& key, const QString& t, pv::Tap tap, const QString& kind = QStringLiteral("action")) {
-    pv::Row& r = add(make(key, kind, t));
-    r.tappable = true;
-    b.taps[r.key] = std::move(tap);
   }
 };
 
