@@ -135,6 +135,8 @@ TEST_F(SupplierBooks, SupplierQuestionsMatchBooks) {
     rowsTotal += paiseOf(r["amount"]);
     EXPECT_EQ(r["company_guid"], books.company.guid);
     EXPECT_GT(r["bill_age_days"].get<std::int64_t>(), 0);
+    EXPECT_TRUE(r["due_date_journey"].is_object()) << "each bill with its due-date journey";
+    EXPECT_EQ(r["due_date_journey"].value("bill_date", ""), r["bill_date"]);
   }
   EXPECT_EQ(rowsTotal, paiseOf(totals["amount"]));
   EXPECT_EQ(count, std::int64_t(reply["rows"].size()));
@@ -171,10 +173,13 @@ TEST_F(SupplierBooks, SupplierQuestionsMatchBooks) {
 
 // Net debit to the Purchase Accounts of each counting voucher, by its party.
 struct Purchases {
-  std::set<std::string> ledgers;
+  std::set<std::string> ledgers, money;  // Purchase Accounts; cash and bank (a party that names no supplier)
   explicit Purchases(const sb::Books& books) {
-    for (const sb::Ledger& l : books.ledgers)
+    for (const sb::Ledger& l : books.ledgers) {
       if (under(books, l.parent, "Purchase Accounts")) ledgers.insert(l.name);
+      if (under(books, l.parent, "Cash-in-Hand") || under(books, l.parent, "Bank Accounts") || under(books, l.parent, "Bank OD A/c"))
+        money.insert(l.name);
+    }
   }
   sb::Paise goods(const sb::Voucher& v) const {
     sb::Paise p = 0;
@@ -187,7 +192,7 @@ struct Purchases {
     std::map<std::string, sb::Paise> out;
     for (const sb::Voucher& v : books.vouchers) {
       if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to) continue;
-      if (v.partyLedgerName.empty() || ledgers.count(v.partyLedgerName)) continue;
+      if (v.partyLedgerName.empty() || ledgers.count(v.partyLedgerName) || money.count(v.partyLedgerName)) continue;
       if (const sb::Paise g = goods(v); g > 0) out[v.partyLedgerName] += g;
     }
     return out;

@@ -129,9 +129,15 @@ Json entryOf(const BookVoucher& v, Paise amount) {
               {"amount", decimal(amount)}};
 }
 
-// What the purchase side of the books is: its Purchase Accounts ledgers, its tax ledgers, its own units.
+// Cash and bank ledgers: a bill that names one as its party (a cash purchase or sale) names no party.
+bool moneyLedger(const books_model::Books& books, const LedgerRow& l) {
+  return books.under(l.parent, "Cash-in-Hand") || books.under(l.parent, "Bank Accounts") || books.under(l.parent, "Bank OD A/c");
+}
+
+// What the purchase side of the books is: its Purchase Accounts ledgers, its tax ledgers, its own units, and
+// the cash and bank ledgers.
 struct PurchaseSide {
-  std::set<std::string> purchase, duties, own;
+  std::set<std::string> purchase, duties, own, money;
   explicit PurchaseSide(pg_conn* conn, const std::string& company) {
     const books_model::Books books(conn, company);
     const std::string pan = companyPan(conn, company);
@@ -139,6 +145,7 @@ struct PurchaseSide {
       if (books.under(l.parent, "Purchase Accounts")) purchase.insert(l.name);
       if (books.under(l.parent, "Duties & Taxes")) duties.insert(l.name);
       if (ownUnit(books, l, pan)) own.insert(l.name);
+      if (moneyLedger(books, l)) money.insert(l.name);
     }
   }
   // Net debit to the Purchase Accounts: a bill's goods value before GST (a debit note's is negative).
@@ -208,7 +215,7 @@ Json quietSuppliers(pg_conn* conn, const Json& request) {
   std::set<std::string> outsideParties;
   for (const BookVoucher& v : vouchers) {
     const bool inComparison = v.day >= cFrom && v.day <= cTo, inMain = v.day >= from && v.day <= to;
-    const bool named = !v.party.empty() && !side.purchase.count(v.party);
+    const bool named = !v.party.empty() && !side.purchase.count(v.party) && !side.money.count(v.party);
     if (named && side.own.count(v.party)) continue;  // own branches are not suppliers
     if (side.outsideBill(v)) {
       if (inComparison) {
@@ -463,7 +470,7 @@ Json partiesBothSides(pg_conn* conn, const Json& request) {
   for (const LedgerRow& l : ledgers) {
     const bool debtor = books.under(l.parent, "Sundry Debtors"), creditor = books.under(l.parent, "Sundry Creditors");
     const bool own = ownUnit(books, l, pan);
-    const bool traded = purchases.count(l.name) || sales.count(l.name);
+    const bool traded = (purchases.count(l.name) || sales.count(l.name)) && !moneyLedger(books, l);
     if (!debtor && !creditor && !own && !traded) continue;
     // One party per GSTIN; a ledger without one stands alone.
     const std::string key = l.gstin.size() == 15 ? "gstin-" + l.gstin : "ledger-" + l.guid;
