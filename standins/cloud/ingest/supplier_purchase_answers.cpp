@@ -96,16 +96,30 @@ struct BookVoucher {
   bool invoice = false;
   std::map<std::string, Paise> lines;  // by ledger: signed as Tally writes them (debit negative)
 };
-const char* const kVoucherLinesSql =
-    "SELECT v.key, v.row->>'date', coalesce(v.row->>'party_ledger_name', ''), v.voucher_class,"
-    "  coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'reference', ''),"
-    "  coalesce(v.row->>'is_invoice', ''), l.line_ledger, sum(coalesce(l.line_paise, 0))::bigint::text"
-    " FROM books_vouchers($1, $2, $3) v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.scope = v.key AND l.line_ledger IS NOT NULL"
-    " WHERE v.counts GROUP BY v.id, 1, 2, 3, 4, 5, 6, 7, 8, 9 ORDER BY 2, v.id, 9";
-std::vector<BookVoucher> bookVouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
+// The select and its joins; each read adds which vouchers it keeps ($4: a party name, or a list of ledgers).
+#define VELMORA_SUPPLIER_VOUCHER_LINES                                                                                          \
+  "SELECT v.key, v.row->>'date', coalesce(v.row->>'party_ledger_name', ''), v.voucher_class,"                                   \
+  "  coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'reference', ''),"          \
+  "  coalesce(v.row->>'is_invoice', ''), l.line_ledger, sum(coalesce(l.line_paise, 0))::bigint::text"                          \
+  " FROM books_vouchers($1, $2, $3) v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"          \
+  "  AND l.scope = v.key AND l.line_ledger IS NOT NULL WHERE v.counts "
+#define VELMORA_SUPPLIER_VOUCHER_ORDER " GROUP BY v.id, 1, 2, 3, 4, 5, 6, 7, 8, 9 ORDER BY 2, v.id, 9"
+// One party's Purchase bills.
+const char* const kPartyBillsSql = VELMORA_SUPPLIER_VOUCHER_LINES
+    " AND v.voucher_class = 'purchase' AND v.row->>'party_ledger_name' = $4" VELMORA_SUPPLIER_VOUCHER_ORDER;
+// What the purchase side reads: Purchase and Debit Note vouchers, and any other that posts to the ledgers listed.
+const char* const kPurchaseSideSql = VELMORA_SUPPLIER_VOUCHER_LINES
+    " AND (v.voucher_class IN ('purchase', 'debit_note') OR EXISTS (SELECT 1 FROM ingest_rows p WHERE p.company_guid = $1"
+    "  AND p.tbl = 'voucher_ledger_entries' AND p.scope = v.key AND p.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb))))"
+    VELMORA_SUPPLIER_VOUCHER_ORDER;
+#undef VELMORA_SUPPLIER_VOUCHER_LINES
+#undef VELMORA_SUPPLIER_VOUCHER_ORDER
+
+// The counting vouchers of the days that `sql` keeps (its $4 is `which`), each with its lines by ledger.
+std::vector<BookVoucher> bookVouchers(pg_conn* conn, const char* sql, const std::string& company, const std::string& from,
+                                      const std::string& to, const std::string& which) {
   std::vector<BookVoucher> out;
-  for (const TextRow& r : textRows(conn, kVoucherLinesSql, {company, from, to})) {
+  for (const TextRow& r : textRows(conn, sql, {company, from, to, which})) {
     if (out.empty() || out.back().guid != r[0].value_or("")) {
       BookVoucher v;
       v.guid = r[0].value_or("");
@@ -198,7 +212,10 @@ Json quietSuppliers(pg_conn* conn, const Json& request) {
   refuseBackwards(cFrom, cTo, "the comparison period");
   books_model::refuseGroupLoop(conn, c);
   const PurchaseSide side(conn, c);
-  const std::vector<BookVoucher> vouchers = bookVouchers(conn, c, std::min(from, cFrom), std::max(to, cTo));
+  Json purchaseLedgers = Json::array();
+  for (const std::string& name : side.purchase) purchaseLedgers.push_back(name);
+  const std::vector<BookVoucher> vouchers =
+      bookVouchers(conn, kPurchaseSideSql, c, std::min(from, cFrom), std::max(to, cTo), purchaseLedgers.dump());
 
   struct Supplier {
     Paise bought = 0;
@@ -310,9 +327,7 @@ Json supplierRateChange(pg_conn* conn, const Json& request) {
   if (supplier.empty()) throw IngestRefusalError(404, "not_found", "This company holds no such supplier ledger.");
 
   // His Purchase bills of the period, and their item lines.
-  std::vector<BookVoucher> bills;
-  for (BookVoucher& v : bookVouchers(conn, c, from, to))
-    if (v.cls == "purchase" && v.party == supplier) bills.push_back(std::move(v));
+  const std::vector<BookVoucher> bills = bookVouchers(conn, kPartyBillsSql, c, from, to, supplier);
   Json keys = Json::array();
   for (const BookVoucher& v : bills) keys.push_back(v.guid);
   struct Line {
