@@ -8,11 +8,14 @@
 // A frame here is the window polished and drawn by grabbing it; the replies are made before the timed runs and
 // handed over as the route gives them (no transport).
 // Last run (shared machine under other helpers' builds), median of 5 (min in brackets):
-//   (a) older bills 6.3 ms (6.0) against 6.5 ms (5.9), 0.98 times; quiet 6.2 (5.4) against 6.5 (5.8), 0.96;
-//       rate change 5.4 (4.8) against 5.9 (4.7), 0.91; parties 6.7 (6.2) against 6.8 (6.1), 0.99; terms 7.9 (7.4)
-//       against 7.6 (7.4), 1.03: met (the list makes only the rows in sight). Counting the making of the reply
-//       in the route, as an earlier run did, gave 2.7 to 20 times: that is the bench's cost, not the page's.
-//   (b) older bills 0.151 µs a row (0.142), terms 0.199 µs (0.195): met.
+//   (a) older bills 7.6 ms (7.1) against 7.5 ms (7.2), 1.01 times; quiet 14.6 (12.4) against 13.5 (12.4), 1.08;
+//       rate change 10.3 (10.0) against 11.8 (10.3), 0.87; parties 7.3 (7.0) against 7.4 (7.0), 0.99; terms 10.2
+//       (7.8) against 10.3 (7.4), 1.00: met (the list makes only the rows in sight).
+//   (b) older bills 0.133 µs a row (0.130), terms 0.207 µs (0.205): met.
+//   (c) over the medium books (3,057 vouchers): older bills 79 ms (74), quiet suppliers 21 ms (20), rate change
+//       16 ms (15), parties 34 ms (34), terms 55 ms (43): met. The large books were not run: a medium upload
+//       takes 178 MB of the stand-in's database, the large ones (33 times the vouchers) would not fit the free
+//       disk of the shared machine; over the large books the goal is NOT measured.
 //   bench_supplier_questions   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include <nlohmann/json.hpp>
 
