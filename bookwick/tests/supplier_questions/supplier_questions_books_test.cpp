@@ -271,6 +271,7 @@ void SupplierBooks::checkRates(const SupplierLaneApi& api, const sb::Books& book
     if (v.kind == sb::VoucherKind::Purchase && !v.isCancelled && !v.isDeleted && !v.isOptional && v.partyLedgerName == supplier)
       for (const sb::StockLine& s : v.stockLines) items.insert(s.itemName);
   EXPECT_EQ(reply["totals"]["items"].get<std::int64_t>(), std::int64_t(items.size()));
+  EXPECT_EQ(reply["state"], "available") << "items bought: a rate to show, compared or not";
   int compared = 0;
   for (const Json& item : reply["items"]) {
     EXPECT_TRUE(items.count(item["item_name"].get<std::string>())) << item["item_name"];

@@ -443,13 +443,15 @@ Json supplierRateChange(pg_conn* conn, const Json& request) {
     }
     out.push_back(Json{{"item_guid", it->guid}, {"item_name", it->name}, {"comparison", std::move(comparison)}, {"months", std::move(months)}});
   }
+  // Nothing to compare only when no item was bought at all; items not compared are counted as such.
+  const bool noItems = out.empty();
   Json reply{{"question_id", "purchase.supplier_rate_change"},
              {"company_guid", c},
              {"supplier_guid", supplierGuid},
              {"supplier", supplier},
              {"from_date", from},
              {"to_date", to},
-             {"state", up + down + same == 0 ? "no_activity" : "available"},
+             {"state", noItems ? "no_activity" : "available"},
              {"totals",
               {{"items", std::int64_t(out.size())}, {"items_up", up}, {"items_down", down}, {"items_unchanged", same}, {"items_not_compared", notCompared}}},
              {"bills_without_items", {{"count", withoutItems}, {"credited_to_supplier", decimal(credited)}, {"not_an_invoice", notInvoice}}},
