@@ -165,6 +165,13 @@ TEST_F(SupplierBooks, SupplierQuestionsMatchBooks) {
     }
   EXPECT_TRUE(opened || drill["bills"].size() > 0);
 
+  // Requests the stand-in refuses: a supplier the company does not hold, a period ending before it starts, a
+  // day that is no day.
+  const QString from = qs(books.company.startingFrom), to = qs(books.company.endingAt);
+  EXPECT_THROW(run(api.rateChange(company, from, qs("0000-not-a-ledger"), to)), std::exception);
+  EXPECT_THROW(run(api.quietSuppliers(company, to, from, from, to)), std::exception);
+  EXPECT_THROW(run(api.partiesBothSides(qs("20250230"), company)), std::exception);
+  EXPECT_THROW(run(SupplierTermsPaymentApi(cloudRoute()).load(company, to, from)), std::exception);
   checkQuiet(api, books);
   checkRates(api, books);
   checkParties(api, books);
