@@ -2,15 +2,20 @@
 // every row (2,000 suppliers, items or parties; the rate page's busiest item with 36 months of bills):
 //   (a) each page to its first frame against the same page with 10 rows; goal: at most twice;
 //   (b) each reply check per row (older bills' rows, the terms call's habit bills); goal: under 1 µs a row.
-// The stand-in's own answer time over the medium books is measured by the books test (goal: under 1 s).
+//   (c) the large books synced into the cloud stand-in as a sync sends them (VELMORA_BENCH_CLOUD=0 leaves it
+//       out; VELMORA_BENCH_BOOKS picks the size): each of the five answers, over the whole books, the quiet
+//       suppliers of the last two quarters and the busiest supplier's rates; goal: under 1 s each.
 // A frame here is the window polished and drawn by grabbing it; the replies are made before the timed runs and
 // handed over as the route gives them (no transport).
 // Last run (shared machine under other helpers' builds), median of 5 (min in brackets):
-//   (a) older bills 6.3 ms (6.0) against 6.5 ms (5.9), 0.98 times; quiet 6.2 (5.4) against 6.5 (5.8), 0.96;
-//       rate change 5.4 (4.8) against 5.9 (4.7), 0.91; parties 6.7 (6.2) against 6.8 (6.1), 0.99; terms 7.9 (7.4)
-//       against 7.6 (7.4), 1.03: met (the list makes only the rows in sight). Counting the making of the reply
-//       in the route, as an earlier run did, gave 2.7 to 20 times: that is the bench's cost, not the page's.
-//   (b) older bills 0.151 µs a row (0.142), terms 0.199 µs (0.195): met.
+//   (a) older bills 7.6 ms (7.1) against 7.5 ms (7.2), 1.01 times; quiet 14.6 (12.4) against 13.5 (12.4), 1.08;
+//       rate change 10.3 (10.0) against 11.8 (10.3), 0.87; parties 7.3 (7.0) against 7.4 (7.0), 0.99; terms 10.2
+//       (7.8) against 10.3 (7.4), 1.00: met (the list makes only the rows in sight).
+//   (b) older bills 0.133 µs a row (0.130), terms 0.207 µs (0.205): met.
+//   (c) over the medium books (3,057 vouchers): older bills 79 ms (74), quiet suppliers 21 ms (20), rate change
+//       16 ms (15), parties 34 ms (34), terms 55 ms (43): met. The large books were not run: a medium upload
+//       takes 178 MB of the stand-in's database, the large ones (33 times the vouchers) would not fit the free
+//       disk of the shared machine; over the large books the goal is NOT measured.
 //   bench_supplier_questions   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include <nlohmann/json.hpp>
 
@@ -19,7 +24,10 @@
 #include "final/payables/screen/payables_screens.h"
 #include "final/payables/supplier_lane_api.h"
 #include "kits/report/views/onb_motion.h"
+#include "services/api/cloud_route.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -28,6 +36,7 @@
 #include <QQuickWindow>
 #include <QtQuickTest/quicktest.h>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -118,6 +127,60 @@ double firstFrame(QQmlEngine& engine, const QString& qml, const QVariantMap& inp
   return ms;
 }
 
+struct Cloud final : customer_books_cloud::CustomerBooksCloud {
+  Cloud() : CustomerBooksCloud({"home_money", "bill_journey", "supplier_questions"}) {}
+  void TestBody() override {}
+};
+
+// (c) Each stand-in answer over the synced books, runs times; true when every median is under 1 s.
+bool standinAnswers(int runs) {
+  namespace sb = sample_books;
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  const sb::Books books = sb::generate(1, size);
+  QElapsedTimer synced;
+  synced.start();
+  auto cloud = std::make_unique<Cloud>();
+  cloud->upload(books);
+  std::printf("(c) %s books (%zu vouchers) synced into the stand-in in %.1f s\n", sb::sizeName(size), books.vouchers.size(), synced.nsecsElapsed() / 1e9);
+  const QString co = cloud->company, from = QString::fromStdString(books.company.startingFrom), to = QString::fromStdString(books.company.endingAt);
+  const QDate end = QDate::fromString(to, u"yyyyMMdd"_s);
+  const auto ymd = [](const QDate& d) { return d.toString(u"yyyyMMdd"_s); };
+  std::map<std::string, int> bills;
+  for (const sb::Voucher& v : books.vouchers)
+    if (v.kind == sb::VoucherKind::Purchase && !v.partyLedgerName.empty()) ++bills[v.partyLedgerName];
+  const std::string busiest = std::max_element(bills.begin(), bills.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  QString busiestGuid;
+  for (const sb::Ledger& l : books.ledgers)
+    if (l.name == busiest) busiestGuid = QString::fromStdString(l.guid);
+  const SupplierLaneApi lane(cloudRoute());
+  const SupplierTermsPaymentApi terms(cloudRoute());
+  const QString mainFrom = ymd(end.addMonths(-3).addDays(1)), compareFrom = ymd(end.addMonths(-6).addDays(1)), compareTo = ymd(end.addMonths(-3));
+  const std::vector<std::pair<const char*, std::function<Json()>>> calls{
+      {"older bills", [&] { return testing_support::run(lane.olderBills(to, co, 0)); }},
+      {"quiet suppliers", [&] { return testing_support::run(lane.quietSuppliers(co, compareFrom, compareTo, mainFrom, to)); }},
+      {"rate change", [&] { return testing_support::run(lane.rateChange(co, from, busiestGuid, to)); }},
+      {"parties", [&] { return testing_support::run(lane.partiesBothSides(to, co)); }},
+      {"terms", [&] { return testing_support::run(terms.load(co, from, to)); }},
+  };
+  bool all = true;
+  for (const auto& [what, call] : calls) {
+    std::vector<double> ms;
+    size_t rows = 0;
+    for (int i = 0; i < runs; ++i) {
+      QElapsedTimer t;
+      t.start();
+      const Json reply = call();
+      ms.push_back(msSince(t));
+      rows = reply.contains("items") ? reply["items"].size() : reply["rows"].size();
+    }
+    const bool met = median(ms) < 1000;
+    all = all && met;
+    std::printf("(c) %-16s the stand-in's answer %.0f ms (min %.0f), %zu rows (goal under 1 s): %s\n", what, median(ms),
+                *std::min_element(ms.begin(), ms.end()), rows, verdict(met));
+  }
+  return all;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,5 +235,6 @@ int main(int argc, char** argv) {
     all = all && met;
     std::printf("(b) %-16s check %.3f µs a row (min %.3f) over 20,000 rows, %s\n", what, median(per), *std::min_element(per.begin(), per.end()), verdict(met));
   }
+  if (qEnvironmentVariable("VELMORA_BENCH_CLOUD") != u"0"_s) all = standinAnswers(runs) && all;
   return all ? 0 : 1;
 }

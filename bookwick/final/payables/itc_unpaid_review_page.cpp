@@ -18,42 +18,11 @@ namespace {
 
 QString valueAt(const Json& map, const char* key) { return json::valueText(pw::at(map, key)); }
 
-Row make(const QString& key, const QString& kind, const QString& t = {}, const QString& style = QStringLiteral("reportBody")) {
-  Row r;
-  r.key = key;
-  r.kind = kind;
-  r.text = t;
-  r.style = style;
-  return r;
-}
-pv::Tap action(const QString& name, const QString& arg = {}) {
-  pv::Tap t;
-  t.action = name;
-  t.arg = arg;
-  return t;
-}
 
-struct Rows {
-  pv::Built b;
-  bool inCard = false;
-  size_t cardStart = 0;
-  Row& add(Row r) {
-    r.inCard = r.inCard || inCard;
-    b.rows.push_back(std::move(r));
-    return b.rows.back();
-  }
-  Row& note(const QString& key, const QString& t) { return add(make(key, QStringLiteral("note"), t)); }
-  void openCard() {
-    inCard = true;
-    cardStart = b.rows.size();
-  }
-  void closeCard() {
-    if (b.rows.size() > cardStart) {
-      b.rows[cardStart].cardFirst = true;
-      b.rows.back().cardLast = true;
-    }
-    inCard = false;
-  }
+using pv::action;
+using pv::makeBody;
+struct Rows : pv::RowList {
+  Rows() { keepRowCard = true; }
   void tapFrom(size_t first, pv::Tap t) {
     for (size_t i = first; i < b.rows.size(); ++i) {
       b.rows[i].tappable = true;
@@ -74,15 +43,15 @@ void reasons(Rows& r, const Json& row, const QString& prefix) {
 pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& reply, const pv::Layout& layout) {
   Rows r;
   r.b.title = QStringLiteral("Unpaid bills · ITC review");
-  r.add(make(QStringLiteral("itc-review-question"), QStringLiteral("text"), kQuestion, QStringLiteral("reportTitle")));
-  r.add(make(QStringLiteral("itc-review-company"), QStringLiteral("text"), in.companyName, QStringLiteral("reportName")));
-  Row date = make(QStringLiteral("itc-review-date"), QStringLiteral("button"), QStringLiteral("As on ") + OnbFmt::date(in.date) + QStringLiteral(" · Change"),
+  r.add(makeBody(QStringLiteral("itc-review-question"), QStringLiteral("text"), kQuestion, QStringLiteral("reportTitle")));
+  r.add(makeBody(QStringLiteral("itc-review-company"), QStringLiteral("text"), in.companyName, QStringLiteral("reportName")));
+  Row date = makeBody(QStringLiteral("itc-review-date"), QStringLiteral("button"), QStringLiteral("As on ") + OnbFmt::date(in.date) + QStringLiteral(" · Change"),
                   QStringLiteral("reportAction"));
   date.tappable = true;
   r.add(date);
   r.b.taps[date.key] = action(QStringLiteral("date"));
   if (answer == payables_pages::Answer::Pending) {
-    r.add(make(QStringLiteral("itc-review-progress"), QStringLiteral("spinner")));
+    r.add(makeBody(QStringLiteral("itc-review-progress"), QStringLiteral("spinner")));
     return std::move(r.b);
   }
   if (answer != payables_pages::Answer::Ready || !reply.is_object()) {
@@ -99,8 +68,8 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
            QStringLiteral("Latest recorded entry: ") + OnbFmt::date(valueAt(coverage, "books_end_ymd")) + QStringLiteral(" · Based on synced entries"));
 
   r.openCard();
-  r.add(make(QStringLiteral("itc-review-reversal-label"), QStringLiteral("text"), QStringLiteral("ITC reversal amount"), QStringLiteral("reportName")));
-  Row hero = make(QStringLiteral("itc-review-reversal"), QStringLiteral("figure"), QStringLiteral("Not verified"));
+  r.add(makeBody(QStringLiteral("itc-review-reversal-label"), QStringLiteral("text"), QStringLiteral("ITC reversal amount"), QStringLiteral("reportName")));
+  Row hero = makeBody(QStringLiteral("itc-review-reversal"), QStringLiteral("figure"), QStringLiteral("Not verified"));
   hero.space = layout.width >= 360 ? 34 : 27;
   r.add(hero);
   r.note(QStringLiteral("itc-review-reversal-note"), QStringLiteral("Invoice dates, ITC claimed and earlier reversals still need checking."));
@@ -111,7 +80,7 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   if (valueAt(reply, "state") == u"unavailable") {
     r.note(QStringLiteral("itc-review-unavailable"), QStringLiteral("The books do not provide a complete unpaid-bill answer for this selection."));
   } else {
-    r.add(make(QStringLiteral("itc-review-heading"), QStringLiteral("text"), QStringLiteral("Bills to review"), QStringLiteral("reportSection")));
+    r.add(makeBody(QStringLiteral("itc-review-heading"), QStringLiteral("text"), QStringLiteral("Bills to review"), QStringLiteral("reportSection")));
     r.note(QStringLiteral("itc-review-basis"), QStringLiteral("Unpaid as per Tally references · amounts below are not ITC amounts"));
     if (rows.empty())
       r.note(QStringLiteral("itc-review-none"), QStringLiteral("No dated unpaid bills over 180 days were identified in the assessed entries. "
@@ -122,22 +91,22 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
     const QString k = QStringLiteral("itc-bill-%1").arg(i);
     r.openCard();
     const size_t first = r.b.rows.size();
-    r.add(make(k, QStringLiteral("text"), OnbLedgerName::displayCase(valueAt(row, "supplier")), QStringLiteral("reportName")));
-    r.add(make(k + QStringLiteral("-reference"), QStringLiteral("text"), pw::reference(row)));
+    r.add(makeBody(k, QStringLiteral("text"), OnbLedgerName::displayCase(valueAt(row, "supplier")), QStringLiteral("reportName")));
+    r.add(makeBody(k + QStringLiteral("-reference"), QStringLiteral("text"), pw::reference(row)));
     r.note(k + QStringLiteral("-book-date"), QStringLiteral("Book date ") + OnbFmt::date(valueAt(row, "book_date")));
     r.add(pv::detailValue(k + QStringLiteral("-age"), valueAt(row, "age_days") + QStringLiteral(" days from book date"), std::nullopt,
                           pw::at(row, "unpaid_amount")));
     reasons(r, row, k);
-    r.add(make(k + QStringLiteral("-view"), QStringLiteral("button"), QStringLiteral("View bill ›"), QStringLiteral("reportAction")));
+    r.add(makeBody(k + QStringLiteral("-view"), QStringLiteral("button"), QStringLiteral("View bill ›"), QStringLiteral("reportAction")));
     r.tapFrom(first, action(QStringLiteral("bill"), QString::number(i)));
     r.closeCard();
   }
   const std::vector<Json> review = pw::payablesRows(pw::at(reply, "review_rows"));
   if (!review.empty()) {
-    r.add(make(QStringLiteral("itc-review-separate"), QStringLiteral("text"), QStringLiteral("Separate checks"), QStringLiteral("reportSection")));
+    r.add(makeBody(QStringLiteral("itc-review-separate"), QStringLiteral("text"), QStringLiteral("Separate checks"), QStringLiteral("reportSection")));
     for (size_t i = 0; i < review.size(); ++i) pv::reviewIssue(r.b, review[i], QStringLiteral("itc-check-%1").arg(i));
   }
-  Row fold = make(QStringLiteral("itc-review-still"), QStringLiteral("foldout"), QStringLiteral("What still needs checking?"), QStringLiteral("reportAction"));
+  Row fold = makeBody(QStringLiteral("itc-review-still"), QStringLiteral("foldout"), QStringLiteral("What still needs checking?"), QStringLiteral("reportAction"));
   QStringList lines{QStringLiteral("Supplier invoice dates, ITC actually claimed, reverse-charge treatment, payments and adjustments, and reversals already made."),
                     QStringLiteral("Opening bills, missing dates and payments not matched to bills need separate checking. Later entries may change this position.")};
   const Json& info = pw::at(reply, "field_info");

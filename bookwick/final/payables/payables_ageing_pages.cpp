@@ -34,62 +34,12 @@ QString unsigned_(QString t) {
 }
 bool large(double scale) { return 14.0 * scale > 19.6 + 1e-9; }
 
-Row make(const QString& key, const QString& kind, const QString& t = {}, const QString& style = {}) {
-  Row r;
-  r.key = key;
-  r.kind = kind;
-  r.text = t;
-  r.style = style;
-  return r;
-}
-Tap action(const QString& name, const QString& arg = {}) {
-  Tap t;
-  t.what = Tap::What::Action;
-  t.action = name;
-  t.arg = arg;
-  return t;
-}
 
 // Rows in order; a card is a run of rows on the card colour.
-struct Rows {
-  Built b;
-  bool inCard = false;
-  size_t cardStart = 0;
-  Row& add(Row r) {
-    r.inCard = inCard;
-    b.rows.push_back(std::move(r));
-    return b.rows.back();
-  }
-  Row& text(const QString& key, const QString& t, const QString& style = QStringLiteral("reportBody")) {
-    return add(make(key, QStringLiteral("text"), t, style));
-  }
-  Row& note(const QString& key, const QString& t) { return add(make(key, QStringLiteral("note"), t, QStringLiteral("reportBody"))); }
-  void gap(const QString& key) { add(make(key, QStringLiteral("gap"))); }
-  void divider(const QString& key) { add(make(key, QStringLiteral("divider"))); }
-  void openCard() {
-    inCard = true;
-    cardStart = b.rows.size();
-  }
-  void closeCard() {
-    if (b.rows.size() > cardStart) {
-      b.rows[cardStart].cardFirst = true;
-      b.rows.back().cardLast = true;
-    }
-    inCard = false;
-  }
-  void tap(const QString& key, Tap t) {
-    for (auto it = b.rows.rbegin(); it != b.rows.rend(); ++it)
-      if (it->key == key) {
-        it->tappable = true;
-        break;
-      }
-    b.taps[key] = std::move(t);
-  }
+using pv::action;
+using pv::make;
+struct Rows : pv::RowList {
   void empty(const QString& key, const QString& t) { add(pv::emptyRow(key, t)); }
-  void failure(const QString& key) {
-    add(pv::failureRow(key));
-    b.taps[key] = action(QStringLiteral("retry"));
-  }
   void spinner(const QString& key) { add(make(key, QStringLiteral("spinner"))); }
   // The hero figure: the compact amount with the exact one under it.
   void figure(const QString& key, const Json& amount) {
@@ -119,8 +69,7 @@ struct Rows {
     add(r);
   }
   void button(const QString& key, const QString& t, Tap tap) {
-    add(make(key, QStringLiteral("button"), t, QStringLiteral("reportAction")));
-    this->tap(key, std::move(tap));
+    RowList::button(key, t, std::move(tap), QStringLiteral("button"), QStringLiteral("reportAction"));
   }
 };
 

@@ -21,66 +21,11 @@ namespace {
 QString textForm(const Json& v) { return v.is_string() ? json::toQString(v.get<std::string>()) : v.is_null() ? QString() : json::textForm(v); }
 QString txt(const Json& map, const char* key) { return textForm(at(map, key)); }
 
-Row make(const QString& key, const QString& kind, const QString& t = {}, const QString& style = {}) {
-  Row r;
-  r.key = key;
-  r.kind = kind;
-  r.text = t;
-  r.style = style;
-  return r;
-}
-Tap action(const QString& name, const QString& arg = {}) {
-  Tap t;
-  t.what = Tap::What::Action;
-  t.action = name;
-  t.arg = arg;
-  return t;
-}
 
 // Rows in order; a card is a run of rows on the card colour.
-struct Rows {
-  Built b;
-  bool inCard = false;
-  size_t cardStart = 0;
-  Row& add(Row r) {
-    r.inCard = inCard;
-    b.rows.push_back(std::move(r));
-    return b.rows.back();
-  }
-  Row& text(const QString& key, const QString& t, const QString& style = QStringLiteral("reportBody")) {
-    return add(make(key, QStringLiteral("text"), t, style));
-  }
-  Row& note(const QString& key, const QString& t) { return add(make(key, QStringLiteral("note"), t, QStringLiteral("reportBody"))); }
-  void gap(const QString& key) { add(make(key, QStringLiteral("gap"))); }
-  void divider(const QString& key) { add(make(key, QStringLiteral("divider"))); }
-  void openCard() {
-    inCard = true;
-    cardStart = b.rows.size();
-  }
-  void closeCard(const QString& emptyKey = {}) {
-    if (b.rows.size() == cardStart && !emptyKey.isEmpty()) add(make(emptyKey, QStringLiteral("gap")));
-    if (b.rows.size() > cardStart) {
-      b.rows[cardStart].cardFirst = true;
-      b.rows.back().cardLast = true;
-    }
-    inCard = false;
-  }
-  void tap(const QString& key, Tap t) {
-    for (auto it = b.rows.rbegin(); it != b.rows.rend(); ++it)
-      if (it->key == key) {
-        it->tappable = true;
-        break;
-      }
-    b.taps[key] = std::move(t);
-  }
-  void take(Built&& other) {
-    for (Row& r : other.rows) b.rows.push_back(std::move(r));
-    for (auto& [k, t] : other.taps) b.taps[k] = std::move(t);
-  }
-  void failure(const QString& key) {
-    add(pv::failureRow(key));
-    b.taps[key] = action(QStringLiteral("retry"));
-  }
+using pv::action;
+using pv::make;
+struct Rows : pv::RowList {
   // The summary figure: compact, the exact amount under it.
   void figure(const QString& key, const Json& amount) {
     const std::optional<double> n = QbFields::number(amount);
@@ -112,13 +57,12 @@ Built dashboardPage(const DashboardInputs& in, Answer answer, const Json& reply,
   if (in.supplier && !in.supplier->isEmpty())
     r.text(QStringLiteral("payables-dashboard-supplier"), OnbLedgerName::displayCase(*in.supplier), QStringLiteral("reportBody"));
   r.divider(QStringLiteral("payables-dashboard-rule"));
-  r.add(pv::linkRow(QStringLiteral("payables-dashboard-date"), QStringLiteral("As on ") + OnbFmt::date(in.date), QStringLiteral("Change"),
-                    QStringLiteral("calendar")));
+  r.add(pv::dateRow(QStringLiteral("payables-dashboard-date"), QStringLiteral("As on ") + OnbFmt::date(in.date), QStringLiteral("Change")));
   r.tap(QStringLiteral("payables-dashboard-date"), action(QStringLiteral("date")));
   r.closeCard();
   r.gap(QStringLiteral("payables-dashboard-gap"));
   if (answer == Answer::Pending) {
-    r.add(make(QStringLiteral("payables-dashboard-progress"), QStringLiteral("spinner")));
+    r.add(make(QStringLiteral("payables-dashboard-progress"), QStringLiteral("progress")));
     return std::move(r.b);
   }
   if (answer == Answer::Failed || !reply.is_object()) {
@@ -225,7 +169,8 @@ Built homeSummary(const HomeInputs& in, Answer answer, const Json& reply, const 
   Rows r;
   r.b.title = QStringLiteral("Payables");
   r.openCard();
-  Row head = make(QStringLiteral("home-payables-heading"), QStringLiteral("text"), QStringLiteral("Payables"), QStringLiteral("reportTitle"));
+  Row head = make(QStringLiteral("home-payables-heading"), QStringLiteral("iconTitle"), QStringLiteral("Payables"), QStringLiteral("reportTitle"));
+  head.figure = QStringLiteral("handshake");
   r.add(head);
   r.text(QStringLiteral("home-payables-as-on"), QStringLiteral("As on ") + OnbFmt::date(in.date));
   const auto done = [&] {
@@ -233,7 +178,7 @@ Built homeSummary(const HomeInputs& in, Answer answer, const Json& reply, const 
     return std::move(r.b);
   };
   if (answer == Answer::Pending) {
-    r.add(make(QStringLiteral("home-payables-progress"), QStringLiteral("spinner")));
+    r.add(make(QStringLiteral("home-payables-progress"), QStringLiteral("progress")));
     return done();
   }
   if (answer == Answer::Failed || !reply.is_object()) {

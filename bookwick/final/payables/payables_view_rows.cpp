@@ -22,6 +22,90 @@ bool Tap::operator==(const Tap& o) const {
          inputs == o.inputs && action == o.action && arg == o.arg;
 }
 
+Row make(const QString& key, const QString& kind, const QString& t, const QString& style) {
+  Row r;
+  r.key = key;
+  r.kind = kind;
+  r.text = t;
+  r.style = style;
+  return r;
+}
+
+Row makeBody(const QString& key, const QString& kind, const QString& t, const QString& style) { return make(key, kind, t, style); }
+
+Tap action(const QString& name, const QString& arg) {
+  Tap t;
+  t.what = Tap::What::Action;
+  t.action = name;
+  t.arg = arg;
+  return t;
+}
+
+Row& RowList::add(Row r) {
+  r.inCard = (keepRowCard && r.inCard) || inCard;
+  if (uniqueKeys) {
+    const int n = used_.value(r.key);
+    used_.insert(r.key, n + 1);
+    if (n > 0) r.key += QStringLiteral("~%1").arg(n);
+  }
+  index_.insert(r.key, b.rows.size());
+  b.rows.push_back(std::move(r));
+  return b.rows.back();
+}
+
+Row& RowList::text(const QString& key, const QString& t, const QString& style) { return add(make(key, QStringLiteral("text"), t, style)); }
+
+Row& RowList::note(const QString& key, const QString& t) { return add(make(key, QStringLiteral("note"), t, QStringLiteral("reportBody"))); }
+
+void RowList::gap(const QString& key) { add(make(key, QStringLiteral("gap"))); }
+
+void RowList::divider(const QString& key) { add(make(key, QStringLiteral("divider"))); }
+
+void RowList::openCard() {
+  inCard = true;
+  cardStart = b.rows.size();
+}
+
+void RowList::closeCard(const QString& emptyKey) {
+  if (b.rows.size() == cardStart && !emptyKey.isEmpty()) add(make(emptyKey, QStringLiteral("gap")));
+  if (b.rows.size() > cardStart) {
+    b.rows[cardStart].cardFirst = true;
+    b.rows.back().cardLast = true;
+  }
+  inCard = false;
+}
+
+void RowList::closeCard(Tap tap) {
+  for (size_t i = cardStart; i < b.rows.size(); ++i) {
+    b.rows[i].tappable = true;
+    b.taps[b.rows[i].key] = tap;
+  }
+  closeCard();
+}
+
+void RowList::tap(const QString& key, Tap t) {
+  if (const auto it = index_.constFind(key); it != index_.constEnd()) b.rows[*it].tappable = true;
+  b.taps[key] = std::move(t);
+}
+
+void RowList::button(const QString& key, const QString& t, Tap tp, const QString& kind, const QString& style) {
+  const QString k = add(make(key, kind, t, style)).key;
+  tap(k, std::move(tp));
+}
+
+void RowList::failure(const QString& key) {
+  add(failureRow(key));
+  b.taps[key] = action(QStringLiteral("retry"));
+}
+
+void RowList::take(Built&& other) {
+  for (Row& r : other.rows) {
+    index_.insert(r.key, b.rows.size());
+    b.rows.push_back(std::move(r));
+  }
+  for (auto& [k, t] : other.taps) b.taps[k] = std::move(t);
+}
+
 const Row* Built::find(const QString& key) const {
   for (const Row& r : rows)
     if (r.key == key) return &r;
@@ -58,56 +142,9 @@ QString name(const Json& m, const char* key) { return OnbLedgerName::displayCase
 bool large(double scale, double past) { return 14.0 * scale > past + 1e-9; }
 double finiteShare(double s) { return std::isfinite(s) ? s : -1; }
 
-Row make(const QString& key, const QString& kind, const QString& t = {}, const QString& style = {}) {
-  Row r;
-  r.key = key;
-  r.kind = kind;
-  r.text = t;
-  r.style = style;
-  return r;
-}
+// The view's own pages build their rows as every payables page does.
+using Rows = RowList;
 
-// Rows added in order; a card is a run of rows drawn on one card.
-struct Rows {
-  Built b;
-  bool inCard = false;
-  size_t cardStart = 0;
-  QHash<QString, size_t> index;  // row by key: pages of thousands of rows look keys up once each
-  Row& add(Row r) {
-    r.inCard = inCard;
-    index.insert(r.key, b.rows.size());
-    b.rows.push_back(std::move(r));
-    return b.rows.back();
-  }
-  bool has(const QString& key) const { return index.contains(key); }
-  Row& note(const QString& key, const QString& t) { return add(make(key, QStringLiteral("note"), t, QStringLiteral("reportBody"))); }
-  Row& line(const QString& key, const QString& t, const QString& style) { return add(make(key, QStringLiteral("text"), t, style)); }
-  void divider(const QString& key) { add(make(key, QStringLiteral("divider"))); }
-  void openCard() {
-    inCard = true;
-    cardStart = b.rows.size();
-  }
-  void closeCard(const QString& emptyKey = {}) {
-    if (b.rows.size() == cardStart && !emptyKey.isEmpty()) add(make(emptyKey, QStringLiteral("gap")));
-    if (b.rows.size() > cardStart) {
-      b.rows[cardStart].cardFirst = true;
-      b.rows.back().cardLast = true;
-    }
-    inCard = false;
-  }
-  void tap(const QString& key, Tap t) {
-    if (const auto it = index.constFind(key); it != index.constEnd()) b.rows[*it].tappable = true;
-    b.taps[key] = std::move(t);
-  }
-};
-
-Tap action(const QString& name, const QString& arg = {}) {
-  Tap t;
-  t.what = Tap::What::Action;
-  t.action = name;
-  t.arg = arg;
-  return t;
-}
 Tap voucher(const Json& row, const char* guidKey = "voucher_guid") {
   Tap t;
   t.what = Tap::What::Voucher;
@@ -283,6 +320,13 @@ Row linkRow(const QString& key, const QString& title, const QString& subtitle, c
   Row r = make(key, QStringLiteral("link"), title, QStringLiteral("reportName"));
   r.caption = subtitle;
   r.figure = icon;
+  r.tappable = true;
+  return r;
+}
+
+Row dateRow(const QString& key, const QString& text, const QString& actionWord) {
+  Row r = make(key, QStringLiteral("dateRow"), text, QStringLiteral("reportName"));
+  r.note = actionWord;
   r.tappable = true;
   return r;
 }
@@ -899,8 +943,7 @@ Built entryListPage(const PageInputs& in, const Layout& layout, size_t upTo) {
     ++s;
     if (!entries.is_array() || std::none_of(entries.begin(), entries.end(), [](const Json& e) { return e.is_object(); })) continue;
     r.add(make(QStringLiteral("entry-section-%1").arg(s), QStringLiteral("text"), text(section, "heading"), QStringLiteral("pageHeading")));
-    r.b.rows.reserve(r.b.rows.size() + entries.size());
-    r.index.reserve(qsizetype(r.b.rows.size() + entries.size()));
+    r.reserve(entries.size());
     int i = 0;
     for (const Json& e : entries) {
       if (!e.is_object()) continue;

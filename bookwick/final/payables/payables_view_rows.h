@@ -4,6 +4,7 @@
 // choices are made here from the text scale and the measured amount, so the views only lay out.
 #include "core/json.h"
 
+#include <QHash>
 #include <QHashFunctions>
 #include <QString>
 #include <QVariantList>
@@ -101,6 +102,9 @@ Row emptyRow(const QString& key, const QString& text);
 Row failureRow(const QString& key);
 Row headingRow(const QString& key, const QString& title, const QString& actionLabel);
 Row linkRow(const QString& key, const QString& title, const QString& subtitle, const QString& icon);
+// A tappable date line ("dateRow"): the calendar mark, the date text, and the action word (in `note`) in the
+// accent at its end.
+Row dateRow(const QString& key, const QString& text, const QString& actionWord);
 Row graphRow(const QString& key, const QString& label, const Json& amount, double share, bool neutral, bool prominent,
              const QString& note, std::optional<double> space, const Layout& layout);
 Row ageingAmountRow(const QString& key, const QString& title, const QString& caption, const Json& amount,
@@ -138,6 +142,54 @@ Built oldBillsPage(const PageInputs& in, const Layout& layout);
 // `upTo` entries at most: a long list's first frame needs only its first screens.
 Built entryListPage(const PageInputs& in, const Layout& layout, size_t upTo = SIZE_MAX);
 Built habitBillsPage(const PageInputs& in, const Layout& layout);
+
+// Building a page's rows. A row of a kind with its text and style ("reportBody" for makeBody); a tap that
+// runs the host's action.
+Row make(const QString& key, const QString& kind, const QString& text = {}, const QString& style = {});
+Row makeBody(const QString& key, const QString& kind, const QString& text = {}, const QString& style = QStringLiteral("reportBody"));
+Tap action(const QString& name, const QString& arg = {});
+
+// Rows in order, with cards (a run of rows drawn on one card) and taps by row key.
+struct RowList {
+  Built b;
+  bool inCard = false;
+  size_t cardStart = 0;
+  // A row made on a card (a failure or empty note) stays on one outside an open card; else only the open
+  // card decides.
+  bool keepRowCard = false;
+  // A key met again gets "~n" after it, so keys stay unique in the keyed model when a reply repeats one.
+  bool uniqueKeys = false;
+
+  Row& add(Row r);
+  Row& text(const QString& key, const QString& t, const QString& style = QStringLiteral("reportBody"));
+  Row& line(const QString& key, const QString& t, const QString& style) { return text(key, t, style); }
+  Row& note(const QString& key, const QString& t);
+  void gap(const QString& key);
+  void divider(const QString& key);
+  void openCard();
+  // An empty card with `emptyKey` keeps its place as a gap; one without adds nothing.
+  void closeCard(const QString& emptyKey = {});
+  // Closes the card with every row of it tapping the same way.
+  void closeCard(Tap tap);
+  // The row of the key (the latest one so keyed) becomes tappable and runs the tap.
+  void tap(const QString& key, Tap t);
+  // A text button of `kind` ("action", "button", ...) in `style` that runs the tap.
+  void button(const QString& key, const QString& t, Tap tap, const QString& kind = QStringLiteral("action"), const QString& style = {});
+  // The failure note with "Try again" (the host's "retry").
+  void failure(const QString& key);
+  // Another view's rows and taps, as they are.
+  void take(Built&& other);
+  bool has(const QString& key) const { return index_.contains(key); }
+  // Room for `more` rows beyond those held, for a page of thousands.
+  void reserve(size_t more) {
+    b.rows.reserve(b.rows.size() + more);
+    index_.reserve(qsizetype(b.rows.size() + more));
+  }
+
+ private:
+  QHash<QString, size_t> index_;  // row by key: pages of thousands of rows look keys up once each
+  QHash<QString, int> used_;
+};
 
 // The page ids the pushed pages are opened by.
 namespace page_ids {

@@ -19,50 +19,11 @@ namespace {
 QString valueAt(const Json& map, const char* key) { return json::valueText(pw::at(map, key)); }
 Json str(const QString& s) { return json::toStd(s); }
 
-Row make(const QString& key, const QString& kind, const QString& t = {}, const QString& style = QStringLiteral("reportBody")) {
-  Row r;
-  r.key = key;
-  r.kind = kind;
-  r.text = t;
-  r.style = style;
-  return r;
-}
-pv::Tap action(const QString& name, const QString& arg = {}) {
-  pv::Tap t;
-  t.action = name;
-  t.arg = arg;
-  return t;
-}
 
-struct Rows {
-  pv::Built b;
-  bool inCard = false;
-  size_t cardStart = 0;
-  Row& add(Row r) {
-    r.inCard = r.inCard || inCard;
-    b.rows.push_back(std::move(r));
-    return b.rows.back();
-  }
-  Row& note(const QString& key, const QString& t) { return add(make(key, QStringLiteral("note"), t)); }
-  void openCard() {
-    inCard = true;
-    cardStart = b.rows.size();
-  }
-  void closeCard() {
-    if (b.rows.size() > cardStart) {
-      b.rows[cardStart].cardFirst = true;
-      b.rows.back().cardLast = true;
-    }
-    inCard = false;
-  }
-  void tap(const QString& key, pv::Tap t) {
-    for (auto it = b.rows.rbegin(); it != b.rows.rend(); ++it)
-      if (it->key == key) {
-        it->tappable = true;
-        break;
-      }
-    b.taps[key] = std::move(t);
-  }
+using pv::action;
+using pv::makeBody;
+struct Rows : pv::RowList {
+  Rows() { keepRowCard = true; }
 };
 
 }  // namespace
@@ -86,7 +47,7 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   Rows r;
   r.b.title = QStringLiteral("Payments due");
   if (answer == payables_pages::Answer::Pending) {
-    r.add(make(QStringLiteral("payments-due-progress"), QStringLiteral("spinner")));
+    r.add(makeBody(QStringLiteral("payments-due-progress"), QStringLiteral("spinner")));
     return std::move(r.b);
   }
   if (answer != payables_pages::Answer::Ready || !reply.is_object()) {
@@ -95,13 +56,13 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
     return std::move(r.b);
   }
   const Json asOn = str(in.asOn);
-  Row head = make(QStringLiteral("payments-due-company"), QStringLiteral("titleInfo"), in.companyName, QStringLiteral("reportName"));
+  Row head = makeBody(QStringLiteral("payments-due-company"), QStringLiteral("titleInfo"), in.companyName, QStringLiteral("reportName"));
   head.caption = QStringLiteral("About payments due");
   r.add(head);
   r.tap(head.key, action(QStringLiteral("info")));
 
   const auto [from, to] = replyWindow(reply);
-  Row window = make(QStringLiteral("payments-due-dates"), QStringLiteral("window"), pw::date(str(from)) + QStringLiteral(" – ") + pw::date(str(to)),
+  Row window = makeBody(QStringLiteral("payments-due-dates"), QStringLiteral("window"), pw::date(str(from)) + QStringLiteral(" – ") + pw::date(str(to)),
                     QStringLiteral("reportName"));
   window.caption = QStringLiteral("Unpaid as on ") + pw::date(asOn);
   window.note = QStringLiteral("Change");
@@ -128,12 +89,12 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   const QString before = QStringLiteral("Before ") + pw::date(asOn);
 
   r.openCard();
-  r.add(make(QStringLiteral("payments-due-selected-label"), QStringLiteral("text"), sectionLabel(QStringLiteral("selected")), QStringLiteral("reportName")));
+  r.add(makeBody(QStringLiteral("payments-due-selected-label"), QStringLiteral("text"), sectionLabel(QStringLiteral("selected")), QStringLiteral("reportName")));
   const std::optional<double> total = pw::amount(pw::at(selected, "amount"));
-  Row hero = make(QStringLiteral("payments-due-selected"), QStringLiteral("figure"), QbMoney::compact(total));
+  Row hero = makeBody(QStringLiteral("payments-due-selected"), QStringLiteral("figure"), QbMoney::compact(total));
   hero.amount = QbMoney::exactText(pw::at(selected, "amount"));  // the exact amount as sent
   r.add(hero);
-  r.add(make(QStringLiteral("payments-due-selected-count"), QStringLiteral("text"), pw::count(pw::at(selected, "count"))));
+  r.add(makeBody(QStringLiteral("payments-due-selected-count"), QStringLiteral("text"), pw::count(pw::at(selected, "count"))));
   r.add(pv::detailValue(QStringLiteral("payments-due-recorded"), QStringLiteral("Recorded dates"), std::nullopt, pw::at(selected, "recorded")));
   r.add(pv::detailValue(QStringLiteral("payments-due-estimated"), QStringLiteral("Estimated dates"), std::nullopt, pw::at(selected, "estimated")));
   for (const char* key : {"overdue", "past_estimated"}) {
@@ -157,7 +118,7 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   r.add(pv::headingRow(QStringLiteral("payments-due-suppliers"), QStringLiteral("Supplier-wise dues"), {}));
 
   r.openCard();
-  Row tabs = make(QStringLiteral("payments-due-tabs"), QStringLiteral("tabs"));
+  Row tabs = makeBody(QStringLiteral("payments-due-tabs"), QStringLiteral("tabs"));
   for (const auto& [key, label] : {std::pair{"selected", "Selected period"}, std::pair{"earlier", "Earlier dates"}}) {
     const QString tabKey = QStringLiteral("payments-due-tab-") + QLatin1String(key);
     tabs.items.push_back(QVariantMap{{"key", tabKey}, {"text", QString::fromLatin1(label)}, {"selected", view.tab == QLatin1String(key)}});

@@ -23,51 +23,11 @@ QString firstOf(const Json& map, std::initializer_list<const char*> keys) {
   return {};
 }
 
-Row make(const QString& key, const QString& kind, const QString& t = {}, const QString& style = QStringLiteral("reportBody")) {
-  Row r;
-  r.key = key;
-  r.kind = kind;
-  r.text = t;
-  r.style = style;
-  return r;
-}
-pv::Tap action(const QString& name, const QString& arg = {}) {
-  pv::Tap t;
-  t.action = name;
-  t.arg = arg;
-  return t;
-}
 
-struct Rows {
-  pv::Built b;
-  bool inCard = false;
-  size_t cardStart = 0;
-  Row& add(Row r) {
-    r.inCard = r.inCard || inCard;
-    b.rows.push_back(std::move(r));
-    return b.rows.back();
-  }
-  Row& note(const QString& key, const QString& t) { return add(make(key, QStringLiteral("note"), t)); }
-  void openCard() {
-    inCard = true;
-    cardStart = b.rows.size();
-  }
-  void closeCard() {
-    if (b.rows.size() > cardStart) {
-      b.rows[cardStart].inCard = true;
-      b.rows[cardStart].cardFirst = true;
-      b.rows.back().cardLast = true;
-    }
-    inCard = false;
-  }
-  void tap(const QString& key, pv::Tap t) {
-    for (auto it = b.rows.rbegin(); it != b.rows.rend(); ++it)
-      if (it->key == key) {
-        it->tappable = true;
-        break;
-      }
-    b.taps[key] = std::move(t);
-  }
+using pv::action;
+using pv::makeBody;
+struct Rows : pv::RowList {
+  Rows() { keepRowCard = true; }
 };
 
 QString counts(const Json& map) {
@@ -90,15 +50,15 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   Rows r;
   r.b.title = QStringLiteral("Supplier billing");
   const bool ready = answer == payables_pages::Answer::Ready && reply.is_object();
-  r.add(make(QStringLiteral("supplier-billing-title"), QStringLiteral("text"), heading(in, ready ? &reply : nullptr), QStringLiteral("reportTitle")));
-  r.add(make(QStringLiteral("supplier-billing-company"), QStringLiteral("text"), in.companyName, QStringLiteral("reportName")));
+  r.add(makeBody(QStringLiteral("supplier-billing-title"), QStringLiteral("text"), heading(in, ready ? &reply : nullptr), QStringLiteral("reportTitle")));
+  r.add(makeBody(QStringLiteral("supplier-billing-company"), QStringLiteral("text"), in.companyName, QStringLiteral("reportName")));
   // The period control draws the held period; the view hands a new one to the state.
-  Row period = make(QStringLiteral("supplier-billing-period"), QStringLiteral("period"), in.fromYmd);
+  Row period = makeBody(QStringLiteral("supplier-billing-period"), QStringLiteral("period"), in.fromYmd);
   period.caption = in.toYmd;
   period.note = QStringLiteral("Selected period");
   r.add(period);
   if (answer == payables_pages::Answer::Pending) {
-    r.add(make(QStringLiteral("supplier-billing-progress"), QStringLiteral("progress")));
+    r.add(makeBody(QStringLiteral("supplier-billing-progress"), QStringLiteral("progress")));
     return std::move(r.b);
   }
   if (!ready) {
@@ -117,16 +77,16 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
 
   const Json summary = pw::payablesMap(pw::at(reply, "summary"));
   r.openCard();
-  Row net = make(QStringLiteral("supplier-billing-net-label"), QStringLiteral("titleInfo"), QStringLiteral("Net billed / booked"), QStringLiteral("reportName"));
+  Row net = makeBody(QStringLiteral("supplier-billing-net-label"), QStringLiteral("titleInfo"), QStringLiteral("Net billed / booked"), QStringLiteral("reportName"));
   net.caption = QStringLiteral("About these figures");
   r.add(net);
   r.tap(net.key, action(QStringLiteral("info")));
   const std::optional<double> netAmount = QbFields::number(pw::at(summary, "net_billed_amount"));
-  Row hero = make(QStringLiteral("supplier-billing-net"), QStringLiteral("figure"), QbMoney::compact(netAmount));
+  Row hero = makeBody(QStringLiteral("supplier-billing-net"), QStringLiteral("figure"), QbMoney::compact(netAmount));
   hero.amount = QbMoney::exactText(pw::at(summary, "net_billed_amount"));
   r.add(hero);
   r.note(QStringLiteral("supplier-billing-tax"), QStringLiteral("Including recorded tax · before same-voucher TDS"));
-  r.add(make(QStringLiteral("supplier-billing-counts"), QStringLiteral("text"), counts(summary)));
+  r.add(makeBody(QStringLiteral("supplier-billing-counts"), QStringLiteral("text"), counts(summary)));
   r.closeCard();
   if (state == u"partial")
     if (const QString reason = valueAt(reply, "reason"); !reason.isEmpty()) r.note(QStringLiteral("supplier-billing-partial"), reason);
@@ -197,7 +157,7 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
     pv::voucherRow(r.b, key, label, OnbFmt::date(valueAt(v, "voucher_date")), amount, firstOf(v, {"category_label", "reason"}), open, layout);
     for (size_t k = r.b.rows.size() - 3; k < r.b.rows.size(); ++k) r.b.rows[k].inCard = true;
     if (const Json& journey = pw::at(v, "due_date_journey"); journey.is_object()) {
-      Row link = make(key + QStringLiteral("-journey"), QStringLiteral("button"), QStringLiteral("See due-date journey"), QStringLiteral("reportAction"));
+      Row link = makeBody(key + QStringLiteral("-journey"), QStringLiteral("button"), QStringLiteral("See due-date journey"), QStringLiteral("reportAction"));
       r.add(link);
       pv::Tap j;
       j.what = pv::Tap::What::Journey;

@@ -16,51 +16,10 @@ namespace {
 
 QString valueAt(const Json& map, const char* key) { return json::valueText(pw::at(map, key)); }
 
-Row make(const QString& key, const QString& kind, const QString& t = {}, const QString& style = {}) {
-  Row r;
-  r.key = key;
-  r.kind = kind;
-  r.text = t;
-  r.style = style;
-  return r;
-}
-pv::Tap action(const QString& name, const QString& arg = {}) {
-  pv::Tap t;
-  t.action = name;
-  t.arg = arg;
-  return t;
-}
 
-struct Rows {
-  pv::Built b;
-  bool inCard = false;
-  size_t cardStart = 0;
-  Row& add(Row r) {
-    r.inCard = inCard;
-    b.rows.push_back(std::move(r));
-    return b.rows.back();
-  }
-  Row& note(const QString& key, const QString& t) { return add(make(key, QStringLiteral("note"), t, QStringLiteral("reportBody"))); }
-  void openCard() {
-    inCard = true;
-    cardStart = b.rows.size();
-  }
-  // An empty card still shows: a section of no entries keeps its place.
-  void closeCard(const QString& emptyKey) {
-    if (b.rows.size() == cardStart) add(make(emptyKey, QStringLiteral("gap")));
-    b.rows[cardStart].cardFirst = true;
-    b.rows.back().cardLast = true;
-    inCard = false;
-  }
-  void tap(const QString& key, pv::Tap t) {
-    for (auto it = b.rows.rbegin(); it != b.rows.rend(); ++it)
-      if (it->key == key) {
-        it->tappable = true;
-        break;
-      }
-    b.taps[key] = std::move(t);
-  }
-};
+using pv::action;
+using pv::make;
+using Rows = pv::RowList;
 
 }  // namespace
 

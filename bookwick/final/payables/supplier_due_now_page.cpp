@@ -15,39 +15,13 @@ namespace {
 
 QString valueAt(const Json& map, const char* key) { return json::valueText(pw::at(map, key)); }
 
-Row make(const QString& key, const QString& kind, const QString& t = {}, const QString& style = QStringLiteral("reportBody")) {
-  Row r;
-  r.key = key;
-  r.kind = kind;
-  r.text = t;
-  r.style = style;
-  return r;
-}
-pv::Tap action(const QString& name, const QString& arg = {}) {
-  pv::Tap t;
-  t.action = name;
-  t.arg = arg;
-  return t;
-}
 
-struct Rows {
-  pv::Built b;
-  Row& add(Row r) {
-    b.rows.push_back(std::move(r));
-    return b.rows.back();
-  }
-  Row& note(const QString& key, const QString& t) { return add(make(key, QStringLiteral("note"), t)); }
-  void tap(const QString& key, pv::Tap t) {
-    for (auto it = b.rows.rbegin(); it != b.rows.rend(); ++it)
-      if (it->key == key) {
-        it->tappable = true;
-        break;
-      }
-    b.taps[key] = std::move(t);
-  }
+using pv::action;
+using pv::makeBody;
+struct Rows : pv::RowList {
+  Rows() { keepRowCard = true; }
   void button(const QString& key, const QString& t, pv::Tap tp) {
-    add(make(key, QStringLiteral("button"), t, QStringLiteral("reportAction")));
-    tap(key, std::move(tp));
+    RowList::button(key, t, std::move(tp), QStringLiteral("button"), QStringLiteral("reportAction"));
   }
   // Rows of one section under their own keys (a supplier may stand in the list and in a group), every tap
   // naming the row's place.
@@ -158,21 +132,20 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   const bool compact = in.compact;
   if (!compact) {
     r.b.title = QStringLiteral("Which creditors need payment now?");
-    r.add(make(QStringLiteral("due-now-company"), QStringLiteral("text"), in.companyName, QStringLiteral("reportName")));
-    r.add(pv::linkRow(QStringLiteral("due-now-date"), QStringLiteral("As on ") + OnbFmt::date(in.asOn), QStringLiteral("Change"),
-                      QStringLiteral("calendar")));
+    r.add(makeBody(QStringLiteral("due-now-company"), QStringLiteral("text"), in.companyName, QStringLiteral("reportName")));
+    r.add(pv::dateRow(QStringLiteral("due-now-date"), QStringLiteral("As on ") + OnbFmt::date(in.asOn), QStringLiteral("Change")));
     r.tap(QStringLiteral("due-now-date"), action(QStringLiteral("date")));
   }
   const bool ready = answer == payables_pages::Answer::Ready && reply.is_object();
   if (compact) {
-    Row head = make(QStringLiteral("due-now-heading"), ready ? QStringLiteral("titleInfo") : QStringLiteral("text"), QStringLiteral("Due now"),
+    Row head = makeBody(QStringLiteral("due-now-heading"), ready ? QStringLiteral("titleInfo") : QStringLiteral("text"), QStringLiteral("Due now"),
                     QStringLiteral("reportSection"));
     head.caption = QStringLiteral("How this list is made");
     r.add(head);
     if (ready) r.tap(head.key, action(QStringLiteral("info")));
   }
   if (answer == payables_pages::Answer::Pending) {
-    r.add(make(QStringLiteral("due-now-progress"), QStringLiteral("spinner")));
+    r.add(makeBody(QStringLiteral("due-now-progress"), QStringLiteral("spinner")));
     return std::move(r.b);
   }
   if (!ready) {
@@ -190,7 +163,7 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   }
   // A partial reply without a reason keeps its line closed over nothing.
   if (state == u"partial") {
-    Row fold = make(QStringLiteral("due-now-partial"), QStringLiteral("foldout"), QStringLiteral("Some supplier bills could not be assessed"),
+    Row fold = makeBody(QStringLiteral("due-now-partial"), QStringLiteral("foldout"), QStringLiteral("Some supplier bills could not be assessed"),
                     QStringLiteral("reportAction"));
     if (const QString reason = valueAt(reply, "reason"); !reason.isEmpty())
       fold.items.push_back(QVariantMap{{"title", QString()}, {"lines", QStringList{reason}}});
@@ -200,10 +173,10 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
   const qint64 count = countOf(source);
   QString countLine = QStringLiteral("%1 %2").arg(count).arg(count == 1 ? u"creditor" : u"creditors");
   if (compact) countLine += QStringLiteral(" · ") + orderWords(view.order);
-  r.add(make(QStringLiteral("due-now-count"), QStringLiteral("text"), countLine, QStringLiteral("reportName")));
+  r.add(makeBody(QStringLiteral("due-now-count"), QStringLiteral("text"), countLine, QStringLiteral("reportName")));
   r.note(QStringLiteral("due-now-basis"), QStringLiteral("Recorded due dates or usual paying time"));
   if (pw::at(reply, "timing_views").is_object()) {
-    Row chips = make(QStringLiteral("due-now-status"), QStringLiteral("chips"));
+    Row chips = makeBody(QStringLiteral("due-now-status"), QStringLiteral("chips"));
     chips.open = true;
     for (const char* s : {"all", "dueNow", "overdue", "notYetDue"}) {
       const QString status = QString::fromLatin1(s);
@@ -223,13 +196,13 @@ pv::Built page(const PageInputs& in, payables_pages::Answer answer, const Json& 
       QString label = QStringLiteral("Regular suppliers first");
       for (const Json& o : options)
         if (o.is_object() && valueAt(o, "key") == view.order) label = valueAt(o, "label");
-      Row order = make(QStringLiteral("due-now-order"), QStringLiteral("link"), QStringLiteral("Show first: ") + label, QStringLiteral("reportName"));
+      Row order = makeBody(QStringLiteral("due-now-order"), QStringLiteral("link"), QStringLiteral("Show first: ") + label, QStringLiteral("reportName"));
       order.caption = QStringLiteral("Choose payment order");
       order.figure = QStringLiteral("expand");
       r.add(order);
       r.tap(order.key, action(QStringLiteral("order")));
     }
-    Row search = make(QStringLiteral("due-now-search"), QStringLiteral("search"), QStringLiteral("Search suppliers"));
+    Row search = makeBody(QStringLiteral("due-now-search"), QStringLiteral("search"), QStringLiteral("Search suppliers"));
     search.caption = view.search;
     search.note = QStringLiteral("Clear search");
     r.add(search);

@@ -33,63 +33,15 @@ bool isTrue(const Json& m, const char* key) {
   return v.is_boolean() && v.get<bool>();
 }
 
-pv::Tap action(const QString& name, const QString& arg = {}) {
-  pv::Tap t;
-  t.what = pv::Tap::What::Action;
-  t.action = name;
-  t.arg = arg;
-  return t;
-}
 
-pv::Row make(const QString& key, const QString& kind, const QString& t = {}, const QString& style = {}) {
-  pv::Row r;
-  r.key = key;
-  r.kind = kind;
-  r.text = t;
-  r.style = style;
-  return r;
-}
 
+using pv::action;
+using pv::make;
 // Rows in order; a card is a run of rows on one card, and a tappable card taps the same way on every row.
-struct Rows {
-  pv::Built b;
-  QHash<QString, int> used;
-  bool inCard = false;
-  size_t cardStart = 0;
-  pv::Row& add(pv::Row r) {
-    r.inCard = inCard;
-    // Keys stay unique in the keyed model, also when a reply repeats one.
-    const int n = used.value(r.key);
-    used.insert(r.key, n + 1);
-    if (n > 0) r.key += QStringLiteral("~%1").arg(n);
-    b.rows.push_back(std::move(r));
-    return b.rows.back();
-  }
-  void note(const QString& key, const QString& t) { add(make(key, QStringLiteral("note"), t, QStringLiteral("reportBody"))); }
-  void line(const QString& key, const QString& t, const QString& style) { add(make(key, QStringLiteral("text"), t, style)); }
+struct Rows : pv::RowList {
+  Rows() { uniqueKeys = true; }
   void laneLine(const QString& key, const QString& label, const std::optional<QString>& value, const Json& amount) {
     add(pv::laneLine(key, label, value, amount));
-  }
-  void openCard() {
-    inCard = true;
-    cardStart = b.rows.size();
-  }
-  void closeCard(std::optional<pv::Tap> tap = std::nullopt) {
-    if (b.rows.size() > cardStart) {
-      b.rows[cardStart].cardFirst = true;
-      b.rows.back().cardLast = true;
-      if (tap)
-        for (size_t i = cardStart; i < b.rows.size(); ++i) {
-          b.rows[i].tappable = true;
-          b.taps[b.rows[i].key] = *tap;
-        }
-    }
-    inCard = false;
-  }
-  void button(const QString& key, const QString& t, pv::Tap tap, const QString& kind = QStringLiteral("action")) {
-    pv::Row& r = add(make(key, kind, t));
-    r.tappable = true;
-    b.taps[r.key] = std::move(tap);
   }
 };
 
@@ -107,6 +59,15 @@ void hero(Rows& r, const QString& kicker, const QString& title, const QString& f
   int i = 0;
   for (const QString& l : lines) r.line(QStringLiteral("hero-line-%1").arg(i++), l, QStringLiteral("reportBody"));
   r.closeCard();
+}
+
+// The period control (FinalDateControl, applied-period key "final-date-applied"): it draws the held period
+// and hands a new one to the state.
+pv::Row periodRow(const QString& key, const QString& from, const QString& to) {
+  pv::Row r = make(key, QStringLiteral("period"), from);
+  r.caption = to;
+  r.note = QStringLiteral("Custom range");
+  return r;
 }
 
 pv::Built framed(const QString& title, const QString& question, const QString& companyName, Rows controls, Answer a, Rows body) {
@@ -230,15 +191,15 @@ Json quietEntriesInputs(const Json& row) {
 }
 
 pv::Built quietSuppliersPage(const QString& companyName, const QString& mainFrom, const QString& mainTo, const QString& compareFrom,
-                             const QString& compareTo, bool previousPeriod, Answer a) {
+                             const QString& compareTo, const QString& relation, Answer a) {
+  // The comparison control draws both periods and the relation; the view hands every change to the state.
   Rows c;
-  c.button(QStringLiteral("quiet-period"), QStringLiteral("Period ") + window(mainFrom, mainTo) + QStringLiteral(" · Change"),
-           action(QStringLiteral("period")));
-  c.button(QStringLiteral("quiet-compare"),
-           (previousPeriod ? QStringLiteral("Compare with Previous period: ") : QStringLiteral("Compare with ")) + window(compareFrom, compareTo) +
-               QStringLiteral(" · Change"),
-           action(QStringLiteral("compare")));
-  c.button(QStringLiteral("quiet-remove-comparison"), QStringLiteral("Remove comparison"), action(QStringLiteral("removeComparison")));
+  pv::Row compare = make(QStringLiteral("quiet-compare"), QStringLiteral("compare"), mainFrom);
+  compare.caption = mainTo;
+  compare.figure = compareFrom;
+  compare.detail = compareTo;
+  compare.note = relation;
+  c.add(std::move(compare));
 
   Rows r;
   if (a.reply && !a.failed) {
@@ -323,8 +284,7 @@ Json rateEntriesInputs(const Json& item) {
 
 pv::Built rateChangePage(const QString& companyName, const QString& supplierName, const QString& from, const QString& to, Answer a) {
   Rows c;
-  c.button(QStringLiteral("final-date-applied"), QStringLiteral("Period ") + window(from, to) + QStringLiteral(" · Change"),
-           action(QStringLiteral("period")));
+  c.add(periodRow(QStringLiteral("lane-period"), from, to));
   Rows r;
   if (a.reply && !a.failed) {
     const Json& reply = *a.reply;
@@ -410,8 +370,7 @@ Json habitInputs(const Json& row) { return Json{{"row", row}}; }
 
 pv::Built termsPage(const QString& companyName, const QString& from, const QString& to, Answer a) {
   Rows c;
-  c.button(QStringLiteral("final-date-applied"), QStringLiteral("Period ") + window(from, to) + QStringLiteral(" · Change"),
-           action(QStringLiteral("period")));
+  c.add(periodRow(QStringLiteral("lane-period"), from, to));
   Rows head;
   head.line(QStringLiteral("lane-question"), QStringLiteral("Do we pay suppliers within their credit terms?"), QStringLiteral("reportTitle"));
   head.line(QStringLiteral("lane-company"), companyName, QStringLiteral("reportName"));

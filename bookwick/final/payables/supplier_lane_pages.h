@@ -1,8 +1,11 @@
 #pragma once
 // The supplier question pages as rows: each page's controls and its body made from a checked reply, the frame
 // around them (payables_view::laneFrame), and what their taps do. Taps are host actions: "asOn", "days"
-// (arg: the day count), "otherDays", "period", "compare", "removeComparison", "retry", "open" (arg: a row
-// key the host looks up in `Built::taps`' inputs), "ledger" (arg: the ledger guid).
+// (arg: the day count), "otherDays", "retry", "open" (arg: a row key the host looks up in `Built::taps`'
+// inputs), "ledger" (arg: the ledger guid). The period controls are rows whose views hand each change to the
+// state itself: kind "period" (from and to in text and caption) on the rate and terms pages, and kind
+// "compare" on the quiet page (main from and to in text and caption, the comparison's in figure and detail,
+// the relation's name in note).
 #include "core/json.h"
 #include "final/payables/payables_view_rows.h"
 
@@ -29,7 +32,7 @@ struct Answer {
 
 payables_view::Built olderBillsPage(const QString& companyName, const QString& asOn, int days, Answer a);
 payables_view::Built quietSuppliersPage(const QString& companyName, const QString& mainFrom, const QString& mainTo,
-                                        const QString& compareFrom, const QString& compareTo, bool previousPeriod, Answer a);
+                                        const QString& compareFrom, const QString& compareTo, const QString& relation, Answer a);
 payables_view::Built rateChangePage(const QString& companyName, const QString& supplierName, const QString& from,
                                     const QString& to, Answer a);
 payables_view::Built partiesPage(const QString& companyName, const QString& asOn, Answer a);

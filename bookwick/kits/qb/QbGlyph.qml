@@ -2,7 +2,8 @@ import QtQuick
 
 // The kit's drawn icons: "share" (three joined dots), "info" (an i in a ring), "open" (an arrow out of a
 // box: open in a new view), "receipt" (a slip with a torn foot and lines), "calendar" (a date range), "pause"
-// (two bars in a ring: a question that cannot be asked yet), "search" (a magnifier).
+// (two bars in a ring: a question that cannot be asked yet), "search" (a magnifier), "handshake" (two hands
+// meeting from the sides, each with its cuff).
 Canvas {
     id: root
     property string kind: "share"
@@ -40,6 +41,21 @@ Canvas {
             ctx.beginPath()
             ctx.moveTo(w * 0.45, h * 0.55); ctx.lineTo(w * 0.88, h * 0.12)
             ctx.moveTo(w * 0.6, h * 0.12); ctx.lineTo(w * 0.88, h * 0.12); ctx.lineTo(w * 0.88, h * 0.4)
+            ctx.stroke()
+            return
+        }
+        if (root.kind === "handshake") {
+            ctx.lineJoin = "round"
+            ctx.lineCap = "round"
+            ctx.beginPath()
+            // The sleeves' ends at either side.
+            ctx.moveTo(w * 0.08, h * 0.3); ctx.lineTo(w * 0.08, h * 0.68)
+            ctx.moveTo(w * 0.92, h * 0.3); ctx.lineTo(w * 0.92, h * 0.68)
+            // The hands meeting: the upper edges with the thumb over, the lower edge with the fingers under.
+            ctx.moveTo(w * 0.08, h * 0.36); ctx.lineTo(w * 0.4, h * 0.26); ctx.lineTo(w * 0.6, h * 0.4)
+            ctx.moveTo(w * 0.92, h * 0.36); ctx.lineTo(w * 0.64, h * 0.27); ctx.lineTo(w * 0.5, h * 0.33)
+            ctx.moveTo(w * 0.08, h * 0.62); ctx.lineTo(w * 0.34, h * 0.76); ctx.lineTo(w * 0.68, h * 0.5); ctx.lineTo(w * 0.92, h * 0.62)
+            ctx.moveTo(w * 0.47, h * 0.7); ctx.lineTo(w * 0.57, h * 0.62)
             ctx.stroke()
             return
         }

@@ -11,6 +11,7 @@
 #include "final/payables/screen/payables_parties_state.h"
 #include "final/payables/screen/payables_screen_ids.h"
 #include "final/payables/screen/payables_screens.h"
+#include "final/payables/screen/itc_unpaid_review_state.h"
 #include "final/payables/screen/supplier_closing_state.h"
 #include "final/payables/screen/supplier_due_now_state.h"
 #include "final/payables/supplier_due_now_api.h"
@@ -95,7 +96,11 @@ QStringList linesOf(const pv::Built& b, const char* key) {
 TEST(PayablesDashboardPage, StatesTabsAndTheWayTheBalancesAreExplained) {
   const Json reply = fx::answer(Json{{"company_guid", "co-1"}, {"as_on", "20240331"}}, body());
   // Waiting, failed, a state with and without its reason.
-  EXPECT_TRUE(dashboard(Json(), false, kAll, Answer::Pending).find(u"payables-dashboard-progress"_s));
+  // Waiting is a thin progress bar.
+  const pv::Built pending = dashboard(Json(), false, kAll, Answer::Pending);
+  const pv::Row* waiting = pending.find(u"payables-dashboard-progress"_s);
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(waiting->kind, u"progress"_s);
   const pv::Built failed = dashboard(Json(), false, kAll, Answer::Failed);
   EXPECT_EQ(textOf(failed, "payables-dashboard-failure"), u"This answer could not be read."_s);
   EXPECT_EQ(failed.tapOf(u"payables-dashboard-failure"_s)->action, u"retry"_s);
@@ -113,6 +118,9 @@ TEST(PayablesDashboardPage, StatesTabsAndTheWayTheBalancesAreExplained) {
   const pv::Built owed = dashboard(reply);
   EXPECT_EQ(owed.title, u"Payables"_s);
   EXPECT_EQ(textOf(owed, "payables-dashboard-date"), u"As on 31-Mar-2024"_s);
+  // The calendar mark, the date and "Change" at its end in the accent.
+  EXPECT_EQ(owed.find(u"payables-dashboard-date"_s)->kind, u"dateRow"_s);
+  EXPECT_EQ(owed.find(u"payables-dashboard-date"_s)->note, u"Change"_s);
   EXPECT_EQ(owed.tapOf(u"payables-dashboard-date"_s)->action, u"date"_s);
   EXPECT_FALSE(owed.find(u"payables-dashboard-supplier"_s));
   for (const char* key : {"payables-tabs", "payables-payments-due", "creditors-due-now-20240331", "payables-age-heading",
@@ -190,6 +198,12 @@ TEST(PayablesHomeSummaryCard, CountsRowsNotesAndEmptyStates) {
   zero["reason"] = "No creditors in these books.";
   EXPECT_EQ(textOf(card(zero), "home-payables-empty"), u"No creditors in these books."_s);
   EXPECT_EQ(textOf(pdb::homeSummary(in, Answer::Failed, Json(), pv::Layout{}), "home-payables-failure"), u"This answer could not be read."_s);
+  // The heading behind the handshake; waiting, a thin progress bar.
+  const pv::Built ready = card(body(3));
+  const pv::Row* heading = ready.find(u"home-payables-heading"_s);
+  ASSERT_TRUE(heading);
+  EXPECT_EQ(QStringList({heading->kind, heading->figure, heading->text}), QStringList({u"iconTitle"_s, u"handshake"_s, u"Payables"_s}));
+  EXPECT_EQ(pdb::homeSummary(in, Answer::Pending, Json(), pv::Layout{}).find(u"home-payables-progress"_s)->kind, u"progress"_s);
   // "partial" without a reason: its own note above the explore button.
   Json partial = body(3);
   partial["state"] = "partial";
@@ -623,6 +637,51 @@ TEST(ChangedInputsCases, EachPageComparesTheInputsItsRowNames) {
   card.setInputs(with({{u"companyGuid"_s, u"co-2"_s}}));
   waitFor(card);
   EXPECT_EQ(route.calls.size(), 2u);
+
+  // The ITC review: a new company name alone reads nothing; another date, ledger or call goes back to the
+  // new date and reads again.
+  route.calls.clear();
+  ItcUnpaidReviewState itc;
+  itc.open(with({{u"ledgerGuid"_s, u"s1"_s}}));
+  waitFor(itc);
+  ASSERT_EQ(route.calls.size(), 1u);
+  itc.setInputs(with({{u"ledgerGuid"_s, u"s1"_s}, {u"companyName"_s, u"Renamed"_s}}));
+  waitFor(itc);
+  EXPECT_EQ(route.calls.size(), 1u) << "a new company name alone";
+  itc.setInputs(with({{u"ledgerGuid"_s, u"s1"_s}, {u"asOn"_s, u"20240630"_s}}));
+  waitFor(itc);
+  ASSERT_EQ(route.calls.size(), 2u);
+  EXPECT_EQ(route.calls[1].value("as_on", ""), "20240630");
+  EXPECT_EQ(itc.inputs().date, u"20240630"_s);
+  itc.setInputs(with({{u"ledgerGuid"_s, u"s2"_s}, {u"asOn"_s, u"20240630"_s}}));
+  waitFor(itc);
+  ASSERT_EQ(route.calls.size(), 3u) << "another ledger";
+  EXPECT_EQ(route.calls[2].value("ledger_guid", ""), "s2");
+  fx::Route other;
+  other.reply = route.reply;
+  itc.setInputs(with({{u"ledgerGuid"_s, u"s2"_s}, {u"asOn"_s, u"20240630"_s}, {u"rpc"_s, QVariant::fromValue(other.route)}}));
+  waitFor(itc);
+  EXPECT_EQ(route.calls.size(), 3u);
+  EXPECT_EQ(other.calls.size(), 1u) << "another call function reads through it";
+
+  // The payment priority: another date reads again with the order, search and status kept, five shown; the
+  // same opener date again reads nothing.
+  route.calls.clear();
+  SupplierDueNowState due;
+  due.open(base);
+  waitFor(due);
+  ASSERT_EQ(route.calls.size(), 1u);
+  due.edit(u"due-now-search"_s, u"Sup"_s);
+  due.setInputs(with({{u"companyName"_s, u"Renamed"_s}}));
+  waitFor(due);
+  EXPECT_EQ(route.calls.size(), 1u);
+  due.setInputs(with({{u"asOn"_s, u"20240630"_s}}));
+  waitFor(due);
+  ASSERT_EQ(route.calls.size(), 2u);
+  EXPECT_EQ(route.calls[1].value("as_on", ""), "20240630");
+  EXPECT_EQ(route.calls[1].value("payment_order", ""), "regular");
+  EXPECT_EQ(due.view().search, u"Sup"_s);
+  EXPECT_EQ(due.view().visible, 5);
 }
 
 }  // namespace payables_changed_inputs_test

@@ -180,7 +180,8 @@ TEST(SupplierDueNowPage, StatesTheCardAndTheSheet) {
   Json partial = reply();
   partial["state"] = "partial";
   partial["reason"] = "Two bills have no date.";
-  const pv::Row* fold = built(partial).find(u"due-now-partial"_s);
+  const pv::Built partialPage = built(partial);
+  const pv::Row* fold = partialPage.find(u"due-now-partial"_s);
   ASSERT_TRUE(fold);
   EXPECT_EQ(fold->items.value(0).toMap().value(u"lines"_s).toStringList(), QStringList{u"Two bills have no date."_s});
   // The card: at most 5, no search or order, the order words, "View full list ›", the info button.

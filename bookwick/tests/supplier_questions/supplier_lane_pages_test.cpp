@@ -115,7 +115,7 @@ Json quiet(Json extra = Json::object()) {
 
 TEST(QuietSuppliersPage, FigureNotesLinesAndCards) {
   const auto page = [](const Json& r) {
-    return lp::quietSuppliersPage(u"S"_s, u"20240101"_s, u"20240331"_s, u"20231001"_s, u"20231231"_s, true, {&r, false});
+    return lp::quietSuppliersPage(u"S"_s, u"20240101"_s, u"20240331"_s, u"20231001"_s, u"20231231"_s, u"before"_s, {&r, false});
   };
   const Json r = quiet();
   const pv::Built b = page(r);
@@ -123,7 +123,12 @@ TEST(QuietSuppliersPage, FigureNotesLinesAndCards) {
   EXPECT_EQ(textOf(b, u"hero-date"_s), u"No purchase "_s + OnbFmt::window(u"20240101"_s, u"20240331"_s) + u" · bought "_s +
                                             OnbFmt::window(u"20231001"_s, u"20231231"_s));
   EXPECT_EQ(heroLines(b).size(), 2);
-  EXPECT_TRUE(textOf(b, u"quiet-compare"_s).startsWith(u"Compare with Previous period: "_s));
+  // The comparison control gets both periods and the relation.
+  const pv::Row* compare = b.find(u"quiet-compare"_s);
+  ASSERT_TRUE(compare);
+  EXPECT_EQ(compare->kind, u"compare"_s);
+  EXPECT_EQ(QStringList({compare->text, compare->caption, compare->figure, compare->detail, compare->note}),
+            QStringList({u"20240101"_s, u"20240331"_s, u"20231001"_s, u"20231231"_s, u"before"_s}));
   EXPECT_EQ(textOf(b, u"quiet-supplier-q1-last"_s), u"Last purchase"_s);
   EXPECT_EQ(b.find(u"quiet-supplier-q1-last"_s)->amount, u"15-Nov-2023 · 137 days ago"_s);
   EXPECT_TRUE(textOf(b, u"quiet-supplier-q1-outside"_s).startsWith(u"Billed us 2 Purchase-type bills"_s));

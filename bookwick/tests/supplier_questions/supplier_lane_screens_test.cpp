@@ -13,6 +13,7 @@
 #include "kits/base/modal_await.h"
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
+#include "kits/final_shared/final_compare_views.h"
 #include "kits/report/views/onb_motion.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
@@ -239,6 +240,12 @@ TEST_F(LaneScreens, FailureRetryAndTheNewestAnswerOnly) {
 }
 
 TEST_F(LaneScreens, QuietComparisonPreviousAndCustom) {
+  const auto period = [](const QString& from, const QString& to) {
+    FinalDateSelection p;
+    p.fromYmd = from;
+    p.toYmd = to;
+    return p;
+  };
   host();
   open(ScreenIds::quietSuppliers, {{u"fromYmd"_s, u"20240101"_s}, {u"toYmd"_s, u"20240331"_s}});
   SupplierLaneState* s = state();
@@ -246,23 +253,52 @@ TEST_F(LaneScreens, QuietComparisonPreviousAndCustom) {
   ASSERT_EQ(script->calls.size(), 1u);
   EXPECT_EQ(script->calls[0].second["compare_from_date"], "20231001") << "the equal-length period before";
   EXPECT_EQ(script->calls[0].second["compare_to_date"], "20231231");
-  EXPECT_TRUE(s->built().find(u"quiet-compare"_s)->text.startsWith(u"Compare with Previous period"_s));
+  // The shared comparison control names the previous period.
+  ASSERT_TRUE(shown(u"final-compare-relation"_s));
+  EXPECT_EQ(shown(u"final-compare-relation"_s)->property("text").toString(), u"Compare with · Previous period"_s);
   reset();
   open(ScreenIds::quietSuppliers, {{u"fromYmd"_s, u"20240101"_s}, {u"toYmd"_s, u"20240331"_s},
                                    {u"compareFromYmd"_s, u"20230101"_s}, {u"compareToYmd"_s, u"20230331"_s}});
   s = state();
   ASSERT_TRUE(s);
   ASSERT_EQ(script->calls.size(), 2u);
-  ASSERT_TRUE(s->built().find(u"quiet-compare"_s)) << s->built().rows.size() << " " << s->page().toStdString();
   EXPECT_EQ(script->calls[1].second["compare_from_date"], "20230101");
-  EXPECT_FALSE(s->built().find(u"quiet-compare"_s)->text.contains(u"Previous period"_s));
+  ASSERT_TRUE(shown(u"final-compare-relation"_s));
+  EXPECT_EQ(shown(u"final-compare-relation"_s)->property("text").toString(), u"Compare with"_s);
+  EXPECT_EQ(shown(u"final-comparison-applied"_s)->property("text").toString(),
+            finalCompareRangeText(period(u"20230101"_s, u"20230331"_s)));
+  const auto control = [this] {
+    QQuickItem* item = shown(u"quiet-compare-control"_s);
+    return item ? qobject_cast<FinalCompareControlState*>(item->property("controlState").value<QObject*>()) : nullptr;
+  };
+  ASSERT_TRUE(control());
   // "Remove comparison" brings back the period before and reloads; again reloads once more.
-  tap(u"quiet-remove-comparison"_s);
+  control()->remove();
+  settle();
   ASSERT_EQ(script->calls.size(), 3u);
   EXPECT_EQ(script->calls[2].second["compare_from_date"], "20231001");
-  tap(u"quiet-remove-comparison"_s);
+  EXPECT_EQ(s->relation(), FinalCompareRelation::before);
+  control()->remove();
+  settle();
   ASSERT_EQ(script->calls.size(), 4u);
   EXPECT_EQ(script->calls[3].second, script->calls[2].second);
+  // A choice from the compare-periods picker is applied whole; a closed picker changes nothing.
+  std::optional<FinalCompareChoice> choice;
+  s->chooseCompare = [&choice](DialogHost*, FinalDateApi*, std::optional<FinalDateSelection>, FinalDateSelection,
+                               FinalCompareRelation) -> QCoro::Task<std::optional<FinalCompareChoice>> { co_return choice; };
+  control()->change();
+  settle();
+  EXPECT_EQ(script->calls.size(), 4u) << "closed without a choice";
+  choice = FinalCompareChoice{period(u"20240401"_s, u"20240630"_s), FinalCompareRelation::lastYear, period(u"20230401"_s, u"20230630"_s)};
+  ASSERT_TRUE(control());
+  control()->change();
+  settle();
+  ASSERT_EQ(script->calls.size(), 5u);
+  EXPECT_EQ(script->calls[4].second["from_date"], "20240401");
+  EXPECT_EQ(script->calls[4].second["compare_from_date"], "20230401");
+  EXPECT_EQ(s->relation(), FinalCompareRelation::lastYear);
+  ASSERT_TRUE(shown(u"final-compare-relation"_s));
+  EXPECT_EQ(shown(u"final-compare-relation"_s)->property("text").toString(), u"Compare with · Same period last year"_s);
   // The card opens its entries.
   tap(u"quiet-supplier-q1"_s);
   EXPECT_EQ(pushed.back().first, ScreenIds::payablesEntryList);
@@ -271,7 +307,7 @@ TEST_F(LaneScreens, QuietComparisonPreviousAndCustom) {
   // A main period whose dates cannot be read sends nothing.
   reset();
   open(ScreenIds::quietSuppliers, {{u"fromYmd"_s, u"2024"_s}, {u"toYmd"_s, u"20240331"_s}});
-  EXPECT_EQ(script->calls.size(), 4u);
+  EXPECT_EQ(script->calls.size(), 5u);
   EXPECT_TRUE(state()->built().find(u"lane-failed"_s));
 }
 
@@ -310,6 +346,14 @@ TEST_F(LaneScreens, RateChangeDrillOpensTheMonthsEntries) {
   ASSERT_TRUE(state());
   EXPECT_EQ(script->calls[0].second.dump(), R"({"company_guid":"co-1","supplier_guid":"s1","from_date":"20240401","to_date":"20250331"})");
   EXPECT_EQ(state()->built().find(u"rate-item-i1-change"_s)->amount, u"+4.8%"_s);
+  // The period control shows the period; a period handed back by it reloads over the new dates.
+  ASSERT_TRUE(shown(u"final-date-applied"_s));
+  EXPECT_TRUE(shown(u"final-date-applied"_s)->property("text").toString().contains(u"01-Apr-2024"_s));
+  state()->choosePeriod({{u"fromYmd"_s, u"20240701"_s}, {u"toYmd"_s, u"20240930"_s}, {u"label"_s, u"Custom range"_s}, {u"key"_s, u"custom"_s}});
+  settle();
+  ASSERT_EQ(script->calls.size(), 2u);
+  EXPECT_EQ(script->calls[1].second["from_date"], "20240701");
+  EXPECT_EQ(script->calls[1].second["to_date"], "20240930");
   tap(u"rate-item-i1"_s);
   EXPECT_EQ(pushed.back().first, ScreenIds::payablesEntryList);
   h->settleLayout();

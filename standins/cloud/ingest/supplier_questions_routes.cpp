@@ -3,6 +3,7 @@
 #include "core/reply_check.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/bill_journey_routes.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
@@ -44,13 +45,12 @@ Json payablesOlderBills(pg_conn* conn, const Json& request) {
   const std::int64_t days = daysValue.get<std::int64_t>();
   books_model::refuseGroupLoop(conn, c);
   const std::vector<PartyClosing> creditors = partyClosings(conn, c, asOn, "Sundry Creditors");
-  std::vector<std::string> names;
   std::int64_t weOwe = 0;
-  for (const PartyClosing& p : creditors) {
-    names.push_back(p.name);
+  for (const PartyClosing& p : creditors)
     if (p.paise > 0) weOwe += p.paise;
-  }
-  const BillBook book = BillBook::readLedgers(conn, c, asOn, names);
+  // The whole book, read once, gives each bill its due-date journey as well.
+  const BillJourneyBuilder builder(conn, c, asOn);
+  const BillBook& book = builder.book();
   Json suppliers = Json::array(), rows = Json::array();
   std::int64_t total = 0, unassessed = 0, billCount = 0;
   for (const PartyClosing& p : creditors) {
@@ -69,10 +69,12 @@ Json payablesOlderBills(pg_conn* conn, const Json& request) {
       amount += b->remaining();
       ++count;
       if (oldest.empty() || b->date < oldest) oldest = b->date;
-      rows.push_back(Json{{"company_guid", c}, {"ledger_guid", p.guid}, {"supplier", p.name}, {"voucher_guid", b->voucherGuid},
-                          {"voucher_number", b->voucherNumber}, {"reference", b->name}, {"tally_reference", b->name},
-                          {"reference_occurrence", occurrence}, {"bill_date", b->date}, {"bill_age_days", age},
-                          {"amount", inRupees(b->remaining())}, {"original_amount", inRupees(b->paise)}});
+      Json row{{"company_guid", c}, {"ledger_guid", p.guid}, {"supplier", p.name}, {"voucher_guid", b->voucherGuid},
+               {"voucher_number", b->voucherNumber}, {"reference", b->name}, {"tally_reference", b->name},
+               {"reference_occurrence", occurrence}, {"bill_date", b->date}, {"bill_age_days", age},
+               {"amount", inRupees(b->remaining())}, {"original_amount", inRupees(b->paise)}};
+      if (Json journey = builder.journey(p.name, b->name); journey.is_object()) row["due_date_journey"] = std::move(journey);
+      rows.push_back(std::move(row));
     }
     if (count == 0) continue;
     total += amount;
@@ -127,6 +129,10 @@ void registerSupplierQuestionsRoutes(CloudStandin& standin, std::shared_ptr<Inge
     });
   };
   route("getFinalPayablesOlderBills", &payablesOlderBills);
+  route("getFinalQuietSuppliers", &quietSuppliers);
+  route("getFinalSupplierRateChange", &supplierRateChange);
+  route("getFinalPartiesBothSides", &partiesBothSides);
+  route("getFinalSupplierTermsVsPayment", &supplierTermsVsPayment);
 }
 
 }  // namespace cloud_standin

@@ -85,6 +85,8 @@ Item {
             case "failure": return failure
             case "heading": case "titleInfo": case "titleSearch": case "titleChevron": return titled
             case "link": return link
+            case "dateRow": return dateRow
+            case "iconTitle": return iconTitle
             case "button": case "action": case "outlined": case "linkLine": return button
             case "empty": case "note": return note
             case "nil": return nil
@@ -93,6 +95,7 @@ Item {
             case "progress": return progress
             case "window": return windowCard
             case "period": return period
+            case "compare": return compare
             case "chips": return chips
             case "search": return search
             case "matrixNav": return matrixNav
@@ -138,6 +141,28 @@ Item {
                               includesFuture: false })
                 onPeriodChosen: (chosen) => root.owner.choosePeriod(chosen)
                 Component.onCompleted: root.owner.attachPeriodControl(controlState)
+            }
+        }
+    }
+    // The page's period with its comparison: both periods and the relation in; every change goes to the owner.
+    Component {
+        id: compare
+        Item {
+            implicitHeight: control.implicitHeight + 8
+            FinalCompareControl {
+                id: control
+                objectName: root.row.key + "-control"
+                y: 4
+                width: parent.width
+                selection: ({ fromYmd: root.row.text, toYmd: root.row.caption, label: "Custom range", key: "custom", description: "",
+                              includesFuture: false })
+                relation: root.row.note
+                comparison: ({ fromYmd: root.row.figure, toYmd: root.row.detail, label: "Custom range", key: "custom", description: "",
+                               includesFuture: false })
+                onMainChosen: (chosen) => root.owner.applyMainPeriod(chosen)
+                onCompareRemoved: root.owner.removeComparison()
+                onChoiceChosen: (choice) => root.owner.applyCompareChoice(choice)
+                Component.onCompleted: root.owner.attachCompareControl(controlState)
             }
         }
     }
@@ -543,6 +568,31 @@ Item {
             VText { x: parent.width - 20; anchors.verticalCenter: parent.verticalCenter; text: root.row.figure === "calendar" ? "▦" : root.row.figure === "expand" ? "⌄" : "›"
                     font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
             VTapArea { onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+    // A tappable date line: the calendar mark, the date text, and the action word in the accent at the end.
+    Component {
+        id: dateRow
+        Item {
+            implicitHeight: Math.max(44, Math.max(dateText.implicitHeight, dateAction.implicitHeight) + 16)
+            QbGlyph { id: dateMark; kind: "calendar"; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter; color: OnbPalette.accent }
+            VText { id: dateText; x: dateMark.width + 10; anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - x - dateAction.implicitWidth - 12; wrapMode: Text.Wrap; text: root.row.text
+                    font: OnbPalette.reportName(root.ctx).font; color: OnbPalette.ink }
+            VText { id: dateAction; objectName: root.row.key + "-action"; x: parent.width - implicitWidth; anchors.verticalCenter: parent.verticalCenter
+                    text: root.row.note; font: OnbPalette.reportAction(root.ctx).font; color: OnbPalette.accent }
+            VTapArea { Accessible.name: root.row.text + ", " + root.row.note; onTapped: root.owner.tap(root.row.key) }
+        }
+    }
+    // A heading led by its icon in the accent.
+    Component {
+        id: iconTitle
+        Item {
+            implicitHeight: Math.max(28, headText.implicitHeight + 4)
+            QbGlyph { id: headMark; objectName: root.row.key + "-icon"; kind: root.row.figure; width: 22; height: 22
+                      anchors.verticalCenter: parent.verticalCenter; color: OnbPalette.accent }
+            VText { id: headText; x: headMark.width + 8; anchors.verticalCenter: parent.verticalCenter; width: parent.width - x
+                    wrapMode: Text.Wrap; text: root.row.text; font: root.textStyle.font; color: root.textStyle.color }
         }
     }
     Component {

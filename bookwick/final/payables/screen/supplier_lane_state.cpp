@@ -10,8 +10,8 @@
 #include "kits/base/dialog_host.h"
 #include "kits/base/modal_await.h"
 #include "kits/final_shared/final_compare_control.h"
-#include "kits/final_shared/final_date_selector.h"
-#include "kits/final_shared/final_date_selector_open.h"
+#include "kits/final_shared/final_compare_views.h"
+#include "kits/final_shared/final_date_control.h"
 #include "services/api/cloud_route.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
@@ -34,17 +34,15 @@ FinalDateSelection custom(const QString& from, const QString& to) {
   return s;
 }
 
+bool readable(const FinalDateSelection& s) {
+  return isValidPeriodDate(s.fromYmd) && isValidPeriodDate(s.toYmd) && s.fromYmd <= s.toYmd;
+}
+
+QCoro::Task<std::optional<FinalCompareChoice>> noChoice() { co_return std::nullopt; }
+
 }  // namespace
 
 SupplierLaneState::SupplierLaneState(QObject* parent) : PayablesReportState(parent) {
-  choosePeriod = [](DialogHost* host, FinalDateSelection initial, CallRoutePtr rpc) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    FinalDateApi api(orCloud(std::move(rpc)));
-    FinalDatePickerInputs in;
-    in.initial = std::move(initial);
-    in.api = &api;
-    auto job = showFinalDateSelector(host, std::move(in));
-    co_return co_await std::move(job);
-  };
   currentYear = [](CallRoutePtr rpc) -> QCoro::Task<std::optional<FinalDateSelection>> {
     FinalDateApi api(orCloud(std::move(rpc)));
     FinalDateApi::LoadArgs args;
@@ -54,6 +52,7 @@ SupplierLaneState::SupplierLaneState(QObject* parent) : PayablesReportState(pare
     const FinalDatePeriods periods = co_await api.load(args);
     co_return periods.selection;
   };
+  chooseCompare = FinalComparePickers::defaults().compare;
 }
 
 void SupplierLaneState::setPage(const QString& page) {
@@ -66,6 +65,7 @@ void SupplierLaneState::open(const QVariantMap& p) {
   companyGuid_ = p.value(QStringLiteral("companyGuid")).toString();
   companyName_ = p.value(QStringLiteral("companyName")).toString();
   call_ = routeOf(p);
+  dates_ = std::make_unique<FinalDateApi>(orCloud(call_));
   if (const QString page = p.value(QStringLiteral("page")).toString(); !page.isEmpty()) setPage(page);
   asOn_ = asOnOf(p);
   bool ok = false;
@@ -75,13 +75,13 @@ void SupplierLaneState::open(const QVariantMap& p) {
   supplierGuid_ = p.value(QStringLiteral("supplierGuid")).toString();
   supplierName_ = p.value(QStringLiteral("supplierName")).toString();
   const QString cf = p.value(QStringLiteral("compareFromYmd")).toString(), ct = p.value(QStringLiteral("compareToYmd")).toString();
-  unreadable_ = !isValidPeriodDate(main_.fromYmd) || !isValidPeriodDate(main_.toYmd) || main_.fromYmd > main_.toYmd;
+  unreadable_ = !readable(main_);
   if (page_ == u"quiet") {
     if (!cf.isEmpty() && !ct.isEmpty()) {
-      previous_ = false;
+      relation_ = FinalCompareRelation::custom;
       comparison_ = custom(cf, ct);
     } else {
-      previous_ = true;
+      relation_ = FinalCompareRelation::before;
       comparison_ = unreadable_ ? std::nullopt : finalCompareWindow(FinalCompareRelation::before, main_);
     }
   }
@@ -117,7 +117,7 @@ payables_view::Built SupplierLaneState::build() {
   if (page_ == u"parties") return lp::partiesPage(companyName_, asOn_, a);
   if (page_ == u"quiet") {
     const FinalDateSelection c = comparison_.value_or(FinalDateSelection{});
-    return lp::quietSuppliersPage(companyName_, main_.fromYmd, main_.toYmd, c.fromYmd, c.toYmd, previous_, a);
+    return lp::quietSuppliersPage(companyName_, main_.fromYmd, main_.toYmd, c.fromYmd, c.toYmd, finalRelationName(relation_), a);
   }
   if (page_ == u"rate") return lp::rateChangePage(companyName_, supplierName_, main_.fromYmd, main_.toYmd, a);
   return lp::termsPage(companyName_, main_.fromYmd, main_.toYmd, a);
@@ -128,12 +128,7 @@ void SupplierLaneState::act(const QString& name, const QString& arg) {
   else if (name == u"days") setDays(arg.toInt());
   else if (name == u"otherDays") launchAndLog(chooseDays(), kLog);
   else if (name == u"asOn") launchAndLog(chooseAsOn(), kLog);
-  else if (name == u"period") launchAndLog(chooseMain(), kLog);
-  else if (name == u"compare") launchAndLog(chooseComparison(), kLog);
-  else if (name == u"removeComparison") {
-    if (unreadable_) return;
-    applyComparison(main_, true, finalCompareWindow(FinalCompareRelation::before, main_));
-  } else if (name == u"open") openDrill(arg);
+  else if (name == u"open") openDrill(arg);
   else if (name == u"ledger") {
     try {
       launchAndLog(openLedgerOf(json::parse(arg.toUtf8())), kLog);
@@ -142,12 +137,54 @@ void SupplierLaneState::act(const QString& name, const QString& arg) {
   }
 }
 
-void SupplierLaneState::applyComparison(FinalDateSelection main, bool previous, std::optional<FinalDateSelection> comparison) {
+void SupplierLaneState::applyComparison(FinalDateSelection main, FinalCompareRelation relation, std::optional<FinalDateSelection> comparison) {
   main_ = std::move(main);
-  previous_ = previous;
+  relation_ = relation;
   comparison_ = std::move(comparison);
-  unreadable_ = !isValidPeriodDate(main_.fromYmd) || !isValidPeriodDate(main_.toYmd);
+  unreadable_ = !readable(main_);
   load();
+}
+
+void SupplierLaneState::attachCompareControl(QObject* control) {
+  auto* c = qobject_cast<FinalCompareControlState*>(control);
+  if (!c) return;
+  c->setApi(dates_.get());
+  FinalComparePickers pickers = FinalComparePickers::defaults();
+  QPointer<SupplierLaneState> self(this);
+  pickers.compare = [self](DialogHost* host, FinalDateApi* api, std::optional<FinalDateSelection> compare, FinalDateSelection main,
+                           FinalCompareRelation relation) {
+    if (!self || !self->chooseCompare) return noChoice();
+    return self->chooseCompare(host, api, std::move(compare), std::move(main), relation);
+  };
+  c->setPickers(std::move(pickers));
+}
+
+void SupplierLaneState::applyCompareChoice(const QVariantMap& choice) {
+  const FinalDateSelection main = finalSelectionFromMap(choice.value(QStringLiteral("main")).toMap());
+  const FinalCompareRelation relation =
+      finalRelationFromName(choice.value(QStringLiteral("relation")).toString()).value_or(FinalCompareRelation::custom);
+  const QVariantMap compare = choice.value(QStringLiteral("compare")).toMap();
+  std::optional<FinalDateSelection> comparison;
+  if (!compare.isEmpty()) comparison = finalSelectionFromMap(compare);
+  else comparison = finalCompareWindow(relation, main);
+  // The comparison cannot be switched off here: a choice without one keeps the period before.
+  if (relation == FinalCompareRelation::off || !comparison) {
+    applyComparison(main, FinalCompareRelation::before, finalCompareWindow(FinalCompareRelation::before, main));
+    return;
+  }
+  applyComparison(main, relation, comparison);
+}
+
+void SupplierLaneState::applyMainPeriod(const QVariantMap& period) {
+  const FinalDateSelection main = finalSelectionFromMap(period);
+  // The current relation's window for the new period, or the current comparison when it has none (custom).
+  std::optional<FinalDateSelection> c = finalCompareWindow(relation_, main);
+  applyComparison(main, relation_, c ? c : comparison_);
+}
+
+void SupplierLaneState::removeComparison() {
+  if (unreadable_) return;
+  applyComparison(main_, FinalCompareRelation::before, finalCompareWindow(FinalCompareRelation::before, main_));
 }
 
 QCoro::Task<void> SupplierLaneState::chooseAsOn() {
@@ -173,30 +210,15 @@ QCoro::Task<void> SupplierLaneState::chooseDays() {
   if (const std::optional<int> n = lp::typedDays(answer->toString())) self->setDays(*n);
 }
 
-QCoro::Task<void> SupplierLaneState::chooseMain() {
-  QPointer<SupplierLaneState> self(this);
-  if (!choosePeriod) co_return;
-  auto job = choosePeriod(dialogs(), main_, call_);
-  const std::optional<FinalDateSelection> picked = co_await std::move(job);
-  if (!self || !self->isShown() || !picked) co_return;
-  if (self->page_ == u"quiet") {
-    // The comparison follows the new period while it is the period before; a custom one stays.
-    std::optional<FinalDateSelection> c = self->previous_ ? finalCompareWindow(FinalCompareRelation::before, *picked) : self->comparison_;
-    self->applyComparison(*picked, self->previous_, c);
-    co_return;
-  }
-  self->main_ = *picked;
-  self->unreadable_ = !isValidPeriodDate(self->main_.fromYmd) || !isValidPeriodDate(self->main_.toYmd);
-  self->load();
+void SupplierLaneState::attachPeriodControl(QObject* control) {
+  if (auto* c = qobject_cast<FinalDateControlState*>(control)) c->setApi(dates_.get());
 }
 
-QCoro::Task<void> SupplierLaneState::chooseComparison() {
-  QPointer<SupplierLaneState> self(this);
-  if (!choosePeriod) co_return;
-  auto job = choosePeriod(dialogs(), comparison_.value_or(main_), call_);
-  const std::optional<FinalDateSelection> picked = co_await std::move(job);
-  if (!self || !self->isShown() || !picked) co_return;
-  self->applyComparison(self->main_, false, *picked);
+void SupplierLaneState::choosePeriod(const QVariantMap& period) {
+  // A period handed back becomes the page's and starts a new answer, in one update.
+  main_ = finalSelectionFromMap(period);
+  unreadable_ = !readable(main_);
+  load();
 }
 
 void SupplierLaneState::pushPage(const QString& id, const Json& map, const QString& asOn) {

@@ -4,9 +4,11 @@
 // built as rows through supplier_lane_pages, and the taps: the as-on date, the day chips and the other-days
 // dialog, the periods, the drills (old bills, entry lists, habit bills) and the parties' ledger statements.
 #include "final/payables/screen/payables_report_state.h"
+#include "kits/final_shared/final_compare_control.h"
 #include "kits/final_shared/final_date_api.h"
 
 #include <functional>
+#include <memory>
 
 class SupplierLaneState : public PayablesReportState {
   Q_OBJECT
@@ -27,14 +29,26 @@ class SupplierLaneState : public PayablesReportState {
   int days() const { return days_; }
   const FinalDateSelection& main() const { return main_; }
   const std::optional<FinalDateSelection>& comparison() const { return comparison_; }
-  bool previousPeriod() const { return previous_; }
+  FinalCompareRelation relation() const { return relation_; }
   // Set the day count as a chip or the dialog does: the same count does nothing.
   void setDays(int days);
 
-  // Replaceable for tests: the period picker (given the period shown, answering the one chosen).
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDateSelection, CallRoutePtr)> choosePeriod;
   // The current financial year (fy, current, 1) from the period service over the page's call.
   std::function<QCoro::Task<std::optional<FinalDateSelection>>(CallRoutePtr)> currentYear;
+  // Replaceable for tests: the compare-periods picker the quiet page's comparison control opens.
+  std::function<QCoro::Task<std::optional<FinalCompareChoice>>(DialogHost*, FinalDateApi*, std::optional<FinalDateSelection>,
+                                                               FinalDateSelection, FinalCompareRelation)>
+      chooseCompare;
+
+  // From the quiet page's comparison control: its period service and picker, a choice from the picker
+  // ({main, relation, compare}), a new main period alone, and "Remove comparison".
+  Q_INVOKABLE void attachCompareControl(QObject* control);
+  Q_INVOKABLE void applyCompareChoice(const QVariantMap& choice);
+  Q_INVOKABLE void applyMainPeriod(const QVariantMap& period);
+  Q_INVOKABLE void removeComparison();
+  // From the rate and terms pages' period control: its period service, and a period handed back.
+  Q_INVOKABLE void attachPeriodControl(QObject* control);
+  Q_INVOKABLE void choosePeriod(const QVariantMap& period);
 
  Q_SIGNALS:
   void pageChanged();
@@ -48,18 +62,17 @@ class SupplierLaneState : public PayablesReportState {
  private:
   QCoro::Task<void> chooseAsOn();
   QCoro::Task<void> chooseDays();
-  QCoro::Task<void> chooseMain();
-  QCoro::Task<void> chooseComparison();
   QCoro::Task<void> openLedgerOf(Json ledger);
   void openDrill(const QString& arg);
   void pushPage(const QString& id, const Json& map, const QString& asOn);
-  void applyComparison(FinalDateSelection main, bool previous, std::optional<FinalDateSelection> comparison);
+  void applyComparison(FinalDateSelection main, FinalCompareRelation relation, std::optional<FinalDateSelection> comparison);
 
   QString page_ = QStringLiteral("olderBills");
   QString asOn_, supplierGuid_, supplierName_;
   int days_ = 90;
   FinalDateSelection main_;
   std::optional<FinalDateSelection> comparison_;
-  bool previous_ = true;  // the comparison is the period just before the main one
+  FinalCompareRelation relation_ = FinalCompareRelation::before;
+  std::unique_ptr<FinalDateApi> dates_;  // the period service over the page's call, for its controls
   bool unreadable_ = false;  // the main period's dates cannot be read: nothing is sent
 };
