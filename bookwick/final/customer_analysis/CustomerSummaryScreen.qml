@@ -128,32 +128,52 @@ Rectangle {
                        : row.kind === "madeUp" ? madeUpRow
                        : row.kind === "more" ? moreRow : progressRow
     }
+    // Made 25 at a time by "Show 25 more": plain texts in styles worked out once for the screen, the money
+    // from the kit's markup, and "Not available" only on a row without an amount.
+    readonly property var rowNameStyle: OnbPalette.style("reportName", OnbPalette.context, OnbPalette.accent)
+    readonly property var rowCaptionStyle: OnbPalette.style("caption", OnbPalette.context)
+    readonly property var rowMoneyStyle: OnbPalette.metric(OnbPalette.context, undefined, 14.5)
     Component {
         id: voucherRow
         Item {
             id: vr
             readonly property var row: parent ? parent.row : ({})
             width: parent ? parent.width : 0
-            height: Math.max(48, texts.implicitHeight + 12)
-            Column {
-                id: texts
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - trail.width - 12
-                StyledText { width: parent.width; role: "reportName"; tint: OnbPalette.accent; elide: Text.ElideRight; text: vr.row.title || "" }
-                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: vr.row.subtitle || "" }
+            height: Math.max(48, vrTitle.implicitHeight + vrSub.implicitHeight + 12)
+            VText {
+                id: vrTitle
+                y: (vr.height - implicitHeight - vrSub.implicitHeight) / 2
+                width: vr.width - trail.width - 12
+                font: screen.rowNameStyle.font; color: screen.rowNameStyle.color
+                elide: Text.ElideRight; text: vr.row.title || ""
             }
-            Item {
+            VText {
+                id: vrSub
+                anchors.top: vrTitle.bottom
+                width: vrTitle.width
+                font: screen.rowCaptionStyle.font; color: screen.rowCaptionStyle.color
+                wrapMode: Text.Wrap; text: vr.row.subtitle || ""
+            }
+            // The kit's money markup, or "Not available", in one text.
+            Text {
                 id: trail
+                readonly property bool known: vr.row.known === true
+                objectName: known ? "customerMoneyText" : ""
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                width: vr.row.known ? m.width : n.implicitWidth
-                height: Math.max(m.implicitHeight, n.implicitHeight)
-                CustomerLedgerMoney { id: m; visible: vr.row.known === true; anchors.right: parent.right; amount: vr.row.amount; signedAmount: true; align: Text.AlignRight }
-                StyledText { id: n; visible: vr.row.known !== true; anchors.right: parent.right; role: "caption"; text: "Not available" }
+                textFormat: known ? Text.RichText : Text.PlainText
+                font: known ? screen.rowMoneyStyle.font : screen.rowCaptionStyle.font
+                color: known ? screen.rowMoneyStyle.color : screen.rowCaptionStyle.color
+                lineHeight: known ? 1.3 : 1
+                horizontalAlignment: Text.AlignRight
+                text: known ? CustomerKit.moneyMarkup(vr.row.amount, "", "", false, true, screen.rowMoneyStyle.font.pixelSize,
+                                                      screen.rowCaptionStyle.font.pixelSize, screen.rowCaptionStyle.color)
+                            : "Not available"
             }
             VTapArea {
                 anchors.fill: parent
-                Accessible.name: vr.row.title || ""
+                // The row is read as one: its title and its amount.
+                Accessible.name: (vr.row.title || "") + ", " + (trail.known ? CustomerKit.money(vr.row.amount, "", "", false, true).spoken : trail.text)
                 onTapped: vr.row.kind === "bill" ? viewState.openBill(vr.row.guid) : viewState.openReceipt(vr.row.guid)
             }
         }
