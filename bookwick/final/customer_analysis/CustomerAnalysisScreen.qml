@@ -126,6 +126,18 @@ Rectangle {
         target: screen.page.hub
         function onReportPageRequested(id, reply, share) { host.openBuiltReport(id, reply, share) }
     }
+    // Opened for the rankings: their screen stands in for the page.
+    Loader {
+        objectName: "customer-analysis-rankings"
+        anchors.fill: parent
+        z: 10
+        active: host.rankingsShown
+        sourceComponent: CustomerRankingsScreen {
+            companyName: screen.companyName
+            customerName: host.rankings.customerName
+            report: host.rankings.report
+        }
+    }
     // The findings hub: the page without a report id.
     Loader {
         objectName: "customer-analysis-hub"

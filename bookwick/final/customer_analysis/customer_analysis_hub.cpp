@@ -3,7 +3,10 @@
 #include "core/async.h"
 #include "final/customer_analysis/customer_analysis_page.h"
 #include "final/customer_analysis/customer_analysis_reading.h"
+#include "final/customer_analysis/customer_promoted_swipes.h"
+#include "final/customer_analysis/customer_report_dates.h"
 #include "final/customer_analysis/customer_sales_performance.h"
+#include "kits/final_shared/final_date_control.h"
 #include "kits/report/onb_fmt.h"
 
 #include <QDate>
@@ -57,6 +60,14 @@ std::vector<Json> orderedReports(const std::vector<Json>& reports) {
 }
 
 QVariantMap variantOf(const Json& map) { return QJsonDocument::fromJson(json::dump(map)).object().toVariantMap(); }
+
+QVariantMap findingRange(const QString& from, const QString& to) {
+  if (from.isEmpty() || to.isEmpty()) return {};
+  FinalDateSelection s;
+  s.fromYmd = from;
+  s.toYmd = to;
+  return finalSelectionToMap(s);
+}
 
 QString fullDate(const QString& ymd) {
   const QDate d = QDate::fromString(ymd, QStringLiteral("yyyyMMdd"));
@@ -195,7 +206,59 @@ void CustomerAnalysisHubState::setDeckPage(int page) {
   page = std::clamp(page, 0, std::max(0, int(deck_.size()) - 1));
   if (page == deckPage_) return;
   deckPage_ = page;
+  // Only the traded margin cares which page is in view: it asks its question then.
+  const auto byId = page_->reportsById();
+  for (const auto& [id, card] : cards_)
+    if (card->kind() == HubCardState::Kind::TradedMargin)
+      if (const auto r = byId.find(id); r != byId.end())
+        card->setFinding(r->second, false, id == currentId(), page_->inputs().loadReport, textScale_, dark_);
   Q_EMIT hubChanged();
+}
+
+void CustomerAnalysisHubState::setLook(double textScale, bool dark) {
+  if (qFuzzyCompare(textScale, textScale_) && dark == dark_) return;
+  textScale_ = textScale;
+  dark_ = dark;
+  refreshModels();
+  Q_EMIT hubChanged();
+}
+
+QObject* CustomerAnalysisHubState::metrics() const { return page_->inputs().metrics; }
+
+QVariantMap CustomerAnalysisHubState::findingDatesMain() const {
+  const std::optional<Json> r = reportOf(currentId());
+  if (!r || periodKind() != Period::FindingDates) return {};
+  const Json& sel = ca::map(*r, "selections");
+  return findingRange(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
+}
+
+QVariantMap CustomerAnalysisHubState::findingDatesComparison() const {
+  const std::optional<Json> r = reportOf(currentId());
+  if (!r || periodKind() != Period::FindingDates) return {};
+  const Json& sel = ca::map(*r, "selections");
+  return findingRange(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
+}
+
+void CustomerAnalysisHubState::applyFindingDates(const QString& from, const QString& to,
+                                                 std::optional<std::pair<QString, QString>> compare) {
+  const std::optional<Json> r = reportOf(currentId());
+  if (!r) return;
+  if (const std::optional<Json> request = customer_report_dates::customDatesRequest(*r, from, to, compare))
+    launchAndLog(page_->changeSalesPeriod(*r, *request), QStringLiteral("[CUSTOMER ANALYSIS] "));
+}
+
+void CustomerAnalysisHubState::applyFindingMain(const QVariantMap& period) {
+  const QVariantMap cmp = findingDatesComparison();
+  std::optional<std::pair<QString, QString>> compare;
+  if (!cmp.isEmpty())
+    compare = std::pair{cmp.value(QStringLiteral("fromYmd")).toString(), cmp.value(QStringLiteral("toYmd")).toString()};
+  applyFindingDates(period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString(), compare);
+}
+
+void CustomerAnalysisHubState::applyFindingComparison(const QVariantMap& period) {
+  const QVariantMap main = findingDatesMain();
+  applyFindingDates(main.value(QStringLiteral("fromYmd")).toString(), main.value(QStringLiteral("toYmd")).toString(),
+                    std::pair{period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString()});
 }
 
 QString CustomerAnalysisHubState::currentId() const {
@@ -257,18 +320,26 @@ QVariantList CustomerAnalysisHubState::deckRows() const {
     }
     QObject* card = nullptr;
     if (it != byId.end()) {
-      ReportCardState*& c = const_cast<CustomerAnalysisHubState*>(this)->cards_[d];
+      HubCardState*& c = const_cast<CustomerAnalysisHubState*>(this)->cards_[d];
       if (!c) {
-        c = new ReportCardState(const_cast<CustomerAnalysisHubState*>(this));
+        c = new HubCardState(const_cast<CustomerAnalysisHubState*>(this));
         CustomerAnalysisPageState* page = page_;
         const QString id = d;
-        connect(c, &ReportCardState::drill, page, [page, id](const QString& key) {
+        connect(c, &HubCardState::drill, page, [page, id](const QString& key) {
           const auto byId = page->reportsById();
-          if (const auto r = byId.find(id); r != byId.end())
-            page->openSupporting(r->second, key);
+          if (const auto r = byId.find(id); r != byId.end()) page->openSupporting(r->second, key);
+        });
+        connect(c, &HubCardState::band, page, [page, id](const QString& band) {
+          const auto byId = page->reportsById();
+          const auto r = byId.find(id);
+          if (r == byId.end() || !page->inputs().openRoutine) return;
+          Json routine = r->second;
+          routine["band"] = json::toStd(band);
+          page->inputs().openRoutine(std::move(routine));
         });
       }
-      c->setReport(it->second);
+      const bool hubDrawn = d == u"customer.ageing" || (d == u"S1" && !ca::map(it->second, "performance").empty());
+      c->setFinding(it->second, hubDrawn, d == currentId(), page_->inputs().loadReport, textScale_, dark_);
       card = c;
     }
     out.push_back(QVariantMap{{QStringLiteral("key"), QStringLiteral("deck-") + d},

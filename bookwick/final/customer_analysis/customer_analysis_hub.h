@@ -13,7 +13,7 @@
 #include <map>
 
 class CustomerAnalysisPageState;
-class ReportCardState;
+class HubCardState;
 
 namespace customer_hub {
 
@@ -52,6 +52,11 @@ class CustomerAnalysisHubState : public QObject {
   Q_PROPERTY(QString attentionNotice READ attentionNotice NOTIFY hubChanged)
   Q_PROPERTY(qreal deckHeight READ deckHeight NOTIFY hubChanged)
   Q_PROPERTY(bool moreRows READ moreRows NOTIFY hubChanged)
+  // The current finding's own dates, while its period is changed in place (else empty maps).
+  Q_PROPERTY(QVariantMap findingDatesMain READ findingDatesMain NOTIFY hubChanged)
+  Q_PROPERTY(QVariantMap findingDatesComparison READ findingDatesComparison NOTIFY hubChanged)
+  // The customer's metric tiles the host hands in, or none.
+  Q_PROPERTY(QObject* metrics READ metrics NOTIFY hubChanged)
   // Each {key, id, effectiveId, readable, actionShown, actionLabel, related [{key, id, text}], card}.
   Q_PROPERTY(KeyedListModelBase* deck READ deckModel CONSTANT)
   // Each {key, id, text}.
@@ -90,6 +95,13 @@ class CustomerAnalysisHubState : public QObject {
   KeyedListModelBase* rowsModel() const { return rowsModel_; }
 
   Q_INVOKABLE void loadMore();
+  // The text scale and theme the cards lay out for.
+  Q_INVOKABLE void setLook(double textScale, bool dark);
+  QVariantMap findingDatesMain() const;
+  QVariantMap findingDatesComparison() const;
+  Q_INVOKABLE void applyFindingMain(const QVariantMap& period);
+  Q_INVOKABLE void applyFindingComparison(const QVariantMap& period);
+  QObject* metrics() const;
   // A deck page's laid-out height; a change rebuilds the deck's height.
   Q_INVOKABLE void setCardHeight(const QString& id, qreal height);
   // The action button of deck page i.
@@ -117,6 +129,7 @@ class CustomerAnalysisHubState : public QObject {
   const Json& reply() const;
   std::optional<Json> reportOf(const QString& id) const;
   void refreshModels();
+  void applyFindingDates(const QString& from, const QString& to, std::optional<std::pair<QString, QString>> compare);
 
   CustomerAnalysisPageState* page_;
   std::vector<QString> deck_;
@@ -124,7 +137,9 @@ class CustomerAnalysisHubState : public QObject {
   int deckPage_ = 0;
   int visibleRows_ = 5;
   std::map<QString, qreal> cardHeights_;
-  std::map<QString, ReportCardState*> cards_;
+  std::map<QString, HubCardState*> cards_;
+  double textScale_ = 1;
+  bool dark_ = false;
   AnalysisRowModel* deckModel_;
   AnalysisRowModel* contextModel_;
   AnalysisRowModel* rowsModel_;

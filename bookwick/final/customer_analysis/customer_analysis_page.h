@@ -40,6 +40,7 @@ struct CustomerAnalysisPageInputs {
   std::function<void(QString id, Json selections)> openReport;
   bool openedFromHub = false;
   bool velmoraShare = false;
+  QObject* metrics = nullptr;  // the host's metric tiles (a CustomerAnalysisMetricsState), on the hub only
 };
 
 namespace customer_analysis {
