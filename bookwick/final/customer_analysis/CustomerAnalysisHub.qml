@@ -191,8 +191,13 @@ Flickable {
             // The current page and its neighbours.
             cacheBuffer: Math.max(0, width)
             model: root.hub.deck
-            currentIndex: root.hub.deckPage
-            onCurrentIndexChanged: root.hub.deckPage = currentIndex
+            // The page follows the hub's, and a turn tells the hub; no binding, so a relayout never loops.
+            Component.onCompleted: currentIndex = root.hub.deckPage
+            onCurrentIndexChanged: if (root.hub.deckPage !== currentIndex) root.hub.deckPage = currentIndex
+            Connections {
+                target: root.hub
+                function onDeckPageChanged() { if (deck.currentIndex !== root.hub.deckPage) deck.currentIndex = root.hub.deckPage }
+            }
             delegate: Item {
                 id: pageItem
                 required property var modelData
@@ -266,6 +271,8 @@ Flickable {
         Flow {
             objectName: "customer-deck-dots"
             visible: root.hub.deckCount > 1
+            // Wraps onto a second line when the dots outgrow the column.
+            width: Math.min(parent.width, root.hub.deckCount * 40)
             anchors.horizontalCenter: parent.horizontalCenter
             Repeater {
                 model: root.hub.deckCount

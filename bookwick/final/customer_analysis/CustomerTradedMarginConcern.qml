@@ -14,8 +14,7 @@ Column {
     readonly property int view: card ? card.view : CustomerTradedMarginConcernState.NotAsked
     readonly property var f: card ? card.face : ({})
     objectName: "traded-margin-concern"
-    x: 16
-    width: (parent ? parent.width : 320) - 32
+    width: parent ? parent.width : 320
     topPadding: 16
     bottomPadding: 16
 

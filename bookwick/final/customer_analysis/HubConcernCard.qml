@@ -388,10 +388,16 @@ Item {
             Line { role: "reportBody"; text: root.f.headline || "" }
             Repeater {
                 model: root.f.causes || []
-                delegate: Column {
+                delegate: Item {
+                  id: causeItem
+                  required property var modelData
+                  objectName: modelData.key
+                  width: parent.width
+                  height: cause.implicitHeight
+                  VTapArea { Accessible.name: causeItem.modelData.title; onTapped: root.card.open(causeItem.modelData.drill) }
+                  Column {
                     id: cause
-                    required property var modelData
-                    objectName: modelData.key
+                    readonly property var modelData: causeItem.modelData
                     width: parent.width
                     topPadding: 18
                     Line { role: "title"; size: 16; weight: Font.DemiBold; text: cause.modelData.title }
@@ -431,7 +437,7 @@ Item {
                         StyledText { id: effLabel; y: 8; role: "title"; size: 15; weight: Font.DemiBold; tint: OnbPalette.accent; text: "Effect on Sales →" }
                         StyledText { id: effValue; y: 8; anchors.right: parent.right; role: "metric"; text: cause.modelData.effect }
                     }
-                    VTapArea { Accessible.name: cause.modelData.title; onTapped: root.card.open(cause.modelData.drill) }
+                  }
                 }
             }
         }
@@ -631,6 +637,6 @@ Item {
 
     Component {
         id: marginCard
-        CustomerTradedMarginConcern { width: root.width; card: root.card ? root.card.margin : null }
+        CustomerTradedMarginConcern { x: 16; width: root.width - 32; card: root.card ? root.card.margin : null }
     }
 }

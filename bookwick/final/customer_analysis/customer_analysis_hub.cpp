@@ -186,6 +186,7 @@ void CustomerAnalysisHubState::rebuild(bool reset) {
   for (const QString& d : deck_)
     if (page_->isLoading(d)) cardHeights_.erase(d);
   refreshModels();
+  Q_EMIT deckPageChanged();
   Q_EMIT hubChanged();
 }
 
@@ -212,6 +213,7 @@ void CustomerAnalysisHubState::setDeckPage(int page) {
     if (card->kind() == HubCardState::Kind::TradedMargin)
       if (const auto r = byId.find(id); r != byId.end())
         card->setFinding(r->second, false, id == currentId(), page_->inputs().loadReport, textScale_, dark_);
+  Q_EMIT deckPageChanged();
   Q_EMIT hubChanged();
 }
 

@@ -40,7 +40,7 @@ class CustomerAnalysisHubState : public QObject {
   QML_UNCREATABLE("Made by the customer analysis page")
   // customerName, scopeLabel, companyName ("" unless the current finding is S6)
   Q_PROPERTY(QVariantMap header READ header NOTIFY hubChanged)
-  Q_PROPERTY(int deckPage READ deckPage WRITE setDeckPage NOTIFY hubChanged)
+  Q_PROPERTY(int deckPage READ deckPage WRITE setDeckPage NOTIFY deckPageChanged)
   Q_PROPERTY(int deckCount READ deckCount NOTIFY hubChanged)
   Q_PROPERTY(QString currentId READ currentId NOTIFY hubChanged)
   Q_PROPERTY(QString periodText READ periodText NOTIFY hubChanged)
@@ -118,6 +118,8 @@ class CustomerAnalysisHubState : public QObject {
 
  Q_SIGNALS:
   void hubChanged();
+  // Apart from hubChanged: a measured height must not move the deck's page.
+  void deckPageChanged();
   // The rankings report, with the customer's name.
   void rankingsRequested(const QVariantMap& report, const QString& customerName);
   // A page for one report over a copy of this reply in which each report is its latest read.
