@@ -102,11 +102,10 @@ Flickable {
             text: root.hub.periodText
             onClicked: root.hub.choosePeriod()
         }
-        FinalComparisonDateControl {
-            objectName: "customer-report-dates"
-            visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates && root.hub.findingDatesMain.fromYmd !== undefined
+        CustomerReportDates {
+            visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates && shown
             width: parent.width
-            compare: true
+            reportId: root.hub.currentId
             selection: root.hub.findingDatesMain
             comparison: root.hub.findingDatesComparison
             onMainChosen: (period) => root.hub.applyFindingMain(period)

@@ -269,11 +269,10 @@ Rectangle {
                 text: page.periodLabel
                 onClicked: page.choosePeriod()
             }
-            FinalComparisonDateControl {
-                objectName: "customer-report-dates"
-                visible: page.periodKind === CustomerAnalysisPageState.ReportDates && page.reportDatesMain.fromYmd !== undefined
+            CustomerReportDates {
+                visible: page.periodKind === CustomerAnalysisPageState.ReportDates && shown
                 width: parent.width
-                compare: true
+                reportId: screen.reportId
                 selection: page.reportDatesMain
                 comparison: page.reportDatesComparison
                 onMainChosen: (period) => page.applyReportMain(period)
