@@ -53,10 +53,11 @@ class CustomerAnalysisHubState : public QObject {
   Q_PROPERTY(qreal deckHeight READ deckHeight NOTIFY hubChanged)
   Q_PROPERTY(bool moreRows READ moreRows NOTIFY hubChanged)
   // The current finding's own dates, while its period is changed in place (else empty maps).
-  Q_PROPERTY(QVariantMap findingDatesMain READ findingDatesMain NOTIFY hubChanged)
-  Q_PROPERTY(QVariantMap findingDatesComparison READ findingDatesComparison NOTIFY hubChanged)
-  // The customer's metric tiles the host hands in, or none.
-  Q_PROPERTY(QObject* metrics READ metrics NOTIFY hubChanged)
+  // Both follow the current finding: they notify with the page, which a rebuild also announces.
+  Q_PROPERTY(QVariantMap findingDatesMain READ findingDatesMain NOTIFY deckPageChanged)
+  Q_PROPERTY(QVariantMap findingDatesComparison READ findingDatesComparison NOTIFY deckPageChanged)
+  // The customer's metric tiles the host hands in, or none; set with the page's inputs, which rebuild the hub.
+  Q_PROPERTY(QObject* metrics READ metrics NOTIFY deckPageChanged)
   // Each {key, id, effectiveId, readable, actionShown, actionLabel, related [{key, id, text}], card}.
   Q_PROPERTY(KeyedListModelBase* deck READ deckModel CONSTANT)
   // Each {key, id, text}.

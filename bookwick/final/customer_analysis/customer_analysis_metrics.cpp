@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "final/customer_analysis/customer_analysis_reading.h"
 #include "final/customer_analysis/kit/customer_route.h"
-#include "final/customer_snapshot/customer_snapshot_api.h"
+#include "final_records/customer_snapshot_section.h"
 #include "kits/base/message_helper.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
@@ -43,11 +43,45 @@ std::optional<double> sectionNumber(const CustomerSnapshotSection& section, cons
 
 namespace customer_metrics {
 
-QVariantList tiles(const CustomerSnapshotData& data) {
-  const CustomerSnapshotSection closing = data.section(s("closing"));
-  const CustomerSnapshotSection overdue = data.section(s("receivables")).section(s("overdue"));
-  const CustomerSnapshotSection sales = data.section(s("net_sales"));
-  const CustomerSnapshotSection receipts = data.section(s("receipts"));
+Json snapshotRequest(const Json& selections) {
+  Json body = Json::object();
+  for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date"})
+    if (const Json* v = ca::at(selections, key)) body[key] = *v;
+  body["activity_limit"] = 2;
+  body["item_limit"] = 2;
+  body["load_balance_movement"] = false;
+  body["summary_only"] = true;
+  return body;
+}
+
+void checkSnapshot(const Json& reply, const Json& selections) {
+  static const QString kOther = s("Customer reply does not match its request.");
+  const Json& echo = ca::map(reply, "selections");
+  const Json* sections = ca::at(reply, "sections");
+  if (ca::text(reply, "page_id") != u"customer.snapshot" || !sections || !sections->is_object()) throw FormatError(kOther);
+  for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date"}) {
+    const Json *got = ca::at(echo, key), *want = ca::at(selections, key);
+    if (!got || !want || *got != *want) throw FormatError(kOther);
+  }
+  for (const char* name : {"closing", "receivables", "net_sales", "receipts"}) {
+    const Json* section = ca::at(*sections, name);
+    if (!section || section->is_null()) continue;
+    if (!section->is_object()) throw FormatError(s("Customer reply has an unreadable section."));
+    for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date"})
+      if (const Json* got = ca::at(ca::map(*section, "selections"), key); got && *got != selections.value(key, Json()))
+        throw FormatError(s("Customer section has a different period."));
+    for (const char* key : {"company_guid", "ledger_guid"})
+      if (const Json* got = ca::at(*section, key); got && !got->is_null() && ca::text(got) != ca::text(selections, key))
+        throw FormatError(s("Customer section belongs to another ledger."));
+  }
+}
+
+QVariantList tiles(const Json& snapshot) {
+  const CustomerSnapshotSection all(ca::map(snapshot, "sections"));
+  const CustomerSnapshotSection closing = all.section(s("closing"));
+  const CustomerSnapshotSection overdue = all.section(s("receivables")).section(s("overdue"));
+  const CustomerSnapshotSection sales = all.section(s("net_sales"));
+  const CustomerSnapshotSection receipts = all.section(s("receipts"));
   auto tile = [](const char* key, const QString& label, const CustomerSnapshotSection& section, const char* figure) {
     const bool available = section.available();
     const std::optional<double> n = available ? sectionNumber(section, figure) : std::nullopt;
@@ -65,9 +99,9 @@ QVariantList tiles(const CustomerSnapshotData& data) {
           tile("receipts", s("Cash/bank received"), receipts, "amount")};
 }
 
-QString unassessedLine(const CustomerSnapshotData& data) {
-  const std::optional<double> u =
-      sectionNumber(data.section(s("receivables")).section(s("overdue")), "unassessed_amount");
+QString unassessedLine(const Json& snapshot) {
+  const std::optional<double> u = sectionNumber(
+      CustomerSnapshotSection(ca::map(snapshot, "sections")).section(s("receivables")).section(s("overdue")), "unassessed_amount");
   return u && *u > 0 ? QbMoney::exact(u) + s(" timing unavailable") : QString();
 }
 
@@ -149,9 +183,9 @@ void CustomerAnalysisMetricsState::setFailed() {
   Q_EMIT metricsChanged();
 }
 
-void CustomerAnalysisMetricsState::setData(const CustomerSnapshotData& data) {
-  rows_ = cm::tiles(data);
-  unassessed_ = cm::unassessedLine(data);
+void CustomerAnalysisMetricsState::setData(const Json& snapshot) {
+  rows_ = cm::tiles(snapshot);
+  unassessed_ = cm::unassessedLine(snapshot);
   setModelRows(model_, rows_);
   view_ = View::Shown;
   Q_EMIT metricsChanged();

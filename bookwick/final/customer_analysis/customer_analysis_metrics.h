@@ -16,16 +16,20 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-struct CustomerSnapshotData;
 
 inline const QString kMetricOtherScope = QStringLiteral("Another customer or period");
 inline const QString kMetricMonthScope = QStringLiteral("Monthly balance scope differs");
 
 namespace customer_metrics {
 
-// The four tiles of a snapshot: [{key, label, figure, available}], and the "timing unavailable" line.
-QVariantList tiles(const CustomerSnapshotData& data);
-QString unassessedLine(const CustomerSnapshotData& data);
+// The customer snapshot's summary read ("getFinalCustomerSnapshot", summary only) for the selections' customer and
+// period, and its check: the page, the selections echoed, each section of this ledger and period; else FormatError.
+Json snapshotRequest(const Json& selections);
+void checkSnapshot(const Json& reply, const Json& selections);
+// The four tiles of a checked snapshot: [{key, metric, label, figure, amount, available}], and the "timing
+// unavailable" line.
+QVariantList tiles(const Json& snapshot);
+QString unassessedLine(const Json& snapshot);
 // One column below a width of 285 or once 14-point text passes 22 points.
 bool oneColumn(double width, double textScale);
 // A related report's words ("S1" reads "Sales Performance"); an id not known is shown as it is.
@@ -64,7 +68,7 @@ class CustomerAnalysisMetricsState : public QObject {
 
   void setReading();
   void setFailed();
-  void setData(const CustomerSnapshotData& data);
+  void setData(const Json& snapshot);
   View view() const { return view_; }
   QString unassessedLine() const { return unassessed_; }
   QVariantList tileRows() const { return rows_; }

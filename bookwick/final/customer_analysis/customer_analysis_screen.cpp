@@ -6,7 +6,6 @@
 #include "final/customer_analysis/customer_analysis_hub.h"
 #include "final/customer_analysis/customer_analysis_reading.h"
 #include "final/customer_analysis/customer_analysis_screen_ids.h"
-#include "final/customer_snapshot/customer_snapshot_api.h"
 #include "final/customer_analysis/kit/customer_route.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/navigator.h"
@@ -100,12 +99,13 @@ QCoro::Task<void> CustomerAnalysisScreenState::loadMetrics() {
   QPointer<CustomerAnalysisScreenState> self(this);
   const quint64 mine = ++metricsToken_;
   metrics_.setReading();
-  CustomerSnapshotScope scope{ca::text(selections_, "company_guid"), ca::text(selections_, "ledger_guid"),
-                              ca::text(selections_, "from_date"), ca::text(selections_, "to_date")};
-  std::optional<CustomerSnapshotData> data;
+  const Json scope = selections_;
+  std::optional<Json> data;
   try {
-    auto job = CustomerSnapshotApi(orCloud(rpc_)).load(scope, 2, 2, false, true);
-    data = co_await std::move(job);
+    auto job = orCloud(rpc_)->call(QStringLiteral("getFinalCustomerSnapshot"), customer_metrics::snapshotRequest(scope));
+    Json reply = co_await std::move(job);
+    customer_metrics::checkSnapshot(reply, scope);
+    data = std::move(reply);
   } catch (const std::exception& e) {
     vlog::print(kPrefix + QStringLiteral("summary figures not read: ") + QString::fromUtf8(e.what()));
   }

@@ -2,9 +2,9 @@
 // monthly balance history with the bills behind an overdue month, over scripted replies.
 #include "core/async.h"
 #include "core/call_route.h"
+#include "core/errors.h"
 #include "final/customer_analysis/customer_analysis_metrics.h"
 #include "final/customer_analysis/customer_traded_margin_concern.h"
-#include "final/customer_snapshot/customer_snapshot_api.h"
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
@@ -165,26 +165,32 @@ Json snapshot(const char* direction, Json unassessed, const char* salesState = "
 }
 
 TEST(MetricTiles, LabelsAvailabilityAndColumns) {
-  const CustomerSnapshotScope scope{QStringLiteral("co-1"), QStringLiteral("led-1"), QStringLiteral("20240401"), QStringLiteral("20250331")};
   for (const auto& [direction, unassessed, closingLabel, overdueLabel, line] :
        {std::tuple{"Cr", Json(1250), "Credit balance", "Known overdue", "₹1,250.00 timing unavailable"},
         std::tuple{"Dr", Json(0), "Closing O/S", "Overdue", ""}, std::tuple{"", Json(nullptr), "Closing O/S", "Overdue", ""}}) {
-    CustomerSnapshotData data;
-    data.scope = scope;
-    data.reply = std::make_shared<const Json>(snapshot(direction, unassessed));
+    const Json data = snapshot(direction, unassessed);
+    customer_metrics::checkSnapshot(data, kSel);
     const QVariantList t = customer_metrics::tiles(data);
     ASSERT_EQ(t.size(), 4);
     EXPECT_EQ(t[0].toMap().value("label").toString(), QString::fromUtf8(closingLabel));
+    EXPECT_EQ(t[0].toMap().value("amount").toDouble(), 125000.0);
     EXPECT_EQ(t[1].toMap().value("label").toString(), QString::fromUtf8(overdueLabel));
     EXPECT_EQ(customer_metrics::unassessedLine(data), QString::fromUtf8(line));
     EXPECT_EQ(t[2].toMap().value("label").toString(), QStringLiteral("Sales · excl. GST"));
     EXPECT_EQ(t[3].toMap().value("label").toString(), QStringLiteral("Cash/bank received"));
   }
-  CustomerSnapshotData gone;
-  gone.scope = scope;
-  gone.reply = std::make_shared<const Json>(snapshot("Dr", 0, "withheld"));
+  // Another period in a section, another ledger, another page: refused.
+  for (const auto& spoil : std::vector<std::function<void(Json&)>>{
+           [](Json& r) { r["sections"]["net_sales"]["selections"]["to_date"] = "20250330"; },
+           [](Json& r) { r["selections"]["ledger_guid"] = "led-2"; },
+           [](Json& r) { r["sections"]["receipts"]["ledger_guid"] = "led-2"; },
+           [](Json& r) { r["page_id"] = "customer.analysis"; }}) {
+    Json bad = snapshot("Dr", 0);
+    spoil(bad);
+    EXPECT_THROW(customer_metrics::checkSnapshot(bad, kSel), FormatError);
+  }
   CustomerAnalysisMetricsState tiles;
-  tiles.setData(gone);
+  tiles.setData(snapshot("Dr", 0, "withheld"));
   const QVariantMap sales = tiles.tileRows()[2].toMap();
   EXPECT_FALSE(sales.value("available").toBool());
   EXPECT_EQ(sales.value("figure").toString(), QStringLiteral("—"));
