@@ -114,6 +114,10 @@ Json analysis(const Json& q, bool every) {
               {"periods", {{"current_label", "FY 2024-25"}}}, {"deck", deck}, {"reports", reports}, {"routine_reports", Json::array()}};
 }
 
+Json scopeJson() {
+  return Json{{"company_guid", "co"}, {"ledger_guid", "l"}, {"from_date", "20240401"}, {"to_date", "20250331"}};
+}
+
 Json history(const Json& q, int months) {
   Json list = Json::array(), points = Json::array();
   for (int i = 0; i < months; ++i) {
@@ -212,8 +216,10 @@ int main(int argc, char** argv) {
   // The hub: its reply to its first frame, every finding against one; then a deck turn.
   const QVariantMap scope{{u"company_guid"_s, u"co"_s}, {u"ledger_guid"_s, u"l"_s}, {u"from_date"_s, u"20240401"_s}, {u"to_date"_s, u"20250331"_s}};
   auto hubFrame = [&](bool every) {
-    const CallRoutePtr hubRoute = makeCallRoute([every](QString name, Json q) -> QCoro::Task<Json> {
-      if (name == u"getFinalCustomerAnalysis") co_return analysis(q, every);
+    // The reply is made before the clock starts: the timing is the program's, from the reply to the frame.
+    const auto made = std::make_shared<const Json>(analysis(Json(scopeJson()), every));
+    const CallRoutePtr hubRoute = makeCallRoute([made](QString name, Json) -> QCoro::Task<Json> {
+      if (name == u"getFinalCustomerAnalysis") co_return *made;
       throw std::runtime_error("not in this bench");
     });
     std::vector<double> firsts;
@@ -223,10 +229,15 @@ int main(int argc, char** argv) {
         hubScreen = make(engine, window, "CustomerAnalysisScreen.qml",
                          {{u"companyName"_s, u"Co"_s}, {u"selections"_s, scope}, {u"rpc"_s, QVariant::fromValue(hubRoute)}});
       });
-      firsts.push_back(t.drawnMs);
+      firsts.push_back(t.firstDrawnMs);
     }
     return firsts;
   };
+  if (qEnvironmentVariableIsSet("VELMORA_BENCH_HUB_ONLY")) {
+    // For a profiler: the every-finding hub alone, many times.
+    for (int i = 0; i < 10; ++i) hubFrame(true);
+    return 0;
+  }
   const std::vector<double> one = hubFrame(false), every = hubFrame(true);
   std::printf("the hub's reply to first frame: every finding median %.2f ms (min %.2f), one finding median %.2f ms (min %.2f);"
               " goal at most twice: %s\n",
@@ -283,7 +294,7 @@ int main(int argc, char** argv) {
                       {{u"metric"_s, u"closing"_s}, {u"customerName"_s, u"Busiest customer"_s}, {u"selections"_s, scope},
                        {u"rpc"_s, QVariant::fromValue(historyRoute)}});
       });
-      firsts.push_back(t.drawnMs);
+      firsts.push_back(t.firstDrawnMs);
     }
     return firsts;
   };

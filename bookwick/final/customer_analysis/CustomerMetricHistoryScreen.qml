@@ -21,6 +21,10 @@ Rectangle {
     property var call
     property var api
     readonly property var l: history.lines
+    readonly property var bodyStyle: OnbPalette.style("reportBody", OnbPalette.context)
+    readonly property var nameStyle: OnbPalette.style("reportName", OnbPalette.context)
+    readonly property var captionStyle: OnbPalette.style("caption", OnbPalette.context)
+    readonly property var metricStyle: OnbPalette.style("reportMetric", OnbPalette.context)
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
     color: OnbPalette.page
 
@@ -97,6 +101,7 @@ Rectangle {
                 StyledText { id: last; anchors.right: parent.right; role: "chartMeta"; text: screen.l.lastLabel || "" }
             }
             StyledText { objectName: "customer-metric-highlighted"; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: screen.l.highlighted || "" }
+            // Chips and rows, one of each a month: plain texts in styles worked out once for the screen.
             Flow {
                 width: parent.width
                 spacing: 12
@@ -112,7 +117,13 @@ Rectangle {
                         color: row.selected ? OnbPalette.accent : "transparent"
                         border.color: row.selected ? OnbPalette.accent : OnbPalette.border
                         Accessible.selected: row.selected
-                        StyledText { id: chipText; anchors.centerIn: parent; role: "reportBody"; tint: chip.row.selected ? OnbPalette.card : undefined; text: chip.row.label }
+                        VText {
+                            id: chipText
+                            anchors.centerIn: parent
+                            font: screen.bodyStyle.font
+                            color: chip.row.selected ? OnbPalette.card : screen.bodyStyle.color
+                            text: chip.row.label
+                        }
                         VTapArea { Accessible.name: chip.row.label; onTapped: history.select(chip.row.index) }
                     }
                 }
@@ -123,23 +134,34 @@ Rectangle {
                 delegate: Item {
                     id: mrow
                     required property var row
+                    readonly property bool stacked: history.stackedRows
                     objectName: "month-row-" + row.index
                     width: column.width
-                    height: Math.max(48, texts.implicitHeight + 12)
-                    Column {
-                        id: texts
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - (history.stackedRows ? 0 : amount.implicitWidth + 12)
-                        StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: mrow.row.rowLabel }
-                        StyledText { visible: text !== ""; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: mrow.row.reason }
-                        StyledText { visible: history.stackedRows && mrow.row.hasAmount; role: "reportMetric"; text: mrow.row.amount }
+                    height: Math.max(48, rowLabel.implicitHeight + rowReason.implicitHeight + (stacked && row.hasAmount ? amount.implicitHeight : 0) + 12)
+                    VText {
+                        id: rowLabel
+                        y: (mrow.height - implicitHeight - rowReason.implicitHeight - (mrow.stacked && mrow.row.hasAmount ? amount.implicitHeight : 0)) / 2
+                        width: parent.width - (mrow.stacked ? 0 : amount.implicitWidth + 12)
+                        font: screen.nameStyle.font; color: screen.nameStyle.color
+                        wrapMode: Text.Wrap
+                        text: mrow.row.rowLabel
                     }
-                    StyledText {
+                    VText {
+                        id: rowReason
+                        anchors.top: rowLabel.bottom
+                        width: rowLabel.width
+                        font: screen.captionStyle.font; color: screen.captionStyle.color
+                        wrapMode: Text.Wrap
+                        text: mrow.row.reason
+                        height: text === "" ? 0 : implicitHeight
+                    }
+                    // At the right, or under the label once text is large.
+                    VText {
                         id: amount
-                        visible: !history.stackedRows
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        role: "reportMetric"
+                        visible: !mrow.stacked || mrow.row.hasAmount
+                        x: mrow.stacked ? 0 : parent.width - implicitWidth
+                        y: mrow.stacked ? rowReason.y + rowReason.height : (mrow.height - implicitHeight) / 2
+                        font: screen.metricStyle.font; color: screen.metricStyle.color
                         text: mrow.row.amount
                     }
                     VTapArea { enabled: mrow.row.hasAmount; Accessible.name: mrow.row.rowLabel + " " + mrow.row.amount; onTapped: history.openMonth(mrow.row.index) }

@@ -166,10 +166,9 @@ const Json& CustomerAnalysisHubState::reply() const {
   return r && r->is_object() ? *r : empty;
 }
 
-std::optional<Json> CustomerAnalysisHubState::reportOf(const QString& id) const {
-  const auto byId = page_->reportsById();
-  const auto it = byId.find(id);
-  return it == byId.end() ? std::nullopt : std::optional(it->second);
+const Json* CustomerAnalysisHubState::reportOf(const QString& id) const {
+  const auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : &it->second;
 }
 
 void CustomerAnalysisHubState::rebuild(bool reset) {
@@ -178,15 +177,20 @@ void CustomerAnalysisHubState::rebuild(bool reset) {
     visibleRows_ = 5;
     cardHeights_.clear();
   }
+  // Read once a rebuild: every property of the hub looks reports up by id (a later report of an id wins).
+  const std::vector<Json>& reports = page_->reports();
+  byId_.clear();
+  for (const Json& r : reports) byId_[ca::text(r, "id")] = r;
   deck_.clear();
   for (const QString& d : deckOf(reply())) deck_.push_back(d);
   if (deckPage_ >= int(deck_.size())) deckPage_ = std::max(0, int(deck_.size()) - 1);
-  rows_ = hub::reportRows(reply(), orderedReports(page_->reports()));
+  rows_ = hub::reportRows(reply(), orderedReports(reports));
   // A report read for a new period is measured again.
   for (const QString& d : deck_)
     if (page_->isLoading(d)) cardHeights_.erase(d);
   refreshModels();
   Q_EMIT deckPageChanged();
+  Q_EMIT deckHeightChanged();
   Q_EMIT hubChanged();
 }
 
@@ -208,12 +212,13 @@ void CustomerAnalysisHubState::setDeckPage(int page) {
   if (page == deckPage_) return;
   deckPage_ = page;
   // Only the traded margin cares which page is in view: it asks its question then.
-  const auto byId = page_->reportsById();
+  const auto& byId = byId_;
   for (const auto& [id, card] : cards_)
     if (card->kind() == HubCardState::Kind::TradedMargin)
       if (const auto r = byId.find(id); r != byId.end())
         card->setFinding(r->second, false, id == currentId(), page_->inputs().loadReport, textScale_, dark_);
   Q_EMIT deckPageChanged();
+  Q_EMIT deckHeightChanged();
   Q_EMIT hubChanged();
 }
 
@@ -228,14 +233,14 @@ void CustomerAnalysisHubState::setLook(double textScale, bool dark) {
 QObject* CustomerAnalysisHubState::metrics() const { return page_->inputs().metrics; }
 
 QVariantMap CustomerAnalysisHubState::findingDatesMain() const {
-  const std::optional<Json> r = reportOf(currentId());
+  const Json* r = reportOf(currentId());
   if (!r || periodKind() != Period::FindingDates) return {};
   const Json& sel = ca::map(*r, "selections");
   return findingRange(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
 }
 
 QVariantMap CustomerAnalysisHubState::findingDatesComparison() const {
-  const std::optional<Json> r = reportOf(currentId());
+  const Json* r = reportOf(currentId());
   if (!r || periodKind() != Period::FindingDates) return {};
   const Json& sel = ca::map(*r, "selections");
   return findingRange(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
@@ -243,7 +248,7 @@ QVariantMap CustomerAnalysisHubState::findingDatesComparison() const {
 
 void CustomerAnalysisHubState::applyFindingDates(const QString& from, const QString& to,
                                                  std::optional<std::pair<QString, QString>> compare) {
-  const std::optional<Json> r = reportOf(currentId());
+  const Json* r = reportOf(currentId());
   if (!r) return;
   if (const std::optional<Json> request = customer_report_dates::customDatesRequest(*r, from, to, compare))
     launchAndLog(page_->changeSalesPeriod(*r, *request), QStringLiteral("[CUSTOMER ANALYSIS] "));
@@ -270,7 +275,7 @@ QString CustomerAnalysisHubState::currentId() const {
 QString CustomerAnalysisHubState::periodText() const {
   const QString current = currentId();
   if (current == u"customer.ageing") {
-    const std::optional<Json> r = reportOf(current);
+    const Json* r = reportOf(current);
     const QString asOn = r ? ca::text(*r, "as_on") : QString();
     if (!asOn.isEmpty()) return QStringLiteral("As on ") + fullDate(asOn);
   }
@@ -308,7 +313,7 @@ qreal CustomerAnalysisHubState::deckHeight() const {
 }
 
 QVariantList CustomerAnalysisHubState::deckRows() const {
-  const auto byId = page_->reportsById();
+  const auto& byId = byId_;
   QVariantList out;
   for (const QString& d : deck_) {
     const QString e = hub::effectiveId(d, byId);
@@ -328,11 +333,11 @@ QVariantList CustomerAnalysisHubState::deckRows() const {
         CustomerAnalysisPageState* page = page_;
         const QString id = d;
         connect(c, &HubCardState::drill, page, [page, id](const QString& key) {
-          const auto byId = page->reportsById();
+          const auto& byId = page->reportsById();
           if (const auto r = byId.find(id); r != byId.end()) page->openSupporting(r->second, key);
         });
         connect(c, &HubCardState::band, page, [page, id](const QString& band) {
-          const auto byId = page->reportsById();
+          const auto& byId = page->reportsById();
           const auto r = byId.find(id);
           if (r == byId.end() || !page->inputs().openRoutine) return;
           Json routine = r->second;
@@ -359,7 +364,7 @@ QVariantList CustomerAnalysisHubState::deckRows() const {
 }
 
 QVariantList CustomerAnalysisHubState::contextRows() const {
-  const auto byId = page_->reportsById();
+  const auto& byId = byId_;
   QVariantList out;
   for (const QString& id : contextOf(reply()))
     if (byId.count(id))
@@ -395,13 +400,13 @@ void CustomerAnalysisHubState::setCardHeight(const QString& id, qreal height) {
   if (height <= 0) return;
   if (const auto it = cardHeights_.find(id); it != cardHeights_.end() && qFuzzyCompare(it->second, height)) return;
   cardHeights_[id] = height;
-  Q_EMIT hubChanged();
+  if (id == currentId()) Q_EMIT deckHeightChanged();
 }
 
 void CustomerAnalysisHubState::deckAction(int index) {
   if (index < 0 || index >= int(deck_.size())) return;
   const QString d = deck_[size_t(index)];
-  const std::optional<Json> r = reportOf(d);
+  const Json* r = reportOf(d);
   if (!r) return;
   const auto& in = page_->inputs();
   if (hub::isRoutineFinding(d)) {
@@ -414,11 +419,11 @@ void CustomerAnalysisHubState::deckAction(int index) {
                           {"velmora_payment", true}});
     return;
   }
-  openReport(hub::effectiveId(d, page_->reportsById()), d == u"S5");
+  openReport(hub::effectiveId(d, byId_), d == u"S5");
 }
 
 void CustomerAnalysisHubState::openLink(const QString& id) {
-  const std::optional<Json> r = reportOf(id);
+  const Json* r = reportOf(id);
   if (hub::isRoutineFinding(id)) {
     if (r && page_->inputs().openRoutine) page_->inputs().openRoutine(*r);
     return;
@@ -439,7 +444,7 @@ void CustomerAnalysisHubState::openRow(const QString& key) {
 
 void CustomerAnalysisHubState::retryPeriod() {
   const QString id = currentId();
-  const std::optional<Json> r = reportOf(id);
+  const Json* r = reportOf(id);
   const std::optional<Json> request = page_->periodRequestOf(id);
   if (r && request) launchAndLog(page_->changeSalesPeriod(*r, *request), QStringLiteral("[CUSTOMER ANALYSIS] "));
 }

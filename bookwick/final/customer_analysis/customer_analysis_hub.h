@@ -50,7 +50,7 @@ class CustomerAnalysisHubState : public QObject {
   Q_PROPERTY(QString positionText READ positionText NOTIFY hubChanged)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY hubChanged)
   Q_PROPERTY(QString attentionNotice READ attentionNotice NOTIFY hubChanged)
-  Q_PROPERTY(qreal deckHeight READ deckHeight NOTIFY hubChanged)
+  Q_PROPERTY(qreal deckHeight READ deckHeight NOTIFY deckHeightChanged)
   Q_PROPERTY(bool moreRows READ moreRows NOTIFY hubChanged)
   // The current finding's own dates, while its period is changed in place (else empty maps).
   // Both follow the current finding: they notify with the page, which a rebuild also announces.
@@ -121,6 +121,8 @@ class CustomerAnalysisHubState : public QObject {
   void hubChanged();
   // Apart from hubChanged: a measured height must not move the deck's page.
   void deckPageChanged();
+  // A page measured, or another page current.
+  void deckHeightChanged();
   // The rankings report, with the customer's name.
   void rankingsRequested(const QVariantMap& report, const QString& customerName);
   // A page for one report over a copy of this reply in which each report is its latest read.
@@ -130,7 +132,7 @@ class CustomerAnalysisHubState : public QObject {
 
  private:
   const Json& reply() const;
-  std::optional<Json> reportOf(const QString& id) const;
+  const Json* reportOf(const QString& id) const;
   void refreshModels();
   void applyFindingDates(const QString& from, const QString& to, std::optional<std::pair<QString, QString>> compare);
 
@@ -141,6 +143,7 @@ class CustomerAnalysisHubState : public QObject {
   int visibleRows_ = 5;
   std::map<QString, qreal> cardHeights_;
   std::map<QString, HubCardState*> cards_;
+  std::map<QString, Json> byId_;
   double textScale_ = 1;
   bool dark_ = false;
   AnalysisRowModel* deckModel_;

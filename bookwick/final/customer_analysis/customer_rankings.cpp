@@ -61,18 +61,20 @@ void CustomerRankingsState::open(QString companyName, QString customerName, Json
   company_ = std::move(companyName);
   customer_ = std::move(customerName);
   report_ = report.is_object() ? std::move(report) : Json::object();
+  measures_ = ca::maps(report_, "measures");
   selected_.reset();
   visible_ = 5;
   refresh();
+  Q_EMIT reportSet();
 }
 
-Json CustomerRankingsState::chosen() const {
-  const std::vector<Json> measures = ca::maps(report_, "measures");
-  if (measures.empty()) return Json::object();
+const Json& CustomerRankingsState::chosen() const {
+  static const Json empty = Json::object();
+  if (measures_.empty()) return empty;
   if (selected_)
-    for (const Json& m : measures)
+    for (const Json& m : measures_)
       if (ca::text(m, "key") == *selected_) return m;
-  return measures.front();
+  return measures_.front();
 }
 
 QVariantMap CustomerRankingsState::reportMap() const {
@@ -81,12 +83,13 @@ QVariantMap CustomerRankingsState::reportMap() const {
 
 QString CustomerRankingsState::selectedKey() const { return ca::text(chosen(), "key"); }
 QString CustomerRankingsState::reason() const { return hasMeasures() ? QString() : ca::text(report_, "reason"); }
-bool CustomerRankingsState::hasMeasures() const { return !ca::maps(report_, "measures").empty(); }
+bool CustomerRankingsState::hasMeasures() const { return !measures_.empty(); }
 QString CustomerRankingsState::basis() const { return ca::text(chosen(), "basis_label"); }
 QString CustomerRankingsState::info() const { return ca::text(chosen(), "info"); }
 
 QString CustomerRankingsState::loadMoreText() const {
-  return customer_rankings::loadMoreText(int(ca::maps(chosen(), "rows").size()), visible_);
+  const Json* rows = ca::at(chosen(), "rows");
+  return customer_rankings::loadMoreText(rows && rows->is_array() ? int(rows->size()) : 0, visible_);
 }
 
 void CustomerRankingsState::setTextScale(double scale) {
@@ -98,7 +101,7 @@ void CustomerRankingsState::setTextScale(double scale) {
 QVariantList CustomerRankingsState::tabRows() const {
   const QString current = selectedKey();
   QVariantList out;
-  for (const Json& m : ca::maps(report_, "measures")) {
+  for (const Json& m : measures_) {
     const QString key = ca::text(m, "key");
     out.push_back(QVariantMap{{QStringLiteral("key"), QStringLiteral("rankings-tab-") + key},
                               {QStringLiteral("measureKey"), key},
@@ -109,10 +112,13 @@ QVariantList CustomerRankingsState::tabRows() const {
 }
 
 QVariantList CustomerRankingsState::shownRows() const {
-  const std::vector<Json> rows = ca::maps(chosen(), "rows");
+  // Only the rows in sight are read; a row that is not a map reads as an empty one.
+  static const Json emptyRow = Json::object();
+  const Json* all = ca::at(chosen(), "rows");
+  const int n = all && all->is_array() ? int(all->size()) : 0;
   QVariantList out;
-  for (int i = 0; i < std::min(visible_, int(rows.size())); ++i) {
-    const Json& r = rows[size_t(i)];
+  for (int i = 0; i < std::min(visible_, n); ++i) {
+    const Json& r = (*all)[size_t(i)].is_object() ? (*all)[size_t(i)] : emptyRow;
     const std::optional<double> amount = ca::number(ca::at(r, "amount"));
     const Json *sel = ca::at(r, "selected"), *partial = ca::at(r, "partial");
     const std::optional<double> unassessed = ca::number(ca::at(r, "unassessed_amount"));

@@ -35,7 +35,7 @@ class CustomerRankingsState : public QObject {
   Q_PROPERTY(QString loadMoreText READ loadMoreText NOTIFY rankingsChanged)
   Q_PROPERTY(int visibleRows READ visibleRows NOTIFY rankingsChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY rankingsChanged)
-  Q_PROPERTY(QVariantMap report READ reportMap NOTIFY rankingsChanged)
+  Q_PROPERTY(QVariantMap report READ reportMap NOTIFY reportSet)
   // Each {key, measureKey, label, selected}.
   Q_PROPERTY(KeyedListModelBase* tabs READ tabsModel CONSTANT)
   // Each {key, rank, customer, figure, exact, selected, partial, unassessed}.
@@ -69,13 +69,15 @@ class CustomerRankingsState : public QObject {
 
  Q_SIGNALS:
   void rankingsChanged();
+  void reportSet();
 
  private:
-  Json chosen() const;
+  const Json& chosen() const;
   void refresh();
 
   QString company_, customer_;
   Json report_ = Json::object();
+  std::vector<Json> measures_;
   std::optional<QString> selected_;
   int visible_ = 5;
   double scale_ = 1;
