@@ -6,10 +6,15 @@
 //   its next frame: under 16 ms;
 // - the rankings screen over 1,000 customers and three measures, a tab switch to its next frame: under 16 ms;
 // - the metric history of 24 months to its first frame, against a 3-month one: at most twice.
-// Last runs (load 18 to 22): every evidence row made all its kinds' parts: median 55 to 63 ms, NOT met; rows made
-// by kind: 21.6 ms; a press growing the open lists alone: min 17.5 to 24.2 ms, median 20.5 to 33.1 ms over three
-// runs, NOT met. The state alone, no view over its models, 1.61 ms: the rest is the 25 new rows the view makes
-// as the model grows (inside the state's share) and the page's layout.
+// Last runs (load 8 to 22; the machine is shared, so the medians move by half between runs):
+// - "Show 25 more": the evidence rows made of plain texts in styles worked out once and one money text: min 11.8 to
+//   16.7 ms, median 13.4 to 27.4 ms over nine runs; met on four, NOT met on five (it was min 17.5, median 20.5 to
+//   33.1 ms with rows of styled texts and a money item each);
+// - the hub's reply to first frame: every finding median 112 to 183 ms, one finding 47 to 97 ms: 1.6 to 2.4 times,
+//   met on five runs of eight (the page and the hub read the reports once a reply: 1,250 ms before);
+// - a deck turn: median 3.7 to 6.8 ms, met; a rankings tab over 1,000 customers: median 0.7 to 1.5 ms, met;
+// - the metric history to first frame: 24 months median 16 to 25 ms against 6.8 to 13.6 ms for 3: 2.1 to 2.6 times,
+//   NOT met (the 24 chips and rows, each a text and a tap area, are made for the first frame).
 //   bench_customer_hub   (VELMORA_BENCH_RUNS: presses timed, 20 by default)
 #include <nlohmann/json.hpp>
 
