@@ -18,8 +18,6 @@ const QString kDash = QStringLiteral("—");
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-double clamp01(Num v) { return v && std::isfinite(*v) ? std::clamp(*v, 0.0, 1.0) : 0.0; }
-
 bool unavailable(const Json& f) {
   const QString state = ca::text(f, "state");
   return state == u"unavailable" || state == u"error";
