@@ -8,10 +8,12 @@ Column {
     id: root
     property var model: null
     signal opened(string id)
+    readonly property int count: rows.count
     objectName: "customer-metric-related"
     width: parent ? parent.width : 0
     StyledText { width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: "Related reports" }
     Repeater {
+        id: rows
         model: root.model
         delegate: Item {
             id: rr

@@ -9,7 +9,7 @@ import Velmora.Final.CustomerAnalysis
 // One customer's sales and cash/bank receipts: series cards, the hero of both periods, the chart card with
 // one period selected and its evidence, and how the bill total is made up.
 //   selections / companyGuid, ledgerGuid, fromYmd, toYmd; companyName; customerName / customer;
-//   series / mode / initialSeries; rpc / call / api.
+//   series / mode / initialSeries; rpc / call / api; relatedReports (report ids, from a metric tile).
 Rectangle {
     id: screen
     objectName: "customerSummaryScreen"
@@ -25,6 +25,7 @@ Rectangle {
     property string series
     property string mode
     property string initialSeries
+    property var relatedReports: []
     property var call
     property var api
     property var rpc
@@ -37,8 +38,23 @@ Rectangle {
     Component.onCompleted: viewState.open({ selections: selections || {}, companyGuid: companyGuid, ledgerGuid: ledgerGuid,
                                             fromYmd: fromYmd, toYmd: toYmd, companyName: companyName,
                                             customerName: customerName, customer: customer, series: series,
-                                            mode: mode, initialSeries: initialSeries, call: call, api: api, rpc: rpc })
+                                            mode: mode, initialSeries: initialSeries, call: call, api: api, rpc: rpc,
+                                            relatedReports: relatedReports })
     Component.onDestruction: viewState.setShown(false)
+    Connections {
+        target: viewState
+        function onRelatedRequested(id, routine, sel) {
+            const p = { companyName: screen.companyName, customerName: viewState.customerName, selections: sel,
+                        companyGuid: sel.company_guid, ledgerGuid: sel.ledger_guid, fromYmd: sel.from_date, toYmd: sel.to_date,
+                        rpc: screen.rpc, call: screen.call, api: screen.api }
+            if (routine) Navigator.open(id === "B4" ? ScreenIds.customerPaymentStatus
+                                        : id === "customer.overdue_movement" ? ScreenIds.customerOverdueMovement
+                                        : id === "customer.ageing" ? ScreenIds.receivablesAgeing
+                                        : id === "customer.dues" ? ScreenIds.customerDues
+                                        : ScreenIds.customerPaymentSpeed, p)
+            else { p.reportId = id; p.openedFromHub = true; Navigator.open(ScreenIds.customerAnalysis, p) }
+        }
+    }
 
     QbPageBar { id: bar; title: viewState.title; titleName: "customer-summary-title" }
 
@@ -474,6 +490,12 @@ Rectangle {
                         }
                     }
                 }
+            }
+            CustomerMetricRelatedReports {
+                visible: count > 0
+                width: parent.width
+                model: viewState.related
+                onOpened: (id) => viewState.openRelated(id)
             }
         }
     }

@@ -133,6 +133,9 @@ void CustomerAnalysisScreenState::openMetric(const QString& key) {
     services_.openScreen(ScreenIds::customerMetricHistory, p);
   } else if (key == u"sales" || key == u"receipts") {
     p.insert(QStringLiteral("series"), key);
+    p.insert(QStringLiteral("relatedReports"),
+             key == u"sales" ? QStringList{QStringLiteral("S1"), QStringLiteral("I6"), QStringLiteral("I1")}
+                             : QStringList{QStringLiteral("customer.payment_speed"), QStringLiteral("customer.dues"), QStringLiteral("B4")});
     services_.openScreen(ScreenIds::customerSummary, p);
   }
 }

@@ -123,6 +123,18 @@ Json historyReply(const Json& q) {
               {"chart", {{"min_value", 100000}, {"max_value", 180000}, {"points", points}}}, {"basis", "The ledger's balance at each month end."}};
 }
 
+Json summaryReply(const Json& q) {
+  auto entry = [&](const char* key, const Json& from, const Json& to) {
+    return Json{{"key", key}, {"name", key}, {"label", key}, {"from_date", from}, {"to_date", to}, {"sales_state", "available"},
+                {"sales", {{"net_sales", 1250000}, {"invoice_value", 1475000}}}, {"receipt", {{"state", "available"}, {"amount", 1100000}}},
+                {"receipt_rows", Json::array()}, {"credit_note_rows", Json::array()}, {"drill", Json::object()}};
+  };
+  return Json{{"page_id", "customer.summary"}, {"state", "available"}, {"selections", q},
+              {"books", {{"from_date", "20200401"}, {"to_date", "20260331"}}},
+              {"periods", Json::array({entry("current", q["from_date"], q["to_date"]), entry("comparison", "20230401", "20240331")})},
+              {"trend", {{"state", "available"}, {"grain", "year"}, {"periods", Json::array()}}}};
+}
+
 class CardsScreen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -180,6 +192,7 @@ class CardsScreen : public ::testing::Test {
     if (name == u"getFinalCustomerTradedMargin") co_return marginReply(q);
     if (name == u"getFinalCustomerSnapshot") co_return snapshotReply(q);
     if (name == u"getFinalCustomerMetricHistory") co_return historyReply(q);
+    if (name == u"getFinalCustomerSummary") co_return summaryReply(q);
     Json r = analysis_replies::analysis(q);
     for (Json& f : findings(r["selections"])) r["reports"].push_back(f);
     Json deck = Json::array();
@@ -235,6 +248,14 @@ TEST_F(CardsScreen, EveryCardTheTilesAndWhereTheyLead) {
   EXPECT_EQ(host.firstVisible(u"customer-metric-month"_qs)->property("text").toString(), u"M12"_qs);
   tap(u"month-chip-2"_qs);
   EXPECT_EQ(host.firstVisible(u"customer-metric-highlighted"_qs)->property("text").toString(), u"Highlighted: M3"_qs);
+  // The sales tile opens the summary with its related reports; a report among them opens that report's analysis.
+  EXPECT_TRUE(Navigator::instance().back());
+  settle();
+  tap(u"customer-metric-sales"_qs);
+  ASSERT_EQ(Navigator::instance().currentId(), u"customerSummary"_qs);
+  ASSERT_TRUE(host.firstVisible(u"related-report-I6"_qs));
+  tap(u"related-report-S1"_qs);
+  EXPECT_EQ(Navigator::instance().currentId(), u"customerAnalysis"_qs);
   EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();
 }
 
