@@ -1,26 +1,45 @@
-// The sales and receipts summary at scale, offscreen at 390x844: a period of 1,000 cash/bank receipts with its
-// evidence open, "Show 25 more" from the press to its next frame; goal: under 16 ms. The reply is scripted: no
-// customer of the sample books has 1,000 receipts in a period.
-// Last runs (load 18 to 22): every evidence row made all its kinds' parts: median 55 to 63 ms, NOT met; rows made
-// by kind: 21.6 ms; a press growing the open lists alone: min 17.5 to 24.2 ms, median 20.5 to 33.1 ms over three
-// runs, NOT met. The state alone, no view over its models, 1.61 ms: the rest is the 25 new rows the view makes
-// as the model grows (inside the state's share) and the page's layout.
+// The customer hub at scale, offscreen at 390x844, over scripted replies the size of the busiest customer of large
+// books (no customer of the sample books has 1,000 receipts in a period, nor a thousand customers to rank):
+// - the hub's reply to its first frame with every finding on the deck, against a one-finding hub: at most twice;
+// - a deck turn, from the page set to its next frame: under 16 ms;
+// - the summary over a period of 1,000 cash/bank receipts with its evidence open, "Show 25 more" from the press to
+//   its next frame: under 16 ms;
+// - the rankings screen over 1,000 customers and three measures, a tab switch to its next frame: under 16 ms;
+// - the metric history of 24 months to its first frame, against a 3-month one: at most twice.
+// Last runs (load 8 to 22; the machine is shared, so the medians move by half between runs):
+// - "Show 25 more": the evidence rows made of plain texts in styles worked out once and one money text: min 11.8 to
+//   16.7 ms, median 13.4 to 27.4 ms over nine runs; met on four, NOT met on five (it was min 17.5, median 20.5 to
+//   33.1 ms with rows of styled texts and a money item each);
+// - the hub's reply to first frame: every finding median 112 to 183 ms, one finding 47 to 97 ms: 1.6 to 2.4 times,
+//   met on five runs of eight (the page and the hub read the reports once a reply: 1,250 ms before);
+// - a deck turn: median 3.7 to 6.8 ms, met; a rankings tab over 1,000 customers: median 0.7 to 1.5 ms, met;
+// - the metric history to first frame: 24 months median 16 to 25 ms against 6.8 to 13.6 ms for 3: 2.1 to 2.6 times,
+//   NOT met (the 24 chips and rows, each a text and a tap area, are made for the first frame).
 //   bench_customer_hub   (VELMORA_BENCH_RUNS: presses timed, 20 by default)
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
 #include "frame_clock.h"
+#include "final/customer_analysis/customer_analysis_hub.h"
+#include "final/customer_analysis/customer_analysis_metrics.h"
+#include "final/customer_analysis/customer_analysis_screen.h"
 #include "final/customer_analysis/customer_analysis_screens.h"
+#include "final/customer_analysis/customer_rankings.h"
 #include "final/customer_analysis/customer_summary_screen.h"
 #include "kits/report/views/onb_motion.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 #include <memory>
 
 namespace {
@@ -47,6 +66,87 @@ Json summary(const Json& q) {
               {"periods", Json::array({entry("current", q["from_date"], q["to_date"], 1000),
                                        entry("comparison", "20230401", "20240331", 40)})},
               {"trend", {{"state", "available"}, {"grain", "year"}, {"periods", Json::array()}}}};
+}
+
+Json sel(const Json& q) {
+  return Json{{"company_guid", q.value("company_guid", "co")}, {"ledger_guid", q.value("ledger_guid", "l")},
+              {"from_date", q.value("from_date", "20240401")}, {"to_date", q.value("to_date", "20250331")}};
+}
+
+Json rankings(const Json& s, int customers) {
+  Json measures = Json::array();
+  for (const char* key : {"net_sales", "receipts", "overdue"}) {
+    Json rows = Json::array();
+    for (int i = 0; i < customers; ++i)
+      rows.push_back({{"rank", std::to_string(i + 1)}, {"ledger_guid", "c" + std::to_string(i)}, {"customer", "Customer " + std::to_string(i)},
+                      {"amount", 100000.0 * (customers - i)}, {"selected", i == 3}});
+    measures.push_back({{"key", key}, {"label", key}, {"basis_label", "basis"}, {"info", "info"},
+                        {"selected", {{"ordinal", "4th"}, {"amount", 400000}}}, {"rows", std::move(rows)}});
+  }
+  return Json{{"id", "customer.rankings"}, {"title", "Customer rankings"}, {"selections", s}, {"headline", "4th"},
+              {"measures", std::move(measures)}};
+}
+
+// The whole analysis: a sales finding, the position and ageing cards, the share, why sales changed, the
+// rankings over every customer and the items; or the sales finding alone.
+Json analysis(const Json& q, bool every) {
+  const Json s = sel(q);
+  Json points = Json::array();
+  for (int m = 0; m < 12; ++m) points.push_back({{"key", "m" + std::to_string(m)}, {"label", "M" + std::to_string(m)}, {"value", 100000 + m}, {"x_ratio", m / 11.0}, {"y_ratio", 0.5}});
+  Json reports = Json::array(
+      {{{"id", "S1"}, {"title", "Sales"}, {"selections", s}, {"headline", "Sales rose"},
+        {"performance", {{"percent_label", "up 12%"}}},
+        {"metrics", Json::array({{{"key", "prior_sales"}, {"value", 900000}, {"unit", "INR"}}, {{"key", "current_sales"}, {"value", 1000000}, {"unit", "INR"}}})},
+        {"comparison_chart", {{"min_value", 0}, {"points", Json::array({{{"key", "prior_sales"}, {"value", 900000}, {"end_ratio", 0.9}},
+                                                                       {{"key", "current_sales"}, {"value", 1000000}, {"end_ratio", 1}}})}}}}});
+  if (every) {
+    reports.push_back({{"id", "customer.overdue_movement"}, {"title", "Overdue"}, {"selections", s}, {"classification", "improved"},
+                       {"headline", "Down"}, {"earlier_overdue", 200000}, {"current_overdue", 50000}});
+    Json bands = Json::array();
+    for (const char* b : {"Not due", "0-30", "31-60", "61-90", "91+"}) bands.push_back({{"band", b}, {"amount", 1000}, {"bar_ratio", 0.5}});
+    reports.push_back({{"id", "customer.ageing"}, {"title", "Ageing"}, {"selections", s}, {"as_on", "20250331"}, {"bands", bands}, {"largest_band", "0-30"}});
+    reports.push_back({{"id", "S9"}, {"title", "Trend"}, {"selections", s}, {"chart", {{"kind", "line"}, {"points", points}}}});
+    reports.push_back({{"id", "I6"}, {"title", "Why"}, {"selections", s},
+                       {"presentation_causes", Json::array({{{"key", "a"}, {"title", "Qty"}, {"chart", {{"points", Json::array({{{"label", "x"}, {"value", 1}, {"end_ratio", 1}}})}}}}})}});
+    reports.push_back(rankings(s, 1000));
+    reports.push_back({{"id", "customer.concentration_position"}, {"title", "Share"}, {"selections", s}, {"sales", {{"share_pct", 12}, {"fill_ratio", 0.12}}}});
+    reports.push_back({{"id", "I1"}, {"title", "Items"}, {"selections", s}, {"state", "available"},
+                       {"rows", Json::array({{{"name", "A"}, {"change_value", 100}}, {{"name", "B"}, {"change_value", -50}}})}});
+  }
+  Json deck = Json::array();
+  for (const Json& r : reports) deck.push_back(r["id"]);
+  return Json{{"page_id", "customer.analysis"}, {"state", "available"}, {"selections", s}, {"identity", {{"name", "Busiest customer"}}},
+              {"periods", {{"current_label", "FY 2024-25"}}}, {"deck", deck}, {"reports", reports}, {"routine_reports", Json::array()}};
+}
+
+Json scopeJson() {
+  return Json{{"company_guid", "co"}, {"ledger_guid", "l"}, {"from_date", "20240401"}, {"to_date", "20250331"}};
+}
+
+Json history(const Json& q, int months) {
+  Json list = Json::array(), points = Json::array();
+  for (int i = 0; i < months; ++i) {
+    const std::string asOn = q["to_date"].get<std::string>();
+    list.push_back({{"label", "M" + std::to_string(i)}, {"amount", 1000 * i}, {"as_on", asOn},
+                    {"drill", {{"company_guid", q["company_guid"]}, {"ledger_guid", q["ledger_guid"]}, {"from_date", asOn}, {"to_date", asOn}}}});
+    points.push_back({{"x_ratio", months > 1 ? double(i) / (months - 1) : 0.5}, {"y_ratio", 0.5}, {"slot", i}});
+  }
+  return Json{{"page_id", "customer.metric_history"}, {"metric", q["metric"]}, {"selections", q}, {"months", list},
+              {"chart", {{"min_value", 0}, {"max_value", 1000 * months}, {"points", points}}}, {"basis", "Month ends"}};
+}
+
+// A screen of this area made offscreen at 390x844 in `window`.
+std::unique_ptr<QObject> make(QQmlEngine& engine, QQuickWindow& window, const char* file, const QVariantMap& props) {
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerAnalysis/") + QString::fromLatin1(file)));
+  std::unique_ptr<QObject> made(component.createWithInitialProperties(props));
+  auto* root = qobject_cast<QQuickItem*>(made.get());
+  if (!root) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    std::exit(1);
+  }
+  root->setParentItem(window.contentItem());
+  root->setSize(QSizeF(390, 844));
+  return made;
 }
 
 }  // namespace
@@ -116,5 +216,97 @@ int main(int argc, char** argv) {
   std::printf("\"Show 25 more\" over 1,000 receipts (25 to %d shown): min %.2f ms, median %.2f ms, goal under 16 ms: %s"
               " (the state's rows and models: median %.2f ms; drawn by the software rasteriser: median %.2f ms)\n",
               page->shown(), sorted.front(), med, verdict(med < 16), median(state), median(drawn));
+
+  made.reset();
+  // The hub: its reply to its first frame, every finding against one; then a deck turn.
+  const QVariantMap scope{{u"company_guid"_s, u"co"_s}, {u"ledger_guid"_s, u"l"_s}, {u"from_date"_s, u"20240401"_s}, {u"to_date"_s, u"20250331"_s}};
+  auto hubFrame = [&](bool every) {
+    // The reply is made before the clock starts: the timing is the program's, from the reply to the frame.
+    const auto made = std::make_shared<const Json>(analysis(Json(scopeJson()), every));
+    const CallRoutePtr hubRoute = makeCallRoute([made](QString name, Json) -> QCoro::Task<Json> {
+      if (name == u"getFinalCustomerAnalysis") co_return *made;
+      throw std::runtime_error("not in this bench");
+    });
+    std::vector<double> firsts;
+    for (int i = 0; i < std::max(3, runs / 4); ++i) {
+      std::unique_ptr<QObject> hubScreen;
+      const bench_frame::StepTime t = clock.time([&] {
+        hubScreen = make(engine, window, "CustomerAnalysisScreen.qml",
+                         {{u"companyName"_s, u"Co"_s}, {u"selections"_s, scope}, {u"rpc"_s, QVariant::fromValue(hubRoute)}});
+      });
+      firsts.push_back(t.firstDrawnMs);
+    }
+    return firsts;
+  };
+  if (qEnvironmentVariableIsSet("VELMORA_BENCH_HUB_ONLY")) {
+    // For a profiler: the every-finding hub alone, many times.
+    for (int i = 0; i < 10; ++i) hubFrame(true);
+    return 0;
+  }
+  const std::vector<double> one = hubFrame(false), every = hubFrame(true);
+  std::printf("the hub's reply to first frame: every finding median %.2f ms (min %.2f), one finding median %.2f ms (min %.2f);"
+              " goal at most twice: %s\n",
+              median(every), *std::min_element(every.begin(), every.end()), median(one), *std::min_element(one.begin(), one.end()),
+              verdict(median(every) <= 2 * median(one)));
+  {
+    const CallRoutePtr hubRoute = makeCallRoute([](QString name, Json q) -> QCoro::Task<Json> {
+      if (name == u"getFinalCustomerAnalysis") co_return analysis(q, true);
+      throw std::runtime_error("not in this bench");
+    });
+    std::unique_ptr<QObject> hubScreen = make(engine, window, "CustomerAnalysisScreen.qml",
+                                              {{u"companyName"_s, u"Co"_s}, {u"selections"_s, scope}, {u"rpc"_s, QVariant::fromValue(hubRoute)}});
+    auto* host = qobject_cast<CustomerAnalysisScreenState*>(hubScreen->property("screenState").value<QObject*>());
+    spinUntil([&] { return host->status() == ScreenState::Status::Loaded; });
+    clock.settle();
+    CustomerAnalysisHubState* hub = host->page()->hub();
+    std::vector<double> turns;
+    for (int i = 0; i < runs; ++i) {
+      const int next = (hub->deckPage() + 1) % hub->deckCount();
+      turns.push_back(clock.time([&] { hub->setDeckPage(next); }).drawnMs);
+    }
+    std::vector<double> st = turns;
+    std::sort(st.begin(), st.end());
+    std::printf("a deck turn over %d findings: min %.2f ms, median %.2f ms, goal under 16 ms: %s\n", hub->deckCount(), st.front(),
+                median(turns), verdict(median(turns) < 16));
+  }
+  // The rankings screen over 1,000 customers: a tab switch.
+  {
+    QVariantMap report = QJsonDocument::fromJson(json::dump(rankings(sel(Json::object()), 1000))).object().toVariantMap();
+    std::unique_ptr<QObject> screen = make(engine, window, "CustomerRankingsScreen.qml",
+                                           {{u"companyName"_s, u"Co"_s}, {u"customerName"_s, u"Busiest customer"_s}, {u"report"_s, report}});
+    auto* state = qobject_cast<CustomerRankingsState*>(screen->property("screenState").value<QObject*>());
+    clock.settle();
+    const QStringList keys{u"net_sales"_s, u"receipts"_s, u"overdue"_s};
+    std::vector<double> tabs;
+    for (int i = 0; i < runs; ++i) {
+      state->loadMore();
+      clock.settle();
+      tabs.push_back(clock.time([&] { state->selectTab(keys[(i + 1) % 3]); }).drawnMs);
+    }
+    std::vector<double> st = tabs;
+    std::sort(st.begin(), st.end());
+    std::printf("the rankings over 1,000 customers, a tab switch: min %.2f ms, median %.2f ms, goal under 16 ms: %s\n", st.front(),
+                median(tabs), verdict(median(tabs) < 16));
+  }
+  // The metric history: 24 months to first frame against 3.
+  auto historyFrame = [&](int months) {
+    const CallRoutePtr historyRoute = makeCallRoute([months](QString, Json q) -> QCoro::Task<Json> { co_return history(q, months); });
+    std::vector<double> firsts;
+    for (int i = 0; i < std::max(3, runs / 4); ++i) {
+      std::unique_ptr<QObject> screen;
+      const bench_frame::StepTime t = clock.time([&] {
+        screen = make(engine, window, "CustomerMetricHistoryScreen.qml",
+                      {{u"metric"_s, u"closing"_s}, {u"customerName"_s, u"Busiest customer"_s}, {u"selections"_s, scope},
+                       {u"rpc"_s, QVariant::fromValue(historyRoute)}});
+      });
+      firsts.push_back(t.firstDrawnMs);
+    }
+    return firsts;
+  };
+  const std::vector<double> h3 = historyFrame(3), h24 = historyFrame(24);
+  std::printf("the metric history to first frame: 24 months median %.2f ms (min %.2f), 3 months median %.2f ms (min %.2f);"
+              " goal at most twice: %s\n",
+              median(h24), *std::min_element(h24.begin(), h24.end()), median(h3), *std::min_element(h3.begin(), h3.end()),
+              verdict(median(h24) <= 2 * median(h3)));
   return 0;
 }

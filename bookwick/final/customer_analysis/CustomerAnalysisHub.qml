@@ -20,6 +20,45 @@ Flickable {
     contentHeight: column.height + 32
     boundsBehavior: Flickable.StopAtBounds
     readonly property var ctx: OnbPalette.context
+    readonly property real textScale: AppTypography.scale
+    readonly property bool dark: OnbPalette.isDark
+    onTextScaleChanged: if (hub) hub.setLook(textScale, dark)
+    onDarkChanged: if (hub) hub.setLook(textScale, dark)
+    onHubChanged: if (hub) hub.setLook(textScale, dark)
+    Component.onCompleted: if (hub) hub.setLook(textScale, dark)
+
+    BottomSheet {
+        id: aboutSheet
+        property var paragraphs: []
+        objectName: "hub-card-about-sheet"
+        parent: Overlay.overlay
+        sheetColor: OnbPalette.card
+        edgeColor: OnbPalette.border
+        dragHandle: true
+        contentItem: Flickable {
+            implicitHeight: Math.min(aboutColumn.implicitHeight + 32, (aboutSheet.parent ? aboutSheet.parent.height : 600) * 0.8)
+            contentHeight: aboutColumn.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: aboutColumn
+                x: 16; y: 16
+                width: parent.width - 32
+                spacing: 12
+                InfoSheetClose { anchors.right: parent.right }
+                Repeater {
+                    model: aboutSheet.paragraphs
+                    delegate: StyledText {
+                        required property var modelData
+                        width: aboutColumn.width
+                        wrapMode: Text.Wrap
+                        role: modelData.role === "title" ? "reportTitle" : modelData.role === "name" ? "reportName" : "reportBody"
+                        text: modelData.text
+                    }
+                }
+            }
+        }
+    }
 
     Column {
         id: column
@@ -63,9 +102,18 @@ Flickable {
             text: root.hub.periodText
             onClicked: root.hub.choosePeriod()
         }
+        CustomerReportDates {
+            visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates && shown
+            width: parent.width
+            reportId: root.hub.currentId
+            selection: root.hub.findingDatesMain
+            comparison: root.hub.findingDatesComparison
+            onMainChosen: (period) => root.hub.applyFindingMain(period)
+            onComparisonChosen: (period) => root.hub.applyFindingComparison(period)
+        }
         StyledText {
             objectName: "customer-analysis-finding-period"
-            visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates
+            visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates && root.hub.findingDatesMain.fromYmd === undefined
             width: parent.width
             role: "reportAction"; tint: OnbPalette.accent
             wrapMode: Text.Wrap
@@ -82,6 +130,12 @@ Flickable {
             visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates && root.hub.currentError !== ""
             text: root.hub.currentError
             onClicked: root.hub.retryPeriod()
+        }
+        Item { width: 1; height: 12; visible: root.hub.metrics !== null }
+        CustomerAnalysisMetrics {
+            visible: root.hub.metrics !== null
+            width: parent.width
+            metrics: root.hub.metrics
         }
         Item { width: 1; height: 18 }
         StyledText {
@@ -136,8 +190,13 @@ Flickable {
             // The current page and its neighbours.
             cacheBuffer: Math.max(0, width)
             model: root.hub.deck
-            currentIndex: root.hub.deckPage
-            onCurrentIndexChanged: root.hub.deckPage = currentIndex
+            // The page follows the hub's, and a turn tells the hub; no binding, so a relayout never loops.
+            Component.onCompleted: currentIndex = root.hub.deckPage
+            onCurrentIndexChanged: if (root.hub.deckPage !== currentIndex) root.hub.deckPage = currentIndex
+            Connections {
+                target: root.hub
+                function onDeckPageChanged() { if (deck.currentIndex !== root.hub.deckPage) deck.currentIndex = root.hub.deckPage }
+            }
             delegate: Item {
                 id: pageItem
                 required property var modelData
@@ -176,19 +235,12 @@ Flickable {
                                 onClicked: root.page.tryAgain()
                             }
                         }
-                        StyledText {
-                            visible: pageItem.modelData.readable
-                            x: 16
-                            topPadding: 16
-                            width: parent.width - 32
-                            role: "reportName"
-                            wrapMode: Text.Wrap
-                            text: pageItem.modelData.title
-                        }
-                        ReportCardView {
+                        HubConcernCard {
+                            objectName: "deck-card-" + pageItem.modelData.id
                             visible: pageItem.modelData.readable
                             width: parent.width
                             card: pageItem.modelData.card
+                            onAbout: (paragraphs) => { aboutSheet.paragraphs = paragraphs; aboutSheet.open() }
                         }
                         HubButton {
                             objectName: "open-deck-report-" + pageItem.modelData.id
@@ -218,6 +270,8 @@ Flickable {
         Flow {
             objectName: "customer-deck-dots"
             visible: root.hub.deckCount > 1
+            // Wraps onto a second line when the dots outgrow the column.
+            width: Math.min(parent.width, root.hub.deckCount * 40)
             anchors.horizontalCenter: parent.horizontalCenter
             Repeater {
                 model: root.hub.deckCount

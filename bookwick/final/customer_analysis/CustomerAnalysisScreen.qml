@@ -126,6 +126,18 @@ Rectangle {
         target: screen.page.hub
         function onReportPageRequested(id, reply, share) { host.openBuiltReport(id, reply, share) }
     }
+    // Opened for the rankings: their screen stands in for the page.
+    Loader {
+        objectName: "customer-analysis-rankings"
+        anchors.fill: parent
+        z: 10
+        active: host.rankingsShown
+        sourceComponent: CustomerRankingsScreen {
+            companyName: screen.companyName
+            customerName: host.rankings.customerName
+            report: host.rankings.report
+        }
+    }
     // The findings hub: the page without a report id.
     Loader {
         objectName: "customer-analysis-hub"
@@ -257,11 +269,10 @@ Rectangle {
                 text: page.periodLabel
                 onClicked: page.choosePeriod()
             }
-            FinalComparisonDateControl {
-                objectName: "customer-report-dates"
-                visible: page.periodKind === CustomerAnalysisPageState.ReportDates && page.reportDatesMain.fromYmd !== undefined
+            CustomerReportDates {
+                visible: page.periodKind === CustomerAnalysisPageState.ReportDates && shown
                 width: parent.width
-                compare: true
+                reportId: screen.reportId
                 selection: page.reportDatesMain
                 comparison: page.reportDatesComparison
                 onMainChosen: (period) => page.applyReportMain(period)

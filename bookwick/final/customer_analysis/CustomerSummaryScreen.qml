@@ -9,7 +9,7 @@ import Velmora.Final.CustomerAnalysis
 // One customer's sales and cash/bank receipts: series cards, the hero of both periods, the chart card with
 // one period selected and its evidence, and how the bill total is made up.
 //   selections / companyGuid, ledgerGuid, fromYmd, toYmd; companyName; customerName / customer;
-//   series / mode / initialSeries; rpc / call / api.
+//   series / mode / initialSeries; rpc / call / api; relatedReports (report ids, from a metric tile).
 Rectangle {
     id: screen
     objectName: "customerSummaryScreen"
@@ -25,6 +25,7 @@ Rectangle {
     property string series
     property string mode
     property string initialSeries
+    property var relatedReports: []
     property var call
     property var api
     property var rpc
@@ -37,8 +38,23 @@ Rectangle {
     Component.onCompleted: viewState.open({ selections: selections || {}, companyGuid: companyGuid, ledgerGuid: ledgerGuid,
                                             fromYmd: fromYmd, toYmd: toYmd, companyName: companyName,
                                             customerName: customerName, customer: customer, series: series,
-                                            mode: mode, initialSeries: initialSeries, call: call, api: api, rpc: rpc })
+                                            mode: mode, initialSeries: initialSeries, call: call, api: api, rpc: rpc,
+                                            relatedReports: relatedReports })
     Component.onDestruction: viewState.setShown(false)
+    Connections {
+        target: viewState
+        function onRelatedRequested(id, routine, sel) {
+            const p = { companyName: screen.companyName, customerName: viewState.customerName, selections: sel,
+                        companyGuid: sel.company_guid, ledgerGuid: sel.ledger_guid, fromYmd: sel.from_date, toYmd: sel.to_date,
+                        rpc: screen.rpc, call: screen.call, api: screen.api }
+            if (routine) Navigator.open(id === "B4" ? ScreenIds.customerPaymentStatus
+                                        : id === "customer.overdue_movement" ? ScreenIds.customerOverdueMovement
+                                        : id === "customer.ageing" ? ScreenIds.receivablesAgeing
+                                        : id === "customer.dues" ? ScreenIds.customerDues
+                                        : ScreenIds.customerPaymentSpeed, p)
+            else { p.reportId = id; p.openedFromHub = true; Navigator.open(ScreenIds.customerAnalysis, p) }
+        }
+    }
 
     QbPageBar { id: bar; title: viewState.title; titleName: "customer-summary-title" }
 
@@ -128,32 +144,52 @@ Rectangle {
                        : row.kind === "madeUp" ? madeUpRow
                        : row.kind === "more" ? moreRow : progressRow
     }
+    // Made 25 at a time by "Show 25 more": plain texts in styles worked out once for the screen, the money
+    // from the kit's markup, and "Not available" only on a row without an amount.
+    readonly property var rowNameStyle: OnbPalette.style("reportName", OnbPalette.context, OnbPalette.accent)
+    readonly property var rowCaptionStyle: OnbPalette.style("caption", OnbPalette.context)
+    readonly property var rowMoneyStyle: OnbPalette.metric(OnbPalette.context, undefined, 14.5)
     Component {
         id: voucherRow
         Item {
             id: vr
             readonly property var row: parent ? parent.row : ({})
             width: parent ? parent.width : 0
-            height: Math.max(48, texts.implicitHeight + 12)
-            Column {
-                id: texts
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - trail.width - 12
-                StyledText { width: parent.width; role: "reportName"; tint: OnbPalette.accent; elide: Text.ElideRight; text: vr.row.title || "" }
-                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: vr.row.subtitle || "" }
+            height: Math.max(48, vrTitle.implicitHeight + vrSub.implicitHeight + 12)
+            VText {
+                id: vrTitle
+                y: (vr.height - implicitHeight - vrSub.implicitHeight) / 2
+                width: vr.width - trail.width - 12
+                font: screen.rowNameStyle.font; color: screen.rowNameStyle.color
+                elide: Text.ElideRight; text: vr.row.title || ""
             }
-            Item {
+            VText {
+                id: vrSub
+                anchors.top: vrTitle.bottom
+                width: vrTitle.width
+                font: screen.rowCaptionStyle.font; color: screen.rowCaptionStyle.color
+                wrapMode: Text.Wrap; text: vr.row.subtitle || ""
+            }
+            // The kit's money markup, or "Not available", in one text.
+            Text {
                 id: trail
+                readonly property bool known: vr.row.known === true
+                objectName: known ? "customerMoneyText" : ""
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                width: vr.row.known ? m.width : n.implicitWidth
-                height: Math.max(m.implicitHeight, n.implicitHeight)
-                CustomerLedgerMoney { id: m; visible: vr.row.known === true; anchors.right: parent.right; amount: vr.row.amount; signedAmount: true; align: Text.AlignRight }
-                StyledText { id: n; visible: vr.row.known !== true; anchors.right: parent.right; role: "caption"; text: "Not available" }
+                textFormat: known ? Text.RichText : Text.PlainText
+                font: known ? screen.rowMoneyStyle.font : screen.rowCaptionStyle.font
+                color: known ? screen.rowMoneyStyle.color : screen.rowCaptionStyle.color
+                lineHeight: known ? 1.3 : 1
+                horizontalAlignment: Text.AlignRight
+                text: known ? CustomerKit.moneyMarkup(vr.row.amount, "", "", false, true, screen.rowMoneyStyle.font.pixelSize,
+                                                      screen.rowCaptionStyle.font.pixelSize, screen.rowCaptionStyle.color)
+                            : "Not available"
             }
             VTapArea {
                 anchors.fill: parent
-                Accessible.name: vr.row.title || ""
+                // The row is read as one: its title and its amount.
+                Accessible.name: (vr.row.title || "") + ", " + (trail.known ? CustomerKit.money(vr.row.amount, "", "", false, true).spoken : trail.text)
                 onTapped: vr.row.kind === "bill" ? viewState.openBill(vr.row.guid) : viewState.openReceipt(vr.row.guid)
             }
         }
@@ -454,6 +490,12 @@ Rectangle {
                         }
                     }
                 }
+            }
+            CustomerMetricRelatedReports {
+                visible: count > 0
+                width: parent.width
+                model: viewState.related
+                onOpened: (id) => viewState.openRelated(id)
             }
         }
     }

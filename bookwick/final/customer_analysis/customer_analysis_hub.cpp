@@ -3,7 +3,10 @@
 #include "core/async.h"
 #include "final/customer_analysis/customer_analysis_page.h"
 #include "final/customer_analysis/customer_analysis_reading.h"
+#include "final/customer_analysis/customer_promoted_swipes.h"
+#include "final/customer_analysis/customer_report_dates.h"
 #include "final/customer_analysis/customer_sales_performance.h"
+#include "kits/final_shared/final_date_control.h"
 #include "kits/report/onb_fmt.h"
 
 #include <QDate>
@@ -57,6 +60,14 @@ std::vector<Json> orderedReports(const std::vector<Json>& reports) {
 }
 
 QVariantMap variantOf(const Json& map) { return QJsonDocument::fromJson(json::dump(map)).object().toVariantMap(); }
+
+QVariantMap findingRange(const QString& from, const QString& to) {
+  if (from.isEmpty() || to.isEmpty()) return {};
+  FinalDateSelection s;
+  s.fromYmd = from;
+  s.toYmd = to;
+  return finalSelectionToMap(s);
+}
 
 QString fullDate(const QString& ymd) {
   const QDate d = QDate::fromString(ymd, QStringLiteral("yyyyMMdd"));
@@ -155,10 +166,9 @@ const Json& CustomerAnalysisHubState::reply() const {
   return r && r->is_object() ? *r : empty;
 }
 
-std::optional<Json> CustomerAnalysisHubState::reportOf(const QString& id) const {
-  const auto byId = page_->reportsById();
-  const auto it = byId.find(id);
-  return it == byId.end() ? std::nullopt : std::optional(it->second);
+const Json* CustomerAnalysisHubState::reportOf(const QString& id) const {
+  const auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : &it->second;
 }
 
 void CustomerAnalysisHubState::rebuild(bool reset) {
@@ -167,14 +177,20 @@ void CustomerAnalysisHubState::rebuild(bool reset) {
     visibleRows_ = 5;
     cardHeights_.clear();
   }
+  // Read once a rebuild: every property of the hub looks reports up by id (a later report of an id wins).
+  const std::vector<Json>& reports = page_->reports();
+  byId_.clear();
+  for (const Json& r : reports) byId_[ca::text(r, "id")] = r;
   deck_.clear();
   for (const QString& d : deckOf(reply())) deck_.push_back(d);
   if (deckPage_ >= int(deck_.size())) deckPage_ = std::max(0, int(deck_.size()) - 1);
-  rows_ = hub::reportRows(reply(), orderedReports(page_->reports()));
+  rows_ = hub::reportRows(reply(), orderedReports(reports));
   // A report read for a new period is measured again.
   for (const QString& d : deck_)
     if (page_->isLoading(d)) cardHeights_.erase(d);
   refreshModels();
+  Q_EMIT deckPageChanged();
+  Q_EMIT deckHeightChanged();
   Q_EMIT hubChanged();
 }
 
@@ -195,7 +211,61 @@ void CustomerAnalysisHubState::setDeckPage(int page) {
   page = std::clamp(page, 0, std::max(0, int(deck_.size()) - 1));
   if (page == deckPage_) return;
   deckPage_ = page;
+  // Only the traded margin cares which page is in view: it asks its question then.
+  const auto& byId = byId_;
+  for (const auto& [id, card] : cards_)
+    if (card->kind() == HubCardState::Kind::TradedMargin)
+      if (const auto r = byId.find(id); r != byId.end())
+        card->setFinding(r->second, false, id == currentId(), page_->inputs().loadReport, textScale_, dark_);
+  Q_EMIT deckPageChanged();
+  Q_EMIT deckHeightChanged();
   Q_EMIT hubChanged();
+}
+
+void CustomerAnalysisHubState::setLook(double textScale, bool dark) {
+  if (qFuzzyCompare(textScale, textScale_) && dark == dark_) return;
+  textScale_ = textScale;
+  dark_ = dark;
+  refreshModels();
+  Q_EMIT hubChanged();
+}
+
+QObject* CustomerAnalysisHubState::metrics() const { return page_->inputs().metrics; }
+
+QVariantMap CustomerAnalysisHubState::findingDatesMain() const {
+  const Json* r = reportOf(currentId());
+  if (!r || periodKind() != Period::FindingDates) return {};
+  const Json& sel = ca::map(*r, "selections");
+  return findingRange(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
+}
+
+QVariantMap CustomerAnalysisHubState::findingDatesComparison() const {
+  const Json* r = reportOf(currentId());
+  if (!r || periodKind() != Period::FindingDates) return {};
+  const Json& sel = ca::map(*r, "selections");
+  return findingRange(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
+}
+
+void CustomerAnalysisHubState::applyFindingDates(const QString& from, const QString& to,
+                                                 std::optional<std::pair<QString, QString>> compare) {
+  const Json* r = reportOf(currentId());
+  if (!r) return;
+  if (const std::optional<Json> request = customer_report_dates::customDatesRequest(*r, from, to, compare))
+    launchAndLog(page_->changeSalesPeriod(*r, *request), QStringLiteral("[CUSTOMER ANALYSIS] "));
+}
+
+void CustomerAnalysisHubState::applyFindingMain(const QVariantMap& period) {
+  const QVariantMap cmp = findingDatesComparison();
+  std::optional<std::pair<QString, QString>> compare;
+  if (!cmp.isEmpty())
+    compare = std::pair{cmp.value(QStringLiteral("fromYmd")).toString(), cmp.value(QStringLiteral("toYmd")).toString()};
+  applyFindingDates(period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString(), compare);
+}
+
+void CustomerAnalysisHubState::applyFindingComparison(const QVariantMap& period) {
+  const QVariantMap main = findingDatesMain();
+  applyFindingDates(main.value(QStringLiteral("fromYmd")).toString(), main.value(QStringLiteral("toYmd")).toString(),
+                    std::pair{period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString()});
 }
 
 QString CustomerAnalysisHubState::currentId() const {
@@ -205,7 +275,7 @@ QString CustomerAnalysisHubState::currentId() const {
 QString CustomerAnalysisHubState::periodText() const {
   const QString current = currentId();
   if (current == u"customer.ageing") {
-    const std::optional<Json> r = reportOf(current);
+    const Json* r = reportOf(current);
     const QString asOn = r ? ca::text(*r, "as_on") : QString();
     if (!asOn.isEmpty()) return QStringLiteral("As on ") + fullDate(asOn);
   }
@@ -243,7 +313,7 @@ qreal CustomerAnalysisHubState::deckHeight() const {
 }
 
 QVariantList CustomerAnalysisHubState::deckRows() const {
-  const auto byId = page_->reportsById();
+  const auto& byId = byId_;
   QVariantList out;
   for (const QString& d : deck_) {
     const QString e = hub::effectiveId(d, byId);
@@ -257,18 +327,26 @@ QVariantList CustomerAnalysisHubState::deckRows() const {
     }
     QObject* card = nullptr;
     if (it != byId.end()) {
-      ReportCardState*& c = const_cast<CustomerAnalysisHubState*>(this)->cards_[d];
+      HubCardState*& c = const_cast<CustomerAnalysisHubState*>(this)->cards_[d];
       if (!c) {
-        c = new ReportCardState(const_cast<CustomerAnalysisHubState*>(this));
+        c = new HubCardState(const_cast<CustomerAnalysisHubState*>(this));
         CustomerAnalysisPageState* page = page_;
         const QString id = d;
-        connect(c, &ReportCardState::drill, page, [page, id](const QString& key) {
-          const auto byId = page->reportsById();
-          if (const auto r = byId.find(id); r != byId.end())
-            page->openSupporting(r->second, key);
+        connect(c, &HubCardState::drill, page, [page, id](const QString& key) {
+          const auto& byId = page->reportsById();
+          if (const auto r = byId.find(id); r != byId.end()) page->openSupporting(r->second, key);
+        });
+        connect(c, &HubCardState::band, page, [page, id](const QString& band) {
+          const auto& byId = page->reportsById();
+          const auto r = byId.find(id);
+          if (r == byId.end() || !page->inputs().openRoutine) return;
+          Json routine = r->second;
+          routine["band"] = json::toStd(band);
+          page->inputs().openRoutine(std::move(routine));
         });
       }
-      c->setReport(it->second);
+      const bool hubDrawn = d == u"customer.ageing" || (d == u"S1" && !ca::map(it->second, "performance").empty());
+      c->setFinding(it->second, hubDrawn, d == currentId(), page_->inputs().loadReport, textScale_, dark_);
       card = c;
     }
     out.push_back(QVariantMap{{QStringLiteral("key"), QStringLiteral("deck-") + d},
@@ -286,7 +364,7 @@ QVariantList CustomerAnalysisHubState::deckRows() const {
 }
 
 QVariantList CustomerAnalysisHubState::contextRows() const {
-  const auto byId = page_->reportsById();
+  const auto& byId = byId_;
   QVariantList out;
   for (const QString& id : contextOf(reply()))
     if (byId.count(id))
@@ -322,13 +400,13 @@ void CustomerAnalysisHubState::setCardHeight(const QString& id, qreal height) {
   if (height <= 0) return;
   if (const auto it = cardHeights_.find(id); it != cardHeights_.end() && qFuzzyCompare(it->second, height)) return;
   cardHeights_[id] = height;
-  Q_EMIT hubChanged();
+  if (id == currentId()) Q_EMIT deckHeightChanged();
 }
 
 void CustomerAnalysisHubState::deckAction(int index) {
   if (index < 0 || index >= int(deck_.size())) return;
   const QString d = deck_[size_t(index)];
-  const std::optional<Json> r = reportOf(d);
+  const Json* r = reportOf(d);
   if (!r) return;
   const auto& in = page_->inputs();
   if (hub::isRoutineFinding(d)) {
@@ -341,11 +419,11 @@ void CustomerAnalysisHubState::deckAction(int index) {
                           {"velmora_payment", true}});
     return;
   }
-  openReport(hub::effectiveId(d, page_->reportsById()), d == u"S5");
+  openReport(hub::effectiveId(d, byId_), d == u"S5");
 }
 
 void CustomerAnalysisHubState::openLink(const QString& id) {
-  const std::optional<Json> r = reportOf(id);
+  const Json* r = reportOf(id);
   if (hub::isRoutineFinding(id)) {
     if (r && page_->inputs().openRoutine) page_->inputs().openRoutine(*r);
     return;
@@ -366,7 +444,7 @@ void CustomerAnalysisHubState::openRow(const QString& key) {
 
 void CustomerAnalysisHubState::retryPeriod() {
   const QString id = currentId();
-  const std::optional<Json> r = reportOf(id);
+  const Json* r = reportOf(id);
   const std::optional<Json> request = page_->periodRequestOf(id);
   if (r && request) launchAndLog(page_->changeSalesPeriod(*r, *request), QStringLiteral("[CUSTOMER ANALYSIS] "));
 }

@@ -13,7 +13,7 @@
 #include <map>
 
 class CustomerAnalysisPageState;
-class ReportCardState;
+class HubCardState;
 
 namespace customer_hub {
 
@@ -40,7 +40,7 @@ class CustomerAnalysisHubState : public QObject {
   QML_UNCREATABLE("Made by the customer analysis page")
   // customerName, scopeLabel, companyName ("" unless the current finding is S6)
   Q_PROPERTY(QVariantMap header READ header NOTIFY hubChanged)
-  Q_PROPERTY(int deckPage READ deckPage WRITE setDeckPage NOTIFY hubChanged)
+  Q_PROPERTY(int deckPage READ deckPage WRITE setDeckPage NOTIFY deckPageChanged)
   Q_PROPERTY(int deckCount READ deckCount NOTIFY hubChanged)
   Q_PROPERTY(QString currentId READ currentId NOTIFY hubChanged)
   Q_PROPERTY(QString periodText READ periodText NOTIFY hubChanged)
@@ -50,8 +50,14 @@ class CustomerAnalysisHubState : public QObject {
   Q_PROPERTY(QString positionText READ positionText NOTIFY hubChanged)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY hubChanged)
   Q_PROPERTY(QString attentionNotice READ attentionNotice NOTIFY hubChanged)
-  Q_PROPERTY(qreal deckHeight READ deckHeight NOTIFY hubChanged)
+  Q_PROPERTY(qreal deckHeight READ deckHeight NOTIFY deckHeightChanged)
   Q_PROPERTY(bool moreRows READ moreRows NOTIFY hubChanged)
+  // The current finding's own dates, while its period is changed in place (else empty maps).
+  // Both follow the current finding: they notify with the page, which a rebuild also announces.
+  Q_PROPERTY(QVariantMap findingDatesMain READ findingDatesMain NOTIFY deckPageChanged)
+  Q_PROPERTY(QVariantMap findingDatesComparison READ findingDatesComparison NOTIFY deckPageChanged)
+  // The customer's metric tiles the host hands in, or none; set with the page's inputs, which rebuild the hub.
+  Q_PROPERTY(QObject* metrics READ metrics NOTIFY deckPageChanged)
   // Each {key, id, effectiveId, readable, actionShown, actionLabel, related [{key, id, text}], card}.
   Q_PROPERTY(KeyedListModelBase* deck READ deckModel CONSTANT)
   // Each {key, id, text}.
@@ -90,6 +96,13 @@ class CustomerAnalysisHubState : public QObject {
   KeyedListModelBase* rowsModel() const { return rowsModel_; }
 
   Q_INVOKABLE void loadMore();
+  // The text scale and theme the cards lay out for.
+  Q_INVOKABLE void setLook(double textScale, bool dark);
+  QVariantMap findingDatesMain() const;
+  QVariantMap findingDatesComparison() const;
+  Q_INVOKABLE void applyFindingMain(const QVariantMap& period);
+  Q_INVOKABLE void applyFindingComparison(const QVariantMap& period);
+  QObject* metrics() const;
   // A deck page's laid-out height; a change rebuilds the deck's height.
   Q_INVOKABLE void setCardHeight(const QString& id, qreal height);
   // The action button of deck page i.
@@ -106,6 +119,10 @@ class CustomerAnalysisHubState : public QObject {
 
  Q_SIGNALS:
   void hubChanged();
+  // Apart from hubChanged: a measured height must not move the deck's page.
+  void deckPageChanged();
+  // A page measured, or another page current.
+  void deckHeightChanged();
   // The rankings report, with the customer's name.
   void rankingsRequested(const QVariantMap& report, const QString& customerName);
   // A page for one report over a copy of this reply in which each report is its latest read.
@@ -115,8 +132,9 @@ class CustomerAnalysisHubState : public QObject {
 
  private:
   const Json& reply() const;
-  std::optional<Json> reportOf(const QString& id) const;
+  const Json* reportOf(const QString& id) const;
   void refreshModels();
+  void applyFindingDates(const QString& from, const QString& to, std::optional<std::pair<QString, QString>> compare);
 
   CustomerAnalysisPageState* page_;
   std::vector<QString> deck_;
@@ -124,7 +142,10 @@ class CustomerAnalysisHubState : public QObject {
   int deckPage_ = 0;
   int visibleRows_ = 5;
   std::map<QString, qreal> cardHeights_;
-  std::map<QString, ReportCardState*> cards_;
+  std::map<QString, HubCardState*> cards_;
+  std::map<QString, Json> byId_;
+  double textScale_ = 1;
+  bool dark_ = false;
   AnalysisRowModel* deckModel_;
   AnalysisRowModel* contextModel_;
   AnalysisRowModel* rowsModel_;

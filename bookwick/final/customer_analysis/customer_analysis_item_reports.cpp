@@ -166,7 +166,7 @@ void ItemReportState::setReportId(const QString& id) {
 
 void ItemReportState::refresh() {
   if (!page_ || reportId_.isEmpty()) return;
-  const auto byId = page_->reportsById();
+  const auto& byId = page_->reportsById();
   const auto it = byId.find(reportId_);
   report_ = it == byId.end() ? std::nullopt : std::optional(it->second);
   selector_ = report_ ? item_reports::selectorOf(*report_) : item_reports::Selector{};

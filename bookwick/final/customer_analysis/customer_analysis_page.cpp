@@ -97,6 +97,8 @@ void CustomerAnalysisPageState::setInputs(CustomerAnalysisPageInputs inputs) {
   const bool same = inputs.reply == in_.reply && inputs.reportId == in_.reportId && inputs.loading == in_.loading &&
                     inputs.error == in_.error;
   in_ = std::move(inputs);
+  reportsCache_.reset();
+  byIdCache_.reset();
   // The same reply again walks nothing: only the callbacks were handed over anew.
   if (same) return;
   resetPerReport();
@@ -120,6 +122,8 @@ void CustomerAnalysisPageState::resetPerReport() {
   closeMonthFocus();
   pageToken_ = std::make_shared<Token>();
   reportReplies_.clear();
+  reportsCache_.reset();
+  byIdCache_.reset();
   loadingReports_.clear();
   reportErrors_.clear();
   periodRequests_.clear();
@@ -138,37 +142,39 @@ const Json& CustomerAnalysisPageState::identity() const {
   return ca::map(id && !id->is_null() ? id : ca::at(*in_.reply, "customer"));
 }
 
-std::vector<Json> CustomerAnalysisPageState::reports() const {
+const std::vector<Json>& CustomerAnalysisPageState::reports() const {
+  if (reportsCache_) return *reportsCache_;
   std::vector<Json> out;
-  if (!in_.reply) return out;
-  const Json* replySelections = ca::at(*in_.reply, "selections");
-  for (Json& r : ca::maps(*in_.reply, "reports")) {
-    const QString id = ca::text(r, "id");
-    if (const auto it = reportReplies_.find(id); it != reportReplies_.end()) {
-      out.push_back(it->second);
-      continue;
+  if (in_.reply) {
+    const Json* replySelections = ca::at(*in_.reply, "selections");
+    for (Json& r : ca::maps(*in_.reply, "reports")) {
+      const QString id = ca::text(r, "id");
+      if (const auto it = reportReplies_.find(id); it != reportReplies_.end()) {
+        out.push_back(it->second);
+        continue;
+      }
+      if (ca::map(r, "selections").empty()) r["selections"] = replySelections ? *replySelections : Json(nullptr);
+      out.push_back(std::move(r));
     }
-    if (ca::map(r, "selections").empty()) r["selections"] = replySelections ? *replySelections : Json(nullptr);
-    out.push_back(std::move(r));
   }
-  return out;
+  reportsCache_ = std::move(out);
+  return *reportsCache_;
 }
 
-std::map<QString, Json> CustomerAnalysisPageState::reportsById() const {
+const std::map<QString, Json>& CustomerAnalysisPageState::reportsById() const {
+  if (byIdCache_) return *byIdCache_;
   std::map<QString, Json> out;
-  for (Json& r : reports()) {
-    const QString id = ca::text(r, "id");
-    out[id] = std::move(r);
-  }
-  return out;
+  for (const Json& r : reports()) out[ca::text(r, "id")] = r;
+  byIdCache_ = std::move(out);
+  return *byIdCache_;
 }
 
 std::optional<Json> CustomerAnalysisPageState::shownReport() const {
   if (!in_.reportId) return std::nullopt;
-  auto byId = reportsById();
+  const auto& byId = reportsById();
   const auto it = byId.find(*in_.reportId);
   if (it == byId.end()) return std::nullopt;
-  Json r = std::move(it->second);
+  Json r = it->second;
   if (in_.displayMetricKey)
     for (const Json& m : ca::maps(r, "metrics"))
       if (ca::text(m, "key") == *in_.displayMetricKey) {
@@ -226,6 +232,8 @@ QCoro::Task<void> CustomerAnalysisPageState::selectItem(Json report, QString ite
     Q_EMIT snack(kItemUnread);
   }
   if (reply) reportReplies_[id] = std::move(*reply);
+  reportsCache_.reset();
+  byIdCache_.reset();
   loadingReports_.remove(id);
   notifyPage();
 }
@@ -260,6 +268,8 @@ QCoro::Task<void> CustomerAnalysisPageState::changeSalesPeriod(Json report, Json
     rd::checkPeriodEcho(id, reply, report, base, periodRequest, basis);
     if (in_.reportId || !in_.reloadAnalysisPeriod) {
       reportReplies_[id] = std::move(reply);
+      reportsCache_.reset();
+      byIdCache_.reset();
     } else {
       auto reload = in_.reloadAnalysisPeriod(ca::map(reply, "selections"));
       co_await std::move(reload);
@@ -453,10 +463,10 @@ std::vector<Json> CustomerAnalysisPageState::listedItems() const {
   // Reports by id in list order: a later report with an id already listed takes that place.
   std::vector<Json> items;
   std::map<QString, size_t> at;
-  for (Json& r : reports()) {
+  for (const Json& r : reports()) {
     const QString id = ca::text(r, "id");
     if (const auto it = at.find(id); it != at.end()) {
-      items[it->second] = std::move(r);
+      items[it->second] = r;
       continue;
     }
     at.emplace(id, items.size());
@@ -596,7 +606,7 @@ void CustomerAnalysisPageState::feedReportViews() {
   };
   feed(sections_[0], *r);
   if (in_.reportId == u"S1") {
-    const auto byId = reportsById();
+    const auto& byId = reportsById();
     if (const auto s9 = byId.find(QStringLiteral("S9")); s9 != byId.end()) feed(sections_[1], s9->second);
   }
 }

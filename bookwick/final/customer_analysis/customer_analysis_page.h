@@ -40,6 +40,7 @@ struct CustomerAnalysisPageInputs {
   std::function<void(QString id, Json selections)> openReport;
   bool openedFromHub = false;
   bool velmoraShare = false;
+  QObject* metrics = nullptr;  // the host's metric tiles (a CustomerAnalysisMetricsState), on the hub only
 };
 
 namespace customer_analysis {
@@ -113,8 +114,9 @@ class CustomerAnalysisPageState : public QObject {
 
   // The reports as shown: each report's stored re-read, else the reply's element (inheriting the reply's
   // selections when its own read as empty), in order; by id the later of two same ids.
-  std::vector<Json> reports() const;
-  std::map<QString, Json> reportsById() const;
+  // Worked out once for each reply and report read (a reply can carry thousands of ranked rows).
+  const std::vector<Json>& reports() const;
+  const std::map<QString, Json>& reportsById() const;
   // The report the page shows (with `display_metric_key` when one of its metrics carries it), or none.
   std::optional<Json> shownReport() const;
   // The report's selections, else the reply's.
@@ -221,6 +223,8 @@ class CustomerAnalysisPageState : public QObject {
   CustomerAnalysisPageInputs in_;
   std::shared_ptr<Token> pageToken_;
   std::map<QString, Json> reportReplies_;
+  mutable std::optional<std::vector<Json>> reportsCache_;
+  mutable std::optional<std::map<QString, Json>> byIdCache_;
   QSet<QString> loadingReports_;
   std::map<QString, QString> reportErrors_;
   std::map<QString, Json> periodRequests_;

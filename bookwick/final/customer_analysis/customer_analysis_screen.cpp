@@ -3,7 +3,9 @@
 #include "core/async.h"
 #include "core/errors.h"
 #include "core/log.h"
+#include "final/customer_analysis/customer_analysis_hub.h"
 #include "final/customer_analysis/customer_analysis_reading.h"
+#include "final/customer_analysis/customer_analysis_screen_ids.h"
 #include "final/customer_analysis/kit/customer_route.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/navigator.h"
@@ -85,8 +87,63 @@ QCoro::Task<void> openCustomerAnalysisVoucher(QPointer<QObject> context, CallRou
   co_await std::move(job);
 }
 
-CustomerAnalysisScreenState::CustomerAnalysisScreenState(QObject* parent) : ScreenState(parent), page_(this) {
+CustomerAnalysisScreenState::CustomerAnalysisScreenState(QObject* parent)
+    : ScreenState(parent), page_(this), metrics_(this), rankings_(this) {
   setLogPrefix(kPrefix);
+  connect(&metrics_, &CustomerAnalysisMetricsState::retryRequested, this, [this] { launchAndLog(loadMetrics(), kPrefix); });
+  connect(&metrics_, &CustomerAnalysisMetricsState::metricRequested, this, &CustomerAnalysisScreenState::openMetric);
+  connect(page_.hub(), &CustomerAnalysisHubState::rankingsRequested, this, &CustomerAnalysisScreenState::openRankings);
+}
+
+QCoro::Task<void> CustomerAnalysisScreenState::loadMetrics() {
+  QPointer<CustomerAnalysisScreenState> self(this);
+  const quint64 mine = ++metricsToken_;
+  metrics_.setReading();
+  const Json scope = selections_;
+  std::optional<Json> data;
+  try {
+    auto job = orCloud(rpc_)->call(QStringLiteral("getFinalCustomerSnapshot"), customer_metrics::snapshotRequest(scope));
+    Json reply = co_await std::move(job);
+    customer_metrics::checkSnapshot(reply, scope);
+    data = std::move(reply);
+  } catch (const std::exception& e) {
+    vlog::print(kPrefix + QStringLiteral("summary figures not read: ") + QString::fromUtf8(e.what()));
+  }
+  if (!self || !isShown() || mine != metricsToken_) co_return;
+  if (data) metrics_.setData(*data);
+  else metrics_.setFailed();
+}
+
+void CustomerAnalysisScreenState::openMetric(const QString& key) {
+  const Json& sel = reply_ ? ca::map(*reply_, "selections") : selections_;
+  const QString customer = page_.header().value(QStringLiteral("customerName")).toString();
+  QVariantMap p{{QStringLiteral("companyName"), companyName_},
+                {QStringLiteral("customerName"), customer},
+                {QStringLiteral("customer"), customer},
+                {QStringLiteral("selections"), variantOf(sel)},
+                {QStringLiteral("companyGuid"), ca::text(sel, "company_guid")},
+                {QStringLiteral("ledgerGuid"), ca::text(sel, "ledger_guid")},
+                {QStringLiteral("fromYmd"), ca::text(sel, "from_date")},
+                {QStringLiteral("toYmd"), ca::text(sel, "to_date")},
+                {QStringLiteral("rpc"), customerRouteValue(rpc_)}};
+  if (key == u"overdue" && !ca::text(sel, "ledger_guid").isEmpty()) {
+    services_.openScreen(ScreenIds::receivablesChaseList, p);
+  } else if (key == u"closing" || key == u"overdue") {
+    p.insert(QStringLiteral("metric"), key);
+    services_.openScreen(ScreenIds::customerMetricHistory, p);
+  } else if (key == u"sales" || key == u"receipts") {
+    p.insert(QStringLiteral("series"), key);
+    p.insert(QStringLiteral("relatedReports"),
+             key == u"sales" ? QStringList{QStringLiteral("S1"), QStringLiteral("I6"), QStringLiteral("I1")}
+                             : QStringList{QStringLiteral("customer.payment_speed"), QStringLiteral("customer.dues"), QStringLiteral("B4")});
+    services_.openScreen(ScreenIds::customerSummary, p);
+  }
+}
+
+void CustomerAnalysisScreenState::openRankings(const QVariantMap& report, const QString& customerName) {
+  services_.openScreen(ScreenIds::customerRankings, QVariantMap{{QStringLiteral("companyName"), companyName_},
+                                                                {QStringLiteral("customerName"), customerName},
+                                                                {QStringLiteral("report"), report}});
 }
 
 void CustomerAnalysisScreenState::open(const QVariantMap& p) {
@@ -117,6 +174,7 @@ void CustomerAnalysisScreenState::open(QString companyName, std::optional<QStrin
   openedFromHub_ = openedFromHub;
   setShown(true);
   launchAndLog(reload(), kPrefix);
+  if (!reportId_ && !builtPage_) launchAndLog(loadMetrics(), kPrefix);
 }
 
 bool CustomerAnalysisScreenState::reportPage() const {
@@ -156,6 +214,21 @@ bool CustomerAnalysisScreenState::acceptReply(const Json& reply) {
     if (!held) throw FormatError(kAnalysisOtherCustomer);
   }
   reply_ = std::make_shared<const Json>(reply);
+  // Opened for the rankings: its screen stands in for the page when the reply holds the report.
+  bool rankings = false;
+  if (reportId_ == u"customer.rankings")
+    for (const Json& r : ca::maps(reply, "reports"))
+      if (ca::text(r, "id") == u"customer.rankings" && !rankings) {
+        rankings = true;
+        const Json& identity = ca::map(reply, "identity");
+        QString name = ca::text(identity, "name");
+        if (name.isEmpty()) name = ca::text(identity, "customer");
+        rankings_.open(companyName_, name, r);
+      }
+  if (rankings != rankingsShown_) {
+    rankingsShown_ = rankings;
+    Q_EMIT rankingsShownChanged();
+  }
   return true;
 }
 
@@ -200,6 +273,7 @@ void CustomerAnalysisScreenState::rebuildPage() {
     if (self) self->openRoutine(routine);
   };
   in.velmoraShare = velmoraShare_;
+  if (!reportId_ && !builtPage_) in.metrics = &metrics_;
   if (reportId_) {
     if (reply_) in.openAllAnalysis = [self] {
       if (self) self->openAllAnalysis();

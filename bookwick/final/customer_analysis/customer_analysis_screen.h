@@ -5,7 +5,9 @@
 // report or the whole analysis as a new host screen.
 #include "core/call_route.h"
 #include "core/json.h"
+#include "final/customer_analysis/customer_analysis_metrics.h"
 #include "final/customer_analysis/customer_analysis_page.h"
+#include "final/customer_analysis/customer_rankings.h"
 #include "kits/voucher_door/customer_voucher_opening.h"
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
@@ -41,6 +43,10 @@ class CustomerAnalysisScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(CustomerAnalysisPageState* page READ page CONSTANT)
+  Q_PROPERTY(CustomerAnalysisMetricsState* metrics READ metrics CONSTANT)
+  // Opened for "customer.rankings" with a reply that holds it: the rankings screen stands in for the page.
+  Q_PROPERTY(bool rankingsShown READ rankingsShown NOTIFY rankingsShownChanged)
+  Q_PROPERTY(CustomerRankingsState* rankings READ rankings CONSTANT)
 
  public:
   explicit CustomerAnalysisScreenState(QObject* parent = nullptr);
@@ -52,6 +58,15 @@ class CustomerAnalysisScreenState : public ScreenState {
             bool openedFromHub = false);
 
   CustomerAnalysisPageState* page() { return &page_; }
+  CustomerAnalysisMetricsState* metrics() { return &metrics_; }
+  CustomerRankingsState* rankings() { return &rankings_; }
+  bool rankingsShown() const { return rankingsShown_; }
+  // A tile of the hub: the overdue chase list, the balance history or the sales and receipts summary.
+  void openMetric(const QString& key);
+  // The rankings screen over a report of the hub.
+  Q_INVOKABLE void openRankings(const QVariantMap& report, const QString& customerName);
+  // The snapshot behind the tiles, read again.
+  QCoro::Task<void> loadMetrics();
   const Json& selections() const { return selections_; }
   const std::shared_ptr<const Json>& reply() const { return reply_; }
 
@@ -68,6 +83,9 @@ class CustomerAnalysisScreenState : public ScreenState {
   bool openRoutine(const Json& routine, std::optional<Json> parentSelection = std::nullopt);
   // A page for one report over a reply the hub built (each report as last read).
   Q_INVOKABLE void openBuiltReport(const QString& id, const QVariantMap& reply, bool velmoraShare);
+
+ Q_SIGNALS:
+  void rankingsShownChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
@@ -94,4 +112,8 @@ class CustomerAnalysisScreenState : public ScreenState {
   std::optional<Json> built_;
   bool velmoraShare_ = false;
   bool builtPage_ = false;  // one a read: a voucher opened before a new read is no longer wanted
+  CustomerAnalysisMetricsState metrics_;
+  CustomerRankingsState rankings_;
+  bool rankingsShown_ = false;
+  quint64 metricsToken_ = 0;
 };

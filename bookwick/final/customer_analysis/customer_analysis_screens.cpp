@@ -14,6 +14,15 @@ void registerCustomerAnalysisScreens(CustomerAnalysisServices services) {
   ScreenRegistry::registerScreen(ScreenIds::customerSupportingRows,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerAnalysis/SupportingRowsScreen.qml")),
                                  QStringLiteral("Supporting entries"));
+  ScreenRegistry::registerScreen(ScreenIds::customerRankings,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerAnalysis/CustomerRankingsScreen.qml")),
+                                 QStringLiteral("Customer rankings"));
+  ScreenRegistry::registerScreen(ScreenIds::customerMetricHistory,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerAnalysis/CustomerMetricHistoryScreen.qml")),
+                                 QStringLiteral("Customer balance history"));
+  ScreenRegistry::registerScreen(ScreenIds::customerMetricOverdueBills,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerAnalysis/HistoricalOverdueBills.qml")),
+                                 QStringLiteral("Overdue bills"));
   ScreenRegistry::registerScreen(ScreenIds::customerSummary,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerAnalysis/CustomerSummaryScreen.qml")),
                                  QStringLiteral("Sales and receipts"));

@@ -310,7 +310,7 @@ void CreditNoteSwipeState::setPage(CustomerAnalysisPageState* page) {
 
 Json CreditNoteSwipeState::report() const {
   if (!page_) return Json::object();
-  auto byId = page_->reportsById();
+  const auto& byId = page_->reportsById();
   const auto it = byId.find(QStringLiteral("S6"));
   return it == byId.end() ? Json::object() : it->second;
 }

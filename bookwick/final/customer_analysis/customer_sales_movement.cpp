@@ -109,7 +109,7 @@ void SalesMovementReportState::setPage(CustomerAnalysisPageState* page) {
 
 void SalesMovementReportState::refresh() {
   if (!page_) return;
-  const auto byId = page_->reportsById();
+  const auto& byId = page_->reportsById();
   const auto it = byId.find(QStringLiteral("I6"));
   setReport(it == byId.end() ? Json::object() : it->second);
 }

@@ -148,7 +148,7 @@ void CustomerSalesShareReportState::setPage(CustomerAnalysisPageState* page) {
 
 void CustomerSalesShareReportState::refresh() {
   if (!page_) return;
-  const auto byId = page_->reportsById();
+  const auto& byId = page_->reportsById();
   const auto it = byId.find(QStringLiteral("S5"));
   Json next = it == byId.end() ? Json::object() : it->second;
   const bool loading = page_->isLoading(QStringLiteral("S5"));

@@ -1,5 +1,7 @@
 #include "final/customer_analysis/customer_summary_screen.h"
 
+#include "final/customer_analysis/customer_analysis_metrics.h"
+
 #include "core/async.h"
 #include "core/errors.h"
 #include "final/customer_analysis/customer_analysis_reading.h"
@@ -219,7 +221,8 @@ CustomerSummaryServices CustomerSummaryServices::defaults() {
   return s;
 }
 
-CustomerSummaryState::CustomerSummaryState(QObject* parent) : ScreenState(parent), chart_(new AnalysisChartState(this)) {
+CustomerSummaryState::CustomerSummaryState(QObject* parent)
+    : ScreenState(parent), chart_(new AnalysisChartState(this)), related_(analysisRowModel(this)) {
   for (auto*& m : models_)
     m = new KeyedListModel<SummaryRow>({{"rowKey", &SummaryRow::key}, {"row", &SummaryRow::row}},
                                        [](const SummaryRow& r) { return r.key; }, this);
@@ -242,7 +245,20 @@ void CustomerSummaryState::open(const QVariantMap& p) {
   QString series = p.value(u"initialSeries"_qs).toString();
   if (series.isEmpty()) series = p.value(u"series"_qs).toString();
   if (series.isEmpty()) series = p.value(u"mode"_qs).toString();
+  setRelatedReports(p.value(u"relatedReports"_qs).toStringList());
   open(std::move(sel), p.value(u"companyName"_qs).toString(), name, series, customerChainRoute(p));
+}
+
+void CustomerSummaryState::setRelatedReports(const QStringList& ids) {
+  QVariantList rows;
+  for (const QString& id : ids)
+    rows.push_back(QVariantMap{{u"key"_qs, u"related-report-"_qs + id}, {u"id"_qs, id}, {u"label"_qs, customer_metrics::relatedLabel(id)}});
+  setModelRows(related_, rows);
+}
+
+void CustomerSummaryState::openRelated(const QString& id) {
+  Q_EMIT relatedRequested(id, customer_metrics::relatedIsRoutine(id),
+                          QJsonDocument::fromJson(json::dump(selections_)).object().toVariantMap());
 }
 
 void CustomerSummaryState::open(Json selections, QString companyName, QString customerName, QString initialSeries,

@@ -109,6 +109,8 @@ class CustomerSummaryState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* madeUp READ madeUpModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* basisNotes READ basisNotesModel CONSTANT)
   Q_PROPERTY(AnalysisChartState* chart READ chart CONSTANT)
+  // The related reports a metric tile asked for, each {key, id, label}; none when opened otherwise.
+  Q_PROPERTY(KeyedListModelBase* related READ relatedModel CONSTANT)
 
  public:
   explicit CustomerSummaryState(QObject* parent = nullptr);
@@ -129,6 +131,10 @@ class CustomerSummaryState : public ScreenState {
   Q_INVOKABLE void toggleShowAll();
   Q_INVOKABLE void toggleMadeUp();
   Q_INVOKABLE void openBill(const QString& voucherGuid);
+  // A related report: a routine (a customer question or the bill status) or a report of the analysis.
+  Q_INVOKABLE void openRelated(const QString& id);
+  void setRelatedReports(const QStringList& ids);
+  KeyedListModelBase* relatedModel() const { return related_; }
   Q_INVOKABLE void openReceipt(const QString& voucherGuid);
   Q_INVOKABLE void choosePeriod();
   Q_INVOKABLE QVariantList cardWidths(double width, double textScale) const;
@@ -174,6 +180,7 @@ class CustomerSummaryState : public ScreenState {
   Json request() const;
 
  Q_SIGNALS:
+  void relatedRequested(const QString& id, bool routine, const QVariantMap& selections);
   void changed();
   void selectionChanged();
 
@@ -218,4 +225,5 @@ class CustomerSummaryState : public ScreenState {
   QVariantList evidence_;
   AnalysisChartState* chart_;
   KeyedListModel<SummaryRow>* models_[6];
+  AnalysisRowModel* related_;
 };

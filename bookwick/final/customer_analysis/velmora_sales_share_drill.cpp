@@ -106,7 +106,7 @@ void VelmoraSalesShareDrillState::setPage(CustomerAnalysisPageState* page) {
 
 void VelmoraSalesShareDrillState::refresh() {
   if (!page_) return;
-  const auto byId = page_->reportsById();
+  const auto& byId = page_->reportsById();
   const auto it = byId.find(QStringLiteral("S5"));
   Json next = it == byId.end() ? Json::object() : it->second;
   const bool loading = page_->isLoading(QStringLiteral("S5"));

@@ -33,7 +33,13 @@ struct Host {
   std::vector<FinalDatePickerInputs> offered;
   std::vector<std::pair<QString, QVariantMap>> opened;
   std::vector<SalesBillSnapshotScope> bills;
+  int snapshotReads = 0;
   CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
+    // The whole analysis also reads the customer's summary figures for its tiles; counted apart.
+    if (name == u"getFinalCustomerSnapshot") {
+      ++snapshotReads;
+      co_return Json::object();
+    }
     asked.emplace_back(name, q);
     co_return answer(name, q);
   });
@@ -76,6 +82,8 @@ TEST(AnalysisHostCases, ReadsTheReportPageOrTheWholeAnalysis) {
   EXPECT_FALSE(all.asked[0].second.contains("report_id"));
   EXPECT_EQ(all.state.page()->body(), Body::Hub);
   EXPECT_FALSE(all.state.page()->allAnalysisShown());
+  EXPECT_EQ(all.snapshotReads, 1) << "the tiles' figures";
+  EXPECT_EQ(h.snapshotReads, 0) << "a report page has no tiles";
   // An opener that names the customer (the home's biggest customer) rather than passing selections.
   Host named;
   named.state.setServices(named.services());

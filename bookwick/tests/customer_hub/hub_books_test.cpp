@@ -2,12 +2,14 @@
 // year, the deck's findings are reports the reply holds, the sales finding's net sales are the books', and a
 // routine opened from the hub lands on its built screen in the reply's scope.
 #include "final/customer_analysis/customer_analysis_hub.h"
+#include "final/customer_analysis/customer_analysis_metrics.h"
 #include "final/customer_analysis/customer_analysis_reading.h"
 #include "final/customer_analysis/customer_analysis_screen.h"
 #include "final/customer_analysis/customer_summary_screen.h"
 #include "services/api/cloud_route.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
+#include <QDate>
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -102,16 +104,83 @@ TEST_F(CustomerHubBooks, CustomerHubMatchesBooks) {
     const QString id = row.toMap().value(QStringLiteral("id")).toString();
     EXPECT_FALSE(deckIds.contains(id) && id != u"stock.customer_traded_margin") << id.toStdString();
   }
+
+  // The tiles: the closing is the books' at the year end, net sales and receipts the books' for the year.
+  std::int64_t received = 0;
+  for (const sb::Voucher& v : books.vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to || v.kind != sb::VoucherKind::Receipt) continue;
+    for (const sb::LedgerLine& line : v.ledgerLines)
+      if (line.ledgerName == customer->name) received += line.amount;
+  }
+  const size_t customerIndex = size_t(customer - books.ledgers.data());
+  waitWhile([&] { return host.metrics()->view() == CustomerAnalysisMetricsState::View::Reading; });
+  ASSERT_EQ(host.metrics()->view(), CustomerAnalysisMetricsState::View::Shown);
+  std::map<QString, QVariantMap> tiles;
+  for (const QVariant& t : host.metrics()->tileRows()) tiles[t.toMap().value(QStringLiteral("metric")).toString()] = t.toMap();
+  const std::int64_t closing = sb::ledgerClosings(books, to)[customerIndex];
+  EXPECT_EQ(std::llround(tiles[QStringLiteral("closing")].value(QStringLiteral("amount")).toDouble() * 100), std::llabs(closing));
+  EXPECT_EQ(tiles[QStringLiteral("closing")].value(QStringLiteral("label")).toString(),
+            closing > 0 ? QStringLiteral("Credit balance") : QStringLiteral("Closing O/S"));
+  EXPECT_EQ(std::llround(tiles[QStringLiteral("sales")].value(QStringLiteral("amount")).toDouble() * 100), net[customer->name]);
+  EXPECT_EQ(std::llround(tiles[QStringLiteral("receipts")].value(QStringLiteral("amount")).toDouble() * 100), received);
+
+  // Its rank by net sales is its place among every customer of the books, larger first, ties by name.
+  std::vector<std::pair<std::int64_t, std::string>> debtors;
+  for (const sb::Ledger& l : books.ledgers) {
+    std::string g = l.parent;
+    bool debtor = false;
+    for (int i = 0; i < 64 && !g.empty(); ++i) {
+      if (g == "Sundry Debtors") debtor = true;
+      g = parentOf.count(g) ? parentOf[g] : std::string();
+    }
+    if (debtor) debtors.emplace_back(net.count(l.name) ? net[l.name] : 0, l.name);
+  }
+  int place = 1;
+  for (const auto& [amount, name] : debtors)
+    if (amount > net[customer->name] || (amount == net[customer->name] && name < customer->name)) ++place;
+  ASSERT_TRUE(byId.count(QStringLiteral("customer.rankings")));
+  const Json& rankings = byId.at(QStringLiteral("customer.rankings"));
+  ASSERT_FALSE(rankings["measures"].empty());
+  EXPECT_EQ(rankings["measures"][0]["key"], "net_sales");
+  EXPECT_EQ(rankings["measures"][0]["selected"]["rank"].get<int>(), place);
+  EXPECT_EQ(rankings["measures"][0]["rows"].size(), debtors.size());
+
+  // The metric history's month-end closings are the books'.
+  CustomerMetricHistoryState history;
+  history.open(QStringLiteral("closing"), QString::fromStdString(customer->name), company, scope, cloudRoute());
+  waitWhile([&] { return history.view() == CustomerMetricHistoryState::View::Loading; });
+  ASSERT_EQ(history.view(), CustomerMetricHistoryState::View::Shown);
+  const QVariantList months = history.monthRows();
+  ASSERT_EQ(months.size(), 12);
+  int month = 0;
+  for (std::string day = from.substr(0, 6) + "01"; month < 12; ++month) {
+    const QDate first = QDate::fromString(QString::fromStdString(day), QStringLiteral("yyyyMMdd"));
+    const std::string end = first.addMonths(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString();
+    const Json owes = double(-sb::ledgerClosings(books, end)[customerIndex]) / 100.0;
+    EXPECT_EQ(months[month].toMap().value(QStringLiteral("amount")).toString(), customer_metrics::monthAmount(&owes)) << end;
+    day = first.addMonths(1).toString(QStringLiteral("yyyyMMdd")).toStdString();
+  }
+
   // A routine of the hub lands on its built screen, in the reply's scope.
-  hub.openRow(QStringLiteral("routine-customer.overdue_movement"));
+  hub.openRow(QStringLiteral("routine-customer.buying_payment_trend"));
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].first, QStringLiteral("customerOverdueMovement"));
+  EXPECT_EQ(opened[0].first, QStringLiteral("customerBuyingPaymentTrend"));
   EXPECT_EQ(opened[0].second.value(QStringLiteral("ledgerGuid")).toString(), QString::fromStdString(customer->guid));
   EXPECT_EQ(opened[0].second.value(QStringLiteral("fromYmd")).toString(), QString::fromStdString(from));
-  // The first finding's action goes on through the host (a report) or a routine screen.
+  // A routine finding opened from the deck lands on its built screen.
   opened.clear();
-  hub.deckAction(0);
-  EXPECT_EQ(opened.size(), 1u);
+  const int overdue = int(deckIds.indexOf(QStringLiteral("customer.overdue_movement")));
+  ASSERT_GE(overdue, 0) << "a busy customer's overdue moved over the year";
+  hub.deckAction(overdue);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, QStringLiteral("customerOverdueMovement"));
+  // The ageing finding's bands open the ageing at that band.
+  if (const int ageing = int(deckIds.indexOf(QStringLiteral("customer.ageing"))); ageing >= 0) {
+    opened.clear();
+    hub.deckAction(ageing);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, QStringLiteral("receivablesAgeing"));
+  }
 }
 
 // The summary of the busiest customer's first financial year: its bill value and receipts are the books', its

@@ -119,7 +119,7 @@ const QStringList kNotBuiltPages = {
       "profitGrowth", "profitGrowthDetail",
       "profitGrowthTogether", "purchaseDashboard",
       "purchaseRateTrend",
-      "receivablesDashboard", "receivablesOverview",
+      "receivablesChaseList", "receivablesDashboard", "receivablesOverview",
       "salesDashboardQuestion", "salesGeography",
       "simpleCustomerAnswer", "stockClosingValue",
       "stockDashboard", "stockItemClosing",

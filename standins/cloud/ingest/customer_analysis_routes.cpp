@@ -3,6 +3,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/customer_analysis_findings.h"
 #include "standins/cloud/ingest/customer_analysis_items.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/company_read_route.h"
@@ -833,9 +834,19 @@ Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysis
     reports.push_back(car::report(conn, id, s, bills, sel, car::basisOf(request), request, sw, itemBills.get()));
   }
   const bool answered = !reports.empty();
-  // The findings, in display order: the reports that lead the analysis, as far as they were built.
+  // The findings of the whole analysis beyond its sales reports.
+  if (only.empty()) {
+    const FindingScope fs{s.company, s.ledgerGuid, s.ledgerName, s.from, s.to, s.salesLedgers, sel};
+    for (Json& f : routineFindings(conn, fs)) reports.push_back(std::move(f));
+    if (Json ageing = ageingFinding(conn, fs); !ageing.is_null()) reports.push_back(std::move(ageing));
+    reports.push_back(rankingsFinding(conn, fs));
+  }
+  // The findings, in display order: the reports that lead the analysis, as far as they were built, then the
+  // position, payment and margin findings the figures support.
   Json deck = Json::array();
-  for (const char* id : {"S1", "S3", "S5", "S6", "I6"})
+  for (const char* id : {"S1", "S3", "S5", "S6", "I6", "customer.overdue_movement", "customer.ageing",
+                         "customer.payment_speed", "customer.concentration_position", "customer.rankings",
+                         "stock.customer_traded_margin"})
     for (const Json& r : reports)
       if (r["id"] == id) {
         deck.push_back(id);
@@ -869,6 +880,7 @@ Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysis
               {"compare_from_date", s.compareFrom},
               {"compare_to_date", s.compareTo},
               {"deck", std::move(deck)},
+              {"attention", {{"related", {{"S1", Json::array({"S7"})}}}, {"context", Json::array({"S9"})}}},
               {"reports", std::move(reports)},
               {"routine_reports", std::move(routines)}};
 }

@@ -876,6 +876,100 @@ Json customerSummary(pg_conn* conn, const Json& request) {
                          {"pair", "What was billed against what came in."}}}};
 }
 
+// "getFinalCustomerMetricHistory": the customer's balance at each month end from from_date's month to
+// to_date's (the last month ends at to_date): "closing" the ledger's closing, "overdue" the open bills past their
+// late-from day with those bills. A month outside the books has no figure and breaks the line after it.
+Json metricHistory(pg_conn* conn, const Json& request) {
+  const Request q = requestOf(request);
+  const std::string metric = textOf(request, "metric");
+  if (metric != "closing" && metric != "overdue")
+    throw IngestRefusalError(400, "invalid_request", "metric must be closing or overdue");
+  const Customer c(conn, q.company, q.guid, q.to);
+  if (!c.me) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
+  std::string booksFrom, booksTo;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn, "SELECT min(voucher_day), max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+                 " AND voucher_day IS NOT NULL", {q.company})) {
+    booksFrom = r[0].value_or("");
+    booksTo = r[1].value_or("");
+  }
+  // The month ends, the last one cut at to_date; at most 36.
+  std::vector<std::pair<std::string, std::string>> months;  // first day, as on
+  for (std::string first = q.from.substr(0, 6) + "01"; first <= q.to && months.size() < 36;
+       first = summary::addMonths(first, 1)) {
+    const std::string end = cloud_standin::addDays(summary::addMonths(first, 1), -1);
+    months.emplace_back(std::max(first, q.from), std::min(end, q.to));
+  }
+  std::vector<std::string> days;
+  for (const auto& m : months) days.push_back(m.second);
+  std::vector<cloud_standin::BillBook> books;
+  if (metric == "overdue") books = cloud_standin::BillBook::readAt(conn, q.company, days, c.me->name);
+  Json list = Json::array();
+  std::vector<std::optional<Paise>> amounts;
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    const auto& [first, asOn] = months[i];
+    const QDate d = QDate::fromString(QString::fromStdString(asOn), QStringLiteral("yyyyMMdd"));
+    Json m{{"label", (d.toString(QStringLiteral("MMM yyyy"))).toStdString()},
+           {"as_on", asOn},
+           {"drill", {{"company_guid", q.company}, {"ledger_guid", q.guid}, {"from_date", first}, {"to_date", asOn}}}};
+    if (booksFrom.empty() || asOn < booksFrom) {
+      m["reason"] = "Before the books begin.";
+      amounts.emplace_back(std::nullopt);
+      list.push_back(std::move(m));
+      continue;
+    }
+    Paise amount = 0;
+    if (metric == "closing") {
+      const Paise p = c.closing(asOn);
+      amount = -p;  // what he owes, positive
+      m["direction"] = p < 0 ? "Dr" : p > 0 ? "Cr" : "";
+    } else {
+      Json bills = Json::array();
+      for (const cloud_standin::BookBill* bill : books[i].billsOf(c.me->name)) {
+        if (!bill->debit || bill->remaining() <= 0 || dueDay(*bill) >= asOn) continue;
+        amount += bill->remaining();
+        bills.push_back({{"voucher_number", bill->voucherNumber}, {"reference", bill->name}, {"bill_date", bill->date},
+                         {"amount", money(bill->remaining())}, {"voucher_guid", bill->voucherGuid},
+                         {"due_date_journey", {{"bill_date", bill->date}, {"credit_period", bill->creditPeriod},
+                                               {"due_date", dueDay(*bill)}}}});
+      }
+      m["supporting_bills"] = std::move(bills);
+    }
+    m["amount"] = money(amount);
+    amounts.emplace_back(amount);
+    list.push_back(std::move(m));
+  }
+  // Chart ratios over the months with a figure; a month without one breaks the line after it.
+  Paise lo = 0, hi = 0;
+  bool any = false;
+  for (const auto& a : amounts)
+    if (a) {
+      lo = any ? std::min(lo, *a) : *a;
+      hi = any ? std::max(hi, *a) : *a;
+      any = true;
+    }
+  Json points = Json::array();
+  bool gap = false;
+  for (std::size_t i = 0; i < amounts.size(); ++i) {
+    if (!amounts[i]) {
+      gap = true;
+      continue;
+    }
+    const double x = amounts.size() > 1 ? double(i) / double(amounts.size() - 1) : 0.5;
+    const double y = hi > lo ? double(*amounts[i] - lo) / double(hi - lo) : 0.5;
+    points.push_back({{"x_ratio", x}, {"y_ratio", y}, {"slot", i}, {"break_before", gap}});
+    gap = false;
+  }
+  return Json{{"page_id", "customer.metric_history"},
+              {"metric", metric},
+              {"selections", q.selections},
+              {"months", std::move(list)},
+              {"chart", {{"min_value", money(lo)}, {"max_value", money(hi)}, {"points", std::move(points)}}},
+              {"basis", metric == "closing"
+                            ? "The ledger's closing balance at each month end: what the customer owes, a credit balance shown as such."
+                            : "At each month end, the customer's bills still open after their due date (bill date and credit period)."}};
+}
+
 }  // namespace customer_snapshot_rows
 
 namespace cloud_standin {
@@ -894,6 +988,7 @@ void registerCustomerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<Inges
                       });
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerSnapshotLedger", "company_guid", true}, &customer_snapshot_rows::ledger);
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerSummary", "company_guid", true}, &customer_snapshot_rows::customerSummary);
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerMetricHistory", "company_guid", true}, &customer_snapshot_rows::metricHistory);
 }
 
 }  // namespace cloud_standin

@@ -1,0 +1,526 @@
+#include "final/customer_analysis/customer_analysis_metrics.h"
+
+#include "core/async.h"
+#include "core/errors.h"
+#include "final/customer_analysis/customer_analysis_reading.h"
+#include "final/customer_analysis/kit/customer_route.h"
+#include "final_records/customer_snapshot_section.h"
+#include "kits/base/message_helper.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/voucher_door/customer_voucher_opening.h"
+#include "services/api/cloud_route.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace ca = customer_analysis;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+QVariantMap variantOf(const Json& map) { return QJsonDocument::fromJson(json::dump(map)).object().toVariantMap(); }
+Json jsonOf(const QVariantMap& map) {
+  return json::parse(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
+}
+
+std::optional<double> sectionNumber(const CustomerSnapshotSection& section, const char* path) {
+  try {
+    return section.number(s(path));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+namespace customer_metrics {
+
+Json snapshotRequest(const Json& selections) {
+  Json body = Json::object();
+  for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date"})
+    if (const Json* v = ca::at(selections, key)) body[key] = *v;
+  body["activity_limit"] = 2;
+  body["item_limit"] = 2;
+  body["load_balance_movement"] = false;
+  body["summary_only"] = true;
+  return body;
+}
+
+void checkSnapshot(const Json& reply, const Json& selections) {
+  static const QString kOther = s("Customer reply does not match its request.");
+  const Json& echo = ca::map(reply, "selections");
+  const Json* sections = ca::at(reply, "sections");
+  if (ca::text(reply, "page_id") != u"customer.snapshot" || !sections || !sections->is_object()) throw FormatError(kOther);
+  for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date"}) {
+    const Json *got = ca::at(echo, key), *want = ca::at(selections, key);
+    if (!got || !want || *got != *want) throw FormatError(kOther);
+  }
+  for (const char* name : {"closing", "receivables", "net_sales", "receipts"}) {
+    const Json* section = ca::at(*sections, name);
+    if (!section || section->is_null()) continue;
+    if (!section->is_object()) throw FormatError(s("Customer reply has an unreadable section."));
+    for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date"})
+      if (const Json* got = ca::at(ca::map(*section, "selections"), key); got && *got != selections.value(key, Json()))
+        throw FormatError(s("Customer section has a different period."));
+    for (const char* key : {"company_guid", "ledger_guid"})
+      if (const Json* got = ca::at(*section, key); got && !got->is_null() && ca::text(got) != ca::text(selections, key))
+        throw FormatError(s("Customer section belongs to another ledger."));
+  }
+}
+
+QVariantList tiles(const Json& snapshot) {
+  const CustomerSnapshotSection all(ca::map(snapshot, "sections"));
+  const CustomerSnapshotSection closing = all.section(s("closing"));
+  const CustomerSnapshotSection overdue = all.section(s("receivables")).section(s("overdue"));
+  const CustomerSnapshotSection sales = all.section(s("net_sales"));
+  const CustomerSnapshotSection receipts = all.section(s("receipts"));
+  auto tile = [](const char* key, const QString& label, const CustomerSnapshotSection& section, const char* figure) {
+    const bool available = section.available();
+    const std::optional<double> n = available ? sectionNumber(section, figure) : std::nullopt;
+    return QVariantMap{{s("key"), s("customer-metric-") + s(key)},
+                       {s("amount"), n ? QVariant(*n) : QVariant()},
+                       {s("metric"), s(key)},
+                       {s("label"), label},
+                       {s("figure"), QbMoney::compact(available ? sectionNumber(section, figure) : std::nullopt)},
+                       {s("available"), available}};
+  };
+  return {tile("closing", closing.text(s("direction")) == u"Cr" ? s("Credit balance") : s("Closing O/S"), closing, "display_amount"),
+          tile("overdue", sectionNumber(overdue, "unassessed_amount").value_or(0) > 0 ? s("Known overdue") : s("Overdue"),
+               overdue, "amount"),
+          tile("sales", s("Sales · excl. GST"), sales, "amount"),
+          tile("receipts", s("Cash/bank received"), receipts, "amount")};
+}
+
+QString unassessedLine(const Json& snapshot) {
+  const std::optional<double> u = sectionNumber(
+      CustomerSnapshotSection(ca::map(snapshot, "sections")).section(s("receivables")).section(s("overdue")), "unassessed_amount");
+  return u && *u > 0 ? QbMoney::exact(u) + s(" timing unavailable") : QString();
+}
+
+bool oneColumn(double width, double textScale) { return width < 285 || 14 * textScale > 22 + 1e-9; }
+
+QString relatedLabel(const QString& id) {
+  static const std::pair<const char16_t*, const char16_t*> labels[] = {
+      {u"S1", u"Sales Performance"},
+      {u"I6", u"What drove the change?"},
+      {u"I1", u"Items bought"},
+      {u"customer.payment_speed", u"Payment speed & habit"},
+      {u"customer.dues", u"Due and upcoming bills"},
+      {u"customer.overdue_movement", u"Overdue position"},
+      {u"customer.ageing", u"Ageing"},
+      {u"B4", u"Bill payment status"}};
+  for (const auto& [k, label] : labels)
+    if (id == QStringView(k)) return QString::fromUtf16(label);
+  return id;
+}
+
+bool relatedIsRoutine(const QString& id) { return id.startsWith(s("customer.")) || id == u"B4"; }
+
+QString monthAmount(const Json* amount) {
+  const std::optional<double> n = ca::number(amount);
+  if (!n) return OnbFmt::kMissing;
+  return (*n < 0 ? s("-") : QString()) + OnbFmt::money(std::fabs(*n));
+}
+
+HistoryGeometry historyGeometry(const Json& points, double width, double height, int selectedSlot) {
+  HistoryGeometry g;
+  bool any = false;
+  if (!points.is_array()) return g;
+  for (const Json& p : points) {
+    const Json *x = ca::at(p, "x_ratio"), *y = ca::at(p, "y_ratio");
+    if (!x || !y || !x->is_number() || !y->is_number()) continue;
+    const QPointF at(6 + x->get<double>() * (width - 12), 6 + (1 - y->get<double>()) * (height - 12));
+    const Json* brk = ca::at(p, "break_before");
+    if (!any || (brk && brk->is_boolean() && brk->get<bool>())) g.stretches.emplace_back();
+    g.stretches.back().push_back(at);
+    g.dots.push_back(at);
+    any = true;
+    if (ca::number(ca::at(p, "slot")) == double(selectedSlot)) g.selected = at;
+  }
+  return g;
+}
+
+void checkHistory(const Json& reply, const Json& request, const QString& metric) {
+  if (ca::text(reply, "page_id") != u"customer.metric_history" || ca::text(reply, "metric") != metric)
+    throw FormatError(kMetricOtherScope);
+  const Json& echo = ca::map(reply, "selections");
+  for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date"}) {
+    const Json *a = ca::at(echo, key), *b = ca::at(request, key);
+    if (!a || !b || !json::equals(*a, *b)) throw FormatError(kMetricOtherScope);
+  }
+  for (const Json& m : ca::maps(reply, "months")) {
+    const Json& drill = ca::map(m, "drill");
+    if (ca::text(drill, "company_guid") != ca::text(echo, "company_guid") ||
+        ca::text(drill, "ledger_guid") != ca::text(echo, "ledger_guid") ||
+        ca::text(drill, "to_date") != ca::text(m, "as_on"))
+      throw FormatError(kMetricMonthScope);
+  }
+}
+
+}  // namespace customer_metrics
+
+namespace cm = customer_metrics;
+
+// ---- The tiles ----
+
+CustomerAnalysisMetricsState::CustomerAnalysisMetricsState(QObject* parent) : QObject(parent), model_(analysisRowModel(this)) {}
+
+void CustomerAnalysisMetricsState::setReading() {
+  view_ = View::Reading;
+  Q_EMIT metricsChanged();
+}
+
+void CustomerAnalysisMetricsState::setFailed() {
+  view_ = View::Failed;
+  Q_EMIT metricsChanged();
+}
+
+void CustomerAnalysisMetricsState::setData(const Json& snapshot) {
+  rows_ = cm::tiles(snapshot);
+  unassessed_ = cm::unassessedLine(snapshot);
+  setModelRows(model_, rows_);
+  view_ = View::Shown;
+  Q_EMIT metricsChanged();
+}
+
+// ---- The history ----
+
+CustomerMetricHistoryState::CustomerMetricHistoryState(QObject* parent)
+    : QObject(parent), months_(analysisRowModel(this)), related_(analysisRowModel(this)) {}
+
+void CustomerMetricHistoryState::open(const QVariantMap& p) {
+  open(p.value(s("metric")).toString(), p.value(s("customerName")).toString(), p.value(s("companyName")).toString(),
+       jsonOf(p.value(s("selections")).toMap()), customerChainRoute(p));
+}
+
+void CustomerMetricHistoryState::open(QString metric, QString customerName, QString companyName, Json selections,
+                                      CallRoutePtr rpc) {
+  metric_ = std::move(metric);
+  customer_ = std::move(customerName);
+  company_ = std::move(companyName);
+  selections_ = selections.is_object() ? std::move(selections) : Json::object();
+  rpc_ = std::move(rpc);
+  launchAndLog(load(), s("[CUSTOMER] "));
+}
+
+void CustomerMetricHistoryState::retry() { launchAndLog(load(), s("[CUSTOMER] ")); }
+
+QCoro::Task<void> CustomerMetricHistoryState::load() {
+  QPointer<CustomerMetricHistoryState> self(this);
+  const quint64 mine = ++token_;
+  failed_ = false;
+  reply_.reset();
+  refresh();
+  Json request = Json::object();
+  for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date"})
+    if (const Json* v = ca::at(selections_, key)) request[key] = *v;
+  request["metric"] = json::toStd(metric_);
+  std::optional<Json> got;
+  try {
+    const CallRoutePtr route = orCloud(rpc_);
+    auto job = route->call(s("getFinalCustomerMetricHistory"), request);
+    Json reply = co_await std::move(job);
+    cm::checkHistory(reply, request, metric_);
+    got = std::move(reply);
+  } catch (const std::exception&) {
+  }
+  if (!self || !shown_ || mine != token_) co_return;
+  if (got) {
+    const int n = int(ca::maps(*got, "months").size());
+    selected_ = std::clamp(n - 1, 0, 100000);
+    reply_ = std::move(got);
+  } else {
+    failed_ = true;
+  }
+  refresh();
+}
+
+CustomerMetricHistoryState::View CustomerMetricHistoryState::view() const {
+  if (failed_) return View::Failed;
+  return reply_ ? View::Shown : View::Loading;
+}
+
+QString CustomerMetricHistoryState::title() const {
+  return overdue() ? s("Overdue history") : s("Closing outstanding");
+}
+
+Json CustomerMetricHistoryState::month(int index) const {
+  if (!reply_) return Json::object();
+  const std::vector<Json> months = ca::maps(*reply_, "months");
+  return index >= 0 && index < int(months.size()) ? months[size_t(index)] : Json::object();
+}
+
+QVariantMap CustomerMetricHistoryState::lines() const {
+  const Json m = month(selected_);
+  const Json empty = Json::object();
+  const Json& reply = reply_ ? *reply_ : empty;
+  const std::vector<Json> months = ca::maps(reply, "months");
+  const std::optional<double> amount = ca::number(ca::at(m, "amount"));
+  const QString label = ca::text(m, "label");
+  const Json* direction = ca::at(m, "direction");
+  bool anyError = false;
+  for (const Json& mo : months) anyError = anyError || ca::text(mo, "state") == u"error";
+  const std::optional<double> unassessed = ca::number(ca::at(m, "unassessed_amount"));
+  const Json& chart = ca::map(reply, "chart");
+  return {{s("historyLine"), s("History: ") + OnbFmt::date(ca::text(selections_, "from_date")) + s(" – ") +
+                                 OnbFmt::date(ca::text(selections_, "to_date"))},
+          {s("label"), label.isEmpty() ? s("Selected period") : label},
+          {s("figure"), QbMoney::compact(amount)},
+          {s("exact"), amount ? QbMoney::exact(amount) : OnbFmt::kMissing},
+          {s("direction"), direction && !direction->is_null() && !ca::text(direction).isEmpty()
+                               ? (ca::text(direction) == u"Cr" ? s("Credit balance") : s("To receive"))
+                               : QString()},
+          {s("asOn"), s("As on ") + OnbFmt::date(ca::text(m, "as_on"))},
+          {s("reason"), ca::text(m, "reason")},
+          {s("retryShown"), anyError},
+          {s("unassessed"), unassessed && *unassessed > 0 ? QbMoney::exact(unassessed) + s(" timing unavailable") : QString()},
+          {s("scale"), s("Chart scale: ") + QbMoney::compact(ca::number(ca::at(chart, "min_value"))) + s(" to ") +
+                           QbMoney::compact(ca::number(ca::at(chart, "max_value")))},
+          {s("firstLabel"), months.empty() ? QString() : ca::text(months.front(), "label")},
+          {s("lastLabel"), months.size() >= 2 ? ca::text(months.back(), "label") : QString()},
+          {s("highlighted"), s("Highlighted: ") + (label.isEmpty() ? s("No balance available") : label)},
+          {s("basis"), ca::text(reply, "basis")}};
+}
+
+QVariant CustomerMetricHistoryState::points() const {
+  if (!reply_) return QVariantList();
+  const Json* pts = ca::at(ca::map(*reply_, "chart"), "points");
+  return QJsonDocument::fromJson(json::dump(pts && pts->is_array() ? *pts : Json::array())).array().toVariantList();
+}
+
+QVariantList CustomerMetricHistoryState::monthRows() const {
+  QVariantList out;
+  if (!reply_) return out;
+  int i = 0;
+  for (const Json& m : ca::maps(*reply_, "months")) {
+    const Json* amount = ca::at(m, "amount");
+    const bool has = amount && !amount->is_null();
+    const QString direction = ca::text(m, "direction");
+    const QString reason = ca::text(m, "reason");
+    out.push_back(QVariantMap{{s("key"), s("month-") + QString::number(i)},
+                              {s("index"), i},
+                              {s("label"), ca::text(m, "label")},
+                              {s("selected"), i == selected_},
+                              {s("rowLabel"), ca::text(m, "label") + (direction.isEmpty() ? QString() : s(" · ") + direction)},
+                              {s("amount"), has ? cm::monthAmount(amount) : OnbFmt::kMissing},
+                              {s("hasAmount"), has},
+                              {s("reason"), has ? QString() : (reason.isEmpty() ? s("Not available") : reason)}});
+    ++i;
+  }
+  return out;
+}
+
+QVariantList CustomerMetricHistoryState::relatedRows() const {
+  QVariantList out;
+  if (!reply_) return out;
+  const QStringList ids = overdue() ? QStringList{s("customer.overdue_movement"), s("customer.ageing"), s("B4"), s("customer.dues")}
+                                    : QStringList{s("S1"), s("customer.payment_speed"), s("B4")};
+  for (const QString& id : ids)
+    out.push_back(QVariantMap{{s("key"), s("related-report-") + id}, {s("id"), id}, {s("label"), cm::relatedLabel(id)}});
+  return out;
+}
+
+void CustomerMetricHistoryState::setTextScale(double scale) {
+  if (qFuzzyCompare(scale, scale_)) return;
+  scale_ = scale;
+  Q_EMIT historyChanged();
+}
+
+void CustomerMetricHistoryState::select(int index) {
+  if (!reply_ || index < 0 || index >= int(ca::maps(*reply_, "months").size()) || index == selected_) return;
+  selected_ = index;
+  refresh();
+}
+
+void CustomerMetricHistoryState::openMonth(int index) {
+  const Json m = month(index);
+  const Json* amount = ca::at(m, "amount");
+  if (!reply_ || !amount || amount->is_null()) return;
+  const Json& drill = ca::map(m, "drill");
+  if (overdue()) {
+    Q_EMIT billsRequested(QVariantMap{{s("customerName"), customer_}, {s("companyName"), company_},
+                                      {s("month"), variantOf(m)}, {s("selections"), variantOf(selections_)},
+                                      {s("rpc"), customerRouteValue(rpc_)}});
+    return;
+  }
+  Q_EMIT ledgerRequested(QVariantMap{{s("companyGuid"), ca::text(drill, "company_guid")},
+                                     {s("ledgerGuid"), ca::text(drill, "ledger_guid")},
+                                     {s("fromYmd"), ca::text(drill, "from_date")},
+                                     {s("toYmd"), ca::text(drill, "to_date")},
+                                     {s("customerName"), customer_},
+                                     {s("companyName"), company_},
+                                     {s("rpc"), customerRouteValue(rpc_)}});
+}
+
+void CustomerMetricHistoryState::openRelated(const QString& id) {
+  Q_EMIT relatedRequested(id, cm::relatedIsRoutine(id), variantOf(ca::map(month(selected_), "drill")));
+}
+
+void CustomerMetricHistoryState::refresh() {
+  setModelRows(months_, monthRows());
+  setModelRows(related_, relatedRows());
+  Q_EMIT historyChanged();
+}
+
+// ---- The bills behind an overdue month ----
+
+HistoricalOverdueBillsState::HistoricalOverdueBillsState(QObject* parent) : QObject(parent), bills_(analysisRowModel(this)) {
+  openVoucher = [this](QPointer<QObject> context, Json month, Json bill) -> QCoro::Task<void> {
+    const Json& drill = ca::map(month, "drill");
+    CustomerSnapshotScope scope{ca::text(drill, "company_guid"), ca::text(drill, "ledger_guid"), ca::text(drill, "from_date"),
+                                ca::text(drill, "to_date")};
+    QPointer<HistoricalOverdueBillsState> self(this);
+    auto job = openCustomerVoucher(std::move(context), scope, company_, ca::text(bill, "voucher_guid"), Json::object(), rpc_,
+                                   [self] { return self && self->visible_; });
+    co_await std::move(job);
+  };
+}
+
+void HistoricalOverdueBillsState::open(const QVariantMap& p) {
+  open(p.value(s("customerName")).toString(), p.value(s("companyName")).toString(), jsonOf(p.value(s("month")).toMap()),
+       jsonOf(p.value(s("selections")).toMap()), customerChainRoute(p));
+}
+
+void HistoricalOverdueBillsState::open(QString customerName, QString companyName, Json month, Json selections,
+                                       CallRoutePtr rpc) {
+  customer_ = std::move(customerName);
+  company_ = std::move(companyName);
+  month_ = month.is_object() ? std::move(month) : Json::object();
+  selections_ = selections.is_object() ? std::move(selections) : Json::object();
+  rpc_ = std::move(rpc);
+  shown_ = 5;
+  setModelRows(bills_, billRows());
+  Q_EMIT billsChanged();
+}
+
+QVariant HistoricalOverdueBillsState::routeValue() const { return customerRouteValue(rpc_); }
+
+QVariantMap HistoricalOverdueBillsState::lines() const {
+  const int n = int(ca::maps(month_, "supporting_bills").size());
+  const int left = std::max(0, n - shown_);
+  return {{s("asOn"), s("As on ") + OnbFmt::date(ca::text(month_, "as_on"))},
+          {s("amount"), QbMoney::exact(ca::number(ca::at(month_, "amount")))},
+          {s("empty"), n == 0 ? s("No overdue bills at this date.") : QString()},
+          {s("loadMore"), left > 0 ? s("Load ") + QString::number(std::min(10, left)) + s(" more") : QString()}};
+}
+
+QVariantList HistoricalOverdueBillsState::billRows() const {
+  const std::vector<Json> bills = ca::maps(month_, "supporting_bills");
+  QVariantList out;
+  for (int i = 0; i < std::min(shown_, int(bills.size())); ++i) {
+    const Json& b = bills[size_t(i)];
+    QString title = ca::text(b, "voucher_number");
+    if (title.isEmpty()) title = ca::text(b, "reference");
+    if (title.isEmpty()) title = s("Opening reference");
+    QString reference = ca::text(b, "reference");
+    if (reference.isEmpty()) reference = ca::text(b, "voucher_number");
+    if (reference.isEmpty()) reference = s("Opening reference");
+    QString day = ca::text(b, "bill_date");
+    if (day.isEmpty()) day = ca::text(b, "origin_date");
+    const QString guid = ca::text(b, "voucher_guid");
+    out.push_back(QVariantMap{{s("key"), s("overdue-bill-") + QString::number(i)},
+                              {s("index"), i},
+                              {s("title"), title},
+                              {s("date"), OnbFmt::date(day)},
+                              {s("amount"), cm::monthAmount(ca::at(b, "amount"))},
+                              {s("openable"), !guid.isEmpty()},
+                              {s("guid"), guid},
+                              {s("journey"), QString::fromUtf8(json::dump(ca::map(b, "due_date_journey")))},
+                              {s("reference"), reference},
+                              {s("asOn"), ca::text(month_, "as_on")},
+                              {s("billAmount"), ca::text(b, "amount")}});
+  }
+  return out;
+}
+
+void HistoricalOverdueBillsState::loadMore() {
+  const int left = int(ca::maps(month_, "supporting_bills").size()) - shown_;
+  if (left <= 0) return;
+  shown_ += std::min(10, left);
+  setModelRows(bills_, billRows());
+  Q_EMIT billsChanged();
+}
+
+void HistoricalOverdueBillsState::openBill(int index) { launchAndLog(open(index), s("[CUSTOMER] ")); }
+
+QCoro::Task<void> HistoricalOverdueBillsState::open(int index) {
+  const std::vector<Json> bills = ca::maps(month_, "supporting_bills");
+  if (opening_ || index < 0 || index >= int(bills.size()) || ca::text(bills[size_t(index)], "voucher_guid").isEmpty())
+    co_return;
+  QPointer<HistoricalOverdueBillsState> self(this);
+  opening_ = true;
+  Q_EMIT billsChanged();
+  bool failed = false;
+  try {
+    auto job = openVoucher(QPointer<QObject>(this), month_, bills[size_t(index)]);
+    co_await std::move(job);
+  } catch (const std::exception&) {
+    failed = true;
+  }
+  if (!self) co_return;
+  if (failed)
+    MessageHelper::show(this, MessageHelper::Kind::Error, s("This voucher could not be opened. Try again."),
+                        std::chrono::milliseconds(4000));
+  opening_ = false;
+  Q_EMIT billsChanged();
+}
+
+// ---- The chart ----
+
+CustomerHistoryPainter::CustomerHistoryPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  connect(this, &CustomerHistoryPainter::drawingChanged, this, [this] { update(); });
+}
+
+void CustomerHistoryPainter::setPoints(const QVariant& points) {
+  if (points == points_) return;
+  points_ = points;
+  json_ = std::make_shared<const Json>(
+      json::parse(QJsonDocument(QJsonArray::fromVariantList(points.toList())).toJson(QJsonDocument::Compact)));
+  Q_EMIT drawingChanged();
+}
+
+void CustomerHistoryPainter::setSelected(int selected) {
+  if (selected == selected_) return;
+  selected_ = selected;
+  Q_EMIT drawingChanged();
+}
+
+void CustomerHistoryPainter::setAccent(const QColor& accent) {
+  if (accent == accent_) return;
+  accent_ = accent;
+  Q_EMIT drawingChanged();
+}
+
+void CustomerHistoryPainter::paint(QPainter* painter) {
+  if (!json_) return;
+  const cm::HistoryGeometry g = cm::historyGeometry(*json_, width(), height(), selected_);
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(accent_);
+  for (const QPointF& d : g.dots) painter->drawEllipse(d, 3, 3);
+  if (g.selected) {
+    QColor faint = accent_;
+    faint.setAlphaF(0.3f);
+    painter->setPen(QPen(faint, 1));
+    painter->drawLine(QPointF(g.selected->x(), 0), QPointF(g.selected->x(), height()));
+    painter->setPen(Qt::NoPen);
+    painter->drawEllipse(*g.selected, 6, 6);
+  }
+  painter->setBrush(Qt::NoBrush);
+  painter->setPen(QPen(accent_, 2));
+  for (const auto& stretch : g.stretches) {
+    if (stretch.size() < 2) continue;
+    QPainterPath path(stretch.front());
+    for (size_t i = 1; i < stretch.size(); ++i) path.lineTo(stretch[i]);
+    painter->drawPath(path);
+  }
+}

@@ -1,0 +1,200 @@
+#include "standins/cloud/ingest/customer_analysis_findings.h"
+
+#include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/customer_bills_routes.h"
+#include "standins/cloud/ingest/customer_position_routes.h"
+#include "standins/cloud/ingest/stock_margin_routes.h"
+#include "standins/cloud/ingest/stored_rows.h"
+
+#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <vector>
+
+namespace cloud_standin {
+
+namespace {
+
+using stored_rows::TextRow;
+
+Json rupees(std::int64_t paise) { return Json(double(paise) / 100.0); }
+
+// Each party's net sales (sales less credit notes on ledgers under Sales Accounts, before GST) in the period.
+const char* const kPartySalesSql =
+    "WITH l AS (SELECT scope, sum(line_paise) AS paise FROM ingest_rows"
+    "  WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger = ANY($4::text[]) GROUP BY scope),"
+    " v AS (SELECT key, voucher_type, voucher_party FROM ingest_rows"
+    "  WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day >= $2 AND voucher_day <= $3),"
+    " t AS (SELECT name, base_type FROM books_voucher_types($1))"
+    " SELECT v.voucher_party, coalesce(sum(l.paise), 0)::bigint::text"
+    " FROM v JOIN l ON l.scope = v.key LEFT JOIN t ON t.name = v.voucher_type"
+    " WHERE books_voucher_class(coalesce(t.base_type, v.voucher_type, '')) IN ('sales', 'credit_note')"
+    " GROUP BY 1";
+
+// Each party's receipts in the period: the party line of its counting receipt vouchers (a credit to him).
+const char* const kPartyReceiptsSql =
+    "SELECT coalesce(v.row->>'party_ledger_name', ''), sum(l.line_paise)::bigint::text"
+    " FROM ingest_rows l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND v.counts AND v.voucher_class = 'receipt'"
+    "  AND l.line_ledger = v.row->>'party_ledger_name'"
+    " GROUP BY 1";
+
+const char* const kLedgersSql = "SELECT DISTINCT name, parent, ledger_guid FROM books_ledgers($1)";
+
+std::string dueDay(const BookBill& bill) {
+  const int days = creditDays(bill.creditPeriod);
+  return days > 0 ? addDays(bill.date, days) : bill.date;
+}
+
+std::string ordinal(int n) {
+  const int tens = n % 100, last = n % 10;
+  const char* suffix = tens >= 11 && tens <= 13 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+  return std::to_string(n) + suffix;
+}
+
+struct Customer {
+  std::string name, guid;
+};
+
+std::vector<Customer> customers(pg_conn* conn, const std::string& company) {
+  const books_model::Books books(conn, company);
+  std::vector<Customer> out;
+  for (const TextRow& r : stored_rows::textRows(conn, kLedgersSql, {company}))
+    if (books.under(r[1].value_or(""), "Sundry Debtors")) out.push_back({r[0].value_or(""), r[2].value_or("")});
+  return out;
+}
+
+}  // namespace
+
+Json ageingFinding(pg_conn* conn, const FindingScope& s) {
+  const BillBook book = BillBook::read(conn, s.company, s.to, s.ledgerName);
+  static const char* const kBands[] = {"Not due", "0-30", "31-60", "61-90", "91+"};
+  std::map<std::string, std::int64_t> bands;
+  std::int64_t total = 0;
+  for (const BookBill* bill : book.billsOf(s.ledgerName)) {
+    if (!bill->debit || bill->remaining() <= 0) continue;
+    const std::int64_t late = daysBetween(dueDay(*bill), s.to);
+    const char* band = late <= 0 ? "Not due" : late <= 30 ? "0-30" : late <= 60 ? "31-60" : late <= 90 ? "61-90" : "91+";
+    bands[band] += bill->remaining();
+    total += bill->remaining();
+  }
+  if (total <= 0) return nullptr;
+  std::string largest;
+  std::int64_t most = 0;
+  Json list = Json::array();
+  for (const char* b : kBands)
+    if (bands[b] > most) {
+      most = bands[b];
+      largest = b;
+    }
+  for (const char* b : kBands)
+    list.push_back({{"band", b}, {"amount", rupees(bands[b])}, {"bar_ratio", most > 0 ? double(bands[b]) / double(most) : 0.0}});
+  return Json{{"id", "customer.ageing"},
+              {"title", "Ageing"},
+              {"selections", s.selections},
+              {"as_on", s.to},
+              {"headline", "Most of the open amount is in " + largest + (largest == "Not due" ? "." : " days past due.")},
+              {"bands", std::move(list)},
+              {"largest_band", largest},
+              {"basis", "Open bills at the date, by days past their due date (bill date and credit period)."},
+              {"method_basis", "Receipts settle the bills they name, else the oldest open bills first."}};
+}
+
+Json rankingsFinding(pg_conn* conn, const FindingScope& s) {
+  const std::vector<Customer> all = customers(conn, s.company);
+  std::map<std::string, std::int64_t> sales, receipts, overdue;
+  for (const TextRow& r : stored_rows::textRows(conn, kPartySalesSql, {s.company, s.from, s.to, s.salesLedgers}))
+    sales[r[0].value_or("")] = std::strtoll(r[1].value_or("0").c_str(), nullptr, 10);
+  for (const TextRow& r : stored_rows::textRows(conn, kPartyReceiptsSql, {s.company, s.from, s.to}))
+    receipts[r[0].value_or("")] = std::strtoll(r[1].value_or("0").c_str(), nullptr, 10);
+  const BillBook book = BillBook::read(conn, s.company, s.to);
+  for (const BookBill& bill : book.bills())
+    if (bill.debit && bill.remaining() > 0 && dueDay(bill) < s.to) overdue[bill.ledgerName] += bill.remaining();
+  auto measure = [&](const char* key, const char* label, const char* basis, const char* info,
+                     const std::map<std::string, std::int64_t>& by) {
+    std::vector<std::pair<const Customer*, std::int64_t>> ranked;
+    for (const Customer& c : all) {
+      const auto it = by.find(c.name);
+      ranked.emplace_back(&c, it == by.end() ? 0 : it->second);
+    }
+    // The larger figure first; equal figures by name, so a place never moves between two reads.
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? a.second > b.second : a.first->name < b.first->name;
+    });
+    Json rows = Json::array(), selected = Json::object();
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+      const bool mine = ranked[i].first->guid == s.ledgerGuid;
+      rows.push_back({{"rank", std::to_string(i + 1)}, {"ledger_guid", ranked[i].first->guid},
+                      {"customer", ranked[i].first->name}, {"amount", rupees(ranked[i].second)}, {"selected", mine},
+                      {"partial", false}});
+      if (mine)
+        selected = {{"ordinal", ordinal(int(i) + 1)}, {"amount", rupees(ranked[i].second)}, {"partial", false},
+                    {"rank", i + 1}};
+    }
+    return Json{{"key", key}, {"label", label}, {"basis_label", basis}, {"info", info},
+                {"selected", std::move(selected)}, {"rows", std::move(rows)}};
+  };
+  Json measures = Json::array(
+      {measure("net_sales", "Net sales", "Sales less Credit Notes, before GST, in the period",
+               "Every customer of the company ranked by its net sales in the period; customers without sales share the last places.",
+               sales),
+       measure("receipts", "Receipts", "Receipt vouchers credited to the customer in the period",
+               "Every customer ranked by what its receipt vouchers credited to it in the period.", receipts),
+       measure("overdue", "Overdue", "Open bills past their due date at the period end",
+               "Every customer ranked by its bills still open after their due date (bill date and credit period).", overdue)});
+  std::string place;
+  for (const Json& m : measures)
+    if (m["key"] == "net_sales" && m["selected"].contains("ordinal")) place = m["selected"]["ordinal"].get<std::string>();
+  return Json{{"id", "customer.rankings"},
+              {"title", "Customer rankings"},
+              {"selections", s.selections},
+              {"headline", place.empty() ? "This customer is not ranked." : "This customer is " + place + " by net sales among " +
+                                                                                std::to_string(all.size()) + " customers."},
+              {"measures", std::move(measures)}};
+}
+
+Json routineFindings(pg_conn* conn, const FindingScope& s) {
+  Json out = Json::array();
+  const Json ask{{"company_guid", s.company}, {"ledger_guid", s.ledgerGuid}, {"from_date", s.from}, {"to_date", s.to}};
+  auto keep = [&](Json finding, const char* id, const char* title) {
+    finding["id"] = id;
+    finding["title"] = title;
+    finding["selections"] = s.selections;
+    out.push_back(std::move(finding));
+  };
+  try {
+    Json overdue = customerOverdueMovement(conn, ask);
+    const double earlier = overdue.value("earlier_overdue", 0.0), latest = overdue.value("current_overdue", 0.0);
+    if (earlier != 0 || latest != 0) {
+      if (!overdue.contains("headline"))
+        overdue["headline"] = latest < earlier ? "Overdue came down between the two dates."
+                                               : latest > earlier ? "Overdue went up between the two dates."
+                                                                  : "Overdue is where it was.";
+      keep(std::move(overdue), "customer.overdue_movement", "Overdue position");
+    }
+  } catch (const std::exception&) {
+  }
+  try {
+    keep(customerConcentrationPosition(conn, ask), "customer.concentration_position", "Customer concentration");
+  } catch (const std::exception&) {
+  }
+  try {
+    Json speed = customerPaymentSpeed(conn, ask);
+    keep(std::move(speed), "customer.payment_speed", "Payment speed");
+  } catch (const std::exception&) {
+  }
+  try {
+    const Json margin = customerTradedMargin(conn, Json{{"questionId", "stock.customer_traded_margin"}, {"companyGuid", s.company},
+                                                        {"customerGuid", s.ledgerGuid}, {"fromDate", s.from}, {"toDate", s.to}});
+    const Json* sold = margin.contains("summary") ? &margin["summary"] : nullptr;
+    if (sold && sold->is_object() && sold->value("sold_item_count", 0) > 0)
+      keep(Json::object(), "stock.customer_traded_margin", "Traded margin");
+  } catch (const std::exception&) {
+  }
+  return out;
+}
+
+}  // namespace cloud_standin
