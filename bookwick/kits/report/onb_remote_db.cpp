@@ -6,7 +6,211 @@
 
 namespace {
 
+bool isWord(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+bool isSpace(QChar c) {
+  const char16_t u = c.unicode();
+  return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v';
+}
+bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+// Whether `word` (upper-case ASCII) stands at `i`, in any case.
+bool wordAt(const QString& s, qsizetype i, QLatin1StringView word) {
+  if (i + word.size() > s.size()) return false;
+  for (qsizetype k = 0; k < word.size(); ++k) {
+    char16_t c = s[i + k].unicode();
+    if (c >= 'a' && c <= 'z') c = char16_t(c - 'a' + 'A');
+    if (c != char16_t(word[k].unicode())) return false;
+  }
+  return true;
+}
+qsizetype skipSpace(const QString& s, qsizetype i) {
+  while (i < s.size() && isSpace(s[i])) ++i;
+  return i;
+}
+bool boundaryAfter(const QString& s, qsizetype i) { return i >= s.size() || !isWord(s[i]); }
+
+enum class Piece { Code, Quoted, Comment };
+struct Token {
+  Piece piece;
+  QString text;
+};
+
+// The statement cut into code, quoted texts and names (copied as written), and line comments.
+std::vector<Token> tokens(const QString& sql) {
+  std::vector<Token> out;
+  qsizetype i = 0, codeFrom = 0;
+  const qsizetype n = sql.size();
+  const auto flushCode = [&](qsizetype to) {
+    if (to > codeFrom) out.push_back({Piece::Code, sql.mid(codeFrom, to - codeFrom)});
+  };
+  while (i < n) {
+    const QChar c = sql[i];
+    if (c == u'\'' || c == u'"') {
+      flushCode(i);
+      qsizetype j = i + 1;
+      while (j < n) {
+        if (sql[j] == c) {
+          if (j + 1 < n && sql[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          ++j;
+          break;
+        }
+        ++j;
+      }
+      out.push_back({Piece::Quoted, sql.mid(i, j - i)});
+      i = codeFrom = j;
+    } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+      flushCode(i);
+      qsizetype j = i;
+      while (j < n && sql[j] != u'\n') ++j;
+      out.push_back({Piece::Comment, sql.mid(i, j - i)});
+      i = codeFrom = j;
+    } else {
+      ++i;
+    }
+  }
+  flushCode(n);
+  return out;
+}
+
+// One rewrite over a code piece: `match` gives the end of a match starting at a word start (or -1) and
+// appends its replacement.
+template <typename Match>
+QString rewrite(const QString& s, Match match) {
+  QString out;
+  out.reserve(s.size() + 16);
+  qsizetype i = 0;
+  while (i < s.size()) {
+    if (isWord(s[i]) && (i == 0 || !isWord(s[i - 1]))) {
+      const qsizetype end = match(s, i, out);
+      if (end > i) {
+        i = end;
+        continue;
+      }
+      qsizetype j = i;
+      while (j < s.size() && isWord(s[j])) ++j;
+      out.append(QStringView(s).mid(i, j - i));
+      i = j;
+      continue;
+    }
+    out.append(s[i]);
+    ++i;
+  }
+  return out;
+}
+
+qsizetype charCode(const QString& s, qsizetype i, QString& out) {
+  if (!wordAt(s, i, QLatin1StringView("CHAR"))) return -1;
+  qsizetype j = skipSpace(s, i + 4);
+  if (j >= s.size() || s[j] != u'(') return -1;
+  j = skipSpace(s, j + 1);
+  const qsizetype digits = j;
+  while (j < s.size() && isDigit(s[j])) ++j;
+  if (j == digits) return -1;
+  const qsizetype digitsEnd = j;
+  j = skipSpace(s, j);
+  if (j >= s.size() || s[j] != u')') return -1;
+  out.append(QLatin1StringView("CHR(")).append(QStringView(s).mid(digits, digitsEnd - digits)).append(u')');
+  return j + 1;
+}
+
+qsizetype unlimited(const QString& s, qsizetype i, QString&) {
+  if (!wordAt(s, i, QLatin1StringView("LIMIT"))) return -1;
+  const qsizetype j = skipSpace(s, i + 5);
+  if (j == i + 5 || j + 1 >= s.size() || s[j] != u'-' || s[j + 1] != u'1' || !boundaryAfter(s, j + 2)) return -1;
+  return j + 2;
+}
+
+qsizetype realCast(const QString& s, qsizetype i, QString& out) {
+  if (!wordAt(s, i, QLatin1StringView("AS"))) return -1;
+  const qsizetype j = skipSpace(s, i + 2);
+  if (j == i + 2 || !wordAt(s, j, QLatin1StringView("REAL")) || !boundaryAfter(s, j + 4)) return -1;
+  out.append(QLatin1StringView("AS DOUBLE PRECISION"));
+  return j + 4;
+}
+
+// The first built-in the cloud lacks, called or given a quoted text, in a code piece; `quoteFollows`: the
+// piece is followed by a quoted text.
+QString refusedBuiltIn(const QString& s, bool quoteFollows) {
+  static const QLatin1StringView words[] = {QLatin1StringView("GLOB"), QLatin1StringView("PRINTF"),
+                                            QLatin1StringView("INSTR"), QLatin1StringView("JULIANDAY")};
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (!isWord(s[i]) || (i > 0 && isWord(s[i - 1]))) continue;
+    for (const auto w : words) {
+      if (!wordAt(s, i, w)) continue;
+      const qsizetype j = skipSpace(s, i + w.size());
+      if ((j < s.size() && (s[j] == u'(' || s[j] == u'\'')) || (j == s.size() && quoteFollows))
+        return s.mid(i, w.size());
+    }
+  }
+  return {};
+}
+
+class NamedAnswerRoute final : public CallRoute {
+ public:
+  explicit NamedAnswerRoute(CallRoutePtr read) : read_(std::move(read)) {}
+  QCoro::Task<Json> call(QString name, Json params) const override {
+    const CallRoutePtr route = read_;
+    auto asking = route->call(std::move(name), std::move(params));
+    co_return co_await std::move(asking);
+  }
+
+ private:
+  CallRoutePtr read_;
+};
+
+QCoro::Task<void> done() { co_return; }
+
+Json normalisedRow(const Json& row) {
+  Json out = Json::object();
+  for (auto it = row.begin(); it != row.end(); ++it) {
+    const Json& v = it.value();
+    out[it.key()] = v.is_boolean() ? Json(v.get<bool>() ? 1 : 0) : v;
+  }
+  return out;
+}
+
 }  // namespace
+
+QString onbToPostgres(const QString& sqliteSql) {
+  std::vector<Token> pieces = tokens(sqliteSql);
+  QString out;
+  out.reserve(sqliteSql.size() + 32);
+  // The three rewrites over code, comments gone, then the refusal over what is left.
+  std::vector<std::pair<qsizetype, qsizetype>> codeRanges;  // in `out`, for the refusal
+  bool lastWasCode = false;
+  for (Token& t : pieces) {
+    if (t.piece == Piece::Comment) continue;
+    if (t.piece == Piece::Quoted) {
+      out.append(t.text);
+      lastWasCode = false;
+      continue;
+    }
+    QString code = rewrite(rewrite(rewrite(t.text, charCode), unlimited), realCast);
+    const qsizetype from = out.size();
+    out.append(code);
+    if (lastWasCode)
+      codeRanges.back().second = out.size();
+    else
+      codeRanges.emplace_back(from, out.size());
+    lastWasCode = true;
+  }
+  for (const auto& [from, to] : codeRanges) {
+    const bool quoteFollows = to < out.size() && out[to] == u'\'';
+    const QString word = refusedBuiltIn(out.mid(from, to - from), quoteFollows);
+    if (!word.isEmpty())
+      throw UnsupportedOperationError(QStringLiteral("This query uses the SQLite built-in \"") + word +
+                                      QStringLiteral("\", which Velmora does not have. The bill-reference due-date "
+                                                     "resolution has not been ported to PostgreSQL yet; the ledger "
+                                                     "view is unaffected."));
+  }
+  return out;
+}
 
 OnbRemoteDb::OnbRemoteDb(QString companyGuid, CallRoutePtr read, CallRoutePtr longRead)
     : companyGuid_(std::move(companyGuid)),
@@ -29,10 +233,59 @@ QCoro::Task<Json> OnbRemoteDb::longAnswer(QString name, Json args) const {
   co_return co_await std::move(call);
 }
 
-OnbSalesRepository::OnbSalesRepository(std::shared_ptr<OnbRemoteDb> db, QObject* parent)
-    : QObject(parent), db_(std::move(db)) {}
+CallRoutePtr OnbRemoteDb::finalAnswerRoute() const { return std::make_shared<NamedAnswerRoute>(read_); }
 
-QString OnbSalesRepository::preloadPrefix(const QString& companyGuid) { return QStringLiteral("sales:") + companyGuid; }
+QCoro::Task<OnbQueryResult> OnbRemoteDb::rawQueryWithSchema(QString sql, Json args) const {
+  const QString rewritten = onbToPostgres(sql);
+  Json params = Json::object();
+  params["companyGuid"] = companyGuid_.toStdString();
+  params["sql"] = rewritten.toStdString();
+  params["args"] = args.is_array() ? std::move(args) : Json::array();
+  const CallRoutePtr route = read_;
+  auto asking = route->call(QStringLiteral("runReadQuery"), std::move(params));
+  const Json reply = co_await std::move(asking);
+  OnbQueryResult result;
+  if (const Json* columns = json::array(reply, "columns"))
+    for (const Json& c : *columns) result.columns.push_back(c.is_string() ? json::toQString(c.get<std::string>()) : json::textForm(c));
+  if (const Json* rows = json::array(reply, "rows")) {
+    result.rows.reserve(rows->size());
+    for (const Json& r : *rows)
+      if (r.is_object()) result.rows.push_back(normalisedRow(r));
+  }
+  co_return result;
+}
+
+QCoro::Task<std::vector<Json>> OnbRemoteDb::rawQuery(QString sql, Json args) const {
+  auto reading = rawQueryWithSchema(std::move(sql), std::move(args));
+  OnbQueryResult r = co_await std::move(reading);
+  co_return std::move(r.rows);
+}
+
+QCoro::Task<std::vector<Json>> OnbRemoteDb::query(QString sql, Json args) const {
+  return rawQuery(std::move(sql), std::move(args));
+}
+
+QCoro::Task<void> OnbRemoteDb::execute(const QString& sql, Json) const {
+  const QString t = sql.trimmed();
+  if (t.isEmpty() || (wordAt(t, 0, QLatin1StringView("PRAGMA")) && boundaryAfter(t, 6))) return done();
+  refuse("execute");
+}
+
+void OnbRemoteDb::insert(const QString&, const Json&) const { refuse("insert"); }
+void OnbRemoteDb::update(const QString&, const Json&, const QString&, const Json&) const { refuse("update"); }
+void OnbRemoteDb::deleteRows(const QString&, const QString&, const Json&) const { refuse("delete"); }
+void OnbRemoteDb::batch() const { refuse("batch"); }
+void OnbRemoteDb::transaction() const { refuse("transaction"); }
+void OnbRemoteDb::close() const { refuse("close"); }
+
+QString OnbRemoteDb::readOnlySentence(const QString& operation) {
+  return QStringLiteral("OnbRemoteDb is read-only; Symbol(\"") + operation +
+         QStringLiteral("\") is not available over the API.");
+}
+
+void OnbRemoteDb::refuse(const char* operation) {
+  throw UnsupportedOperationError(readOnlySentence(QString::fromLatin1(operation)));
+}
 
 bool onbOffersStock(const Json& reply, const QString& companyGuid) {
   if (!reply.is_object()) return false;
