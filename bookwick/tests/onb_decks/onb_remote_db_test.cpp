@@ -71,7 +71,8 @@ struct Recorder {
   CallRoutePtr route() {
     return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
       calls.emplace_back(name, params);
-      co_return reply;
+      Json answer = reply;  // a copy: the reply stays for the next call
+      co_return answer;
     });
   }
 };

@@ -119,10 +119,12 @@ TEST_F(RemoteReadCloud, WritesOtherStatementsOtherCompaniesAndTooManyRowsAreRefu
   };
   const std::vector<Case> cases = {
       {"an update", company, u"UPDATE vouchers SET voucher_number = 'x'"_s, readOnly},
-      {"a delete hidden in a WITH", company, u"WITH x AS (DELETE FROM vouchers RETURNING 1) SELECT * FROM x"_s, {}},
+      {"a delete hidden in a WITH", company, u"WITH x AS (DELETE FROM vouchers RETURNING 1) SELECT * FROM x"_s,
+       u"The read could not run: DECLARE CURSOR must not contain data-modifying statements in WITH"_s},
       {"two statements", company, u"SELECT 1; DELETE FROM vouchers"_s, u"Only one statement can run at a time."_s},
-      {"the stored rows themselves", company, u"SELECT count(*) FROM public.ingest_rows"_s, {}},
-      {"taking another role", company, u"SELECT set_config('role', 'postgres', false)"_s, {}},
+      {"the stored rows themselves", company, u"SELECT count(*) FROM public.ingest_rows"_s, u"This read reaches outside the company's books."_s},
+      {"taking another role", company, u"SELECT set_config('role', 'postgres', false)"_s,
+       u"This read reaches outside the company's books."_s},
       {"another workspace's company", u"other-co"_s, u"SELECT count(*) FROM vouchers"_s,
        u"This company is not in the selected workspace."_s},
       {"a company nobody holds", u"nobody"_s, u"SELECT 1"_s, u"This company is not in the selected workspace."_s},
@@ -136,6 +138,11 @@ TEST_F(RemoteReadCloud, WritesOtherStatementsOtherCompaniesAndTooManyRowsAreRefu
     if (!c.sentence.isEmpty()) EXPECT_TRUE(got.contains(c.sentence)) << got.toStdString();
   }
   EXPECT_EQ(fingerprint(), before) << "no row changed";
+  // A function that writes may run, but the read is rolled back whole: nothing stays.
+  const auto objects = [] { return PgCluster::shared().query(u"SELECT count(*) FROM pg_largeobject_metadata"_s).rows.at(0).at(0); };
+  const auto objectsBefore = objects();
+  refusal(db(company), u"SELECT lo_create(0)"_s);
+  EXPECT_EQ(objects(), objectsBefore);
   // Exactly the cap still reads.
   EXPECT_EQ(run(db(company)->rawQuery(u"SELECT generate_series(1, 50000) AS n"_s)).size(), 50000u);
 }

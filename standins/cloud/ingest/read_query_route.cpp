@@ -124,8 +124,8 @@ class ReadQueryRunner {
   static ReadRefusal refusalOf(const PgResult& r) {
     const std::string state = r.state();
     if (state == "57014") return {400, "read_timed_out", "This read took longer than 10 seconds and was stopped."};
-    if (state == "25006" || state == "42501")
-      return {400, "read_only", "Only reads of the company's books can run here; nothing was changed."};
+    if (state == "25006") return {400, "read_only", "Only reads of the company's books can run here; nothing was changed."};
+    if (state == "42501") return {403, "read_refused", "This read reaches outside the company's books."};
     const char* m = PQresultErrorField(r.r, PG_DIAG_MESSAGE_PRIMARY);
     return {400, "read_failed", std::string("The read could not run: ") + (m ? m : "unknown error")};
   }
