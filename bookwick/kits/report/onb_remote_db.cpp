@@ -255,6 +255,12 @@ QCoro::Task<OnbQueryResult> OnbRemoteDb::rawQueryWithSchema(QString sql, Json ar
   co_return result;
 }
 
+QCoro::Task<OnbQueryResult> OnbRemoteDb::rawQueryWithSchema(QString sql) const {
+  return rawQueryWithSchema(std::move(sql), Json::array());
+}
+
+QCoro::Task<std::vector<Json>> OnbRemoteDb::rawQuery(QString sql) const { return rawQuery(std::move(sql), Json::array()); }
+
 QCoro::Task<std::vector<Json>> OnbRemoteDb::rawQuery(QString sql, Json args) const {
   auto reading = rawQueryWithSchema(std::move(sql), std::move(args));
   OnbQueryResult r = co_await std::move(reading);
@@ -265,15 +271,15 @@ QCoro::Task<std::vector<Json>> OnbRemoteDb::query(QString sql, Json args) const 
   return rawQuery(std::move(sql), std::move(args));
 }
 
-QCoro::Task<void> OnbRemoteDb::execute(const QString& sql, Json) const {
+QCoro::Task<void> OnbRemoteDb::execute(const QString& sql) const {
   const QString t = sql.trimmed();
   if (t.isEmpty() || (wordAt(t, 0, QLatin1StringView("PRAGMA")) && boundaryAfter(t, 6))) return done();
   refuse("execute");
 }
 
 void OnbRemoteDb::insert(const QString&, const Json&) const { refuse("insert"); }
-void OnbRemoteDb::update(const QString&, const Json&, const QString&, const Json&) const { refuse("update"); }
-void OnbRemoteDb::deleteRows(const QString&, const QString&, const Json&) const { refuse("delete"); }
+void OnbRemoteDb::update(const QString&, const Json&, const QString&) const { refuse("update"); }
+void OnbRemoteDb::deleteRows(const QString&, const QString&) const { refuse("delete"); }
 void OnbRemoteDb::batch() const { refuse("batch"); }
 void OnbRemoteDb::transaction() const { refuse("transaction"); }
 void OnbRemoteDb::close() const { refuse("close"); }

@@ -47,19 +47,20 @@ class OnbRemoteDb {
   const CallRoutePtr& longRead() const { return longRead_; }
 
   // A read-only statement with its positional values (texts and numbers, in the order of the "?" marks).
-  QCoro::Task<OnbQueryResult> rawQueryWithSchema(QString sql, Json args = Json::array()) const;
-  QCoro::Task<std::vector<Json>> rawQuery(QString sql, Json args = Json::array()) const;
-  QCoro::Task<std::vector<Json>> query(QString sql, Json args = Json::array()) const;
+  // `args`: a list; anything else sends none.
+  QCoro::Task<OnbQueryResult> rawQueryWithSchema(QString sql, Json args) const;
+  QCoro::Task<OnbQueryResult> rawQueryWithSchema(QString sql) const;
+  QCoro::Task<std::vector<Json>> rawQuery(QString sql, Json args) const;
+  QCoro::Task<std::vector<Json>> rawQuery(QString sql) const;
+  QCoro::Task<std::vector<Json>> query(QString sql, Json args) const;
   // Nothing runs: a blank text or a PRAGMA (a handle sends them on open) completes quietly; any other
   // statement would change something and is refused at once.
-  QCoro::Task<void> execute(const QString& sql, Json args = Json::array()) const;
+  QCoro::Task<void> execute(const QString& sql) const;
 
   // Refused at the call, never through a future.
   [[noreturn]] void insert(const QString& table, const Json& values) const;
-  [[noreturn]] void update(const QString& table, const Json& values, const QString& where = {},
-                           const Json& whereArgs = Json::array()) const;
-  [[noreturn]] void deleteRows(const QString& table, const QString& where = {},
-                               const Json& whereArgs = Json::array()) const;
+  [[noreturn]] void update(const QString& table, const Json& values, const QString& where = {}) const;
+  [[noreturn]] void deleteRows(const QString& table, const QString& where = {}) const;
   [[noreturn]] void batch() const;
   [[noreturn]] void transaction() const;
   [[noreturn]] void close() const;

@@ -164,7 +164,9 @@ TEST(ReadMarks, AreNumberedOutsideQuotesAndCommentsAndStatementsCounted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);
     const auto n = cloud_standin::numberReadMarks(c.sql);
-    if (c.statements == 1) EXPECT_EQ(n.sql, c.numbered);
+    if (c.statements == 1) {
+      EXPECT_EQ(n.sql, c.numbered);
+    }
     EXPECT_EQ(n.count, c.count);
     EXPECT_EQ(n.statements, c.statements);
   }
