@@ -35,7 +35,14 @@ struct Script {
               {{"company_guid", a["companyGuid"]}, {"from_date", a["fromDate"]}, {"to_date", a["toDate"]},
                {"previous_from_date", a["compareFromDate"]}, {"previous_to_date", a["compareToDate"]}}}};
       r["summary"] = {{"net_sales", 250000}, {"gross_sales", 295000}, {"gst", 45000}, {"invoice_value", 295000},
-                      {"bills", bills}, {"books_end_ymd", "20240331"}};
+                      {"bills", bills}, {"books_end_ymd", "20240331"},
+                      {"change_pct", 12.5}, {"previous_net_sales", 222000}, {"returns", 4000}, {"return_bills", 1},
+                      {"chart", Json::array({{{"key", "a"}, {"label", "Apr"}, {"value", 120000}},
+                                             {{"key", "b"}, {"label", "May"}, {"value", 130000}, {"partial", true},
+                                              {"projected", 390000}, {"elapsed_days", 10}, {"total_days", 31}}})},
+                      {"compare_chart", Json::array({{{"key", "a"}, {"label", "Apr"}, {"value", 120000}, {"previous_value", 100000}},
+                                                     {{"key", "b"}, {"label", "May"}, {"value", 250000}, {"previous_value", 222000}}})},
+                      {"chart_comparison_available", true}};
       Json rows = Json::array(), items = Json::array();
       for (int i = 0; i < customers; ++i) rows.push_back({{"label", "SHARMA TRADERS " + std::to_string(i + 1)}, {"amount", 90000 - 5000 * i}});
       for (int i = 0; i < 3; ++i) items.push_back({{"label", "Steel bolt " + std::to_string(i + 1)}, {"amount", 40000 - 1000 * i}});
@@ -106,7 +113,7 @@ class SalesDeckView : public ::testing::Test {
 TEST_F(SalesDeckView, FailureTryAgainThenCardsWithRevealLinks) {
   script.fail = true;
   QmlHarness h;
-  QObject* root = open(h);
+  QObject* root = open(h, 1);
   ASSERT_NE(root, nullptr);
   ASSERT_TRUE(h.settleUntil([&] { return shown(h, "sales-failed"); }));
   EXPECT_FALSE(shown(h, "sales-parties-card"));
@@ -156,24 +163,69 @@ TEST_F(SalesDeckView, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
     for (const bool dark : {false, true})
       for (const double scale : {1.0, 1.3})
-        for (const int content : {0, 1}) {
+        for (const int content : {0, 1, 2}) {
           AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
           testing_support::run(FontScaleNotifier::instance().setScale(scale));
           OnbPreload::reset();
           QmlHarness h;
           QObject* root = open(h, content, content == 0, size);
           ASSERT_NE(root, nullptr);
-          ASSERT_TRUE(h.settleUntil([&] { return shown(h, "sales-parties-card"); }));
+          const char* card = content == 2 ? "sales-total-card" : "sales-parties-card";
+          ASSERT_TRUE(h.settleUntil([&] { return shown(h, card); }));
           stateOf(root)->toggleCompare();
-          ASSERT_TRUE(h.settleUntil([&] { return !stateOf(root)->refreshing() && shown(h, "sales-parties-card"); }));
+          ASSERT_TRUE(h.settleUntil([&] { return !stateOf(root)->refreshing() && shown(h, card); }));
+          stateOf(root)->selectPoint(1);
           h.settle(100);
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
-          h.savePng(u"onb_sales_deck_%1_%2x%3_%4_%5"_s.arg(content == 0 ? u"all"_s : u"rankings"_s)
+          h.savePng(u"onb_sales_deck_%1_%2x%3_%4_%5"_s.arg(content == 0 ? u"all"_s : content == 1 ? u"rankings"_s : u"summary"_s)
                         .arg(size.width())
                         .arg(size.height())
                         .arg(dark ? u"dark"_s : u"light"_s)
                         .arg(scale == 1.0 ? u"1.0"_s : u"1.3"_s));
         }
+}
+
+TEST(SalesSummaryWords, TheStoryLinesAndTheStatement) {
+  OnbSalesSnapshot s;
+  s.period = OnbPeriod::build(OnbPeriodKind::last12Months, QDate(2024, 4, 10));
+  s.points = {{u"a"_s, u"Mar"_s, 10, false, {}, {}, {}}};
+  EXPECT_TRUE(onbSalesCumulativeText(s, true).isEmpty()) << "one point tells no run";
+  s.points.push_back({u"b"_s, u"Apr"_s, 20, true, 60, 10, 30});
+  EXPECT_EQ(onbSalesPaceText(s, false), u"Apr is 10 of 30 days. The dashed outline is the pace it is running at, not money billed."_s);
+  EXPECT_TRUE(onbSalesPaceText(s, true).isEmpty());
+  EXPECT_EQ(onbSalesReadout(s, false, std::nullopt), u"Tap the chart to read a month"_s);
+  EXPECT_EQ(onbSalesReadout(s, true, std::nullopt), u"Tap the chart to read the total up to any month"_s);
+  EXPECT_EQ(onbSalesReadout(s, false, 1), u"Apr \u00b7 \u20b920  \u00b7  so far  \u00b7  on pace for \u20b960"_s);
+  s.compareCurrentPoints = {{u"a"_s, u"Mar"_s, 10, false, {}, {}, {}}};
+  s.comparePreviousPoints = {{u"a"_s, u"Mar"_s, 8, false, {}, {}, {}}};
+  EXPECT_EQ(onbSalesReadout(s, true, 0), u"To Mar \u00b7 \u20b910 \u00b7 last year \u20b98"_s);
+  EXPECT_EQ(onbSalesChangeCaption(s), u"Nothing in "_s + s.period.compareLabel + u" to compare against."_s);
+  s.comparisonReason = u"Last year is not synced."_s;
+  EXPECT_EQ(onbSalesCompareSentence(s), u"Last year is not synced."_s);
+  s.changePct = 4;
+  EXPECT_EQ(onbSalesCompareSentence(s), u"Compared with "_s + s.period.compareLabel);
+  s.period = OnbPeriod::custom(QDate(2024, 1, 1), QDate(2024, 1, 31));
+  EXPECT_EQ(onbSalesCompareSentence(s), u"Compared with the same dates last year"_s);
+  s.period.compareFrom = u"20221201"_s;
+  s.period.compareTo = u"20221231"_s;
+  EXPECT_TRUE(onbSalesCompareSentence(s).startsWith(u"Compared with "_s));
+  EXPECT_NE(onbSalesCompareSentence(s), u"Compared with the same dates last year"_s);
+
+  EXPECT_EQ(onbReturnsNote(0), u"no credit notes"_s);
+  EXPECT_EQ(onbReturnsNote(1), u"1 credit note"_s);
+  EXPECT_EQ(onbReturnsNote(3), u"3 credit notes"_s);
+  EXPECT_EQ(onbStatementAmount(-1200), u"(\u20b91.20 K)"_s);
+  s.otherInvoiceAdjustments = 0.4;
+  std::vector<OnbStatementRow> rows = onbSalesStatement(s);
+  EXPECT_EQ(rows.size(), 5u) << "adjustments of 0.4 are not shown";
+  EXPECT_EQ(rows[1].value, u"(\u20b90)"_s);
+  s.otherInvoiceAdjustments = -1200;
+  rows = onbSalesStatement(s);
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[4].value, u"(\u20b91.20 K)"_s);
+  s.effectiveFromLater = true;
+  s.booksStartYmd = u"20240105"_s;
+  EXPECT_TRUE(onbSalesBooksOpenText(s).startsWith(u"These books open on "_s));
 }
 
 }  // namespace onb_sales_swipe_view_test

@@ -156,6 +156,7 @@ Rectangle {
                         spacing: 8
                         Column {
                             id: comparedColumn
+                            width: Math.min(implicitWidth, parent.parent.width - 12 - removeComparison.width - 8)
                             spacing: 1
                             StyledText {
                                 text: "Compared with"
@@ -164,6 +165,8 @@ Rectangle {
                             }
                             StyledText {
                                 objectName: "final-comparison-applied"
+                                width: parent.width
+                                elide: Text.ElideRight
                                 text: st.compareRange
                                 font: OnbPalette.deck(root.ctx, 14, 700).font
                                 color: OnbPalette.ink
@@ -171,6 +174,7 @@ Rectangle {
                         }
                     }
                     StyledText {
+                        id: removeComparison
                         objectName: "sales-compare-remove"
                         anchors.right: parent.right
                         anchors.rightMargin: 4
@@ -275,13 +279,20 @@ Rectangle {
                 }
             }
 
-            // The ranked cards.
+            // The cards of the mode: the primary card (but for the rankings), then the ranked cards.
             Column {
-                visible: st.body === OnbSalesSwipeState.Cards && root.content !== 2
+                visible: st.body === OnbSalesSwipeState.Cards
                 width: parent.width
                 spacing: 12
+                OnbSalesSummaryCard {
+                    visible: root.content !== 1
+                    summary: st.summary
+                    bento: root.bento
+                    onSelectPoint: index => st.selectPoint(index)
+                }
                 OnbSalesRankedCardView {
                     objectName: "sales-parties-card"
+                    visible: root.content !== 2
                     card: st.partiesCard
                     bento: root.bento
                     onReveal: st.revealMore(card.kind)
@@ -289,7 +300,7 @@ Rectangle {
                 }
                 OnbSalesRankedCardView {
                     objectName: "sales-items-card"
-                    visible: st.itemsShown
+                    visible: st.itemsShown && root.content !== 2
                     card: st.itemsCard
                     bento: root.bento
                     onReveal: st.revealMore(card.kind)

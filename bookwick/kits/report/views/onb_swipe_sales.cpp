@@ -579,6 +579,7 @@ void OnbSalesSummary::show(const OnbSalesSnapshot* s, bool compare, std::optiona
 }
 
 void OnbSalesSwipeState::selectPoint(int index) {
-  selectedPoint_ = index < 0 ? std::nullopt : std::optional<int>(index);
+  const bool again = selectedPoint_ && *selectedPoint_ == index;
+  selectedPoint_ = index < 0 || again ? std::nullopt : std::optional<int>(index);
   summary_->show(shown(), compare_, selectedPoint_, snapshotGeneration_);
 }
