@@ -85,10 +85,10 @@ int main(int argc, char** argv) {
   size_t rows = 0;
   // The first read makes the reader's views; the runs time reads after it.
   rows = testing_support::run(db.rawQuery(page, Json::array({cloud->company.toStdString(), 0}))).size();
-  int offset = 0;
+  int run = 0;
   const Figures read = time(runs, [&] {
-    offset += 1000;
-    rows = testing_support::run(db.rawQuery(page, Json::array({cloud->company.toStdString(), offset % 20000}))).size();
+    const int offset = 1000 * (++run % 3);  // the medium books hold a few thousand lines
+    rows = testing_support::run(db.rawQuery(page, Json::array({cloud->company.toStdString(), offset}))).size();
   });
   std::printf("runReadQuery of a %zu-row page: min %.1f ms, median %.1f ms (goal under 200 ms): %s\n", rows, read.min / 1e6,
               read.median / 1e6, read.median / 1e6 < 200 ? "met" : "NOT met");

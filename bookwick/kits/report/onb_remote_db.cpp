@@ -17,7 +17,7 @@ bool isSpace(QChar c) {
 bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
 // Whether `word` (upper-case ASCII) stands at `i`, in any case.
-bool wordAt(const QString& s, qsizetype i, QLatin1StringView word) {
+bool wordAt(QStringView s, qsizetype i, QLatin1StringView word) {
   if (i + word.size() > s.size()) return false;
   for (qsizetype k = 0; k < word.size(); ++k) {
     char16_t c = s[i + k].unicode();
@@ -26,25 +26,30 @@ bool wordAt(const QString& s, qsizetype i, QLatin1StringView word) {
   }
   return true;
 }
-qsizetype skipSpace(const QString& s, qsizetype i) {
+qsizetype skipSpace(QStringView s, qsizetype i) {
   while (i < s.size() && isSpace(s[i])) ++i;
   return i;
 }
-bool boundaryAfter(const QString& s, qsizetype i) { return i >= s.size() || !isWord(s[i]); }
+bool boundaryAfter(QStringView s, qsizetype i) { return i >= s.size() || !isWord(s[i]); }
+char16_t upper(QChar c) {
+  const char16_t u = c.unicode();
+  return u >= 'a' && u <= 'z' ? char16_t(u - 'a' + 'A') : u;
+}
 
 enum class Piece { Code, Quoted, Comment };
 struct Token {
   Piece piece;
-  QString text;
+  qsizetype from;
+  qsizetype size;
 };
 
 // The statement cut into code, quoted texts and names (copied as written), and line comments.
-std::vector<Token> tokens(const QString& sql) {
+std::vector<Token> tokens(QStringView sql) {
   std::vector<Token> out;
   qsizetype i = 0, codeFrom = 0;
   const qsizetype n = sql.size();
   const auto flushCode = [&](qsizetype to) {
-    if (to > codeFrom) out.push_back({Piece::Code, sql.mid(codeFrom, to - codeFrom)});
+    if (to > codeFrom) out.push_back({Piece::Code, codeFrom, to - codeFrom});
   };
   while (i < n) {
     const QChar c = sql[i];
@@ -62,13 +67,13 @@ std::vector<Token> tokens(const QString& sql) {
         }
         ++j;
       }
-      out.push_back({Piece::Quoted, sql.mid(i, j - i)});
+      out.push_back({Piece::Quoted, i, j - i});
       i = codeFrom = j;
     } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
       flushCode(i);
       qsizetype j = i;
       while (j < n && sql[j] != u'\n') ++j;
-      out.push_back({Piece::Comment, sql.mid(i, j - i)});
+      out.push_back({Piece::Comment, i, j - i});
       i = codeFrom = j;
     } else {
       ++i;
@@ -78,33 +83,29 @@ std::vector<Token> tokens(const QString& sql) {
   return out;
 }
 
-// One rewrite over a code piece: `match` gives the end of a match starting at a word start (or -1) and
-// appends its replacement.
+// The three rewrites over a code piece in one walk, appended to `out`: at each word start, the match its
+// first letter may begin, the rest copied in runs.
 template <typename Match>
-QString rewrite(const QString& s, Match match) {
-  QString out;
-  out.reserve(s.size() + 16);
-  qsizetype i = 0;
-  while (i < s.size()) {
-    if (isWord(s[i]) && (i == 0 || !isWord(s[i - 1]))) {
-      const qsizetype end = match(s, i, out);
-      if (end > i) {
-        i = end;
-        continue;
-      }
-      qsizetype j = i;
-      while (j < s.size() && isWord(s[j])) ++j;
-      out.append(QStringView(s).mid(i, j - i));
-      i = j;
+void rewrite(QStringView s, Match match, QString& out) {
+  qsizetype i = 0, copied = 0;
+  const qsizetype n = s.size();
+  const QChar* d = s.data();
+  while (i < n) {
+    if (!isWord(d[i])) {
+      ++i;
       continue;
     }
-    out.append(s[i]);
-    ++i;
+    const qsizetype end = match(s, i, out, copied);
+    if (end > i) {
+      i = copied = end;
+      continue;
+    }
+    while (i < n && isWord(d[i])) ++i;
   }
-  return out;
+  out.append(s.mid(copied));
 }
 
-qsizetype charCode(const QString& s, qsizetype i, QString& out) {
+qsizetype charCode(QStringView s, qsizetype i, QString& out) {
   if (!wordAt(s, i, QLatin1StringView("CHAR"))) return -1;
   qsizetype j = skipSpace(s, i + 4);
   if (j >= s.size() || s[j] != u'(') return -1;
@@ -115,37 +116,57 @@ qsizetype charCode(const QString& s, qsizetype i, QString& out) {
   const qsizetype digitsEnd = j;
   j = skipSpace(s, j);
   if (j >= s.size() || s[j] != u')') return -1;
-  out.append(QLatin1StringView("CHR(")).append(QStringView(s).mid(digits, digitsEnd - digits)).append(u')');
+  out.append(QLatin1StringView("CHR(")).append(s.mid(digits, digitsEnd - digits)).append(u')');
   return j + 1;
 }
 
-qsizetype unlimited(const QString& s, qsizetype i, QString&) {
+// Where a character code ends, without writing it.
+qsizetype charCodeEnd(QStringView s, qsizetype i) {
+  if (!wordAt(s, i, QLatin1StringView("CHAR"))) return -1;
+  qsizetype j = skipSpace(s, i + 4);
+  if (j >= s.size() || s[j] != u'(') return -1;
+  j = skipSpace(s, j + 1);
+  const qsizetype digits = j;
+  while (j < s.size() && isDigit(s[j])) ++j;
+  if (j == digits) return -1;
+  j = skipSpace(s, j);
+  if (j >= s.size() || s[j] != u')') return -1;
+  return j + 1;
+}
+
+qsizetype unlimited(QStringView s, qsizetype i, QString&) {
   if (!wordAt(s, i, QLatin1StringView("LIMIT"))) return -1;
   const qsizetype j = skipSpace(s, i + 5);
   if (j == i + 5 || j + 1 >= s.size() || s[j] != u'-' || s[j + 1] != u'1' || !boundaryAfter(s, j + 2)) return -1;
   return j + 2;
 }
 
-qsizetype realCast(const QString& s, qsizetype i, QString& out) {
+qsizetype unlimited(QStringView s, qsizetype i, QString&);
+
+qsizetype realCast(QStringView s, qsizetype i, QString& out) {
   if (!wordAt(s, i, QLatin1StringView("AS"))) return -1;
-  const qsizetype j = skipSpace(s, i + 2);
-  if (j == i + 2 || !wordAt(s, j, QLatin1StringView("REAL")) || !boundaryAfter(s, j + 4)) return -1;
-  out.append(QLatin1StringView("AS DOUBLE PRECISION"));
+  qsizetype j = skipSpace(s, i + 2);
+  if (j == i + 2) return -1;
+  // An unlimited limit between them goes first, leaving its spaces: they then stand together.
+  for (qsizetype e; (e = unlimited(s, j, out)) > j;) j = skipSpace(s, e);
+  if (!wordAt(s, j, QLatin1StringView("REAL")) || !boundaryAfter(s, j + 4)) return -1;
   return j + 4;
 }
 
 // The first built-in the cloud lacks, called or given a quoted text, in a code piece; `quoteFollows`: the
 // piece is followed by a quoted text.
-QString refusedBuiltIn(const QString& s, bool quoteFollows) {
+QString refusedBuiltIn(QStringView s, bool quoteFollows) {
   static const QLatin1StringView words[] = {QLatin1StringView("GLOB"), QLatin1StringView("PRINTF"),
                                             QLatin1StringView("INSTR"), QLatin1StringView("JULIANDAY")};
   for (qsizetype i = 0; i < s.size(); ++i) {
     if (!isWord(s[i]) || (i > 0 && isWord(s[i - 1]))) continue;
+    const char16_t c = upper(s[i]);
+    if (c != 'G' && c != 'P' && c != 'I' && c != 'J') continue;
     for (const auto w : words) {
       if (!wordAt(s, i, w)) continue;
       const qsizetype j = skipSpace(s, i + w.size());
       if ((j < s.size() && (s[j] == u'(' || s[j] == u'\'')) || (j == s.size() && quoteFollows))
-        return s.mid(i, w.size());
+        return s.mid(i, w.size()).toString();
     }
   }
   return {};
@@ -178,31 +199,53 @@ Json normalisedRow(const Json& row) {
 }  // namespace
 
 QString onbToPostgres(const QString& sqliteSql) {
-  std::vector<Token> pieces = tokens(sqliteSql);
+  const QStringView sql(sqliteSql);
+  const std::vector<Token> pieces = tokens(sql);
   QString out;
   out.reserve(sqliteSql.size() + 32);
   // The three rewrites over code, comments gone, then the refusal over what is left.
   std::vector<std::pair<qsizetype, qsizetype>> codeRanges;  // in `out`, for the refusal
   bool lastWasCode = false;
-  for (Token& t : pieces) {
+  for (const Token& t : pieces) {
     if (t.piece == Piece::Comment) continue;
+    const QStringView text = sql.mid(t.from, t.size);
     if (t.piece == Piece::Quoted) {
-      out.append(t.text);
+      out.append(text);
       lastWasCode = false;
       continue;
     }
-    QString code = rewrite(rewrite(rewrite(t.text, charCode), unlimited), realCast);
     const qsizetype from = out.size();
-    out.append(code);
+    rewrite(text, [](QStringView s, qsizetype i, QString& o, qsizetype copied) -> qsizetype {
+      if (i > 0 && isWord(s[i - 1])) return -1;
+      QString scratch;  // never written: the matches below only measure
+      qsizetype end = -1;
+      switch (upper(s[i])) {
+        case 'C':
+          if (charCodeEnd(s, i) < 0) return -1;
+          o.append(s.mid(copied, i - copied));
+          return charCode(s, i, o);
+        case 'L':
+          end = unlimited(s, i, scratch);
+          if (end > i) o.append(s.mid(copied, i - copied));
+          return end;
+        case 'A':
+          end = realCast(s, i, scratch);
+          if (end > i) o.append(s.mid(copied, i - copied)).append(QLatin1StringView("AS DOUBLE PRECISION"));
+          return end;
+        default:
+          return -1;
+      }
+    }, out);
     if (lastWasCode)
       codeRanges.back().second = out.size();
     else
       codeRanges.emplace_back(from, out.size());
     lastWasCode = true;
   }
+  const QStringView written(out);
   for (const auto& [from, to] : codeRanges) {
     const bool quoteFollows = to < out.size() && out[to] == u'\'';
-    const QString word = refusedBuiltIn(out.mid(from, to - from), quoteFollows);
+    const QString word = refusedBuiltIn(written.mid(from, to - from), quoteFollows);
     if (!word.isEmpty())
       throw UnsupportedOperationError(QStringLiteral("This query uses the SQLite built-in \"") + word +
                                       QStringLiteral("\", which Velmora does not have. The bill-reference due-date "
@@ -273,7 +316,8 @@ QCoro::Task<std::vector<Json>> OnbRemoteDb::query(QString sql, Json args) const 
 
 QCoro::Task<void> OnbRemoteDb::execute(const QString& sql) const {
   const QString t = sql.trimmed();
-  if (t.isEmpty() || (wordAt(t, 0, QLatin1StringView("PRAGMA")) && boundaryAfter(t, 6))) return done();
+  if (t.isEmpty() || (wordAt(QStringView(t), 0, QLatin1StringView("PRAGMA")) && boundaryAfter(QStringView(t), 6)))
+    return done();
   refuse("execute");
 }
 

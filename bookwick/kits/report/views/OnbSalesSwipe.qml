@@ -11,27 +11,67 @@ Rectangle {
     property string companyGuid
     property QtObject repository: null
     property string side
-    // OnbSalesContent: 0 all (the deck list), 1 rankingsOnly, 2 summaryWithContributions.
-    property int content: 0
+    // OnbSalesContent, by number or name: 0 "all" (the deck list), 1 "rankingsOnly", 2 "summaryWithContributions".
+    property var content: 0
+    readonly property int mode: typeof content === "string"
+                                ? Math.max(0, ["all", "rankingsOnly", "summaryWithContributions"].indexOf(content))
+                                : content
     property string fromYmd
     property string toYmd
+    // What the top-sellers card hands over when it opens the list.
+    property string title: "Sales"
+    property string subtitle
+    property string fromDate
+    property string toDate
+    property bool search: false
     property bool exploreGiven: false
     signal exploreRequested(string section, string fromYmd, string toYmd)
     readonly property alias deckState: st
-    readonly property bool bento: content === 0
+    readonly property bool bento: mode === 0
     readonly property var ctx: OnbPalette.context
+    // Pushed as a page of its own (the top-sellers list, the registry): a bar with a way back.
+    readonly property bool pushed: root.StackView.view !== null
     color: OnbPalette.page
+
+    Item {
+        id: bar
+        visible: root.pushed
+        width: parent.width
+        height: visible ? 48 : 0
+        Item {
+            objectName: "back"
+            width: 48
+            height: 48
+            Accessible.role: Accessible.Button
+            Accessible.name: "Back"
+            activeFocusOnTab: true
+            Keys.onReturnPressed: Navigator.back()
+            OnbGlyph {
+                anchors.centerIn: parent
+                kind: "back"
+                width: 20
+                height: 20
+                color: OnbPalette.ink
+            }
+            MouseArea { anchors.fill: parent; onClicked: Navigator.back() }
+        }
+        StyledText {
+            anchors.centerIn: parent
+            role: "title"
+            text: root.title
+        }
+    }
 
     OnbSalesSwipeState {
         id: st
         repository: root.repository
         companyGuid: root.companyGuid
-        content: root.content
+        content: root.mode
         exploreGiven: root.exploreGiven
         onExploreRequested: (section, from, to) => root.exploreRequested(section, from, to)
     }
     Component.onCompleted: {
-        st.setPeriodDates(root.fromYmd, root.toYmd)
+        st.setPeriodDates(root.fromYmd !== "" ? root.fromYmd : root.fromDate, root.toYmd !== "" ? root.toYmd : root.toDate)
         st.start()
     }
 
@@ -39,6 +79,7 @@ Rectangle {
         id: scroll
         objectName: "onb-swipe-scroll"
         anchors.fill: parent
+        anchors.topMargin: bar.height
         anchors.leftMargin: 10
         anchors.rightMargin: 10
         contentHeight: column.height + 8 + 28
@@ -201,7 +242,7 @@ Rectangle {
                 width: parent.width
                 spacing: 12
                 Repeater {
-                    model: root.bento ? [330, 78, 78, 280] : (root.content === 2 ? [300, 330] : [170, 170])
+                    model: root.bento ? [330, 78, 78, 280] : (root.mode === 2 ? [300, 330] : [170, 170])
                     delegate: Rectangle {
                         required property var modelData
                         width: column.width
@@ -263,7 +304,7 @@ Rectangle {
                     spacing: 10
                     StyledText {
                         text: root.bento ? "SALES SUMMARY \u00b7 NET SALES"
-                                         : (root.content === 1 ? "Who bought the most" : "Sales Summary")
+                                         : (root.mode === 1 ? "Who bought the most" : "Sales Summary")
                         font: root.bento ? OnbPalette.deck(root.ctx, 11, 700, OnbPalette.muted).font : OnbPalette.title(root.ctx).font
                         color: root.bento ? OnbPalette.muted : OnbPalette.ink
                     }
@@ -285,14 +326,14 @@ Rectangle {
                 width: parent.width
                 spacing: 12
                 OnbSalesSummaryCard {
-                    visible: root.content !== 1
+                    visible: root.mode !== 1
                     summary: st.summary
                     bento: root.bento
                     onSelectPoint: index => st.selectPoint(index)
                 }
                 OnbSalesRankedCardView {
                     objectName: "sales-parties-card"
-                    visible: root.content !== 2
+                    visible: root.mode !== 2
                     card: st.partiesCard
                     bento: root.bento
                     onReveal: st.revealMore(card.kind)
@@ -300,7 +341,7 @@ Rectangle {
                 }
                 OnbSalesRankedCardView {
                     objectName: "sales-items-card"
-                    visible: st.itemsShown && root.content !== 2
+                    visible: st.itemsShown && root.mode !== 2
                     card: st.itemsCard
                     bento: root.bento
                     onReveal: st.revealMore(card.kind)

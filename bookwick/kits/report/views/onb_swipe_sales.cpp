@@ -217,6 +217,8 @@ void OnbSalesSwipeState::setPeriodDates(const QString& fromYmd, const QString& t
 void OnbSalesSwipeState::start() {
   if (started_) return;
   started_ = true;
+  // A host that gives no repository (the top-sellers list) reads the company over the cloud.
+  if (!db_ && !companyGuid_.isEmpty()) db_ = OnbRemoteDb::overCloud(companyGuid_);
   chosen_ = givenPeriod_;
   kind_ = onbSalesStartKind(givenPeriod_, today());
   Q_EMIT periodChanged();
