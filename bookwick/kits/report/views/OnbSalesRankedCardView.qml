@@ -66,7 +66,7 @@ OnbCard {
                     x: badge.width + 10
                     y: 8
                     width: parent.width - x - figure.width - 10
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                     text: row.label
                     font: OnbPalette.deck(root.ctx, 13, 600).font
                     color: OnbPalette.ink

@@ -92,7 +92,7 @@ Column {
             StyledText {
                 width: parent.width
                 text: figure
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 font: OnbPalette.deck(root.ctx, 20, 700, figureColor).font
                 color: figureColor
             }
@@ -218,7 +218,7 @@ Column {
                             id: lineLabel
                             y: 9
                             width: parent.width - lineValue.implicitWidth - 10
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                             text: line.label
                             font: OnbPalette.deck(root.ctx, 12.5, line.strong ? 700 : 400, line.strong ? OnbPalette.ink : OnbPalette.muted).font
                             color: line.strong ? OnbPalette.ink : OnbPalette.muted

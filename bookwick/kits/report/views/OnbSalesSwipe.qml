@@ -207,7 +207,7 @@ Rectangle {
                             StyledText {
                                 objectName: "final-comparison-applied"
                                 width: parent.width
-                                elide: Text.ElideRight
+                                wrapMode: Text.Wrap
                                 text: st.compareRange
                                 font: OnbPalette.deck(root.ctx, 14, 700).font
                                 color: OnbPalette.ink

@@ -540,7 +540,7 @@ void OnbSalesSummary::show(const OnbSalesSnapshot* s, bool compare, std::optiona
     previous->setRows({});
     statement_->setRows({});
     chartShown_ = false;
-    Q_EMIT changed();
+    Q_EMIT chartChanged();
     return;
   }
   netCompact_ = OnbFmt::compact(s->netSales);
@@ -577,7 +577,9 @@ void OnbSalesSummary::show(const OnbSalesSnapshot* s, bool compare, std::optiona
   otherShown_ = onbStatementWorthy(s->otherInvoiceAdjustments);
   otherTile_ = otherShown_ ? onbStatementAmount(*s->otherInvoiceAdjustments) : QString();
   invoiceNote_ = otherShown_ ? QStringLiteral("net sales + GST + adjustments") : QStringLiteral("net sales + GST");
-  Q_EMIT changed();
+  Q_EMIT figuresChanged();
+  Q_EMIT chartChanged();
+  Q_EMIT tilesChanged();
 }
 
 void OnbSalesSwipeState::selectPoint(int index) {

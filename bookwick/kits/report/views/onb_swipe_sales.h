@@ -88,37 +88,37 @@ std::vector<OnbStatementRow> onbSalesStatement(const OnbSalesSnapshot& s);
 class OnbSalesSummary : public QObject {
   Q_OBJECT
   QML_ANONYMOUS
-  Q_PROPERTY(QString netCompact READ netCompact NOTIFY changed)
-  Q_PROPERTY(QString netMoney READ netMoney NOTIFY changed)
-  Q_PROPERTY(bool hasChange READ hasChange NOTIFY changed)
-  Q_PROPERTY(int deltaTone READ deltaTone NOTIFY changed)  // 1 up, -1 down, 0 no change
-  Q_PROPERTY(QString deltaLabel READ deltaLabel NOTIFY changed)
-  Q_PROPERTY(QString deltaText READ deltaText NOTIFY changed)
-  Q_PROPERTY(QString previousLine READ previousLine NOTIFY changed)
-  Q_PROPERTY(QString basis READ basis NOTIFY changed)
-  Q_PROPERTY(QString compareSentence READ compareSentence NOTIFY changed)
-  Q_PROPERTY(QString changeCaption READ changeCaption NOTIFY changed)
-  Q_PROPERTY(bool chartShown READ chartShown NOTIFY changed)
-  Q_PROPERTY(bool lineChart READ lineChart NOTIFY changed)
+  Q_PROPERTY(QString netCompact READ netCompact NOTIFY figuresChanged)
+  Q_PROPERTY(QString netMoney READ netMoney NOTIFY figuresChanged)
+  Q_PROPERTY(bool hasChange READ hasChange NOTIFY figuresChanged)
+  Q_PROPERTY(int deltaTone READ deltaTone NOTIFY figuresChanged)  // 1 up, -1 down, 0 no change
+  Q_PROPERTY(QString deltaLabel READ deltaLabel NOTIFY figuresChanged)
+  Q_PROPERTY(QString deltaText READ deltaText NOTIFY figuresChanged)
+  Q_PROPERTY(QString previousLine READ previousLine NOTIFY figuresChanged)
+  Q_PROPERTY(QString basis READ basis NOTIFY figuresChanged)
+  Q_PROPERTY(QString compareSentence READ compareSentence NOTIFY figuresChanged)
+  Q_PROPERTY(QString changeCaption READ changeCaption NOTIFY figuresChanged)
+  Q_PROPERTY(bool chartShown READ chartShown NOTIFY chartChanged)
+  Q_PROPERTY(bool lineChart READ lineChart NOTIFY chartChanged)
   Q_PROPERTY(QObject* points READ points CONSTANT)
   Q_PROPERTY(QObject* comparePoints READ comparePoints CONSTANT)
-  Q_PROPERTY(int selected READ selected NOTIFY changed)
-  Q_PROPERTY(QString readout READ readout NOTIFY changed)
-  Q_PROPERTY(bool readoutStrong READ readoutStrong NOTIFY changed)
-  Q_PROPERTY(QString readoutKey READ readoutKey NOTIFY changed)
-  Q_PROPERTY(QString paceText READ paceText NOTIFY changed)
-  Q_PROPERTY(QString cumulativeText READ cumulativeText NOTIFY changed)
-  Q_PROPERTY(QString booksOpenText READ booksOpenText NOTIFY changed)
+  Q_PROPERTY(int selected READ selected NOTIFY chartChanged)
+  Q_PROPERTY(QString readout READ readout NOTIFY chartChanged)
+  Q_PROPERTY(bool readoutStrong READ readoutStrong NOTIFY chartChanged)
+  Q_PROPERTY(QString readoutKey READ readoutKey NOTIFY chartChanged)
+  Q_PROPERTY(QString paceText READ paceText NOTIFY chartChanged)
+  Q_PROPERTY(QString cumulativeText READ cumulativeText NOTIFY chartChanged)
+  Q_PROPERTY(QString booksOpenText READ booksOpenText NOTIFY chartChanged)
   Q_PROPERTY(QObject* statement READ statement CONSTANT)
-  Q_PROPERTY(QString grossTile READ grossTile NOTIFY changed)
-  Q_PROPERTY(QString returnsTile READ returnsTile NOTIFY changed)
-  Q_PROPERTY(bool returnsDanger READ returnsDanger NOTIFY changed)
-  Q_PROPERTY(QString returnsNote READ returnsNote NOTIFY changed)
-  Q_PROPERTY(QString gstTile READ gstTile NOTIFY changed)
-  Q_PROPERTY(QString invoiceTile READ invoiceTile NOTIFY changed)
-  Q_PROPERTY(QString invoiceNote READ invoiceNote NOTIFY changed)
-  Q_PROPERTY(bool otherShown READ otherShown NOTIFY changed)
-  Q_PROPERTY(QString otherTile READ otherTile NOTIFY changed)
+  Q_PROPERTY(QString grossTile READ grossTile NOTIFY tilesChanged)
+  Q_PROPERTY(QString returnsTile READ returnsTile NOTIFY tilesChanged)
+  Q_PROPERTY(bool returnsDanger READ returnsDanger NOTIFY tilesChanged)
+  Q_PROPERTY(QString returnsNote READ returnsNote NOTIFY tilesChanged)
+  Q_PROPERTY(QString gstTile READ gstTile NOTIFY tilesChanged)
+  Q_PROPERTY(QString invoiceTile READ invoiceTile NOTIFY tilesChanged)
+  Q_PROPERTY(QString invoiceNote READ invoiceNote NOTIFY tilesChanged)
+  Q_PROPERTY(bool otherShown READ otherShown NOTIFY tilesChanged)
+  Q_PROPERTY(QString otherTile READ otherTile NOTIFY tilesChanged)
  public:
   explicit OnbSalesSummary(QObject* parent);
   void show(const OnbSalesSnapshot* s, bool compare, std::optional<int> selected, int generation);
@@ -155,7 +155,10 @@ class OnbSalesSummary : public QObject {
   QString otherTile() const { return otherTile_; }
 
  Q_SIGNALS:
-  void changed();
+  // Told per group: the figures and sentences, the chart and its lines, the statement tiles.
+  void figuresChanged();
+  void chartChanged();
+  void tilesChanged();
 
  private:
   QString netCompact_, netMoney_, deltaLabel_, deltaText_, previousLine_, basis_, compareSentence_, changeCaption_;
