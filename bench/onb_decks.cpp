@@ -1,11 +1,14 @@
 // The decks' reads at scale. The sample books (large by default) go into the cloud stand-in as a sync sends
 // them; then each run times the program alone where no server is involved, and the stand-in's part where one is:
 // - the SQLite-to-PostgreSQL rewrite of a 4 KB statement, goal under 20 µs;
-// - runReadQuery of a 1,000-row page through the stand-in, goal under 200 ms.
+// - runReadQuery of a 1,000-row page through the stand-in, goal under 200 ms;
+// - a reveal of the customers card over 10,000 ranked rows (the next 10 listed, both cards' rows updated),
+//   goal under 16 ms.
 // Figures are min and median over the runs.
 //
 //   bench_onb_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS)
 #include "kits/report/onb_remote_db.h"
+#include "kits/report/views/onb_swipe_sales.h"
 #include "standins/cloud/ingest/read_query_route.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
@@ -64,6 +67,31 @@ int main(int argc, char** argv) {
   std::printf("rewrite of a %lld-character statement: min %.2f us, median %.2f us (goal under 20 us): %s\n",
               static_cast<long long>(statement.size()), rewrite.min / 1e3, rewrite.median / 1e3,
               rewrite.median / 1e3 < 20 ? "met" : "NOT met");
+
+  {
+    // A deck over a snapshot of 10,000 ranked customers, revealed step by step.
+    Json rows = Json::array();
+    for (int i = 0; i < 10000; ++i) rows.push_back({{"label", "CUSTOMER " + std::to_string(i)}, {"amount", 1e7 - i}});
+    const auto answer = [rows](QString, Json a) -> QCoro::Task<Json> {
+      Json r{{"page_id", "sales.dashboard"},
+             {"selection", {{"company_guid", a["companyGuid"]}, {"from_date", a["fromDate"]}, {"to_date", a["toDate"]},
+                            {"previous_from_date", a["compareFromDate"]}, {"previous_to_date", a["compareToDate"]}}}};
+      r["summary"] = {{"net_sales", 1e9}, {"gross_sales", 1e9}, {"gst", 0}, {"invoice_value", 1e9}, {"bills", 10000}};
+      r["contribution"] = {{"tabs", Json::array({{{"id", "customers"}, {"sections", Json::array({{{"id", "customer"}, {"rows", rows}}})}}})}};
+      co_return r;
+    };
+    auto route = makeCallRoute(answer);
+    OnbSalesRepository repository(std::make_shared<OnbRemoteDb>(u"C1"_s, route, route));
+    OnbSalesSwipeState deck;
+    deck.setRepository(&repository);
+    deck.setCompanyGuid(u"C1"_s);
+    deck.start();
+    while (deck.body() == OnbSalesSwipeState::Body::Skeleton) QCoreApplication::processEvents();
+    const Figures reveal = time(std::max(runs, 20), [&] { deck.revealMore(int(OnbRankKind::party)); });
+    std::printf("reveal on 10,000 ranked rows (to %zu listed): min %.2f ms, median %.2f ms (goal under 16 ms): %s\n",
+                deck.parties()->view().rows.size(), reveal.min / 1e6, reveal.median / 1e6,
+                reveal.median / 1e6 < 16 ? "met" : "NOT met");
+  }
 
   QElapsedTimer total;
   total.start();
