@@ -143,6 +143,10 @@ TEST_F(RemoteReadCloud, WritesOtherStatementsOtherCompaniesAndTooManyRowsAreRefu
   const auto objectsBefore = objects();
   refusal(db(company), u"SELECT lo_create(0)"_s);
   EXPECT_EQ(objects(), objectsBefore);
+  // A lock taken for the session is let go with the read.
+  run(db(company)->rawQuery(u"SELECT pg_advisory_lock(4242)"_s));
+  EXPECT_EQ(PgCluster::shared().query(u"SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"_s).rows.at(0).at(0),
+            std::optional<QString>(u"0"_s));
   // Exactly the cap still reads.
   EXPECT_EQ(run(db(company)->rawQuery(u"SELECT generate_series(1, 50000) AS n"_s)).size(), 50000u);
 }

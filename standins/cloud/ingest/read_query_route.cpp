@@ -91,9 +91,14 @@ class ReadQueryRunner {
 
     PgResult begun(PQexec(reader_, "BEGIN TRANSACTION READ ONLY"));
     if (!begun.ok()) throw std::runtime_error(PQresultErrorMessage(begun.r));
+    // Nothing of a read outlives it: its writes are rolled back, and what a session keeps past a rollback
+    // (settings made for the session, advisory locks, temporary tables) is discarded.
     struct Rollback {
       pg_conn* c;
-      ~Rollback() { PQclear(PQexec(c, "ROLLBACK")); }
+      ~Rollback() {
+        PQclear(PQexec(c, "ROLLBACK"));
+        PQclear(PQexec(c, "DISCARD ALL"));
+      }
     } rollback{reader_};
     PgResult timeout(PQexec(reader_, "SET LOCAL statement_timeout = 10000"));
     PgResult declared(PQexecParams(reader_, ("DECLARE velmora_read NO SCROLL CURSOR FOR " + sql.sql).c_str(),
