@@ -5,6 +5,9 @@
 // - a reveal of the customers card over 10,000 ranked rows (the next 10 listed, both cards' rows updated),
 //   goal under 16 ms.
 // Figures are min and median over the runs.
+// Last runs (shared machine, load 6-13), medium books (the large books' sync ran out of disk on this machine):
+// rewrite min 15.7-29.2 us, median 31-35 us, NOT met; reveal median 0.25-0.47 ms, met; runReadQuery of a
+// 1,000-row page min 44-48 ms, median 48-81 ms, met.
 //
 //   bench_onb_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS)
 #include "kits/report/onb_remote_db.h"
@@ -115,7 +118,8 @@ int main(int argc, char** argv) {
   rows = testing_support::run(db.rawQuery(page, Json::array({cloud->company.toStdString(), 0}))).size();
   int run = 0;
   const Figures read = time(runs, [&] {
-    const int offset = 1000 * (++run % 3);  // the medium books hold a few thousand lines
+    // Another page each run, so the client's saved answers never serve one.
+    const int offset = 13 * ++run;
     rows = testing_support::run(db.rawQuery(page, Json::array({cloud->company.toStdString(), offset}))).size();
   });
   std::printf("runReadQuery of a %zu-row page: min %.1f ms, median %.1f ms (goal under 200 ms): %s\n", rows, read.min / 1e6,
