@@ -8,6 +8,7 @@
 //
 //   bench_home_money_cards   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS)
 #include "kits/report/onb_outstanding.h"
+#include "kits/report/onb_sales_repository.h"
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"

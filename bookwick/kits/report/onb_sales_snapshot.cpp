@@ -1,9 +1,9 @@
 #include "kits/report/onb_sales_snapshot.h"
 
 #include "core/errors.h"
-#include "kits/report/onb_remote_db.h"
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -22,10 +22,10 @@ const Json& at(const Json& obj, const char* key) {
 QString asText(const Json& v) {
   if (v.is_null()) return {};
   if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-  return QString::fromStdString(v.dump());
+  return json::textForm(v);
 }
 
-// A number as it is; a text parsed whole; nothing or anything unreadable gives none.
+// A number as it is; anything else but nothing read as text; none when that is no number.
 std::optional<double> fNum(const Json& v) {
   if (v.is_number()) return v.get<double>();
   if (v.is_null()) return std::nullopt;
@@ -47,15 +47,26 @@ const Json& emptyList() {
 
 const Json& rowsOf(const Json& v) { return v.is_array() ? v : emptyList(); }
 
+bool idIs(const Json& obj, const char* id) {
+  const Json& v = at(obj, "id");
+  return v.is_string() && v.get_ref<const std::string&>() == id;
+}
+
 // Tabs, then the ledger tab when there is one; the first section with the id.
-const Json* findSection(const Json& contribution, const std::string& id) {
+const Json* findSection(const Json& contribution, const char* id) {
   std::vector<const Json*> tabs;
   for (const Json& t : rowsOf(at(contribution, "tabs"))) tabs.push_back(&t);
   const Json& ledgerTab = at(contribution, "ledger_tab");
   if (!ledgerTab.is_null()) tabs.push_back(&ledgerTab);
   for (const Json* tab : tabs)
     for (const Json& s : rowsOf(at(*tab, "sections")))
-      if (s.is_object() && at(s, "id").is_string() && at(s, "id").get<std::string>() == id) return &s;
+      if (idIs(s, id)) return &s;
+  return nullptr;
+}
+
+const Json* itemsLedgersTab(const Json& contribution) {
+  for (const Json& tab : rowsOf(at(contribution, "tabs")))
+    if (idIs(tab, "items_ledgers")) return &tab;
   return nullptr;
 }
 
@@ -74,9 +85,127 @@ std::vector<OnbRankedRow> ranked(const Json* section) {
   return out;
 }
 
+std::optional<int> wholeNumber(const Json& v) {
+  if (!v.is_number()) return std::nullopt;
+  const double d = v.get<double>();
+  if (!std::isfinite(d)) return std::nullopt;
+  return int(std::trunc(d));
+}
+
+std::vector<OnbPoint> points(const Json& list, const char* field) {
+  const bool current = std::string_view(field) == "value";
+  std::vector<OnbPoint> out;
+  for (const Json& e : rowsOf(list)) {
+    const Json& v = at(e, field);
+    if (!v.is_number()) continue;
+    OnbPoint p;
+    p.key = asText(at(e, "key"));
+    const Json& previousLabel = at(e, "previous_label");
+    p.label = asText(!current && !previousLabel.is_null() ? previousLabel : at(e, "label"));
+    p.value = v.get<double>();
+    p.partial = current && at(e, "partial") == Json(true);
+    if (current) p.projected = fNum(at(e, "projected"));
+    p.elapsedDays = wholeNumber(at(e, "elapsed_days"));
+    p.totalDays = wholeNumber(at(e, "total_days"));
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
 QString textOr(const Json& v, const QString& fallback) { return v.is_string() ? asText(v) : fallback; }
 
+std::vector<OnbSalesContributionRow> contributionRows(const Json* section) {
+  std::vector<OnbSalesContributionRow> out;
+  if (!section) return out;
+  for (const Json& r : rowsOf(at(*section, "rows"))) {
+    OnbSalesContributionRow row;
+    row.key = asText(at(r, "key"));
+    row.label = asText(at(r, "label"));
+    row.ledgerGuid = asText(at(r, "ledger_guid"));
+    row.amount = fNeed(at(r, "amount"), "a row amount");
+    const Json& prev = at(r, "previous_amount");
+    row.previousAmount = prev.is_number() ? prev.get<double>() : 0;
+    const Json& share = at(r, "share_pct");
+    row.sharePct = share.is_number() ? share.get<double>() : std::numeric_limits<double>::quiet_NaN();
+    const Json& change = at(r, "change");
+    row.change = change.is_number() ? change.get<double>() : 0;
+    const Json& changePct = at(r, "change_pct");
+    if (changePct.is_number()) row.changePct = changePct.get<double>();
+    row.bills = wholeNumber(at(r, "bills")).value_or(0);
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+bool anyComparison(const Json* section) {
+  if (!section) return false;
+  for (const Json& r : rowsOf(at(*section, "rows")))
+    if (at(r, "comparison_available") == Json(true)) return true;
+  return false;
+}
+
 }  // namespace
+
+QString exploreSectionName(OnbSalesExploreSection s) {
+  switch (s) {
+    case OnbSalesExploreSection::salesChangeDrivers: return QStringLiteral("salesChangeDrivers");
+    case OnbSalesExploreSection::performance: return QStringLiteral("performance");
+    case OnbSalesExploreSection::customers: return QStringLiteral("customers");
+    case OnbSalesExploreSection::items: return QStringLiteral("items");
+    case OnbSalesExploreSection::markets: return QStringLiteral("markets");
+    case OnbSalesExploreSection::returnsAndDiscounts: return QStringLiteral("returnsAndDiscounts");
+    case OnbSalesExploreSection::orders: return QStringLiteral("orders");
+  }
+  return {};
+}
+
+QString exploreSectionTitle(OnbSalesExploreSection s) {
+  switch (s) {
+    case OnbSalesExploreSection::salesChangeDrivers: return QStringLiteral("Why did Sales change?");
+    case OnbSalesExploreSection::performance: return QStringLiteral("Sales performance");
+    case OnbSalesExploreSection::customers: return QStringLiteral("Customer Sales Comparison");
+    case OnbSalesExploreSection::items: return QStringLiteral("Items & selling rates");
+    case OnbSalesExploreSection::markets: return QStringLiteral("Markets");
+    case OnbSalesExploreSection::returnsAndDiscounts: return QStringLiteral("Returns & discounts");
+    case OnbSalesExploreSection::orders: return QStringLiteral("Orders to fulfil");
+  }
+  return {};
+}
+
+QString exploreSectionDescription(OnbSalesExploreSection s) {
+  switch (s) {
+    case OnbSalesExploreSection::salesChangeDrivers:
+      return QStringLiteral("Quantity \u00b7 selling rate \u00b7 change in items sold");
+    case OnbSalesExploreSection::performance:
+      return QStringLiteral("Monthly trend \u00b7 daily pace \u00b7 bill size \u00b7 sales register");
+    case OnbSalesExploreSection::customers: return QStringLiteral("Compare customers across any two periods");
+    case OnbSalesExploreSection::items:
+      return QStringLiteral("Value \u00b7 quantity \u00b7 rate movement \u00b7 trader spread");
+    case OnbSalesExploreSection::markets: return QStringLiteral("State \u00b7 city \u00b7 pincode \u00b7 GSTIN");
+    case OnbSalesExploreSection::returnsAndDiscounts:
+      return QStringLiteral("Credit notes \u00b7 returned customers/items \u00b7 giveaways");
+    case OnbSalesExploreSection::orders: return QStringLiteral("Pending \u00b7 overdue \u00b7 customer \u00b7 item");
+  }
+  return {};
+}
+
+QString finderKindName(OnbSalesFinderKind k) {
+  switch (k) {
+    case OnbSalesFinderKind::customer: return QStringLiteral("customer");
+    case OnbSalesFinderKind::item: return QStringLiteral("item");
+    case OnbSalesFinderKind::place: return QStringLiteral("place");
+  }
+  return {};
+}
+
+const std::vector<OnbRankedRow>& OnbSalesSnapshot::ranked(OnbRankKind kind) const {
+  switch (kind) {
+    case OnbRankKind::party: return rankedCustomers;
+    case OnbRankKind::item: return rankedItems;
+    case OnbRankKind::ledger: return rankedLedgers;
+  }
+  return rankedCustomers;
+}
 
 Json onbSalesSelection(const QString& companyGuid, const OnbPeriod& period) {
   Json s = Json::object();
@@ -90,28 +219,28 @@ Json onbSalesSelection(const QString& companyGuid, const OnbPeriod& period) {
   return s;
 }
 
-OnbSalesSnapshot onbReadSalesSnapshot(const Json& reply, const Json& selection, const OnbPeriod& period) {
+void onbCheckSalesScope(const Json& reply, const char* pageId, const Json& selection) {
   const Json& sel = at(reply, "selection");
-  const bool same = at(reply, "page_id") == Json("sales.dashboard") && at(sel, "company_guid") == selection["companyGuid"] &&
-                    at(sel, "from_date") == selection["fromDate"] && at(sel, "to_date") == selection["toDate"] &&
-                    at(sel, "previous_from_date") == selection["compareFromDate"] &&
-                    at(sel, "previous_to_date") == selection["compareToDate"];
+  const bool same = at(reply, "page_id") == Json(pageId) && at(sel, "company_guid") == at(selection, "companyGuid") &&
+                    at(sel, "from_date") == at(selection, "fromDate") && at(sel, "to_date") == at(selection, "toDate") &&
+                    at(sel, "previous_from_date") == at(selection, "compareFromDate") &&
+                    at(sel, "previous_to_date") == at(selection, "compareToDate");
   if (!same) throw FormatError(QStringLiteral("Sales answer does not match its selection"));
+}
+
+OnbSalesSnapshot onbReadSalesSnapshot(const Json& reply, const Json& selection, const OnbPeriod& period, bool compare) {
+  onbCheckSalesScope(reply, "sales.dashboard", selection);
   const Json& summary = at(reply, "summary").is_object() ? at(reply, "summary") : nullJson();
   const Json& contribution = at(reply, "contribution").is_object() ? at(reply, "contribution") : nullJson();
 
   OnbSalesSnapshot s;
   s.period = period;
   const Json* customers = findSection(contribution, "customer");
+  const Json* items = findSection(contribution, "item");
   const Json* ledgers = findSection(contribution, "sales_ledger");
-  const Json* items = nullptr;
-  for (const Json& tab : rowsOf(at(contribution, "tabs"))) {
-    if (!(at(tab, "id") == Json("items_ledgers"))) continue;
-    for (const Json& sec : rowsOf(at(tab, "sections")))
-      if (at(sec, "id") == Json("item")) s.itemRankingAvailable = true;
-    break;
-  }
-  if (s.itemRankingAvailable) items = findSection(contribution, "item");
+  if (const Json* tab = itemsLedgersTab(contribution))
+    for (const Json& sec : rowsOf(at(*tab, "sections")))
+      if (idIs(sec, "item")) s.itemRankingAvailable = true;
 
   s.netSales = fNeed(at(summary, "net_sales"), "net sales");
   s.grossSales = fNeed(at(summary, "gross_sales"), "gross sales");
@@ -122,13 +251,15 @@ OnbSalesSnapshot onbReadSalesSnapshot(const Json& reply, const Json& selection, 
     throw FormatError(QStringLiteral("Sales answer is missing bills"));
   s.bills = bills.is_number_integer() ? bills.get<qint64>() : qint64(std::trunc(bills.get<double>()));
 
+  s.points = points(at(summary, "chart"), "value");
   s.rankedCustomers = ranked(customers);
-  s.rankedItems = ranked(items);
+  if (s.itemRankingAvailable) s.rankedItems = ranked(items);
   s.rankedLedgers = ranked(ledgers);
 
   s.changePct = fNum(at(summary, "change_pct"));
   const Json& reason = at(summary, "comparison_reason");
-  if (!reason.is_null() && !reason.is_string()) throw FormatError(QStringLiteral("Sales answer has an unreadable comparison reason"));
+  if (!reason.is_null() && !reason.is_string())
+    throw FormatError(QStringLiteral("Sales answer has an unreadable comparison reason"));
   if (reason.is_string()) s.comparisonReason = asText(reason);
   s.salesWithoutItemsAmount = fNum(at(contribution, "sales_without_items_amount"));
   s.otherInvoiceAdjustments = fNum(at(summary, "other_invoice_adjustments"));
@@ -136,6 +267,11 @@ OnbSalesSnapshot onbReadSalesSnapshot(const Json& reply, const Json& selection, 
   s.returns = fNum(at(summary, "returns")).value_or(0);
   const Json& rb = at(summary, "return_bills");
   s.returnBills = rb.is_number() && std::isfinite(rb.get<double>()) ? qint64(std::trunc(rb.get<double>())) : 0;
+  if (compare) {
+    s.compareCurrentPoints = points(at(summary, "compare_chart"), "value");
+    if (at(summary, "chart_comparison_available") == Json(true))
+      s.comparePreviousPoints = points(at(summary, "compare_chart"), "previous_value");
+  }
   s.booksEndYmd = textOr(at(summary, "books_end_ymd"), {});
   s.booksStartYmd = textOr(at(summary, "books_start_ymd"), {});
   s.effectiveFromYmd = textOr(at(summary, "effective_from_ymd"), period.from);
@@ -144,37 +280,20 @@ OnbSalesSnapshot onbReadSalesSnapshot(const Json& reply, const Json& selection, 
   return s;
 }
 
-QCoro::Task<OnbSalesSnapshot> OnbSalesRepository::load(QString companyGuid, bool compare, OnbPeriod period) const {
-  Q_UNUSED(compare);  // the card asks without; the comparison series come with the deck
-  const Json selection = onbSalesSelection(companyGuid, period);
-  auto db = db_;
-  const Json reply = co_await db->longAnswer(QStringLiteral("getFinalSalesDashboard"), selection);
-  co_return onbReadSalesSnapshot(reply, selection, period);
-}
-
-QCoro::Task<Json> OnbSalesRepository::contribution(OnbPeriod period) const {
-  auto db = db_;
-  const Json selection = onbSalesSelection(db->companyGuid(), period);
-  Json reply = co_await db->finalAnswer(QStringLiteral("getFinalSalesContribution"), selection);
-  const Json* echoed = reply.is_object() ? json::object(reply, "selection") : nullptr;
-  if (!echoed || json::textOf(*echoed, "company_guid") != db->companyGuid() ||
-      json::textOf(*echoed, "from_date") != period.from || json::textOf(*echoed, "to_date") != period.to)
-    throw FormatError(QStringLiteral("Sales contribution changed scope."));
-  co_return reply;
-}
-
-QString OnbSalesRepository::contributionPreloadKeyForPeriod(const QString& companyGuid, const OnbPeriod& period,
-                                                            const QDate& today) {
-  return preloadKeyForPeriod(companyGuid, period, today) + QStringLiteral(":contribution");
-}
-
-QString OnbSalesRepository::preloadKey(const QString& companyGuid, OnbPeriodKind kind, const QDate& today) {
-  if (kind == OnbPeriod::defaultKind(today)) return preloadPrefix(companyGuid);
-  return preloadPrefix(companyGuid) + u':' + kindName(kind);
-}
-
-QString OnbSalesRepository::preloadKeyForPeriod(const QString& companyGuid, const OnbPeriod& period, const QDate& today) {
-  if (period.kind == OnbPeriodKind::custom)
-    return preloadPrefix(companyGuid) + QStringLiteral(":range:") + period.from + u':' + period.to;
-  return preloadKey(companyGuid, period.kind, today);
+OnbSalesContribution onbReadSalesContribution(const Json& contribution, QString reason) {
+  OnbSalesContribution c;
+  c.comparisonReason = std::move(reason);
+  const Json* customers = findSection(contribution, "customer");
+  const Json* items = nullptr;
+  if (const Json* tab = itemsLedgersTab(contribution)) {
+    const Json& sections = rowsOf(at(*tab, "sections"));
+    if (!sections.empty()) items = &sections.front();
+  }
+  c.customers = contributionRows(customers);
+  c.items = contributionRows(items);
+  c.comparisonAvailable = anyComparison(customers) || anyComparison(items);
+  c.itemLinesTotal = items ? fNum(at(*items, "total")).value_or(0) : 0;
+  c.salesWithoutItemsAmount = fNum(at(contribution, "sales_without_items_amount"));
+  c.residualAmount = fNum(at(contribution, "residual_amount"));
+  return c;
 }

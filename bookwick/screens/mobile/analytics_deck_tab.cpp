@@ -3,7 +3,7 @@
 #include "app_state/app_state.h"
 #include "core/value_notifier.h"
 #include "kits/report/onb_preload.h"
-#include "kits/report/onb_remote_db.h"
+#include "kits/report/onb_sales_repository.h"
 #include "kits/report/onb_runway_host.h"
 #include "services/api/cloud_route.h"
 #include "screens/mobile/onb_collections_host.h"

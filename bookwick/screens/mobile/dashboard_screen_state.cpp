@@ -17,7 +17,7 @@
 #include "models/kpi_metric.h"
 #include "kits/report/onb_period.h"
 #include "kits/report/onb_preload.h"
-#include "kits/report/onb_remote_db.h"
+#include "kits/report/onb_sales_repository.h"
 #include "kits/report/onb_runway_host.h"
 #include "services/api/cloud_route.h"
 #include "period/date_utils.h"
@@ -718,14 +718,14 @@ QCoro::Task<void> DashboardScreenState::startSalesBackfillWarmup(QString guid, Q
     auto reading = OnbPreload::once<OnbSalesSnapshot>(key, std::move(loader));
     const std::optional<OnbSalesSnapshot> snapshot = co_await std::move(reading);
     if (!snapshot) co_return;
-    OnbPreload::Loader<Json> contribution = [db, period]() -> QCoro::Task<std::optional<Json>> {
+    OnbPreload::Loader<OnbSalesContribution> contribution = [db, period]() -> QCoro::Task<std::optional<OnbSalesContribution>> {
       OnbSalesRepository repository(db);
-      auto asking = repository.contribution(period);
-      Json reply = co_await std::move(asking);
-      co_return std::optional<Json>(std::move(reply));
+      auto asking = repository.loadContribution(period);
+      OnbSalesContribution c = co_await std::move(asking);
+      co_return std::optional<OnbSalesContribution>(std::move(c));
     };
     const QString contributionKey = OnbSalesRepository::contributionPreloadKeyForPeriod(guid, period, to);
-    auto contributing = OnbPreload::once<Json>(contributionKey, std::move(contribution));
+    auto contributing = OnbPreload::once<OnbSalesContribution>(contributionKey, std::move(contribution));
     co_await std::move(contributing);
   } catch (const std::exception&) {
   }

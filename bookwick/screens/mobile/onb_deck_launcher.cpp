@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "core/shared_outcome.h"
-#include "kits/report/onb_remote_db.h"
+#include "kits/report/onb_sales_repository.h"
 #include "kits/report/onb_runway_host.h"
 #include "services/api/cloud_route.h"
 #include "platform/preferences_store.h"

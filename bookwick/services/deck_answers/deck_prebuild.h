@@ -5,7 +5,7 @@
 // published; without one the run is skipped.
 #include "core/call_route.h"
 #include "core/json.h"
-#include "kits/report/onb_remote_db.h"
+#include "kits/report/onb_sales_repository.h"
 
 #include <QObject>
 #include <QString>

@@ -5,7 +5,7 @@
 // then reads from its set; and the home drawn at phone and desktop sizes.
 #include "core/clock.h"
 #include "kits/report/onb_preload.h"
-#include "kits/report/onb_remote_db.h"
+#include "kits/report/onb_sales_repository.h"
 #include "kits/report/views/onb_home_screen.h"
 #include "kits/report/views/onb_motion.h"
 #include "screens/mobile/mobile_screen_ids.h"
@@ -65,7 +65,9 @@ class TestDecks : public QObject {
   bool salesFails = false;
 
   static QString keyOf(const QString& deck, const QString& guid) {
-    return deck == ScreenIds::onbSalesDeck ? QStringLiteral("sales:") + guid : deck + QLatin1Char(':') + guid;
+    const QDate today = Clock::instance().indiaToday();
+    return deck == ScreenIds::onbSalesDeck ? OnbSalesRepository::preloadKey(guid, OnbPeriod::defaultKind(today), today)
+                                           : deck + QLatin1Char(':') + guid;
   }
   // When set, a deck's read goes to the cloud through the repository it was built with: the method and body
   // this gives for the deck.
@@ -312,7 +314,7 @@ TEST_F(DeckReadOrderTest, TheSalesReadGoesFirstThenEveryDeckIsBuiltOnceOutOfSigh
   QmlHarness h;
   ASSERT_NE(open(h, kPlain), nullptr);
   OnbHomeScreenState* st = stateOf(h);
-  const QString sales = QStringLiteral("sales:") + kPlain;
+  const QString sales = TestDecks::keyOf(ScreenIds::onbSalesDeck, kPlain);
   EXPECT_EQ(OnbPreload::visibleKey(), sales);
   h.settle(300);
   EXPECT_EQ(decks.order.first(), sales);

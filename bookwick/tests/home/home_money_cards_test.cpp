@@ -227,7 +227,8 @@ TEST_F(TopSellers, OpensOnTheDefaultPeriodOfTheDay) {
   clock.setNow(QDateTime(QDate(2026, 5, 10), QTime(6, 0), Qt::UTC));
   auto c = card();
   EXPECT_EQ(c->periodLabel(), u"This FY"_s);
-  EXPECT_EQ(c->key(), u"sales:C1"_s);
+  // The default period's key carries its dates: another day's default period is another read.
+  EXPECT_EQ(c->key(), u"sales:C1:20260401:20260510"_s);
 }
 
 TEST_F(TopSellers, TheLensFollowsTheTypeAndTheItemLines) {

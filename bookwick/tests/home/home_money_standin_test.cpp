@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "kits/report/onb_outstanding.h"
+#include "kits/report/onb_sales_repository.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"

@@ -114,7 +114,7 @@ const QStringList kNotBuiltPages = {
       "lowStock", "metricDetail",
       "monthlyProfitDetail",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
-      "onbSalesDeck", "onbStockDeck", "outstandingDetail",
+      "onbStockDeck", "outstandingDetail",
       "paymentPurpose", "phoneSalesDashboard",
       "profitGrowth", "profitGrowthDetail",
       "profitGrowthTogether", "purchaseDashboard",

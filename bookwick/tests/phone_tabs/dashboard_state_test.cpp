@@ -304,13 +304,19 @@ TEST_F(DashboardFixture, TheWarmUpReadsTheSnapshotOnceAndItsContributionAfterThe
   script.releaseAll();
   ASSERT_TRUE(loaded(*d));
   const QString key = QStringLiteral("sales:g-1:range:20250401:20251215");
-  ASSERT_TRUE(waitFor([&] { return script.deckCalls.count(QStringLiteral("getFinalSalesContribution")) == 1; }));
+  // The contribution reads the dashboard's answer for its period (the contribution call only stands in
+  // when that answer's comparison is pending or it fails): a second dashboard call, after the boxes.
+  ASSERT_TRUE(waitFor([&] {
+    const auto c = OnbPreload::futureFor(key + QStringLiteral(":contribution"));
+    return c && c->done();
+  }));
   settle();
-  EXPECT_EQ(script.deckCalls.count(QStringLiteral("getFinalSalesDashboard")), 1);
+  EXPECT_EQ(script.deckCalls.count(QStringLiteral("getFinalSalesDashboard")) +
+                script.deckCalls.count(QStringLiteral("getFinalSalesContribution")),
+            2);
   const auto snapshot = OnbPreload::futureFor(key);
-  const auto contribution = OnbPreload::futureFor(key + QStringLiteral(":contribution"));
-  ASSERT_TRUE(snapshot && contribution);
-  EXPECT_TRUE(snapshot->done() && contribution->done());
+  ASSERT_TRUE(snapshot);
+  EXPECT_TRUE(snapshot->done());
 }
 
 // Each tap and the registry id and arguments it opens.

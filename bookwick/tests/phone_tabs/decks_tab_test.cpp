@@ -243,6 +243,8 @@ TEST_F(DecksTabTest, APullRefreshesOnlyFromOneListBelowTheRefreshArea) {
 // A drag down on the pager (a list with no list around it) refreshes nothing; the depth of a list inside it
 // is one.
 TEST_F(DecksTabTest, DraggingDownOnThePagerIsAPullAtDepthZero) {
+  // A first deck without a list of its own: the drag is the pager's.
+  ScreenRegistry::registerPlaceholder(QStringLiteral("onbSalesDeck"), QStringLiteral("Sales"));
   QmlHarness h;
   AnalyticsDeckTabState* st = load(h, true);
   ASSERT_TRUE(st && until(h, [&] { return home(h) != nullptr; }));

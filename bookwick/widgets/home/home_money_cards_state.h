@@ -8,7 +8,7 @@
 #include "kits/final_shared/final_date_control.h"
 #include "models/company_archetype.h"
 #include "kits/report/onb_outstanding.h"
-#include "kits/report/onb_remote_db.h"
+#include "kits/report/onb_sales_repository.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 

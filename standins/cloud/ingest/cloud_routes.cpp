@@ -1,5 +1,7 @@
 #include "standins/cloud/ingest/cloud_routes.h"
 
+#include "standins/cloud/ingest/read_query_route.h"
+
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/company_routes.h"
 #include "standins/cloud/deck_answer_routes.h"
@@ -74,6 +76,7 @@ const RouteFile kFiles[] = {
        if (!r.ingest->workspaces) r.ingest->workspaces = r.workspaces;
        registerIngestRoutes(s, r.ingest);
      }},
+    {"read_query", true, [](CloudStandin& s, CloudRoutes& r) { registerReadQueryRoute(s, r.ingest); }},
     {"sales_bill_snapshot", true,
      [](CloudStandin& s, CloudRoutes& r) { registerSalesBillSnapshotRoute(s, r.ingest, r.salesBill); }},
     {"item_answers", true,

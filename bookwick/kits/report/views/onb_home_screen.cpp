@@ -1,5 +1,7 @@
 #include "kits/report/views/onb_home_screen.h"
 
+#include "core/clock.h"
+
 #include "core/async.h"
 #include "core/latch.h"
 #include "kits/report/onb_preload.h"
@@ -26,7 +28,11 @@ KeyedListModel<OnbSwipe>* swipeModel(QObject* parent) {
       [](const OnbSwipe& s) { return s.screenId; }, parent);
 }
 
-QString salesKey(const QString& guid) { return OnbSalesRepository::preloadPrefix(guid); }
+// The key of the Sales deck's first read: today's default period.
+QString salesKey(const QString& guid) {
+  const QDate today = Clock::instance().indiaToday();
+  return OnbSalesRepository::preloadKey(guid, OnbPeriod::defaultKind(today), today);
+}
 
 }  // namespace
 

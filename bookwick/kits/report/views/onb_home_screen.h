@@ -3,7 +3,7 @@
 // the stock check that adds the Stock deck, and the read order (the Sales deck's read first, then every
 // deck built once out of sight so its reads are cached before it is shown). Each deck is a screen opened by
 // id, so a deck not built yet shows the registry's "not built yet" page.
-#include "kits/report/onb_remote_db.h"
+#include "kits/report/onb_sales_repository.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/notify_groups.h"
 

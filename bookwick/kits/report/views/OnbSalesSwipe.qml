@@ -1,0 +1,360 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+
+// The sales deck: period controls over the cards of one company's sales in one period. Everything it says is
+// made by its state; here it is laid out.
+Rectangle {
+    id: root
+    objectName: "onb-sales-swipe"
+    property string companyGuid
+    property QtObject repository: null
+    property string side
+    // OnbSalesContent, by number or name: 0 "all" (the deck list), 1 "rankingsOnly", 2 "summaryWithContributions".
+    property var content: 0
+    readonly property int mode: typeof content === "string"
+                                ? Math.max(0, ["all", "rankingsOnly", "summaryWithContributions"].indexOf(content))
+                                : content
+    property string fromYmd
+    property string toYmd
+    // What the top-sellers card hands over when it opens the list.
+    property string title: "Sales"
+    property string subtitle
+    property string fromDate
+    property string toDate
+    property bool search: false
+    property bool exploreGiven: false
+    signal exploreRequested(string section, string fromYmd, string toYmd)
+    readonly property alias deckState: st
+    readonly property bool bento: mode === 0
+    readonly property var ctx: OnbPalette.context
+    // Pushed as a page of its own (the top-sellers list, the registry): a bar with a way back.
+    readonly property bool pushed: root.StackView.view !== null
+    color: OnbPalette.page
+
+    Item {
+        id: bar
+        visible: root.pushed
+        width: parent.width
+        height: visible ? 48 : 0
+        Item {
+            objectName: "back"
+            width: 48
+            height: 48
+            Accessible.role: Accessible.Button
+            Accessible.name: "Back"
+            activeFocusOnTab: true
+            Keys.onReturnPressed: Navigator.back()
+            OnbGlyph {
+                anchors.centerIn: parent
+                kind: "back"
+                width: 20
+                height: 20
+                color: OnbPalette.ink
+            }
+            MouseArea { anchors.fill: parent; onClicked: Navigator.back() }
+        }
+        StyledText {
+            anchors.centerIn: parent
+            role: "title"
+            text: root.title
+        }
+    }
+
+    OnbSalesSwipeState {
+        id: st
+        repository: root.repository
+        companyGuid: root.companyGuid
+        content: root.mode
+        exploreGiven: root.exploreGiven
+        onExploreRequested: (section, from, to) => root.exploreRequested(section, from, to)
+    }
+    Component.onCompleted: {
+        st.setPeriodDates(root.fromYmd !== "" ? root.fromYmd : root.fromDate, root.toYmd !== "" ? root.toYmd : root.toDate)
+        st.start()
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "onb-swipe-scroll"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        contentHeight: column.height + 8 + 28
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: column
+            y: 8
+            width: scroll.width
+            spacing: 0
+
+            // Controls: the period pill and the compare button, the compared-with row when comparing.
+            Column {
+                width: parent.width
+                spacing: 0
+                Column {
+                    width: parent.width
+                    visible: st.refreshing
+                    spacing: 4
+                    ProgressBar {
+                        objectName: "sales-date-reload"
+                        width: parent.width
+                        height: 2
+                        indeterminate: true
+                    }
+                    StyledText {
+                        text: "Updating Sales\u2026"
+                        font: OnbPalette.deck(root.ctx, 11, 400, OnbPalette.muted).font
+                        color: OnbPalette.muted
+                        bottomPadding: 8
+                    }
+                }
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    Rectangle {
+                        id: pill
+                        objectName: "final-main-change"
+                        width: parent.width - compareButton.width - 8
+                        height: pillColumn.height + 18
+                        radius: 12
+                        color: OnbPalette.card
+                        border.color: OnbPalette.border
+                        Row {
+                            x: 12
+                            y: 9
+                            spacing: 8
+                            Column {
+                                id: pillColumn
+                                spacing: 1
+                                StyledText {
+                                    text: st.periodLabel
+                                    font: OnbPalette.deck(root.ctx, 11, 600, OnbPalette.muted).font
+                                    color: OnbPalette.muted
+                                }
+                                StyledText {
+                                    objectName: "final-main-applied"
+                                    text: st.periodRange
+                                    font: OnbPalette.deck(root.ctx, 14, 700).font
+                                    color: OnbPalette.ink
+                                }
+                            }
+                        }
+                        OnbGlyph {
+                            kind: "chevronDown"
+                            width: 16
+                            height: 16
+                            color: OnbPalette.muted
+                            anchors.right: parent.right
+                            anchors.rightMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                    Rectangle {
+                        id: compareButton
+                        objectName: "sales-compare-toggle"
+                        width: compareColumn.width + 20
+                        height: pill.height
+                        radius: 12
+                        color: st.compare ? OnbPalette.selectedFill : OnbPalette.card
+                        border.color: st.compare ? OnbPalette.accent : OnbPalette.border
+                        Accessible.role: Accessible.Button
+                        Accessible.name: "Compare"
+                        Accessible.checked: st.compare
+                        Column {
+                            id: compareColumn
+                            anchors.centerIn: parent
+                            spacing: 1
+                            StyledText {
+                                text: "Compare"
+                                font: OnbPalette.deck(root.ctx, 10, 600, OnbPalette.accent).font
+                                color: OnbPalette.accent
+                            }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            enabled: !st.compare
+                            onClicked: st.toggleCompare()
+                        }
+                    }
+                }
+                Item { width: 1; height: st.compare ? 10 : 0 }
+                Rectangle {
+                    objectName: "final-comparison-change"
+                    visible: st.compare
+                    width: parent.width
+                    height: visible ? comparedColumn.height + 18 : 0
+                    radius: 12
+                    color: OnbPalette.card
+                    border.color: OnbPalette.border
+                    Row {
+                        x: 12
+                        y: 9
+                        spacing: 8
+                        Column {
+                            id: comparedColumn
+                            width: Math.min(implicitWidth, parent.parent.width - 12 - removeComparison.width - 8)
+                            spacing: 1
+                            StyledText {
+                                text: "Compared with"
+                                font: OnbPalette.deck(root.ctx, 11, 600, OnbPalette.muted).font
+                                color: OnbPalette.muted
+                            }
+                            StyledText {
+                                objectName: "final-comparison-applied"
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: st.compareRange
+                                font: OnbPalette.deck(root.ctx, 14, 700).font
+                                color: OnbPalette.ink
+                            }
+                        }
+                    }
+                    StyledText {
+                        id: removeComparison
+                        objectName: "sales-compare-remove"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 4
+                        anchors.verticalCenter: parent.verticalCenter
+                        leftPadding: 8
+                        rightPadding: 8
+                        topPadding: 10
+                        bottomPadding: 10
+                        text: "Remove comparison"
+                        font: OnbPalette.deck(root.ctx, 12, 600, OnbPalette.accent).font
+                        color: OnbPalette.accent
+                        Accessible.role: Accessible.Button
+                        MouseArea { anchors.fill: parent; onClicked: st.toggleCompare() }
+                    }
+                }
+            }
+
+            Item { width: 1; height: root.bento ? 12 : 18 }
+
+            // The placeholder while nothing is there to show.
+            Column {
+                objectName: "sales-skeleton"
+                visible: st.body === OnbSalesSwipeState.Skeleton
+                width: parent.width
+                spacing: 12
+                Repeater {
+                    model: root.bento ? [330, 78, 78, 280] : (root.mode === 2 ? [300, 330] : [170, 170])
+                    delegate: Rectangle {
+                        required property var modelData
+                        width: column.width
+                        height: modelData
+                        radius: 16
+                        color: OnbPalette.card
+                        border.color: OnbPalette.border
+                    }
+                }
+                StyledText {
+                    text: "Reading your books"
+                    font: root.bento ? OnbPalette.deck(root.ctx, 12, 400, OnbPalette.muted).font : OnbPalette.caption(root.ctx).font
+                    color: OnbPalette.muted
+                }
+            }
+
+            // The failure view.
+            OnbCard {
+                objectName: "sales-failed"
+                visible: st.body === OnbSalesSwipeState.Failed
+                Column {
+                    width: parent.width
+                    spacing: 6
+                    StyledText {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: "Your sales could not be read"
+                        font: OnbPalette.deck(root.ctx, 14, 600).font
+                        color: OnbPalette.ink
+                    }
+                    StyledText {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        lineHeight: 1.35
+                        text: "The books are there, but this reading failed. Nothing on this screen is a partial figure."
+                        font: OnbPalette.deck(root.ctx, 12, 400, OnbPalette.muted).font
+                        color: OnbPalette.muted
+                    }
+                    StyledText {
+                        objectName: "sales-try-again"
+                        topPadding: 8
+                        bottomPadding: 8
+                        text: "Try again"
+                        font: OnbPalette.deck(root.ctx, 12, 600, OnbPalette.accent).font
+                        color: OnbPalette.accent
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text
+                        MouseArea { anchors.fill: parent; onClicked: st.retry() }
+                    }
+                }
+            }
+
+            // The empty card: no bills in the period read.
+            OnbCard {
+                objectName: "sales-empty"
+                visible: st.body === OnbSalesSwipeState.Empty
+                Column {
+                    width: parent.width
+                    spacing: 10
+                    StyledText {
+                        text: root.bento ? "SALES SUMMARY \u00b7 NET SALES"
+                                         : (root.mode === 1 ? "Who bought the most" : "Sales Summary")
+                        font: root.bento ? OnbPalette.deck(root.ctx, 11, 700, OnbPalette.muted).font : OnbPalette.title(root.ctx).font
+                        color: root.bento ? OnbPalette.muted : OnbPalette.ink
+                    }
+                    StyledText {
+                        objectName: "sales-empty-message"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        lineHeight: 1.35
+                        text: st.emptyMessage
+                        font: OnbPalette.deck(root.ctx, 12, 400, OnbPalette.muted).font
+                        color: OnbPalette.muted
+                    }
+                }
+            }
+
+            // The cards of the mode: the primary card (but for the rankings), then the ranked cards.
+            Column {
+                visible: st.body === OnbSalesSwipeState.Cards
+                width: parent.width
+                spacing: 12
+                OnbSalesSummaryCard {
+                    visible: root.mode !== 1
+                    summary: st.summary
+                    bento: root.bento
+                    onSelectPoint: index => st.selectPoint(index)
+                }
+                OnbSalesRankedCardView {
+                    objectName: "sales-parties-card"
+                    visible: root.mode !== 2
+                    card: st.partiesCard
+                    bento: root.bento
+                    onReveal: st.revealMore(card.kind)
+                    onCollapse: st.collapse(card.kind)
+                }
+                OnbSalesRankedCardView {
+                    objectName: "sales-items-card"
+                    visible: st.itemsShown && root.mode !== 2
+                    card: st.itemsCard
+                    bento: root.bento
+                    onReveal: st.revealMore(card.kind)
+                    onCollapse: st.collapse(card.kind)
+                }
+            }
+
+            // The explore card, in every state of the read, when the host gives somewhere to go.
+            Item { width: 1; height: root.exploreGiven ? 12 : 0 }
+            OnbSalesExploreCard {
+                visible: root.exploreGiven
+                onOpen: section => st.openExplore(section)
+            }
+        }
+    }
+}

@@ -1,0 +1,179 @@
+// SQL reads through the read-only database against the cloud stand-in over the small books: what reads, and
+// every way of writing, reaching another company or reading too much refused with its sentence, nothing changed.
+#include "kits/report/onb_remote_db.h"
+
+#include "services/api/api_client.h"
+#include "services/api/http_transport.h"
+#include "services/api/ingest_api.h"
+#include "services/sync/aws_sync_service.h"
+#include "services/tally/tally_xml_parser.h"
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/read_query_route.h"
+#include "standins/pg/pg_cluster.h"
+#include "standins/sample_books/sample_books.h"
+#include "standins/tally/tally_parse_render.h"
+#include "tests/api/api_test_support.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace remote_read_standin_test {
+
+namespace sb = sample_books;
+using namespace Qt::StringLiterals;
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+const sb::Books& smallBooks() {
+  static const sb::Books b = sb::generate(23, sb::Size::Small);
+  return b;
+}
+
+class RemoteReadCloud : public api_test::ApiFixture {
+ protected:
+  RemoteReadCloud() {
+    PgCluster& pg = PgCluster::shared();
+    pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases CASCADE"_s);
+    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+    EXPECT_TRUE(standin.listen());
+    standin.addToken("tok-1", u"owner@example.com"_s);
+    routes.ingest->store = store.get();
+    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "read_query"});
+    ApiClient::Options options;
+    options.baseUrl = standin.baseUrl();
+    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
+    ApiClient::setInstance(client.get());
+    api = std::make_unique<IngestApi>(client.get());
+    service = std::make_unique<AwsSyncService>(api.get());
+    const sb::Books& books = smallBooks();
+    company = qs(books.company.guid);
+    run(service->syncGroupModels(TallyXmlParser::parseGroups(qs(tally_render::groups(books)), company), company));
+    run(service->syncLedgerModels(TallyXmlParser::parseLedgers(qs(tally_render::ledgers(books))), company));
+    for (const std::string& batch : tally_render::voucherBatches(books, 200))
+      run(service->syncVoucherModels(TallyXmlParser::parseVouchers(qs(batch)), company));
+    // A company another workspace holds.
+    pg.exec(u"INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ('other-co', 'ws-2', '{}')"_s);
+  }
+  ~RemoteReadCloud() override { ApiClient::setInstance(nullptr); }
+
+  std::shared_ptr<OnbRemoteDb> db(const QString& guid) {
+    return std::make_shared<OnbRemoteDb>(guid, cloudRouteOver(client.get()), cloudRouteOver(client.get()));
+  }
+  static CallRoutePtr cloudRouteOver(ApiClient* c) {
+    return makeCallRoute([c](QString name, Json params) -> QCoro::Task<Json> {
+      auto asking = c->rpc(std::move(name), std::move(params));
+      co_return co_await std::move(asking);
+    });
+  }
+  QString fingerprint() {
+    const auto r = PgCluster::shared().query(
+        u"SELECT count(*)::text || ':' || md5(coalesce(string_agg(row::text, '|' ORDER BY id), '')) FROM ingest_rows"_s);
+    return r.rows.empty() || !r.rows[0][0] ? QString() : *r.rows[0][0];
+  }
+  QString refusal(const std::shared_ptr<OnbRemoteDb>& d, const QString& sql, Json args = Json::array()) {
+    try {
+      run(d->rawQuery(sql, std::move(args)));
+    } catch (const std::exception& e) {
+      return errorText(e);
+    }
+    return u"(read)"_s;
+  }
+
+  cloud_standin::CloudRoutes routes;
+  cloud_standin::CloudStandin standin;
+  std::unique_ptr<cloud_standin::IngestStore> store;
+  std::unique_ptr<ApiClient> client;
+  std::unique_ptr<IngestApi> api;
+  std::unique_ptr<AwsSyncService> service;
+  QString company;
+};
+
+TEST_F(RemoteReadCloud, AReadOfTheCompanysOwnTablesWithBoundValues) {
+  const auto d = db(company);
+  const std::vector<Json> rows = run(d->rawQuery(
+      u"SELECT count(*) AS n FROM vouchers WHERE company_guid = ? -- every voucher\n"_s, Json::array({company.toStdString()})));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["n"], Json(std::int64_t(smallBooks().vouchers.size())));
+  // A literal holding "--" and a bound value after it: neither is cut.
+  const OnbQueryResult named = run(d->rawQueryWithSchema(
+      u"SELECT name, 'a--b' AS note FROM ledgers WHERE name = ? ORDER BY name LIMIT -1"_s,
+      Json::array({smallBooks().ledgers.front().name})));
+  ASSERT_EQ(named.rows.size(), 1u);
+  EXPECT_EQ(named.columns, (QStringList{u"name"_s, u"note"_s}));
+  EXPECT_EQ(named.rows[0]["note"], "a--b");
+  // A quoted "?" is no mark.
+  EXPECT_EQ(run(d->rawQuery(u"SELECT '?' AS q, ? AS v"_s, Json::array({7})))[0].dump(), R"({"q":"?","v":"7"})");
+}
+
+TEST_F(RemoteReadCloud, WritesOtherStatementsOtherCompaniesAndTooManyRowsAreRefused) {
+  const QString before = fingerprint();
+  const QString readOnly = u"Only reads of the company's books can run here; nothing was changed."_s;
+  struct Case {
+    const char* what;
+    QString guid;
+    QString sql;
+    QString sentence;
+  };
+  const std::vector<Case> cases = {
+      {"an update", company, u"UPDATE vouchers SET voucher_number = 'x'"_s, readOnly},
+      {"a delete hidden in a WITH", company, u"WITH x AS (DELETE FROM vouchers RETURNING 1) SELECT * FROM x"_s,
+       u"The read could not run: DECLARE CURSOR must not contain data-modifying statements in WITH"_s},
+      {"two statements", company, u"SELECT 1; DELETE FROM vouchers"_s, u"Only one statement can run at a time."_s},
+      {"the stored rows themselves", company, u"SELECT count(*) FROM public.ingest_rows"_s, u"This read reaches outside the company's books."_s},
+      {"taking another role", company, u"SELECT set_config('role', 'postgres', false)"_s,
+       u"This read reaches outside the company's books."_s},
+      {"another workspace's company", u"other-co"_s, u"SELECT count(*) FROM vouchers"_s,
+       u"This company is not in the selected workspace."_s},
+      {"a company nobody holds", u"nobody"_s, u"SELECT 1"_s, u"This company is not in the selected workspace."_s},
+      {"more than 50,000 rows", company, u"SELECT generate_series(1, 60000) AS n"_s,
+       u"This read returns more than 50,000 rows. Nothing is shown rather than a part."_s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString got = refusal(db(c.guid), c.sql);
+    EXPECT_NE(got, u"(read)"_s);
+    if (!c.sentence.isEmpty()) EXPECT_TRUE(got.contains(c.sentence)) << got.toStdString();
+  }
+  EXPECT_EQ(fingerprint(), before) << "no row changed";
+  // A function that writes may run, but the read is rolled back whole: nothing stays.
+  const auto objects = [] { return PgCluster::shared().query(u"SELECT count(*) FROM pg_largeobject_metadata"_s).rows.at(0).at(0); };
+  const auto objectsBefore = objects();
+  refusal(db(company), u"SELECT lo_create(0)"_s);
+  EXPECT_EQ(objects(), objectsBefore);
+  // A lock taken for the session is let go with the read.
+  run(db(company)->rawQuery(u"SELECT pg_advisory_lock(4242)"_s));
+  EXPECT_EQ(PgCluster::shared().query(u"SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"_s).rows.at(0).at(0),
+            std::optional<QString>(u"0"_s));
+  // Exactly the cap still reads.
+  EXPECT_EQ(run(db(company)->rawQuery(u"SELECT generate_series(1, 50000) AS n"_s)).size(), 50000u);
+}
+
+TEST(ReadMarks, AreNumberedOutsideQuotesAndCommentsAndStatementsCounted) {
+  struct Case {
+    const char* sql;
+    const char* numbered;
+    int count;
+    int statements;
+  };
+  const Case cases[] = {
+      {"SELECT ? , ?", "SELECT $1 , $2", 2, 1},
+      {"SELECT '?', \"?\" -- ?\n, ?", "SELECT '?', \"?\" \n, $1", 1, 1},
+      {"SELECT /* ? */ 1;  ", "SELECT   1", 0, 1},
+      {"SELECT 1; SELECT 2", "SELECT 1", 0, 2},
+      {"SELECT 1; 'x'", "SELECT 1", 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    const auto n = cloud_standin::numberReadMarks(c.sql);
+    if (c.statements == 1) {
+      EXPECT_EQ(n.sql, c.numbered);
+    }
+    EXPECT_EQ(n.count, c.count);
+    EXPECT_EQ(n.statements, c.statements);
+  }
+}
+
+}  // namespace remote_read_standin_test

@@ -1,0 +1,90 @@
+// The sales deck over the small books as a sync put them in the cloud stand-in: its net sales, bill count and
+// top customer are the books' own, worked out from the generated vouchers.
+#include "kits/report/views/onb_swipe_sales.h"
+
+#include "kits/report/onb_fmt.h"
+#include "kits/report/onb_preload.h"
+#include "standins/cloud/ingest/read_query_route.h"
+#include "standins/cloud/ingest/sales_dashboard_routes.h"
+#include "tests/compose_adapters/sales_books_figures.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
+
+#include <QCoreApplication>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace sales_deck_books_test {
+
+using namespace sales_bill_cloud;
+using namespace Qt::StringLiterals;
+namespace figures = sales_books_figures;
+
+class SalesDeckBooks : public SalesBillCloud {
+ protected:
+  SalesDeckBooks() {
+    cloud_standin::registerSalesDashboardRoutes(standin, cloud);
+    cloud_standin::registerReadQueryRoute(standin, cloud);
+    const sb::Books& books = smallBooks();
+    company = qs(books.company.guid);
+    uploadMasters(books);
+    uploadVouchers(books);
+    OnbPreload::reset();
+  }
+  ~SalesDeckBooks() override { OnbPreload::reset(); }
+  std::shared_ptr<OnbRemoteDb> db() {
+    auto route = makeCallRoute([c = client.get()](QString name, Json params) -> QCoro::Task<Json> {
+      auto asking = c->rpc(std::move(name), std::move(params));
+      co_return co_await std::move(asking);
+    });
+    return std::make_shared<OnbRemoteDb>(company, route, route);
+  }
+};
+
+TEST_F(SalesDeckBooks, NetSalesBillsAndTheTopCustomerAreTheBooksOwn) {
+  const sb::Books& books = smallBooks();
+  const QDate from = QDate::fromString(qs(books.company.startingFrom), u"yyyyMMdd"_s);
+  const QDate to = QDate::fromString(qs(books.company.endingAt), u"yyyyMMdd"_s);
+  const figures::Figures expected = figures::salesBetween(books, books.company.startingFrom, books.company.endingAt);
+  ASSERT_TRUE(expected.booked);
+  std::int64_t bills = 0;
+  for (const auto& v : books.vouchers) {
+    if (v.date < books.company.startingFrom || v.date > books.company.endingAt || v.isCancelled || v.isOptional || v.isDeleted)
+      continue;
+    if (figures::rootOf(books, v.voucherType) != "Sales") continue;
+    for (const auto& line : v.ledgerLines)
+      if (figures::underSalesAccounts(books, line.ledgerName)) {
+        ++bills;
+        break;
+      }
+  }
+  const figures::Customer* top = nullptr;
+  for (const auto& [guid, c] : expected.byGuid)
+    if (!top || c.paise > top->paise) top = &c;
+  ASSERT_NE(top, nullptr);
+
+  OnbSalesRepository repository(db());
+  OnbSalesSwipeState deck;
+  deck.setRepository(&repository);
+  deck.setCompanyGuid(company);
+  deck.setPeriodDates(onbYmd(from), onbYmd(to));
+  deck.start();
+  for (int i = 0; i < 2000 && deck.body() == OnbSalesSwipeState::Body::Skeleton; ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_EQ(deck.body(), OnbSalesSwipeState::Body::Cards);
+  const OnbSalesSnapshot* s = deck.shown();
+  ASSERT_NE(s, nullptr);
+  EXPECT_NEAR(s->netSales, expected.net(), 0.005);
+  EXPECT_EQ(s->bills, bills);
+  ASSERT_FALSE(s->rankedCustomers.empty());
+  EXPECT_EQ(s->rankedCustomers.front().label, qs(top->name));
+  EXPECT_NEAR(s->rankedCustomers.front().amount, double(top->paise) / 100.0, 0.005);
+  EXPECT_EQ(deck.parties()->view().rows.front().label, OnbLedgerName::displayCase(qs(top->name)));
+
+  // A SQL read through the same database counts the books' vouchers.
+  const std::vector<Json> counted = run(repository.db()->rawQuery(u"SELECT count(*) AS n FROM vouchers"_s));
+  ASSERT_EQ(counted.size(), 1u);
+  EXPECT_EQ(counted[0]["n"], Json(std::int64_t(books.vouchers.size())));
+}
+
+}  // namespace sales_deck_books_test

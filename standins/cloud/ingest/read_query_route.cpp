@@ -1,0 +1,338 @@
+#include "standins/cloud/ingest/read_query_route.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/workspace_routes.h"
+
+#include <libpq-fe.h>
+
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+namespace cloud_standin {
+
+namespace {
+
+constexpr const char* kReader = "velmora_books_reader";
+constexpr std::size_t kMaxSqlBytes = 64 * 1024;
+constexpr std::size_t kMaxArgs = 1000;
+
+struct ReadRefusal {
+  int status;
+  std::string code;
+  std::string message;
+};
+
+struct PgResult {
+  PGresult* r = nullptr;
+  explicit PgResult(PGresult* res) : r(res) {}
+  ~PgResult() { PQclear(r); }
+  PgResult(const PgResult&) = delete;
+  PgResult& operator=(const PgResult&) = delete;
+  bool ok() const {
+    const auto s = PQresultStatus(r);
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+  }
+  std::string state() const {
+    const char* s = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    return s ? s : "";
+  }
+};
+
+void must(pg_conn* conn, const std::string& sql, const std::vector<std::string>& params = {}) {
+  std::vector<const char*> values;
+  for (const auto& p : params) values.push_back(p.c_str());
+  PgResult r(PQexecParams(conn, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+  if (!r.ok()) throw std::runtime_error("runReadQuery set-up: " + std::string(PQresultErrorMessage(r.r)));
+}
+
+std::string quoteName(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string quoteText(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+// The reader's connection and the views it reads, made once per store and remade when rows were added.
+class ReadQueryRunner {
+ public:
+  explicit ReadQueryRunner(std::shared_ptr<IngestCloud> cloud) : cloud_(std::move(cloud)) {}
+  ~ReadQueryRunner() {
+    if (reader_) PQfinish(reader_);
+  }
+
+  Json run(const std::string& company, const NumberedSql& sql, const Json& args) {
+    std::lock_guard lock(mutex_);
+    pg_conn* owner = cloud_->store->connection();
+    prepare(owner);
+    must(owner, "DELETE FROM app_books_scope");
+    must(owner, "INSERT INTO app_books_scope (company_guid) VALUES ($1)", {company});
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+    texts.reserve(args.size());
+    for (const Json& a : args) texts.push_back(a.is_string() ? a.get<std::string>() : a.is_boolean() ? (a.get<bool>() ? "1" : "0") : a.dump());
+    for (std::size_t i = 0; i < args.size(); ++i) values.push_back(args[i].is_null() ? nullptr : texts[i].c_str());
+
+    PgResult begun(PQexec(reader_, "BEGIN TRANSACTION READ ONLY"));
+    if (!begun.ok()) throw std::runtime_error(PQresultErrorMessage(begun.r));
+    // Nothing of a read outlives it: its writes are rolled back, and what a session keeps past a rollback
+    // (settings made for the session, advisory locks, temporary tables) is discarded.
+    struct Rollback {
+      pg_conn* c;
+      ~Rollback() {
+        PQclear(PQexec(c, "ROLLBACK"));
+        PQclear(PQexec(c, "DISCARD ALL"));
+      }
+    } rollback{reader_};
+    PgResult timeout(PQexec(reader_, "SET LOCAL statement_timeout = 10000"));
+    PgResult declared(PQexecParams(reader_, ("DECLARE velmora_read NO SCROLL CURSOR FOR " + sql.sql).c_str(),
+                                   int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    if (!declared.ok()) throw refusalOf(declared);
+    PgResult fetched(PQexec(reader_, ("FETCH " + std::to_string(kReadQueryRowCap + 1) + " FROM velmora_read").c_str()));
+    if (!fetched.ok()) throw refusalOf(fetched);
+    const int n = PQntuples(fetched.r);
+    if (n > kReadQueryRowCap)
+      throw ReadRefusal{400, "read_too_large",
+                        "This read returns more than 50,000 rows. Nothing is shown rather than a part."};
+    const int columns = PQnfields(fetched.r);
+    Json out = Json::object();
+    Json names = Json::array();
+    for (int c = 0; c < columns; ++c) names.push_back(PQfname(fetched.r, c));
+    Json rows = Json::array();
+    for (int i = 0; i < n; ++i) {
+      Json row = Json::object();
+      for (int c = 0; c < columns; ++c) row[PQfname(fetched.r, c)] = value(fetched.r, i, c);
+      rows.push_back(std::move(row));
+    }
+    out["columns"] = std::move(names);
+    out["rows"] = std::move(rows);
+    return out;
+  }
+
+ private:
+  static ReadRefusal refusalOf(const PgResult& r) {
+    const std::string state = r.state();
+    if (state == "57014") return {400, "read_timed_out", "This read took longer than 10 seconds and was stopped."};
+    if (state == "25006") return {400, "read_only", "Only reads of the company's books can run here; nothing was changed."};
+    if (state == "42501") return {403, "read_refused", "This read reaches outside the company's books."};
+    const char* m = PQresultErrorField(r.r, PG_DIAG_MESSAGE_PRIMARY);
+    return {400, "read_failed", std::string("The read could not run: ") + (m ? m : "unknown error")};
+  }
+
+  static Json value(PGresult* r, int i, int c) {
+    if (PQgetisnull(r, i, c)) return nullptr;
+    const std::string text = PQgetvalue(r, i, c);
+    switch (PQftype(r, c)) {
+      case 16: return text == "t";                           // bool
+      case 20: case 21: case 23: return std::stoll(text);    // integers
+      case 700: case 701: case 1700: {                       // floats, numeric
+        if (text.find_first_of(".eEN") == std::string::npos) {
+          try {
+            return std::stoll(text);
+          } catch (const std::exception&) {
+          }
+        }
+        try {
+          return std::stod(text);
+        } catch (const std::exception&) {
+          return text;
+        }
+      }
+      case 114: case 3802: return Json::parse(text, nullptr, false);  // json, jsonb
+      default: return text;
+    }
+  }
+
+  void prepare(pg_conn* owner) {
+    if (!roleMade_) {
+      must(owner,
+           "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'velmora_books_reader') THEN"
+           " CREATE ROLE velmora_books_reader LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE; END IF; END $$");
+      must(owner, "ALTER ROLE velmora_books_reader SET default_transaction_read_only = on");
+      must(owner, "ALTER ROLE velmora_books_reader SET search_path = app_books");
+      must(owner, "CREATE SCHEMA IF NOT EXISTS app_books");
+      must(owner, "CREATE TABLE IF NOT EXISTS app_books_scope (company_guid text NOT NULL)");
+      must(owner, "REVOKE ALL ON app_books_scope FROM PUBLIC");
+      must(owner, "REVOKE ALL ON ingest_rows FROM PUBLIC");
+      must(owner, "REVOKE CREATE ON SCHEMA public FROM PUBLIC");
+      must(owner, "GRANT USAGE ON SCHEMA app_books TO velmora_books_reader");
+      // The views read through this function, so that they hang on no table: the stored rows may be dropped
+      // and made again under them. It shows only the company in scope.
+      must(owner,
+           "CREATE OR REPLACE FUNCTION public.app_books_rows(t text) RETURNS TABLE (company_guid text, body jsonb)"
+           " LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public AS $$ BEGIN RETURN QUERY"
+           " SELECT r.company_guid::text, r.row FROM public.ingest_rows r WHERE r.tbl = t AND r.company_guid ="
+           " (SELECT s.company_guid FROM public.app_books_scope s LIMIT 1); END $$");
+      must(owner, "REVOKE ALL ON FUNCTION public.app_books_rows(text) FROM PUBLIC");
+      must(owner, "GRANT EXECUTE ON FUNCTION public.app_books_rows(text) TO velmora_books_reader");
+      roleMade_ = true;
+    }
+    if (!reader_ || PQstatus(reader_) != CONNECTION_OK) {
+      if (reader_) PQfinish(reader_);
+      std::string info = "user=" + std::string(kReader) + " dbname=" + quoteText(PQdb(owner)) +
+                         " host=" + quoteText(PQhost(owner)) + " port=" + quoteText(PQport(owner));
+      reader_ = PQconnectdb(info.c_str());
+      if (PQstatus(reader_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(reader_));
+    }
+    PgResult last(PQexec(owner, "SELECT coalesce(max(id), 0)::text FROM ingest_rows"));
+    const std::string version = last.ok() && PQntuples(last.r) ? PQgetvalue(last.r, 0, 0) : "";
+    if (version == viewsVersion_) return;
+    // Each table's columns as its rows hold them, typed when every row agrees.
+    PgResult keys(PQexec(owner,
+                         "SELECT tbl, k, coalesce(string_agg(DISTINCT jsonb_typeof(row->k), ',') FILTER (WHERE"
+                         " jsonb_typeof(row->k) <> 'null'), 'string') FROM ingest_rows, jsonb_object_keys(row) AS k"
+                         " GROUP BY tbl, k ORDER BY tbl, k"));
+    if (!keys.ok()) throw std::runtime_error(PQresultErrorMessage(keys.r));
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> tables;
+    for (int i = 0; i < PQntuples(keys.r); ++i)
+      tables[PQgetvalue(keys.r, i, 0)].emplace_back(PQgetvalue(keys.r, i, 1), PQgetvalue(keys.r, i, 2));
+    for (const auto& [table, columns] : tables) {
+      std::string select = "SELECT ";
+      bool hasCompany = false;
+      for (const auto& [name, kinds] : columns) {
+        const std::string field = "(body->" + quoteText(name) + ")";
+        std::string expr;
+        if (kinds == "number") expr = "(body->>" + quoteText(name) + ")::numeric";
+        else if (kinds == "boolean") expr = "(body->>" + quoteText(name) + ")::boolean";
+        else if (kinds == "string") expr = "body->>" + quoteText(name);
+        else expr = field;
+        select += expr + " AS " + quoteName(name) + ", ";
+        hasCompany = hasCompany || name == "company_guid";
+      }
+      if (!hasCompany) select += "company_guid, ";
+      select.resize(select.size() - 2);
+      select += " FROM public.app_books_rows(" + quoteText(table) + ")";
+      must(owner, "DROP VIEW IF EXISTS app_books." + quoteName(table));
+      must(owner, "CREATE VIEW app_books." + quoteName(table) + " AS " + select);
+      must(owner, "GRANT SELECT ON app_books." + quoteName(table) + " TO velmora_books_reader");
+    }
+    viewsVersion_ = version;
+  }
+
+  std::shared_ptr<IngestCloud> cloud_;
+  std::mutex mutex_;
+  pg_conn* reader_ = nullptr;
+  bool roleMade_ = false;
+  std::string viewsVersion_;
+};
+
+}  // namespace
+
+NumberedSql numberReadMarks(const std::string& sql) {
+  NumberedSql out;
+  out.sql.reserve(sql.size() + 16);
+  const std::size_t n = sql.size();
+  bool ended = false;  // a ";" was seen; more text after it is another statement
+  std::size_t i = 0;
+  while (i < n) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"') {
+      std::size_t j = i + 1;
+      while (j < n) {
+        if (sql[j] == c) {
+          if (j + 1 < n && sql[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          ++j;
+          break;
+        }
+        ++j;
+      }
+      if (ended) ++out.statements, ended = false;
+      out.sql.append(sql, i, j - i);
+      i = j;
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      while (i < n && sql[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      const std::size_t end = sql.find("*/", i + 2);
+      i = end == std::string::npos ? n : end + 2;
+      out.sql += ' ';
+    } else if (c == ';') {
+      ended = true;
+      ++i;
+    } else {
+      if (!std::isspace(static_cast<unsigned char>(c))) {
+        if (ended) ++out.statements, ended = false;
+        if (out.firstWord.empty() && out.count == 0 && std::isalpha(static_cast<unsigned char>(c))) {
+          std::size_t j = i;
+          while (j < n && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_')) ++j;
+          for (std::size_t k = i; k < j; ++k) out.firstWord += char(std::toupper(static_cast<unsigned char>(sql[k])));
+        } else if (out.firstWord.empty() && c == '(') {
+          out.firstWord = "(";
+        }
+      }
+      if (c == '?') {
+        out.sql += '$' + std::to_string(++out.count);
+      } else if (!ended) {
+        out.sql += c;
+      }
+      ++i;
+    }
+  }
+  return out;
+}
+
+void registerReadQueryRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
+  auto runner = std::make_shared<ReadQueryRunner>(cloud);
+  standin.addRoute("POST", "/v1/rpc/runReadQuery", [cloud, runner](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+    const auto refuse = [&](int status, const std::string& code, const std::string& message) {
+      r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+    };
+    if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
+    if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
+      r->replyJson(refused->status, refused->envelope);
+      return;
+    }
+    const Json body = request.json();
+    const auto text = [&](const char* k) -> std::optional<std::string> {
+      if (!body.is_object() || !body.contains(k) || !body[k].is_string()) return std::nullopt;
+      return body[k].get<std::string>();
+    };
+    const auto company = text("companyGuid");
+    const auto sql = text("sql");
+    if (!company || company->empty()) return refuse(400, "invalid_request", "companyGuid is required");
+    if (!sql || sql->empty()) return refuse(400, "invalid_request", "sql is required");
+    if (sql->size() > kMaxSqlBytes) return refuse(400, "invalid_request", "The read is longer than 64 KB.");
+    const Json args = body.contains("args") ? body["args"] : Json::array();
+    if (!args.is_array() || args.size() > kMaxArgs) return refuse(400, "invalid_request", "args must be a list of values");
+    for (const Json& a : args)
+      if (a.is_object() || a.is_array()) return refuse(400, "invalid_request", "args must be texts or numbers");
+    if (cloud->store->holderOf(*company) != request.header("x-account-id").toStdString())
+      return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
+    const NumberedSql numbered = numberReadMarks(*sql);
+    if (numbered.statements > 1) return refuse(400, "read_refused", "Only one statement can run at a time.");
+    static const std::set<std::string> reads = {"SELECT", "WITH", "VALUES", "("};
+    if (!reads.count(numbered.firstWord))
+      return refuse(400, "read_only", "Only reads of the company's books can run here; nothing was changed.");
+    if (numbered.count != int(args.size()))
+      return refuse(400, "invalid_request", "The read's values do not match its ? marks.");
+    try {
+      Json envelope{{"ok", true}};
+      envelope["data"] = runner->run(*company, numbered, args);
+      r->replyJson(200, envelope);
+    } catch (const ReadRefusal& e) {
+      refuse(e.status, e.code, e.message);
+    } catch (const std::exception& e) {
+      refuse(500, "internal", e.what());
+    }
+  });
+}
+
+}  // namespace cloud_standin

@@ -1,0 +1,31 @@
+#pragma once
+// "runReadQuery": one read-only SQL statement over a company's synced books. The server does not take the
+// client's word that a statement only reads: it runs as a role that may only SELECT from a schema of views
+// named as the program's own tables, each showing only the request's company (a company of the caller's
+// workspace), in a READ ONLY transaction, one statement with its "?" values bound as parameters, stopped
+// after 10 seconds, and refused whole past 50,000 rows.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+
+inline constexpr std::int64_t kReadQueryRowCap = 50000;
+
+// The SQL with each "?" outside quoted texts, quoted names and comments numbered as $1, $2, ...; `count` is
+// how many there were. `statements` is how many statements the text holds (a ";" followed by more text
+// counts another).
+struct NumberedSql {
+  std::string sql;
+  int count = 0;
+  int statements = 1;
+  std::string firstWord;  // upper-cased
+};
+NumberedSql numberReadMarks(const std::string& sql);
+
+void registerReadQueryRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+}  // namespace cloud_standin
