@@ -6,12 +6,14 @@
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/ledger_snapshot_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "core/reply_check.h"
 
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -463,7 +465,9 @@ Json creditorsGroup(pg_conn* conn, const Json& request) {
       rows.push_back({{"ledger_guid", l->guid}, {"company_guid", c}, {"ledger_name", l->name}, {"closing", balance(p)}});
     }
     const std::size_t n = rows.size();
-    sections.push_back({{"key", key}, {"ledger_count", n}, {"rows", std::move(rows)}});
+    const std::string_view k(key);
+    const char* label = k == "credit" ? "Credit balances" : k == "debit" ? "Debit balances" : "Nil balances";
+    sections.push_back({{"key", key}, {"label", label}, {"ledger_count", n}, {"rows", std::move(rows)}});
   }
   const Paise net = credit - debit;
   return Json{{"page_id", "group.creditors.snapshot"},
@@ -476,6 +480,65 @@ Json creditorsGroup(pg_conn* conn, const Json& request) {
               {"headline_label", net > 0 ? "To pay" : net < 0 ? "Debit balance" : "No balance"},
               {"ledger_count", creditors.size()},
               {"sections", std::move(sections)}};
+}
+
+// One creditor's months of the period, every month listed (a quiet one without rows), each with the
+// vouchers that touch the creditor: the net of its lines, credit up.
+Json creditorMonths(pg_conn* conn, const Json& request) {
+  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date"),
+                    guid = textOf(request, "ledger_guid");
+  const Books b(conn, c, to);
+  Json reply{{"selections", {{"company_guid", c}, {"from_date", from}, {"to_date", to}, {"ledger_guid", guid}}}};
+  const auto it = b.byGuid.find(guid);
+  if (it == b.byGuid.end() || !b.under(b.ledgers[it->second], "Sundry Creditors")) {
+    reply["state"] = "unavailable";
+    reply["reason"] = "This ledger is not under Sundry Creditors.";
+    return reply;
+  }
+  const Ledger& creditor = b.ledgers[it->second];
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::map<std::string, Json> months;
+  std::map<std::string, std::pair<Paise, Paise>> sums;  // credit, debit
+  for (std::string m = from.substr(0, 6); m <= to.substr(0, 6);) {
+    months[m] = Json::array();
+    sums[m] = {0, 0};
+    int y = std::stoi(m.substr(0, 4)), mo = std::stoi(m.substr(4, 2)) + 1;
+    if (mo > 12) mo = 1, ++y;
+    char next[8];
+    std::snprintf(next, sizeof next, "%04d%02d", y, mo);
+    m = next;
+  }
+  for (const Voucher& v : b.vouchers) {
+    if (v.day < from || v.day > to) continue;
+    Paise net = 0;
+    bool touches = false;
+    Json others = Json::array();
+    for (const Line& l : v.lines) {
+      if (l.ledger == creditor.name) {
+        net += l.paise;
+        touches = true;
+      } else if (std::find(others.begin(), others.end(), Json(l.ledger)) == others.end()) {
+        others.push_back(l.ledger);
+      }
+    }
+    if (!touches) continue;
+    const std::string m = v.day.substr(0, 6);
+    (net >= 0 ? sums[m].first : sums[m].second) += net >= 0 ? net : -net;
+    months[m].push_back(Json{{"company_guid", c}, {"ledger_guid", guid}, {"ledger_name", creditor.name}, {"voucher_guid", v.key},
+                             {"voucher_date", v.day}, {"voucher_type", v.type}, {"voucher_number", v.number},
+                             {"signed_amount", money(net)}, {"amount_prefix", net >= 0 ? "+ " : ""},
+                             {"counter_ledger_names", std::move(others)}, {"party_label", creditor.name},
+                             {"entry_id", v.key}, {"key", v.key}});
+  }
+  Json list = Json::array();
+  for (auto& [m, rows] : months)
+    list.push_back(Json{{"key", m}, {"label", std::string(kMonths[std::stoi(m.substr(4, 2)) - 1]) + " " + m.substr(0, 4)},
+                        {"credit", money(sums[m].first)}, {"debit", money(sums[m].second)}, {"rows", std::move(rows)}});
+  reply["state"] = "available";
+  reply["root_group"] = "Sundry Creditors";
+  reply["closing"] = balance(b.closings({&creditor}, to).at(creditor.name));
+  reply["months"] = std::move(list);
+  return reply;
 }
 
 std::string taxCategory(const Ledger& l) {
@@ -510,7 +573,7 @@ Json dutiesTaxGroup(pg_conn* conn, const Json& request) {
       open += opening.at(l->name);
       close += p;
       ledgers.push_back({{"ledger_guid", l->guid}, {"company_guid", c}, {"ledger_name", l->name}, {"category", name},
-                         {"closing", balance(p)}, {"is_nil_closing", p == 0}});
+                         {"opening", balance(opening.at(l->name))}, {"closing", balance(p)}, {"is_nil_closing", p == 0}});
     }
     grossDebit += dr;
     grossCredit += cr;
@@ -521,8 +584,8 @@ Json dutiesTaxGroup(pg_conn* conn, const Json& request) {
   return Json{{"page_id", "group.duties_tax.snapshot"},
               {"state", "available"},
               {"selections", {{"company_guid", c}, {"from_date", from}, {"to_date", to}}},
-              {"identity", {{"company_guid", c}, {"kind", "duties_tax_group"}, {"root_group", "Duties & Taxes"},
-                            {"data_fingerprint", "dt-" + std::to_string(duties.size()) + "-" + money(close)}}},
+              {"identity", {{"company_guid", c}, {"kind", "duties_tax_group"}, {"root_group", "Duties & Taxes"}}},
+              {"data_fingerprint", cloud_standin::booksVersion(conn, c)},
               {"balances", {{"opening", balance(open)}, {"closing", balance(close)}}},
               {"gross_debit_balances", money(grossDebit)},
               {"gross_credit_balances", money(grossCredit)},
@@ -736,6 +799,7 @@ void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<In
       return rr::payingSpeed(c, q, faster, faults);
     });
   add("getFinalCreditorsGroupSnapshot", &rr::creditorsGroup);
+  add("getFinalCreditorMonths", &rr::creditorMonths);
   add("getFinalDutiesTaxGroupSnapshot", &rr::dutiesTaxGroup);
   add("getFinalCustomerCollections", [switches, mutex, booksChanged](pg_conn* c, const Json& q) {
     booksChanged();
