@@ -137,7 +137,7 @@ TEST_F(AdvancesPages, LedgerAndGroupModes) {
   EXPECT_EQ(g->subtitle(), QStringLiteral("Full group \u00B7 includes subgroups"));
   EXPECT_EQ(g->balanceHeading(), QStringLiteral("Net balance in books"));
   EXPECT_TRUE(g->showSplit());
-  EXPECT_EQ(g->debitClosing(), QStringLiteral("\u20B92,100.00"));
+  EXPECT_EQ(g->debitClosing(), QStringLiteral("2100.00"));
   EXPECT_EQ(g->memberCountText(), QStringLiteral("3 ledgers"));
   EXPECT_TRUE(g->memberList().empty());  // closed: no rows made
   g->toggleMembers();

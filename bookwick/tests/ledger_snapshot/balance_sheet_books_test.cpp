@@ -2,6 +2,8 @@
 // Duties & Taxes group and the Sundry Creditors group in the second year, read through their readers,
 // against the books' own closings and lines.
 #include "core/reply_check.h"
+#include "final/ledger_snapshot/advances_snapshot_api.h"
+#include "final/ledger_snapshot/duties_tax_snapshot_api.h"
 #include "final/ledger_snapshot/fixed_asset_group_api.h"
 #include "final/ledger_snapshot/fixed_asset_ledger_api.h"
 #include "final/ledger_snapshot/ledger_group_snapshot_api.h"
@@ -179,6 +181,76 @@ TEST_F(BalanceSheetBooks, BalanceSheetSnapshotsMatchBooks) {
   bool known = false;
   for (const sb::Voucher& v : books.vouchers) known = known || v.guid == voucher;
   EXPECT_TRUE(known) << voucher;
+
+  // The busiest GST ledger on its own page: its balances are the books', its credits less debits move its
+  // opening to its closing, and a voucher of its drill passes the ledger's check.
+  std::string gstLedger;
+  std::size_t gstLines = 0;
+  for (const Json& c : tax["categories"])
+    if (c["name"] == "GST")
+      for (const Json& l : c["ledgers"]) {
+        std::size_t n = 0;
+        for (const sb::Voucher& v : books.vouchers)
+          for (const sb::LedgerLine& line : v.ledgerLines) n += line.ledgerName == l["ledger_name"].get<std::string>();
+        if (n > gstLines) {
+          gstLines = n;
+          gstLedger = l["ledger_guid"].get<std::string>();
+        }
+      }
+  ASSERT_FALSE(gstLedger.empty());
+  const DutiesTaxSnapshotScope gstScope{company, qs(gstLedger), qs(from), qs(to)};
+  const DutiesTaxSnapshotApi gstApi;
+  const Json ledgerTax = run(gstApi.load(gstScope));
+  ASSERT_EQ(ledgerTax["state"], "available");
+  EXPECT_EQ(ledgerTax["balances"]["closing"]["amount"], sb::rupees(dutyClosing[gstLedger]));
+  EXPECT_EQ(ledgerTax["balances"]["opening"]["amount"], sb::rupees(dutyOpening[gstLedger]));
+  EXPECT_EQ(paiseOf(ledgerTax["balances"]["opening"]["amount"]) + paiseOf(ledgerTax["movement"]["additions"]["amount"]) -
+                paiseOf(ledgerTax["movement"]["reductions"]["amount"]),
+            dutyClosing[gstLedger]);
+  const Json& taxVoucher = ledgerTax["groups"]["all"][0]["months"][0]["rows"][0];
+  EXPECT_NO_THROW(run(gstApi.voucherPresentation(gstScope, taxVoucher, qs(ledgerTax["data_fingerprint"].get<std::string>()))));
+
+  // Loans and advances, investments and deposits: each group closes on its members' sums, each member on
+  // the books' closing; an entry's voucher opens from a member's page.
+  const std::vector<std::pair<std::string, std::shared_ptr<const AdvancesSnapshotApi>>> families = {
+      {"Loans & Advances (Asset)", std::make_shared<const AdvancesSnapshotApi>()},
+      {"Investments", std::make_shared<const InvestmentSnapshotApi>()},
+      {"Deposits (Asset)", std::make_shared<const DepositsSnapshotApi>()}};
+  for (const auto& [root, api] : families) {
+    SCOPED_TRACE(root);
+    std::map<std::string, std::pair<sb::Paise, sb::Paise>> members;
+    sb::Paise groupClosing = 0;
+    for (size_t i = 0; i < books.ledgers.size(); ++i)
+      if (underGroup(books, books.ledgers[i].parent, root)) {
+        members[books.ledgers[i].guid] = {opened[i], closed[i]};
+        groupClosing += closed[i];
+      }
+    const Json group = run(api->load({company, qs(from), qs(to), std::nullopt}));
+    ASSERT_EQ(group["state"], "available");
+    EXPECT_EQ(group["member_count"], members.size());
+    EXPECT_EQ(group["balances"]["closing"]["amount"], sb::rupees(groupClosing));
+    sb::Paise sum = 0;
+    for (const Json& m : group["members"]) {
+      const auto it = members.find(m["ledger_guid"].get<std::string>());
+      ASSERT_NE(it, members.end()) << m["ledger_name"];
+      EXPECT_EQ(m["closing"]["amount"], sb::rupees(it->second.second)) << m["ledger_name"];
+      sum += paiseOf(m["closing"]["amount"]);
+    }
+    EXPECT_EQ(sum, groupClosing);
+    for (const auto& [guid, balances] : members) {
+      const AdvancesSnapshotScope one{company, qs(from), qs(to), qs(guid)};
+      const Json page = run(api->load(one));
+      ASSERT_EQ(page["state"], "available");
+      EXPECT_EQ(page["balances"]["opening"]["amount"], sb::rupees(balances.first));
+      EXPECT_EQ(page["balances"]["closing"]["amount"], sb::rupees(balances.second));
+      for (const char* side : {"additions", "reductions"})
+        if (!page["movement"][side]["rows"].empty())
+          EXPECT_NO_THROW(run(api->voucherPresentation(one, page["movement"][side]["rows"][0],
+                                                       qs(page["data_fingerprint"].get<std::string>()))));
+      const Json full = run(api->load(one, true));
+      EXPECT_EQ(full["ledger_entries"].size(), page["movement"]["additions"]["rows"].size() + page["movement"]["reductions"]["rows"].size());
+    }
+  }
 }
 
 }  // namespace balance_sheet_books_test

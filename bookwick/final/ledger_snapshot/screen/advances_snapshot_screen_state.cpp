@@ -287,10 +287,10 @@ bool AdvancesSnapshotScreenState::showSplit() const {
   return s.is_boolean() && s.get<bool>();
 }
 QString AdvancesSnapshotScreenState::debitClosing() const {
-  return showSplit() ? ledger_figures::exact(at(at(*reply_, "balances"), "debit_closing")) : QString();
+  return showSplit() ? textOr(at(at(*reply_, "balances"), "debit_closing")) : QString();
 }
 QString AdvancesSnapshotScreenState::creditClosing() const {
-  return showSplit() ? ledger_figures::exact(at(at(*reply_, "balances"), "credit_closing")) : QString();
+  return showSplit() ? textOr(at(at(*reply_, "balances"), "credit_closing")) : QString();
 }
 QString AdvancesSnapshotScreenState::memberCountText() const {
   return available() && groupMode() ? json::textForm(at(*reply_, "member_count")) + QStringLiteral(" ledgers") : QString();

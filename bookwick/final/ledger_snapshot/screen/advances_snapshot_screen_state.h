@@ -136,6 +136,7 @@ class AdvancesSnapshotScreenState : public ScreenState {
   QString closingExact() const;
   QString closingLine() const;
   bool showSplit() const;
+  // The split's figures as sent; the pair rows write them.
   QString debitClosing() const;
   QString creditClosing() const;
   QString memberCountText() const;
