@@ -13,6 +13,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/screen_registry.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
 
 #include <QQuickItem>
