@@ -9,7 +9,8 @@
 //       twice; and "Load more" of its credit section, tap to next frame; goal: under 16 ms.
 // Offscreen at 390x844; a frame is the window polished and drawn by grabbing it. The Fixed Assets group check's
 // linearity is bench_balance_sheet_ledgers (c).
-//   bench_balance_sheet_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
+//   bench_balance_sheet_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_ROUTE_RUNS:
+//   runs per route in (a), the same by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
@@ -216,9 +217,13 @@ int main(int argc, char** argv) {
       {"getFinalDepositsSnapshot (group)", [&] { (void)testing_support::run(DepositsSnapshotApi().load({cloud->company, from, to, std::nullopt})); }},
       {"getFinalFixedAssetGroupSnapshot", [&] { (void)testing_support::run(FixedAssetGroupApi().load(assets)); }},
   };
-  std::printf("\n(a) the routes over %s to %s, read and checked, min / median / max (goal < 1 s each)\n", qPrintable(from), qPrintable(to));
+  const int routeRuns = qEnvironmentVariableIsSet("VELMORA_BENCH_ROUTE_RUNS")
+                            ? std::max(1, qEnvironmentVariableIntValue("VELMORA_BENCH_ROUTE_RUNS"))
+                            : runs;
+  std::printf("\n(a) the routes over %s to %s, read and checked, min / median / max of %d (goal < 1 s each)\n", qPrintable(from),
+              qPrintable(to), routeRuns);
   for (const Route& r : routes) {
-    const Figure f = timed(runs, r.read);
+    const Figure f = timed(routeRuns, r.read);
     std::printf("    %-48s %8.1f / %8.1f / %8.1f ms: %s\n", r.name, f.min, f.median, f.max, verdict(f.max < 1000));
   }
 

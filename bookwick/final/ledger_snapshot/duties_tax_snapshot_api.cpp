@@ -39,11 +39,16 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
     CashBankLedgerApi::validateBalance(at(at(reply, "display_balances"), key));
   }
   if (!ledger_checks::nonEmptyText(at(reply, "data_fingerprint"))) refuse("Refresh the ledger.");
+  // Every entry and drill row is looked at: compared as the reply's own texts, so the check stays a few
+  // comparisons a row.
+  const std::string company = json::toStd(scope.companyGuid), ledger = json::toStd(scope.ledgerGuid);
+  const std::string from = json::toStd(scope.fromDate), to = json::toStd(scope.toDate);
+  const auto textEquals = [](const Json& v, const std::string& want) { return v.is_string() && v.get_ref<const std::string&>() == want; };
   for (const Json& e : rows(at(reply, "ledger_entries"))) {
     const Json& date = at(e, "voucher_date");
-    if (!json::textIs(e, "company_guid", scope.companyGuid) || !json::textIs(e, "ledger_guid", scope.ledgerGuid) ||
-        !at(e, "entry_id").is_string() || !at(e, "voucher_guid").is_string() || !date.is_string() ||
-        json::text(date) < scope.fromDate || json::text(date) > scope.toDate)
+    if (!textEquals(at(e, "company_guid"), company) || !textEquals(at(e, "ledger_guid"), ledger) || !at(e, "entry_id").is_string() ||
+        !at(e, "voucher_guid").is_string() || !date.is_string() || date.get_ref<const std::string&>() < from ||
+        date.get_ref<const std::string&>() > to)
       refuse("The entry selection changed.");
     CashBankLedgerApi::checkDecimal(at(e, "signed_amount"));
     CashBankLedgerApi::checkDecimal(at(e, "amount"));

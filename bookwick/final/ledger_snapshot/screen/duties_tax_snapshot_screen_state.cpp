@@ -124,11 +124,13 @@ QCoro::Task<Json> DutiesTaxSnapshotScreenState::fetch() {
   const auto api = api_;
   const DutiesTaxSnapshotScope scope = scope_;
   auto reading = api->load(scope);
-  co_return co_await std::move(reading);
+  // Held here, not handed through the frame's reply: a year's ledger is large and would be copied.
+  pending_ = std::make_shared<const Json>(co_await std::move(reading));
+  co_return Json();
 }
 
-bool DutiesTaxSnapshotScreenState::acceptReply(const Json& reply) {
-  reply_ = std::make_shared<const Json>(reply);
+bool DutiesTaxSnapshotScreenState::acceptReply(const Json&) {
+  reply_ = std::move(pending_);
   rebuild();
   return true;
 }

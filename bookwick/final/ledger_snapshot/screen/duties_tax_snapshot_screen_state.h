@@ -113,7 +113,7 @@ class DutiesTaxSnapshotScreenState : public ScreenState {
   DutiesTaxSnapshotScope scope_;
   QString companyName_, ledgerName_;
   std::shared_ptr<const DutiesTaxSnapshotApi> api_;
-  std::shared_ptr<const Json> reply_;
+  std::shared_ptr<const Json> reply_, pending_;
   bool opened_ = false;
   quint64 loads_ = 0;
   KeyedListModel<DutiesPairRow>* movement_;
