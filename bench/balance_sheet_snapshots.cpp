@@ -23,6 +23,10 @@
 #include "final/ledger_snapshot/screen/duties_tax_snapshot_screen_state.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screens.h"
 #include "kits/report/views/onb_motion.h"
+#include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/ledger_snapshot_routes.h"
+#include "standins/cloud/ingest/stored_rows.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QElapsedTimer>
@@ -194,6 +198,18 @@ int main(int argc, char** argv) {
   std::string creditor;
   for (const sb::Ledger& l : books.ledgers)
     if (underGroup(books, l.parent, "Sundry Creditors") && (creditor.empty() || lines[l.name] > lines[creditor])) creditor = l.guid;
+
+  // Where a read's time goes on the stand-in: the books version, the group chains, the ledgers with their groups.
+  {
+    pg_conn* conn = cloud->store->connection();
+    const std::string c = cloud->company.toStdString();
+    const Figure version = timed(runs, [&] { (void)cloud_standin::booksVersion(conn, c); });
+    const Figure chains = timed(runs, [&] { books_model::Books model(conn, c); });
+    const Figure ledgers = timed(runs, [&] { (void)stored_rows::textRows(conn, "SELECT ledger_guid, name, parent FROM books_ledgers($1)", {c}); });
+    std::printf("    the stand-in's pieces: books version %.1f / %.1f ms, group chains %.1f / %.1f ms, ledgers %.1f / %.1f ms (min / median)\n",
+                version.min, version.median, chains.min, chains.median, ledgers.min, ledgers.median);
+    if (qEnvironmentVariableIsSet("VELMORA_BENCH_PIECES_ONLY")) return 0;
+  }
 
   // (a) The routes.
   const DutiesTaxSnapshotScope dutiesScope{cloud->company, qs(busiest), from, to};

@@ -13,6 +13,17 @@ using ledger_checks::at;
 using ledger_checks::refuse;
 
 namespace {
+// The list itself once it is known to hold maps only: the checks walk it without copying it.
+const Json& mapsIn(const Json& value) {
+  if (!value.is_array()) refuse("The ledger details could not be read.");
+  for (const Json& e : value)
+    if (!e.is_object()) refuse("The ledger details could not be read.");
+  return value;
+}
+}  // namespace
+
+
+namespace {
 
 bool inPeriod(const Json& date, const AdvancesSnapshotScope& scope) {
   if (!date.is_string()) return false;
@@ -103,18 +114,18 @@ void AdvancesSnapshotApi::validate(const Json& reply, const AdvancesSnapshotScop
   if (!position.is_null() && !(group ? json::oneOf(position, {"Net receivable", "Net payable"}) : json::oneOf(position, {"Receivable", "Payable"})))
     refuse("The balance position could not be read.");
   if (fullLedger) {
-    for (const Json& e : rows(at(reply, "ledger_entries"))) checkEntry(e, scope);
+    for (const Json& e : mapsIn(at(reply, "ledger_entries"))) checkEntry(e, scope);
     return;
   }
   const Json& movement = at(reply, "movement");
   for (const char* side : {"additions", "reductions"}) {
     const Json& s = at(movement, side);
     CashBankLedgerApi::checkDecimal(at(s, "amount"));
-    for (const Json& e : rows(at(s, "rows"))) checkEntry(e, scope);
+    for (const Json& e : mapsIn(at(s, "rows"))) checkEntry(e, scope);
   }
   if (group) {
     if (!ledger_checks::wholeNumber(at(reply, "member_count"))) refuse("Group members unavailable.");
-    for (const Json& m : rows(at(reply, "members"))) {
+    for (const Json& m : mapsIn(at(reply, "members"))) {
       if (!at(m, "ledger_guid").is_string() || !at(m, "ledger_name").is_string()) refuse("Group member identity unavailable.");
       CashBankLedgerApi::validateBalance(at(m, "closing"));
     }
@@ -122,7 +133,7 @@ void AdvancesSnapshotApi::validate(const Json& reply, const AdvancesSnapshotScop
   const Json& chart = at(reply, "chart");
   for (const char* list : {"points", "daily_points", "ticks"}) {
     const bool ticks = std::string_view(list) == "ticks";
-    for (const Json& p : rows(at(chart, list))) {
+    for (const Json& p : mapsIn(at(chart, list))) {
       const Json& amount = at(p, "amount");
       if (!amount.is_string()) refuse("Ledger figure unavailable.");
       CashBankLedgerApi::checkDecimal(amount);
@@ -154,7 +165,7 @@ void AdvancesSnapshotApi::validatePresentation(const Json& reply, const Advances
       !json::equals(at(selected, "ledger_guid"), at(entry, "ledger_guid")) || !at(selected, "ledger_name").is_string() ||
       !json::equals(at(selected, "amount"), at(entry, "amount")) || !json::equals(at(p, "voucher_date"), at(entry, "voucher_date")))
     refuse("Refresh the snapshot before opening this voucher.");
-  for (const Json& line : rows(at(p, "entries"))) {
+  for (const Json& line : mapsIn(at(p, "entries"))) {
     CashBankLedgerApi::checkDecimal(at(line, "amount"));
     const Json& direction = at(line, "direction");
     if (!at(line, "entry_id").is_string() || !at(line, "ledger_name").is_string() ||

@@ -11,6 +11,17 @@
 using ledger_checks::at;
 using ledger_checks::refuse;
 
+namespace {
+// The list itself once it is known to hold maps only: the checks walk it without copying it.
+const Json& mapsIn(const Json& value) {
+  if (!value.is_array()) refuse("Ledger details unavailable.");
+  for (const Json& e : value)
+    if (!e.is_object()) refuse("Ledger details unavailable.");
+  return value;
+}
+}  // namespace
+
+
 void DutiesTaxSnapshotScope::validate() const { CustomerSnapshotScope{companyGuid, ledgerGuid, fromDate, toDate}.validate(); }
 
 Json DutiesTaxSnapshotScope::selections() const {
@@ -44,7 +55,7 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
   const std::string company = json::toStd(scope.companyGuid), ledger = json::toStd(scope.ledgerGuid);
   const std::string from = json::toStd(scope.fromDate), to = json::toStd(scope.toDate);
   const auto textEquals = [](const Json& v, const std::string& want) { return v.is_string() && v.get_ref<const std::string&>() == want; };
-  for (const Json& e : rows(at(reply, "ledger_entries"))) {
+  for (const Json& e : mapsIn(at(reply, "ledger_entries"))) {
     const Json& date = at(e, "voucher_date");
     if (!textEquals(at(e, "company_guid"), company) || !textEquals(at(e, "ledger_guid"), ledger) || !at(e, "entry_id").is_string() ||
         !at(e, "voucher_guid").is_string() || !date.is_string() || date.get_ref<const std::string&>() < from ||
@@ -55,14 +66,14 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
   }
   const Json& groups = at(reply, "groups");
   for (const char* kind : {"all", "credits", "debits"})
-    for (const Json& party : rows(at(groups, kind))) {
+    for (const Json& party : mapsIn(at(groups, kind))) {
       if (!at(party, "key").is_string() || !at(party, "label").is_string()) refuse("Party details unavailable.");
       CashBankLedgerApi::checkDecimal(at(party, "credit"));
       CashBankLedgerApi::checkDecimal(at(party, "debit"));
-      for (const Json& month : rows(at(party, "months"))) {
+      for (const Json& month : mapsIn(at(party, "months"))) {
         CashBankLedgerApi::checkDecimal(at(month, "credit"));
         CashBankLedgerApi::checkDecimal(at(month, "debit"));
-        rows(at(month, "rows"));
+        mapsIn(at(month, "rows"));
       }
     }
 }

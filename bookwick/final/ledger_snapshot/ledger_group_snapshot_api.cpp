@@ -114,11 +114,11 @@ void CreditorsGroupApi::validateMonths(const Json& reply, const CreditorsGroupSc
       !json::textIs(reply, "root_group", QStringLiteral("Sundry Creditors")))
     refuse("Creditor identity changed.");
   CashBankLedgerApi::validateBalance(at(reply, "closing"));
-  for (const Json& month : rows(at(reply, "months"))) {
+  for (const Json& month : listOfMaps(at(reply, "months"), "Creditor rows unavailable.")) {
     CashBankLedgerApi::checkDecimal(at(month, "credit"));
     CashBankLedgerApi::checkDecimal(at(month, "debit"));
     const QString key = json::textForm(at(month, "key"));
-    for (const Json& v : rows(at(month, "rows"))) {
+    for (const Json& v : listOfMaps(at(month, "rows"), "Creditor rows unavailable.")) {
       const Json& date = at(v, "voucher_date");
       if (!json::textIs(v, "company_guid", scope.companyGuid) || !json::textIs(v, "ledger_guid", ledgerGuid) ||
           !nonEmptyText(at(v, "voucher_guid")) || !date.is_string() || json::text(date) < scope.fromDate ||
