@@ -1087,6 +1087,35 @@ Json fixedAssetGroupSnapshot(pg_conn* conn, const Json& request) {
   return reply;
 }
 
+// A root group and every group under it, by a walk over the groups alone (a loop ends the walk), and the
+// company's ledgers with their groups, latest rows: cheaper than the whole books model for reads of one
+// group's ledgers.
+const char* const kTreeSql =
+    "WITH RECURSIVE g AS (SELECT name, parent, reserved_name FROM books_groups($1)),"
+    " tree(name) AS (SELECT name FROM g WHERE name = $2 OR reserved_name = $2"
+    "  UNION SELECT g.name FROM g JOIN tree t ON g.parent = t.name)"
+    " SELECT name FROM tree";
+const char* const kLedgerRowsSql =
+    "SELECT DISTINCT ON (coalesce(row->>'ledger_guid', key)) coalesce(row->>'ledger_guid', key), coalesce(row->>'name', ''),"
+    " coalesce(row->>'parent', '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
+    " ORDER BY coalesce(row->>'ledger_guid', key), id DESC";
+
+std::set<std::string> groupTree(pg_conn* conn, const std::string& company, const std::string& root) {
+  std::set<std::string> out{root};
+  for (const TextRow& r : stored_rows::textRows(conn, kTreeSql, {company, root})) out.insert(r[0].value_or(""));
+  return out;
+}
+
+struct LedgerRow {
+  std::string guid, name, parent;
+};
+std::vector<LedgerRow> ledgerRows(pg_conn* conn, const std::string& company) {
+  std::vector<LedgerRow> out;
+  for (const TextRow& r : stored_rows::textRows(conn, kLedgerRowsSql, {company}))
+    if (r[0] && !r[0]->empty()) out.push_back({*r[0], r[1].value_or(""), r[2].value_or("")});
+  return out;
+}
+
 // One Duties & Taxes ledger: credits add to it, debits reduce it; its drill groups each side by the first
 // other ledger of each voucher, then by month, then the vouchers.
 const AssetKind kDutiesTax{"duties_tax", {"Duties & Taxes"}, false};
@@ -1133,9 +1162,29 @@ Json dutiesGroups(const Ask& a, const std::vector<Posting>& postings, int side) 
 }
 
 Json dutiesTaxSnapshot(pg_conn* conn, const Json& request) {
-  const Ask a = readAsk(conn, request);
+  Ask a;
+  a.company = field(request, "company_guid");
+  a.guid = field(request, "ledger_guid");
+  a.from = day(request, "from_date");
+  a.to = day(request, "to_date");
+  if (a.to < a.from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
+  a.selections = Json{{"company_guid", a.company}, {"ledger_guid", a.guid}, {"from_date", a.from}, {"to_date", a.to}};
+  for (const LedgerRow& l : ledgerRows(conn, a.company))
+    if (l.guid == a.guid) {
+      a.known = true;
+      a.name = l.name;
+      a.parent = l.parent;
+    }
+  a.fingerprint = fingerprintOf(conn, a.company);
   Json reply{{"selections", a.selections}};
-  if (!balanceSheetIdentity(conn, a, kDutiesTax.kind, kDutiesTax.roots, "This ledger is not under Duties & Taxes.", reply)) return reply;
+  if (!a.known || !groupTree(conn, a.company, "Duties & Taxes").count(a.parent)) {
+    reply["state"] = "unavailable";
+    reply["reason"] = a.known ? "This ledger is not under Duties & Taxes." : "This ledger is not in the synced books.";
+    return reply;
+  }
+  reply["state"] = "available";
+  reply["identity"] = {{"company_guid", a.company}, {"ledger_guid", a.guid}, {"kind", "duties_tax"}, {"ledger_name", a.name},
+                       {"root_group", "Duties & Taxes"}, {"group_name", a.parent}};
   const Totals totals = totalsOf(conn, a);
   const Paise opening = stored_rows::ledgerOpeningPaise(conn, a.company, a.name, a.from);
   const Paise closing = opening - totals.debit + totals.credit;
@@ -1209,21 +1258,17 @@ std::vector<Member> advancesMembers(pg_conn* conn, const Json& request, const Ad
   const std::string company = field(request, "company_guid");
   const std::string from = day(request, "from_date"), to = day(request, "to_date");
   if (to < from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
-  books_model::refuseGroupLoop(conn, company);
-  const books_model::Books model(conn, company);
+  const std::set<std::string> tree = groupTree(conn, company, f.root);
   const std::string asked = field(request, "ledger_guid");
   const std::string fingerprint = fingerprintOf(conn, company);
   std::vector<Member> out;
-  std::set<std::string> met;
   bool known = false;
-  for (const TextRow& r : stored_rows::textRows(conn, kMembersSql, {company})) {
-    const std::string guid = r[0].value_or(""), name = r[1].value_or(""), parent = r[2].value_or("");
-    if (guid.empty() || !met.insert(guid).second) continue;
-    if (!group && guid != asked) continue;
+  for (const LedgerRow& l : ledgerRows(conn, company)) {
+    if (!group && l.guid != asked) continue;
     known = true;
-    if (parent != f.root && model.firstOf(parent, {f.root}).empty()) continue;
+    if (!tree.count(l.parent)) continue;
     Member m;
-    m.ask = Ask{company, guid, from, to, name, parent, {}, {}, fingerprint, false, true, {}};
+    m.ask = Ask{company, l.guid, from, to, l.name, l.parent, {}, {}, fingerprint, false, true, {}};
     out.push_back(std::move(m));
   }
   if (!group && out.empty())
