@@ -462,15 +462,17 @@ const char* const kGroupClosingsSql =
     "    ELSE 0 END)::bigint AS opening"
     "  FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'ledgers'"
     "   AND (l.row->>'parent' = $3 OR l.row->>'parent' IN (SELECT name FROM tree)) ORDER BY l.row->>'name', l.id),"
-    " lines AS (SELECT e.line_ledger AS name, coalesce(e.line_paise, 0) AS paise, v.voucher_day AS day FROM ingest_rows e"
-    "   JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day <= $2"
-    "    AND v.key = e.scope"
-    "  WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.line_ledger IN (SELECT name FROM ledgers))"
-    " SELECT l.name, l.guid, l.tax, l.head, (l.opening + coalesce(sum(m.paise), 0))::bigint::text,"
-    "  (l.opening + coalesce(sum(m.paise) FILTER (WHERE m.day < $4), 0))::bigint::text,"
-    "  coalesce(sum(m.paise) FILTER (WHERE m.day >= $4 AND m.paise > 0), 0)::bigint::text,"
-    "  coalesce(-sum(m.paise) FILTER (WHERE m.day >= $4 AND m.paise < 0), 0)::bigint::text"
-    " FROM ledgers l LEFT JOIN lines m ON m.name = l.name GROUP BY l.name, l.guid, l.tax, l.head, l.opening ORDER BY l.name";
+    " lines AS MATERIALIZED (SELECT e.line_ledger AS name, coalesce(e.line_paise, 0) AS paise, v.voucher_day AS day"
+    "  FROM ingest_rows e JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "   AND v.voucher_day <= $2 AND v.key = e.scope"
+    "  WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.line_ledger IN (SELECT name FROM ledgers)),"
+    // Summed by ledger first, then joined: one pass over the lines.
+    " moved AS (SELECT name, sum(paise) AS total, sum(paise) FILTER (WHERE day < $4) AS before,"
+    "  sum(paise) FILTER (WHERE day >= $4 AND paise > 0) AS credits, -sum(paise) FILTER (WHERE day >= $4 AND paise < 0) AS debits"
+    "  FROM lines GROUP BY name)"
+    " SELECT l.name, l.guid, l.tax, l.head, (l.opening + coalesce(m.total, 0))::bigint::text,"
+    "  (l.opening + coalesce(m.before, 0))::bigint::text, coalesce(m.credits, 0)::bigint::text, coalesce(m.debits, 0)::bigint::text"
+    " FROM ledgers l LEFT JOIN moved m ON m.name = l.name ORDER BY l.name";
 
 struct GroupLedger {
   Ledger ledger;
