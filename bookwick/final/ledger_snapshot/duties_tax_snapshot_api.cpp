@@ -55,14 +55,26 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
   const std::string company = json::toStd(scope.companyGuid), ledger = json::toStd(scope.ledgerGuid);
   const std::string from = json::toStd(scope.fromDate), to = json::toStd(scope.toDate);
   const auto textEquals = [](const Json& v, const std::string& want) { return v.is_string() && v.get_ref<const std::string&>() == want; };
+  static const Json kNull;
   for (const Json& e : mapsIn(at(reply, "ledger_entries"))) {
-    const Json& date = at(e, "voucher_date");
-    if (!textEquals(at(e, "company_guid"), company) || !textEquals(at(e, "ledger_guid"), ledger) || !at(e, "entry_id").is_string() ||
-        !at(e, "voucher_guid").is_string() || !date.is_string() || date.get_ref<const std::string&>() < from ||
-        date.get_ref<const std::string&>() > to)
+    // One walk over the entry's members picks out the seven it is checked by.
+    const Json *companyGuid = &kNull, *ledgerGuid = &kNull, *entryId = &kNull, *voucherGuid = &kNull, *date = &kNull,
+               *signedAmount = &kNull, *amount = &kNull;
+    for (auto it = e.begin(); it != e.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == "company_guid") companyGuid = &it.value();
+      else if (k == "ledger_guid") ledgerGuid = &it.value();
+      else if (k == "entry_id") entryId = &it.value();
+      else if (k == "voucher_guid") voucherGuid = &it.value();
+      else if (k == "voucher_date") date = &it.value();
+      else if (k == "signed_amount") signedAmount = &it.value();
+      else if (k == "amount") amount = &it.value();
+    }
+    if (!textEquals(*companyGuid, company) || !textEquals(*ledgerGuid, ledger) || !entryId->is_string() || !voucherGuid->is_string() ||
+        !date->is_string() || date->get_ref<const std::string&>() < from || date->get_ref<const std::string&>() > to)
       refuse("The entry selection changed.");
-    CashBankLedgerApi::checkDecimal(at(e, "signed_amount"));
-    CashBankLedgerApi::checkDecimal(at(e, "amount"));
+    CashBankLedgerApi::checkDecimal(*signedAmount);
+    CashBankLedgerApi::checkDecimal(*amount);
   }
   const Json& groups = at(reply, "groups");
   for (const char* kind : {"all", "credits", "debits"})
