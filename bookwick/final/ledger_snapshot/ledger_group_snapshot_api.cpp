@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/reply_check.h"
+#include "final/ledger_snapshot/cash_bank_ledger_api.h"
 #include "services/api/cloud_route.h"
 
 #include <QDate>
@@ -9,45 +10,43 @@
 #include <QSet>
 #include <nlohmann/json.hpp>
 
-namespace {
+using ledger_checks::at;
+using ledger_checks::refuse;
 
-[[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
+namespace {
 
 bool isRealYmd(const QString& s) {
   static const QRegularExpression eight(QStringLiteral("^[0-9]{8}$"));
   return eight.match(s).hasMatch() && QDate::fromString(s, QStringLiteral("yyyyMMdd")).isValid();
 }
 
-bool isDecimalText(const Json* v) {
-  static const QRegularExpression decimal(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-  return v && v->is_string() && decimal.match(json::toQString(v->get_ref<const std::string&>())).hasMatch();
+// A zero written any way a figure may be: "0", "-0.00".
+bool zeroFigure(const Json& v) {
+  static const QRegularExpression zero(QStringLiteral("^-?0+(?:\\.0+)?$"));
+  return v.is_string() && zero.match(json::text(v)).hasMatch();
 }
 
-bool isZeroText(const Json& v) { return json::text(v).toDouble() == 0; }
+bool nonEmptyText(const Json& v) { return ledger_checks::nonEmptyText(v); }
 
-// Every selection sent, as sent.
-bool echoesEvery(const Json& reply, const Json& expected) {
-  const Json* sel = json::object(reply, "selections");
-  if (!sel) return false;
-  for (const auto& [key, want] : expected.items())
-    if (const Json* got = json::find(*sel, key); !got || *got != want) return false;
-  return true;
+bool sameCount(const Json& count, std::size_t n) {
+  return ledger_checks::wholeNumber(count) && count.get<std::int64_t>() == std::int64_t(n);
 }
 
-// A balance: decimal amount and display amount, and a side of none, "Dr" or "Cr".
-bool balanceFigures(const Json* b) {
-  return b && b->is_object() && isDecimalText(json::find(*b, "amount")) && isDecimalText(json::find(*b, "display_amount"));
-}
-bool balanceSide(const Json& b) {
-  const Json* d = json::present(b, "direction");
-  return !d || json::oneOf(*d, {"Dr", "Cr"});
-}
-void checkBalance(const Json* b) {
-  if (!balanceFigures(b)) refuse("Ledger figure unavailable.");
-  if (!balanceSide(*b)) refuse("Ledger direction unavailable.");
+// A list of maps, else the sentence.
+const Json& listOfMaps(const Json& v, const char* sentence) {
+  if (!v.is_array()) refuse(sentence);
+  for (const Json& e : v)
+    if (!e.is_object()) refuse(sentence);
+  return v;
 }
 
-bool nonBlankText(const Json* v) { return v && v->is_string() && !json::text(*v).trimmed().isEmpty(); }
+QCoro::Task<Json> send(const CallRoutePtr& rpc, QString name, Json body) {
+  const CallRoutePtr route = orCloud(rpc);
+  auto call = route->call(std::move(name), std::move(body));
+  Json reply = co_await std::move(call);
+  if (!reply.is_object()) throw FormatError(QStringLiteral("The answer could not be read."));
+  co_return reply;
+}
 
 }  // namespace
 
@@ -61,110 +60,133 @@ Json FixedAssetGroupScope::selections() const {
   return Json{{"company_guid", json::toStd(companyGuid)}, {"from_date", json::toStd(fromDate)}, {"to_date", json::toStd(toDate)}};
 }
 
-void CreditorsGroupApi::validate(const Json& reply, const CreditorsGroupScope& scope) {
-  if (!json::textIs(reply, "state", QStringLiteral("available")) || !echoesEvery(reply, scope.selections()))
+Json CreditorsGroupApi::rows(const Json& value) { return listOfMaps(value, "Creditor rows unavailable."); }
+
+Json CreditorsGroupApi::map(const Json& value) { return value.is_object() ? value : Json::object(); }
+
+void CreditorsGroupApi::validateScope(const Json& reply, const CreditorsGroupScope& scope) {
+  if (!json::textIs(reply, "state", QStringLiteral("available")) || !ledger_checks::echoes(reply, scope.selections()))
     refuse("Company or dates changed.");
-  const Json* identity = json::object(reply, "identity");
-  if (!json::textIs(reply, "page_id", QStringLiteral("group.creditors.snapshot")) || !identity ||
-      !json::textIs(*identity, "root_group", QStringLiteral("Sundry Creditors")) ||
-      !json::textIs(*identity, "company_guid", scope.companyGuid))
+}
+
+void CreditorsGroupApi::validate(const Json& reply, const CreditorsGroupScope& scope) {
+  validateScope(reply, scope);
+  const Json& identity = at(reply, "identity");
+  if (!json::textIs(reply, "page_id", QStringLiteral("group.creditors.snapshot")) ||
+      !json::textIs(identity, "root_group", QStringLiteral("Sundry Creditors")) ||
+      !json::textIs(identity, "company_guid", scope.companyGuid))
     refuse("Creditor group identity changed.");
-  checkBalance(json::find(reply, "closing"));
-  if (!isDecimalText(json::find(reply, "credit_balances")) || !isDecimalText(json::find(reply, "debit_balances")))
-    refuse("Ledger figure unavailable.");
-  if (!json::oneOf(json::member(reply, "headline_label"), {"To pay", "Debit balance", "No balance"}))
-    refuse("Balance meaning missing.");
-  const Json* sections = json::array(reply, "sections");
-  if (!sections) refuse("Creditor rows unavailable.");
+  CashBankLedgerApi::validateBalance(at(reply, "closing"));
+  CashBankLedgerApi::checkDecimal(at(reply, "credit_balances"));
+  CashBankLedgerApi::checkDecimal(at(reply, "debit_balances"));
+  if (!json::oneOf(at(reply, "headline_label"), {"To pay", "Debit balance", "No balance"})) refuse("Balance meaning missing.");
   QSet<QString> keys, ledgers;
-  for (const Json& section : *sections) {
-    if (!section.is_object()) refuse("Creditor rows unavailable.");
-    const QString key = json::textAt(section, "key");
-    if (!json::oneOf(json::member(section, "key"), {"credit", "debit", "nil"}) || keys.contains(key))
-      refuse("Balance section changed.");
-    keys.insert(key);
-    const Json* rows = json::array(section, "rows");
-    if (!rows) refuse("Creditor rows unavailable.");
-    if (json::integer(section, "ledger_count") != qint64(rows->size())) refuse("Ledger count changed.");
-    for (const Json& row : *rows) {
-      if (!row.is_object()) refuse("Creditor identity changed.");
-      const QString guid = json::textAt(row, "ledger_guid");
-      if (!nonBlankText(json::find(row, "ledger_guid")) || ledgers.contains(guid) ||
-          !json::textIs(row, "company_guid", scope.companyGuid) || !json::find(row, "ledger_name") ||
-          !json::find(row, "ledger_name")->is_string())
+  for (const Json& section : listOfMaps(at(reply, "sections"), "Creditor rows unavailable.")) {
+    const Json& key = at(section, "key");
+    if (!json::oneOf(key, {"credit", "debit", "nil"}) || keys.contains(json::text(key))) refuse("Balance section changed.");
+    keys.insert(json::text(key));
+    const Json& rows = listOfMaps(at(section, "rows"), "Creditor rows unavailable.");
+    if (!sameCount(at(section, "ledger_count"), rows.size())) refuse("Ledger count changed.");
+    for (const Json& row : rows) {
+      const Json& guid = at(row, "ledger_guid");
+      if (!nonEmptyText(guid) || ledgers.contains(json::text(guid)) || !json::textIs(row, "company_guid", scope.companyGuid) ||
+          !at(row, "ledger_name").is_string())
         refuse("Creditor identity changed.");
-      const Json* closing = json::find(row, "closing");
-      if (!balanceFigures(closing) || !balanceSide(*closing)) refuse("Creditor identity changed.");
-      ledgers.insert(guid);
+      ledgers.insert(json::text(guid));
+      CashBankLedgerApi::validateBalance(at(row, "closing"));
     }
   }
-  if (keys.size() != 3 || json::integer(reply, "ledger_count") != qint64(ledgers.size()))
+  if (keys.size() != 3 || !sameCount(at(reply, "ledger_count"), std::size_t(ledgers.size())))
     refuse("Creditor population incomplete.");
 }
 
 QCoro::Task<Json> CreditorsGroupApi::load(CreditorsGroupScope scope) const {
   scope.validate();
-  const CallRoutePtr route = orCloud(rpc_);
-  Json body = scope.selections();
-  const Json reply = co_await route->call(kCallName, std::move(body));
+  auto call = send(rpc_, kCallName, scope.selections());
+  Json reply = co_await std::move(call);
   validate(reply, scope);
   co_return reply;
 }
 
-void DutiesTaxGroupApi::validate(const Json& reply, const DutiesTaxGroupScope& scope) {
-  if (!echoesEvery(reply, scope.selections()) || !json::oneOf(json::member(reply, "state"), {"available", "unavailable"}))
-    refuse("The company or dates changed.");
-  if (json::textIs(reply, "state", QStringLiteral("unavailable"))) return;
-  const Json* identity = json::object(reply, "identity");
-  if (!json::textIs(reply, "page_id", QStringLiteral("group.duties_tax.snapshot")) || !identity ||
-      !json::textIs(*identity, "company_guid", scope.companyGuid) ||
-      !json::textIs(*identity, "kind", QStringLiteral("duties_tax_group")) ||
-      !json::textIs(*identity, "root_group", QStringLiteral("Duties & Taxes")) ||
-      !nonBlankText(json::find(*identity, "data_fingerprint")))
-    refuse("Duties & Taxes identity changed.");
-  const Json* balances = json::object(reply, "balances");
-  checkBalance(balances ? json::find(*balances, "opening") : nullptr);
-  checkBalance(balances ? json::find(*balances, "closing") : nullptr);
-  const Json* movement = json::object(reply, "movement");
-  if (!isDecimalText(json::find(reply, "gross_debit_balances")) || !isDecimalText(json::find(reply, "gross_credit_balances")) ||
-      !movement || !isDecimalText(json::find(*movement, "credits")) || !isDecimalText(json::find(*movement, "debits")))
-    refuse("Ledger figure unavailable.");
-  const Json* categories = json::array(reply, "categories");
-  if (!categories) refuse("Tax categories changed.");
-  QSet<QString> names, ledgers;
-  for (const Json& category : *categories) {
-    const QString name = category.is_object() ? json::textAt(category, "name") : QString();
-    if (!category.is_object() || !json::oneOf(json::member(category, "name"), {"GST", "TDS", "TCS", "Others"}) ||
-        names.contains(name))
-      refuse("Tax categories changed.");
-    names.insert(name);
-    if (!isDecimalText(json::find(category, "gross_debit_balances")) ||
-        !isDecimalText(json::find(category, "gross_credit_balances")))
-      refuse("Ledger figure unavailable.");
-    const Json* rows = json::array(category, "ledgers");
-    if (!rows || json::integer(category, "ledger_count") != qint64(rows->size())) refuse("Ledger count changed.");
-    for (const Json& l : *rows) {
-      const QString guid = l.is_object() ? json::textAt(l, "ledger_guid") : QString();
-      const Json* nil = l.is_object() ? json::find(l, "is_nil_closing") : nullptr;
-      if (!l.is_object() || !nonBlankText(json::find(l, "ledger_guid")) || ledgers.contains(guid) ||
-          !json::textIs(l, "company_guid", scope.companyGuid) || !nonBlankText(json::find(l, "ledger_name")) ||
-          !json::textIs(l, "category", name) || !nil || !nil->is_boolean())
-        refuse("Tax ledger identity changed.");
-      ledgers.insert(guid);
-      const Json* closing = json::find(l, "closing");
-      checkBalance(closing);
-      if (nil->get<bool>() != isZeroText(json::member(*closing, "display_amount")))
-        refuse("Nil balance classification changed.");
+void CreditorsGroupApi::validateMonths(const Json& reply, const CreditorsGroupScope& scope, const QString& ledgerGuid) {
+  validateScope(reply, scope);
+  if (!json::textIs(at(reply, "selections"), "ledger_guid", ledgerGuid) ||
+      !json::textIs(reply, "root_group", QStringLiteral("Sundry Creditors")))
+    refuse("Creditor identity changed.");
+  CashBankLedgerApi::validateBalance(at(reply, "closing"));
+  for (const Json& month : listOfMaps(at(reply, "months"), "Creditor rows unavailable.")) {
+    CashBankLedgerApi::checkDecimal(at(month, "credit"));
+    CashBankLedgerApi::checkDecimal(at(month, "debit"));
+    const QString key = json::textForm(at(month, "key"));
+    for (const Json& v : listOfMaps(at(month, "rows"), "Creditor rows unavailable.")) {
+      const Json& date = at(v, "voucher_date");
+      if (!json::textIs(v, "company_guid", scope.companyGuid) || !json::textIs(v, "ledger_guid", ledgerGuid) ||
+          !nonEmptyText(at(v, "voucher_guid")) || !date.is_string() || json::text(date) < scope.fromDate ||
+          json::text(date) > scope.toDate || !json::text(date).startsWith(key))
+        refuse("Voucher scope changed.");
+      CashBankLedgerApi::checkDecimal(at(v, "signed_amount"));
     }
   }
-  if (json::integer(reply, "ledger_count") != qint64(ledgers.size())) refuse("Ledger population changed.");
+}
+
+QCoro::Task<Json> CreditorsGroupApi::months(CreditorsGroupScope scope, QString ledgerGuid) const {
+  scope.validate();
+  Json body = scope.selections();
+  body["ledger_guid"] = json::toStd(ledgerGuid);
+  auto call = send(rpc_, kMonthsCall, std::move(body));
+  Json reply = co_await std::move(call);
+  validateMonths(reply, scope, ledgerGuid);
+  co_return reply;
+}
+
+void DutiesTaxGroupApi::validate(const Json& reply, const DutiesTaxGroupScope& scope) {
+  if (!ledger_checks::echoes(reply, scope.selections()) || !json::oneOf(at(reply, "state"), {"available", "unavailable"}))
+    refuse("The company or dates changed.");
+  if (json::textIs(reply, "state", QStringLiteral("unavailable"))) return;
+  const Json& identity = at(reply, "identity");
+  if (!json::textIs(reply, "page_id", QStringLiteral("group.duties_tax.snapshot")) ||
+      !json::textIs(identity, "company_guid", scope.companyGuid) ||
+      !json::textIs(identity, "kind", QStringLiteral("duties_tax_group")) ||
+      !json::textIs(identity, "root_group", QStringLiteral("Duties & Taxes")) || !nonEmptyText(at(reply, "data_fingerprint")))
+    refuse("Duties & Taxes identity changed.");
+  const Json& balances = at(reply, "balances");
+  CashBankLedgerApi::validateBalance(at(balances, "opening"));
+  CashBankLedgerApi::validateBalance(at(balances, "closing"));
+  CashBankLedgerApi::checkDecimal(at(reply, "gross_debit_balances"));
+  CashBankLedgerApi::checkDecimal(at(reply, "gross_credit_balances"));
+  const Json& movement = at(reply, "movement");
+  CashBankLedgerApi::checkDecimal(at(movement, "credits"));
+  CashBankLedgerApi::checkDecimal(at(movement, "debits"));
+  QSet<QString> names, ledgers;
+  for (const Json& category : listOfMaps(at(reply, "categories"), "Ledger details unavailable.")) {
+    const Json& name = at(category, "name");
+    if (!json::oneOf(name, {"GST", "TDS", "TCS", "Others"}) || names.contains(json::text(name))) refuse("Tax categories changed.");
+    names.insert(json::text(name));
+    CashBankLedgerApi::checkDecimal(at(category, "gross_debit_balances"));
+    CashBankLedgerApi::checkDecimal(at(category, "gross_credit_balances"));
+    const Json& rows = listOfMaps(at(category, "ledgers"), "Ledger details unavailable.");
+    if (!sameCount(at(category, "ledger_count"), rows.size())) refuse("Ledger count changed.");
+    for (const Json& l : rows) {
+      const Json& guid = at(l, "ledger_guid");
+      const Json& nil = at(l, "is_nil_closing");
+      if (!json::textIs(l, "company_guid", scope.companyGuid) || !nonEmptyText(guid) || ledgers.contains(json::text(guid)) ||
+          !at(l, "ledger_name").is_string() || !json::textIs(l, "category", json::text(name)) || !nil.is_boolean())
+        refuse("Tax ledger identity changed.");
+      ledgers.insert(json::text(guid));
+      CashBankLedgerApi::validateBalance(at(l, "opening"));
+      CashBankLedgerApi::validateBalance(at(l, "closing"));
+      const Json& shown = at(at(l, "closing"), "display_amount");
+      CashBankLedgerApi::checkDecimal(shown);
+      if (nil.get<bool>() != zeroFigure(shown)) refuse("Nil balance classification changed.");
+    }
+  }
+  if (!sameCount(at(reply, "ledger_count"), std::size_t(ledgers.size()))) refuse("Ledger population changed.");
 }
 
 QCoro::Task<Json> DutiesTaxGroupApi::load(DutiesTaxGroupScope scope) const {
   scope.validate();
-  const CallRoutePtr route = orCloud(rpc_);
-  Json body = scope.selections();
-  const Json reply = co_await route->call(kCallName, std::move(body));
+  auto call = send(rpc_, kCallName, scope.selections());
+  Json reply = co_await std::move(call);
   validate(reply, scope);
   co_return reply;
 }

@@ -709,11 +709,11 @@ Json fullDuties() {
     Json closing{{"amount", shown}, {"display_amount", shown}};
     if (side) closing["direction"] = side;
     return Json{{"ledger_guid", guid}, {"company_guid", "C1"}, {"ledger_name", guid}, {"category", category},
-                {"closing", closing}, {"is_nil_closing", side == nullptr}};
+                {"opening", closing}, {"closing", closing}, {"is_nil_closing", side == nullptr}};
   };
   const Json balance{{"amount", "900.00"}, {"display_amount", "900.00"}, {"direction", "Cr"}};
   return Json{{"page_id", "group.duties_tax.snapshot"}, {"state", "available"}, {"selections", kWindow},
-              {"identity", {{"company_guid", "C1"}, {"kind", "duties_tax_group"}, {"root_group", "Duties & Taxes"}, {"data_fingerprint", "f1"}}},
+              {"identity", {{"company_guid", "C1"}, {"kind", "duties_tax_group"}, {"root_group", "Duties & Taxes"}}}, {"data_fingerprint", "f1"},
               {"balances", {{"opening", balance}, {"closing", balance}}},
               {"gross_debit_balances", "0.00"}, {"gross_credit_balances", "900.00"},
               {"movement", {{"credits", "900.00"}, {"debits", "0.00"}}}, {"ledger_count", 2},
@@ -747,7 +747,7 @@ TEST(GroupReceivablesCustomerCases, GroupSnapshotClientsCheckTheirReplies) {
       {"duties as sent", true, none, "read"},
       {"duties unavailable, handed back", true, [](Json& j) { j = Json{{"state", "unavailable"}, {"selections", kWindow}}; }, "read"},
       {"duties in another state", true, [](Json& j) { j["state"] = "zero"; }, "The company or dates changed."},
-      {"no fingerprint", true, [](Json& j) { j["identity"]["data_fingerprint"] = ""; }, "Duties & Taxes identity changed."},
+      {"no fingerprint", true, [](Json& j) { j["data_fingerprint"] = ""; }, "Duties & Taxes identity changed."},
       {"a side of DR", true, [](Json& j) { j["balances"]["closing"]["direction"] = "DR"; }, "Ledger direction unavailable."},
       {"GST twice", true, [](Json& j) { j["categories"].push_back(j["categories"][0]); }, "Tax categories changed."},
       {"a nil ledger not marked", true, [](Json& j) { j["categories"][0]["ledgers"][1]["is_nil_closing"] = false; },

@@ -104,13 +104,11 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 // The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
-      "advancesSnapshot", "businessQuestionBank",
+      "businessQuestionBank",
       "companySwitcher",
-      "creditorsGroupSnapshot",
       "customerSalesQuestion",
-      "customerTradedMargin", "depositsSnapshot", "dutiesTaxGroupSnapshot",
-      "dutiesTaxSnapshot",
-      "gstPhoneHome", "investmentSnapshot",
+      "customerTradedMargin",
+      "gstPhoneHome",
       "lowStock", "metricDetail",
       "monthlyProfitDetail",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",

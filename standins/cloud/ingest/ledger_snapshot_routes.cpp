@@ -11,6 +11,8 @@
 
 #include <libpq-fe.h>
 
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -1085,9 +1087,365 @@ Json fixedAssetGroupSnapshot(pg_conn* conn, const Json& request) {
   return reply;
 }
 
+// A root group and every group under it, by a walk over the groups alone (a loop ends the walk), and the
+// company's ledgers with their groups, latest rows: cheaper than the whole books model for reads of one
+// group's ledgers.
+const char* const kTreeSql =
+    "WITH RECURSIVE g AS (SELECT name, parent, reserved_name FROM books_groups($1)),"
+    " tree(name) AS (SELECT name FROM g WHERE name = $2 OR reserved_name = $2"
+    "  UNION SELECT g.name FROM g JOIN tree t ON g.parent = t.name)"
+    " SELECT name FROM tree";
+const char* const kLedgerRowsSql =
+    "SELECT DISTINCT ON (coalesce(row->>'ledger_guid', key)) coalesce(row->>'ledger_guid', key), coalesce(row->>'name', ''),"
+    " coalesce(row->>'parent', '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
+    " ORDER BY coalesce(row->>'ledger_guid', key), id DESC";
+
+std::set<std::string> groupTree(pg_conn* conn, const std::string& company, const std::string& root) {
+  std::set<std::string> out{root};
+  for (const TextRow& r : stored_rows::textRows(conn, kTreeSql, {company, root})) out.insert(r[0].value_or(""));
+  return out;
+}
+
+struct LedgerRow {
+  std::string guid, name, parent;
+};
+std::vector<LedgerRow> ledgerRows(pg_conn* conn, const std::string& company) {
+  std::vector<LedgerRow> out;
+  for (const TextRow& r : stored_rows::textRows(conn, kLedgerRowsSql, {company}))
+    if (r[0] && !r[0]->empty()) out.push_back({*r[0], r[1].value_or(""), r[2].value_or("")});
+  return out;
+}
+
+// One Duties & Taxes ledger: credits add to it, debits reduce it; its drill groups each side by the first
+// other ledger of each voucher, then by month, then the vouchers.
+const AssetKind kDutiesTax{"duties_tax", {"Duties & Taxes"}, false};
+const char* const kTaxTypeSql =
+    "SELECT coalesce(row->>'tax_type', '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
+    " AND coalesce(row->>'ledger_guid', key) = $2 ORDER BY id DESC LIMIT 1";
+
+std::string monthLabel(const std::string& yyyymm) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  return std::string(kMonths[std::stoi(yyyymm.substr(4, 2)) - 1]) + " " + yyyymm.substr(0, 4);
+}
+
+Json dutiesGroups(const Ask& a, const std::vector<Posting>& postings, int side) {  // side: 0 all, 1 credits, -1 debits
+  struct Month {
+    Paise credit = 0, debit = 0;
+    Json rows = Json::array();
+  };
+  struct Party {
+    Paise credit = 0, debit = 0;
+    std::map<std::string, Month> months;
+  };
+  std::map<std::string, Party> parties;
+  for (const Posting& p : postings) {
+    if ((side > 0 && p.paise <= 0) || (side < 0 && p.paise >= 0) || p.paise == 0) continue;
+    Party& party = parties[firstOther(p.details.others)];
+    Month& m = party.months[p.date.substr(0, 6)];
+    (p.paise > 0 ? party.credit : party.debit) += std::llabs(p.paise);
+    (p.paise > 0 ? m.credit : m.debit) += std::llabs(p.paise);
+    m.rows.push_back(Json{{"key", p.id}, {"voucher_guid", p.voucher}, {"entry_id", p.id}, {"voucher_type", p.details.type},
+                          {"voucher_number", p.details.number}, {"voucher_date", p.date}, {"amount_prefix", ""},
+                          {"signed_amount", money(p.paise)}, {"amount", money(std::llabs(p.paise))}});
+  }
+  Json out = Json::array();
+  for (auto& [name, party] : parties) {
+    Json months = Json::array();
+    for (auto& [key, m] : party.months)
+      months.push_back(Json{{"key", name + ":" + key}, {"label", monthLabel(key)}, {"credit", money(m.credit)}, {"debit", money(m.debit)},
+                            {"has_credit", m.credit != 0}, {"has_debit", m.debit != 0}, {"rows", std::move(m.rows)}});
+    out.push_back(Json{{"key", name}, {"label", name}, {"credit", money(party.credit)}, {"debit", money(party.debit)},
+                       {"has_credit", party.credit != 0}, {"has_debit", party.debit != 0}, {"months", std::move(months)}});
+  }
+  (void)a;
+  return out;
+}
+
+Json dutiesTaxSnapshot(pg_conn* conn, const Json& request) {
+  Ask a;
+  a.company = field(request, "company_guid");
+  a.guid = field(request, "ledger_guid");
+  a.from = day(request, "from_date");
+  a.to = day(request, "to_date");
+  if (a.to < a.from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
+  a.selections = Json{{"company_guid", a.company}, {"ledger_guid", a.guid}, {"from_date", a.from}, {"to_date", a.to}};
+  for (const LedgerRow& l : ledgerRows(conn, a.company))
+    if (l.guid == a.guid) {
+      a.known = true;
+      a.name = l.name;
+      a.parent = l.parent;
+    }
+  a.fingerprint = fingerprintOf(conn, a.company);
+  Json reply{{"selections", a.selections}};
+  if (!a.known || !groupTree(conn, a.company, "Duties & Taxes").count(a.parent)) {
+    reply["state"] = "unavailable";
+    reply["reason"] = a.known ? "This ledger is not under Duties & Taxes." : "This ledger is not in the synced books.";
+    return reply;
+  }
+  reply["state"] = "available";
+  reply["identity"] = {{"company_guid", a.company}, {"ledger_guid", a.guid}, {"kind", "duties_tax"}, {"ledger_name", a.name},
+                       {"root_group", "Duties & Taxes"}, {"group_name", a.parent}};
+  const Totals totals = totalsOf(conn, a);
+  const Paise opening = stored_rows::ledgerOpeningPaise(conn, a.company, a.name, a.from);
+  const Paise closing = opening - totals.debit + totals.credit;
+  const auto shown = [](Paise p) {
+    Json b = balance(p);
+    b["signed_display_amount"] = money(p);
+    b["balance_label"] = p > 0 ? "Credit balance" : p < 0 ? "Debit balance" : "Nil balance";
+    return b;
+  };
+  reply["balances"] = {{"opening", balance(opening)}, {"closing", balance(closing)}};
+  reply["display_balances"] = {{"opening", shown(opening)}, {"closing", shown(closing)}};
+  reply["data_fingerprint"] = a.fingerprint;
+  const std::vector<Posting> postings = postingsOf(conn, a);
+  Json entries = Json::array();
+  std::int64_t credits = 0, debits = 0;
+  for (const Posting& p : postings) {
+    entries.push_back(Json{{"company_guid", a.company}, {"ledger_guid", a.guid}, {"entry_id", p.id}, {"voucher_guid", p.voucher},
+                           {"voucher_date", p.date}, {"signed_amount", money(p.paise)}, {"amount", money(std::llabs(p.paise))}});
+    if (p.paise > 0) ++credits;
+    if (p.paise < 0) ++debits;
+  }
+  reply["ledger_entries"] = std::move(entries);
+  reply["groups"] = {{"all", dutiesGroups(a, postings, 0)}, {"credits", dutiesGroups(a, postings, 1)}, {"debits", dutiesGroups(a, postings, -1)}};
+  reply["movement"] = {{"additions", {{"amount", money(totals.credit)}, {"entry_count", credits}}},
+                       {"reductions", {{"amount", money(totals.debit)}, {"entry_count", debits}}}};
+  std::string type;
+  for (const TextRow& r : stored_rows::textRows(conn, kTaxTypeSql, {a.company, a.guid})) type = r[0].value_or("");
+  std::string kind = QString::fromStdString(type).trimmed().toLower().toStdString();
+  const QString upper = QString::fromStdString(a.name).toUpper();
+  if (kind.empty()) kind = upper.contains(QLatin1String("TDS")) ? "tds" : upper.contains(QLatin1String("TCS")) ? "tcs" : "others";
+  reply["tax_kind"] = kind;
+  reply["show_chart"] = true;
+  Json story = cloud_standin::ledgerStoryChart(a.from, a.to, opening, dayNets(conn, a));
+  Json points = textFigures(story["points"]);
+  reply["chart"] = {{"points", points}, {"daily_points", everyDay(points, a.from, a.to)}, {"ticks", textFigures(story["ticks"])},
+                    {"maximum", {{"amount", money(std::llround(story["maximum"]["amount"].get<double>() * 100.0))},
+                                 {"intervals", story["maximum"]["intervals"]}}}};
+  reply["explanation"] = "The opening in the books, plus the period's credits, less its debits, gives the closing book balance. "
+                         "No portal liability or refund is inferred.";
+  return reply;
+}
+
+// Loans and advances (asset), investments and deposits: one ledger or every ledger under the family's root
+// group with its subgroups. A debit adds to these assets, a credit reduces them.
+struct AdvancesFamily {
+  const char* kind;
+  const char* root;
+  const char* subtitle;
+};
+const AdvancesFamily kAdvances{"advances", "Loans & Advances (Asset)", "Loans & Advances (Asset)"};
+const AdvancesFamily kInvestment{"investment", "Investments", "Investments"};
+const AdvancesFamily kDeposits{"deposits", "Deposits (Asset)", "Deposits (Asset)"};
+
+struct Member {
+  Ask ask;
+  Paise opening = 0, closing = 0;
+  std::vector<Posting> postings;
+};
+
+const char* sideLabel(Paise p) { return p < 0 ? "Debit balance" : p > 0 ? "Credit balance" : "Nil balance"; }
+
+Json shownBalance(Paise p) {
+  Json b = balance(p);
+  b["balance_label"] = sideLabel(p);
+  return b;
+}
+
+// The members asked for: the one ledger, or every ledger under the root; none when the ledger is not of
+// the family (the reason then says why).
+std::vector<Member> advancesMembers(pg_conn* conn, const Json& request, const AdvancesFamily& f, bool group, std::string& reason) {
+  const std::string company = field(request, "company_guid");
+  const std::string from = day(request, "from_date"), to = day(request, "to_date");
+  if (to < from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
+  const std::set<std::string> tree = groupTree(conn, company, f.root);
+  const std::string asked = field(request, "ledger_guid");
+  const std::string fingerprint = fingerprintOf(conn, company);
+  std::vector<Member> out;
+  bool known = false;
+  for (const LedgerRow& l : ledgerRows(conn, company)) {
+    if (!group && l.guid != asked) continue;
+    known = true;
+    if (!tree.count(l.parent)) continue;
+    Member m;
+    m.ask = Ask{company, l.guid, from, to, l.name, l.parent, {}, {}, fingerprint, false, true, {}};
+    out.push_back(std::move(m));
+  }
+  if (!group && out.empty())
+    reason = known ? std::string("This ledger is not under ") + f.root + "." : "This ledger is not in the synced books.";
+  std::sort(out.begin(), out.end(), [](const Member& x, const Member& y) { return x.ask.name < y.ask.name; });
+  for (Member& m : out) {
+    const Totals t = totalsOf(conn, m.ask);
+    m.opening = stored_rows::ledgerOpeningPaise(conn, company, m.ask.name, from);
+    m.closing = m.opening - t.debit + t.credit;
+    m.postings = postingsOf(conn, m.ask);
+  }
+  return out;
+}
+
+Json advancesEntry(const Member& m, const Posting& p) {
+  Json e = postingJson(m.ask, p);
+  e["ledger_name"] = m.ask.name;
+  const bool adds = p.paise < 0;
+  e["signed_amount"] = money(adds ? std::llabs(p.paise) : -std::llabs(p.paise));
+  e["amount_prefix"] = p.paise == 0 ? "" : adds ? "+ " : "\xE2\x88\x92 ";
+  return e;
+}
+
+Json advancesRead(pg_conn* conn, const Json& request, const AdvancesFamily& f, bool fullLedger) {
+  const bool group = json::textIs(request, "scope", QStringLiteral("group"));
+  const std::string company = field(request, "company_guid");
+  Json selections{{"company_guid", company}, {"scope", group ? "group" : "ledger"}};
+  if (!group) selections["ledger_guid"] = field(request, "ledger_guid");
+  selections["from_date"] = day(request, "from_date");
+  selections["to_date"] = day(request, "to_date");
+  Json reply{{"selections", selections}};
+  std::string reason;
+  std::vector<Member> members = advancesMembers(conn, request, f, group, reason);
+  if (!reason.empty()) {
+    reply["state"] = "unavailable";
+    reply["reason"] = reason;
+    return reply;
+  }
+  const std::string from = selections["from_date"], to = selections["to_date"];
+  reply["state"] = "available";
+  Json identity{{"company_guid", company}, {"kind", f.kind}, {"scope", group ? "group" : "ledger"}};
+  if (group) identity["group_name"] = f.root;
+  else {
+    identity["ledger_guid"] = members[0].ask.guid;
+    identity["ledger_name"] = members[0].ask.name;
+  }
+  reply["identity"] = std::move(identity);
+  Paise opening = 0, closing = 0, debitClosing = 0, creditClosing = 0;
+  for (const Member& m : members) {
+    opening += m.opening;
+    closing += m.closing;
+    (m.closing < 0 ? debitClosing : creditClosing) += std::llabs(m.closing);
+  }
+  reply["balances"] = {{"opening", balance(opening)}, {"closing", balance(closing)}};
+  if (group) {
+    reply["balances"]["debit_closing"] = money(debitClosing);
+    reply["balances"]["credit_closing"] = money(creditClosing);
+  }
+  reply["display_balances"] = {{"opening", shownBalance(opening)}, {"closing", shownBalance(closing)}};
+  reply["data_fingerprint"] = fingerprintOf(conn, company);
+  reply["balance_position"] = closing < 0 ? Json(group ? "Net receivable" : "Receivable")
+                              : closing > 0 ? Json(group ? "Net payable" : "Payable") : Json();
+  // Every posting of the members in date order.
+  std::vector<std::pair<const Member*, const Posting*>> all;
+  for (const Member& m : members)
+    for (const Posting& p : m.postings) all.emplace_back(&m, &p);
+  std::stable_sort(all.begin(), all.end(), [](const auto& x, const auto& y) { return x.second->date < y.second->date; });
+  if (fullLedger) {
+    Json entries = Json::array();
+    for (const auto& [m, p] : all) entries.push_back(advancesEntry(*m, *p));
+    reply["ledger_entries"] = std::move(entries);
+    return reply;
+  }
+  Paise added = 0, reduced = 0;
+  Json addRows = Json::array(), reduceRows = Json::array();
+  std::map<std::string, Paise> days;
+  for (const auto& [m, p] : all) {
+    days[p->date] += p->paise;
+    if (p->paise < 0) {
+      added += -p->paise;
+      addRows.push_back(advancesEntry(*m, *p));
+    } else if (p->paise > 0) {
+      reduced += p->paise;
+      reduceRows.push_back(advancesEntry(*m, *p));
+    }
+  }
+  const auto groups = [&](const char* side) {
+    return group ? Json::array() : cloud_standin::ledgerPartyMonths(conn, company, members[0].ask.name, from, to, side);
+  };
+  reply["movement"] = {{"additions", {{"amount", money(added)}, {"rows", std::move(addRows)}, {"groups", groups("debit")}}},
+                       {"reductions", {{"amount", money(reduced)}, {"rows", std::move(reduceRows)}, {"groups", groups("credit")}}}};
+  if (group) {
+    Json list = Json::array(), active = Json::array(), nil = Json::array();
+    for (const Member& m : members) {
+      Json row{{"ledger_guid", m.ask.guid}, {"ledger_name", m.ask.name}, {"closing", shownBalance(m.closing)}};
+      list.push_back(row);
+      (m.closing == 0 ? nil : active).push_back(std::move(row));
+    }
+    reply["member_count"] = members.size();
+    reply["members"] = std::move(list);
+    reply["active_members"] = std::move(active);
+    reply["nil_members"] = std::move(nil);
+    reply["show_balance_split"] = debitClosing != 0 && creditClosing != 0;
+  }
+  // The chart over the day nets, an asset read on its debit side.
+  std::vector<std::pair<std::string, Paise>> nets(days.begin(), days.end());
+  Json story = cloud_standin::ledgerStoryChart(from, to, opening, nets);
+  Json points = textFigures(story["points"]);
+  for (Json& pt : points) pt["balance_side_label"] = pt["balance_side_label"] == "Dr" ? "Debit balance" : pt["balance_side_label"] == "Cr" ? "Credit balance" : "Nil balance";
+  Json daily = everyDay(points, from, to);
+  reply["chart"] = {{"points", std::move(points)}, {"daily_points", std::move(daily)}, {"ticks", textFigures(story["ticks"])},
+                    {"maximum", {{"amount", money(std::llround(story["maximum"]["amount"].get<double>() * 100.0))},
+                                 {"intervals", story["maximum"]["intervals"]}}}};
+  reply["explanation"] = std::string("The balance in the books: the opening with every debit added and every credit taken off, ") +
+                         (group ? std::string("over every ledger under ") + f.root + " and its subgroups." : std::string("for this ledger."));
+  reply["field_info"] = {{"balance_position", "Which side the closing stands on."},
+                         {"display_balances", "Opening and closing as the books carry them, with their side."},
+                         {"movement.additions", "Debits in the period: amounts given or added."},
+                         {"movement.reductions", "Credits in the period: amounts received back or taken off."},
+                         {"members", "Every ledger of the group with its closing."},
+                         {"member_count", "The ledgers under the group, its subgroups included."},
+                         {"balances.debit_closing", "The closings on the debit side, added up."},
+                         {"balances.credit_closing", "The closings on the credit side, added up."},
+                         {"chart", "Each day's closing balance."},
+                         {"ledger_entries", "Every entry of the period, in date order."}};
+  return reply;
+}
+
+// One entry's voucher with its every line, the tapped one selected.
+Json advancesVoucher(pg_conn* conn, const Json& request, const AdvancesFamily& f) {
+  const bool group = json::textIs(request, "scope", QStringLiteral("group"));
+  const std::string company = field(request, "company_guid");
+  const std::string voucher = field(request, "voucher_guid"), entry = field(request, "entry_id");
+  Json selections{{"company_guid", company}, {"scope", group ? "group" : "ledger"}};
+  if (!group) selections["ledger_guid"] = field(request, "ledger_guid");
+  selections["from_date"] = day(request, "from_date");
+  selections["to_date"] = day(request, "to_date");
+  Json reply{{"selections", selections}, {"company_guid", company}, {"exact_voucher_guid", voucher}};
+  if (field(request, "parent_data_fingerprint") != fingerprintOf(conn, company)) {
+    reply["state"] = "changed";
+    return reply;
+  }
+  std::string reason;
+  const std::vector<Member> members = advancesMembers(conn, request, f, group, reason);
+  std::map<std::string, const Member*> byName;
+  for (const Member& m : members) byName[m.ask.name] = &m;
+  const std::vector<TextRow> head = stored_rows::textRows(conn, kVoucherHeadSql, {company, voucher});
+  const std::string date = head.empty() ? std::string() : head[0][0].value_or("");
+  const auto side = [](Paise p) { return p < 0 ? Json("Dr") : p > 0 ? Json("Cr") : Json(); };
+  Json entries = Json::array(), selected;
+  for (const TextRow& r : stored_rows::textRows(conn, kVoucherLinesSql, {company, voucher})) {
+    const Paise p = paiseOf(r[2]);
+    const auto it = byName.find(r[1].value_or(""));
+    const bool mine = r[0].value_or("") == entry && it != byName.end();
+    entries.push_back(Json{{"entry_id", r[0].value_or("")}, {"ledger_name", r[1].value_or("")}, {"amount", money(std::llabs(p))},
+                           {"direction", side(p)}, {"selected", mine}});
+    if (mine)
+      selected = Json{{"entry_id", entry}, {"ledger_guid", it->second->ask.guid}, {"ledger_name", it->second->ask.name},
+                      {"amount", money(std::llabs(p))}};
+  }
+  if (selected.is_null() || date < selections["from_date"].get<std::string>() || date > selections["to_date"].get<std::string>()) {
+    reply["state"] = "unavailable";
+    reply["reason"] = "This entry is not in the ledger for the period.";
+    return reply;
+  }
+  reply["state"] = "available";
+  reply["voucher_presentation"] = {{"voucher_guid", voucher}, {"voucher_date", date}, {"voucher_type", head[0][1].value_or("")},
+                                   {"voucher_number", head[0][2].value_or("")}, {"selected", std::move(selected)},
+                                   {"entries", std::move(entries)}};
+  return reply;
+}
+
 }  // namespace ledger_snapshot_rows
 
 namespace cloud_standin {
+
+std::string booksVersion(pg_conn* conn, const std::string& company) { return ledger_snapshot_rows::fingerprintOf(conn, company); }
 
 void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                   std::shared_ptr<const BalanceSheetLedgerSwitches> switches) {
@@ -1126,6 +1484,16 @@ void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestC
   asset("getFinalFixedAssetLedgerSnapshot", "getFinalFixedAssetLedger", "getFinalFixedAssetLedgerVoucher", &ls::kFixedAsset);
   add("getFinalFixedAssetGroupSnapshot", &ls::fixedAssetGroupSnapshot);
   asset("getFinalCapitalLedgerSnapshot", "getFinalCapitalLedger", "getFinalCapitalLedgerVoucher", &ls::kCapital);
+  add("getFinalDutiesTaxSnapshot", &ls::dutiesTaxSnapshot);
+  add("getFinalDutiesTaxVoucher", [](pg_conn* c, const Json& r) { return ls::assetVoucher(c, r, ls::kDutiesTax); });
+  const auto advances = [&](const char* snapshot, const char* ledger, const char* voucher, const ls::AdvancesFamily* f) {
+    add(snapshot, [f](pg_conn* c, const Json& r) { return ls::advancesRead(c, r, *f, false); });
+    add(ledger, [f](pg_conn* c, const Json& r) { return ls::advancesRead(c, r, *f, true); });
+    add(voucher, [f](pg_conn* c, const Json& r) { return ls::advancesVoucher(c, r, *f); });
+  };
+  advances("getFinalAdvancesSnapshot", "getFinalAdvancesLedger", "getFinalAdvancesVoucher", &ls::kAdvances);
+  advances("getFinalInvestmentSnapshot", "getFinalInvestmentLedger", "getFinalInvestmentVoucher", &ls::kInvestment);
+  advances("getFinalDepositsSnapshot", "getFinalDepositsLedger", "getFinalDepositsVoucher", &ls::kDeposits);
 }
 
 }  // namespace cloud_standin

@@ -7,8 +7,15 @@
 // Every figure is a decimal text; `data_fingerprint` is the company's books version, and a drill naming
 // another one is answered "changed".
 #include <memory>
+#include <string>
+
+struct pg_conn;
 
 namespace cloud_standin {
+
+// The company's books version: any voucher added or altered moves it. Every balance-sheet snapshot's
+// `data_fingerprint`.
+std::string booksVersion(pg_conn* conn, const std::string& company);
 
 class CloudStandin;
 struct IngestCloud;

@@ -3,6 +3,10 @@
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "final/home/home_screen_ids.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
+#include "final/ledger_snapshot/screen/advances_snapshot_screen_state.h"
+#include "final/ledger_snapshot/screen/creditors_group_screen_state.h"
+#include "final/ledger_snapshot/screen/duties_tax_group_screen_state.h"
+#include "final/ledger_snapshot/screen/duties_tax_snapshot_screen_state.h"
 #include "final/ledger_snapshot/screen/fixed_asset_group_screen_state.h"
 #include "final/ledger_snapshot/screen/fixed_asset_ledger_screen_state.h"
 #include "final/ledger_snapshot/screen/fixed_asset_movement_state.h"
@@ -14,6 +18,7 @@
 #include "kits/base/screen_registry.h"
 
 #include <QUrl>
+#include <tuple>
 
 void registerLedgerSnapshotScreens(CashBankLedgerServices services, ExpenseLedgerServices expense,
                                    IncomeSnapshotServices income) {
@@ -41,6 +46,26 @@ void registerLedgerSnapshotScreens(CashBankLedgerServices services, ExpenseLedge
   ScreenRegistry::registerScreen(ScreenIds::fixedAssetGroupSnapshot,
                                  QUrl(base + QStringLiteral("FixedAssetGroupSnapshotScreen.qml")), QStringLiteral("Fixed Assets"),
                                  ScreenRegistry::givingServices<FixedAssetGroupScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::dutiesTaxGroupSnapshot,
+                                 QUrl(base + QStringLiteral("DutiesTaxGroupSnapshotScreen.qml")), QStringLiteral("Duties & Taxes"),
+                                 ScreenRegistry::givingServices<DutiesTaxGroupScreenState>(services));
+  // The three families' pages: one state, the family from the reader's class.
+  for (const auto& [id, file, title] : {std::tuple{ScreenIds::advancesSnapshot, "AdvancesSnapshotScreen.qml", "Loans & advances"},
+                                        std::tuple{ScreenIds::investmentSnapshot, "InvestmentSnapshotScreen.qml", "Investments"},
+                                        std::tuple{ScreenIds::depositsSnapshot, "DepositsSnapshotScreen.qml", "Deposits"}})
+    ScreenRegistry::registerScreen(id, QUrl(base + QString::fromLatin1(file)), QString::fromUtf8(title),
+                                   ScreenRegistry::givingServices<AdvancesSnapshotScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::advancesSnapshotEntries, QUrl(base + QStringLiteral("AdvancesSnapshotEntries.qml")),
+                                 QStringLiteral("Ledger entries"), ScreenRegistry::givingServices<AdvancesSnapshotEntriesState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::dutiesTaxSnapshot, QUrl(base + QStringLiteral("DutiesTaxSnapshotScreen.qml")),
+                                 QStringLiteral("Tax ledger"), ScreenRegistry::givingServices<DutiesTaxSnapshotScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::dutiesTaxSnapshotDrill, QUrl(base + QStringLiteral("DutiesTaxSnapshotDrill.qml")),
+                                 QStringLiteral("Parties & ledgers"), ScreenRegistry::givingServices<DutiesTaxSnapshotDrillState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::creditorsGroupSnapshot,
+                                 QUrl(base + QStringLiteral("CreditorsGroupSnapshotScreen.qml")), QStringLiteral("Sundry Creditors"),
+                                 ScreenRegistry::givingServices<CreditorsGroupScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::creditorMonths, QUrl(base + QStringLiteral("CreditorMonthsScreen.qml")),
+                                 QStringLiteral("Month by month"), ScreenRegistry::givingServices<CreditorMonthsScreenState>(services));
   ScreenRegistry::registerScreen(ScreenIds::fixedAssetFullLedger, QUrl(base + QStringLiteral("FixedAssetFullLedgerScreen.qml")),
                                  QStringLiteral("Fixed asset ledger"),
                                  ScreenRegistry::givingServices<FixedAssetFullLedgerState>(std::move(services)));

@@ -1,0 +1,51 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.BalanceChart
+import Velmora.Final.LedgerSnapshot
+
+// One folding list of member ledgers on one balance side, in a panel: the title with its arrow, then the
+// rows shown (5, then 5 more a "Load more"); a row opens its ledger.
+AdvancesPanel {
+    id: root
+    property DepositsLedgerDropdownState dropdown
+    readonly property var ctx: OnbPalette.context
+    insetY: 0
+    Column {
+        width: parent.width
+        Item {
+            objectName: root.dropdown ? "deposits-dropdown-" + root.dropdown.title : ""
+            width: parent.width
+            height: Math.max(48, titleText.implicitHeight + 24)
+            VText { id: titleText; width: parent.width - 32; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap
+                    text: root.dropdown ? root.dropdown.title : ""; font: OnbPalette.reportAction(root.ctx).font; color: OnbPalette.accent }
+            VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                    text: root.dropdown && root.dropdown.open ? "\u2191" : "\u2193"; font: OnbPalette.reportAction(root.ctx).font; color: OnbPalette.accent }
+            VTapArea { Accessible.name: titleText.text; onTapped: root.dropdown.toggle() }
+        }
+        VText { visible: !!root.dropdown && root.dropdown.open && root.dropdown.empty; bottomPadding: 12; width: parent.width; wrapMode: Text.Wrap
+                text: "No ledgers with this balance"; font: OnbPalette.reportBody(root.ctx).font; color: OnbPalette.muted }
+        Repeater {
+            model: root.dropdown ? root.dropdown.rows : null
+            delegate: Column {
+                id: row
+                required property string rowKey
+                required property string name
+                required property string balanceLabel
+                required property string amount
+                required property int rowIndex
+                width: parent.width
+                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                AdvancesPair { objectName: row.rowKey; label: row.name; balanceLabel: row.balanceLabel; amount: row.amount; tappable: true
+                               onTapped: root.dropdown.openRow(row.rowIndex) }
+            }
+        }
+        QbFooterButton {
+            objectName: "deposits-more"
+            visible: !!root.dropdown && root.dropdown.hasMore
+            label: "Load more"
+            onPressed: () => root.dropdown.loadMore()
+        }
+    }
+}

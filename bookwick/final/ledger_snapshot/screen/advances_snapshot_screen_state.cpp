@@ -1,0 +1,608 @@
+#include "final/ledger_snapshot/screen/advances_snapshot_screen_state.h"
+
+#include "core/log.h"
+#include "core/reply_check.h"
+#include "final/home/home_screen_ids.h"
+#include "final/ledger_snapshot/screen/ledger_figures.h"
+#include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
+#include "final/stories/ledger_party_month_drill.h"
+#include "final/stories/stories_screen_ids.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/message_helper.h"
+#include "kits/final_shared/final_date_selector_open.h"
+#include "kits/report/onb_fmt.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <typeinfo>
+
+namespace {
+
+const QString kLog = QStringLiteral("[ADVANCES] ");
+const Json& at(const Json& map, const char* key) { return json::member(map, key); }
+QString textOr(const Json& v) { return v.is_string() ? json::text(v) : QString(); }
+const QString kGroupSubtitle = QStringLiteral("Full group \u00B7 includes subgroups");
+
+enum class Family { Advances, Investment, Deposits };
+Family familyOf(const AdvancesSnapshotApi& api) {
+  if (typeid(api) == typeid(AdvancesSnapshotApi)) return Family::Advances;
+  if (typeid(api) == typeid(InvestmentSnapshotApi)) return Family::Investment;
+  return Family::Deposits;
+}
+
+std::shared_ptr<const AdvancesSnapshotApi> apiOfClass(const QString& name, CallRoutePtr route) {
+  if (name == QLatin1String("InvestmentSnapshotApi")) return std::make_shared<const InvestmentSnapshotApi>(std::move(route));
+  if (name == QLatin1String("DepositsSnapshotApi")) return std::make_shared<const DepositsSnapshotApi>(std::move(route));
+  return std::make_shared<const AdvancesSnapshotApi>(std::move(route));
+}
+
+QString periodOf(const AdvancesSnapshotScope& s) {
+  return OnbFmt::date(std::optional(s.fromDate)) + QStringLiteral(" \u2013 ") + OnbFmt::date(std::optional(s.toDate));
+}
+
+VoucherDrilldownOptions presentationOptions(std::shared_ptr<const AdvancesSnapshotApi> api, AdvancesSnapshotScope scope, Json row,
+                                            QString fingerprint, QPointer<ScreenState> page) {
+  VoucherDrilldownOptions o;
+  o.canPresent = [page] { return page && page->isShown(); };
+  o.snapshotRpc = api->rpc();
+  o.loadLedgerPresentation = std::make_shared<const LedgerPresentationLoadFunction>(
+      [api, scope, row, fingerprint]() -> QCoro::Task<std::optional<QVariantMap>> {
+        auto checking = api->voucherPresentation(scope, row, fingerprint);
+        const Json presentation = co_await std::move(checking);
+        co_return QJsonDocument::fromJson(json::dump(presentation)).object().toVariantMap();
+      });
+  return o;
+}
+
+}  // namespace
+
+namespace advances_page {
+
+QString entriesSubtitle(const AdvancesSnapshotApi& api, bool groupMode) {
+  if (groupMode) return kGroupSubtitle;
+  switch (familyOf(api)) {
+    case Family::Investment: return QStringLiteral("Investments");
+    case Family::Deposits: return QStringLiteral("Deposits (Asset)");
+    case Family::Advances: break;
+  }
+  return QStringLiteral("Loans & Advances (Asset)");
+}
+
+QString entryTitle(const Json& entry) {
+  QStringList names;
+  for (const Json& n : at(entry, "counter_ledger_names"))
+    if (n.is_string()) names << json::text(n);
+  return names.isEmpty() ? textOr(at(entry, "ledger_name")) : names.join(QStringLiteral(" \u00B7 "));
+}
+
+bool periodSideBySide(double textScale, double width) { return textScale <= 1.3 && width >= 280; }
+
+}  // namespace advances_page
+
+// --- a folding list of member ledgers -----------------------------------------------------------------------
+
+DepositsLedgerDropdownState::DepositsLedgerDropdownState(QString title, QString keyPrefix, QObject* parent)
+    : QObject(parent),
+      title_(std::move(title)),
+      prefix_(std::move(keyPrefix)),
+      model_(new KeyedListModel<AdvancesMemberRow>(
+          {{"rowKey", &AdvancesMemberRow::key}, {"name", &AdvancesMemberRow::name}, {"balanceLabel", &AdvancesMemberRow::balanceLabel},
+           {"amount", &AdvancesMemberRow::amount}, {"rowIndex", &AdvancesMemberRow::index}},
+          [](const AdvancesMemberRow& r) { return r.key; }, this)) {}
+
+void DepositsLedgerDropdownState::setRows(Json rows, const QString& key, std::function<void(const Json&)> openRow) {
+  if (key != key_) {
+    open_ = false;
+    shown_ = 5;
+    key_ = key;
+  }
+  rows_ = rows.is_array() ? std::move(rows) : Json::array();
+  openRow_ = std::move(openRow);
+  rebuild();
+}
+
+void DepositsLedgerDropdownState::toggle() {
+  open_ = !open_;
+  rebuild();
+}
+
+void DepositsLedgerDropdownState::loadMore() {
+  shown_ += 5;
+  rebuild();
+}
+
+void DepositsLedgerDropdownState::openRow(int index) {
+  if (index >= 0 && std::size_t(index) < rows_.size() && openRow_) openRow_(rows_[std::size_t(index)]);
+}
+
+void DepositsLedgerDropdownState::rebuild() {
+  std::vector<AdvancesMemberRow> out;
+  // Only the rows shown are made.
+  if (open_)
+    for (std::size_t i = 0; i < rows_.size() && i < std::size_t(shown_); ++i) {
+      const Json& r = rows_[i];
+      const Json& c = at(r, "closing");
+      out.push_back({prefix_ + textOr(at(r, "ledger_guid")), textOr(at(r, "ledger_name")), textOr(at(c, "balance_label")),
+                     textOr(at(c, "display_amount")), int(i)});
+    }
+  model_->setRows(std::move(out));
+  Q_EMIT changed();
+}
+
+// --- the snapshot page ----------------------------------------------------------------------------------
+
+AdvancesSnapshotScreenState::AdvancesSnapshotScreenState(QObject* parent)
+    : ScreenState(parent),
+      movement_(new KeyedListModel<AdvancesPairRow>(
+          {{"rowKey", &AdvancesPairRow::key}, {"label", &AdvancesPairRow::label}, {"prefix", &AdvancesPairRow::prefix},
+           {"secondLine", &AdvancesPairRow::secondLine}, {"amount", &AdvancesPairRow::amount}, {"side", &AdvancesPairRow::side}},
+          [](const AdvancesPairRow& r) { return r.key; }, this)),
+      members_(new KeyedListModel<AdvancesMemberRow>(
+          {{"rowKey", &AdvancesMemberRow::key}, {"name", &AdvancesMemberRow::name}, {"balanceLabel", &AdvancesMemberRow::balanceLabel},
+           {"amount", &AdvancesMemberRow::amount}, {"rowIndex", &AdvancesMemberRow::index}},
+          [](const AdvancesMemberRow& r) { return r.key; }, this)),
+      debitLedgers_(new DepositsLedgerDropdownState(QStringLiteral("Debit balance ledgers"), QStringLiteral("deposits-dr-"), this)),
+      creditLedgers_(new DepositsLedgerDropdownState(QStringLiteral("Credit balance ledgers"), QStringLiteral("deposits-cr-"), this)),
+      nilLedgers_(new DepositsLedgerDropdownState(QStringLiteral("Nil closing balance"), QStringLiteral("deposits-nil-"), this)),
+      chart_(new LedgerBalanceChartState(this)) {
+  setLogPrefix(kLog);
+  services_ = CashBankLedgerServices::defaults();
+  picker_ = [](DialogHost* host, FinalDateSelection current) -> QCoro::Task<std::optional<FinalDateSelection>> {
+    FinalDatePickerInputs in;
+    in.initial = std::move(current);
+    auto picking = showFinalDateSelector(host, std::move(in));
+    co_return co_await std::move(picking);
+  };
+}
+
+void AdvancesSnapshotScreenState::setServices(CashBankLedgerServices services) { services_ = std::move(services).filled(); }
+
+void AdvancesSnapshotScreenState::open(const QVariantMap& p) {
+  const QString ledger = p.value(QStringLiteral("ledgerGuid")).toString();
+  AdvancesSnapshotScope scope{p.value(QStringLiteral("companyGuid")).toString(), ledger_figures::firstText(p, {"fromDate", "fromYmd"}),
+                              ledger_figures::firstText(p, {"toDate", "toYmd"}),
+                              ledger.isEmpty() ? std::nullopt : std::optional<QString>(ledger)};
+  auto api = p.value(QStringLiteral("advancesApi")).value<std::shared_ptr<const AdvancesSnapshotApi>>();
+  if (!api) {
+    const CallRoutePtr route = ledger_figures::routeFrom(p);
+    const QString cls = p.value(QStringLiteral("apiClass")).toString();
+    api = api_ && api_->rpc() == route && typeid(*api_) == typeid(*apiOfClass(cls, nullptr)) ? api_ : apiOfClass(cls, route);
+  }
+  QVariantMap texts;
+  for (const char* key : {"title", "caption", "balanceLabel"})
+    if (const QString t = p.value(QString::fromLatin1(key)).toString(); !t.isEmpty()) texts.insert(QString::fromLatin1(key), t);
+  openWith(std::move(scope), p.value(QStringLiteral("companyName")).toString(), ledger_figures::firstText(p, {"ledgerName", "label"}),
+           std::move(api), std::move(texts));
+}
+
+void AdvancesSnapshotScreenState::openWith(AdvancesSnapshotScope scope, QString companyName, QString ledgerName,
+                                           std::shared_ptr<const AdvancesSnapshotApi> api, QVariantMap texts) {
+  if (!api) api = std::make_shared<const AdvancesSnapshotApi>();
+  if (opened_ && scope.sameAs(scope_) && api == api_) return;
+  opened_ = true;
+  scope_ = std::move(scope);
+  companyName_ = std::move(companyName);
+  ledgerName_ = std::move(ledgerName);
+  api_ = std::move(api);
+  texts_ = std::move(texts);
+  setShown(true);
+  Q_EMIT inputsChanged();
+  launchAndLog(reload(), kLog);
+}
+
+void AdvancesSnapshotScreenState::end() {
+  cancel();
+  setShown(false);
+}
+
+QCoro::Task<Json> AdvancesSnapshotScreenState::fetch() {
+  ++loads_;
+  reply_.reset();
+  rebuild();
+  const auto api = api_;
+  const AdvancesSnapshotScope scope = scope_;
+  auto reading = api->load(scope);
+  co_return co_await std::move(reading);
+}
+
+bool AdvancesSnapshotScreenState::acceptReply(const Json& reply) {
+  reply_ = std::make_shared<const Json>(reply);
+  rebuild();
+  return true;
+}
+
+QString AdvancesSnapshotScreenState::screenId() const {
+  switch (familyOf(*api_)) {
+    case Family::Investment: return ScreenIds::investmentSnapshot;
+    case Family::Deposits: return ScreenIds::depositsSnapshot;
+    case Family::Advances: break;
+  }
+  return ScreenIds::advancesSnapshot;
+}
+
+QString AdvancesSnapshotScreenState::title() const {
+  if (!api_) return {};
+  switch (familyOf(*api_)) {
+    case Family::Investment: return texts_.value(QStringLiteral("title"), QStringLiteral("Investments")).toString();
+    case Family::Deposits: return QStringLiteral("Deposits");
+    case Family::Advances: break;
+  }
+  return QStringLiteral("Loans & advances");
+}
+
+QString AdvancesSnapshotScreenState::subtitle() const {
+  if (!api_) return {};
+  if (groupMode()) return kGroupSubtitle;
+  if (familyOf(*api_) == Family::Investment) return texts_.value(QStringLiteral("caption"), QStringLiteral("Investments")).toString();
+  return advances_page::entriesSubtitle(*api_, false);
+}
+
+QString AdvancesSnapshotScreenState::balanceHeading() const {
+  if (api_ && familyOf(*api_) == Family::Investment) return texts_.value(QStringLiteral("balanceLabel"), QStringLiteral("Book value")).toString();
+  return groupMode() ? QStringLiteral("Net balance in books") : QStringLiteral("Balance in books");
+}
+
+bool AdvancesSnapshotScreenState::depositsMembers() const { return api_ && groupMode() && familyOf(*api_) == Family::Deposits; }
+
+QString AdvancesSnapshotScreenState::shownName() const {
+  if (reply_) {
+    const Json& name = at(at(*reply_, "identity"), groupMode() ? "group_name" : "ledger_name");
+    if (name.is_string()) return json::text(name);
+  }
+  return ledgerName_;
+}
+
+QString AdvancesSnapshotScreenState::periodText() const { return periodOf(scope_); }
+
+bool AdvancesSnapshotScreenState::available() const { return reply_ && json::textIs(*reply_, "state", QStringLiteral("available")); }
+
+QString AdvancesSnapshotScreenState::unavailableText() const {
+  if (!reply_ || available()) return {};
+  const QString reason = textOr(at(*reply_, "reason"));
+  return reason.isEmpty() ? QStringLiteral("Ledger figures unavailable.") : reason;
+}
+
+namespace {
+const Json& shown(const Json& reply, const char* key) { return at(at(reply, "display_balances"), key); }
+}  // namespace
+
+QString AdvancesSnapshotScreenState::positionTag() const { return available() ? textOr(at(*reply_, "balance_position")) : QString(); }
+QString AdvancesSnapshotScreenState::closingCompact() const {
+  return available() ? ledger_figures::compact(at(shown(*reply_, "closing"), "display_amount")) : QString();
+}
+QString AdvancesSnapshotScreenState::closingExact() const {
+  return available() ? ledger_figures::exact(at(shown(*reply_, "closing"), "display_amount")) : QString();
+}
+QString AdvancesSnapshotScreenState::closingLine() const {
+  if (!available()) return {};
+  return textOr(at(shown(*reply_, "closing"), "balance_label")) + QStringLiteral(" \u00B7 ") + OnbFmt::date(std::optional(scope_.toDate));
+}
+bool AdvancesSnapshotScreenState::showSplit() const {
+  if (!available() || !groupMode()) return false;
+  const Json& s = at(*reply_, "show_balance_split");
+  return s.is_boolean() && s.get<bool>();
+}
+QString AdvancesSnapshotScreenState::debitClosing() const {
+  return showSplit() ? textOr(at(at(*reply_, "balances"), "debit_closing")) : QString();
+}
+QString AdvancesSnapshotScreenState::creditClosing() const {
+  return showSplit() ? textOr(at(at(*reply_, "balances"), "credit_closing")) : QString();
+}
+QString AdvancesSnapshotScreenState::memberCountText() const {
+  return available() && groupMode() ? json::textForm(at(*reply_, "member_count")) + QStringLiteral(" ledgers") : QString();
+}
+
+bool AdvancesSnapshotScreenState::periodSideBySide(double width) const {
+  return advances_page::periodSideBySide(FontScaleNotifier::instance().scale(), width);
+}
+
+void AdvancesSnapshotScreenState::rebuild() {
+  std::vector<AdvancesPairRow> rows;
+  std::vector<AdvancesMemberRow> members;
+  Json debit = Json::array(), credit = Json::array(), nil = Json::array();
+  if (available()) {
+    const Json& moved = at(*reply_, "movement");
+    const Json& opening = shown(*reply_, "opening");
+    const Json& closing = shown(*reply_, "closing");
+    rows = {{QStringLiteral("advances-opening"), QStringLiteral("Opening balance"), {}, textOr(at(opening, "balance_label")),
+             textOr(at(opening, "display_amount")), {}},
+            {QStringLiteral("advances-additions"), QStringLiteral("Additions"), QStringLiteral("+ "), {},
+             textOr(at(at(moved, "additions"), "amount")), QStringLiteral("additions")},
+            {QStringLiteral("advances-reductions"), QStringLiteral("Reductions"), QStringLiteral("\u2212 "), {},
+             textOr(at(at(moved, "reductions"), "amount")), QStringLiteral("reductions")},
+            {QStringLiteral("advances-closing-row"), QStringLiteral("Closing balance"), {}, textOr(at(closing, "balance_label")),
+             textOr(at(closing, "display_amount")), {}}};
+    if (groupMode() && membersOpen_) {
+      int i = 0;
+      for (const Json& m : at(*reply_, "members")) {
+        const Json& c = at(m, "closing");
+        members.push_back({QStringLiteral("advances-member-") + textOr(at(m, "ledger_guid")), textOr(at(m, "ledger_name")),
+                           textOr(at(c, "balance_label")), textOr(at(c, "display_amount")), i++});
+      }
+    }
+    if (depositsMembers()) {
+      for (const Json& m : at(*reply_, "active_members")) {
+        const Json& d = at(at(m, "closing"), "direction");
+        if (json::textIs(d, QStringLiteral("Dr"))) debit.push_back(m);
+        else if (json::textIs(d, QStringLiteral("Cr"))) credit.push_back(m);
+      }
+      if (at(*reply_, "nil_members").is_array()) nil = at(*reply_, "nil_members");
+    }
+    chart_->setChart(LedgerStoryGroupings::fromJson(CashBankLedgerApi::ledgerMap(at(*reply_, "chart"))), false,
+                     [](const Json& v) { return ledger_figures::compact(v); });
+  }
+  movement_->setRows(std::move(rows));
+  members_->setRows(std::move(members));
+  // The member lists are keyed by company and period: a new period starts each closed with 5 rows.
+  const QString key = scope_.companyGuid + QLatin1Char('/') + scope_.fromDate + QLatin1Char('/') + scope_.toDate;
+  QPointer<AdvancesSnapshotScreenState> self(this);
+  const auto open = [self](const Json& row) {
+    if (self) self->openMemberRow(row);
+  };
+  debitLedgers_->setRows(std::move(debit), key, open);
+  creditLedgers_->setRows(std::move(credit), key, open);
+  nilLedgers_->setRows(std::move(nil), key, open);
+  Q_EMIT figuresChanged();
+}
+
+void AdvancesSnapshotScreenState::toggleMembers() {
+  membersOpen_ = !membersOpen_;
+  rebuild();
+}
+
+void AdvancesSnapshotScreenState::changePeriod() { launchAndLog(pickPeriod(), kLog); }
+
+QCoro::Task<void> AdvancesSnapshotScreenState::pickPeriod() {
+  FinalDateSelection current;
+  current.fromYmd = scope_.fromDate;
+  current.toYmd = scope_.toDate;
+  current.label = QStringLiteral("Custom range");
+  current.key = QStringLiteral("custom");
+  const quint64 noted = loads_;
+  QPointer<AdvancesSnapshotScreenState> self(this);
+  auto picking = picker_(dialogs(), current);
+  const std::optional<FinalDateSelection> picked = co_await std::move(picking);
+  if (!self || !self->isShown() || !picked || self->loads_ != noted) co_return;
+  self->scope_.fromDate = picked->fromYmd;
+  self->scope_.toDate = picked->toYmd;
+  Q_EMIT self->inputsChanged();
+  co_await self->reload();
+}
+
+void AdvancesSnapshotScreenState::openSide(const QString& side) {
+  if (!available() || (side != QLatin1String("additions") && side != QLatin1String("reductions"))) return;
+  const Json& block = at(at(*reply_, "movement"), json::toStd(side).c_str());
+  const QString fingerprint = textOr(at(*reply_, "data_fingerprint"));
+  const QString title = side == QLatin1String("additions") ? QStringLiteral("Additions") : QStringLiteral("Reductions");
+  const AdvancesSnapshotScope scope = scope_;
+  if (groupMode()) {
+    auto in = std::make_shared<AdvancesEntriesInputs>();
+    in->scope = scope;
+    in->companyName = companyName_;
+    in->name = shownName();
+    in->title = title;
+    in->fingerprint = fingerprint;
+    in->api = api_;
+    in->rows = AdvancesSnapshotApi::rows(at(block, "rows"));
+    services_.open(ScreenIds::advancesSnapshotEntries,
+                   {{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const AdvancesEntriesInputs>(std::move(in)))}});
+    return;
+  }
+  LedgerPartyMonthInputs in;
+  in.companyName = companyName_;
+  in.ledgerName = shownName();
+  in.fromDate = scope.fromDate;
+  in.toDate = scope.toDate;
+  in.movementLabel = title;
+  const Json groups = at(block, "groups");
+  in.loader = [groups]() -> QCoro::Task<Json> { co_return AdvancesSnapshotApi::rows(groups); };
+  QPointer<AdvancesSnapshotScreenState> self(this);
+  in.onVoucher = [self, scope, fingerprint](Json row) -> QCoro::Task<void> {
+    if (!self) co_return;
+    auto opening = self->openVoucher(std::move(row), scope, fingerprint);
+    co_await std::move(opening);
+  };
+  const auto open = services_.open;
+  in.push = [open](std::shared_ptr<const LedgerPartyMonthInputs> next) {
+    open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(next))}});
+  };
+  services_.open(ScreenIds::ledgerPartyMonthDrill,
+                 {{QStringLiteral("inputs"), QVariant::fromValue(std::make_shared<const LedgerPartyMonthInputs>(std::move(in)))}});
+}
+
+QCoro::Task<void> AdvancesSnapshotScreenState::openVoucher(Json row, AdvancesSnapshotScope scope, QString fingerprint) {
+  VoucherDrilldownOptions o = presentationOptions(api_, scope, row, fingerprint, QPointer<ScreenState>(this));
+  auto opening = services_.openVoucher(this, {scope.companyGuid, companyName_, json::textAt(row, "voucher_guid")}, std::move(o));
+  co_await std::move(opening);
+}
+
+void AdvancesSnapshotScreenState::openMember(int index) {
+  if (!available()) return;
+  const Json& members = at(*reply_, "members");
+  if (index >= 0 && std::size_t(index) < members.size()) openMemberRow(members[std::size_t(index)]);
+}
+
+void AdvancesSnapshotScreenState::openMemberRow(const Json& row) {
+  services_.open(screenId(), {{QStringLiteral("companyGuid"), scope_.companyGuid},
+                              {QStringLiteral("ledgerGuid"), textOr(at(row, "ledger_guid"))},
+                              {QStringLiteral("fromDate"), scope_.fromDate},
+                              {QStringLiteral("toDate"), scope_.toDate},
+                              {QStringLiteral("companyName"), companyName_},
+                              {QStringLiteral("ledgerName"), textOr(at(row, "ledger_name"))},
+                              {QStringLiteral("advancesApi"), QVariant::fromValue(api_)},
+                              {QStringLiteral("title"), texts_.value(QStringLiteral("title"))},
+                              {QStringLiteral("caption"), texts_.value(QStringLiteral("caption"))},
+                              {QStringLiteral("balanceLabel"), texts_.value(QStringLiteral("balanceLabel"))}});
+}
+
+void AdvancesSnapshotScreenState::openLedger() {
+  auto in = std::make_shared<AdvancesEntriesInputs>();
+  in->scope = scope_;
+  in->companyName = companyName_;
+  in->name = shownName();
+  in->title = QStringLiteral("Ledger entries");
+  in->api = api_;
+  in->fullLedger = true;
+  services_.open(ScreenIds::advancesSnapshotEntries,
+                 {{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const AdvancesEntriesInputs>(std::move(in)))}});
+}
+
+QStringList AdvancesSnapshotScreenState::infoLines() const {
+  QStringList out;
+  const QString explanation = reply_ ? textOr(at(*reply_, "explanation")) : QString();
+  out << (explanation.isEmpty() ? QStringLiteral("The explanation is unavailable.") : explanation);
+  QStringList keys{QStringLiteral("balance_position"), QStringLiteral("display_balances"), QStringLiteral("movement.additions"),
+                   QStringLiteral("movement.reductions")};
+  if (groupMode()) {
+    keys << QStringLiteral("members") << QStringLiteral("member_count");
+    if (showSplit()) keys << QStringLiteral("balances.debit_closing") << QStringLiteral("balances.credit_closing");
+  }
+  keys << QStringLiteral("chart") << QStringLiteral("ledger_entries");
+  const Json& info = reply_ ? at(*reply_, "field_info") : Json();
+  for (const QString& k : keys)
+    if (const Json& t = at(info, json::toStd(k).c_str()); t.is_string()) out << json::text(t);
+  return out;
+}
+
+void AdvancesSnapshotScreenState::showInfo() {
+  DialogHost* host = dialogs();
+  if (!host) return;
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/LedgerSnapshot/FigureInfoDialog.qml"));
+  request.properties = {{QStringLiteral("title"), QStringLiteral("About this balance")},
+                        {QStringLiteral("explanation"), infoLines().join(QStringLiteral("\n\n"))}};
+  launchAndLog([](DialogHost* h, ModalRequest r) -> QCoro::Task<void> {
+    auto opening = h->open(std::move(r));
+    co_await std::move(opening);
+  }(host, std::move(request)), kLog);
+}
+
+// --- the entries page -------------------------------------------------------------------------------------
+
+AdvancesSnapshotEntriesState::AdvancesSnapshotEntriesState(QObject* parent)
+    : ScreenState(parent),
+      entries_(new KeyedListModel<AdvancesEntryRow>(
+          {{"rowKey", &AdvancesEntryRow::key}, {"title", &AdvancesEntryRow::title}, {"caption", &AdvancesEntryRow::caption},
+           {"dateText", &AdvancesEntryRow::dateText}, {"amountText", &AdvancesEntryRow::amountText},
+           {"voucherLine", &AdvancesEntryRow::voucherLine}, {"reference", &AdvancesEntryRow::reference},
+           {"rowIndex", &AdvancesEntryRow::index}},
+          [](const AdvancesEntryRow& r) { return r.key; }, this)) {
+  setLogPrefix(kLog);
+  services_ = CashBankLedgerServices::defaults();
+}
+
+void AdvancesSnapshotEntriesState::setServices(CashBankLedgerServices services) { services_ = std::move(services).filled(); }
+
+void AdvancesSnapshotEntriesState::open(const QVariantMap& p) {
+  openWith(p.value(QStringLiteral("inputs")).value<std::shared_ptr<const AdvancesEntriesInputs>>());
+}
+
+void AdvancesSnapshotEntriesState::openWith(std::shared_ptr<const AdvancesEntriesInputs> inputs) {
+  if (in_ || !inputs) return;
+  in_ = std::move(inputs);
+  setShown(true);
+  rebuild();
+  Q_EMIT inputsChanged();
+  if (in_->fullLedger) launchAndLog(reload(), kLog);
+}
+
+void AdvancesSnapshotEntriesState::end() {
+  cancel();
+  setShown(false);
+}
+
+QCoro::Task<Json> AdvancesSnapshotEntriesState::fetch() {
+  reply_.reset();
+  rebuild();
+  const auto in = in_;
+  auto reading = in->api->load(in->scope, true);
+  co_return co_await std::move(reading);
+}
+
+bool AdvancesSnapshotEntriesState::acceptReply(const Json& reply) {
+  reply_ = std::make_shared<const Json>(reply);
+  rebuild();
+  return true;
+}
+
+QString AdvancesSnapshotEntriesState::subtitle() const { return in_ ? advances_page::entriesSubtitle(*in_->api, in_->scope.groupMode()) : QString(); }
+QString AdvancesSnapshotEntriesState::periodText() const { return in_ ? periodOf(in_->scope) : QString(); }
+
+bool AdvancesSnapshotEntriesState::shownRows() const {
+  if (!in_) return false;
+  if (!in_->fullLedger) return true;
+  return reply_ && json::textIs(*reply_, "state", QStringLiteral("available"));
+}
+
+QString AdvancesSnapshotEntriesState::unavailableText() const {
+  if (!fullLedger() || !reply_ || shownRows()) return {};
+  const QString reason = textOr(at(*reply_, "reason"));
+  return reason.isEmpty() ? QStringLiteral("Ledger entries unavailable.") : reason;
+}
+
+namespace {
+const Json& entriesBalance(const Json* reply, const char* key) {
+  static const Json none;
+  return reply ? at(at(*reply, "display_balances"), key) : none;
+}
+}  // namespace
+
+QString AdvancesSnapshotEntriesState::openingAmount() const { return textOr(at(entriesBalance(reply_.get(), "opening"), "display_amount")); }
+QString AdvancesSnapshotEntriesState::openingLabel() const { return textOr(at(entriesBalance(reply_.get(), "opening"), "balance_label")); }
+QString AdvancesSnapshotEntriesState::closingAmount() const { return textOr(at(entriesBalance(reply_.get(), "closing"), "display_amount")); }
+QString AdvancesSnapshotEntriesState::closingLabel() const { return textOr(at(entriesBalance(reply_.get(), "closing"), "balance_label")); }
+
+const Json& AdvancesSnapshotEntriesState::rowsShown() const {
+  static const Json none = Json::array();
+  if (!in_) return none;
+  if (!in_->fullLedger) return in_->rows;
+  return shownRows() ? at(*reply_, "ledger_entries") : none;
+}
+
+void AdvancesSnapshotEntriesState::rebuild() {
+  std::vector<AdvancesEntryRow> out;
+  int i = 0;
+  const bool group = in_ && in_->scope.groupMode();
+  for (const Json& e : rowsShown()) {
+    out.push_back({QStringLiteral("advances-entry-") + textOr(at(e, "entry_id")), advances_page::entryTitle(e),
+                   group ? textOr(at(e, "ledger_name")) : QString(), OnbFmt::date(std::optional(textOr(at(e, "voucher_date")))),
+                   textOr(at(e, "amount_prefix")) + OnbFmt::moneyText(at(e, "signed_amount"), true),
+                   textOr(at(e, "voucher_type")) + QStringLiteral(" \u00B7 ") + textOr(at(e, "voucher_number")),
+                   textOr(at(e, "voucher_reference")), i++});
+  }
+  entries_->setRows(std::move(out));
+  Q_EMIT rowsChanged();
+}
+
+void AdvancesSnapshotEntriesState::openEntry(int index) {
+  const Json& rows = rowsShown();
+  if (index < 0 || std::size_t(index) >= rows.size()) return;
+  launchAndLog(openVoucher(rows[std::size_t(index)]), kLog);
+}
+
+QCoro::Task<void> AdvancesSnapshotEntriesState::openVoucher(Json row) {
+  if (opening_ || !in_) co_return;
+  opening_ = true;
+  Q_EMIT openingChanged();
+  QPointer<AdvancesSnapshotEntriesState> self(this);
+  const auto in = in_;
+  const QString fingerprint = in->fullLedger && reply_ ? textOr(at(*reply_, "data_fingerprint")) : in->fingerprint;
+  try {
+    VoucherDrilldownOptions o = presentationOptions(in->api, in->scope, row, fingerprint, QPointer<ScreenState>(this));
+    auto opening = services_.openVoucher(this, {in->scope.companyGuid, in->companyName, json::textAt(row, "voucher_guid")}, std::move(o));
+    co_await std::move(opening);
+  } catch (const std::exception& e) {
+    vlog::print(kLog + QStringLiteral("voucher did not open: ") + QString::fromUtf8(e.what()));
+    if (self && self->isShown())
+      MessageHelper::show(self.data(), MessageHelper::Kind::Error, QStringLiteral("Refresh the snapshot before opening this voucher."),
+                          std::chrono::seconds(4));
+  }
+  if (self && self->isShown()) {
+    self->opening_ = false;
+    Q_EMIT self->openingChanged();
+  }
+}
