@@ -182,13 +182,63 @@ void PgCluster::start(bool keep) {
       throw std::runtime_error("postgres did not accept connections in 30 s: " + readFile(log));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  if (!keep) watch();
   conn_ = PQconnectdb(conninfo.c_str());
   if (PQstatus(conn_) != CONNECTION_OK)
     throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(conn_));
   exec(QStringLiteral("SET client_min_messages = warning"));
 }
 
+void PgCluster::watch() {
+  int ends[2];
+  // Close-on-exec: no other child may hold the pipe open after this process is gone.
+  if (pipe2(ends, O_CLOEXEC) != 0) return;  // no watchdog; the destructor still cleans up
+  const std::string server = std::to_string(pid_);
+  // Built before fork: the child only calls async-signal-safe functions until it runs the shell.
+  const std::string script = "cat >/dev/null; kill -QUIT " + server + " 2>/dev/null; i=0; while kill -0 " + server +
+                             " 2>/dev/null && [ $i -lt 50 ]; do sleep 0.2; i=$((i+1)); done; kill -KILL " + server +
+                             " 2>/dev/null; rm -rf '" + dir_ + "'";
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(ends[0]);
+    close(ends[1]);
+    return;
+  }
+  if (pid == 0) {
+    dup2(ends[0], 0);
+    const int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+    }
+    // Nothing else of the parent's stays open here (a pipe held open would never end for its reader).
+    close_range(3, ~0U, 0);
+    // Its own session: a signal to the test's process group (Ctrl-C, a runner's kill) leaves it to clean up.
+    setsid();
+    execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[0]);
+  watchdog_ = pid;
+  watchPipe_ = ends[1];
+}
+
+void PgCluster::unwatch() {
+  if (watchdog_ > 0) {
+    kill(watchdog_, SIGKILL);
+    int status = 0;
+    while (waitpid(watchdog_, &status, 0) < 0 && errno == EINTR) {
+    }
+    watchdog_ = -1;
+  }
+  // Its reader (the watchdog's cat) ends with the pipe.
+  if (watchPipe_ >= 0) close(watchPipe_);
+  watchPipe_ = -1;
+}
+
 PgCluster::~PgCluster() {
+  // The watchdog goes first: it must never signal a server pid this process has already reaped.
+  unwatch();
   if (conn_) PQfinish(conn_);
   if (pid_ > 0) {
     // A kept folder gets a clean (fast) shutdown; a throw-away one an immediate one.
