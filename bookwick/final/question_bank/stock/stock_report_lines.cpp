@@ -15,7 +15,8 @@ KeyedListModel<StockReportLine>* makeModel(QObject* parent) {
                                               {"expanded", &StockReportLine::expanded},
                                               {"enabledNow", &StockReportLine::enabled},
                                               {"bar", &StockReportLine::bar},
-                                              {"warn", &StockReportLine::warn}},
+                                              {"warn", &StockReportLine::warn},
+                                              {"card", &StockReportLine::card}},
                                              [](const StockReportLine& l) { return l.key; }, parent);
 }
 

@@ -21,6 +21,7 @@ struct StockReportLine {
   bool enabled = true;
   int bar = -1;       // a ranked line's bar, thousandths of the track filled; -1: no bar
   bool warn = false;  // the bar in the expense colour (a quantity below zero)
+  bool card = false;  // drawn on a card of its own
   bool operator==(const StockReportLine&) const = default;
 };
 
