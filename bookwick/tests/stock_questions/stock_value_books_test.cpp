@@ -3,8 +3,17 @@
 // day the ranking's total and every item's value are the books' own closings at cost (net of the items
 // below zero), "All" gives every item, and the screen opened from its id reads the same total.
 #include "core/reply_check.h"
+#include "final/question_bank/built_question_destination.h"
 #include "final/question_bank/question_bank_screen_ids.h"
+#include "final/question_bank/stock/stock_closing_value_screen.h"
+#include "final/question_bank/stock/stock_item_closing_screen.h"
 #include "final/question_bank/stock/stock_money_godowns_screen.h"
+#include "final/question_bank/stock/stock_question_screen_ids.h"
+#include "final/question_bank/stock/stock_question_screens.h"
+#include "kits/base/screen_registry.h"
+#include "kits/qb/final_question_api.h"
+#include "kits/qb/stock_item_closing_api.h"
+#include "kits/qb/stock_summary_api.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/qb/stock_money_calls.h"
 #include "tests/home_figures/home_books_cloud.h"
@@ -20,11 +29,37 @@ namespace sb = sample_books;
 using home_books_cloud::books;
 using home_books_cloud::qs;
 
-class StockValueBooks : public home_books_cloud::HomeBooksCloud {};
+class StockValueBooks : public home_books_cloud::HomeBooksCloud {
+ protected:
+  // The page a Question Bank destination opens on `day`: its id and inputs (an item pick answered with `item`).
+  std::pair<QString, QVariantMap> openFromBank(const char* destination, const std::string& day,
+                                               std::optional<FinalHomeSearchRow> item = std::nullopt) {
+    FinalQuestionListing::Details d;
+    d.destination = QString::fromLatin1(destination);
+    QObject caller;
+    BuiltQuestionArgs args{&caller, std::make_shared<FinalQuestionApi>(), company, QStringLiteral("Sample"), qs(b().company.startingFrom),
+                           qs(day), FinalQuestionListing(QStringLiteral("stock.q"), QStringLiteral("Stock?"), QStringLiteral("stock"), QString(), d)};
+    args.preselectedEntity = item;
+    std::pair<QString, QVariantMap> target;
+    run(openBuiltQuestion(std::move(args), [&](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
+      target = {id, props};
+      co_return QVariant();
+    }));
+    return target;
+  }
+  static const sb::Books& b() { return books(); }
+  template <typename State>
+  static const StockReportLine* lineOf(const State& state, const QString& key) {
+    for (const StockReportLine& l : state.lineList())
+      if (l.key == key) return &l;
+    return nullptr;
+  }
+};
 
 TEST_F(StockValueBooks, StockValueMatchesBooks) {
   const sb::Books& b = books();
   sync();
+  registerStockQuestionScreens();
   const std::string last = b.company.endingAt;
   const std::string midMonth = last.substr(0, 6) + "15";
   for (const std::string& day : {midMonth, last}) {
@@ -77,6 +112,93 @@ TEST_F(StockValueBooks, StockValueMatchesBooks) {
       if (closings[i].quantity != 0 && qs(b.stockItems[i].name).toLower().contains(qs(probe).toLower())) ++expectMatched;
     EXPECT_EQ(searched->matching, expectMatched);
     ask.search.clear();
+
+    // The closing stock value, opened from its Question Bank destination, is that total, from the inventory.
+    const auto [closingId, closingInputs] = openFromBank("stock_closing_value", day);
+    ASSERT_EQ(closingId, ScreenIds::stockClosingValue);
+    EXPECT_TRUE(ScreenRegistry::viewFor(closingId).has_value());
+    StockClosingValueScreenState closingState;
+    closingState.open(closingInputs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closingState.loading(); }, 20000));
+    ASSERT_TRUE(closingState.answered()) << closingState.failureSentence().toStdString();
+    ASSERT_TRUE(lineOf(closingState, QStringLiteral("closing-stock-exact")));
+    EXPECT_EQ(lineOf(closingState, QStringLiteral("closing-stock-exact"))->label, QbMoney::exactText(qs(sb::rupees(total))));
+    EXPECT_TRUE(lineOf(closingState, QStringLiteral("closing-stock-godowns")));
+
+    // The busiest item (the most godowns, then the largest value): its closing and its godown split, page by
+    // page, are its batches.
+    size_t busiest = 0;
+    const auto godownsOf = [&](size_t i) {
+      std::map<std::string, std::pair<sb::Milli, sb::Paise>> out;
+      for (const sb::GodownBatchClosing& g : closings[i].byGodownBatch) {
+        out[g.godownName].first += g.quantity;
+        out[g.godownName].second += g.amount;
+      }
+      std::erase_if(out, [](const auto& e) { return e.second.first == 0; });
+      return out;
+    };
+    for (size_t i = 1; i < closings.size(); ++i)
+      if (std::pair(godownsOf(i).size(), std::llabs(closings[i].value)) > std::pair(godownsOf(busiest).size(), std::llabs(closings[busiest].value)))
+        busiest = i;
+    const sb::StockItem& item = b.stockItems[busiest];
+    SCOPED_TRACE(item.name);
+    const std::map<std::string, std::pair<sb::Milli, sb::Paise>> want = godownsOf(busiest);
+    ASSERT_GE(want.size(), 2u);
+    cloud->stockItemGodownPage = 2;
+    const StockItemClosingApi api;
+    std::map<std::string, std::pair<std::string, std::string>> got;
+    sb::Paise split = 0;
+    Json firstPage;
+    QString residual;
+    for (qint64 offset = 0;;) {
+      const Json reply = run(api.read(qs(day), company, qs(item.guid), offset));
+      if (offset == 0) firstPage = reply;
+      const Json& closing = reply["locations"]["closing"];
+      EXPECT_EQ(json::textAt(closing["exact_decimal"], "quantity"), qs(sb::quantityText(closings[busiest].quantity)));
+      EXPECT_EQ(json::textAt(closing["exact_decimal"], "value"), qs(sb::rupees(closings[busiest].value)));
+      const Json& g = reply["locations"]["godowns"];
+      EXPECT_TRUE(g["reconciliation_rows"].empty());
+      for (const Json& row : g["rows"]) {
+        got[row["current_godown_label"].get<std::string>()] = {json::toStd(json::textAt(row["exact_decimal"], "quantity")),
+                                                              json::toStd(json::textAt(row["exact_decimal"], "value"))};
+        split += home_books_cloud::moneyPaise(row["exact_decimal"]["value"]);
+      }
+      residual = json::textAt(g["exact_decimal"], "rounding_residual");
+      if (!g["has_more"].get<bool>()) break;
+      offset += g["page_size"].get<qint64>();
+    }
+    cloud->stockItemGodownPage = 25;
+    // What the rows' rounding leaves of the item's value, over every page.
+    EXPECT_EQ(residual, qs(sb::rupees(closings[busiest].value - split)));
+    ASSERT_EQ(got.size(), want.size());
+    for (const auto& [name, qv] : want) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(got[name].first, sb::quantityText(qv.first));
+      EXPECT_EQ(got[name].second, sb::rupees(qv.second));
+    }
+    // The godown page turns to the next page through the cloud.
+    ItemClosingGodownsScreenState godownPage;
+    godownPage.open(firstPage, nullptr);
+    run(godownPage.next());
+    EXPECT_EQ(json::asInteger(godownPage.reply()["locations"]["godowns"]["offset"]), 2);
+    EXPECT_FALSE(godownPage.pageFailed());
+
+    // The item closing screen from its Question Bank destination, once the item is picked.
+    FinalHomeSearchRow row;
+    row.companyGuid = company;
+    row.kind = QStringLiteral("item");
+    row.entityGuid = qs(item.guid);
+    row.label = qs(item.name);
+    const auto [itemId, itemInputs] = openFromBank("built_item_closing", day, row);
+    ASSERT_EQ(itemId, ScreenIds::stockItemClosing);
+    EXPECT_TRUE(ScreenRegistry::viewFor(itemId).has_value());
+    StockItemClosingScreenState itemState;
+    itemState.open(itemInputs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !itemState.loading(); }, 20000));
+    ASSERT_TRUE(itemState.answered()) << itemState.failureSentence().toStdString();
+    ASSERT_TRUE(lineOf(itemState, QStringLiteral("item-closing-quantity")));
+    EXPECT_TRUE(lineOf(itemState, QStringLiteral("item-closing-quantity"))->label.startsWith(stockSummaryQuantity(qs(sb::quantityText(closings[busiest].quantity)))));
+    EXPECT_EQ(lineOf(itemState, QStringLiteral("item-closing-exact"))->label, QbMoney::exactText(qs(sb::rupees(closings[busiest].value))));
 
     if (day == last) {
       // "All": the export gives every item, each the books' own.
