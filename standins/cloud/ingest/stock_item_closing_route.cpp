@@ -20,38 +20,48 @@ namespace stock_item_closing_sql {
 
 #define VELMORA_ITEM_NUM(a, k) \
   "CASE WHEN jsonb_typeof(" a ".row->'" k "') = 'number' THEN (" a ".row->>'" k "')::numeric END"
-// The item's batches on the day by godown and batch, each at the item's cost rate rounded to the paisa:
-// the godown closing stored on or before the day (else the item's opening batches), then the batch lines of
-// the counting vouchers after it up to the day, inward adding and outward taking away. The rate is the
-// item's latest closing rate on or before the day, else its first after. Columns: godown guid, godown
-// name, quantity, value (texts).
-const char* const kItemGodowns =
-    "WITH s AS (SELECT key, row->>'name' AS name FROM ingest_rows WHERE company_guid = $1 AND tbl = 'stock_items' AND key = $3),"
+// Every item's (or one item's) batches on the day by godown and batch, each at the item's cost rate rounded
+// to the paisa: the godown closing stored on or before the day (else the items' opening batches), then the
+// batch lines of the counting vouchers after it up to the day, inward adding and outward taking away. The
+// rate is the item's latest closing rate on or before the day, else its first after. Items are matched by
+// name, as the batch rows carry it. Columns: item guid, name, unit, group, godown guid, godown name,
+// quantity, value (texts; value null without a rate). A batch naming no item of the books is listed
+// under its name without a GUID or a value.
+const char* const kGodownStock =
+    "WITH s AS (SELECT key, row->>'name' AS name, row->>'base_units' AS unit, row->>'parent' AS grp FROM ingest_rows"
+    "  WHERE company_guid = $1 AND tbl = 'stock_items' AND ($3 = '' OR key = $3)),"
     " base AS (SELECT max(row->>'as_on_date') AS d FROM ingest_rows WHERE company_guid = $1 AND tbl = 'godown_stock_closing'"
     "  AND row->>'as_on_date' <= $2),"
-    " rate AS (SELECT " VELMORA_ITEM_NUM("r", "closing_rate") " AS rate FROM ingest_rows r WHERE r.company_guid = $1"
-    "  AND r.tbl = 'stock_item_closing_balance' AND r.scope = $3 AND jsonb_typeof(r.row->'closing_rate') = 'number'"
-    "  ORDER BY (r.row->>'closing_date' <= $2) DESC, CASE WHEN r.row->>'closing_date' <= $2 THEN r.row->>'closing_date' END DESC NULLS LAST,"
-    "  r.row->>'closing_date' LIMIT 1),"
-    " b0 AS (SELECT coalesce(b.row->>'godown_name', '') AS godown, coalesce(b.row->>'batch_name', '') AS batch,"
-    "  " VELMORA_ITEM_NUM("b", "quantity") " AS q FROM base, s, ingest_rows b WHERE base.d IS NOT NULL AND b.company_guid = $1"
-    "  AND b.tbl = 'godown_stock_closing' AND b.row->>'as_on_date' = base.d"
-    "  AND (b.row->>'stock_item_guid' = $3 OR b.row->>'stock_item_name' = s.name)"
-    " UNION ALL SELECT coalesce(o.row->>'godown_name', ''), coalesce(o.row->>'batch_name', ''), " VELMORA_ITEM_NUM("o", "opening_balance")
-    "  FROM base, ingest_rows o WHERE base.d IS NULL AND o.company_guid = $1 AND o.tbl = 'stock_item_batch_allocation' AND o.scope = $3),"
-    " mv AS (SELECT coalesce(a.row->>'godown_name', '') AS godown, coalesce(a.row->>'batch_name', '') AS batch,"
+    " rate AS (SELECT DISTINCT ON (r.scope) r.scope AS guid, " VELMORA_ITEM_NUM("r", "closing_rate") " AS rate FROM ingest_rows r"
+    "  WHERE r.company_guid = $1 AND r.tbl = 'stock_item_closing_balance' AND ($3 = '' OR r.scope = $3)"
+    "  AND jsonb_typeof(r.row->'closing_rate') = 'number'"
+    "  ORDER BY r.scope, (r.row->>'closing_date' <= $2) DESC,"
+    "  CASE WHEN r.row->>'closing_date' <= $2 THEN r.row->>'closing_date' END DESC NULLS LAST, r.row->>'closing_date'),"
+    " b0 AS (SELECT b.row->>'stock_item_name' AS item, coalesce(b.row->>'godown_name', '') AS godown,"
+    "  coalesce(b.row->>'batch_name', '') AS batch, " VELMORA_ITEM_NUM("b", "quantity") " AS q"
+    "  FROM base, ingest_rows b LEFT JOIN s ON s.name = b.row->>'stock_item_name'"
+    "  WHERE base.d IS NOT NULL AND b.company_guid = $1 AND b.tbl = 'godown_stock_closing' AND b.row->>'as_on_date' = base.d"
+    "  AND ($3 = '' OR s.key IS NOT NULL)"
+    " UNION ALL SELECT s.name, coalesce(o.row->>'godown_name', ''), coalesce(o.row->>'batch_name', ''), " VELMORA_ITEM_NUM("o", "opening_balance")
+    "  FROM base, ingest_rows o JOIN s ON s.key = o.scope WHERE base.d IS NULL AND o.company_guid = $1"
+    "  AND o.tbl = 'stock_item_batch_allocation'),"
+    " mv AS MATERIALIZED (SELECT s.name AS item, coalesce(a.row->>'godown_name', '') AS godown, coalesce(a.row->>'batch_name', '') AS batch,"
     "  CASE WHEN coalesce(a.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') THEN 1 ELSE -1 END"
     "  * abs(CASE WHEN jsonb_typeof(a.row->'actual_qty') = 'number' THEN (a.row->>'actual_qty')::numeric"
     "  ELSE substring(replace(a.row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END) AS q"
-    "  FROM base, s, ingest_rows v JOIN ingest_rows a ON a.company_guid = $1 AND a.tbl = 'voucher_batch_allocations' AND a.scope = v.key"
+    "  FROM base, ingest_rows v JOIN ingest_rows a ON a.company_guid = $1 AND a.tbl = 'voucher_batch_allocations' AND a.scope = v.key"
+    "  JOIN s ON s.name = a.row->>'stock_item_name'"
     "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day > coalesce(base.d, '')"
-    "  AND v.voucher_day <= $2 AND (a.row->>'stock_item_guid' = $3 OR a.row->>'stock_item_name' = s.name)),"
-    " t AS (SELECT godown, batch, sum(q) AS q FROM (SELECT * FROM b0 UNION ALL SELECT * FROM mv) x GROUP BY 1, 2),"
-    " g AS (SELECT t.godown, sum(t.q) AS q, CASE WHEN (SELECT rate FROM rate) IS NULL THEN NULL"
-    "  ELSE sum(round(t.q * (SELECT rate FROM rate), 2)) END AS v FROM t GROUP BY 1)"
-    " SELECT (SELECT k.key FROM ingest_rows k WHERE k.company_guid = $1 AND k.tbl = 'godowns' AND k.row->>'name' = g.godown"
-    "  ORDER BY k.key COLLATE \"default\" LIMIT 1), g.godown, g.q::text, g.v::text FROM g WHERE g.q IS NOT NULL AND g.q <> 0"
-    " ORDER BY g.v DESC NULLS LAST, g.godown";
+    "  AND v.voucher_day <= $2),"
+    " t AS (SELECT item, godown, batch, sum(q) AS q FROM (SELECT * FROM b0 UNION ALL SELECT * FROM mv) x GROUP BY 1, 2, 3),"
+    " g AS (SELECT t.item, s.key AS guid, t.godown, sum(t.q) AS q, CASE WHEN bool_or(rate.rate IS NULL) THEN NULL"
+    "  ELSE sum(round(t.q * rate.rate, 2)) END AS v FROM t LEFT JOIN s ON s.name = t.item LEFT JOIN rate ON rate.guid = s.key"
+    "  GROUP BY 1, 2, 3),"
+    " k AS (SELECT DISTINCT ON (row->>'name') row->>'name' AS name, key FROM ingest_rows WHERE company_guid = $1 AND tbl = 'godowns'"
+    "  ORDER BY row->>'name', key COLLATE \"default\")"
+    " SELECT g.guid, g.item, s.unit, s.grp, k.key, g.godown, g.q::text, g.v::text FROM g LEFT JOIN s ON s.key = g.guid"
+    "  LEFT JOIN k ON k.name = g.godown WHERE g.q IS NOT NULL AND g.q <> 0"
+    " ORDER BY g.v DESC NULLS LAST, g.item, g.godown";
 #undef VELMORA_ITEM_NUM
 
 Json refusal(const std::string& code, const std::string& message) {
@@ -91,10 +101,11 @@ Json presentation() {
 
 }  // namespace stock_item_closing_sql
 
-std::vector<ItemGodownOn> itemGodownsOn(pg_conn* conn, const std::string& company, const std::string& item, const std::string& day) {
+std::vector<ItemGodownOn> godownStockOn(pg_conn* conn, const std::string& company, const std::string& day, const std::string& item) {
   std::vector<ItemGodownOn> out;
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, stock_item_closing_sql::kItemGodowns, {company, day, item}))
-    out.push_back({r[0].value_or(""), r[1].value_or(""), stock_item_closing_sql::trimmed(r[2].value_or("0")), r[3].value_or("")});
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, stock_item_closing_sql::kGodownStock, {company, day, item}))
+    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""), r[5].value_or(""),
+                   stock_item_closing_sql::trimmed(r[6].value_or("0")), r[7].value_or("")});
   return out;
 }
 
@@ -169,7 +180,7 @@ void registerStockItemClosingRoute(CloudStandin& standin, std::shared_ptr<Ingest
         return row;
       };
       std::vector<Json> located;
-      for (const ItemGodownOn& g : itemGodownsOn(conn, company, item, day)) {
+      for (const ItemGodownOn& g : godownStockOn(conn, company, day, item)) {
         if (!g.value.empty()) rounded += paiseOf(g.value);
         const double q = std::strtod(g.quantity.c_str(), nullptr);
         if (g.godownName.empty()) recon.push_back(rowOf(g));

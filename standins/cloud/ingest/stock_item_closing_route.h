@@ -15,13 +15,17 @@ namespace cloud_standin {
 class CloudStandin;
 struct IngestCloud;
 
-// One godown's (or no godown's) share of an item on a day: quantity and value as exact decimal texts.
+// One item's stock in one godown (an empty name: in none) on a day: quantity and value as exact decimal
+// texts, the value the sum of its batches at the item's cost rate (empty without a rate).
 struct ItemGodownOn {
+  std::string itemGuid, itemName, unit, group;
   std::string godownGuid, godownName;
   std::string quantity, value;
 };
-// By godown, largest value first, rows whose quantity reads zero left out.
-std::vector<ItemGodownOn> itemGodownsOn(pg_conn* conn, const std::string& company, const std::string& item, const std::string& day);
+// Every item's (or only `item`'s) stock by godown on the day, largest value first, rows whose quantity
+// reads zero left out: the one reading of a godown's stock every stock route shares.
+std::vector<ItemGodownOn> godownStockOn(pg_conn* conn, const std::string& company, const std::string& day,
+                                        const std::string& item = {});
 
 void registerStockItemClosingRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
 

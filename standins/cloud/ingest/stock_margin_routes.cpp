@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/stock_margin_routes.h"
+#include "standins/cloud/ingest/stock_item_closing_route.h"
 #include "standins/cloud/ingest/stock_money_answer.h"
 #include "standins/cloud/ingest/stock_item_snapshot_route.h"
 
@@ -809,11 +810,23 @@ Json godownSnapshot(pg_conn* conn, const Json& request) {
 }
 
 Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::string& asOn, const Json& request) {
-  const std::string day = smr::closingDay(conn, "godown_stock_closing", "as_on_date", company, asOn);
+  // The day's own stock by godown, the one reading the item closing and the godown pages share.
   std::vector<smr::Valued> rows;
-  if (!day.empty()) rows = smr::valuedRows(stored_rows::textRows(conn, smr::kGodownsSql, {company, day}));
+  for (const ItemGodownOn& g : godownStockOn(conn, company, asOn)) {
+    if (g.godownName.empty()) continue;
+    const std::string key = g.godownGuid.empty() ? g.godownName : g.godownGuid;
+    auto it = std::find_if(rows.begin(), rows.end(), [&](const smr::Valued& v) { return v.key == key; });
+    if (it == rows.end()) it = rows.insert(rows.end(), smr::Valued{key, g.godownName, smr::Paise(0)});
+    if (g.value.empty()) it->value.reset();
+    else if (it->value) *it->value += std::llround(std::strtod(g.value.c_str(), nullptr) * 100);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const smr::Valued& a, const smr::Valued& b) {
+    const QString la = QString::fromStdString(a.name).toLower(), lb = QString::fromStdString(b.name).toLower();
+    return la != lb ? la < lb : a.key < b.key;
+  });
+  const std::string day = asOn;
   Json answer{{"company_guid", company}, {"as_on_date", asOn}, {"view", "godowns"}, {"full_export", true}, {"has_more", false},
-              {"closing_date", day.empty() ? Json() : Json(day)}};
+              {"closing_date", day}};
   for (const char* echoed : {"search", "offset"})
     if (const Json* v = json::find(request, echoed)) answer[echoed] = *v;
   smr::putValueState(answer, rows, "known_value", !day.empty());
