@@ -31,6 +31,8 @@ using home_books_cloud::qs;
 
 class StockValueBooks : public home_books_cloud::HomeBooksCloud {
  protected:
+  // The stock group rankings come with the stock margin routes.
+  StockValueBooks() { cloud_standin::wireRoutes(standin, routes, {"stock_margin"}); }
   // The page a Question Bank destination opens on `day`: its id and inputs (an item pick answered with `item`).
   std::pair<QString, QVariantMap> openFromBank(const char* destination, const std::string& day,
                                                std::optional<FinalHomeSearchRow> item = std::nullopt) {
@@ -112,6 +114,69 @@ TEST_F(StockValueBooks, StockValueMatchesBooks) {
       if (closings[i].quantity != 0 && qs(b.stockItems[i].name).toLower().contains(qs(probe).toLower())) ++expectMatched;
     EXPECT_EQ(searched->matching, expectMatched);
     ask.search.clear();
+
+    // Each godown is its batches on the day, one godown's items their batches there, each group its items.
+    std::map<std::string, sb::Paise> byGodown, byGroup;
+    std::map<std::string, std::map<std::string, std::pair<sb::Milli, sb::Paise>>> godownItems;
+    for (size_t i = 0; i < closings.size(); ++i) {
+      for (const sb::GodownBatchClosing& g : closings[i].byGodownBatch) {
+        byGodown[g.godownName] += g.amount;
+        godownItems[g.godownName][b.stockItems[i].guid].first += g.quantity;
+        godownItems[g.godownName][b.stockItems[i].guid].second += g.amount;
+      }
+      if (closings[i].quantity != 0) byGroup[b.stockItems[i].parent] += closings[i].value;
+    }
+    const auto exported = [&](stock_money::Ranking ranking, const QString& key = {}, const QString& selection = {}) {
+      stock_money::Ask a;
+      a.ranking = ranking;
+      a.companyGuid = company;
+      a.asOnYmd = qs(day);
+      a.selectionKey = key;
+      a.selection = selection;
+      const std::optional<stock_money::Reading> r = run(stock_money::read(nullptr, a, {}));
+      return r ? r->answer : Json();
+    };
+    const auto paiseAt = [](const Json& row) { return home_books_cloud::moneyPaise(row["exact_decimal"]["value"]); };
+    const Json godowns = exported(stock_money::Ranking::Godowns);
+    ASSERT_TRUE(godowns.is_object());
+    std::erase_if(byGodown, [&](const auto& e) {
+      sb::Milli q = 0;
+      for (const auto& [guid, qv] : godownItems[e.first]) q += qv.first;
+      return q == 0;
+    });
+    ASSERT_EQ(godowns["rows"].size(), byGodown.size());
+    std::string firstGuid, firstName;
+    for (const Json& row : godowns["rows"]) {
+      SCOPED_TRACE(row["name"].get<std::string>());
+      EXPECT_EQ(paiseAt(row), byGodown[row["name"].get<std::string>()]);
+      if (firstGuid.empty()) firstGuid = row["godown_guid"].get<std::string>(), firstName = row["name"].get<std::string>();
+    }
+    const Json inGodown = exported(stock_money::Ranking::Godowns, QStringLiteral("godownGuid"), qs(firstGuid));
+    ASSERT_TRUE(inGodown.is_object());
+    std::erase_if(godownItems[firstName], [](const auto& e) { return e.second.first == 0; });
+    ASSERT_EQ(inGodown["rows"].size(), godownItems[firstName].size()) << firstName;
+    for (const Json& row : inGodown["rows"])
+      EXPECT_EQ(paiseAt(row), godownItems[firstName][row["item_guid"].get<std::string>()].second) << row["name"].get<std::string>();
+    const Json groups = exported(stock_money::Ranking::Groups);
+    ASSERT_TRUE(groups.is_object());
+    ASSERT_EQ(groups["rows"].size(), byGroup.size());
+    for (const Json& row : groups["rows"]) {
+      const std::string name = row["name"].get<std::string>();
+      SCOPED_TRACE(name);
+      EXPECT_EQ(paiseAt(row), byGroup[name]);
+    }
+    // The first group's own items, each the books' own closing.
+    const Json& group = groups["rows"][0];
+    const Json inGroup = group["group_guid"].is_string()
+                             ? exported(stock_money::Ranking::Groups, QStringLiteral("groupGuid"), qs(group["group_guid"].get<std::string>()))
+                             : exported(stock_money::Ranking::Groups, QStringLiteral("groupKey"), qs(group["group_key"].get<std::string>()));
+    ASSERT_TRUE(inGroup.is_object());
+    sb::Paise groupSum = 0;
+    for (const Json& row : inGroup["rows"]) {
+      EXPECT_EQ(paiseAt(row), byGuid[row["item_guid"].get<std::string>()]);
+      groupSum += paiseAt(row);
+    }
+    EXPECT_EQ(groupSum, byGroup[group["name"].get<std::string>()]);
 
     // The closing stock value, opened from its Question Bank destination, is that total, from the inventory.
     const auto [closingId, closingInputs] = openFromBank("stock_closing_value", day);

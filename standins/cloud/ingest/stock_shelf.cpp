@@ -160,7 +160,8 @@ Json StockShelf::godownItems(const StockShelfAsk& ask) {
   const std::map<std::string, ItemFacts> facts = itemFacts(conn_, ask.company, ask.asOnYmd);
   std::vector<ItemGodownOn> matching;
   for (ItemGodownOn& g : godownStockOn(conn_, ask.company, ask.asOnYmd))
-    if (g.godownGuid == ask.godownGuid && nameHolds(g.itemName, ask.search)) matching.push_back(std::move(g));
+    if ((g.godownGuid.empty() ? g.godownName : g.godownGuid) == ask.godownGuid && nameHolds(g.itemName, ask.search))
+      matching.push_back(std::move(g));
   Json rows = Json::array();
   for (std::int64_t k = ask.offset; k < std::int64_t(matching.size()) && k < ask.offset + ask.limit; ++k) {
     const ItemGodownOn& g = matching[size_t(k)];
@@ -186,9 +187,11 @@ Json StockShelf::godowns(const StockShelfAsk& ask) {
   };
   std::vector<Godown> list;
   for (const ItemGodownOn& g : godownStockOn(conn_, ask.company, ask.asOnYmd)) {
-    if (g.godownName.empty() || g.godownGuid.empty() || !nameHolds(g.godownName, ask.search)) continue;
-    auto it = std::find_if(list.begin(), list.end(), [&](const Godown& x) { return x.guid == g.godownGuid; });
-    if (it == list.end()) it = list.insert(list.end(), Godown{g.godownGuid, g.godownName});
+    // A godown the synced masters do not hold goes by its name.
+    if (g.godownName.empty() || !nameHolds(g.godownName, ask.search)) continue;
+    const std::string key = g.godownGuid.empty() ? g.godownName : g.godownGuid;
+    auto it = std::find_if(list.begin(), list.end(), [&](const Godown& x) { return x.guid == key; });
+    if (it == list.end()) it = list.insert(list.end(), Godown{key, g.godownName});
     if (g.value.empty()) it->valued = false;
     else it->value += std::strtod(g.value.c_str(), nullptr);
   }
