@@ -42,7 +42,10 @@ using namespace bench_kit;
 struct Cloud final : HomeBooksCloud {
   Cloud() { cloud_standin::wireRoutes(standin, routes, {"stock_margin"}); }
   void TestBody() override {}
-  void put(const sb::Books& b) { syncBooks(b); }
+  void put(const sb::Books& b) {
+    syncBooks(b);
+    syncGodownClosings(b);
+  }
 };
 
 struct View {
@@ -121,12 +124,59 @@ int main(int argc, char** argv) {
                             {"godowns paged", ask(stock_money::Ranking::Godowns, 10), {}, {}},
                             {"godowns export", ask(stock_money::Ranking::Godowns, std::nullopt), {}, {}},
                             {"groups export", ask(stock_money::Ranking::Groups, std::nullopt), {}, {}}};
+  const auto timeAll = [&](std::vector<Route>& list) {
+    for (int i = 0; i < runs; ++i)
+      for (Route& r : list) {
+        QElapsedTimer t;
+        t.start();
+        r.reply = testing_support::run(cloudCall->call(stock_money::callName(r.ask), stock_money::request(r.ask)));
+        r.ms.push_back(msSince(t));
+      }
+  };
+  timeAll(routes);
+  // Inside the first godown and the first group of their rankings.
+  {
+    std::vector<Route> inside;
+    const Json& godownRows = routes[3].reply["answer"]["rows"];
+    const Json& groupRows = routes[4].reply["answer"]["rows"];
+    if (!godownRows.empty()) {
+      Route r{"a godown's items export", ask(stock_money::Ranking::Godowns, std::nullopt), {}, {}};
+      r.ask.selectionKey = u"godownGuid"_s;
+      r.ask.selection = json::textAt(godownRows[0], "godown_guid");
+      inside.push_back(r);
+      r.label = "a godown's items paged";
+      r.ask.pageSize = 10;
+      inside.push_back(r);
+    }
+    if (!groupRows.empty()) {
+      Route r{"a group's items export", ask(stock_money::Ranking::Groups, std::nullopt), {}, {}};
+      const bool guid = groupRows[0]["group_guid"].is_string();
+      r.ask.selectionKey = guid ? u"groupGuid"_s : u"groupKey"_s;
+      r.ask.selection = json::textAt(groupRows[0], guid ? "group_guid" : "group_key");
+      inside.push_back(r);
+    }
+    inside.push_back({"groups paged", ask(stock_money::Ranking::Groups, 20), {}, {}});
+    timeAll(inside);
+    for (Route& r : inside) routes.push_back(std::move(r));
+  }
+  // The closing value (the stock headline) and the busiest item's closing with its godowns.
+  struct Call {
+    const char* label;
+    QString name;
+    Json params;
+    std::vector<double> ms;
+  };
+  const Json& itemRows = routes[0].reply["rows"];
+  std::vector<Call> calls{{"closing value (headline)", u"getFinalStockHeadline"_s, Json{{"companyGuid", json::toStd(company)}, {"asOnDate", json::toStd(day)}}, {}}};
+  if (!itemRows.empty())
+    calls.push_back({"item closing", u"getFinalStockItemClosing"_s,
+                     Json{{"companyGuid", json::toStd(company)}, {"itemGuid", itemRows[0]["item_guid"]}, {"asOnDate", json::toStd(day)}}, {}});
   for (int i = 0; i < runs; ++i)
-    for (Route& r : routes) {
+    for (Call& c : calls) {
       QElapsedTimer t;
       t.start();
-      r.reply = testing_support::run(cloudCall->call(stock_money::callName(r.ask), stock_money::request(r.ask)));
-      r.ms.push_back(msSince(t));
+      (void)testing_support::run(cloudCall->call(c.name, c.params));
+      c.ms.push_back(msSince(t));
     }
 
   // (b) The checks, per row of the item export.
@@ -188,6 +238,9 @@ int main(int argc, char** argv) {
     std::printf("(a) %s: %zu rows, min %.1f ms, median %.1f ms (goal < 500 ms): %s\n", r.label,
                 json::member(r.reply.contains("answer") ? r.reply["answer"] : r.reply, "rows").size(),
                 *std::min_element(r.ms.begin(), r.ms.end()), median(r.ms), verdict(median(r.ms) < 500));
+  for (const Call& c : calls)
+    std::printf("(a) %s: min %.1f ms, median %.1f ms (goal < 500 ms): %s\n", c.label, *std::min_element(c.ms.begin(), c.ms.end()),
+                median(c.ms), verdict(median(c.ms) < 500));
   std::printf("(b) checks: min %.3f us, median %.3f us a row (%zu rows) (goal < 2 us): %s\n", *std::min_element(perRow.begin(), perRow.end()),
               median(perRow), all["rows"].size(), verdict(median(perRow) < 2));
   std::printf("(c) item screen first frame, all rows %.1f ms / ten rows %.1f ms = %.2f times (goal <= 2): %s\n", allRows, tenRows,

@@ -139,6 +139,17 @@ TEST_F(StockValueBooks, StockValueMatchesBooks) {
     const auto paiseAt = [](const Json& row) { return home_books_cloud::moneyPaise(row["exact_decimal"]["value"]); };
     const Json godowns = exported(stock_money::Ranking::Godowns);
     ASSERT_TRUE(godowns.is_object());
+    // The paged ranking of godowns names the same ones.
+    {
+      stock_money::Ask paged;
+      paged.ranking = stock_money::Ranking::Godowns;
+      paged.companyGuid = company;
+      paged.asOnYmd = qs(day);
+      paged.pageSize = 10;
+      const std::optional<stock_money::Reading> r = run(stock_money::read(nullptr, paged, {}));
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->answer["rows"].size(), godowns["rows"].size());
+    }
     std::erase_if(byGodown, [&](const auto& e) {
       sb::Milli q = 0;
       for (const auto& [guid, qv] : godownItems[e.first]) q += qv.first;
@@ -153,6 +164,21 @@ TEST_F(StockValueBooks, StockValueMatchesBooks) {
     }
     const Json inGodown = exported(stock_money::Ranking::Godowns, QStringLiteral("godownGuid"), qs(firstGuid));
     ASSERT_TRUE(inGodown.is_object());
+    {
+      // Its paged form: ten of the same rows, the count the whole list's.
+      stock_money::Ask paged;
+      paged.ranking = stock_money::Ranking::Godowns;
+      paged.companyGuid = company;
+      paged.asOnYmd = qs(day);
+      paged.selectionKey = QStringLiteral("godownGuid");
+      paged.selection = qs(firstGuid);
+      paged.pageSize = 10;
+      const std::optional<stock_money::Reading> r = run(stock_money::read(nullptr, paged, {}));
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->matching, qint64(inGodown["rows"].size()));
+      ASSERT_EQ(r->answer["rows"].size(), std::min<size_t>(size_t(*r->pageSize), inGodown["rows"].size()));
+      EXPECT_EQ(r->answer["rows"][0]["item_guid"], inGodown["rows"][0]["item_guid"]);
+    }
     std::erase_if(godownItems[firstName], [](const auto& e) { return e.second.first == 0; });
     ASSERT_EQ(inGodown["rows"].size(), godownItems[firstName].size()) << firstName;
     for (const Json& row : inGodown["rows"])
@@ -277,6 +303,25 @@ TEST_F(StockValueBooks, StockValueMatchesBooks) {
         EXPECT_EQ(std::llround(json::textAt(row["exact_decimal"], "text").toDouble() * 100), byGuid[guid]) << guid;
       }
     }
+  }
+
+  // With the godown closings of every month end synced too, a mid-month day starts from the last one and
+  // still gives each godown its batches.
+  syncGodownClosings(b);
+  {
+    const std::vector<sb::ItemClosing> closings = sb::stockClosings(b, midMonth);
+    std::map<std::string, sb::Paise> byGodown;
+    for (const sb::ItemClosing& c : closings)
+      for (const sb::GodownBatchClosing& g : c.byGodownBatch) byGodown[g.godownName] += g.amount;
+    stock_money::Ask a;
+    a.ranking = stock_money::Ranking::Godowns;
+    a.companyGuid = company;
+    a.asOnYmd = qs(midMonth);
+    const std::optional<stock_money::Reading> r = run(stock_money::read(nullptr, a, {}));
+    ASSERT_TRUE(r);
+    ASSERT_FALSE(r->answer["rows"].empty());
+    for (const Json& row : r->answer["rows"])
+      EXPECT_EQ(home_books_cloud::moneyPaise(row["exact_decimal"]["value"]), byGodown[row["name"].get<std::string>()]) << row["name"];
   }
 
   // The screen opened by its id, on the last day, shows the books' total.

@@ -225,7 +225,7 @@ std::optional<std::pair<int, Json>> readAsk(const Json& body, Call call, std::in
   const std::optional<QString> day = json::string(body, "asOnDate");
   ask.asOnYmd = day ? day->toStdString() : std::string();
   if (StockShelf::monthEndOnOrBefore(ask.asOnYmd).empty()) return bad("asOnDate must be a date as yyyyMMdd.");
-  if (call == Call::GodownItems && json::present(body, "godownGuid")) {
+  if (call != Call::Items && json::present(body, "godownGuid")) {
     // Without a godown the export lists the godowns themselves.
     const std::optional<QString> godown = json::string(body, "godownGuid");
     if (!godown || godown->isEmpty()) return bad("godownGuid is required.");
@@ -288,12 +288,20 @@ void registerStockShelfRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud
                                                                ? stockMoneyGodowns(cloud->store->connection(), ask.company,
                                                                                    ask.asOnYmd, body)
                                                                : shelf.godownItems(ask)}}
-                                         : Json{{"answer", shelf.godowns(ask)}};
+                                         : ask.godownGuid.empty() ? Json{{"answer", shelf.godowns(ask)}} : Json();
+                         if (call == Call::Godowns && !ask.godownGuid.empty()) {
+                           // One godown's items, paged: the whole list read, then cut to the page.
+                           StockShelfAsk whole = ask;
+                           whole.offset = 0;
+                           whole.limit = cloud->stockExportCap;
+                           data = Json{{"answer", shelf.godownItems(whole)}, {"presentation", Json::object()}};
+                           completeStockMoneyAnswer(data["answer"], body, "godown");
+                         }
                          if (call == Call::GodownItems) {
                            if (!ask.godownGuid.empty()) completeStockMoneyAnswer(data["answer"], body, "godown");
                            data["presentation"] = Json::object();
                          }
-                         if (call == Call::Godowns) {
+                         if (call == Call::Godowns && ask.godownGuid.empty()) {
                            // The shelf's page by name, with the keys of a godown ranking.
                            Json& a = data["answer"];
                            a["view"] = "godowns";
