@@ -95,7 +95,6 @@ void StockClosingValueScreenState::load() {
 void StockClosingValueScreenState::retry() { load(); }
 
 QCoro::Task<Json> StockClosingValueScreenState::fetch() {
-  ++reads_;
   StockHeadlineApi api(route_);
   auto job = api.read(date_, companyGuid_);
   Json reply = co_await std::move(job);
@@ -198,7 +197,7 @@ QCoro::Task<void> StockClosingValueScreenState::actFlow(QString action) {
   }
   if (action == u"godowns" && reply_ && json::textAt(*reply_, "basis") == u"inventory" && push_) {
     QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"asOnYmd"_s, date_},
-                  {u"grouping"_s, u"godowns"_s}, {u"call"_s, QVariant::fromValue(route_)}, {u"periodApi"_s, periodApi_}};
+                  {u"grouping"_s, u"godowns"_s}, {u"call"_s, QVariant::fromValue(route_)}};
     auto job = push_(ScreenIds::stockMoneyGodowns, std::move(p));
     co_await std::move(job);
   }

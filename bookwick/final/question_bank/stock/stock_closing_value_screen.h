@@ -65,7 +65,6 @@ class StockClosingValueScreenState : public ScreenState {
   KeyedListModelBase* lines() const { return lines_; }
   const std::vector<StockReportLine>& lineList() const { return lines_->rows(); }
   QString asOnYmd() const { return date_; }
-  int reads() const { return reads_; }
 
  Q_SIGNALS:
   void linesChanged();
@@ -87,7 +86,6 @@ class StockClosingValueScreenState : public ScreenState {
   bool periodApi_ = false;
   bool opened_ = false;
   bool aboutOpen_ = false;
-  int reads_ = 0;
   std::optional<Json> reply_;
   QString failure_ = stock_closing::kGeneralFailure;
   stock_closing::Push push_;
