@@ -1,15 +1,20 @@
 // The stock value questions over the large books, offscreen at 390x844. The books go into the cloud stand-in
 // as a sync leaves them; the day is their last:
-//   (a) each route of the stand-in (items paged and export, godowns, stock groups); goal: under 500 ms;
+//   (a) each route of the stand-in (items, godowns, a godown's items, stock groups, a group's items, the
+//       closing value, the item closing); goal: under 500 ms;
 //   (b) the stock money checks, per row of the item export; goal: under 2 us a row;
 //   (c) the item screen's first frame with "All" against ten rows; goal: at most twice;
 //   (d) a keystroke in its search, to the next frame; goal: under 16 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last run (shared machine under load, three runs; large books, 100,057 vouchers, 400 items, synced in 102 s):
-// (a) items paged 13.9 / 13.9 ms, items export 13.0 / 13.3 ms, godowns paged 2.4 / 2.7 ms and export
-// 1.8 / 1.9 ms (no godown closings in this sync: no rows), groups export 7.0 / 7.1 ms (min / median), met;
-// (b) 0.001 us a row, met (the checks read the reply's own keys, not its rows); (c) 62.2 / 43.5 ms = 1.43
-// times, met; (d) keystroke 1.1 / 1.3 ms, met. A godown's items were not measured.
+// Last run (shared machine under load, five runs; large books, 100,057 vouchers, 400 items, with the godown
+// closings of every month end, synced in 132 s; the day is a month end, so no stock line follows its closings):
+// (a) min / median: items paged 9.2 / 9.7 ms, items export 41.6 / 46.3 ms, godowns paged 73.5 / 112.3 ms and
+// export 70.2 / 76.9 ms, a godown's items export 103.0 / 110.2 ms and paged 105.0 / 115.4 ms, groups export
+// 10.9 / 16.1 ms and paged 10.4 / 11.6 ms, a group's items 13.2 / 13.7 ms, the closing value 8.0 / 8.9 ms, the
+// item closing 16.0 / 17.8 ms, met (without godown closings every batch line since the books began is read:
+// godowns 2.3-2.8 s, NOT met); (b) 0.000 us a row, met (the checks read the reply's own keys, not its rows);
+// (c) 37.6 / 28.8 ms = 1.31 times, met; (d) keystroke 1.1 / 1.2 ms, met. A godown's items' first frame is not
+// measured.
 //   bench_stock_value_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
