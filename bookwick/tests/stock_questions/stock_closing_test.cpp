@@ -379,6 +379,13 @@ TEST_F(ItemClosingCases, ClosingCardNotesAndIntegration) {
 }
 
 TEST_F(ItemClosingCases, FailuresDatesAndANewItemMidLoad) {
+  // Opened by its id alone, without an item: nothing is asked, and the page says how to open one.
+  rpc.answer = [](const QString&, const Json& p) { return itemReply(p); };
+  openState("");
+  EXPECT_TRUE(rpc.calls.empty());
+  EXPECT_FALSE(state.failed());
+  EXPECT_EQ(label(QStringLiteral("item-closing-no-item")), QStringLiteral("Choose a stock item in the Question Bank to see its closing stock."));
+
   rpc.answer = [](const QString&, const Json& p) {
     Json r = itemReply(p);
     r["locations"]["godowns"]["page_size"] = 0;

@@ -134,6 +134,12 @@ void StockItemClosingScreenState::redraw() {
   add(u"item-closing-company"_s, u"company"_s, companyName_);
   QString item = reply_ ? asText(json::member(json::member(*reply_, "context"), "item_name")) : QString();
   add(u"item-closing-item"_s, u"title"_s, item.isEmpty() ? itemName_ : item);
+  if (opened_ && itemGuid_.isEmpty()) {
+    add(u"item-closing-no-item"_s, u"summary"_s, u"Choose a stock item in the Question Bank to see its closing stock."_s);
+    lines_->setRows(std::move(lines));
+    Q_EMIT linesChanged();
+    return;
+  }
   add(u"item-closing-change-date"_s, u"summary"_s, u"As on "_s + OnbFmt::date(date_) + u" · Change"_s, u"date"_s)->link = true;
   if (reply_) {
     const Json& r = *reply_;

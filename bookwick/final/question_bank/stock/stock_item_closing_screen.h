@@ -64,7 +64,8 @@ class StockItemClosingScreenState : public ScreenState {
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
-  bool canFetch() const override { return opened_; }
+  // Opened by id alone (no item) it asks nothing and says how to open one.
+  bool canFetch() const override { return opened_ && !itemGuid_.isEmpty(); }
   QString failureText(const std::exception& error) override;
   void statusSettled() override { redraw(); }
 
