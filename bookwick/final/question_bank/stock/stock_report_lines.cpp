@@ -16,7 +16,10 @@ KeyedListModel<StockReportLine>* makeModel(QObject* parent) {
                                               {"enabledNow", &StockReportLine::enabled},
                                               {"bar", &StockReportLine::bar},
                                               {"warn", &StockReportLine::warn},
-                                              {"card", &StockReportLine::card}},
+                                              {"card", &StockReportLine::card},
+                                              {"icon", &StockReportLine::icon},
+                                              {"badge", &StockReportLine::badge},
+                                              {"lead", &StockReportLine::lead}},
                                              [](const StockReportLine& l) { return l.key; }, parent);
 }
 
