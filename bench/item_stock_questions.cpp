@@ -17,6 +17,8 @@
 // / 1.2 ms, met; (d) report 0.76 / 0.84 / 0.98 times, met; vouchers list 1.01 / 1.06 / 1.21 times, met (it read
 // its rows afresh for every property before); (e) summary 896.0 ms alone, 1009.4 and 1145.0 ms beside other
 // suites (met once, NOT met twice), movement 71.8-83.4 ms, voucher 57.2-63.7 ms, met.
+// With the summary list making only the rows in view (no cache buffer), one run of five: keystroke 18.6 ms, NOT
+// met (21.0-25.7 before); chip 0.9 ms, first frame 1.12 times, summary route 896.9 ms, the rest as above, met.
 //   bench_item_stock_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

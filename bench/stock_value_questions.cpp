@@ -1,15 +1,20 @@
 // The stock value questions over the large books, offscreen at 390x844. The books go into the cloud stand-in
 // as a sync leaves them; the day is their last:
-//   (a) each route of the stand-in (items paged and export, godowns, stock groups); goal: under 500 ms;
+//   (a) each route of the stand-in (items, godowns, a godown's items, stock groups, a group's items, the
+//       closing value, the item closing); goal: under 500 ms;
 //   (b) the stock money checks, per row of the item export; goal: under 2 us a row;
 //   (c) the item screen's first frame with "All" against ten rows; goal: at most twice;
 //   (d) a keystroke in its search, to the next frame; goal: under 16 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last run (shared machine under load, three runs; large books, 100,057 vouchers, 400 items, synced in 102 s):
-// (a) items paged 13.9 / 13.9 ms, items export 13.0 / 13.3 ms, godowns paged 2.4 / 2.7 ms and export
-// 1.8 / 1.9 ms (no godown closings in this sync: no rows), groups export 7.0 / 7.1 ms (min / median), met;
-// (b) 0.001 us a row, met (the checks read the reply's own keys, not its rows); (c) 62.2 / 43.5 ms = 1.43
-// times, met; (d) keystroke 1.1 / 1.3 ms, met. A godown's items were not measured.
+// Last run (shared machine under load, five runs; large books, 100,057 vouchers, 400 items, with the godown
+// closings of every month end, synced in 132 s; the day is a month end, so no stock line follows its closings):
+// (a) min / median: items paged 9.2 / 9.7 ms, items export 41.6 / 46.3 ms, godowns paged 73.5 / 112.3 ms and
+// export 70.2 / 76.9 ms, a godown's items export 103.0 / 110.2 ms and paged 105.0 / 115.4 ms, groups export
+// 10.9 / 16.1 ms and paged 10.4 / 11.6 ms, a group's items 13.2 / 13.7 ms, the closing value 8.0 / 8.9 ms, the
+// item closing 16.0 / 17.8 ms, met (without godown closings every batch line since the books began is read:
+// godowns 2.3-2.8 s, NOT met); (b) 0.000 us a row, met (the checks read the reply's own keys, not its rows);
+// (c) 37.6 / 28.8 ms = 1.31 times, met; (d) keystroke 1.1 / 1.2 ms, met. A godown's items' first frame is not
+// measured.
 //   bench_stock_value_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -42,7 +47,10 @@ using namespace bench_kit;
 struct Cloud final : HomeBooksCloud {
   Cloud() { cloud_standin::wireRoutes(standin, routes, {"stock_margin"}); }
   void TestBody() override {}
-  void put(const sb::Books& b) { syncBooks(b); }
+  void put(const sb::Books& b) {
+    syncBooks(b);
+    syncGodownClosings(b);
+  }
 };
 
 struct View {
@@ -121,12 +129,59 @@ int main(int argc, char** argv) {
                             {"godowns paged", ask(stock_money::Ranking::Godowns, 10), {}, {}},
                             {"godowns export", ask(stock_money::Ranking::Godowns, std::nullopt), {}, {}},
                             {"groups export", ask(stock_money::Ranking::Groups, std::nullopt), {}, {}}};
+  const auto timeAll = [&](std::vector<Route>& list) {
+    for (int i = 0; i < runs; ++i)
+      for (Route& r : list) {
+        QElapsedTimer t;
+        t.start();
+        r.reply = testing_support::run(cloudCall->call(stock_money::callName(r.ask), stock_money::request(r.ask)));
+        r.ms.push_back(msSince(t));
+      }
+  };
+  timeAll(routes);
+  // Inside the first godown and the first group of their rankings.
+  {
+    std::vector<Route> inside;
+    const Json& godownRows = routes[3].reply["answer"]["rows"];
+    const Json& groupRows = routes[4].reply["answer"]["rows"];
+    if (!godownRows.empty()) {
+      Route r{"a godown's items export", ask(stock_money::Ranking::Godowns, std::nullopt), {}, {}};
+      r.ask.selectionKey = u"godownGuid"_s;
+      r.ask.selection = json::textAt(godownRows[0], "godown_guid");
+      inside.push_back(r);
+      r.label = "a godown's items paged";
+      r.ask.pageSize = 10;
+      inside.push_back(r);
+    }
+    if (!groupRows.empty()) {
+      Route r{"a group's items export", ask(stock_money::Ranking::Groups, std::nullopt), {}, {}};
+      const bool guid = groupRows[0]["group_guid"].is_string();
+      r.ask.selectionKey = guid ? u"groupGuid"_s : u"groupKey"_s;
+      r.ask.selection = json::textAt(groupRows[0], guid ? "group_guid" : "group_key");
+      inside.push_back(r);
+    }
+    inside.push_back({"groups paged", ask(stock_money::Ranking::Groups, 20), {}, {}});
+    timeAll(inside);
+    for (Route& r : inside) routes.push_back(std::move(r));
+  }
+  // The closing value (the stock headline) and the busiest item's closing with its godowns.
+  struct Call {
+    const char* label;
+    QString name;
+    Json params;
+    std::vector<double> ms;
+  };
+  const Json& itemRows = routes[0].reply["rows"];
+  std::vector<Call> calls{{"closing value (headline)", u"getFinalStockHeadline"_s, Json{{"companyGuid", json::toStd(company)}, {"asOnDate", json::toStd(day)}}, {}}};
+  if (!itemRows.empty())
+    calls.push_back({"item closing", u"getFinalStockItemClosing"_s,
+                     Json{{"companyGuid", json::toStd(company)}, {"itemGuid", itemRows[0]["item_guid"]}, {"asOnDate", json::toStd(day)}}, {}});
   for (int i = 0; i < runs; ++i)
-    for (Route& r : routes) {
+    for (Call& c : calls) {
       QElapsedTimer t;
       t.start();
-      r.reply = testing_support::run(cloudCall->call(stock_money::callName(r.ask), stock_money::request(r.ask)));
-      r.ms.push_back(msSince(t));
+      (void)testing_support::run(cloudCall->call(c.name, c.params));
+      c.ms.push_back(msSince(t));
     }
 
   // (b) The checks, per row of the item export.
@@ -188,6 +243,9 @@ int main(int argc, char** argv) {
     std::printf("(a) %s: %zu rows, min %.1f ms, median %.1f ms (goal < 500 ms): %s\n", r.label,
                 json::member(r.reply.contains("answer") ? r.reply["answer"] : r.reply, "rows").size(),
                 *std::min_element(r.ms.begin(), r.ms.end()), median(r.ms), verdict(median(r.ms) < 500));
+  for (const Call& c : calls)
+    std::printf("(a) %s: min %.1f ms, median %.1f ms (goal < 500 ms): %s\n", c.label, *std::min_element(c.ms.begin(), c.ms.end()),
+                median(c.ms), verdict(median(c.ms) < 500));
   std::printf("(b) checks: min %.3f us, median %.3f us a row (%zu rows) (goal < 2 us): %s\n", *std::min_element(perRow.begin(), perRow.end()),
               median(perRow), all["rows"].size(), verdict(median(perRow) < 2));
   std::printf("(c) item screen first frame, all rows %.1f ms / ten rows %.1f ms = %.2f times (goal <= 2): %s\n", allRows, tenRows,

@@ -3,7 +3,8 @@ import QtQuick
 // The kit's drawn icons: "share" (three joined dots), "info" (an i in a ring), "open" (an arrow out of a
 // box: open in a new view), "receipt" (a slip with a torn foot and lines), "calendar" (a date range), "pause"
 // (two bars in a ring: a question that cannot be asked yet), "search" (a magnifier), "handshake" (two hands
-// meeting from the sides, each with its cuff).
+// meeting from the sides, each with its cuff), "warehouse" (a shed with a roller door), "balance" (a pair of
+// scales).
 Canvas {
     id: root
     property string kind: "share"
@@ -67,6 +68,27 @@ Canvas {
             ctx.moveTo(w * 0.66, h * 0.1); ctx.lineTo(w * 0.66, h * 0.3)
             ctx.stroke()
             ctx.fillRect(w * 0.3, h * 0.56, w * 0.4, h * 0.14)
+            return
+        }
+        if (root.kind === "warehouse") {
+            ctx.beginPath()
+            ctx.moveTo(w * 0.1, h * 0.42); ctx.lineTo(w * 0.5, h * 0.15); ctx.lineTo(w * 0.9, h * 0.42)
+            ctx.lineTo(w * 0.9, h * 0.88); ctx.lineTo(w * 0.1, h * 0.88); ctx.closePath()
+            ctx.stroke()
+            ctx.beginPath()
+            ctx.moveTo(w * 0.3, h * 0.88); ctx.lineTo(w * 0.3, h * 0.55); ctx.lineTo(w * 0.7, h * 0.55); ctx.lineTo(w * 0.7, h * 0.88)
+            ctx.moveTo(w * 0.3, h * 0.7); ctx.lineTo(w * 0.7, h * 0.7)
+            ctx.stroke()
+            return
+        }
+        if (root.kind === "balance") {
+            ctx.beginPath()
+            ctx.moveTo(w * 0.5, h * 0.12); ctx.lineTo(w * 0.5, h * 0.85)
+            ctx.moveTo(w * 0.3, h * 0.85); ctx.lineTo(w * 0.7, h * 0.85)
+            ctx.moveTo(w * 0.15, h * 0.25); ctx.lineTo(w * 0.85, h * 0.25)
+            ctx.moveTo(w * 0.15, h * 0.25); ctx.lineTo(w * 0.05, h * 0.55); ctx.lineTo(w * 0.25, h * 0.55); ctx.closePath()
+            ctx.moveTo(w * 0.85, h * 0.25); ctx.lineTo(w * 0.75, h * 0.55); ctx.lineTo(w * 0.95, h * 0.55); ctx.closePath()
+            ctx.stroke()
             return
         }
         if (root.kind === "search") {

@@ -155,6 +155,23 @@ class HomeBooksCloud : public SalesBillCloud {
     run(service->setCompanySyncProcess(company, QStringLiteral("complete")));
   }
 
+  // The godown closings of every month end too, batch by batch, as a sync that reads the godowns leaves them
+  // (the stock by godown then reads only the lines after the last month end).
+  void syncGodownClosings(const sb::Books& b) {
+    // One request per month end, as the sync sends its chunks: a year at once passes the request bound.
+    for (QDate d = day(b.company.startingFrom).addDays(-1); ymd(d) <= b.company.endingAt;
+         d = QDate(d.year(), d.month(), 1).addMonths(2).addDays(-1)) {
+      Json rows = Json::array();
+      const std::vector<sb::ItemClosing> items = sb::stockClosings(b, ymd(d));
+      for (size_t i = 0; i < items.size(); ++i)
+        for (const sb::GodownBatchClosing& g : items[i].byGodownBatch)
+          rows.push_back(Json{{"stock_item_name", b.stockItems[i].name}, {"godown_name", g.godownName}, {"batch_name", g.batchName},
+                              {"quantity", double(g.quantity) / 1000.0}, {"rate", double(items[i].rate) / 100.0},
+                              {"amount", double(g.amount) / 100.0}, {"as_on_date", ymd(d)}});
+      run(api->godownStockClosing(company, std::move(rows), std::nullopt));
+    }
+  }
+
   std::shared_ptr<cloud_standin::HomeFiguresSwitches> switches = routes.homeFigures;
 };
 

@@ -265,7 +265,7 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   EXPECT_EQ(root.sections()[8].title(), u"Ledgers and parties");
   EXPECT_EQ(root.sections()[8].questions().size(), 8);
   EXPECT_EQ(root.sections()[9].title(), u"Stock and items");
-  EXPECT_EQ(root.sections()[9].questions().size(), 7);
+  EXPECT_EQ(root.sections()[9].questions().size(), 12);
   const auto& follow = root.sections()[0].sections()[0].sections()[0];
   EXPECT_EQ(follow.title(), u"Follow-up");
   EXPECT_EQ(follow.questions()[1].id(), root.questions()[0].id());

@@ -150,7 +150,7 @@ TEST_F(StockScreenStateTest, MostValueShowsFiveOfTwelveAndLeastValueShowsAllTwel
   EXPECT_EQ(state.countLine(), u"Showing 5 of 12 · search or sort for the rest"_s);
   EXPECT_EQ(state.sortFirstLine(), u"Most value first"_s);
   EXPECT_EQ(state.body(), SqlLabStockScreenState::Body::Rows);
-  EXPECT_EQ(state.footnote(), u"Net stock value at cost as on 15-Apr-2026. Month-end closing of 31-Mar-2026."_s);
+  EXPECT_EQ(state.footnote(), u"Net stock value at cost as on 15-Apr-2026."_s);
 
   const int before = calls();
   state.chooseSort(int(SqlLabStockSort::Poorest));
@@ -260,7 +260,7 @@ TEST_F(StockScreenStateTest, AGodownsViewKeepsItsOwnCountAndBackToAllGodownsMake
   EXPECT_EQ(calls(), before);
   EXPECT_EQ(names().first(), u"Basmati Rice 25 kg"_s);
   EXPECT_EQ(state.countLine(), u"Showing 5 of 12 · search or sort for the rest"_s);
-  EXPECT_EQ(state.footnote(), u"Net stock value at cost as on 15-Apr-2026. Month-end closing of 31-Mar-2026."_s);
+  EXPECT_EQ(state.footnote(), u"Net stock value at cost as on 15-Apr-2026."_s);
   // The same godown again does nothing.
   state.changeGodown(QString());
   EXPECT_EQ(calls(), before);
@@ -278,7 +278,7 @@ TEST_F(StockScreenStateTest, AGodownReplyForAnOlderDateIsDroppedAndRowsAreChecke
   EXPECT_EQ(state.godowns()[0].second, u"Main Godown"_s);
   EXPECT_FALSE(state.godownPillShown());
   EXPECT_EQ(state.asOn(), u"20260330"_s);
-  EXPECT_EQ(state.footnote(), u"Net stock value at cost as on 30-Mar-2026. Month-end closing of 28-Feb-2026."_s);
+  EXPECT_EQ(state.footnote(), u"Net stock value at cost as on 30-Mar-2026."_s);
 
   edit = [](const QString& name, Json& reply) {
     if (name != u"getFinalStockMoneyGodowns"_s) return;
@@ -323,7 +323,7 @@ TEST_F(StockScreenStateTest, ARowOpensItsSnapshotOnlyWithAnItemGuidAndRecordsAnA
   EXPECT_TRUE(state.rows()->get(bags).value(u"named"_s).toBool());  // drawn as a link all the same
   state.openRow(bags);
   EXPECT_TRUE(opened.isEmpty());
-  state.openRow(state.rows()->count() - 1);
+  state.openRow(bags == 0 ? 1 : 0);
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0][0], kCompany);
   EXPECT_FALSE(opened[0][1].isEmpty());

@@ -33,17 +33,18 @@ class StockShelfStandinTest : public ::testing::Test {
   }
   static std::int64_t paiseOf(const Json& rows) {
     std::int64_t sum = 0;
-    for (const Json& r : rows) sum += std::llround(r["value"].get<double>() * 100);
+    for (const Json& r : rows)
+      if (r["value"].is_number()) sum += std::llround(r["value"].get<double>() * 100);
     return sum;
   }
 
   stock_shelf_cloud::StockShelfCloud shelf;
 };
 
-TEST_F(StockShelfStandinTest, ADateReadsTheLatestClosingOnOrBeforeItsMonthEnd) {
+TEST_F(StockShelfStandinTest, ADateReadsItsOwnDayFromTheLatestClosingOnOrBeforeIt) {
   struct Case {
     const char* asked;
-    const char* closing;  // null: none stored that early
+    const char* closing;  // the closing the day starts from (no stock lines follow it here); null: none that early
     std::int64_t paise;
   };
   for (const Case& c : {Case{"20260415", "20260331", kMarchTotalPaise}, Case{"20260331", "20260331", kMarchTotalPaise},
@@ -55,11 +56,11 @@ TEST_F(StockShelfStandinTest, ADateReadsTheLatestClosingOnOrBeforeItsMonthEnd) {
     EXPECT_EQ(reply["as_on_date"], c.asked);
     EXPECT_EQ(reply["export_mode"], true);
     EXPECT_EQ(reply["has_more"], false);
-    EXPECT_EQ(reply["closing_date"], c.closing ? Json(c.closing) : Json());
+    // The day itself is read, so no note says the figures are of another day.
+    EXPECT_EQ(reply["closing_date"], c.asked);
     EXPECT_EQ(reply["matched_item_count"], c.closing ? 12 : 0);
     EXPECT_EQ(paiseOf(reply["rows"]), c.paise);
-    // A date read from an earlier closing says so; the closing's own day needs no note.
-    EXPECT_EQ(reply.contains("value_note"), c.closing && std::string(c.closing) != c.asked);
+    EXPECT_FALSE(reply.contains("value_note"));
   }
 }
 
@@ -78,7 +79,7 @@ TEST_F(StockShelfStandinTest, ItemRowsCarryQuantityValueAtCostAndRateHighestValu
     EXPECT_DOUBLE_EQ(rows[i]["value"].get<double>(), StockShelfCloud::rupees(want.quantity * want.rate));
     EXPECT_EQ(rows[i]["exact_decimal"]["value"], rows[i]["value"]);
   }
-  EXPECT_EQ(rows[10]["exact_decimal"]["text"], "3078.0");  // as stored, exact
+  EXPECT_EQ(rows[10]["exact_decimal"]["text"], "3078.00");  // exact, in paise
 }
 
 TEST_F(StockShelfStandinTest, SearchFiltersAndTheExportCapSaysMoreRowsExist) {
@@ -115,10 +116,11 @@ TEST_F(StockShelfStandinTest, AGodownsItemsAreTheSumsOfTheirBatchesThere) {
   const Json shop = godownItems(kShop, "20260415");
   ASSERT_EQ(shop["rows"].size(), 8u);
   std::int64_t both = paiseOf(main["rows"]) + paiseOf(shop["rows"]);
-  EXPECT_EQ(both, kMarchTotalPaise + 4500);  // the packing bags are no item of the books
+  EXPECT_EQ(both, kMarchTotalPaise);
+  // The packing bags are no item of the books: listed by name, with no GUID and no cost rate to value them.
   bool bagsWithoutGuid = false;
   for (const Json& r : shop["rows"])
-    if (r["name"] == "Loose Packing Bags") bagsWithoutGuid = r["item_guid"].is_null();
+    if (r["name"] == "Loose Packing Bags") bagsWithoutGuid = r["item_guid"].is_null() && r["value"].is_null();
   EXPECT_TRUE(bagsWithoutGuid);
   // February: everything was in Main Godown.
   EXPECT_EQ(godownItems(kShop, "20260330")["rows"].size(), 0u);

@@ -3,8 +3,17 @@
 // day the ranking's total and every item's value are the books' own closings at cost (net of the items
 // below zero), "All" gives every item, and the screen opened from its id reads the same total.
 #include "core/reply_check.h"
+#include "final/question_bank/built_question_destination.h"
 #include "final/question_bank/question_bank_screen_ids.h"
+#include "final/question_bank/stock/stock_closing_value_screen.h"
+#include "final/question_bank/stock/stock_item_closing_screen.h"
 #include "final/question_bank/stock/stock_money_godowns_screen.h"
+#include "final/question_bank/stock/stock_question_screen_ids.h"
+#include "final/question_bank/stock/stock_question_screens.h"
+#include "kits/base/screen_registry.h"
+#include "kits/qb/final_question_api.h"
+#include "kits/qb/stock_item_closing_api.h"
+#include "kits/qb/stock_summary_api.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/qb/stock_money_calls.h"
 #include "tests/home_figures/home_books_cloud.h"
@@ -20,11 +29,39 @@ namespace sb = sample_books;
 using home_books_cloud::books;
 using home_books_cloud::qs;
 
-class StockValueBooks : public home_books_cloud::HomeBooksCloud {};
+class StockValueBooks : public home_books_cloud::HomeBooksCloud {
+ protected:
+  // The stock group rankings come with the stock margin routes.
+  StockValueBooks() { cloud_standin::wireRoutes(standin, routes, {"stock_margin"}); }
+  // The page a Question Bank destination opens on `day`: its id and inputs (an item pick answered with `item`).
+  std::pair<QString, QVariantMap> openFromBank(const char* destination, const std::string& day,
+                                               std::optional<FinalHomeSearchRow> item = std::nullopt) {
+    FinalQuestionListing::Details d;
+    d.destination = QString::fromLatin1(destination);
+    QObject caller;
+    BuiltQuestionArgs args{&caller, std::make_shared<FinalQuestionApi>(), company, QStringLiteral("Sample"), qs(b().company.startingFrom),
+                           qs(day), FinalQuestionListing(QStringLiteral("stock.q"), QStringLiteral("Stock?"), QStringLiteral("stock"), QString(), d)};
+    args.preselectedEntity = item;
+    std::pair<QString, QVariantMap> target;
+    run(openBuiltQuestion(std::move(args), [&](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
+      target = {id, props};
+      co_return QVariant();
+    }));
+    return target;
+  }
+  static const sb::Books& b() { return books(); }
+  template <typename State>
+  static const StockReportLine* lineOf(const State& state, const QString& key) {
+    for (const StockReportLine& l : state.lineList())
+      if (l.key == key) return &l;
+    return nullptr;
+  }
+};
 
 TEST_F(StockValueBooks, StockValueMatchesBooks) {
   const sb::Books& b = books();
   sync();
+  registerStockQuestionScreens();
   const std::string last = b.company.endingAt;
   const std::string midMonth = last.substr(0, 6) + "15";
   for (const std::string& day : {midMonth, last}) {
@@ -78,6 +115,182 @@ TEST_F(StockValueBooks, StockValueMatchesBooks) {
     EXPECT_EQ(searched->matching, expectMatched);
     ask.search.clear();
 
+    // Each godown is its batches on the day, one godown's items their batches there, each group its items.
+    std::map<std::string, sb::Paise> byGodown, byGroup;
+    std::map<std::string, std::map<std::string, std::pair<sb::Milli, sb::Paise>>> godownItems;
+    for (size_t i = 0; i < closings.size(); ++i) {
+      for (const sb::GodownBatchClosing& g : closings[i].byGodownBatch) {
+        byGodown[g.godownName] += g.amount;
+        godownItems[g.godownName][b.stockItems[i].guid].first += g.quantity;
+        godownItems[g.godownName][b.stockItems[i].guid].second += g.amount;
+      }
+      if (closings[i].quantity != 0) byGroup[b.stockItems[i].parent] += closings[i].value;
+    }
+    const auto exported = [&](stock_money::Ranking ranking, const QString& key = {}, const QString& selection = {}) {
+      stock_money::Ask a;
+      a.ranking = ranking;
+      a.companyGuid = company;
+      a.asOnYmd = qs(day);
+      a.selectionKey = key;
+      a.selection = selection;
+      const std::optional<stock_money::Reading> r = run(stock_money::read(nullptr, a, {}));
+      return r ? r->answer : Json();
+    };
+    const auto paiseAt = [](const Json& row) { return home_books_cloud::moneyPaise(row["exact_decimal"]["value"]); };
+    const Json godowns = exported(stock_money::Ranking::Godowns);
+    ASSERT_TRUE(godowns.is_object());
+    // The paged ranking of godowns names the same ones.
+    {
+      stock_money::Ask paged;
+      paged.ranking = stock_money::Ranking::Godowns;
+      paged.companyGuid = company;
+      paged.asOnYmd = qs(day);
+      paged.pageSize = 10;
+      const std::optional<stock_money::Reading> r = run(stock_money::read(nullptr, paged, {}));
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->answer["rows"].size(), godowns["rows"].size());
+    }
+    std::erase_if(byGodown, [&](const auto& e) {
+      sb::Milli q = 0;
+      for (const auto& [guid, qv] : godownItems[e.first]) q += qv.first;
+      return q == 0;
+    });
+    ASSERT_EQ(godowns["rows"].size(), byGodown.size());
+    std::string firstGuid, firstName;
+    for (const Json& row : godowns["rows"]) {
+      SCOPED_TRACE(row["name"].get<std::string>());
+      EXPECT_EQ(paiseAt(row), byGodown[row["name"].get<std::string>()]);
+      if (firstGuid.empty()) firstGuid = row["godown_guid"].get<std::string>(), firstName = row["name"].get<std::string>();
+    }
+    const Json inGodown = exported(stock_money::Ranking::Godowns, QStringLiteral("godownGuid"), qs(firstGuid));
+    ASSERT_TRUE(inGodown.is_object());
+    {
+      // Its paged form: ten of the same rows, the count the whole list's.
+      stock_money::Ask paged;
+      paged.ranking = stock_money::Ranking::Godowns;
+      paged.companyGuid = company;
+      paged.asOnYmd = qs(day);
+      paged.selectionKey = QStringLiteral("godownGuid");
+      paged.selection = qs(firstGuid);
+      paged.pageSize = 10;
+      const std::optional<stock_money::Reading> r = run(stock_money::read(nullptr, paged, {}));
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->matching, qint64(inGodown["rows"].size()));
+      ASSERT_EQ(r->answer["rows"].size(), std::min<size_t>(size_t(*r->pageSize), inGodown["rows"].size()));
+      EXPECT_EQ(r->answer["rows"][0]["item_guid"], inGodown["rows"][0]["item_guid"]);
+    }
+    std::erase_if(godownItems[firstName], [](const auto& e) { return e.second.first == 0; });
+    ASSERT_EQ(inGodown["rows"].size(), godownItems[firstName].size()) << firstName;
+    for (const Json& row : inGodown["rows"])
+      EXPECT_EQ(paiseAt(row), godownItems[firstName][row["item_guid"].get<std::string>()].second) << row["name"].get<std::string>();
+    const Json groups = exported(stock_money::Ranking::Groups);
+    ASSERT_TRUE(groups.is_object());
+    ASSERT_EQ(groups["rows"].size(), byGroup.size());
+    for (const Json& row : groups["rows"]) {
+      const std::string name = row["name"].get<std::string>();
+      SCOPED_TRACE(name);
+      EXPECT_EQ(paiseAt(row), byGroup[name]);
+    }
+    // The first group's own items, each the books' own closing.
+    const Json& group = groups["rows"][0];
+    const Json inGroup = group["group_guid"].is_string()
+                             ? exported(stock_money::Ranking::Groups, QStringLiteral("groupGuid"), qs(group["group_guid"].get<std::string>()))
+                             : exported(stock_money::Ranking::Groups, QStringLiteral("groupKey"), qs(group["group_key"].get<std::string>()));
+    ASSERT_TRUE(inGroup.is_object());
+    sb::Paise groupSum = 0;
+    for (const Json& row : inGroup["rows"]) {
+      EXPECT_EQ(paiseAt(row), byGuid[row["item_guid"].get<std::string>()]);
+      groupSum += paiseAt(row);
+    }
+    EXPECT_EQ(groupSum, byGroup[group["name"].get<std::string>()]);
+
+    // The closing stock value, opened from its Question Bank destination, is that total, from the inventory.
+    const auto [closingId, closingInputs] = openFromBank("stock_closing_value", day);
+    ASSERT_EQ(closingId, ScreenIds::stockClosingValue);
+    EXPECT_TRUE(ScreenRegistry::viewFor(closingId).has_value());
+    StockClosingValueScreenState closingState;
+    closingState.open(closingInputs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closingState.loading(); }, 20000));
+    ASSERT_TRUE(closingState.answered()) << closingState.failureSentence().toStdString();
+    ASSERT_TRUE(lineOf(closingState, QStringLiteral("closing-stock-exact")));
+    EXPECT_EQ(lineOf(closingState, QStringLiteral("closing-stock-exact"))->label, QbMoney::exactText(qs(sb::rupees(total))));
+    EXPECT_TRUE(lineOf(closingState, QStringLiteral("closing-stock-godowns")));
+
+    // The busiest item (the most godowns, then the largest value): its closing and its godown split, page by
+    // page, are its batches.
+    size_t busiest = 0;
+    const auto godownsOf = [&](size_t i) {
+      std::map<std::string, std::pair<sb::Milli, sb::Paise>> out;
+      for (const sb::GodownBatchClosing& g : closings[i].byGodownBatch) {
+        out[g.godownName].first += g.quantity;
+        out[g.godownName].second += g.amount;
+      }
+      std::erase_if(out, [](const auto& e) { return e.second.first == 0; });
+      return out;
+    };
+    for (size_t i = 1; i < closings.size(); ++i)
+      if (std::pair(godownsOf(i).size(), std::llabs(closings[i].value)) > std::pair(godownsOf(busiest).size(), std::llabs(closings[busiest].value)))
+        busiest = i;
+    const sb::StockItem& item = b.stockItems[busiest];
+    SCOPED_TRACE(item.name);
+    const std::map<std::string, std::pair<sb::Milli, sb::Paise>> want = godownsOf(busiest);
+    ASSERT_GE(want.size(), 2u);
+    cloud->stockItemGodownPage = 2;
+    const StockItemClosingApi api;
+    std::map<std::string, std::pair<std::string, std::string>> got;
+    sb::Paise split = 0;
+    Json firstPage;
+    QString residual;
+    for (qint64 offset = 0;;) {
+      const Json reply = run(api.read(qs(day), company, qs(item.guid), offset));
+      if (offset == 0) firstPage = reply;
+      const Json& closing = reply["locations"]["closing"];
+      EXPECT_EQ(json::textAt(closing["exact_decimal"], "quantity"), qs(sb::quantityText(closings[busiest].quantity)));
+      EXPECT_EQ(json::textAt(closing["exact_decimal"], "value"), qs(sb::rupees(closings[busiest].value)));
+      const Json& g = reply["locations"]["godowns"];
+      EXPECT_TRUE(g["reconciliation_rows"].empty());
+      for (const Json& row : g["rows"]) {
+        got[row["current_godown_label"].get<std::string>()] = {json::toStd(json::textAt(row["exact_decimal"], "quantity")),
+                                                              json::toStd(json::textAt(row["exact_decimal"], "value"))};
+        split += home_books_cloud::moneyPaise(row["exact_decimal"]["value"]);
+      }
+      residual = json::textAt(g["exact_decimal"], "rounding_residual");
+      if (!g["has_more"].get<bool>()) break;
+      offset += g["page_size"].get<qint64>();
+    }
+    cloud->stockItemGodownPage = 25;
+    // What the rows' rounding leaves of the item's value, over every page.
+    EXPECT_EQ(residual, qs(sb::rupees(closings[busiest].value - split)));
+    ASSERT_EQ(got.size(), want.size());
+    for (const auto& [name, qv] : want) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(got[name].first, sb::quantityText(qv.first));
+      EXPECT_EQ(got[name].second, sb::rupees(qv.second));
+    }
+    // The godown page turns to the next page through the cloud.
+    ItemClosingGodownsScreenState godownPage;
+    godownPage.open(firstPage, nullptr);
+    run(godownPage.next());
+    EXPECT_EQ(json::asInteger(godownPage.reply()["locations"]["godowns"]["offset"]), 2);
+    EXPECT_FALSE(godownPage.pageFailed());
+
+    // The item closing screen from its Question Bank destination, once the item is picked.
+    FinalHomeSearchRow row;
+    row.companyGuid = company;
+    row.kind = QStringLiteral("item");
+    row.entityGuid = qs(item.guid);
+    row.label = qs(item.name);
+    const auto [itemId, itemInputs] = openFromBank("built_item_closing", day, row);
+    ASSERT_EQ(itemId, ScreenIds::stockItemClosing);
+    EXPECT_TRUE(ScreenRegistry::viewFor(itemId).has_value());
+    StockItemClosingScreenState itemState;
+    itemState.open(itemInputs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !itemState.loading(); }, 20000));
+    ASSERT_TRUE(itemState.answered()) << itemState.failureSentence().toStdString();
+    ASSERT_TRUE(lineOf(itemState, QStringLiteral("item-closing-quantity")));
+    EXPECT_TRUE(lineOf(itemState, QStringLiteral("item-closing-quantity"))->label.startsWith(stockSummaryQuantity(qs(sb::quantityText(closings[busiest].quantity)))));
+    EXPECT_EQ(lineOf(itemState, QStringLiteral("item-closing-exact"))->label, QbMoney::exactText(qs(sb::rupees(closings[busiest].value))));
+
     if (day == last) {
       // "All": the export gives every item, each the books' own.
       ask.pageSize.reset();
@@ -90,6 +303,25 @@ TEST_F(StockValueBooks, StockValueMatchesBooks) {
         EXPECT_EQ(std::llround(json::textAt(row["exact_decimal"], "text").toDouble() * 100), byGuid[guid]) << guid;
       }
     }
+  }
+
+  // With the godown closings of every month end synced too, a mid-month day starts from the last one and
+  // still gives each godown its batches.
+  syncGodownClosings(b);
+  {
+    const std::vector<sb::ItemClosing> closings = sb::stockClosings(b, midMonth);
+    std::map<std::string, sb::Paise> byGodown;
+    for (const sb::ItemClosing& c : closings)
+      for (const sb::GodownBatchClosing& g : c.byGodownBatch) byGodown[g.godownName] += g.amount;
+    stock_money::Ask a;
+    a.ranking = stock_money::Ranking::Godowns;
+    a.companyGuid = company;
+    a.asOnYmd = qs(midMonth);
+    const std::optional<stock_money::Reading> r = run(stock_money::read(nullptr, a, {}));
+    ASSERT_TRUE(r);
+    ASSERT_FALSE(r->answer["rows"].empty());
+    for (const Json& row : r->answer["rows"])
+      EXPECT_EQ(home_books_cloud::moneyPaise(row["exact_decimal"]["value"]), byGodown[row["name"].get<std::string>()]) << row["name"];
   }
 
   // The screen opened by its id, on the last day, shows the books' total.

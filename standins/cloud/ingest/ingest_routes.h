@@ -41,6 +41,8 @@ struct IngestCloud {
   std::string stockItemsEchoCompany;
   // When set, the stock headline's "exact_decimal" is its bare value instead of a map.
   bool stockHeadlineBareDecimal = false;
+  // Godown rows in one page of an item's closing stock (the books hold three godowns: 2 makes them page).
+  std::int64_t stockItemGodownPage = 25;
   // The item stock calls' misbehaviour on demand.
   ItemStockSwitches itemStock;
   // Told once per company, after its sync state first became "complete": the workspace holding it, its

@@ -159,6 +159,21 @@ std::string total(const std::vector<Closing>& rows) {
 
 Json headline(const std::vector<Closing>& rows, const std::string& company, const std::string& day) {
   const bool any = !rows.empty();
+  std::string information = any ? "Stock items at their cost rate, all godowns." : "No stock on hand on this date.";
+  std::vector<Closing> below;
+  for (const Closing& c : rows)
+    if (c.quantity && *c.quantity < 0) below.push_back(c);
+  if (!below.empty())
+    information += " " + std::to_string(below.size()) + (below.size() == 1 ? " item is" : " items are") +
+                   " below zero stock (" + total(below) + "); the value is net of them.";
+  const Json presentation{{"screen_title", "Closing stock value"},
+                          {"hero_label", "Closing stock value"},
+                          {"unavailable_label", "Closing stock value is not available"},
+                          {"inventory_basis", "Worked out from the stock items in the books, at cost."},
+                          {"manual_basis", "Typed in the books as the Stock-in-Hand balance."},
+                          {"manual_disclaimer", "A typed figure is not checked against any stock item."},
+                          {"manual_drill_note", "A typed closing stock has no split by godown or item."},
+                          {"godown_action", "See stock by godown"}};
   return Json{{"calculation_id", "stock.headline.v1"},
               {"company_guid", company},
               {"as_on_date", day},
@@ -166,8 +181,9 @@ Json headline(const std::vector<Closing>& rows, const std::string& company, cons
               {"state", any ? "ready" : "unavailable"},
               {"value_available", any},
               {"tags", Json{{"valuation", "cost"}}},
-              {"information", any ? "Stock items at their cost rate, all godowns." : "No stock on hand on this date."},
-              {"exact_decimal", {{"value", any ? Json(total(rows)) : Json()}}}};
+              {"information", information},
+              {"exact_decimal", {{"value", any ? Json(total(rows)) : Json()}}},
+              {"presentation", presentation}};
 }
 
 Json items(const std::vector<Closing>& rows, const std::string& company, const std::string& day, std::int64_t offset,

@@ -1,4 +1,6 @@
 #include "standins/cloud/ingest/stock_margin_routes.h"
+#include "standins/cloud/ingest/stock_headline_routes.h"
+#include "standins/cloud/ingest/stock_item_closing_route.h"
 #include "standins/cloud/ingest/stock_money_answer.h"
 #include "standins/cloud/ingest/stock_item_snapshot_route.h"
 
@@ -809,11 +811,23 @@ Json godownSnapshot(pg_conn* conn, const Json& request) {
 }
 
 Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::string& asOn, const Json& request) {
-  const std::string day = smr::closingDay(conn, "godown_stock_closing", "as_on_date", company, asOn);
+  // The day's own stock by godown, the one reading the item closing and the godown pages share.
   std::vector<smr::Valued> rows;
-  if (!day.empty()) rows = smr::valuedRows(stored_rows::textRows(conn, smr::kGodownsSql, {company, day}));
+  for (const ItemGodownOn& g : godownStockOn(conn, company, asOn)) {
+    if (g.godownName.empty()) continue;
+    const std::string key = g.godownGuid.empty() ? g.godownName : g.godownGuid;
+    auto it = std::find_if(rows.begin(), rows.end(), [&](const smr::Valued& v) { return v.key == key; });
+    if (it == rows.end()) it = rows.insert(rows.end(), smr::Valued{key, g.godownName, smr::Paise(0)});
+    if (g.value.empty()) it->value.reset();
+    else if (it->value) *it->value += std::llround(std::strtod(g.value.c_str(), nullptr) * 100);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const smr::Valued& a, const smr::Valued& b) {
+    const QString la = QString::fromStdString(a.name).toLower(), lb = QString::fromStdString(b.name).toLower();
+    return la != lb ? la < lb : a.key < b.key;
+  });
+  const std::string day = asOn;
   Json answer{{"company_guid", company}, {"as_on_date", asOn}, {"view", "godowns"}, {"full_export", true}, {"has_more", false},
-              {"closing_date", day.empty() ? Json() : Json(day)}};
+              {"closing_date", day}};
   for (const char* echoed : {"search", "offset"})
     if (const Json* v = json::find(request, echoed)) answer[echoed] = *v;
   smr::putValueState(answer, rows, "known_value", !day.empty());
@@ -831,45 +845,98 @@ Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::str
 
 Json stockMoneyGroups(pg_conn* conn, const Json& request) {
   const std::string company = smr::textArg(request, "companyGuid"), asOn = smr::dayArg(request, "asOnDate");
-  if (json::present(request, "groupGuid") || json::present(request, "groupKey"))
-    throw IngestRefusalError(400, "invalid_request", "The items of one stock group are not answered here.");
-  const std::string day = smr::closingDay(conn, "stock_item_closing_balance", "closing_date", company, asOn);
-  // Each item's value under its top-level stock group, the group tree walked in SQL.
-  std::vector<smr::Valued> rows;
-  if (!day.empty())
-    rows = smr::valuedRows(stored_rows::textRows(
-        conn,
-        "WITH RECURSIVE g AS (SELECT row->>'name' AS name, coalesce(row->>'parent', '') AS parent, key FROM ingest_rows"
-        "  WHERE company_guid = $1 AND tbl = 'stock_groups'),"
-        " up AS (SELECT name AS start, name, parent, key, 0 AS step FROM g"
-        "  UNION ALL SELECT up.start, g.name, g.parent, g.key, up.step + 1 FROM up JOIN g ON g.name = up.parent"
-        "  WHERE up.step < 64),"
-        " top AS (SELECT DISTINCT ON (start) start, name, key FROM up WHERE parent = '' OR parent NOT IN (SELECT name FROM g)"
-        "  ORDER BY start, step DESC),"
-        " c AS (SELECT c.scope AS guid, CASE WHEN jsonb_typeof(c.row->'closing_value') = 'number'"
-        "  THEN round((c.row->>'closing_value')::numeric * 100)::bigint END AS v FROM ingest_rows c WHERE c.company_guid = $1"
-        "  AND c.tbl = 'stock_item_closing_balance' AND c.row->>'closing_date' = $2)"
-        // An item whose group is not among the synced groups counts under its parent's name.
-        " SELECT coalesce(top.key, s.row->>'parent', 'primary'), coalesce(top.name, s.row->>'parent', 'Not in a group'),"
-        "  CASE WHEN bool_and(c.v IS NOT NULL) THEN sum(c.v) END::text"
-        " FROM c LEFT JOIN ingest_rows s ON s.company_guid = $1 AND s.tbl = 'stock_items' AND s.key = c.guid"
-        " LEFT JOIN top ON top.start = s.row->>'parent' GROUP BY 1, 2 ORDER BY 3 DESC NULLS LAST, 2",
-        {company, day}));
-  Json answer{{"company_guid", company}, {"as_on_date", asOn}, {"view", "groups"}, {"full_export", true}, {"has_more", false},
-              {"closing_date", day.empty() ? Json() : Json(day)}};
+  const std::string groupGuid = smr::textArg(request, "groupGuid", false), groupKey = smr::textArg(request, "groupKey", false);
+  // Each item under its recorded stock group: the group's GUID when the books hold it, else its name as the
+  // key, and "primary" for an item without one.
+  struct Group {
+    std::string key, name;
+    bool held = false;  // a group of the books, with its GUID
+  };
+  std::map<std::string, Group> groupOf;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn,
+           "SELECT s.key, coalesce(s.row->>'parent', ''), g.key FROM ingest_rows s LEFT JOIN LATERAL (SELECT key FROM ingest_rows g"
+           " WHERE g.company_guid = $1 AND g.tbl = 'stock_groups' AND g.row->>'name' = s.row->>'parent' ORDER BY key LIMIT 1) g ON true"
+           " WHERE s.company_guid = $1 AND s.tbl = 'stock_items'",
+           {company})) {
+    const std::string parent = r[1].value_or("");
+    groupOf[r[0].value_or("")] = r[2] ? Group{*r[2], parent, true}
+                                      : parent.empty() ? Group{"primary", "Not in a group", false} : Group{parent, parent, false};
+  }
+  // The day's items with stock, by the stock headline's reading.
+  std::vector<StockItemOn> held;
+  for (StockItemOn& i : stockItemsOn(conn, company, asOn))
+    if (i.quantity && std::strtod(i.quantity->c_str(), nullptr) != 0) held.push_back(std::move(i));
+  const auto paise = [](const std::optional<std::string>& v) { return std::llround(std::strtod(v->c_str(), nullptr) * 100); };
+
+  Json answer{{"company_guid", company}, {"as_on_date", asOn}, {"full_export", true}, {"has_more", false}, {"closing_date", asOn}};
   for (const char* echoed : {"search", "offset"})
     if (const Json* v = json::find(request, echoed)) answer[echoed] = *v;
-  smr::putValueState(answer, rows, "known_value", !day.empty());
+  std::vector<smr::Valued> valued;
   Json list = Json::array();
-  for (const smr::Valued& v : rows) {
-    Json row = smr::valuedRow("row_key", v);
-    // A group the books do not hold has no GUID: its key stands for it.
-    const Json key = row["row_key"];  // a copy: a new key moves the members
-    row[v.key == "primary" ? "group_key" : "group_guid"] = key;
-    list.push_back(std::move(row));
+  const bool inside = !groupGuid.empty() || !groupKey.empty();
+  if (inside) {
+    // One group's own items, largest value first.
+    std::vector<const StockItemOn*> mine;
+    for (const StockItemOn& i : held) {
+      const auto g = groupOf.find(i.guid);
+      if (g == groupOf.end()) continue;
+      if (!groupGuid.empty() ? (g->second.held && g->second.key == groupGuid) : (!g->second.held && g->second.key == groupKey)) mine.push_back(&i);
+    }
+    std::stable_sort(mine.begin(), mine.end(), [&](const StockItemOn* x, const StockItemOn* y) {
+      const std::int64_t px = x->value ? paise(x->value) : INT64_MIN, py = y->value ? paise(y->value) : INT64_MIN;
+      return px != py ? px > py : x->name < y->name;
+    });
+    std::int64_t pending = 0;
+    for (const StockItemOn* i : mine) {
+      valued.push_back({i->guid, i->name, i->value ? std::optional<smr::Paise>(paise(i->value)) : std::nullopt});
+      Json row{{"item_guid", i->guid}, {"name", i->name}, {"unit", i->unit}, {"quantity", std::strtod(i->quantity->c_str(), nullptr)},
+               {"value_available", i->value.has_value()}, {"value", i->value ? Json(smr::decimal(paise(i->value))) : Json()}};
+      if (!i->value) ++pending;
+      list.push_back(std::move(row));
+    }
+    answer["view"] = "group";
+    answer["cost_pending_items"] = pending;
+    answer["has_available_cost"] = pending < std::int64_t(mine.size());
+  } else {
+    struct Sum {
+      Group group;
+      smr::Paise known = 0;
+      std::int64_t items = 0, pending = 0;
+    };
+    std::vector<Sum> sums;
+    for (const StockItemOn& i : held) {
+      const auto g = groupOf.find(i.guid);
+      const Group group = g == groupOf.end() ? Group{"primary", "Not in a group", false} : g->second;
+      auto it = std::find_if(sums.begin(), sums.end(), [&](const Sum& x) { return x.group.key == group.key && x.group.held == group.held; });
+      if (it == sums.end()) it = sums.insert(sums.end(), Sum{group});
+      ++it->items;
+      if (i.value) it->known += paise(i.value);
+      else ++it->pending;
+    }
+    std::stable_sort(sums.begin(), sums.end(), [](const Sum& x, const Sum& y) {
+      const bool vx = x.pending == 0, vy = y.pending == 0;
+      if (vx != vy) return vx;
+      return x.known != y.known ? x.known > y.known : x.group.name < y.group.name;
+    });
+    std::int64_t pending = 0;
+    for (const Sum& g : sums) {
+      valued.push_back({g.group.key, g.group.name, g.pending == 0 ? std::optional<smr::Paise>(g.known) : std::nullopt});
+      Json row{{"row_key", g.group.key}, {"name", g.group.name}, {"value_available", g.pending == 0},
+               {"value", g.pending == 0 ? Json(smr::decimal(g.known)) : Json()}, {"known_value", smr::decimal(g.known)},
+               {"item_count", g.items}, {"cost_pending_items", g.pending}, {"has_available_cost", g.pending < g.items}};
+      // A group the books do not hold has no GUID: its key stands for it.
+      row[g.group.held ? "group_guid" : "group_key"] = g.group.key;
+      if (!g.group.held) row["group_guid"] = nullptr;
+      pending += g.pending;
+      list.push_back(std::move(row));
+    }
+    answer["view"] = "groups";
+    answer["cost_pending_items"] = pending;
   }
+  smr::putValueState(answer, valued, "known_value", true);
   answer["rows"] = std::move(list);
-  completeStockMoneyAnswer(answer, request, "groups");
+  completeStockMoneyAnswer(answer, request, inside ? "group" : "groups");
   return stockMoneyReply(std::move(answer));
 }
 

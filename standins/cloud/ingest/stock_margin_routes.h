@@ -5,8 +5,10 @@
 //   latest month-end closing on or before it, with its godowns;
 // - "getFinalGodownSnapshot": one godown's items as on a day, pages of 50 by offset, every page under one
 //   `synced_at_utc` (the company's last complete sync), the godown's value in its summary;
-// - "exportFinalStockMoneyGroups": the closing value by top-level stock group, the whole list at once;
-// - the godowns themselves through "exportFinalStockMoneyGodowns" when no godown is named (view "godowns");
+// - "exportFinalStockMoneyGroups": the day's stock value by the items' recorded stock group, or one group's own
+//   items, the whole list at once;
+// - the godowns themselves through "exportFinalStockMoneyGodowns" when no godown is named (view "godowns"),
+//   each the day's stock of its batches at the items' cost rates;
 // - "getFinalCustomerTradedMargin", "getFinalTradedMargin", "getFinalTradedMarginTrend": item-line value of
 //   sales less credit notes before GST, less quantity times the item's cost rate, on the bill date; in total,
 //   by item, by customer, one customer, one item by customer, by month, and the three item rankings; lines of

@@ -3,6 +3,8 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stock_headline_routes.h"
+#include "standins/cloud/ingest/stock_item_closing_route.h"
 #include "standins/cloud/ingest/stock_margin_routes.h"
 #include "standins/cloud/ingest/stock_money_answer.h"
 #include "standins/cloud/workspace_routes.h"
@@ -11,7 +13,10 @@
 #include <QDate>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <cstdlib>
 #include <vector>
 
@@ -46,51 +51,6 @@ std::unique_ptr<Rows> query(pg_conn* conn, const std::string& sql, const std::ve
   return r;
 }
 
-// A number field of a stored row as numeric; null unless it was stored as a number.
-std::string num(const char* alias, const char* field) {
-  const std::string at = std::string(alias) + ".row->'" + field + "'";
-  return "CASE WHEN jsonb_typeof(" + at + ") = 'number' THEN (" + alias + ".row->>'" + field + "')::numeric END";
-}
-
-// A numeric column's text as a JSON number (null for SQL null).
-Json number(const Rows& r, int row, int col) {
-  if (r.null(row, col)) return nullptr;
-  return std::strtod(r.text(row, col).c_str(), nullptr);
-}
-
-Json textOrNull(const Rows& r, int row, int col) {
-  if (r.null(row, col)) return nullptr;
-  return r.text(row, col);
-}
-
-std::string readableDay(const std::string& ymd) {
-  const QDate d = QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd"));
-  return d.isValid() ? d.toString(QStringLiteral("dd-MMM-yyyy")).toStdString() : ymd;
-}
-
-// One item row of a reply: columns guid, name, unit, group, quantity, value, rate from `first`.
-Json itemRow(const Rows& r, int i, int first) {
-  Json row = Json::object();
-  row["item_guid"] = textOrNull(r, i, first);
-  row["name"] = textOrNull(r, i, first + 1);
-  row["unit"] = textOrNull(r, i, first + 2);
-  row["stock_group"] = textOrNull(r, i, first + 3);
-  row["quantity"] = number(r, i, first + 4);
-  row["value"] = number(r, i, first + 5);
-  if (!r.null(i, first + 5))
-    row["exact_decimal"] = Json{{"value", number(r, i, first + 5)}, {"text", r.text(i, first + 5)}};
-  row["rate"] = number(r, i, first + 6);
-  return row;
-}
-
-// The closing day a request reads from one closing table: the latest stored on or before its month end.
-const char* const kItemDay =
-    "SELECT max(row->>'closing_date') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'stock_item_closing_balance'"
-    " AND row->>'closing_date' <= $2";
-const char* const kGodownDay =
-    "SELECT max(row->>'as_on_date') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'godown_stock_closing'"
-    " AND row->>'as_on_date' <= $2";
-
 }  // namespace stock_shelf_sql
 
 using namespace stock_shelf_sql;
@@ -103,85 +63,114 @@ std::string StockShelf::monthEndOnOrBefore(const std::string& ymd) {
   return end.toString(QStringLiteral("yyyyMMdd")).toStdString();
 }
 
+namespace stock_shelf_sql {
+
+// Each item's group and cost rate (its latest closing rate on or before the day, else its first after).
+struct ItemFacts {
+  std::string group;
+  std::optional<std::string> rate;
+};
+std::map<std::string, ItemFacts> itemFacts(pg_conn* conn, const std::string& company, const std::string& day) {
+  std::map<std::string, ItemFacts> out;
+  const auto groups = query(conn, "SELECT key, row->>'parent' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'stock_items'", {company});
+  for (int i = 0; i < groups->count(); ++i) out[groups->text(i, 0)].group = groups->null(i, 1) ? std::string() : groups->text(i, 1);
+  const auto rates = query(conn,
+                           "SELECT DISTINCT ON (scope) scope, (row->>'closing_rate') FROM ingest_rows WHERE company_guid = $1"
+                           " AND tbl = 'stock_item_closing_balance' AND jsonb_typeof(row->'closing_rate') = 'number'"
+                           " ORDER BY scope, (row->>'closing_date' <= $2) DESC,"
+                           " CASE WHEN row->>'closing_date' <= $2 THEN row->>'closing_date' END DESC NULLS LAST, row->>'closing_date'",
+                           {company, day});
+  for (int i = 0; i < rates->count(); ++i) out[rates->text(i, 0)].rate = rates->text(i, 1);
+  return out;
+}
+
+// An item row from texts: quantity and value as numbers, the value's exact text beside it.
+Json itemRowOf(const std::string& guid, const std::string& name, const std::string& unit, const std::string& group,
+               const std::optional<std::string>& quantity, const std::optional<std::string>& value, Json rate) {
+  Json row = Json::object();
+  row["item_guid"] = guid.empty() ? Json() : Json(guid);
+  row["name"] = name;
+  row["unit"] = unit.empty() ? Json() : Json(unit);
+  row["stock_group"] = group.empty() ? Json() : Json(group);
+  row["quantity"] = quantity ? Json(std::strtod(quantity->c_str(), nullptr)) : Json();
+  row["value"] = value ? Json(std::strtod(value->c_str(), nullptr)) : Json();
+  if (value) row["exact_decimal"] = Json{{"value", std::strtod(value->c_str(), nullptr)}, {"text", *value}};
+  row["rate"] = std::move(rate);
+  return row;
+}
+
+bool nameHolds(const std::string& name, const std::string& search) {
+  return search.empty() || QString::fromStdString(name).contains(QString::fromStdString(search), Qt::CaseInsensitive);
+}
+
+// Largest value first, no value last, then by name.
+template <typename Row>
+void byValue(std::vector<Row>& rows) {
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    const double va = a.value ? std::strtod(a.value->c_str(), nullptr) : -INFINITY, vb = b.value ? std::strtod(b.value->c_str(), nullptr) : -INFINITY;
+    return va != vb ? va > vb : a.name < b.name;
+  });
+}
+
+}  // namespace stock_shelf_sql
+
+// Every list reads the day asked: the items by the stock headline's reading, the godowns by the one godown
+// reading (the closing on or before the day, then the stock lines after it).
 Json StockShelf::items(const StockShelfAsk& ask) {
-  const std::string monthEnd = monthEndOnOrBefore(ask.asOnYmd);
-  const auto day = query(conn_, kItemDay, {ask.company, monthEnd});
-  Json out{{"company_guid", ask.company}, {"as_on_date", ask.asOnYmd}, {"export_mode", true}};
+  Json out{{"company_guid", ask.company}, {"as_on_date", ask.asOnYmd}, {"export_mode", true}, {"closing_date", ask.asOnYmd}};
+  const std::map<std::string, ItemFacts> facts = itemFacts(conn_, ask.company, ask.asOnYmd);
+  struct Row {
+    StockItemOn item;
+    std::string name;
+    std::optional<std::string> value;
+  };
+  std::vector<Row> matching;
+  for (StockItemOn& i : stockItemsOn(conn_, ask.company, ask.asOnYmd))
+    if (i.quantity && nameHolds(i.name, ask.search)) matching.push_back({i, i.name, i.value});
+  byValue(matching);
   Json rows = Json::array();
-  std::int64_t matched = 0;
-  if (!day->null(0, 0)) {
-    const std::string closing = day->text(0, 0);
-    out["closing_date"] = closing;
-    const auto r = query(conn_,
-                         "WITH c AS (SELECT c.scope AS guid, " + num("c", "closing_balance") + " AS q, " +
-                             num("c", "closing_value") + " AS v, " + num("c", "closing_rate") +
-                             " AS rate FROM ingest_rows c WHERE c.company_guid = $1"
-                             " AND c.tbl = 'stock_item_closing_balance' AND c.row->>'closing_date' = $2)"
-                             " SELECT c.guid, s.row->>'name', s.row->>'base_units', s.row->>'parent', c.q, c.v, c.rate,"
-                             " count(*) OVER () FROM c LEFT JOIN ingest_rows s ON s.company_guid = $1"
-                             " AND s.tbl = 'stock_items' AND s.key = c.guid"
-                             " WHERE $3 = '' OR strpos(lower(coalesce(s.row->>'name', '')), lower($3)) > 0"
-                             " ORDER BY c.v DESC NULLS LAST, s.row->>'name', c.guid COLLATE \"default\" OFFSET $4 LIMIT $5",
-                         {ask.company, closing, ask.search, std::to_string(ask.offset), std::to_string(ask.limit + 1)});
-    for (int i = 0; i < r->count() && i < ask.limit; ++i) rows.push_back(itemRow(*r, i, 0));
-    matched = r->count() > 0 ? std::atoll(r->text(0, 7).c_str()) : 0;
-    if (closing != ask.asOnYmd) out["value_note"] = "Month-end closing of " + readableDay(closing) + ".";
-  } else {
-    out["closing_date"] = nullptr;
+  for (std::int64_t k = ask.offset; k < std::int64_t(matching.size()) && k < ask.offset + ask.limit; ++k) {
+    const StockItemOn& i = matching[size_t(k)].item;
+    const auto f = facts.find(i.guid);
+    const std::optional<std::string> rate = f == facts.end() ? std::nullopt : f->second.rate;
+    rows.push_back(itemRowOf(i.guid, i.name, i.unit, f == facts.end() ? std::string() : f->second.group, i.quantity, i.value,
+                             rate ? Json(std::strtod(rate->c_str(), nullptr)) : Json()));
   }
+  const std::int64_t matched = std::int64_t(matching.size());
   out["has_more"] = ask.offset + std::int64_t(rows.size()) < matched;
   out["matched_item_count"] = matched;
   // The whole list's value: known only when every row has one.
-  if (out["closing_date"].is_null()) {
-    out["value_state"] = "unavailable";
-  } else {
-    double total = 0;
-    bool unknown = false;
-    for (const Json& row : rows) {
-      if (row["value"].is_number())
-        total += row["value"].get<double>();
-      else
-        unknown = true;
-    }
-    const Json sum = std::round(total * 100) / 100;
-    out["value_state"] = unknown ? "partial" : sum == 0 ? "zero" : "ready";
-    out[unknown ? "known_value_subtotal" : "total_value"] = sum;
+  double total = 0;
+  bool unknown = false;
+  for (const Json& row : rows) {
+    if (row["value"].is_number())
+      total += row["value"].get<double>();
+    else
+      unknown = true;
   }
+  const Json sum = std::round(total * 100) / 100;
+  out["value_state"] = unknown ? "partial" : sum == 0 ? "zero" : "ready";
+  out[unknown ? "known_value_subtotal" : "total_value"] = sum;
   out["rows"] = std::move(rows);
   return out;
 }
 
 Json StockShelf::godownItems(const StockShelfAsk& ask) {
-  const std::string monthEnd = monthEndOnOrBefore(ask.asOnYmd);
-  const auto day = query(conn_, kGodownDay, {ask.company, monthEnd});
-  Json out{{"company_guid", ask.company}, {"as_on_date", ask.asOnYmd}, {"godown_guid", ask.godownGuid}};
+  Json out{{"company_guid", ask.company}, {"as_on_date", ask.asOnYmd}, {"godown_guid", ask.godownGuid}, {"closing_date", ask.asOnYmd}};
+  const std::map<std::string, ItemFacts> facts = itemFacts(conn_, ask.company, ask.asOnYmd);
+  std::vector<ItemGodownOn> matching;
+  for (ItemGodownOn& g : godownStockOn(conn_, ask.company, ask.asOnYmd))
+    if ((g.godownGuid.empty() ? g.godownName : g.godownGuid) == ask.godownGuid && nameHolds(g.itemName, ask.search))
+      matching.push_back(std::move(g));
   Json rows = Json::array();
-  std::int64_t matched = 0;
-  if (!day->null(0, 0)) {
-    const std::string closing = day->text(0, 0);
-    out["closing_date"] = closing;
-    // The batches name their godown and item; the godown is found by its name, the item by its GUID when
-    // the row carries one, else by its name.
-    const auto r = query(
-        conn_,
-        "WITH g AS (SELECT row->>'name' AS name FROM ingest_rows WHERE company_guid = $1 AND tbl = 'godowns'"
-        " AND key = $3 LIMIT 1),"
-        " b AS (SELECT b.row->>'stock_item_name' AS item, max(b.row->>'stock_item_guid') AS guid, sum(" +
-            num("b", "quantity") + ") AS q, sum(" + num("b", "amount") + ") AS v, max(" + num("b", "rate") +
-            ") AS rate FROM ingest_rows b JOIN g ON g.name = b.row->>'godown_name' WHERE b.company_guid = $1"
-            " AND b.tbl = 'godown_stock_closing' AND b.row->>'as_on_date' = $2 GROUP BY 1)"
-            " SELECT coalesce(b.guid, s.key), b.item, s.row->>'base_units', s.row->>'parent', b.q, b.v,"
-            " CASE WHEN b.q <> 0 AND b.v IS NOT NULL THEN round(b.v / b.q, 4) ELSE b.rate END, count(*) OVER ()"
-            " FROM b LEFT JOIN LATERAL (SELECT key, row FROM ingest_rows s WHERE s.company_guid = $1"
-            " AND s.tbl = 'stock_items' AND s.row->>'name' = b.item ORDER BY key COLLATE \"default\" LIMIT 1) s ON true"
-            " WHERE $4 = '' OR strpos(lower(coalesce(b.item, '')), lower($4)) > 0"
-            " ORDER BY b.v DESC NULLS LAST, b.item OFFSET $5 LIMIT $6",
-        {ask.company, closing, ask.godownGuid, ask.search, std::to_string(ask.offset), std::to_string(ask.limit + 1)});
-    for (int i = 0; i < r->count() && i < ask.limit; ++i) rows.push_back(itemRow(*r, i, 0));
-    matched = r->count() > 0 ? std::atoll(r->text(0, 7).c_str()) : 0;
-  } else {
-    out["closing_date"] = nullptr;
+  for (std::int64_t k = ask.offset; k < std::int64_t(matching.size()) && k < ask.offset + ask.limit; ++k) {
+    const ItemGodownOn& g = matching[size_t(k)];
+    const double q = std::strtod(g.quantity.c_str(), nullptr);
+    const std::optional<std::string> value = g.value.empty() ? std::nullopt : std::optional<std::string>(g.value);
+    Json rate = value && q != 0 ? Json(std::round(std::strtod(value->c_str(), nullptr) / q * 10000) / 10000) : Json();
+    rows.push_back(itemRowOf(g.itemGuid, g.itemName, g.unit, g.group, g.quantity, value, std::move(rate)));
   }
+  const std::int64_t matched = std::int64_t(matching.size());
   out["has_more"] = ask.offset + std::int64_t(rows.size()) < matched;
   out["matching_rows"] = matched;
   out["rows"] = std::move(rows);
@@ -189,31 +178,34 @@ Json StockShelf::godownItems(const StockShelfAsk& ask) {
 }
 
 Json StockShelf::godowns(const StockShelfAsk& ask) {
-  const std::string monthEnd = monthEndOnOrBefore(ask.asOnYmd);
-  const auto day = query(conn_, kGodownDay, {ask.company, monthEnd});
-  Json out{{"company_guid", ask.company}, {"as_on_date", ask.asOnYmd}, {"offset", ask.offset}, {"page_size", ask.limit}};
-  Json rows = Json::array();
-  std::int64_t total = 0;
-  if (!day->null(0, 0)) {
-    const auto r = query(conn_,
-                         "WITH t AS (SELECT b.row->>'godown_name' AS name, sum(" + num("b", "amount") +
-                             ") AS v FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'godown_stock_closing'"
-                             " AND b.row->>'as_on_date' = $2 GROUP BY 1)"
-                             " SELECT g.key, t.name, t.v, count(*) OVER () FROM t JOIN ingest_rows g"
-                             " ON g.company_guid = $1 AND g.tbl = 'godowns' AND g.row->>'name' = t.name"
-                             " WHERE $3 = '' OR strpos(lower(t.name), lower($3)) > 0"
-                             " ORDER BY lower(t.name), g.key COLLATE \"default\" OFFSET $4 LIMIT $5",
-                         {ask.company, day->text(0, 0), ask.search, std::to_string(ask.offset),
-                          std::to_string(ask.limit)});
-    for (int i = 0; i < r->count(); ++i)
-      rows.push_back(Json{{"godown_guid", textOrNull(*r, i, 0)}, {"name", textOrNull(*r, i, 1)}, {"value", number(*r, i, 2)}});
-    total = r->count() > 0 ? std::atoll(r->text(0, 3).c_str()) : 0;
-    out["closing_date"] = day->text(0, 0);
-  } else {
-    out["closing_date"] = nullptr;
+  Json out{{"company_guid", ask.company}, {"as_on_date", ask.asOnYmd}, {"offset", ask.offset}, {"page_size", ask.limit},
+           {"closing_date", ask.asOnYmd}};
+  struct Godown {
+    std::string guid, name;
+    double value = 0;
+    bool valued = true;
+  };
+  std::vector<Godown> list;
+  for (const ItemGodownOn& g : godownStockOn(conn_, ask.company, ask.asOnYmd)) {
+    // A godown the synced masters do not hold goes by its name.
+    if (g.godownName.empty() || !nameHolds(g.godownName, ask.search)) continue;
+    const std::string key = g.godownGuid.empty() ? g.godownName : g.godownGuid;
+    auto it = std::find_if(list.begin(), list.end(), [&](const Godown& x) { return x.guid == key; });
+    if (it == list.end()) it = list.insert(list.end(), Godown{key, g.godownName});
+    if (g.value.empty()) it->valued = false;
+    else it->value += std::strtod(g.value.c_str(), nullptr);
   }
-  out["has_more"] = ask.offset + std::int64_t(rows.size()) < total;
-  out["total"] = total;
+  std::stable_sort(list.begin(), list.end(), [](const Godown& a, const Godown& b) {
+    const QString la = QString::fromStdString(a.name).toLower(), lb = QString::fromStdString(b.name).toLower();
+    return la != lb ? la < lb : a.guid < b.guid;
+  });
+  Json rows = Json::array();
+  for (std::int64_t k = ask.offset; k < std::int64_t(list.size()) && k < ask.offset + ask.limit; ++k) {
+    const Godown& g = list[size_t(k)];
+    rows.push_back(Json{{"godown_guid", g.guid}, {"name", g.name}, {"value", g.valued ? Json(std::round(g.value * 100) / 100) : Json()}});
+  }
+  out["has_more"] = ask.offset + std::int64_t(rows.size()) < std::int64_t(list.size());
+  out["total"] = std::int64_t(list.size());
   out["rows"] = std::move(rows);
   return out;
 }
@@ -233,7 +225,7 @@ std::optional<std::pair<int, Json>> readAsk(const Json& body, Call call, std::in
   const std::optional<QString> day = json::string(body, "asOnDate");
   ask.asOnYmd = day ? day->toStdString() : std::string();
   if (StockShelf::monthEndOnOrBefore(ask.asOnYmd).empty()) return bad("asOnDate must be a date as yyyyMMdd.");
-  if (call == Call::GodownItems && json::present(body, "godownGuid")) {
+  if (call != Call::Items && json::present(body, "godownGuid")) {
     // Without a godown the export lists the godowns themselves.
     const std::optional<QString> godown = json::string(body, "godownGuid");
     if (!godown || godown->isEmpty()) return bad("godownGuid is required.");
@@ -296,12 +288,20 @@ void registerStockShelfRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud
                                                                ? stockMoneyGodowns(cloud->store->connection(), ask.company,
                                                                                    ask.asOnYmd, body)
                                                                : shelf.godownItems(ask)}}
-                                         : Json{{"answer", shelf.godowns(ask)}};
+                                         : ask.godownGuid.empty() ? Json{{"answer", shelf.godowns(ask)}} : Json();
+                         if (call == Call::Godowns && !ask.godownGuid.empty()) {
+                           // One godown's items, paged: the whole list read, then cut to the page.
+                           StockShelfAsk whole = ask;
+                           whole.offset = 0;
+                           whole.limit = cloud->stockExportCap;
+                           data = Json{{"answer", shelf.godownItems(whole)}, {"presentation", Json::object()}};
+                           completeStockMoneyAnswer(data["answer"], body, "godown");
+                         }
                          if (call == Call::GodownItems) {
                            if (!ask.godownGuid.empty()) completeStockMoneyAnswer(data["answer"], body, "godown");
                            data["presentation"] = Json::object();
                          }
-                         if (call == Call::Godowns) {
+                         if (call == Call::Godowns && ask.godownGuid.empty()) {
                            // The shelf's page by name, with the keys of a godown ranking.
                            Json& a = data["answer"];
                            a["view"] = "godowns";

@@ -1,7 +1,7 @@
 #pragma once
-// The stock shelf's three calls, answered from the closing snapshots a sync left in PostgreSQL: the items
-// of a company as on a date (all godowns), the items of one godown, and the godowns themselves. A date
-// reads the latest closing stored on or before the last month end on or before it.
+// The stock shelf's three calls, answered from what a sync left in PostgreSQL: the items of a company as on
+// a date (all godowns), the items of one godown, and the godowns themselves. Every one reads the day asked
+// (the closing stored on or before it, then the counting stock lines after it up to the day).
 #include "core/json.h"
 
 #include <cstdint>
@@ -29,7 +29,7 @@ class StockShelf {
   explicit StockShelf(pg_conn* conn) : conn_(conn) {}
 
   // The last day of the month of `ymd` when it is that day, else of the month before; empty for a text
-  // that is not a real yyyyMMdd date.
+  // that is not a real yyyyMMdd date (the routes' check of a date).
   static std::string monthEndOnOrBefore(const std::string& ymd);
 
   // The data of "getFinalStockMoneyItemsExport": per item its closing quantity, value at cost and rate.

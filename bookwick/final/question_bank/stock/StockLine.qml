@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import Velmora
 import Velmora.Report
+import Velmora.QbKit
 
 // One line of a stock report page, drawn by its role (worded and decided in C++): a heading, a figure line
 // with its note, a divider, an expandable section, a voucher entry with its button, the closing block.
@@ -17,6 +18,9 @@ Item {
     readonly property bool narrow: width < 240 || 14 * AppTypography.scale > 19
     readonly property real screenWidth: Window.window ? Window.window.width : width
     readonly property bool tappable: line.action !== "" && line.button === "" && role !== "closing"
+    // A leading icon or rank badge (the ranked stock rows): the text column starts after it.
+    readonly property bool marked: !!line.icon || !!line.badge
+    readonly property real markWidth: marked ? 48 : 0
     objectName: line.lineKey
     implicitHeight: role === "divider" ? 1 : role === "thick" ? 2 : body.implicitHeight + (role === "company" ? 4 : 12)
 
@@ -77,11 +81,36 @@ Item {
             width: parent.width
             readonly property bool under: root.narrow && (root.role === "summary" || root.role === "voucher" || root.role === "section")
             height: under ? left.height + right.implicitHeight + 4 : Math.max(left.height, right.implicitHeight)
+            Rectangle {
+                objectName: root.line.lineKey + "-mark"
+                visible: root.marked
+                width: root.line.badge ? 32 : 36
+                height: width
+                radius: 8
+                color: root.line.icon === "balance" ? root.tones.warnTint : root.line.lead ? root.tones.accentTint : root.tones.fill
+                border.color: root.line.lead ? root.tones.accent : "transparent"
+                QbGlyph {
+                    visible: !!root.line.icon
+                    anchors.centerIn: parent
+                    width: 20; height: 20
+                    kind: root.line.icon || "info"
+                    color: root.line.icon === "balance" ? root.tones.warn : root.line.lead ? root.tones.accent : root.tones.muted
+                }
+                StyledText {
+                    visible: !!root.line.badge
+                    anchors.centerIn: parent
+                    context: root.ctx
+                    role: "caption"
+                    weight: Font.DemiBold
+                    tint: root.line.lead ? root.tones.accent : root.tones.ink
+                    text: root.line.badge || ""
+                }
+            }
             Column {
                 id: left
-                width: row.under || right.text === "" ? parent.width - (root.role === "section" ? 24 : 0)
-                                                      : parent.width - Math.min(right.implicitWidth, parent.width / 2) - 12
-                x: root.role === "section" ? 24 : 0
+                width: (row.under || right.text === "" ? parent.width - (root.role === "section" ? 24 : 0)
+                                                       : parent.width - Math.min(right.implicitWidth, parent.width / 2) - 12) - root.markWidth
+                x: (root.role === "section" ? 24 : 0) + root.markWidth
                 spacing: 2
                 T {
                     width: parent.width
@@ -123,7 +152,7 @@ Item {
                 context: root.ctx
                 tint: root.role === "heading" ? root.tones.muted : root.tones.ink
                 role: root.role === "heading" ? "caption" : "reportMetric"
-                x: row.under ? 0 : parent.width - width
+                x: row.under ? root.markWidth : parent.width - width
                 y: row.under ? left.height + 4 : 0
                 width: Math.min(implicitWidth, parent.width)
                 horizontalAlignment: row.under ? Text.AlignLeft : Text.AlignRight

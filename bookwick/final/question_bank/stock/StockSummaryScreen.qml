@@ -92,6 +92,8 @@ Rectangle {
     ListView {
         id: list
         objectName: "stockSummaryList"
+        // Only the rows in view are made: a keystroke that changes them all then makes no rows below the fold.
+        cacheBuffer: 0
         visible: viewState.status === ScreenState.Loaded
         anchors.fill: parent
         anchors.topMargin: head.y + head.height + 8

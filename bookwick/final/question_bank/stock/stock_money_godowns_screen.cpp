@@ -294,6 +294,7 @@ void StockMoneyScreenState::redraw() {
         StockReportLine* l = add(u"stock-cost-pending"_s, u"summary"_s, text, {}, godowns ? u"See why"_s : QString(), {},
                                  godowns ? u"pending"_s : QString());
         l->warn = true;
+        l->icon = u"info"_s;
       }
       const Json& conc = json::member(a, "concentration");
       if (!items() && conc.is_object() && json::textIs(conc, "state", u"ready"_s) && json::member(conc, "share_percent").is_number()) {
@@ -357,9 +358,13 @@ void StockMoneyScreenState::redraw() {
           if (const QString t = asText(json::member(row, key)); !t.isEmpty()) notes << t;
         if (!asText(json::member(row, "source_comparison_note")).isEmpty() && json::member(row, "source_label").is_string())
           notes << json::text(row["source_label"]);
-        StockReportLine* l = add(prefix + (id.isEmpty() ? QString::number(position) : id), u"summary"_s, rankText + u". "_s + name,
+        StockReportLine* l = add(prefix + (id.isEmpty() ? QString::number(position) : id), u"summary"_s, name,
                                  sub.join(u" · "_s), figure, notes.join(u"\n"_s), canOpen(row) ? u"open:"_s + QString::number(position) : QString());
         l->bar = barOf(row);
+        // A godown of the ranking carries the warehouse icon; every other row its rank in a badge.
+        if (godowns && !items()) l->icon = u"warehouse"_s;
+        else l->badge = rankText;
+        l->lead = position == 0;
         ++position;
       }
     }
@@ -377,7 +382,7 @@ void StockMoneyScreenState::redraw() {
         const QString name = nameJson.is_null() ? u"Valuation adjustments"_s : json::valueText(nameJson);
         const std::optional<QString> exact = stock_money::exactAmount(row, "value");
         add(u"stock-reconciliation-"_s + json::valueText(json::member(row, "row_key")), u"summary"_s, name, {},
-            exact ? OnbFmt::moneyText(*exact, true) : u"Cost needs checking"_s);
+            exact ? OnbFmt::moneyText(*exact, true) : u"Cost needs checking"_s)->icon = u"balance"_s;
       }
       add(u"stock-money-adjustment-note"_s, u"summary"_s, {},
           words("adjustment_note", u"Valuation adjustments have no established godown. They reconcile item values and are not stock held at a location."_s));

@@ -9,6 +9,7 @@
   X(fastestItemSales, "Item sales") \
   X(fastestItemVouchers, "Sales and Credit Notes") \
   X(returnedItem, "Returned item") \
-  X(returnedCreditNotes, "Credit Notes")
+  X(returnedCreditNotes, "Credit Notes") \
+  X(itemClosingGodowns, "Godown-wise stock")
 
 VELMORA_DECLARE_SCREEN_IDS(declareStockQuestionScreenIds, VELMORA_STOCK_QUESTION_SCREEN_IDS)

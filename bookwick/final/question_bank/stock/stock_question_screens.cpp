@@ -27,5 +27,8 @@ void registerStockQuestionScreens() {
   ScreenRegistry::registerScreen(ScreenIds::stockMoneyGodowns, view("StockMoneyScreen.qml"), QStringLiteral("Godown-wise stock"));
   ScreenRegistry::registerScreen(ScreenIds::stockMoneyGroups, view("StockMoneyGroupsScreen.qml"), QStringLiteral("Stock"));
   ScreenRegistry::registerScreen(ScreenIds::stockMoneyItems, view("StockMoneyItemsScreen.qml"), QStringLiteral("Stock"));
+  ScreenRegistry::registerScreen(ScreenIds::stockClosingValue, view("StockClosingValueScreen.qml"), QStringLiteral("Closing stock value"));
+  ScreenRegistry::registerScreen(ScreenIds::stockItemClosing, view("StockItemClosingScreen.qml"), QStringLiteral("Item closing stock"));
+  ScreenRegistry::registerScreen(ScreenIds::itemClosingGodowns, view("ItemClosingGodownsScreen.qml"), QStringLiteral("Godown-wise stock"));
   ScreenRegistry::registerScreen(ScreenIds::returnedCreditNotes, view("ReturnedItemScreen.qml"), QStringLiteral("Credit Notes"));
 }

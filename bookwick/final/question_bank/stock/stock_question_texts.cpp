@@ -6,6 +6,7 @@
 #include "kits/report/onb_theme.h"
 
 #include <QColor>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
@@ -71,7 +72,14 @@ void defaultPeriod(QString& fromYmd, QString& toYmd) {
 QVariantMap lightColours() {
   const OnbTheme& t = OnbTheme::light();
   const auto colour = [](quint32 rgb) { return QColor::fromRgba(rgb | 0xff000000u).name(); };
-  return {{u"page"_s, colour(t.page)},     {u"card"_s, colour(t.card)},     {u"border"_s, colour(t.border)},
+  // A colour laid thinly over the card: the boxes behind the ranked rows' icons and badges.
+  const auto tint = [&](quint32 rgb) {
+    const QColor c = QColor::fromRgba(rgb | 0xff000000u), card = QColor::fromRgba(t.card | 0xff000000u);
+    const auto mix = [](int a, int b) { return int(std::lround(a * 0.16 + b * 0.84)); };
+    return QColor(mix(c.red(), card.red()), mix(c.green(), card.green()), mix(c.blue(), card.blue())).name();
+  };
+  return {{u"accentTint"_s, tint(t.accent)}, {u"warnTint"_s, tint(t.warnInk)},
+          {u"page"_s, colour(t.page)},     {u"card"_s, colour(t.card)},     {u"border"_s, colour(t.border)},
           {u"ink"_s, colour(t.ink)},       {u"muted"_s, colour(t.muted)},   {u"accent"_s, colour(t.accent)},
           {u"fill"_s, colour(t.fill)},     {u"track"_s, colour(t.track)},   {u"warn"_s, colour(t.warnInk)},
           {u"income"_s, colour(OnbTheme::base(OnbFamily::income))}, {u"expense"_s, colour(OnbTheme::base(OnbFamily::expense))}};

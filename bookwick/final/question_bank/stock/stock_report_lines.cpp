@@ -15,7 +15,11 @@ KeyedListModel<StockReportLine>* makeModel(QObject* parent) {
                                               {"expanded", &StockReportLine::expanded},
                                               {"enabledNow", &StockReportLine::enabled},
                                               {"bar", &StockReportLine::bar},
-                                              {"warn", &StockReportLine::warn}},
+                                              {"warn", &StockReportLine::warn},
+                                              {"card", &StockReportLine::card},
+                                              {"icon", &StockReportLine::icon},
+                                              {"badge", &StockReportLine::badge},
+                                              {"lead", &StockReportLine::lead}},
                                              [](const StockReportLine& l) { return l.key; }, parent);
 }
 
