@@ -512,7 +512,7 @@ Rectangle {
     Component {
         id: taxesBody
         Column {
-            id: taxes
+            id: taxBody
             readonly property WizardTaxesStepState st: root.wizard.taxesStep
             spacing: 12
             Item {
@@ -549,14 +549,14 @@ Rectangle {
                     width: 150
                     height: Math.max(42, implicitHeight)
                     text: "+  Add charge"
-                    onClicked: taxes.st.addChargeLine()
+                    onClicked: taxBody.st.addChargeLine()
                 }
             }
             Repeater {
-                model: taxes.st.charges
+                model: taxBody.st.charges
                 delegate: WizardChargeCard {
-                    taxes: taxes.st
-                    width: taxes.width
+                    taxes: taxBody.st
+                    width: taxBody.width
                 }
             }
             Rectangle { width: parent.width; height: 1; color: AppColors.divider }
@@ -576,7 +576,7 @@ Rectangle {
                 columnSpacing: 12
                 rowSpacing: 12
                 Repeater {
-                    model: taxes.st.ledgerFields
+                    model: taxBody.st.ledgerFields
                     delegate: WizardPickerField {
                         required property var model
                         objectName: model.fieldKey
@@ -586,7 +586,7 @@ Rectangle {
                         muted: model.muted
                         bad: model.bad
                         icon: "⌕"
-                        onTapped: taxes.st.pickLedger(model.fieldKey)
+                        onTapped: taxBody.st.pickLedger(model.fieldKey)
                     }
                 }
             }
@@ -600,15 +600,15 @@ Rectangle {
                     anchors.right: roundDelta.left
                     anchors.rightMargin: 8
                     text: "Round off to nearest rupee"
-                    ticked: taxes.st.applyRoundOff
-                    onFlipRequested: taxes.st.setApplyRoundOff(!taxes.st.applyRoundOff)
+                    ticked: taxBody.st.applyRoundOff
+                    onFlipRequested: taxBody.st.setApplyRoundOff(!taxBody.st.applyRoundOff)
                 }
                 VText {
                     id: roundDelta
                     objectName: "roundOffDelta"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    text: taxes.st.roundOffText
+                    text: taxBody.st.roundOffText
                     font.pixelSize: 14 * root.s
                     color: AppColors.textPrimary
                 }

@@ -316,10 +316,10 @@ TEST_F(PromptBooks, SettlementMatchesBooks) {
   batches->setField(planId, key, QStringLiteral("qty"), qs(sb::quantityText(held[0].quantity + 1000)));
   ASSERT_TRUE(checked());
   ASSERT_FALSE(sale.batchError());
-  const QString over = QStringLiteral("Batch 1: %1 in %2 holds %3 %4; this row takes %5 %4.")
+  const QString tooMuch = QStringLiteral("Batch 1: %1 in %2 holds %3 %4; this row takes %5 %4.")
                            .arg(qs(held[0].batchName), qs(held[0].godownName), qs(sb::quantityText(held[0].quantity)), unit,
                                 qs(sb::quantityText(held[0].quantity + 1000)));
-  EXPECT_TRUE(foot().issues.contains(over)) << foot().issues.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(foot().issues.contains(tooMuch)) << foot().issues.join(QLatin1Char('|')).toStdString();
   EXPECT_FALSE(foot().valid);
   // Split over two batches: checked, then confirmed with the server's key.
   batches->setField(planId, key, QStringLiteral("qty"), qs(sb::quantityText(firstPart)));

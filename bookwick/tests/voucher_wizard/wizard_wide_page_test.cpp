@@ -358,6 +358,12 @@ TEST_P(WidePageLook, SaleAndPaymentDrawn) {
   box.cgstRate = box.sgstRate = 2.5;
   box.igstRate = 5;
   d.items = {pen, box};
+  voucher_draft::ChargeLine freight;
+  for (const auto& l : d.ledgers)
+    if (l.ledgerGuid == QStringLiteral("l-freight")) freight.ledger = l;
+  freight.amount = 150;
+  freight.amountText = QStringLiteral("150");
+  d.charges = {freight};
   wizard()->refresh();
   harness.settle(200);
   EXPECT_EQ(textOf("wide-bucket-rate-0"), QStringLiteral("5%"));
@@ -367,6 +373,7 @@ TEST_P(WidePageLook, SaleAndPaymentDrawn) {
   QQuickItem* form = item("wideForm");
   form->setProperty("contentY", form->property("contentHeight").toDouble() - form->height());
   harness.settle(120);
+  EXPECT_NE(item("charge-card-0"), nullptr);
   look(QStringLiteral("sale_lower_") + tag);
   // A payment with three lines, one of them bill-wise.
   applyType(*wizard(), QStringLiteral("Payment"));
