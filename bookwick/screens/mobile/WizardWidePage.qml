@@ -134,7 +134,7 @@ Rectangle {
                         required property string sectionKey
                         required property int stepIndex
                         required property string title
-                        required property string body
+                        required property int body
                         objectName: "wide-" + sectionKey
                         width: formColumn.width
                         implicitHeight: sectionColumn.implicitHeight + 40
@@ -158,11 +158,11 @@ Rectangle {
                             }
                             Loader {
                                 width: parent.width
-                                sourceComponent: section.body === "basics" ? basicsBody
-                                                 : section.body === "party" ? partyBody
-                                                 : section.body === "items" ? itemsBody
-                                                 : section.body === "taxes" ? taxesBody
-                                                 : section.body === "lines" ? linesBody
+                                sourceComponent: section.body === MobileAddVoucherWizardScreenState.Basics ? basicsBody
+                                                 : section.body === MobileAddVoucherWizardScreenState.Party ? partyBody
+                                                 : section.body === MobileAddVoucherWizardScreenState.Items ? itemsBody
+                                                 : section.body === MobileAddVoucherWizardScreenState.Taxes ? taxesBody
+                                                 : section.body === MobileAddVoucherWizardScreenState.Lines ? linesBody
                                                  : narrationBody
                             }
                         }

@@ -143,18 +143,19 @@ QCoro::Task<void> WizardWidePageState::queueFlow() {
 void WizardWidePageState::rebuild() {
   const vd::VoucherDraft& d = wizard()->draft();
   std::vector<WizardWideSection> sections;
-  const auto add = [&](int step, const char* title, const char* body) {
-    sections.push_back({QStringLiteral("section-%1").arg(step), step, QString::fromUtf8(title), QString::fromUtf8(body)});
+  using Body = MobileAddVoucherWizardScreenState::Body;
+  const auto add = [&](int step, const char* title, Body body) {
+    sections.push_back({QStringLiteral("section-%1").arg(step), step, QString::fromUtf8(title), int(body)});
   };
-  add(0, "VOUCHER BASICS", "basics");
+  add(0, "VOUCHER BASICS", Body::Basics);
   if (vd::isInventoryMode(d)) {
-    add(1, "PARTY & BILLING", "party");
-    add(2, "ITEMS & AMOUNT", "items");
-    add(3, "TAXES & CHARGES", "taxes");
+    add(1, "PARTY & BILLING", Body::Party);
+    add(2, "ITEMS & AMOUNT", Body::Items);
+    add(3, "TAXES & CHARGES", Body::Taxes);
   } else {
-    add(1, "LEDGER LINES", "lines");
+    add(1, "LEDGER LINES", Body::Lines);
   }
-  add(vd::stepCount(d) - 1, "NARRATION", "narration");
+  add(vd::stepCount(d) - 1, "NARRATION", Body::Review);
   sections_->setRows(std::move(sections));
 
   std::vector<WizardWideBucket> buckets;

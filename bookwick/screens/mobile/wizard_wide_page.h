@@ -16,7 +16,7 @@ struct WizardWideSection {
   QString key;    // "section-<step index>"
   int step = 0;   // the step whose check covers the section's fields
   QString title;  // "VOUCHER BASICS", ...
-  QString body;   // "basics", "party", "items", "taxes", "lines", "narration"
+  int body = 0;   // the wizard's Body drawn there (its Review is the narration)
   bool operator==(const WizardWideSection&) const = default;
 };
 

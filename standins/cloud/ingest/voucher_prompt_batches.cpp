@@ -278,10 +278,11 @@ std::vector<ShelfBatch> shelfOf(pg_conn* conn, const std::string& company, const
                                 const std::string& dayYmd, const Json& godownOptions, std::string* asOn) {
   std::vector<ShelfBatch> out;
   const auto day = stored_rows::textRows(conn,
+                                         // The latest closing of the books on or before the day (through the index
+                                         // by date); an item without stock then has no rows in it.
                                          "SELECT max(row->>'as_on_date') FROM ingest_rows WHERE company_guid = $1"
-                                         " AND tbl = 'godown_stock_closing' AND row->>'as_on_date' <= $2"
-                                         " AND row->>'stock_item_name' = $3",
-                                         {company, dayYmd, itemName});
+                                         " AND tbl = 'godown_stock_closing' AND row->>'as_on_date' <= $2",
+                                         {company, dayYmd});
   if (day.empty() || !day[0][0]) return out;
   if (asOn) *asOn = *day[0][0];
   std::map<std::string, std::string> guidOf;
@@ -308,10 +309,15 @@ Json batchHistoryOf(pg_conn* conn, const std::string& company, const std::string
   Json out = Json::array();
   for (const auto& r : stored_rows::textRows(
            conn,
-           "SELECT b.row->>'batch_name', coalesce(b.row->>'godown_name', ''), max(v.row->>'date')"
-           " FROM ingest_rows b JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = b.scope"
-           " WHERE b.company_guid = $1 AND b.tbl = 'voucher_batch_allocations' AND b.row->>'stock_item_name' = $2"
-           "  AND coalesce(b.row->>'batch_name', '') <> '' AND v.voucher_day <= $3"
+           // The item's lines through their index by item name, then their vouchers' batch rows by voucher: not
+           // over every batch row of the books.
+           "SELECT b.row->>'batch_name', coalesce(b.row->>'godown_name', ''), max(v.voucher_day)"
+           " FROM (SELECT DISTINCT scope FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_inventory_entries'"
+           "       AND row->>'stock_item_name' = $2) i"
+           " JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope AND v.voucher_day <= $3"
+           " JOIN ingest_rows b ON b.company_guid = $1 AND b.tbl = 'voucher_batch_allocations' AND b.scope = i.scope"
+           "  AND b.row->>'stock_item_name' = $2"
+           " WHERE coalesce(b.row->>'batch_name', '') <> ''"
            " GROUP BY 1, 2 ORDER BY 3 DESC, 1 LIMIT 20",
            {company, itemName, dayYmd})) {
     if (!r[0]) continue;
