@@ -27,6 +27,13 @@
 // bills min 8.8 ms, median 9.4 ms), met (goal at most twice): the page takes eight bills a frame after its first;
 // before that, 2.27 times (8 bills median 13.1 ms, 35 bills 29.7 ms), not met. A 50-row batch plan taken in by a fresh editor
 // min 0.30 ms, median 0.36 ms, by one whose rows match it min 0.39 ms, median 0.40 ms, met (goal under 2 ms).
+// Last run of these (load 15 to 17, 100,057 vouchers): settlement reading of the customer with 35 open bills min
+// 25.3 ms, median 32.9 ms; a "Find bill no." keystroke min and median 0.018 ms; the settlement page's first frame,
+// 35 bills against 8, 1.04 times (8 bills median 12.5 ms, 35 bills 13.0 ms); a 50-row batch plan taken in by a
+// fresh editor min 0.29 ms, median 0.30 ms, by a matching one min 0.38 ms, median 0.38 ms: all met.
+// The stand-in's reading of a batch-wise sale with its plan (the month end's 6,437 batch closings synced, 20
+// batches used before) min 86.5 ms, median 115.8 ms, and with the split sent back min 88.0 ms, median 92.3 ms,
+// met (goal under 300 ms); its earlier batches read over every batch row of the books gave 728 and 813 ms.
 //
 //   bench_voucher_prompt_screen   (VELMORA_BENCH_BOOKS: the size of the synced books, large by default)
 #include <benchmark/benchmark.h>
