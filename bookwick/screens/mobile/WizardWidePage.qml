@@ -30,7 +30,7 @@ Rectangle {
             height: parent.height
             Button {
                 id: back
-                objectName: "wideBack"
+                objectName: "backButton"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.round(40 * root.s)
