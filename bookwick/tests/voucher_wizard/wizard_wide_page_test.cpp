@@ -168,6 +168,18 @@ class WidePageOnScreen : public WizardScreen {
     ASSERT_TRUE(waitFor([&] { return item("wideBody") != nullptr; }));
     harness.settle(150);
   }
+  // A tap on the form after scrolling it so the control stands in sight.
+  void tapOnForm(const QString& name) {
+    QQuickItem* form = item(QStringLiteral("wideForm"));
+    QQuickItem* i = item(name);
+    ASSERT_TRUE(form && i) << name.toStdString();
+    auto* content = form->property("contentItem").value<QQuickItem*>();
+    const double top = i->mapToItem(content, QPointF(0, 0)).y();
+    form->setProperty("contentY", std::clamp(top - 40, 0.0, std::max(0.0, form->property("contentHeight").toDouble() - form->height())));
+    harness.settle(80);
+    tapItem(i);
+    harness.settle(250);
+  }
   QRectF rectOf(const QString& name) {
     QQuickItem* i = item(name);
     return i ? sceneRect(i) : QRectF();
@@ -202,6 +214,23 @@ TEST_F(WidePageOnScreen, ContentWidthAndColumns) {
   EXPECT_TRUE(textOf("wide-supply-route").endsWith(QStringLiteral(" → —"))) << textOf("wide-supply-route").toStdString();
   // Five sections for a sale, three for a payment.
   for (int i = 0; i <= 4; ++i) EXPECT_NE(item(QStringLiteral("wide-section-%1").arg(i)), nullptr) << i;
+  // No stock lines: no head row, the add button and "0 items"; amount only: the three fields in its place.
+  EXPECT_EQ(item("wide-items-head"), nullptr);
+  EXPECT_NE(item("wide-addItem"), nullptr);
+  EXPECT_EQ(textOf("wide-itemsCount"), QStringLiteral("0 items"));
+  tapOnForm("wide-segment-1");
+  EXPECT_TRUE(wizard()->draft().amountOnly);
+  EXPECT_EQ(item("wide-addItem"), nullptr);
+  EXPECT_NE(item("directAmount"), nullptr);
+  EXPECT_NE(item("sac"), nullptr);
+  EXPECT_EQ(textOf("wide-itemsCount"), QStringLiteral("Amount only"));
+  // Shipping elsewhere brings the consignee's name and GSTIN side by side, and its address.
+  tapOnForm("shipSame");
+  ASSERT_NE(item("consigneeName"), nullptr);
+  EXPECT_NE(item("consigneeAddress"), nullptr);
+  EXPECT_EQ(rectOf("consigneeName").top(), rectOf("consigneeGstin").top());
+  tapOnForm("shipSame");
+  EXPECT_EQ(item("consigneeName"), nullptr);
   applyType(*wizard(), QStringLiteral("Payment"));
   harness.settle(150);
   EXPECT_EQ(textOf("wide-section-1-title"), QStringLiteral("LEDGER LINES"));
