@@ -27,6 +27,13 @@
 // bills min 8.8 ms, median 9.4 ms), met (goal at most twice): the page takes eight bills a frame after its first;
 // before that, 2.27 times (8 bills median 13.1 ms, 35 bills 29.7 ms), not met. A 50-row batch plan taken in by a fresh editor
 // min 0.30 ms, median 0.36 ms, by one whose rows match it min 0.39 ms, median 0.40 ms, met (goal under 2 ms).
+// Last run of these (load 15 to 17, 100,057 vouchers): settlement reading of the customer with 35 open bills min
+// 25.3 ms, median 32.9 ms; a "Find bill no." keystroke min and median 0.018 ms; the settlement page's first frame,
+// 35 bills against 8, 1.04 times (8 bills median 12.5 ms, 35 bills 13.0 ms); a 50-row batch plan taken in by a
+// fresh editor min 0.29 ms, median 0.30 ms, by a matching one min 0.38 ms, median 0.38 ms: all met.
+// The stand-in's reading of a batch-wise sale with its plan (the month end's 6,437 batch closings synced, 20
+// batches used before) min 86.5 ms, median 115.8 ms, and with the split sent back min 88.0 ms, median 92.3 ms,
+// met (goal under 300 ms); its earlier batches read over every batch row of the books gave 728 and 813 ms.
 //
 //   bench_voucher_prompt_screen   (VELMORA_BENCH_BOOKS: the size of the synced books, large by default)
 #include <benchmark/benchmark.h>
@@ -55,6 +62,7 @@
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -420,6 +428,57 @@ int standinReading() {
       std::printf("a \"Find bill no.\" keystroke over those %zu bills (shown %d): min %.3f ms, median %.3f ms (goal under 16 ms;"
                   " the QML frame itself is not timed here) %s\n",
                   rows, int(page->shown()), keys.front(), median(keys), page->shown() && median(keys) < 16 ? "met" : "NOT met");
+    }
+  }
+
+  // A sale of a batch-wise item: the stand-in's reading with the line's batch plan, over the batches the books
+  // held at the last month end (those closings synced for every item), and the same reading with a split sent.
+  {
+    const sb::StockItem* batchItem = nullptr;
+    for (const auto& i : books.stockItems)
+      if (!batchItem && i.isBatchwiseOn && !i.baseUnits.empty() && i.name.find('(') == std::string::npos) batchItem = &i;
+    const QDate today = QDate::currentDate();
+    const std::string monthEnd = json::toStd(QDate(today.year(), today.month(), 1).addDays(-1).toString(QStringLiteral("yyyyMMdd")));
+    Json closings = Json::array();
+    const std::vector<sb::ItemClosing> shelf = sb::stockClosings(books, monthEnd);
+    for (size_t i = 0; i < shelf.size(); ++i)
+      for (const sb::GodownBatchClosing& b : shelf[i].byGodownBatch)
+        closings.push_back({{"stock_item_name", books.stockItems[i].name}, {"godown_name", b.godownName}, {"batch_name", b.batchName},
+                            {"quantity", double(b.quantity) / 1000}, {"rate", double(shelf[i].rate) / 100},
+                            {"amount", double(b.amount) / 100}, {"as_on_date", monthEnd}});
+    testing_support::run(cloud.service->saveGodownStockClosing(closings, co, std::nullopt));
+    if (batchItem) {
+      Json body{{"companyGuid", books.company.guid},
+                {"text", "sold 10 " + batchItem->baseUnits + " " + batchItem->name + " @100 to " + customer},
+                {"answers", request["answers"]}};
+      std::vector<double> bms;
+      Json read;
+      for (int r = 0; r < 5; ++r) {
+        QElapsedTimer t;
+        t.start();
+        read = testing_support::run(cloud.client->rpc(QStringLiteral("understandVoucherPrompt"), body));
+        bms.push_back(double(t.nsecsElapsed()) / 1e6);
+      }
+      const Json plans = read.value("batchPlans", Json::array());
+      const size_t rows = plans.empty() ? 0 : plans[0]["rows"].size();
+      std::sort(bms.begin(), bms.end());
+      std::printf("the stand-in's reading of a batch-wise sale (%zu closing rows synced; plan rows %zu, %zu used before):"
+                  " min %.1f ms, median %.1f ms (goal under 300 ms) %s\n",
+                  closings.size(), rows, plans.empty() ? size_t(0) : plans[0]["history"].size(), bms.front(), median(bms),
+                  median(bms) < 300 && rows > 0 ? "met" : "NOT met");
+      if (!plans.empty()) {
+        body["answers"]["item.0.batchAllocations"] = plans[0]["rows"].dump();
+        bms.clear();
+        for (int r = 0; r < 5; ++r) {
+          QElapsedTimer t;
+          t.start();
+          benchmark::DoNotOptimize(testing_support::run(cloud.client->rpc(QStringLiteral("understandVoucherPrompt"), body)));
+          bms.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        std::sort(bms.begin(), bms.end());
+        std::printf("  with the split sent back: min %.1f ms, median %.1f ms (goal under 300 ms) %s\n", bms.front(), median(bms),
+                    median(bms) < 300 ? "met" : "NOT met");
+      }
     }
   }
 

@@ -14,6 +14,8 @@ Item {
     readonly property real s: AppTypography.scale
     readonly property real bodyWidth: Math.min(width - 32, 640)
     readonly property real bodyX: Math.round((width - bodyWidth) / 2)
+    // The one wide page in place of the step frame; a resize asks again.
+    readonly property bool wideShown: (viewState.wide || viewState.followWindow) && viewState.webWideFor(width)
 
     MobileAddVoucherWizardScreenState {
         id: viewState
@@ -23,6 +25,13 @@ Item {
     PageDialogHost { page: screen; screenState: viewState }
 
     Rectangle { anchors.fill: parent; color: AppColors.background }
+
+    Loader {
+        objectName: "wizardWideLoader"
+        anchors.fill: parent
+        active: screen.wideShown && !viewState.onlySpinner
+        sourceComponent: WizardWidePage { wizard: viewState }
+    }
 
     BusyIndicator {
         objectName: "wizardSpinner"
@@ -62,7 +71,7 @@ Item {
     }
     PageBar {
         id: pageBar
-        visible: !viewState.onlySpinner
+        visible: !viewState.onlySpinner && !screen.wideShown
         width: parent.width
         title: viewState.companyName.length > 0 ? "New voucher · " + viewState.companyName : "New voucher"
         WizardLink {
@@ -79,7 +88,7 @@ Item {
     Item {
         id: frame
         objectName: "wizardFrame"
-        visible: viewState.ready && !viewState.onlySpinner
+        visible: viewState.ready && !viewState.onlySpinner && !screen.wideShown
         anchors.top: pageBar.bottom
         anchors.bottom: parent.bottom
         width: parent.width

@@ -11,6 +11,7 @@
 #include "screens/mobile/wizard_party_step.h"
 #include "screens/mobile/wizard_review_step.h"
 #include "screens/mobile/wizard_taxes_step.h"
+#include "screens/mobile/wizard_wide_page.h"
 #include "services/api/user_messages.h"
 #include "services/api/voucher_masters_api.h"
 #include "services/sync/sync_access.h"
@@ -124,7 +125,8 @@ MobileAddVoucherWizardScreenState::MobileAddVoucherWizardScreenState(QObject* pa
       partyStep_(new WizardPartyStepState(this)),
       itemsStep_(new WizardItemsStepState(this)),
       taxesStep_(new WizardTaxesStepState(this)),
-      reviewStep_(new WizardReviewStepState(this)) {
+      reviewStep_(new WizardReviewStepState(this)),
+      widePage_(new WizardWidePageState(this)) {
   setLogPrefix(kLogPrefix);
   for (int i = 0; i < draft_.entries.size(); ++i) entryIds_.append(nextEntryId_++);
   // The masters are loading until the first load ends.
@@ -345,6 +347,22 @@ void MobileAddVoucherWizardScreenState::trimFlags() {
     for (const QString& key : draft_.flaggedFields)
       if (issue->fieldKeys.contains(key)) kept.append(key);
   draft_.flaggedFields = kept;
+}
+
+void MobileAddVoucherWizardScreenState::setWide(bool on) {
+  if (on == wide_) return;
+  wide_ = on;
+  emit wideChanged();
+}
+
+void MobileAddVoucherWizardScreenState::setFollowWindow(bool on) {
+  if (on == followWindow_) return;
+  followWindow_ = on;
+  emit wideChanged();
+}
+
+bool MobileAddVoucherWizardScreenState::webWideFor(double windowWidth) const {
+  return wide_ || (followWindow_ && windowWidth >= WizardWidePageState::kWideFrom);
 }
 
 void MobileAddVoucherWizardScreenState::refresh() {

@@ -27,6 +27,8 @@ class WizardPartyStepState;
 class WizardItemsStepState;
 class WizardTaxesStepState;
 class WizardReviewStepState;
+class WizardWidePageState;
+Q_MOC_INCLUDE("screens/mobile/wizard_wide_page.h")
 Q_MOC_INCLUDE("screens/mobile/wizard_party_step.h")
 Q_MOC_INCLUDE("screens/mobile/wizard_items_step.h")
 Q_MOC_INCLUDE("screens/mobile/wizard_taxes_step.h")
@@ -114,6 +116,9 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   Q_PROPERTY(WizardItemsStepState* itemsStep READ itemsStep CONSTANT)
   Q_PROPERTY(WizardTaxesStepState* taxesStep READ taxesStep CONSTANT)
   Q_PROPERTY(WizardReviewStepState* reviewStep READ reviewStep CONSTANT)
+  Q_PROPERTY(WizardWidePageState* widePage READ widePage CONSTANT)
+  Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY wideChanged)
+  Q_PROPERTY(bool followWindow READ followWindow WRITE setFollowWindow NOTIFY wideChanged)
 
  public:
   enum class Body { Basics, Party, Items, Taxes, Lines, Review };
@@ -170,6 +175,14 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   WizardItemsStepState* itemsStep() const { return itemsStep_; }
   WizardTaxesStepState* taxesStep() const { return taxesStep_; }
   WizardReviewStepState* reviewStep() const { return reviewStep_; }
+  WizardWidePageState* widePage() const { return widePage_; }
+  // The single wide page in place of the step frame: always with the wide flag; following the window, from
+  // a desktop-wide window on. A test turns `followWindow` off to hold the layout it sets.
+  bool wide() const { return wide_; }
+  void setWide(bool on);
+  bool followWindow() const { return followWindow_; }
+  void setFollowWindow(bool on);
+  Q_INVOKABLE bool webWideFor(double windowWidth) const;
   QDateTime voucherDate() const { return voucherDate_; }
   QString narration() const { return narration_; }
   void setNarration(const QString& text);
@@ -264,6 +277,7 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   void basicsChanged();
   // Back on the first step, or the prompt closed without handing over: the page leaves.
   void closeRequested();
+  void wideChanged();
 
  private:
   bool blockedBy(int step);
@@ -294,6 +308,9 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   WizardItemsStepState* itemsStep_;
   WizardTaxesStepState* taxesStep_;
   WizardReviewStepState* reviewStep_;
+  WizardWidePageState* widePage_;
+  bool wide_ = false;
+  bool followWindow_ = true;
   NotifyGroups groups_{&MobileAddVoucherWizardScreenState::loadChanged, &MobileAddVoucherWizardScreenState::frameChanged,
                        &MobileAddVoucherWizardScreenState::stripChanged, &MobileAddVoucherWizardScreenState::basicsChanged};
 };

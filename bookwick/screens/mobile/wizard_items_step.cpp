@@ -30,7 +30,12 @@ WizardItemsStepState::WizardItemsStepState(MobileAddVoucherWizardScreenState* wi
                                                 {"value", &WizardItemRow::value},
                                                 {"godownText", &WizardItemRow::godownText},
                                                 {"godownRed", &WizardItemRow::godownRed},
-                                                {"bad", &WizardItemRow::bad}},
+                                                {"bad", &WizardItemRow::bad},
+                                                {"hsnText", &WizardItemRow::hsnText},
+                                                {"qtyUnit", &WizardItemRow::qtyUnit},
+                                                {"rateText", &WizardItemRow::rateText},
+                                                {"gstText", &WizardItemRow::gstText},
+                                                {"narrowLine", &WizardItemRow::narrowLine}},
                                                [](const WizardItemRow& r) { return r.key; }, this)) {}
 
 bool WizardItemsStepState::amountOnly() const { return wizard()->draft().amountOnly; }
@@ -188,6 +193,11 @@ void WizardItemsStepState::rebuild() {
              (unit.isEmpty() ? QStringLiteral("—") : unit) + QStringLiteral("  ·  GST ") +
              vd::rateText(intra ? l.cgstRate + l.sgstRate : l.igstRate);
     r.qtyRate = vd::qtyText(l.quantity) + QStringLiteral(" × ") + QString::number(l.rate, 'f', 2);
+    r.hsnText = hsn.isEmpty() ? QStringLiteral("no HSN") : hsn;
+    r.qtyUnit = (vd::qtyText(l.quantity) + QLatin1Char(' ') + unit).trimmed();
+    r.rateText = QString::number(l.rate, 'f', 2);
+    r.gstText = vd::rateText(intra ? l.cgstRate + l.sgstRate : l.igstRate);
+    r.narrowLine = (hsn.isEmpty() ? QStringLiteral("no HSN") : QStringLiteral("HSN ") + hsn) + QStringLiteral("  ·  GST ") + r.gstText;
     r.value = vd::money(l.quantity * l.rate);
     const auto godown = vd::godownByGuid(d, l.godownGuid);
     r.godownText = godown ? godown->name : QStringLiteral("Select godown");

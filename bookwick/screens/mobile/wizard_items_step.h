@@ -21,6 +21,8 @@ struct WizardItemRow {
   QString godownText;
   bool godownRed = false;
   bool bad = false;
+  // The wide page's table: the HSN column, "2.500 kg", "100.00", "18%", and the narrow table's third line.
+  QString hsnText, qtyUnit, rateText, gstText, narrowLine;
   bool operator==(const WizardItemRow&) const = default;
 };
 

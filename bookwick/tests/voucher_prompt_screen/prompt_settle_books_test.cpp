@@ -4,9 +4,11 @@
 #include "tests/voucher_prompt_screen/prompt_books_fixture.h"
 
 #include "models/account_model.h"
+#include "screens/mobile/voucher_prompt/prompt_batch_page.h"
 #include "screens/mobile/voucher_prompt/prompt_bill_settlement.h"
 #include "screens/mobile/voucher_prompt/prompt_sheets.h"
 #include "screens/mobile/voucher_prompt/tally_voucher_view.h"
+#include "standins/cloud/ingest/voucher_prompt_batches.h"
 #include "standins/cloud/ingest/voucher_prompt_bills.h"
 
 namespace prompt_books_test {
@@ -226,6 +228,150 @@ TEST_F(PromptBooks, SettlementMatchesBooks) {
   }
   EXPECT_EQ(sum, open[0].pending);
   EXPECT_EQ(std::llround((*party)["amount"].get<double>() * 100), open[0].pending);
+
+  // A sale of a batch-wise item: the page shows the books' batches with what each holds; a split over two
+  // batches, checked, confirmed and queued, carries those two allocations.
+  const sb::StockItem* batchItem = nullptr;
+  size_t itemAt = 0;
+  for (size_t i = 0; i < books.stockItems.size() && !batchItem; ++i) {
+    const sb::StockItem& st = books.stockItems[i];
+    if (!st.isBatchwiseOn || !plainName(qs(st.name))) continue;
+    for (const auto& row : wizard.draft().stockItems)
+      if (row.name == qs(st.name) && !row.baseUnits.isEmpty() && row.cgstRate > 0) {
+        batchItem = &st;
+        itemAt = i;
+      }
+  }
+  ASSERT_NE(batchItem, nullptr);
+  // What the books hold of it in each godown and batch at the month end before today.
+  const std::vector<sb::ItemClosing> shelf = sb::stockClosings(books, "20250228");
+  std::vector<sb::GodownBatchClosing> held;
+  for (const sb::GodownBatchClosing& b : shelf[itemAt].byGodownBatch)
+    if (b.quantity >= 2000) held.push_back(b);
+  ASSERT_GE(held.size(), 2u) << batchItem->name;
+  const sb::Milli firstPart = held[0].quantity / 1000 * 1000 - 1000, secondPart = 1000;
+  const QString unit = qs(batchItem->baseUnits);
+  const QString quantity = qs(sb::quantityText(firstPart + secondPart));
+  VoucherPromptScreenState sale;
+  sale.setOpening(opening);
+  sale.setShown(true);
+  sale.start();
+  const auto checked = [&] {
+    clock.advance(std::chrono::milliseconds(200));
+    return waitLong([&] { return !sale.busy() && !sale.batchChecking(); }, 20000);
+  };
+  sale.setWords(QStringLiteral("sold %1 %2 %3 @100 to %4").arg(quantity, unit, qs(batchItem->name), customer->name));
+  ASSERT_TRUE(run(sale.understand(true, std::nullopt, true, false)));
+  for (int step = 0; step < 6 && sale.understanding()->question() &&
+                     !sale.understanding()->question()->id.endsWith(QLatin1String(".batchAllocations"));
+       ++step) {
+    const VoucherQuestion q = *sale.understanding()->question();
+    ASSERT_FALSE(q.options.empty()) << q.id.toStdString();
+    sale.answer(q.id, q.id.endsWith(QLatin1String("party")) ? customer->ledgerGuid : q.options.front().value);
+    ASSERT_TRUE(waitLong([&] { return !sale.busy(); }, 20000));
+  }
+  ASSERT_TRUE(sale.understanding()->question()) << sale.understanding()->data().dump().substr(0, 900);
+  ASSERT_EQ(sale.understanding()->question()->id, QStringLiteral("item.0.batchAllocations"));
+  const std::vector<Json> plans = VoucherPromptScreenState::stockBatchPlans(*sale.understanding());
+  ASSERT_EQ(plans.size(), 1u);
+  EXPECT_EQ(plans[0]["stockAsOn"], "2025-02-28");
+  PromptBatchPage* batches = sale.batchPage();
+  ASSERT_TRUE(batches->shown());
+  const QString planId = QStringLiteral("item.0.batchAllocations");
+  const auto rowsOnPage = [&] {
+    std::vector<PromptBatchItem> out;
+    for (const PromptBatchItem& i : batches->rows())
+      if (i.kind == QLatin1String("row")) out.push_back(i);
+    return out;
+  };
+  const auto foot = [&] {
+    for (const PromptBatchItem& i : batches->rows())
+      if (i.kind == QLatin1String("foot")) return i;
+    return PromptBatchItem();
+  };
+  // The split the page starts from names only batches the books hold in that godown, within what each holds,
+  // and takes the whole line.
+  sb::Milli suggested = 0;
+  for (const PromptBatchItem& r : rowsOnPage()) {
+    const auto it = std::find_if(shelf[itemAt].byGodownBatch.begin(), shelf[itemAt].byGodownBatch.end(), [&](const auto& b) {
+      return qs(b.batchName) == r.batchName && qs(b.godownName) == r.godown;
+    });
+    ASSERT_NE(it, shelf[itemAt].byGodownBatch.end()) << r.batchName.toStdString() << " in " << r.godown.toStdString();
+    const auto q = cloud_standin::quantityOf(r.qty.toStdString());
+    ASSERT_TRUE(q);
+    EXPECT_LE(*q, it->quantity);
+    suggested += *q;
+  }
+  EXPECT_EQ(suggested, firstPart + secondPart);
+  EXPECT_TRUE(foot().valid);
+  // One row asking more than the first batch holds: the page says what the books hold of it.
+  const auto godownGuid = [&](const sb::GodownBatchClosing& b) {
+    const QVariantList found = batches->choices(planId, false, qs(b.godownName));
+    return found.isEmpty() ? QString() : found.front().toMap().value(QStringLiteral("value")).toString();
+  };
+  while (rowsOnPage().size() > 1) batches->removeRow(planId, rowsOnPage().back().rowKey);
+  int key = rowsOnPage().front().rowKey;
+  batches->setField(planId, key, QStringLiteral("batch_name"), qs(held[0].batchName));
+  batches->choose(planId, key, false, godownGuid(held[0]));
+  batches->setField(planId, key, QStringLiteral("qty"), qs(sb::quantityText(held[0].quantity + 1000)));
+  ASSERT_TRUE(checked());
+  ASSERT_FALSE(sale.batchError());
+  const QString tooMuch = QStringLiteral("Batch 1: %1 in %2 holds %3 %4; this row takes %5 %4.")
+                           .arg(qs(held[0].batchName), qs(held[0].godownName), qs(sb::quantityText(held[0].quantity)), unit,
+                                qs(sb::quantityText(held[0].quantity + 1000)));
+  EXPECT_TRUE(foot().issues.contains(tooMuch)) << foot().issues.join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(foot().valid);
+  // Split over two batches: checked, then confirmed with the server's key.
+  batches->setField(planId, key, QStringLiteral("qty"), qs(sb::quantityText(firstPart)));
+  batches->addRow(planId);
+  key = rowsOnPage().back().rowKey;
+  batches->setField(planId, key, QStringLiteral("batch_name"), qs(held[1].batchName));
+  batches->choose(planId, key, false, godownGuid(held[1]));
+  batches->setField(planId, key, QStringLiteral("qty"), qs(sb::quantityText(secondPart)));
+  ASSERT_TRUE(checked());
+  ASSERT_TRUE(foot().valid) << foot().issues.join(QLatin1Char('|')).toStdString();
+  const std::vector<PromptBatchItem> split = rowsOnPage();
+  ASSERT_EQ(split.size(), 2u);
+  sale.tapBar(QStringLiteral("voucher.continue"));
+  ASSERT_TRUE(waitLong([&] { return !sale.busy(); }, 20000));
+  for (int step = 0; step < 4 && sale.understanding()->question(); ++step) {
+    const VoucherQuestion q = *sale.understanding()->question();
+    ASSERT_FALSE(q.id.endsWith(QLatin1String(".batchAllocations"))) << sale.understanding()->data().dump().substr(0, 900);
+    ASSERT_FALSE(q.options.empty());
+    sale.answer(q.id, q.options.front().value);
+    ASSERT_TRUE(waitLong([&] { return !sale.busy(); }, 20000));
+  }
+  ASSERT_TRUE(sale.understanding()->postable()) << sale.understanding()->data().dump().substr(0, 900);
+  // The item row's summary lists the two confirmed batches.
+  const auto summary = VoucherPromptScreenState::stockBatchSummary(*sale.understanding(), 0, nullptr);
+  ASSERT_EQ(summary.size(), 2u);
+  EXPECT_EQ(summary[0].batch, qs(held[0].batchName));
+  EXPECT_EQ(summary[1].batch, qs(held[1].batchName));
+  sale.post();
+  ASSERT_TRUE(waitLong([&] { return sale.sheets()->postOpen(); }, 5000));
+  clock.advance(std::chrono::milliseconds(200));
+  QCoreApplication::processEvents();
+  sale.sheets()->postAction(QStringLiteral("post"));
+  ASSERT_TRUE(waitLong([&] { return sale.stage() == VoucherPromptScreenState::Stage::After; }, 20000))
+      << sale.toastText().toStdString();
+  const auto queued = PgCluster::shared().query(QStringLiteral("SELECT payload_json FROM voucher_queue WHERE remote_id = '%1'")
+                                                    .arg(json::textOf(sale.posted()->data(), "remoteIdUsed")));
+  ASSERT_EQ(queued.rows.size(), 1u);
+  const Json salePayload = Json::parse(queued.rows.front().front().value_or(QString()).toStdString());
+  const Json* line = nullptr;
+  for (const Json& e : salePayload["inventory"])
+    if (e.value("stock_item_guid", std::string()) == batchItem->guid) line = &e;
+  ASSERT_NE(line, nullptr) << salePayload.dump();
+  const Json& taken = (*line)["batch_allocations"];
+  ASSERT_EQ(taken.size(), 2u) << line->dump();
+  sb::Paise value = 0;
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(taken[i]["batch_name"], held[i].batchName);
+    EXPECT_EQ(qs(taken[i]["godown_guid"].get<std::string>()), godownGuid(held[i]));
+    EXPECT_EQ(taken[i]["qty"], sb::quantityText(i == 0 ? firstPart : secondPart));
+    value += *cloud_standin::quantityOf(taken[i]["amount"].get<std::string>()) / 10;
+  }
+  EXPECT_EQ(value, std::llround((*line)["amount"].get<double>() * 100));
 }
 
 }  // namespace prompt_books_test
@@ -293,3 +439,112 @@ TEST(SettlementPlanCases, AutoAndManualPlans) {
 }
 
 }  // namespace settlement_plan_cases
+
+namespace batch_plan_cases {
+
+using cloud_standin::BatchLineAsk;
+using cloud_standin::ShelfBatch;
+
+const Json kGodowns = Json::array({{{"guid", "g-main"}, {"name", "Main Location"}}, {{"guid", "g-back"}, {"name", "Back Store"}}});
+
+// 12.5 kg of an item worth 1,250.00 sold from Main Location; the shelf holds two batches there and one behind.
+BatchLineAsk sale() { return {2, "st-1", "Toor Dal", "kg", 12500, 125000, true, "g-main"}; }
+std::vector<ShelfBatch> shelf() {
+  return {{"B2303-004-1", "g-main", "Main Location", 5000}, {"B2406-004", "g-main", "Main Location", 20000},
+          {"B2303-004-1", "g-back", "Back Store", 3000}};
+}
+
+Json sent(std::initializer_list<Json> rows) { return Json(rows); }
+Json row(const char* batch, const char* godown, const char* qty) { return {{"batch_name", batch}, {"godown_guid", godown}, {"qty", qty}}; }
+Json typed(Json r, const char* amount) {
+  r["amount"] = amount;
+  return r;
+}
+
+std::vector<std::string> column(const Json& plan, const char* key) {
+  std::vector<std::string> out;
+  for (const Json& r : plan["rows"]) out.push_back(r.value(key, std::string()));
+  return out;
+}
+
+// The split the stand-in reads: the shelf's batches in name order when nothing was sent; a sent split with its
+// values worked out by quantity (the last untyped one taking the paise left), typed values kept; its checks.
+TEST(BatchPlanCases, SplitsValuesAndChecks) {
+  struct Case {
+    const char* what;
+    BatchLineAsk line;
+    Json sent;
+    std::vector<std::string> batches, qty, amounts;
+    const char* remainingQty;
+    const char* remainingAmount;
+    std::vector<std::string> issues;
+  };
+  BatchLineAsk purchase = sale();
+  purchase.outward = false;
+  const std::vector<Case> cases = {
+      {"nothing sent: the oldest batch first, each what it holds", sale(), nullptr, {"B2303-004-1", "B2303-004-1", "B2406-004"},
+       {"5", "3", "4.5"}, {"500.00", "300.00", "450.00"}, "0", "0.00", {}},
+      {"a purchase with nothing sent: one unnamed row", purchase, nullptr, {""}, {"12.5"}, {"1250.00"}, "0", "0.00",
+       {"Batch 1: enter a batch name."}},
+      {"two rows, the values by quantity", sale(), sent({row("B2303-004-1", "g-main", "4.2"), row("B2406-004", "g-main", "8.3")}),
+       {"B2303-004-1", "B2406-004"}, {"4.2", "8.3"}, {"420.00", "830.00"}, "0", "0.00", {}},
+      {"a typed value kept, the rest to the other", sale(),
+       sent({typed(row("B2303-004-1", "g-main", "5"), "600"), row("B2406-004", "g-main", "7.5")}), {"B2303-004-1", "B2406-004"},
+       {"5", "7.5"}, {"600.00", "650.00"}, "0", "0.00", {}},
+      {"more than the batch holds", sale(), sent({row("B2303-004-1", "g-main", "12.5")}), {"B2303-004-1"}, {"12.5"}, {"1250.00"}, "0",
+       "0.00", {"Batch 1: B2303-004-1 in Main Location holds 5 kg; this row takes 12.5 kg."}},
+      {"a godown not chosen and a batch not there", sale(), sent({row("B2303-004-1", "", "2.5"), row("B9", "g-back", "10")}),
+       {"B2303-004-1", "B9"}, {"2.5", "10"}, {"250.00", "1000.00"}, "0", "0.00",
+       {"Batch 1: choose a godown.", "Batch 2: no stock of batch B9 in Back Store."}},
+      {"short of the line", sale(), sent({row("B2406-004", "g-main", "10")}), {"B2406-004"}, {"10"}, {"1000.00"}, "2.5", "250.00", {}},
+      {"over the line", sale(), sent({row("B2406-004", "g-main", "13"), row("B2303-004-1", "g-back", "1")}), {"B2406-004", "B2303-004-1"},
+       {"13", "1"}, {"1300.00", "100.00"}, "-1.5", "-150.00", {"The batches take 14 kg, more than the line's 12.5 kg."}},
+      {"a bad quantity", sale(), sent({row("B2406-004", "g-main", "12.5005")}), {"B2406-004"}, {"12.5005"}, {"0.00"}, "12.5", "1250.00",
+       {"Batch 1: enter the quantity as a number with at most three decimals."}},
+      {"typed values off the line", sale(),
+       sent({typed(row("B2303-004-1", "g-main", "5"), "400"), typed(row("B2406-004", "g-main", "7.5"), "700")}),
+       {"B2303-004-1", "B2406-004"}, {"5", "7.5"}, {"400.00", "700.00"}, "0", "150.00",
+       {"The batch values come to \u20B91,100.00; the line is \u20B91,250.00."}},
+      {"the last row removed", sale(), Json::array(), {}, {}, {}, "12.5", "1250.00", {}},
+  };
+  for (const Case& c : cases) {
+    const Json plan = cloud_standin::batchPlan(c.line, shelf(), kGodowns, Json::array(), c.sent);
+    EXPECT_EQ(column(plan, "batch_name"), c.batches) << c.what;
+    EXPECT_EQ(column(plan, "qty"), c.qty) << c.what;
+    EXPECT_EQ(column(plan, "amount"), c.amounts) << c.what;
+    EXPECT_EQ(plan["remainingQty"], c.remainingQty) << c.what;
+    EXPECT_EQ(plan["remainingAmount"], c.remainingAmount) << c.what;
+    EXPECT_EQ(plan["issues"].get<std::vector<std::string>>(), c.issues) << c.what;
+    const bool valid = c.issues.empty() && std::string(c.remainingQty) == "0" && std::string(c.remainingAmount) == "0.00" &&
+                       !c.qty.empty();
+    EXPECT_EQ(plan["valid"], valid) << c.what;
+    EXPECT_EQ(plan.contains("confirmationKey"), valid) << c.what;
+    EXPECT_EQ(plan.contains("inputRows"), c.sent.is_array()) << c.what;
+  }
+}
+
+// The key vouches for the rows as read: the same split read again gives it again, whether its values came worked
+// out or were sent back typed; any change of a row gives another.
+TEST(BatchPlanCases, TheKeyFollowsTheRowsAsRead) {
+  const Json first = cloud_standin::batchPlan(sale(), shelf(), kGodowns, Json::array(), nullptr);
+  ASSERT_TRUE(first.contains("confirmationKey"));
+  EXPECT_EQ(first["answerId"], "item.2.batchAllocations");
+  EXPECT_EQ(first["confirmationAnswerId"], "item.2.batchConfirmation");
+  EXPECT_EQ(first["totalQty"], "12.5");
+  EXPECT_EQ(first["totalAmount"], "1250.00");
+  const Json again = cloud_standin::batchPlan(sale(), shelf(), kGodowns, Json::array(), first["rows"]);
+  EXPECT_EQ(again["confirmationKey"], first["confirmationKey"]);
+  Json moved = first["rows"];
+  moved[0]["qty"] = "4";
+  moved[2]["qty"] = "5.5";
+  const Json other = cloud_standin::batchPlan(sale(), shelf(), kGodowns, Json::array(), moved);
+  ASSERT_EQ(other["valid"], true) << other.dump();
+  EXPECT_NE(other["confirmationKey"], first["confirmationKey"]);
+  EXPECT_EQ(cloud_standin::quantityText(-1500), "-1.5");
+  EXPECT_EQ(cloud_standin::quantityText(125), "0.125");
+  EXPECT_EQ(cloud_standin::quantityOf("1,200.5"), 1200500);
+  EXPECT_FALSE(cloud_standin::quantityOf("1.2345"));
+  EXPECT_FALSE(cloud_standin::quantityOf("-2"));
+}
+
+}  // namespace batch_plan_cases

@@ -66,6 +66,8 @@ class WizardScreen : public WizardFixture {
     registerVoucherWizardScreen(services);
     Navigator::instance().open(ScreenIds::mobileAddVoucherWizard, {{"startWithPrompt", false}});
     ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::mobileAddVoucherWizard; }));
+    // The step frame, whatever the window's width.
+    wizard()->setFollowWindow(false);
     if (waitReady) {
       ASSERT_TRUE(waitFor([&] { return item("wizardStepCounter") != nullptr; }));
     }

@@ -11,6 +11,7 @@
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/voucher_prompt_batches.h"
 #include "standins/cloud/ingest/voucher_prompt_bills.h"
 
 #include <libpq-fe.h>
@@ -384,6 +385,10 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
     std::int64_t taxable, cgst, sgst, igst;
     QString ledgerGuid;  // of a ledger line
     size_t at = 0;       // its place among the lines
+    int said = -1;       // a stock line's number in its answer ids
+    size_t inventoryAt = 0;
+    bool batchwise = false;
+    QString name = {}, unit = {};
   };
   std::vector<Priced> priced;
   Json items = Json::array(), quoteLines = Json::array(), inventory = Json::array(), quantities = Json::array();
@@ -490,6 +495,11 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
                          {"amount", double(taxable) / 100.0}});
     quantities.push_back({{"itemGuid", json::toStd(stockGuid)}, {"cgstRate", cgstRate}, {"sgstRate", sgstRate},
                           {"igstRate", igstRate}});
+    p.said = int(i);
+    p.inventoryAt = inventory.size() - 1;
+    p.batchwise = batchwiseFlag(*stock);
+    p.name = json::textOf(*stock, "name");
+    p.unit = json::textOf(*stock, "base_units");
     priced.push_back(p);
   }
   // A charge on the bill whose ledger takes GST goes with the goods it is charged on: the highest rate among
@@ -627,6 +637,25 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
   out["payload"]["entries"] = entries;
   out["payload"]["inventory"] = inventory;
   out["postable"] = debit == credit;
+  // The lines of batch-wise items are split over batches, asked until the server's key confirms each split.
+  if (kind == QLatin1String("Sales") || kind == QLatin1String("Purchase")) {
+    std::vector<BatchLineAt> batchLines;
+    for (const Priced& p : priced)
+      if (p.ledgerGuid.isEmpty() && p.batchwise && p.said >= 0) {
+        BatchLineAt at;
+        at.ask.index = p.said;
+        at.ask.stockGuid = json::toStd(p.stockGuid);
+        at.ask.name = json::toStd(p.name);
+        at.ask.unit = json::toStd(p.unit);
+        at.ask.milli = std::llround(p.quantity * 1000);
+        at.ask.paise = p.taxable;
+        at.ask.outward = sale;
+        at.inventoryAt = p.inventoryAt;
+        batchLines.push_back(std::move(at));
+      }
+    const QString day = json::textOf(json::member(out, "payload"), "date");
+    askBatches(conn, company, batchLines, day.size() == 8 ? json::toStd(day) : ymd(today), answers, out, questions);
+  }
 }
 
 Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudState& state);

@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Mobile
+
+// One extra charge or deduction of an invoice: its ledger, the side and GST-base chips and the amount.
+Rectangle {
+    id: charge
+    required property WizardTaxesStepState taxes
+    readonly property real s: AppTypography.scale
+    required property string chargeKey
+    required property int position
+    required property string ledgerText
+    required property bool ledgerMuted
+    required property string sideText
+    required property string gstText
+    required property bool inGstBase
+    required property string amountText
+    required property bool bad
+    objectName: "charge-card-" + position
+    implicitHeight: chargeColumn.implicitHeight + 20
+    radius: 10
+    color: bad ? AppColors.dangerBg : AppColors.pillBg
+    border.width: bad ? 1 : 0
+    border.color: AppColors.dangerFg
+    Column {
+        id: chargeColumn
+        x: 10
+        y: 10
+        width: parent.width - 20
+        spacing: 8
+        Item {
+            width: parent.width
+            height: Math.max(ledgerButton.implicitHeight, removeLink.implicitHeight)
+            Button {
+                id: ledgerButton
+                objectName: "charge-ledger-" + charge.position
+                anchors.left: parent.left
+                anchors.right: removeLink.left
+                anchors.verticalCenter: parent.verticalCenter
+                padding: 4
+                focusPolicy: Qt.StrongFocus
+                onClicked: charge.taxes.pickChargeLedger(charge.position)
+                contentItem: VText {
+                    text: charge.ledgerText
+                    elide: Text.ElideRight
+                    font.pixelSize: 14 * charge.s
+                    font.bold: !charge.ledgerMuted
+                    color: charge.ledgerMuted ? AppColors.textSecondary : AppColors.textPrimary
+                }
+                background: Rectangle {
+                    color: "transparent"
+                    VFocusRing { control: ledgerButton }
+                }
+            }
+            WizardLink {
+                id: removeLink
+                objectName: "charge-remove-" + charge.position
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: "✕"
+                Accessible.name: "Remove charge"
+                onClicked: charge.taxes.removeCharge(charge.position)
+            }
+        }
+        Flow {
+            width: parent.width
+            spacing: 8
+            WizardChip {
+                objectName: "charge-side-" + charge.position
+                text: charge.sideText
+                onClicked: charge.taxes.flipChargeSide(charge.position)
+            }
+            WizardChip {
+                objectName: "charge-gst-" + charge.position
+                text: charge.gstText
+                fill: charge.inGstBase ? AppColors.successBg : AppColors.surface
+                ink: charge.inGstBase ? AppColors.successFg : AppColors.textSecondary
+                onClicked: charge.taxes.flipChargeGst(charge.position)
+            }
+            Rectangle {
+                objectName: "charge:" + charge.position + ":amount"
+                width: Math.round(120 * charge.s)
+                height: Math.max(36, amountInput.implicitHeight + 14)
+                radius: 8
+                color: AppColors.surface
+                border.width: 1
+                border.color: charge.bad ? AppColors.dangerFg : AppColors.divider
+                TextInput {
+                    id: amountInput
+                    objectName: "charge-amount-" + charge.position
+                    x: 12
+                    width: parent.width - 24
+                    anchors.verticalCenter: parent.verticalCenter
+                    horizontalAlignment: TextInput.AlignRight
+                    text: charge.amountText
+                    color: AppColors.textPrimary
+                    font.pixelSize: 15 * charge.s
+                    font.bold: true
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly | Qt.ImhNoPredictiveText
+                    onTextChanged: {
+                        if (!activeFocus)
+                            return
+                        const kept = charge.taxes.numericText(text)
+                        if (kept !== text) {
+                            text = kept
+                            cursorPosition = text.length
+                            return
+                        }
+                        charge.taxes.setChargeAmount(charge.position, text)
+                    }
+                    VText {
+                        anchors.right: parent.right
+                        visible: amountInput.length === 0
+                        text: "0.00"
+                        font: amountInput.font
+                        color: AppColors.mutedText
+                    }
+                }
+            }
+        }
+    }
+}
