@@ -119,7 +119,7 @@ const QStringList kNotBuiltPages = {
       "profitGrowth", "profitGrowthDetail",
       "profitGrowthTogether", "purchaseDashboard",
       "purchaseRateTrend",
-      "receivablesDashboard", "receivablesOverview",
+      "receivablesOverview",
       "salesDashboardQuestion", "salesGeography",
       "simpleCustomerAnswer", "stockClosingValue",
       "stockDashboard", "stockItemClosing",

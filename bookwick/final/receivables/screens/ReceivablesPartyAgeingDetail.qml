@@ -1,0 +1,102 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Receivables
+
+// A customer's age of bills on his page, following the receivables home's feed: a waiting or failure note,
+// or his balance, oldest bill, bar and one line per band that opens his ageing on it.
+//   ledgerGuid, asOn, feed (the home's feed object).
+Item {
+    id: screen
+    objectName: "receivablesPartyAgeingDetail"
+    property string ledgerGuid
+    property string asOn
+    property var feed: null
+    property alias screenState: viewState
+    readonly property bool large: ReceivablesDashboardState.largeText(AppTypography.scale)
+    width: parent ? parent.width : 0
+    implicitHeight: viewState.shown ? card.height : 0
+    height: implicitHeight
+    PartyAgeingDetailState { id: viewState }
+    Component.onCompleted: viewState.open({ ledgerGuid: ledgerGuid, asOn: asOn, feed: feed })
+
+    Rectangle {
+        id: card
+        objectName: "customer-party-ageing-" + screen.ledgerGuid
+        visible: viewState.shown
+        width: parent.width
+        height: column.height + 32
+        radius: 14
+        color: OnbPalette.card
+        border.color: OnbPalette.border
+        Column {
+            id: column
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 8
+            StyledText { width: parent.width; role: "reportKicker"; wrapMode: Text.Wrap; text: "AGE OF BILLS · DAYS FROM BILL DATE" }
+            StyledText { objectName: "customer-party-ageing-as-on"; width: parent.width; role: "chartMeta"; text: viewState.asOnLine }
+            Column {
+                visible: viewState.line
+                width: parent.width
+                spacing: 6
+                Item {
+                    width: parent.width
+                    height: screen.large ? dateRow.height + amount.height + 4 : Math.max(dateRow.height, amount.height)
+                    Row {
+                        id: dateRow
+                        width: screen.large ? parent.width : parent.width - amount.width - 12
+                        spacing: 6
+                        StyledText { visible: viewState.dateLine !== ""; role: "reportBody"; text: viewState.dateLine }
+                        Rectangle {
+                            visible: viewState.daysTag !== ""
+                            width: badge.implicitWidth + 22; height: badge.implicitHeight + 4; radius: 4
+                            color: Qt.rgba(OnbPalette.muted.r, OnbPalette.muted.g, OnbPalette.muted.b, 0.1)
+                            StyledText { x: 4; anchors.verticalCenter: parent.verticalCenter; role: "chartMeta"; tint: OnbPalette.muted; text: "◷" }
+                            StyledText { id: badge; x: 17; anchors.verticalCenter: parent.verticalCenter; role: "chartMeta"; tint: OnbPalette.muted; text: viewState.daysTag }
+                        }
+                    }
+                    Column {
+                        id: amount
+                        x: screen.large ? 0 : parent.width - width
+                        y: screen.large ? dateRow.height + 4 : 0
+                        StyledText { role: "reportMetric"; text: viewState.shortText; anchors.right: screen.large ? undefined : parent.right }
+                        QbExactAmount { visible: viewState.exactText !== ""; width: implicitWidth; wrap: true; text: viewState.exactText; anchors.right: screen.large ? undefined : parent.right }
+                    }
+                }
+                BillAgeBar {
+                    objectName: "party-ageing-bar-" + screen.ledgerGuid
+                    visible: viewState.hasBar
+                    barHeight: 6
+                    segments: viewState.segments
+                    spoken: viewState.spoken
+                }
+            }
+            StyledText {
+                objectName: "customer-party-ageing-note"
+                visible: viewState.note !== ""
+                width: parent.width
+                role: "reportBody"
+                wrapMode: Text.Wrap
+                text: viewState.note
+            }
+            Repeater {
+                model: viewState.note === "" ? viewState.bands : []
+                BillAgeLegendRow {
+                    objectName: "customer-party-ageing-band-" + modelData.band
+                    band: modelData.band; label: modelData.label; exact: modelData.exact
+                    onTapped: viewState.openBand(modelData.band)
+                }
+            }
+            StyledText {
+                objectName: "customer-party-ageing-bridge"
+                visible: viewState.note === "" && viewState.bridge !== ""
+                width: parent.width
+                role: "chartMeta"
+                wrapMode: Text.Wrap
+                text: viewState.bridge
+            }
+        }
+    }
+}
