@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/errors.h"
+#include "core/log.h"
 #include "final/receivables/receivables_loaders.h"
 #include "services/api/api_client.h"
 #include "services/api/receivables_memory_answers.h"
@@ -230,6 +231,7 @@ QCoro::Task<> ReceivablesHomeRead::load() {
   } catch (...) {
     *open = false;
     if (!*alive || token_ != token) co_return;
+    vlog::print(QStringLiteral("[RECEIVABLES-HOME] read failed: ") + errorText(std::current_exception()));
     const bool epochDiffers = epochNow() != epoch;
     failed_ = epochDiffers || !answer_;
     partial_ = !failed_;
