@@ -2,11 +2,13 @@
 // offscreen: its sections and their texts, the balances lists and the system back, the party ageing cards
 // with the custom days, the customer it opens with the age-of-bills card, and screenshots of every state.
 #include "final/home/home_screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/receivables/chase/chase_screens.h"
 #include "final/receivables/screens/receivables_screen_ids.h"
 #include "final/receivables/screens/receivables_screens.h"
 #include "core/errors.h"
+#include "core/async.h"
 #include "core/latch.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
@@ -154,6 +156,16 @@ class ReceivablesHomeView : public ::testing::Test {
   }
   static void click(QmlHarness& h, QQuickItem* item) {
     ASSERT_TRUE(item);
+    // Below the fold: the page's list is scrolled to it first.
+    if (QQuickItem* list = shown(h, QStringLiteral("receivables-dashboard-scroll")); list && list->isAncestorOf(item)) {
+      auto* content = list->property("contentItem").value<QQuickItem*>();
+      const double y = item->mapToItem(content, QPointF(0, 0)).y();
+      const double top = list->property("contentY").toDouble();
+      if (y < top || y + 20 > top + list->height()) {
+        list->setProperty("contentY", std::max(0.0, y - 40));
+        h.settleLayout();
+      }
+    }
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, std::min(item->height() / 2, 20.0))).toPoint());
     h.settleLayout();
   }
@@ -175,6 +187,7 @@ TEST_F(ReceivablesHomeView, HeroCardsAndBalancesLists) {
   openHome(h, QSize(390, 844));
   ReceivablesDashboardState* s = home();
   ASSERT_TRUE(s);
+  ASSERT_TRUE(s->read()->answer());
   EXPECT_EQ(s->heroLabel(), QStringLiteral("Net receivables"));
   EXPECT_EQ(s->heroColour(), QColor::fromRgba(0xFF15803D));
   EXPECT_EQ(s->debitTab(), QStringLiteral("To receive · 7")) << "the outside customers' count";
@@ -391,10 +404,10 @@ TEST_F(ReceivablesHomeView, Screenshots) {
         home()->takeBack();
         h.settleLayout();
         const QVariantMap detail = [&] {
-          launchAndLog([](ReceivablesDashboardState* s) -> QCoro::Task<> {
-            (void)co_await s->openCustomer(Json{{"company_guid", "C1"}, {"ledger_guid", "D1"}, {"customer", "Bharat Stores"}, {"amount", 220000.5},
-                                                 {"oldest_bill_date", "20251001"}});
-          }(home()), QStringLiteral("[TEST] "));
+          const Json row{{"company_guid", "C1"}, {"ledger_guid", "D1"}, {"customer", "Bharat Stores"}, {"amount", 220000.5},
+                         {"oldest_bill_date", "20251001"}};
+          launchAndLog([](ReceivablesDashboardState* s, Json r) -> QCoro::Task<> { (void)co_await s->openCustomer(std::move(r)); }(home(), row),
+                       QStringLiteral("[TEST] "));
           h.settleLayout();
           return Navigator::instance().currentProperties().value(QStringLiteral("partyAgeingDetail")).toMap();
         }();

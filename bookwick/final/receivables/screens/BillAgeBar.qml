@@ -28,7 +28,7 @@ Rectangle {
                 objectName: "bill-age-segment-" + modelData.band
                 width: Math.max(0, (bar.width - bar.gaps) * modelData.share)
                 height: bar.height
-                color: ReceivablesDashboardState.bandColour(modelData.band, OnbPalette.isDark)
+                color: ReceivablesHomeKit.bandColour(modelData.band, OnbPalette.isDark)
                 Accessible.ignored: true
             }
         }

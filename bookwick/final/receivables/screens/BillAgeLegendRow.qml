@@ -12,7 +12,7 @@ Item {
     property string label
     property string exact
     signal tapped()
-    readonly property bool large: ReceivablesDashboardState.largeText(AppTypography.scale)
+    readonly property bool large: ReceivablesHomeKit.largeText(AppTypography.scale)
     width: parent ? parent.width : 0
     implicitHeight: Math.max(40, content.height + 12)
     height: implicitHeight
@@ -20,7 +20,7 @@ Item {
         id: dot
         width: 9; height: 9; radius: 4.5
         anchors.verticalCenter: parent.verticalCenter
-        color: ReceivablesDashboardState.bandColour(row.band, OnbPalette.isDark)
+        color: ReceivablesHomeKit.bandColour(row.band, OnbPalette.isDark)
     }
     Item {
         id: content

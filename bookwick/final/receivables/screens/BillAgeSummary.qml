@@ -14,7 +14,7 @@ Column {
     signal openBand(string band)
     signal retry()
     signal explain()
-    readonly property bool large: ReceivablesDashboardState.largeText(AppTypography.scale)
+    readonly property bool large: ReceivablesHomeKit.largeText(AppTypography.scale)
     readonly property int mode: root.ages.mode === undefined ? 0 : root.ages.mode
     width: parent ? parent.width : 0
     spacing: 8
@@ -96,7 +96,7 @@ Column {
                     id: cell
                     width: parent.width
                     spacing: 6
-                    Rectangle { width: 10; height: 10; radius: 2; y: 4; color: ReceivablesDashboardState.bandColour(modelData.band, OnbPalette.isDark) }
+                    Rectangle { width: 10; height: 10; radius: 2; y: 4; color: ReceivablesHomeKit.bandColour(modelData.band, OnbPalette.isDark) }
                     StyledText { width: parent.width - 16 - figures.width - 6; role: "reportBody"; wrapMode: Text.Wrap; text: modelData.label }
                     Column {
                         id: figures

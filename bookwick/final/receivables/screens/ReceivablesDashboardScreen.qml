@@ -22,10 +22,9 @@ Rectangle {
     property string asOnYmd
     property string toYmd
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
-    readonly property bool large: ReceivablesDashboardState.largeText(AppTypography.scale)
+    readonly property bool large: ReceivablesHomeKit.largeText(AppTypography.scale)
     readonly property real hug: screen.width * 0.45
     // The system back closes the open balances list and keeps the page.
-    readonly property bool holdsBack: viewState.balancesOpen
     function takeBack() { return viewState.takeBack() }
     color: OnbPalette.page
 
@@ -237,7 +236,7 @@ Rectangle {
                         objectName: "dashboard-net"
                         width: parent.width
                         role: "reportHero"
-                        size: ReceivablesDashboardState.heroSize(screen.width, AppTypography.scale)
+                        size: ReceivablesHomeKit.heroSize(screen.width, AppTypography.scale)
                         wrapMode: Text.Wrap
                         text: viewState.heroFigure
                     }

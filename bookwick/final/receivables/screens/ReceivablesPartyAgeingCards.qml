@@ -11,7 +11,7 @@ import Velmora.Final.Receivables
 Column {
     id: root
     property var cards: null
-    readonly property bool large: ReceivablesDashboardState.largeText(AppTypography.scale)
+    readonly property bool large: ReceivablesHomeKit.largeText(AppTypography.scale)
     width: parent ? parent.width : 0
     spacing: 12
 

@@ -14,7 +14,7 @@ Item {
     property string asOn
     property var feed: null
     property alias screenState: viewState
-    readonly property bool large: ReceivablesDashboardState.largeText(AppTypography.scale)
+    readonly property bool large: ReceivablesHomeKit.largeText(AppTypography.scale)
     width: parent ? parent.width : 0
     implicitHeight: viewState.shown ? card.height : 0
     height: implicitHeight

@@ -42,11 +42,11 @@ QString firstOf(const QVariantMap& p, std::initializer_list<const char*> keys) {
 
 QString text(const Json& v) { return v.is_null() ? QString() : json::textForm(v); }
 
-const Json& member(const Json& map, const char* key) {
-  static const Json none;
-  if (!map.is_object()) return none;
+// By value: the maps it reads are often the read's temporaries.
+Json member(const Json& map, const char* key) {
+  if (!map.is_object()) return Json();
   const auto it = map.find(key);
-  return it == map.end() ? none : *it;
+  return it == map.end() ? Json() : *it;
 }
 
 QString earlier(const QString& a, const QString& b) { return QString::compare(b, a) < 0 ? b : a; }
@@ -287,13 +287,13 @@ QString ReceivablesDashboardState::netText() const {
 
 bool ReceivablesDashboardState::customersReadable() const {
   if (!read_) return false;
-  const Json& state = member(read_->outsideBalances(), "state");
+  const Json state = member(read_->outsideBalances(), "state");
   return state == "available" || state == "partial" || state == "zero";
 }
 
 QString ReceivablesDashboardState::countText(const char* key) const {
   if (!read_) return QStringLiteral("—");
-  const Json& v = member(read_->customerTotals(), key);
+  const Json v = member(read_->customerTotals(), key);
   return v.is_number() || v.is_string() ? json::textForm(v) : QStringLiteral("—");
 }
 
@@ -351,7 +351,7 @@ QVariantMap ReceivablesDashboardState::ageingProperties() const {
                 {QStringLiteral("backLabel"), QStringLiteral("Back to customer analysis")},
                 {QStringLiteral("rpc"), QVariant::fromValue(read_->rpc())}};
   if (ageingAsOn && *ageingAsOn == read_->asOn()) {
-    const Json& net = member(read_->totals(), "net_receivable");
+    const Json net = member(read_->totals(), "net_receivable");
     if (!net.is_null()) p.insert(QStringLiteral("netReceivable"), net.is_number() ? QVariant(net.get<double>()) : QVariant(text(net)));
   }
   return p;
@@ -455,7 +455,7 @@ QCoro::Task<QVariant> ReceivablesDashboardState::openCustomer(Json row) {
   declareQuestionBankScreenIds();
   declareReceivablesScreenIds();
   const auto api = std::make_shared<DashboardCustomerApi>(read_->rpc());
-  const Json& guid = member(row, "ledger_guid");
+  const Json guid = member(row, "ledger_guid");
   QVariantMap selections{{QStringLiteral("company_guid"), company},
                          {QStringLiteral("ledger_guid"), guid.is_number_integer() ? QVariant(qlonglong(guid.get<std::int64_t>())) : guid.is_number() ? QVariant(guid.get<double>()) : QVariant(text(guid))},
                          {QStringLiteral("from_date"), from},
@@ -508,7 +508,7 @@ void ReceivablesDashboardState::openBillAgeBand(const QString& band) {
                 {QStringLiteral("clock"), QStringLiteral("bill_date")},
                 {QStringLiteral("rpc"), QVariant::fromValue(read_->rpc())},
                 {QStringLiteral("popAtInitialBand"), false}};
-  const Json& net = member(read_->totals(), "net_receivable");
+  const Json net = member(read_->totals(), "net_receivable");
   if (!net.is_null()) p.insert(QStringLiteral("netReceivable"), net.is_number() ? QVariant(net.get<double>()) : QVariant(text(net)));
   if (const auto& split = read_->billAges(); split && split->edges()) {
     QVariantList e;
@@ -559,8 +559,8 @@ QString ReceivablesDashboardState::infoText() const {
                            ? ReceivablesHomeRead::map(ReceivablesHomeRead::map(read_->answer()->value("metadata", Json())).value("outputs", Json()))
                            : Json::object();
   for (const char* key : {"totals.total_owed", "totals.customer_credit_total", "totals.net_receivable", "rows[].amount"}) {
-    const Json& entry = member(outputs, key);
-    const Json& meaning = member(entry, "meaning");
+    const Json entry = member(outputs, key);
+    const Json meaning = member(entry, "meaning");
     if (meaning.is_string()) paragraphs << json::toQString(meaning.get<std::string>());
   }
   return paragraphs.isEmpty() ? QStringLiteral("Explanation unavailable.") : paragraphs.join(QStringLiteral("\n\n"));
@@ -586,6 +586,6 @@ void ReceivablesDashboardState::retryBillAges() {
   if (read_) launchAndLog(read_->loadBillAges(), kPrefix);
 }
 
-double ReceivablesDashboardState::heroSize(double width, double textScale) { return rh::heroSize(rh::largeText(textScale), width); }
-QColor ReceivablesDashboardState::bandColour(const QString& band, bool dark) { return bas::billAgeColour(band, dark); }
-bool ReceivablesDashboardState::largeText(double textScale) { return rh::largeText(textScale); }
+double ReceivablesHomeKit::heroSize(double width, double textScale) { return rh::heroSize(rh::largeText(textScale), width); }
+QColor ReceivablesHomeKit::bandColour(const QString& band, bool dark) { return bas::billAgeColour(band, dark); }
+bool ReceivablesHomeKit::largeText(double textScale) { return rh::largeText(textScale); }

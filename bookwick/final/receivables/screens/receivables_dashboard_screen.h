@@ -111,9 +111,6 @@ class ReceivablesDashboardState : public ScreenState {
   Q_INVOKABLE void billAgeInfo();
   Q_INVOKABLE void retryBillAges();
   Q_INVOKABLE void openBillAgeBand(const QString& band);
-  Q_INVOKABLE static double heroSize(double width, double textScale);
-  Q_INVOKABLE static QColor bandColour(const QString& band, bool dark);
-  Q_INVOKABLE static bool largeText(double textScale);
 
   // A customer row of any list: a credit row opens its ledger, a debtor his analysis with the age card.
   QCoro::Task<QVariant> openCustomer(Json row);
@@ -197,4 +194,17 @@ class ReceivablesDashboardState : public ScreenState {
   QString listedSearch_;
   bool publishQueued_ = false;
   quint64 rebuilds_ = 0, relists_ = 0;
+};
+
+// The home's small layout decisions for its views: the hero figure's size, a band's colour, large text.
+class ReceivablesHomeKit : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  explicit ReceivablesHomeKit(QObject* parent = nullptr) : QObject(parent) {}
+  Q_INVOKABLE static double heroSize(double width, double textScale);
+  Q_INVOKABLE static QColor bandColour(const QString& band, bool dark);
+  Q_INVOKABLE static bool largeText(double textScale);
 };
