@@ -214,6 +214,14 @@ TEST_F(ReceivablesHomeView, HeroCardsAndBalancesLists) {
   EXPECT_TRUE(shown(h, QStringLiteral("dashboard-more")));
   click(h, shown(h, QStringLiteral("dashboard-more")));
   EXPECT_EQ(s->balances()->rowCount(), 8);
+  // Only the rows in view are made: scrolled to the end, the last row is there.
+  QQuickItem* page = shown(h, QStringLiteral("receivables-dashboard-scroll"));
+  ASSERT_TRUE(page);
+  page->setProperty("contentY", std::max(0.0, page->property("contentHeight").toDouble() - page->height()));
+  h.settleLayout();
+  EXPECT_TRUE(shown(h, QStringLiteral("dashboard-customer-B1")));
+  page->setProperty("contentY", 0);
+  h.settleLayout();
   s->setSearch(QStringLiteral("  bharat "));
   h.settleLayout();
   EXPECT_EQ(s->balances()->rowCount(), 1);

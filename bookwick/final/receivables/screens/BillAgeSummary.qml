@@ -100,7 +100,7 @@ Column {
                     StyledText { width: parent.width - 16 - figures.width - 6; role: "reportBody"; wrapMode: Text.Wrap; text: modelData.label }
                     Column {
                         id: figures
-                        width: Math.min(Math.max(compactText.implicitWidth, exactText.implicitWidth), cell.width * 0.5)
+                        width: Math.min(Math.max(compactText.implicitWidth, exactText.implicitWidth), cell.width - 60)
                         StyledText { id: compactText; width: parent.width; horizontalAlignment: Text.AlignRight; role: "reportName"; text: modelData.compact }
                         QbExactAmount { id: exactText; width: parent.width; align: Text.AlignRight; text: modelData.exact }
                     }

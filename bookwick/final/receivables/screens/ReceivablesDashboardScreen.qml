@@ -43,6 +43,54 @@ Rectangle {
     onAsOnChanged: _argumentsChanged()
     Connections { target: viewState; function onScrollToTop() { list.contentY = 0 } }
 
+    component BalanceRow: Item {
+        id: balanceRow
+        property string name
+        property string amount
+        property string side
+        property real fraction
+        property bool credit
+        signal tapped()
+        height: screen.rowHeight
+        Column {
+            y: 8
+            width: parent.width
+            spacing: 4
+            StyledText { width: parent.width; role: "reportName"; elide: Text.ElideRight; text: balanceRow.name }
+            Item {
+                width: parent.width
+                height: amountRow.height
+                Row {
+                    id: amountRow
+                    spacing: 6
+                    QbExactAmount { width: implicitWidth; prominent: true; text: balanceRow.amount }
+                    StyledText { role: "chartMeta"; anchors.bottom: parent.bottom; text: balanceRow.side }
+                }
+                StyledText { anchors.right: parent.right; role: "reportAction"; tint: OnbPalette.muted; text: "›" }
+            }
+            Rectangle {
+                width: parent.width; height: 5; radius: 2
+                color: OnbPalette.track
+                Accessible.ignored: true
+                Rectangle {
+                    width: parent.width * balanceRow.fraction; height: parent.height; radius: 2
+                    color: balanceRow.credit ? Qt.tint(OnbPalette.border, "#804B5563") : "#16A34A"
+                }
+            }
+        }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        VTapArea { anchors.fill: parent; Accessible.name: balanceRow.name + " " + balanceRow.amount + " " + balanceRow.side; onTapped: balanceRow.tapped() }
+    }
+    // One balances row's height, measured once per text scale.
+    Item {
+        id: measure
+        visible: false
+        width: 300
+        StyledText { id: m1; role: "reportName"; text: "Mg" }
+        QbExactAmount { id: m2; prominent: true; text: "₹1,00,000.00" }
+    }
+    readonly property real rowHeight: m1.implicitHeight + m2.implicitHeight + 5 + 8 + 8 + 9
+    readonly property bool balancesOpen: viewState.balancesOpen
     component Card: StockDetailCard { radius: 14 }
     component Line: StyledText { width: parent ? parent.width : 0; role: "reportBody"; wrapMode: Text.Wrap }
     component LinkButton: Button { flat: true; font.bold: true; palette.buttonText: OnbPalette.accent }
@@ -149,6 +197,7 @@ Rectangle {
 
             // The balances list in the page's place.
             Card {
+                id: balancesCard
                 objectName: "dashboard-balances"
                 visible: !viewState.busy && !viewState.failed && viewState.balancesOpen
                 StyledText { objectName: "dashboard-list-title"; width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: viewState.listTitle }
@@ -167,43 +216,27 @@ Rectangle {
                     QbGlyph { kind: "search"; color: OnbPalette.muted; width: 16; height: 16; x: 10; anchors.verticalCenter: parent.verticalCenter }
                 }
                 Line { objectName: "dashboard-list-empty"; visible: viewState.listEmpty !== ""; text: viewState.listEmpty }
-                Column {
+                // Only the rows in view are made: the list may hold every debtor.
+                Item {
+                    id: rowsBox
+                    objectName: "dashboard-balance-rows"
                     width: parent.width
-                    Repeater {
+                    height: viewState.balances.count * screen.rowHeight
+                    // Where the rows start in the page's list; read again when the card or the rows above them move.
+                    readonly property real rowsTop: (balancesCard.y, balancesCard.height, rowsBox.y, screen.balancesOpen) ? rowsBox.mapToItem(column, 0, 0).y : rowsBox.mapToItem(column, 0, 0).y
+                    ListView {
+                        id: rowsView
+                        interactive: false
+                        width: parent.width
+                        height: Math.min(rowsBox.height, list.height)
+                        y: Math.max(0, Math.min(rowsBox.height - height, list.contentY - rowsBox.rowsTop - column.y))
+                        contentY: y
                         model: viewState.balances
-                        Item {
+                        delegate: BalanceRow {
                             objectName: "dashboard-customer-" + model.ledgerGuid
-                            width: parent.width
-                            height: rowColumn.height + 17
-                            Column {
-                                id: rowColumn
-                                y: 8
-                                width: parent.width
-                                spacing: 4
-                                StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: model.name }
-                                Item {
-                                    width: parent.width
-                                    height: amountRow.height
-                                    Row {
-                                        id: amountRow
-                                        spacing: 6
-                                        QbExactAmount { width: implicitWidth; prominent: true; text: model.amount }
-                                        StyledText { role: "chartMeta"; anchors.bottom: parent.bottom; text: model.side }
-                                    }
-                                    StyledText { anchors.right: parent.right; role: "reportAction"; tint: OnbPalette.muted; text: "›" }
-                                }
-                                Rectangle {
-                                    width: parent.width; height: 5; radius: 2
-                                    color: OnbPalette.track
-                                    Accessible.ignored: true
-                                    Rectangle {
-                                        width: parent.width * model.fraction; height: parent.height; radius: 2
-                                        color: model.credit ? Qt.tint(OnbPalette.border, "#804B5563") : "#16A34A"
-                                    }
-                                }
-                            }
-                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-                            VTapArea { anchors.fill: parent; Accessible.name: model.name + " " + model.amount + " " + model.side; onTapped: viewState.openBalanceLine(index) }
+                            width: rowsView.width
+                            name: model.name; amount: model.amount; side: model.side; fraction: model.fraction; credit: model.credit
+                            onTapped: viewState.openBalanceLine(index)
                         }
                     }
                 }
@@ -350,9 +383,9 @@ Rectangle {
                                 width: tabText.implicitWidth + 24
                                 height: Math.max(34, tabText.implicitHeight + 12)
                                 radius: height / 2
-                                color: selected ? OnbPalette.accent : "transparent"
-                                border.color: selected ? OnbPalette.accent : OnbPalette.border
-                                StyledText { id: tabText; anchors.centerIn: parent; role: "reportBody"; tint: parent.selected ? "#FFFFFF" : undefined; weight: parent.selected ? Font.Bold : Font.Normal; text: modelData.label }
+                                color: selected ? OnbPalette.selectedFill : "transparent"
+                                border.color: selected ? OnbPalette.selectedFill : OnbPalette.border
+                                StyledText { id: tabText; anchors.centerIn: parent; role: "reportBody"; tint: parent.selected ? OnbPalette.selectedInk : undefined; weight: parent.selected ? Font.Bold : Font.Normal; text: modelData.label }
                                 VTapArea { anchors.fill: parent; Accessible.name: modelData.label; onTapped: viewState.setCredits(modelData.credits) }
                             }
                         }
@@ -426,12 +459,12 @@ Rectangle {
                     key: "dashboard-ageing"
                     screenProperties: viewState.ageingProperties
                     Binding { target: ageingSlot.item; property: "width"; value: ageingSlot.width; when: ageingSlot.item !== null }
-                    Binding { target: ageingSlot.item; property: "reloadToken"; value: viewState.ageingProperties.reloadToken; when: ageingSlot.item !== null }
-                    Binding { target: ageingSlot.item; property: "deferLoad"; value: viewState.ageingProperties.deferLoad; when: ageingSlot.item !== null }
-                    Binding { target: ageingSlot.item; property: "fromDate"; value: viewState.ageingProperties.fromDate; when: ageingSlot.item !== null }
-                    Binding { target: ageingSlot.item; property: "toDate"; value: viewState.ageingProperties.toDate; when: ageingSlot.item !== null }
-                    Binding { target: ageingSlot.item; property: "needsToday"; value: viewState.ageingProperties.needsToday; when: ageingSlot.item !== null }
-                    Binding { target: ageingSlot.item; property: "netReceivable"; value: viewState.ageingProperties.netReceivable; when: ageingSlot.item !== null }
+                    Binding { target: ageingSlot.item; property: "reloadToken"; value: viewState.ageingProperties.reloadToken; when: ageingSlot.item !== null && ageingSlot.item.reloadToken !== undefined }
+                    Binding { target: ageingSlot.item; property: "deferLoad"; value: viewState.ageingProperties.deferLoad; when: ageingSlot.item !== null && ageingSlot.item.reloadToken !== undefined }
+                    Binding { target: ageingSlot.item; property: "fromDate"; value: viewState.ageingProperties.fromDate; when: ageingSlot.item !== null && ageingSlot.item.reloadToken !== undefined }
+                    Binding { target: ageingSlot.item; property: "toDate"; value: viewState.ageingProperties.toDate; when: ageingSlot.item !== null && ageingSlot.item.reloadToken !== undefined }
+                    Binding { target: ageingSlot.item; property: "needsToday"; value: viewState.ageingProperties.needsToday; when: ageingSlot.item !== null && ageingSlot.item.reloadToken !== undefined }
+                    Binding { target: ageingSlot.item; property: "netReceivable"; value: viewState.ageingProperties.netReceivable; when: ageingSlot.item !== null && ageingSlot.item.reloadToken !== undefined }
                 }
                 Card {
                     objectName: "dashboard-doors"

@@ -15,24 +15,28 @@ Column {
     width: parent ? parent.width : 0
     spacing: 12
 
-    component Amount: Column {
+    component Amount: Item {
+        id: amountBlock
         property string shortText
         property string exactText
         property bool chevron
         property real size: 14
+        width: Math.max(shortLine.implicitWidth, exactLine.visible ? exactLine.implicitWidth + (chevron ? 19 : 0) : 0)
+        height: shortLine.implicitHeight + (exactLine.visible ? exactLine.implicitHeight : 0)
         StyledText {
+            id: shortLine
             anchors.right: parent.right
-            anchors.rightMargin: 0
-            role: "reportName"; size: parent.size; weight: Font.Bold
-            text: parent.shortText + (parent.chevron ? "  ›" : "")
+            role: "reportName"; size: amountBlock.size; weight: Font.Bold
+            text: amountBlock.shortText + (amountBlock.chevron ? "  ›" : "")
         }
         QbExactAmount {
-            visible: parent.exactText !== ""
-            anchors.right: parent.right
-            anchors.rightMargin: parent.chevron ? 19 : 0
+            id: exactLine
+            visible: amountBlock.exactText !== ""
+            y: shortLine.implicitHeight
             width: implicitWidth
+            x: amountBlock.width - width - (amountBlock.chevron ? 19 : 0)
             align: Text.AlignRight
-            text: parent.exactText
+            text: amountBlock.exactText
         }
     }
     component More: Item {
@@ -63,13 +67,13 @@ Column {
                     width: pillText.implicitWidth + 24
                     height: Math.max(32, pillText.implicitHeight + 10)
                     radius: height / 2
-                    color: modelData.selected ? OnbPalette.accent : "transparent"
-                    border.color: modelData.selected ? OnbPalette.accent : OnbPalette.border
+                    color: modelData.selected ? OnbPalette.selectedFill : "transparent"
+                    border.color: modelData.selected ? OnbPalette.selectedFill : OnbPalette.border
                     StyledText {
                         id: pillText
                         anchors.centerIn: parent
                         role: "reportBody"
-                        tint: modelData.selected ? "#FFFFFF" : undefined
+                        tint: modelData.selected ? OnbPalette.selectedInk : undefined
                         weight: modelData.selected ? Font.Bold : Font.Normal
                         text: modelData.label + (modelData.custom ? " ▾" : "")
                     }
@@ -111,10 +115,11 @@ Column {
                                 width: root.large ? parent.width : parent.width - dayAmount.width - 12
                                 spacing: 2
                                 StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; maximumLineCount: 3; elide: Text.ElideRight; text: model.name }
-                                Row {
+                                Flow {
                                     visible: model.showDate
+                                    width: parent.width
                                     spacing: 6
-                                    StyledText { role: "chartMeta"; text: model.dateLine }
+                                    StyledText { width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap; role: "chartMeta"; text: model.dateLine }
                                     Rectangle {
                                         visible: model.daysTag !== ""
                                         width: tag.implicitWidth + 10; height: tag.implicitHeight + 4; radius: 4

@@ -44,11 +44,11 @@ Item {
                 Item {
                     width: parent.width
                     height: screen.large ? dateRow.height + amount.height + 4 : Math.max(dateRow.height, amount.height)
-                    Row {
+                    Flow {
                         id: dateRow
                         width: screen.large ? parent.width : parent.width - amount.width - 12
                         spacing: 6
-                        StyledText { visible: viewState.dateLine !== ""; role: "reportBody"; text: viewState.dateLine }
+                        StyledText { visible: viewState.dateLine !== ""; width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap; role: "reportBody"; text: viewState.dateLine }
                         Rectangle {
                             visible: viewState.daysTag !== ""
                             width: badge.implicitWidth + 22; height: badge.implicitHeight + 4; radius: 4
