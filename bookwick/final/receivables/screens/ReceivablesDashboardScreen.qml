@@ -475,6 +475,10 @@ Rectangle {
                         Repeater {
                             model: viewState.doors
                             Rectangle {
+                                required property int index
+                                required property string title
+                                required property string subtitle
+                                required property string icon
                                 objectName: "dashboard-door-" + index
                                 width: screen.large ? parent.width : (parent.width - 10) / 2
                                 height: Math.max(118, doorColumn.height + 24)
@@ -489,12 +493,12 @@ Rectangle {
                                     Rectangle {
                                         width: 30; height: 30; radius: 8
                                         color: OnbPalette.card
-                                        QbGlyph { kind: modelData.icon === "calendar" ? "calendar" : modelData.icon === "people" ? "search" : "receipt"; color: OnbPalette.accent; width: 16; height: 16; anchors.centerIn: parent }
+                                        QbGlyph { kind: icon === "calendar" ? "calendar" : icon === "people" ? "search" : "receipt"; color: OnbPalette.accent; width: 16; height: 16; anchors.centerIn: parent }
                                     }
-                                    StyledText { width: parent.width; role: "reportName"; weight: Font.Bold; wrapMode: Text.Wrap; text: modelData.title }
-                                    StyledText { width: parent.width; role: "chartMeta"; wrapMode: Text.Wrap; text: modelData.subtitle }
+                                    StyledText { width: parent.width; role: "reportName"; weight: Font.Bold; wrapMode: Text.Wrap; text: title }
+                                    StyledText { width: parent.width; role: "chartMeta"; wrapMode: Text.Wrap; text: subtitle }
                                 }
-                                VTapArea { anchors.fill: parent; Accessible.name: modelData.title; onTapped: viewState.openDoor(index) }
+                                VTapArea { anchors.fill: parent; Accessible.name: title; onTapped: viewState.openDoor(index) }
                             }
                         }
                     }

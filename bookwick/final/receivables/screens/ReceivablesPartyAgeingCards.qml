@@ -61,26 +61,30 @@ Column {
             width: parent.width
             spacing: 8
             Repeater {
-                model: root.cards ? root.cards.pills : []
+                model: root.cards ? root.cards.pills : null
                 Rectangle {
-                    objectName: "party-ageing-pill-" + modelData.key
+                    required property string key
+                    required property string label
+                    required property bool selected
+                    required property bool custom
+                    objectName: "party-ageing-pill-" + key
                     width: pillText.implicitWidth + 24
                     height: Math.max(32, pillText.implicitHeight + 10)
                     radius: height / 2
-                    color: modelData.selected ? OnbPalette.selectedFill : "transparent"
-                    border.color: modelData.selected ? OnbPalette.selectedFill : OnbPalette.border
+                    color: selected ? OnbPalette.selectedFill : "transparent"
+                    border.color: selected ? OnbPalette.selectedFill : OnbPalette.border
                     StyledText {
                         id: pillText
                         anchors.centerIn: parent
                         role: "reportBody"
-                        tint: modelData.selected ? OnbPalette.selectedInk : undefined
-                        weight: modelData.selected ? Font.Bold : Font.Normal
-                        text: modelData.label + (modelData.custom ? " ▾" : "")
+                        tint: selected ? OnbPalette.selectedInk : undefined
+                        weight: selected ? Font.Bold : Font.Normal
+                        text: label + (custom ? " ▾" : "")
                     }
                     VTapArea {
                         anchors.fill: parent
-                        Accessible.name: modelData.label
-                        onTapped: modelData.custom ? customDialog.openWith(root.cards.customText) : root.cards.pickPill(modelData.key)
+                        Accessible.name: label
+                        onTapped: custom ? customDialog.openWith(root.cards.customText) : root.cards.pickPill(key)
                     }
                 }
             }

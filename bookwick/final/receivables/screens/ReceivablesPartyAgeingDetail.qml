@@ -69,8 +69,8 @@ Item {
                     objectName: "party-ageing-bar-" + screen.ledgerGuid
                     visible: viewState.hasBar
                     barHeight: 6
-                    segments: viewState.segments
-                    spoken: viewState.spoken
+                    segments: viewState.bar.segments || []
+                    spoken: viewState.bar.spoken || ""
                 }
             }
             StyledText {
@@ -82,11 +82,12 @@ Item {
                 text: viewState.note
             }
             Repeater {
-                model: viewState.note === "" ? viewState.bands : []
+                model: viewState.bands
                 BillAgeLegendRow {
-                    objectName: "customer-party-ageing-band-" + modelData.band
-                    band: modelData.band; label: modelData.label; exact: modelData.exact
-                    onTapped: viewState.openBand(modelData.band)
+                    required property var model
+                    objectName: "customer-party-ageing-band-" + model.band
+                    band: model.band; label: model.label; exact: model.exact
+                    onTapped: viewState.openBand(model.band)
                 }
             }
             StyledText {

@@ -61,6 +61,9 @@ PartyAgeingCardsState::PartyAgeingCardsState(QObject* parent) : QObject(parent) 
   const auto key = [](const PartyLine& l) { return l.key; };
   day_ = new KeyedListModel<PartyLine>(roles, key, this);
   value_ = new KeyedListModel<PartyLine>(roles, key, this);
+  pills_ = new KeyedListModel<PartyPill>({{"key", &PartyPill::key}, {"label", &PartyPill::label},
+                                          {"selected", &PartyPill::selected}, {"custom", &PartyPill::custom}},
+                                         [](const PartyPill& p) { return p.key; }, this);
 }
 
 void PartyAgeingCardsState::setInputs(Json rows, QString asOn, std::shared_ptr<const bas::BillAgeSplit> split) {
@@ -168,9 +171,26 @@ void PartyAgeingCardsState::relist() {
     }
     return out;
   };
+  std::vector<PartyPill> pillRows;
+  for (const QVariant& v : pills()) {
+    const QVariantMap m = v.toMap();
+    pillRows.push_back({m.value(QStringLiteral("key")).toString(), m.value(QStringLiteral("label")).toString(),
+                        m.value(QStringLiteral("selected")).toBool(), m.value(QStringLiteral("custom")).toBool()});
+  }
+  pills_->setRows(std::move(pillRows));
   day_->setRows(lines(dayAll_, dayExpanded_, true));
   value_->setRows(lines(valueAll_, valueExpanded_, false));
   Q_EMIT listed();
+}
+
+PartyAgeingDetailState::PartyAgeingDetailState(QObject* parent)
+    : QObject(parent),
+      bandModel_(new KeyedListModel<PartyDetailBand>({{"band", &PartyDetailBand::band}, {"label", &PartyDetailBand::label},
+                                                      {"exact", &PartyDetailBand::exact}},
+                                                     [](const PartyDetailBand& b) { return b.band; }, this)) {}
+
+QVariantMap PartyAgeingDetailState::bar() const {
+  return {{QStringLiteral("segments"), segments()}, {QStringLiteral("spoken"), spoken()}};
 }
 
 void PartyAgeingDetailState::open(const QVariantMap& p) {
@@ -197,9 +217,13 @@ void PartyAgeingDetailState::recard() {
   card_.row = c.row;
   card_.ages = c.ages;
   card_.bands.clear();
-  for (const auto& b : c.bands)
+  std::vector<PartyDetailBand> rows;
+  for (const auto& b : c.bands) {
     card_.bands.push_back(QVariantMap{{QStringLiteral("band"), b.band}, {QStringLiteral("label"), b.label},
                                       {QStringLiteral("exact"), QbMoney::exactText(Json(b.amount))}});
+    if (c.note.isEmpty()) rows.push_back({b.band, b.label, QbMoney::exactText(Json(b.amount))});
+  }
+  bandModel_->setRows(std::move(rows));
   Q_EMIT carded();
 }
 

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -58,11 +59,22 @@ struct PartyLine {
   bool operator==(const PartyLine&) const = default;
 };
 
+struct PartyPill {
+  QString key, label;
+  bool selected = false, custom = false;
+  bool operator==(const PartyPill&) const = default;
+};
+
+struct PartyDetailBand {
+  QString band, label, exact;
+  bool operator==(const PartyDetailBand&) const = default;
+};
+
 class PartyAgeingCardsState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the receivables home for each generation")
-  Q_PROPERTY(QVariantList pills READ pills NOTIFY listed)
+  Q_PROPERTY(KeyedListModelBase* pills READ pillModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* dayRows READ dayRows CONSTANT)
   Q_PROPERTY(KeyedListModelBase* valueRows READ valueRows CONSTANT)
   Q_PROPERTY(QString dayEmpty READ dayEmpty NOTIFY listed)
@@ -89,6 +101,7 @@ class PartyAgeingCardsState : public QObject {
   Q_INVOKABLE void openValue(int index);
 
   QVariantList pills() const;
+  KeyedListModelBase* pillModel() const { return pills_; }
   KeyedListModelBase* dayRows() const { return day_; }
   KeyedListModelBase* valueRows() const { return value_; }
   QString dayEmpty() const;
@@ -116,6 +129,7 @@ class PartyAgeingCardsState : public QObject {
   std::vector<party_ageing::Party> dayAll_, valueAll_;
   KeyedListModel<PartyLine>* day_;
   KeyedListModel<PartyLine>* value_;
+  KeyedListModel<PartyPill>* pills_;
 };
 
 // The age-of-bills card on a customer's page (a registered id the customer's page holds in a slot).
@@ -131,14 +145,13 @@ class PartyAgeingDetailState : public QObject {
   Q_PROPERTY(QString dateLine READ dateLine NOTIFY carded)
   Q_PROPERTY(QString daysTag READ daysTag NOTIFY carded)
   Q_PROPERTY(bool hasBar READ hasBar NOTIFY carded)
-  Q_PROPERTY(QVariantList segments READ segments NOTIFY carded)
-  Q_PROPERTY(QString spoken READ spoken NOTIFY carded)
-  Q_PROPERTY(QVariantList bands READ bands NOTIFY carded)
+  Q_PROPERTY(QVariantMap bar READ bar NOTIFY carded)
+  Q_PROPERTY(KeyedListModelBase* bands READ bandModel CONSTANT)
   Q_PROPERTY(QString bridge READ bridge NOTIFY carded)
   Q_PROPERTY(QString ledgerGuid READ ledgerGuid NOTIFY carded)
 
  public:
-  explicit PartyAgeingDetailState(QObject* parent = nullptr) : QObject(parent) {}
+  explicit PartyAgeingDetailState(QObject* parent = nullptr);
   // ledgerGuid, asOn, feed (the home's PartyAgeingFeedSource).
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(QString ledgerGuid, QString asOn, PartyAgeingFeedSource* feed);
@@ -156,6 +169,9 @@ class PartyAgeingDetailState : public QObject {
   QVariantList segments() const;
   QString spoken() const;
   QVariantList bands() const;
+  KeyedListModelBase* bandModel() const { return bandModel_; }
+  // The bar's segments and spoken label.
+  QVariantMap bar() const;
   QString bridge() const { return card_.bridge; }
   QString ledgerGuid() const { return ledgerGuid_; }
 
@@ -167,6 +183,7 @@ class PartyAgeingDetailState : public QObject {
   QString ledgerGuid_, asOn_;
   QPointer<PartyAgeingFeedSource> feed_;
   QMetaObject::Connection connection_;
+  KeyedListModel<PartyDetailBand>* bandModel_;
   // Rebuilt from the feed each time it changes.
   struct Held {
     bool shown = false;

@@ -99,8 +99,18 @@ ReceivablesDashboardState::ReceivablesDashboardState(QObject* parent)
            {"fraction", &DashboardBalanceLine::fraction},
            {"credit", &DashboardBalanceLine::credit}},
           [](const DashboardBalanceLine& l) { return l.key; }, this)),
+      doors_(new KeyedListModel<DashboardDoor>({{"key", &DashboardDoor::key}, {"title", &DashboardDoor::title},
+                                                {"subtitle", &DashboardDoor::subtitle}, {"icon", &DashboardDoor::icon}},
+                                               [](const DashboardDoor& d) { return d.key; }, this)),
       feed_(new PartyAgeingFeedSource(this)) {
   setLogPrefix(kPrefix);
+  std::vector<DashboardDoor> doorRows;
+  for (const QVariant& v : doors()) {
+    const QVariantMap m = v.toMap();
+    doorRows.push_back({QString::number(doorRows.size()), m.value(QStringLiteral("title")).toString(),
+                        m.value(QStringLiteral("subtitle")).toString(), m.value(QStringLiteral("icon")).toString()});
+  }
+  doors_->setRows(std::move(doorRows));
   feed_->openBand = [self = QPointer(this)](const Json& row, std::optional<std::vector<int>> edges, const QString& band) {
     if (self) launchAndLog(dropResult(self->openCustomerBillAgeBand(row, std::move(edges), band)), kPrefix);
   };

@@ -42,6 +42,11 @@ struct DashboardBalanceLine {
   bool operator==(const DashboardBalanceLine&) const = default;
 };
 
+struct DashboardDoor {
+  QString key, title, subtitle, icon;
+  bool operator==(const DashboardDoor&) const = default;
+};
+
 class ReceivablesDashboardState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -77,7 +82,7 @@ class ReceivablesDashboardState : public ScreenState {
   Q_PROPERTY(QString listEmpty READ listEmpty NOTIFY listed)
   Q_PROPERTY(bool moreShown READ moreShown NOTIFY listed)
   Q_PROPERTY(KeyedListModelBase* balances READ balances CONSTANT)
-  Q_PROPERTY(QVariantList doors READ doors CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* doors READ doorModel CONSTANT)
   Q_PROPERTY(QVariantMap ageingProperties READ ageingProperties NOTIFY framed)
   Q_PROPERTY(QVariantMap chaseProperties READ chaseProperties NOTIFY framed)
   Q_PROPERTY(PartyAgeingCardsState* partyCards READ partyCards NOTIFY partyCardsChanged)
@@ -151,6 +156,7 @@ class ReceivablesDashboardState : public ScreenState {
   bool moreShown() const { return moreShown_; }
   KeyedListModelBase* balances() const { return balances_; }
   QVariantList doors() const;
+  KeyedListModelBase* doorModel() const { return doors_; }
   QVariantMap ageingProperties() const;
   QVariantMap chaseProperties() const;
   PartyAgeingCardsState* partyCards() const { return cards_; }
@@ -181,6 +187,7 @@ class ReceivablesDashboardState : public ScreenState {
   QString companyName_;
   KeyedListModel<DashboardCustomerLine>* customers_;
   KeyedListModel<DashboardBalanceLine>* balances_;
+  KeyedListModel<DashboardDoor>* doors_;
   std::vector<Json> customerRows_, balanceRows_;
   QString listEmpty_;
   bool moreShown_ = false;
