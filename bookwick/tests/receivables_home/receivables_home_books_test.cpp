@@ -3,7 +3,9 @@
 // and the reports it lends its route to are answered from the prepared bundles without a second request.
 #include "final/receivables/receivables_home_read.h"
 #include "final/receivables/bill_age_split.h"
+#include "core/log.h"
 #include "services/api/receivables_memory_answers.h"
+#include "standins/cloud/ingest/home_money_routes.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +97,37 @@ TEST_F(ReceivablesHomeBooks, ReceivablesHomeMatchesBooks) {
   EXPECT_EQ(standin.countFor("/v1/rpc/getFinalReceivablesDashboard"), 1);
   // The card's net is the hero's.
   EXPECT_EQ(paise(ageing["answer"]["totals"]["net_receivable"]), owed - credits);
+
+  // The stand-in's faults, each over the same synced books: a stream cut after the balance part keeps the
+  // figures with the partial note; a refused part or a balance part for another day or company shows the
+  // error card. The reason is in the diagnostic line, never on the page.
+  using Switches = cloud_standin::ReceivablesStreamSwitches;
+  const struct {
+    const char* what;
+    Switches switches;
+    bool failed, partial;
+    const char* reason;
+  } faults[] = {
+      {"cut after the balance part", Switches{.cutAfterBalance = true}, false, true, "interrupted"},
+      {"the books changed between parts", Switches{.booksChangedBetweenParts = true}, false, true, "could not be read"},
+      {"another company's prepared answer", Switches{.otherCompanyPrepared = true}, false, true, "Unexpected receivables preparation"},
+      {"a prepared read twice", Switches{.repeatedKey = true}, false, true, "Duplicate prepared report"},
+      {"another as-on day", Switches{.otherAsOn = true}, true, false, "Receivables scope differs"},
+      {"an outside credit of another company", Switches{.outsideCreditOtherCompany = true}, true, false, "Customer company differs"},
+  };
+  for (const auto& f : faults) {
+    cloud_standin::setReceivablesStreamSwitches(f.switches);
+    vlog::Capture log;
+    ReceivablesHomeRead faulty(company, qs(from), qs(last), services);
+    run(faulty.load());
+    EXPECT_TRUE(faulty.settled()) << f.what;
+    EXPECT_EQ(faulty.failed(), f.failed) << f.what;
+    EXPECT_EQ(faulty.partial(), f.partial) << f.what;
+    EXPECT_EQ(bool(faulty.answer()), !f.failed) << f.what;
+    EXPECT_TRUE(log.contains(QString::fromLatin1(f.reason))) << f.what << ": " << log.lines().join(u'|').toStdString();
+    if (f.switches.cutAfterBalance) EXPECT_EQ(faulty.memory().size(), 0) << "no bundle came";
+  }
+  cloud_standin::setReceivablesStreamSwitches({});
 }
 
 }  // namespace receivables_home_books_test
