@@ -6,26 +6,55 @@ import Velmora.Final.Receivables
 
 // A customer's age of bills on his page, following the receivables home's feed: a waiting or failure note,
 // or his balance, oldest bill, bar and one line per band that opens his ageing on it.
-//   ledgerGuid, asOn, feed (the home's feed object).
+//   ledgerGuid, asOn, feed (the home's feed object); embedded (held in a customer's page: no bar of its own).
 Item {
     id: screen
     objectName: "receivablesPartyAgeingDetail"
     property string ledgerGuid
     property string asOn
     property var feed: null
+    property bool embedded: false
     property alias screenState: viewState
     readonly property bool large: ReceivablesHomeKit.largeText(AppTypography.scale)
     width: parent ? parent.width : 0
-    implicitHeight: viewState.shown ? card.height : 0
+    implicitHeight: viewState.shown ? card.height + card.y : 0
     height: implicitHeight
     PartyAgeingDetailState { id: viewState }
     Component.onCompleted: viewState.open({ ledgerGuid: ledgerGuid, asOn: asOn, feed: feed })
 
+    Rectangle { anchors.fill: parent; visible: !screen.embedded; color: OnbPalette.page }
+    // Opened as a page of its own: a bar with the way back.
+    Rectangle {
+        id: bar
+        visible: !screen.embedded
+        width: screen.width
+        height: visible ? Math.max(56 * AppTypography.scale, barTitle.implicitHeight + 16) : 0
+        color: OnbPalette.page
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        Item {
+            id: back
+            objectName: "backButton"
+            x: 8; width: 44; height: 44
+            anchors.verticalCenter: parent.verticalCenter
+            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 24; text: "‹" }
+            VTapArea { Accessible.name: "Back"; onTapped: Navigator.back() }
+        }
+        StyledText {
+            id: barTitle
+            x: back.x + back.width + 8
+            width: screen.width - x - 16
+            anchors.verticalCenter: parent.verticalCenter
+            role: "reportTitle"
+            text: "Age of bills"
+        }
+    }
     Rectangle {
         id: card
         objectName: "customer-party-ageing-" + screen.ledgerGuid
         visible: viewState.shown
-        width: parent.width
+        x: screen.embedded ? 0 : 16
+        y: screen.embedded ? 0 : bar.height + 16
+        width: screen.embedded ? parent.width : parent.width - 32
         height: column.height + 32
         radius: 14
         color: OnbPalette.card

@@ -480,7 +480,8 @@ QCoro::Task<QVariant> ReceivablesDashboardState::openCustomer(Json row) {
                          {QStringLiteral("properties"),
                           QVariantMap{{QStringLiteral("ledgerGuid"), text(guid)},
                                       {QStringLiteral("asOn"), asOn},
-                                      {QStringLiteral("feed"), QVariant::fromValue<QObject*>(feed_)}}}});
+                                      {QStringLiteral("feed"), QVariant::fromValue<QObject*>(feed_)},
+                                      {QStringLiteral("embedded"), true}}}});
   co_return co_await services_.push(ScreenIds::customerAnalysis, std::move(p));
 }
 
