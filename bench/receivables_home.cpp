@@ -45,6 +45,7 @@ struct View {
   std::shared_ptr<Latch> go = std::make_shared<Latch>();
   std::shared_ptr<Latch> never = std::make_shared<Latch>();
   QElapsedTimer given;
+  double stateMs = 0;  // the balance part checked and the page's state made, before the frame
   std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
   std::unique_ptr<QQuickItem> root;
 
@@ -57,6 +58,7 @@ struct View {
       co_await waitFor(go);
       self->given.start();
       onBalance(balance);
+      self->stateMs = msSince(self->given);
       co_await waitFor(never);
       co_return balance;
     };
@@ -186,16 +188,17 @@ int main(int argc, char** argv) {
   QQmlEngine engine;
   engine.addImportPath(u"qrc:/"_s);
   // (a) The balance part to the first frame of the hero and the customers card.
-  std::vector<double> heroMs;
+  std::vector<double> heroMs, heroStateMs;
   for (int i = 0; i < runs + 1; ++i) {
     View v(engine, balance, company, from, asOn);
     v.go->fire();
     spinUntil([&] { return !v.state()->busy(); });
     v.frame();
-    if (i > 0) heroMs.push_back(msSince(v.given));  // the first made the QML types
+    if (i > 0) heroMs.push_back(msSince(v.given)), heroStateMs.push_back(v.stateMs);  // the first made the QML types
   }
-  std::printf("(a) balance part to the hero's first frame: min %.1f ms, median %.1f ms (goal under 50 ms): %s\n", minOf(heroMs),
-              median(heroMs), verdict(median(heroMs) < 50));
+  std::printf("(a) balance part to the hero's first frame: min %.1f ms, median %.1f ms (goal under 50 ms): %s; of which the "
+              "part checked and the state made min %.1f / median %.1f ms\n", minOf(heroMs), median(heroMs), verdict(median(heroMs) < 50),
+              minOf(heroStateMs), median(heroStateMs));
 
   // (b) The list with every debtor against five rows; (c) a keystroke; (d) a rebuild over the same answer.
   View v(engine, balance, company, from, asOn);

@@ -76,65 +76,74 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
     rows[0]["company_guid"] = "another-company";
   }
 
-  std::vector<QByteArray> parts{line("balance", balance)};
+  // Each part is worked out only once the one before it is on its way: the balance part leaves first.
+  using Maker = std::function<QByteArray()>;
+  auto makers = std::make_shared<std::vector<Maker>>();
+  const QByteArray first = line("balance", balance);
+  makers->push_back([first] { return first; });
   if (sw.booksChangedBetweenParts) {
     // The books moved on after the balance part: the server gives up on the rest.
-    parts.push_back(line("error", {{"status", 409}, {"code", "receivables_changed"},
-                                   {"message", "The books changed while loading. Please try again."}}));
+    makers->push_back([] {
+      return line("error", {{"status", 409}, {"code", "receivables_changed"},
+                            {"message", "The books changed while loading. Please try again."}});
+    });
   } else if (!sw.cutAfterBalance) {
     const Json selection{{"company_guid", company}, {"from_date", from}, {"as_on", asOn},
                          {"ageing_as_on", ageingDay.empty() ? Json() : Json(ageingDay)}};
-    Json every = Json::array();
-    const auto bundle = [&](Json items) {
-      for (const Json& i : items) every.push_back(i);
+    auto every = std::make_shared<Json>(Json::array());
+    const auto bundle = [selection, every](Json items) {
+      for (const Json& i : items) every->push_back(i);
       return line("prepared", Json{{"page_id", "receivables.dashboard"}, {"selection", selection}, {"prepared_answers", std::move(items)}});
     };
     const std::string answersFor = sw.otherCompanyPrepared ? "another-company" : company;
-    if (!ageingDay.empty()) {
-      Json ageing = Json::array();
-      ageing.push_back(item("getFinalReceivablesAgeing",
-                            Json{{"company_guid", answersFor}, {"from_date", earlier(from, ageingDay)}, {"to_date", ageingDay},
-                                 {"method", "fifo_adjusted"}, {"clock", "due_date"}},
-                            [&](const Json& q) { return receivablesAgeing(conn, q); }));
-      if (ageingDay == asOn)
+    const bool repeated = sw.repeatedKey;
+    if (!ageingDay.empty())
+      makers->push_back([=] {
+        Json ageing = Json::array();
         ageing.push_back(item("getFinalReceivablesAgeing",
-                              Json{{"company_guid", company}, {"from_date", earlier(from, asOn)}, {"to_date", asOn},
-                                   {"method", "fifo_adjusted"}, {"clock", "bill_date"}, {"ageing_edges", Json::array({30, 60, 90})}},
+                              Json{{"company_guid", answersFor}, {"from_date", earlier(from, ageingDay)}, {"to_date", ageingDay},
+                                   {"method", "fifo_adjusted"}, {"clock", "due_date"}},
                               [&](const Json& q) { return receivablesAgeing(conn, q); }));
-      if (sw.repeatedKey) ageing.push_back(ageing[0]);
-      parts.push_back(bundle(std::move(ageing)));
-    }
-    Json reports = Json::array();
-    const Json period{{"company_guid", company}, {"from_date", from}, {"to_date", asOn}};
-    reports.push_back(item("getFinalCustomerCollections", period, [&](const Json& q) { return customerCollectionsAnswer(conn, q); }));
-    reports.push_back(item("getFinalCustomersPayingSlower", period, [&](const Json& q) { return payingSlowerAnswer(conn, q); }));
-    reports.push_back(item("getFinalBusinessQuestionExport",
-                           Json{{"report_id", "receivables.collection_priority"}, {"company_guid", company}, {"as_on", asOn},
-                                {"order", "mostMoney"}, {"offset", 0}, {"limit", 1}, {"search", ""}},
-                           [&](const Json& q) { return collectionPriority(conn, q); }));
-    parts.push_back(bundle(std::move(reports)));
+        if (ageingDay == asOn)
+          ageing.push_back(item("getFinalReceivablesAgeing",
+                                Json{{"company_guid", company}, {"from_date", earlier(from, asOn)}, {"to_date", asOn},
+                                     {"method", "fifo_adjusted"}, {"clock", "bill_date"}, {"ageing_edges", Json::array({30, 60, 90})}},
+                                [&](const Json& q) { return receivablesAgeing(conn, q); }));
+        if (repeated) ageing.push_back(ageing[0]);
+        return bundle(std::move(ageing));
+      });
+    makers->push_back([=] {
+      Json reports = Json::array();
+      const Json period{{"company_guid", company}, {"from_date", from}, {"to_date", asOn}};
+      reports.push_back(item("getFinalCustomerCollections", period, [&](const Json& q) { return customerCollectionsAnswer(conn, q); }));
+      reports.push_back(item("getFinalCustomersPayingSlower", period, [&](const Json& q) { return payingSlowerAnswer(conn, q); }));
+      reports.push_back(item("getFinalBusinessQuestionExport",
+                             Json{{"report_id", "receivables.collection_priority"}, {"company_guid", company}, {"as_on", asOn},
+                                  {"order", "mostMoney"}, {"offset", 0}, {"limit", 1}, {"search", ""}},
+                             [&](const Json& q) { return collectionPriority(conn, q); }));
+      return bundle(std::move(reports));
+    });
     // The whole reply: the answer with every prepared answer again.
-    parts.push_back(line("complete", Json{{"page_id", "receivables.dashboard"}, {"selection", selection},
-                                          {"answer", balance["answer"]}, {"prepared_answers", std::move(every)}}));
+    const Json answer = balance["answer"];
+    makers->push_back([selection, answer, every] {
+      return line("complete", Json{{"page_id", "receivables.dashboard"}, {"selection", selection}, {"answer", answer},
+                                   {"prepared_answers", *every}});
+    });
   }
 
   out->beginStream(200, "application/x-ndjson");
-  if (sw.partDelayMs <= 0) {
-    for (const QByteArray& p : parts) out->writeChunk(p);
-    out->endStream();
-    return;
-  }
-  // A part at a time: the client waits for each.
-  auto queue = std::make_shared<std::vector<QByteArray>>(std::move(parts));
+  // A part at a time, the event loop sending each before the next is made (after the delay asked, if any).
   auto next = std::make_shared<std::function<void(std::size_t)>>();
-  *next = [queue, out, next, delay = sw.partDelayMs](std::size_t i) {
+  *next = [makers, out, weak = std::weak_ptr<std::function<void(std::size_t)>>(next), delay = sw.partDelayMs](std::size_t i) {
     if (!out->open()) return;
-    if (i >= queue->size()) {
+    if (i >= makers->size()) {
       out->endStream();
       return;
     }
-    out->writeChunk((*queue)[i]);
-    QTimer::singleShot(delay, [next, i] { (*next)(i + 1); });
+    out->writeChunk((*makers)[i]());
+    if (const auto self = weak.lock()) {
+      QTimer::singleShot(delay, [self, i] { (*self)(i + 1); });
+    }
   };
   (*next)(0);
 }

@@ -66,7 +66,7 @@ PartyAgeingCardsState::PartyAgeingCardsState(QObject* parent) : QObject(parent) 
                                          [](const PartyPill& p) { return p.key; }, this);
 }
 
-void PartyAgeingCardsState::setInputs(Json rows, QString asOn, std::shared_ptr<const bas::BillAgeSplit> split) {
+void PartyAgeingCardsState::setInputs(std::shared_ptr<const Json> rows, QString asOn, std::shared_ptr<const bas::BillAgeSplit> split) {
   rows_ = std::move(rows);
   asOn_ = std::move(asOn);
   split_ = std::move(split);
@@ -138,9 +138,9 @@ void PartyAgeingCardsState::openValue(int index) {
 }
 
 void PartyAgeingCardsState::relist() {
-  const std::vector<pa::Party> parties = pa::partiesOf(rows_, asOn_);
+  std::vector<pa::Party> parties = rows_ ? pa::partiesOf(*rows_, asOn_) : std::vector<pa::Party>();
   dayAll_ = pa::dayWise(parties, threshold_);
-  valueAll_ = pa::balanceWise(parties);
+  valueAll_ = pa::balanceWise(std::move(parties));
   const double top = valueAll_.empty() ? 0 : valueAll_.front().amount;
   const auto lines = [&](const std::vector<pa::Party>& list, bool expanded, bool dayWise) {
     std::vector<PartyLine> out;

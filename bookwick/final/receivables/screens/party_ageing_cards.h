@@ -88,7 +88,7 @@ class PartyAgeingCardsState : public QObject {
  public:
   explicit PartyAgeingCardsState(QObject* parent = nullptr);
   // The rows (the home's debtor rows), the as-on day and the split; worked out afresh, keeping the filter.
-  void setInputs(Json rows, QString asOn, std::shared_ptr<const bill_age_split::BillAgeSplit> split);
+  void setInputs(std::shared_ptr<const Json> rows, QString asOn, std::shared_ptr<const bill_age_split::BillAgeSplit> split);
   std::function<void(const Json&)> onOpen;
 
   // "all", "30", "60", "90"; the custom pill asks through the view's dialog.
@@ -121,7 +121,7 @@ class PartyAgeingCardsState : public QObject {
   static QString moreText(std::size_t n, bool expanded);
   void relist();
 
-  Json rows_ = Json::array();
+  std::shared_ptr<const Json> rows_;
   QString asOn_;
   std::shared_ptr<const bill_age_split::BillAgeSplit> split_;
   std::optional<int> threshold_, custom_;

@@ -205,15 +205,32 @@ void ReceivablesDashboardState::relist() {
   listedSearch_ = read_->searchText;
   listedSplit_ = read_->billAges();
 
+  // The lists as the answer holds them, read in place: the whole group's with search all or ledger
+  // reconciliation, else the outside customers'.
+  static const Json kNone = Json::array();
+  const bool whole = read_->searchAll() || read_->ledgerReconciliation();
+  const auto listAt = [&](std::initializer_list<const char*> path) -> const Json* {
+    const Json* at = answer.get();
+    for (const char* key : path) {
+      if (!at || !at->is_object()) return nullptr;
+      const auto it = at->find(key);
+      at = it == at->end() ? nullptr : &*it;
+    }
+    return at && at->is_array() ? at : nullptr;
+  };
+  const Json* debitsAt = whole ? listAt({"export_rows"}) : listAt({"outside_customer_balances", "export_rows"});
+  const Json* creditsAt = whole ? listAt({"company_totals", "customer_credit_rows"})
+                                : listAt({"outside_customer_balances", "totals", "customer_credit_rows"});
+  const Json& debits = debitsAt ? *debitsAt : kNone;
+  const Json& creditRows = creditsAt ? *creditsAt : kNone;
+
   // The customers card: the first five of the tab's rows.
-  const Json debits = read_->debits();
-  const Json creditRows = read_->creditRows();
   if (answerChanged) {
     const Json& tab = read_->credits() ? creditRows : debits;
     std::vector<DashboardCustomerLine> lines;
     customerRows_.clear();
     for (std::size_t i = 0; i < std::min<std::size_t>(tab.size(), 5); ++i) {
-      const Json& row = tab[i];
+      const Json row = tab[i].is_object() ? tab[i] : Json::object();
       const bool credit = row.contains("credit_amount");
       DashboardCustomerLine l;
       l.ledgerGuid = text(member(row, "ledger_guid"));
@@ -226,31 +243,35 @@ void ReceivablesDashboardState::relist() {
       customerRows_.push_back(row);
     }
     customers_->setRows(std::move(lines));
-    if (cards_) cards_->setInputs(debits, read_->asOn(), read_->billAges());
+    // The cards read the rows in place, kept alive with the answer.
+    if (cards_) cards_->setInputs(debitsAt ? std::shared_ptr<const Json>(answer, debitsAt) : nullptr, read_->asOn(), read_->billAges());
     Q_EMIT answered();
   }
 
-  // The balances list.
-  Json all = Json::array();
+  // The balances list: every row counts towards the largest amount, before the search.
+  std::vector<const Json*> all;
+  all.reserve((read_->searchAll() ? debits.size() + creditRows.size() : (read_->credits() ? creditRows : debits).size()));
   if (read_->searchAll()) {
-    for (const Json& r : debits) all.push_back(r);
-    for (const Json& r : creditRows) all.push_back(r);
+    for (const Json& r : debits) all.push_back(&r);
+    for (const Json& r : creditRows) all.push_back(&r);
   } else {
-    all = read_->credits() ? creditRows : debits;
+    for (const Json& r : read_->credits() ? creditRows : debits) all.push_back(&r);
   }
-  const double largest = rh::largestAmount(all);
+  double largest = 0;
+  for (const Json* r : all) largest = std::max(largest, rh::rowAmount(*r).value_or(0));
   const QString needle = read_->searchText.trimmed().toLower();
   std::vector<DashboardBalanceLine> lines;
   balanceRows_.clear();
   std::size_t matches = 0;
   const std::size_t shown = std::size_t(std::max(0, read_->rowsShown()));
   if (read_->balancesOpen()) {
-    for (const Json& row : all) {
+    for (const Json* at : all) {
+      const Json& row = at->is_object() ? *at : kNone;
       const QString name = text(member(row, "customer"));
       if (!needle.isEmpty() && !name.toLower().contains(needle)) continue;
       ++matches;
       if (lines.size() >= shown) continue;
-      const bool credit = row.contains("credit_amount");
+      const bool credit = row.is_object() && row.contains("credit_amount");
       DashboardBalanceLine l;
       l.ledgerGuid = text(member(row, "ledger_guid"));
       l.key = QStringLiteral("dashboard-customer-") + l.ledgerGuid + u'#' + QString::number(lines.size());
@@ -260,7 +281,7 @@ void ReceivablesDashboardState::relist() {
       l.fraction = rh::barFraction(rh::rowAmount(row), largest);
       l.credit = credit;
       lines.push_back(std::move(l));
-      balanceRows_.push_back(row);
+      balanceRows_.push_back(row.is_object() ? row : Json::object());
     }
   }
   balances_->setRows(std::move(lines));
