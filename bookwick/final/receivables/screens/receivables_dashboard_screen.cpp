@@ -42,6 +42,14 @@ QString firstOf(const QVariantMap& p, std::initializer_list<const char*> keys) {
 
 QString text(const Json& v) { return v.is_null() ? QString() : json::textForm(v); }
 
+// A member of a map held elsewhere, in place; null for a missing key or a value that is no map.
+const Json& field(const Json& map, const char* key) {
+  static const Json none;
+  if (!map.is_object()) return none;
+  const auto it = map.find(key);
+  return it == map.end() ? none : *it;
+}
+
 // By value: the maps it reads are often the read's temporaries.
 Json member(const Json& map, const char* key) {
   if (!map.is_object()) return Json();
@@ -94,7 +102,7 @@ ReceivablesDashboardState::ReceivablesDashboardState(QObject* parent)
           {{"rowKey", &DashboardBalanceLine::key},
            {"ledgerGuid", &DashboardBalanceLine::ledgerGuid},
            {"name", &DashboardBalanceLine::name},
-           {"amount", &DashboardBalanceLine::amount},
+           {"amount", [](const DashboardBalanceLine& l) { return QbMoney::exactText(l.amount); }},
            {"side", &DashboardBalanceLine::side},
            {"fraction", &DashboardBalanceLine::fraction},
            {"credit", &DashboardBalanceLine::credit}},
@@ -267,16 +275,17 @@ void ReceivablesDashboardState::relist() {
   if (read_->balancesOpen()) {
     for (const Json* at : all) {
       const Json& row = at->is_object() ? *at : kNone;
-      const QString name = text(member(row, "customer"));
+      const Json& customer = field(row, "customer");
+      QString name = customer.is_string() ? json::toQString(customer.get_ref<const std::string&>()) : text(customer);
       if (!needle.isEmpty() && !name.toLower().contains(needle)) continue;
       ++matches;
       if (lines.size() >= shown) continue;
       const bool credit = row.is_object() && row.contains("credit_amount");
       DashboardBalanceLine l;
-      l.ledgerGuid = text(member(row, "ledger_guid"));
+      l.ledgerGuid = text(field(row, "ledger_guid"));
       l.key = QStringLiteral("dashboard-customer-") + l.ledgerGuid + u'#' + QString::number(lines.size());
-      l.name = name;
-      l.amount = QbMoney::exactText(member(row, credit ? "credit_amount" : "amount"));
+      l.name = std::move(name);
+      l.amount = field(row, credit ? "credit_amount" : "amount");
       l.side = credit ? QStringLiteral("(Cr)") : QStringLiteral("(Dr)");
       l.fraction = rh::barFraction(rh::rowAmount(row), largest);
       l.credit = credit;

@@ -36,7 +36,8 @@ struct DashboardCustomerLine {
 };
 
 struct DashboardBalanceLine {
-  QString key, ledgerGuid, name, amount, side;
+  QString key, ledgerGuid, name, side;
+  Json amount;  // worded only when a drawn row asks for it: the list may hold every debtor
   double fraction = 0;
   bool credit = false;
   bool operator==(const DashboardBalanceLine&) const = default;
