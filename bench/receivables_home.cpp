@@ -6,6 +6,18 @@
 //   (d) a rebuild over the same answer: it lists and publishes nothing (checked, and timed);
 //   (e) the largest answer the lent route gives from memory, and the stream's parts as they came (reported).
 // A frame is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last runs (shared machine, load average 8 to 18 from other helpers' builds), large books: 1,200 debtors, the
+// balance part 490 KB; 5 and 7 runs, min / median:
+//   (a) 40.5 / 41.3 ms and 41.5 / 45.7 ms, met (earlier 79 / 102 ms, while the part was copied eight times to be
+//       checked and the lists copied the answer's rows); the part checked and the state made are 36 to 39 ms of it;
+//   (b) 47.9 / 50.8 ms against 21.7 / 23.4 ms (2.17 times) and 54.6 / 62.8 against 24.7 / 26.1 ms (2.41 times),
+//       NOT met (one run at 1.93 times; earlier 5.9 times, when every row was made: now only the rows in view
+//       are, and an amount is worded only when its row is drawn); the rest is working out 1,200 rows' matches;
+//   (c) 1.5 / 12.1 ms and 2.0 / 12.2 ms, met;
+//   (d) 0.05 / 0.05 ms and 0.10 / 0.10 ms, no relist and no publication, met;
+//   (e) the stand-in's balance part after 13 to 17 s (median 24 s: its R1 over the synced rows with each debtor's
+//       oldest open bill), the two bundles 2 to 3 s after it, the whole read 26 / 28 s; the largest lent answer
+//       (the collection priority, 19 MB) comes from memory in 118 to 122 ms.
 //   bench_receivables_home   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
