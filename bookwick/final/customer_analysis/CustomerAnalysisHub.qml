@@ -8,12 +8,14 @@ import Velmora.Final.CustomerAnalysis
 
 // The findings hub: the customer's header and period, the deck of findings, "Customer context" and "Reports".
 // Every figure is the finding's own card; the hub state decides what opens where.
-//   hub: the CustomerAnalysisHubState; page: its page; bodyWidth.
+//   hub: the CustomerAnalysisHubState; page: its page; bodyWidth; detail: a view by id under the heading
+//   lines ({screenId, properties}) or null.
 Flickable {
     id: root
     property var hub: null
     property var page: null
     property real bodyWidth: width - 32
+    property var detail: null
     signal periodClicked()
     objectName: "customer-analysis-scroll"
     clip: true
@@ -95,6 +97,17 @@ Flickable {
             text: root.hub.header.companyName
         }
         Item { width: 1; height: 12 }
+        ScreenSlot {
+            id: detailSlot
+            objectName: "customer-analysis-detail"
+            visible: root.detail !== null && root.detail !== undefined
+            width: parent.width
+            height: visible && item ? item.implicitHeight : 0
+            screenId: visible ? root.detail.screenId : ""
+            screenProperties: visible ? root.detail.properties : ({})
+            Binding { target: detailSlot.item; property: "width"; value: detailSlot.width; when: detailSlot.item !== null }
+        }
+        Item { width: 1; height: 12; visible: detailSlot.height > 0 }
         HubButton {
             objectName: "customer-analysis-period"
             visible: root.hub.periodKind === CustomerAnalysisHubState.Button

@@ -37,6 +37,9 @@ Rectangle {
     property var call
     property var api
     property var rpc
+    // A view the opener hands for the whole analysis page ({screenId, properties}: the receivables home's
+    // age-of-bills card); not shown on a single report.
+    property var partyAgeingDetail: null
     readonly property var page: host.page
     readonly property var ctx: OnbPalette.context
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
@@ -144,7 +147,7 @@ Rectangle {
         anchors.fill: parent
         anchors.topMargin: bar.height
         active: page.body === CustomerAnalysisPageState.Hub
-        sourceComponent: CustomerAnalysisHub { hub: screen.page.hub; page: screen.page; bodyWidth: screen.bodyWidth }
+        sourceComponent: CustomerAnalysisHub { hub: screen.page.hub; page: screen.page; bodyWidth: screen.bodyWidth; detail: screen.reportId === "" ? screen.partyAgeingDetail : null }
     }
 
     // "All reports": every report and routine of the page without a report id.

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/errors.h"
+#include "core/log.h"
 #include "final/receivables/receivables_loaders.h"
 #include "services/api/api_client.h"
 #include "services/api/receivables_memory_answers.h"
@@ -22,14 +23,6 @@ class HeldLentRoute final : public CallRoute {
   std::shared_ptr<ReceivablesMemoryAnswers> memory_;
   ReceivablesLentRoute route_;
 };
-
-bool sameCompany(const Json& rows, const QString& company) {
-  for (const Json& row : rows) {
-    const Json guid = row.value("company_guid", Json());
-    if (!guid.is_string() || json::toQString(guid.get<std::string>()) != company) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -102,25 +95,40 @@ Json ReceivablesHomeRead::debits() const {
 }
 
 Json ReceivablesHomeRead::balanceAnswer(const Json& chunk, const QString& companyGuid, const QString& asOn) {
-  const Json answer = map(map(chunk).value("answer", Json()));
-  const Json scope = map(answer.value("scope", Json()));
+  // Read in place: a chunk of every debtor is half a megabyte, and only the answer is kept.
+  static const Json kEmpty = Json::object();
+  const auto mapAt = [](const Json& m, const char* key) -> const Json& {
+    if (!m.is_object()) return kEmpty;
+    const auto it = m.find(key);
+    return it != m.end() && it->is_object() ? *it : kEmpty;
+  };
+  const Json& answer = mapAt(chunk, "answer");
+  const Json& scope = mapAt(answer, "scope");
   const Json r1 = Json("R1");
-  if (!json::equals(answer.value("report_id", Json()), r1) || !json::equals(scope.value("report_id", Json()), r1) ||
-      !json::equals(scope.value("company_guid", Json()), Json(companyGuid.toStdString())) ||
-      !json::equals(scope.value("as_on", Json()), Json(asOn.toStdString())))
+  const Json none;
+  const auto at = [&](const Json& m, const char* key) -> const Json& {
+    const auto it = m.find(key);
+    return it == m.end() ? none : *it;
+  };
+  if (!json::equals(at(answer, "report_id"), r1) || !json::equals(at(scope, "report_id"), r1) ||
+      !json::equals(at(scope, "company_guid"), Json(companyGuid.toStdString())) ||
+      !json::equals(at(scope, "as_on"), Json(asOn.toStdString())))
     throw FormatError(QStringLiteral("Receivables scope differs"));
   (void)ReceivablesOverview::fromFinalR1(answer);
-  const Json totals = map(answer.value("company_totals", Json()));
-  const Json outside = map(answer.value("outside_customer_balances", Json()));
-  const Json outsideTotals = map(outside.value("totals", Json()));
-  // A non-map row reads as {} and so has no company: it fails here as it should.
-  for (const Json* list : {&answer, &totals, &outside, &outsideTotals}) {
-    const char* key = (list == &totals || list == &outsideTotals) ? "customer_credit_rows" : "export_rows";
-    const Json raw = list->value(key, Json());
-    Json checked = Json::array();
-    if (raw.is_array())
-      for (const Json& element : raw) checked.push_back(element.is_object() ? element : Json());
-    if (!sameCompany(checked, companyGuid)) throw FormatError(QStringLiteral("Customer company differs"));
+  const Json& totals = mapAt(answer, "company_totals");
+  const Json& outside = mapAt(answer, "outside_customer_balances");
+  const Json& outsideTotals = mapAt(outside, "totals");
+  const std::string company = companyGuid.toStdString();
+  // A row that is not a map has no company: it fails here as it should.
+  for (const auto& [holder, key] : {std::pair{&answer, "export_rows"}, std::pair{&totals, "customer_credit_rows"},
+                                    std::pair{&outside, "export_rows"}, std::pair{&outsideTotals, "customer_credit_rows"}}) {
+    const Json& list = at(*holder, key);
+    if (!list.is_array()) continue;
+    for (const Json& row : list) {
+      const auto guid = row.is_object() ? row.find("company_guid") : row.end();
+      if (!row.is_object() || guid == row.end() || !guid->is_string() || guid->get_ref<const std::string&>() != company)
+        throw FormatError(QStringLiteral("Customer company differs"));
+    }
   }
   return answer;
 }
@@ -230,6 +238,7 @@ QCoro::Task<> ReceivablesHomeRead::load() {
   } catch (...) {
     *open = false;
     if (!*alive || token_ != token) co_return;
+    vlog::print(QStringLiteral("[RECEIVABLES-HOME] read failed: ") + errorText(std::current_exception()));
     const bool epochDiffers = epochNow() != epoch;
     failed_ = epochDiffers || !answer_;
     partial_ = !failed_;

@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -169,14 +171,56 @@ Json receivablesDashboard(pg_conn* conn, const Json& request) {
       credits += it->paise;
       credit.push_back({{"company_guid", c}, {"ledger_guid", it->guid}, {"customer", it->name}, {"credit_amount", hm::rupees(it->paise)}});
     }
+  // The outside customers: every debtor but the company's own branches (ledgers with its own PAN).
+  const std::set<std::string> branches = ownBranches(conn, c);
+  Json outsideOwing = Json::array(), outsideCredit = Json::array();
+  std::int64_t outsideOwed = 0, outsideCredits = 0;
+  for (const Json& row : owing)
+    if (!branches.count(row["customer"].get<std::string>())) {
+      outsideOwed += std::llround(row["amount"].get<double>() * 100);
+      outsideOwing.push_back(row);
+    }
+  for (const Json& row : credit)
+    if (!branches.count(row["customer"].get<std::string>())) {
+      outsideCredits += std::llround(row["credit_amount"].get<double>() * 100);
+      outsideCredit.push_back(row);
+    }
   const std::int64_t inCredit = std::int64_t(credit.size()), owingCount = std::int64_t(owing.size());
+  const std::int64_t outsideInCredit = std::int64_t(outsideCredit.size()), outsideOwingCount = std::int64_t(outsideOwing.size());
+  Json outside{{"state", outsideOwed == 0 && outsideCredits == 0 ? "zero" : "available"},
+               {"export_rows", std::move(outsideOwing)},
+               {"totals", {{"customer_credit_rows", std::move(outsideCredit)}, {"customers_owing", outsideOwingCount},
+                           {"customers_in_credit", outsideInCredit}, {"total_owed", hm::rupees(outsideOwed)},
+                           {"customer_credit_total", hm::rupees(outsideCredits)},
+                           {"net_receivable", hm::rupees(outsideOwed - outsideCredits)}}}};
+  Json outputs{{"totals.total_owed", {{"meaning", "What the Sundry Debtors owe on their debit closings on the day, GST included."}}},
+               {"totals.customer_credit_total", {{"meaning", "Advances and credit closings of Sundry Debtors: money held for customers."}}},
+               {"totals.net_receivable", {{"meaning", "The debit closings less the credit closings: what the customers owe, net."}}},
+               {"rows[].amount", {{"meaning", "Each customer's ledger closing on the day, from the synced books."}}}};
   return Json{{"answer",
                {{"report_id", "R1"}, {"state", owed == 0 ? "zero" : "available"},
                 {"scope", {{"company_guid", c}, {"as_on", asOn}, {"report_id", "R1"}}},
                 {"export_rows", std::move(owing)},
                 {"company_totals", {{"customer_credit_rows", std::move(credit)}, {"customers_owing", owingCount},
                                     {"customers_in_credit", inCredit}, {"total_owed", hm::rupees(owed)},
-                                    {"customer_credit_total", hm::rupees(credits)}, {"net_receivable", hm::rupees(owed - credits)}}}}}};
+                                    {"customer_credit_total", hm::rupees(credits)}, {"net_receivable", hm::rupees(owed - credits)}}},
+                {"outside_customer_balances", std::move(outside)},
+                {"metadata", {{"outputs", std::move(outputs)}}}}}};
+}
+
+std::set<std::string> ownBranches(pg_conn* conn, const std::string& company) {
+  std::string ownPan;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn, "SELECT coalesce(nullif(row->>'income_tax_number',''), row->>'pan') FROM ingest_companies WHERE company_guid = $1",
+           {company}))
+    ownPan = r[0].value_or("");
+  std::set<std::string> out;
+  if (ownPan.empty()) return out;
+  for (const stored_rows::TextRow& r :
+       stored_rows::textRows(conn, "SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
+                                   " AND upper(trim(coalesce(row->>'income_tax_number',''))) = upper(trim($2))", {company, ownPan}))
+    out.insert(r[0].value_or(""));
+  return out;
 }
 
 std::vector<PartyClosing> partyClosings(pg_conn* conn, const std::string& company, const std::string& asOn,
@@ -516,6 +560,8 @@ void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
                          const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
                          if (!holder.empty() && holder != request.header("x-account-id").toStdString())
                            return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
+                         if (call == &receivablesDashboard && json::boolean(body, "stream") == true)
+                           return streamReceivablesHome(cloud->store->connection(), body, r);
                          r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body)}});
                        } catch (const IngestRefusalError& e) {
                          refuse(e.status, e.code, e.what());

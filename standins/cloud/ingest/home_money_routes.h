@@ -9,10 +9,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 struct pg_conn;
+namespace standin_http {
+class Responder;
+}
 
 namespace cloud_standin {
 
@@ -37,6 +41,22 @@ std::vector<PartyClosing> partyClosings(pg_conn* conn, const std::string& compan
                                         const char* group);
 
 Json receivablesDashboard(pg_conn* conn, const Json& request);
+// The debtor ledgers that carry the company's own PAN: its own branches.
+std::set<std::string> ownBranches(pg_conn* conn, const std::string& company);
+
+// The receivables home's read streamed as NDJSON (receivables_home_stream.cpp): the balance part, then
+// bundles of the related reads' prepared answers as their own routes answer them, then the whole reply.
+struct ReceivablesStreamSwitches {
+  bool cutAfterBalance = false;       // the stream ends after the balance part
+  bool booksChangedBetweenParts = false;  // 409 "receivables_changed" after the balance part
+  bool otherCompanyPrepared = false;  // a prepared answer names another company
+  bool repeatedKey = false;           // one prepared read twice
+  bool otherAsOn = false;             // the balance part's as_on is another day
+  bool outsideCreditOtherCompany = false;  // an outside credit row of another company
+  int partDelayMs = 0;                // the wait before each part after the first
+};
+void setReceivablesStreamSwitches(ReceivablesStreamSwitches s);
+void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<standin_http::Responder> out);
 // Answered in receivables_ageing_route.cpp; registered with the other money routes.
 Json receivablesAgeing(pg_conn* conn, const Json& request);
 // The ageing answer's faults a test asks for (delays and failures come from the fault queue).

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -460,6 +461,35 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
   if (bandAsked) reply["selected_band"] = *bandAsked;
   if (ledger) reply["ledger_guid"] = *ledger;
   if (const Json* e = json::present(request, "ageing_edges"); e && !e->is_null()) reply["ageing_edges"] = *e;
+  if (!bandAsked && !ledger && !due && fifo) {
+    // The bill-age read (edges 30, 60 and 90 asked): the company's and each customer's amount in the five
+    // bill-age bands only; what has no bill age of its own (on account, own branches, money paid out)
+    // counts as undated, so the bands still add up to the open bills.
+    const Json* e = json::present(request, "ageing_edges");
+    if (e && *e == Json::array({30, 60, 90})) {
+      const std::vector<std::string> five{"0-30", "31-60", "61-90", "91+", ra::kUndated};
+      const auto fold = [&](const Json& amounts) {
+        Json out = Json::object();
+        std::int64_t undated = 0;
+        for (auto it = amounts.begin(); it != amounts.end(); ++it)
+          if (std::find(five.begin(), five.end(), it.key()) == five.end() || it.key() == ra::kUndated)
+            undated += std::llround(it.value().get<double>() * 100);
+        for (const std::string& b : five) out[b] = b == ra::kUndated ? Json(ra::rupees(undated)) : amounts.value(b, Json(0.0));
+        return out;
+      };
+      Json& a = reply["answer"];
+      int untied = 0;
+      for (Json& row : a["export_rows"]) {
+        row["band_amounts"] = fold(row["band_amounts"]);
+        if (!row.value("ties", false)) ++untied;
+      }
+      Json company = a["company_totals"];
+      company["bands"] = five;
+      company["band_amounts"] = fold(company["band_amounts"]);
+      company["parties_that_do_not_tie"] = untied;
+      a["company_totals"] = std::move(company);
+    }
+  }
   if (!bandAsked) return ra::withFaults(std::move(reply));
 
   // The band's bills, or its customers for "On Account".

@@ -831,6 +831,9 @@ namespace cloud_standin {
 
 namespace rr = receivables_rows;
 
+Json customerCollectionsAnswer(pg_conn* conn, const Json& request) { return rr::customerCollections(conn, request, {}); }
+Json payingSlowerAnswer(pg_conn* conn, const Json& request) { return rr::payingSpeed(conn, request, false, {}); }
+
 void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                        std::shared_ptr<ReceivablesQuestionSwitches> switches) {
   auto mutex = std::make_shared<std::mutex>();

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+struct pg_conn;
+
 namespace cloud_standin {
 
 class CloudStandin;
@@ -46,6 +48,10 @@ struct ReceivablesQuestionSwitches {
   // The collection priority answer's faults.
   CollectionPrioritySwitches priority;
 };
+
+// The two answers the receivables home's stream prepares, as their routes give them.
+Json customerCollectionsAnswer(pg_conn* conn, const Json& request);
+Json payingSlowerAnswer(pg_conn* conn, const Json& request);
 
 void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                        std::shared_ptr<ReceivablesQuestionSwitches> switches);

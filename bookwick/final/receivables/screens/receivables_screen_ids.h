@@ -5,6 +5,8 @@
 
 #define VELMORA_RECEIVABLES_SCREEN_IDS(X) \
   X(customerDetails, "Customer details") \
-  X(receivablesPlace, "Receivables by place")
+  X(receivablesPlace, "Receivables by place") \
+  X(receivablesPartyAgeingDetail, "Age of bills") \
+  X(receivablesPayingSlower, "Customers paying slower")
 
 VELMORA_DECLARE_SCREEN_IDS(declareReceivablesScreenIds, VELMORA_RECEIVABLES_SCREEN_IDS)

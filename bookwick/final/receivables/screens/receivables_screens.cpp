@@ -32,6 +32,16 @@ void registerReceivablesScreens(ReceivablesAreaServices services) {
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/CustomerDetailsScreen.qml")),
                                  QStringLiteral("Customer details"),
                                  ScreenRegistry::givingServices<CustomerDetailsState>(services.customerDetails));
+  ScreenRegistry::registerScreen(ScreenIds::receivablesDashboard,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesDashboardScreen.qml")),
+                                 QStringLiteral("Receivables"),
+                                 ScreenRegistry::givingServices<ReceivablesDashboardState>(services.dashboard));
+  ScreenRegistry::registerScreen(ScreenIds::receivablesPartyAgeingDetail,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesPartyAgeingDetail.qml")),
+                                 QStringLiteral("Age of bills"));
+  ScreenRegistry::registerScreen(ScreenIds::receivablesPayingSlower,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesPayingSlowerPage.qml")),
+                                 QStringLiteral("Customers paying slower"));
   ScreenRegistry::registerScreen(ScreenIds::receivablesPlace, QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesPlacePage.qml")),
                                  QStringLiteral("Receivables by place"));
 }

@@ -7,6 +7,7 @@
 #include "final/receivables/screens/debtors_group_screen.h"
 #include "final/receivables/screens/receivables_by_place_screen.h"
 #include "final/receivables/screens/receivables_balance_question_screen.h"
+#include "final/receivables/screens/receivables_dashboard_screen.h"
 
 struct ReceivablesAreaServices {
   AgeingServices ageing = AgeingServices::defaults();
@@ -15,6 +16,7 @@ struct ReceivablesAreaServices {
   DebtorsGroupServices debtorsGroup = DebtorsGroupServices::defaults();
   ByPlaceServices byPlace = ByPlaceServices::defaults();
   CustomerDetailsServices customerDetails = CustomerDetailsServices::defaults();
+  ReceivablesDashboardServices dashboard = ReceivablesDashboardServices::defaults();
   static ReceivablesAreaServices defaults() { return {}; }
 };
 

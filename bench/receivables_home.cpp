@@ -1,0 +1,274 @@
+// The receivables home at scale, offscreen at 390x844. The large sample books go into the cloud stand-in as a
+// sync sends them, and the home's one streamed read is made on their last day:
+//   (a) the balance part to the first frame of the hero and the customers card; goal: under 50 ms;
+//   (b) the balances list with every debtor to its frame, against the 5-row list; goal: at most twice;
+//   (c) a keystroke in the list's search to its next frame; goal: under 16 ms;
+//   (d) a rebuild over the same answer: it lists and publishes nothing (checked, and timed);
+//   (e) the largest answer the lent route gives from memory, and the stream's parts as they came (reported).
+// A frame is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last runs (shared machine, load average 8 to 18 from other helpers' builds), large books: 1,200 debtors, the
+// balance part 490 KB; 5 and 7 runs, min / median:
+//   (a) 40.5 / 41.3 ms and 41.5 / 45.7 ms, met (earlier 79 / 102 ms, while the part was copied eight times to be
+//       checked and the lists copied the answer's rows); the part checked and the state made are 36 to 39 ms of it;
+//   (b) 47.9 / 50.8 ms against 21.7 / 23.4 ms (2.17 times) and 54.6 / 62.8 against 24.7 / 26.1 ms (2.41 times),
+//       NOT met (one run at 1.93 times; earlier 5.9 times, when every row was made: now only the rows in view
+//       are, and an amount is worded only when its row is drawn); the rest is working out 1,200 rows' matches;
+//   (c) 1.5 / 12.1 ms and 2.0 / 12.2 ms, met;
+//   (d) 0.05 / 0.05 ms and 0.10 / 0.10 ms, no relist and no publication, met;
+//   (e) the stand-in's balance part after 13 to 17 s (median 24 s: its R1 over the synced rows with each debtor's
+//       oldest open bill), the two bundles 2 to 3 s after it, the whole read 26 / 28 s; the largest lent answer
+//       (the collection priority, 19 MB) comes from memory in 118 to 122 ms.
+//   bench_receivables_home   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "bench_kit.h"
+#include "core/latch.h"
+#include "final/receivables/chase/chase_screens.h"
+#include "final/receivables/receivables_home_read.h"
+#include "final/receivables/screens/receivables_dashboard_screen.h"
+#include "kits/report/views/onb_motion.h"
+#include "services/api/receivables_memory_answers.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace customer_books_cloud;
+using namespace bench_kit;
+using namespace Qt::StringLiterals;
+
+struct Cloud final : CustomerBooksCloud {
+  Cloud() : CustomerBooksCloud({"receivables_questions", "home_money"}) {}
+  void TestBody() override {}
+};
+
+double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+// The page over a held balance part: the stream gives it when `go` fires and never ends; every other read waits.
+struct View {
+  std::shared_ptr<Latch> go = std::make_shared<Latch>();
+  std::shared_ptr<Latch> never = std::make_shared<Latch>();
+  QElapsedTimer given;
+  double stateMs = 0;  // the balance part checked and the page's state made, before the frame
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  std::unique_ptr<QQuickItem> root;
+
+  static ReceivablesDashboardServices services(View* self, Json balance) {
+    ReceivablesDashboardServices s = ReceivablesDashboardServices::defaults();
+    s.home.epoch = [] { return u"e1"_s; };
+    s.home.loadAsOn = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+    s.home.prepare = [self, balance](Json, ReceivablesHomeRead::ChunkAction onBalance, ReceivablesHomeRead::ChunkAction) -> QCoro::Task<Json> {
+      const auto go = self->go, never = self->never;
+      co_await waitFor(go);
+      self->given.start();
+      onBalance(balance);
+      self->stateMs = msSince(self->given);
+      co_await waitFor(never);
+      co_return balance;
+    };
+    s.home.source = makeCallRoute([never = self->never](QString, Json) -> QCoro::Task<Json> {
+      co_await waitFor(never);
+      co_return Json::object();
+    });
+    return s;
+  }
+
+  View(QQmlEngine& engine, const Json& balance, const QString& company, const QString& from, const QString& asOn) {
+    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/Receivables/ReceivablesDashboardScreen.qml"_s));
+    QObject* made = component.beginCreate(engine.rootContext());
+    if (!made) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    root.reset(qobject_cast<QQuickItem*>(made));
+    // The state's services are given before the page completes, as the navigator gives them.
+    state()->setServices(services(this, balance));
+    component.setInitialProperties(made, {{u"companyGuid"_s, company}, {u"companyName"_s, u"Large Books"_s},
+                                          {u"fromDate"_s, from}, {u"asOn"_s, asOn}});
+    component.completeCreate();
+    window->resize(390, 844);
+    root->setParentItem(window->contentItem());
+    root->setSize(QSizeF(390, 844));
+    window->show();
+    frame();
+  }
+  // Kept, hidden: a page torn down by hand here (its slots' pages included) trips the teardown crash the
+  // program's views are known for; the navigator tears pages down in the program.
+  ~View() {
+    never->fire();
+    window->hide();
+    (void)root.release();
+    (void)window.release();
+  }
+  ReceivablesDashboardState* state() const {
+    return qobject_cast<ReceivablesDashboardState*>(root->property("screenState").value<QObject*>());
+  }
+  void frame() {
+    QQuickTest::qWaitForPolish(window.get());
+    (void)window->grabWindow();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  OnbMotion::setAnimationsOff(true);
+  registerChaseScreens();
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->upload(books);
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size());
+  std::string last = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+  const std::string fromYmd = last.substr(4) >= "0401" ? last.substr(0, 4) + "0401" : std::to_string(std::stoi(last.substr(0, 4)) - 1) + "0401";
+  const QString company = cloud->company, from = qs(fromYmd), asOn = qs(last);
+
+  // (e) The stream's parts as they come, over the stand-in.
+  Json balance;
+  std::vector<double> balanceMs, bundleMs, endMs;
+  std::size_t bundles = 0, balanceBytes = 0;
+  double largestLookupMs = 0;
+  std::size_t largestBytes = 0;
+  QString largestName;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    ReceivablesHomeServices s;
+    s.loadAsOn = [asOn]() -> QCoro::Task<std::optional<QString>> { co_return asOn; };
+    s.prepare = [&](Json args, ReceivablesHomeServices::ChunkAction b, ReceivablesHomeServices::ChunkAction p) {
+      return ApiClient::instance().prepareReceivables(
+          std::move(args),
+          [&, b](const Json& c) {
+            balanceMs.push_back(msSince(t));
+            balance = c;
+            b(c);
+          },
+          [&, p](const Json& c) {
+            bundleMs.push_back(msSince(t));
+            ++bundles;
+            p(c);
+          });
+    };
+    ReceivablesHomeRead read(company, from, asOn, s);
+    testing_support::run(read.load());
+    endMs.push_back(msSince(t));
+    if (read.failed() || read.partial()) std::fprintf(stderr, "the home read did not finish\n");
+    if (i == 0) {
+      // The largest answer the memory holds, as the lent route gives it.
+      const Json period{{"company_guid", company.toStdString()}, {"from_date", fromYmd}, {"to_date", last}};
+      const std::vector<std::pair<QString, Json>> asks{
+          {u"getFinalCustomerCollections"_s, period},
+          {u"getFinalCustomersPayingSlower"_s, period},
+          {u"getFinalReceivablesAgeing"_s, Json{{"company_guid", company.toStdString()}, {"from_date", fromYmd}, {"to_date", last},
+                                                {"method", "fifo_adjusted"}, {"clock", "due_date"}}},
+          {u"getFinalBusinessQuestionExport"_s, Json{{"report_id", "receivables.collection_priority"}, {"company_guid", company.toStdString()},
+                                                     {"as_on", last}, {"order", "mostMoney"}, {"offset", 0}, {"limit", 1}, {"search", ""}}}};
+      for (const auto& [name, params] : asks) {
+        QElapsedTimer l;
+        l.start();
+        const Json answer = testing_support::run(read.rpc()->call(name, params));
+        const double ms = msSince(l);
+        const std::size_t bytes = answer.dump().size();
+        if (bytes > largestBytes) largestBytes = bytes, largestLookupMs = ms, largestName = name;
+      }
+    }
+  }
+  balanceBytes = balance.dump().size();
+  const std::size_t debtors = balance["answer"]["export_rows"].size();
+  std::printf("(e) stream, %zu debtors, balance part %zu bytes: balance part min %.1f / median %.1f ms, %zu bundles (last at "
+              "median %.1f ms), whole read min %.1f / median %.1f ms; largest lent answer %s, %zu bytes, from memory in %.2f ms\n",
+              debtors, balanceBytes, minOf(balanceMs), median(balanceMs), bundles / std::size_t(runs), median(bundleMs), minOf(endMs),
+              median(endMs), qPrintable(largestName), largestBytes, largestLookupMs);
+
+  QQmlEngine engine;
+  engine.addImportPath(u"qrc:/"_s);
+  // (a) The balance part to the first frame of the hero and the customers card.
+  std::vector<double> heroMs, heroStateMs;
+  for (int i = 0; i < runs + 1; ++i) {
+    View v(engine, balance, company, from, asOn);
+    v.go->fire();
+    spinUntil([&] { return !v.state()->busy(); });
+    v.frame();
+    if (i > 0) heroMs.push_back(msSince(v.given)), heroStateMs.push_back(v.stateMs);  // the first made the QML types
+  }
+  std::printf("(a) balance part to the hero's first frame: min %.1f ms, median %.1f ms (goal under 50 ms): %s; of which the "
+              "part checked and the state made min %.1f / median %.1f ms\n", minOf(heroMs), median(heroMs), verdict(median(heroMs) < 50),
+              minOf(heroStateMs), median(heroStateMs));
+
+  // (b) The list with every debtor against five rows; (c) a keystroke; (d) a rebuild over the same answer.
+  View v(engine, balance, company, from, asOn);
+  v.go->fire();
+  spinUntil([&] { return !v.state()->busy(); });
+  v.frame();
+  ReceivablesDashboardState* s = v.state();
+  const int all = int(balance["answer"]["export_rows"].size());
+  std::vector<double> fiveMs, allMs, keyMs, rebuildMs;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    s->showBalances(false, false, true);
+    v.frame();
+    fiveMs.push_back(msSince(t));
+    s->takeBack();
+    v.frame();
+    t.start();
+    s->showBalances(false, false, true);
+    s->read()->setRowsShown(all);
+    v.frame();
+    allMs.push_back(msSince(t));
+    s->takeBack();
+    v.frame();
+  }
+  const double ratio = median(allMs) / std::max(0.001, median(fiveMs));
+  std::printf("(b) balances list of %d debtors: min %.1f / median %.1f ms against 5 rows min %.1f / median %.1f ms: %.2f times "
+              "(goal at most 2): %s\n", all, minOf(allMs), median(allMs), minOf(fiveMs), median(fiveMs), ratio, verdict(ratio <= 2));
+  s->showBalances(false, false, true);
+  v.frame();
+  const QString typed = u"traders"_s;
+  for (int i = 0; i < runs; ++i) {
+    for (int k = 1; k <= typed.size(); ++k) {
+      QElapsedTimer t;
+      t.start();
+      s->setSearch(typed.left(k));
+      v.frame();
+      keyMs.push_back(msSince(t));
+    }
+    s->setSearch({});
+    v.frame();
+  }
+  std::printf("(c) keystroke: min %.1f ms, median %.1f ms (goal under 16 ms): %s\n", minOf(keyMs), median(keyMs), verdict(median(keyMs) < 16));
+  s->takeBack();
+  v.frame();
+  QCoreApplication::processEvents();
+  int published = 0;
+  QObject::connect(s->feed(), &PartyAgeingFeedSource::changed, [&] { ++published; });
+  const quint64 relists = s->relists();
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    s->read()->setRowsShown(s->read()->rowsShown());  // a change that leaves the answer and the lists as they were
+    QCoreApplication::processEvents();
+    rebuildMs.push_back(msSince(t));
+  }
+  std::printf("(d) rebuild over the same answer: min %.3f / median %.3f ms, %llu relists, %d publications (goal: none): %s\n",
+              minOf(rebuildMs), median(rebuildMs), (unsigned long long)(s->relists() - relists), published,
+              verdict(s->relists() == relists && published == 0));
+  return 0;
+}

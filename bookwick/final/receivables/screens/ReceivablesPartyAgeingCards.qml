@@ -1,0 +1,262 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Receivables
+
+// The two cards of customers who owe: by oldest bill, narrowed by the day pills or a custom number of
+// days, and by balance with a bar against the largest. The state lists; this view lays out and asks.
+//   cards: a PartyAgeingCardsState.
+Column {
+    id: root
+    property var cards: null
+    readonly property bool large: ReceivablesHomeKit.largeText(AppTypography.scale)
+    width: parent ? parent.width : 0
+    spacing: 12
+
+    component Amount: Item {
+        id: amountBlock
+        property string shortText
+        property string exactText
+        property bool chevron
+        property real size: 14
+        width: Math.max(shortLine.implicitWidth, exactLine.visible ? exactLine.implicitWidth + (chevron ? 19 : 0) : 0)
+        height: shortLine.implicitHeight + (exactLine.visible ? exactLine.implicitHeight : 0)
+        StyledText {
+            id: shortLine
+            anchors.right: parent.right
+            role: "reportName"; size: amountBlock.size; weight: Font.Bold
+            text: amountBlock.shortText + (amountBlock.chevron ? "  ›" : "")
+        }
+        QbExactAmount {
+            id: exactLine
+            visible: amountBlock.exactText !== ""
+            y: shortLine.implicitHeight
+            width: implicitWidth
+            x: amountBlock.width - width - (amountBlock.chevron ? 19 : 0)
+            align: Text.AlignRight
+            text: amountBlock.exactText
+        }
+    }
+    component More: Item {
+        property string text
+        signal flipped()
+        visible: text !== ""
+        width: parent ? parent.width : 0
+        height: visible ? 40 : 0
+        StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; text: parent.text + (parent.text.startsWith("See more") ? "  ▾" : "  ▴") }
+        VTapArea { anchors.fill: parent; Accessible.name: parent.text; onTapped: parent.flipped() }
+    }
+
+    StockDetailCard {
+        objectName: "party-ageing-day-wise"
+        Item {
+            width: parent.width
+            height: Math.max(dayHeading.implicitHeight, dayKicker.implicitHeight)
+            StyledText { id: dayHeading; width: parent.width - dayKicker.implicitWidth - 8; role: "reportSection"; wrapMode: Text.Wrap; text: "Customers by oldest bill" }
+            StyledText { id: dayKicker; anchors.right: parent.right; role: "chartMeta"; text: "Aging · day-wise" }
+        }
+        Flow {
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: root.cards ? root.cards.pills : null
+                Rectangle {
+                    required property string key
+                    required property string label
+                    required property bool selected
+                    required property bool custom
+                    objectName: "party-ageing-pill-" + key
+                    width: pillText.implicitWidth + 24
+                    height: Math.max(32, pillText.implicitHeight + 10)
+                    radius: height / 2
+                    color: selected ? OnbPalette.selectedFill : "transparent"
+                    border.color: selected ? OnbPalette.selectedFill : OnbPalette.border
+                    StyledText {
+                        id: pillText
+                        anchors.centerIn: parent
+                        role: "reportBody"
+                        tint: selected ? OnbPalette.selectedInk : undefined
+                        weight: selected ? Font.Bold : Font.Normal
+                        text: label + (custom ? " ▾" : "")
+                    }
+                    VTapArea {
+                        anchors.fill: parent
+                        Accessible.name: label
+                        onTapped: custom ? customDialog.openWith(root.cards.customText) : root.cards.pickPill(key)
+                    }
+                }
+            }
+        }
+        StyledText {
+            visible: root.cards && root.cards.dayRows.count === 0
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            role: "reportBody"; tint: OnbPalette.muted
+            wrapMode: Text.Wrap
+            text: root.cards ? root.cards.dayEmpty : ""
+        }
+        Column {
+            width: parent.width
+            Repeater {
+                model: root.cards ? root.cards.dayRows : null
+                Item {
+                    objectName: "party-ageing-row-" + model.ledgerGuid
+                    width: parent.width
+                    height: dayLine.height + 16
+                    Rectangle { visible: index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                    Column {
+                        id: dayLine
+                        y: 8
+                        width: parent.width
+                        spacing: 4
+                        Item {
+                            width: parent.width
+                            height: root.large ? dayNames.height + dayAmount.height + 4 : Math.max(dayNames.height, dayAmount.height)
+                            Column {
+                                id: dayNames
+                                width: root.large ? parent.width : parent.width - dayAmount.width - 12
+                                spacing: 2
+                                StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; maximumLineCount: 3; elide: Text.ElideRight; text: model.name }
+                                Flow {
+                                    visible: model.showDate
+                                    width: parent.width
+                                    spacing: 6
+                                    StyledText { width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap; role: "chartMeta"; text: model.dateLine }
+                                    Rectangle {
+                                        visible: model.daysTag !== ""
+                                        width: tag.implicitWidth + 10; height: tag.implicitHeight + 4; radius: 4
+                                        color: Qt.rgba(OnbPalette.muted.r, OnbPalette.muted.g, OnbPalette.muted.b, 0.1)
+                                        StyledText { id: tag; anchors.centerIn: parent; role: "chartMeta"; text: model.daysTag }
+                                    }
+                                }
+                            }
+                            Amount {
+                                id: dayAmount
+                                x: parent.width - width
+                                y: root.large ? dayNames.height + 4 : 0
+                                shortText: model.shortText; exactText: model.exactText; chevron: true; size: 14
+                            }
+                        }
+                        BillAgeBar {
+                            objectName: "party-ageing-bar-" + model.ledgerGuid
+                            visible: model.hasBar
+                            barHeight: 7
+                            segments: model.segments
+                            spoken: model.spoken
+                        }
+                    }
+                    VTapArea { anchors.fill: parent; Accessible.name: model.name; onTapped: root.cards.openDay(index) }
+                }
+            }
+        }
+        More {
+            objectName: "party-ageing-day-more"
+            text: root.cards ? root.cards.dayMore : ""
+            onFlipped: root.cards.toggleDayMore()
+        }
+    }
+
+    StockDetailCard {
+        objectName: "party-ageing-value-wise"
+        Item {
+            width: parent.width
+            height: Math.max(valueHeading.implicitHeight, valueKicker.implicitHeight)
+            StyledText { id: valueHeading; width: parent.width - valueKicker.implicitWidth - 8; role: "reportSection"; wrapMode: Text.Wrap; text: "Customers by balance" }
+            StyledText { id: valueKicker; anchors.right: parent.right; role: "chartMeta"; text: "Aging · value-wise" }
+        }
+        StyledText {
+            visible: root.cards && root.cards.valueRows.count === 0
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            role: "reportBody"; tint: OnbPalette.muted
+            text: root.cards ? root.cards.valueEmpty : ""
+        }
+        Column {
+            width: parent.width
+            spacing: 10
+            Repeater {
+                model: root.cards ? root.cards.valueRows : null
+                Item {
+                    objectName: "party-ageing-row-" + model.ledgerGuid
+                    width: parent.width
+                    height: valueLine.height
+                    Column {
+                        id: valueLine
+                        width: parent.width
+                        spacing: 4
+                        Item {
+                            width: parent.width
+                            height: root.large ? valueName.height + valueAmount.height + 4 : Math.max(valueName.height, valueAmount.height)
+                            StyledText { id: rank; width: 22; role: "chartMeta"; text: model.rank }
+                            StyledText {
+                                id: valueName
+                                x: 24
+                                width: (root.large ? parent.width : parent.width - valueAmount.width - 12) - 24
+                                role: "reportName"; wrapMode: Text.Wrap; maximumLineCount: 3; elide: Text.ElideRight
+                                text: model.name
+                            }
+                            Amount {
+                                id: valueAmount
+                                x: parent.width - width
+                                y: root.large ? valueName.height + 4 : 0
+                                shortText: model.shortText; exactText: model.exactText; chevron: false; size: 13
+                            }
+                        }
+                        Rectangle {
+                            width: parent.width; height: 6; radius: 3
+                            color: OnbPalette.track
+                            Accessible.ignored: true
+                            Rectangle { width: parent.width * model.fraction; height: parent.height; radius: 3; color: model.firstFill ? "#16A34A" : "#B9E4C9" }
+                        }
+                    }
+                    VTapArea { anchors.fill: parent; Accessible.name: model.name; onTapped: root.cards.openValue(index) }
+                }
+            }
+        }
+        More {
+            objectName: "party-ageing-value-more"
+            text: root.cards ? root.cards.valueMore : ""
+            onFlipped: root.cards.toggleValueMore()
+        }
+    }
+
+    // "Custom days filter": only a whole number above 0 closes it.
+    Popup {
+        id: customDialog
+        objectName: "party-ageing-custom-dialog"
+        parent: Overlay.overlay
+        modal: true
+        focus: true
+        anchors.centerIn: parent
+        width: Math.min(parent ? parent.width - 32 : 360, 420)
+        padding: 16
+        background: Rectangle { radius: 16; color: OnbPalette.card; border.color: OnbPalette.border }
+        function openWith(value) { input.text = value; open(); input.forceActiveFocus() }
+        Column {
+            width: parent.width
+            spacing: 12
+            StyledText { width: parent.width; role: "reportSection"; text: "Custom days filter" }
+            TextField {
+                id: input
+                objectName: "party-ageing-custom-input"
+                width: parent.width
+                placeholderText: "Days since oldest bill (e.g. 45)"
+                inputMethodHints: Qt.ImhDigitsOnly
+                onAccepted: apply.clicked()
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+                Button { objectName: "party-ageing-custom-cancel"; text: "Cancel"; flat: true; onClicked: customDialog.close() }
+                Button {
+                    id: apply
+                    objectName: "party-ageing-custom-apply"
+                    text: "Apply"
+                    onClicked: if (root.cards && root.cards.applyCustomDays(input.text)) customDialog.close()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,133 @@
+// End to end over the medium sample books uploaded as a sync sends them: the receivables home's one
+// streamed read ties to the books' own Sundry Debtors closings, its bill-age bands add up to the open bills,
+// and the reports it lends its route to are answered from the prepared bundles without a second request.
+#include "final/receivables/receivables_home_read.h"
+#include "final/receivables/bill_age_split.h"
+#include "core/log.h"
+#include "services/api/receivables_memory_answers.h"
+#include "standins/cloud/ingest/home_money_routes.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <set>
+
+namespace receivables_home_books_test {
+
+using namespace customer_books_cloud;
+
+std::int64_t paise(const Json& v) {
+  return std::llround((v.is_string() ? std::stod(v.get<std::string>()) : v.get<double>()) * 100.0);
+}
+
+bool under(const sb::Books& books, std::string group, const std::string& top) {
+  for (int depth = 0; depth < 64 && !group.empty(); ++depth) {
+    if (group == top) return true;
+    std::string up;
+    for (const sb::Group& g : books.groups)
+      if (g.name == group) up = g.parent;
+    group = up;
+  }
+  return false;
+}
+
+class ReceivablesHomeBooks : public CustomerBooksCloud {
+ public:
+  ReceivablesHomeBooks() : CustomerBooksCloud({"receivables_questions", "home_money"}) {}
+};
+
+TEST_F(ReceivablesHomeBooks, ReceivablesHomeMatchesBooks) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  std::string last = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+  const std::string from = last.substr(4) >= "0401" ? last.substr(0, 4) + "0401"
+                                                    : std::to_string(std::stoi(last.substr(0, 4)) - 1) + "0401";
+
+  ReceivablesHomeServices services;
+  services.loadAsOn = [last]() -> QCoro::Task<std::optional<QString>> { co_return qs(last); };
+  ReceivablesHomeRead read(company, qs(from), qs(last), services);
+  run(read.load());
+  ASSERT_TRUE(read.settled());
+  ASSERT_FALSE(read.failed());
+  ASSERT_FALSE(read.partial());
+  ASSERT_TRUE(read.answer());
+
+  // The books' own Sundry Debtors closings on the day (debits negative).
+  const std::vector<sb::Paise> closings = sb::ledgerClosings(books, last);
+  std::int64_t owed = 0, credits = 0;
+  std::size_t owing = 0;
+  for (std::size_t i = 0; i < books.ledgers.size(); ++i) {
+    if (!under(books, books.ledgers[i].parent, "Sundry Debtors")) continue;
+    const std::int64_t c = closings[i];
+    if (c < 0) owed += -c, ++owing;
+    if (c > 0) credits += c;
+  }
+  ASSERT_GT(owing, 3u);
+  const Json totals = read.totals();
+  EXPECT_EQ(paise(totals["net_receivable"]), owed - credits);
+  EXPECT_EQ(paise(totals["total_owed"]), owed);
+  EXPECT_EQ(paise(totals["customer_credit_total"]), credits);
+  EXPECT_EQ(read.answer()->at("export_rows").size(), owing);
+
+  // The bill-age split came prepared and explains the hero's net to the paisa, its bands adding up.
+  run(read.loadBillAges());
+  ASSERT_TRUE(read.billAges()) << "bill ages failed";
+  const bill_age_split::BillAges& split = read.billAges()->company();
+  std::int64_t bands = 0;
+  for (const QString& b : split.bands()) bands += *split.paise(b);
+  EXPECT_EQ(bands, std::llround(split.grossOpenBills() * 100));
+  EXPECT_TRUE(split.sameBalance(totals["net_receivable"]));
+  EXPECT_TRUE(split.drawable());
+  EXPECT_EQ(std::llround(split.grossOpenBills() * 100) - std::llround(split.unappliedCredits() * 100), owed - credits);
+
+  // Collections and the ageing card are answered from the home's memory: the server is not asked again.
+  const Json collections = run(read.rpc()->call(QStringLiteral("getFinalCustomerCollections"),
+                                                Json{{"company_guid", company.toStdString()}, {"from_date", from}, {"to_date", last}}));
+  EXPECT_EQ(collections.value("page_id", ""), "receivables.customer_collections");
+  const Json ageing = run(read.rpc()->call(QStringLiteral("getFinalReceivablesAgeing"),
+                                           Json{{"company_guid", company.toStdString()}, {"from_date", from}, {"to_date", last},
+                                                {"method", "fifo_adjusted"}, {"clock", "due_date"}}));
+  EXPECT_EQ(standin.countFor("/v1/rpc/getFinalCustomerCollections"), 0);
+  // The bill-age read starts beside the home read, before the bundle; the card's read never reaches the server.
+  int cardReads = 0;
+  for (const auto& r : standin.requests())
+    if (r.path == "/v1/rpc/getFinalReceivablesAgeing" && r.json().value("clock", "") == "due_date") ++cardReads;
+  EXPECT_EQ(cardReads, 0);
+  EXPECT_EQ(standin.countFor("/v1/rpc/getFinalReceivablesDashboard"), 1);
+  // The card's net is the hero's.
+  EXPECT_EQ(paise(ageing["answer"]["totals"]["net_receivable"]), owed - credits);
+
+  // The stand-in's faults, each over the same synced books: a stream cut after the balance part keeps the
+  // figures with the partial note; a refused part or a balance part for another day or company shows the
+  // error card. The reason is in the diagnostic line, never on the page.
+  using Switches = cloud_standin::ReceivablesStreamSwitches;
+  const struct {
+    const char* what;
+    Switches switches;
+    bool failed, partial;
+    const char* reason;
+  } faults[] = {
+      {"cut after the balance part", Switches{.cutAfterBalance = true}, false, true, "interrupted"},
+      {"the books changed between parts", Switches{.booksChangedBetweenParts = true}, false, true, "could not be read"},
+      {"another company's prepared answer", Switches{.otherCompanyPrepared = true}, false, true, "Unexpected receivables preparation"},
+      {"a prepared read twice", Switches{.repeatedKey = true}, false, true, "Duplicate prepared report"},
+      {"another as-on day", Switches{.otherAsOn = true}, true, false, "Receivables scope differs"},
+      {"an outside credit of another company", Switches{.outsideCreditOtherCompany = true}, true, false, "Customer company differs"},
+  };
+  for (const auto& f : faults) {
+    cloud_standin::setReceivablesStreamSwitches(f.switches);
+    vlog::Capture log;
+    ReceivablesHomeRead faulty(company, qs(from), qs(last), services);
+    run(faulty.load());
+    EXPECT_TRUE(faulty.settled()) << f.what;
+    EXPECT_EQ(faulty.failed(), f.failed) << f.what;
+    EXPECT_EQ(faulty.partial(), f.partial) << f.what;
+    EXPECT_EQ(bool(faulty.answer()), !f.failed) << f.what;
+    EXPECT_TRUE(log.contains(QString::fromLatin1(f.reason))) << f.what << ": " << log.lines().join(u'|').toStdString();
+    if (f.switches.cutAfterBalance) EXPECT_EQ(faulty.memory().size(), 0) << "no bundle came";
+  }
+  cloud_standin::setReceivablesStreamSwitches({});
+}
+
+}  // namespace receivables_home_books_test
