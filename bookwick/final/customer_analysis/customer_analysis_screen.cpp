@@ -9,6 +9,8 @@
 #include "final/customer_analysis/kit/customer_route.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/navigator.h"
+#include "kits/base/page_action.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "kits/final_shared/final_date_selector_open.h"
 #include "kits/qb/sales_bill_snapshot_api.h"
 #include "services/api/cloud_route.h"
@@ -127,7 +129,15 @@ void CustomerAnalysisScreenState::openMetric(const QString& key) {
                 {QStringLiteral("toYmd"), ca::text(sel, "to_date")},
                 {QStringLiteral("rpc"), customerRouteValue(rpc_)}};
   if (key == u"overdue" && !ca::text(sel, "ledger_guid").isEmpty()) {
-    services_.openScreen(ScreenIds::receivablesChaseList, p);
+    // The chase list focused on this customer; its own action opens the overdue history.
+    p.insert(QStringLiteral("fromCustomer"), true);
+    QVariantMap history = p;
+    history.insert(QStringLiteral("metric"), key);
+    QPointer<CustomerAnalysisScreenState> self(this);
+    p.insert(QStringLiteral("onOverdueHistory"), QVariant::fromValue(PageAction{[self, history] {
+               if (self) self->services_.openScreen(ScreenIds::customerMetricHistory, history);
+             }}));
+    services_.openScreen(ScreenIds::chaseList, p);
   } else if (key == u"closing" || key == u"overdue") {
     p.insert(QStringLiteral("metric"), key);
     services_.openScreen(ScreenIds::customerMetricHistory, p);

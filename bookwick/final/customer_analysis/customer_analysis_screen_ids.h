@@ -6,7 +6,6 @@
   X(customerSupportingRows, "Supporting entries") \
   X(customerRankings, "Customer rankings") \
   X(customerMetricHistory, "Customer balance history") \
-  X(customerMetricOverdueBills, "Overdue bills") \
-  X(receivablesChaseList, "Chase list")
+  X(customerMetricOverdueBills, "Overdue bills")
 
 VELMORA_DECLARE_SCREEN_IDS(declareCustomerAnalysisScreenIds, VELMORA_CUSTOMER_ANALYSIS_SCREEN_IDS)

@@ -176,8 +176,8 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   WizardTaxesStepState* taxesStep() const { return taxesStep_; }
   WizardReviewStepState* reviewStep() const { return reviewStep_; }
   WizardWidePageState* widePage() const { return widePage_; }
-  // The single wide page in place of the step frame: always with the wide flag; following the window, from
-  // a desktop-wide window on. A test turns `followWindow` off to hold the layout it sets.
+  // The single wide page in place of the step frame: with the wide flag, or (when following the window is
+  // turned on) from a desktop-wide window on. The program sets neither: it keeps the stepped wizard.
   bool wide() const { return wide_; }
   void setWide(bool on);
   bool followWindow() const { return followWindow_; }
@@ -310,7 +310,7 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   WizardReviewStepState* reviewStep_;
   WizardWidePageState* widePage_;
   bool wide_ = false;
-  bool followWindow_ = true;
+  bool followWindow_ = false;
   NotifyGroups groups_{&MobileAddVoucherWizardScreenState::loadChanged, &MobileAddVoucherWizardScreenState::frameChanged,
                        &MobileAddVoucherWizardScreenState::stripChanged, &MobileAddVoucherWizardScreenState::basicsChanged};
 };

@@ -1,5 +1,6 @@
 // The findings hub over scripted replies: which findings the deck shows, the period text that follows the
 // current finding, the report rows left under "Reports", and where each action and link goes.
+#include "kits/base/page_action.h"
 #include "core/async.h"
 #include "final/customer_analysis/customer_analysis_hub.h"
 #include "final/customer_analysis/customer_analysis_page.h"
@@ -291,6 +292,38 @@ TEST(HubDeckCases, HostRoutinesAndTheirScope) {
   EXPECT_FALSE(host.openRoutine(Json{{"id", "customer.unknown"}, {"selections", sel}}));
   EXPECT_FALSE(host.openRoutine(Json{{"id", "customer.ageing"}, {"selections", sel}}, Json{{"company_guid", "co-1"}, {"ledger_guid", "led-9"}}));
   EXPECT_TRUE(opened.empty());
+}
+
+// The metric tiles' doors: overdue opens the built chase list focused on the customer, whose action opens
+// the overdue history; the other tiles open their own screens.
+TEST(HubDeckCases, MetricTilesOpenTheChaseListAndTheHistories) {
+  std::vector<std::pair<QString, QVariantMap>> opened;
+  CallRoutePtr route = makeCallRoute([](QString, Json q) -> QCoro::Task<Json> { co_return analysis_replies::analysis(q); });
+  CustomerAnalysisScreenState host;
+  CustomerAnalysisServices s;
+  s.openScreen = [&](QString id, QVariantMap p) { opened.emplace_back(id, p); };
+  host.setServices(s);
+  host.open(QStringLiteral("Sahyadri Trading"), std::nullopt,
+            Json{{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"from_date", "20240401"}, {"to_date", "20250331"}}, route);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(host.reply());
+  host.openMetric(QStringLiteral("overdue"));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, QStringLiteral("chaseList"));
+  EXPECT_EQ(opened[0].second.value(QStringLiteral("ledgerGuid")).toString(), QStringLiteral("led-1"));
+  EXPECT_TRUE(opened[0].second.value(QStringLiteral("fromCustomer")).toBool());
+  const PageAction history = opened[0].second.value(QStringLiteral("onOverdueHistory")).value<PageAction>();
+  ASSERT_TRUE(history.run);
+  history.run();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1].first, QStringLiteral("customerMetricHistory"));
+  EXPECT_EQ(opened[1].second.value(QStringLiteral("metric")).toString(), QStringLiteral("overdue"));
+  opened.clear();
+  host.openMetric(QStringLiteral("closing"));
+  host.openMetric(QStringLiteral("sales"));
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0].first, QStringLiteral("customerMetricHistory"));
+  EXPECT_EQ(opened[1].first, QStringLiteral("customerSummary"));
 }
 
 }  // namespace hub_test

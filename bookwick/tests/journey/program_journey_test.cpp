@@ -117,7 +117,7 @@ const QStringList kNotBuiltPages = {
       "profitGrowth", "profitGrowthDetail",
       "profitGrowthTogether", "purchaseDashboard",
       "purchaseRateTrend",
-      "receivablesChaseList", "receivablesOverview",
+      "receivablesOverview",
       "salesDashboardQuestion", "salesGeography",
       "simpleCustomerAnswer",
       "stockDashboard",

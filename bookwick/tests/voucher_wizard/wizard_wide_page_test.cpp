@@ -85,11 +85,13 @@ TEST_F(WideState, SectionsAndTheChoiceOfLayout) {
   EXPECT_EQ(titles(), QStringList({"VOUCHER BASICS@0", "LEDGER LINES@1", "NARRATION@2"}));
   EXPECT_EQ(s->widePage()->kindBadge(), QStringLiteral("PAYMENT"));
   EXPECT_EQ(s->widePage()->voucherLine(), QStringLiteral("Asha Traders  ·  Payment"));
-  // The wide flag, else the window from desktop width on; a test that holds the layout turns the window off.
+  // The program keeps the stepped wizard at any width; only the wide flag shows the wide page, and following
+  // the window is a choice nothing in the program makes.
+  for (const double w : {360.0, 1023.0, 1024.0, 1600.0, 4000.0}) EXPECT_FALSE(s->webWideFor(w)) << w;
+  s->setFollowWindow(true);
   EXPECT_FALSE(s->webWideFor(1023));
   EXPECT_TRUE(s->webWideFor(1024));
   s->setFollowWindow(false);
-  for (const double w : {360.0, 1024.0, 1600.0, 4000.0}) EXPECT_FALSE(s->webWideFor(w)) << w;
   s->setWide(true);
   EXPECT_TRUE(s->webWideFor(360));
 }
