@@ -235,6 +235,9 @@ int main(int argc, char** argv) {
                          {{u"companyName"_s, u"Co"_s}, {u"selections"_s, scope}, {u"rpc"_s, QVariant::fromValue(hubRoute)}});
       });
       firsts.push_back(t.firstDrawnMs);
+      // The screen's teardown (its items go on the next passes) is not the next screen's first frame.
+      hubScreen.reset();
+      clock.settle();
     }
     return firsts;
   };
@@ -300,6 +303,9 @@ int main(int argc, char** argv) {
                        {u"rpc"_s, QVariant::fromValue(historyRoute)}});
       });
       firsts.push_back(t.firstDrawnMs);
+      // The screen's teardown (its items go on the next passes) is not the next screen's first frame.
+      screen.reset();
+      clock.settle();
     }
     return firsts;
   };
