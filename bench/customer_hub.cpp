@@ -13,8 +13,13 @@
 // - the hub's reply to first frame: every finding median 112 to 183 ms, one finding 47 to 97 ms: 1.6 to 2.4 times,
 //   met on five runs of eight (the page and the hub read the reports once a reply: 1,250 ms before);
 // - a deck turn: median 3.7 to 6.8 ms, met; a rankings tab over 1,000 customers: median 0.7 to 1.5 ms, met;
-// - the metric history to first frame: 24 months median 16 to 25 ms against 6.8 to 13.6 ms for 3: 2.1 to 2.6 times,
-//   NOT met (the 24 chips and rows, each a text and a tap area, are made for the first frame).
+// - the metric history to first frame, its monthly rows made once that frame is out and each screen's teardown
+//   left out of the next one's timing: 24 months median 24.8 to 36.2 ms against 11.6 to 20.0 ms for 3 (load 17):
+//   1.8 to 2.1 times, met on two runs of four (2.1 to 2.6 times before; the 24 chips, each a text and a tap
+//   area, are still made for the first frame: they are in view);
+// - at load 17 after these changes, "Show 25 more": min 13.6 to 23.4 ms, median 15.6 to 28.9 ms, met on one run
+//   of four; the hub's reply: every finding median 136 to 217 ms, one finding 66 to 79 ms, 2.1 to 2.7 times,
+//   NOT met on four runs (at load 3 before them: 1.8 to 2.2 times, met on three of four).
 //   bench_customer_hub   (VELMORA_BENCH_RUNS: presses timed, 20 by default)
 #include <nlohmann/json.hpp>
 
@@ -235,6 +240,9 @@ int main(int argc, char** argv) {
                          {{u"companyName"_s, u"Co"_s}, {u"selections"_s, scope}, {u"rpc"_s, QVariant::fromValue(hubRoute)}});
       });
       firsts.push_back(t.firstDrawnMs);
+      // The screen's teardown (its items go on the next passes) is not the next screen's first frame.
+      hubScreen.reset();
+      clock.settle();
     }
     return firsts;
   };
@@ -300,6 +308,9 @@ int main(int argc, char** argv) {
                        {u"rpc"_s, QVariant::fromValue(historyRoute)}});
       });
       firsts.push_back(t.firstDrawnMs);
+      // The screen's teardown (its items go on the next passes) is not the next screen's first frame.
+      screen.reset();
+      clock.settle();
     }
     return firsts;
   };

@@ -32,6 +32,19 @@ Rectangle {
     Component.onCompleted: history.open({ metric: metric, customerName: customerName, companyName: companyName,
                                           selections: selections, rpc: rpc, call: call, api: api })
     Component.onDestruction: history.setShown(false)
+    // The monthly rows lie below the chips, out of the first view: they are made once the first frame with the
+    // months is out (or shortly after, where no frame comes), so a long history opens as fast as a short one.
+    property bool rowsMade: false
+    Connections {
+        target: screen.Window.window
+        enabled: !screen.rowsMade && history.view === CustomerMetricHistoryState.Shown
+        function onFrameSwapped() { screen.rowsMade = true }
+    }
+    Timer {
+        interval: 100
+        running: !screen.rowsMade && history.view === CustomerMetricHistoryState.Shown
+        onTriggered: screen.rowsMade = true
+    }
     Connections {
         target: history
         function onLedgerRequested(p) { Navigator.open(ScreenIds.customerLedger, p) }
@@ -130,7 +143,7 @@ Rectangle {
             }
             StyledText { width: parent.width; topPadding: 12; role: "reportSection"; text: "Monthly balances" }
             Repeater {
-                model: history.months
+                model: screen.rowsMade ? history.months : null
                 delegate: Item {
                     id: mrow
                     required property var row

@@ -4,6 +4,7 @@
 #include "final/customer_analysis/customer_analysis_hub.h"
 #include "final/customer_analysis/customer_analysis_screen.h"
 #include "final/customer_analysis/customer_analysis_screens.h"
+#include "final/customer_analysis/ledger/customer_ledger_screen_ids.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
@@ -142,6 +143,7 @@ class CardsScreen : public ::testing::Test {
     registerCustomerAnalysisScreens(CustomerAnalysisServices::defaults());
     ScreenRegistry::registerPlaceholder(u"cardsBase"_qs, u"Home"_qs);
     ScreenRegistry::registerPlaceholder(u"receivablesAgeing"_qs, u"Ageing"_qs);
+    declareCustomerLedgerScreenIds();
   }
   void TearDown() override {
     AppBrightness::instance().set(AppBrightness::Brightness::Light);
@@ -248,6 +250,12 @@ TEST_F(CardsScreen, EveryCardTheTilesAndWhereTheyLead) {
   EXPECT_EQ(host.firstVisible(u"customer-metric-month"_qs)->property("text").toString(), u"M12"_qs);
   tap(u"month-chip-2"_qs);
   EXPECT_EQ(host.firstVisible(u"customer-metric-highlighted"_qs)->property("text").toString(), u"Highlighted: M3"_qs);
+  // The monthly rows, made once the first frame is out, are all there and open the month's ledger.
+  EXPECT_TRUE(host.firstVisible(u"month-row-11"_qs));
+  tap(u"month-row-2"_qs);
+  EXPECT_EQ(Navigator::instance().currentId(), u"customerLedger"_qs);
+  EXPECT_TRUE(Navigator::instance().back());
+  settle();
   // The sales tile opens the summary with its related reports; a report among them opens that report's analysis.
   EXPECT_TRUE(Navigator::instance().back());
   settle();
