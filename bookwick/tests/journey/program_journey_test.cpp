@@ -115,7 +115,7 @@ const QStringList kNotBuiltPages = {
       "monthlyProfitDetail",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "onbSalesDeck", "onbStockDeck", "outstandingDetail",
-      "paymentPurpose", "phoneSalesDashboard",
+      "phoneSalesDashboard",
       "profitGrowth", "profitGrowthDetail",
       "profitGrowthTogether", "purchaseDashboard",
       "purchaseRateTrend",

@@ -185,7 +185,9 @@ Rectangle {
     Component {
         id: dateControl
         FinalDateControl {
+            id: dates
             width: parent.width
+            Component.onCompleted: viewState.attachDates(dates.controlState)
             selection: viewState.period
             rangeKey: "final-date-applied"
             onPeriodChosen: (period) => viewState.choosePeriod(period)
@@ -209,8 +211,20 @@ Rectangle {
             readonly property var record: parent.record
             Styled { text: parent.record.label; style: OnbPalette.caption(screen.ctx, OnbPalette.reportSupport) }
             ComboBox {
+                id: accounts
                 objectName: parent.record.key
                 width: parent.width
+                implicitHeight: 44
+                background: Rectangle { radius: 10; color: OnbPalette.fill; border.width: 1; border.color: OnbPalette.border }
+                contentItem: VText {
+                    leftPadding: 12
+                    rightPadding: 32
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    text: accounts.displayText
+                    font: OnbPalette.reportName(screen.ctx).font
+                    color: OnbPalette.ink
+                }
                 model: parent.record.options
                 textRole: "label"
                 valueRole: "value"

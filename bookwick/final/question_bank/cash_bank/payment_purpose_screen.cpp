@@ -245,6 +245,9 @@ void PaymentPurposeScreenState::open(Inputs in) {
   const bool first = !opened_;
   opened_ = true;
   in_ = std::move(in);
+  // The control holds this object: it is replaced in place.
+  if (dates_) *dates_ = FinalDateApi(in_.route);
+  else dates_ = std::make_unique<FinalDateApi>(in_.route);
   PaymentPurposeDrill kept = nav_.drill();
   nav_ = PaymentPurposeNavigation(in_.listingId, in_.route);
   nav_.top = [this] { goTop(); };
@@ -268,6 +271,10 @@ void PaymentPurposeScreenState::open(Inputs in) {
   period_.fromYmd = in_.fromYmd;
   period_.toYmd = in_.toYmd;
   retry();
+}
+
+void PaymentPurposeScreenState::attachDates(QObject* controlState) {
+  if (auto* control = qobject_cast<FinalDateControlState*>(controlState)) control->setApi(dates_.get());
 }
 
 void PaymentPurposeScreenState::close() {
@@ -479,11 +486,13 @@ bool PaymentPurposeScreenState::takeBack() {
 }
 
 void PaymentPurposeScreenState::info() {
+  if (infoOpen_) return;
   infoOpen_ = true;
   emit infoChanged();
 }
 
 void PaymentPurposeScreenState::closeInfo() {
+  if (!infoOpen_) return;
   infoOpen_ = false;
   emit infoChanged();
 }

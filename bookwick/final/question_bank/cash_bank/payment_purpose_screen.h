@@ -112,6 +112,8 @@ class PaymentPurposeScreenState : public ScreenState {
   Q_INVOKABLE bool takeBack();
   Q_INVOKABLE void info();
   Q_INVOKABLE void closeInfo();
+  // The period control asks its periods through the screen's call.
+  Q_INVOKABLE void attachDates(QObject* controlState);
   Q_INVOKABLE static bool stacked(double width, double textScale) { return payment_purpose::rowStacked(width, textScale); }
 
   QString title() const;
@@ -162,6 +164,7 @@ class PaymentPurposeScreenState : public ScreenState {
   // Each pushed activity head page carries a tag so a late reply finds whether its page is still there.
   int nextPageTag_ = 0;
   std::unique_ptr<PaymentPurposeServices> services_;
+  std::unique_ptr<FinalDateApi> dates_;
   CashBankRecordModel* parts_;
   QVariantList shownParts_;
   QHash<QString, std::function<void()>> actions_;
