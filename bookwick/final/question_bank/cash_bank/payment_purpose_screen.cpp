@@ -217,6 +217,11 @@ void PaymentPurposeScreenState::open(const QVariantMap& p) {
   Inputs in;
   in.listingId = either("listingId", "questionId");
   in.wording = text(p, "wording");
+  // Opened bare (a walk through every screen): the question of what the money was paid for.
+  if (in.listingId.isEmpty()) {
+    in.listingId = u"cash_bank.payment_purpose.v1"_s;
+    if (in.wording.isEmpty()) in.wording = u"What did we pay for?"_s;
+  }
   in.companyGuid = text(p, "companyGuid");
   in.companyName = text(p, "companyName");
   in.fromYmd = yearStartOr(either("fromYmd", "fromDate"));
@@ -612,7 +617,7 @@ void PaymentPurposeScreenState::buildMain(Parts& p) {
     }
   }
   p.beginCard(u"payment-total"_s);
-  p.add(u"title"_s, {{u"text"_s, in_.wording}});
+  if (!in_.wording.isEmpty()) p.add(u"title"_s, {{u"text"_s, in_.wording}});
   p.text(member(a, "hero_label").is_string() ? textAt(a, "hero_label") : u"Total paid"_s, u"muted"_s);
   if (unavailable)
     p.text(member(a, "reason").is_string() ? textAt(a, "reason") : u"Payment figures are not available for this selection."_s);
