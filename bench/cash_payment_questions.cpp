@@ -155,16 +155,22 @@ int main(int argc, char** argv) {
       h.window()->show();
       if (!frameAfter(h, [&] { return state->status() == ScreenState::Status::Loaded; })) return std::fprintf(stderr, "no main frame\n"), 1;
       h.settleLayout();
+      const Json& shown = all ? answer : small;
+      const int before = state->partsModel()->rowCount();
+      const int parties = int(shown["rows"].size());
       QElapsedTimer t;
       t.start();
-      for (const Json& g : (all ? answer : small)["purpose_rows"]) state->tap(u"payment-group-"_s + qs(g["category"].get<std::string>()));
-      if (!frameAfter(h, [&] { return !state->expanded().isEmpty(); })) return std::fprintf(stderr, "no open frame\n"), 1;
+      for (const Json& g : shown["purpose_rows"]) state->tap(u"payment-group-"_s + qs(g["category"].get<std::string>()));
+      // Ready once the page holds every party's row.
+      if (!frameAfter(h, [&] { return state->partsModel()->rowCount() >= before + parties; })) return std::fprintf(stderr, "no open frame\n"), 1;
       (all ? openMs : smallMs).push_back(msSince(t));
       if (!all) continue;
       h.settleLayout();
+      const int open = state->partsModel()->rowCount();
       t.restart();
       state->tap(u"payment-party-"_s + qs(answer["rows"][0]["ledger_guid"].get<std::string>()));
-      if (!frameAfter(h, [&] { return !state->drill().ledgerGuid.isEmpty(); })) return std::fprintf(stderr, "no ledger frame\n"), 1;
+      if (!frameAfter(h, [&] { return !state->drill().ledgerGuid.isEmpty() && state->partsModel()->rowCount() < open; }))
+        return std::fprintf(stderr, "no ledger frame\n"), 1;
       ledgerMs.push_back(msSince(t));
     }
   }

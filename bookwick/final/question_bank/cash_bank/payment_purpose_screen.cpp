@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QTimer>
+
 using json::member;
 using json::textAt;
 using json::textIs;
@@ -473,6 +475,7 @@ void PaymentPurposeScreenState::openDay(const Json& day) {
 }
 
 void PaymentPurposeScreenState::tap(const QString& key) {
+  ensureBuilt();
   const auto it = actions_.constFind(key);
   if (it == actions_.constEnd()) return;
   const std::function<void()> action = it.value();
@@ -564,7 +567,28 @@ void PaymentPurposeScreenState::pushEvidence(const QString& title, const Json& r
 
 // ---- the pages ---------------------------------------------------------------------------------------------
 
+QVariantList PaymentPurposeScreenState::parts() const {
+  const_cast<PaymentPurposeScreenState*>(this)->ensureBuilt();
+  return shownParts_;
+}
+
 void PaymentPurposeScreenState::changed() {
+  dirty_ = true;
+  if (scheduled_) return;
+  scheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    scheduled_ = false;
+    ensureBuilt();
+  });
+}
+
+void PaymentPurposeScreenState::ensureBuilt() {
+  if (!dirty_) return;
+  dirty_ = false;
+  rebuild();
+}
+
+void PaymentPurposeScreenState::rebuild() {
   Parts p;
   p.cashSpent = cashSpent();
   const PaymentPurposeDrill& d = nav_.drill();

@@ -124,8 +124,8 @@ class PaymentPurposeScreenState : public ScreenState {
   bool infoOpen() const { return infoOpen_; }
   KeyedListModelBase* partsModel() const { return parts_; }
   int topRequests() const { return tops_; }
-  // The page now shown, as its parts.
-  QVariantList parts() const { return shownParts_; }
+  // The page now shown, as its parts (made now when a change is pending).
+  QVariantList parts() const;
 
   const PaymentPurposeDrill& drill() const { return nav_.drill(); }
   const FinalDateSelection& selection() const { return period_; }
@@ -170,7 +170,11 @@ class PaymentPurposeScreenState : public ScreenState {
   QHash<QString, std::function<void()>> actions_;
   Json sent_;
 
+  // A change marks the page for making once before the next frame: a few taps in a row make it once.
   void changed();
+  void ensureBuilt();
+  void rebuild();
+  bool dirty_ = false, scheduled_ = false;
   void goTop();
   void openVoucher(const Json& row);
   QCoro::Task<void> openVoucherFlow(QString guid);
