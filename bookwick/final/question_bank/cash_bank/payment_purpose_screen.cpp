@@ -144,12 +144,15 @@ QString exactSigned(const Json& v) { return v.is_null() ? u"Not available"_s : Q
 struct PaymentPurposeScreenState::Parts {
   QVariantList list;
   QHash<QString, std::function<void()>> actions;
+  QHash<QString, int> ordinals;
   int cardStart = -1;
   int cards = 0;
   bool cashSpent = false;
   void add(const QString& kind, QVariantMap m = {}) {
     m.insert(u"kind"_s, kind);
-    if (!m.contains(u"key"_s)) m.insert(u"key"_s, kind + u'-' + QString::number(list.size()));
+    // A part without a key of its own is named by its kind's count so far: opening a block above it
+    // keeps its key, and the list keeps its delegate.
+    if (!m.contains(u"key"_s)) m.insert(u"key"_s, kind + u'-' + QString::number(ordinals[kind]++));
     m.insert(u"inCard"_s, cardStart >= 0);
     list.push_back(m);
   }
