@@ -110,7 +110,8 @@ Rectangle {
         anchors.topMargin: bar.height
         clip: true
         model: viewState.parts
-        cacheBuffer: 400
+        // Only the rows in sight are made: a year can list hundreds of parties.
+        cacheBuffer: 0
         readonly property real side: Math.max(16, (screen.width - Math.min(screen.width, 760)) / 2 + 16)
         header: Item { width: 1; height: 16 }
         footer: Item { width: 1; height: 24 }
