@@ -409,7 +409,7 @@ TEST_F(PaymentPurposePages, PageDrawn) {
             << h.warnings().join('\n').toStdString();
         auto* state = static_cast<PaymentPurposeScreenState*>(h.root()->property("screenState").value<QObject*>());
         const auto find = [&](const QString& name) { return shownItem(h.window()->contentItem(), name); };
-        ASSERT_TRUE(h.settleUntil([&] { return find(u"payment-group-supplier"_s) != nullptr; }));
+        ASSERT_TRUE(h.settleUntil([&] { return find(u"payment-total"_s) != nullptr; }));
         const QString tag = u"%1x%2_%3_%4"_s.arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13).arg(dark ? u"dark"_s : u"light"_s);
         state->tap(u"payment-group-supplier"_s);
         h.settleLayout();
