@@ -8,6 +8,12 @@
 //   (e) the receipt sources page: a drill into the source with the most ledgers, and back, each to its first
 //       frame; goal: under 16 ms.
 //
+// Last run (a shared machine under other builds, 5 runs each, large books: 100,057 vouchers, 308 parties paid in
+// the year): (a) min 2,010 / median 2,179 ms, NOT met (1,719 / 1,736 ms, met, in a quieter run); (b) 1.28 / 1.43 us
+// a row, met; (c) every purpose open 79.2 / 90.9 ms against 10 parties 17.7 / 19.0 ms, x4.77, NOT met; (d) 19.2 /
+// 20.2 ms, NOT met; (e) drill 16.3 / 19.8 ms, NOT met (16.4 / 16.5 before a drilled level pointed into the reply);
+// back 6.9 / 7.7 ms, met (15.5 / 16.7 before the main view was made once per change).
+//
 //   bench_cash_payment_questions   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
