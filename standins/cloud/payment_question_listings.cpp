@@ -25,7 +25,9 @@ Json paymentQuestionListings() {
                               "Money received, by the paying ledger's group, ledger, month and voucher.", "receipt_sources"),
                       std::move(repeated),
                       listing("bank.expected_receipts.v1", "What money should come in soon?", "Receipts",
-                              "Open customer bills by the day each is expected to be paid.", "expected_receipts")});
+                              "Open customer bills by the day each is expected to be paid.", "expected_receipts"),
+                      listing("cash_bank.payment_purpose.v1", "What did we pay for?", "Payments",
+                              "Money paid out of cash and bank, by what it paid for.", "payment_purpose")});
 }
 
 }  // namespace cloud_standin

@@ -7,7 +7,7 @@ namespace cloud_standin {
 
 Json repeatedPaymentsTags();
 // Listings with their destinations: biggest payments and receipts, receipt sources, repeated payments and
-// expected receipts.
+// expected receipts, and what the money was paid for.
 Json paymentQuestionListings();
 
 }  // namespace cloud_standin

@@ -112,6 +112,9 @@ Json sampleQuestionRegistry() {
                          "One party's receipts by month and voucher.", "cash_bank_party_period")}));
   Json answersWithPayments = answersShelf;
   for (const Json& l : paymentQuestionListings()) answersWithPayments["questions"].push_back(l);
+  // The cash-spent form of the payment purpose answer.
+  answersWithPayments["questions"].push_back(built("cash_bank.cash_spent.v1", "Where did our cash go?", "Payments",
+                                                   "Cash and bank paid out, by what it paid for, day by day.", "payment_purpose"));
   // The expense answers the catalogue holds, and expenses booked against paid (a built page).
   const auto expense = [](const char* id, const char* wording, const char* basis, Json extra = Json::object()) {
     extra["state"] = "live";

@@ -99,7 +99,7 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
                                    "presentationBack", "onb-deck-back",     "homeSearchLayerBack",
                                    "ledger-story-back", "ledger-sheet-back", "mobTopBarBackTap", "bvp-back",
                                    "voucherBack",      "supporting-rows-back", "sales-month-close", "back",
-                                   "stockDetailBack"};
+                                   "stockDetailBack",  "payment-back"};
 
 // The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
 // the journey fails when one is met that is not listed or one listed is met no more.
@@ -113,7 +113,7 @@ const QStringList kNotBuiltPages = {
       "monthlyProfitDetail",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "onbStockDeck", "outstandingDetail",
-      "paymentPurpose", "phoneSalesDashboard",
+      "phoneSalesDashboard",
       "profitGrowth", "profitGrowthDetail",
       "profitGrowthTogether", "purchaseDashboard",
       "purchaseRateTrend",

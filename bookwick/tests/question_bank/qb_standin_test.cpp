@@ -293,6 +293,7 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
                                           "cash_bank.internal_transfers.v1", "cash_bank.party_received.v1",
                                           "cash_bank.biggest_payments.v1", "cash_bank.biggest_receipts.v1",
                                           "cash_bank.receipt_sources.v1", "cash_bank.repeated_payments.v1",
+                                          "cash_bank.payment_purpose.v1", "cash_bank.cash_spent.v1",
                                           "bank.expected_receipts.v1", "expenses.booked_vs_paid", "profit.statement", "profit.levels",
                                           "profit.before_tax", "profit.expenses", "profit.monthly_trend", "profit.compare",
                                           "profit.change_reasons", "profit.margin_comparison", "profit.cash",

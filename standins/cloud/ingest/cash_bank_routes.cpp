@@ -619,6 +619,7 @@ void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
   for (const char* id : {"bank.monthly_movement.v1", "cash.monthly_movement.v1"})
     addBusinessQuestion(*cloud, id, [switches](pg_conn* c, const Json& q) { return cashBankMonthlyMovement(c, q, *switches); });
   registerPaymentAnswers(*cloud, switches);
+  registerPaymentPurposeRoutes(standin, cloud, switches);
   addBusinessQuestion(*cloud, "cash_bank.period_summary.v1",
                       [switches](pg_conn* c, const Json& q) { return cashBankPeriodSummary(c, q, *switches); });
   for (const std::string& id : cashBankCounterpartyIds())

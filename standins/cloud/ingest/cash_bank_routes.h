@@ -39,6 +39,16 @@ struct PaymentAnswerSwitches {
   std::string droppedMonth;          // yyyyMM: the receipt sources leave this month out
 };
 
+// Ways to make the payment purpose answers misbehave, and the ledgers they take for cards
+// (payment_purpose_routes.cpp).
+struct PaymentPurposeSwitches {
+  bool ledgerEchoed = false;     // a money_ledger_guid echoed when none was asked
+  bool singleMonthText = false;  // single_month as the text "true" / "false"
+  bool cashRowNumber = false;    // the detail's cash_row.amount as a number
+  bool totalMissing = false;     // no total
+  std::set<std::string> cardLedgers;  // ledger names that are credit cards
+};
+
 // Ways to make the answers misbehave.
 struct CashBankSwitches {
   std::set<std::string> hiddenFromHome;                 // ledger GUIDs answered with "home_visible" false
@@ -49,6 +59,7 @@ struct CashBankSwitches {
   bool shortHistory = false;                            // a group's history lacks its oldest day
   bool otherSideEchoed = false;                         // the counterparty answer echoes the other side
   PaymentAnswerSwitches payments;
+  PaymentPurposeSwitches purpose;
 };
 
 Json cashBankBalances(pg_conn* conn, const Json& request, const CashBankSwitches& switches);
@@ -73,6 +84,10 @@ void addBusinessTextQuestion(IngestCloud& cloud, const std::string& reportId, Bu
 // The biggest payments and receipts, receipt sources, repeated payments and expected receipts
 // (payment_answer_routes.cpp); registerCashBankRoutes adds them.
 void registerPaymentAnswers(IngestCloud& cloud, std::shared_ptr<CashBankSwitches> switches);
+
+// What the money was paid for: "cash_bank.payment_purpose.v1", "cash_bank.cash_spent.v1" and
+// "getFinalPaymentPurposeDetail" (payment_purpose_routes.cpp); registerCashBankRoutes adds them.
+void registerPaymentPurposeRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, std::shared_ptr<CashBankSwitches> switches);
 
 // The two calls, checked as the other reads of a company are; faults come from the fault queue.
 void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,

@@ -1,6 +1,7 @@
 #include "final/question_bank/cash_bank/cash_bank_question_screens.h"
 
 #include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
+#include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/screen_registry.h"
 
@@ -26,5 +27,7 @@ void registerCashBankQuestionScreens() {
                                  QStringLiteral("Biggest payments"));
   ScreenRegistry::registerScreen(ScreenIds::moneyComingIn, view("MoneyComingInScreen.qml"), QStringLiteral("Money coming in"));
   ScreenRegistry::registerScreen(ScreenIds::receiptSources, view("ReceiptSourcesScreen.qml"), QStringLiteral("Receipt sources"));
+  // The cash and bank page owns the id; the Question Bank and the period summary open it too.
+  ScreenRegistry::registerScreen(ScreenIds::paymentPurpose, view("PaymentPurposeScreen.qml"), QStringLiteral("Payments"));
   ScreenRegistry::registerScreen(ScreenIds::repeatedPayments, view("RepeatedPaymentsScreen.qml"), QStringLiteral("Repeated payments"));
 }

@@ -270,8 +270,15 @@ void ReceiptSourcesScreenState::change(const FinalDateSelection& chosen) {
 
 void ReceiptSourcesScreenState::openLevel(const Json& row, double offset) {
   if (!row.is_object()) return;
+  const auto copy = std::make_shared<const Json>(row);
+  openHeld(copy, *copy, offset);
+}
+
+void ReceiptSourcesScreenState::openHeld(const std::shared_ptr<const Json>& owner, const Json& row, double offset) {
+  if (!row.is_object()) return;
   offsets_.push_back(offset);
-  trail_.push_back(std::make_shared<const Json>(row));
+  // A source of a year can hold thousands of ledgers with their vouchers: the level points into its owner.
+  trail_.push_back(owner.get() == &row ? owner : ReceiptLevel(owner, &row));
   notice_.reset();
   changed();
 }
@@ -334,7 +341,7 @@ QString ReceiptSourcesScreenState::unavailableText() const {
   return QStringLiteral("Receipt information is unavailable for this period.");
 }
 
-QVariantMap ReceiptSourcesScreenState::mainView() const {
+QVariantMap ReceiptSourcesScreenState::buildMain() const {
   if (!reply_ || body() != Body::Main) return {};
   const Json& r = *reply_;
   const Json& categories = member(r, "categories");
@@ -379,6 +386,8 @@ QVariantMap ReceiptSourcesScreenState::drillView() const {
 }
 
 void ReceiptSourcesScreenState::changed() {
+  // Made once per change: the page binds a dozen of its parts to it.
+  main_ = buildMain();
   drillHead_ = buildDrill();
   // The rows are made when a delegate asks: a source of a thousand ledgers makes only those in sight.
   std::vector<ReceiptDrillRow> rows;
@@ -455,7 +464,7 @@ const Json* ReceiptSourcesScreenState::sourceOf(const QString& id) const {
 
 void ReceiptSourcesScreenState::openSource(const QString& id, double offset) {
   if (body() != Body::Main) return;
-  if (const Json* s = sourceOf(id)) openLevel(*s, offset);
+  if (const Json* s = sourceOf(id)) openHeld(reply_, *s, offset);
 }
 
 void ReceiptSourcesScreenState::openDrillRow(int index, double offset) {
@@ -467,7 +476,7 @@ void ReceiptSourcesScreenState::openDrillRow(int index, double offset) {
   const Json& list = member(level, d == 1 ? "ledgers" : d == 2 ? "months" : "vouchers");
   if (!list.is_array() || size_t(index) >= list.size()) return;
   if (d >= 3) openVoucher(list[size_t(index)]);
-  else openLevel(list[size_t(index)], offset);
+  else openHeld(trail_.back(), list[size_t(index)], offset);
 }
 
 double ReceiptSourcesScreenState::backStep() { return back().value_or(-1); }

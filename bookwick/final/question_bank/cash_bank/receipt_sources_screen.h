@@ -127,7 +127,7 @@ class ReceiptSourcesScreenState : public ScreenState {
   QString companyLine() const;
   QString unavailableText() const;
   bool hasAnswer() const { return reply_ != nullptr; }
-  QVariantMap mainView() const;
+  QVariantMap mainView() const { return main_; }
   // The drill view with its rows.
   QVariantMap drillView() const;
   QVariantMap drillHead() const { return drillHead_; }
@@ -170,10 +170,13 @@ class ReceiptSourcesScreenState : public ScreenState {
   bool infoOpen_ = false;
   std::unique_ptr<ReceiptSourcesServices> services_;
   KeyedListModel<ReceiptDrillRow>* drillRows_;
-  QVariantMap drillHead_;
+  QVariantMap drillHead_, main_;
   QVariantMap buildDrill() const;
+  QVariantMap buildMain() const;
   // Every change of the answer or the trail: the drill's head and rows, then the one signal.
   void changed();
   const Json* sourceOf(const QString& id) const;
+  // A level that stands in `owner` (the reply, or the level above it): held there, not copied.
+  void openHeld(const std::shared_ptr<const Json>& owner, const Json& row, double offset);
   void openVoucher(const Json& voucher);
 };

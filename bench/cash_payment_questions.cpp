@@ -1,0 +1,226 @@
+// What the money was paid for, at scale. The sample books (large by default) go into the cloud stand-in as a
+// sync sends them; then, offscreen:
+//   (a) a year's payments by purpose: the route asked and its reply read; goal: under 2 s;
+//   (b) the answer's check, per party row; goal: under 2 µs a row;
+//   (c) the main page with every purpose open, to its first frame, against the first frame of a 10-party
+//       answer; goal: at most twice;
+//   (d) a ledger page opened from the main page, to its first frame; goal: under 16 ms;
+//   (e) the receipt sources page: a drill into the source with the most ledgers, and back, each to its first
+//       frame; goal: under 16 ms.
+//
+// Last run (a shared machine under other builds, 5 runs each, large books: 100,057 vouchers, 308 parties paid in
+// the year): (a) min 2,010 / median 2,179 ms, NOT met (1,719 / 1,736 ms, met, in a quieter run); (b) 1.28 / 1.43 us
+// a row, met; (c) every purpose open 79.2 / 90.9 ms against 10 parties 17.7 / 19.0 ms, x4.77, NOT met; (d) 19.2 /
+// 20.2 ms, NOT met; (e) drill 16.3 / 19.8 ms, NOT met (16.4 / 16.5 before a drilled level pointed into the reply);
+// back 6.9 / 7.7 ms, met (15.5 / 16.7 before the main view was made once per change).
+//
+//   bench_cash_payment_questions   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "final/question_bank/cash_bank/cash_bank_question_screens.h"
+#include "final/question_bank/cash_bank/payment_purpose_screen.h"
+#include "final/question_bank/cash_bank/receipt_sources_screen.h"
+#include "standins/cloud/ingest/cash_bank_routes.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/support/qml_harness.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <vector>
+
+namespace {
+
+using namespace sales_bill_cloud;
+using namespace Qt::StringLiterals;
+
+struct Cloud final : SalesBillCloud {
+  Cloud() { cloud_standin::registerCashBankRoutes(standin, cloud, std::make_shared<cloud_standin::CashBankSwitches>()); }
+  void TestBody() override {}
+  Json ask(const QString& name, const Json& args) { return testing_support::run(client->rpc(name, args)); }
+};
+
+int runs() {
+  return std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+}
+struct Figure {
+  double min = -1, median = -1;
+};
+Figure figure(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? Figure{} : Figure{v.front(), v[v.size() / 2]};
+}
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+
+CallRoutePtr replaying(Json reply) {
+  return makeCallRoute([reply](QString, Json p) -> QCoro::Task<Json> {
+    Json r = reply;
+    // The echo follows the ask, as the stand-in's does.
+    if (r.contains("selections") && p.contains("money_scope")) r["selections"]["money_scope"] = p["money_scope"];
+    co_return r;
+  });
+}
+
+bool frameAfter(QmlHarness& h, const std::function<bool()>& ready) {
+  bool swapped = false;
+  const auto c = QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] { swapped = swapped || ready(); });
+  QElapsedTimer limit;
+  limit.start();
+  while (!swapped && limit.elapsed() < 60000) {
+    if (ready()) h.window()->update();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+  QObject::disconnect(c);
+  return swapped;
+}
+
+// The answer cut to its first `parties` parties, its groups holding only those.
+Json cut(const Json& answer, std::size_t parties) {
+  Json r = answer;
+  std::set<std::string> kept;
+  r["rows"] = Json::array();
+  for (std::size_t i = 0; i < parties && i < answer["rows"].size(); ++i) {
+    r["rows"].push_back(answer["rows"][i]);
+    kept.insert(answer["rows"][i]["ledger_guid"].get<std::string>());
+  }
+  for (Json& g : r["purpose_rows"]) {
+    Json rows = Json::array();
+    for (const Json& row : g["rows"])
+      if (kept.count(row["ledger_guid"].get<std::string>())) rows.push_back(row);
+    g["rows"] = rows;
+    g["ledger_count"] = std::int64_t(rows.size());
+  }
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->company = qs(books.company.guid);
+  cloud->uploadMasters(books);
+  cloud->uploadVouchers(books);
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size());
+  const std::string company = books.company.guid, from = books.company.startingFrom;
+  const std::string to = QDate::fromString(qs(from), u"yyyyMMdd"_s).addYears(1).addDays(-1).toString(u"yyyyMMdd"_s).toStdString();
+  const Json ask{{"report_id", "cash_bank.payment_purpose.v1"}, {"company_guid", company}, {"from_date", from}, {"to_date", to}, {"money_scope", "all"}};
+
+  // (a) the route, reported.
+  std::vector<double> routeMs;
+  Json answer;
+  for (int r = 0; r < runs(); ++r) {
+    QElapsedTimer t;
+    t.start();
+    answer = cloud->ask(u"getFinalBusinessQuestion"_s, ask);
+    routeMs.push_back(msSince(t));
+  }
+  const Figure rf = figure(routeMs);
+  std::printf("(a) a year's payments by purpose: %zu parties in %zu purposes, route min %.0f / median %.0f ms (goal under 2000) %s\n",
+              answer["rows"].size(), answer["purpose_rows"].size(), rf.min, rf.median, verdict(rf.median < 2000));
+
+  // (b) the check per party row.
+  std::vector<double> checkUs;
+  for (int r = 0; r < runs(); ++r) {
+    QElapsedTimer t;
+    t.start();
+    payment_purpose::validate(answer, ask);
+    checkUs.push_back(double(t.nsecsElapsed()) / 1e3 / double(std::max<std::size_t>(1, answer["rows"].size())));
+  }
+  const Figure cf = figure(checkUs);
+  std::printf("(b) the check: min %.3f / median %.3f us a row over %zu rows (goal under 2) %s\n", cf.min, cf.median, answer["rows"].size(),
+              verdict(cf.median < 2));
+
+  registerCashBankQuestionScreens();
+  const QUrl view(u"qrc:/Velmora/Final/CashBankQuestions/PaymentPurposeScreen.qml"_s);
+  const auto props = [&](const Json& reply) {
+    return QVariantMap{{u"listingId"_s, u"cash_bank.payment_purpose.v1"_s}, {u"wording"_s, u"What did we pay for?"_s},
+                       {u"companyGuid"_s, qs(company)}, {u"companyName"_s, u"Sample Books"_s}, {u"fromYmd"_s, qs(from)},
+                       {u"toYmd"_s, qs(to)}, {u"call"_s, QVariant::fromValue(replaying(reply))}};
+  };
+  // (c) every purpose open against a 10-party answer; (d) a ledger page.
+  const Json small = cut(answer, 10);
+  std::vector<double> openMs, smallMs, ledgerMs;
+  for (int r = 0; r < runs(); ++r) {
+    for (const bool all : {false, true}) {
+      QmlHarness h;
+      PaymentPurposeScreenState* state = nullptr;
+      h.load(view, props(all ? answer : small), QSize(390, 844), [&](QObject* st) { state = qobject_cast<PaymentPurposeScreenState*>(st); });
+      if (!state || !h.window()) return std::fprintf(stderr, "the payment purpose page did not load\n"), 1;
+      h.window()->show();
+      if (!frameAfter(h, [&] { return state->status() == ScreenState::Status::Loaded; })) return std::fprintf(stderr, "no main frame\n"), 1;
+      h.settleLayout();
+      const Json& shown = all ? answer : small;
+      const int before = state->partsModel()->rowCount();
+      const int parties = int(shown["rows"].size());
+      QElapsedTimer t;
+      t.start();
+      for (const Json& g : shown["purpose_rows"]) state->tap(u"payment-group-"_s + qs(g["category"].get<std::string>()));
+      // Ready once the page holds every party's row.
+      if (!frameAfter(h, [&] { return state->partsModel()->rowCount() >= before + parties; })) return std::fprintf(stderr, "no open frame\n"), 1;
+      (all ? openMs : smallMs).push_back(msSince(t));
+      if (!all) continue;
+      h.settleLayout();
+      const int open = state->partsModel()->rowCount();
+      t.restart();
+      state->tap(u"payment-party-"_s + qs(answer["rows"][0]["ledger_guid"].get<std::string>()));
+      if (!frameAfter(h, [&] { return !state->drill().ledgerGuid.isEmpty() && state->partsModel()->rowCount() < open; }))
+        return std::fprintf(stderr, "no ledger frame\n"), 1;
+      ledgerMs.push_back(msSince(t));
+    }
+  }
+  const Figure of = figure(openMs), sf = figure(smallMs), lf = figure(ledgerMs);
+  std::printf("(c) every purpose open (%zu parties): min %.1f / median %.1f ms against 10 parties min %.1f / median %.1f ms, x%.2f "
+              "(goal at most x2) %s\n",
+              answer["rows"].size(), of.min, of.median, sf.min, sf.median, of.median / sf.median, verdict(of.median <= 2 * sf.median));
+  std::printf("(d) a ledger page: min %.1f / median %.1f ms (goal under 16) %s\n", lf.min, lf.median, verdict(lf.median < 16));
+
+  // (e) the receipt sources drill and back.
+  const Json sources = cloud->ask(u"getFinalBusinessQuestion"_s, Json{{"report_id", "cash_bank.receipt_sources.v1"}, {"company_guid", company},
+                                                                        {"from_date", from}, {"to_date", to}});
+  QString widest;
+  std::size_t widestLedgers = 0;
+  for (const Json& c : sources["categories"])
+    if (c["ledgers"].size() >= widestLedgers) widestLedgers = c["ledgers"].size(), widest = qs(c["id"].get<std::string>());
+  std::vector<double> downMs, upMs;
+  const QUrl sourcesView(u"qrc:/Velmora/Final/CashBankQuestions/ReceiptSourcesScreen.qml"_s);
+  const QVariantMap sourcesProps{{u"listingId"_s, u"cash_bank.receipt_sources.v1"_s}, {u"companyGuid"_s, qs(company)},
+                                 {u"companyName"_s, u"Sample Books"_s}, {u"fromYmd"_s, qs(from)}, {u"toYmd"_s, qs(to)},
+                                 {u"call"_s, QVariant::fromValue(replaying(sources))}};
+  for (int r = 0; r < runs() && !widest.isEmpty(); ++r) {
+    QmlHarness h;
+    ReceiptSourcesScreenState* state = nullptr;
+    h.load(sourcesView, sourcesProps, QSize(390, 844), [&](QObject* st) { state = qobject_cast<ReceiptSourcesScreenState*>(st); });
+    if (!state || !h.window()) return std::fprintf(stderr, "the receipt sources page did not load\n"), 1;
+    h.window()->show();
+    if (!frameAfter(h, [&] { return state->body() == ReceiptSourcesScreenState::Body::Main; })) return std::fprintf(stderr, "no main frame\n"), 1;
+    h.settleLayout();
+    QElapsedTimer t;
+    t.start();
+    state->openSource(widest, 0);
+    if (!frameAfter(h, [&] { return state->depth() == 1; })) return std::fprintf(stderr, "no drill frame\n"), 1;
+    downMs.push_back(msSince(t));
+    h.settleLayout();
+    t.restart();
+    state->takeBack();
+    if (!frameAfter(h, [&] { return state->depth() == 0; })) return std::fprintf(stderr, "no frame back\n"), 1;
+    upMs.push_back(msSince(t));
+  }
+  const Figure df = figure(downMs), uf = figure(upMs);
+  std::printf("(e) receipt drill to a source of %zu ledgers: min %.1f / median %.1f ms (goal under 16) %s; back min %.1f / median "
+              "%.1f ms (goal under 16) %s\n",
+              widestLedgers, df.min, df.median, verdict(df.median >= 0 && df.median < 16), uf.min, uf.median,
+              verdict(uf.median >= 0 && uf.median < 16));
+  return 0;
+}

@@ -1,0 +1,382 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Charts
+import Velmora.Final.Shared
+import Velmora.Final.CashBankQuestions
+
+// What the money was paid for: the bar with its title and the information button, then the page the state
+// makes as a list of parts (cards, headings, rows, links, the chart, the account choice). The state words
+// every part and runs every tap; this lays them out, one list item per part.
+//   listingId (or questionId), wording, companyGuid, companyName, fromYmd/toYmd (or fromDate/toDate),
+//   moneyScope, moneyLedgerGuid, call (or rpc): as the openers send them.
+Rectangle {
+    id: screen
+    objectName: "paymentPurposeScreen"
+    property alias screenState: viewState
+    property string listingId
+    property string questionId
+    property string wording
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property string fromDate
+    property string toDate
+    property string moneyScope
+    property string moneyLedgerGuid
+    property var call: undefined
+    property var rpc: undefined
+    color: OnbPalette.page
+
+    PaymentPurposeScreenState {
+        id: viewState
+        onTopRequested: Qt.callLater(() => { list.positionViewAtBeginning() })
+        onLeaveRequested: Navigator.back()
+    }
+    PageDialogHost { page: screen; screenState: viewState }
+    property bool completed: false
+    function reopen() {
+        viewState.open({ listingId: listingId, questionId: questionId, wording: wording, companyGuid: companyGuid,
+                         companyName: companyName, fromYmd: fromYmd, toYmd: toYmd, fromDate: fromDate, toDate: toDate,
+                         moneyScope: moneyScope, moneyLedgerGuid: moneyLedgerGuid, call: call, rpc: rpc })
+    }
+    onCompanyGuidChanged: if (completed) reopen()
+    onListingIdChanged: if (completed) reopen()
+    onFromYmdChanged: if (completed) reopen()
+    onToYmdChanged: if (completed) reopen()
+    onMoneyScopeChanged: if (completed) reopen()
+    onMoneyLedgerGuidChanged: if (completed) reopen()
+    Component.onCompleted: { completed = true; reopen() }
+    Component.onDestruction: viewState.close()
+    // The navigator's back, the desktop's back keys and the refused back gesture: one step inside first.
+    function takeBack() { return viewState.takeBack() }
+
+    readonly property var ctx: OnbPalette.context
+
+    component Styled: VText {
+        property var style: OnbPalette.reportBody(screen.ctx)
+        width: parent ? parent.width : implicitWidth
+        font: style.font
+        color: style.color
+        wrapMode: Text.Wrap
+    }
+
+    Rectangle {
+        id: bar
+        z: 2
+        width: parent.width
+        height: Math.max(56, title.implicitHeight + 16)
+        color: OnbPalette.card
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        Item {
+            id: back
+            objectName: "payment-back"
+            x: 4; width: 48; height: 48
+            anchors.verticalCenter: parent.verticalCenter
+            activeFocusOnTab: true
+            VText { anchors.centerIn: parent; text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 26 * AppTypography.scale; color: OnbPalette.accent }
+            VTapArea { Accessible.name: "Back"; onTapped: Navigator.back() }
+            VToolTip { visible: parent.activeFocus; text: "Back" }
+        }
+        Styled {
+            id: title
+            objectName: "paymentTitle"
+            x: back.x + back.width + 4
+            width: info.x - x - 8
+            anchors.verticalCenter: parent.verticalCenter
+            style: OnbPalette.reportTitle(screen.ctx)
+            text: viewState.title
+        }
+        Item {
+            id: info
+            objectName: "payment-info"
+            x: parent.width - width - 8; width: 48; height: 48
+            anchors.verticalCenter: parent.verticalCenter
+            activeFocusOnTab: true
+            HoverHandler { id: infoHover }
+            VText { anchors.centerIn: parent; text: "ⓘ"; font.family: "DejaVu Sans"; font.pixelSize: 22 * AppTypography.scale; color: OnbPalette.accent }
+            VTapArea { Accessible.name: "About payments"; onTapped: viewState.info() }
+            VToolTip { visible: infoHover.hovered || parent.activeFocus; text: "About payments" }
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "payment-list"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        clip: true
+        model: viewState.parts
+        // Only the rows in sight are made: a year can list hundreds of parties.
+        cacheBuffer: 0
+        readonly property real side: Math.max(16, (screen.width - Math.min(screen.width, 760)) / 2 + 16)
+        header: Item { width: 1; height: 16 }
+        footer: Item { width: 1; height: 24 }
+        delegate: Item {
+            id: part
+            required property var record
+            required property string key
+            readonly property string kind: record.kind
+            readonly property bool inCard: record.inCard === true || kind === "cardTop" || kind === "cardBottom"
+            objectName: key
+            x: list.side
+            width: list.width - 2 * list.side
+            height: kind === "cardTop" || kind === "cardBottom" ? 16 : loader.height + (inCard ? 0 : 8) + (kind === "heading" ? 8 : 0)
+            // A card is drawn a slice per part: the top and bottom slices carry its rounded corners.
+            Item {
+                visible: part.inCard
+                anchors.fill: parent
+                clip: true
+                Rectangle {
+                    y: part.kind === "cardTop" ? 0 : -16
+                    width: parent.width
+                    height: parent.height + (part.kind === "cardTop" || part.kind === "cardBottom" ? 16 : 32)
+                    radius: 16
+                    color: OnbPalette.card
+                    border.width: 1
+                    border.color: OnbPalette.border
+                }
+            }
+            Loader {
+                id: loader
+                x: part.inCard ? 16 : 0
+                y: part.kind === "heading" ? 8 : 0
+                width: part.width - (part.inCard ? 32 : 0)
+                active: part.kind !== "cardTop" && part.kind !== "cardBottom"
+                readonly property var record: part.record
+                sourceComponent: ({
+                    name: nameText, heading: headingText, subheading: subheadingText, title: titleText, text: bodyText,
+                    hero: heroFigure, exact: exactFigure, row: figureRow, divider: divider, link: linkButton,
+                    retry: retryButton, spinner: spinner, dateControl: dateControl, chart: chart, account: account,
+                    check: checkRow, verdict: verdictText, fold: foldRow
+                })[part.kind] || null
+            }
+        }
+    }
+
+    Component { id: nameText; Styled { style: OnbPalette.reportName(screen.ctx); text: parent.record.text; bottomPadding: 6 } }
+    Component { id: headingText; Styled { style: OnbPalette.reportSection(screen.ctx); text: parent.record.text; bottomPadding: 4 } }
+    Component { id: subheadingText; Styled { style: OnbPalette.reportSection(screen.ctx); text: parent.record.text; topPadding: 8; bottomPadding: 4 } }
+    Component { id: titleText; Styled { style: OnbPalette.reportTitle(screen.ctx); text: parent.record.text; bottomPadding: 8 } }
+    Component {
+        id: bodyText
+        Styled {
+            readonly property string tone: parent.record.tone
+            style: tone === "muted" ? OnbPalette.reportBody(screen.ctx, OnbPalette.reportSupport)
+                 : tone === "danger" ? OnbPalette.reportBody(screen.ctx, OnbPalette.dangerInk) : OnbPalette.reportBody(screen.ctx)
+            text: parent.record.text
+            topPadding: 2; bottomPadding: 4
+        }
+    }
+    Component { id: heroFigure; QbSummaryMoney { width: parent.width; hero: true; showExact: true; value: parent.record.value === undefined ? null : parent.record.value } }
+    Component { id: exactFigure; Column { width: parent.width; QbExactAmount { width: parent.width; prominent: true; wrap: true; text: parent.parent.record.text } Item { width: 1; height: 6 } } }
+    Component { id: divider; Item { width: parent.width; height: 9; Rectangle { y: 4; width: parent.width; height: 1; color: OnbPalette.border } } }
+    Component { id: spinner; Item { width: parent.width; height: 64; BusyIndicator { anchors.centerIn: parent; running: true } } }
+    Component {
+        id: linkButton
+        CashBankTextButton { objectName: parent.record.key; label: parent.record.text; wrap: true; width: parent.width; onTapped: viewState.tap(parent.record.key) }
+    }
+    Component {
+        id: retryButton
+        CashBankTextButton { objectName: parent.record.key; label: parent.record.text; wrap: true; width: parent.width; onTapped: viewState.tap(parent.record.key) }
+    }
+    Component {
+        id: dateControl
+        FinalDateControl {
+            id: dates
+            width: parent.width
+            Component.onCompleted: viewState.attachDates(dates.controlState)
+            selection: viewState.period
+            rangeKey: "final-date-applied"
+            onPeriodChosen: (period) => viewState.choosePeriod(period)
+        }
+    }
+    Component {
+        id: chart
+        CashSpentChart {
+            objectName: "cash-spent-chart"
+            width: parent.width
+            bare: true
+            series: parent.record.series
+            onDayOpened: (day) => viewState.openDay(day)
+        }
+    }
+    Component {
+        id: account
+        Column {
+            width: parent.width
+            spacing: 4
+            readonly property var record: parent.record
+            Styled { text: parent.record.label; style: OnbPalette.caption(screen.ctx, OnbPalette.reportSupport) }
+            ComboBox {
+                id: accounts
+                objectName: parent.record.key
+                width: parent.width
+                implicitHeight: 44
+                background: Rectangle { radius: 10; color: OnbPalette.fill; border.width: 1; border.color: OnbPalette.border }
+                contentItem: VText {
+                    leftPadding: 12
+                    rightPadding: 32
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    text: accounts.displayText
+                    font: OnbPalette.reportName(screen.ctx).font
+                    color: OnbPalette.ink
+                }
+                model: parent.record.options
+                textRole: "label"
+                valueRole: "value"
+                currentIndex: parent.record.current
+                onActivated: (index) => viewState.chooseAccount(parent.record.options[index].value)
+            }
+            Item { width: 1; height: 8 }
+        }
+    }
+    Component {
+        id: checkRow
+        Item {
+            width: parent.width
+            height: 44
+            readonly property var record: parent.record
+            Styled { width: parent.width - 90; anchors.verticalCenter: parent.verticalCenter; style: OnbPalette.reportName(screen.ctx); text: parent.record.text }
+            Row {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                VText { text: parent.parent.record.matches; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                VText { text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.muted }
+            }
+            VTapArea { objectName: parent.record.key + "-tap"; Accessible.name: parent.record.text; onTapped: viewState.tap(parent.record.key) }
+        }
+    }
+    Component {
+        id: verdictText
+        Styled {
+            topPadding: 6; bottomPadding: 4
+            style: OnbPalette.reportName(screen.ctx)
+            color: parent.record.matches ? OnbPalette.base(OnbKit.Income) : OnbPalette.dangerInk
+            text: parent.record.text
+        }
+    }
+    Component {
+        id: foldRow
+        Rectangle {
+            width: parent.width
+            readonly property var record: parent.record
+            height: foldColumn.implicitHeight + 24
+            radius: 16
+            color: OnbPalette.card
+            border.width: 1
+            border.color: OnbPalette.border
+            Column {
+                id: foldColumn
+                x: 16; y: 12
+                width: parent.width - 56
+                Styled { style: OnbPalette.reportSection(screen.ctx); text: parent.parent.record.text }
+                QbExactAmount { visible: (parent.parent.record.exact || "") !== ""; text: parent.parent.record.exact || "" }
+            }
+            VText {
+                anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter
+                text: parent.record.open ? "▴" : "▾"; font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale; color: OnbPalette.muted
+            }
+            VTapArea {
+                Accessible.role: Accessible.Button
+                Accessible.name: parent.record.text
+                Accessible.checked: parent.record.open
+                onTapped: viewState.tap(parent.record.key)
+            }
+        }
+    }
+    Component {
+        id: figureRow
+        Item {
+            id: row
+            readonly property var record: parent.record
+            readonly property bool narrow: viewState.stacked(width, AppTypography.scale)
+            readonly property string glyph: !record.tappable ? "" : record.icon === "up" ? "▴" : record.icon === "down" ? "▾" : "›"
+            width: parent.width
+            height: rowColumn.implicitHeight + 2 * record.room
+            Column {
+                id: rowColumn
+                y: row.record.room
+                width: row.width
+                spacing: 2
+                Item {
+                    width: parent.width
+                    height: row.narrow ? nameLine.implicitHeight + 2 + amountBox.implicitHeight : Math.max(nameLine.implicitHeight, amountBox.implicitHeight)
+                    Styled {
+                        id: nameLine
+                        width: row.narrow ? parent.width - glyphText.width - 4 : parent.width - amountBox.width - glyphText.width - 16
+                        style: OnbPalette.reportName(screen.ctx)
+                        text: row.record.name
+                    }
+                    Item {
+                        id: amountBox
+                        x: row.narrow ? 0 : parent.width - width - glyphText.width - 4
+                        y: row.narrow ? nameLine.implicitHeight + 2 : 0
+                        readonly property real most: row.narrow ? row.width : row.width * 0.5
+                        width: Math.min(most, row.record.exact ? exactText.implicitWidth : compactText.implicitWidth)
+                        implicitHeight: row.record.exact ? exactText.implicitHeight : compactText.implicitHeight
+                        height: implicitHeight
+                        QbExactAmount { id: exactText; visible: row.record.exact; width: parent.width; prominent: true; wrap: true; text: row.record.amount }
+                        VText {
+                            id: compactText
+                            visible: !row.record.exact
+                            readonly property var style: OnbPalette.reportMetric(screen.ctx)
+                            text: row.record.amount; font: style.font; color: style.color
+                        }
+                    }
+                    VText {
+                        id: glyphText
+                        x: parent.width - width
+                        width: row.glyph === "" ? 0 : 18 * AppTypography.scale
+                        visible: row.glyph !== ""
+                        text: row.glyph
+                        font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale; color: OnbPalette.muted
+                    }
+                }
+                Styled { visible: row.record.note !== ""; text: row.record.note; style: OnbPalette.reportBody(screen.ctx, OnbPalette.reportSupport) }
+            }
+            VTapArea {
+                enabled: row.record.tappable
+                Accessible.role: Accessible.Button
+                Accessible.name: row.record.name
+                Accessible.checkable: row.record.expandable === true
+                Accessible.checked: row.record.open === true
+                onTapped: viewState.tap(row.record.key)
+            }
+        }
+    }
+
+    Popup {
+        id: sheet
+        objectName: "paymentInfo"
+        parent: screen
+        modal: true
+        visible: viewState.infoOpen
+        onClosed: viewState.closeInfo()
+        width: Math.min(screen.width - 32, 520)
+        x: (screen.width - width) / 2
+        y: Math.max(16, (screen.height - height) / 2)
+        height: Math.min(screen.height - 32, sheetColumn.implicitHeight + 48)
+        padding: 24
+        background: Rectangle { radius: 16; color: OnbPalette.card; border.color: OnbPalette.border }
+        Overlay.modal: Rectangle { color: "#66000000" }
+        Flickable {
+            anchors.fill: parent
+            contentHeight: sheetColumn.implicitHeight
+            clip: true
+            Column {
+                id: sheetColumn
+                width: sheet.availableWidth
+                spacing: 16
+                Styled { style: OnbPalette.reportTitle(screen.ctx); text: "About payments" }
+                Styled { objectName: "paymentInfoText"; text: viewState.information }
+                CashBankTextButton { objectName: "paymentInfoClose"; label: "Close"; onTapped: viewState.closeInfo() }
+            }
+        }
+    }
+}

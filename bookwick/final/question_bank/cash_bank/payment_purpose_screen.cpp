@@ -1,0 +1,1149 @@
+#include "final/question_bank/cash_bank/payment_purpose_screen.h"
+
+#include "core/errors.h"
+#include "core/reply_check.h"
+#include "kits/final_shared/final_date_control.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/voucher_door/voucher_door.h"
+#include "services/api/cloud_route.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QTimer>
+
+using json::member;
+using json::textAt;
+using json::textIs;
+using namespace Qt::StringLiterals;
+
+namespace payment_purpose {
+
+namespace {
+[[noreturn]] void fail(const QString& sentence) { throw FormatError(sentence); }
+
+// A key the request left out comes back absent or none; a key it sent comes back equal.
+bool echoes(const Json& echo, const Json& request, const char* key) {
+  const Json* sent = json::find(request, key);
+  const Json& back = member(echo, key);
+  if (!sent || sent->is_null()) return back.is_null();
+  return json::equals(back, *sent);
+}
+bool echoesAll(const Json& echo, const Json& request) {
+  if (!echo.is_object()) return false;
+  for (const char* key : {"company_guid", "from_date", "to_date", "money_scope", "money_ledger_guid"})
+    if (!echoes(echo, request, key)) return false;
+  return true;
+}
+bool nonEmptyText(const Json& v) { return v.is_string() && !v.get_ref<const std::string&>().empty(); }
+}  // namespace
+
+void validate(const Json& reply, const Json& request) {
+  if (!reply.is_object() || !json::equals(member(reply, "question_id"), member(request, "report_id"))) fail(kAnswerScope);
+  if (!echoesAll(member(reply, "selections"), request)) fail(kAnswerScope);
+  if (!member(reply, "rows").is_array() || !member(reply, "purpose_rows").is_array() || !member(reply, "tags").is_object() ||
+      !member(reply, "single_month").is_boolean())
+    fail(kAnswerScope);
+  if (!textIs(reply, "state", u"unavailable"_s) && !number(member(reply, "total"))) fail(kAnswerScope);
+  const Json& company = member(request, "company_guid");
+  for (const Json& row : reply["rows"]) {
+    if (!row.is_object() || !json::equals(member(row, "company_guid"), company) || !nonEmptyText(member(row, "ledger_guid")) ||
+        !member(row, "purpose").is_object() || !member(row, "months").is_array() || !number(member(row, "amount")))
+      fail(kLedgerIdentity);
+  }
+}
+
+void validateDetail(const Json& reply, const Json& request, const Json& partyRow) {
+  const Json& row = member(reply, "cash_row");
+  if (!reply.is_object() || !echoesAll(member(reply, "cash_selections"), request) || !row.is_object() ||
+      !json::equals(member(row, "ledger_guid"), member(request, "ledger_guid")) ||
+      !json::equals(member(row, "company_guid"), member(request, "company_guid")) || !json::find(row, "amount") ||
+      json::textForm(row["amount"]) != json::textForm(member(partyRow, "amount")) ||
+      !json::equals(member(reply, "question_id"), member(request, "report_id")) || !member(reply, "tags").is_object())
+    fail(kDetailScope);
+}
+
+void validateHead(const Json& reply, const Json& request, const Json& head) {
+  const Json& a = member(reply, "selected_activity");
+  if (!reply.is_object() || !json::equals(member(reply, "question_id"), member(request, "report_id")) || !a.is_object() ||
+      !json::equals(member(a, "ledger_guid"), member(head, "ledger_guid")) || !json::find(a, "amount") ||
+      json::textForm(a["amount"]) != json::textForm(member(head, "amount")) || !echoesAll(member(reply, "cash_selections"), request))
+    fail(kCardScope);
+}
+
+std::optional<Json> monthFor(const Json& row, const QString& fromYmd) {
+  const QString month = fromYmd.left(6);
+  for (const Json& m : member(row, "months"))
+    if (m.is_object() && json::valueText(member(m, "month")) == month) return m;
+  return std::nullopt;
+}
+
+QString groupNote(const Json& group) {
+  const bool supplier = textIs(group, "category", u"supplier"_s);
+  const Json& count = member(group, "ledger_count");
+  const bool one = count.is_number() && count.get<double>() == 1.0;
+  const QString noun = supplier ? (one ? u"supplier"_s : u"suppliers"_s) : (one ? u"ledger"_s : u"ledgers"_s);
+  return json::valueText(count) + u' ' + noun;
+}
+
+RowAmount rowAmount(const Json* amount, bool compact) {
+  const bool absent = !amount || amount->is_null();
+  const std::optional<double> n = absent ? std::nullopt : number(*amount);
+  if (compact) {
+    const QString text = QbMoney::compact(n);
+    const QString zero = QbMoney::compact(0.0);
+    if (!(n && *n != 0 && (text == zero || text == u'-' + zero))) return {text, false};
+  }
+  if (absent) return {u"Not available"_s, true};
+  return {QbMoney::exactText(*amount), true};
+}
+
+bool rowStacked(double width, double textScale) { return width < 290 || 15 * textScale > 19; }
+
+QString voucherName(const Json& entry) {
+  QString type = textAt(entry, "voucher_type");
+  if (!member(entry, "voucher_type").is_string()) type = textAt(member(entry, "original_voucher"), "voucher_type");
+  if (!member(entry, "voucher_type").is_string() && !member(member(entry, "original_voucher"), "voucher_type").is_string())
+    type = u"Voucher"_s;
+  return type + u' ' + json::valueText(member(entry, "voucher_number"));
+}
+
+QString optionValue(const Json& option) {
+  const Json& ledger = member(option, "money_ledger_guid");
+  if (!ledger.is_null()) return u"account:"_s + json::valueText(ledger);
+  return json::valueText(member(option, "money_scope"));
+}
+
+QString choiceValue(const QString& scope, const std::optional<QString>& ledger) { return ledger ? u"account:"_s + *ledger : scope; }
+
+}  // namespace payment_purpose
+
+using namespace payment_purpose;
+
+namespace {
+// The array's maps; anything else is no rows.
+std::vector<const Json*> rowsOf(const Json& v) {
+  std::vector<const Json*> out;
+  if (!v.is_array()) return out;
+  for (const Json& e : v)
+    if (e.is_object()) out.push_back(&e);
+  return out;
+}
+const Json& mapOr(const Json& v) {
+  static const Json empty = Json::object();
+  return v.is_object() ? v : empty;
+}
+QVariant numberVariant(const Json& v) {
+  const std::optional<double> n = number(v);
+  return n ? QVariant(*n) : QVariant();
+}
+QString exactSigned(const Json& v) { return v.is_null() ? u"Not available"_s : QbMoney::exactText(v); }
+}  // namespace
+
+// The parts of one page, in order, and what each tappable one does. A card's parts carry their place in it.
+struct PaymentPurposeScreenState::Parts {
+  QVariantList list;
+  QHash<QString, std::function<void()>> actions;
+  QHash<QString, int> ordinals;
+  int cardStart = -1;
+  int cards = 0;
+  bool cashSpent = false;
+  void add(const QString& kind, QVariantMap m = {}) {
+    m.insert(u"kind"_s, kind);
+    // A part without a key of its own is named by its kind's count so far: opening a block above it
+    // keeps its key, and the list keeps its delegate.
+    if (!m.contains(u"key"_s)) m.insert(u"key"_s, kind + u'-' + QString::number(ordinals[kind]++));
+    m.insert(u"inCard"_s, cardStart >= 0);
+    list.push_back(m);
+  }
+  void beginCard(const QString& key = {}) {
+    cardStart = int(list.size());
+    add(u"cardTop"_s, {{u"key"_s, key.isEmpty() ? u"card-"_s + QString::number(cards) : key}});
+    ++cards;
+  }
+  void endCard() {
+    add(u"cardBottom"_s);
+    cardStart = -1;
+  }
+  void text(const QString& t, const QString& tone = u"body"_s) { add(u"text"_s, {{u"text"_s, t}, {u"tone"_s, tone}}); }
+  void heading(const QString& t) { add(u"heading"_s, {{u"text"_s, t}}); }
+  void name(const QString& t) { add(u"name"_s, {{u"text"_s, OnbLedgerName::displayCase(t)}}); }
+  void exact(const Json& amount) { add(u"exact"_s, {{u"text"_s, exactSigned(amount)}}); }
+  void hero(const Json& amount) { add(u"hero"_s, {{u"value"_s, numberVariant(amount)}}); }
+  void row(const QString& key, const QString& name, const Json* amount, bool compact, std::function<void()> onTap,
+           const QString& note = {}, const QString& icon = {}, QVariantMap extra = {}) {
+    const RowAmount a = rowAmount(amount, compact);
+    extra.insert({{u"key"_s, key},
+                   {u"name"_s, OnbLedgerName::displayCase(name)},
+                   {u"amount"_s, a.text},
+                   {u"exact"_s, a.exact},
+                   {u"note"_s, note},
+                   {u"tappable"_s, bool(onTap)},
+                   {u"icon"_s, icon},
+                   {u"room"_s, cashSpent ? 12 : 16}});
+    add(u"row"_s, std::move(extra));
+    if (onTap) actions.insert(key, std::move(onTap));
+  }
+  void link(const QString& key, const QString& label, std::function<void()> onTap) {
+    add(u"link"_s, {{u"key"_s, key}, {u"text"_s, label}});
+    actions.insert(key, std::move(onTap));
+  }
+};
+
+PaymentPurposeServices PaymentPurposeServices::defaults() {
+  PaymentPurposeServices s;
+  s.openVoucher = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
+    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  };
+  return s;
+}
+
+PaymentPurposeScreenState::PaymentPurposeScreenState(QObject* parent)
+    : ScreenState(parent),
+      nav_(QString(), nullptr),
+      services_(std::make_unique<PaymentPurposeServices>(PaymentPurposeServices::defaults())),
+      parts_(makeCashBankRecordModel(this)) {
+  setLogPrefix(u"[PAYMENT PURPOSE] "_s);
+}
+
+PaymentPurposeScreenState::~PaymentPurposeScreenState() = default;
+
+void PaymentPurposeScreenState::setServices(PaymentPurposeServices services) {
+  services_ = std::make_unique<PaymentPurposeServices>(std::move(services));
+}
+
+void PaymentPurposeScreenState::open(const QVariantMap& p) {
+  using namespace cash_bank_inputs;
+  setShown(true);
+  const auto either = [&](const char* a, const char* b) {
+    const QString v = text(p, a);
+    return v.isEmpty() ? text(p, b) : v;
+  };
+  Inputs in;
+  in.listingId = either("listingId", "questionId");
+  in.wording = text(p, "wording");
+  // Opened bare (a walk through every screen): the question of what the money was paid for.
+  if (in.listingId.isEmpty()) {
+    in.listingId = u"cash_bank.payment_purpose.v1"_s;
+    if (in.wording.isEmpty()) in.wording = u"What did we pay for?"_s;
+  }
+  in.companyGuid = text(p, "companyGuid");
+  in.companyName = text(p, "companyName");
+  in.fromYmd = yearStartOr(either("fromYmd", "fromDate"));
+  in.toYmd = dayOr(either("toYmd", "toDate"));
+  const QString scope = text(p, "moneyScope");
+  in.moneyScope = scope.isEmpty() ? u"all"_s : scope;
+  if (const QString l = text(p, "moneyLedgerGuid"); !l.isEmpty()) in.moneyLedger = l;
+  in.route = routeOf(p.value(QString::fromLatin1(kCall)));
+  if (!in.route) in.route = routeOf(p.value(u"rpc"_s));
+  open(std::move(in));
+}
+
+void PaymentPurposeScreenState::open(Inputs in) {
+  const bool companyChanged = !opened_ || in.companyGuid != in_.companyGuid;
+  const bool moneyChanged = !opened_ || in.moneyScope != in_.moneyScope || in.moneyLedger != in_.moneyLedger;
+  const bool same = opened_ && !companyChanged && !moneyChanged && in.fromYmd == in_.fromYmd && in.toYmd == in_.toYmd &&
+                    in.listingId == in_.listingId;
+  in_.companyName = in.companyName;
+  in_.wording = in.wording;
+  // The rpc is the object held: a new one is used from the next call on.
+  in_.route = in.route;
+  if (same) {
+    changed();
+    return;
+  }
+  const bool first = !opened_;
+  opened_ = true;
+  in_ = std::move(in);
+  // The control holds this object: it is replaced in place.
+  if (dates_) *dates_ = FinalDateApi(in_.route);
+  else dates_ = std::make_unique<FinalDateApi>(in_.route);
+  PaymentPurposeDrill kept = nav_.drill();
+  nav_ = PaymentPurposeNavigation(in_.listingId, in_.route);
+  nav_.top = [this] { goTop(); };
+  nav_.leave = [this] { emit leaveRequested(); };
+  if (!first) {
+    nav_.drill().ledgerGuid = kept.ledgerGuid;
+    nav_.drill().ledgerName = kept.ledgerName;
+    nav_.drill().detailRequest = kept.detailRequest;
+    nav_.drill().reconciliationOpen = kept.reconciliationOpen;
+  }
+  if (companyChanged) {
+    nav_.drill().ledgerGuid.clear();
+    nav_.drill().ledgerName.clear();
+    expanded_.clear();
+  }
+  if (companyChanged || moneyChanged) {
+    scope_ = in_.moneyScope;
+    ledger_ = in_.moneyLedger;
+  }
+  period_ = FinalDateSelection{};
+  period_.fromYmd = in_.fromYmd;
+  period_.toYmd = in_.toYmd;
+  retry();
+}
+
+void PaymentPurposeScreenState::attachDates(QObject* controlState) {
+  if (auto* control = qobject_cast<FinalDateControlState*>(controlState)) control->setApi(dates_.get());
+}
+
+void PaymentPurposeScreenState::close() {
+  dropRequest();
+  ++nav_.drill().detailRequest;
+  infoOpen_ = false;
+  nav_.top = nullptr;
+  setShown(false);
+}
+
+Json PaymentPurposeScreenState::request() const {
+  Json r{{"report_id", json::toStd(in_.listingId)},
+         {"company_guid", json::toStd(in_.companyGuid)},
+         {"from_date", json::toStd(period_.fromYmd)},
+         {"to_date", json::toStd(period_.toYmd)},
+         {"money_scope", json::toStd(scope_)}};
+  if (ledger_) r["money_ledger_guid"] = json::toStd(*ledger_);
+  return r;
+}
+
+QCoro::Task<Json> PaymentPurposeScreenState::fetch() {
+  PaymentPurposeDrill& d = nav_.drill();
+  ++d.detailRequest;
+  sent_ = request();
+  d.detail.reset();
+  d.detailLoading = d.detailFailed = false;
+  d.detailPages.clear();
+  d.openDay.reset();
+  d.dayParty.reset();
+  changed();
+  auto job = cash_bank_inputs::businessQuestion(in_.route, sent_);
+  co_return co_await std::move(job);
+}
+
+bool PaymentPurposeScreenState::acceptReply(const Json& reply) {
+  validate(reply, sent_);
+  PaymentPurposeDrill& d = nav_.drill();
+  d.mainReply = reply;
+  d.ledgerRow.reset();
+  d.month.reset();
+  if (!d.ledgerGuid.isEmpty()) {
+    for (const Json& row : reply["rows"])
+      if (json::textIs(row, "ledger_guid", d.ledgerGuid)) {
+        d.ledgerRow = row;
+        d.ledgerName = json::valueText(member(row, "ledger_name"));
+        if (nav_.singleMonth()) d.month = monthFor(row, period_.fromYmd);
+        break;
+      }
+  }
+  if (cashSpent() && d.ledgerRow && textIs(member(*d.ledgerRow, "purpose"), "detail_kind", u"allocated_card_repayment"_s))
+    readDetail();
+  return true;
+}
+
+void PaymentPurposeScreenState::readDetail() {
+  if (!nav_.drill().ledgerRow) return;
+  launchAndLog(readDetailFlow(), u"[PAYMENT PURPOSE] "_s);
+}
+
+QCoro::Task<void> PaymentPurposeScreenState::readDetailFlow() {
+  PaymentPurposeDrill& d = nav_.drill();
+  if (!d.ledgerRow) co_return;
+  const int token = nav_.beginDetail();
+  const QString guid = d.ledgerGuid;
+  const Json row = *d.ledgerRow;
+  d.detail.reset();
+  d.detailPages.clear();
+  changed();
+  goTop();
+  Json params = request();
+  params["ledger_guid"] = json::toStd(guid);
+  QPointer<PaymentPurposeScreenState> self(this);
+  const auto current = [&] { return self && self->isShown() && self->nav_.drill().detailRequest == token && self->nav_.drill().ledgerGuid == guid; };
+  try {
+    auto job = orCloud(in_.route)->call(u"getFinalPaymentPurposeDetail"_s, params);
+    Json reply = co_await std::move(job);
+    if (!current()) co_return;
+    validateDetail(reply, params, row);
+    self->showAll_ = false;
+    self->nav_.acceptDetail(token, std::move(reply));
+    self->changed();
+  } catch (const std::exception&) {
+    if (!self || !self->isShown() || self->nav_.drill().detailRequest != token) co_return;
+    self->nav_.failDetail(token);
+    self->changed();
+  }
+}
+
+void PaymentPurposeScreenState::openParty(const Json& row) {
+  PaymentPurposeDrill& d = nav_.drill();
+  ++d.detailRequest;
+  d.ledgerGuid = json::valueText(member(row, "ledger_guid"));
+  d.ledgerName = json::valueText(member(row, "ledger_name"));
+  d.ledgerRow = row;
+  d.month = nav_.singleMonth() ? monthFor(row, period_.fromYmd) : std::nullopt;
+  d.detail.reset();
+  d.detailLoading = d.detailFailed = false;
+  d.detailPages.clear();
+  changed();
+  goTop();
+  if (cashSpent() && textIs(member(row, "purpose"), "detail_kind", u"allocated_card_repayment"_s)) readDetail();
+}
+
+int PaymentPurposeScreenState::activityPages() const {
+  int n = 0;
+  for (const Json& p : nav_.drill().detailPages) n += member(p, "activity_head").is_object() ? 1 : 0;
+  return n;
+}
+
+void PaymentPurposeScreenState::openActivityHead(const Json& head, const QString& kind) {
+  PaymentPurposeDrill& d = nav_.drill();
+  ++d.detailRequest;
+  const int tag = ++nextPageTag_;
+  d.detailPages.push_back(Json{{"activity_head", head}, {"kind", json::toStd(kind)}, {"loading", true}, {"_tag", tag}});
+  changed();
+  goTop();
+  launchAndLog(activityHeadFlow(std::make_shared<int>(tag), head, kind), u"[PAYMENT PURPOSE] "_s);
+}
+
+QCoro::Task<void> PaymentPurposeScreenState::activityHeadFlow(std::shared_ptr<int> tag, Json head, QString kind) {
+  const int token = nav_.drill().detailRequest;
+  Json params = request();
+  params["ledger_guid"] = json::toStd(nav_.drill().ledgerGuid);
+  params["evidence_ledger_guid"] = member(head, "ledger_guid");
+  params["evidence_kind"] = json::toStd(kind);
+  QPointer<PaymentPurposeScreenState> self(this);
+  const auto page = [&]() -> Json* {
+    if (!self || !self->isShown() || self->nav_.drill().detailRequest != token) return nullptr;
+    for (Json& p : self->nav_.drill().detailPages)
+      if (member(p, "_tag") == Json(*tag)) return &p;
+    return nullptr;
+  };
+  try {
+    auto job = orCloud(in_.route)->call(u"getFinalPaymentPurposeDetail"_s, params);
+    const Json reply = co_await std::move(job);
+    Json* p = page();
+    if (!p) co_return;
+    validateHead(reply, params, head);
+    (*p)["activity_head"] = reply["selected_activity"];
+    (*p)["merchant_bookings"] = member(reply, "merchant_bookings");
+    (*p)["loading"] = false;
+    self->changed();
+  } catch (const std::exception&) {
+    Json* p = page();
+    if (!p) co_return;
+    (*p)["loading"] = false;
+    (*p)["failed"] = true;
+    self->changed();
+  }
+}
+
+void PaymentPurposeScreenState::choosePeriod(const QVariantMap& map) { change(finalSelectionFromMap(map)); }
+
+void PaymentPurposeScreenState::change(const FinalDateSelection& chosen) {
+  if (chosen.fromYmd == period_.fromYmd && chosen.toYmd == period_.toYmd) return;
+  period_ = chosen;
+  retry();
+}
+
+void PaymentPurposeScreenState::chooseAccount(const QString& value) {
+  const Json* a = answer();
+  if (!a) return;
+  for (const Json* option : rowsOf(member(*a, "money_options"))) {
+    if (optionValue(*option) != value) continue;
+    scope_ = json::valueText(member(*option, "money_scope"));
+    const Json& l = member(*option, "money_ledger_guid");
+    ledger_ = l.is_string() ? std::optional<QString>(json::text(l)) : std::nullopt;
+    PaymentPurposeDrill& d = nav_.drill();
+    d.ledgerGuid.clear();
+    d.ledgerName.clear();
+    expanded_.clear();
+    d.reconciliationOpen = false;
+    retry();
+    return;
+  }
+}
+
+void PaymentPurposeScreenState::openDay(const QVariantMap& day) {
+  const Json* a = answer();
+  if (!a) return;
+  const QString date = day.value(u"date"_s).toString();
+  for (const Json* d : rowsOf(member(member(*a, "daily_series"), "days")))
+    if (json::valueText(member(*d, "date")) == date) return openDay(*d);
+}
+
+void PaymentPurposeScreenState::openDay(const Json& day) {
+  nav_.drill().openDay = day;
+  nav_.drill().dayParty.reset();
+  changed();
+  goTop();
+}
+
+void PaymentPurposeScreenState::tap(const QString& key) {
+  ensureBuilt();
+  const auto it = actions_.constFind(key);
+  if (it == actions_.constEnd()) return;
+  const std::function<void()> action = it.value();
+  action();
+}
+
+void PaymentPurposeScreenState::back() {
+  nav_.back();
+  changed();
+}
+
+bool PaymentPurposeScreenState::takeBack() {
+  if (leavesDirectly()) return false;
+  back();
+  return true;
+}
+
+void PaymentPurposeScreenState::info() {
+  if (infoOpen_) return;
+  infoOpen_ = true;
+  emit infoChanged();
+}
+
+void PaymentPurposeScreenState::closeInfo() {
+  if (!infoOpen_) return;
+  infoOpen_ = false;
+  emit infoChanged();
+}
+
+void PaymentPurposeScreenState::goTop() {
+  ++tops_;
+  emit topRequested();
+}
+
+QString PaymentPurposeScreenState::title() const {
+  const PaymentPurposeDrill& d = nav_.drill();
+  if (d.openDay) return u"Payments on this day"_s;
+  if (d.reconciliationOpen) return u"Opening to closing"_s;
+  if (d.detail || d.detailLoading || d.detailFailed) return u"Payment purpose"_s;
+  if (d.month) return u"Payment vouchers"_s;
+  if (d.ledgerGuid.isEmpty()) {
+    const Json* a = answer();
+    if (a && member(*a, "report_title").is_string() && status() != Status::Loading) return textAt(*a, "report_title");
+    return u"Payments"_s;
+  }
+  return u"Payment details"_s;
+}
+
+QVariantMap PaymentPurposeScreenState::period() const { return finalSelectionToMap(period_); }
+
+QString PaymentPurposeScreenState::information() const {
+  const Json* a = answer();
+  if (a && json::present(*a, "information")) return json::valueText((*a)["information"]);
+  return u"Payments retain the actual party amount. Recorded Tally ledger details describe their purpose. Internal transfers are excluded."_s;
+}
+
+QString PaymentPurposeScreenState::openName(const QString& fallback) const {
+  return nav_.drill().ledgerName.isEmpty() ? fallback : nav_.drill().ledgerName;
+}
+
+void PaymentPurposeScreenState::openVoucher(const Json& row) {
+  const Json& guid = member(row, "voucher_guid");
+  if (!guid.is_string() || guid.get_ref<const std::string&>().empty()) return;
+  if (const Json* c = json::find(row, "company_guid"); c && !c->is_null() && !json::textIs(*c, in_.companyGuid)) return;
+  launchAndLog(openVoucherFlow(json::text(guid)), u"[PAYMENT PURPOSE] "_s);
+}
+
+QCoro::Task<void> PaymentPurposeScreenState::openVoucherFlow(QString guid) {
+  if (!services_->openVoucher) co_return;
+  VoucherDrilldownOptions options;
+  // One call serves the whole drill: the voucher reads through the screen's own.
+  options.snapshotRpc = orCloud(in_.route);
+  QPointer<PaymentPurposeScreenState> self(this);
+  options.canPresent = [self] { return self && self->isShown(); };
+  auto job = services_->openVoucher(QPointer<QObject>(this), {in_.companyGuid, in_.companyName, guid}, std::move(options));
+  co_await std::move(job);
+}
+
+void PaymentPurposeScreenState::pushEvidence(const QString& title, const Json& rows, const QString& amountKey, const QString& note,
+                                             const Json& total) {
+  nav_.drill().detailPages.push_back(Json{{"title", json::toStd(title)},
+                                          {"rows", rows.is_array() ? rows : Json::array()},
+                                          {"amount_key", json::toStd(amountKey)},
+                                          {"total", total},
+                                          {"note", json::toStd(note)}});
+  changed();
+  goTop();
+}
+
+// ---- the pages ---------------------------------------------------------------------------------------------
+
+QVariantList PaymentPurposeScreenState::parts() const {
+  const_cast<PaymentPurposeScreenState*>(this)->ensureBuilt();
+  return shownParts_;
+}
+
+void PaymentPurposeScreenState::changed() {
+  dirty_ = true;
+  if (scheduled_) return;
+  scheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    scheduled_ = false;
+    ensureBuilt();
+  });
+}
+
+void PaymentPurposeScreenState::ensureBuilt() {
+  if (!dirty_) return;
+  dirty_ = false;
+  rebuild();
+}
+
+void PaymentPurposeScreenState::rebuild() {
+  Parts p;
+  p.cashSpent = cashSpent();
+  const PaymentPurposeDrill& d = nav_.drill();
+  p.name(in_.companyName);
+  p.add(u"dateControl"_s, {{u"key"_s, u"date-control"_s}});
+  if (status() == Status::Loading || status() == Status::Idle) {
+    p.add(u"spinner"_s);
+  } else if (status() == Status::Failed || !d.mainReply) {
+    p.add(u"retry"_s, {{u"key"_s, u"payment-retry"_s}, {u"text"_s, u"Payments could not load. Retry"_s}});
+    p.actions.insert(u"payment-retry"_s, [this] { retry(); });
+  } else if (d.openDay) {
+    buildDay(p);
+  } else if (d.reconciliationOpen) {
+    buildReconciliation(p);
+  } else if (d.detailLoading) {
+    p.add(u"spinner"_s, {{u"key"_s, u"detail-loading"_s}});
+  } else if (d.detailFailed) {
+    p.add(u"retry"_s, {{u"key"_s, u"payment-detail-retry"_s}, {u"text"_s, u"Supporting details could not load. Retry"_s}});
+    p.actions.insert(u"payment-detail-retry"_s, [this] { readDetail(); });
+  } else if (d.detail) {
+    buildEvidence(p);
+  } else if (d.ledgerGuid.isEmpty()) {
+    buildMain(p);
+  } else {
+    buildLedger(p);
+  }
+  actions_ = std::move(p.actions);
+  shownParts_ = p.list;
+  setCashBankRecords(parts_, shownParts_);
+  emit frameChanged();
+}
+
+void PaymentPurposeScreenState::buildMain(Parts& p) {
+  const Json& a = *nav_.drill().mainReply;
+  const bool unavailable = textIs(a, "state", u"unavailable"_s);
+  if (cashSpent()) {
+    const std::vector<const Json*> options = rowsOf(member(a, "money_options"));
+    if (!options.empty()) {
+      QVariantList items;
+      int current = -1;
+      const QString chosen = choiceValue(scope_, ledger_);
+      for (const Json* o : options) {
+        if (current < 0 && optionValue(*o) == chosen) current = int(items.size());
+        items << QVariantMap{{u"label"_s, OnbLedgerName::displayCase(json::valueText(member(*o, "label")))}, {u"value"_s, optionValue(*o)}};
+      }
+      p.add(u"account"_s, {{u"key"_s, u"cash-spent-account-"_s + scope_ + u'-' + ledger_.value_or(u"null"_s)},
+                           {u"label"_s, u"Money paid through"_s},
+                           {u"options"_s, items},
+                           {u"current"_s, current}});
+    }
+  }
+  p.beginCard(u"payment-total"_s);
+  if (!in_.wording.isEmpty()) p.add(u"title"_s, {{u"text"_s, in_.wording}});
+  p.text(member(a, "hero_label").is_string() ? textAt(a, "hero_label") : u"Total paid"_s, u"muted"_s);
+  if (unavailable)
+    p.text(member(a, "reason").is_string() ? textAt(a, "reason") : u"Payment figures are not available for this selection."_s);
+  else
+    p.hero(member(a, "total"));
+  p.text((member(a, "money_label").is_string() ? textAt(a, "money_label") : u"Cash, bank & OD"_s) + u" · Internal transfers excluded"_s,
+         u"muted"_s);
+  p.endCard();
+  if (cashSpent() && member(a, "daily_series").is_object()) {
+    p.beginCard(u"cash-spent-chart-card"_s);
+    auto series = std::make_shared<const Json>(a["daily_series"]);
+    p.add(u"chart"_s, {{u"key"_s, u"cash-spent-chart"_s}, {u"series"_s, QVariant::fromValue(series)}});
+    p.endCard();
+  }
+  p.heading(member(a, "groups_label").is_string() ? textAt(a, "groups_label") : u"Payments by purpose"_s);
+  if (member(a, "group_note").is_string()) p.text(textAt(a, "group_note"), u"muted"_s);
+  const std::vector<const Json*> groups = rowsOf(member(a, "purpose_rows"));
+  if (groups.empty() && !unavailable) p.text(u"No payments in this period."_s);
+  const bool ownLabel = member(a, "groups_label").is_string();
+  if (cashSpent() && !groups.empty()) p.beginCard(u"payment-groups"_s);
+  for (const Json* g : groups) {
+    const QString category = json::valueText(member(*g, "category"));
+    const bool open = expanded_.contains(category);
+    QString name = json::valueText(member(*g, "label"));
+    if (category == u"supplier"_s && !ownLabel) name = u"Paid to suppliers"_s;
+    if (!cashSpent()) p.beginCard(u"payment-group-card-"_s + category);
+    p.row(u"payment-group-"_s + category, name, json::find(*g, "amount"), true,
+          [this, category] {
+            if (!expanded_.remove(category)) expanded_.insert(category);
+            changed();
+          },
+          groupNote(*g), open ? u"up"_s : u"down"_s, {{u"expandable"_s, true}, {u"open"_s, open}});
+    if (open) {
+      p.add(u"divider"_s);
+      for (const Json* r : rowsOf(member(*g, "rows"))) {
+        const Json row = *r;
+        p.row(u"payment-party-"_s + json::valueText(member(row, "ledger_guid")), json::valueText(member(row, "ledger_name")),
+              json::find(row, "amount"), true, [this, row] { openParty(row); });
+      }
+    }
+    if (!cashSpent()) p.endCard();
+  }
+  if (cashSpent() && !groups.empty()) p.endCard();
+  if (const std::optional<double> u = number(member(a, "unallocated")); u && *u != 0)
+    p.text(QbMoney::exactText(a["unallocated"]) + u" is included in total paid but cannot be assigned safely to a party."_s, u"muted"_s);
+  if (cashSpent() && member(a, "reconciliation").is_object()) {
+    p.beginCard(u"cash-spent-reconciliation-card"_s);
+    p.add(u"check"_s, {{u"key"_s, u"cash-spent-reconciliation"_s},
+                       {u"text"_s, u"Opening → closing balance"_s},
+                       {u"matches"_s, member(a["reconciliation"], "matches") == Json(true) ? u"Matches"_s : QString()}});
+    p.actions.insert(u"cash-spent-reconciliation"_s, [this] {
+      nav_.drill().reconciliationOpen = true;
+      changed();
+      goTop();
+    });
+    p.endCard();
+  }
+}
+
+void PaymentPurposeScreenState::buildLedger(Parts& p) {
+  const PaymentPurposeDrill& d = nav_.drill();
+  if (!d.ledgerRow) {
+    p.beginCard(u"payment-ledger"_s);
+    p.name(openName(u"Selected ledger"_s));
+    p.text(u"No payment for this ledger in the selected period."_s);
+    p.endCard();
+    return;
+  }
+  const Json& row = *d.ledgerRow;
+  const Json& a = *d.mainReply;
+  const Json& purpose = member(row, "purpose");
+  p.beginCard(u"payment-ledger"_s);
+  p.name(json::valueText(member(row, "ledger_name")));
+  p.text(member(a, "ledger_amount_label").is_string() ? textAt(a, "ledger_amount_label") : u"Paid to this ledger"_s, u"muted"_s);
+  p.exact(member(row, "amount"));
+  p.add(u"subheading"_s, {{u"text"_s, u"For what?"_s}});
+  p.text(json::valueText(member(purpose, "label")));
+  p.text(u"Recorded in "_s + json::valueText(member(row, "group")), u"muted"_s);
+  const QString kind = textAt(purpose, "detail_kind");
+  if (kind == u"allocated_card_repayment"_s || kind == u"recorded_party_bookings"_s)
+    p.link(u"payment-evidence"_s,
+           kind == u"allocated_card_repayment"_s ? u"Card spending behind repayment"_s : u"Recorded purchase / expense bookings"_s,
+           [this] { readDetail(); });
+  p.endCard();
+  if (!d.month) {
+    p.heading(u"Payments by month"_s);
+    p.beginCard(u"payment-months"_s);
+    const Json& counts = member(row, "month_voucher_counts");
+    for (const Json* m : rowsOf(member(row, "months"))) {
+      const QString month = json::valueText(member(*m, "month"));
+      QString note;
+      if (const Json& c = member(counts, json::toStd(month)); !c.is_null()) note = json::valueText(c) + u" vouchers"_s;
+      const Json month_ = *m;
+      p.row(u"payment-month-"_s + month, OnbFmt::month(std::optional<QString>(month)), json::find(*m, "amount"), false,
+            [this, month_] {
+              nav_.drill().month = month_;
+              changed();
+              goTop();
+            },
+            note);
+    }
+    p.endCard();
+  } else {
+    p.heading(OnbFmt::month(std::optional<QString>(json::valueText(member(*d.month, "month")))) + u" · vouchers"_s);
+    p.beginCard(u"payment-vouchers"_s);
+    for (const Json* v : rowsOf(member(*d.month, "vouchers"))) {
+      const Json voucher = *v;
+      p.row(u"payment-voucher-"_s + json::valueText(member(voucher, "voucher_guid")),
+            json::valueText(member(voucher, "voucher_type")) + u' ' + json::valueText(member(voucher, "voucher_number")),
+            json::find(voucher, "amount"), false, [this, voucher] { openVoucher(voucher); },
+            OnbFmt::date(std::optional<QString>(json::valueText(member(voucher, "date")))));
+    }
+    p.endCard();
+  }
+}
+
+void PaymentPurposeScreenState::buildEvidence(Parts& p) {
+  const PaymentPurposeDrill& d = nav_.drill();
+  const Json& detail = *d.detail;
+  if (!d.detailPages.empty()) {
+    const Json top = d.detailPages.back();
+    if (member(top, "activity_head").is_object()) return buildActivityHead(p, top);
+    if (member(top, "card_head").is_object()) return buildCardHead(p, top["card_head"]);
+    return buildEvidenceRows(p, top);
+  }
+  const QString measure = textAt(detail, "measure");
+  if (measure == u"recorded_party_booking_evidence"_s) return buildBookings(p);
+  if (member(detail, "card_activity").is_object() && cashSpent()) return buildCardActivity(p);
+  if (measure != u"allocated_card_repayment"_s) return p.text(u"No additional supporting bookings are available for this ledger."_s);
+  buildCardRepayment(p);
+}
+
+void PaymentPurposeScreenState::buildEvidenceRows(Parts& p, const Json& page) {
+  const QString amountKey = textAt(page, "amount_key");
+  const QString note = textAt(page, "note");
+  p.beginCard(u"payment-evidence-head"_s);
+  p.name(openName(u"Selected ledger"_s));
+  p.add(u"subheading"_s, {{u"text"_s, textAt(page, "title")}});
+  if (json::present(page, "total")) p.exact(page["total"]);
+  if (!note.isEmpty()) p.text(note, u"muted"_s);
+  p.endCard();
+  const std::vector<const Json*> rows = rowsOf(member(page, "rows"));
+  if (rows.empty()) return p.text(u"No recorded entries for this selection."_s);
+  p.beginCard(u"payment-evidence-rows"_s);
+  const std::string key = json::toStd(amountKey);
+  for (const Json* r : rows) {
+    const Json entry = *r;
+    const bool voucher = member(entry, "voucher_guid").is_string() && !json::text(entry["voucher_guid"]).isEmpty();
+    const QString month = json::valueText(member(entry, "month"));
+    const QString rowKey = u"payment-evidence-row-"_s + (voucher ? json::text(entry["voucher_guid"]) : month);
+    if (!voucher && member(entry, "month").is_string()) {
+      p.row(rowKey, OnbFmt::month(std::optional<QString>(month)), json::find(entry, key), false, [this, entry, month, amountKey, note, key] {
+        pushEvidence(OnbFmt::month(std::optional<QString>(month)), member(entry, "vouchers"), amountKey, note, member(entry, key));
+      });
+    } else {
+      const Json& date = member(entry, "voucher_date").is_null() ? member(entry, "date") : entry["voucher_date"];
+      p.row(rowKey, voucherName(entry), json::find(entry, key), false, [this, entry] { openVoucher(entry); },
+            OnbFmt::date(std::optional<QString>(json::valueText(date))));
+    }
+  }
+  p.endCard();
+}
+
+void PaymentPurposeScreenState::evidenceList(Parts& p, const QString& heading, const Json& entries, const QString& amountKey, bool heads) {
+  p.heading(heading);
+  p.beginCard(u"evidence-"_s + heading);
+  const std::string key = json::toStd(amountKey);
+  int i = 0;
+  for (const Json* r : rowsOf(entries)) {
+    const Json entry = *r;
+    if (heads) {
+      p.row(u"payment-booked-head-"_s + QString::number(i++) + u'-' + json::valueText(member(entry, "ledger_guid")),
+            json::valueText(member(entry, "ledger_name")), json::find(entry, key), false, [this, entry] {
+              // One month of a single-month answer opens on its vouchers.
+              const Json& months = member(entry, "months");
+              const bool straight = nav_.singleMonth() && months.is_array() && months.size() == 1;
+              pushEvidence(json::valueText(member(entry, "ledger_name")), straight ? member(months[0], "vouchers") : months,
+                           u"evidence_amount"_s, u"Recorded counter-entry amounts. These are not amounts paid or bills settled."_s,
+                           member(entry, "evidence_amount"));
+            });
+    } else {
+      const Json& date = member(entry, "voucher_date").is_null() ? member(entry, "date") : entry["voucher_date"];
+      p.row(u"payment-evidence-row-"_s + json::valueText(member(entry, "voucher_guid")), voucherName(entry), json::find(entry, key), false,
+            [this, entry] { openVoucher(entry); }, OnbFmt::date(std::optional<QString>(json::valueText(date))));
+    }
+  }
+  p.endCard();
+}
+
+void PaymentPurposeScreenState::buildBookings(Parts& p) {
+  const Json& heads = mapOr(member(*nav_.drill().detail, "booked_heads"));
+  p.beginCard(u"payment-bookings"_s);
+  p.name(openName(u"Selected ledger"_s));
+  p.add(u"subheading"_s, {{u"text"_s, u"Recorded purchase / expense bookings"_s}});
+  p.text(u"Party credited in this period"_s, u"muted"_s);
+  p.exact(member(heads, "recorded_party_credit_total"));
+  p.text(u"These bookings explain credits to this party. They do not split the payment or identify which bills were settled."_s, u"muted"_s);
+  p.endCard();
+  const bool purposes = !rowsOf(member(heads, "purpose_heads")).empty();
+  if (textIs(heads, "state", u"unavailable"_s)) p.text(u"Recorded bookings could not be classified for this period."_s);
+  else if (!purposes) p.text(u"No purchase, expense or fixed-asset booking identified in the selected period."_s);
+  if (purposes) evidenceList(p, u"Purchase, expense & fixed assets"_s, heads["purpose_heads"], u"evidence_amount"_s, true);
+  if (!rowsOf(member(heads, "other_bookings")).empty())
+    evidenceList(p, u"Other recorded entries"_s, heads["other_bookings"], u"evidence_amount"_s, true);
+  if (!rowsOf(member(heads, "tax_support")).empty()) {
+    const QString fold = u"payment-tax-support"_s;
+    const bool open = openFolds_.contains(fold);
+    p.add(u"fold"_s, {{u"key"_s, fold}, {u"text"_s, u"Supporting tax entries"_s}, {u"open"_s, open}});
+    p.actions.insert(fold, [this, fold] {
+      if (!openFolds_.remove(fold)) openFolds_.insert(fold);
+      changed();
+    });
+    if (open) evidenceList(p, u"Tax entries in these bookings"_s, heads["tax_support"], u"evidence_amount"_s, true);
+  }
+  if (!rowsOf(member(heads, "unclassified_vouchers")).empty())
+    evidenceList(p, u"Credits requiring classification"_s, heads["unclassified_vouchers"], u"recorded_party_credit"_s, false);
+}
+
+void PaymentPurposeScreenState::buildCardActivity(Parts& p) {
+  const PaymentPurposeDrill& d = nav_.drill();
+  const Json& c = (*d.detail)["card_activity"];
+  p.beginCard(u"card-activity-head"_s);
+  p.name(openName(u"Credit card"_s));
+  p.text(u"Card repayments through selected accounts"_s, u"muted"_s);
+  p.hero(d.ledgerRow ? member(*d.ledgerRow, "amount") : Json());
+  p.text(u"Card spending below covers this card for the selected period. It is separate from bank repayments."_s, u"muted"_s);
+  p.endCard();
+  p.heading(u"What the card was spent on"_s);
+  if (json::oneOf(member(c, "state"), {"available", "partial"})) {
+    if (textIs(c, "state", u"partial"_s)) {
+      p.text(u"Some card entries need checking. The identified spending and original entries are shown separately."_s);
+      p.beginCard(u"card-unclassified"_s);
+      for (const Json* v : rowsOf(member(c, "unclassified_vouchers"))) {
+        const Json voucher = *v;
+        p.row(u"card-unclassified-"_s + json::valueText(member(voucher, "voucher_guid")),
+              json::valueText(member(voucher, "voucher_type")) + u' ' + json::valueText(member(voucher, "voucher_number")),
+              json::find(voucher, "period_debit"), false, [this, voucher] { openVoucher(voucher); }, u"Unclassified card entry · debit"_s);
+      }
+      p.endCard();
+    }
+    const auto activityRow = [&](const Json& head, const QString& kind) {
+      const Json h = head;
+      p.row(u"card-activity-"_s + kind + u'-' + json::valueText(member(h, "ledger_guid")), json::valueText(member(h, "ledger_name")),
+            json::find(h, "amount"), true, [this, h, kind] { openActivityHead(h, kind); });
+    };
+    p.beginCard(u"card-spending"_s);
+    p.row(u"card-charges"_s, u"Recorded card charges"_s, json::find(c, "charges"), false, nullptr);
+    const std::vector<const Json*> spending = rowsOf(member(c, "spending_rows"));
+    for (size_t i = 0; i < spending.size() && (showAll_ || i < 5); ++i) activityRow(*spending[i], u"charge"_s);
+    if (!showAll_ && spending.size() > 5)
+      p.link(u"card-open-all-spending"_s, u"Open all "_s + json::valueText(member(c, "spending_count")) + u" spending ledgers"_s, [this] {
+        showAll_ = true;
+        changed();
+      });
+    if (spending.empty()) p.text(u"No recorded card charges in this period."_s);
+    p.endCard();
+    const std::vector<const Json*> credits = rowsOf(member(c, "credit_rows"));
+    if (!credits.empty()) {
+      const QString fold = u"card-other-reductions"_s;
+      const bool open = openFolds_.contains(fold);
+      p.add(u"fold"_s, {{u"key"_s, fold}, {u"text"_s, u"Other reductions in card dues"_s}, {u"exact"_s, exactSigned(member(c, "credits"))},
+                        {u"open"_s, open}});
+      p.actions.insert(fold, [this, fold] {
+        if (!openFolds_.remove(fold)) openFolds_.insert(fold);
+        changed();
+      });
+      if (open) {
+        p.beginCard(u"card-credits"_s);
+        for (const Json* h : credits) activityRow(*h, u"credit"_s);
+        p.endCard();
+      }
+    }
+    p.text(u"Charges "_s + exactSigned(member(c, "charges")) + u" less other reductions "_s + exactSigned(member(c, "credits")) + u" = "_s +
+               exactSigned(member(c, "net_spending")) + u". Separate from bank repayments."_s,
+           u"muted"_s);
+  } else {
+    p.text(u"Recorded card spending is not available for this selection."_s);
+  }
+  if (d.ledgerRow) buildPaymentEntries(p);
+}
+
+void PaymentPurposeScreenState::buildPaymentEntries(Parts& p) {
+  const PaymentPurposeDrill& d = nav_.drill();
+  const Json& row = *d.ledgerRow;
+  if (!d.month) {
+    p.heading(u"Card repayments by month"_s);
+    p.beginCard(u"card-repayment-months"_s);
+    for (const Json* m : rowsOf(member(row, "months"))) {
+      const Json month = *m;
+      const QString key = json::valueText(member(month, "month"));
+      p.row(u"payment-month-"_s + key, OnbFmt::month(std::optional<QString>(key)), json::find(month, "amount"), false, [this, month] {
+        nav_.drill().month = month;
+        changed();
+        goTop();
+      });
+    }
+    p.endCard();
+    return;
+  }
+  p.heading(OnbFmt::month(std::optional<QString>(json::valueText(member(*d.month, "month")))) + u" · payments"_s);
+  p.beginCard(u"card-repayment-vouchers"_s);
+  for (const Json* v : rowsOf(member(*d.month, "vouchers"))) {
+    const Json voucher = *v;
+    p.row(u"payment-voucher-"_s + json::valueText(member(voucher, "voucher_guid")),
+          json::valueText(member(voucher, "voucher_type")) + u' ' + json::valueText(member(voucher, "voucher_number")),
+          json::find(voucher, "amount"), false, [this, voucher] { openVoucher(voucher); },
+          OnbFmt::date(std::optional<QString>(json::valueText(member(voucher, "date")))));
+  }
+  p.endCard();
+}
+
+void PaymentPurposeScreenState::buildActivityHead(Parts& p, const Json& page) {
+  const Json& head = page["activity_head"];
+  const bool credit = textIs(page, "kind", u"credit"_s);
+  p.beginCard(u"card-activity-page"_s);
+  p.name(json::valueText(member(head, "ledger_name")));
+  p.text(credit ? u"Reduction in card dues"_s : u"Recorded card spending"_s, u"muted"_s);
+  p.exact(member(head, "amount"));
+  p.endCard();
+  if (member(page, "loading") == Json(true)) {
+    p.add(u"spinner"_s, {{u"key"_s, u"card-activity-loading"_s}});
+  } else if (member(page, "failed") == Json(true)) {
+    p.text(u"Supporting expense bookings could not load. Return and tap this ledger to retry."_s, u"danger"_s);
+  } else if (const Json& heads = member(member(page, "merchant_bookings"), "purpose_heads"); !rowsOf(heads).empty()) {
+    evidenceList(p, u"Booked expenses"_s, heads, u"evidence_amount"_s, true);
+    p.text(u"These are this ledger’s recorded bookings in the period, not a split of the card payment or proof of which bill was settled."_s,
+           u"muted"_s);
+  }
+  p.heading(credit ? u"Card reductions by month"_s : u"Card spending by month"_s);
+  p.beginCard(u"card-activity-months"_s);
+  for (const Json* m : rowsOf(member(head, "months"))) {
+    if (nav_.singleMonth()) {
+      for (const Json* v : rowsOf(member(*m, "vouchers"))) {
+        const Json voucher = *v;
+        const Json& date = member(voucher, "voucher_date").is_null() ? member(voucher, "date") : voucher["voucher_date"];
+        p.row(u"card-activity-voucher-"_s + json::valueText(member(voucher, "voucher_guid")), voucherName(voucher),
+              json::find(voucher, "selected_purpose_amount"), false, [this, voucher] { openVoucher(voucher); },
+              OnbFmt::date(std::optional<QString>(json::valueText(date))));
+      }
+    } else {
+      const Json month = *m;
+      const QString key = json::valueText(member(month, "month"));
+      p.row(u"card-activity-month-"_s + key, OnbFmt::month(std::optional<QString>(key)), json::find(month, "amount"), false, [this, month, key] {
+        pushEvidence(OnbFmt::month(std::optional<QString>(key)), member(month, "vouchers"), u"selected_purpose_amount"_s,
+                     u"Original card entries for this ledger."_s, member(month, "amount"));
+      });
+    }
+  }
+  p.endCard();
+}
+
+void PaymentPurposeScreenState::buildCardRepayment(Parts& p) {
+  const Json& detail = *nav_.drill().detail;
+  const Json& e = mapOr(member(detail, "evidence"));
+  const Json& drills = mapOr(member(detail, "purpose_drills"));
+  p.beginCard(u"card-repayment"_s);
+  p.name(openName(u"Selected card"_s));
+  p.add(u"subheading"_s, {{u"text"_s, u"Card spending behind repayment"_s}});
+  p.text(u"Repayment in this period"_s, u"muted"_s);
+  p.exact(member(e, "repayment_total"));
+  p.text(u"Allocation follows recorded card charges. It is not proof that these bills were settled."_s, u"muted"_s);
+  if (member(e, "used_history_fallback") == Json(true))
+    p.text(u"Allocation uses earlier recorded charges: "_s + OnbFmt::date(std::optional<QString>(json::valueText(member(e, "basis_from")))) +
+               u" – "_s + OnbFmt::date(std::optional<QString>(json::valueText(member(e, "basis_to")))) + u'.',
+           u"muted"_s);
+  p.endCard();
+  if (textIs(e, "state", u"unavailable"_s)) return p.text(u"Card spending detail is not available."_s);
+  p.heading(u"Allocated repayment by ledger"_s);
+  p.beginCard(u"card-allocation"_s);
+  for (const Json* r : rowsOf(member(e, "rows"))) {
+    const std::string guid = json::toStd(json::valueText(member(*r, "ledger_guid")));
+    const Json& head = member(drills, guid);
+    std::function<void()> tap;
+    if (head.is_object()) {
+      const Json h = head;
+      tap = [this, h] {
+        nav_.drill().detailPages.push_back(Json{{"card_head", h}});
+        changed();
+        goTop();
+      };
+    }
+    p.row(u"payment-card-head-"_s + QString::fromStdString(guid), json::valueText(member(*r, "ledger_name")),
+          json::find(*r, "allocated_repayment"), false, std::move(tap));
+  }
+  p.endCard();
+  if (const std::optional<double> u = number(member(e, "unallocated_total")); u && *u != 0)
+    p.text(QbMoney::exactText(e["unallocated_total"]) + u" could not be allocated to recorded card spending."_s, u"muted"_s);
+  p.heading(u"Actual card activity in this period"_s);
+  p.beginCard(u"card-actual"_s);
+  const Json charges = member(e, "actual_charge_vouchers"), credits = member(e, "actual_card_credit_vouchers");
+  const Json gross = member(e, "actual_spending_gross"), creditTotal = member(e, "actual_card_credits");
+  p.row(u"card-actual-charges"_s, u"Charges"_s, json::find(e, "actual_spending_gross"), false, [this, charges, gross] {
+    pushEvidence(u"Actual card charges"_s, charges, u"amount"_s, u"Actual charges in the selected period; separate from repayment allocation."_s, gross);
+  });
+  p.row(u"card-actual-credits"_s, u"Card credits"_s, json::find(e, "actual_card_credits"), false, [this, credits, creditTotal] {
+    pushEvidence(u"Actual card credits"_s, credits, u"amount"_s, u"Actual credits in the selected period."_s, creditTotal);
+  });
+  p.row(u"card-actual-net"_s, u"Net card spending"_s, json::find(e, "actual_spending_net"), false, nullptr);
+  p.endCard();
+  if (textIs(e, "coverage", u"partial_original_movements_retained"_s)) {
+    p.text(u"Some card movements could not be classified. Their original debit and credit entries remain available."_s);
+    for (const Json* v : rowsOf(member(e, "unclassified_vouchers"))) {
+      const Json voucher = *v;
+      const QString guid = json::valueText(member(voucher, "voucher_guid"));
+      p.beginCard(u"card-unclassified-card-"_s + guid);
+      p.row(u"card-unclassified-debit-"_s + guid,
+            json::valueText(member(voucher, "voucher_type")) + u' ' + json::valueText(member(voucher, "voucher_number")) + u" · debit"_s,
+            json::find(voucher, "period_debit"), false, [this, voucher] { openVoucher(voucher); });
+      p.row(u"card-unclassified-credit-"_s + guid, u"Credit"_s, json::find(voucher, "period_credit"), false, nullptr);
+      p.endCard();
+    }
+  }
+}
+
+void PaymentPurposeScreenState::buildCardHead(Parts& p, const Json& head) {
+  const Json& purpose = member(head, "purpose");
+  p.beginCard(u"card-head"_s);
+  p.name(json::valueText(member(purpose, "ledger_name")));
+  p.text(u"Allocated share of card repayment"_s, u"muted"_s);
+  p.exact(member(purpose, "allocated_repayment"));
+  p.text(u"This is an allocation using recorded card charges. Actual spending remains separate."_s, u"muted"_s);
+  p.endCard();
+  p.beginCard(u"card-head-rows"_s);
+  const Json h = head;
+  p.row(u"card-head-allocated"_s, u"Allocated repayment entries"_s, json::find(purpose, "allocated_repayment"), false, [this, h] {
+    pushEvidence(u"Allocated repayment entries"_s, member(h, "repayment_vouchers"), u"selected_allocated_repayment"_s,
+                 u"Allocated repayment; not proof that any particular bill was settled."_s, member(member(h, "purpose"), "allocated_repayment"));
+  });
+  p.row(u"card-head-charges"_s, u"Actual charges in this period"_s, json::find(head, "actual_spending_gross"), false, [this, h] {
+    pushEvidence(u"Actual charges in this period"_s, member(h, "actual_charge_vouchers"), u"selected_purpose_amount"_s,
+                 u"Only this ledger’s recorded amount is shown. Opening a voucher shows the original whole voucher."_s,
+                 member(h, "actual_spending_gross"));
+  });
+  p.row(u"card-head-credits"_s, u"Actual card credits"_s, json::find(head, "actual_card_credits"), false, [this, h] {
+    pushEvidence(u"Actual card credits"_s, member(h, "actual_card_credit_vouchers"), u"selected_purpose_amount"_s,
+                 u"Only this ledger’s recorded amount is shown."_s, member(h, "actual_card_credits"));
+  });
+  p.row(u"card-head-net"_s, u"Net actual spending"_s, json::find(head, "actual_spending_net"), false, nullptr);
+  p.endCard();
+}
+
+void PaymentPurposeScreenState::buildReconciliation(Parts& p) {
+  const Json& r = mapOr(member(*nav_.drill().mainReply, "reconciliation"));
+  if (!textIs(r, "state", u"available"_s)) return p.text(u"Opening and closing balances could not be checked for this selection."_s);
+  p.heading(u"Opening + in − out = closing"_s);
+  p.beginCard(u"reconciliation-check"_s);
+  const auto line = [&](const char* key, const QString& label) { p.row(u"reconciliation-"_s + QLatin1StringView(key), label, json::find(r, key), false, nullptr); };
+  line("opening", u"Opening balance"_s);
+  line("money_in", u"+ Money in"_s);
+  line("money_out", u"− Money out"_s);
+  p.add(u"divider"_s);
+  line("calculated_closing", u"Calculated closing"_s);
+  line("closing", u"Ledger closing balance"_s);
+  line("difference", u"Difference"_s);
+  p.add(u"verdict"_s, {{u"key"_s, u"reconciliation-verdict"_s},
+                       {u"text"_s, member(r, "matches") == Json(true) ? u"Matches to the paisa"_s : u"Difference needs checking"_s},
+                       {u"matches"_s, member(r, "matches") == Json(true)}});
+  p.endCard();
+  p.text(u"Balances are signed: a credit or OD balance is negative."_s, u"muted"_s);
+  p.beginCard(u"reconciliation-split"_s);
+  line("external_in", u"External receipts"_s);
+  line("transfers_in", u"Transfers in"_s);
+  line("external_out", u"External payments"_s);
+  line("transfers_out", u"Transfers out"_s);
+  p.endCard();
+  p.text(u"Transfers are included in the balance movement and kept separate from cash spent."_s, u"muted"_s);
+}
+
+void PaymentPurposeScreenState::buildDay(Parts& p) {
+  const PaymentPurposeDrill& d = nav_.drill();
+  const Json& day = *d.openDay;
+  p.heading(OnbFmt::date(std::optional<QString>(json::valueText(member(day, "date")))));
+  if (d.dayParty) p.name(json::valueText(member(*d.dayParty, "ledger_name")));
+  const bool partyAmount = d.dayParty && !member(*d.dayParty, "amount").is_null();
+  p.exact(partyAmount ? (*d.dayParty)["amount"] : member(day, "amount"));
+  const std::vector<const Json*> parties = rowsOf(member(day, "rows"));
+  if (!d.dayParty && !parties.empty()) {
+    p.beginCard(u"cash-spent-day-parties"_s);
+    for (const Json* r : parties) {
+      const Json party = *r;
+      p.row(u"cash-spent-day-party-"_s + json::valueText(member(party, "ledger_guid")), json::valueText(member(party, "ledger_name")),
+            json::find(party, "amount"), false, [this, party] {
+              nav_.drill().dayParty = party;
+              changed();
+              goTop();
+            });
+    }
+    p.endCard();
+    return;
+  }
+  std::vector<const Json*> events = d.dayParty ? rowsOf(member(*d.dayParty, "events")) : std::vector<const Json*>{};
+  if (events.empty()) events = rowsOf(member(day, "events"));
+  if (events.empty()) return p.text(u"No external payments on this day."_s);
+  p.beginCard(u"cash-spent-day-vouchers"_s);
+  for (const Json* v : events) {
+    const Json voucher = *v;
+    p.row(u"cash-spent-day-voucher-"_s + json::valueText(member(voucher, "voucher_guid")),
+          json::valueText(member(voucher, "voucher_type")) + u' ' + json::valueText(member(voucher, "voucher_number")),
+          json::find(voucher, "amount"), false, [this, voucher] { openVoucher(voucher); });
+  }
+  p.endCard();
+}

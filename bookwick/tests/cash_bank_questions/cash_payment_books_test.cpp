@@ -1,0 +1,285 @@
+// End to end: the medium sample books, with a credit card's charges and repayment and a supplier paid twice
+// on one day added, synced into the cloud stand-in; what the money was paid for, the cash spent on the cash
+// ledger with its balance check, a supplier's bookings, the card's allocation, receipt sources and repeated
+// payments, each against the books' own figures worked out here.
+#include "final/question_bank/cash_bank/payment_purpose_screen.h"
+#include "final/question_bank/cash_bank/receipt_sources_screen.h"
+#include "final/question_bank/cash_bank/repeated_payments_screen.h"
+#include "core/clock.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/voucher_door/voucher_door.h"
+#include "services/api/cloud_route.h"
+#include "standins/cloud/ingest/cash_bank_routes.h"
+#include "standins/cloud/payment_question_listings.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
+
+#include <QDate>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace cash_payment_books_test {
+
+using namespace sales_bill_cloud;
+using namespace Qt::StringLiterals;
+
+std::map<std::string, const sb::Group*> groupsOf(const sb::Books& books) {
+  std::map<std::string, const sb::Group*> groups;
+  for (const sb::Group& g : books.groups) groups[g.name] = &g;
+  return groups;
+}
+bool under(const sb::Books& books, const std::string& parent, const std::string& wanted) {
+  const auto groups = groupsOf(books);
+  std::string g = parent;
+  for (int step = 0; step < 64 && !g.empty(); ++step) {
+    if (g == wanted) return true;
+    const auto it = groups.find(g);
+    if (it == groups.end()) return false;
+    if (it->second->reservedName == wanted) return true;
+    g = it->second->parent;
+  }
+  return false;
+}
+bool isMoney(const sb::Books& books, const std::string& parent) {
+  return under(books, parent, "Cash-in-Hand") || under(books, parent, "Bank Accounts") || under(books, parent, "Bank OD A/c");
+}
+
+class CashPaymentBooks : public SalesBillCloud {
+ protected:
+  CashPaymentBooks() {
+    cloud_standin::registerCashBankRoutes(standin, cloud, switches);
+    cloud_standin::wireRoutes(standin, routes, {"drilldown"});
+  }
+  std::shared_ptr<cloud_standin::CashBankSwitches> switches = std::make_shared<cloud_standin::CashBankSwitches>();
+};
+
+template <typename S>
+bool settled(S& s) {
+  return QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 20000);
+}
+
+TEST_F(CashPaymentBooks, CashPaymentsMatchBooks) {
+  FakeClock fake(QDateTime(QDate(2025, 4, 15), QTime(6, 0), Qt::UTC));
+  ScopedClock scoped(fake);
+  sb::Books books = sb::generate(11, sb::Size::Medium);
+  const std::string from = "20240401", to = "20250331";
+  const auto counts = [](const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; };
+  std::map<std::string, std::string> parentOf;
+  for (const sb::Ledger& l : books.ledgers) parentOf[l.name] = l.parent;
+  const auto money = [&](const std::string& ledger) { return parentOf.count(ledger) && isMoney(books, parentOf[ledger]); };
+
+  // A payment of two lines out of a bank, to copy.
+  const sb::Voucher* pay = nullptr;
+  for (const sb::Voucher& v : books.vouchers)
+    if (counts(v) && v.kind == sb::VoucherKind::Payment && v.date >= "20240701" && v.ledgerLines.size() == 2 &&
+        under(books, parentOf[v.partyLedgerName], "Sundry Creditors") && !pay)
+      pay = &v;
+  ASSERT_TRUE(pay);
+  std::string bank;
+  for (const sb::LedgerLine& l : pay->ledgerLines)
+    if (money(l.ledgerName)) bank = l.ledgerName;
+  ASSERT_FALSE(bank.empty());
+  std::string expenseA, expenseB;
+  for (const sb::Ledger& l : books.ledgers) {
+    if (!under(books, l.parent, "Indirect Expenses")) continue;
+    if (expenseA.empty()) expenseA = l.name;
+    else if (expenseB.empty()) expenseB = l.name;
+  }
+  ASSERT_FALSE(expenseA.empty());
+  ASSERT_FALSE(expenseB.empty());
+
+  // The card: a liability ledger charged twice on journals and repaid once from the bank.
+  const std::string card = "Velmora Business Card";
+  {
+    sb::Ledger l = *std::find_if(books.ledgers.begin(), books.ledgers.end(), [&](const sb::Ledger& x) { return x.name == pay->partyLedgerName; });
+    l.guid = l.guid.substr(0, l.guid.size() - 4) + "cc01";
+    l.name = card;
+    l.aliases = {card};
+    l.parent = "Current Liabilities";
+    l.masterId = l.alterId = 9200000;
+    l.openingBalance = 0;
+    l.openingBills.clear();
+    books.ledgers.push_back(std::move(l));
+    parentOf[card] = "Current Liabilities";
+  }
+  const auto added = [&](int i, sb::VoucherKind kind, const std::string& date, const std::string& debit, const std::string& credit, sb::Paise amount) {
+    sb::Voucher v = *pay;
+    v.guid = pay->guid.substr(0, pay->guid.size() - 4) + "cp" + std::to_string(10 + i);
+    v.masterId = v.alterId = 9200001 + i;
+    v.voucherKey += 920000 + i;
+    v.kind = kind;
+    v.voucherType = sb::voucherKindName(kind);
+    v.voucherNumber = "CP-" + std::to_string(i + 1);
+    v.date = v.effectiveDate = date;
+    v.partyLedgerName = kind == sb::VoucherKind::Journal ? std::string() : debit;
+    v.ledgerLines[0].ledgerName = debit;
+    v.ledgerLines[0].amount = -amount;
+    v.ledgerLines[0].bills.clear();
+    v.ledgerLines[1].ledgerName = credit;
+    v.ledgerLines[1].amount = amount;
+    v.ledgerLines[1].bills.clear();
+    books.vouchers.push_back(std::move(v));
+  };
+  added(0, sb::VoucherKind::Journal, "20240920", expenseA, card, 300000);
+  added(1, sb::VoucherKind::Journal, "20241005", expenseB, card, 200001);
+  added(2, sb::VoucherKind::Payment, "20241020", card, bank, 400000);
+  // A supplier paid the same amount twice on one day.
+  const std::string supplier = pay->partyLedgerName;
+  added(3, sb::VoucherKind::Payment, "20240815", supplier, bank, 4321099);
+  added(4, sb::VoucherKind::Payment, "20240815", supplier, bank, 4321099);
+  switches->purpose.cardLedgers = {card};
+  company = qs(books.company.guid);
+  uploadMasters(books);
+  uploadVouchers(books);
+
+  // The books' payments out of cash, bank and OD, contras and own-account moves left out, carried to the
+  // debited ledgers where they carry them one to one.
+  std::map<std::string, sb::Paise> byLedger, creditsTo;
+  sb::Paise total = 0, unallocated = 0, received = 0;
+  for (const sb::Voucher& v : books.vouchers) {
+    if (!counts(v) || v.date < from || v.date > to) continue;
+    sb::Paise net = 0, debited = 0;
+    bool onlyMoney = true, otherCredits = false;
+    for (const sb::LedgerLine& l : v.ledgerLines) {
+      const bool m = money(l.ledgerName);
+      onlyMoney = onlyMoney && m;
+      if (m) net += l.amount;
+      else if (l.amount < 0) debited += -l.amount;
+      else if (l.amount > 0) otherCredits = true, creditsTo[l.ledgerName] += l.amount;
+    }
+    if (onlyMoney || v.kind == sb::VoucherKind::Contra) continue;
+    if (net < 0) received += -net;
+    if (net <= 0) continue;
+    total += net;
+    if (otherCredits || debited != net) {
+      unallocated += net;
+      continue;
+    }
+    for (const sb::LedgerLine& l : v.ledgerLines)
+      if (!money(l.ledgerName) && l.amount < 0) byLedger[l.ledgerName] += -l.amount;
+  }
+  ASSERT_GT(total, 0);
+  const auto paise = [](const Json& v) { return std::llround(*QbFields::number(v) * 100); };
+
+  std::vector<QString> opened;
+  PaymentPurposeServices services;
+  services.openVoucher = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
+    EXPECT_TRUE(o.snapshotRpc);
+    opened.push_back(r.voucherGuid);
+    co_return;
+  };
+  PaymentPurposeScreenState s;
+  s.setServices(services);
+  s.setShown(true);
+  s.open(PaymentPurposeScreenState::Inputs{u"cash_bank.payment_purpose.v1"_s, u"What did we pay for?"_s, company,
+                                           qs(books.company.name), qs(from), qs(to), u"all"_s, std::nullopt, nullptr});
+  ASSERT_TRUE(settled(s));
+  ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << s.errorText().toStdString();
+  const Json answer = *s.answer();
+  EXPECT_EQ(paise(answer["total"]), total);
+  EXPECT_EQ(paise(answer["unallocated"]), unallocated);
+  ASSERT_EQ(answer["rows"].size(), byLedger.size());
+  sb::Paise rowsTotal = 0, groupsTotal = 0;
+  const Json* supplierRow = nullptr;
+  const Json* cardRow = nullptr;
+  for (const Json& r : answer["rows"]) {
+    const std::string name = r["ledger_name"];
+    EXPECT_EQ(paise(r["amount"]), byLedger[name]) << name;
+    rowsTotal += paise(r["amount"]);
+    if (name == supplier) supplierRow = &r;
+    if (name == card) cardRow = &r;
+  }
+  for (const Json& g : answer["purpose_rows"]) groupsTotal += paise(g["amount"]);
+  EXPECT_EQ(rowsTotal + unallocated, total);
+  EXPECT_EQ(groupsTotal, rowsTotal);
+  ASSERT_TRUE(supplierRow && cardRow);
+  EXPECT_EQ((*cardRow)["purpose"]["detail_kind"], "allocated_card_repayment");
+  EXPECT_EQ(paise((*cardRow)["amount"]), 400000);
+
+  // A supplier's bookings: what the period credited it.
+  s.openParty(*supplierRow);
+  s.readDetail();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.drill().detail.has_value() || s.drill().detailFailed; }, 20000));
+  ASSERT_TRUE(s.drill().detail) << "detail failed";
+  const Json& booked = (*s.drill().detail)["booked_heads"];
+  EXPECT_EQ(paise(booked["recorded_party_credit_total"]), creditsTo[supplier]);
+  EXPECT_GT(creditsTo[supplier], 0);
+  s.back();
+  s.back();
+  EXPECT_TRUE(s.drill().ledgerGuid.isEmpty());
+
+  // The card: its repayment allocated over its two charges, adding up to the repayment; a head drills.
+  s.openParty(*cardRow);
+  s.readDetail();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.drill().detail.has_value() || s.drill().detailFailed; }, 20000));
+  ASSERT_TRUE(s.drill().detail);
+  const Json evidence = (*s.drill().detail)["evidence"];
+  sb::Paise allocated = 0;
+  for (const Json& r : evidence["rows"]) allocated += paise(r["allocated_repayment"]);
+  EXPECT_EQ(evidence["rows"].size(), 2u);
+  EXPECT_EQ(allocated + paise(evidence["unallocated_total"]), 400000);
+  EXPECT_EQ(paise(evidence["actual_spending_gross"]), 500001);
+  s.tap(u"payment-card-head-"_s + qs(evidence["rows"][0]["ledger_guid"].get<std::string>()));
+  s.tap(u"card-head-allocated"_s);
+  ASSERT_EQ(s.drill().detailPages.size(), 2u);
+  const Json page = s.drill().detailPages.back();
+  s.tap(u"payment-evidence-row-"_s + qs(page["rows"][0]["voucher_guid"].get<std::string>()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, 5000));
+  s.close();
+
+  // Cash spent on the cash ledger: the balance check from the books' closings, the days adding up.
+  std::string cashLedger, cashGuid;
+  for (const sb::Ledger& l : books.ledgers)
+    if (cashLedger.empty() && under(books, l.parent, "Cash-in-Hand")) cashLedger = l.name, cashGuid = l.guid;
+  ASSERT_FALSE(cashLedger.empty());
+  const std::vector<sb::Paise> before = sb::ledgerClosings(books, "20240331"), after = sb::ledgerClosings(books, to);
+  size_t cashIndex = 0;
+  while (books.ledgers[cashIndex].name != cashLedger) ++cashIndex;
+  PaymentPurposeScreenState spent;
+  spent.setShown(true);
+  spent.open(PaymentPurposeScreenState::Inputs{u"cash_bank.cash_spent.v1"_s, u"Where did our cash go?"_s, company, qs(books.company.name),
+                                               qs(from), qs(to), u"account"_s, qs(cashGuid), nullptr});
+  ASSERT_TRUE(settled(spent));
+  ASSERT_EQ(spent.status(), ScreenState::Status::Loaded) << spent.errorText().toStdString();
+  const Json& cs = *spent.answer();
+  const Json& check = cs["reconciliation"];
+  EXPECT_EQ(paise(check["opening"]), -before[cashIndex]);
+  EXPECT_EQ(paise(check["closing"]), -after[cashIndex]);
+  EXPECT_EQ(check["matches"], true);
+  sb::Paise days = 0;
+  for (const Json& d : cs["daily_series"]["days"]) days += paise(d["amount"]);
+  EXPECT_EQ(days, paise(cs["total"]));
+  EXPECT_EQ(paise(cs["daily_series"]["days"].back()["cumulative"]), paise(cs["total"]));
+  spent.tap(u"cash-spent-reconciliation"_s);
+  bool matches = false;
+  for (const QVariant& part : spent.parts())
+    if (part.toMap().value(u"text"_s) == u"Matches to the paisa"_s) matches = true;
+  EXPECT_TRUE(matches);
+  spent.close();
+
+  // Receipt sources: the money received is the books' external receipts.
+  ReceiptSourcesScreenState sources;
+  sources.setShown(true);
+  sources.open({QStringLiteral("cash_bank.receipt_sources.v1"), company, qs(books.company.name), qs(from), qs(to), nullptr});
+  ASSERT_TRUE(settled(sources));
+  ASSERT_EQ(sources.status(), ScreenState::Status::Loaded) << sources.errorText().toStdString();
+  EXPECT_EQ(paise((*sources.reply())["total"]), received);
+
+  // The same-day pair: one case of its two payments.
+  RepeatedPaymentsScreenState repeated;
+  repeated.setShown(true);
+  repeated.open({QStringLiteral("cash_bank.repeated_payments.v1"), company, qs(books.company.name), qs(from), qs(to),
+                 std::make_shared<const Json>(cloud_standin::repeatedPaymentsTags()), nullptr});
+  ASSERT_TRUE(settled(repeated));
+  ASSERT_EQ(repeated.status(), ScreenState::Status::Loaded) << repeated.errorText().toStdString();
+  int pairs = 0;
+  for (const Json& c : (*repeated.reply())["cases"])
+    if (c["date"] == "20240815" && c["ledger_name"] == supplier) {
+      ++pairs;
+      EXPECT_EQ(c["payments"].size(), 2u);
+    }
+  EXPECT_EQ(pairs, 1);
+}
+
+}  // namespace cash_payment_books_test
