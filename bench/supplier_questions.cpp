@@ -7,15 +7,21 @@
 //       suppliers of the last two quarters and the busiest supplier's rates; goal: under 1 s each.
 // A frame here is the window polished and drawn by grabbing it; the replies are made before the timed runs and
 // handed over as the route gives them (no transport).
-// Last run (shared machine under other helpers' builds), median of 5 (min in brackets):
-//   (a) older bills 7.6 ms (7.1) against 7.5 ms (7.2), 1.01 times; quiet 14.6 (12.4) against 13.5 (12.4), 1.08;
-//       rate change 10.3 (10.0) against 11.8 (10.3), 0.87; parties 7.3 (7.0) against 7.4 (7.0), 0.99; terms 10.2
-//       (7.8) against 10.3 (7.4), 1.00: met (the list makes only the rows in sight).
-//   (b) older bills 0.133 µs a row (0.130), terms 0.207 µs (0.205): met.
-//   (c) over the medium books (3,057 vouchers): older bills 79 ms (74), quiet suppliers 21 ms (20), rate change
-//       16 ms (15), parties 34 ms (34), terms 55 ms (43): met. The large books were not run: a medium upload
-//       takes 178 MB of the stand-in's database, the large ones (33 times the vouchers) would not fit the free
-//       disk of the shared machine; over the large books the goal is NOT measured.
+// Last run (shared machine under other helpers' builds and tests, load 10-12 on 15 cores), median of 5 (min in
+// brackets):
+//   (a) older bills 7.0 ms (5.5) against 6.8 ms (5.7), 1.02 times; quiet 10.3 (8.9) against 9.5 (8.8), 1.09;
+//       rate change 5.4 (5.2) against 5.4 (5.3), 1.01; parties 4.2 (4.0) against 4.2 (4.0), 1.01; terms 5.2
+//       (5.0) against 5.2 (4.9), 1.00: met (the list makes only the rows in sight).
+//   (b) older bills 0.074 µs a row (0.057), terms 0.118 µs (0.103): met.
+//   (c) over the large books (100,057 vouchers, synced in 98 s; the stand-in's database grew to 1.3 GB in
+//       /tmp and was removed after): older bills 4,859 ms (4,738), 8,958 rows; quiet suppliers 1,904 ms
+//       (1,759); rate change 860 ms (793), 162 items; parties 2,077 ms (1,935); terms 2,927 ms (2,872), 300
+//       rows: only the rate change is under 1 s, the other four are NOT met. A second run: 5,354 (5,018),
+//       1,918 (1,826), 739 (684), 2,202 (2,152), 2,756 (2,691) ms; a run of 2 under a lighter load gave
+//       2,618, 424, 166, 692 and 1,325 ms, the older bills and terms still over.
+//       About two thirds of the time is the database's (reading fields out of the stored rows' JSON and
+//       sorting them); the older bills and terms read every bill line of the company. Over the medium books
+//       (3,057 vouchers, an earlier run) all five are met (79, 21, 16, 34 and 55 ms).
 //   bench_supplier_questions   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include <nlohmann/json.hpp>
 

@@ -171,11 +171,16 @@ BillJourneyBuilder::Sample BillJourneyBuilder::sampleOf(const BillBook& book, bo
   Sample s;
   s.to = asOn_;
   s.from = addDays(asOn_, -(kWindowDays - 1));
-  for (const BookBill& b : book.bills()) {
-    if (b.debit != debitSide || (!ledgerName.empty() && b.ledgerName != ledgerName)) continue;
+  // One ledger's sample reads only its bills: a report asks it of every party in turn.
+  const auto consider = [&](const BookBill& b) {
+    if (b.debit != debitSide) return;
     const std::string paid = b.paidOn();
     if (!paid.empty() && paid >= s.from && paid <= s.to) s.bills.push_back(&b);
-  }
+  };
+  if (ledgerName.empty())
+    for (const BookBill& b : book.bills()) consider(b);
+  else
+    for (const BookBill* b : book.billsOf(ledgerName)) consider(*b);
   std::stable_sort(s.bills.begin(), s.bills.end(),
                    [](const BookBill* a, const BookBill* b) { return a->paidOn() < b->paidOn(); });
   std::vector<std::int64_t> days, capped;
