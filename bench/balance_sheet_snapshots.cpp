@@ -13,7 +13,7 @@
 //   (a) duties-tax ledger 2,470 / 2,740 ms and 2,987 / 3,197 ms (min / median; its year is 15,761 entries sent whole),
 //       NOT met; Duties & Taxes group 148 / 153 and 128 / 128 ms, creditors 119 / 122 and 58 / 62 ms, a creditor's
 //       months 79 / 98 and 60 / 62 ms, advances and investment groups 27 to 35 ms, met; deposits 931 / 942 (max
-//       1,080) and 934 / 948 (max 963) ms, met once of two by max; the Fixed Assets group 1,926 / 1,984 ms (load 11),
+//       1,080) and 934 / 948 (max 963) ms, met once of two by max; the Fixed Assets group 1,896 / 1,936 ms (load 8 to 11),
 //       NOT met: its members now share one books model and one read of the ledgers, which are themselves 0.84 s and
 //       0.64 s of it (before: 14,884 / 14,943 ms, every member rebuilding both; 8,910 / 9,562 ms with the model alone
 //       shared).
