@@ -13,14 +13,16 @@
 //   (a) duties-tax ledger 2,470 / 2,740 ms and 2,987 / 3,197 ms (min / median; its year is 15,761 entries sent whole),
 //       NOT met; Duties & Taxes group 148 / 153 and 128 / 128 ms, creditors 119 / 122 and 58 / 62 ms, a creditor's
 //       months 79 / 98 and 60 / 62 ms, advances and investment groups 27 to 35 ms, met; deposits 931 / 942 (max
-//       1,080) and 934 / 948 (max 963) ms, met once of two by max; the Fixed Assets group 14,884 / 14,943 ms, NOT met
-//       (each member read as its own snapshot rebuilds the books model: the group chains alone are 0.9 s a time).
+//       1,080) and 934 / 948 (max 963) ms, met once of two by max; the Fixed Assets group 1,896 / 1,936 ms (load 8 to 11),
+//       NOT met: its members now share one books model and one read of the ledgers, which are themselves 0.84 s and
+//       0.64 s of it (before: 14,884 / 14,943 ms, every member rebuilding both; 8,910 / 9,562 ms with the model alone
+//       shared).
 //       Before the group routes read by their group alone: 2.3 to 4.3 s each.
 //   (b) 68,661 rows, 0.214 and 0.223 µs a row by median, met (before the checks stopped copying lists: 3.4).
 //   (c) 18.1 / 19.0 ms against 7.2 / 7.5 ms, 2.55 times, and 29.7 / 30.2 against 12.6 / 13.6 ms, 2.22 times: NOT met.
 //   (d) 300 creditors 11.7 / 13.5 ms against 5 at 10.7 / 11.0 ms, 1.23 times, met; "Load more" 8.7 / 9.2 ms, met.
 //   bench_balance_sheet_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_ROUTE_RUNS:
-//   runs per route in (a), the same by default; VELMORA_BENCH_BOOKS)
+//   runs per route in (a), the same by default; VELMORA_BENCH_ROUTE: the routes named with it alone; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
@@ -248,10 +250,15 @@ int main(int argc, char** argv) {
                             : runs;
   std::printf("\n(a) the routes over %s to %s, read and checked, min / median / max of %d (goal < 1 s each)\n", qPrintable(from),
               qPrintable(to), routeRuns);
+  // VELMORA_BENCH_ROUTE: only the routes whose name holds it, and nothing after (a).
+  const QString only = qEnvironmentVariable("VELMORA_BENCH_ROUTE");
   for (const Route& r : routes) {
+    if (!only.isEmpty() && !QString::fromUtf8(r.name).contains(only)) continue;
     const Figure f = timed(routeRuns, r.read);
     std::printf("    %-48s %8.1f / %8.1f / %8.1f ms: %s\n", r.name, f.min, f.median, f.max, verdict(f.max < 1000));
   }
+
+  if (!only.isEmpty()) return 0;
 
   // (b) The busiest ledger's check.
   const std::size_t rows = dutiesRows(dutiesReply);

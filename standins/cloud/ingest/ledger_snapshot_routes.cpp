@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
@@ -150,9 +151,25 @@ struct Ask {
   std::string company, guid, from, to, name, parent, nature, root, fingerprint;
   bool revenue = false, known = false;
   Json selections;
+  // The books model, built once for the read (and shared by a group's members) when first asked for.
+  mutable std::shared_ptr<const books_model::Books> model;
 };
 
-Ask readAsk(pg_conn* conn, const Json& request) {
+const books_model::Books& modelOf(pg_conn* conn, const Ask& a) {
+  if (!a.model) a.model = std::make_shared<const books_model::Books>(conn, a.company);
+  return *a.model;
+}
+
+// What a group's members share within one read: the books model (which has refused a looping tree), the
+// books version and the ledgers, each read once rather than once a member.
+struct SharedRead {
+  std::shared_ptr<const books_model::Books> model;
+  std::string fingerprint;
+  std::map<std::string, TextRow> ledgers;         // guid -> name, parent, revenue, nature (its latest row)
+  std::map<std::string, std::string> parentOf;    // ledger name -> its group (the latest row)
+};
+
+Ask readAsk(pg_conn* conn, const Json& request, const SharedRead* shared = nullptr) {
   Ask a;
   a.company = field(request, "company_guid");
   a.guid = field(request, "ledger_guid");
@@ -162,8 +179,13 @@ Ask readAsk(pg_conn* conn, const Json& request) {
   a.selections = Json{{"company_guid", a.company}, {"ledger_guid", a.guid}, {"from_date", a.from}, {"to_date", a.to}};
   for (const char* key : {"compare_from_date", "compare_to_date"})
     if (json::present(request, key)) a.selections[key] = json::member(request, key);
-  books_model::refuseGroupLoop(conn, a.company);
-  for (const TextRow& r : stored_rows::textRows(conn, kLedgerSql, {a.company, a.guid})) {
+  if (shared)
+    a.model = shared->model;
+  else
+    books_model::refuseGroupLoop(conn, a.company);
+  const auto held = shared ? shared->ledgers.find(a.guid) : std::map<std::string, TextRow>::const_iterator();
+  for (const TextRow& r : shared ? (held == shared->ledgers.end() ? std::vector<TextRow>() : std::vector<TextRow>{held->second})
+                                 : stored_rows::textRows(conn, kLedgerSql, {a.company, a.guid})) {
     a.known = true;
     a.name = r[0].value_or("");
     a.parent = r[1].value_or("");
@@ -171,13 +193,13 @@ Ask readAsk(pg_conn* conn, const Json& request) {
     a.nature = r[3].value_or("");
   }
   if (a.known) {
-    const books_model::Books model(conn, a.company);
+    const books_model::Books& model = modelOf(conn, a);
     a.root = a.parent == "Cash-in-Hand" || a.parent == "Bank Accounts" || a.parent == "Bank OD A/c"
                  ? a.parent
                  : model.firstOf(a.parent, {"Cash-in-Hand", "Bank Accounts", "Bank OD A/c"});
     if (a.nature.empty()) a.nature = model.nature(a.parent);
   }
-  a.fingerprint = fingerprintOf(conn, a.company);
+  a.fingerprint = shared ? shared->fingerprint : fingerprintOf(conn, a.company);
   return a;
 }
 
@@ -675,7 +697,7 @@ const std::vector<std::string> kLoanRoots{"Secured Loans", "Unsecured Loans", "L
 std::string rootAmong(pg_conn* conn, const Ask& a, const std::vector<std::string>& roots) {
   if (!a.known) return {};
   if (std::find(roots.begin(), roots.end(), a.parent) != roots.end()) return a.parent;
-  return books_model::Books(conn, a.company).firstOf(a.parent, roots);
+  return modelOf(conn, a).firstOf(a.parent, roots);
 }
 
 bool balanceSheetIdentity(pg_conn* conn, const Ask& a, const char* kind, const std::vector<std::string>& roots,
@@ -828,14 +850,15 @@ std::vector<Posting> postingsOf(pg_conn* conn, const Ask& a) {
   return out;
 }
 
-Json assetSnapshot(pg_conn* conn, const Json& request, const AssetKind& k, bool fullLedger, bool repeated) {
-  const Ask a = readAsk(conn, request);
+Json assetSnapshot(pg_conn* conn, const Json& request, const AssetKind& k, bool fullLedger, bool repeated,
+                   const SharedRead* shared = nullptr) {
+  const Ask a = readAsk(conn, request, shared);
   Json reply = base(a, (std::string("ledger.") + k.kind + (fullLedger ? ".ledger" : ".snapshot")).c_str());
   if (!balanceSheetIdentity(conn, a, k.kind, k.roots, k.capital ? "This ledger is not a capital ledger." : "This ledger is not a fixed asset.",
                             reply))
     return reply;
   const Totals totals = totalsOf(conn, a);
-  const Paise opening = stored_rows::ledgerOpeningPaise(conn, a.company, a.name, a.from);
+  const Paise opening = stored_rows::ledgerOpeningPaise(conn, a.company, a.name, a.from, a.model.get());
   const Paise closing = opening - totals.debit + totals.credit;
   reply["balances"] = {{"opening", balance(opening)}, {"closing", balance(closing)}};
   const std::vector<Posting> postings = postingsOf(conn, a);
@@ -862,8 +885,13 @@ Json assetSnapshot(pg_conn* conn, const Json& request, const AssetKind& k, bool 
     const auto it = sameKind.find(name);
     if (it != sameKind.end()) return it->second;
     bool same = false;
-    for (const TextRow& r : stored_rows::textRows(conn, "SELECT parent FROM books_ledgers($1) WHERE name = $2 LIMIT 1", {a.company, name}))
-      same = !rootAmong(conn, Ask{a.company, {}, {}, {}, name, r[0].value_or(""), {}, {}, {}, false, true, {}}, k.roots).empty();
+    std::vector<TextRow> parents;
+    if (!shared)
+      parents = stored_rows::textRows(conn, "SELECT parent FROM books_ledgers($1) WHERE name = $2 LIMIT 1", {a.company, name});
+    else if (const auto p = shared->parentOf.find(name); p != shared->parentOf.end())
+      parents.push_back(TextRow{p->second});
+    for (const TextRow& r : parents)
+      same = !rootAmong(conn, Ask{a.company, {}, {}, {}, name, r[0].value_or(""), {}, {}, {}, false, true, {}, a.model}, k.roots).empty();
     return sameKind[name] = same;
   };
   struct Section {
@@ -990,7 +1018,8 @@ Json assetVoucher(pg_conn* conn, const Json& request, const AssetKind& k) {
 
 // The Fixed Assets group: every ledger under it read as its own snapshot, their movement lines summed with
 // the transfers between members kept apart (they net to zero within the group), and each member's closing.
-const char* const kMembersSql = "SELECT ledger_guid, name, parent FROM books_ledgers($1) ORDER BY id DESC";
+const char* const kMembersSql =
+    "SELECT ledger_guid, name, parent, is_revenue::text, coalesce(nature, '') FROM books_ledgers($1) ORDER BY id DESC";
 
 // A money text of ours ("-12.05") back to paise, exactly.
 Paise paiseOfMoney(const Json& v) {
@@ -1007,19 +1036,22 @@ Json fixedAssetGroupSnapshot(pg_conn* conn, const Json& request) {
   const std::string company = field(request, "company_guid");
   const std::string from = day(request, "from_date"), to = day(request, "to_date");
   if (to < from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
-  books_model::refuseGroupLoop(conn, company);
-  const std::string fingerprint = fingerprintOf(conn, company);
+  // Built once and read by every member: building it refuses a looping tree.
+  SharedRead shared{std::make_shared<const books_model::Books>(conn, company), fingerprintOf(conn, company), {}, {}};
+  const books_model::Books& model = *shared.model;
+  const std::string& fingerprint = shared.fingerprint;
   Json reply{{"page_id", "group.fixed_asset.snapshot"},
              {"selections", {{"company_guid", company}, {"from_date", from}, {"to_date", to}}},
              {"state", "available"},
              {"identity", {{"company_guid", company}, {"kind", "fixed_asset_group"}, {"root_group", "Fixed Assets"}}},
              {"data_fingerprint", fingerprint}};
-  const books_model::Books model(conn, company);
   std::map<std::string, std::pair<std::string, std::string>> members;  // guid -> name, parent (latest row)
   std::set<std::string> met;
   for (const TextRow& r : stored_rows::textRows(conn, kMembersSql, {company})) {
     const std::string guid = r[0].value_or(""), parent = r[2].value_or("");
+    if (r[1]) shared.parentOf.try_emplace(*r[1], parent);
     if (guid.empty() || !met.insert(guid).second) continue;
+    shared.ledgers.emplace(guid, TextRow(r.begin() + 1, r.end()));
     if (parent == "Fixed Assets" || !model.firstOf(parent, {"Fixed Assets"}).empty()) members[guid] = {r[1].value_or(""), parent};
   }
   std::vector<std::pair<std::string, std::pair<std::string, std::string>>> ordered(members.begin(), members.end());
@@ -1035,7 +1067,7 @@ Json fixedAssetGroupSnapshot(pg_conn* conn, const Json& request) {
   Json ledgers = Json::array();
   for (const auto& [guid, np] : ordered) {
     const Json one = assetSnapshot(conn, Json{{"company_guid", company}, {"ledger_guid", guid}, {"from_date", from}, {"to_date", to}},
-                                   kFixedAsset, false, false);
+                                   kFixedAsset, false, false, &shared);
     if (json::text(json::member(one, "state")) != QStringLiteral("available")) continue;
     const Paise o = paiseOfMoney(one["balances"]["opening"]["amount"]);
     const Paise c = paiseOfMoney(one["balances"]["closing"]["amount"]);

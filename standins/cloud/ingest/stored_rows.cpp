@@ -95,12 +95,15 @@ std::string financialYearStart(const std::string& ymd) {
   return std::to_string(month >= 4 ? year : year - 1) + "0401";
 }
 
-bool isRevenueLedger(pg_conn* conn, const std::string& company, const std::string& ledgerName) {
+bool isRevenueLedger(pg_conn* conn, const std::string& company, const std::string& ledgerName,
+                     const books_model::Books* model) {
   const std::vector<TextRow> ledger =
       textRows(conn, "SELECT row->>'parent' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
                      " AND row->>'name' = $2 ORDER BY id LIMIT 1",
                {company, ledgerName});
-  return !ledger.empty() && books_model::Books(conn, company).revenue(ledger.front()[0].value_or(""));
+  if (ledger.empty()) return false;
+  const std::string parent = ledger.front()[0].value_or("");
+  return model ? model->revenue(parent) : books_model::Books(conn, company).revenue(parent);
 }
 
 OpeningStart ledgerOpeningStart(pg_conn* conn, const std::string& company, const std::string& ledgerName,
@@ -133,8 +136,10 @@ OpeningStart ledgerOpeningStart(pg_conn* conn, const std::string& company, const
 }
 
 std::int64_t ledgerOpeningPaise(pg_conn* conn, const std::string& company, const std::string& ledgerName,
-                                const std::string& fromYmd) {
-  const auto [opening, since] = ledgerOpeningStart(conn, company, ledgerName, fromYmd);
+                                const std::string& fromYmd, const books_model::Books* model) {
+  const auto [opening, since] = ledgerOpeningStart(
+      conn, company, ledgerName, fromYmd,
+      model ? std::optional<bool>(isRevenueLedger(conn, company, ledgerName, model)) : std::nullopt);
   const std::vector<TextRow> sum = textRows(
       conn,
       // From the columns kept beside each row (a counting voucher's day, a line's ledger and paise), which

@@ -12,6 +12,9 @@
 
 struct pg_conn;
 struct pg_result;
+namespace books_model {
+class Books;
+}
 
 namespace stored_rows {
 
@@ -48,8 +51,9 @@ std::int64_t paise(const Json& row, const char* key);
 std::string financialYearStart(const std::string& ymd);
 
 // Whether the ledger named sits under a revenue group (sales, purchase, income, expense): its primary group
-// in the books model is revenue.
-bool isRevenueLedger(pg_conn* conn, const std::string& company, const std::string& ledgerName);
+// in the books model is revenue. `model`: the company's, when the caller holds it already.
+bool isRevenueLedger(pg_conn* conn, const std::string& company, const std::string& ledgerName,
+                     const books_model::Books* model = nullptr);
 
 // A ledger's balance as the books open it on `fromYmd`, in paise (debit negative), over the counting
 // vouchers (not cancelled, deleted or optional). A balance-sheet ledger carries everything before: its
@@ -66,6 +70,6 @@ struct OpeningStart {
 OpeningStart ledgerOpeningStart(pg_conn* conn, const std::string& company, const std::string& ledgerName,
                                 const std::string& fromYmd, std::optional<bool> revenue = std::nullopt);
 std::int64_t ledgerOpeningPaise(pg_conn* conn, const std::string& company, const std::string& ledgerName,
-                                const std::string& fromYmd);
+                                const std::string& fromYmd, const books_model::Books* model = nullptr);
 
 }  // namespace stored_rows
