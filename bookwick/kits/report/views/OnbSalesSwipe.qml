@@ -39,7 +39,7 @@ Rectangle {
         width: parent.width
         height: visible ? 48 : 0
         Item {
-            objectName: "back"
+            objectName: "onb-deck-back"
             width: 48
             height: 48
             Accessible.role: Accessible.Button
