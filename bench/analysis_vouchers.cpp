@@ -8,10 +8,11 @@
 // - applying an amount filter (goal: under 16 ms);
 // - the profit and loss page's reply to first frame, narrow and wide (goal: under 50 ms each).
 //
-// Last run (large books, 5 runs, shared machine under load): 34,926 Sales rows of both years; cards 287 ms
-// (least 270) against 61 ms for 10 rows, ratio 4.7, and wide 266 ms against 60 ms, ratio 4.4 (NOT met);
-// keystrokes "M" 27.8 ms, "Ma" 35.3 ms (the slowest), a voucher number 24.0 ms (NOT met); the amount filter
-// 33.7 ms (NOT met); the profit and loss page 93.9 ms narrow, 86.4 ms wide (NOT met).
+// Last run (large books, 9 runs, a quiet machine): 34,926 Sales rows of both years; cards 119 ms (least 89)
+// against 61 ms for 10 rows, ratio 1.94, and wide 116 ms against 60 ms, ratio 1.93 (met; they were 4.4 and
+// 4.7 before the rows were read on pooled threads and formatted once); keystrokes "M" 8.5 ms, "Ma" 18.0 ms
+// (the slowest, NOT met), a voucher number 6.8 ms; the amount filter 16.3 ms (NOT met); the profit and loss
+// page 94.9 ms narrow, 95.6 ms wide (NOT met).
 //
 //   bench_analysis_vouchers   (VELMORA_BENCH_RUNS: runs of each, 9 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>

@@ -15,6 +15,8 @@
 //       sections in place (earlier two copies of the 2,000 entries), pages hand their rows over without a copy,
 //       taps are hashed, a first build fills the list in one run and money texts count in 64-bit integers
 //       (earlier 20.1 ms against 8.5 ms, 2.38 times; 117 ms, 8.4 times, before that).
+//   Since the list's first build holds 60 entries and asks for the rest after its first frame: (c) 1.15 to
+//   1.36 times in five runs on a quiet machine, met (once 2.28 times with CI building beside it).
 //   bench_payables_views   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
