@@ -3,6 +3,7 @@
 // failure there (QtConcurrent alone would wrap it). For work that would hold the UI thread: typing a
 // large reply, freeing it. Start it into a named task, then co_await that: GCC 12 mishandles a lambda
 // temporary inside a co_await expression.
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <optional>
@@ -30,4 +31,11 @@ QCoro::Task<T> onWorker(F job) {
   Outcome outcome = co_await running;
   if (outcome.failure) std::rethrow_exception(outcome.failure);
   co_return std::move(*outcome.value);
+}
+
+// Frees `held` on a pooled thread: tens of thousands of parsed rows take tens of milliseconds to free, which
+// the screen's thread need not wait for. Only for a value nothing else on this thread still reads.
+template <typename T>
+void freeOnWorker(T held) {
+  QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { T gone = std::move(held); });
 }

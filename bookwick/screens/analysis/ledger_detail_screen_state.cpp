@@ -1,6 +1,7 @@
 #include "screens/analysis/ledger_detail_screen_state.h"
 
 #include "core/errors.h"
+#include "core/on_worker.h"
 #include "kits/base/message_helper.h"
 #include "platform/share_sheet.h"
 #include "screens/analysis/analysis_look.h"
@@ -131,7 +132,7 @@ QCoro::Task<void> LedgerDetailScreenState::load() {
     Q_EMIT me->headerChanged();
     // A year of a busy ledger is tens of thousands of objects: they are freed off the screen's thread, so
     // the page draws without waiting for them.
-    QThreadPool::globalInstance()->start([spent = std::move(reply)]() mutable { spent.clear(); });
+    freeOnWorker(std::move(reply));
   } catch (const std::exception& e) {
     if (ScreenState::stillShown(self, token)) me->failRequest(token, UserMessages::friendly(&e, QStringLiteral("load this ledger")));
   }

@@ -1,6 +1,7 @@
 #include "screens/analysis/voucher_list_screen_state.h"
 
 #include "app_state/app_date_range.h"
+#include "core/on_worker.h"
 #include "entity_search/entity_search_text_preparation.h"
 #include "entity_search/rank_entity_search.h"
 #include "kits/base/app_brightness.h"
@@ -29,11 +30,6 @@
 #include <map>
 
 namespace voucher_list {
-
-template <typename T>
-void freeOffThread(T held) {
-  QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { T().swap(held); });
-}
 
 namespace {
 
@@ -73,7 +69,7 @@ std::vector<Voucher> vouchersOfArray(const Json& rows) {
 
 QCoro::Task<LoadedVouchers> vouchersOnWorkers(QList<Json> rows) {
   // Every row is an object here (the reply's check), so a piece's place in the list is its first number.
-  const auto held = std::make_shared<const QList<Json>>(std::move(rows));
+  auto held = std::make_shared<const QList<Json>>(std::move(rows));
   const qsizetype n = held->size();
   const qsizetype pieces = n < 2000 ? 1 : std::clamp<qsizetype>(QThread::idealThreadCount(), 1, 4);
   QList<QFuture<std::vector<Voucher>>> reading;
@@ -91,7 +87,7 @@ QCoro::Task<LoadedVouchers> vouchersOnWorkers(QList<Json> rows) {
     std::move(part.begin(), part.end(), std::back_inserter(out));
   }
   // Freeing tens of thousands of parsed rows costs tens of milliseconds: a pooled thread pays it.
-  freeOffThread(held);
+  freeOnWorker(std::move(held));
   QFuture<LoadedVouchers> indexing = QtConcurrent::run([out = std::move(out)]() mutable {
     LoadedVouchers loaded{std::move(out), {}};
     loaded.parties = indexParties(loaded.vouchers);
@@ -334,7 +330,7 @@ bool VoucherListScreenState::acceptReply(const Json& reply) {
   } else {
     parties_ = {};
   }
-  if (!old.empty()) voucher_list::freeOffThread(std::move(old));
+  if (!old.empty()) freeOnWorker(std::move(old));
   if (parties_.names.size() > 50) launchAndLog(prepareParties(), QStringLiteral("[ANALYSIS] "));
   noColWidth_ = voucher_list::noColumnWidth(vouchers_, measure_);
   redraw();
@@ -366,7 +362,7 @@ void VoucherListScreenState::redraw() {
   }
   // A new filter or load replaces the list in two runs (out, then in): comparing tens of thousands of keys
   // row by row costs far more than the views' redraw of what is visible.
-  if (std::vector<VoucherListRow> gone = rows_->takeRows(); gone.size() > 1000) voucher_list::freeOffThread(std::move(gone));
+  if (std::vector<VoucherListRow> gone = rows_->takeRows(); gone.size() > 1000) freeOnWorker(std::move(gone));
   rows_->appendRows(std::move(rows));
   Q_EMIT listChanged();
 }
