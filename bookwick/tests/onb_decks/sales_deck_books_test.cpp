@@ -8,6 +8,7 @@
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "tests/compose_adapters/sales_books_figures.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/support/test_support.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -69,8 +70,7 @@ TEST_F(SalesDeckBooks, NetSalesBillsAndTheTopCustomerAreTheBooksOwn) {
   deck.setCompanyGuid(company);
   deck.setPeriodDates(onbYmd(from), onbYmd(to));
   deck.start();
-  for (int i = 0; i < 2000 && deck.body() == OnbSalesSwipeState::Body::Skeleton; ++i)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  testing_support::pumpUntil([&] { return deck.body() != OnbSalesSwipeState::Body::Skeleton; });
   ASSERT_EQ(deck.body(), OnbSalesSwipeState::Body::Cards);
   const OnbSalesSnapshot* s = deck.shown();
   ASSERT_NE(s, nullptr);

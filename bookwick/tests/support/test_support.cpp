@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,6 +34,17 @@ int runTestMain(int argc, char** argv, MakeTestApp makeApp) {
   QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
   ::testing::InitGoogleMock(&argc, argv);
   return RUN_ALL_TESTS();
+}
+
+bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() >= limit.count()) return done();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!done()) QThread::msleep(1);
+  }
+  return true;
 }
 
 int threadCount() { return int(statusKb("Threads")); }

@@ -3,6 +3,8 @@
 #include "core/async.h"
 
 #include <QString>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -15,6 +17,10 @@ template <typename T>
 T run(QCoro::Task<T> task) {
   return waitForTask(std::move(task));
 }
+
+// Pumps events until `done` holds or `limit` has passed, and gives `done`'s last answer. A count of rounds is no
+// limit: with nothing queued a round returns at once, so a slow reply from another thread outlasts it.
+bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // The body of every test main: a private app-support folder for the whole run, then the application
 // object `makeApp` builds, then every test.
