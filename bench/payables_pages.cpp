@@ -65,9 +65,13 @@ struct Cloud final : customer_books_cloud::CustomerBooksCloud {
 };
 
 // A route that answers every call with the reply in hand, its echo taken from the request.
+// The first call hands over a copy made before the page is timed, as a parsed reply is handed over; a later
+// call (a retry, another date) copies.
 CallRoutePtr heldRoute(Json reply) {
-  return makeCallRoute([reply](QString, Json q) -> QCoro::Task<Json> {
-    Json r = reply;
+  auto first = std::make_shared<std::optional<Json>>(reply);
+  return makeCallRoute([reply, first](QString, Json q) -> QCoro::Task<Json> {
+    Json r = *first ? std::move(**first) : reply;
+    first->reset();
     if (r.contains("selections"))
       for (auto& [k, v] : q.items()) r["selections"][k] = v;
     co_return r;

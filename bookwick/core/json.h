@@ -1,8 +1,10 @@
 #pragma once
-// The project's JSON: nlohmann's ordered_json keeps key order, tells 5 from 5.0 and holds full int64,
-// all of which wire replies rely on. Readers here are strict about kinds: a reply that sends "5" where a
-// number belongs is a bad reply, not a number.
+// The project's JSON: nlohmann's values over members kept in key order (json_members.h), telling 5 from
+// 5.0 and holding full int64, all of which wire replies rely on. Readers here are strict about kinds: a
+// reply that sends "5" where a number belongs is a bad reply, not a number.
 // Only the declarations: a file that reads or builds values includes <nlohmann/json.hpp> itself.
+#include "core/json_members.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <QByteArray>
@@ -11,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::basic_json<json_members::Members>;
 
 namespace json {
 

@@ -94,7 +94,7 @@ void check(const Json& reply, const Request& r) {
 
 QCoro::Task<Json> ItcUnpaidReviewApi::load(QString companyGuid, QString asOn, std::optional<QString> ledgerGuid) const {
   const itc_unpaid_review::Request r{std::move(companyGuid), std::move(asOn), std::move(ledgerGuid)};
-  const Json reply = co_await orCloud(rpc_)->call(itc_unpaid_review::kCallName, itc_unpaid_review::request(r));
+  Json reply = co_await orCloud(rpc_)->call(itc_unpaid_review::kCallName, itc_unpaid_review::request(r));
   itc_unpaid_review::check(reply, r);
   co_return reply;
 }

@@ -136,7 +136,7 @@ void check(const Json& reply, const PayablesRequest& r) {
 
 QCoro::Task<Json> PayablesApi::load(payables_api::PayablesRequest r) const {
   const CallRoutePtr route = orCloud(rpc_);
-  const Json reply = co_await route->call(payables_api::kCallName, payables_api::request(r));
+  Json reply = co_await route->call(payables_api::kCallName, payables_api::request(r));
   payables_api::check(reply, r);
   co_return reply;
 }

@@ -75,7 +75,7 @@ void check(const Json& reply, const Request& r) {
 QCoro::Task<Json> PaymentsDueApi::load(QString asOn, QString companyGuid, std::optional<QString> fromYmd,
                                        std::optional<QString> ledgerGuid, std::optional<QString> toYmd) const {
   const payments_due::Request r{std::move(asOn), std::move(companyGuid), std::move(fromYmd), std::move(ledgerGuid), std::move(toYmd)};
-  const Json reply = co_await orCloud(rpc_)->call(payments_due::kCallName, payments_due::request(r));
+  Json reply = co_await orCloud(rpc_)->call(payments_due::kCallName, payments_due::request(r));
   payments_due::check(reply, r);
   co_return reply;
 }

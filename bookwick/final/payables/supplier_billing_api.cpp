@@ -63,7 +63,7 @@ void check(const Json& reply, const Request& r) {
 
 QCoro::Task<Json> SupplierBillingApi::load(QString companyGuid, QString fromYmd, std::optional<QString> ledgerGuid, QString toYmd) const {
   const supplier_billing::Request r{std::move(companyGuid), std::move(fromYmd), std::move(toYmd), std::move(ledgerGuid)};
-  const Json reply = co_await orCloud(rpc_)->call(supplier_billing::kCallName, supplier_billing::request(r));
+  Json reply = co_await orCloud(rpc_)->call(supplier_billing::kCallName, supplier_billing::request(r));
   supplier_billing::check(reply, r);
   co_return reply;
 }

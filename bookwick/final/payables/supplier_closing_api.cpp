@@ -62,7 +62,7 @@ void check(const Json& reply, const Request& r) {
 
 QCoro::Task<Json> SupplierClosingApi::load(QString companyGuid, QString ledgerGuid, QString asOn) const {
   const supplier_closing::Request r{std::move(companyGuid), std::move(ledgerGuid), std::move(asOn)};
-  const Json reply = co_await orCloud(rpc_)->call(supplier_closing::kCallName, supplier_closing::request(r));
+  Json reply = co_await orCloud(rpc_)->call(supplier_closing::kCallName, supplier_closing::request(r));
   supplier_closing::check(reply, r);
   co_return reply;
 }

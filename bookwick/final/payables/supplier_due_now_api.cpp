@@ -98,7 +98,7 @@ void check(const Json& reply, const Request& r) {
 
 QCoro::Task<Json> SupplierDueNowApi::load(QString companyGuid, QString asOn, std::optional<QString> ledgerGuid, QString paymentOrder) const {
   const supplier_due_now::Request r{std::move(companyGuid), std::move(asOn), std::move(ledgerGuid), std::move(paymentOrder)};
-  const Json reply = co_await orCloud(rpc_)->call(supplier_due_now::kCallName, supplier_due_now::request(r));
+  Json reply = co_await orCloud(rpc_)->call(supplier_due_now::kCallName, supplier_due_now::request(r));
   supplier_due_now::check(reply, r);
   co_return reply;
 }

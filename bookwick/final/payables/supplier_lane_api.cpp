@@ -145,14 +145,14 @@ QString supplierRateEmptySentence(const Json& reply) {
 }
 
 QCoro::Task<Json> SupplierLaneApi::_call(QString name, Json params, QString questionId, QString companyGuid) const {
-  const Json reply = co_await orCloud(rpc_)->call(std::move(name), std::move(params));
+  Json reply = co_await orCloud(rpc_)->call(std::move(name), std::move(params));
   supplier_lane::checkLane(reply, questionId, companyGuid);
   co_return reply;
 }
 
 QCoro::Task<Json> SupplierLaneApi::olderBills(QString asOn, QString companyGuid, int days) const {
   using namespace supplier_lane;
-  const Json reply = co_await _call(kOlderBillsCall, olderBillsRequest(asOn, companyGuid, days), kOlderBillsQuestion, companyGuid);
+  Json reply = co_await _call(kOlderBillsCall, olderBillsRequest(asOn, companyGuid, days), kOlderBillsQuestion, companyGuid);
   checkOlderBills(reply, asOn, companyGuid, days);
   co_return reply;
 }
@@ -160,28 +160,28 @@ QCoro::Task<Json> SupplierLaneApi::olderBills(QString asOn, QString companyGuid,
 QCoro::Task<Json> SupplierLaneApi::quietSuppliers(QString companyGuid, QString compareFrom, QString compareTo, QString mainFrom,
                                                   QString mainTo) const {
   using namespace supplier_lane;
-  const Json reply = co_await _call(kQuietCall, quietRequest(companyGuid, compareFrom, compareTo, mainFrom, mainTo), kQuietQuestion, companyGuid);
+  Json reply = co_await _call(kQuietCall, quietRequest(companyGuid, compareFrom, compareTo, mainFrom, mainTo), kQuietQuestion, companyGuid);
   checkQuiet(reply, companyGuid, compareFrom, compareTo, mainFrom, mainTo);
   co_return reply;
 }
 
 QCoro::Task<Json> SupplierLaneApi::rateChange(QString companyGuid, QString fromDate, QString supplierGuid, QString toDate) const {
   using namespace supplier_lane;
-  const Json reply = co_await _call(kRateCall, rateRequest(companyGuid, fromDate, supplierGuid, toDate), kRateQuestion, companyGuid);
+  Json reply = co_await _call(kRateCall, rateRequest(companyGuid, fromDate, supplierGuid, toDate), kRateQuestion, companyGuid);
   checkRate(reply, companyGuid, fromDate, supplierGuid, toDate);
   co_return reply;
 }
 
 QCoro::Task<Json> SupplierLaneApi::partiesBothSides(QString asOn, QString companyGuid) const {
   using namespace supplier_lane;
-  const Json reply = co_await _call(kPartiesCall, partiesRequest(asOn, companyGuid), kPartiesQuestion, companyGuid);
+  Json reply = co_await _call(kPartiesCall, partiesRequest(asOn, companyGuid), kPartiesQuestion, companyGuid);
   checkParties(reply, asOn, companyGuid);
   co_return reply;
 }
 
 QCoro::Task<Json> SupplierTermsPaymentApi::load(QString companyGuid, QString fromDate, QString toDate) const {
   using namespace supplier_lane;
-  const Json reply = co_await orCloud(rpc_)->call(kTermsCall, termsRequest(companyGuid, fromDate, toDate));
+  Json reply = co_await orCloud(rpc_)->call(kTermsCall, termsRequest(companyGuid, fromDate, toDate));
   checkTerms(reply, companyGuid, fromDate, toDate);
   co_return reply;
 }

@@ -364,7 +364,7 @@ QCoro::Task<Json> PurchaseQuestionApi::load(PurchaseQuestionScope scope, bool ex
   Json request = scope.request(exportAll, limit, offset);
   const CallRoutePtr route = orCloud(rpc_);  // kept for the await: the API object may go first
   auto job = route->call(kCallName, std::move(request));
-  const Json reply = co_await std::move(job);
+  Json reply = co_await std::move(job);
   if (!reply.is_object()) refuse("Purchase answer is incomplete.");
   validate(reply, scope, offset, exportAll);
   co_return reply;

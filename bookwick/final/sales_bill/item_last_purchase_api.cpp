@@ -24,7 +24,7 @@ Json ItemLastPurchaseApi::request(const ItemLastPurchaseScope& s) {
 QCoro::Task<Json> ItemLastPurchaseApi::load(ItemLastPurchaseScope scope) const {
   const CallRoutePtr call = orCloud(call_);
   auto job = call->call(QStringLiteral("getFinalItemLastPurchase"), request(scope));
-  const Json reply = co_await std::move(job);
+  Json reply = co_await std::move(job);
   if (!reply.is_object()) throw FormatError(QStringLiteral("Last purchase reply is not an object."));
   validate(reply, scope);
   co_return reply;

@@ -27,7 +27,7 @@ Json ItemLastSaleApi::request(const ItemLastSaleScope& s) {
 QCoro::Task<Json> ItemLastSaleApi::load(ItemLastSaleScope scope) const {
   const CallRoutePtr call = orCloud(call_);
   auto job = call->call(QStringLiteral("getFinalItemLastSale"), request(scope));
-  const Json reply = co_await std::move(job);
+  Json reply = co_await std::move(job);
   if (!reply.is_object()) throw FormatError(QStringLiteral("Latest item sale reply is not an object."));
   validate(reply, scope);
   co_return reply;

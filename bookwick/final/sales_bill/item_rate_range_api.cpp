@@ -47,7 +47,7 @@ QCoro::Task<Json> ItemRateRangeApi::load(ItemRateRangeScope scope) const {
   const CallRoutePtr call = orCloud(call_);
   const bool buying = buying_;
   auto job = call->call(callName(buying), request(scope));
-  const Json reply = co_await std::move(job);
+  Json reply = co_await std::move(job);
   if (!reply.is_object()) throw FormatError(QStringLiteral("Item rate reply is not an object."));
   validate(reply, scope, buying);
   co_return reply;

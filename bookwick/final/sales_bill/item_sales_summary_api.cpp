@@ -19,7 +19,7 @@ Json ItemSalesSummaryApi::request(const ItemSalesSummaryScope& s) {
 QCoro::Task<Json> ItemSalesSummaryApi::load(ItemSalesSummaryScope scope) const {
   const CallRoutePtr call = orCloud(call_);
   auto job = call->call(QStringLiteral("getFinalItemSalesSummary"), request(scope));
-  const Json reply = co_await std::move(job);
+  Json reply = co_await std::move(job);
   if (!reply.is_object()) throw FormatError(QStringLiteral("Item sales reply is not an object."));
   validate(reply, scope);
   co_return reply;

@@ -32,7 +32,7 @@ Json LatestSalesBillApi::request(const LatestSalesBillScope& s) {
 QCoro::Task<Json> LatestSalesBillApi::load(LatestSalesBillScope scope) const {
   const CallRoutePtr call = orCloud(call_);
   auto job = call->call(QStringLiteral("getFinalLatestSalesBill"), request(scope));
-  const Json reply = co_await std::move(job);
+  Json reply = co_await std::move(job);
   if (!reply.is_object()) throw FormatError(QStringLiteral("Latest Sales bill reply is not an object."));
   validate(reply, scope);
   co_return reply;

@@ -29,9 +29,9 @@ QCoro::Task<void> ScreenState::reload() {
   QPointer<ScreenState> self(this);
   enterStatus(Status::Loading);
   try {
-    const Json reply = co_await fetch();
+    Json reply = co_await fetch();
     if (!stillShown(self, token)) co_return;
-    enterStatus(acceptReply(reply) ? Status::Loaded : Status::Empty);
+    enterStatus(acceptOwnedReply(reply) ? Status::Loaded : Status::Empty);
   } catch (const std::exception& e) {
     if (!stillShown(self, token)) co_return;
     const QString text = failureText(e);

@@ -90,6 +90,9 @@ class ScreenState : public QObject {
   // The subclass's whole-reply check, run only on a current reply: checks all of it (throwing the
   // sentence to show on a bad value), keeps it, and says whether it holds anything to show.
   virtual bool acceptReply(const Json& reply);
+  // The same check over a reply the state may keep by taking it (moving from it): a large reply is then
+  // never copied. The base's runs acceptReply.
+  virtual bool acceptOwnedReply(Json& reply) { return acceptReply(reply); }
   // Whether a read can start (its inputs are set). When not, reload() drops the running request and
   // leaves the status as it is.
   virtual bool canFetch() const { return true; }

@@ -50,7 +50,7 @@ QCoro::Task<Json> SalesBillSnapshotApi::load(SalesBillSnapshotScope scope, int i
   Json args = request(scope, itemLimit);
   const Call call = orCloud(call_);  // kept for the await: the API object may go first
   auto job = call->call(kCallName, std::move(args));
-  const Json reply = co_await std::move(job);
+  Json reply = co_await std::move(job);
   if (!reply.is_object()) throw FormatError(kNotObject);
   validate(reply, scope);
   co_return reply;

@@ -205,4 +205,39 @@ TEST(JsonParse, MalformedThrowsFormatErrorWithSentence) {
   EXPECT_THROW(json::parse(QByteArrayView("{\"a\":")), FormatError);
 }
 
+// An object keeps its members in the order they came, one per key, and moves them (never copies) as it grows
+// or closes a gap: rows that came first stay where they are while members are added after them.
+TEST(JsonMembers, KeepOrderAndMoveAsTheObjectGrows) {
+  Json rows = Json::array();
+  for (int i = 0; i < 50; ++i) rows.push_back(Json{{"n", i}});
+  Json reply = Json::object();
+  reply["rows"] = rows;
+  const Json* firstRow = &reply["rows"][0];
+  for (int i = 0; i < 40; ++i) reply["k" + std::to_string(i)] = i;
+  EXPECT_EQ(firstRow, &reply["rows"][0]);
+  reply.erase("k0");
+  EXPECT_EQ(firstRow, &reply["rows"][0]);
+  EXPECT_EQ(reply["rows"], rows);
+
+  Json braced{{"z", 1}, {"a", 2}, {"m", 3}};
+  EXPECT_EQ(braced.dump(), R"({"z":1,"a":2,"m":3})");
+  braced["a"] = 5;     // a known key keeps its place
+  braced.emplace("z", 9);  // and is not added again
+  braced["b"] = 6;     // a new one goes last
+  EXPECT_EQ(braced.dump(), R"({"z":1,"a":5,"m":3,"b":6})");
+  braced.erase("a");
+  EXPECT_EQ(braced.dump(), R"({"z":1,"m":3,"b":6})");
+  EXPECT_EQ(braced.count("m"), 1u);
+  EXPECT_EQ(braced.count("a"), 0u);
+  EXPECT_THROW((void)braced.at("a"), nlohmann::json::out_of_range);
+  EXPECT_EQ(braced.at(std::string_view("b")), 6);
+  // Order counts in plain equality, not in the app's.
+  EXPECT_NE(braced, (Json{{"m", 3}, {"z", 1}, {"b", 6}}));
+  EXPECT_TRUE(json::equals(braced, Json{{"m", 3}, {"z", 1}, {"b", 6}}));
+  // The library's reader: the later of two equal keys wins.
+  EXPECT_EQ(Json::parse(R"({"a":1,"b":2,"a":3})").dump(), R"({"a":3,"b":2})");
+  // Members from another map come in its order.
+  const nlohmann::json plain{{"y", 1}, {"x", 2}};
+  EXPECT_EQ(Json(plain).dump(), R"({"x":2,"y":1})");
+}
 }  // namespace json_test

@@ -210,13 +210,14 @@ Json supplierPaymentPriority(pg_conn* conn, const Json& request) {
              {"supplier_invoice_number", bill->name}, {"bill_date", bill->date}, {"display_date", bill->date},
              {"display_date_basis", "bill_date"}, {"voucher_number", bill->voucherNumber},
              {"pending_basis", t.status.empty() ? "unknown" : "bill_terms"}, {"pending_due_date", t.due.empty() ? Json(nullptr) : Json(t.due)}};
-      bills.push_back(j);
       if (t.status.empty()) {
+        bills.push_back(std::move(j));
         b.unassessed = true;
         continue;
       }
       by[t.status] += bill->remaining();
       Json visible = j;
+      bills.push_back(std::move(j));
       visible["band"] = t.status;
       visible["timing_explanation"] = {{"as_on", asOn}, {"due_date", t.due}, {"basis", "bill_terms"},
                                        {"credit_days", creditDays(bill->creditPeriod)}};
@@ -246,23 +247,25 @@ Json supplierPaymentPriority(pg_conn* conn, const Json& request) {
   };
   Json main = Json::array(), old = Json::array(), review = Json::array();
   Json views{{"dueNow", Json::array()}, {"overdue", Json::array()}, {"notYetDue", Json::array()}};
-  for (const Built& b : rows) {
-    main.push_back(b.row);
+  // Each row is copied into the sections that list it and moved into the main list last.
+  for (Built& b : rows) {
     if (b.old) old.push_back(b.row);
     if (b.unassessed) review.push_back(b.row);
-    for (const auto& [status, view] : b.views) {
+    for (auto& [status, view] : b.views) {
       Json r = b.row;
       r["timing_status"] = status;
       r["timing_amount"] = rupees(view.first);
-      r["visible_bills"] = view.second;
+      r["visible_bills"] = std::move(view.second);
       views[status].push_back(std::move(r));
     }
+    main.push_back(std::move(b.row));
   }
-  Json reply = section(main);
-  if (sw.countOffByOne) reply["match_count"] = main.size() + 1;
+  const std::size_t listed = main.size();
+  Json reply = section(std::move(main));
+  if (sw.countOffByOne) reply["match_count"] = listed + 1;
   reply["question_id"] = "payables.payment_priority";
   reply["selections"] = std::move(selections);
-  reply["state"] = main.empty() && salary.empty() ? "zero" : "available";
+  reply["state"] = listed == 0 && salary.empty() ? "zero" : "available";
   reply["reason"] = review.empty() ? "" : "Some balances have no payment terms, so their timing is not known.";
   reply["old_balances"] = section(std::move(old));
   reply["old_balances_line"] = "Bills open for more than a year.";

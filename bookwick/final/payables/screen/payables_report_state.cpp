@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
+#include "core/on_worker.h"
 #include "kits/base/page_action.h"
 #include "kits/qb/final_question_api.h"
 #include "kits/report/onb_theme.h"
@@ -137,7 +138,13 @@ QCoro::Task<Json> PayablesReportState::fetch() {
 }
 
 bool PayablesReportState::acceptReply(const Json& reply) {
-  reply_ = reply;
+  Json copy = reply;
+  return acceptOwnedReply(copy);
+}
+
+bool PayablesReportState::acceptOwnedReply(Json& reply) {
+  if (reply_) freeOnWorker(std::move(*reply_));
+  reply_ = std::move(reply);
   ++replyEpoch_;
   return true;
 }
@@ -154,6 +161,7 @@ void PayablesReportState::statusSettled() {
 
 void PayablesReportState::showReply(Json reply) {
   cancel();
+  if (reply_) freeOnWorker(std::move(*reply_));
   reply_ = std::move(reply);
   ++replyEpoch_;
   answer_ = payables_pages::Answer::Ready;
@@ -162,6 +170,7 @@ void PayablesReportState::showReply(Json reply) {
 
 void PayablesReportState::load() {
   // A replaced answer is never shown: the base drops the reply of an older request.
+  if (reply_) freeOnWorker(std::move(*reply_));
   reply_.reset();
   answer_ = payables_pages::Answer::Pending;
   rebuild();

@@ -64,6 +64,7 @@ class PayablesReportState : public ScreenState {
   virtual payables_api::PayablesRequest request() const = 0;
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
+  bool acceptOwnedReply(Json& reply) override;
   bool canFetch() const override { return !companyGuid_.isEmpty(); }
   void statusSettled() override;
   // A reply in hand: shown at once, no call.

@@ -40,7 +40,7 @@ QCoro::Task<Json> ProfitCashApi::load(QString companyGuid, QString fromDate, QSt
   const Json req = request(companyGuid, fromDate, toDate, drill);
   const CallRoutePtr route = orCloud(rpc_);
   auto job = route->call(drill.ledgerGuid.isEmpty() ? kCallName : kDrillName, req);
-  const Json reply = co_await std::move(job);
+  Json reply = co_await std::move(job);
   validate(reply, req);
   co_return reply;
 }

@@ -52,7 +52,7 @@ QCoro::Task<Json> ProfitDrillApi::load(Scope scope) const {
   const Json req = request(scope);
   const CallRoutePtr route = orCloud(rpc_);
   auto job = route->call(callName(scope), req);
-  const Json reply = co_await std::move(job);
+  Json reply = co_await std::move(job);
   validate(reply, req);
   co_return reply;
 }

@@ -22,7 +22,7 @@ QCoro::Task<Json> ProfitExpensesApi::load(QString companyGuid, QString fromDate,
   const Json req = profit_family::request(companyGuid, fromDate, toDate, previousFrom, previousTo);
   const CallRoutePtr route = orCloud(rpc_);
   auto job = route->call(kCallName, req);
-  const Json reply = co_await std::move(job);
+  Json reply = co_await std::move(job);
   validate(reply, req);
   co_return reply;
 }

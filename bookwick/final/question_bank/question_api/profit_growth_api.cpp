@@ -21,7 +21,7 @@ QCoro::Task<Json> ProfitGrowthApi::load(QString companyGuid, QString fromDate, Q
   const Json req = profit_family::request(companyGuid, fromDate, toDate, previousFrom, previousTo);
   const CallRoutePtr route = orCloud(rpc_);
   auto job = route->call(callName_, req);
-  const Json reply = co_await std::move(job);
+  Json reply = co_await std::move(job);
   validate(reply, req);
   co_return reply;
 }

@@ -28,7 +28,7 @@ QCoro::Task<Json> ProfitQuestionApi::load(QString companyGuid, QString fromDate,
   const Json req = request(companyGuid, fromDate, toDate);
   const CallRoutePtr route = orCloud(rpc_);  // kept for the await: the API object may go first
   auto job = route->call(kCallName, req);
-  const Json reply = co_await std::move(job);
+  Json reply = co_await std::move(job);
   validate(reply, req);
   co_return reply;
 }

@@ -62,7 +62,7 @@ void CustomerTradedMarginApi::validate(const Json& reply, const CustomerTradedMa
 
 QCoro::Task<Json> CustomerTradedMarginApi::read(CustomerTradedMarginAsk ask) const {
   const CallRoutePtr route = orCloud(rpc_);  // kept for the await: the API object may go first
-  const Json reply = co_await route->call(kCallName, ask.request());
+  Json reply = co_await route->call(kCallName, ask.request());
   validate(reply, ask);
   co_return reply;
 }
@@ -88,7 +88,7 @@ void TradedMarginApi::validate(const Json& reply, const TradedMarginAsk& ask) {
 
 QCoro::Task<Json> TradedMarginApi::read(TradedMarginAsk ask) const {
   const CallRoutePtr route = orCloud(rpc_);
-  const Json reply = co_await route->call(ask.callName(), ask.request());
+  Json reply = co_await route->call(ask.callName(), ask.request());
   validate(reply, ask);
   co_return reply;
 }

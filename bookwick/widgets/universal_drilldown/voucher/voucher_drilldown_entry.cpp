@@ -171,7 +171,7 @@ VoucherSnapshotLoader voucherSnapshotLoader(QString callName, CallRoutePtr rpc) 
         params["voucherGuid"] = scope.value(u"voucherGuid"_s).toString().toStdString();
         const CallRoutePtr route = orCloud(rpc);
         auto job = route->call(callName, params);
-        const Json reply = co_await std::move(job);
+        Json reply = co_await std::move(job);
         if (!reply.is_object()) throw FormatError(u"Voucher snapshot unavailable."_s);
         co_return reply;
       });
