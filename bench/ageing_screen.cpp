@@ -132,6 +132,46 @@ void UnitSwitch(benchmark::State& state) {
 }
 BENCHMARK(UnitSwitch)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
+// The column table moved a band older and back (the band buttons), its lines held.
+void BandShift(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const Json r = reply(n);
+  AgeingState s;
+  s.open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
+         makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
+  s.chooseView(AgeingState::Columns);
+  s.setTableWidth(390);
+  double offset = 0;
+  for (auto _ : state) {
+    // The strip's scroll as the view reports it after the animated move.
+    s.shift(1);
+    offset += s.bandWidth();
+    s.setBandScroll(offset);
+    s.shift(-1);
+    offset -= s.bandWidth();
+    s.setBandScroll(offset);
+  }
+  if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+}
+BENCHMARK(BandShift)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
+
+// A keystroke in the debtor search of the column table: a letter typed, then taken back.
+void Keystroke(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const Json r = reply(n);
+  AgeingState s;
+  s.open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
+         makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
+  s.chooseView(AgeingState::Columns);
+  s.setTableWidth(390);
+  for (auto _ : state) {
+    s.setDebtorSearch(QStringLiteral("customer 1"));
+    s.setDebtorSearch(QStringLiteral("customer 12"));
+  }
+  if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+}
+BENCHMARK(Keystroke)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
+
 // The first switch to the column table after a reply arrives, and the first switch of its unit: every cell
 // made and measured once.
 void FirstTable(benchmark::State& state) {

@@ -166,7 +166,12 @@ void PgCluster::start(bool keep) {
                 "-c",
                 "max_connections=8",
                 "-c",
-                "max_parallel_workers_per_gather=0"},
+                "max_parallel_workers_per_gather=0",
+                // The books model's recursive group walk makes the planner guess millions of rows, so every
+                // read over it was compiled first: over a second of the large books' ageing read was the
+                // compiler's, not the query's.
+                "-c",
+                "jit=off"},
                who, loc, log);
 
   conninfo_ = "host=" + sock + " port=5432 user=postgres dbname=postgres";
