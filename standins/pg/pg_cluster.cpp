@@ -167,9 +167,9 @@ void PgCluster::start(bool keep) {
                 "max_connections=8",
                 "-c",
                 "max_parallel_workers_per_gather=0",
-                // The books model's recursive group walk makes the planner guess millions of rows, so every
-                // read over it was compiled first: over a second of the large books' ageing read was the
-                // compiler's, not the query's.
+                // The books model's recursive group walk makes the planner guess millions of rows, so reads
+                // over it were compiled before they ran: on the large books the debtors' closings spent 1.3 s
+                // of 1.7 s compiling, and one debtor's ageing read went from about 170 to 55 ms without it.
                 "-c",
                 "jit=off"},
                who, loc, log);
