@@ -1,6 +1,6 @@
 // The debtors ageing read: a company-level reply of N debtors checked whole, the column view included (the goal
 // is under 5 µs a debtor at 1,200), and the screen's debtor list built from a held reply of that size.
-// Goals for a band shift, a unit switch and a view switch: under 16 ms.
+// Goals for a band shift, a keystroke, a unit switch and a view switch: under 16 ms.
 // Last runs (shared machine, min / median of 10 repetitions), 1,200 debtors:
 //   the reply checked 2.0 µs a debtor, met;
 //   the bands and the table and back (two switches) 0.83 / 0.87 ms, met;
@@ -14,6 +14,10 @@
 //   the same to its first frame, the screen drawn offscreen at 390x844 (the goal: at most twice the 10-debtor
 //   case): at once 1.35-1.48 times, made ahead 1.02-1.17 times, met. The frame itself takes 30-60 ms on this
 //   loaded machine (80-110 ms before each line made only the parts of its own kind).
+// Again on the code of the first-frame and wide-figure changes (load average near 30, two runs, medians of 5):
+//   the reply checked 2.2 µs a debtor, met; a band shift there and back 4.4 / 5.5 ms (two shifts), met; two
+//   keystrokes in the debtor search 5.5 / 5.8 ms, met; a unit switch there and back 6.3 / 6.8 ms, met; the
+//   table's first frame at once 1.56-1.67 times, made ahead 0.76-1.05 times, met.
 #include "frame_clock.h"
 #include "final/receivables/ageing_reply.h"
 #include "final/receivables/screens/ageing_screen.h"
@@ -131,6 +135,46 @@ void UnitSwitch(benchmark::State& state) {
   if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
 }
 BENCHMARK(UnitSwitch)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
+
+// The column table moved a band older and back (the band buttons), its lines held.
+void BandShift(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const Json r = reply(n);
+  AgeingState s;
+  s.open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
+         makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
+  s.chooseView(AgeingState::Columns);
+  s.setTableWidth(390);
+  double offset = 0;
+  for (auto _ : state) {
+    // The strip's scroll as the view reports it after the animated move.
+    s.shift(1);
+    offset += s.bandWidth();
+    s.setBandScroll(offset);
+    s.shift(-1);
+    offset -= s.bandWidth();
+    s.setBandScroll(offset);
+  }
+  if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+}
+BENCHMARK(BandShift)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
+
+// A keystroke in the debtor search of the column table: a letter typed, then taken back.
+void Keystroke(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const Json r = reply(n);
+  AgeingState s;
+  s.open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
+         makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
+  s.chooseView(AgeingState::Columns);
+  s.setTableWidth(390);
+  for (auto _ : state) {
+    s.setDebtorSearch(QStringLiteral("customer 1"));
+    s.setDebtorSearch(QStringLiteral("customer 12"));
+  }
+  if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+}
+BENCHMARK(Keystroke)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
 // The first switch to the column table after a reply arrives, and the first switch of its unit: every cell
 // made and measured once.

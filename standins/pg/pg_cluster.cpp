@@ -166,7 +166,12 @@ void PgCluster::start(bool keep) {
                 "-c",
                 "max_connections=8",
                 "-c",
-                "max_parallel_workers_per_gather=0"},
+                "max_parallel_workers_per_gather=0",
+                // The books model's recursive group walk makes the planner guess millions of rows, so reads
+                // over it were compiled before they ran: on the large books the debtors' closings spent 1.3 s
+                // of 1.7 s compiling, and one debtor's ageing read went from about 170 to 55 ms without it.
+                "-c",
+                "jit=off"},
                who, loc, log);
 
   conninfo_ = "host=" + sock + " port=5432 user=postgres dbname=postgres";

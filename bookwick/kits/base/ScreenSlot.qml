@@ -2,8 +2,9 @@ import QtQuick
 import Velmora
 
 // Hosts a screen by id in place (a tab's content); an id without a screen shows the "not built yet" page.
-// A new `key` starts the screen afresh. The navigator makes the page, so its state gets its services
-// before the page's Component.onCompleted runs.
+// A new `key` starts the screen afresh; new `screenProperties` for the same id and key are handed to the page
+// shown (each property it declares), so it hears them as its own changes. The navigator makes the page, so
+// its state gets its services before the page's Component.onCompleted runs.
 Item {
     id: slot
     property string screenId: ""
@@ -19,6 +20,7 @@ Item {
     property bool _ready: false
     property string _shownId: ""
     property string _shownKey: ""
+    property var _given: ({})
 
     // Starts the screen afresh.
     function reload() {
@@ -26,6 +28,7 @@ Item {
         _shownId = screenId
         _shownKey = key
         slot.item = null
+        _given = screenProperties
         slot.item = Navigator.fillSlot(slot, screenId, screenProperties)
     }
     function _follow() {
@@ -33,6 +36,14 @@ Item {
     }
     onKeyChanged: _follow()
     onScreenIdChanged: _follow()
+    // After the change that brought them has settled: a new id or key made a new page with them already.
+    function _hand() {
+        if (!_ready || !slot.item || _shownId !== screenId || _shownKey !== key) return
+        const before = _given
+        _given = screenProperties
+        Navigator.handInputs(slot.item, before, screenProperties)
+    }
+    onScreenPropertiesChanged: if (_ready) Qt.callLater(_hand)
     Component.onCompleted: {
         _ready = true
         reload()

@@ -141,6 +141,21 @@ QQuickItem* Navigator::createPage(const QString& id, const QVariantMap& properti
   return item;
 }
 
+int Navigator::handInputs(QObject* page, const QVariantMap& before, const QVariantMap& properties) {
+  if (!page || !page->property("screenSlotPage").toBool()) return 0;
+  if (page->objectName() == QStringLiteral("notBuiltScreen")) return 0;
+  int changed = 0;
+  for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+    const auto was = before.constFind(it.key());
+    if (was != before.cend() && was.value() == it.value()) continue;
+    QQmlProperty property(page, it.key());
+    if (!property.isValid() || !property.isWritable()) continue;
+    if (property.read() == it.value()) continue;
+    if (property.write(it.value())) ++changed;
+  }
+  return changed;
+}
+
 QObject* Navigator::fillSlot(QObject* slotObject, const QString& id, const QVariantMap& properties) {
   auto* slot = qobject_cast<QQuickItem*>(slotObject);
   if (!slot) return nullptr;

@@ -50,6 +50,10 @@ class Navigator : public QObject {
   // For a view that hosts a screen by id in place (a tab): replaces the page inside `slot` with the screen
   // `id` (none for ""), made as the navigator makes its pages; gives the new page. The slot owns it.
   Q_INVOKABLE QObject* fillSlot(QObject* slot, const QString& id, const QVariantMap& properties = {});
+  // A slot's host gave new properties: each one that differs from what it gave before and that the page
+  // declares is written to it, so the page hears them as its own changes; one the host did not change is left
+  // as the page holds it. A placeholder page takes none. Gives how many were written.
+  Q_INVOKABLE int handInputs(QObject* page, const QVariantMap& before, const QVariantMap& properties);
 
   // Pushes a page over the current one and gives its result once it closes.
   QCoro::Task<QVariant> push(QString id, QVariantMap properties = {});

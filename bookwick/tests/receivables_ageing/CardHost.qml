@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 
 // A host's list holding the ageing card in a screen slot, as the receivables home holds it: the host's
-// reload epoch and its wait reach the card's page as new inputs.
+// reload epoch and its wait reach the card's page as new inputs, handed on by the slot itself.
 Rectangle {
     id: host
     objectName: "ageingCardHost"
@@ -28,8 +28,6 @@ Rectangle {
                                      fromDashboard: true, embedded: true, rpc: host.rpc, reloadToken: host.epoch,
                                      deferLoad: host.waiting })
                 Binding { target: slot.item; property: "width"; value: slot.width; when: slot.item !== null }
-                Binding { target: slot.item; property: "reloadToken"; value: host.epoch; when: slot.item !== null }
-                Binding { target: slot.item; property: "deferLoad"; value: host.waiting; when: slot.item !== null }
             }
         }
     }

@@ -341,7 +341,41 @@ TEST_F(AgeingView, Screenshots) {
         ageingState()->chooseView(AgeingState::Rows);
         tables.settleLayout();
         EXPECT_FALSE(tables.savePng(QStringLiteral("ageing_rows_") + tag).isEmpty());
+        // A band of the company: its debtors, on a screen of their own.
+        ageingState()->openBand(u"91+"_qs);
+        ASSERT_TRUE(tables.settleUntil([] { return ageingState()->selectedBand() && ageingState()->status() == ScreenState::Status::Loaded; }));
+        tables.settleLayout();
+        EXPECT_TRUE(findIn(tables.window()->contentItem(), u"ageing-band-debtor-D1"_qs));
+        EXPECT_FALSE(tables.savePng(QStringLiteral("ageing_band_debtors_") + tag).isEmpty());
         EXPECT_TRUE(tables.warnings().isEmpty()) << tables.warnings().join('\n').toStdString();
+        // On Account, and why Tally may read a customer's differently.
+        QmlHarness account;
+        onAccount = true;
+        openFromMovement(account, size, false);
+        ageingState()->openBand(u"On Account"_qs);
+        ASSERT_TRUE(account.settleUntil([] { return ageingState()->selectedBand() && ageingState()->status() == ScreenState::Status::Loaded; }));
+        account.settleLayout();
+        EXPECT_FALSE(account.savePng(QStringLiteral("ageing_on_account_") + tag).isEmpty());
+        QQuickItem* note = findIn(account.window()->contentItem(), u"ageing-tally-difference-D2-"_qs);
+        ASSERT_TRUE(note);
+        click(account, note);
+        ASSERT_TRUE(account.settleUntil([&] { return findIn(account.window()->contentItem(), u"ageing-tally-pair-0"_qs) != nullptr; }));
+        EXPECT_FALSE(account.savePng(QStringLiteral("ageing_tally_difference_") + tag).isEmpty());
+        EXPECT_TRUE(account.warnings().isEmpty()) << account.warnings().join('\n').toStdString();
+        onAccount = false;
+        if (scale == 1.3) {
+          // Text large enough that the table gives way to one band at a time.
+          run(FontScaleNotifier::instance().setScale(1.5));
+          QmlHarness one;
+          openFromMovement(one, size, false);
+          ageingState()->chooseView(AgeingState::Columns);
+          one.settleLayout();
+          EXPECT_TRUE(findIn(one.window()->contentItem(), u"ageing-columns-single-band"_qs));
+          EXPECT_FALSE(one.savePng(QStringLiteral("ageing_one_band_%1x%2_15_%3").arg(size.width()).arg(size.height())
+                                       .arg(dark ? "dark" : "light")).isEmpty());
+          EXPECT_TRUE(one.warnings().isEmpty()) << one.warnings().join('\n').toStdString();
+          run(FontScaleNotifier::instance().setScale(scale));
+        }
         QmlHarness card;
         ASSERT_TRUE(card.load(kPageHost, {}, size));
         Navigator::instance().replaceAll(ScreenIds::dashboard);

@@ -115,6 +115,21 @@ TEST_F(AgeingBooks, AgeingMatchesBooks) {
   for (const Json& b : bills["bills"]["export_rows"]) sum += paise(b["amount"]);
   EXPECT_EQ(sum, paise(hisTotals["band_amounts"][oldest]));
   EXPECT_EQ(paise(bills["bills"]["selection_totals"]["amount"]), sum);
+  // His bills of that band read for the whole company carry the same due-date journeys as read for him alone.
+  ageing_reply::AgeingSelection companyBand = s;
+  companyBand.band = one.band;
+  const Json all_bills = ask(ageing_reply::request(companyBand));
+  EXPECT_NO_THROW(ageing_reply::validateReply(all_bills, {companyBand, {}, {}, true}));
+  std::map<std::string, Json> journeyOf;
+  for (const Json& b : all_bills["bills"]["export_rows"])
+    if (b["ledger_guid"] == guid) journeyOf[b["reference"].get<std::string>()] = b["due_date_journey"];
+  ASSERT_EQ(journeyOf.size(), bills["bills"]["export_rows"].size());
+  std::size_t journeys = 0;
+  for (const Json& b : bills["bills"]["export_rows"]) {
+    EXPECT_EQ(b["due_date_journey"], journeyOf.at(b["reference"].get<std::string>())) << b["reference"];
+    journeys += b["due_date_journey"].is_object();
+  }
+  EXPECT_GT(journeys, 0u);
   // A bill of his with a voucher (the youngest bands hold the fewest opening bills) opens that voucher.
   std::string voucher;
   for (auto key = hisTotals["bands"].rbegin(); key != hisTotals["bands"].rend() && voucher.empty(); ++key) {

@@ -25,9 +25,12 @@
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/workspace_cloud.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <memory>
 
 namespace navigation_test {
 
@@ -253,6 +256,31 @@ TEST_F(NavigationTest, EveryPageTheShellOpensCanBeLeftEveryWay) {
     }
     expectNoWarnings(o.control);
   }
+}
+
+// A slot's host that gives new properties hands the page only those it changed and the page declares: one the
+// page moved itself stays as it is when the host did not change it; a page not in a slot takes nothing.
+TEST_F(NavigationTest, ASlotHandsItsPageOnlyTheInputsItsHostChanged) {
+  QQmlEngine engine;
+  QQmlComponent component(&engine);
+  component.setData("import QtQuick\nItem { property int reloadToken: 1; property string toDate: \"20260331\"; "
+                    "property bool deferLoad }", QUrl());
+  std::unique_ptr<QObject> page(component.create());
+  ASSERT_TRUE(page) << component.errorString().toStdString();
+  const QVariantMap before{{QStringLiteral("reloadToken"), 1}, {QStringLiteral("toDate"), QStringLiteral("20260331")},
+                           {QStringLiteral("deferLoad"), true}};
+  const QVariantMap after{{QStringLiteral("reloadToken"), 2}, {QStringLiteral("toDate"), QStringLiteral("20260331")},
+                          {QStringLiteral("deferLoad"), false}, {QStringLiteral("notAnInput"), 5}};
+  EXPECT_EQ(Navigator::instance().handInputs(page.get(), before, after), 0) << "not a slot's page";
+  page->setProperty("screenSlotPage", true);
+  page->setProperty("toDate", QStringLiteral("20260301"));  // the page's own move
+  page->setProperty("deferLoad", true);
+  EXPECT_EQ(Navigator::instance().handInputs(page.get(), before, after), 2);
+  EXPECT_EQ(page->property("reloadToken").toInt(), 2);
+  EXPECT_FALSE(page->property("deferLoad").toBool());
+  EXPECT_EQ(page->property("toDate").toString(), QStringLiteral("20260301")) << "the host did not change it";
+  EXPECT_FALSE(page->property("notAnInput").isValid());
+  EXPECT_EQ(Navigator::instance().handInputs(page.get(), after, after), 0) << "nothing new";
 }
 
 // An id no area registered (a typo, an area left out of the build) still opens the "not built yet" page in

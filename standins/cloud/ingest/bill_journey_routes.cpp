@@ -103,6 +103,12 @@ BillJourneyBuilder::BillJourneyBuilder(pg_conn* conn, std::string company, std::
   readLedgers(conn, {});
 }
 
+BillJourneyBuilder::BillJourneyBuilder(pg_conn* conn, std::string company, std::string asOnYmd,
+                                       std::shared_ptr<const BillBook> book)
+    : company_(std::move(company)), asOn_(std::move(asOnYmd)), book_(std::move(book)) {
+  readLedgers(conn, {});
+}
+
 BillJourneyBuilder::BillJourneyBuilder(std::string company, std::string asOnYmd, BillBook book)
     : company_(std::move(company)), asOn_(std::move(asOnYmd)), book_(std::make_shared<const BillBook>(std::move(book))) {}
 

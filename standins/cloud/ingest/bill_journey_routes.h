@@ -37,6 +37,9 @@ class BillJourneyBuilder {
  public:
   // The company's bills and ledgers up to the report date, read once.
   BillJourneyBuilder(pg_conn* conn, std::string company, std::string asOnYmd);
+  // The same over the company's bills already read to that day (every ledger's, money on account set against
+  // the oldest bills, as the first form reads them): only the ledgers are read.
+  BillJourneyBuilder(pg_conn* conn, std::string company, std::string asOnYmd, std::shared_ptr<const BillBook> book);
   // One ledger's journeys at each of `asOnDays`, from one read of that ledger's bills and master; the books'
   // habit, which every ledger's paid bills make, is read only when one of its journeys leans on it. Such a
   // builder knows no other ledger's bills.

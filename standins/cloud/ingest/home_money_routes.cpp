@@ -55,14 +55,16 @@ std::string company(const Json& request, const char* key) {
 
 // Every ledger under the group $3 (by name or reserved name, and the groups below it, from the books model) with
 // its GUID and its closing on the day $2: opening plus every counting line to the day, debits negative. The
-// lines come off the stored line and day columns and their covering indexes: no row's jsonb is read.
+// lines come off the index by ledger and their vouchers by their counting day (kept only for a voucher neither
+// cancelled, deleted nor optional), so no voucher's jsonb is taken apart. With a GUID in $4, that ledger alone.
 const char* const kClosingsSql =
     "WITH tree(name) AS (SELECT DISTINCT start FROM books_group_chains($1) WHERE name = $3 OR reserved_name = $3),"
     " ledgers AS (SELECT DISTINCT ON (l.row->>'name') l.row->>'name' AS name, coalesce(l.row->>'ledger_guid', l.key) AS guid, "
     VELMORA_MONEY_PAISE("l", "opening_balance") " AS opening FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'ledgers'"
-    "   AND (l.row->>'parent' = $3 OR l.row->>'parent' IN (SELECT name FROM tree)) ORDER BY l.row->>'name', l.id),"
-    " moved AS (SELECT e.line_ledger AS name, sum(coalesce(e.line_paise, 0)) AS paise FROM ingest_rows e"
-    "   JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day <= $2 AND v.key = e.scope"
+    "   AND (l.row->>'parent' = $3 OR l.row->>'parent' IN (SELECT name FROM tree))"
+    "   AND ($4 = '' OR coalesce(l.row->>'ledger_guid', l.key) = $4) ORDER BY l.row->>'name', l.id),"
+    " moved AS (SELECT e.line_ledger AS name, sum(coalesce(e.line_paise, 0)) AS paise"
+    "   FROM ingest_rows e JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day <= $2 AND v.key = e.scope"
     "   WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.line_ledger IS NOT NULL"
     "     AND e.line_ledger IN (SELECT name FROM ledgers) GROUP BY e.line_ledger)"
     " SELECT l.name, l.guid, (l.opening + coalesce(m.paise, 0))::bigint::text FROM ledgers l"
@@ -73,10 +75,11 @@ struct Party {
   std::int64_t paise = 0;  // as stored: debits negative
 };
 
-std::vector<Party> closings(pg_conn* conn, const std::string& company, const std::string& asOn, const char* group) {
+std::vector<Party> closings(pg_conn* conn, const std::string& company, const std::string& asOn, const char* group,
+                            const std::string& onlyGuid = {}) {
   std::vector<Party> out;
   books_model::refuseGroupLoop(conn, company);
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kClosingsSql, {company, asOn, group}))
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kClosingsSql, {company, asOn, group, onlyGuid}))
     out.push_back({r[0].value_or(""), r[1].value_or(""), std::strtoll(r[2].value_or("0").c_str(), nullptr, 10)});
   return out;
 }
@@ -221,9 +224,9 @@ std::set<std::string> ownBranches(pg_conn* conn, const std::string& company) {
 }
 
 std::vector<PartyClosing> partyClosings(pg_conn* conn, const std::string& company, const std::string& asOn,
-                                        const char* group) {
+                                        const char* group, const std::string& onlyGuid) {
   std::vector<PartyClosing> out;
-  for (hm::Party& p : hm::closings(conn, company, asOn, group)) out.push_back({std::move(p.name), std::move(p.guid), p.paise});
+  for (hm::Party& p : hm::closings(conn, company, asOn, group, onlyGuid)) out.push_back({std::move(p.name), std::move(p.guid), p.paise});
   return out;
 }
 

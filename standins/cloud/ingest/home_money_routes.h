@@ -37,8 +37,9 @@ struct PartyClosing {
   std::string name, guid;
   std::int64_t paise = 0;
 };
+// `onlyGuid`: that ledger of the group alone (none when it is not in the group).
 std::vector<PartyClosing> partyClosings(pg_conn* conn, const std::string& company, const std::string& asOn,
-                                        const char* group);
+                                        const char* group, const std::string& onlyGuid = {});
 
 Json receivablesDashboard(pg_conn* conn, const Json& request);
 // The debtor ledgers that carry the company's own PAN: its own branches.

@@ -143,14 +143,14 @@ Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, c
          stored_rows::textRows(conn, "SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
                                      " AND upper(trim(coalesce(row->>'income_tax_number',''))) = upper(trim($2))", {company, ownPan}))
       branches.insert(r[0].value_or(""));
-  // Payment vouchers: money paid out to a customer.
+  // Payment vouchers that count to the day (the day and type kept beside the row): money paid out to a customer.
   std::set<std::string> payments;
   for (const stored_rows::TextRow& r :
        stored_rows::textRows(conn, "SELECT key FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-                                   " AND row->>'voucher_type' = 'Payment' AND row->>'date' <= $2", {company, asOn}))
+                                   " AND voucher_day <= $2 AND voucher_type = 'Payment'", {company, asOn}))
     payments.insert(r[0].value_or(""));
   std::string onlyName;
-  std::vector<cloud_standin::PartyClosing> parties = cloud_standin::partyClosings(conn, company, asOn, "Sundry Debtors");
+  std::vector<cloud_standin::PartyClosing> parties = cloud_standin::partyClosings(conn, company, asOn, "Sundry Debtors", onlyGuid);
   if (!onlyGuid.empty()) {
     std::erase_if(parties, [&](const cloud_standin::PartyClosing& p) { return p.guid != onlyGuid; });
     if (parties.empty()) throw IngestRefusalError(404, "not_found", "No debtor of this company has that GUID.");
@@ -535,7 +535,11 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
     for (const ra::Debtor& d : ageing.debtors)
       for (const ra::OpenBill& b : d.bills) {
         if (b.band != band) continue;
-        if (!journeys) journeys.emplace(conn, c, to);
+        // The company's book read above serves the journeys when it is theirs: every ledger's, oldest first.
+        // One debtor's: his bills alone, the books' habit read only if one of his journeys leans on it.
+        if (!journeys && !ledger && fifo) journeys.emplace(conn, c, to, ageing.book);
+        else if (!journeys && ledger) journeys.emplace(std::move(BillJourneyBuilder::forLedger(conn, c, d.name, {to}).front()));
+        else if (!journeys) journeys.emplace(conn, c, to);
         bandPaise += b.open;
         bandCount += 1;
         const Json journey = journeys->journey(d.name, b.bill->name);

@@ -593,8 +593,12 @@ Rectangle {
                     width: parent.width
                     sourceComponent: Component {
                         Item {
+                            id: lineBody
                             width: parent.width
-                            height: Math.max(titleBlock.implicitHeight, valueText.implicitHeight)
+                            // A figure that would leave the words little room (large text, a narrow screen) goes under them.
+                            readonly property bool stacked: valueText.visible && valueText.implicitWidth + 12 > width * 0.55
+                            height: stacked ? titleBlock.implicitHeight + 4 + valueText.implicitHeight
+                                            : Math.max(titleBlock.implicitHeight, valueText.implicitHeight)
                             // the pencil card's band dot
                             Rectangle {
                                 visible: line.colour !== ""
@@ -605,7 +609,7 @@ Rectangle {
                             Column {
                                 id: titleBlock
                                 x: line.colour !== "" ? 16 : 0
-                                width: parent.width - x - (line.kind === AgeingState.Hero ? 0 : valueText.implicitWidth + 12)
+                                width: parent.width - x - (line.kind === AgeingState.Hero || lineBody.stacked ? 0 : valueText.implicitWidth + 12)
                                 StyledText {
                                     objectName: line.viewKey + "-title"
                                     width: parent.width
@@ -649,6 +653,10 @@ Rectangle {
                                 objectName: line.viewKey + "-value"
                                 visible: line.kind !== AgeingState.Hero && line.kind !== AgeingState.Toggle
                                 anchors.right: parent.right
+                                y: lineBody.stacked ? titleBlock.implicitHeight + 4 : 0
+                                width: Math.min(implicitWidth, parent.width)
+                                wrapMode: Text.Wrap
+                                horizontalAlignment: Text.AlignRight
                                 role: line.kind === AgeingState.Period ? "reportAction" : "reportMetric"
                                 tint: line.kind === AgeingState.Period ? OnbPalette.accent : undefined
                                 weight: line.strong ? Font.DemiBold : Font.Normal

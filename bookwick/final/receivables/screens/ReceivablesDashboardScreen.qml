@@ -444,7 +444,7 @@ Rectangle {
                 }
             }
 
-            // The ageing section: kept alive while hidden.
+            // The ageing section: kept alive while hidden; the slot hands the card the dashboard's new inputs.
             Column {
                 objectName: "dashboard-ageing-section"
                 visible: !viewState.busy && !viewState.balancesOpen
@@ -459,12 +459,6 @@ Rectangle {
                     key: "dashboard-ageing"
                     screenProperties: viewState.ageingProperties
                     Binding { target: ageingSlot.item; property: "width"; value: ageingSlot.width; when: ageingSlot.item !== null }
-                    Binding { target: ageingSlot.item; property: "reloadToken"; value: viewState.ageingProperties.reloadToken; when: ageingSlot.item !== null && ageingSlot.item.reloadToken !== undefined }
-                    Binding { target: ageingSlot.item; property: "deferLoad"; value: viewState.ageingProperties.deferLoad; when: ageingSlot.item !== null && ageingSlot.item.reloadToken !== undefined }
-                    Binding { target: ageingSlot.item; property: "fromDate"; value: viewState.ageingProperties.fromDate; when: ageingSlot.item !== null && ageingSlot.item.reloadToken !== undefined }
-                    Binding { target: ageingSlot.item; property: "toDate"; value: viewState.ageingProperties.toDate; when: ageingSlot.item !== null && ageingSlot.item.reloadToken !== undefined }
-                    Binding { target: ageingSlot.item; property: "needsToday"; value: viewState.ageingProperties.needsToday; when: ageingSlot.item !== null && ageingSlot.item.reloadToken !== undefined }
-                    Binding { target: ageingSlot.item; property: "netReceivable"; value: viewState.ageingProperties.netReceivable; when: ageingSlot.item !== null && ageingSlot.item.reloadToken !== undefined }
                 }
                 Card {
                     objectName: "dashboard-doors"

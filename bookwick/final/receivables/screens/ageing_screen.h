@@ -27,22 +27,22 @@ struct VoucherDrilldownOptions;
 
 // One line of the screen's list.
 struct AgeingItem {
-  QString key;  // the view key: tests find the line by it
+  QString key{};  // the view key: tests find the line by it
   int kind = 0;
-  QString title, subtitle, value, detail;
+  QString title{}, subtitle{}, value{}, detail{};
   double fraction = 0;  // a band's bar, 0 to 1
   bool accent = false;  // the band's bar in the income colour; a hero figure's exact line
   bool tappable = false;
   bool strong = false;
-  QString target, band;  // what a tap opens: a band key, a ledger GUID (with his band), a voucher GUID
+  QString target{}, band{};  // what a tap opens: a band key, a ledger GUID (with his band), a voucher GUID
   // A bill's due-date journey (JSON text; empty: none) with what its link shows.
-  QString journey, party, asOn, amount;
+  QString journey{}, party{}, asOn{}, amount{};
   // A column-table line's band cells in view: maps of text, band, entries (a tap opens them) and tip.
-  QVariantList cells;
+  QVariantList cells{};
   // Text buttons under a bill or On Account row: maps of key, text, action ("tally", "entries") and row (its
   // place in the reply's bill rows).
-  QVariantList links;
-  QString colour;  // the pencil card's band colour: "#rrggbb", or "muted"
+  QVariantList links{};
+  QString colour{};  // the pencil card's band colour: "#rrggbb", or "muted"
   // A column-table row's geometry: from its top to the first line of its band amounts, and its height in the
   // first column and in every band column, so each debtor's amounts line up with his compact closing.
   double amountsTop = 0, rowHeight = 0;

@@ -1,0 +1,123 @@
+// The debtors ageing call over the large books synced into the cloud stand-in, on their last day, through the
+// program's cloud client: the company's bands (both matchings, and by bill date), one band's bills at the
+// company, one debtor's bands and his oldest band's bills. Each reply is put through the screen's whole check
+// first, so a figure is for an answer the screen would show. Goal: each under 1 s.
+//   bench_ageing_route   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
+// Last runs, large books (1,200 debtors, 24,348 open bills, a 1.2 MB reply), min / median of 5, load near 30:
+//   company bands 2.1 / 2.5 s (oldest first), 2.0 / 2.2 s (Tally references), 2.2 / 3.3 s (bill date);
+//   a band's debtors 3.8 / 4.0 s; On Account customers 1.9 / 1.9 s: NOT met;
+//   one debtor's bands 52 / 54 ms and his band's bills 55 / 55 ms: met.
+//   At first the company read took 5.3 / 5.8 s and one debtor's 2.6 / 2.7 s: the debtors' closings were read
+//   out of every voucher's jsonb for every debtor, and a band's journeys read the whole bill book again. The
+//   bill book (about 1.1 s) and the reply's making are most of what is left.
+#include <nlohmann/json.hpp>
+
+#include "bench_kit.h"
+#include "final/receivables/ageing_reply.h"
+#include "services/api/cloud_route.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace customer_books_cloud;
+using namespace bench_kit;
+
+struct Cloud final : CustomerBooksCloud {
+  Cloud() : CustomerBooksCloud({"home_money", "bill_journey"}) {}
+  void TestBody() override {}
+};
+
+double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
+  const sb::Size size =
+      sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", QStringLiteral("large")).toStdString()).value_or(sb::Size::Large);
+
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->upload(books);
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size());
+  std::string last = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+  const std::string from =
+      last.substr(4) >= "0401" ? last.substr(0, 4) + "0401" : std::to_string(std::stoi(last.substr(0, 4)) - 1) + "0401";
+
+  ageing_reply::AgeingSelection company;
+  company.companyGuid = cloud->company;
+  company.fromDate = qs(from);
+  company.toDate = qs(last);
+  const CallRoutePtr route = cloudRoute();
+
+  // One call timed `runs` times, each reply checked as the screen checks it (outside the time).
+  bool allMet = true;
+  Json held;
+  const auto time = [&](const char* what, const ageing_reply::AgeingSelection& s, bool columns) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+      QElapsedTimer t;
+      t.start();
+      held = testing_support::run(route->call(ageing_reply::kCallName, ageing_reply::request(s)));
+      ms.push_back(msSince(t));
+      try {
+        ageing_reply::validateReply(held, {s, {}, {}, columns});
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: the reply fails the screen's check: %s\n", what, e.what());
+        return 1;
+      }
+    }
+    const bool met = median(ms) < 1000;
+    allMet = allMet && met;
+    std::printf("%-44s min %7.1f / median %7.1f ms (goal under 1 s): %s\n", what, minOf(ms), median(ms), verdict(met));
+    return 0;
+  };
+
+  if (time("company bands, oldest first, due date", company, true)) return 1;
+  const Json& rows = held["answer"]["export_rows"];
+  const Json* busiest = nullptr;
+  for (const Json& row : rows)
+    if (!busiest || row["open_bill_count"].get<std::int64_t>() > (*busiest)["open_bill_count"].get<std::int64_t>()) busiest = &row;
+  std::printf("  %zu debtors, %lld open bills, reply %zu bytes\n", rows.size(),
+              static_cast<long long>(held["answer"]["totals"]["open_bill_count"].get<std::int64_t>()), held.dump().size());
+  const std::string guid = busiest ? (*busiest)["ledger_guid"].get<std::string>() : std::string();
+
+  ageing_reply::AgeingSelection refs = company;
+  refs.method = QStringLiteral("tally_references");
+  if (time("company bands, Tally references", refs, true)) return 1;
+  ageing_reply::AgeingSelection billDate = company;
+  billDate.clock = QStringLiteral("bill_date");
+  if (time("company bands, bill date", billDate, false)) return 1;
+  ageing_reply::AgeingSelection band = company;
+  band.band = QStringLiteral("91+");
+  if (time("company, band 91+ (its debtors)", band, false)) return 1;
+  ageing_reply::AgeingSelection onAccount = company;
+  onAccount.band = QStringLiteral("On Account");
+  if (time("company, On Account customers", onAccount, false)) return 1;
+  if (!guid.empty()) {
+    ageing_reply::AgeingSelection one = company;
+    one.ledgerGuid = qs(guid);
+    if (time("busiest debtor's bands", one, false)) return 1;
+    std::string oldest;
+    for (const Json& b : held["answer"]["totals"]["bands"]) {
+      const std::string k = b;
+      if (k != "On Account" && k != "Date not recorded" && held["answer"]["totals"]["band_counts"][k].get<std::int64_t>() > 0) oldest = k;
+    }
+    if (!oldest.empty()) {
+      one.band = qs(oldest);
+      if (time("busiest debtor's oldest band's bills", one, false)) return 1;
+    }
+  }
+  std::printf("all under 1 s: %s\n", verdict(allMet));
+  return 0;
+}
