@@ -161,8 +161,10 @@ Flickable {
         }
         Item { width: 1; height: 12; visible: root.hub.attentionNotice !== "" }
         Item {
+            objectName: "customer-deck-heading"
+            visible: root.hub.headingShown
             width: parent.width
-            height: Math.max(heading.implicitHeight, position.implicitHeight)
+            height: visible ? Math.max(heading.implicitHeight, position.implicitHeight) : 0
             StyledText {
                 id: heading
                 width: parent.width - position.implicitWidth - 8
@@ -179,7 +181,7 @@ Flickable {
                 text: root.hub.positionText
             }
         }
-        Item { width: 1; height: 12 }
+        Item { width: 1; height: 12; visible: root.hub.headingShown }
         StyledText {
             objectName: "customer-deck-empty"
             visible: root.hub.deckCount === 0
@@ -253,6 +255,8 @@ Flickable {
                             visible: pageItem.modelData.readable
                             width: parent.width
                             card: pageItem.modelData.card
+                            page: root.page
+                            position: pageItem.modelData.position
                             onAbout: (paragraphs) => { aboutSheet.paragraphs = paragraphs; aboutSheet.open() }
                         }
                         HubButton {

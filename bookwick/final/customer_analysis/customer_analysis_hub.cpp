@@ -315,7 +315,10 @@ qreal CustomerAnalysisHubState::deckHeight() const {
 QVariantList CustomerAnalysisHubState::deckRows() const {
   const auto& byId = byId_;
   QVariantList out;
+  int index = 0;
   for (const QString& d : deck_) {
+    const QString position = deck_.size() < 2 ? QString()
+                                              : QString::number(++index) + QStringLiteral(" / ") + QString::number(deck_.size());
     const QString e = hub::effectiveId(d, byId);
     const auto it = byId.find(d);
     QVariantList related;
@@ -358,6 +361,7 @@ QVariantList CustomerAnalysisHubState::deckRows() const {
                               {QStringLiteral("actionShown"), it != byId.end() && d != u"S3" && d != u"S6"},
                               {QStringLiteral("actionLabel"), hub::deckActionLabel(d, e)},
                               {QStringLiteral("related"), related},
+                              {QStringLiteral("position"), position},
                               {QStringLiteral("card"), QVariant::fromValue(card)}});
   }
   return out;

@@ -70,6 +70,7 @@ Kind kindOf(const Json& f) {
   if (id == u"customer.recent_sales_orders") return Kind::Orders;
   if (id == u"customer.ageing") return Kind::Ageing;
   if (id == u"I6") return Kind::Movement;
+  if (id == u"S6") return Kind::CreditNotes;
   if (id == u"S3" && ca::text(ca::map(f, "chart"), "kind") == u"buying_timeline") return Kind::Rhythm;
   if (id == u"S9") return Kind::Trend;
   if (id == u"S5") return Kind::Share;
