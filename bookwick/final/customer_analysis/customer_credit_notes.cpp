@@ -342,12 +342,14 @@ QVariantMap rangeOf(const QString& from, const QString& to) {
 }  // namespace
 
 QVariantMap CreditNoteSwipeState::datesMain() const {
-  const Json& sel = ca::map(report(), "selections");
+  const Json r = report();
+  const Json& sel = ca::map(r, "selections");
   return rangeOf(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
 }
 
 QVariantMap CreditNoteSwipeState::datesComparison() const {
-  const Json& sel = ca::map(report(), "selections");
+  const Json r = report();
+  const Json& sel = ca::map(r, "selections");
   return rangeOf(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
 }
 

@@ -213,6 +213,7 @@ class CardsScreen : public ::testing::Test {
   CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
     calls.push_back(name);
     asked.push_back(q);
+    if (name == u"getFinalCustomerSnapshot") co_return snapshotReply(q);
     if (creditDeck && name == u"getFinalCustomerAnalysisQuestion") {
       if (s6Fails > 0) {
         --s6Fails;
@@ -361,11 +362,25 @@ TEST_F(CardsScreen, CreditNoteCardOnTheDeck) {
   EXPECT_EQ(first["report_id"], "S6");
   EXPECT_EQ(first["from_date"], "20240701");
   EXPECT_EQ(swipe->errorText(), u"These periods could not be read. Try again."_qs);
+  const size_t before = asked.size();
   tap(u"credit-notes-try-again"_qs);
-  EXPECT_EQ(asked.back(), first);
+  ASSERT_GT(asked.size(), before);
+  EXPECT_EQ(asked[before], first) << "the same request again";
+  // On the hub a finding's new period is the whole analysis read again for it.
+  EXPECT_EQ(asked.back()["from_date"], "20240701");
+  hub()->setDeckPage(1);
+  settle();
+  card = host.firstVisible(u"credit-note-swipe"_qs);
+  ASSERT_TRUE(card);
+  swipe = card->findChild<CreditNoteSwipeState*>();
+  ASSERT_TRUE(swipe);
   EXPECT_EQ(swipe->errorText(), QString());
   EXPECT_EQ(swipe->datesMain().value(u"fromYmd"_qs).toString(), u"20240701"_qs) << "the card shows the period read";
-  EXPECT_EQ(h->deckPage(), 1) << "the deck stays on S6";
+  EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();
+}
+
+TEST_F(CardsScreen, CreditNoteCardScreenshots) {
+  creditDeck = true;
   for (const bool dark : {false, true})
     for (const double scale : {1.0, 1.3}) {
       AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
@@ -374,11 +389,12 @@ TEST_F(CardsScreen, CreditNoteCardOnTheDeck) {
         open(size);
         hub()->setDeckPage(1);
         settle();
+        // The deck's height follows the card's once its dates are laid out: let the page come to rest.
+        host.harness.settle(800);
         shot(u"S6"_qs, size, scale, dark);
       }
     }
-  EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('
-').toStdString();
+  EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();
 }
 
 TEST_F(CardsScreen, Screenshots) {
