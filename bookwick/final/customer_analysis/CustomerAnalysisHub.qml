@@ -202,8 +202,20 @@ Flickable {
             highlightMoveDuration: OnbMotion.durationFor(280)
             boundsBehavior: Flickable.StopAtBounds
             clip: true
-            // The current page and its neighbours.
-            cacheBuffer: Math.max(0, width)
+            // The current page and, once the first frame is out, its neighbours: the first frame waits for one
+            // finding only, however many the deck holds.
+            property bool neighboursMade: false
+            cacheBuffer: neighboursMade ? Math.max(0, width) : 0
+            Connections {
+                target: deck.Window.window
+                enabled: !deck.neighboursMade
+                function onFrameSwapped() { deck.neighboursMade = true }
+            }
+            Timer {
+                interval: 100
+                running: !deck.neighboursMade
+                onTriggered: deck.neighboursMade = true
+            }
             model: root.hub.deck
             // The page follows the hub's, and a turn tells the hub; no binding, so a relayout never loops.
             Component.onCompleted: currentIndex = root.hub.deckPage
@@ -292,20 +304,41 @@ Flickable {
             anchors.horizontalCenter: parent.horizontalCenter
             Repeater {
                 model: root.hub.deckCount
+                // A dot a finding: three items, the target's own ring for keyboard focus.
                 delegate: Item {
+                    id: dot
                     required property int index
                     readonly property bool current: index === root.hub.deckPage
+                    readonly property bool ringShown: AppFocus.fromKeyboard && activeFocus
                     objectName: "customer-deck-dot-" + index
                     width: 40; height: 40
+                    activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: "Analysis " + (index + 1)
                     Accessible.selected: current
+                    Accessible.onPressAction: deck.currentIndex = index
+                    Keys.onPressed: (event) => {
+                        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                            event.accepted = true
+                            deck.currentIndex = dot.index
+                        }
+                    }
                     Rectangle {
                         anchors.centerIn: parent
-                        width: parent.current ? 18 : 6; height: 6; radius: 3
-                        color: parent.current ? OnbPalette.accent : OnbPalette.border
+                        width: dot.ringShown ? 30 : dot.current ? 18 : 6
+                        height: dot.ringShown ? 18 : 6
+                        radius: height / 2
+                        color: dot.current ? OnbPalette.accent : OnbPalette.border
+                        border.width: dot.ringShown ? 2 : 0
+                        border.color: AppColors.focusRing
                     }
-                    VTapArea { Accessible.name: "Analysis " + (parent.index + 1); onTapped: deck.currentIndex = parent.index }
+                    MouseArea {
+                        signal tapped()
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: tapped()
+                        onTapped: deck.currentIndex = dot.index
+                    }
                 }
             }
         }

@@ -30,7 +30,7 @@ QString reportLabel(const QString& id, const std::map<QString, Json>& reportsByI
 QSet<QString> shownIds(const Json& reply);
 // The "Reports" list: reports not shown and not routine findings, then the routine reports (never the summary
 // or the dues; the traded margin even when it is on the deck).
-std::vector<Json> reportRows(const Json& reply, const std::vector<Json>& reportsInOrder);
+std::vector<Json> reportRows(const Json& reply, const std::vector<const Json*>& reportsInOrder);
 
 }  // namespace customer_hub
 
@@ -136,6 +136,7 @@ class CustomerAnalysisHubState : public QObject {
 
  private:
   const Json& reply() const;
+  const std::map<QString, Json>& byId() const;
   const Json* reportOf(const QString& id) const;
   void refreshModels();
   void applyFindingDates(const QString& from, const QString& to, std::optional<std::pair<QString, QString>> compare);
@@ -147,7 +148,6 @@ class CustomerAnalysisHubState : public QObject {
   int visibleRows_ = 5;
   std::map<QString, qreal> cardHeights_;
   std::map<QString, HubCardState*> cards_;
-  std::map<QString, Json> byId_;
   double textScale_ = 1;
   bool dark_ = false;
   AnalysisRowModel* deckModel_;

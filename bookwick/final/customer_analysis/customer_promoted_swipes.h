@@ -112,6 +112,13 @@ class HubCardState : public QObject {
   void band(const QString& key);
 
  private:
+  struct Look {
+    bool hubDrawn, current;
+    double textScale;
+    bool dark;
+    bool operator==(const Look&) const = default;
+  };
+  std::optional<Look> look_;
   Json finding_ = Json::object();
   Kind kind_ = Kind::Generic;
   QVariantMap face_;
