@@ -152,16 +152,32 @@ Rectangle {
     readonly property var rowMoneyStyle: OnbPalette.metric(OnbPalette.context, undefined, 14.5)
     readonly property font rowPaiseFont: Qt.font({ family: rowMoneyStyle.font.family, weight: rowMoneyStyle.font.weight,
                                                    pixelSize: Math.round(rowMoneyStyle.font.pixelSize * 0.7) })
+    // Six items a row: two lines at the left, the amount (its paise smaller) or "Not available" at the right, and
+    // the row's own press and keyboard focus ring.
     component VoucherRow: Item {
         id: vr
         required property var row
+        readonly property bool known: row.known === true
+        readonly property bool ringShown: AppFocus.fromKeyboard && activeFocus
         objectName: row.rowKey || ""
         width: parent ? parent.width : 0
         height: Math.max(48, vrTitle.implicitHeight + vrSub.implicitHeight + 12)
+        activeFocusOnTab: true
+        // The row is read as one: its title and its amount.
+        Accessible.role: Accessible.Button
+        Accessible.name: (row.title || "") + ", " + (known ? row.spoken || "" : "Not available")
+        Accessible.onPressAction: vr.open()
+        Keys.onPressed: (event) => {
+            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                event.accepted = true
+                vr.open()
+            }
+        }
+        function open() { row.kind === "bill" ? viewState.openBill(row.guid) : viewState.openReceipt(row.guid) }
         VText {
             id: vrTitle
             y: (vr.height - implicitHeight - vrSub.implicitHeight) / 2
-            width: vr.width - trail.width - 12
+            width: vr.width - trailMain.implicitWidth - trailPaise.implicitWidth - 12
             font: screen.rowNameStyle.font; color: screen.rowNameStyle.color
             elide: Text.ElideRight; text: vr.row.title || ""
         }
@@ -172,41 +188,36 @@ Rectangle {
             font: screen.rowCaptionStyle.font; color: screen.rowCaptionStyle.color
             wrapMode: Text.Wrap; text: vr.row.subtitle || ""
         }
-        // The exact amount, its paise smaller, or "Not available".
-        Item {
-            id: trail
-            readonly property bool known: vr.row.known === true
-            objectName: known ? "customerMoneyText" : ""
-            anchors.right: parent.right
+        VText {
+            id: trailMain
+            objectName: vr.known ? "customerMoneyText" : ""
+            x: vr.width - implicitWidth - trailPaise.implicitWidth
             anchors.verticalCenter: parent.verticalCenter
-            width: known ? trailMain.implicitWidth + trailPaise.implicitWidth : trailNone.implicitWidth
-            height: known ? trailMain.implicitHeight : trailNone.implicitHeight
-            VText {
-                id: trailMain
-                visible: trail.known
-                font: screen.rowMoneyStyle.font; color: screen.rowMoneyStyle.color
-                text: trail.known ? vr.row.main || "" : ""
-            }
-            VText {
-                id: trailPaise
-                visible: trail.known && text !== ""
-                anchors.left: trailMain.right
-                anchors.baseline: trailMain.baseline
-                font: screen.rowPaiseFont; color: screen.rowMoneyStyle.color
-                text: trail.known ? vr.row.paise || "" : ""
-            }
-            VText {
-                id: trailNone
-                visible: !trail.known
-                font: screen.rowCaptionStyle.font; color: screen.rowCaptionStyle.color
-                text: trail.known ? "" : "Not available"
-            }
+            font: vr.known ? screen.rowMoneyStyle.font : screen.rowCaptionStyle.font
+            color: vr.known ? screen.rowMoneyStyle.color : screen.rowCaptionStyle.color
+            text: vr.known ? vr.row.main || "" : "Not available"
         }
-        VTapArea {
+        VText {
+            id: trailPaise
+            anchors.left: trailMain.right
+            anchors.baseline: trailMain.baseline
+            font: screen.rowPaiseFont; color: screen.rowMoneyStyle.color
+            text: vr.known ? vr.row.paise || "" : ""
+        }
+        MouseArea {
+            signal tapped()
             anchors.fill: parent
-            // The row is read as one: its title and its amount.
-            Accessible.name: (vr.row.title || "") + ", " + (trail.known ? vr.row.spoken || "" : "Not available")
-            onTapped: vr.row.kind === "bill" ? viewState.openBill(vr.row.guid) : viewState.openReceipt(vr.row.guid)
+            cursorShape: Qt.PointingHandCursor
+            onClicked: tapped()
+            onTapped: vr.open()
+        }
+        Rectangle {
+            visible: vr.ringShown
+            anchors.fill: parent
+            color: "transparent"
+            border.width: 2
+            border.color: AppColors.focusRing
+            radius: 4
         }
     }
     component CaptionRow: StyledText {
