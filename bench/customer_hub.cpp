@@ -247,8 +247,9 @@ int main(int argc, char** argv) {
     return firsts;
   };
   if (qEnvironmentVariableIsSet("VELMORA_BENCH_HUB_ONLY")) {
-    // For a profiler: the every-finding hub alone, many times.
-    for (int i = 0; i < 10; ++i) hubFrame(true);
+    // For a profiler: the every-finding hub alone ("one": the one-finding hub), many times.
+    const bool every = qgetenv("VELMORA_BENCH_HUB_ONLY") != "one";
+    for (int i = 0; i < 10; ++i) hubFrame(every);
     return 0;
   }
   const std::vector<double> one = hubFrame(false), every = hubFrame(true);

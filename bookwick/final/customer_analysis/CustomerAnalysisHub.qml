@@ -216,9 +216,11 @@ Flickable {
                 running: !deck.neighboursMade
                 onTriggered: deck.neighboursMade = true
             }
-            model: root.hub.deck
+            // Only once it has a width: a view of no width would make every page at once, each of no width.
+            model: width > 0 ? root.hub.deck : null
             // The page follows the hub's, and a turn tells the hub; no binding, so a relayout never loops.
             Component.onCompleted: currentIndex = root.hub.deckPage
+            onModelChanged: if (model) currentIndex = root.hub.deckPage
             onCurrentIndexChanged: if (root.hub.deckPage !== currentIndex) root.hub.deckPage = currentIndex
             Connections {
                 target: root.hub
