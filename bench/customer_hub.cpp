@@ -310,6 +310,11 @@ int main(int argc, char** argv) {
     }
     return firsts;
   };
+  if (qEnvironmentVariableIsSet("VELMORA_BENCH_HISTORY_ONLY")) {
+    // For a profiler: one history length alone, many times.
+    for (int i = 0; i < 10; ++i) historyFrame(qEnvironmentVariableIntValue("VELMORA_BENCH_HISTORY_ONLY"));
+    return 0;
+  }
   const std::vector<double> h3 = historyFrame(3), h24 = historyFrame(24);
   std::printf("the metric history to first frame: 24 months median %.2f ms (min %.2f), 3 months median %.2f ms (min %.2f);"
               " goal at most twice: %s\n",
