@@ -6,20 +6,15 @@
 //   its next frame: under 16 ms;
 // - the rankings screen over 1,000 customers and three measures, a tab switch to its next frame: under 16 ms;
 // - the metric history of 24 months to its first frame, against a 3-month one: at most twice.
-// Last runs (load 8 to 22; the machine is shared, so the medians move by half between runs):
-// - "Show 25 more": the evidence rows made of plain texts in styles worked out once and one money text: min 11.8 to
-//   16.7 ms, median 13.4 to 27.4 ms over nine runs; met on four, NOT met on five (it was min 17.5, median 20.5 to
-//   33.1 ms with rows of styled texts and a money item each);
-// - the hub's reply to first frame: every finding median 112 to 183 ms, one finding 47 to 97 ms: 1.6 to 2.4 times,
-//   met on five runs of eight (the page and the hub read the reports once a reply: 1,250 ms before);
-// - a deck turn: median 3.7 to 6.8 ms, met; a rankings tab over 1,000 customers: median 0.7 to 1.5 ms, met;
-// - the metric history to first frame, its monthly rows made once that frame is out and each screen's teardown
-//   left out of the next one's timing: 24 months median 24.8 to 36.2 ms against 11.6 to 20.0 ms for 3 (load 17):
-//   1.8 to 2.1 times, met on two runs of four (2.1 to 2.6 times before; the 24 chips, each a text and a tap
-//   area, are still made for the first frame: they are in view);
-// - at load 17 after these changes, "Show 25 more": min 13.6 to 23.4 ms, median 15.6 to 28.9 ms, met on one run
-//   of four; the hub's reply: every finding median 136 to 217 ms, one finding 66 to 79 ms, 2.1 to 2.7 times,
-//   NOT met on four runs (at load 3 before them: 1.8 to 2.2 times, met on three of four).
+// Last runs, on the final code at load 26 to 29 (four runs of 20 presses; the machine is shared, so medians move):
+// - "Show 25 more": min 9.1 to 10.4 ms, median 12.0 to 13.9 ms: met on four of four (the rows by a delegate chooser,
+//   each seven items with its amount's texts made in C++; before: median 15.6 to 28.9 ms);
+// - the hub's reply to first frame: every finding median 75.7 to 83.4 ms, one finding 59.1 to 72.0 ms, 1.1 to 1.3
+//   times: met on four of four (the deck took its model before it had a width and so made every page for the first
+//   frame; now the current page alone, its neighbours once that frame is out; 1.8 to 2.7 times before);
+// - a deck turn: median 5.4 to 6.8 ms, met; a rankings tab over 1,000 customers: median 1.0 to 1.2 ms, met;
+// - the metric history to first frame: 24 months median 18.4 to 22.2 ms against 8.8 to 18.3 ms for 3: 1.2 to 2.1
+//   times, met on three of four (the 24 chips, three items each, are in the first view and are made for it).
 //   bench_customer_hub   (VELMORA_BENCH_RUNS: presses timed, 20 by default)
 #include <nlohmann/json.hpp>
 
@@ -247,8 +242,9 @@ int main(int argc, char** argv) {
     return firsts;
   };
   if (qEnvironmentVariableIsSet("VELMORA_BENCH_HUB_ONLY")) {
-    // For a profiler: the every-finding hub alone, many times.
-    for (int i = 0; i < 10; ++i) hubFrame(true);
+    // For a profiler: the every-finding hub alone ("one": the one-finding hub), many times.
+    const bool every = qgetenv("VELMORA_BENCH_HUB_ONLY") != "one";
+    for (int i = 0; i < 10; ++i) hubFrame(every);
     return 0;
   }
   const std::vector<double> one = hubFrame(false), every = hubFrame(true);
@@ -314,6 +310,11 @@ int main(int argc, char** argv) {
     }
     return firsts;
   };
+  if (qEnvironmentVariableIsSet("VELMORA_BENCH_HISTORY_ONLY")) {
+    // For a profiler: one history length alone, many times.
+    for (int i = 0; i < 10; ++i) historyFrame(qEnvironmentVariableIntValue("VELMORA_BENCH_HISTORY_ONLY"));
+    return 0;
+  }
   const std::vector<double> h3 = historyFrame(3), h24 = historyFrame(24);
   std::printf("the metric history to first frame: 24 months median %.2f ms (min %.2f), 3 months median %.2f ms (min %.2f);"
               " goal at most twice: %s\n",

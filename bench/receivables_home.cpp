@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
   v.frame();
   ReceivablesDashboardState* s = v.state();
   const int all = int(balance["answer"]["export_rows"].size());
-  std::vector<double> fiveMs, allMs, keyMs, rebuildMs;
+  std::vector<double> fiveMs, allMs, keyMs, rebuildMs, openMs, rowsMs, allFrameMs;
   for (int i = 0; i < runs; ++i) {
     QElapsedTimer t;
     t.start();
@@ -230,15 +230,21 @@ int main(int argc, char** argv) {
     v.frame();
     t.start();
     s->showBalances(false, false, true);
+    const double opened = msSince(t);
     s->read()->setRowsShown(all);
+    const double listed = msSince(t);
     v.frame();
     allMs.push_back(msSince(t));
+    openMs.push_back(opened), rowsMs.push_back(listed - opened), allFrameMs.push_back(allMs.back() - listed);
     s->takeBack();
     v.frame();
   }
   const double ratio = median(allMs) / std::max(0.001, median(fiveMs));
   std::printf("(b) balances list of %d debtors: min %.1f / median %.1f ms against 5 rows min %.1f / median %.1f ms: %.2f times "
               "(goal at most 2): %s\n", all, minOf(allMs), median(allMs), minOf(fiveMs), median(fiveMs), ratio, verdict(ratio <= 2));
+  std::printf("    of which the list opened min %.1f / median %.1f ms, every row asked for min %.1f / median %.1f ms, the frame "
+              "min %.1f / median %.1f ms\n", minOf(openMs), median(openMs), minOf(rowsMs), median(rowsMs), minOf(allFrameMs),
+              median(allFrameMs));
   s->showBalances(false, false, true);
   v.frame();
   const QString typed = u"traders"_s;

@@ -8,28 +8,53 @@ import Velmora.Final.CustomerAnalysis
 
 // The S6 card: the credit-note rate of the latest and an earlier period on one scale, the latest credit
 // notes against gross sales, the way on to the vouchers, and the worked sum in its "About" sheet.
-//   page: the CustomerAnalysisPageState; fullReport (exact amounts, the earlier vouchers).
+//   page: the CustomerAnalysisPageState; fullReport (exact amounts, the earlier vouchers); deckHeader (on the
+//   findings deck: the card carries the deck's heading and position, "" for none).
 Column {
     id: root
     property var page: null
     property bool fullReport: true
+    property bool deckHeader: false
+    property string position: ""
     readonly property var view: swipe.view
     readonly property var explanation: swipe.explanation
     objectName: "credit-note-swipe"
     width: parent ? parent.width : 0
     spacing: 12
 
-    CreditNoteSwipeState { id: swipe; page: root.page; fullReport: root.fullReport }
+    CreditNoteSwipeState { id: swipe; page: root.page; fullReport: root.fullReport; deckHeader: root.deckHeader; position: root.position }
 
     FinalComparisonDateControl {
         objectName: "credit-notes-dates"
-        visible: root.page !== null && root.page.reportDatesMain.fromYmd !== undefined
+        visible: swipe.datesMain.fromYmd !== undefined
         width: root.width
         compare: true
-        selection: root.page ? root.page.reportDatesMain : ({})
-        comparison: root.page ? root.page.reportDatesComparison : ({})
-        onMainChosen: (period) => root.page.applyReportMain(period)
-        onComparisonChosen: (period) => root.page.applyReportComparison(period)
+        selection: swipe.datesMain
+        comparison: swipe.datesComparison
+        onMainChosen: (period) => swipe.applyMain(period)
+        onComparisonChosen: (period) => swipe.applyComparison(period)
+    }
+    Item { visible: swipe.datesMain.fromYmd !== undefined; width: 1; height: 6 }
+    Item {
+        objectName: "credit-notes-deck-heading"
+        visible: root.deckHeader
+        width: root.width
+        height: visible ? Math.max(deckHeading.implicitHeight, deckPosition.implicitHeight) : 0
+        StyledText {
+            id: deckHeading
+            width: parent.width - deckPosition.implicitWidth - 8
+            role: "reportSection"
+            wrapMode: Text.Wrap
+            text: "Velmora’s Analysis"
+        }
+        StyledText {
+            id: deckPosition
+            objectName: "credit-notes-deck-position"
+            anchors.right: parent.right
+            visible: text !== ""
+            role: "reportBody"
+            text: root.position
+        }
     }
     Rectangle {
         width: root.width

@@ -161,8 +161,10 @@ Flickable {
         }
         Item { width: 1; height: 12; visible: root.hub.attentionNotice !== "" }
         Item {
+            objectName: "customer-deck-heading"
+            visible: root.hub.headingShown
             width: parent.width
-            height: Math.max(heading.implicitHeight, position.implicitHeight)
+            height: visible ? Math.max(heading.implicitHeight, position.implicitHeight) : 0
             StyledText {
                 id: heading
                 width: parent.width - position.implicitWidth - 8
@@ -179,7 +181,7 @@ Flickable {
                 text: root.hub.positionText
             }
         }
-        Item { width: 1; height: 12 }
+        Item { width: 1; height: 12; visible: root.hub.headingShown }
         StyledText {
             objectName: "customer-deck-empty"
             visible: root.hub.deckCount === 0
@@ -200,11 +202,25 @@ Flickable {
             highlightMoveDuration: OnbMotion.durationFor(280)
             boundsBehavior: Flickable.StopAtBounds
             clip: true
-            // The current page and its neighbours.
-            cacheBuffer: Math.max(0, width)
-            model: root.hub.deck
+            // The current page and, once the first frame is out, its neighbours: the first frame waits for one
+            // finding only, however many the deck holds.
+            property bool neighboursMade: false
+            cacheBuffer: neighboursMade ? Math.max(0, width) : 0
+            Connections {
+                target: deck.Window.window
+                enabled: !deck.neighboursMade
+                function onFrameSwapped() { deck.neighboursMade = true }
+            }
+            Timer {
+                interval: 100
+                running: !deck.neighboursMade
+                onTriggered: deck.neighboursMade = true
+            }
+            // Only once it has a width: a view of no width would make every page at once, each of no width.
+            model: width > 0 ? root.hub.deck : null
             // The page follows the hub's, and a turn tells the hub; no binding, so a relayout never loops.
             Component.onCompleted: currentIndex = root.hub.deckPage
+            onModelChanged: if (model) currentIndex = root.hub.deckPage
             onCurrentIndexChanged: if (root.hub.deckPage !== currentIndex) root.hub.deckPage = currentIndex
             Connections {
                 target: root.hub
@@ -253,6 +269,8 @@ Flickable {
                             visible: pageItem.modelData.readable
                             width: parent.width
                             card: pageItem.modelData.card
+                            page: root.page
+                            position: pageItem.modelData.position
                             onAbout: (paragraphs) => { aboutSheet.paragraphs = paragraphs; aboutSheet.open() }
                         }
                         HubButton {
@@ -288,20 +306,41 @@ Flickable {
             anchors.horizontalCenter: parent.horizontalCenter
             Repeater {
                 model: root.hub.deckCount
+                // A dot a finding: three items, the target's own ring for keyboard focus.
                 delegate: Item {
+                    id: dot
                     required property int index
                     readonly property bool current: index === root.hub.deckPage
+                    readonly property bool ringShown: AppFocus.fromKeyboard && activeFocus
                     objectName: "customer-deck-dot-" + index
                     width: 40; height: 40
+                    activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: "Analysis " + (index + 1)
                     Accessible.selected: current
+                    Accessible.onPressAction: deck.currentIndex = index
+                    Keys.onPressed: (event) => {
+                        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                            event.accepted = true
+                            deck.currentIndex = dot.index
+                        }
+                    }
                     Rectangle {
                         anchors.centerIn: parent
-                        width: parent.current ? 18 : 6; height: 6; radius: 3
-                        color: parent.current ? OnbPalette.accent : OnbPalette.border
+                        width: dot.ringShown ? 30 : dot.current ? 18 : 6
+                        height: dot.ringShown ? 18 : 6
+                        radius: height / 2
+                        color: dot.current ? OnbPalette.accent : OnbPalette.border
+                        border.width: dot.ringShown ? 2 : 0
+                        border.color: AppColors.focusRing
                     }
-                    VTapArea { Accessible.name: "Analysis " + (parent.index + 1); onTapped: deck.currentIndex = parent.index }
+                    MouseArea {
+                        signal tapped()
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: tapped()
+                        onTapped: deck.currentIndex = dot.index
+                    }
                 }
             }
         }

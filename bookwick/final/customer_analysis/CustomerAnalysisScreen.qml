@@ -188,7 +188,8 @@ Rectangle {
             anchors.bottom: parent.bottom
             width: parent.width
             clip: true
-            model: page.allReports
+            // Its rows are made only once the list is shown, not with the hub behind it.
+            model: page.body === CustomerAnalysisPageState.AllReports ? page.allReports : null
             header: Item {
                 width: ListView.view ? ListView.view.width : 0
                 height: page.allReports.count === 0 ? none.implicitHeight + 32 : 0

@@ -120,16 +120,30 @@ Rectangle {
                 spacing: 12
                 Repeater {
                     model: history.months
+                    // A chip is three items, all in the first view however many months there are: its own
+                    // border carries the keyboard focus ring.
                     delegate: Rectangle {
                         id: chip
                         required property var row
+                        readonly property bool ringShown: AppFocus.fromKeyboard && activeFocus
                         objectName: "month-chip-" + row.index
                         width: chipText.implicitWidth + 24
                         height: Math.max(36, chipText.implicitHeight + 12)
                         radius: height / 2
                         color: row.selected ? OnbPalette.accent : "transparent"
-                        border.color: row.selected ? OnbPalette.accent : OnbPalette.border
+                        border.width: ringShown ? 2 : 1
+                        border.color: ringShown ? AppColors.focusRing : row.selected ? OnbPalette.accent : OnbPalette.border
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.Button
+                        Accessible.name: row.label
                         Accessible.selected: row.selected
+                        Accessible.onPressAction: history.select(row.index)
+                        Keys.onPressed: (event) => {
+                            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                                event.accepted = true
+                                history.select(chip.row.index)
+                            }
+                        }
                         VText {
                             id: chipText
                             anchors.centerIn: parent
@@ -137,7 +151,13 @@ Rectangle {
                             color: chip.row.selected ? OnbPalette.card : screen.bodyStyle.color
                             text: chip.row.label
                         }
-                        VTapArea { Accessible.name: chip.row.label; onTapped: history.select(chip.row.index) }
+                        MouseArea {
+                            signal tapped()
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: tapped()
+                            onTapped: history.select(chip.row.index)
+                        }
                     }
                 }
             }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt.labs.qmlmodels
 import Velmora
 import Velmora.Report
 import Velmora.QbKit
@@ -131,107 +132,126 @@ Rectangle {
             role: "caption"; tint: OnbPalette.muted; wrapMode: Text.Wrap; text: mr.reason
         }
     }
-    // One row of the evidence: a bill or receipt, a caption, a heading, a made-up line, the progress bar or
-    // the "more" button; only the parts of its kind are made.
-    component EntryRow: Loader {
-        id: er
-        required property var row
-        width: parent ? parent.width : 0
-        objectName: row.rowKey || ""
-        sourceComponent: row.kind === "bill" || row.kind === "receipt" ? voucherRow
-                       : row.kind === "caption" ? captionRow
-                       : row.kind === "heading" ? headingRow
-                       : row.kind === "madeUp" ? madeUpRow
-                       : row.kind === "more" ? moreRow : progressRow
+    // The rows of the evidence, each made as its kind: a bill or receipt, a caption, a heading, a made-up line,
+    // the "more" button or the progress bar; the chooser picks the delegate, so a row is no loader over it.
+    DelegateChooser {
+        id: entryRows
+        role: "kind"
+        DelegateChoice { roleValue: "bill"; VoucherRow {} }
+        DelegateChoice { roleValue: "receipt"; VoucherRow {} }
+        DelegateChoice { roleValue: "caption"; CaptionRow {} }
+        DelegateChoice { roleValue: "heading"; HeadingRow {} }
+        DelegateChoice { roleValue: "madeUp"; MadeUpRow {} }
+        DelegateChoice { roleValue: "more"; MoreRow {} }
+        DelegateChoice { ProgressRow {} }
     }
-    // Made 25 at a time by "Show 25 more": plain texts in styles worked out once for the screen, the money
-    // from the kit's markup, and "Not available" only on a row without an amount.
+    // Made 25 at a time by "Show 25 more": plain texts in styles worked out once for the screen, the amount's
+    // texts made in C++ with the row, and "Not available" only on a row without an amount.
     readonly property var rowNameStyle: OnbPalette.style("reportName", OnbPalette.context, OnbPalette.accent)
     readonly property var rowCaptionStyle: OnbPalette.style("caption", OnbPalette.context)
     readonly property var rowMoneyStyle: OnbPalette.metric(OnbPalette.context, undefined, 14.5)
-    Component {
-        id: voucherRow
-        Item {
-            id: vr
-            readonly property var row: parent ? parent.row : ({})
-            width: parent ? parent.width : 0
-            height: Math.max(48, vrTitle.implicitHeight + vrSub.implicitHeight + 12)
-            VText {
-                id: vrTitle
-                y: (vr.height - implicitHeight - vrSub.implicitHeight) / 2
-                width: vr.width - trail.width - 12
-                font: screen.rowNameStyle.font; color: screen.rowNameStyle.color
-                elide: Text.ElideRight; text: vr.row.title || ""
-            }
-            VText {
-                id: vrSub
-                anchors.top: vrTitle.bottom
-                width: vrTitle.width
-                font: screen.rowCaptionStyle.font; color: screen.rowCaptionStyle.color
-                wrapMode: Text.Wrap; text: vr.row.subtitle || ""
-            }
-            // The kit's money markup, or "Not available", in one text.
-            Text {
-                id: trail
-                readonly property bool known: vr.row.known === true
-                objectName: known ? "customerMoneyText" : ""
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                textFormat: known ? Text.RichText : Text.PlainText
-                font: known ? screen.rowMoneyStyle.font : screen.rowCaptionStyle.font
-                color: known ? screen.rowMoneyStyle.color : screen.rowCaptionStyle.color
-                lineHeight: known ? 1.3 : 1
-                horizontalAlignment: Text.AlignRight
-                text: known ? CustomerKit.moneyMarkup(vr.row.amount, "", "", false, true, screen.rowMoneyStyle.font.pixelSize,
-                                                      screen.rowCaptionStyle.font.pixelSize, screen.rowCaptionStyle.color)
-                            : "Not available"
-            }
-            VTapArea {
-                anchors.fill: parent
-                // The row is read as one: its title and its amount.
-                Accessible.name: (vr.row.title || "") + ", " + (trail.known ? CustomerKit.money(vr.row.amount, "", "", false, true).spoken : trail.text)
-                onTapped: vr.row.kind === "bill" ? viewState.openBill(vr.row.guid) : viewState.openReceipt(vr.row.guid)
+    readonly property font rowPaiseFont: Qt.font({ family: rowMoneyStyle.font.family, weight: rowMoneyStyle.font.weight,
+                                                   pixelSize: Math.round(rowMoneyStyle.font.pixelSize * 0.7) })
+    // Six items a row: two lines at the left, the amount (its paise smaller) or "Not available" at the right, and
+    // the row's own press and keyboard focus ring.
+    component VoucherRow: Item {
+        id: vr
+        required property var row
+        readonly property bool known: row.known === true
+        readonly property bool ringShown: AppFocus.fromKeyboard && activeFocus
+        objectName: row.rowKey || ""
+        width: parent ? parent.width : 0
+        height: Math.max(48, vrTitle.implicitHeight + vrSub.implicitHeight + 12)
+        activeFocusOnTab: true
+        // The row is read as one: its title and its amount.
+        Accessible.role: Accessible.Button
+        Accessible.name: (row.title || "") + ", " + (known ? row.spoken || "" : "Not available")
+        Accessible.onPressAction: vr.open()
+        Keys.onPressed: (event) => {
+            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                event.accepted = true
+                vr.open()
             }
         }
-    }
-    Component {
-        id: captionRow
-        StyledText {
-            readonly property var row: parent ? parent.row : ({})
-            width: parent ? parent.width : 0
-            role: "caption"; wrapMode: Text.Wrap
-            tint: row.muted ? OnbPalette.muted : undefined; text: row.text || ""
+        function open() { row.kind === "bill" ? viewState.openBill(row.guid) : viewState.openReceipt(row.guid) }
+        VText {
+            id: vrTitle
+            y: (vr.height - implicitHeight - vrSub.implicitHeight) / 2
+            width: vr.width - trailMain.implicitWidth - trailPaise.implicitWidth - 12
+            font: screen.rowNameStyle.font; color: screen.rowNameStyle.color
+            elide: Text.ElideRight; text: vr.row.title || ""
+        }
+        VText {
+            id: vrSub
+            anchors.top: vrTitle.bottom
+            width: vrTitle.width
+            font: screen.rowCaptionStyle.font; color: screen.rowCaptionStyle.color
+            wrapMode: Text.Wrap; text: vr.row.subtitle || ""
+        }
+        VText {
+            id: trailMain
+            objectName: vr.known ? "customerMoneyText" : ""
+            x: vr.width - implicitWidth - trailPaise.implicitWidth
+            anchors.verticalCenter: parent.verticalCenter
+            font: vr.known ? screen.rowMoneyStyle.font : screen.rowCaptionStyle.font
+            color: vr.known ? screen.rowMoneyStyle.color : screen.rowCaptionStyle.color
+            text: vr.known ? vr.row.main || "" : "Not available"
+        }
+        VText {
+            id: trailPaise
+            anchors.left: trailMain.right
+            anchors.baseline: trailMain.baseline
+            font: screen.rowPaiseFont; color: screen.rowMoneyStyle.color
+            text: vr.known ? vr.row.paise || "" : ""
+        }
+        MouseArea {
+            signal tapped()
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: tapped()
+            onTapped: vr.open()
+        }
+        Rectangle {
+            visible: vr.ringShown
+            anchors.fill: parent
+            color: "transparent"
+            border.width: 2
+            border.color: AppColors.focusRing
+            radius: 4
         }
     }
-    Component {
-        id: headingRow
-        Column {
-            readonly property var row: parent ? parent.row : ({})
-            width: parent ? parent.width : 0
-            spacing: 8; topPadding: 6
-            Thin {}
-            StyledText { role: "labelStrong"; text: parent.row.text || "" }
-        }
+    component CaptionRow: StyledText {
+        required property var row
+        objectName: row.rowKey || ""
+        width: parent ? parent.width : 0
+        role: "caption"; wrapMode: Text.Wrap
+        tint: row.muted ? OnbPalette.muted : undefined; text: row.text || ""
     }
-    Component {
-        id: madeUpRow
-        MoneyRow {
-            readonly property var row: parent ? parent.row : ({})
-            label: row.label || ""; strong: row.strong === true; amount: row.amount
-        }
+    component HeadingRow: Column {
+        id: hr
+        required property var row
+        objectName: row.rowKey || ""
+        width: parent ? parent.width : 0
+        spacing: 8; topPadding: 6
+        Thin {}
+        StyledText { role: "labelStrong"; text: hr.row.text || "" }
     }
-    Component {
-        id: moreRow
-        Chevron {
-            readonly property var row: parent ? parent.row : ({})
-            objectName: "customer-summary-more"
-            text: row.text || ""; open: false
-            onClicked: viewState.showMore()
-        }
+    component MadeUpRow: MoneyRow {
+        required property var row
+        objectName: row.rowKey || ""
+        label: row.label || ""; strong: row.strong === true; amount: row.amount
     }
-    Component {
-        id: progressRow
-        ProgressBar { width: parent ? parent.width : 0; indeterminate: true }
+    component MoreRow: Chevron {
+        required property var row
+        objectName: "customer-summary-more"
+        text: row.text || ""; open: false
+        onClicked: viewState.showMore()
+    }
+    component ProgressRow: ProgressBar {
+        required property var row
+        objectName: row.rowKey || ""
+        width: parent ? parent.width : 0
+        indeterminate: true
     }
     component HeroPeriod: Column {
         id: hp
@@ -411,7 +431,7 @@ Rectangle {
                         }
                         Repeater {
                             model: viewState.evidence
-                            delegate: EntryRow {}
+                            delegate: entryRows
                         }
                     }
                     Chevron {

@@ -9,10 +9,13 @@ import Velmora.Final.CustomerAnalysis
 
 // One finding of the deck as its concern card: the card its state chose, drawn from the face the state worked
 // out (texts, figures and fills); taps go back to the state.
-//   card: a HubCardState. about(paragraphs): the finding's information sheet.
+//   card: a HubCardState; page: the analysis page (S6's card reads and re-reads its report there); position:
+//   the deck position S6's card shows. about(paragraphs): the finding's information sheet.
 Item {
     id: root
     property var card: null
+    property var page: null
+    property string position: ""
     signal about(var paragraphs)
     readonly property var f: card ? card.face : ({})
     readonly property int kind: card ? card.kind : HubCardState.Generic
@@ -41,6 +44,7 @@ Item {
             case HubCardState.Ageing: return ageingCard
             case HubCardState.PaymentSpeed: return speedCard
             case HubCardState.TradedMargin: return marginCard
+            case HubCardState.CreditNotes: return creditNoteCard
             default: return genericCard
             }
         }
@@ -104,6 +108,17 @@ Item {
         width: root.width - 32
         topPadding: 16
         bottomPadding: 16
+    }
+
+    Component {
+        id: creditNoteCard
+        CreditNoteSwipe {
+            width: root.width
+            page: root.page
+            fullReport: false
+            deckHeader: true
+            position: root.position
+        }
     }
 
     Component {

@@ -43,18 +43,19 @@ QStringList relatedOf(const Json& reply, const QString& id) {
   return it == related.end() ? QStringList() : idList(&*it);
 }
 
-// Reports by id in the reply's order: a later report of an id already seen takes that place.
-std::vector<Json> orderedReports(const std::vector<Json>& reports) {
-  std::vector<Json> out;
+// Reports by id in the reply's order: a later report of an id already seen takes that place. The reports stay
+// the page's own (one of them can rank every customer of the books).
+std::vector<const Json*> orderedReports(const std::vector<Json>& reports) {
+  std::vector<const Json*> out;
   std::map<QString, size_t> at;
   for (const Json& r : reports) {
     const QString id = ca::text(r, "id");
     if (const auto it = at.find(id); it != at.end()) {
-      out[it->second] = r;
+      out[it->second] = &r;
       continue;
     }
     at.emplace(id, out.size());
-    out.push_back(r);
+    out.push_back(&r);
   }
   return out;
 }
@@ -132,13 +133,13 @@ QSet<QString> shownIds(const Json& reply) {
   return shown;
 }
 
-std::vector<Json> reportRows(const Json& reply, const std::vector<Json>& reportsInOrder) {
+std::vector<Json> reportRows(const Json& reply, const std::vector<const Json*>& reportsInOrder) {
   const QSet<QString> shown = shownIds(reply);
   std::vector<Json> rows;
-  for (const Json& r : reportsInOrder) {
-    const QString id = ca::text(r, "id");
+  for (const Json* r : reportsInOrder) {
+    const QString id = ca::text(*r, "id");
     if (shown.contains(id) || id == u"customer.payment_speed" || isRoutineFinding(id)) continue;
-    rows.push_back(r);
+    rows.push_back(*r);
   }
   for (const Json& r : ca::maps(reply, "routine_reports")) {
     const QString id = ca::text(r, "id");
@@ -166,9 +167,12 @@ const Json& CustomerAnalysisHubState::reply() const {
   return r && r->is_object() ? *r : empty;
 }
 
+const std::map<QString, Json>& CustomerAnalysisHubState::byId() const { return page_->reportsById(); }
+
 const Json* CustomerAnalysisHubState::reportOf(const QString& id) const {
-  const auto it = byId_.find(id);
-  return it == byId_.end() ? nullptr : &it->second;
+  const auto& all = byId();
+  const auto it = all.find(id);
+  return it == all.end() ? nullptr : &it->second;
 }
 
 void CustomerAnalysisHubState::rebuild(bool reset) {
@@ -177,10 +181,9 @@ void CustomerAnalysisHubState::rebuild(bool reset) {
     visibleRows_ = 5;
     cardHeights_.clear();
   }
-  // Read once a rebuild: every property of the hub looks reports up by id (a later report of an id wins).
+  // The page works its reports out once a reply and report read; every property of the hub looks them up by id
+  // there (a later report of an id wins).
   const std::vector<Json>& reports = page_->reports();
-  byId_.clear();
-  for (const Json& r : reports) byId_[ca::text(r, "id")] = r;
   deck_.clear();
   for (const QString& d : deckOf(reply())) deck_.push_back(d);
   if (deckPage_ >= int(deck_.size())) deckPage_ = std::max(0, int(deck_.size()) - 1);
@@ -212,7 +215,7 @@ void CustomerAnalysisHubState::setDeckPage(int page) {
   if (page == deckPage_) return;
   deckPage_ = page;
   // Only the traded margin cares which page is in view: it asks its question then.
-  const auto& byId = byId_;
+  const auto& byId = this->byId();
   for (const auto& [id, card] : cards_)
     if (card->kind() == HubCardState::Kind::TradedMargin)
       if (const auto r = byId.find(id); r != byId.end())
@@ -313,9 +316,12 @@ qreal CustomerAnalysisHubState::deckHeight() const {
 }
 
 QVariantList CustomerAnalysisHubState::deckRows() const {
-  const auto& byId = byId_;
+  const auto& byId = this->byId();
   QVariantList out;
+  int index = 0;
   for (const QString& d : deck_) {
+    const QString position = deck_.size() < 2 ? QString()
+                                              : QString::number(++index) + QStringLiteral(" / ") + QString::number(deck_.size());
     const QString e = hub::effectiveId(d, byId);
     const auto it = byId.find(d);
     QVariantList related;
@@ -358,13 +364,14 @@ QVariantList CustomerAnalysisHubState::deckRows() const {
                               {QStringLiteral("actionShown"), it != byId.end() && d != u"S3" && d != u"S6"},
                               {QStringLiteral("actionLabel"), hub::deckActionLabel(d, e)},
                               {QStringLiteral("related"), related},
+                              {QStringLiteral("position"), position},
                               {QStringLiteral("card"), QVariant::fromValue(card)}});
   }
   return out;
 }
 
 QVariantList CustomerAnalysisHubState::contextRows() const {
-  const auto& byId = byId_;
+  const auto& byId = this->byId();
   QVariantList out;
   for (const QString& id : contextOf(reply()))
     if (byId.count(id))
@@ -419,7 +426,7 @@ void CustomerAnalysisHubState::deckAction(int index) {
                           {"velmora_payment", true}});
     return;
   }
-  openReport(hub::effectiveId(d, byId_), d == u"S5");
+  openReport(hub::effectiveId(d, byId()), d == u"S5");
 }
 
 void CustomerAnalysisHubState::openLink(const QString& id) {

@@ -30,7 +30,7 @@ QString reportLabel(const QString& id, const std::map<QString, Json>& reportsByI
 QSet<QString> shownIds(const Json& reply);
 // The "Reports" list: reports not shown and not routine findings, then the routine reports (never the summary
 // or the dues; the traded margin even when it is on the deck).
-std::vector<Json> reportRows(const Json& reply, const std::vector<Json>& reportsInOrder);
+std::vector<Json> reportRows(const Json& reply, const std::vector<const Json*>& reportsInOrder);
 
 }  // namespace customer_hub
 
@@ -48,6 +48,8 @@ class CustomerAnalysisHubState : public QObject {
   Q_PROPERTY(bool currentLoading READ currentLoading NOTIFY hubChanged)
   Q_PROPERTY(QString currentError READ currentError NOTIFY hubChanged)
   Q_PROPERTY(QString positionText READ positionText NOTIFY hubChanged)
+  // The "Velmora’s Analysis" row above the deck: not while S6 is current (its card heads itself).
+  Q_PROPERTY(bool headingShown READ headingShown NOTIFY hubChanged)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY hubChanged)
   Q_PROPERTY(QString attentionNotice READ attentionNotice NOTIFY hubChanged)
   Q_PROPERTY(qreal deckHeight READ deckHeight NOTIFY deckHeightChanged)
@@ -58,7 +60,8 @@ class CustomerAnalysisHubState : public QObject {
   Q_PROPERTY(QVariantMap findingDatesComparison READ findingDatesComparison NOTIFY deckPageChanged)
   // The customer's metric tiles the host hands in, or none; set with the page's inputs, which rebuild the hub.
   Q_PROPERTY(QObject* metrics READ metrics NOTIFY deckPageChanged)
-  // Each {key, id, effectiveId, readable, actionShown, actionLabel, related [{key, id, text}], card}.
+  // Each {key, id, effectiveId, readable, actionShown, actionLabel, related [{key, id, text}], card, position
+  // (the page's "2 / 5", "" in a deck of one)}.
   Q_PROPERTY(KeyedListModelBase* deck READ deckModel CONSTANT)
   // Each {key, id, text}.
   Q_PROPERTY(KeyedListModelBase* context READ contextModel CONSTANT)
@@ -84,6 +87,7 @@ class CustomerAnalysisHubState : public QObject {
   bool currentLoading() const;
   QString currentError() const;
   QString positionText() const;
+  bool headingShown() const { return currentId() != u"S6"; }
   QString emptyText() const;
   QString attentionNotice() const;
   qreal deckHeight() const;
@@ -132,6 +136,7 @@ class CustomerAnalysisHubState : public QObject {
 
  private:
   const Json& reply() const;
+  const std::map<QString, Json>& byId() const;
   const Json* reportOf(const QString& id) const;
   void refreshModels();
   void applyFindingDates(const QString& from, const QString& to, std::optional<std::pair<QString, QString>> compare);
@@ -143,7 +148,6 @@ class CustomerAnalysisHubState : public QObject {
   int visibleRows_ = 5;
   std::map<QString, qreal> cardHeights_;
   std::map<QString, HubCardState*> cards_;
-  std::map<QString, Json> byId_;
   double textScale_ = 1;
   bool dark_ = false;
   AnalysisRowModel* deckModel_;

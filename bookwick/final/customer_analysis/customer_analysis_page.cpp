@@ -87,8 +87,10 @@ CustomerAnalysisPageState::CustomerAnalysisPageState(QObject* parent)
     const Json& chart = ca::map(*report, "chart");
     chart_.setChart(std::shared_ptr<const Json>(report, &chart), std::move(o));
   });
-  connect(this, &CustomerAnalysisPageState::allReportsChanged, this,
-          [this] { setModelRows(allReportsModel_, allReports()); });
+  // The list is made while it is shown (the hub's reply can hold many reports behind it).
+  connect(this, &CustomerAnalysisPageState::allReportsChanged, this, [this] {
+    if (body() == Body::AllReports) setModelRows(allReportsModel_, allReports());
+  });
 }
 
 CustomerAnalysisPageState::~CustomerAnalysisPageState() = default;
@@ -530,6 +532,7 @@ void CustomerAnalysisPageState::choosePeriod() {
 void CustomerAnalysisPageState::showAllReports(bool shown) {
   if (shown == allReportsOpen_ || in_.reportId) return;
   allReportsOpen_ = shown;
+  Q_EMIT allReportsChanged();
   Q_EMIT pageChanged();
 }
 

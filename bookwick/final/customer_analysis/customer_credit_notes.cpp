@@ -5,6 +5,8 @@
 #include "core/log.h"
 #include "final/customer_analysis/customer_analysis_page.h"
 #include "final/customer_analysis/customer_analysis_reading.h"
+#include "final/customer_analysis/customer_report_dates.h"
+#include "kits/final_shared/final_date_control.h"
 #include "kits/base/navigator.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
@@ -329,8 +331,55 @@ QString CreditNoteSwipeState::errorText() const {
   return page_ ? page_->errorOf(QStringLiteral("S6")).value_or(QString()) : QString();
 }
 
+namespace {
+QVariantMap rangeOf(const QString& from, const QString& to) {
+  if (from.isEmpty() || to.isEmpty()) return {};
+  FinalDateSelection s;
+  s.fromYmd = from;
+  s.toYmd = to;
+  return finalSelectionToMap(s);
+}
+}  // namespace
+
+QVariantMap CreditNoteSwipeState::datesMain() const {
+  const Json r = report();
+  const Json& sel = ca::map(r, "selections");
+  return rangeOf(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
+}
+
+QVariantMap CreditNoteSwipeState::datesComparison() const {
+  const Json r = report();
+  const Json& sel = ca::map(r, "selections");
+  return rangeOf(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
+}
+
+void CreditNoteSwipeState::applyDates(const QString& from, const QString& to,
+                                      std::optional<std::pair<QString, QString>> compare) {
+  const Json r = report();
+  if (!page_ || r.empty()) return;
+  if (const std::optional<Json> request = customer_report_dates::customDatesRequest(r, from, to, compare))
+    launchAndLog(page_->changeSalesPeriod(r, *request), QStringLiteral("[CUSTOMER ANALYSIS] "));
+}
+
+void CreditNoteSwipeState::applyMain(const QVariantMap& period) {
+  const QVariantMap cmp = datesComparison();
+  std::optional<std::pair<QString, QString>> compare;
+  if (!cmp.isEmpty())
+    compare = std::pair{cmp.value(QStringLiteral("fromYmd")).toString(), cmp.value(QStringLiteral("toYmd")).toString()};
+  applyDates(period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString(), compare);
+}
+
+void CreditNoteSwipeState::applyComparison(const QVariantMap& period) {
+  const QVariantMap main = datesMain();
+  applyDates(main.value(QStringLiteral("fromYmd")).toString(), main.value(QStringLiteral("toYmd")).toString(),
+             std::pair{period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString()});
+}
+
 void CreditNoteSwipeState::retry() {
-  if (page_) page_->retryPeriod();
+  const Json r = report();
+  if (!page_ || r.empty()) return;
+  if (const std::optional<Json> request = page_->periodRequestOf(QStringLiteral("S6")))
+    launchAndLog(page_->changeSalesPeriod(r, *request), QStringLiteral("[CUSTOMER ANALYSIS] "));
 }
 
 void CreditNoteSwipeState::openVouchers(const QString& side) {

@@ -70,6 +70,12 @@ class CreditNoteSwipeState : public QObject {
   QML_ELEMENT
   Q_PROPERTY(CustomerAnalysisPageState* page READ page WRITE setPage NOTIFY pageSet)
   Q_PROPERTY(bool fullReport MEMBER fullReport_ NOTIFY reportChanged)
+  // On the findings deck: the card heads itself "Velmora’s Analysis" with the deck position ("" for none).
+  Q_PROPERTY(bool deckHeader MEMBER deckHeader_ NOTIFY lookChanged)
+  Q_PROPERTY(QString position MEMBER position_ NOTIFY lookChanged)
+  // S6's own period and comparison ({} without dates), changed in place through the page's period read.
+  Q_PROPERTY(QVariantMap datesMain READ datesMain NOTIFY reportChanged)
+  Q_PROPERTY(QVariantMap datesComparison READ datesComparison NOTIFY reportChanged)
   Q_PROPERTY(QVariantMap view READ view NOTIFY reportChanged)
   Q_PROPERTY(QVariantMap explanation READ explanation NOTIFY reportChanged)
   // The sheet's further texts under "Read more": each information text once, then the field notes.
@@ -87,21 +93,32 @@ class CreditNoteSwipeState : public QObject {
   bool loading() const;
   QString errorText() const;
   Json report() const;
+  QVariantMap datesMain() const;
+  QVariantMap datesComparison() const;
   // How the vouchers screen is opened (the navigator; tests take it).
   static std::function<void(QString id, QVariantMap properties)>& openScreen();
 
   // "current" or "prior": the credit-note vouchers of that period.
   Q_INVOKABLE void openVouchers(const QString& side);
+  // S6's last period request sent again (nothing when none was sent).
   Q_INVOKABLE void retry();
+  // A period picked in S6's own control: a changed range reads S6 again, the same dates do nothing.
+  Q_INVOKABLE void applyMain(const QVariantMap& period);
+  Q_INVOKABLE void applyComparison(const QVariantMap& period);
 
  Q_SIGNALS:
   void pageSet();
   void reportChanged();
+  void lookChanged();
 
  private:
+  void applyDates(const QString& from, const QString& to, std::optional<std::pair<QString, QString>> compare);
+
   QPointer<CustomerAnalysisPageState> page_;
   QMetaObject::Connection pageLink_;
   bool fullReport_ = true;
+  bool deckHeader_ = false;
+  QString position_;
 };
 
 // One credit-note period's vouchers.

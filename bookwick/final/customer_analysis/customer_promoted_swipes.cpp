@@ -70,6 +70,7 @@ Kind kindOf(const Json& f) {
   if (id == u"customer.recent_sales_orders") return Kind::Orders;
   if (id == u"customer.ageing") return Kind::Ageing;
   if (id == u"I6") return Kind::Movement;
+  if (id == u"S6") return Kind::CreditNotes;
   if (id == u"S3" && ca::text(ca::map(f, "chart"), "kind") == u"buying_timeline") return Kind::Rhythm;
   if (id == u"S9") return Kind::Trend;
   if (id == u"S5") return Kind::Share;
@@ -370,6 +371,14 @@ QVariantMap HubCardState::finding() const {
 
 void HubCardState::setFinding(const Json& finding, bool hubDrawn, bool current, CustomerTradedMarginConcernState::Ask ask,
                               double textScale, bool dark) {
+  // The hub hands every card over again on each rebuild: a finding read as before, in the same look, keeps its
+  // face (a rankings finding holds every customer of the books).
+  const Look look{hubDrawn, current, textScale, dark};
+  if (look_ && *look_ == look && finding.is_object() && finding == finding_) {
+    if (kind_ == Kind::TradedMargin) margin_.setValues(ca::map(finding_, "selections"), current, std::move(ask));
+    return;
+  }
+  look_ = look;
   finding_ = finding.is_object() ? finding : Json::object();
   kind_ = Kind(int(hub_cards::kindOf(finding_)));
   // The hub draws the ageing and a sales finding with its performance map itself; any other S1 is generic.

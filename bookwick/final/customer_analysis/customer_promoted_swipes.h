@@ -25,6 +25,7 @@ enum class Kind {
   Ageing,         // customer.ageing
   PaymentSpeed,   // customer.payment_speed
   TradedMargin,   // stock.customer_traded_margin
+  CreditNotes,    // S6: the credit-note comparison, drawn by the hub as the deck's own card
 };
 
 // The card of a deck finding; `hubDraws` is the hub's own choice (S1 with a performance map, the ageing).
@@ -84,7 +85,7 @@ class HubCardState : public QObject {
 
  public:
   enum class Kind { Generic, Sales, Trend, Rhythm, ItemGraph, Share, Rankings, Movement, Orders, Overdue,
-                    Concentration, Ageing, PaymentSpeed, TradedMargin };
+                    Concentration, Ageing, PaymentSpeed, TradedMargin, CreditNotes };
   Q_ENUM(Kind)
   explicit HubCardState(QObject* parent = nullptr);
 
@@ -111,6 +112,13 @@ class HubCardState : public QObject {
   void band(const QString& key);
 
  private:
+  struct Look {
+    bool hubDrawn, current;
+    double textScale;
+    bool dark;
+    bool operator==(const Look&) const = default;
+  };
+  std::optional<Look> look_;
   Json finding_ = Json::object();
   Kind kind_ = Kind::Generic;
   QVariantMap face_;

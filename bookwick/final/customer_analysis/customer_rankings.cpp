@@ -21,9 +21,16 @@ bool dense(int measures, double textScale) { return measures >= 3 && 16 * textSc
 bool stacked(double textScale) { return 16 * textScale > 24 + 1e-9; }
 
 QVariantMap cardFace(const Json& report, double textScale) {
-  const std::vector<Json> measures = ca::maps(report, "measures");
+  // Read in place: each measure ranks every customer of the books.
+  const Json* all = ca::at(report, "measures");
+  static const Json none = Json::array();
+  const Json& measures = all && all->is_array() ? *all : none;
   QVariantList out;
-  for (const Json& m : measures) {
+  int count = 0;
+  static const Json empty = Json::object();
+  for (const Json& e : measures) {
+    const Json& m = e.is_object() ? e : empty;
+    ++count;
     const Json& sel = ca::map(m, "selected");
     const std::optional<double> amount = ca::number(ca::at(sel, "amount"));
     const Json* partial = ca::at(sel, "partial");
@@ -37,7 +44,7 @@ QVariantMap cardFace(const Json& report, double textScale) {
                               {QStringLiteral("partial"), partial && partial->is_boolean() && partial->get<bool>()}});
   }
   return {{QStringLiteral("headline"), ca::text(report, "headline")},
-          {QStringLiteral("dense"), dense(int(measures.size()), textScale)},
+          {QStringLiteral("dense"), dense(count, textScale)},
           {QStringLiteral("stacked"), stacked(textScale)},
           {QStringLiteral("measures"), out}};
 }

@@ -1,4 +1,5 @@
 #include "final/customer_analysis/customer_summary_screen.h"
+#include "final/customer_analysis/kit/customer_ledger_money.h"
 
 #include "final/customer_analysis/customer_analysis_metrics.h"
 
@@ -224,7 +225,7 @@ CustomerSummaryServices CustomerSummaryServices::defaults() {
 CustomerSummaryState::CustomerSummaryState(QObject* parent)
     : ScreenState(parent), chart_(new AnalysisChartState(this)), related_(analysisRowModel(this)) {
   for (auto*& m : models_)
-    m = new KeyedListModel<SummaryRow>({{"rowKey", &SummaryRow::key}, {"row", &SummaryRow::row}},
+    m = new KeyedListModel<SummaryRow>({{"rowKey", &SummaryRow::key}, {"kind", &SummaryRow::kind}, {"row", &SummaryRow::row}},
                                        [](const SummaryRow& r) { return r.key; }, this);
   setLogPrefix(u"[CUSTOMER SUMMARY] "_qs);
   connect(chart_, &AnalysisChartState::opened, this, [this](const QString& key) { select(key); });
@@ -417,6 +418,17 @@ QVariantList CustomerSummaryState::seriesCards() const {
 
 namespace {
 QVariant amountValue(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
+
+// An evidence row's amount with its exact texts made once here (the main part, the paise drawn smaller, the
+// spoken form), so a row of the view is plain texts.
+QVariantMap withMoney(QVariantMap row, const std::optional<double>& a) {
+  const CustomerMoneyParts p = CustomerLedgerMoney::parts(a, QString(), QString(), false, true);
+  row.insert(u"amount"_qs, amountValue(a));
+  row.insert(u"main"_qs, p.main);
+  row.insert(u"paise"_qs, p.paise);
+  row.insert(u"spoken"_qs, p.spoken);
+  return row;
+}
 }  // namespace
 
 QVariantList CustomerSummaryState::hero() const {
@@ -611,7 +623,7 @@ std::vector<SummaryRow> CustomerSummaryState::rowsOf(const QVariantList& list, c
       QString key = m.value(QString::fromLatin1(keyName)).toString();
       if (key.isEmpty()) key = m.value(u"kind"_qs).toString();
       const int n = seen[key]++;
-      rows.push_back({n ? key + u'#' + QString::number(n) : key, m});
+      rows.push_back({n ? key + u'#' + QString::number(n) : key, m.value(u"kind"_qs).toString(), m});
     }
     return rows;
 }
@@ -644,13 +656,13 @@ QVariantList CustomerSummaryState::receiptRows(const Json& e) {
       const QString why = ca::text(r, "reason");
       subtitle += u" · "_qs + (why.isEmpty() ? u"amount not available"_qs : why);
     }
-    return QVariantMap{{u"kind"_qs, u"receipt"_qs},
-                       {u"rowKey"_qs, u"customer-summary-receipt-"_qs + ca::text(r, "voucher_guid")},
-                       {u"guid"_qs, ca::text(r, "voucher_guid")},
-                       {u"title"_qs, ca::text(r, "voucher_number")},
-                       {u"subtitle"_qs, subtitle},
-                       {u"known"_qs, a.has_value()},
-                       {u"amount"_qs, amountValue(a)}};
+    return withMoney(QVariantMap{{u"kind"_qs, u"receipt"_qs},
+                                 {u"rowKey"_qs, u"customer-summary-receipt-"_qs + ca::text(r, "voucher_guid")},
+                                 {u"guid"_qs, ca::text(r, "voucher_guid")},
+                                 {u"title"_qs, ca::text(r, "voucher_number")},
+                                 {u"subtitle"_qs, subtitle},
+                                 {u"known"_qs, a.has_value()}},
+                     a);
   });
   return out;
 }
@@ -659,13 +671,13 @@ QVariantList CustomerSummaryState::evidenceOf(const Json& e) {
   QVariantList out;
   const auto bill = [this](const Json& r) {
     const std::optional<double> a = ca::number(ca::at(r, series_ == u"pair" ? "invoice_value" : "net_sales"));
-    return QVariantMap{{u"kind"_qs, u"bill"_qs},
-                       {u"rowKey"_qs, u"customer-summary-voucher-"_qs + ca::text(r, "voucher_guid")},
-                       {u"guid"_qs, ca::text(r, "voucher_guid")},
-                       {u"title"_qs, ca::text(r, "voucher_number")},
-                       {u"subtitle"_qs, OnbFmt::date(ca::text(r, "ymd")) + u" · "_qs + ca::text(r, "voucher_type")},
-                       {u"known"_qs, true},
-                       {u"amount"_qs, amountValue(a)}};
+    return withMoney(QVariantMap{{u"kind"_qs, u"bill"_qs},
+                                 {u"rowKey"_qs, u"customer-summary-voucher-"_qs + ca::text(r, "voucher_guid")},
+                                 {u"guid"_qs, ca::text(r, "voucher_guid")},
+                                 {u"title"_qs, ca::text(r, "voucher_number")},
+                                 {u"subtitle"_qs, OnbFmt::date(ca::text(r, "ymd")) + u" · "_qs + ca::text(r, "voucher_type")},
+                                 {u"known"_qs, true}},
+                     a);
   };
   if (series_ == u"receipts") return receiptRows(e);
   if (series_ == u"adjustments") {

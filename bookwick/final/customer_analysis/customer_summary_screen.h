@@ -71,6 +71,7 @@ bool drillEchoes(const Json& drill, const Json& reply);
 // One row of the page's lists: its key and what the view reads of it.
 struct SummaryRow {
   QString key;
+  QString kind;  // the row's `kind`: the view picks the row's delegate by it
   QVariantMap row;
   bool operator==(const SummaryRow&) const = default;
 };

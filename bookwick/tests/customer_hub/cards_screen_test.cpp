@@ -2,6 +2,7 @@
 // to, the ageing band and a deck action followed, the rankings screen, the tiles and the balance history opened
 // from a tile, the overdue bills of a month; no QML warning, contrast kept; screenshots light and dark.
 #include "final/customer_analysis/customer_analysis_hub.h"
+#include "final/customer_analysis/customer_credit_notes.h"
 #include "final/customer_analysis/customer_analysis_screen.h"
 #include "final/customer_analysis/customer_analysis_screens.h"
 #include "final/customer_analysis/ledger/customer_ledger_screen_ids.h"
@@ -136,6 +137,22 @@ Json summaryReply(const Json& q) {
               {"trend", {{"state", "available"}, {"grain", "year"}, {"periods", Json::array()}}}};
 }
 
+// S6 as the server sends it, at the dates of `sel`: the credit-note rate of both periods on one scale.
+Json creditNoteFinding(const Json& sel) {
+  const auto side = [](const char* label, double rate, int bills, const char* key) {
+    return Json{{"label", label}, {"credit_note_rate_pct", rate}, {"credit_note_bills", bills}, {"credit_notes", 48000},
+                {"gross_sales", 1500000}, {"net_sales", 1452000}, {"rounding_difference", 0}, {"period_label", "FY 2024-25"},
+                {"days", 365}, {"date_range_label", "1 Apr 2024 – 31 Mar 2025"}, {"drill_key", key}, {"available", true}};
+  };
+  return Json{{"id", "S6"}, {"title", "Credit Notes against Sales"}, {"selections", sel},
+              {"period_controls", analysis_replies::periodControls()},
+              {"credit_note_comparison", {{"current", side("Latest period", 3.2, 2, "credit_notes:current")},
+                                          {"prior", side("Earlier period", 1.5, 1, "credit_notes:comparison")},
+                                          {"plot", {{"available", true}, {"zero_ratio", 0}, {"current_ratio", 1}, {"prior_ratio", 0.47},
+                                                    {"axis_label", "0% to 4% of gross Sales"}}},
+                                          {"story_answer", "Credit notes have grown relative to Sales."}, {"basis_label", "Before GST"}}}};
+}
+
 class CardsScreen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -189,8 +206,41 @@ class CardsScreen : public ::testing::Test {
   }
 
   std::vector<QString> calls;
+  // The deck of S1 and S6 alone, S6's re-reads and credit-note vouchers answered; a re-read fails while `s6Fails`.
+  bool creditDeck = false;
+  int s6Fails = 0;
+  std::vector<Json> asked;
   CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
     calls.push_back(name);
+    asked.push_back(q);
+    if (name == u"getFinalCustomerSnapshot") co_return snapshotReply(q);
+    if (creditDeck && name == u"getFinalCustomerAnalysisQuestion") {
+      if (s6Fails > 0) {
+        --s6Fails;
+        throw std::runtime_error("offline");
+      }
+      Json sel = q;
+      sel.erase("report_id");
+      co_return creditNoteFinding(sel);
+    }
+    if (creditDeck && name == u"getFinalCustomerAnalysisDrill") {
+      Json sel = q;
+      for (const char* k : {"report_id", "drill_key"}) sel.erase(k);
+      Json rows = Json::array();
+      for (int i = 0; i < 2; ++i)
+        rows.push_back({{"voucher_guid", "cn-" + std::to_string(i)}, {"voucher_type", "Credit Note"},
+                        {"voucher_number", "CN/" + std::to_string(i)}, {"ymd", "20240501"}, {"net_sales", -24000},
+                        {"item_lines", Json::array()}});
+      co_return Json{{"report_id", "S6"}, {"drill_key", q["drill_key"]}, {"selections", sel},
+                     {"totals", {{"return_bills", 2}, {"returns", 48000}}}, {"rows", rows}, {"item_rows", Json::array()}};
+    }
+    if (creditDeck) {
+      Json r = analysis_replies::analysis(q);
+      r["reports"].push_back(findings(r["selections"])[0]);
+      r["reports"].push_back(creditNoteFinding(r["selections"]));
+      r["deck"] = Json::array({"S1", "S6"});
+      co_return r;
+    }
     if (name == u"getFinalCustomerTradedMargin") co_return marginReply(q);
     if (name == u"getFinalCustomerSnapshot") co_return snapshotReply(q);
     if (name == u"getFinalCustomerMetricHistory") co_return historyReply(q);
@@ -264,6 +314,86 @@ TEST_F(CardsScreen, EveryCardTheTilesAndWhereTheyLead) {
   ASSERT_TRUE(host.firstVisible(u"related-report-I6"_qs));
   tap(u"related-report-S1"_qs);
   EXPECT_EQ(Navigator::instance().currentId(), u"customerAnalysis"_qs);
+  EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();
+}
+
+// S6 on the deck: its own heading, position and dates in place of the hub's, the company under the customer, no
+// exact amounts and no earlier vouchers; its vouchers open in its scope, and a failed period read offers "Try again",
+// which sends the same request.
+TEST_F(CardsScreen, CreditNoteCardOnTheDeck) {
+  creditDeck = true;
+  open(QSize(390, 844));
+  CustomerAnalysisHubState* h = hub();
+  ASSERT_TRUE(h);
+  EXPECT_TRUE(host.firstVisible(u"customer-deck-heading"_qs));
+  h->setDeckPage(1);
+  settle();
+  EXPECT_FALSE(host.firstVisible(u"customer-deck-heading"_qs)) << "the S6 card heads itself";
+  EXPECT_FALSE(host.firstVisible(u"customer-analysis-period"_qs));
+  ASSERT_TRUE(host.firstVisible(u"credit-note-swipe"_qs));
+  EXPECT_TRUE(host.firstVisible(u"credit-notes-deck-heading"_qs));
+  EXPECT_EQ(host.firstVisible(u"credit-notes-deck-position"_qs)->property("text").toString(), u"2 / 2"_qs);
+  EXPECT_EQ(host.firstVisible(u"customer-analysis-company"_qs)->property("text").toString(), u"Sahyadri Trading"_qs);
+  EXPECT_TRUE(host.firstVisible(u"credit-notes-dates"_qs));
+  EXPECT_TRUE(host.firstVisible(u"credit-notes-latest-line"_qs));
+  EXPECT_TRUE(host.firstVisible(u"credit-notes-open-vouchers"_qs));
+  EXPECT_FALSE(host.firstVisible(u"credit-notes-open-earlier-vouchers"_qs)) << "never on the deck";
+  EXPECT_FALSE(host.firstVisible(u"open-deck-report-S6"_qs));
+  // The latest period's vouchers, asked in the report's scope.
+  tap(u"credit-notes-open-vouchers"_qs);
+  ASSERT_EQ(Navigator::instance().currentId(), u"customerCreditNoteVouchers"_qs);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back()["report_id"], "S6");
+  EXPECT_EQ(asked.back()["drill_key"], "credit_notes:current");
+  EXPECT_EQ(asked.back()["ledger_guid"], "led-1");
+  EXPECT_TRUE(host.firstVisible(u"credit-note-cn-1"_qs));
+  EXPECT_TRUE(Navigator::instance().back());
+  settle();
+  // Another main period: S6 is read again for it; the read fails and "Try again" sends the same request.
+  QQuickItem* card = host.firstVisible(u"credit-note-swipe"_qs);
+  ASSERT_TRUE(card);
+  auto* swipe = card->findChild<CreditNoteSwipeState*>();
+  ASSERT_TRUE(swipe);
+  s6Fails = 1;
+  swipe->applyMain(QVariantMap{{u"fromYmd"_qs, u"20240701"_qs}, {u"toYmd"_qs, u"20250331"_qs}});
+  settle();
+  ASSERT_EQ(calls.back(), u"getFinalCustomerAnalysisQuestion"_qs);
+  const Json first = asked.back();
+  EXPECT_EQ(first["report_id"], "S6");
+  EXPECT_EQ(first["from_date"], "20240701");
+  EXPECT_EQ(swipe->errorText(), u"These periods could not be read. Try again."_qs);
+  const size_t before = asked.size();
+  tap(u"credit-notes-try-again"_qs);
+  ASSERT_GT(asked.size(), before);
+  EXPECT_EQ(asked[before], first) << "the same request again";
+  // On the hub a finding's new period is the whole analysis read again for it.
+  EXPECT_EQ(asked.back()["from_date"], "20240701");
+  hub()->setDeckPage(1);
+  settle();
+  card = host.firstVisible(u"credit-note-swipe"_qs);
+  ASSERT_TRUE(card);
+  swipe = card->findChild<CreditNoteSwipeState*>();
+  ASSERT_TRUE(swipe);
+  EXPECT_EQ(swipe->errorText(), QString());
+  EXPECT_EQ(swipe->datesMain().value(u"fromYmd"_qs).toString(), u"20240701"_qs) << "the card shows the period read";
+  EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();
+}
+
+TEST_F(CardsScreen, CreditNoteCardScreenshots) {
+  creditDeck = true;
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3}) {
+      AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+      testing_support::run(FontScaleNotifier::instance().setScale(scale));
+      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+        open(size);
+        hub()->setDeckPage(1);
+        settle();
+        // The deck's height follows the card's once its dates are laid out: let the page come to rest.
+        host.harness.settle(800);
+        shot(u"S6"_qs, size, scale, dark);
+      }
+    }
   EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();
 }
 

@@ -2,10 +2,14 @@
 // year, the deck's findings are reports the reply holds, the sales finding's net sales are the books', and a
 // routine opened from the hub lands on its built screen in the reply's scope.
 #include "final/customer_analysis/customer_analysis_hub.h"
+#include "final/customer_analysis/customer_credit_notes.h"
 #include "final/customer_analysis/customer_analysis_metrics.h"
+#include "final/customer_analysis/customer_analysis_orders.h"
 #include "final/customer_analysis/customer_analysis_reading.h"
 #include "final/customer_analysis/customer_analysis_screen.h"
 #include "final/customer_analysis/customer_summary_screen.h"
+#include "kits/qb/qb_widgets.h"
+#include "models/data_model.h"
 #include "services/api/cloud_route.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
@@ -20,6 +24,7 @@
 namespace customer_hub_books_test {
 
 using namespace customer_books_cloud;
+namespace ca = customer_analysis;
 
 std::int64_t paise(const Json& v) {
   return std::llround((v.is_string() ? std::stod(v.get<std::string>()) : v.get<double>()) * 100.0);
@@ -181,6 +186,206 @@ TEST_F(CustomerHubBooks, CustomerHubMatchesBooks) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, QStringLiteral("receivablesAgeing"));
   }
+}
+
+// S6 on the deck of the customer with the most credit notes in the first financial year: the card's credit notes,
+// gross sales, rate and worked sum are the books', and its vouchers, opened from the card, are the books' credit
+// notes of the year.
+TEST_F(CustomerHubBooks, CreditNoteCardMatchesBooks) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  std::map<std::string, std::string> parentOf;
+  for (const sb::Group& g : books.groups) parentOf[g.name] = g.parent;
+  std::set<std::string> salesLedgers;
+  for (const sb::Ledger& l : books.ledgers) {
+    std::string g = l.parent;
+    for (int i = 0; i < 64 && parentOf.count(g) && !parentOf[g].empty(); ++i) g = parentOf[g];
+    if (g == "Sales Accounts") salesLedgers.insert(l.name);
+  }
+  std::string first = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) first = std::min(first, v.date);
+  const int year = std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0);
+  const std::string from = std::to_string(year) + "0401", to = std::to_string(year + 1) + "0331";
+  // Per party: gross sales and credit notes on the sales ledgers, and the credit notes' guids.
+  std::map<std::string, std::int64_t> gross, credited;
+  std::map<std::string, std::set<std::string>> notes;
+  for (const sb::Voucher& v : books.vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to) continue;
+    if (v.kind != sb::VoucherKind::Sales && v.kind != sb::VoucherKind::CreditNote) continue;
+    std::int64_t onSales = 0;
+    for (const sb::LedgerLine& line : v.ledgerLines)
+      if (salesLedgers.count(line.ledgerName)) onSales += line.amount;
+    if (v.kind == sb::VoucherKind::Sales) {
+      gross[v.partyLedgerName] += onSales;
+    } else {
+      credited[v.partyLedgerName] -= onSales;
+      notes[v.partyLedgerName].insert(v.guid);
+    }
+  }
+  const auto most = std::max_element(notes.begin(), notes.end(), [](auto& a, auto& b) { return a.second.size() < b.second.size(); });
+  ASSERT_NE(most, notes.end());
+  ASSERT_GT(most->second.size(), 1u) << "the books hold credit notes";
+  const sb::Ledger* customer = nullptr;
+  for (const sb::Ledger& l : books.ledgers)
+    if (l.name == most->first) customer = &l;
+  ASSERT_TRUE(customer);
+  SCOPED_TRACE(customer->name + " " + from);
+  const Json scope{{"company_guid", company.toStdString()}, {"ledger_guid", customer->guid}, {"from_date", from}, {"to_date", to}};
+
+  CustomerAnalysisServices services;
+  services.openScreen = [](QString, QVariantMap) {};
+  CustomerAnalysisScreenState host;
+  host.setServices(services);
+  host.open(company, std::nullopt, scope, cloudRoute());
+  waitWhile([&] { return host.status() == ScreenState::Status::Loading || host.status() == ScreenState::Status::Idle; });
+  ASSERT_EQ(host.status(), ScreenState::Status::Loaded) << host.errorText().toStdString();
+  CustomerAnalysisPageState& page = *host.page();
+  CustomerAnalysisHubState& hub = *page.hub();
+  int at = -1;
+  for (int i = 0; i < hub.deckCount(); ++i)
+    if (hub.deckRows()[i].toMap().value(QStringLiteral("id")).toString() == u"S6") at = i;
+  ASSERT_GE(at, 0) << "S6 is on the deck";
+  hub.setDeckPage(at);
+  EXPECT_FALSE(hub.headingShown());
+
+  // The card as the deck builds it.
+  CreditNoteSwipeState card;
+  card.setProperty("fullReport", false);
+  card.setPage(&page);
+  const QVariantMap view = card.view();
+  const std::int64_t g = gross[customer->name], c = credited[customer->name];
+  EXPECT_EQ(view.value(QStringLiteral("compactNotes")).toString(), QbMoney::compact(double(c) / 100.0));
+  EXPECT_EQ(view.value(QStringLiteral("compactGross")).toString(), QbMoney::compact(double(g) / 100.0));
+  EXPECT_EQ(view.value(QStringLiteral("exactLine")).toString(), QString()) << "no exact amounts on the deck";
+  EXPECT_FALSE(view.value(QStringLiteral("openPrior")).toBool());
+  ASSERT_TRUE(view.value(QStringLiteral("openCurrent")).toBool());
+  const QString rate = QString::number(100.0 * double(c) / double(g), 'f', 2) + QLatin1Char('%');
+  EXPECT_EQ(view.value(QStringLiteral("currentLine")).toMap().value(QStringLiteral("rateText")).toString(), rate);
+  // The worked sum: gross, less the credit notes, gives the net sales; nothing left to round.
+  const QVariantList sum = card.explanation().value(QStringLiteral("rows")).toList();
+  ASSERT_EQ(sum.size(), 3);
+  EXPECT_EQ(sum[0].toMap().value(QStringLiteral("amount")).toString(), QbMoney::exact(double(g) / 100.0));
+  EXPECT_EQ(sum[1].toMap().value(QStringLiteral("amount")).toString(), QbMoney::exact(double(c) / 100.0));
+  EXPECT_EQ(sum[2].toMap().value(QStringLiteral("amount")).toString(), QbMoney::exact(double(g - c) / 100.0));
+
+  // "See items & Credit Notes": the year's credit notes, as the books hold them.
+  QVariantMap props;
+  CreditNoteSwipeState::openScreen() = [&](QString id, QVariantMap p) {
+    EXPECT_EQ(id, QStringLiteral("customerCreditNoteVouchers"));
+    props = p;
+  };
+  card.openVouchers(QStringLiteral("current"));
+  CreditNoteSwipeState::openScreen() = [](QString, QVariantMap) {};
+  ASSERT_FALSE(props.isEmpty());
+  CreditNoteVoucherScreenState vouchers;
+  vouchers.open(props);
+  waitWhile([&] { return vouchers.body() == CreditNoteVoucherScreenState::Body::Reading; });
+  ASSERT_EQ(vouchers.body(), CreditNoteVoucherScreenState::Body::Shown);
+  std::set<std::string> got;
+  std::int64_t total = 0;
+  for (const Json& r : ca::maps(*vouchers.reply(), "rows")) {
+    got.insert(json::toStd(ca::text(r, "voucher_guid")));
+    total -= std::llround(*ca::number(ca::at(r, "net_sales")) * 100.0);
+  }
+  EXPECT_EQ(got, most->second);
+  EXPECT_EQ(total, c);
+  EXPECT_EQ(vouchers.lines().value(QStringLiteral("countLine")).toString(),
+            QString::number(most->second.size()) + QStringLiteral(" vouchers · Sales excluding GST"));
+}
+
+// Sales orders the sample books do not hold, ingested as a sync sends them, in the 30 days to the year's end
+// and one before: the deck's recent orders finding values what is still to supply at the orders' rates, flags the
+// line whose due day is not after its order, and its action lands on the sales orders screen.
+TEST_F(CustomerHubBooks, RecentOrdersFindingMatchesTheOrders) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  std::string first = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) first = std::min(first, v.date);
+  const int year = std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0);
+  const std::string from = std::to_string(year) + "0401", to = std::to_string(year + 1) + "0331";
+  const QString march = QString::number(year + 1) + QStringLiteral("03");
+  const sb::Ledger* customer = nullptr;
+  for (const sb::Ledger& l : books.ledgers)
+    if (!customer && l.parent == "Sundry Debtors") customer = &l;
+  ASSERT_TRUE(customer);
+  const QString item = qs(books.stockItems.front().name), other = qs(books.stockItems.back().name);
+  const auto stock = [](const QString& name, const QString& qty, const QString& rate, std::optional<QString> order,
+                        std::optional<QString> due) {
+    InventoryEntry e;
+    e.stockItemName = name;
+    e.actualQty = e.billedQty = qty;
+    e.rate = rate;
+    e.amount = 100;
+    BatchAllocation b;
+    b.godownName = QStringLiteral("Main Location");
+    b.batchName = QStringLiteral("Primary Batch");
+    b.actualQty = b.billedQty = qty;
+    if (order) b.orderNumber = *order;
+    if (due) b.orderDueDate = *due;
+    e.batchAllocations << b;
+    return e;
+  };
+  const auto voucher = [&](const char* guid, const char* type, const char* number, const QString& date, InventoryEntry line) {
+    Voucher v;
+    v.voucherGuid = company.left(36) + QStringLiteral("-") + QLatin1String(guid);
+    v.voucherType = QLatin1String(type);
+    v.voucherNumber = QLatin1String(number);
+    v.date = date;
+    v.partyLedgerName = qs(customer->name);
+    LedgerEntry party;
+    party.ledgerName = qs(customer->name);
+    party.amount = 0;
+    party.isPartyLedger = true;
+    v.ledgerEntries << party;
+    v.inventoryEntries << line;
+    return v;
+  };
+  run(service->syncVoucherModels(
+      {voucher("0ee00001", "Sales Order", "SO/1", march + u"10"_qs, stock(item, u"10 Nos"_qs, u"100.00/Nos"_qs, u"SO/1"_qs, march + u"25"_qs)),
+       voucher("0ee00002", "Sales Order", "SO/2", march + u"12"_qs, stock(other, u"5 Nos"_qs, QString(), u"SO/2"_qs, march + u"28"_qs)),
+       voucher("0ee00003", "Sales Order", "SO/3", march + u"14"_qs, stock(other, u"3 Nos"_qs, u"50.00/Nos"_qs, u"SO/3"_qs, march + u"14"_qs)),
+       voucher("0ee00004", "Sales Order", "SO/0", QString::number(year + 1) + u"0201"_qs,
+               stock(item, u"2 Nos"_qs, u"100.00/Nos"_qs, u"SO/0"_qs, QString::number(year + 1) + u"0301"_qs)),
+       voucher("0ee00005", "Sales", "SB/9101", march + u"15"_qs, stock(item, u"4 Nos"_qs, u"100.00/Nos"_qs, u"SO/1"_qs, std::nullopt))},
+      company));
+  run(service->resolveForeignKeys(company));
+
+  std::vector<std::pair<QString, QVariantMap>> opened;
+  CustomerAnalysisServices services;
+  services.openScreen = [&](QString id, QVariantMap p) { opened.emplace_back(id, p); };
+  CustomerAnalysisScreenState host;
+  host.setServices(services);
+  host.open(company, std::nullopt,
+            Json{{"company_guid", company.toStdString()}, {"ledger_guid", customer->guid}, {"from_date", from}, {"to_date", to}},
+            cloudRoute());
+  waitWhile([&] { return host.status() == ScreenState::Status::Loading || host.status() == ScreenState::Status::Idle; });
+  ASSERT_EQ(host.status(), ScreenState::Status::Loaded) << host.errorText().toStdString();
+  CustomerAnalysisHubState& hub = *host.page()->hub();
+  const auto& byId = host.page()->reportsById();
+  ASSERT_TRUE(byId.count(u"customer.recent_sales_orders"_qs)) << "pending lines in the last 30 days";
+  const Json& orders = byId.at(u"customer.recent_sales_orders"_qs);
+  // SO/1: 10 less the 4 its sale supplied, at 100; SO/3: 3 at 50; SO/2 has no rate; SO/0 is older than 30 days.
+  EXPECT_EQ(paise(orders["known_pending_value"]), 75000);
+  EXPECT_EQ(orders["order_count"].get<int>(), 3);
+  EXPECT_EQ(orders["as_on_date"], to);
+  ASSERT_EQ(orders["rows"].size(), 3u);
+  EXPECT_EQ(orders["rows"][0]["pending_quantity"], "6");
+  EXPECT_EQ(paise(orders["rows"][0]["pending_value"]), 60000);
+  EXPECT_DOUBLE_EQ(orders["rows"][1]["bar_fraction"].get<double>(), 0.25);
+  EXPECT_EQ(orders["rows"][1]["story_due_state"], "needs_checking") << "due on its order's day";
+  EXPECT_EQ(orders["rows"][0]["story_due_state"], "due_recorded");
+  EXPECT_TRUE(orders["rows"][2]["pending_value"].is_null()) << "no rate on the order line";
+  int at = -1;
+  for (int i = 0; i < hub.deckCount(); ++i)
+    if (hub.deckRows()[i].toMap().value(u"id"_qs).toString() == u"customer.recent_sales_orders") at = i;
+  ASSERT_GE(at, 0) << "on the deck";
+  const QVariantMap face = recent_orders::face(orders);
+  EXPECT_EQ(face.value(u"counts"_qs).toString(), u"3 orders · 3 item lines"_qs);
+  EXPECT_TRUE(face.value(u"checking"_qs).toBool());
+  hub.deckAction(at);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, u"customerSalesOrders"_qs);
+  EXPECT_EQ(opened[0].second.value(u"ledgerGuid"_qs).toString(), qs(customer->guid));
 }
 
 // The summary of the busiest customer's first financial year: its bill value and receipts are the books', its

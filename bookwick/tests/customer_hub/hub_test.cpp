@@ -158,6 +158,9 @@ TEST(HubDeckCases, RoutineFindingsAndRows) {
   EXPECT_EQ(h.hub().periodKind(), CustomerAnalysisHubState::Period::None);
   EXPECT_EQ(h.hub().header().value(QStringLiteral("companyName")).toString(), QStringLiteral("Sahyadri Trading"));
   EXPECT_FALSE(h.deckRow(2).value(QStringLiteral("actionShown")).toBool());
+  // Its card carries the deck's heading and position itself.
+  EXPECT_FALSE(h.hub().headingShown());
+  EXPECT_EQ(h.deckRow(2).value(QStringLiteral("position")).toString(), QStringLiteral("3 / 3"));
   h.hub().setDeckPage(9);
   EXPECT_EQ(h.hub().deckPage(), 2) << "held to the deck";
 }

@@ -4,11 +4,14 @@
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/customer_bills_routes.h"
 #include "standins/cloud/ingest/customer_position_routes.h"
+#include "standins/cloud/ingest/customer_vouchers_routes.h"
 #include "standins/cloud/ingest/stock_margin_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
 #include <nlohmann/json.hpp>
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <cstdlib>
 #include <exception>
 #include <map>
@@ -154,6 +157,47 @@ Json rankingsFinding(pg_conn* conn, const FindingScope& s) {
               {"headline", place.empty() ? "This customer is not ranked." : "This customer is " + place + " by net sales among " +
                                                                                 std::to_string(all.size()) + " customers."},
               {"measures", std::move(measures)}};
+}
+
+Json recentOrdersFinding(pg_conn* conn, const FindingScope& s) {
+  std::vector<PendingOrderLine> lines = pendingOrderLines(conn, s.company, s.ledgerGuid, addDays(s.to, -29), s.to);
+  if (lines.empty()) return nullptr;
+  // The larger pending value first; a line without a rate has no value and comes last.
+  std::stable_sort(lines.begin(), lines.end(), [](const PendingOrderLine& a, const PendingOrderLine& b) {
+    return a.value.value_or(-1) > b.value.value_or(-1);
+  });
+  double known = 0, largest = 0;
+  std::set<std::string> orders;
+  for (const PendingOrderLine& l : lines) {
+    orders.insert(l.order);
+    if (l.value) {
+      known += *l.value;
+      largest = std::max(largest, *l.value);
+    }
+  }
+  Json rows = Json::array();
+  for (const PendingOrderLine& l : lines) {
+    // A due day that is missing, unreadable or not after the order's day is no promise to hold the customer to.
+    const bool dated = l.due.size() == 8 && std::all_of(l.due.begin(), l.due.end(), [](char c) { return c >= '0' && c <= '9'; });
+    Json row{{"order_voucher_guid", l.order}, {"voucher_number", l.number}, {"voucher_date", l.date},
+             {"due_date", l.due}, {"stock_item_name", l.item}, {"pending_quantity", l.quantity}, {"unit", l.unit},
+             {"pending_value", l.value ? Json(*l.value) : Json(nullptr)},
+             {"bar_fraction", l.value && largest > 0 ? Json(*l.value / largest) : Json(0.0)},
+             {"story_due_state", dated && l.due > l.date ? "due_recorded" : "needs_checking"}};
+    rows.push_back(std::move(row));
+  }
+  const std::size_t n = rows.size();
+  return Json{{"id", "customer.recent_sales_orders"},
+              {"title", "Recent sales orders"},
+              {"selections", s.selections},
+              {"headline", "Order value still to supply from the last 30 days' sales orders."},
+              {"known_pending_value", std::round(known * 100.0) / 100.0},
+              {"order_count", orders.size()},
+              {"item_line_count", n},
+              {"window_from_date", addDays(s.to, -29)},
+              {"as_on_date", s.to},
+              {"basis", "Each order line's quantity less what sales naming the order supplied, at the order's rate."},
+              {"rows", std::move(rows)}};
 }
 
 Json routineFindings(pg_conn* conn, const FindingScope& s) {

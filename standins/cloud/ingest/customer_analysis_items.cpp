@@ -528,6 +528,13 @@ std::shared_ptr<const ItemBills> readItemBills(pg_conn* conn, const ItemScope& s
   return std::make_shared<const ItemBills>(ItemBills{billsOf(conn, s, std::min(s.from, s.compareFrom), std::max(s.to, s.compareTo))});
 }
 
+std::int64_t creditNotesWithoutItemLines(const ItemBills& read, const std::string& from, const std::string& to) {
+  std::int64_t paise = 0;
+  for (const Bill& b : read.bills)
+    if (b.creditNote && b.lines.empty() && b.date >= from && b.date <= to) paise -= b.net;
+  return paise;
+}
+
 bool isItemReport(const std::string& id) { return id == "I1" || id == "I2" || id == "I5" || id == "I6"; }
 
 Json itemReport(pg_conn* conn, const std::string& id, const ItemScope& s, const Json& request, const Json& selections,

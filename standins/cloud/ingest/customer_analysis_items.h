@@ -29,6 +29,9 @@ struct ItemSwitches {
   bool otherDrillKey = false;  // a credit-note drill echoes the other period's key
 };
 
+// The paise of the credit notes dated `from` to `to` that carry no goods line (a value-only adjustment).
+std::int64_t creditNotesWithoutItemLines(const ItemBills& bills, const std::string& from, const std::string& to);
+
 bool isItemReport(const std::string& id);
 // I1, I2, I5 or I6 for the request's item (`item_key`, `unit`; else the largest mover) and presentation.
 // `bills`: the scope's bills read already; none reads them.

@@ -518,26 +518,34 @@ Json s5(pg_conn* conn, const Scope& s, const std::string& basis, const Json& sel
               {"period_controls", periodControls(s)}};
 }
 
-Json s6(const Scope& s, const std::vector<Bill>& bills, const Json& sel) {
+// `withoutLines`: the credit notes without goods lines, latest period then earlier.
+Json s6(const Scope& s, const std::vector<Bill>& bills, const Json& sel, std::pair<std::int64_t, std::int64_t> withoutLines) {
   const Sums now = sumOf(bills, s.from, s.to), was = sumOf(bills, s.compareFrom, s.compareTo);
   const Json rate = pct(now.credit, now.gross), rateBefore = pct(was.credit, was.gross);
-  const auto side = [](const Sums& x, Json r, const std::string& f, const std::string& t, const char* key, const char* label) {
-    return Json{{"from_date", f}, {"to_date", t}, {"credit_notes", rupees(x.credit)}, {"gross_sales", rupees(x.gross)},
-                {"net_sales", rupees(x.net)}, {"credit_note_count", x.notes}, {"credit_note_bills", x.notes},
-                {"rate_pct", r}, {"credit_note_rate_pct", r}, {"available", true}, {"label", label},
-                {"period_label", periodText(f, t)}, {"date_range_label", periodText(f, t)},
-                {"days", daysBetween(f, t) + 1}, {"drill_key", std::string("credit_notes:") + key}};
+  const auto side = [](const Sums& x, Json r, const std::string& f, const std::string& t, const char* key, const char* label,
+                       std::int64_t bare) {
+    // Net sales is gross sales less credit notes to the paisa here, so nothing is left to round; the books record
+    // no invoice discount apart from the sales lines.
+    Json p{{"from_date", f}, {"to_date", t}, {"credit_notes", rupees(x.credit)}, {"gross_sales", rupees(x.gross)},
+           {"net_sales", rupees(x.net)}, {"rounding_difference", rupees(x.net - (x.gross - x.credit))},
+           {"credit_notes_without_item_lines", rupees(bare)}, {"recorded_discounts", rupees(0)},
+           {"credit_note_count", x.notes}, {"credit_note_bills", x.notes},
+           {"rate_pct", r}, {"credit_note_rate_pct", r}, {"available", true}, {"label", label},
+           {"period_label", periodText(f, t)}, {"date_range_label", periodText(f, t)},
+           {"days", daysBetween(f, t) + 1}, {"drill_key", std::string("credit_notes:") + key}};
+    if (x.gross <= 0) p["credit_note_rate_note"] = "No gross sales in this period to set the credit notes against.";
+    return p;
   };
   // The two rates on one scale from nothing to the larger (never under 1%), so the lines compare.
   const double top = std::max({now.gross > 0 ? double(now.credit) / double(now.gross) : 0.0,
                                was.gross > 0 ? double(was.credit) / double(was.gross) : 0.0, 0.01});
   const bool ready = now.gross > 0 && was.gross > 0;
-  const Json earlier = side(was, rateBefore, s.compareFrom, s.compareTo, "comparison", "Earlier period");
+  const Json earlier = side(was, rateBefore, s.compareFrom, s.compareTo, "comparison", "Earlier period", withoutLines.second);
   const std::string story = !ready                                    ? "Credit notes cannot be set against sales in both periods."
                             : now.credit * was.gross > was.credit * now.gross ? "Credit notes have grown relative to Sales."
                             : now.credit * was.gross < was.credit * now.gross ? "Credit notes have shrunk relative to Sales."
                                                                               : "Credit notes kept pace with Sales.";
-  Json comparison{{"current", side(now, rate, s.from, s.to, "current", "Latest period")},
+  Json comparison{{"current", side(now, rate, s.from, s.to, "current", "Latest period", withoutLines.first)},
                   {"comparison", earlier},
                   {"prior", earlier},
                   {"plot", {{"available", ready},
@@ -675,7 +683,13 @@ Json report(pg_conn* conn, const std::string& id, const Scope& s, const std::vec
   if (id == "S1") return s1(s, bills, sel);
   if (id == "S3") return s3(s, bills, sel);
   if (id == "S5") return s5(conn, s, basis, sel);
-  if (id == "S6") return s6(s, bills, sel);
+  if (id == "S6") {
+    const std::shared_ptr<const customer_analysis_items::ItemBills> own =
+        itemBills ? nullptr : customer_analysis_items::readItemBills(conn, itemScope(s));
+    const customer_analysis_items::ItemBills& goods = itemBills ? *itemBills : *own;
+    return s6(s, bills, sel, {customer_analysis_items::creditNotesWithoutItemLines(goods, s.from, s.to),
+                              customer_analysis_items::creditNotesWithoutItemLines(goods, s.compareFrom, s.compareTo)});
+  }
   return monthly(id.c_str(), s, bills, sel);
 }
 
@@ -824,12 +838,12 @@ Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysis
   const std::string only = json::toStd(json::textOf(request, "report_id"));
   const Json sel = car::selectionsOf(request, s, sw);
   const std::vector<car::Bill> bills = car::allBills(conn, s);
-  // The item reports share one read of the goods lines.
+  // The item reports and S6 (its credit notes without goods lines) share one read of the goods lines.
   std::shared_ptr<const customer_analysis_items::ItemBills> itemBills;
   Json reports = Json::array();
   for (const char* id : car::kBuilt) {
     if (!only.empty() && only != id) continue;
-    if (customer_analysis_items::isItemReport(id) && !itemBills)
+    if ((customer_analysis_items::isItemReport(id) || std::string(id) == "S6") && !itemBills)
       itemBills = customer_analysis_items::readItemBills(conn, car::itemScope(s));
     reports.push_back(car::report(conn, id, s, bills, sel, car::basisOf(request), request, sw, itemBills.get()));
   }
@@ -839,13 +853,14 @@ Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysis
     const FindingScope fs{s.company, s.ledgerGuid, s.ledgerName, s.from, s.to, s.salesLedgers, sel};
     for (Json& f : routineFindings(conn, fs)) reports.push_back(std::move(f));
     if (Json ageing = ageingFinding(conn, fs); !ageing.is_null()) reports.push_back(std::move(ageing));
+    if (Json orders = recentOrdersFinding(conn, fs); !orders.is_null()) reports.push_back(std::move(orders));
     reports.push_back(rankingsFinding(conn, fs));
   }
   // The findings, in display order: the reports that lead the analysis, as far as they were built, then the
   // position, payment and margin findings the figures support.
   Json deck = Json::array();
   for (const char* id : {"S1", "S3", "S5", "S6", "I6", "customer.overdue_movement", "customer.ageing",
-                         "customer.payment_speed", "customer.concentration_position", "customer.rankings",
+                         "customer.recent_sales_orders", "customer.payment_speed", "customer.concentration_position", "customer.rankings",
                          "stock.customer_traded_margin"})
     for (const Json& r : reports)
       if (r["id"] == id) {

@@ -733,6 +733,20 @@ Json pendingSalesOrders(pg_conn* conn, const Json& request) {
               {"pending_value", std::round(total * 100.0) / 100.0}};
 }
 
+std::vector<PendingOrderLine> pendingOrderLines(pg_conn* conn, const std::string& company, const std::string& ledgerGuid,
+                                                const std::string& from, const std::string& asOn) {
+  using namespace pending_orders_rows;
+  std::vector<PendingOrderLine> out;
+  for (const OrderLine& o : orderLines(conn, Json{{"company_guid", company}, {"ledger_guid", ledgerGuid}, {"as_on", asOn}}, nullptr)) {
+    const double pending = o.ordered - o.supplied;
+    if (pending <= 0 || o.date < from || o.date > asOn) continue;
+    std::optional<double> value;
+    if (!o.rate.empty()) value = lineValue(o, pending).get<double>();
+    out.push_back({o.order, o.number, o.date, o.due, o.item, qtyText(pending), unitOf(o.qty), value});
+  }
+  return out;
+}
+
 Json pendingSalesOrderLines(pg_conn* conn, const Json& request) {
   using namespace pending_orders_rows;
   const std::string order = json::toStd(json::textOf(request, "voucher_guid"));

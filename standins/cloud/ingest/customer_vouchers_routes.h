@@ -14,7 +14,9 @@
 #include "core/json.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct pg_conn;
 
@@ -39,6 +41,15 @@ Json salesPartySubjects(pg_conn* conn, const std::string& company);
 // unlinked sale.
 Json pendingSalesOrders(pg_conn* conn, const Json& request);
 Json pendingSalesOrderLines(pg_conn* conn, const Json& request);
+// The party's sales-order lines dated `from` to `asOn` with something still to supply as on `asOn`, oldest order
+// first: the order's key, number and day, the line's due day as recorded (may be empty), item, pending quantity
+// text, unit and value at the order rate (none without a rate).
+struct PendingOrderLine {
+  std::string order, number, date, due, item, quantity, unit;
+  std::optional<double> value;
+};
+std::vector<PendingOrderLine> pendingOrderLines(pg_conn* conn, const std::string& company, const std::string& ledgerGuid,
+                                                const std::string& from, const std::string& asOn);
 
 void registerCustomerVouchersRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
 

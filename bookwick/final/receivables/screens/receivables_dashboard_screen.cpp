@@ -207,7 +207,10 @@ void ReceivablesDashboardState::relist() {
   const bool sameSplit = listedSplit_ == read_->billAges();
   if (answer == listedAnswer_ && key == listedKey_ && read_->searchText == listedSearch_ && sameSplit && answer) return;
   ++relists_;
-  const bool answerChanged = answer != listedAnswer_ || !sameSplit || key != listedKey_;
+  // The customers card, the hero and the party cards follow the answer and the tab, not the list's opening,
+  // length or search: "Load more" and every row asked for must not redo them.
+  constexpr quint64 kCardBits = 0b111;
+  const bool answerChanged = answer != listedAnswer_ || !sameSplit || (key & kCardBits) != (listedKey_ & kCardBits);
   listedAnswer_ = answer;
   listedKey_ = key;
   listedSearch_ = read_->searchText;
@@ -290,7 +293,7 @@ void ReceivablesDashboardState::relist() {
       l.fraction = rh::barFraction(rh::rowAmount(row), largest);
       l.credit = credit;
       lines.push_back(std::move(l));
-      balanceRows_.push_back(row.is_object() ? row : Json::object());
+      balanceRows_.push_back(row.is_object() ? &row : nullptr);
     }
   }
   balances_->setRows(std::move(lines));
@@ -472,7 +475,9 @@ void ReceivablesDashboardState::openCustomerLine(int index) {
 }
 
 void ReceivablesDashboardState::openBalanceLine(int index) {
-  if (index >= 0 && index < int(balanceRows_.size())) launchAndLog(dropResult(openCustomer(balanceRows_[std::size_t(index)])), kPrefix);
+  if (index < 0 || index >= int(balanceRows_.size())) return;
+  const Json* row = balanceRows_[std::size_t(index)];
+  launchAndLog(dropResult(openCustomer(row ? *row : Json::object())), kPrefix);
 }
 
 QCoro::Task<QVariant> ReceivablesDashboardState::openCustomer(Json row) {

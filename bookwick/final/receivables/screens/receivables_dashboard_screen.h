@@ -163,7 +163,6 @@ class ReceivablesDashboardState : public ScreenState {
   PartyAgeingCardsState* partyCards() const { return cards_; }
   PartyAgeingFeedSource* feed() const { return feed_; }
   ReceivablesHomeRead* read() const { return read_.get(); }
-  const std::vector<Json>& balanceRowsShown() const { return balanceRows_; }
   // Runs once the work of a change is laid out: lists, feed. The bench counts them.
   quint64 rebuilds() const { return rebuilds_; }
   quint64 relists() const { return relists_; }
@@ -189,7 +188,9 @@ class ReceivablesDashboardState : public ScreenState {
   KeyedListModel<DashboardCustomerLine>* customers_;
   KeyedListModel<DashboardBalanceLine>* balances_;
   KeyedListModel<DashboardDoor>* doors_;
-  std::vector<Json> customerRows_, balanceRows_;
+  std::vector<Json> customerRows_;
+  // The list's rows read in place in listedAnswer_, which holds them (null where a row is no object).
+  std::vector<const Json*> balanceRows_;
   QString listEmpty_;
   bool moreShown_ = false;
   QVariantMap billAges_;
