@@ -811,11 +811,15 @@ Json godownSnapshot(pg_conn* conn, const Json& request) {
 }
 
 Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::string& asOn, const Json& request) {
+  stockDateInBooks(conn, company, asOn);
   // The day's own stock by godown, the one reading the item closing and the godown pages share.
   std::vector<smr::Valued> rows;
+  std::vector<BelowZeroHolding> below;
   for (const ItemGodownOn& g : godownStockOn(conn, company, asOn)) {
     if (g.godownName.empty()) continue;
     const std::string key = g.godownGuid.empty() ? g.godownName : g.godownGuid;
+    if (g.quantity.starts_with('-'))
+      below.push_back({key, g.itemGuid.empty() ? g.itemName : g.itemGuid, g.value.empty() ? 0 : std::llround(std::strtod(g.value.c_str(), nullptr) * 100)});
     auto it = std::find_if(rows.begin(), rows.end(), [&](const smr::Valued& v) { return v.key == key; });
     if (it == rows.end()) it = rows.insert(rows.end(), smr::Valued{key, g.godownName, smr::Paise(0)});
     if (g.value.empty()) it->value.reset();
@@ -839,6 +843,7 @@ Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::str
     list.push_back(std::move(row));
   }
   answer["rows"] = std::move(list);
+  putBelowZeroNotes(answer, below, "godown_guid", false);
   completeStockMoneyAnswer(answer, request, "godowns");
   return answer;
 }
@@ -846,6 +851,7 @@ Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::str
 Json stockMoneyGroups(pg_conn* conn, const Json& request) {
   const std::string company = smr::textArg(request, "companyGuid"), asOn = smr::dayArg(request, "asOnDate");
   const std::string groupGuid = smr::textArg(request, "groupGuid", false), groupKey = smr::textArg(request, "groupKey", false);
+  stockDateInBooks(conn, company, asOn);
   // Each item under its recorded stock group: the group's GUID when the books hold it, else its name as the
   // key, and "primary" for an item without one.
   struct Group {
@@ -873,6 +879,8 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
   for (const char* echoed : {"search", "offset"})
     if (const Json* v = json::find(request, echoed)) answer[echoed] = *v;
   std::vector<smr::Valued> valued;
+  std::vector<BelowZeroHolding> below;
+  const auto isBelow = [](const StockItemOn& i) { return i.quantity && i.quantity->starts_with('-'); };
   Json list = Json::array();
   const bool inside = !groupGuid.empty() || !groupKey.empty();
   if (inside) {
@@ -893,6 +901,7 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
       Json row{{"item_guid", i->guid}, {"name", i->name}, {"unit", i->unit}, {"quantity", std::strtod(i->quantity->c_str(), nullptr)},
                {"value_available", i->value.has_value()}, {"value", i->value ? Json(smr::decimal(paise(i->value))) : Json()}};
       if (!i->value) ++pending;
+      if (isBelow(*i)) below.push_back({i->guid, i->guid, i->value ? paise(i->value) : 0});
       list.push_back(std::move(row));
     }
     answer["view"] = "group";
@@ -911,6 +920,7 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
       auto it = std::find_if(sums.begin(), sums.end(), [&](const Sum& x) { return x.group.key == group.key && x.group.held == group.held; });
       if (it == sums.end()) it = sums.insert(sums.end(), Sum{group});
       ++it->items;
+      if (isBelow(i)) below.push_back({group.key, i.guid, i.value ? paise(i.value) : 0});
       if (i.value) it->known += paise(i.value);
       else ++it->pending;
     }
@@ -936,6 +946,7 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
   }
   smr::putValueState(answer, valued, "known_value", true);
   answer["rows"] = std::move(list);
+  putBelowZeroNotes(answer, below, inside ? "item_guid" : "row_key", inside);
   completeStockMoneyAnswer(answer, request, inside ? "group" : "groups");
   return stockMoneyReply(std::move(answer));
 }

@@ -3,6 +3,8 @@
 #include "core/reply_check.h"
 
 #include <cmath>
+#include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +61,52 @@ void completeStockMoneyAnswer(Json& answer, const Json& request, const char* vie
     }
   }
   if (pageSize && *pageSize < matching) rows.erase(rows.begin() + *pageSize, rows.end());
+}
+
+std::string indianRupees(std::int64_t paise) {
+  const bool negative = paise < 0;
+  const std::uint64_t a = negative ? 0ull - std::uint64_t(paise) : std::uint64_t(paise);
+  const std::string whole = std::to_string(a / 100);
+  std::string cents = std::to_string(a % 100);
+  if (cents.size() < 2) cents = "0" + cents;
+  // The last three digits, then pairs.
+  std::string grouped = whole.size() > 3 ? whole.substr(whole.size() - 3) : whole;
+  for (std::ptrdiff_t end = std::ptrdiff_t(whole.size()) - 3; end > 0; end -= 2)
+    grouped = whole.substr(size_t(std::max<std::ptrdiff_t>(0, end - 2)), size_t(end - std::max<std::ptrdiff_t>(0, end - 2))) + "," + grouped;
+  return (negative ? "\u2212" : "") + std::string("\u20b9") + grouped + "." + cents;
+}
+
+void putBelowZeroNotes(Json& answer, const std::vector<BelowZeroHolding>& held, const char* rowKeyField, bool itemRows) {
+  if (held.empty()) return;
+  std::set<std::string> items;
+  std::int64_t total = 0;
+  struct PerRow {
+    std::set<std::string> items;
+    std::int64_t paise = 0;
+  };
+  std::map<std::string, PerRow> byRow;
+  for (const BelowZeroHolding& h : held) {
+    items.insert(h.item);
+    total += h.paise;
+    byRow[h.rowKey].items.insert(h.item);
+    byRow[h.rowKey].paise += h.paise;
+  }
+  const std::int64_t n = std::int64_t(items.size());
+  answer["negative_note"] = std::to_string(n) + (n == 1 ? " item is" : " items are") + " below zero stock (" + indianRupees(total) +
+                            "). Totals are net of them, so shares can pass 100%.";
+  if (!answer.contains("rows") || !answer["rows"].is_array()) return;
+  for (Json& row : answer["rows"]) {
+    const Json& key = json::member(row, rowKeyField);
+    if (!key.is_string()) continue;
+    const auto it = byRow.find(key.get<std::string>());
+    if (it == byRow.end()) continue;
+    const std::int64_t k = std::int64_t(it->second.items.size());
+    const std::string note = itemRows ? "Below zero stock (" + indianRupees(it->second.paise) + "): more has gone out than came in."
+                                      : "Holds " + std::to_string(k) + (k == 1 ? " item" : " items") + " below zero stock (" +
+                                            indianRupees(it->second.paise) + ").";
+    const Json& before = json::member(row, "value_note");
+    row["value_note"] = before.is_string() && !before.get<std::string>().empty() ? before.get<std::string>() + " " + note : note;
+  }
 }
 
 Json stockMoneyReply(Json answer) { return Json{{"answer", std::move(answer)}, {"presentation", Json::object()}}; }

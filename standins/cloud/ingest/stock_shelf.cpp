@@ -5,6 +5,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
 #include "standins/cloud/ingest/stock_item_closing_route.h"
+#include "standins/cloud/ingest/stock_item_snapshot_route.h"
 #include "standins/cloud/ingest/stock_margin_routes.h"
 #include "standins/cloud/ingest/stock_money_answer.h"
 #include "standins/cloud/workspace_routes.h"
@@ -125,8 +126,12 @@ Json StockShelf::items(const StockShelfAsk& ask) {
     std::optional<std::string> value;
   };
   std::vector<Row> matching;
-  for (StockItemOn& i : stockItemsOn(conn_, ask.company, ask.asOnYmd))
+  std::vector<BelowZeroHolding> below;
+  for (StockItemOn& i : stockItemsOn(conn_, ask.company, ask.asOnYmd)) {
+    if (i.quantity && i.quantity->starts_with('-'))
+      below.push_back({i.guid, i.guid, i.value ? std::llround(std::strtod(i.value->c_str(), nullptr) * 100) : 0});
     if (i.quantity && nameHolds(i.name, ask.search)) matching.push_back({i, i.name, i.value});
+  }
   byValue(matching);
   Json rows = Json::array();
   for (std::int64_t k = ask.offset; k < std::int64_t(matching.size()) && k < ask.offset + ask.limit; ++k) {
@@ -152,6 +157,7 @@ Json StockShelf::items(const StockShelfAsk& ask) {
   out["value_state"] = unknown ? "partial" : sum == 0 ? "zero" : "ready";
   out[unknown ? "known_value_subtotal" : "total_value"] = sum;
   out["rows"] = std::move(rows);
+  putBelowZeroNotes(out, below, "item_guid", true);
   return out;
 }
 
@@ -159,9 +165,13 @@ Json StockShelf::godownItems(const StockShelfAsk& ask) {
   Json out{{"company_guid", ask.company}, {"as_on_date", ask.asOnYmd}, {"godown_guid", ask.godownGuid}, {"closing_date", ask.asOnYmd}};
   const std::map<std::string, ItemFacts> facts = itemFacts(conn_, ask.company, ask.asOnYmd);
   std::vector<ItemGodownOn> matching;
-  for (ItemGodownOn& g : godownStockOn(conn_, ask.company, ask.asOnYmd))
-    if ((g.godownGuid.empty() ? g.godownName : g.godownGuid) == ask.godownGuid && nameHolds(g.itemName, ask.search))
-      matching.push_back(std::move(g));
+  std::vector<BelowZeroHolding> below;
+  for (ItemGodownOn& g : godownStockOn(conn_, ask.company, ask.asOnYmd)) {
+    if ((g.godownGuid.empty() ? g.godownName : g.godownGuid) != ask.godownGuid) continue;
+    if (g.quantity.starts_with('-'))
+      below.push_back({g.itemGuid, g.itemGuid, g.value.empty() ? 0 : std::llround(std::strtod(g.value.c_str(), nullptr) * 100)});
+    if (nameHolds(g.itemName, ask.search)) matching.push_back(std::move(g));
+  }
   Json rows = Json::array();
   for (std::int64_t k = ask.offset; k < std::int64_t(matching.size()) && k < ask.offset + ask.limit; ++k) {
     const ItemGodownOn& g = matching[size_t(k)];
@@ -174,6 +184,7 @@ Json StockShelf::godownItems(const StockShelfAsk& ask) {
   out["has_more"] = ask.offset + std::int64_t(rows.size()) < matched;
   out["matching_rows"] = matched;
   out["rows"] = std::move(rows);
+  putBelowZeroNotes(out, below, "item_guid", true);
   return out;
 }
 
@@ -186,10 +197,15 @@ Json StockShelf::godowns(const StockShelfAsk& ask) {
     bool valued = true;
   };
   std::vector<Godown> list;
+  std::vector<BelowZeroHolding> below;
   for (const ItemGodownOn& g : godownStockOn(conn_, ask.company, ask.asOnYmd)) {
+    if (g.godownName.empty()) continue;
     // A godown the synced masters do not hold goes by its name.
-    if (g.godownName.empty() || !nameHolds(g.godownName, ask.search)) continue;
     const std::string key = g.godownGuid.empty() ? g.godownName : g.godownGuid;
+    if (g.quantity.starts_with('-'))
+      below.push_back({key, g.itemGuid.empty() ? g.itemName : g.itemGuid,
+                       g.value.empty() ? 0 : std::llround(std::strtod(g.value.c_str(), nullptr) * 100)});
+    if (!nameHolds(g.godownName, ask.search)) continue;
     auto it = std::find_if(list.begin(), list.end(), [&](const Godown& x) { return x.guid == key; });
     if (it == list.end()) it = list.insert(list.end(), Godown{key, g.godownName});
     if (g.value.empty()) it->valued = false;
@@ -207,6 +223,7 @@ Json StockShelf::godowns(const StockShelfAsk& ask) {
   out["has_more"] = ask.offset + std::int64_t(rows.size()) < std::int64_t(list.size());
   out["total"] = std::int64_t(list.size());
   out["rows"] = std::move(rows);
+  putBelowZeroNotes(out, below, "godown_guid", false);
   return out;
 }
 
@@ -280,6 +297,7 @@ void registerStockShelfRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud
                          return;
                        }
                        try {
+                         stockDateInBooks(cloud->store->connection(), ask.company, ask.asOnYmd);
                          StockShelf shelf(cloud->store->connection());
                          const Json body = request.json();
                          Json data = call == Call::Items ? shelf.items(ask)
