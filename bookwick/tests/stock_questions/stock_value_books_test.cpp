@@ -153,7 +153,8 @@ TEST_F(StockValueBooks, StockValueMatchesBooks) {
       paged.pageSize = 10;
       const std::optional<stock_money::Reading> r = run(stock_money::read(nullptr, paged, {}));
       ASSERT_TRUE(r);
-      EXPECT_EQ(r->answer["rows"].size(), godowns["rows"].size());
+      ASSERT_EQ(r->answer["rows"].size(), godowns["rows"].size());
+      for (size_t k = 0; k < godowns["rows"].size(); ++k) EXPECT_EQ(r->answer["rows"][k]["godown_guid"], godowns["rows"][k]["godown_guid"]);
     }
     std::erase_if(byGodown, [&](const auto& e) {
       sb::Milli q = 0;
@@ -162,9 +163,15 @@ TEST_F(StockValueBooks, StockValueMatchesBooks) {
     });
     ASSERT_EQ(godowns["rows"].size(), byGodown.size());
     std::string firstGuid, firstName;
+    sb::Paise above = std::numeric_limits<sb::Paise>::max();
     for (const Json& row : godowns["rows"]) {
       SCOPED_TRACE(row["name"].get<std::string>());
       EXPECT_EQ(paiseAt(row), byGodown[row["name"].get<std::string>()]);
+      EXPECT_LE(paiseAt(row), above) << "godowns rank by value";
+      above = paiseAt(row);
+      const auto& held = godownItems[row["name"].get<std::string>()];
+      EXPECT_EQ(row["item_count"], std::count_if(held.begin(), held.end(), [](const auto& e) { return e.second.first != 0; }));
+      EXPECT_GE(row["rank_bar_fraction"].get<double>(), 0.0);
       if (firstGuid.empty()) firstGuid = row["godown_guid"].get<std::string>(), firstName = row["name"].get<std::string>();
     }
     const Json inGodown = exported(stock_money::Ranking::Godowns, QStringLiteral("godownGuid"), qs(firstGuid));
@@ -186,6 +193,11 @@ TEST_F(StockValueBooks, StockValueMatchesBooks) {
     }
     std::erase_if(godownItems[firstName], [](const auto& e) { return e.second.first == 0; });
     ASSERT_EQ(inGodown["rows"].size(), godownItems[firstName].size()) << firstName;
+    // The godown's own total and count, for its hero; the ranking's concentration names its largest godown.
+    EXPECT_EQ(home_books_cloud::moneyPaise(inGodown["exact_decimal"]["total_value"]), byGodown[firstName]);
+    EXPECT_EQ(inGodown["total_rows"], qint64(godownItems[firstName].size()));
+    EXPECT_EQ(godowns["concentration"]["name"], firstName);
+    EXPECT_EQ(godowns["total_rows"], qint64(byGodown.size()));
     for (const Json& row : inGodown["rows"])
       EXPECT_EQ(paiseAt(row), godownItems[firstName][row["item_guid"].get<std::string>()].second) << row["name"].get<std::string>();
     const Json groups = exported(stock_money::Ranking::Groups);

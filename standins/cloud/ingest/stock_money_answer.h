@@ -10,11 +10,19 @@
 
 namespace cloud_standin {
 
-// `answer` holds the whole matching list in `rows`; `view` is "godowns", "godown", "groups" or "group".
-// With a `pageSize` in the request the rows are cut to it and `has_more` says whether any were left out.
+struct ItemGodownOn;
+
+// `answer` holds the whole list in `rows`, ranked; `view` is "godowns", "godown", "groups" or "group".
+// Each row gets its rank, its share of the whole list's value and its rank bar (0 below zero), a ranking
+// its concentration; then only the rows matching the search stay, and with a `pageSize` in the request
+// they are cut to it and `has_more` says whether any were left out.
 void completeStockMoneyAnswer(Json& answer, const Json& request, const char* view);
-// The reply around an answer: {"answer": ..., "presentation": {...}}.
+// The reply around an answer: {"answer": ..., "presentation": the texts of its view}.
 Json stockMoneyReply(Json answer);
+// The display texts of a godown ("godowns", "godown") or stock group ("groups", "group") answer.
+Json stockMoneyPresentation(const std::string& view);
+// One place of an item whose cost is not established, as the cost-checking sheet lists it.
+Json stockCostPendingRow(const std::string& company, const ItemGodownOn& place);
 // Only the rows whose name contains the request's search, in any case.
 void keepSearchMatches(Json& rows, const Json& request);
 
