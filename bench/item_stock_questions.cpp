@@ -19,7 +19,15 @@
 // suites (met once, NOT met twice), movement 71.8-83.4 ms, voucher 57.2-63.7 ms, met.
 // With the summary list making only the rows in view (no cache buffer), one run of five: keystroke 18.6 ms, NOT
 // met (21.0-25.7 before); chip 0.9 ms, first frame 1.12 times, summary route 896.9 ms, the rest as above, met.
-//   bench_item_stock_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
+// Profiled (perf over 200 keystroke rounds, and the timings split here): the polish took 19.1 of 19.8 ms, and
+// of it the row items being made took 42% and deleted 8%, a search having replaced every row. With the rows
+// keyed by their place, so a keystroke rewrites the rows in view in place, two runs of five: keystroke 13.3 /
+// 14.0 ms median (min 2.5 / 4.0; model 1.3-1.9, polish with the render loop's frame 11.1-11.9, grab 0.2-0.3,
+// a further frame 0.2), met; chip 11.5 / 12.1 ms, met (0.9 before, when each chip followed a clearing that had
+// made the rows afresh; a chip toggled on its own costs 11.6 ms with rows keyed by item too); first frame 0.93 /
+// 1.01 times, report 1.06 / 1.35, vouchers list 1.49 / 1.10, met; summary route 985.7 ms met / 1191.4 ms NOT met.
+//   bench_item_stock_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS;
+//   VELMORA_BENCH_KEY_ROUNDS, VELMORA_BENCH_PERF_CTL: more keystroke rounds, recorded alone by perf)
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
@@ -183,21 +191,46 @@ int main(int argc, char** argv) {
   spinUntil([&] { return ss->status() == ScreenState::Status::Loaded; });
   ss->chooseRows(0);
   summaryView.frame();
-  std::vector<double> key, chip;
+  std::vector<double> key, chip, keyModel, keyPolish, keyDraw, chipModel, keyAfter;
   const QString typed = u"pipe"_s;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
+  // For a profile: more keystroke rounds, and a perf control fifo told to record only around them
+  // (perf record -D -1 --control fifo:<ctl>).
+  const int keyRounds = std::max(runs, qEnvironmentVariableIntValue("VELMORA_BENCH_KEY_ROUNDS"));
+  std::FILE* perfCtl = qEnvironmentVariableIsSet("VELMORA_BENCH_PERF_CTL")
+                           ? std::fopen(qPrintable(qEnvironmentVariable("VELMORA_BENCH_PERF_CTL")), "w") : nullptr;
+  const auto perf = [&](const char* what) {
+    if (perfCtl) std::fputs(what, perfCtl), std::fflush(perfCtl);
+  };
+  perf("enable\n");
+  for (int i = 0; i < keyRounds; ++i) {
+    QElapsedTimer t, part;
     t.start();
+    part.start();
+    // Where a keystroke's time goes: the model's change (the rows in view take their new texts), the polish
+    // with the frame the render loop draws on it, and the grab that reads the window back.
     ss->setSearch(typed.left(1 + i % typed.size()));
-    summaryView.frame();
+    keyModel.push_back(msSince(part));
+    part.start();
+    QQuickTest::qWaitForPolish(summaryView.window.get());
+    keyPolish.push_back(msSince(part));
+    part.start();
+    (void)summaryView.window->grabWindow();
+    keyDraw.push_back(msSince(part));
     key.push_back(msSince(t));
+    // A frame more with nothing changed: what the keystroke left for later.
+    part.start();
+    summaryView.frame();
+    keyAfter.push_back(msSince(part));
     ss->setSearch({});
     summaryView.frame();
     t.start();
     ss->chooseRows(i % 2 ? 0 : 25);
+    chipModel.push_back(msSince(t));
     summaryView.frame();
     chip.push_back(msSince(t));
   }
+  perf("disable\n");
+  if (perfCtl) std::fclose(perfCtl);
 
   // (d) The busiest item's report and its vouchers list: every voucher against ten.
   Json ten = movement;
@@ -244,8 +277,10 @@ int main(int argc, char** argv) {
   std::printf("(a) summary check: %.2f us an item (%zu items) (goal < 5 us): %s\n", check, summary["items"].size(), verdict(check < 5));
   std::printf("(b) summary first frame, all rows %.1f ms / ten rows %.1f ms = %.2f times (goal <= 2): %s\n", allRows, tenRows,
               allRows / tenRows, verdict(allRows <= 2 * tenRows));
-  std::printf("(c) keystroke %.1f ms, chip %.1f ms (goal < 16 ms): %s, %s\n", median(key), median(chip), verdict(median(key) < 16),
-              verdict(median(chip) < 16));
+  std::printf("(c) keystroke %.1f ms (min %.1f; model %.1f, polish and render %.1f, grab %.1f; the frame after it %.1f), chip %.1f ms (min %.1f; "
+              "model %.1f) (goal < 16 ms): %s, %s\n",
+              median(key), *std::min_element(key.begin(), key.end()), median(keyModel), median(keyPolish), median(keyDraw), median(keyAfter),
+              median(chip), *std::min_element(chip.begin(), chip.end()), median(chipModel), verdict(median(key) < 16), verdict(median(chip) < 16));
   std::printf("(d) report %zu vouchers %.1f ms / ten %.1f ms = %.2f times: %s; vouchers list %.1f / %.1f ms = %.2f times: %s\n",
               voucherCount, bigReport, tenReport, bigReport / tenReport, verdict(bigReport <= 2 * tenReport), bigList, tenList,
               bigList / tenList, verdict(bigList <= 2 * tenList));

@@ -15,6 +15,11 @@
 // godowns 2.3-2.8 s, NOT met); (b) 0.000 us a row, met (the checks read the reply's own keys, not its rows);
 // (c) 37.6 / 28.8 ms = 1.31 times, met; (d) keystroke 1.1 / 1.2 ms, met. A godown's items' first frame is not
 // measured.
+// With the below-zero notes, the godowns by value with their counts and places of items without cost, and a
+// day before the books refused (one run of five, min / median): godowns paged 69.3 / 73.9 ms and export
+// 70.1 / 74.5 ms, a godown's items export 99.7 / 101.8 ms and paged 98.6 / 100.8 ms, groups 10.5 / 10.9 ms and
+// paged 10.2 / 10.5 ms, a group's items 12.0 / 12.3 ms, closing value 8.0 / 8.8 ms, item closing 15.8 / 17.5 ms,
+// met; (b) 0.000 us a row, met; (c) 0.83 times, met; (d) keystroke 1.3 / 2.8 ms, met.
 //   bench_stock_value_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

@@ -194,6 +194,12 @@ TEST_F(StockMoneyScreenCases, HeroRowsChipsAndNotes) {
   EXPECT_EQ(line(QStringLiteral("stock-godown-gd-0"))->action, QString());  // an adjustment never opens
   EXPECT_EQ(line(QStringLiteral("stock-godown-gd-2"))->sub, QStringLiteral("3 items · 10.0%"));  // the share sits under the counts
   EXPECT_FALSE(line(QStringLiteral("stock-money-show-all")));
+  // The ranking's date pill is filled (with its arrow), its count plain text in the hero.
+  EXPECT_EQ(line(QStringLiteral("stock-money-date"))->role, QStringLiteral("pill"));
+  EXPECT_TRUE(line(QStringLiteral("stock-money-date"))->lead);
+  EXPECT_EQ(line(QStringLiteral("stock-money-date"))->note, QStringLiteral("As on 15-Mar-2025. Change date"));
+  EXPECT_TRUE(line(QStringLiteral("stock-money-hero"))->sub.endsWith(QStringLiteral(" · 12 godowns")));
+  EXPECT_TRUE(line(QStringLiteral("stock-money-hero"))->badge.isEmpty());
 
   // A godown drill, then its items with "Show all 30 items".
   state.act(line(QStringLiteral("stock-godown-gd-2"))->action);
@@ -206,6 +212,11 @@ TEST_F(StockMoneyScreenCases, HeroRowsChipsAndNotes) {
   EXPECT_EQ(rpc.calls.back().second["godownGuid"], "gd-2");
   ASSERT_TRUE(line(QStringLiteral("stock-money-show-all")));
   EXPECT_EQ(line(QStringLiteral("stock-money-show-all"))->label, QStringLiteral("Show all 30 items"));
+  // Inside the godown the pill is outlined and the count stands in its badge: the number over its unit.
+  EXPECT_FALSE(line(QStringLiteral("stock-money-date"))->lead);
+  EXPECT_EQ(line(QStringLiteral("stock-money-hero"))->badge, QStringLiteral("30"));
+  EXPECT_EQ(line(QStringLiteral("stock-money-hero"))->figure, QStringLiteral("items"));
+  EXPECT_EQ(line(QStringLiteral("stock-money-hero"))->sub, QStringLiteral("₹1,000.00"));
   state.act(QStringLiteral("all"));
   settle();
   EXPECT_EQ(rpc.calls.back().first, QStringLiteral("exportFinalStockMoneyGodowns"));
@@ -340,6 +351,16 @@ TEST(StockMoneyPages, RankingsDrillsAndSheetsDrawnAtEverySize) {
           QQuickItem* content = h.window()->contentItem();
           EXPECT_TRUE(findIn(content, QStringLiteral("stock-money-hero")));
           EXPECT_TRUE(findIn(content, QStringLiteral("stock-money-search")));
+          if (std::string(page.shot).starts_with("godown")) {
+            // The godown page's date pill, and inside one godown the hero's count badge, are drawn.
+            QQuickItem* pill = findIn(content, QStringLiteral("stock-money-date-pill"));
+            ASSERT_TRUE(pill);
+            EXPECT_TRUE(pill->isVisible());
+            EXPECT_GT(pill->width(), 60);
+            QQuickItem* count = findIn(content, QStringLiteral("stock-money-hero-count"));
+            ASSERT_TRUE(count);
+            EXPECT_EQ(count->isVisible(), std::string(page.shot) == "godown_items");
+          }
           const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
                                   .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
           h.savePng(QStringLiteral("stock_money_%1_%2").arg(QString::fromLatin1(page.shot), tag));

@@ -82,8 +82,25 @@ TEST_F(StockSummaryScreenCases, OrderSearchAndRowChoices) {
   EXPECT_EQ(s.rowList().size(), 15u);
   s.chooseRows(25);
   EXPECT_EQ(s.rowList().size(), 25u);
+  // A keystroke rewrites the rows in view in place and drops the rest from the end in one run: the list
+  // keeps its row items rather than making new ones.
+  int inserted = 0, removedRuns = 0, changedRows = 0;
+  const QMetaObject::Connection c1 = QObject::connect(s.rows(), &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+  const QMetaObject::Connection c2 = QObject::connect(s.rows(), &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) {
+    ++removedRuns;
+    EXPECT_EQ(first, 12);
+    EXPECT_EQ(last, 24);
+  });
+  const QMetaObject::Connection c3 = QObject::connect(s.rows(), &QAbstractItemModel::dataChanged, [&] { ++changedRows; });
   s.setSearch(QStringLiteral("  WASHER "));
+  QObject::disconnect(c1);
+  QObject::disconnect(c2);
+  QObject::disconnect(c3);
+  EXPECT_EQ(inserted, 0);
+  EXPECT_EQ(removedRuns, 1);
+  EXPECT_GT(changedRows, 0);
   EXPECT_EQ(s.rowList().size(), 12u);
+  for (const StockSummaryRow& r : s.rowList()) EXPECT_TRUE(r.name.contains(QStringLiteral("Washer"), Qt::CaseInsensitive)) << r.name.toStdString();
   EXPECT_EQ(s.countLine(), "12 of 12");
   EXPECT_EQ(selectedChip(s), "All");
   EXPECT_FALSE(s.loadMoreShown());

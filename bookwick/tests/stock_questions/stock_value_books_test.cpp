@@ -2,6 +2,7 @@
 // by the stock money read, as the item ranking screen reads them. On a mid-month day and on the books' last
 // day the ranking's total and every item's value are the books' own closings at cost (net of the items
 // below zero), "All" gives every item, and the screen opened from its id reads the same total.
+#include "core/errors.h"
 #include "core/reply_check.h"
 #include "final/question_bank/built_question_destination.h"
 #include "final/question_bank/question_bank_screen_ids.h"
@@ -16,12 +17,16 @@
 #include "kits/qb/stock_summary_api.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/qb/stock_money_calls.h"
+#include "kits/qb/stock_headline_api.h"
+#include "services/api/api_client.h"
+#include "standins/cloud/ingest/stock_money_answer.h"
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace stock_value_books_test {
 
@@ -148,7 +153,8 @@ TEST_F(StockValueBooks, StockValueMatchesBooks) {
       paged.pageSize = 10;
       const std::optional<stock_money::Reading> r = run(stock_money::read(nullptr, paged, {}));
       ASSERT_TRUE(r);
-      EXPECT_EQ(r->answer["rows"].size(), godowns["rows"].size());
+      ASSERT_EQ(r->answer["rows"].size(), godowns["rows"].size());
+      for (size_t k = 0; k < godowns["rows"].size(); ++k) EXPECT_EQ(r->answer["rows"][k]["godown_guid"], godowns["rows"][k]["godown_guid"]);
     }
     std::erase_if(byGodown, [&](const auto& e) {
       sb::Milli q = 0;
@@ -157,9 +163,15 @@ TEST_F(StockValueBooks, StockValueMatchesBooks) {
     });
     ASSERT_EQ(godowns["rows"].size(), byGodown.size());
     std::string firstGuid, firstName;
+    sb::Paise above = std::numeric_limits<sb::Paise>::max();
     for (const Json& row : godowns["rows"]) {
       SCOPED_TRACE(row["name"].get<std::string>());
       EXPECT_EQ(paiseAt(row), byGodown[row["name"].get<std::string>()]);
+      EXPECT_LE(paiseAt(row), above) << "godowns rank by value";
+      above = paiseAt(row);
+      const auto& held = godownItems[row["name"].get<std::string>()];
+      EXPECT_EQ(row["item_count"], std::count_if(held.begin(), held.end(), [](const auto& e) { return e.second.first != 0; }));
+      EXPECT_GE(row["rank_bar_fraction"].get<double>(), 0.0);
       if (firstGuid.empty()) firstGuid = row["godown_guid"].get<std::string>(), firstName = row["name"].get<std::string>();
     }
     const Json inGodown = exported(stock_money::Ranking::Godowns, QStringLiteral("godownGuid"), qs(firstGuid));
@@ -181,6 +193,11 @@ TEST_F(StockValueBooks, StockValueMatchesBooks) {
     }
     std::erase_if(godownItems[firstName], [](const auto& e) { return e.second.first == 0; });
     ASSERT_EQ(inGodown["rows"].size(), godownItems[firstName].size()) << firstName;
+    // The godown's own total and count, for its hero; the ranking's concentration names its largest godown.
+    EXPECT_EQ(home_books_cloud::moneyPaise(inGodown["exact_decimal"]["total_value"]), byGodown[firstName]);
+    EXPECT_EQ(inGodown["total_rows"], qint64(godownItems[firstName].size()));
+    EXPECT_EQ(godowns["concentration"]["name"], firstName);
+    EXPECT_EQ(godowns["total_rows"], qint64(byGodown.size()));
     for (const Json& row : inGodown["rows"])
       EXPECT_EQ(paiseAt(row), godownItems[firstName][row["item_guid"].get<std::string>()].second) << row["name"].get<std::string>();
     const Json groups = exported(stock_money::Ranking::Groups);
@@ -334,6 +351,142 @@ TEST_F(StockValueBooks, StockValueMatchesBooks) {
                                  [](const StockReportLine& l) { return l.key == QStringLiteral("stock-money-hero"); });
   ASSERT_NE(hero, state.lineList().end());
   EXPECT_TRUE(hero->sub.startsWith(QbMoney::exactText(qs(sb::rupees(home_books_cloud::stockValue(last))))));
+}
+
+// The stand-in's own words around the figures: the notes on items below zero, the refusal of a day before
+// the books on every stock route, the closing stock typed in books without stock items, and the item
+// closing's misbehaviour on demand, each refused by the call's checks.
+TEST_F(StockValueBooks, StandInNotesRefusalsAndTypedStock) {
+  const sb::Books& b = books();
+  sync();
+  const std::string last = b.company.endingAt;
+  const std::vector<sb::ItemClosing> closings = sb::stockClosings(b, last);
+  // The items below zero and their value, overall and per godown holding.
+  std::int64_t belowItems = 0;
+  sb::Paise belowValue = 0;
+  std::set<std::string> godownBelowItems;
+  sb::Paise godownBelowValue = 0;
+  std::string belowGuid;
+  for (size_t i = 0; i < closings.size(); ++i) {
+    if (closings[i].quantity < 0) {
+      ++belowItems;
+      belowValue += closings[i].value;
+      if (belowGuid.empty()) belowGuid = b.stockItems[i].guid;
+    }
+    std::map<std::string, std::pair<sb::Milli, sb::Paise>> byGodown;
+    for (const sb::GodownBatchClosing& g : closings[i].byGodownBatch) {
+      byGodown[g.godownName].first += g.quantity;
+      byGodown[g.godownName].second += g.amount;
+    }
+    for (const auto& [name, qv] : byGodown)
+      if (qv.first < 0) {
+        godownBelowItems.insert(b.stockItems[i].guid);
+        godownBelowValue += qv.second;
+      }
+  }
+  ASSERT_GT(belowItems, 1);
+  ASSERT_FALSE(godownBelowItems.empty());
+  const auto noteOf = [](std::int64_t n, sb::Paise p) {
+    return std::to_string(n) + " items are below zero stock (" + cloud_standin::indianRupees(p) +
+           "). Totals are net of them, so shares can pass 100%.";
+  };
+  EXPECT_EQ(cloud_standin::indianRupees(-1234567891), "\u2212\u20b91,23,45,678.91");
+  const auto call = [&](const char* name, Json args) { return run(client->rpc(QString::fromLatin1(name), std::move(args))); };
+  const Json base{{"companyGuid", json::toStd(company)}, {"asOnDate", last}, {"search", ""}, {"offset", 0}};
+  Json paged = base;
+  paged["pageSize"] = 500;
+
+  // The item ranking, paged and exported: the note over the whole list, each row below zero its own note.
+  for (const char* name : {"getFinalStockMoneyItems", "getFinalStockMoneyItemsExport"}) {
+    SCOPED_TRACE(name);
+    const Json reply = call(name, std::string(name) == "getFinalStockMoneyItems" ? paged : base);
+    EXPECT_EQ(json::textAt(reply, "negative_note"), qs(noteOf(belowItems, belowValue)));
+    const auto row = std::find_if(reply["rows"].begin(), reply["rows"].end(), [&](const Json& r) { return r["item_guid"] == belowGuid; });
+    ASSERT_NE(row, reply["rows"].end());
+    EXPECT_TRUE(json::textAt(*row, "value_note").startsWith(QStringLiteral("Below zero stock (\u2212")));
+  }
+  // The stock groups, paged and exported: the same items; a group row holding one says how many it holds.
+  for (const char* name : {"getFinalStockMoneyGroups", "exportFinalStockMoneyGroups"}) {
+    SCOPED_TRACE(name);
+    const Json a = call(name, std::string(name) == "getFinalStockMoneyGroups" ? paged : base)["answer"];
+    EXPECT_EQ(json::textAt(a, "negative_note"), qs(noteOf(belowItems, belowValue)));
+    std::int64_t held = 0;
+    for (const Json& row : a["rows"])
+      if (const QString note = json::textAt(row, "value_note"); note.startsWith(QStringLiteral("Holds ")))
+        held += note.mid(6).section(u' ', 0, 0).toLongLong();
+    EXPECT_EQ(held, belowItems);
+  }
+  // The godowns, paged and exported: the items below zero in some godown.
+  for (const char* name : {"getFinalStockMoneyGodowns", "exportFinalStockMoneyGodowns"}) {
+    SCOPED_TRACE(name);
+    const Json a = call(name, std::string(name) == "getFinalStockMoneyGodowns" ? paged : base)["answer"];
+    ASSERT_FALSE(godownBelowItems.empty());
+    EXPECT_EQ(json::textAt(a, "negative_note"), qs(noteOf(std::int64_t(godownBelowItems.size()), godownBelowValue)));
+  }
+
+  // A day before the books: every stock route refuses it with the same sentence, shown as it stands.
+  const std::string before = home_books_cloud::ymd(home_books_cloud::day(b.company.startingFrom).addDays(-1));
+  std::optional<QString> sentence;
+  for (const char* name : {"getFinalStockHeadline", "getFinalStockMoneyItems", "getFinalStockMoneyItemsExport", "getFinalStockMoneyGodowns",
+                           "exportFinalStockMoneyGodowns", "getFinalStockMoneyGroups", "exportFinalStockMoneyGroups", "getFinalStockItemClosing"}) {
+    SCOPED_TRACE(name);
+    Json args = std::string(name).starts_with("get") && std::string(name) != "getFinalStockMoneyItemsExport" ? paged : base;
+    args["asOnDate"] = before;
+    if (std::string(name) == "getFinalStockItemClosing") args = Json{{"companyGuid", json::toStd(company)}, {"itemGuid", belowGuid}, {"asOnDate", before}};
+    try {
+      call(name, args);
+      ADD_FAILURE() << "answered a day before the books";
+    } catch (const ApiException& e) {
+      EXPECT_EQ(e.code(), QStringLiteral("STOCK_DATE_OUTSIDE_BOOKS"));
+      if (!sentence) sentence = e.message();
+      EXPECT_EQ(e.message(), *sentence);
+      EXPECT_EQ(stock_money::failureMessage(e), *sentence);
+    }
+  }
+  ASSERT_TRUE(sentence);
+  EXPECT_TRUE(sentence->startsWith(QStringLiteral("The synced books begin on "))) << sentence->toStdString();
+
+  // The item closing call misbehaving on demand: each refused with its sentence.
+  const StockItemClosingApi api;
+  EXPECT_NO_THROW(run(api.read(qs(last), company, qs(belowGuid))));
+  struct Case {
+    bool* flag;
+    QString sentence;
+  };
+  for (const Case& c : {Case{&cloud->stockItemClosing.offsetTen, StockItemClosingApi::kValuesIncomplete},
+                        Case{&cloud->stockItemClosing.groupedQuantity, StockItemClosingApi::kDecimalIncomplete},
+                        Case{&cloud->stockItemClosing.otherItemRow, StockItemClosingApi::kRowChangedScope}}) {
+    SCOPED_TRACE(c.sentence.toStdString());
+    *c.flag = true;
+    try {
+      run(api.read(qs(last), company, qs(belowGuid)));
+      ADD_FAILURE() << "accepted";
+    } catch (const FormatError& e) {
+      EXPECT_EQ(e.userMessage(), c.sentence);
+    }
+    *c.flag = false;
+  }
+
+  // Books that keep no stock items but carry a Stock-in-Hand balance: the headline is typed, that balance.
+  sb::Books typed = sb::generate(29, sb::Size::Small);
+  typed.stockItems.clear();
+  sb::Ledger stock = typed.ledgers.back();
+  stock.guid = typed.company.guid + "-00990001";
+  stock.name = "Closing Stock";
+  stock.parent = "Stock-in-Hand";
+  stock.masterId = stock.alterId = 990001;
+  stock.openingBalance = -12345050;  // a debit
+  stock.isBillwiseOn = stock.isCostCentresOn = stock.isInterestOn = false;
+  stock.partyGstin.clear();
+  typed.ledgers.push_back(stock);
+  ASSERT_NE(typed.company.guid, b.company.guid);
+  uploadMasters(typed);
+  const Json headline = run(StockHeadlineApi().read(qs(typed.company.endingAt), qs(typed.company.guid)));
+  EXPECT_EQ(headline["basis"], "typed");
+  EXPECT_EQ(headline["value_available"], true);
+  EXPECT_EQ(json::textAt(headline["exact_decimal"], "value"), QStringLiteral("123450.50"));
+  // The inventory books stay inventory.
+  EXPECT_EQ(run(StockHeadlineApi().read(qs(last), company))["basis"], "inventory");
 }
 
 }  // namespace stock_value_books_test

@@ -43,6 +43,14 @@ struct IngestCloud {
   bool stockHeadlineBareDecimal = false;
   // Godown rows in one page of an item's closing stock (the books hold three godowns: 2 makes them page).
   std::int64_t stockItemGodownPage = 25;
+  // The item closing call's misbehaviour on demand: its godown page says offset 10 whatever was asked; its
+  // closing quantity is written with a grouping comma ("1,200"); a row of another item among the small
+  // recorded balances.
+  struct {
+    bool offsetTen = false;
+    bool groupedQuantity = false;
+    bool otherItemRow = false;
+  } stockItemClosing;
   // The item stock calls' misbehaviour on demand.
   ItemStockSwitches itemStock;
   // Told once per company, after its sync state first became "complete": the workspace holding it, its

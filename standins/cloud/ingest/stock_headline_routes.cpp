@@ -3,6 +3,9 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/stock_item_snapshot_route.h"
+#include "standins/cloud/ingest/stock_money_answer.h"
 #include "standins/cloud/ingest/stock_shelf.h"
 #include "standins/cloud/workspace_routes.h"
 
@@ -157,7 +160,42 @@ std::string total(const std::vector<Closing>& rows) {
   return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
 }
 
-Json headline(const std::vector<Closing>& rows, const std::string& company, const std::string& day) {
+// The Stock-in-Hand balance of books that keep no stock items (the closing stock typed in by hand): the
+// ledgers under Stock-in-Hand, their opening balances and counting lines up to the day, a debit as stock.
+// None when no such ledger carries a balance.
+std::optional<std::string> typedStockInHand(pg_conn* conn, const std::string& company, const std::string& day) {
+  const books_model::Books books(conn, company);
+  long long paise = 0;
+  Json names = Json::array();
+  const auto ledgers = run(conn,
+                           "SELECT row->>'name', row->>'parent', CASE WHEN jsonb_typeof(row->'opening_balance') = 'number'"
+                           " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END, coalesce(row->>'is_deleted', '')"
+                           " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'",
+                           {company});
+  for (int i = 0; i < ledgers->count(); ++i) {
+    const std::string deleted = ledgers->text(i, 3);
+    if (ledgers->null(i, 0) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
+    if (!books.under(ledgers->null(i, 1) ? std::string() : ledgers->text(i, 1), "Stock-in-Hand")) continue;
+    names.push_back(ledgers->text(i, 0));
+    paise += std::strtoll(ledgers->text(i, 2).c_str(), nullptr, 10);
+  }
+  if (names.empty()) return std::nullopt;
+  const auto lines = run(conn,
+                         "SELECT coalesce(sum(l.line_paise), 0)::text FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = $1"
+                         " AND v.tbl = 'vouchers' AND v.key = l.scope AND v.voucher_day IS NOT NULL AND v.voucher_day <= $3"
+                         " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL"
+                         " AND l.line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb))",
+                         {company, json::dump(names).toStdString(), day});
+  paise += std::strtoll(lines->text(0, 0).c_str(), nullptr, 10);
+  if (paise == 0) return std::nullopt;
+  // Tally writes a debit below zero: stock held is a debit.
+  Closing c;
+  c.value = double(-paise) / 100;
+  return total({c});
+}
+
+Json headline(const std::vector<Closing>& rows, const std::string& company, const std::string& day,
+              const std::optional<std::string>& typed = std::nullopt) {
   const bool any = !rows.empty();
   std::string information = any ? "Stock items at their cost rate, all godowns." : "No stock on hand on this date.";
   std::vector<Closing> below;
@@ -174,6 +212,17 @@ Json headline(const std::vector<Closing>& rows, const std::string& company, cons
                           {"manual_disclaimer", "A typed figure is not checked against any stock item."},
                           {"manual_drill_note", "A typed closing stock has no split by godown or item."},
                           {"godown_action", "See stock by godown"}};
+  if (!any && typed)
+    return Json{{"calculation_id", "stock.headline.v1"},
+                {"company_guid", company},
+                {"as_on_date", day},
+                {"basis", "typed"},
+                {"state", "ready"},
+                {"value_available", true},
+                {"tags", Json{{"valuation", "typed"}}},
+                {"information", "These books keep no stock items: the closing stock is the Stock-in-Hand balance as entered."},
+                {"exact_decimal", {{"value", *typed}}},
+                {"presentation", presentation}};
   return Json{{"calculation_id", "stock.headline.v1"},
               {"company_guid", company},
               {"as_on_date", day},
@@ -212,6 +261,14 @@ Json items(const std::vector<Closing>& rows, const std::string& company, const s
   }
   return Json{{"company_guid", company}, {"as_on_date", day}, {"rows", std::move(list)},
               {"total_item_count", std::int64_t(rows.size())}, {"concentration", std::move(concentration)}};
+}
+
+// The items below zero of the whole list, for its notes.
+std::vector<BelowZeroHolding> belowZero(const std::vector<Closing>& rows) {
+  std::vector<BelowZeroHolding> out;
+  for (const Closing& c : rows)
+    if (c.quantity && *c.quantity < 0) out.push_back({c.guid, c.guid, std::llround(c.value * 100)});
+  return out;
 }
 
 }  // namespace stock_headline_sql
@@ -306,8 +363,15 @@ void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
                          return;
                        }
                        try {
-                         const auto rows = closings(cloud->store->connection(), company->toStdString(), day->toStdString());
-                         Json data = isHeadline ? headline(rows, company->toStdString(), day->toStdString())
+                         pg_conn* conn = cloud->store->connection();
+                         stockDateInBooks(conn, company->toStdString(), day->toStdString());
+                         const auto rows = closings(conn, company->toStdString(), day->toStdString());
+                         // Books without stock items may still carry the closing stock typed in a ledger.
+                         const std::optional<std::string> typed =
+                             isHeadline && rows.empty() && cloud->store->stockItemCount(company->toStdString()) == 0
+                                 ? typedStockInHand(conn, company->toStdString(), day->toStdString())
+                                 : std::nullopt;
+                         Json data = isHeadline ? headline(rows, company->toStdString(), day->toStdString(), typed)
                                                 : items(rows, company->toStdString(), day->toStdString(), offset, pageSize);
                          if (!isHeadline) {
                            // The paged ranking keeps the rows matching the search, echoed as sent.
@@ -324,6 +388,7 @@ void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
                            data["export_mode"] = false;
                            data["exact_decimal"] = Json{{"total_value", total(rows)}};
                            data["total_value"] = total(rows);
+                           putBelowZeroNotes(data, belowZero(rows), "item_guid", true);
                          }
                          if (!isHeadline && !cloud->stockItemsEchoCompany.empty())
                            data["company_guid"] = cloud->stockItemsEchoCompany;

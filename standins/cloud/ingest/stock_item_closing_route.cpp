@@ -189,8 +189,15 @@ void registerStockItemClosingRoute(CloudStandin& standin, std::shared_ptr<Ingest
       }
       const std::int64_t pageSize = std::max<std::int64_t>(1, cloud->stockItemGodownPage);
       for (std::int64_t i = offset; i < std::int64_t(located.size()) && i < offset + pageSize; ++i) rows.push_back(located[size_t(i)]);
+      if (cloud->stockItemClosing.otherItemRow) {
+        Json other = excluded.empty() ? Json{{"company_guid", company}, {"is_valuation_adjustment", false}, {"quantity_available", true},
+                                             {"exact_decimal", {{"quantity", "0.001"}}}}
+                                      : excluded.front();
+        other["item_guid"] = "another-item";
+        excluded.push_back(std::move(other));
+      }
       Json godowns = scope;
-      godowns["offset"] = offset;
+      godowns["offset"] = cloud->stockItemClosing.offsetTen ? 10 : offset;
       godowns["page_size"] = pageSize;
       godowns["total_rows"] = std::int64_t(located.size());
       godowns["rows"] = std::move(rows);
@@ -200,6 +207,7 @@ void registerStockItemClosingRoute(CloudStandin& standin, std::shared_ptr<Ingest
       // What the rows' rounding leaves of the item's own value.
       if (it->value) godowns["exact_decimal"] = Json{{"rounding_residual", rupeesOf(paiseOf(*it->value) - rounded)}};
 
+      if (cloud->stockItemClosing.groupedQuantity && closing.is_object()) closing["exact_decimal"]["quantity"] = "1,200";
       Json data = scope;
       data["question_id"] = "stock.item_closing.v1";
       data["presentation"] = presentation();

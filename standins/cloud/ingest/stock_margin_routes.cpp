@@ -811,34 +811,88 @@ Json godownSnapshot(pg_conn* conn, const Json& request) {
 }
 
 Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::string& asOn, const Json& request) {
-  // The day's own stock by godown, the one reading the item closing and the godown pages share.
-  std::vector<smr::Valued> rows;
+  stockDateInBooks(conn, company, asOn);
+  // The day's own stock by godown, the one reading the item closing and the godown pages share: per godown
+  // its items, the value of those with a cost rate and the items without one (their places listed apart);
+  // stock in no godown is reported apart from the ranking.
+  struct Godown {
+    std::string key, name;
+    smr::Paise known = 0;
+    std::set<std::string> items, pending;
+  };
+  std::vector<Godown> godowns;
+  std::vector<BelowZeroHolding> below;
+  Json pendingRows = Json::array();
+  smr::Paise unlinked = 0;
+  bool anyUnlinked = false, unlinkedValued = true, anyValued = false;
   for (const ItemGodownOn& g : godownStockOn(conn, company, asOn)) {
-    if (g.godownName.empty()) continue;
+    const std::string item = g.itemGuid.empty() ? g.itemName : g.itemGuid;
+    const bool valued = !g.value.empty();
+    const smr::Paise value = valued ? std::llround(std::strtod(g.value.c_str(), nullptr) * 100) : 0;
+    if (!valued) pendingRows.push_back(stockCostPendingRow(company, g));
+    else anyValued = true;
+    if (g.godownName.empty()) {
+      anyUnlinked = true;
+      unlinked += value;
+      if (!valued) unlinkedValued = false;
+      continue;
+    }
     const std::string key = g.godownGuid.empty() ? g.godownName : g.godownGuid;
-    auto it = std::find_if(rows.begin(), rows.end(), [&](const smr::Valued& v) { return v.key == key; });
-    if (it == rows.end()) it = rows.insert(rows.end(), smr::Valued{key, g.godownName, smr::Paise(0)});
-    if (g.value.empty()) it->value.reset();
-    else if (it->value) *it->value += std::llround(std::strtod(g.value.c_str(), nullptr) * 100);
+    if (g.quantity.starts_with('-')) below.push_back({key, item, value});
+    auto it = std::find_if(godowns.begin(), godowns.end(), [&](const Godown& x) { return x.key == key; });
+    if (it == godowns.end()) it = godowns.insert(godowns.end(), Godown{key, g.godownName, 0, {}, {}});
+    it->items.insert(item);
+    it->known += value;
+    if (!valued) it->pending.insert(item);
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const smr::Valued& a, const smr::Valued& b) {
+  // Ranked by value, a godown without an established value last, then by name.
+  std::stable_sort(godowns.begin(), godowns.end(), [](const Godown& a, const Godown& b) {
+    if (a.pending.empty() != b.pending.empty()) return a.pending.empty();
+    if (a.known != b.known) return a.known > b.known;
     const QString la = QString::fromStdString(a.name).toLower(), lb = QString::fromStdString(b.name).toLower();
     return la != lb ? la < lb : a.key < b.key;
   });
-  const std::string day = asOn;
   Json answer{{"company_guid", company}, {"as_on_date", asOn}, {"view", "godowns"}, {"full_export", true}, {"has_more", false},
-              {"closing_date", day}};
+              {"closing_date", asOn}};
   for (const char* echoed : {"search", "offset"})
     if (const Json* v = json::find(request, echoed)) answer[echoed] = *v;
-  smr::putValueState(answer, rows, "known_value", !day.empty());
+  std::set<std::string> pendingItems;
+  smr::Paise known = anyUnlinked ? unlinked : 0;
   Json list = Json::array();
-  for (const smr::Valued& v : rows) {
-    Json row = smr::valuedRow("row_key", v);
-    const Json key = row["row_key"];  // a copy: a new key moves the members
-    row["godown_guid"] = key;
+  for (const Godown& g : godowns) {
+    const bool valued = g.pending.empty();
+    Json row{{"row_key", g.key}, {"godown_guid", g.key}, {"name", g.name}, {"value_available", valued},
+             {"value", valued ? Json(smr::decimal(g.known)) : Json()}, {"known_value", smr::decimal(g.known)},
+             {"item_count", std::int64_t(g.items.size())}, {"cost_pending_items", std::int64_t(g.pending.size())},
+             {"has_available_cost", g.pending.size() < g.items.size()}};
+    row["exact_decimal"] = Json{{"known_value", smr::decimal(g.known)}};
+    pendingItems.insert(g.pending.begin(), g.pending.end());
+    known += g.known;
     list.push_back(std::move(row));
   }
+  const bool established = pendingItems.empty() && unlinkedValued;
+  answer["value_state"] = godowns.empty() && !anyUnlinked ? "zero" : !established ? "partial" : known == 0 ? "zero" : "ready";
+  if (established) answer["total_value"] = smr::decimal(known);
+  else answer["known_value"] = smr::decimal(known);
+  answer["total_value_available"] = established;
+  answer["has_available_cost"] = anyValued;
+  answer["total_rows"] = std::int64_t(godowns.size());
+  answer["cost_pending_items"] = std::int64_t(pendingItems.size());
+  answer["cost_pending_rows"] = std::move(pendingRows);
+  if (!established) answer["value_note"] = "Some items have no cost rate in the books: their stock is left out of the value, not counted as zero.";
+  answer["rounding_basis_note"] =
+      "Each godown is its batches at the item's cost rate, each rounded to the paisa; an item's own value rounds once, so the two can "
+      "differ by a few paise.";
+  Json recon = Json::array();
+  if (anyUnlinked) {
+    Json row{{"row_key", "no-godown"}, {"name", "Stock in no godown"}, {"is_valuation_adjustment", false}, {"identity_available", false},
+             {"value_available", unlinkedValued}, {"value", unlinkedValued ? Json(smr::decimal(unlinked)) : Json()}};
+    if (unlinkedValued) row["exact_decimal"] = Json{{"value", smr::decimal(unlinked)}};
+    recon.push_back(std::move(row));
+  }
+  answer["reconciliation_rows"] = std::move(recon);
   answer["rows"] = std::move(list);
+  putBelowZeroNotes(answer, below, "godown_guid", false);
   completeStockMoneyAnswer(answer, request, "godowns");
   return answer;
 }
@@ -846,6 +900,7 @@ Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::str
 Json stockMoneyGroups(pg_conn* conn, const Json& request) {
   const std::string company = smr::textArg(request, "companyGuid"), asOn = smr::dayArg(request, "asOnDate");
   const std::string groupGuid = smr::textArg(request, "groupGuid", false), groupKey = smr::textArg(request, "groupKey", false);
+  stockDateInBooks(conn, company, asOn);
   // Each item under its recorded stock group: the group's GUID when the books hold it, else its name as the
   // key, and "primary" for an item without one.
   struct Group {
@@ -873,6 +928,8 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
   for (const char* echoed : {"search", "offset"})
     if (const Json* v = json::find(request, echoed)) answer[echoed] = *v;
   std::vector<smr::Valued> valued;
+  std::vector<BelowZeroHolding> below;
+  const auto isBelow = [](const StockItemOn& i) { return i.quantity && i.quantity->starts_with('-'); };
   Json list = Json::array();
   const bool inside = !groupGuid.empty() || !groupKey.empty();
   if (inside) {
@@ -893,6 +950,7 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
       Json row{{"item_guid", i->guid}, {"name", i->name}, {"unit", i->unit}, {"quantity", std::strtod(i->quantity->c_str(), nullptr)},
                {"value_available", i->value.has_value()}, {"value", i->value ? Json(smr::decimal(paise(i->value))) : Json()}};
       if (!i->value) ++pending;
+      if (isBelow(*i)) below.push_back({i->guid, i->guid, i->value ? paise(i->value) : 0});
       list.push_back(std::move(row));
     }
     answer["view"] = "group";
@@ -911,6 +969,7 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
       auto it = std::find_if(sums.begin(), sums.end(), [&](const Sum& x) { return x.group.key == group.key && x.group.held == group.held; });
       if (it == sums.end()) it = sums.insert(sums.end(), Sum{group});
       ++it->items;
+      if (isBelow(i)) below.push_back({group.key, i.guid, i.value ? paise(i.value) : 0});
       if (i.value) it->known += paise(i.value);
       else ++it->pending;
     }
@@ -936,6 +995,7 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
   }
   smr::putValueState(answer, valued, "known_value", true);
   answer["rows"] = std::move(list);
+  putBelowZeroNotes(answer, below, inside ? "item_guid" : "row_key", inside);
   completeStockMoneyAnswer(answer, request, inside ? "group" : "groups");
   return stockMoneyReply(std::move(answer));
 }

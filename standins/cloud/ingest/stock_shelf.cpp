@@ -5,6 +5,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
 #include "standins/cloud/ingest/stock_item_closing_route.h"
+#include "standins/cloud/ingest/stock_item_snapshot_route.h"
 #include "standins/cloud/ingest/stock_margin_routes.h"
 #include "standins/cloud/ingest/stock_money_answer.h"
 #include "standins/cloud/workspace_routes.h"
@@ -125,8 +126,12 @@ Json StockShelf::items(const StockShelfAsk& ask) {
     std::optional<std::string> value;
   };
   std::vector<Row> matching;
-  for (StockItemOn& i : stockItemsOn(conn_, ask.company, ask.asOnYmd))
+  std::vector<BelowZeroHolding> below;
+  for (StockItemOn& i : stockItemsOn(conn_, ask.company, ask.asOnYmd)) {
+    if (i.quantity && i.quantity->starts_with('-'))
+      below.push_back({i.guid, i.guid, i.value ? std::llround(std::strtod(i.value->c_str(), nullptr) * 100) : 0});
     if (i.quantity && nameHolds(i.name, ask.search)) matching.push_back({i, i.name, i.value});
+  }
   byValue(matching);
   Json rows = Json::array();
   for (std::int64_t k = ask.offset; k < std::int64_t(matching.size()) && k < ask.offset + ask.limit; ++k) {
@@ -152,6 +157,7 @@ Json StockShelf::items(const StockShelfAsk& ask) {
   out["value_state"] = unknown ? "partial" : sum == 0 ? "zero" : "ready";
   out[unknown ? "known_value_subtotal" : "total_value"] = sum;
   out["rows"] = std::move(rows);
+  putBelowZeroNotes(out, below, "item_guid", true);
   return out;
 }
 
@@ -159,9 +165,34 @@ Json StockShelf::godownItems(const StockShelfAsk& ask) {
   Json out{{"company_guid", ask.company}, {"as_on_date", ask.asOnYmd}, {"godown_guid", ask.godownGuid}, {"closing_date", ask.asOnYmd}};
   const std::map<std::string, ItemFacts> facts = itemFacts(conn_, ask.company, ask.asOnYmd);
   std::vector<ItemGodownOn> matching;
-  for (ItemGodownOn& g : godownStockOn(conn_, ask.company, ask.asOnYmd))
-    if ((g.godownGuid.empty() ? g.godownName : g.godownGuid) == ask.godownGuid && nameHolds(g.itemName, ask.search))
-      matching.push_back(std::move(g));
+  std::vector<BelowZeroHolding> below;
+  // The godown's whole value, whatever the search: of the items with a cost rate, the others' places apart.
+  std::int64_t known = 0, held = 0, pending = 0;
+  Json pendingRows = Json::array();
+  for (ItemGodownOn& g : godownStockOn(conn_, ask.company, ask.asOnYmd)) {
+    if ((g.godownGuid.empty() ? g.godownName : g.godownGuid) != ask.godownGuid) continue;
+    const std::int64_t paise = g.value.empty() ? 0 : std::llround(std::strtod(g.value.c_str(), nullptr) * 100);
+    ++held;
+    known += paise;
+    if (g.value.empty()) ++pending, pendingRows.push_back(stockCostPendingRow(ask.company, g));
+    if (g.quantity.starts_with('-')) below.push_back({g.itemGuid, g.itemGuid, paise});
+    if (nameHolds(g.itemName, ask.search)) matching.push_back(std::move(g));
+  }
+  const auto rupees = [](std::int64_t p) {
+    const std::uint64_t a = p < 0 ? 0ull - std::uint64_t(p) : std::uint64_t(p);
+    std::string cents = std::to_string(a % 100);
+    if (cents.size() < 2) cents = "0" + cents;
+    return (p < 0 ? "-" : "") + std::to_string(a / 100) + "." + cents;
+  };
+  out[pending == 0 ? "total_value" : "known_value"] = rupees(known);
+  out["total_value_available"] = pending == 0;
+  out["value_state"] = pending > 0 ? "partial" : known == 0 ? "zero" : "ready";
+  out["total_rows"] = held;
+  out["cost_pending_items"] = pending;
+  out["has_available_cost"] = pending < held;
+  out["cost_pending_rows"] = std::move(pendingRows);
+  if (pending > 0) out["value_note"] = "Some items have no cost rate in the books: their stock is left out of the value, not counted as zero.";
+  out["rounding_basis_note"] = "Each item here is its batches in this godown at the item's cost rate, each rounded to the paisa.";
   Json rows = Json::array();
   for (std::int64_t k = ask.offset; k < std::int64_t(matching.size()) && k < ask.offset + ask.limit; ++k) {
     const ItemGodownOn& g = matching[size_t(k)];
@@ -174,39 +205,7 @@ Json StockShelf::godownItems(const StockShelfAsk& ask) {
   out["has_more"] = ask.offset + std::int64_t(rows.size()) < matched;
   out["matching_rows"] = matched;
   out["rows"] = std::move(rows);
-  return out;
-}
-
-Json StockShelf::godowns(const StockShelfAsk& ask) {
-  Json out{{"company_guid", ask.company}, {"as_on_date", ask.asOnYmd}, {"offset", ask.offset}, {"page_size", ask.limit},
-           {"closing_date", ask.asOnYmd}};
-  struct Godown {
-    std::string guid, name;
-    double value = 0;
-    bool valued = true;
-  };
-  std::vector<Godown> list;
-  for (const ItemGodownOn& g : godownStockOn(conn_, ask.company, ask.asOnYmd)) {
-    // A godown the synced masters do not hold goes by its name.
-    if (g.godownName.empty() || !nameHolds(g.godownName, ask.search)) continue;
-    const std::string key = g.godownGuid.empty() ? g.godownName : g.godownGuid;
-    auto it = std::find_if(list.begin(), list.end(), [&](const Godown& x) { return x.guid == key; });
-    if (it == list.end()) it = list.insert(list.end(), Godown{key, g.godownName});
-    if (g.value.empty()) it->valued = false;
-    else it->value += std::strtod(g.value.c_str(), nullptr);
-  }
-  std::stable_sort(list.begin(), list.end(), [](const Godown& a, const Godown& b) {
-    const QString la = QString::fromStdString(a.name).toLower(), lb = QString::fromStdString(b.name).toLower();
-    return la != lb ? la < lb : a.guid < b.guid;
-  });
-  Json rows = Json::array();
-  for (std::int64_t k = ask.offset; k < std::int64_t(list.size()) && k < ask.offset + ask.limit; ++k) {
-    const Godown& g = list[size_t(k)];
-    rows.push_back(Json{{"godown_guid", g.guid}, {"name", g.name}, {"value", g.valued ? Json(std::round(g.value * 100) / 100) : Json()}});
-  }
-  out["has_more"] = ask.offset + std::int64_t(rows.size()) < std::int64_t(list.size());
-  out["total"] = std::int64_t(list.size());
-  out["rows"] = std::move(rows);
+  putBelowZeroNotes(out, below, "item_guid", true);
   return out;
 }
 
@@ -280,6 +279,7 @@ void registerStockShelfRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud
                          return;
                        }
                        try {
+                         stockDateInBooks(cloud->store->connection(), ask.company, ask.asOnYmd);
                          StockShelf shelf(cloud->store->connection());
                          const Json body = request.json();
                          Json data = call == Call::Items ? shelf.items(ask)
@@ -288,36 +288,38 @@ void registerStockShelfRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud
                                                                ? stockMoneyGodowns(cloud->store->connection(), ask.company,
                                                                                    ask.asOnYmd, body)
                                                                : shelf.godownItems(ask)}}
-                                         : ask.godownGuid.empty() ? Json{{"answer", shelf.godowns(ask)}} : Json();
+                                         : Json();
                          if (call == Call::Godowns && !ask.godownGuid.empty()) {
                            // One godown's items, paged: the whole list read, then cut to the page.
                            StockShelfAsk whole = ask;
                            whole.offset = 0;
                            whole.limit = cloud->stockExportCap;
-                           data = Json{{"answer", shelf.godownItems(whole)}, {"presentation", Json::object()}};
+                           data = Json{{"answer", shelf.godownItems(whole)}, {"presentation", stockMoneyPresentation("godown")}};
                            completeStockMoneyAnswer(data["answer"], body, "godown");
                          }
                          if (call == Call::GodownItems) {
                            if (!ask.godownGuid.empty()) completeStockMoneyAnswer(data["answer"], body, "godown");
-                           data["presentation"] = Json::object();
+                           data["presentation"] = stockMoneyPresentation(ask.godownGuid.empty() ? "godowns" : "godown");
                          }
                          if (call == Call::Godowns && ask.godownGuid.empty()) {
-                           // The shelf's page by name, with the keys of a godown ranking.
-                           Json& a = data["answer"];
-                           a["view"] = "godowns";
-                           a["search"] = json::member(body, "search").is_string() ? body["search"] : Json("");
-                           a["godown_guid"] = nullptr;
-                           a["reconciliation_rows"] = Json::array();
-                           const Json count = a["total"];  // a copy: a new key moves the members
-                           a["matching_rows"] = count;
-                           a["total_rows"] = count;
+                           // The ranking by value, the whole list read and a page cut from the offset asked.
+                           Json whole = body;
+                           whole.erase("pageSize");
+                           Json a = stockMoneyGodowns(cloud->store->connection(), ask.company, ask.asOnYmd, whole);
+                           Json& rows = a["rows"];
+                           const std::int64_t matched = std::int64_t(rows.size());
+                           const std::int64_t from = std::min(ask.offset, matched);
+                           rows.erase(rows.begin(), rows.begin() + from);
+                           if (std::int64_t(rows.size()) > ask.limit) rows.erase(rows.begin() + ask.limit, rows.end());
+                           const std::int64_t shown = std::int64_t(rows.size());
+                           a["offset"] = ask.offset;
+                           a["page_size"] = ask.limit;
+                           a["total"] = matched;
+                           a["has_more"] = from + shown < matched;
+                           a["next_offset"] = from + shown;
                            a["full_export"] = false;
-                           std::int64_t rank = ask.offset;
-                           for (Json& row : a["rows"]) {
-                             row["rank"] = ++rank;
-                             if (row["value"].is_number()) row["exact_decimal"] = Json{{"value", json::toStd(json::textForm(row["value"]))}};
-                           }
-                           data["presentation"] = Json::object();
+                           a["godown_guid"] = nullptr;
+                           data = Json{{"answer", std::move(a)}, {"presentation", stockMoneyPresentation("godowns")}};
                          }
                          // The request's own search and offset, as sent.
                          if (call == Call::Items)

@@ -1,6 +1,6 @@
 #pragma once
 // The stock shelf's three calls, answered from what a sync left in PostgreSQL: the items of a company as on
-// a date (all godowns), the items of one godown, and the godowns themselves. Every one reads the day asked
+// a date (all godowns), the items of one godown, and the godowns themselves (stockMoneyGodowns). Every one reads the day asked
 // (the closing stored on or before it, then the counting stock lines after it up to the day).
 #include "core/json.h"
 
@@ -36,8 +36,6 @@ class StockShelf {
   Json items(const StockShelfAsk& ask);
   // The `answer` of "exportFinalStockMoneyGodowns": per item the sum of its batches in that godown.
   Json godownItems(const StockShelfAsk& ask);
-  // The `answer` of "getFinalStockMoneyGodowns": the godowns holding stock on the day, by name, a page.
-  Json godowns(const StockShelfAsk& ask);
 
  private:
   pg_conn* conn_;

@@ -6,6 +6,8 @@ import Velmora.QbKit
 
 // One line of a stock report page, drawn by its role (worded and decided in C++): a heading, a figure line
 // with its note, a divider, an expandable section, a voucher entry with its button, the closing block.
+// A "pill" is a date button: calendar icon and date, filled with a down arrow when `lead`, else outlined;
+// its note is its name to assistive technology.
 //   line: the row (lineKey, role, label, sub, figure, note, action, button, link, expanded, enabledNow);
 //   tones, ctx; acted(action) when it is tapped or its button pressed.
 Item {
@@ -18,8 +20,10 @@ Item {
     readonly property bool narrow: width < 240 || 14 * AppTypography.scale > 19
     readonly property real screenWidth: Window.window ? Window.window.width : width
     readonly property bool tappable: line.action !== "" && line.button === "" && role !== "closing"
+    // A hero with a count badge at its end (the count over its unit, in the figure).
+    readonly property bool counted: role === "hero" && !!line.badge
     // A leading icon or rank badge (the ranked stock rows): the text column starts after it.
-    readonly property bool marked: !!line.icon || !!line.badge
+    readonly property bool marked: (!!line.icon || !!line.badge) && role !== "pill" && role !== "hero"
     readonly property real markWidth: marked ? 48 : 0
     objectName: line.lineKey
     implicitHeight: role === "divider" ? 1 : role === "thick" ? 2 : body.implicitHeight + (role === "company" ? 4 : 12)
@@ -75,12 +79,41 @@ Item {
                 }
             }
         }
+        Rectangle {
+            id: pill
+            objectName: root.line.lineKey + "-pill"
+            visible: root.role === "pill"
+            width: Math.min(parent.width, pillRow.implicitWidth + 24)
+            height: Math.max(36, pillRow.implicitHeight + 12)
+            radius: height / 2
+            color: root.line.lead ? root.tones.accentTint : "transparent"
+            border.color: root.line.lead ? "transparent" : root.tones.border
+            activeFocusOnTab: visible
+            Accessible.role: Accessible.Button
+            Accessible.name: root.line.note
+            Keys.onReturnPressed: root.acted(root.line.action)
+            Keys.onSpacePressed: root.acted(root.line.action)
+            Row {
+                id: pillRow
+                anchors.centerIn: parent
+                spacing: 6
+                QbGlyph { kind: "calendar"; width: 16; height: 16; color: root.tones.accent; anchors.verticalCenter: parent.verticalCenter }
+                T { role: "reportBody"; wrapMode: Text.NoWrap; text: root.role === "pill" ? root.line.label : ""; anchors.verticalCenter: parent.verticalCenter }
+                T { visible: root.line.lead; role: "caption"; tint: root.tones.muted; text: "▾"; anchors.verticalCenter: parent.verticalCenter }
+            }
+            Rectangle {
+                visible: pill.activeFocus
+                anchors.fill: parent; anchors.margins: -3
+                radius: pill.radius + 3; color: "transparent"; border.width: 2; border.color: root.tones.accent
+            }
+        }
         Item {
             id: row
-            visible: root.role !== "closing" && root.role !== "itemChange"
+            visible: root.role !== "closing" && root.role !== "itemChange" && root.role !== "pill"
             width: parent.width
-            readonly property bool under: root.narrow && (root.role === "summary" || root.role === "voucher" || root.role === "section")
-            height: under ? left.height + right.implicitHeight + 4 : Math.max(left.height, right.implicitHeight)
+            readonly property bool under: root.narrow && (root.role === "summary" || root.role === "voucher" || root.role === "section" || root.counted)
+            readonly property real endHeight: root.counted ? countBox.height : right.implicitHeight
+            height: under ? left.height + endHeight + 4 : Math.max(left.height, endHeight)
             Rectangle {
                 objectName: root.line.lineKey + "-mark"
                 visible: root.marked
@@ -108,8 +141,9 @@ Item {
             }
             Column {
                 id: left
-                width: (row.under || right.text === "" ? parent.width - (root.role === "section" ? 24 : 0)
-                                                       : parent.width - Math.min(right.implicitWidth, parent.width / 2) - 12) - root.markWidth
+                width: (row.under ? parent.width : root.counted ? parent.width - countBox.width - 12
+                        : right.text === "" ? parent.width - (root.role === "section" ? 24 : 0)
+                                            : parent.width - Math.min(right.implicitWidth, parent.width / 2) - 12) - root.markWidth
                 x: (root.role === "section" ? 24 : 0) + root.markWidth
                 spacing: 2
                 T {
@@ -157,7 +191,40 @@ Item {
                 width: Math.min(implicitWidth, parent.width)
                 horizontalAlignment: row.under ? Text.AlignLeft : Text.AlignRight
                 wrapMode: Text.Wrap
-                text: root.line.figure
+                text: root.counted ? "" : root.line.figure
+            }
+            // The count badge: the number over its unit, at the end and bottom-aligned (under the figures at
+            // large text).
+            Rectangle {
+                id: countBox
+                objectName: root.line.lineKey + "-count"
+                visible: root.counted
+                width: Math.max(56, countColumn.implicitWidth + 20)
+                height: countColumn.implicitHeight + 12
+                radius: 10
+                color: root.tones.accentTint
+                border.color: root.tones.accent
+                x: row.under ? 0 : parent.width - width
+                y: row.under ? left.height + 4 : parent.height - height
+                Column {
+                    id: countColumn
+                    anchors.centerIn: parent
+                    StyledText {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        context: root.ctx
+                        role: "reportMetric"
+                        weight: Font.DemiBold
+                        tint: root.tones.accent
+                        text: root.counted ? root.line.badge : ""
+                    }
+                    StyledText {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        context: root.ctx
+                        role: "caption"
+                        tint: root.tones.accent
+                        text: root.counted ? root.line.figure : ""
+                    }
+                }
             }
             StyledText {
                 visible: root.role === "section"

@@ -243,8 +243,17 @@ void StockMoneyScreenState::redraw() {
   else question = words("title", groups ? u"Which stock groups hold the most stock value?"_s : u"Which godowns hold the most stock value?"_s);
   if (items() && godowns) question = companyName_;
   add(u"stock-money-question"_s, u"title"_s, question);
-  StockReportLine* date = add(u"stock-money-date"_s, u"summary"_s, u"As on "_s + OnbFmt::date(date_), {}, {}, {}, u"date"_s);
-  date->link = true;
+  if (godowns) {
+    // The godown page's date pill: filled with a down arrow over the ranking, outlined inside one godown;
+    // one button to assistive technology.
+    StockReportLine* date = add(u"stock-money-date"_s, u"pill"_s, OnbFmt::date(date_), {}, {},
+                                u"As on "_s + OnbFmt::date(date_) + u". Change date"_s, u"date"_s);
+    date->icon = u"calendar"_s;
+    date->lead = !items();
+  } else {
+    StockReportLine* date = add(u"stock-money-date"_s, u"summary"_s, u"As on "_s + OnbFmt::date(date_), {}, {}, {}, u"date"_s);
+    date->link = true;
+  }
 
   if (answer_) {
     const Json& a = *answer_;
@@ -283,8 +292,13 @@ void StockMoneyScreenState::redraw() {
       const qint64 rows = json::asInteger(json::member(a, "total_rows")).value_or(0);
       const QString unit = items() ? (rows == 1 ? u"item"_s : u"items"_s) : rows == 1 ? entity : entity + u"s"_s;
       const QString exactLine = noCost ? u"No item has confirmed cost"_s : exact ? QbMoney::exactText(*exact) : QString();
-      add(u"stock-money-hero"_s, u"hero"_s, figure,
-          exactLine + u" · "_s + json::valueText(json::member(a, "total_rows")) + u" "_s + unit);
+      if (godowns && items()) {
+        // Inside one godown the count stands in its own badge at the hero's end: the number over its unit.
+        StockReportLine* hero = add(u"stock-money-hero"_s, u"hero"_s, figure, exactLine, unit);
+        hero->badge = json::valueText(json::member(a, "total_rows"));
+      } else {
+        add(u"stock-money-hero"_s, u"hero"_s, figure, exactLine + u" · "_s + json::valueText(json::member(a, "total_rows")) + u" "_s + unit);
+      }
       const Json& pending = json::member(a, "cost_pending_items");
       const std::optional<qint64> pendingCount = json::asInteger(pending);
       if (partial && pendingCount.value_or(pending.is_null() ? -1 : 0) != 0) {

@@ -120,7 +120,7 @@ StockSummaryScreenState::StockSummaryScreenState(QObject* parent)
            {"inward", &StockSummaryRow::inward},
            {"outward", &StockSummaryRow::outward},
            {"reasonLine", &StockSummaryRow::reasonLine}},
-          [](const StockSummaryRow& r) { return r.guid; }, this)),
+          [](const StockSummaryRow& r) { return QString::number(r.slot); }, this)),
       chips_(new KeyedListModel<StockSummaryChip>({{"chipKey", &StockSummaryChip::key},
                                                    {"chipLabel", &StockSummaryChip::label},
                                                    {"count", &StockSummaryChip::count},
@@ -209,9 +209,8 @@ void StockSummaryScreenState::attachPeriodControl(QObject* control) {
 void StockSummaryScreenState::setSearch(const QString& text) {
   if (text == search_) return;
   search_ = text;
-  // A new search replaces the list in one run: diffing hundreds of scattered rows away costs the view a
-  // removal per run, more than drawing the few rows it shows afresh.
-  (void)rows_->takeRows();
+  // The rows are keyed by their place: the rows in view take the new items' texts in place, and the rows
+  // past the new count go in one run from the end.
   redraw();
 }
 
@@ -252,6 +251,7 @@ void StockSummaryScreenState::redraw() {
   rows.reserve(size_t(shownCount_));
   for (qint64 i = 0; i < shownCount_; ++i) {
     StockSummaryRow r = itemRows_[matching[size_t(i)]];
+    r.slot = int(i);
     if (unfolded_.contains(r.guid)) {
       r.unfolded = true;
       r.foldTip = u"Hide movements for "_s + r.name;

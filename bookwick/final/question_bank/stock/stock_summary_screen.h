@@ -31,6 +31,9 @@ struct StockSummaryRow {
   QString panelTitle;    // "Stock movement · Quantity (NOS)"
   QString opening, inward, outward;
   QString reasonLine;    // when the quantities cannot all be established
+  // The row's place in the list shown, its key in the list model: a search or a new reply rewrites the rows
+  // in view in place (only the roles that changed), rather than destroying their items and making new ones.
+  int slot = 0;
   bool operator==(const StockSummaryRow&) const = default;
 };
 
