@@ -1,0 +1,207 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+import Velmora.Final.Sales
+
+// The vector map of sales by place: the outlines and dots painted in C++, the dot tap areas and label chips
+// over them, the control column and the caption bar. It only lays out and forwards input to its state.
+//   map: the FinalSalesGeographyMapState of the place view.
+Rectangle {
+    id: root
+    property var map: null
+    objectName: "sales-geography-map"
+    width: parent ? parent.width : 360
+    height: map ? map.mapHeight : 300
+    radius: 16
+    color: OnbPalette.page
+    clip: true
+    layer.enabled: true
+
+    onWidthChanged: if (map) map.layout(width, height)
+    onHeightChanged: if (map) map.layout(width, height)
+    Component.onCompleted: if (map) map.layout(width, height)
+
+    // The painted scene, taking no pointer input itself; the gestures over the whole view.
+    SalesRegionsPainter {
+        objectName: "sales-geography-map-gestures"
+        anchors.fill: parent
+        map: root.map
+        dark: OnbPalette.isDark
+    }
+    SalesMapAnchorsPainter { anchors.fill: parent; map: root.map }
+    Item {
+        id: gestures
+        anchors.fill: parent
+        enabled: root.map ? root.map.touchable : false
+        property real lastScale: 1
+        PinchHandler {
+            id: pinch
+            target: null
+            onActiveChanged: {
+                if (active) root.map.gestureStart(centroid.position.x, centroid.position.y)
+                else root.map.gestureEnd()
+            }
+            onActiveScaleChanged: if (active) root.map.gestureUpdate(activeScale, centroid.position.x, centroid.position.y)
+            onCentroidChanged: if (active) root.map.gestureUpdate(activeScale, centroid.position.x, centroid.position.y)
+        }
+        DragHandler {
+            id: drag
+            target: null
+            onActiveChanged: {
+                if (active) root.map.gestureStart(centroid.pressPosition.x, centroid.pressPosition.y)
+                else root.map.gestureEnd()
+            }
+            onCentroidChanged: if (active) root.map.gestureUpdate(1, centroid.position.x, centroid.position.y)
+        }
+        WheelHandler {
+            target: null
+            onWheel: (event) => {
+                root.map.wheel(-event.angleDelta.x / 1.2, -event.angleDelta.y / 1.2, (event.modifiers & Qt.ShiftModifier) !== 0)
+                event.accepted = true
+            }
+        }
+    }
+    // The dots' tap areas.
+    Repeater {
+        model: root.map ? root.map.dots : []
+        delegate: Item {
+            required property var modelData
+            required property int index
+            objectName: "sales-map-dot-" + modelData.key
+            x: modelData.x - 22; y: modelData.y - 22
+            width: 44; height: 44
+            visible: !modelData.selected
+            Accessible.role: Accessible.Button
+            Accessible.name: modelData.label
+            VTapArea { enabled: root.map.touchable; onTapped: root.map.openDot(index) }
+        }
+    }
+    // The label chips.
+    Repeater {
+        model: root.map ? root.map.chips : []
+        delegate: Rectangle {
+            required property var modelData
+            required property int index
+            objectName: "sales-map-place-" + modelData.key
+            x: modelData.x; y: modelData.y
+            width: modelData.w; height: modelData.h
+            radius: 12
+            color: OnbPalette.card
+            border.color: OnbPalette.border
+            Accessible.role: modelData.tappable ? Accessible.Button : Accessible.StaticText
+            Accessible.name: modelData.label
+            VText {
+                anchors.fill: parent
+                anchors.leftMargin: 10; anchors.rightMargin: 10; anchors.topMargin: 8; anchors.bottomMargin: 8
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                text: modelData.label
+                color: OnbPalette.ink
+                font.pixelSize: 12.5 * AppTypography.scale
+                font.weight: Font.Bold
+            }
+            VTapArea { enabled: modelData.tappable && root.map.touchable; onTapped: root.map.openChip(index) }
+        }
+    }
+    // The control column.
+    Rectangle {
+        anchors.top: parent.top; anchors.right: parent.right
+        anchors.margins: 8
+        width: 44
+        height: controls.implicitHeight
+        radius: 12
+        color: OnbPalette.card
+        border.color: OnbPalette.border
+        Column {
+            id: controls
+            MapButton { key: "sales-map-zoom-in"; glyph: "+"; tip: "Zoom in"; onTapped: root.map.zoomIn() }
+            MapButton { key: "sales-map-zoom-out"; glyph: "−"; tip: "Zoom out"; onTapped: root.map.zoomOut() }
+            MapButton { key: "sales-map-fit"; glyph: "◎"; tip: "Fit selected place"; onTapped: root.map.fit() }
+            MapButton { key: "sales-map-about"; glyph: "i"; tip: "About this map"; onTapped: aboutSheet.open() }
+        }
+    }
+    // The caption bar.
+    Rectangle {
+        anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
+        anchors.margins: 8
+        height: Math.max(32, captionRow.implicitHeight + 8)
+        radius: 10
+        color: Qt.rgba(OnbPalette.page.r, OnbPalette.page.g, OnbPalette.page.b, 0.96)
+        Row {
+            id: captionRow
+            x: 10
+            width: parent.width - 20
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            VText {
+                objectName: "sales-map-caption"
+                width: parent.width - (worldButton.visible ? worldButton.width + 8 : 0)
+                anchors.verticalCenter: parent.verticalCenter
+                wrapMode: Text.Wrap
+                text: root.map ? root.map.caption : ""
+                color: OnbPalette.muted
+                font.pixelSize: 12 * AppTypography.scale
+            }
+            Item {
+                id: worldButton
+                objectName: "sales-map-world"
+                visible: root.map ? root.map.showWorld : false
+                width: worldText.implicitWidth + 16
+                height: 32
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.role: Accessible.Button
+                Accessible.name: "World"
+                VText { id: worldText; anchors.centerIn: parent; text: "World"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                VTapArea { enabled: root.map ? root.map.touchable : false; onTapped: root.map.world() }
+            }
+        }
+    }
+    BottomSheet {
+        id: aboutSheet
+        objectName: "sales-map-about-sheet"
+        parent: Overlay.overlay
+        sheetColor: OnbPalette.card
+        edgeColor: OnbPalette.border
+        dragHandle: true
+        contentItem: Column {
+            x: 16
+            width: parent ? parent.width - 32 : 300
+            topPadding: 8
+            bottomPadding: 24
+            spacing: 8
+            InfoSheetClose { anchors.right: parent.right }
+            VText {
+                objectName: "sales-map-about-text"
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: root.map ? root.map.info : ""
+                color: OnbPalette.muted
+                font.pixelSize: 12 * AppTypography.scale
+            }
+        }
+    }
+
+    component MapButton: Item {
+        id: button
+        property string key
+        property string glyph
+        property string tip
+        signal tapped()
+        objectName: key
+        width: 44; height: 44
+        Accessible.role: Accessible.Button
+        Accessible.name: tip
+        activeFocusOnTab: true
+        Keys.onReturnPressed: button.tapped()
+        HoverHandler { id: hover }
+        VToolTip { text: button.tip; visible: hover.hovered; delay: 500 }
+        VText { anchors.centerIn: parent; text: button.glyph; color: OnbPalette.ink; font.pixelSize: 18 * AppTypography.scale; font.weight: Font.Bold }
+        VFocusRing {}
+        VTapArea { onTapped: button.tapped() }
+    }
+}
