@@ -14,6 +14,8 @@ Rectangle {
     objectName: "sales-geography-map"
     width: parent ? parent.width : 360
     height: map ? map.mapHeight : 300
+    implicitWidth: 360
+    implicitHeight: height
     radius: 16
     color: OnbPalette.page
     clip: true
@@ -169,15 +171,15 @@ Rectangle {
         edgeColor: OnbPalette.border
         dragHandle: true
         contentItem: Column {
-            x: 16
-            width: parent ? parent.width - 32 : 300
-            topPadding: 8
+            leftPadding: 16
+            rightPadding: 16
+            topPadding: 4
             bottomPadding: 24
             spacing: 8
-            InfoSheetClose { anchors.right: parent.right }
+            InfoSheetClose { x: parent.width - parent.rightPadding - width }
             VText {
                 objectName: "sales-map-about-text"
-                width: parent.width
+                width: parent.width - parent.leftPadding - parent.rightPadding
                 wrapMode: Text.Wrap
                 text: root.map ? root.map.info : ""
                 color: OnbPalette.muted

@@ -22,7 +22,10 @@ Rectangle {
     property string syncRevision
     property bool embedded: false
 
-    FinalSalesGeographyState { id: viewState; onScrollToTop: list.positionViewAtBeginning() }
+    FinalSalesGeographyState {
+        id: viewState
+        onScrollToTop: { list.moved = false; list.positionViewAtBeginning() }
+    }
     PageDialogHost { page: screen; screenState: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromDate: fromDate,
         toDate: toDate, call: call, syncRevision: syncRevision, embedded: false })
@@ -51,7 +54,11 @@ Rectangle {
         readonly property bool narrow: viewState.rowNarrow(width, AppTypography.scale)
         readonly property bool cardShown: viewState.hasReply && !viewState.failed && !viewState.unavailable
         model: cardShown ? viewState.lines : null
+        property bool moved: false
+        onMovementStarted: moved = true
         header: Column {
+            // Until the user scrolls, the list stays at its top while the header grows.
+            onHeightChanged: if (!list.moved) list.positionViewAtBeginning()
             x: list.margin
             width: list.bodyWidth
             topPadding: 8
