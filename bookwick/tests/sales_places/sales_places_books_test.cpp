@@ -108,8 +108,10 @@ TEST_F(SalesPlacesBooks, SalesByPlaceMatchesBooks) {
   EXPECT_EQ(geographyReads(), 1) << "the card read nothing of its own";
   EXPECT_TRUE(card.singleCountry());
   const Json& root = *card.reply();
+  ASSERT_TRUE(root.contains("node")) << root.dump().substr(0, 600);
   EXPECT_EQ(paiseOf(root["node"]["amount"]), net);
-  EXPECT_EQ(paiseOf(root["node"]["amount"]), paiseOf((*dashboard.summary())["summary"]["net_sales"])) << "the root is the dashboard's net";
+  ASSERT_TRUE(dashboard.summary()->contains("net_sales")) << dashboard.summary()->dump().substr(0, 300);
+  EXPECT_EQ(paiseOf(root["node"]["amount"]), paiseOf((*dashboard.summary())["net_sales"])) << "the root is the dashboard's net";
   const Json* shown = card.displayReply();
   ASSERT_TRUE(shown);
   EXPECT_EQ((*shown)["node"]["label"], "India") << "the single country at the root";
@@ -161,7 +163,7 @@ TEST_F(SalesPlacesBooks, SalesByPlaceMatchesBooks) {
       byCustomer[s.v->partyLedgerName] += s.sales;
       vouchersOf[s.v->partyLedgerName].insert(s.v->guid);
     }
-  EXPECT_EQ(paiseOf(town["node"]["amount"]), townSales);
+  EXPECT_EQ(paiseOf(town["node"]["amount"]), townSales) << townPath.dump() << " " << town["node"].dump();
   sb::Paise rows = 0;
   const Json& all = section(town, "customers");
   ASSERT_FALSE(all["rows"].empty());

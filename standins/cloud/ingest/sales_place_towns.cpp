@@ -46,9 +46,14 @@ std::string trimmed(std::string s) {
   return s.substr(i);
 }
 
-// The town of an address: its last line that is not blank (a stored list, or one text of lines).
+// The town of an address: its last line that is not blank (a stored list, the list's JSON text as a sync
+// stores it, or one text of lines).
 std::string townOfAddress(const std::string& stored) {
-  const Json v = Json::parse(stored, nullptr, false);
+  Json v = Json::parse(stored, nullptr, false);
+  if (v.is_string()) {
+    Json inner = Json::parse(v.get<std::string>(), nullptr, false);
+    if (inner.is_array()) v = std::move(inner);
+  }
   std::vector<std::string> lines;
   if (v.is_array()) {
     for (const Json& line : v)
