@@ -333,7 +333,7 @@ TEST(SalesMapGeometryCases, BadAssetsAndTheCarriedOne) {
   map.setScene(place("India", "country"), Json::array({place("Maharashtra", "state")}), crumbs({{"country", "India"}}), true);
   map.layout(390, 350);
   map.zoomIn();
-  EXPECT_TRUE(map.dots().isEmpty()) << "an empty scene: nothing matches";
+  EXPECT_TRUE(map.dots().empty()) << "an empty scene: nothing matches";
   EXPECT_DOUBLE_EQ(map.mapHeight(), 350);
   EXPECT_EQ(map.info(), QStringLiteral("Dots show approximate place centres, not customer addresses or taluka boundaries. Only places "
                                        "with sales are labelled. Boundaries are for navigation."));
@@ -377,7 +377,7 @@ TEST(SalesMapGeometryCases, TheStateRefitsAndWidens) {
   QTest::qWait(1);
   EXPECT_DOUBLE_EQ(map.scale(), fitted) << "the signature did not change: no refit";
   map.fit();
-  ASSERT_EQ(map.dots().size(), 1);
+  ASSERT_EQ(map.dots().size(), 1u);
   map.openDot(0);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0]["label"], "Pune");

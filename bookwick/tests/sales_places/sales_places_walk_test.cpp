@@ -206,7 +206,7 @@ TEST(SalesPlacesWalk, TapsWhileReadingAndCrumbsAfterAFailure) {
   ASSERT_TRUE(waitFor([&] { return w.s.failed(); })) << w.s.reading() << " " << w.script.reads();
   EXPECT_FALSE(w.s.reading());
   ASSERT_TRUE(w.s.hasReply());
-  ASSERT_EQ(w.s.crumbs().size(), 3);
+  ASSERT_EQ(w.s.crumbList().size(), 3u);
   w.script.knobs->fail = false;
   w.script.knobs->delayMs = 0;
   w.s.openCrumb(1);

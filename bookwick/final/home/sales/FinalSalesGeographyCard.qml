@@ -69,7 +69,7 @@ StockDetailCard {
     }
     // The crumbs: the place shown in bold ink, the others in the accent colour.
     Flickable {
-        visible: viewState.crumbs.length > 0
+        visible: viewState.crumbs.count > 0
         width: parent.width
         height: crumbRow.implicitHeight
         contentWidth: crumbRow.implicitWidth
@@ -82,26 +82,28 @@ StockDetailCard {
             Repeater {
                 model: viewState.crumbs
                 delegate: Row {
-                    required property var modelData
+                    id: crumb
+                    required property string label
+                    required property bool last
                     required property int index
                     spacing: 4
                     Item {
-                        objectName: "sales-geography-crumb-" + index
+                        objectName: "sales-geography-crumb-" + crumb.index
                         width: crumbText.implicitWidth + 8
                         height: 36
-                        Accessible.role: modelData.last ? Accessible.StaticText : Accessible.Button
-                        Accessible.name: modelData.label
+                        Accessible.role: crumb.last ? Accessible.StaticText : Accessible.Button
+                        Accessible.name: crumb.label
                         VText {
                             id: crumbText
                             anchors.centerIn: parent
-                            text: modelData.label
-                            color: modelData.last ? OnbPalette.ink : OnbPalette.accent
+                            text: crumb.label
+                            color: crumb.last ? OnbPalette.ink : OnbPalette.accent
                             font.pixelSize: 13 * AppTypography.scale
-                            font.weight: modelData.last ? Font.Bold : Font.DemiBold
+                            font.weight: crumb.last ? Font.Bold : Font.DemiBold
                         }
-                        VTapArea { enabled: !modelData.last && !viewState.reading; onTapped: viewState.openCrumb(index) }
+                        VTapArea { enabled: !crumb.last && !viewState.reading; onTapped: viewState.openCrumb(crumb.index) }
                     }
-                    VText { visible: !modelData.last; anchors.verticalCenter: parent.verticalCenter; text: "›"; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+                    VText { visible: !crumb.last; anchors.verticalCenter: parent.verticalCenter; text: "›"; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
                 }
             }
         }

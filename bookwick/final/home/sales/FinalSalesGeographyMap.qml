@@ -67,33 +67,44 @@ Rectangle {
     }
     // The dots' tap areas.
     Repeater {
-        model: root.map ? root.map.dots : []
+        model: root.map ? root.map.dots : null
         delegate: Item {
-            required property var modelData
+            required property string key
+            required property string label
+            required property real px
+            required property real py
+            required property bool selected
             required property int index
-            objectName: "sales-map-dot-" + modelData.key
-            x: modelData.x - 22; y: modelData.y - 22
+            objectName: "sales-map-dot-" + key
+            x: px - 22; y: py - 22
             width: 44; height: 44
-            visible: !modelData.selected
+            visible: !selected
             Accessible.role: Accessible.Button
-            Accessible.name: modelData.label
+            Accessible.name: label
             VTapArea { enabled: root.map.touchable; onTapped: root.map.openDot(index) }
         }
     }
     // The label chips.
     Repeater {
-        model: root.map ? root.map.chips : []
+        model: root.map ? root.map.chips : null
         delegate: Rectangle {
-            required property var modelData
+            id: chip
+            required property string key
+            required property string label
+            required property real px
+            required property real py
+            required property real w
+            required property real h
+            required property bool tappable
             required property int index
-            objectName: "sales-map-place-" + modelData.key
-            x: modelData.x; y: modelData.y
-            width: modelData.w; height: modelData.h
+            objectName: "sales-map-place-" + key
+            x: px; y: py
+            width: w; height: h
             radius: 12
             color: OnbPalette.card
             border.color: OnbPalette.border
-            Accessible.role: modelData.tappable ? Accessible.Button : Accessible.StaticText
-            Accessible.name: modelData.label
+            Accessible.role: chip.tappable ? Accessible.Button : Accessible.StaticText
+            Accessible.name: chip.label
             VText {
                 anchors.fill: parent
                 anchors.leftMargin: 10; anchors.rightMargin: 10; anchors.topMargin: 8; anchors.bottomMargin: 8
@@ -102,12 +113,12 @@ Rectangle {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                text: modelData.label
+                text: chip.label
                 color: OnbPalette.ink
                 font.pixelSize: 12.5 * AppTypography.scale
                 font.weight: Font.Bold
             }
-            VTapArea { enabled: modelData.tappable && root.map.touchable; onTapped: root.map.openChip(index) }
+            VTapArea { enabled: chip.tappable && root.map.touchable; onTapped: root.map.openChip(chip.index) }
         }
     }
     // The control column.

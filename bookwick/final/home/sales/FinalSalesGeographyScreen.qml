@@ -75,7 +75,7 @@ Rectangle {
             }
             // The crumbs, sideways.
             Flickable {
-                visible: viewState.crumbs.length > 0
+                visible: viewState.crumbs.count > 0
                 width: parent.width
                 height: crumbRow.implicitHeight
                 contentWidth: crumbRow.implicitWidth
@@ -88,19 +88,21 @@ Rectangle {
                     Repeater {
                         model: viewState.crumbs
                         delegate: Row {
-                            required property var modelData
+                            id: crumb
+                            required property string label
+                            required property bool last
                             required property int index
                             spacing: 2
                             Item {
-                                objectName: "sales-geography-crumb-" + index
+                                objectName: "sales-geography-crumb-" + crumb.index
                                 width: crumbText.implicitWidth + 12
                                 height: 40
                                 Accessible.role: Accessible.Button
-                                Accessible.name: modelData.label
-                                VText { id: crumbText; anchors.centerIn: parent; text: modelData.label; color: viewState.reading ? OnbPalette.muted : OnbPalette.accent; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.Bold }
-                                VTapArea { enabled: !viewState.reading; onTapped: viewState.openCrumb(index) }
+                                Accessible.name: crumb.label
+                                VText { id: crumbText; anchors.centerIn: parent; text: crumb.label; color: viewState.reading ? OnbPalette.muted : OnbPalette.accent; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.Bold }
+                                VTapArea { enabled: !viewState.reading; onTapped: viewState.openCrumb(crumb.index) }
                             }
-                            VText { visible: !modelData.last; anchors.verticalCenter: parent.verticalCenter; text: "›"; color: OnbPalette.muted; font.pixelSize: 14 * AppTypography.scale }
+                            VText { visible: !crumb.last; anchors.verticalCenter: parent.verticalCenter; text: "›"; color: OnbPalette.muted; font.pixelSize: 14 * AppTypography.scale }
                         }
                     }
                 }

@@ -237,6 +237,9 @@ FinalSalesGeographyState::FinalSalesGeographyState(QObject* parent)
                                                  {"customerLink", &SalesPlaceLine::customerLink},
                                                  {"negative", &SalesPlaceLine::negative}},
                                                 [](const SalesPlaceLine& l) { return l.key; }, this)),
+      crumbs_(new KeyedListModel<SalesPlaceCrumb>({{"key", &SalesPlaceCrumb::key}, {"label", &SalesPlaceCrumb::label},
+                                                   {"last", &SalesPlaceCrumb::last}},
+                                                  [](const SalesPlaceCrumb& c) { return c.key + u'|' + c.label; }, this)),
       map_(new FinalSalesGeographyMapState(this)) {
   setLogPrefix(QStringLiteral("[SALES BY PLACE] "));
   map_->onOpen = [this](const Json& entry) {
@@ -267,7 +270,7 @@ void FinalSalesGeographyState::open(const QVariantMap& p) {
   embedded_ = p.value(QStringLiteral("embedded")).toBool();
   map_->setTouchable(!loading_);
   if (opened_ && guid == companyGuid_ && from == from_ && to == to_ && route == route_ && prepared == given_ && revision == syncRevision_) {
-    emit changed();  // only the name or the design changed
+    notify();  // only the name or the design changed
     return;
   }
   opened_ = true;
@@ -487,7 +490,7 @@ void FinalSalesGeographyState::showTop() {
 
 void FinalSalesGeographyState::toggleMap() {
   mapShown_ = !mapShown_;
-  emit changed();
+  notify();
 }
 
 void FinalSalesGeographyState::applyDates(const QVariantMap& sel) {
@@ -496,7 +499,7 @@ void FinalSalesGeographyState::applyDates(const QVariantMap& sel) {
   if (from.isEmpty() || to.isEmpty()) return;
   if (from == from_ && to == to_) {
     dates_ = sel;
-    emit changed();
+    notify();
     return;
   }
   from_ = from;
@@ -506,7 +509,7 @@ void FinalSalesGeographyState::applyDates(const QVariantMap& sel) {
   singleCountry_ = false;
   navigate(Json::array());
   dates_ = sel;
-  emit changed();
+  notify();
 }
 
 QVariantMap FinalSalesGeographyState::dates() const {
@@ -541,11 +544,23 @@ void FinalSalesGeographyState::build() {
     for (const Json& t : listOf(*reply_, "tabs"))
       pills.push_back({text(t, "id"), text(t, "label"), sales_places::pillCount(t), text(t, "id") == tab_});
   pills_->setRows(std::move(pills));
+  std::vector<SalesPlaceCrumb> crumbs;
+  if (reply_) {
+    const Json& list = listOf(*reply_, "breadcrumbs");
+    for (std::size_t i = 0; i < list.size(); ++i) crumbs.push_back({text(list[i], "key"), text(list[i], "label"), i + 1 == list.size()});
+  }
+  crumbs_->setRows(std::move(crumbs));
   lines_->setRows(loading_ || !reply_ || unavailable() ? std::vector<SalesPlaceLine>() : sales_places::lines(shownTab()));
   if (const Json* shown = displayReply(); shown && !unavailable())
     map_->setScene(member(*shown, "node"), listOf(*shown, "places"), listOf(*shown, "breadcrumbs"), !singleCountry_);
   setLoading(loading_);
-  emit changed();
+  notify();
+}
+
+void FinalSalesGeographyState::notify() {
+  emit frameChanged();
+  emit readChanged();
+  emit replyChanged();
 }
 
 bool FinalSalesGeographyState::unavailable() const { return reply_ && text(*reply_, "state") == u"unavailable"; }
@@ -553,17 +568,6 @@ bool FinalSalesGeographyState::unavailable() const { return reply_ && text(*repl
 QString FinalSalesGeographyState::unavailableText() const {
   const QString reason = reply_ ? text(*reply_, "reason") : QString();
   return reason.isEmpty() ? QStringLiteral("Sales by place is unavailable for this selection.") : reason;
-}
-
-QVariantList FinalSalesGeographyState::crumbs() const {
-  QVariantList out;
-  if (!reply_) return out;
-  const Json& list = listOf(*reply_, "breadcrumbs");
-  for (std::size_t i = 0; i < list.size(); ++i)
-    out << QVariantMap{{QStringLiteral("label"), text(list[i], "label")},
-                       {QStringLiteral("key"), text(list[i], "key")},
-                       {QStringLiteral("last"), i + 1 == list.size()}};
-  return out;
 }
 
 QString FinalSalesGeographyState::nodeLabel() const { return reply_ ? text(member(*reply_, "node"), "label") : QString(); }

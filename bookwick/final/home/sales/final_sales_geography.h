@@ -37,6 +37,13 @@ struct SalesPlaceLine {
   bool operator==(const SalesPlaceLine&) const = default;
 };
 
+// A crumb of the shown reply: the place shown is the last.
+struct SalesPlaceCrumb {
+  QString key, label;
+  bool last = false;
+  bool operator==(const SalesPlaceCrumb&) const = default;
+};
+
 namespace sales_places {
 // Two geo paths are the same when both are lists of texts of the same length, equal in order.
 bool samePath(const Json& a, const Json& b);
@@ -61,35 +68,35 @@ QString pillCount(const Json& tab);
 class FinalSalesGeographyState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool embedded READ embedded NOTIFY changed)
-  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
-  Q_PROPERTY(bool reading READ reading NOTIFY changed)
-  Q_PROPERTY(bool failed READ failed NOTIFY changed)
-  Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
-  Q_PROPERTY(bool unavailable READ unavailable NOTIFY changed)
-  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY changed)
-  Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY changed)
-  Q_PROPERTY(QString nodeLabel READ nodeLabel NOTIFY changed)
-  Q_PROPERTY(QString nodeLevel READ nodeLevel NOTIFY changed)
-  Q_PROPERTY(QString amountCompact READ amountCompact NOTIFY changed)
-  Q_PROPERTY(QString amountExact READ amountExact NOTIFY changed)
-  Q_PROPERTY(QString basis READ basis NOTIFY changed)
-  Q_PROPERTY(QString billsLine READ billsLine NOTIFY changed)
-  Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY changed)
-  Q_PROPERTY(QString nodeReason READ nodeReason NOTIFY changed)
-  Q_PROPERTY(QStringList nodeCaveats READ nodeCaveats NOTIFY changed)
-  Q_PROPERTY(QStringList replyCaveats READ replyCaveats NOTIFY changed)
-  Q_PROPERTY(QStringList nodeInformation READ nodeInformation NOTIFY changed)
-  Q_PROPERTY(QString tab READ tab NOTIFY changed)
-  Q_PROPERTY(QStringList tabIds READ tabIds NOTIFY changed)
-  Q_PROPERTY(QStringList tabLabels READ tabLabels NOTIFY changed)
+  Q_PROPERTY(bool embedded READ embedded NOTIFY frameChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
+  Q_PROPERTY(bool reading READ reading NOTIFY readChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY readChanged)
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY replyChanged)
+  Q_PROPERTY(bool unavailable READ unavailable NOTIFY replyChanged)
+  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY replyChanged)
+  Q_PROPERTY(KeyedListModelBase* crumbs READ crumbsModel CONSTANT)
+  Q_PROPERTY(QString nodeLabel READ nodeLabel NOTIFY replyChanged)
+  Q_PROPERTY(QString nodeLevel READ nodeLevel NOTIFY replyChanged)
+  Q_PROPERTY(QString amountCompact READ amountCompact NOTIFY replyChanged)
+  Q_PROPERTY(QString amountExact READ amountExact NOTIFY replyChanged)
+  Q_PROPERTY(QString basis READ basis NOTIFY replyChanged)
+  Q_PROPERTY(QString billsLine READ billsLine NOTIFY replyChanged)
+  Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY replyChanged)
+  Q_PROPERTY(QString nodeReason READ nodeReason NOTIFY replyChanged)
+  Q_PROPERTY(QStringList nodeCaveats READ nodeCaveats NOTIFY replyChanged)
+  Q_PROPERTY(QStringList replyCaveats READ replyCaveats NOTIFY replyChanged)
+  Q_PROPERTY(QStringList nodeInformation READ nodeInformation NOTIFY replyChanged)
+  Q_PROPERTY(QString tab READ tab NOTIFY readChanged)
+  Q_PROPERTY(QStringList tabIds READ tabIds NOTIFY readChanged)
+  Q_PROPERTY(QStringList tabLabels READ tabLabels NOTIFY readChanged)
   Q_PROPERTY(KeyedListModelBase* pills READ pillsModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ linesModel CONSTANT)
-  Q_PROPERTY(QString search READ search NOTIFY changed)
-  Q_PROPERTY(bool mapShown READ mapShown NOTIFY changed)
-  Q_PROPERTY(bool atRoot READ atRoot NOTIFY changed)
+  Q_PROPERTY(QString search READ search NOTIFY readChanged)
+  Q_PROPERTY(bool mapShown READ mapShown NOTIFY frameChanged)
+  Q_PROPERTY(bool atRoot READ atRoot NOTIFY frameChanged)
   // The period bar's selection: the one last applied, else the period as "Custom range".
-  Q_PROPERTY(QVariantMap dates READ dates NOTIFY changed)
+  Q_PROPERTY(QVariantMap dates READ dates NOTIFY frameChanged)
   Q_PROPERTY(FinalSalesGeographyMapState* map READ map CONSTANT)
 
  public:
@@ -134,7 +141,8 @@ class FinalSalesGeographyState : public ScreenState {
   bool hasReply() const { return reply_.has_value(); }
   bool unavailable() const;
   QString unavailableText() const;
-  QVariantList crumbs() const;
+  KeyedListModelBase* crumbsModel() const { return crumbs_; }
+  const std::vector<SalesPlaceCrumb>& crumbList() const { return crumbs_->rows(); }
   QString nodeLabel() const;
   QString nodeLevel() const;
   QString amountCompact() const;
@@ -160,7 +168,9 @@ class FinalSalesGeographyState : public ScreenState {
   FinalSalesGeographyMapState* map() const { return map_; }
 
  Q_SIGNALS:
-  void changed();
+  void frameChanged();
+  void readChanged();
+  void replyChanged();
   // The full screen's list goes back to its top.
   void scrollToTop();
 
@@ -173,6 +183,7 @@ class FinalSalesGeographyState : public ScreenState {
   const Json& shownTab() const;
   void build();
   void restart();
+  void notify();
 
   SalesServices services_ = SalesServices::defaults();
   QString companyGuid_, companyName_, from_, to_, syncRevision_;
@@ -189,5 +200,6 @@ class FinalSalesGeographyState : public ScreenState {
   std::vector<Json> prepared_;
   KeyedListModel<SalesTab>* pills_;
   KeyedListModel<SalesPlaceLine>* lines_;
+  KeyedListModel<SalesPlaceCrumb>* crumbs_;
   FinalSalesGeographyMapState* map_;
 };

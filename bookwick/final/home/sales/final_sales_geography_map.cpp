@@ -40,10 +40,26 @@ std::shared_ptr<const sales_map::Geometry> carried(bool& failed) {
 
 }  // namespace
 
+namespace {
+KeyedListModel<SalesMapMark>* marks(QObject* parent) {
+  return new KeyedListModel<SalesMapMark>({{"key", &SalesMapMark::key},
+                                           {"label", &SalesMapMark::label},
+                                           {"px", &SalesMapMark::px},
+                                           {"py", &SalesMapMark::py},
+                                           {"w", &SalesMapMark::w},
+                                           {"h", &SalesMapMark::h},
+                                           {"selected", &SalesMapMark::selected},
+                                           {"tappable", &SalesMapMark::tappable}},
+                                          [](const SalesMapMark& m) { return m.key; }, parent);
+}
+}  // namespace
+
 FinalSalesGeographyMapState::FinalSalesGeographyMapState(QObject* parent)
     : QObject(parent),
       geometry_(std::make_shared<const sales_map::Geometry>()),
-      scene_(geometry_.get(), Json::object(), Json::array(), Json::array(), true) {
+      scene_(geometry_.get(), Json::object(), Json::array(), Json::array(), true),
+      dots_(marks(this)),
+      chips_(marks(this)) {
   measure_ = [](const QString& text) {
     QFont font;
     font.setPixelSize(qRound(12.5 * AppTypography::scale()));
@@ -194,25 +210,14 @@ void FinalSalesGeographyMapState::world() {
 
 void FinalSalesGeographyMapState::rebuildOverlay() {
   overlay_ = sales_map::overlay(scene_, view_, measure_);
-  emit overlayChanged();
-}
-
-QVariantList FinalSalesGeographyMapState::dots() const {
-  QVariantList out;
-  for (const sales_map::Dot& d : overlay_.dots)
-    out << QVariantMap{{QStringLiteral("key"), d.key}, {QStringLiteral("label"), d.label}, {QStringLiteral("x"), d.at.x()},
-                       {QStringLiteral("y"), d.at.y()}, {QStringLiteral("selected"), d.selected}};
-  return out;
-}
-
-QVariantList FinalSalesGeographyMapState::chips() const {
-  QVariantList out;
+  std::vector<SalesMapMark> dots, chips;
+  dots.reserve(overlay_.dots.size());
+  for (const sales_map::Dot& d : overlay_.dots) dots.push_back({d.key, d.label, d.at.x(), d.at.y(), 44, 44, d.selected, !d.selected});
   for (const sales_map::Chip& c : overlay_.chips)
-    out << QVariantMap{{QStringLiteral("key"), c.key},          {QStringLiteral("label"), c.label},
-                       {QStringLiteral("x"), c.rect.x()},       {QStringLiteral("y"), c.rect.y()},
-                       {QStringLiteral("w"), c.rect.width()},   {QStringLiteral("h"), c.rect.height()},
-                       {QStringLiteral("tappable"), c.tappable}};
-  return out;
+    chips.push_back({c.key, c.label, c.rect.x(), c.rect.y(), c.rect.width(), c.rect.height(), !c.tappable, c.tappable});
+  dots_->setRows(std::move(dots));
+  chips_->setRows(std::move(chips));
+  emit overlayChanged();
 }
 
 // ---- painters ----

@@ -4,6 +4,7 @@
 // two painted items that draw the outlines and the dots. QML lays them out and forwards pointer input.
 #include "core/json.h"
 #include "final/home/sales/sales_map_geometry.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QObject>
 #include <QQuickPaintedItem>
@@ -11,6 +12,14 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
+
+// A dot's tap area and a label chip as QML lays them out (view coordinates).
+struct SalesMapMark {
+  QString key, label;
+  double px = 0, py = 0, w = 0, h = 0;
+  bool selected = false, tappable = false;
+  bool operator==(const SalesMapMark&) const = default;
+};
 
 class FinalSalesGeographyMapState : public QObject {
   Q_OBJECT
@@ -25,8 +34,8 @@ class FinalSalesGeographyMapState : public QObject {
   Q_PROPERTY(double scale READ scale NOTIFY transformChanged)
   Q_PROPERTY(double tx READ tx NOTIFY transformChanged)
   Q_PROPERTY(double ty READ ty NOTIFY transformChanged)
-  Q_PROPERTY(QVariantList dots READ dots NOTIFY overlayChanged)
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY overlayChanged)
+  Q_PROPERTY(KeyedListModelBase* dots READ dotsModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* chips READ chipsModel CONSTANT)
 
  public:
   explicit FinalSalesGeographyMapState(QObject* parent = nullptr);
@@ -63,8 +72,10 @@ class FinalSalesGeographyMapState : public QObject {
   double scale() const { return view_.scale; }
   double tx() const { return view_.tx; }
   double ty() const { return view_.ty; }
-  QVariantList dots() const;
-  QVariantList chips() const;
+  KeyedListModelBase* dotsModel() const { return dots_; }
+  KeyedListModelBase* chipsModel() const { return chips_; }
+  const std::vector<SalesMapMark>& dots() const { return dots_->rows(); }
+  const std::vector<SalesMapMark>& chips() const { return chips_->rows(); }
 
   const sales_map::Geometry& geometry() const { return *geometry_; }
   const sales_map::Scene& scene() const { return scene_; }
@@ -90,6 +101,8 @@ class FinalSalesGeographyMapState : public QObject {
   std::vector<const sales_map::Region*> drawn_;
   sales_map::Gesture gesture_;
   sales_map::Measure measure_;
+  KeyedListModel<SalesMapMark>* dots_;
+  KeyedListModel<SalesMapMark>* chips_;
   QString signature_, info_;
   bool unavailable_ = false, touchable_ = true, fitPending_ = false;
 };
