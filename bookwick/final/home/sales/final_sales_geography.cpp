@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/errors.h"
+#include "core/reply_check.h"
 #include "final/home/sales/final_sales_geography_map.h"
 #include "final/home/sales/sales_screen_ids.h"
 #include "final/home/sales/sales_small_views.h"
@@ -19,17 +20,11 @@ namespace {
 const QString kYmd = QStringLiteral("yyyyMMdd");
 const QString kReadFailure = QStringLiteral("Sales by place could not be read. Please try again.");
 
-QString text(const Json& m, const char* key) {
-  if (!m.is_object() || !m.contains(key) || m.at(key).is_null()) return {};
-  const Json& v = m.at(key);
-  return v.is_string() ? json::toQString(v.get<std::string>()) : json::textForm(v);
-}
+using json::member;
+QString text(const Json& m, const char* key) { return json::valueText(member(m, key)); }
 bool isTrue(const Json& m, const char* key) {
-  return m.is_object() && m.contains(key) && m.at(key).is_boolean() && m.at(key).get<bool>();
-}
-const Json& member(const Json& m, const char* key) {
-  static const Json none;
-  return m.is_object() && m.contains(key) ? m.at(key) : none;
+  const Json& v = member(m, key);
+  return v.is_boolean() && v.get<bool>();
 }
 const Json& listOf(const Json& m, const char* key) {
   static const Json empty = Json::array();
@@ -367,6 +362,7 @@ QCoro::Task<void> FinalSalesGeographyState::read() {
 
 void FinalSalesGeographyState::show(Json reply) {
   reply_ = std::move(reply);
+  ++shownVersion_;
   loading_ = false;
   failed_ = false;
   map_->setTouchable(true);
@@ -383,6 +379,7 @@ void FinalSalesGeographyState::navigate(const Json& path) {
   token_ = 0;
   path_ = path.is_array() ? path : Json::array();
   reply_.reset();
+  ++shownVersion_;
   search_.clear();
   limit_ = 3;
   tab_ = QStringLiteral("places");
@@ -413,8 +410,7 @@ void FinalSalesGeographyState::setSearch(const QString& value) {
   limit_ = 3;
   loading_ = true;
   failed_ = false;
-  map_->setTouchable(false);
-  build();
+  buildSearching();
   debounced(generation);
 }
 
@@ -551,10 +547,20 @@ void FinalSalesGeographyState::build() {
   }
   crumbs_->setRows(std::move(crumbs));
   lines_->setRows(loading_ || !reply_ || unavailable() ? std::vector<SalesPlaceLine>() : sales_places::lines(shownTab()));
-  if (const Json* shown = displayReply(); shown && !unavailable())
+  if (const Json* shown = displayReply(); shown && !unavailable() && mapVersion_ != shownVersion_) {
+    mapVersion_ = shownVersion_;
     map_->setScene(member(*shown, "node"), listOf(*shown, "places"), listOf(*shown, "breadcrumbs"), !singleCountry_);
+  }
   setLoading(loading_);
   notify();
+}
+
+// A keystroke: the place, its crumbs, tabs and map stay; only the sections go while the read waits.
+void FinalSalesGeographyState::buildSearching() {
+  map_->setTouchable(false);
+  lines_->setRows({});
+  setLoading(true);
+  emit readChanged();
 }
 
 void FinalSalesGeographyState::notify() {

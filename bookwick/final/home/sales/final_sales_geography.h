@@ -184,6 +184,7 @@ class FinalSalesGeographyState : public ScreenState {
   void build();
   void restart();
   void notify();
+  void buildSearching();
 
   SalesServices services_ = SalesServices::defaults();
   QString companyGuid_, companyName_, from_, to_, syncRevision_;
@@ -196,6 +197,8 @@ class FinalSalesGeographyState : public ScreenState {
   QString tab_ = QStringLiteral("places"), search_;
   int limit_ = 3;
   quint64 token_ = 0, nextToken_ = 0, debounce_ = 0;
+  // The map is handed a new scene only when what it shows changed (a keystroke or a page leaves it).
+  quint64 shownVersion_ = 0, mapVersion_ = 0;
   bool loading_ = true, failed_ = false, singleCountry_ = false, mapShown_ = true;
   std::vector<Json> prepared_;
   KeyedListModel<SalesTab>* pills_;

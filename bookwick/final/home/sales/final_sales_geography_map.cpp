@@ -100,7 +100,7 @@ void FinalSalesGeographyMapState::setScene(Json node, Json places, Json crumbs, 
 void FinalSalesGeographyMapState::setTouchable(bool on) {
   if (on == touchable_) return;
   touchable_ = on;
-  emit sceneChanged();
+  emit touchableChanged();
 }
 
 void FinalSalesGeographyMapState::setInfo(const QString& info) {

@@ -30,7 +30,7 @@ class FinalSalesGeographyMapState : public QObject {
   Q_PROPERTY(bool showWorld READ showWorld NOTIFY sceneChanged)
   Q_PROPERTY(double mapHeight READ mapHeight NOTIFY sceneChanged)
   Q_PROPERTY(QString info READ info NOTIFY sceneChanged)
-  Q_PROPERTY(bool touchable READ touchable NOTIFY sceneChanged)
+  Q_PROPERTY(bool touchable READ touchable NOTIFY touchableChanged)
   Q_PROPERTY(double scale READ scale NOTIFY transformChanged)
   Q_PROPERTY(double tx READ tx NOTIFY transformChanged)
   Q_PROPERTY(double ty READ ty NOTIFY transformChanged)
@@ -87,6 +87,7 @@ class FinalSalesGeographyMapState : public QObject {
  Q_SIGNALS:
   void geometryChanged();
   void sceneChanged();
+  void touchableChanged();
   void transformChanged();
   void overlayChanged();
 

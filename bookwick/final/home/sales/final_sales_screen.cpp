@@ -488,6 +488,7 @@ void FinalSalesScreenState::open(SalesInputs in) {
   limit_ = 3;
   selected_ = -1;
   emit frameChanged();
+  emit geographyChanged();
   read();
 }
 

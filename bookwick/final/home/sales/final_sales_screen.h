@@ -206,8 +206,8 @@ class FinalSalesScreenState : public ScreenState {
   // The pending read of sales by place at the top level, handed to its card (invalid while none exists).
   Q_PROPERTY(QVariant geographyRead READ geographyRead NOTIFY geographyChanged)
   Q_PROPERTY(bool hasGeographyRead READ hasGeographyRead NOTIFY geographyChanged)
-  Q_PROPERTY(QString syncRevision READ syncRevision NOTIFY frameChanged)
-  Q_PROPERTY(QVariant call READ call NOTIFY frameChanged)
+  Q_PROPERTY(QString syncRevision READ syncRevision NOTIFY geographyChanged)
+  Q_PROPERTY(QVariant call READ call NOTIFY geographyChanged)
 
  public:
   explicit FinalSalesScreenState(QObject* parent = nullptr);
