@@ -113,7 +113,7 @@ Rectangle {
                 message: "Sales by place could not be read. Please try again."
                 onRetry: viewState.retry()
             }
-            ProgressBar { objectName: "sales-geography-progress"; visible: viewState.reading; indeterminate: true; width: parent.width }
+            SalesThinProgress { objectName: "sales-geography-progress"; visible: viewState.reading }
             SalesNote {
                 objectName: "sales-geography-unavailable"
                 visible: viewState.hasReply && !viewState.failed && viewState.unavailable
