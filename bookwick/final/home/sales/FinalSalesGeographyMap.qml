@@ -33,10 +33,10 @@ Rectangle {
         dark: OnbPalette.isDark
     }
     SalesMapAnchorsPainter { anchors.fill: parent; map: root.map }
+    // While the place view reads, the state ignores the touches (no binding here: a keystroke would redraw the map).
     Item {
         id: gestures
         anchors.fill: parent
-        enabled: root.map ? root.map.touchable : false
         property real lastScale: 1
         PinchHandler {
             id: pinch
@@ -81,7 +81,7 @@ Rectangle {
             visible: !selected
             Accessible.role: Accessible.Button
             Accessible.name: label
-            VTapArea { enabled: root.map.touchable; onTapped: root.map.openDot(index) }
+            VTapArea { onTapped: root.map.openDot(index) }
         }
     }
     // The label chips.
@@ -118,7 +118,7 @@ Rectangle {
                 font.pixelSize: 12.5 * AppTypography.scale
                 font.weight: Font.Bold
             }
-            VTapArea { enabled: chip.tappable && root.map.touchable; onTapped: root.map.openChip(chip.index) }
+            VTapArea { enabled: chip.tappable; onTapped: root.map.openChip(chip.index) }
         }
     }
     // The control column.
@@ -170,7 +170,7 @@ Rectangle {
                 Accessible.role: Accessible.Button
                 Accessible.name: "World"
                 VText { id: worldText; anchors.centerIn: parent; text: "World"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
-                VTapArea { enabled: root.map ? root.map.touchable : false; onTapped: root.map.world() }
+                VTapArea { onTapped: root.map.world() }
             }
         }
     }
