@@ -3,7 +3,10 @@
 // request to the reply read, at the world (with its prepared nodes), a state and a town (goal under 1 s,
 // reported); the full screen offscreen at 390x844 from the reply handed back to the first frame with "View
 // all" of a state's customers against the 3-row case (goal at most twice); and a keystroke in the search to
-// the frame that shows it (goal under 16 ms). Minimum and median of the runs.
+// the frame that shows it (goal under 16 ms). Minimum and median of the runs. Last runs on the final code
+// (shared machine, load 20-23), large books, medians of 3: the route 65 ms at the world, 71 ms at a state,
+// 60 ms at a town: met; first frame 25.1 ms with 3 rows against 67.0 ms (least 42.5) with 1,000: NOT met;
+// a keystroke 18.3 ms median, 24.0 ms worst: NOT met.
 //
 //   bench_sales_places   (VELMORA_BENCH_RUNS: runs, 3 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
