@@ -118,7 +118,7 @@ const QStringList kNotBuiltPages = {
       "profitGrowthTogether", "purchaseDashboard",
       "purchaseRateTrend",
       "receivablesOverview",
-      "salesDashboardQuestion", "salesGeography",
+      "salesDashboardQuestion",
       "simpleCustomerAnswer",
       "stockDashboard",
       "stockUsage",

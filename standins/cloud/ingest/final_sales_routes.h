@@ -29,6 +29,9 @@ struct FinalSalesSwitches {
   bool monthOutsidePeriod = false;  // the first chart month starts a day before the period
   bool netNotANumber = false;       // the summary's net sales is "NaN"
   bool pagingWithoutNext = false;   // has_more true without next_limit
+  // Sales by place: another path echoed; the first navigation entry twice, or carrying navigation of its
+  // own; the first place sent without its path.
+  bool otherGeoPath = false, repeatedNavigation = false, nestedNavigation = false, placeWithoutPath = false;
 };
 
 Json finalSalesSummary(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw);

@@ -363,6 +363,24 @@ Rectangle {
                 notes: viewState.contributionInformation
             }
             Repeater { model: viewState.contributionCaveats; delegate: SalesAmberNote { required property string modelData; text: modelData } }
+            // Sales by place, from the dashboard's pending read of the top level.
+            Item { width: 1; height: 4; visible: viewState.hasGeographyRead }
+            Loader {
+                width: parent.width
+                active: viewState.hasGeographyRead
+                visible: active
+                sourceComponent: Component {
+                    FinalSalesGeographyCard {
+                        companyGuid: viewState.companyGuid
+                        companyName: viewState.companyName
+                        fromDate: viewState.fromYmd
+                        toDate: viewState.toYmd
+                        call: viewState.call
+                        prepared: viewState.geographyRead
+                        syncRevision: viewState.syncRevision
+                    }
+                }
+            }
         }
     }
     // The assistant's button, on the sales scope and the page's period.

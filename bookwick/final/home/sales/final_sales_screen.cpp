@@ -488,6 +488,7 @@ void FinalSalesScreenState::open(SalesInputs in) {
   limit_ = 3;
   selected_ = -1;
   emit frameChanged();
+  emit geographyChanged();
   read();
 }
 
@@ -543,14 +544,20 @@ void FinalSalesScreenState::prepareGeography() {
   Json sel{{"companyGuid", json::toStd(in_.companyGuid)}, {"fromDate", json::toStd(in_.from)}, {"toDate", json::toStd(in_.to)},
            {"geoPath", Json::array()}};
   if (!in_.syncRevision.isEmpty()) sel["syncRevision"] = json::toStd(in_.syncRevision);
-  readGeography(key, std::move(sel));
+  const FinalSalesDashboardApi api(in_.route);
+  geographyRead_ = SharedOutcome<Json>::start(api.geography(std::move(sel), 3));
+  emit geographyChanged();
+  readGeography(key, geographyRead_);
 }
 
-QCoro::Task<void> FinalSalesScreenState::readGeography(QString key, Json sel) {
+QVariant FinalSalesScreenState::geographyRead() const {
+  return geographyRead_.valid() ? QVariant::fromValue(geographyRead_) : QVariant();
+}
+
+QCoro::Task<void> FinalSalesScreenState::readGeography(QString key, SharedOutcome<Json> read) {
   QPointer<FinalSalesScreenState> self(this);
-  const FinalSalesDashboardApi api(in_.route);
   try {
-    Json reply = co_await api.geography(std::move(sel), 3);
+    Json reply = co_await read.get();
     if (self && self->isShown() && key == geographyKey_) geography_ = std::move(reply);
   } catch (const std::exception&) {
     // The place view shows its own failure.

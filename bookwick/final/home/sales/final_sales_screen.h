@@ -5,6 +5,7 @@
 // the running read brings; "View all" and "Show top 3" change the row limit and read again.
 #include "core/call_route.h"
 #include "core/json.h"
+#include "core/shared_outcome.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 
@@ -18,6 +19,10 @@
 #include <optional>
 
 class SalesMonthFocusState;
+
+// The pending read of sales by place at the top level that the sales dashboard hands its card.
+using SalesPreparedGeography = SharedOutcome<Json>;
+Q_DECLARE_METATYPE(SalesPreparedGeography)
 
 // What the sales screens call outside themselves; a test passes its own.
 struct SalesServices {
@@ -198,6 +203,11 @@ class FinalSalesScreenState : public ScreenState {
   Q_PROPERTY(QString search READ search NOTIFY contributionChanged)
   // The month sheet over the page, opened from a chart month.
   Q_PROPERTY(QObject* month READ monthObject CONSTANT)
+  // The pending read of sales by place at the top level, handed to its card (invalid while none exists).
+  Q_PROPERTY(QVariant geographyRead READ geographyRead NOTIFY geographyChanged)
+  Q_PROPERTY(bool hasGeographyRead READ hasGeographyRead NOTIFY geographyChanged)
+  Q_PROPERTY(QString syncRevision READ syncRevision NOTIFY geographyChanged)
+  Q_PROPERTY(QVariant call READ call NOTIFY geographyChanged)
 
  public:
   explicit FinalSalesScreenState(QObject* parent = nullptr);
@@ -237,6 +247,10 @@ class FinalSalesScreenState : public ScreenState {
   const std::optional<Json>& dashboard() const { return dashboard_; }
   // The prepared top level of sales by place, for the place view's slot (empty until it answers).
   const std::optional<Json>& geography() const { return geography_; }
+  QVariant geographyRead() const;
+  bool hasGeographyRead() const { return geographyRead_.valid(); }
+  QString syncRevision() const { return in_.syncRevision; }
+  QVariant call() const { return in_.route ? QVariant::fromValue(in_.route) : QVariant(); }
 
   QString companyName() const { return in_.companyName; }
   QString companyGuid() const { return in_.companyGuid; }
@@ -293,12 +307,13 @@ class FinalSalesScreenState : public ScreenState {
   void frameChanged();
   void summaryChanged();
   void contributionChanged();
+  void geographyChanged();
 
  private:
   QCoro::Task<void> read();
   QCoro::Task<void> readSummary(quint64 token, Json selection);
   void prepareGeography();
-  QCoro::Task<void> readGeography(QString key, Json selection);
+  QCoro::Task<void> readGeography(QString key, SharedOutcome<Json> read);
   QCoro::Task<void> completeDashboard(quint64 token, Json selection, QString query, int limit);
   Json contributionForDisplay(const Json& reply) const;
   const Json& shownTab() const;
@@ -317,6 +332,7 @@ class FinalSalesScreenState : public ScreenState {
   int limit_ = 3, selected_ = -1;
   quint64 token_ = 0, nextToken_ = 0;
   std::optional<Json> summary_, dashboard_, geography_;
+  SharedOutcome<Json> geographyRead_;
   QString geographyKey_;
   QTimer debounce_;
   KeyedListModel<SalesAmountLineRow>* plainBreakup_;

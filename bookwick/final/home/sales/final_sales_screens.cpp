@@ -5,6 +5,7 @@
 #include "final/home/sales/final_sales_screen.h"
 #include "final/home/sales/final_sales_voucher.h"
 #include "final/home/sales/sales_screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/screen_registry.h"
 
 #include <QUrl>
@@ -18,4 +19,6 @@ void registerSalesScreens() {
   ScreenRegistry::registerScreen(ScreenIds::salesRecordedVoucher, view("FinalSalesVoucherScreen.qml"),
                                  QStringLiteral("Recorded voucher"));
   ScreenRegistry::registerScreen(ScreenIds::salesMonth, view("FinalSalesMonthRoute.qml"), QStringLiteral("Month sales"));
+  // Declared with the Question Bank, whose "places" focus opens it; the view is this area's.
+  ScreenRegistry::registerScreen(ScreenIds::salesGeography, view("FinalSalesGeographyScreen.qml"), QStringLiteral("Sales by place"));
 }
