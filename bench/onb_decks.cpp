@@ -11,7 +11,7 @@
 //
 //   bench_onb_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS)
 #include "kits/report/onb_remote_db.h"
-#include "kits/report/views/onb_swipe_sales.h"
+#include "screens/onb_decks/onb_swipe_sales.h"
 #include "standins/cloud/ingest/read_query_route.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 

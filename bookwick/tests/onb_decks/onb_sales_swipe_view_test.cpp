@@ -1,6 +1,6 @@
 // The sales deck drawn: its states (placeholder, failure with "Try again", empty, cards), the reveal links, the
 // explore card handing its section and period, at phone and desktop sizes, both themes and text scales.
-#include "kits/report/views/onb_swipe_sales.h"
+#include "screens/onb_decks/onb_swipe_sales.h"
 
 #include "core/clock.h"
 #include "kits/base/app_brightness.h"
@@ -19,7 +19,7 @@ namespace onb_sales_swipe_view_test {
 
 using namespace Qt::StringLiterals;
 
-const QUrl kDeck(u"qrc:/Velmora/Report/OnbSalesSwipe.qml"_s);
+const QUrl kDeck(u"qrc:/Velmora/OnbDecks/OnbSalesSwipe.qml"_s);
 
 struct Script {
   int bills = 4;

@@ -178,35 +178,66 @@ Json StockShelf::godownItems(const StockShelfAsk& ask) {
 }
 
 Json StockShelf::godowns(const StockShelfAsk& ask) {
-  Json out{{"company_guid", ask.company}, {"as_on_date", ask.asOnYmd}, {"offset", ask.offset}, {"page_size", ask.limit},
-           {"closing_date", ask.asOnYmd}};
+  Json out{{"company_guid", ask.company}, {"as_on_date", ask.asOnYmd}, {"to_date", ask.asOnYmd}, {"offset", ask.offset},
+           {"page_size", ask.limit}, {"closing_date", ask.asOnYmd}};
   struct Godown {
     std::string guid, name;
     double value = 0;
     bool valued = true;
+    std::vector<std::string> items;
   };
   std::vector<Godown> list;
+  double unassigned = 0;
+  bool anyUnassigned = false;
   for (const ItemGodownOn& g : godownStockOn(conn_, ask.company, ask.asOnYmd)) {
+    // Stock in no godown stands apart, under the books' own name for it.
+    if (g.godownName.empty()) {
+      anyUnassigned = true;
+      if (!g.value.empty()) unassigned += std::strtod(g.value.c_str(), nullptr);
+      continue;
+    }
     // A godown the synced masters do not hold goes by its name.
-    if (g.godownName.empty() || !nameHolds(g.godownName, ask.search)) continue;
+    if (!nameHolds(g.godownName, ask.search)) continue;
     const std::string key = g.godownGuid.empty() ? g.godownName : g.godownGuid;
     auto it = std::find_if(list.begin(), list.end(), [&](const Godown& x) { return x.guid == key; });
     if (it == list.end()) it = list.insert(list.end(), Godown{key, g.godownName});
     if (g.value.empty()) it->valued = false;
     else it->value += std::strtod(g.value.c_str(), nullptr);
+    if (std::find(it->items.begin(), it->items.end(), g.itemGuid) == it->items.end()) it->items.push_back(g.itemGuid);
   }
   std::stable_sort(list.begin(), list.end(), [](const Godown& a, const Godown& b) {
     const QString la = QString::fromStdString(a.name).toLower(), lb = QString::fromStdString(b.name).toLower();
     return la != lb ? la < lb : a.guid < b.guid;
   });
+  if (ask.order == "value")
+    std::stable_sort(list.begin(), list.end(), [](const Godown& a, const Godown& b) { return a.value > b.value; });
+  double total = unassigned, top = 0;
+  for (const Godown& g : list) {
+    total += g.value;
+    top = std::max(top, g.value);
+  }
   Json rows = Json::array();
   for (std::int64_t k = ask.offset; k < std::int64_t(list.size()) && k < ask.offset + ask.limit; ++k) {
     const Godown& g = list[size_t(k)];
-    rows.push_back(Json{{"godown_guid", g.guid}, {"name", g.name}, {"value", g.valued ? Json(std::round(g.value * 100) / 100) : Json()}});
+    Json row{{"godown_guid", g.guid}, {"name", g.name}, {"value", g.valued ? Json(std::round(g.value * 100) / 100) : Json()},
+             {"item_count", std::int64_t(g.items.size())}};
+    if (total > 0) row["share_percent"] = std::round(g.value / total * 1000) / 10;
+    if (top > 0) row["rank_bar_fraction"] = std::clamp(g.value / top, 0.0, 1.0);
+    rows.push_back(std::move(row));
   }
-  out["has_more"] = ask.offset + std::int64_t(rows.size()) < std::int64_t(list.size());
+  const bool more = ask.offset + std::int64_t(rows.size()) < std::int64_t(list.size());
+  out["has_more"] = more;
+  out["next_offset"] = more ? Json(ask.offset + std::int64_t(rows.size())) : Json();
   out["total"] = std::int64_t(list.size());
   out["rows"] = std::move(rows);
+  Json recon = Json::array();
+  if (anyUnassigned) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.2f", std::round(unassigned * 100) / 100);
+    recon.push_back(Json{{"name", "Unassigned stock"}, {"exact_decimal", {{"value", buf}}}});
+  }
+  out["unassigned_rows"] = std::move(recon);
+  out["location_links_complete"] = !anyUnassigned;
   return out;
 }
 
@@ -243,6 +274,12 @@ std::optional<std::pair<int, Json>> readAsk(const Json& body, Call call, std::in
     ask.offset = *offset;
   }
   ask.limit = cap;
+  if (json::has(body, "order") && !body["order"].is_null()) {
+    const std::optional<QString> order = json::string(body, "order");
+    if (!order || (*order != QStringLiteral("value") && *order != QStringLiteral("name")))
+      return bad("order must be \"value\" or \"name\".");
+    ask.order = order->toStdString();
+  }
   if (call == Call::Godowns) {
     ask.limit = 100;
     if (json::has(body, "pageSize") && !body["pageSize"].is_null()) {
@@ -307,7 +344,9 @@ void registerStockShelfRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud
                            a["view"] = "godowns";
                            a["search"] = json::member(body, "search").is_string() ? body["search"] : Json("");
                            a["godown_guid"] = nullptr;
-                           a["reconciliation_rows"] = Json::array();
+                           Json unassigned = a["unassigned_rows"];  // a copy: a new key moves the members
+                           a.erase("unassigned_rows");
+                           a["reconciliation_rows"] = std::move(unassigned);
                            const Json count = a["total"];  // a copy: a new key moves the members
                            a["matching_rows"] = count;
                            a["total_rows"] = count;
