@@ -59,16 +59,12 @@ TEST_F(DecksBooks, DecksMatchBooks) {
   // Sales over the books' whole span, against the books' own sums.
   const figures::Figures expected = figures::salesBetween(b, b.company.startingFrom, b.company.endingAt);
   ASSERT_TRUE(expected.booked);
+  // Bills: the period's sales vouchers, an invoice booked to an income outside Sales Accounts included.
   std::int64_t bills = 0;
-  for (const auto& v : b.vouchers) {
-    if (v.date < b.company.startingFrom || v.date > b.company.endingAt || v.isCancelled || v.isOptional || v.isDeleted) continue;
-    if (figures::rootOf(b, v.voucherType) != "Sales") continue;
-    for (const auto& line : v.ledgerLines)
-      if (figures::underSalesAccounts(b, line.ledgerName)) {
-        ++bills;
-        break;
-      }
-  }
+  for (const auto& v : b.vouchers)
+    if (v.date >= b.company.startingFrom && v.date <= b.company.endingAt && !v.isCancelled && !v.isOptional && !v.isDeleted &&
+        figures::rootOf(b, v.voucherType) == "Sales")
+      ++bills;
   const figures::Customer* top = nullptr;
   for (const auto& [guid, c] : expected.byGuid)
     if (!top || c.paise > top->paise) top = &c;
