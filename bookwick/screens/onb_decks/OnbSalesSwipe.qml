@@ -375,10 +375,10 @@ Rectangle {
                 }
             }
 
-            // The failure view.
+            // The failure view: a card in the deck, a padded column elsewhere.
             OnbCard {
-                objectName: "sales-failed"
-                visible: st.body === OnbSalesSwipeState.Failed
+                objectName: root.bento ? "sales-failed" : ""
+                visible: root.bento && st.body === OnbSalesSwipeState.Failed
                 Column {
                     width: parent.width
                     spacing: 6
@@ -398,7 +398,7 @@ Rectangle {
                         color: OnbPalette.muted
                     }
                     StyledText {
-                        objectName: "sales-try-again"
+                        objectName: root.bento ? "sales-try-again" : ""
                         topPadding: 8
                         bottomPadding: 8
                         text: "Try again"
@@ -408,6 +408,35 @@ Rectangle {
                         Accessible.name: text
                         MouseArea { anchors.fill: parent; onClicked: st.retry() }
                     }
+                }
+            }
+            Column {
+                objectName: root.bento ? "" : "sales-failed"
+                visible: !root.bento && st.body === OnbSalesSwipeState.Failed
+                width: parent.width
+                padding: 28
+                spacing: 0
+                StyledText {
+                    width: parent.width - 56
+                    wrapMode: Text.Wrap
+                    text: "Your sales could not be read"
+                    font: OnbPalette.title(root.ctx).font
+                    color: OnbPalette.ink
+                }
+                Item { width: 1; height: 8 }
+                StyledText {
+                    width: parent.width - 56
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "The books are there, but this reading failed. Nothing on this screen is a partial figure."
+                    font: OnbPalette.caption(root.ctx).font
+                    color: OnbPalette.muted
+                }
+                Item { width: 1; height: 16 }
+                OnbTextAction {
+                    objectName: root.bento ? "" : "sales-try-again"
+                    label: "Try again"
+                    onTapped: st.retry()
                 }
             }
 

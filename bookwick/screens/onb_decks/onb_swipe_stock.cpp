@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/errors.h"
+#include "core/reply_check.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/modal_await.h"
 #include "kits/report/onb_fmt.h"
@@ -23,12 +24,7 @@ const QString kMismatch = QStringLiteral("Stock answer does not match the select
 
 QDate ymdDate(const QString& ymd) { return QDate::fromString(ymd, QStringLiteral("yyyyMMdd")); }
 
-const Json& member(const Json& o, const char* key) {
-  static const Json none;
-  if (!o.is_object()) return none;
-  const auto it = o.find(key);
-  return it == o.end() ? none : *it;
-}
+using json::member;
 const Json& objectOr(const Json& o, const char* key) {
   static const Json empty = Json::object();
   const Json& m = member(o, key);
@@ -708,5 +704,7 @@ void OnbStockSwipeState::refresh() {
   }
   unassigned_->setRows(lines);
   linksIncomplete_ = a_->godowns && member(godowns, "location_links_complete") == Json(false);
-  Q_EMIT answersChanged();
+  Q_EMIT topChanged();
+  Q_EMIT itemsChanged();
+  Q_EMIT godownsChanged();
 }

@@ -99,32 +99,32 @@ class OnbStockSwipeState : public ScreenState {
   Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY flagsChanged)
   Q_PROPERTY(bool failedShown READ failedShown NOTIFY flagsChanged)
   Q_PROPERTY(View view READ view NOTIFY flagsChanged)
-  Q_PROPERTY(bool hasGodownChoice READ hasGodownChoice NOTIFY answersChanged)
+  Q_PROPERTY(bool hasGodownChoice READ hasGodownChoice NOTIFY itemsChanged)
   // The top row.
-  Q_PROPERTY(QString heroTitle READ heroTitle NOTIFY answersChanged)
-  Q_PROPERTY(bool heroAvailable READ heroAvailable NOTIFY answersChanged)
-  Q_PROPERTY(QString heroCompact READ heroCompact NOTIFY answersChanged)
-  Q_PROPERTY(QString heroExact READ heroExact NOTIFY answersChanged)
-  Q_PROPERTY(QString basisLine READ basisLine NOTIFY answersChanged)
-  Q_PROPERTY(QString itemsCount READ itemsCount NOTIFY answersChanged)
-  Q_PROPERTY(QString godownsCount READ godownsCount NOTIFY answersChanged)
+  Q_PROPERTY(QString heroTitle READ heroTitle NOTIFY topChanged)
+  Q_PROPERTY(bool heroAvailable READ heroAvailable NOTIFY topChanged)
+  Q_PROPERTY(QString heroCompact READ heroCompact NOTIFY topChanged)
+  Q_PROPERTY(QString heroExact READ heroExact NOTIFY topChanged)
+  Q_PROPERTY(QString basisLine READ basisLine NOTIFY topChanged)
+  Q_PROPERTY(QString itemsCount READ itemsCount NOTIFY topChanged)
+  Q_PROPERTY(QString godownsCount READ godownsCount NOTIFY topChanged)
   // The notes, the controls and the lists.
   Q_PROPERTY(QObject* notes READ notes CONSTANT)
   Q_PROPERTY(QObject* sortChips READ sortChips CONSTANT)
   Q_PROPERTY(QObject* unitChips READ unitChips CONSTANT)
-  Q_PROPERTY(bool unitRowShown READ unitRowShown NOTIFY answersChanged)
+  Q_PROPERTY(bool unitRowShown READ unitRowShown NOTIFY itemsChanged)
   Q_PROPERTY(QObject* godownChips READ godownChips CONSTANT)
   Q_PROPERTY(QObject* items READ items CONSTANT)
-  Q_PROPERTY(QString itemsCaption READ itemsCaption NOTIFY answersChanged)
-  Q_PROPERTY(QString itemsEmpty READ itemsEmpty NOTIFY answersChanged)
-  Q_PROPERTY(bool nothingRunningOut READ nothingRunningOut NOTIFY answersChanged)
-  Q_PROPERTY(bool itemsMore READ itemsMore NOTIFY answersChanged)
-  Q_PROPERTY(QString itemsFooter READ itemsFooter NOTIFY answersChanged)
+  Q_PROPERTY(QString itemsCaption READ itemsCaption NOTIFY itemsChanged)
+  Q_PROPERTY(QString itemsEmpty READ itemsEmpty NOTIFY itemsChanged)
+  Q_PROPERTY(bool nothingRunningOut READ nothingRunningOut NOTIFY itemsChanged)
+  Q_PROPERTY(bool itemsMore READ itemsMore NOTIFY itemsChanged)
+  Q_PROPERTY(QString itemsFooter READ itemsFooter NOTIFY itemsChanged)
   Q_PROPERTY(QObject* godowns READ godowns CONSTANT)
-  Q_PROPERTY(QString godownsCaption READ godownsCaption NOTIFY answersChanged)
-  Q_PROPERTY(bool godownsMore READ godownsMore NOTIFY answersChanged)
+  Q_PROPERTY(QString godownsCaption READ godownsCaption NOTIFY godownsChanged)
+  Q_PROPERTY(bool godownsMore READ godownsMore NOTIFY godownsChanged)
   Q_PROPERTY(QObject* unassigned READ unassigned CONSTANT)
-  Q_PROPERTY(bool linksIncomplete READ linksIncomplete NOTIFY answersChanged)
+  Q_PROPERTY(bool linksIncomplete READ linksIncomplete NOTIFY godownsChanged)
 
  public:
   explicit OnbStockSwipeState(QObject* parent = nullptr);
@@ -194,7 +194,10 @@ class OnbStockSwipeState : public ScreenState {
  Q_SIGNALS:
   void inputsChanged();
   void flagsChanged();
-  void answersChanged();
+  // Told per part of the view: the top row, the item list with its controls, the godown list.
+  void topChanged();
+  void itemsChanged();
+  void godownsChanged();
 
  private:
   struct Answers;

@@ -182,6 +182,16 @@ TEST_F(SalesDeckView, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
                         .arg(size.height())
                         .arg(dark ? u"dark"_s : u"light"_s)
                         .arg(scale == 1.0 ? u"1.0"_s : u"1.3"_s));
+          if (content == 2) {
+            // The contribution and attention cards under the total card.
+            ASSERT_TRUE(h.settleUntil([&] { return shown(h, "sales-needs-attention"); }));
+            QObject* scroll = h.find(u"onb-swipe-scroll"_s);
+            ASSERT_NE(scroll, nullptr);
+            scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - size.height()));
+            h.settle(100);
+            h.savePng(u"onb_sales_deck_contribution_%1x%2_%3_%4"_s.arg(size.width()).arg(size.height())
+                          .arg(dark ? u"dark"_s : u"light"_s).arg(scale == 1.0 ? u"1.0"_s : u"1.3"_s));
+          }
         }
 }
 
