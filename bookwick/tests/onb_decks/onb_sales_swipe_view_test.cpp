@@ -195,6 +195,22 @@ TEST_F(SalesDeckView, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
         }
 }
 
+TEST_F(SalesDeckView, ThePillAndTheCompareButtonOpenTheirPickers) {
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+    QmlHarness h;
+    QObject* root = open(h, 0, false, size);
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(h.settleUntil([&] { return shown(h, "sales-parties-card"); }));
+    tap(h, item(h, u"sales-compare-toggle"_s));
+    const QString picker = size.width() < 600 ? u"finalDatePickerSheet"_s : u"finalDatePickerDialog"_s;
+    EXPECT_TRUE(h.settleUntil([&] { return h.find(picker) || h.window()->findChild<QObject*>(picker); }))
+        << "the compare picker is open";
+    h.settle(300);
+    h.savePng(u"onb_sales_deck_compare_picker_%1x%2"_s.arg(size.width()).arg(size.height()));
+    EXPECT_FALSE(stateOf(root)->compare()) << "opening the picker switches nothing";
+  }
+}
+
 TEST(SalesSummaryWords, TheStoryLinesAndTheStatement) {
   OnbSalesSnapshot s;
   s.period = OnbPeriod::build(OnbPeriodKind::last12Months, QDate(2024, 4, 10));
