@@ -79,6 +79,9 @@ Rectangle {
         Accessible.role: Accessible.Button
         Accessible.name: label
         Accessible.selected: selected
+        activeFocusOnTab: true
+        Keys.onReturnPressed: chip.tapped()
+        Keys.onSpacePressed: chip.tapped()
         StyledText {
             id: chipText
             anchors.centerIn: parent
@@ -139,6 +142,8 @@ Rectangle {
         border.color: OnbPalette.border
         Accessible.role: Accessible.Button
         Accessible.name: label
+        activeFocusOnTab: true
+        Keys.onReturnPressed: if (!st.loadingMore) more.tapped()
         StyledText {
             visible: !st.loadingMore
             anchors.centerIn: parent
@@ -249,6 +254,8 @@ Rectangle {
                                 border.color: OnbPalette.muted
                                 Accessible.role: Accessible.Button
                                 Accessible.name: "How these figures are worked out"
+                                activeFocusOnTab: true
+                                Keys.onReturnPressed: st.showInformation()
                                 StyledText {
                                     anchors.centerIn: parent
                                     text: "i"
@@ -398,6 +405,8 @@ Rectangle {
                         Accessible.role: Accessible.Button
                         Accessible.name: modelData.label
                         Accessible.selected: picked
+                        activeFocusOnTab: true
+                        Keys.onReturnPressed: st.setView(modelData.view)
                         StyledText {
                             anchors.centerIn: parent
                             text: modelData.mark + "  " + modelData.label
@@ -444,6 +453,8 @@ Rectangle {
                     text: "Retry"
                     Accessible.role: Accessible.Button
                     Accessible.name: text
+                    activeFocusOnTab: true
+                    Keys.onReturnPressed: st.retry()
                     MouseArea { anchors.fill: parent; onClicked: st.retry() }
                 }
             }
