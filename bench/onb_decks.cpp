@@ -5,13 +5,14 @@
 // - a reveal of the customers card over 10,000 ranked rows (the next 10 listed, both cards' rows updated),
 //   goal under 16 ms.
 // Figures are min and median over the runs.
-// Last runs (shared machine, load 6-13), medium books (the large books' sync ran out of disk on this machine):
-// rewrite min 15.7-29.2 us, median 31-35 us, NOT met; reveal median 0.25-0.47 ms, met; runReadQuery of a
-// 1,000-row page min 44-48 ms, median 48-81 ms, met.
+// Last runs (shared machine, load 18-21), after the rewrite became one walk over the text: rewrite min
+// 7.8-7.9 us, median 9.6-9.9 us, met (the token walk before it: min 15.7-29.2 us, median 31-35 us); reveal
+// median 0.25-0.26 ms, met. Earlier, medium books (the large books' sync ran out of disk on this machine):
+// runReadQuery of a 1,000-row page min 44-48 ms, median 48-81 ms, met.
 //
 //   bench_onb_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS)
 #include "kits/report/onb_remote_db.h"
-#include "kits/report/views/onb_swipe_sales.h"
+#include "screens/onb_decks/onb_swipe_sales.h"
 #include "standins/cloud/ingest/read_query_route.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 

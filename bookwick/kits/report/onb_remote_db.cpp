@@ -198,7 +198,11 @@ Json normalisedRow(const Json& row) {
 
 }  // namespace
 
-QString onbToPostgres(const QString& sqliteSql) {
+namespace {
+
+// The statement walked as tokens, then searched for the built-ins the cloud lacks: the reading every
+// statement must get. The fast walk below hands a statement here when it may name one of them.
+QString exactToPostgres(const QString& sqliteSql) {
   const QStringView sql(sqliteSql);
   const std::vector<Token> pieces = tokens(sql);
   QString out;
@@ -252,6 +256,127 @@ QString onbToPostgres(const QString& sqliteSql) {
                                                      "resolution has not been ported to PostgreSQL yet; the ledger "
                                                      "view is unaffected."));
   }
+  return out;
+}
+
+}  // namespace
+
+namespace {
+
+// Character kinds of the fast walk; everything past ASCII is "other".
+enum : unsigned char { kSqlOther, kSqlWord, kSqlQuote, kSqlDash };
+struct SqlKinds {
+  unsigned char k[128] = {};
+  constexpr SqlKinds() {
+    for (int c = 'a'; c <= 'z'; ++c) k[c] = kSqlWord;
+    for (int c = 'A'; c <= 'Z'; ++c) k[c] = kSqlWord;
+    for (int c = '0'; c <= '9'; ++c) k[c] = kSqlWord;
+    k[int('_')] = kSqlWord;
+    k[int('\'')] = kSqlQuote;
+    k[int('"')] = kSqlQuote;
+    k[int('-')] = kSqlDash;
+  }
+};
+constexpr SqlKinds kSqlKinds;
+inline unsigned char sqlKindOf(char16_t c) { return c < 128 ? kSqlKinds.k[c] : kSqlOther; }
+
+}  // namespace
+
+// One walk over the text, copying runs as they stand and writing only where a rewrite or a comment cuts
+// them; it gives what the token walk gives (a statement naming a refused built-in goes to it).
+QString onbToPostgres(const QString& sqliteSql) {
+  const qsizetype n = sqliteSql.size();
+  const char16_t* in = reinterpret_cast<const char16_t*>(sqliteSql.utf16());
+  const QStringView s(sqliteSql);
+  // The widest rewrite, "AS REAL" to "AS DOUBLE PRECISION", less than triples what it replaces.
+  QString out(3 * n + 16, Qt::Uninitialized);
+  char16_t* const w0 = reinterpret_cast<char16_t*>(out.data());
+  char16_t* w = w0;
+  qsizetype run = 0;  // the input from here on is copied as it stands
+  const auto flush = [&](qsizetype to) {
+    std::copy(in + run, in + to, w);
+    w += to - run;
+  };
+  const auto put = [&w](QStringView v) {
+    std::copy(v.utf16(), v.utf16() + v.size(), w);
+    w += v.size();
+  };
+  QString scratch;
+  qsizetype i = 0;
+  while (i < n) {
+    const char16_t c = in[i];
+    switch (sqlKindOf(c)) {
+      case kSqlWord: {
+        // A word start (a word is always walked whole). The matches read only spaces, brackets, digits and
+        // letters past it, which never start a quote or a comment, so they see what the code piece holds.
+        qsizetype next = -1;
+        switch (c | 0x20) {
+          case 'c':
+            next = charCodeEnd(s, i);
+            if (next > i) {
+              flush(i);
+              charCode(s, i, scratch);
+              put(scratch);
+              scratch.clear();
+            }
+            break;
+          case 'l':
+            next = unlimited(s, i, scratch);
+            if (next > i) flush(i);
+            break;
+          case 'a':
+            next = realCast(s, i, scratch);
+            if (next > i) {
+              flush(i);
+              put(u"AS DOUBLE PRECISION");
+            }
+            break;
+          case 'g': case 'p': case 'i': case 'j':
+            // A built-in the cloud lacks may be named: the exact walk decides.
+            if (wordAt(s, i, QLatin1StringView("GLOB")) || wordAt(s, i, QLatin1StringView("PRINTF")) ||
+                wordAt(s, i, QLatin1StringView("INSTR")) || wordAt(s, i, QLatin1StringView("JULIANDAY")))
+              return exactToPostgres(sqliteSql);
+            break;
+          default: break;
+        }
+        if (next > i) {
+          i = run = next;
+          break;
+        }
+        ++i;
+        while (i < n && sqlKindOf(in[i]) == kSqlWord) ++i;
+        break;
+      }
+      case kSqlQuote: {
+        qsizetype j = i + 1;
+        while (j < n) {
+          if (in[j] == c) {
+            if (j + 1 < n && in[j + 1] == c) {
+              j += 2;
+              continue;
+            }
+            ++j;
+            break;
+          }
+          ++j;
+        }
+        i = j;
+        break;
+      }
+      case kSqlDash:
+        if (i + 1 < n && in[i + 1] == u'-') {
+          flush(i);
+          while (i < n && in[i] != u'\n') ++i;
+          run = i;
+          break;
+        }
+        ++i;
+        break;
+      default: ++i; break;
+    }
+  }
+  flush(n);
+  out.truncate(w - w0);
   return out;
 }
 

@@ -8,11 +8,9 @@
   X(analyticsDeck, "Analytics") \
   X(mobileAnalytics, "Reports") \
   X(mobileProfile, "Profile") \
-  X(onbSalesDeck, "Sales") \
   X(onbReceivablesDeck, "Receivables") \
   X(onbChaseDeck, "Chase list") \
   X(onbPayablesDeck, "Payables") \
-  X(onbStockDeck, "Stock") \
   X(onbBurnDeck, "Burn Report") \
   X(onbRunwayDeck, "Outflow") \
   X(onbDeckLaunch, "Insights") \

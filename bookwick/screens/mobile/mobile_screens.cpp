@@ -27,8 +27,6 @@ void registerMobileScreens() {
   ScreenRegistry::registerScreen(ScreenIds::analyticsDeck, mobileView("AnalyticsDeckTab.qml"), QStringLiteral("Analytics"));
   ScreenRegistry::registerScreen(ScreenIds::onbDeckLaunch, mobileView("OnbDeckLaunchScreen.qml"),
                                  QStringLiteral("Insights"));
-  ScreenRegistry::registerScreen(ScreenIds::onbSalesDeck, QUrl(QStringLiteral("qrc:/Velmora/Report/OnbSalesSwipe.qml")),
-                                 QStringLiteral("Sales"));
   ScreenRegistry::registerScreen(ScreenIds::mobileProfile, mobileView("MobileProfileTab.qml"), QStringLiteral("Profile"));
   // "+  Add Voucher": the sheet over the page that asked, then the chosen screen.
   ScreenRegistry::registerDoor(ScreenIds::mobileVoucherEntry, QStringLiteral("Add Voucher"), [](QVariantMap p) {

@@ -9,6 +9,7 @@
 #include "kits/report/views/onb_home_screen.h"
 #include "kits/report/views/onb_motion.h"
 #include "screens/mobile/mobile_screen_ids.h"
+#include "screens/onb_decks/onb_deck_screen_ids.h"
 #include "kits/base/screen_registry.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"

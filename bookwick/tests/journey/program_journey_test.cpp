@@ -112,7 +112,7 @@ const QStringList kNotBuiltPages = {
       "lowStock", "metricDetail",
       "monthlyProfitDetail",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
-      "onbStockDeck", "outstandingDetail",
+      "outstandingDetail",
       "phoneSalesDashboard",
       "profitGrowth", "profitGrowthDetail",
       "profitGrowthTogether", "purchaseDashboard",

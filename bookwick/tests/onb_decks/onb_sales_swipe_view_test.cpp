@@ -1,6 +1,6 @@
 // The sales deck drawn: its states (placeholder, failure with "Try again", empty, cards), the reveal links, the
 // explore card handing its section and period, at phone and desktop sizes, both themes and text scales.
-#include "kits/report/views/onb_swipe_sales.h"
+#include "screens/onb_decks/onb_swipe_sales.h"
 
 #include "core/clock.h"
 #include "kits/base/app_brightness.h"
@@ -19,7 +19,7 @@ namespace onb_sales_swipe_view_test {
 
 using namespace Qt::StringLiterals;
 
-const QUrl kDeck(u"qrc:/Velmora/Report/OnbSalesSwipe.qml"_s);
+const QUrl kDeck(u"qrc:/Velmora/OnbDecks/OnbSalesSwipe.qml"_s);
 
 struct Script {
   int bills = 4;
@@ -182,7 +182,33 @@ TEST_F(SalesDeckView, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
                         .arg(size.height())
                         .arg(dark ? u"dark"_s : u"light"_s)
                         .arg(scale == 1.0 ? u"1.0"_s : u"1.3"_s));
+          if (content == 2) {
+            // The contribution and attention cards under the total card.
+            ASSERT_TRUE(h.settleUntil([&] { return shown(h, "sales-needs-attention"); }));
+            QObject* scroll = h.find(u"onb-swipe-scroll"_s);
+            ASSERT_NE(scroll, nullptr);
+            scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - size.height()));
+            h.settle(100);
+            h.savePng(u"onb_sales_deck_contribution_%1x%2_%3_%4"_s.arg(size.width()).arg(size.height())
+                          .arg(dark ? u"dark"_s : u"light"_s).arg(scale == 1.0 ? u"1.0"_s : u"1.3"_s));
+          }
         }
+}
+
+TEST_F(SalesDeckView, ThePillAndTheCompareButtonOpenTheirPickers) {
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+    QmlHarness h;
+    QObject* root = open(h, 0, false, size);
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(h.settleUntil([&] { return shown(h, "sales-parties-card"); }));
+    tap(h, item(h, u"sales-compare-toggle"_s));
+    const QString picker = size.width() < 600 ? u"finalDatePickerSheet"_s : u"finalDatePickerDialog"_s;
+    EXPECT_TRUE(h.settleUntil([&] { return h.find(picker) || h.window()->findChild<QObject*>(picker); }))
+        << "the compare picker is open";
+    h.settle(300);
+    h.savePng(u"onb_sales_deck_compare_picker_%1x%2"_s.arg(size.width()).arg(size.height()));
+    EXPECT_FALSE(stateOf(root)->compare()) << "opening the picker switches nothing";
+  }
 }
 
 TEST(SalesSummaryWords, TheStoryLinesAndTheStatement) {

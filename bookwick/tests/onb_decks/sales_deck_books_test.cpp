@@ -1,6 +1,6 @@
 // The sales deck over the small books as a sync put them in the cloud stand-in: its net sales, bill count and
 // top customer are the books' own, worked out from the generated vouchers.
-#include "kits/report/views/onb_swipe_sales.h"
+#include "screens/onb_decks/onb_swipe_sales.h"
 
 #include "kits/report/onb_fmt.h"
 #include "kits/report/onb_preload.h"

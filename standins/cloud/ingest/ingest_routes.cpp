@@ -5,6 +5,7 @@
 #include "standins/cloud/ingest/stock_shelf.h"
 #include "standins/cloud/ingest/item_stock_routes.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
+#include "standins/cloud/ingest/stock_deck_routes.h"
 #include "standins/cloud/ingest/stock_item_closing_route.h"
 #include "standins/cloud/workspace_routes.h"
 
@@ -132,6 +133,7 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
   registerStockShelfRoutes(standin, cloud);
   registerStockHeadlineRoutes(standin, cloud);
   registerStockItemClosingRoute(standin, cloud);
+  registerStockDeckRoutes(standin, cloud);
   registerItemStockRoutes(standin, cloud);
 }
 

@@ -242,6 +242,12 @@ std::optional<std::pair<int, Json>> readAsk(const Json& body, Call call, std::in
     ask.offset = *offset;
   }
   ask.limit = cap;
+  if (json::has(body, "order") && !body["order"].is_null()) {
+    const std::optional<QString> order = json::string(body, "order");
+    if (!order || (*order != QStringLiteral("value") && *order != QStringLiteral("name")))
+      return bad("order must be \"value\" or \"name\".");
+    ask.order = order->toStdString();
+  }
   if (call == Call::Godowns) {
     ask.limit = 100;
     if (json::has(body, "pageSize") && !body["pageSize"].is_null()) {

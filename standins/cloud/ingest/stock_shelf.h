@@ -22,6 +22,7 @@ struct StockShelfAsk {
   std::string search;      // a part of the name, any case; empty: everything
   std::int64_t offset = 0;
   std::int64_t limit = 0;  // rows at most in one reply
+  std::string order;       // godowns: "value" (largest first) or by name
 };
 
 class StockShelf {

@@ -6,6 +6,7 @@
 #include "core/latch.h"
 #include "kits/report/onb_preload.h"
 #include "screens/mobile/mobile_screen_ids.h"
+#include "screens/onb_decks/onb_deck_screen_ids.h"
 #include "kits/base/screen_registry.h"
 #include "services/deck_answers/deck_prebuild.h"
 

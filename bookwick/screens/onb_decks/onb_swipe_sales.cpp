@@ -4,6 +4,8 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "kits/report/onb_fmt.h"
+#include "kits/final_shared/final_compare_picker.h"
+#include "kits/final_shared/final_date_selector_open.h"
 #include "kits/report/onb_preload.h"
 
 #include <algorithm>
@@ -18,7 +20,7 @@ QDate today() { return Clock::instance().indiaToday(); }
 QDate ymdDate(const QString& ymd) { return QDate::fromString(ymd, QStringLiteral("yyyyMMdd")); }
 
 bool overlaps(const QString& aFrom, const QString& aTo, const QString& bFrom, const QString& bTo) {
-  return aFrom <= bTo && bFrom <= aTo;
+  return finalDatesOverlap(aFrom, aTo, bFrom, bTo);
 }
 
 QString nounOf(OnbRankKind k) {
@@ -88,6 +90,40 @@ std::optional<OnbPeriod> onbPeriodFromPick(const OnbPeriod& p, const OnbPickedRa
   // The period's own length sets its bucket: ten days after twelve months draws days.
   n.bucket = OnbPeriod::bucketForRange(ymdDate(n.from), ymdDate(n.to));
   return n;
+}
+
+OnbCompareOutcome onbPeriodFromCompareChoice(const OnbPeriod& p, const FinalCompareChoice& choice) {
+  const FinalDateSelection& main = choice.main;
+  const std::optional<FinalDateSelection> cmp =
+      choice.comparison ? choice.comparison : finalCompareWindow(choice.relation, main);
+  if (!cmp) return {};
+  if (finalDatesOverlap(main.fromYmd, main.toYmd, cmp->fromYmd, cmp->toYmd)) return {};
+  const bool ownMain = main.fromYmd == p.from && main.toYmd == p.to;
+  if (ownMain && cmp->fromYmd == p.compareFrom && cmp->toYmd == p.compareTo) return {true, std::nullopt};
+  OnbPeriod n;
+  n.kind = OnbPeriodKind::custom;
+  n.from = main.fromYmd;
+  n.to = main.toYmd;
+  n.label = ownMain ? p.label : main.label;
+  n.compareFrom = cmp->fromYmd;
+  n.compareTo = cmp->toYmd;
+  n.compareLabel = OnbFmt::window(n.compareFrom, n.compareTo);
+  n.bucket = OnbPeriod::bucketForRange(ymdDate(n.from), ymdDate(n.to));
+  return {true, n};
+}
+
+OnbSalesSwipeServices OnbSalesSwipeServices::defaults() {
+  OnbSalesSwipeServices s;
+  s.choosePeriod = [](DialogHost* host, FinalDatePickerInputs inputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
+    auto job = showFinalDateSelector(host, std::move(inputs));
+    co_return co_await std::move(job);
+  };
+  s.chooseCompare = [](DialogHost* host, std::optional<FinalDateSelection> compare, FinalDateSelection main,
+                       FinalCompareRelation relation) -> QCoro::Task<std::optional<FinalCompareChoice>> {
+    auto job = showFinalCompareDateSelector(host, nullptr, std::move(compare), std::move(main), relation);
+    co_return co_await std::move(job);
+  };
+  return s;
 }
 
 QString onbNextReveal(int shown, int total, int base) {
@@ -176,10 +212,11 @@ void OnbSalesRankedCard::show(const OnbRankedCardView& v) {
 }
 
 OnbSalesSwipeState::OnbSalesSwipeState(QObject* parent)
-    : QObject(parent),
+    : ScreenState(parent),
       parties_(new OnbSalesRankedCard(OnbRankKind::party, this)),
       items_(new OnbSalesRankedCard(OnbRankKind::item, this)),
-      summary_(new OnbSalesSummary(this)) {}
+      summary_(new OnbSalesSummary(this)),
+      contribution_(new OnbSalesContributionCard(this)) {}
 
 OnbSalesSwipeState::~OnbSalesSwipeState() { *alive_ = false; }
 
@@ -238,10 +275,86 @@ QString OnbSalesSwipeState::compareRange() const {
 }
 
 QString OnbSalesSwipeState::latestDate() const {
-  const QString t = onbYmd(today());
-  if (lastSnapshot_ && ymdDate(lastSnapshot_->booksEndYmd).isValid() && lastSnapshot_->booksEndYmd < t)
-    return lastSnapshot_->booksEndYmd;
-  return t;
+  return finalBookDateCeiling(today(), lastSnapshot_ ? std::optional<QString>(lastSnapshot_->booksEndYmd) : std::nullopt);
+}
+
+namespace {
+FinalDateSelection selectionOf(const QString& from, const QString& to, const QString& label) {
+  FinalDateSelection s;
+  s.fromYmd = from;
+  s.toYmd = to;
+  s.label = label;
+  s.key = QStringLiteral("custom");
+  return s;
+}
+const QString kCustomRange = QStringLiteral("Custom range");
+const QString kEarliest = QStringLiteral("20000101");
+}  // namespace
+
+QVariantMap OnbSalesSwipeState::mainSelection() const {
+  const OnbPeriod p = period();
+  return finalSelectionToMap(selectionOf(p.from, p.to, kCustomRange));
+}
+
+QVariantMap OnbSalesSwipeState::comparisonSelection() const {
+  const OnbPeriod p = period();
+  return finalSelectionToMap(selectionOf(p.compareFrom, p.compareTo, kCustomRange));
+}
+
+QVariantMap OnbSalesSwipeState::quickSelection() const {
+  const OnbPeriod p = period();
+  return finalSelectionToMap(selectionOf(p.from, p.to, p.label));
+}
+
+void OnbSalesSwipeState::applyPicked(const QVariantMap& period, bool comparison) {
+  const FinalDateSelection s = finalSelectionFromMap(period);
+  applySelectedDates(s.fromYmd, s.toYmd, s.label, comparison);
+}
+
+void OnbSalesSwipeState::changeMainPeriod() { launchAndLog(pickMain(period()), kLog); }
+
+QCoro::Task<void> OnbSalesSwipeState::pickMain(OnbPeriod p) {
+  FinalDatePickerInputs in;
+  in.initial = selectionOf(p.from, p.to, p.label);
+  in.earliestYmd = kEarliest;
+  in.latestYmd = latestDate();
+  if (compare_) {
+    in.title = QStringLiteral("Choose main period");
+    in.mustNotOverlap = selectionOf(p.compareFrom, p.compareTo, kCustomRange);
+  } else {
+    in.title = QStringLiteral("Choose period");
+  }
+  const QPointer<OnbSalesSwipeState> self(this);
+  auto job = services_.choosePeriod(dialogs(), std::move(in));
+  const std::optional<FinalDateSelection> pick = co_await std::move(job);
+  if (!pick || !ScreenState::stillShown(QPointer<ScreenState>(self.data()))) co_return;
+  if (pick->fromYmd == p.from && pick->toYmd == p.to) co_return;
+  applySelectedDates(pick->fromYmd, pick->toYmd, pick->label, false);
+}
+
+void OnbSalesSwipeState::openCompare() { launchAndLog(pickCompare(period()), kLog); }
+
+QCoro::Task<void> OnbSalesSwipeState::pickCompare(OnbPeriod p) {
+  const QPointer<OnbSalesSwipeState> self(this);
+  auto job = services_.chooseCompare(dialogs(), selectionOf(p.compareFrom, p.compareTo, kCustomRange),
+                                     selectionOf(p.from, p.to, p.label),
+                                     onbComparesLastYear(p) ? FinalCompareRelation::lastYear : FinalCompareRelation::custom);
+  const std::optional<FinalCompareChoice> choice = co_await std::move(job);
+  if (!choice || !ScreenState::stillShown(QPointer<ScreenState>(self.data()))) co_return;
+  applyCompareChoice(p, *choice);
+}
+
+void OnbSalesSwipeState::applyCompareChoice(const OnbPeriod& p, const FinalCompareChoice& choice) {
+  const OnbCompareOutcome out = onbPeriodFromCompareChoice(p, choice);
+  if (!out.switchOn) return;
+  if (!out.period) {
+    if (!compare_) toggleCompare();
+    return;
+  }
+  chosen_ = out.period;
+  compare_ = true;
+  Q_EMIT periodChanged();
+  reload();
 }
 
 void OnbSalesSwipeState::retry() { reload(); }
@@ -319,6 +432,7 @@ bool OnbSalesSwipeState::itemsShown() const {
 }
 
 void OnbSalesSwipeState::refreshCards() {
+  refreshContribution();
   const OnbSalesSnapshot* s = shown();
   const bool bento = content_ == OnbSalesContent::all;
   summary_->show(s, compare_, selectedPoint_, snapshotGeneration_);
@@ -334,10 +448,18 @@ void OnbSalesSwipeState::refreshCards() {
 
 void OnbSalesSwipeState::reload(bool first) {
   shownByRank_.clear();
+  shownByView_.clear();
   selectedPoint_.reset();
   const int g = first ? generation_ : ++generation_;
   currentDone_ = false;
   currentValue_.reset();
+  if (content_ == OnbSalesContent::summaryWithContributions) {
+    // The contribution read waits for its snapshot; until then the card watches a read not yet ended.
+    contributionStarted_ = true;
+    contributionDone_ = false;
+    contributionValue_.reset();
+    ++contributionToken_;
+  }
   refreshCards();
   Q_EMIT readChanged();
   launchAndLog(read(g, period(), first), kLog);
@@ -375,19 +497,21 @@ QCoro::Task<void> OnbSalesSwipeState::read(int g, OnbPeriod p, bool first) {
     refreshCards();
     Q_EMIT readChanged();
     if (g == generation_ && content_ == OnbSalesContent::summaryWithContributions)
-      launchAndLog(readContribution(g, p, first), kLog);
+      launchAndLog(readContribution(g, contributionToken_, p, first), kLog);
   } catch (const std::exception&) {
     if (!*alive) co_return;
     if (g == generation_) {
       currentDone_ = true;
       currentValue_.reset();
+      // No contribution read starts: it fails with the snapshot's error.
+      if (content_ == OnbSalesContent::summaryWithContributions) contributionDone_ = true;
       refreshCards();
       Q_EMIT readChanged();
     }
   }
 }
 
-QCoro::Task<void> OnbSalesSwipeState::readContribution(int g, OnbPeriod p, bool first) {
+QCoro::Task<void> OnbSalesSwipeState::readContribution(int g, int token, OnbPeriod p, bool first) {
   const auto alive = alive_;
   const auto db = db_;
   const QString guid = companyGuid_;
@@ -397,8 +521,8 @@ QCoro::Task<void> OnbSalesSwipeState::readContribution(int g, OnbPeriod p, bool 
     OnbSalesContribution c = co_await std::move(loading);
     co_return std::optional<OnbSalesContribution>(std::move(c));
   };
+  std::optional<OnbSalesContribution> got;
   try {
-    std::optional<OnbSalesContribution> got;
     if (first) {
       auto kept = OnbPreload::once<OnbSalesContribution>(
           OnbSalesRepository::contributionPreloadKeyForPeriod(guid, p, today()), loader);
@@ -407,12 +531,95 @@ QCoro::Task<void> OnbSalesSwipeState::readContribution(int g, OnbPeriod p, bool 
       auto direct = loader();
       got = co_await std::move(direct);
     }
-    if (!*alive || !got) co_return;
-    lastContribution_ = std::move(got);
-    contributionGeneration_ = g;
-    Q_EMIT readChanged();
   } catch (const std::exception&) {
+    got.reset();
   }
+  if (!*alive) co_return;
+  if (got) {
+    // Remembered whichever read it was; the card watches only the newest.
+    lastContribution_ = got;
+    contributionGeneration_ = g;
+  }
+  if (token == contributionToken_) {
+    contributionDone_ = true;
+    contributionValue_ = std::move(got);
+  }
+  refreshContribution();
+  Q_EMIT readChanged();
+}
+
+void OnbSalesSwipeState::refreshContribution() {
+  using Stage = OnbSalesContributionCard::Stage;
+  const QString fadeKey = QStringLiteral("sales-contribution-") + QString::number(contributionGeneration_) + u'-' +
+                          contributionViewName(contributionView_);
+  if (!contributionStarted_) return contribution_->show(Stage::None, false, fadeKey, contributionView_, {});
+  if (contributionDone_ && !contributionValue_)
+    return contribution_->show(Stage::Failed, false, fadeKey, contributionView_, {});
+  const OnbSalesContribution* shown = contributionValue_ ? &*contributionValue_
+                                      : lastContribution_ ? &*lastContribution_ : nullptr;
+  if (!shown) return contribution_->show(Stage::Skeleton, false, fadeKey, contributionView_, {});
+  const auto it = shownByView_.find(contributionView_);
+  const int asked = it != shownByView_.end() ? it->second : 3;
+  const bool dimmed = !contributionDone_ && contributionGeneration_ != generation_;
+  contribution_->show(Stage::Answer, dimmed, fadeKey, contributionView_,
+                      onbContributionAnswer(*shown, contributionView_, asked, period()));
+}
+
+void OnbSalesSwipeState::setDeclineGiven(bool g) {
+  if (g == declineGiven_) return;
+  declineGiven_ = g;
+  Q_EMIT inputsChanged();
+}
+
+void OnbSalesSwipeState::chooseContributionView(int view) {
+  if (view < 0 || view > int(OnbContributionView::places)) return;
+  contributionView_ = OnbContributionView(view);
+  refreshContribution();
+}
+
+void OnbSalesSwipeState::loadMoreContribution() {
+  const OnbContributionAnswerView& a = contribution_->answer();
+  if (a.loadLabel.isEmpty()) return;
+  shownByView_[contributionView_] = onbContributionRevealed(int(a.rows.size()), a.total);
+  refreshContribution();
+}
+
+void OnbSalesSwipeState::retryContribution() {
+  if (!contributionStarted_) return;
+  contributionDone_ = false;
+  contributionValue_.reset();
+  ++contributionToken_;
+  refreshContribution();
+  launchAndLog(readContribution(generation_, contributionToken_, period(), false), kLog);
+}
+
+void OnbSalesSwipeState::openContributionRow(int index) {
+  const OnbSalesContribution* shown = contributionValue_ ? &*contributionValue_
+                                      : lastContribution_ ? &*lastContribution_ : nullptr;
+  if (!shown) return;
+  const std::vector<OnbSalesContributionRow> listed = onbListedContributionRows(*shown, contributionView_);
+  if (index < 0 || index >= int(listed.size())) return;
+  const OnbSalesContributionRow& r = listed[std::size_t(index)];
+  const OnbSalesFinderKind kind = contributionView_ == OnbContributionView::customers ? OnbSalesFinderKind::customer
+                                  : contributionView_ == OnbContributionView::items   ? OnbSalesFinderKind::item
+                                                                                      : OnbSalesFinderKind::place;
+  if (kind == OnbSalesFinderKind::customer && r.ledgerGuid.trimmed().isEmpty()) {
+    Q_EMIT noticeRequested(QStringLiteral("This customer link is unavailable. Refresh Sales and try again."));
+    return;
+  }
+  const OnbPeriod p = period();
+  const QVariantMap row{{QStringLiteral("key"), r.key},
+                        {QStringLiteral("label"), r.label},
+                        {QStringLiteral("ledgerGuid"), r.ledgerGuid},
+                        {QStringLiteral("amount"), r.amount},
+                        {QStringLiteral("previousAmount"), r.previousAmount}};
+  Q_EMIT rowOpenRequested(finderKindName(kind), row, p.from, p.to);
+}
+
+void OnbSalesSwipeState::openSalesDecline() {
+  if (!declineGiven_) return;
+  const OnbPeriod p = period();
+  Q_EMIT salesDeclineRequested(p.from, p.to);
 }
 
 // ---- the primary card ----

@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Report
+import Velmora.OnbDecks
 
 // "Explore sales": two of the host's sales reports, handed back with the deck's period.
 OnbCard {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Report
+import Velmora.OnbDecks
 
 // The sales deck's primary card: in the deck form the story card over the statement tiles, otherwise the
 // total card with its chart and statement. Every text comes from the summary object.

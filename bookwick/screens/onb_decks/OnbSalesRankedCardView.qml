@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Report
+import Velmora.OnbDecks
 
 // One ranked card of the sales deck: in the deck form a compact card with badges, in the plain form the kit's
 // kicker and rank rows. Its words, rows and actions come from the card object.

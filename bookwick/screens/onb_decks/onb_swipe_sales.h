@@ -4,13 +4,19 @@
 // direct; a late reply is recorded but never stands for a newer read) and the ranked cards' reveal counts;
 // the words, counts and lines of the cards are made here, the view lays them out.
 #include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_compare_control.h"
+#include "kits/final_shared/final_date_selector.h"
 #include "kits/report/onb_sales_repository.h"
-#include "onb_chart_state.h"
+#include "kits/report/views/onb_chart_state.h"
+#include "screens/onb_decks/onb_sales_contribution_card.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +35,23 @@ bool onbComparesLastYear(const OnbPeriod& p);
 // The period a pick in the period controls makes from p, or none when nothing changes (an overlap, the same
 // ranges again). `compareOn`: the comparison is shown.
 std::optional<OnbPeriod> onbPeriodFromPick(const OnbPeriod& p, const OnbPickedRange& pick, bool comparison, bool compareOn);
+// What a compare picker's answer does to p: nothing (an overlap), only switches the comparison on (the same
+// ranges), or gives a new period.
+struct OnbCompareOutcome {
+  bool switchOn = false;
+  std::optional<OnbPeriod> period;
+};
+OnbCompareOutcome onbPeriodFromCompareChoice(const OnbPeriod& p, const FinalCompareChoice& choice);
+
+// How the deck opens its pickers; tests give scripted ones.
+struct OnbSalesSwipeServices {
+  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> choosePeriod;
+  std::function<QCoro::Task<std::optional<FinalCompareChoice>>(DialogHost*, std::optional<FinalDateSelection> compare,
+                                                               FinalDateSelection main, FinalCompareRelation)>
+      chooseCompare;
+  static OnbSalesSwipeServices defaults();
+};
+
 // The count the next reveal of a ranked card names, as text; `base` is the collapsed count.
 QString onbNextReveal(int shown, int total, int base);
 // The rows shown after a reveal.
@@ -208,7 +231,7 @@ class OnbSalesRankedCard : public QObject {
   KeyedListModel<OnbRankedRowView>* rows_;
 };
 
-class OnbSalesSwipeState : public QObject {
+class OnbSalesSwipeState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
  public:
@@ -232,9 +255,17 @@ class OnbSalesSwipeState : public QObject {
   Q_PROPERTY(QString periodFrom READ periodFrom NOTIFY periodChanged)
   Q_PROPERTY(QString periodTo READ periodTo NOTIFY periodChanged)
   Q_PROPERTY(QString latestDate READ latestDate NOTIFY readChanged)
+  // The controls' selections: the main and the comparison range ("Custom range"), and the quick strip's
+  // (the period's own label).
+  Q_PROPERTY(QVariantMap mainSelection READ mainSelection NOTIFY periodChanged)
+  Q_PROPERTY(QVariantMap comparisonSelection READ comparisonSelection NOTIFY periodChanged)
+  Q_PROPERTY(QVariantMap quickSelection READ quickSelection NOTIFY periodChanged)
   Q_PROPERTY(QObject* partiesCard READ partiesCard CONSTANT)
   Q_PROPERTY(QObject* itemsCard READ itemsCard CONSTANT)
   Q_PROPERTY(QObject* summary READ summaryObject CONSTANT)
+  Q_PROPERTY(QObject* contributionCard READ contributionCard CONSTANT)
+  // Whether the host opens the sales-decline view (the attention card's third tile).
+  Q_PROPERTY(bool declineGiven READ declineGiven WRITE setDeclineGiven NOTIFY inputsChanged)
 
  public:
   explicit OnbSalesSwipeState(QObject* parent = nullptr);
@@ -257,8 +288,16 @@ class OnbSalesSwipeState : public QObject {
 
   // Picks the starting period and makes the first read (through the preload cache).
   Q_INVOKABLE void start();
-  Q_INVOKABLE void retry();
+  Q_INVOKABLE void retry() override;
   Q_INVOKABLE void toggleCompare();
+  void setServices(OnbSalesSwipeServices services) { services_ = std::move(services); }
+  // The period pill: the period picker over the main range.
+  Q_INVOKABLE void changeMainPeriod();
+  // The compare button and the compared-with row: the compare picker.
+  Q_INVOKABLE void openCompare();
+  // A period handed over by a control (the plain control's lines, the quick strip), as its map.
+  Q_INVOKABLE void applyPicked(const QVariantMap& period, bool comparison);
+  void applyCompareChoice(const OnbPeriod& p, const FinalCompareChoice& choice);
   // A period picked in the controls: the main range, or (comparison) the comparison range.
   Q_INVOKABLE void applySelectedDates(const QString& from, const QString& to, const QString& label, bool comparison);
   Q_INVOKABLE void revealMore(int kind);
@@ -266,6 +305,17 @@ class OnbSalesSwipeState : public QObject {
   Q_INVOKABLE void openExplore(int section);
   // A tap on the chart: the point's index, or -1 when the selected point is tapped again.
   Q_INVOKABLE void selectPoint(int index);
+  // The contribution card: its view switch, "Load next", "Try again", a row tapped, the decline tile.
+  Q_INVOKABLE void chooseContributionView(int view);
+  Q_INVOKABLE void loadMoreContribution();
+  Q_INVOKABLE void retryContribution();
+  Q_INVOKABLE void openContributionRow(int index);
+  Q_INVOKABLE void openSalesDecline();
+  bool declineGiven() const { return declineGiven_; }
+  void setDeclineGiven(bool g);
+  QObject* contributionCard() const { return contribution_; }
+  OnbSalesContributionCard* contribution() const { return contribution_; }
+  OnbContributionView contributionView() const { return contributionView_; }
 
   Body body() const;
   bool refreshing() const;
@@ -284,6 +334,9 @@ class OnbSalesSwipeState : public QObject {
   QString periodTo() const { return period().to; }
   // The pickers' last date: today, or the books' end when it is earlier.
   QString latestDate() const;
+  QVariantMap mainSelection() const;
+  QVariantMap comparisonSelection() const;
+  QVariantMap quickSelection() const;
   QObject* partiesCard() const { return parties_; }
   QObject* itemsCard() const { return items_; }
   QObject* summaryObject() const { return summary_; }
@@ -300,14 +353,24 @@ class OnbSalesSwipeState : public QObject {
   void periodChanged();
   // The explore card's pick, with the deck's period at the moment of the tap.
   void exploreRequested(const QString& section, const QString& fromYmd, const QString& toYmd);
+  // A contribution row handed to the host: its kind ("customer", "item", "place"), the row and the period.
+  void rowOpenRequested(const QString& kind, const QVariantMap& row, const QString& fromYmd, const QString& toYmd);
+  void salesDeclineRequested(const QString& fromYmd, const QString& toYmd);
+  // A passing notice (four seconds) the view shows.
+  void noticeRequested(const QString& text);
 
  private:
   void reload(bool first = false);
   QCoro::Task<void> read(int g, OnbPeriod p, bool first);
-  QCoro::Task<void> readContribution(int g, OnbPeriod p, bool first);
+  QCoro::Task<void> readContribution(int g, int token, OnbPeriod p, bool first);
+  void refreshContribution();
   void refreshCards();
   OnbRankKind itemsKind() const;
 
+  QCoro::Task<void> pickMain(OnbPeriod p);
+  QCoro::Task<void> pickCompare(OnbPeriod p);
+
+  OnbSalesSwipeServices services_ = OnbSalesSwipeServices::defaults();
   QPointer<OnbSalesRepository> repository_;
   std::shared_ptr<OnbRemoteDb> db_;  // kept: the repository's database outlives a read
   QString companyGuid_;
@@ -326,6 +389,15 @@ class OnbSalesSwipeState : public QObject {
   int snapshotGeneration_ = -1;
   std::optional<OnbSalesContribution> lastContribution_;
   int contributionGeneration_ = -1;
+  // The contribution read the card watches: none started, running, failed, or its value.
+  bool contributionStarted_ = false;
+  bool contributionDone_ = false;
+  std::optional<OnbSalesContribution> contributionValue_;
+  int contributionToken_ = 0;
+  OnbContributionView contributionView_ = OnbContributionView::customers;
+  std::map<OnbContributionView, int> shownByView_;
+  bool declineGiven_ = false;
+  OnbSalesContributionCard* contribution_;
   std::map<OnbRankKind, int> shownByRank_;
   std::optional<int> selectedPoint_;
   OnbSalesRankedCard* parties_;

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
+import Velmora.OnbDecks
+import Velmora.Final.Shared
 
 // The sales deck: period controls over the cards of one company's sales in one period. Everything it says is
 // made by its state; here it is laid out.
@@ -25,7 +27,10 @@ Rectangle {
     property string toDate
     property bool search: false
     property bool exploreGiven: false
+    property bool declineGiven: false
     signal exploreRequested(string section, string fromYmd, string toYmd)
+    signal rowOpenRequested(string kind, var row, string fromYmd, string toYmd)
+    signal salesDeclineRequested(string fromYmd, string toYmd)
     readonly property alias deckState: st
     readonly property bool bento: mode === 0
     readonly property var ctx: OnbPalette.context
@@ -68,9 +73,17 @@ Rectangle {
         companyGuid: root.companyGuid
         content: root.mode
         exploreGiven: root.exploreGiven
+        declineGiven: root.declineGiven
         onExploreRequested: (section, from, to) => root.exploreRequested(section, from, to)
+        onRowOpenRequested: (kind, row, from, to) => root.rowOpenRequested(kind, row, from, to)
+        onSalesDeclineRequested: (from, to) => root.salesDeclineRequested(from, to)
+        onNoticeRequested: (text) => { notice.text = text; noticeTimer.restart() }
     }
+    // The pickers open over the window through this host.
+    PageDialogHost { page: root; screenState: st }
+    Component.onDestruction: st.setShown(false)
     Component.onCompleted: {
+        st.setShown(true)
         st.setPeriodDates(root.fromYmd !== "" ? root.fromYmd : root.fromDate, root.toYmd !== "" ? root.toYmd : root.toDate)
         st.start()
     }
@@ -92,8 +105,10 @@ Rectangle {
             width: scroll.width
             spacing: 0
 
-            // Controls: the period pill and the compare button, the compared-with row when comparing.
+            // Deck controls (the deck list): the period pill and the compare button, the compared-with row
+            // when comparing, and the quick strip.
             Column {
+                visible: root.bento
                 width: parent.width
                 spacing: 0
                 Column {
@@ -101,7 +116,7 @@ Rectangle {
                     visible: st.refreshing
                     spacing: 4
                     ProgressBar {
-                        objectName: "sales-date-reload"
+                        objectName: root.bento ? "sales-date-reload" : ""
                         width: parent.width
                         height: 2
                         indeterminate: true
@@ -118,16 +133,26 @@ Rectangle {
                     spacing: 8
                     Rectangle {
                         id: pill
-                        objectName: "final-main-change"
+                        objectName: root.bento ? "final-main-change" : ""
                         width: parent.width - compareButton.width - 8
                         height: pillColumn.height + 18
                         radius: 12
                         color: OnbPalette.card
                         border.color: OnbPalette.border
+                        Accessible.role: Accessible.Button
+                        Accessible.name: st.periodLabel + " " + st.periodRange
+                        activeFocusOnTab: true
+                        Keys.onReturnPressed: st.changeMainPeriod()
                         Row {
                             x: 12
                             y: 9
                             spacing: 8
+                            FinalPickerIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "calendar"
+                                size: 16
+                                color: OnbPalette.accent
+                            }
                             Column {
                                 id: pillColumn
                                 spacing: 1
@@ -137,7 +162,7 @@ Rectangle {
                                     color: OnbPalette.muted
                                 }
                                 StyledText {
-                                    objectName: "final-main-applied"
+                                    objectName: root.bento ? "final-main-applied" : ""
                                     text: st.periodRange
                                     font: OnbPalette.deck(root.ctx, 14, 700).font
                                     color: OnbPalette.ink
@@ -153,6 +178,7 @@ Rectangle {
                             anchors.rightMargin: 12
                             anchors.verticalCenter: parent.verticalCenter
                         }
+                        MouseArea { anchors.fill: parent; onClicked: st.changeMainPeriod() }
                     }
                     Rectangle {
                         id: compareButton
@@ -164,22 +190,27 @@ Rectangle {
                         border.color: st.compare ? OnbPalette.accent : OnbPalette.border
                         Accessible.role: Accessible.Button
                         Accessible.name: "Compare"
-                        Accessible.checked: st.compare
+                        Accessible.selected: st.compare
+                        activeFocusOnTab: true
+                        Keys.onReturnPressed: st.openCompare()
                         Column {
                             id: compareColumn
                             anchors.centerIn: parent
                             spacing: 1
+                            FinalPickerIcon {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                name: "swap"
+                                size: 16
+                                color: OnbPalette.accent
+                            }
                             StyledText {
                                 text: "Compare"
                                 font: OnbPalette.deck(root.ctx, 10, 600, OnbPalette.accent).font
                                 color: OnbPalette.accent
                             }
                         }
-                        MouseArea {
-                            anchors.fill: parent
-                            enabled: !st.compare
-                            onClicked: st.toggleCompare()
-                        }
+                        // Opens the compare picker; it never switches the comparison off.
+                        MouseArea { anchors.fill: parent; onClicked: st.openCompare() }
                     }
                 }
                 Item { width: 1; height: st.compare ? 10 : 0 }
@@ -187,17 +218,25 @@ Rectangle {
                     objectName: "final-comparison-change"
                     visible: st.compare
                     width: parent.width
-                    height: visible ? comparedColumn.height + 18 : 0
+                    height: visible ? Math.max(comparedRow.height, removeComparison.height) + 18 : 0
                     radius: 12
                     color: OnbPalette.card
                     border.color: OnbPalette.border
+                    MouseArea { anchors.fill: parent; onClicked: st.openCompare() }
                     Row {
+                        id: comparedRow
                         x: 12
                         y: 9
                         spacing: 8
+                        FinalPickerIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "swap"
+                            size: 16
+                            color: OnbPalette.accent
+                        }
                         Column {
                             id: comparedColumn
-                            width: Math.min(implicitWidth, parent.parent.width - 12 - removeComparison.width - 8)
+                            width: Math.min(implicitWidth, parent.parent.width - 12 - 24 - removeComparison.width - 8)
                             spacing: 1
                             StyledText {
                                 text: "Compared with"
@@ -228,7 +267,84 @@ Rectangle {
                         font: OnbPalette.deck(root.ctx, 12, 600, OnbPalette.accent).font
                         color: OnbPalette.accent
                         Accessible.role: Accessible.Button
+                        Accessible.name: text
                         MouseArea { anchors.fill: parent; onClicked: st.toggleCompare() }
+                    }
+                }
+                Item { width: 1; height: 2 }
+                FinalQuickPeriodStrip {
+                    objectName: "sales-quick-strip"
+                    visible: root.bento
+                    width: parent.width
+                    inset: 0
+                    selection: st.quickSelection
+                    onPeriodChosen: (period) => st.applyPicked(period, false)
+                }
+            }
+
+            // Plain controls (the top-sellers list, the phone dashboard): the period control with its
+            // comparison line, and the comparison switch.
+            Column {
+                visible: !root.bento
+                width: parent.width
+                spacing: 6
+                Column {
+                    width: parent.width
+                    visible: st.refreshing
+                    spacing: 4
+                    ProgressBar {
+                        objectName: root.bento ? "" : "sales-date-reload"
+                        width: parent.width
+                        indeterminate: true
+                    }
+                    StyledText {
+                        text: "Updating Sales\u2026"
+                        font: OnbPalette.caption(root.ctx).font
+                        color: OnbPalette.muted
+                    }
+                }
+                Loader {
+                    width: parent.width
+                    active: !root.bento
+                    sourceComponent: FinalComparisonDateControl {
+                        objectName: "sales-date-control"
+                        width: parent ? parent.width : 0
+                        selection: st.mainSelection
+                        comparison: st.compare ? st.comparisonSelection : ({})
+                        compare: st.compare
+                        plainWhenSingle: true
+                        earliestYmd: "20000101"
+                        latestYmd: st.latestDate
+                        onMainChosen: (period) => st.applyPicked(period, false)
+                        onComparisonChosen: (period) => st.applyPicked(period, true)
+                    }
+                }
+                Item {
+                    width: parent.width
+                    height: compareSwitch.height
+                    Row {
+                        id: compareSwitch
+                        objectName: "sales-compare-switch"
+                        anchors.right: parent.right
+                        spacing: 4
+                        Accessible.role: Accessible.Button
+                        Accessible.name: st.compare ? "Remove comparison" : "Compare"
+                        activeFocusOnTab: true
+                        Keys.onReturnPressed: st.toggleCompare()
+                        FinalPickerIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: st.compare ? "close" : "add"
+                            size: 18
+                            color: OnbPalette.accent
+                        }
+                        StyledText {
+                            topPadding: 8
+                            bottomPadding: 8
+                            text: st.compare ? "Remove comparison" : "Compare"
+                            font: OnbPalette.deck(root.ctx, 13, 600, OnbPalette.accent).font
+                            color: OnbPalette.accent
+                        }
+                        TapHandler { onTapped: st.toggleCompare() }
                     }
                 }
             }
@@ -259,10 +375,10 @@ Rectangle {
                 }
             }
 
-            // The failure view.
+            // The failure view: a card in the deck, a padded column elsewhere.
             OnbCard {
-                objectName: "sales-failed"
-                visible: st.body === OnbSalesSwipeState.Failed
+                objectName: root.bento ? "sales-failed" : ""
+                visible: root.bento && st.body === OnbSalesSwipeState.Failed
                 Column {
                     width: parent.width
                     spacing: 6
@@ -282,7 +398,7 @@ Rectangle {
                         color: OnbPalette.muted
                     }
                     StyledText {
-                        objectName: "sales-try-again"
+                        objectName: root.bento ? "sales-try-again" : ""
                         topPadding: 8
                         bottomPadding: 8
                         text: "Try again"
@@ -292,6 +408,35 @@ Rectangle {
                         Accessible.name: text
                         MouseArea { anchors.fill: parent; onClicked: st.retry() }
                     }
+                }
+            }
+            Column {
+                objectName: root.bento ? "" : "sales-failed"
+                visible: !root.bento && st.body === OnbSalesSwipeState.Failed
+                width: parent.width
+                padding: 28
+                spacing: 0
+                StyledText {
+                    width: parent.width - 56
+                    wrapMode: Text.Wrap
+                    text: "Your sales could not be read"
+                    font: OnbPalette.title(root.ctx).font
+                    color: OnbPalette.ink
+                }
+                Item { width: 1; height: 8 }
+                StyledText {
+                    width: parent.width - 56
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "The books are there, but this reading failed. Nothing on this screen is a partial figure."
+                    font: OnbPalette.caption(root.ctx).font
+                    color: OnbPalette.muted
+                }
+                Item { width: 1; height: 16 }
+                OnbTextAction {
+                    objectName: root.bento ? "" : "sales-try-again"
+                    label: "Try again"
+                    onTapped: st.retry()
                 }
             }
 
@@ -331,6 +476,20 @@ Rectangle {
                     bento: root.bento
                     onSelectPoint: index => st.selectPoint(index)
                 }
+                OnbSalesContributionCardView {
+                    visible: root.mode === 2
+                    card: st.contributionCard
+                    onChooseView: (view) => st.chooseContributionView(view)
+                    onLoadMore: st.loadMoreContribution()
+                    onRetry: st.retryContribution()
+                    onOpenRow: (index) => st.openContributionRow(index)
+                }
+                OnbSalesAttentionCard {
+                    visible: root.mode === 2 && st.contributionCard.stage === 3
+                    opacity: st.contributionCard.dimmed ? 0.62 : 1
+                    declineGiven: root.declineGiven
+                    onOpenDecline: st.openSalesDecline()
+                }
                 OnbSalesRankedCardView {
                     objectName: "sales-parties-card"
                     visible: root.mode !== 2
@@ -356,5 +515,30 @@ Rectangle {
                 onOpen: section => st.openExplore(section)
             }
         }
+    }
+
+    // A passing notice over the foot of the deck, for four seconds.
+    Rectangle {
+        id: noticeBox
+        objectName: "sales-notice"
+        property alias text: notice.text
+        visible: noticeTimer.running
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: Math.min(parent.width - 32, notice.implicitWidth + 32)
+        height: notice.height + 24
+        radius: 10
+        color: OnbPalette.ink
+        StyledText {
+            id: notice
+            x: 16
+            y: 12
+            width: parent.width - 32
+            wrapMode: Text.Wrap
+            font: OnbPalette.deck(root.ctx, 13, 500, OnbPalette.card).font
+            color: OnbPalette.card
+        }
+        Timer { id: noticeTimer; interval: 4000 }
     }
 }

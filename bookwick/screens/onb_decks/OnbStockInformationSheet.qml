@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.OnbDecks
+
+// How the stock deck's figures are worked out: each text the answer gives under its title, scrolling.
+//   entries: [{title, text}].
+BottomSheet {
+    id: sheet
+    objectName: "onb-stock-information"
+    property var entries: []
+    signal answered()
+    sheetColor: OnbPalette.card
+    edgeColor: OnbPalette.border
+    dragHandle: true
+    onClosed: answered()
+
+    contentItem: ListView {
+        implicitHeight: Math.min(sheet.parent ? sheet.parent.height * 0.8 : 400, contentHeight + 32)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        topMargin: 16
+        bottomMargin: 16
+        spacing: 14
+        model: sheet.entries
+        delegate: Column {
+            required property var modelData
+            x: 16
+            width: ListView.view.width - 32
+            spacing: 4
+            StyledText {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: modelData.title
+                font: OnbPalette.rowName(OnbPalette.context).font
+                color: OnbPalette.ink
+            }
+            StyledText {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: modelData.text
+                font: OnbPalette.caption(OnbPalette.context).font
+                color: OnbPalette.reportSupport
+            }
+        }
+    }
+}

@@ -1,0 +1,14 @@
+#include "screens/onb_decks/onb_deck_screens.h"
+
+#include "kits/base/screen_registry.h"
+#include "screens/onb_decks/onb_deck_screen_ids.h"
+
+#include <QUrl>
+
+void registerOnbDeckScreens() {
+  declareOnbDeckScreenIds();
+  ScreenRegistry::registerScreen(ScreenIds::onbSalesDeck, QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbSalesSwipe.qml")),
+                                 QStringLiteral("Sales"));
+  ScreenRegistry::registerScreen(ScreenIds::onbStockDeck, QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbStockSwipe.qml")),
+                                 QStringLiteral("Stock"));
+}
