@@ -198,7 +198,7 @@ TEST(PurchaseReaderChecks, TheRequestsAndTheAcceptedReplies) {
   Json answer;
   const CallRoutePtr route = makeCallRoute([&](QString name, Json p) -> QCoro::Task<Json> {
     calls.emplace_back(name, p);
-    co_return answer;
+    co_return Json(answer);
   });
   answer = dashboard(s);
   EXPECT_EQ(run(FinalPurchaseDashboardApi(PurchaseQuestionApi(route)).load(s, 3)), answer);

@@ -168,13 +168,19 @@ TEST(RateTrendCases, TheTextsAndTheChartBlock) {
 // A scripted rate server: the reply for the asked scope; a voucher detail that waits until released.
 struct RateServer {
   Json series = Json::array();
+  bool slow = false;  // answer after a short wait, as a real call does
   std::vector<Json> calls;
   CallRoutePtr route() {
     return makeCallRoute([this](QString name, Json p) -> QCoro::Task<Json> {
       calls.push_back(p);
       if (name == u"getVoucherDetail"_s) co_return Json{{"voucher", {{"company_guid", "co-1"}, {"voucher_guid", p["voucherGuid"]}}}};
+      if (slow) co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+      // The months of the asked days only.
+      Json months = Json::array();
+      for (const Json& m : series)
+        if (m["from_date"] >= p["fromDate"] && m["to_date"] <= p["toDate"]) months.push_back(m);
       co_return Json{{"question_id", "purchase.items.rate_trend"}, {"company_guid", p["companyGuid"]}, {"item_guid", p["itemGuid"]},
-                     {"from_date", p["fromDate"]}, {"to_date", p["toDate"]}, {"state", "available"}, {"series", series},
+                     {"from_date", p["fromDate"]}, {"to_date", p["toDate"]}, {"state", "available"}, {"series", months},
                      {"comparison", {{"state", "available"}, {"latest_rate", "262.5"}, {"latest_month", "202406"}, {"first_rate", "250"},
                                      {"first_month", "202404"}, {"delta", "12.5"}, {"percent_change", 5}, {"unit", "kg"}}},
                      {"info", {{"rate", "Value over quantity."}, {"n", 5}}}};
@@ -197,7 +203,8 @@ TEST(RateTrendCases, ThePageTheMonthPageAndASecondTapWhileOpening) {
   page.setServices(services);
   page.open({{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri"_s}, {u"itemGuid"_s, u"i-1"_s}, {u"itemLabel"_s, u"Basmati"_s},
              {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240630"_s}, {u"call"_s, QVariant::fromValue(server.route())}});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return page.status() == ScreenState::Status::Loaded; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page.status() == ScreenState::Status::Loaded; }, 5000))
+      << int(page.status()) << " " << page.errorText().toStdString() << " " << server.calls.size();
   EXPECT_EQ(page.info(), QStringList{u"Value over quantity."_s});
   EXPECT_EQ(page.chart(300, 1).value(u"selected"_s).toInt(), 2);
   // A tap on the gap month or between points changes nothing; on the first month selects it.
@@ -213,10 +220,14 @@ TEST(RateTrendCases, ThePageTheMonthPageAndASecondTapWhileOpening) {
   EXPECT_EQ(pushed[0].first, u"purchaseRateMonthBills"_s);
 
   // A new period drops the old reply at once and reads the new days.
+  server.slow = true;
   page.dateChanged({{u"fromYmd"_s, u"20240501"_s}, {u"toYmd"_s, u"20240630"_s}, {u"label"_s, u"Custom range"_s}, {u"key"_s, u"custom"_s}});
   EXPECT_FALSE(page.hasAnswer());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return page.status() == ScreenState::Status::Loaded; }, 5000));
+  EXPECT_TRUE(page.loading());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page.status() == ScreenState::Status::Loaded; }, 5000)) << page.errorText().toStdString();
+  server.slow = false;
   EXPECT_EQ(server.calls.back()["fromDate"], "20240501");
+  EXPECT_EQ(page.months().size(), 2);
 
   // The month page opens a bill's voucher without a proof; a second tap while it opens does nothing.
   PurchaseRateMonthBillsState month;

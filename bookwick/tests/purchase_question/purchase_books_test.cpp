@@ -193,7 +193,7 @@ TEST_F(PurchaseBooks, ChoicesSearchAndMisbehaviour) {
   PurchaseQuestionScreenState items;
   open(items, "purchase.items.value", fy, fyEnd);
   ASSERT_TRUE(items.available()) << items.readCard().value(u"message"_s).toString().toStdString();
-  const Json& first = *items.answer();
+  const Json first = *items.answer();
   for (const char* list : {"supplier_choices", "ledger_choices", "item_choices", "unit_choices"})
     EXPECT_TRUE(first[list].is_array() && !first[list].empty()) << list;
 
@@ -227,12 +227,15 @@ TEST_F(PurchaseBooks, ChoicesSearchAndMisbehaviour) {
 
   // The search keeps the rows whose name holds the text, in any case.
   const std::string name = items.answer()->at("rows")[0]["label"];
-  const QString fragment = qs(name).mid(1, 3).toUpper();
-  items.searchChanged(fragment);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !items.reading() && items.answer() && items.answer()->at("selection")["search"] ==
-                                                                                      fragment.toStdString(); }, 30000));
-  ASSERT_FALSE(items.answer()->at("rows").empty());
-  for (const Json& r : items.answer()->at("rows"))
+  const QString word = qs(name).simplified().section(u' ', 0, 0);
+  const QString fragment = (word.size() > 3 ? word.mid(1, 3) : word).toUpper();
+  PurchaseQuestionScreenState searched;
+  open(searched, "purchase.items.value", fy, fyEnd, {{u"initialSearch"_s, u" "_s + fragment + u" "_s}});
+  ASSERT_TRUE(searched.available()) << searched.readCard().value(u"message"_s).toString().toStdString();
+  EXPECT_EQ(searched.answer()->at("selection")["search"], fragment.toStdString());
+  ASSERT_FALSE(searched.answer()->at("rows").empty());
+  EXPECT_LT(searched.answer()->at("row_count").get<int>(), first["row_count"].get<int>());
+  for (const Json& r : searched.answer()->at("rows"))
     EXPECT_TRUE(qs(r["label"].get<std::string>()).contains(fragment, Qt::CaseInsensitive)) << r["label"];
 
   // A later page counting one row more keeps the rows and gives the paging note.
