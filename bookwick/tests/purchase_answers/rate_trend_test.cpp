@@ -227,7 +227,7 @@ TEST(RateTrendCases, ThePageTheMonthPageAndASecondTapWhileOpening) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return page.status() == ScreenState::Status::Loaded; }, 5000)) << page.errorText().toStdString();
   server.slow = false;
   EXPECT_EQ(server.calls.back()["fromDate"], "20240501");
-  EXPECT_EQ(page.months().size(), 2);
+  EXPECT_EQ(page.monthsModel()->rowCount(), 2);
 
   // The month page opens a bill's voucher without a proof; a second tap while it opens does nothing.
   PurchaseRateMonthBillsState month;

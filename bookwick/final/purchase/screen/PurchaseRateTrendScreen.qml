@@ -155,7 +155,7 @@ Rectangle {
             Card {
                 id: monthsCard
                 objectName: "purchase-rate-months"
-                visible: viewState.hasAnswer && viewState.months.length > 0
+                visible: viewState.hasAnswer && viewState.months.count > 0
                 readonly property var block: visible ? viewState.chart(width - 28, screen.textScale) : ({})
                 StyledText { objectName: "purchase-rate-chart-heading"; width: parent.width; role: "reportSection"; context: screen.ctx
                              text: "Monthly purchase rates" }
@@ -212,10 +212,11 @@ Rectangle {
                 }
                 Line { role: "caption"; text: "Tap a month to see its purchase vouchers." }
                 Repeater {
-                    model: monthsCard.visible ? viewState.months : []
+                    model: viewState.months
                     delegate: Column {
                         id: monthRow
-                        required property var modelData
+                        required property var row
+                        readonly property var modelData: row
                         width: monthsCard.width - 28
                         Rectangle { width: parent.width; height: 1; color: screen.c.border }
                         Item {

@@ -153,8 +153,17 @@ QVariantMap monthPage(const Json& month) {
 // The rate page.
 
 PurchaseRateTrendScreenState::PurchaseRateTrendScreenState(QObject* parent)
-    : ScreenState(parent), services_(PurchaseQuestionServices::defaults()) {
+    : ScreenState(parent),
+      services_(PurchaseQuestionServices::defaults()),
+      months_(new KeyedListModel<PurchaseRowItem>({{"row", &PurchaseRowItem::view}}, [](const PurchaseRowItem& r) { return r.key; },
+                                                  this)) {
   setLogPrefix(kLog);
+  // The month rows follow the answer, keyed by their month.
+  connect(this, &PurchaseRateTrendScreenState::answerChanged, this, [this] {
+    std::vector<PurchaseRowItem> rows;
+    for (const QVariant& m : months()) rows.push_back({m.toMap().value(u"key"_s).toString(), m.toMap()});
+    months_->setRows(std::move(rows));
+  });
 }
 
 void PurchaseRateTrendScreenState::open(const QVariantMap& p) {

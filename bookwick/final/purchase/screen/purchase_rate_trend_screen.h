@@ -42,7 +42,8 @@ class PurchaseRateTrendScreenState : public ScreenState {
   Q_PROPERTY(bool hasAnswer READ hasAnswer NOTIFY answerChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY statusChanged)
   Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY answerChanged)
-  Q_PROPERTY(QVariantList months READ months NOTIFY answerChanged)
+  // The month rows (row: key, index, month, rate, message, vouchers), keyed by month.
+  Q_PROPERTY(KeyedListModelBase* months READ monthsModel CONSTANT)
   Q_PROPERTY(QStringList info READ info NOTIFY answerChanged)
   Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
  public:
@@ -66,6 +67,7 @@ class PurchaseRateTrendScreenState : public ScreenState {
   bool failed() const { return status() == Status::Failed; }
   QVariantMap comparison() const;
   QVariantList months() const;
+  KeyedListModelBase* monthsModel() const { return months_; }
   QStringList info() const;
   static QVariantMap colours();
 
@@ -95,6 +97,7 @@ class PurchaseRateTrendScreenState : public ScreenState {
   std::optional<int> selected_;
   QVariant api_;
   PurchaseQuestionServices services_;
+  KeyedListModel<PurchaseRowItem>* months_;
 };
 
 // The month's bills: the period of the month, its rate and each bill, a bill opening its voucher.
