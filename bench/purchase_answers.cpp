@@ -89,7 +89,14 @@ int main(int argc, char** argv) {
     reply = testing_support::run(api.load(scope));
     routeMs.push_back(msSince(t));
   }
-  report("rate trend of a year (busiest item)", routeMs, 1000, "ms", ", " + std::to_string(bills[busiest]) + " bill lines");
+  int rated = 0, billRows = 0;
+  for (const Json& m : reply["series"]) {
+    rated += m["rate"].is_string() ? 1 : 0;
+    billRows += int(m["bills"].size());
+  }
+  if (rated == 0) return std::fprintf(stderr, "the rate trend holds no rate\n"), 1;
+  report("rate trend of a year (busiest item)", routeMs, 1000, "ms",
+         ", " + std::to_string(rated) + " months with a rate, " + std::to_string(billRows) + " bills");
 
   // 24 months of rates: the chart block (axis, labels, geometry) and a tap's hit test.
   Json series = Json::array();
