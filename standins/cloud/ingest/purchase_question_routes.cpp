@@ -629,8 +629,14 @@ Json purchaseRateTrend(pg_conn* conn, const Json& request, const PurchaseQuestio
   };
   std::map<std::string, std::vector<Line>> byMonth;  // yyyyMM -> lines in voucher order
   std::map<std::string, int> unitCount;
+  // A line names its item by GUID, or only by name where the sync could not place it: the master gives the name.
+  std::string itemName;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn, "SELECT coalesce(row->>'name', '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'stock_items' AND key = $2",
+           {company, item}))
+    itemName = r[0].value_or("");
   for (const pr::ItemLine& l : pr::itemLines(conn, company, bills)) {
-    if ((l.guid.empty() ? l.name : l.guid) != item) continue;
+    if (l.guid != item && !(l.guid.empty() && !itemName.empty() && l.name == itemName) && !(l.guid.empty() && l.name == item)) continue;
     const auto [n, unit] = pr::quantityOf(l.qty);
     const pr::Voucher* v = byKey.at(l.voucher);
     byMonth[v->day.substr(0, 6)].push_back({v, l.value, n, unit});
