@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
   const sb::Books books = sb::generate(1, size);
   cloud->company = qs(books.company.guid);
   cloud->uploadMasters(books);
+  // The items too, so the stock lines carry their item's GUID as after a real sync.
+  testing_support::run(cloud->service->syncStockItemModels(TallyXmlParser::parseStockItems(qs(tally_render::stockItems(books))),
+                                                           cloud->company));
   cloud->uploadVouchers(books);
   testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
   std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
@@ -94,7 +97,8 @@ int main(int argc, char** argv) {
     rated += m["rate"].is_string() ? 1 : 0;
     billRows += int(m["bills"].size());
   }
-  if (rated == 0) return std::fprintf(stderr, "the rate trend holds no rate\n"), 1;
+  if (rated == 0)
+    return std::fprintf(stderr, "the rate trend of %s holds no rate: %s\n", busiest.c_str(), reply.dump().substr(0, 600).c_str()), 1;
   report("rate trend of a year (busiest item)", routeMs, 1000, "ms",
          ", " + std::to_string(rated) + " months with a rate, " + std::to_string(billRows) + " bills");
 
