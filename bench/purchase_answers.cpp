@@ -3,6 +3,10 @@
 // year (goal under 1 s). Then the rate chart's axis, labels and geometry over 24 months (goal under 1 ms) and a
 // tap's hit test (goal under 16 ms), on the final code.
 //
+// Last run (shared machine, load average about 30), large books, 100,057 vouchers, 5 runs: the rate trend of the
+// busiest item (12 months with a rate, 64 bills) 720 / 731 ms (min / median): met; the chart block of 24 months
+// 0.024 / 0.024 ms: met; a tap's hit test under 0.001 ms: met.
+//
 //   bench_purchase_answers   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
