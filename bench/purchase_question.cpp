@@ -6,10 +6,11 @@
 // appended to 490 held (goal under 16 ms to the frame), a keystroke to its frame (goal under 16 ms), and the
 // export from its reply to the sheet with the longest UI-thread stall meanwhile (goal 16 ms).
 //
-// Last run (shared machine, load average about 30), large books, 100,057 vouchers, 5 runs: the export of
-// 5,801 bills 900 / 915 ms (min / median): met; the check 0.37 / 0.43 µs a row: met; the overview's 500 ledgers
-// 7.4 ms against 5.9 ms for 12: met; page 50 4.1 / 4.3 ms: met; a keystroke 5.2 / 5.4 ms: met; the page's
-// export to its sheet 3.0 / 4.0 ms with the longest UI stall 1.0 / 1.3 ms: met.
+// Last run (shared machine, load average about 30), large books, 100,057 vouchers, 5 runs, the summary card and
+// month chart of the shared kits: the export of 5,801 bills 956 / 999 ms (min / median): met; the check 0.32 /
+// 0.32 µs a row: met; the overview's 500 ledgers 7.8 ms against 6.9 ms for 12: met; page 50 4.5 / 4.5 ms: met; a
+// keystroke 5.8 / 6.3 ms: met; the page's export to its sheet 2.7 / 3.1 ms with the longest UI stall 1.0 / 1.2
+// ms: met.
 //
 //   bench_purchase_question   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>

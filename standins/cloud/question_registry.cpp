@@ -203,6 +203,20 @@ Json sampleQuestionRegistry() {
                                   "The last sale, the last receipt and the unpaid bills.",
                                   "built_customer_buying_payment_activity")}));
 
+  // The purchase question page's answers, all through one destination.
+  const Json purchasesShelf = shelf(
+      "Purchases",
+      Json::array({built("purchase.overview", "How much did we purchase?", "Purchases",
+                         "Net debit to the ledgers under Purchase Accounts, after debit notes, before GST.", "built_purchase_question"),
+                   built("purchase.ledgers", "Purchases by Purchase ledger", "Purchases", "Net purchases on each Purchase ledger.",
+                         "built_purchase_question"),
+                   built("purchase.trend", "How did purchases move month by month?", "Purchases", "Net purchases in each month.",
+                         "built_purchase_question"),
+                   built("purchase.items.value", "Which items did we buy?", "Purchases", "Stock lines of purchases, by item.",
+                         "built_purchase_question"),
+                   built("purchase.comparison", "How did purchases change against the comparison period?", "Purchases",
+                         "Each supplier's purchases in the period against the comparison period.", "built_purchase_question")}));
+
   Json reply;
   reply["directory"] = shelf(
       "Question Bank", Json::array({topCustomers}),
@@ -210,7 +224,7 @@ Json sampleQuestionRegistry() {
                          Json::array({shelf("Receivables", Json::array({ageing, overdue}),
                                             Json::array({shelf("Follow-up", Json::array({chase, topCustomers}))}))})),
                    shelf("Sales and stock", Json::array({itemSales, stock})), salesShelf, moneyShelf, answersWithPayments,
-                   expensesShelf, profitShelf, incomeShelf, ledgersShelf,
+                   expensesShelf, profitShelf, incomeShelf, ledgersShelf, purchasesShelf,
                    shelf("Stock and items", stockQuestionListings())}));
   reply["ai_askable"] = {"sales.customers.top", "R2", "stock.closing", "customer.top_customer_sales",
                          "sales.customer.items", "sales.items.top_by_value", "sales.items.returns",

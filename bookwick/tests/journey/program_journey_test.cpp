@@ -116,7 +116,6 @@ const QStringList kNotBuiltPages = {
       "phoneSalesDashboard",
       "profitGrowth", "profitGrowthDetail",
       "profitGrowthTogether", "purchaseDashboard",
-      "purchaseRateTrend",
       "receivablesOverview",
       "salesDashboardQuestion",
       "simpleCustomerAnswer",

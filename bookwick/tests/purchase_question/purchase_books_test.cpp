@@ -185,4 +185,92 @@ TEST_F(PurchaseBooks, PurchaseQuestionMatchesBooks) {
   EXPECT_EQ(shownItems, items);
 }
 
+// The answers' choice lists narrow the answer to what the books hold for the pick, the search narrows the rows,
+// and the stand-in's misbehaviours reach the page as its own notes and failed state.
+TEST_F(PurchaseBooks, ChoicesSearchAndMisbehaviour) {
+  sync();
+  const std::string fy = books().company.startingFrom, fyEnd = ymd(day(fy).addYears(1).addDays(-1));
+  PurchaseQuestionScreenState items;
+  open(items, "purchase.items.value", fy, fyEnd);
+  ASSERT_TRUE(items.available()) << items.readCard().value(u"message"_s).toString().toStdString();
+  const Json first = *items.answer();
+  for (const char* list : {"supplier_choices", "ledger_choices", "item_choices", "unit_choices"})
+    EXPECT_TRUE(first[list].is_array() && !first[list].empty()) << list;
+
+  // Picking a supplier: the items are exactly that party's stock lines on purchase vouchers.
+  const Json supplier = first["supplier_choices"][0];
+  items.choose(u"supplier"_s);
+  items.pickChoice(0);
+  ASSERT_TRUE(settle(items));
+  ASSERT_TRUE(items.available()) << items.readCard().value(u"message"_s).toString().toStdString();
+  for (int i = 0; i < 100 && items.answer()->at("has_more") == true; ++i) {
+    items.more();
+    ASSERT_TRUE(settle(items));
+  }
+  EXPECT_EQ(items.answer()->at("selected_labels")["supplier"], supplier["label"]);
+  std::set<std::string> purchaseLedgers;
+  for (const auto& [name, root] : rootsOf(books()))
+    if (root == "Purchase Accounts") purchaseLedgers.insert(name);
+  std::map<std::string, sb::Paise> expectedItems;
+  for (const sb::Voucher& v : books().vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < fy || v.date > fyEnd) continue;
+    if (v.partyLedgerName != supplier["label"].get<std::string>()) continue;
+    bool onPurchase = false;
+    for (const sb::LedgerLine& l : v.ledgerLines) onPurchase = onPurchase || purchaseLedgers.count(l.ledgerName);
+    if (onPurchase)
+      for (const sb::StockLine& line : v.stockLines) expectedItems[line.itemName] -= line.amount;
+  }
+  std::map<std::string, sb::Paise> shown;
+  for (const Json& r : items.answer()->at("rows")) shown[r["label"].get<std::string>()] = paise(r["value"]);
+  ASSERT_FALSE(expectedItems.empty());
+  EXPECT_EQ(shown, expectedItems);
+
+  // The search keeps the rows whose name holds the text, in any case.
+  const std::string name = items.answer()->at("rows")[0]["label"];
+  const QString word = qs(name).simplified().section(u' ', 0, 0);
+  const QString fragment = (word.size() > 3 ? word.mid(1, 3) : word).toUpper();
+  PurchaseQuestionScreenState searched;
+  open(searched, "purchase.items.value", fy, fyEnd, {{u"initialSearch"_s, u" "_s + fragment + u" "_s}});
+  ASSERT_TRUE(searched.available()) << searched.readCard().value(u"message"_s).toString().toStdString();
+  EXPECT_EQ(searched.answer()->at("selection")["search"], fragment.toStdString());
+  ASSERT_FALSE(searched.answer()->at("rows").empty());
+  EXPECT_LT(searched.answer()->at("row_count").get<int>(), first["row_count"].get<int>());
+  for (const Json& r : searched.answer()->at("rows"))
+    EXPECT_TRUE(qs(r["label"].get<std::string>()).contains(fragment, Qt::CaseInsensitive)) << r["label"];
+
+  // A later page counting one row more keeps the rows and gives the paging note.
+  PurchaseQuestionScreenState paged;
+  open(paged, "purchase.items.value", fy, fyEnd);
+  ASSERT_TRUE(paged.available());
+  ASSERT_EQ(paged.answer()->at("has_more"), true);
+  const int before = paged.rows()->rowCount();
+  switches->purchase.laterPageRowCount = true;
+  paged.more();
+  ASSERT_TRUE(settle(paged));
+  EXPECT_NE(paged.pagingError(), QString());
+  EXPECT_EQ(paged.rows()->rowCount(), before);
+  switches->purchase.laterPageRowCount = false;
+
+  // The whole export shares one line per item; one a row short is refused with the export note and no sheet.
+  paged.exportAnswer();
+  ASSERT_TRUE(settle(paged));
+  ASSERT_EQ(csvs.size(), 1u) << paged.exportError().toStdString();
+  EXPECT_EQ(paged.exportError(), QString());
+  csvs.clear();
+  switches->purchase.exportRowShort = true;
+  paged.exportAnswer();
+  ASSERT_TRUE(settle(paged));
+  EXPECT_NE(paged.exportError(), QString());
+  EXPECT_TRUE(csvs.empty());
+  switches->purchase.exportRowShort = false;
+
+  // A reply naming another company fails the page, with its retry.
+  switches->purchase.echoCompany = "another-company";
+  PurchaseQuestionScreenState wrong;
+  open(wrong, "purchase.ledgers", fy, fyEnd);
+  EXPECT_TRUE(wrong.failed());
+  EXPECT_EQ(wrong.readCard().value(u"mode"_s).toString(), u"failed"_s);
+  switches->purchase.echoCompany.clear();
+}
+
 }  // namespace purchase_books_test

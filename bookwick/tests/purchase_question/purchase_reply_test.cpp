@@ -210,4 +210,20 @@ TEST(PurchaseReplyChecks, TheVoucherProofAndTheDetailsEcho) {
   EXPECT_EQ(server.calls.back(), (Json{{"companyGuid", "co-1"}, {"voucherGuid", "v-1"}}));
 }
 
+// The dashboard's read goes out by its own name with the parameters as given, and its reply comes back as it
+// is: the dashboard reader checks it, not this one.
+TEST(PurchaseReplyChecks, TheDashboardReadPassesThroughUnchecked) {
+  std::vector<std::pair<QString, Json>> calls;
+  const Json odd{{"state", "whatever"}, {"rows", 5}};
+  const PurchaseQuestionApi api(makeCallRoute([&](QString name, Json p) -> QCoro::Task<Json> {
+    calls.emplace_back(name, p);
+    co_return odd;
+  }));
+  const Json parameters{{"company_guid", "co-1"}, {"from_date", "20240401"}, {"to_date", "20250331"}, {"limit", 5}};
+  EXPECT_EQ(run(api.readDashboard(parameters)), odd);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].first, u"getFinalPurchaseDashboard"_s);
+  EXPECT_EQ(calls[0].second, parameters);
+}
+
 }  // namespace purchase_reply_test

@@ -20,6 +20,11 @@ namespace purchase_views_test {
 
 QString main(const QVariantMap& f) { return f.value(u"main"_s).toString(); }
 
+struct Stack {
+  double width, scale;
+  bool stacked;
+};
+
 TEST(PurchaseViewCases, FiguresByKindAndTheMissingFigure) {
   // A decimal string's exact line comes from the string itself.
   const QVariantMap money = pv::figure(Json{{"value", "1234567.855"}}, true);
@@ -88,10 +93,6 @@ TEST(PurchaseViewCases, ThePeriodPairSharesOneUnitAndStacks) {
   EXPECT_TRUE(sides[0].toMap().value(u"dates"_s).toString().contains(u"\nto "_s));
   EXPECT_EQ(sides[1].toMap().value(u"dates"_s).toString(), QString());  // one comparison date only
   EXPECT_EQ(pv::periodPair(Json{{"value", 25000000}}, Json{{"value", nullptr}}, sel).value(u"unit"_s).toInt(), int(OnbUnit::crore));
-  struct Stack {
-    double width, scale;
-    bool stacked;
-  };
   for (const Stack& c : {Stack{260, 1.4, false}, Stack{259.9, 1.0, true}, Stack{600, 1.41, true}})
     EXPECT_EQ(pv::pairStacked(c.width, c.scale), c.stacked) << c.width << " " << c.scale;
 }
@@ -218,6 +219,9 @@ TEST(PurchaseTrendCases, RunsSelectionAndTheBreakup) {
   EXPECT_TRUE(pv::breakup(four, true, false, true).value(u"footer"_s).toBool());
   EXPECT_EQ(pv::breakup(four, true, false, true).value(u"toggle"_s).toString(), u"Show fewer ledgers"_s);
   EXPECT_EQ(pv::breakup(four, false, true, false).value(u"lines"_s).toList().size(), 4);
+  // A ledger's amount line puts its label above the amount under 260 wide or past text scale 1.3.
+  for (const Stack& c : {Stack{260, 1.3, false}, Stack{259.9, 1.0, true}, Stack{600, 1.31, true}})
+    EXPECT_EQ(pv::amountLineStacked(c.width, c.scale), c.stacked) << c.width << " " << c.scale;
 }
 
 TEST(PurchaseTrendCases, TheHeroInBothModesAndTheSummary) {

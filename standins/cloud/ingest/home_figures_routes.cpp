@@ -264,7 +264,16 @@ Json homeSalesSummary(pg_conn* conn, const Json& request, const HomeFiguresSwitc
   return Json{{"page_id", "sales.dashboard.summary"}, {"selection", std::move(selection)}, {"summary", std::move(summary)}};
 }
 
+namespace {
+Json purchaseOverviewAnswer(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw);
+}
+
 Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw) {
+  return applyPurchaseSwitches(purchaseOverviewAnswer(conn, request, sw), request, sw.purchase);
+}
+
+namespace {
+Json purchaseOverviewAnswer(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw) {
   // The other purchase questions have their own answers.
   if (json::toStd(json::textOf(request, "question_id")) != "purchase.overview") return purchaseQuestion(conn, request);
   const hf::Period p = hf::periodOf(request, "company_guid", "from_date", "to_date");
@@ -345,8 +354,11 @@ Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitc
              {"voucher_components", purchaseVoucherComponents(conn, p.company, p.from, p.to)}};
   if (offset + shown < total) reply["next_offset"] = offset + shown;
   if (const std::string end = hf::booksEnd(conn, p.company); !end.empty()) reply["coverage"]["books_end_ymd"] = end;
+  if (flow.booked)
+    if (Json unplaced = purchaseUnplacedLines(conn, p.company, p.from, p.to); !unplaced.is_null()) reply["unresolved"] = std::move(unplaced);
   return reply;
 }
+}  // namespace
 
 Json profitStatement(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw) {
   // The profit questions' own statement reading: the home box and every profit page read one answer.
@@ -517,6 +529,8 @@ void registerHomeFiguresRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
                         [switches, call](pg_conn* c, const Json& body) { return call(c, body, *switches); });
   };
   route("getFinalPurchaseQuestion", &purchaseOverview);
+  addCompanyReadRoute(standin, cloud, {"getFinalPurchaseRateTrend", "companyGuid", true},
+                      [switches](pg_conn* c, const Json& body) { return purchaseRateTrend(c, body, switches->purchase); });
   route("getFinalProfit", &profitStatement);
   addCompanyReadRoute(standin, cloud, {"getFinalSalesIncomeQuestion", "company_guid", true},
                       [switches, income](pg_conn* c, const Json& body) {

@@ -14,6 +14,7 @@
 // - the question catalogue's "expenses.money_went": net debit to Direct and Indirect Expenses.
 // Each reply echoes what the reader compares; faults come from the fault queue.
 #include "core/json.h"
+#include "standins/cloud/ingest/purchase_question_routes.h"
 
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@ struct HomeFiguresSwitches {
   std::string echoCompany;      // replies name this company instead of the one asked
   bool echoOtherDates = false;  // replies echo the day before the asked last day
   bool emptyBasisLine = false;  // the expenses question's presentation has an empty basis line
+  PurchaseQuestionSwitches purchase;  // the purchase questions beside the overview, and the overview's paging and export
 };
 
 // The reply data of each call for an admitted request; IngestRefusalError (400) for a request without a

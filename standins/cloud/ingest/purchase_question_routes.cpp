@@ -164,6 +164,53 @@ const Question kQuestions[] = {
     {"purchase.items.suppliers", "Who did we buy this item from?", "supplier", false, false, false, false, true},
 };
 
+
+// The choice lists of an answer: the suppliers (parties) of the period's purchases, the Purchase ledgers, and
+// with item lines the items and their recorded units; `selected_labels` names what the selection holds.
+void addChoices(Json& reply, const std::vector<Voucher>& all, const std::vector<PurchaseLedger>& ledgers,
+                const std::vector<ItemLine>* lines, const Json& selection) {
+  std::map<std::string, std::string> suppliers, items, units;
+  for (const Voucher& v : all)
+    if (!v.partyGuid.empty() || !v.partyName.empty()) suppliers.emplace(partyKey(v), partyLabel(v));
+  const auto byLabel = [](const std::map<std::string, std::string>& m, const char* idKey) {
+    std::vector<std::pair<std::string, std::string>> v(m.begin(), m.end());
+    std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    Json out = Json::array();
+    for (const auto& [id, label] : v) out.push_back({{idKey, id}, {"label", label}});
+    return out;
+  };
+  Json labels = Json::object();
+  const auto name = [&](const char* kind, const std::map<std::string, std::string>& m, const char* key) {
+    if (const auto it = selection.find(key); it != selection.end() && it->is_string())
+      if (const auto found = m.find(it->get<std::string>()); found != m.end()) labels[kind] = found->second;
+  };
+  reply["supplier_choices"] = byLabel(suppliers, "supplier_guid");
+  name("supplier", suppliers, "supplier_guid");
+  std::map<std::string, std::string> ledgerNames;
+  for (const PurchaseLedger& l : ledgers) ledgerNames.emplace(l.guid.empty() ? l.name : l.guid, l.name);
+  reply["ledger_choices"] = byLabel(ledgerNames, "ledger_guid");
+  name("ledger", ledgerNames, "ledger_guid");
+  if (lines) {
+    for (const ItemLine& l : *lines) {
+      items.emplace(l.guid.empty() ? l.name : l.guid, l.name);
+      if (const std::string unit = quantityOf(l.qty).second; !unit.empty()) units.emplace(unit, unit);
+    }
+    reply["item_choices"] = byLabel(items, "item_guid");
+    name("item", items, "item_guid");
+    Json unitList = Json::array();
+    for (const auto& [unit, label] : units) unitList.push_back({{"unit", unit}, {"label", label}});
+    reply["unit_choices"] = std::move(unitList);
+    name("unit", units, "unit");
+  }
+  reply["selected_labels"] = std::move(labels);
+  reply["search_label"] = "Search this list";
+}
+
+// The search narrows rows to those whose name holds the typed text, in any case.
+bool matchesSearch(const std::string& label, const QString& search) {
+  return search.isEmpty() || QString::fromStdString(label).contains(search, Qt::CaseInsensitive);
+}
+
 std::int64_t bounded(const Json& request, const char* key, std::int64_t fallback, std::int64_t low, std::int64_t high) {
   if (!json::has(request, key)) return fallback;
   const std::optional<qint64> v = json::integer(request, key);
@@ -192,6 +239,59 @@ std::string purchaseListRevision(pg_conn* conn, const std::string& company) {
   const auto rows = stored_rows::textRows(
       conn, "SELECT count(*)::text || '-' || coalesce(max(id), 0)::text FROM ingest_rows WHERE company_guid = $1", {company});
   return rows.empty() ? std::string() : "rows-" + rows[0][0].value_or("");
+}
+
+Json applyPurchaseSwitches(Json reply, const Json& request, const PurchaseQuestionSwitches& switches) {
+  if (!switches.echoCompany.empty() && reply.contains("selection") && reply["selection"].is_object())
+    reply["selection"]["company_guid"] = switches.echoCompany;
+  const std::optional<qint64> offset = json::integer(request, "offset");
+  if (switches.laterPageRowCount && offset && *offset > 0 && reply.contains("row_count") && reply["row_count"].is_number_integer())
+    reply["row_count"] = reply["row_count"].get<std::int64_t>() + 1;
+  if (switches.exportRowShort && reply.contains("export") && reply["export"].is_object() && reply["export"].value("complete", false) &&
+      reply["export"].contains("rows") && reply["export"]["rows"].is_array() && !reply["export"]["rows"].empty())
+    reply["export"]["rows"].erase(reply["export"]["rows"].size() - 1);
+  return reply;
+}
+
+Json purchaseUnplacedLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
+  const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, company);
+  if (ledgers.empty()) return nullptr;
+  const books_model::Books books(conn, company);
+  std::map<std::string, std::string> parentOf;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn, "SELECT row->>'name', coalesce(row->>'parent', '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
+    parentOf.emplace(r[0].value_or(""), r[1].value_or(""));
+  Json names = Json::array();
+  std::set<std::string> purchaseNames;
+  for (const pr::PurchaseLedger& l : ledgers) {
+    names.push_back(l.name);
+    purchaseNames.insert(l.name);
+  }
+  // Every line of the counting vouchers that post to a Purchase ledger.
+  const char* const sql =
+      "SELECT v.key, coalesce(v.row->>'party_ledger_name', ''), l.line_ledger, sum(l.line_paise)::bigint::text"
+      " FROM books_vouchers($1, $2, $3) v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+      "  AND l.scope = v.key"
+      " WHERE v.counts AND EXISTS (SELECT 1 FROM ingest_rows p WHERE p.company_guid = $1 AND p.tbl = 'voucher_ledger_entries'"
+      "  AND p.scope = v.key AND p.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)))"
+      " GROUP BY 1, 2, 3";
+  pr::Paise known = 0;
+  std::int64_t count = 0;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, sql, {company, from, to, names.dump()})) {
+    const std::string ledger = r[2].value_or("");
+    if (ledger == r[1].value_or("") || purchaseNames.count(ledger)) continue;
+    const auto parent = parentOf.find(ledger);
+    if (parent != parentOf.end() && books.under(parent->second, "Duties & Taxes")) continue;
+    known += -std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
+    ++count;
+  }
+  if (count == 0) return nullptr;
+  return Json{{"known_value", pr::decimal(known)},
+              {"line_count", count},
+              {"from_date", from},
+              {"to_date", to},
+              {"reason", "Some lines of these purchase vouchers post to ledgers that are neither the supplier, a Purchase ledger nor a duty"
+                         " ledger, so they are not counted as purchases."}};
 }
 
 Json purchaseVoucherComponents(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
@@ -337,30 +437,66 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
   std::string state = "available";
   if (q->needsSupplier && supplier.empty()) state = "needs_supplier";
   if (q->needsItem && item.empty()) state = "needs_item";
+  const std::string ledgerFilter = json::toStd(json::textOf(request, "ledger_guid"));
+  const std::string unitFilter = json::toStd(json::textOf(request, "unit"));
+  const QString search = json::textOf(request, "search").trimmed();
 
   pr::Tally tally;
-  pr::Paise total = 0, withoutItems = 0;
+  pr::Paise total = 0, withoutItems = 0, onItemBills = 0, recordedItems = 0;
+  std::int64_t itemBills = 0, noItemBills = 0;
   std::map<std::string, std::map<std::string, double>> quantities;  // item -> unit -> net quantity
   std::int64_t unreadable = 0;
   bool any = false;
+  const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, company);
+  std::vector<pr::Voucher> all = pr::vouchers(conn, company, from, to, ledgers);
+  // The item lists and units need the period's item lines, also before an item is chosen.
+  const bool readLines = q->items || q->needsItem;
+  const std::vector<pr::ItemLine> allLines = readLines ? pr::itemLines(conn, company, all) : std::vector<pr::ItemLine>{};
+  Json choicesHolder = Json::object();
+  pr::addChoices(choicesHolder, all, ledgers, readLines ? &allLines : nullptr, selection);
+  std::string ledgerName;
+  for (const pr::PurchaseLedger& l : ledgers)
+    if ((l.guid.empty() ? l.name : l.guid) == ledgerFilter) ledgerName = l.name;
+  if (!ledgerFilter.empty() && ledgerName.empty())
+    throw IngestRefusalError(400, "invalid_request", "ledger_guid is not a Purchase ledger of this company");
   if (state == "available") {
-    const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, company);
-    std::vector<pr::Voucher> all = pr::vouchers(conn, company, from, to, ledgers);
     std::vector<pr::Voucher> vs;
-    for (pr::Voucher& v : all)
-      if ((!q->debitNotesOnly || v.cls == "debit_note") && (!q->needsSupplier || pr::partyKey(v) == supplier)) vs.push_back(std::move(v));
+    for (pr::Voucher& v : all) {
+      if (q->debitNotesOnly && v.cls != "debit_note") continue;
+      if (!supplier.empty() && pr::partyKey(v) != supplier) continue;
+      if (!ledgerName.empty()) {
+        const auto on = v.byLedger.find(ledgerName);
+        if (on == v.byLedger.end()) continue;
+        v.value = on->second;  // the chosen ledger's part of the voucher
+        v.byLedger = {{on->first, on->second}};
+      }
+      vs.push_back(std::move(v));
+    }
     std::map<std::string, const pr::Voucher*> byKey;
     for (const pr::Voucher& v : vs) byKey[v.key] = &v;
-    const std::vector<pr::ItemLine> lines = (q->items || q->needsItem) ? pr::itemLines(conn, company, vs) : std::vector<pr::ItemLine>{};
+    std::vector<pr::ItemLine> lines;
+    for (const pr::ItemLine& l : allLines)
+      if (byKey.count(l.voucher) && (unitFilter.empty() || pr::quantityOf(l.qty).second == unitFilter)) lines.push_back(l);
     std::set<std::string> withLines;
-    for (const pr::ItemLine& l : lines) withLines.insert(l.voucher);
-    for (const pr::Voucher& v : vs)
-      if (!withLines.count(v.key)) withoutItems += v.value;
+    for (const pr::ItemLine& l : lines) {
+      withLines.insert(l.voucher);
+      recordedItems += l.value;
+    }
+    for (const pr::Voucher& v : vs) {
+      if (withLines.count(v.key)) {
+        onItemBills += v.value;
+        ++itemBills;
+      } else {
+        withoutItems += v.value;
+        ++noItemBills;
+      }
+    }
     if (q->months)
       for (QDate m(pr::dayOf(from).year(), pr::dayOf(from).month(), 1); m <= pr::dayOf(to); m = m.addMonths(1))
         tally.add(m.toString(QStringLiteral("yyyyMM")).toStdString(), m.toString(QStringLiteral("MMM yyyy")).toStdString(), 0);
     if (q->items) {
       for (const pr::ItemLine& l : lines) {
+        if (!pr::matchesSearch(l.name, search)) continue;
         const auto [n, unit] = pr::quantityOf(l.qty);
         // Inward lines (purchases) add, outward ones (debit notes) take away.
         if (n) quantities[l.guid.empty() ? l.name : l.guid][unit] += l.value >= 0 ? *n : -*n;
@@ -373,6 +509,7 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
       for (const pr::ItemLine& l : lines) {
         if ((l.guid.empty() ? l.name : l.guid) != item) continue;
         const pr::Voucher& v = *byKey.at(l.voucher);
+        if (!pr::matchesSearch(pr::partyLabel(v), search)) continue;
         tally.add(pr::partyKey(v), pr::partyLabel(v), l.value);
         total += l.value;
         any = true;
@@ -381,13 +518,22 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
       std::map<std::string, std::string> ledgerGuid;
       for (const pr::PurchaseLedger& l : ledgers) ledgerGuid[l.name] = l.guid.empty() ? l.name : l.guid;
       for (const pr::Voucher& v : vs) {
-        if (std::string_view(q->id) == "purchase.ledgers")
-          for (const auto& [name, p] : v.byLedger) tally.add(ledgerGuid[name], name, p);
-        else if (q->months)
+        if (std::string_view(q->id) == "purchase.ledgers") {
+          for (const auto& [name, p] : v.byLedger)
+            if (pr::matchesSearch(name, search)) {
+              tally.add(ledgerGuid[name], name, p);
+              total += p;
+            }
+        } else if (q->months) {
           tally.add(v.day.substr(0, 6), "", v.value);
-        else if (std::string_view(q->id) != "purchase.supplier_total")
+          total += v.value;
+        } else if (std::string_view(q->id) != "purchase.supplier_total") {
+          if (!pr::matchesSearch(pr::partyLabel(v), search)) continue;
           tally.add(pr::partyKey(v), pr::partyLabel(v), v.value);
-        total += v.value;
+          total += v.value;
+        } else {
+          total += v.value;
+        }
         any = true;
       }
     }
@@ -403,23 +549,29 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
       return sa != sb ? sa > sb : a < b;
     });
   if (state != "available") keys.clear();
-  Json rows = Json::array();
-  for (std::int64_t i = offset; i < std::int64_t(keys.size()) && i < offset + limit; ++i) {
-    const auto& [label, p] = tally.rows.at(keys[size_t(i)]);
-    rows.push_back({{"key", keys[size_t(i)]}, {"label", label.empty() ? keys[size_t(i)] : label}, {"value", pr::decimal(p)}, {"kind", "money"}});
+  const auto rowOf = [&](const std::string& key) {
+    const auto& [label, p] = tally.rows.at(key);
+    Json row{{"key", key}, {"label", label.empty() ? key : label}, {"value", pr::decimal(p)}, {"kind", "money"}};
     if (q->items) {
       Json byUnit = Json::array();
-      for (const auto& [unit, n] : quantities[keys[size_t(i)]])
+      for (const auto& [unit, n] : quantities[key])
         byUnit.push_back({{"label", unit.empty() ? "No unit" : unit}, {"value", n}, {"kind", unit.empty() ? "count" : "quantity"}, {"unit", unit}});
       if (byUnit.size() == 1 && !byUnit[0]["unit"].get<std::string>().empty()) {
-        rows.back()["quantity"] = byUnit[0]["value"];
-        rows.back()["unit"] = byUnit[0]["unit"];
-        rows.back()["secondary"] = QString::number(byUnit[0]["value"].get<double>(), 'g', 15).toStdString() + " " +
-                                   byUnit[0]["unit"].get<std::string>();
+        row["quantity"] = byUnit[0]["value"];
+        row["unit"] = byUnit[0]["unit"];
+        row["secondary"] = QString::number(byUnit[0]["value"].get<double>(), 'g', 15).toStdString() + " " +
+                           byUnit[0]["unit"].get<std::string>();
       }
-      rows.back()["quantities"] = std::move(byUnit);
+      row["quantities"] = std::move(byUnit);
     }
-  }
+    return row;
+  };
+  Json rows = Json::array();
+  for (std::int64_t i = offset; i < std::int64_t(keys.size()) && i < offset + limit; ++i) rows.push_back(rowOf(keys[size_t(i)]));
+  const bool exportAll = request.contains("export") && request["export"] == true;
+  Json exported = Json::array();
+  if (exportAll)
+    for (const std::string& k : keys) exported.push_back(rowOf(k));
   const std::int64_t count = std::int64_t(keys.size()), shown = std::int64_t(rows.size());
   const bool more = offset + shown < count;
   Json reply{{"question_id", id},
@@ -439,16 +591,169 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
              {"has_more", more},
              {"field_info", {{"value", "Net debit to the Purchase ledgers in the period, before GST."}}},
              {"export", {{"columns", Json::array({Json{{"key", "label"}, {"label", "Name"}}, Json{{"key", "value"}, {"label", "Net purchase"}}})},
-                         {"complete", false},
-                         {"rows", Json::array()}}},
+                         {"complete", exportAll},
+                         {"rows", std::move(exported)}}},
              {"coverage", {{"selected_period", {{"from_date", from}, {"to_date", to}}}}}};
   if (more) reply["next_offset"] = offset + shown;
-  if (q->items) {
-    reply["item_bridge"] = {{"purchase_without_items", pr::decimal(withoutItems)}};
+  for (auto& [key, value] : choicesHolder.items()) reply[key] = value;
+  if (q->items && state == "available") {
+    reply["item_bridge"] = {{"purchase_on_item_bills", pr::decimal(onItemBills)}, {"recorded_item_value", pr::decimal(recordedItems)},
+                            {"difference", pr::decimal(onItemBills - recordedItems)}, {"purchase_without_items", pr::decimal(withoutItems)},
+                            {"item_bill_count", itemBills}, {"no_item_bill_count", noItemBills}};
     if (unreadable > 0) reply["quantity_gaps"] = {{"unreadable_quantity_lines", unreadable}};
   }
+  if (state == "available")
+    if (Json unplaced = purchaseUnplacedLines(conn, company, from, to); !unplaced.is_null()) reply["unresolved"] = std::move(unplaced);
   if (const std::string end = pr::booksEnd(conn, company); !end.empty()) reply["coverage"]["books_end_ymd"] = end;
   return reply;
+}
+
+Json purchaseRateTrend(pg_conn* conn, const Json& request, const PurchaseQuestionSwitches& switches) {
+  const std::string company = json::toStd(json::textOf(request, "companyGuid"));
+  const std::string item = json::toStd(json::textOf(request, "itemGuid"));
+  const std::string from = json::toStd(json::textOf(request, "fromDate")), to = json::toStd(json::textOf(request, "toDate"));
+  if (company.empty() || item.empty()) throw IngestRefusalError(400, "invalid_request", "companyGuid and itemGuid are required");
+  if (!pr::isYmd(from) || !pr::isYmd(to) || to < from || pr::dayOf(from).daysTo(pr::dayOf(to)) > pr::kMaxPeriodDays)
+    throw IngestRefusalError(400, "invalid_request", "the dates must be yyyyMMdd days, the first not after the last, at most ten years apart");
+  // The item's lines on purchase bills (debit notes left out): value over quantity in the item's unit.
+  std::vector<pr::Voucher> bills;
+  for (pr::Voucher& v : pr::vouchers(conn, company, from, to, pr::purchaseLedgers(conn, company)))
+    if (v.cls == "purchase") bills.push_back(std::move(v));
+  std::map<std::string, const pr::Voucher*> byKey;
+  for (const pr::Voucher& v : bills) byKey[v.key] = &v;
+  struct Line {
+    const pr::Voucher* v;
+    pr::Paise value = 0;
+    std::optional<double> qty;
+    std::string unit;
+  };
+  std::map<std::string, std::vector<Line>> byMonth;  // yyyyMM -> lines in voucher order
+  std::map<std::string, int> unitCount;
+  // A line names its item by GUID, or only by name where the sync could not place it: the master gives the name.
+  std::string itemName;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn, "SELECT coalesce(row->>'name', '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'stock_items' AND key = $2",
+           {company, item}))
+    itemName = r[0].value_or("");
+  for (const pr::ItemLine& l : pr::itemLines(conn, company, bills)) {
+    if (l.guid != item && !(l.guid.empty() && !itemName.empty() && l.name == itemName) && !(l.guid.empty() && l.name == item)) continue;
+    const auto [n, unit] = pr::quantityOf(l.qty);
+    const pr::Voucher* v = byKey.at(l.voucher);
+    byMonth[v->day.substr(0, 6)].push_back({v, l.value, n, unit});
+    if (n) unitCount[unit] += 1;
+  }
+  // The item's unit: the one most of its lines carry.
+  std::string itemUnit;
+  int most = 0;
+  for (const auto& [unit, count] : unitCount)
+    if (count > most) {
+      most = count;
+      itemUnit = unit;
+    }
+  const auto rateText = [](pr::Paise value, double qty) {
+    return QString::number(double(value) / 100.0 / qty, 'f', 2).toStdString();
+  };
+  const auto qtyText = [](double qty) { return QString::number(qty, 'g', 15).toStdString(); };
+  Json series = Json::array();
+  struct Rated {
+    std::string month;
+    double rate;
+  };
+  std::vector<Rated> rated;
+  bool any = false;
+  for (QDate m(pr::dayOf(from).year(), pr::dayOf(from).month(), 1); m <= pr::dayOf(to); m = m.addMonths(1)) {
+    const std::string key = m.toString(QStringLiteral("yyyyMM")).toStdString();
+    const std::string mFrom = std::max(from, m.toString(QStringLiteral("yyyyMMdd")).toStdString());
+    const std::string mTo = std::min(to, QDate(m.year(), m.month(), m.daysInMonth()).toString(QStringLiteral("yyyyMMdd")).toStdString());
+    pr::Paise value = 0;
+    double qty = 0;
+    bool complete = true;
+    Json billRows = Json::array();
+    std::set<std::string> seen;
+    for (const Line& l : byMonth[key]) {
+      any = true;
+      const bool usable = l.qty && *l.qty > 0 && l.unit == itemUnit;
+      complete = complete && usable;
+      if (usable) {
+        value += l.value;
+        qty += *l.qty;
+      }
+      if (!seen.insert(l.v->key).second) continue;
+      // One row per bill: its own lines of the item.
+      pr::Paise billValue = 0;
+      double billQty = 0;
+      bool billComplete = true;
+      for (const Line& o : byMonth[key])
+        if (o.v == l.v) {
+          billComplete = billComplete && o.qty && *o.qty > 0 && o.unit == itemUnit;
+          billValue += o.value;
+          if (o.qty) billQty += *o.qty;
+        }
+      billRows.push_back({{"voucher_guid", l.v->key},
+                          {"voucher_number", l.v->number},
+                          {"voucher_date", l.v->day},
+                          {"supplier_name", l.v->partyName},
+                          {"purchase_rate", billComplete ? Json(rateText(billValue, billQty)) : Json(nullptr)},
+                          {"quantity_unit", itemUnit},
+                          {"rate_message", billComplete ? "" : "The quantity on this bill is not in the item's unit."},
+                          {"actual_quantity", qtyText(billQty)},
+                          {"purchase_value", pr::decimal(billValue)}});
+    }
+    const bool hasRate = !billRows.empty() && complete && qty > 0;
+    Json month{{"month", key},
+               {"from_date", mFrom},
+               {"to_date", mTo},
+               {"rate", hasRate ? Json(rateText(value, qty)) : Json(nullptr)},
+               {"unit", itemUnit},
+               {"purchase_value", pr::decimal(value)},
+               {"quantity", qtyText(qty)},
+               {"bill_count", billRows.size()},
+               {"message", billRows.empty() ? "No purchases of this item in the month."
+                           : hasRate          ? ""
+                                              : "Some lines have no quantity in the item's unit, so the month has no complete rate."},
+               {"bills", std::move(billRows)}};
+    if (hasRate) rated.push_back({key, double(value) / 100.0 / qty});
+    series.push_back(std::move(month));
+  }
+  Json comparison{{"unit", itemUnit}};
+  if (rated.size() >= 2) {
+    const Rated& first = rated.front();
+    const Rated& latest = rated.back();
+    const double delta = latest.rate - first.rate;
+    comparison["state"] = "available";
+    comparison["latest_rate"] = QString::number(latest.rate, 'f', 2).toStdString();
+    comparison["latest_month"] = latest.month;
+    comparison["first_rate"] = QString::number(first.rate, 'f', 2).toStdString();
+    comparison["first_month"] = first.month;
+    comparison["delta"] = QString::number(delta, 'f', 2).toStdString();
+    comparison["percent_change"] = first.rate != 0 ? Json(std::round(delta / first.rate * 1000.0) / 10.0) : Json(nullptr);
+    comparison["message"] = delta > 0 ? "The item costs more than in the first month bought."
+                            : delta < 0 ? "The item costs less than in the first month bought."
+                                        : "The item costs the same as in the first month bought.";
+  } else {
+    comparison["state"] = "unavailable";
+    comparison["missing_reason"] = "Fewer than two months have a complete purchase rate.";
+  }
+  if (switches.rateMonthOutside && !series.empty())
+    series[0]["from_date"] = pr::dayOf(from).addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString();
+  if (switches.rateBillOutside)
+    for (Json& m : series)
+      if (!m["bills"].empty()) {
+        m["bills"][0]["voucher_date"] = pr::dayOf(m["to_date"].get<std::string>()).addDays(1).toString(QStringLiteral("yyyyMMdd")).toStdString();
+        break;
+      }
+  return Json{{"question_id", "purchase.items.rate_trend"},
+              {"company_guid", company},
+              {"item_guid", item},
+              {"from_date", from},
+              {"to_date", to},
+              {"state", any ? "available" : "no_activity"},
+              {"series", std::move(series)},
+              {"comparison", std::move(comparison)},
+              {"basis", "Before GST · weighted monthly purchase rate"},
+              {"info", {{"rate", "Each month's rate is the item's stock-line value on purchase bills divided by the quantity bought in its unit."},
+                        {"gst", "Values are before GST; debit notes are left out."},
+                        {"gaps", "A month whose lines lack a quantity in the item's unit has no complete rate."}}}};
 }
 
 Json purchaseOverviewBills(pg_conn* conn, const Json& request, Json selection, const std::string& listRevision) {

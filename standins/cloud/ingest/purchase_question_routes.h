@@ -17,12 +17,31 @@ struct pg_conn;
 
 namespace cloud_standin {
 
+// Ways to make the purchase answers misbehave (set through the home figures' switches).
+struct PurchaseQuestionSwitches {
+  std::string echoCompany;        // every purchase reply's selection names this company
+  bool laterPageRowCount = false;  // a page after the first gives one row more in `row_count`
+  bool exportRowShort = false;     // a complete export leaves out its last row
+  bool rateMonthOutside = false;   // the rate trend's first month starts the day before the period
+  bool rateBillOutside = false;    // the rate trend's first bill is dated after its month
+};
+// A purchase reply as the switches change it.
+Json applyPurchaseSwitches(Json reply, const Json& request, const PurchaseQuestionSwitches& switches);
+
 // A question other than "purchase.overview"; 400 "unknown_question" for an id it does not answer.
 Json purchaseQuestion(pg_conn* conn, const Json& request);
 // The overview's split of net purchases by voucher class ("bills", "debit_notes", "other"), and the
 // revision its pages are under.
 Json purchaseVoucherComponents(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to);
 std::string purchaseListRevision(pg_conn* conn, const std::string& company);
+// The `unresolved` group: the lines of the period's purchase vouchers on ledgers that are neither the party, a
+// Purchase ledger nor under Duties & Taxes (`known_value`, `line_count`, the period and a reason); null when
+// there are none.
+Json purchaseUnplacedLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to);
+// "getFinalPurchaseRateTrend": one item's lines on purchase bills by month (debit notes left out), each month's
+// rate its stock-line value over its quantity in the item's unit (the unit most lines carry), with the bills
+// behind it, and the first and latest months with a rate compared.
+Json purchaseRateTrend(pg_conn* conn, const Json& request, const PurchaseQuestionSwitches& switches = {});
 // "purchase.overview" at a drill it handed out: a Purchase ledger's bills ("ledger", `ledger_guid`), a month's
 // bills ("months", `month`), newest first, each with its voucher and the whole voucher's purchase value; the
 // voucher proof ("voucher", `voucher_guid`) answers the voucher when it lies in that evidence, else

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
+import Velmora.Final.Shared
 import Velmora.QbKit
 import Velmora.Final.Sales
 

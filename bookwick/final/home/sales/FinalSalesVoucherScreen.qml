@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Report
+import Velmora.Final.Shared
 import Velmora.QbKit
 import Velmora.Final.Sales
 

@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Report
+import Velmora.Final.Shared
 import Velmora.Final.Sales
 
 // The month panel of the month route: a tinted backdrop that asks to close when tapped, and the panel with

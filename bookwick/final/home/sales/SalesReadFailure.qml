@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Report
+import Velmora.Final.Shared
 
 // The card of a failed sales read: its sentence and "Try again".
 //   message; retry() when Try again is tapped.

@@ -136,39 +136,24 @@ Rectangle {
         QbNote { width: parent.width; visible: !!trendView.view.noRows; text: trendView.view.emptyNote || "" }
         Repeater {
             model: trendView.view.charts || []
-            delegate: Row {
-                id: chartRow
+            delegate: OnbChart {
+                id: monthChart
                 required property var modelData
+                required property int index
                 objectName: "purchase-month-chart"
-                readonly property real peak: Math.max(1, ...modelData.points.map(p => Math.abs(p.value)))
                 width: trendView.width
-                height: 96 + 18
-                spacing: 4
-                Repeater {
-                    model: chartRow.modelData.points
-                    delegate: Item {
-                        required property var modelData
-                        required property int index
-                        width: Math.max(6, (chartRow.width - 4 * (chartRow.modelData.points.length - 1)) / chartRow.modelData.points.length)
-                        height: chartRow.height
-                        Rectangle {
-                            objectName: "purchase-month-bar-" + modelData.key
-                            anchors.bottom: parent.bottom; anchors.bottomMargin: 18
-                            width: parent.width
-                            height: Math.max(2, 96 * Math.abs(modelData.value) / chartRow.peak)
-                            radius: 3
-                            color: screen.c.expense
-                            opacity: chartRow.modelData.selected === index ? 1 : (modelData.partial ? 0.45 : 0.75)
-                        }
-                        StyledText { anchors.bottom: parent.bottom; width: parent.width; role: "chartMeta"; context: screen.ctx
-                                     horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight; text: modelData.label }
-                        MouseArea {
-                            anchors.fill: parent
-                            onClicked: chartRow.modelData.selected === index ? viewState.openMonthRow(modelData.row)
-                                                                             : viewState.selectMonth(modelData.row)
-                        }
-                    }
-                }
+                points: viewState.trendPoints(index)
+                family: OnbKit.Expense
+                selected: modelData.selected
+                openable: true
+                openLabel: "View month"
+                context: screen.ctx
+                cardColor: screen.c.card
+                borderColor: screen.c.border
+                mutedColor: screen.c.muted
+                accentColor: screen.c.accent
+                onSelectRequested: (position) => viewState.selectMonth(position < 0 ? -1 : monthChart.modelData.points[position].row)
+                onOpened: (tap) => viewState.openMonthRow(monthChart.modelData.points[tap.index].row)
             }
         }
         Repeater { model: trendView.view.notes || []; delegate: QbNote { required property string modelData; width: trendView.width; text: modelData } }
@@ -327,57 +312,82 @@ Rectangle {
                     PButton { objectName: "purchase-retry"; visible: readBox.rs.mode === "failed"; label: "Retry"; onTapped: viewState.retry() }
                 }
 
-                // The summary of the overview.
-                Card {
+                // The summary of the overview: the sales summary card in its plain design, every part given.
+                FinalSalesSummary {
                     id: sumCard
                     objectName: "purchase-summary"
+                    width: parent.width
                     visible: viewState.mainBlock === PurchaseQuestionScreenState.Summary
                     readonly property var s: viewState.summary
-                    Item {
-                        width: parent.width; height: Math.max(sumTitle.implicitHeight, sumInfo.height)
-                        StyledText { id: sumTitle; width: parent.width - sumInfo.width - 8; role: "reportSection"; context: screen.ctx
-                                     text: sumCard.s.heading || ""; wrapMode: Text.Wrap }
-                        PButton { id: sumInfo; anchors.right: parent.right; label: "i"; tip: "About these purchases"; onTapped: viewState.openInfo() }
+                    // Every part is the page's own: the card takes only the basis, the caveats and its open breakup.
+                    source: ({ hasSummary: true, breakupOpen: true, netExactLine: sumCard.s.basis || "", netCompact: "",
+                               netOpens: false, summaryCaveats: sumCard.s.caveats || [], comparisonLines: [], months: null,
+                               monthLines: [], monthPill: "", tiles: null, breakup: null, plainBreakup: null,
+                               summaryInformation: [] })
+                    pencil: false
+                    showComparison: false
+                    showBreakup: true
+                    breakupAlwaysOpen: true
+                    title: sumCard.s.heading || ""
+                    breakupTitle: "Purchase ledger breakup"
+                    basisKey: "purchase-basis"
+                    breakupKey: "purchase-breakup-heading"
+                    cardColor: screen.c.card
+                    borderColor: screen.c.border
+                    inkColor: screen.c.ink
+                    mutedColor: screen.c.muted
+                    heroLabel: Component {
+                        StyledText { role: "reportSection"; context: screen.ctx; text: sumCard.s.heading || ""; wrapMode: Text.Wrap }
                     }
-                    PurchaseFigure {
-                        objectName: "purchase-hero"
-                        width: parent.width; figure: sumCard.s.figure || ({}); ctx: screen.ctx
-                        heroPixel: viewState.heroSize(screen.width)
-                        TapHandler { enabled: !!sumCard.s.heroOpens; onTapped: viewState.openHero() }
+                    information: Component {
+                        PButton { label: "i"; tip: "About these purchases"; onTapped: viewState.openInfo() }
                     }
-                    Line { objectName: "purchase-basis"; role: "caption"; text: sumCard.s.basis || "" }
-                    QbNote { width: parent.width; visible: (sumCard.s.trendNote || "") !== ""; text: sumCard.s.trendNote || "" }
-                    Trend { visible: !!sumCard.s.showTrend; view: viewState.mainBlock === PurchaseQuestionScreenState.Summary ? viewState.trendView : ({}) }
-                    Rectangle { width: parent.width; height: 1; color: screen.c.border }
-                    StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: "Purchase ledger breakup" }
-                    Repeater {
-                        model: viewState.mainBlock === PurchaseQuestionScreenState.Summary ? viewState.breakup.lines : []
-                        delegate: Item {
-                            required property var modelData
-                            objectName: modelData.key
-                            width: parent.width
-                            height: lineCol.implicitHeight + 8
-                            Column {
-                                id: lineCol
-                                width: parent.width
-                                Item {
-                                    width: parent.width; height: Math.max(lName.implicitHeight, lAmt.implicitHeight)
-                                    StyledText { id: lName; width: parent.width - lAmt.implicitWidth - 12; role: "reportName"; context: screen.ctx
-                                                 color: modelData.tappable ? screen.c.accent : screen.c.ink
-                                                 text: modelData.label + (modelData.tappable ? "  ›" : ""); wrapMode: Text.Wrap }
-                                    StyledText { id: lAmt; anchors.right: parent.right; role: "reportMetric"; context: screen.ctx; text: modelData.amount }
-                                }
-                                QbExactAmount { width: parent.width; wrap: true; align: Text.AlignRight; text: modelData.exact; style: OnbPalette.metric(screen.ctx) }
-                            }
-                            MouseArea { anchors.fill: parent; enabled: modelData.tappable; onClicked: viewState.openBreakup(modelData.index) }
+                    heroValue: Component {
+                        PurchaseFigure {
+                            objectName: "purchase-hero"
+                            figure: sumCard.s.figure || ({}); ctx: screen.ctx
+                            heroPixel: viewState.heroSize(screen.width)
+                            TapHandler { enabled: !!sumCard.s.heroOpens; onTapped: viewState.openHero() }
                         }
                     }
-                    QbNote { width: parent.width; visible: (viewState.breakup.empty || "") !== ""; text: viewState.breakup.empty || "" }
-                    PButton { objectName: "purchase-breakup"; visible: (viewState.breakup.toggle || "") !== ""
-                              label: viewState.breakup.toggle || ""; onTapped: viewState.toggleBreakup() }
-                    PButton { objectName: "purchase-more"; visible: !!viewState.breakup.footer; enabledNow: !viewState.loadingMore
-                              label: "Show more Purchase ledgers"; onTapped: viewState.more() }
-                    Repeater { model: sumCard.s.caveats || []; delegate: QbNote { required property string modelData; width: parent.width; text: modelData } }
+                    chart: Component {
+                        Column {
+                            spacing: 8
+                            QbNote { width: parent.width; visible: (sumCard.s.trendNote || "") !== ""; text: sumCard.s.trendNote || "" }
+                            Trend { visible: !!sumCard.s.showTrend; view: viewState.mainBlock === PurchaseQuestionScreenState.Summary ? viewState.trendView : ({}) }
+                        }
+                    }
+                    breakup: Component {
+                        Column {
+                            spacing: 4
+                            Repeater {
+                                model: viewState.mainBlock === PurchaseQuestionScreenState.Summary ? viewState.breakup.lines : []
+                                delegate: SalesAmountLine {
+                                    id: ledgerLine
+                                    required property var modelData
+                                    key: modelData.key
+                                    label: modelData.label
+                                    amount: modelData.amount
+                                    tooltip: modelData.exact
+                                    linkLabel: true
+                                    tappable: modelData.tappable
+                                    stacked: viewState.amountLineStacked(width, AppTypography.scale)
+                                    inkColor: screen.c.ink
+                                    accentColor: screen.c.accent
+                                    under: Component {
+                                        QbExactAmount { wrap: true; align: Text.AlignRight; text: ledgerLine.modelData.exact
+                                                        style: OnbPalette.metric(screen.ctx) }
+                                    }
+                                    onTapped: viewState.openBreakup(modelData.index)
+                                }
+                            }
+                            QbNote { width: parent.width; visible: (viewState.breakup.empty || "") !== ""; text: viewState.breakup.empty || "" }
+                            PButton { objectName: "purchase-breakup"; visible: (viewState.breakup.toggle || "") !== ""
+                                      label: viewState.breakup.toggle || ""; onTapped: viewState.toggleBreakup() }
+                            PButton { objectName: "purchase-more"; visible: !!viewState.breakup.footer; enabledNow: !viewState.loadingMore
+                                      label: "Show more Purchase ledgers"; onTapped: viewState.more() }
+                        }
+                    }
                 }
 
                 // The hero of every other question.

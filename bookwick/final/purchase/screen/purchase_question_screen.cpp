@@ -14,7 +14,9 @@
 #include "kits/qb/final_question_api.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/qb/qb_sheets.h"
+#include "kits/report/onb_chart.h"
 #include "kits/report/onb_fmt.h"
+#include "kits/report/views/onb_chart_state.h"
 
 #include <nlohmann/json.hpp>
 
@@ -80,6 +82,8 @@ std::vector<PurchaseRowItem> mapRows(const QVariantList& maps) {
 }
 
 }  // namespace
+
+CallRoutePtr purchaseCallRoute(const QVariant& call) { return routeOf(call); }
 
 PurchaseQuestionServices PurchaseQuestionServices::defaults() {
   PurchaseQuestionServices s;
@@ -788,13 +792,33 @@ QVariantMap PurchaseQuestionScreenState::breakup() const {
 }
 
 QVariantMap PurchaseQuestionScreenState::trendView() const {
-  if (!trendMap_) trendMap_ = [&]() -> QVariantMap {
+  if (trendMap_) return *trendMap_;
+  trendMap_ = [&]() -> QVariantMap {
   if (!answer_) return {};
   const Json& t = classes().trend ? *answer_ : at(*answer_, "trend");
   const Json* owner = classes().trend ? answer_.get() : &at(*answer_, "trend");
   return purchase_views::trend(t, selectedTrend_ == owner ? selectedMonth_ : std::nullopt);
   }();
+  // Each run's chart reads a keyed list; the lists stay, their rows follow the trend.
+  const QVariantList charts = trendMap_->value(u"charts"_s).toList();
+  auto* self = const_cast<PurchaseQuestionScreenState*>(this);
+  while (trendPoints_.size() < size_t(charts.size())) trendPoints_.push_back(OnbChartState::pointModel(self));
+  for (size_t i = 0; i < trendPoints_.size(); ++i) {
+    std::vector<OnbPoint> points;
+    if (i < size_t(charts.size()))
+      for (const QVariant& p : charts[qsizetype(i)].toMap().value(u"points"_s).toList()) {
+        const QVariantMap m = p.toMap();
+        points.push_back({m.value(u"key"_s).toString(), m.value(u"label"_s).toString(), m.value(u"value"_s).toDouble(),
+                          m.value(u"partial"_s).toBool(), std::nullopt, std::nullopt, std::nullopt});
+      }
+    trendPoints_[i]->setRows(std::move(points));
+  }
   return *trendMap_;
+}
+
+QObject* PurchaseQuestionScreenState::trendPoints(int run) const {
+  trendView();
+  return run >= 0 && size_t(run) < trendPoints_.size() ? trendPoints_[size_t(run)] : nullptr;
 }
 
 bool PurchaseQuestionScreenState::listTrend() const { return available() && classes().trend && !inDrill(); }
@@ -889,6 +913,10 @@ bool PurchaseQuestionScreenState::pairStacked(double width, double textScale) {
   return purchase_views::pairStacked(width, textScale);
 }
 bool PurchaseQuestionScreenState::totalStacked(double textScale) { return purchase_views::totalStacked(textScale); }
+bool PurchaseQuestionScreenState::amountLineStacked(double width, double textScale) {
+  return purchase_views::amountLineStacked(width, textScale);
+}
+
 double PurchaseQuestionScreenState::heroSize(double width) { return purchase_views::heroSize(width); }
 
 namespace {

@@ -22,6 +22,8 @@
 #include <optional>
 #include <vector>
 
+struct OnbPoint;
+
 struct PurchaseRowItem {
   QString key;
   QVariantMap view;
@@ -45,6 +47,9 @@ struct PurchaseQuestionServices {
   std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> push;
   static PurchaseQuestionServices defaults();
 };
+
+// The call route a page was handed: a question api's customer route, or a route itself.
+CallRoutePtr purchaseCallRoute(const QVariant& call);
 
 class PurchaseQuestionScreenState : public ScreenState {
   Q_OBJECT
@@ -134,6 +139,8 @@ class PurchaseQuestionScreenState : public ScreenState {
   Q_INVOKABLE void openEvidence(int card, int line);
   Q_INVOKABLE void openComponent(const QString& from, int index);
   Q_INVOKABLE void selectMonth(int row);  // -1 clears
+  // The points of the trend's chart at `run` (OnbChart's list), made again with the trend.
+  Q_INVOKABLE QObject* trendPoints(int run) const;
   Q_INVOKABLE void openMonthRow(int row);
   Q_INVOKABLE void toggleBreakup();
   // True when a level was left; false when there are no frames and the page may close.
@@ -150,6 +157,7 @@ class PurchaseQuestionScreenState : public ScreenState {
   Q_INVOKABLE void setOffset(double y) { offset_ = y; }
   Q_INVOKABLE bool tallBar(double textScale) const { return purchase_rules::tallBar(wideTitle(), textScale); }
   Q_INVOKABLE static bool pairStacked(double width, double textScale);
+  Q_INVOKABLE static bool amountLineStacked(double width, double textScale);
   Q_INVOKABLE static bool totalStacked(double textScale);
   Q_INVOKABLE static double heroSize(double width);
   // Whether 14-point text stays at 18 or less (the item landing keeps "Filters" in its row).
@@ -307,4 +315,5 @@ class PurchaseQuestionScreenState : public ScreenState {
   KeyedListModel<PurchaseRowItem>* controls_;
   KeyedListModel<PurchaseRowItem>* components_;
   KeyedListModel<PurchaseRowItem>* choiceRows_;
+  mutable std::vector<KeyedListModel<OnbPoint>*> trendPoints_;
 };

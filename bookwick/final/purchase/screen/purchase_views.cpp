@@ -287,6 +287,7 @@ QVariantMap periodPair(const Json& current, const Json& comparison, const Json& 
 }
 
 bool pairStacked(double width, double textScale) { return !(width >= 260 && textScale <= 1.4); }
+bool amountLineStacked(double width, double textScale) { return width < 260 || textScale > 1.3; }
 
 QStringList informationLines(const Json& fieldInfo) {
   QStringList out;

@@ -56,6 +56,8 @@ Json trendRows(const Json& trend);
 TrendRuns trendRuns(const Json& rows);
 QVariantMap trend(const Json& trend, const std::optional<QString>& selectedKey);
 
+// An amount line puts its label above the amount under 260 wide or past text scale 1.3.
+bool amountLineStacked(double width, double textScale);
 // The ledger breakup: the visible rows, the toggle's text ("" for none), whether the footer shows.
 QVariantMap breakup(const Json& answer, bool expanded, bool showAll, bool hasFooter);
 

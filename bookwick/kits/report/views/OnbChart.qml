@@ -19,6 +19,12 @@ Item {
     property string openLabel: "View month"
     property string periodLabel: ""
     property string comparisonLabel: ""
+    // A page that draws light whatever the app's theme passes its own context and colours.
+    property var context: OnbPalette.context
+    property color cardColor: OnbPalette.card
+    property color borderColor: OnbPalette.border
+    property color mutedColor: OnbPalette.muted
+    property color accentColor: OnbPalette.accent
     readonly property alias chartState: st
 
     // A tap selected (index) or unselected (-1) a bucket.
@@ -39,7 +45,7 @@ Item {
         periodLabel: chart.periodLabel
         comparisonLabel: chart.comparisonLabel
         areaWidth: area.width
-        context: OnbPalette.context
+        context: chart.context
         onSelectRequested: index => chart.selectRequested(index)
         onOpenRequested: index => chart.openBucket(index)
     }
@@ -164,9 +170,9 @@ Item {
                     width: Math.min(240, tipColumn.implicitWidth + 20)
                     height: tipColumn.implicitHeight + 16
                     radius: 10
-                    color: OnbPalette.card
+                    color: chart.cardColor
                     border.width: 1
-                    border.color: OnbPalette.border
+                    border.color: chart.borderColor
                     clip: true
                     Column {
                         id: tipColumn
@@ -177,29 +183,29 @@ Item {
                         VText {
                             objectName: "onb-chart-tip-bucket"
                             text: tipPopup.tip.bucket || ""
-                            font: OnbPalette.caption(OnbPalette.context).font
-                            color: OnbPalette.muted
+                            font: OnbPalette.caption(chart.context).font
+                            color: chart.mutedColor
                             width: Math.min(implicitWidth, 220)
                             elide: Text.ElideRight
                         }
                         VText {
                             objectName: "onb-chart-tip-amount"
                             text: tipPopup.tip.amount || ""
-                            font: OnbPalette.labelStrong(OnbPalette.context).font
-                            color: OnbPalette.labelStrong(OnbPalette.context).color
+                            font: OnbPalette.labelStrong(chart.context).font
+                            color: OnbPalette.labelStrong(chart.context).color
                         }
                         VText {
                             objectName: "onb-chart-tip-exact"
                             text: tipPopup.tip.exact || ""
-                            font: OnbPalette.caption(OnbPalette.context).font
-                            color: OnbPalette.muted
+                            font: OnbPalette.caption(chart.context).font
+                            color: chart.mutedColor
                         }
                         VText {
                             objectName: "onb-chart-tip-compare"
                             visible: text !== ""
                             text: tipPopup.tip.compareLine || ""
-                            font: OnbPalette.caption(OnbPalette.context).font
-                            color: OnbPalette.muted
+                            font: OnbPalette.caption(chart.context).font
+                            color: chart.mutedColor
                             width: Math.min(implicitWidth, 220)
                             elide: Text.ElideRight
                         }
@@ -207,8 +213,8 @@ Item {
                             objectName: "onb-chart-tip-action"
                             visible: text !== ""
                             text: tipPopup.tip.openText || ""
-                            font: OnbPalette.caption(OnbPalette.context).font
-                            color: OnbPalette.accent
+                            font: OnbPalette.caption(chart.context).font
+                            color: chart.accentColor
                         }
                     }
                     MouseArea {
@@ -231,7 +237,7 @@ Item {
                 id: axisProbe
                 visible: false
                 text: "Apr"
-                font: OnbPalette.chartMeta(OnbPalette.context, false).font
+                font: OnbPalette.chartMeta(chart.context, false).font
                 lineHeight: 1.2
             }
             Repeater {

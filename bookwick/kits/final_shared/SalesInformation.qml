@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
-import Velmora.Final.Shared
 
 // The information button of a sales figure: "About <title>", opening a sheet with the figure's basis, its
 // period, what its parts mean and its caveats.

@@ -2,15 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
-import Velmora.QbKit
-import Velmora.Final.Shared
-import Velmora.Final.Sales
 
 // The summary card of a sales reply: the net sales with the comparison, the monthly chart and how gross sales
 // become net sales and invoice value, in the pencil design (with its "How the sales add up" card) or the plain
 // one. It reads nothing: `source` holds the worded figures and rows and takes the taps (openFigure, openMonth,
 // selectMonth, toggleBreakup). A caller may put its own title (heroLabel, plain design), information button,
-// figure block (heroValue), chart, break-up lines (breakup) and an extra part under the figure.
+// figure block (heroValue), chart, break-up lines (breakup) and an extra part under the figure; a page that
+// draws light whatever the app's theme gives the plain card its own colours.
 Column {
     id: summary
     objectName: "finalSalesSummary"
@@ -30,6 +28,10 @@ Column {
     property Component chart: null
     property Component breakup: null
     property Component extra: null
+    property color cardColor: OnbPalette.card
+    property color borderColor: OnbPalette.border
+    property color inkColor: OnbPalette.ink
+    property color mutedColor: OnbPalette.muted
     readonly property bool breakupShown: showBreakup && (breakupAlwaysOpen || source.breakupOpen)
     readonly property color green: "#15803D"
     readonly property color red: "#B42318"
@@ -78,26 +80,30 @@ Column {
     SalesCard {
         objectName: "sales-summary-plain"
         visible: summary.source.hasSummary && !summary.pencil
+        color: summary.cardColor
+        border.color: summary.borderColor
         Item {
             width: parent.width
             height: Math.max(plainInfo.height, plainTitle.height)
             Loader {
+                active: !summary.pencil
                 id: plainTitle
                 width: parent.width - plainInfo.width - 8
                 anchors.verticalCenter: parent.verticalCenter
                 sourceComponent: summary.heroLabel ? summary.heroLabel : plainTitleText
             }
             Loader {
+                active: !summary.pencil
                 id: plainInfo
                 anchors.right: parent.right
                 sourceComponent: summary.information ? summary.information : plainInformation
             }
         }
-        Loader { width: parent.width; sourceComponent: summary.heroValue ? summary.heroValue : plainHero }
-        SalesNote { objectName: summary.basisKey; text: summary.source.netExactLine }
-        Loader { width: parent.width; active: summary.extra !== null; visible: active; sourceComponent: summary.extra }
-        Repeater { model: summary.showComparison ? summary.source.comparisonLines : null; delegate: SalesNote { required property string modelData; text: modelData } }
-        Loader { width: parent.width; active: summary.chart !== null; visible: active; sourceComponent: summary.chart }
+        Loader { width: parent.width; active: !summary.pencil; sourceComponent: summary.heroValue ? summary.heroValue : plainHero }
+        SalesNote { objectName: summary.basisKey; text: summary.source.netExactLine; color: summary.mutedColor }
+        Loader { width: parent.width; active: !summary.pencil && summary.extra !== null; visible: active; sourceComponent: summary.extra }
+        Repeater { model: summary.showComparison ? summary.source.comparisonLines : null; delegate: SalesNote { required property string modelData; text: modelData; color: summary.mutedColor } }
+        Loader { width: parent.width; active: !summary.pencil && summary.chart !== null; visible: active; sourceComponent: summary.chart }
         Row {
             id: plainBars
             visible: !summary.chart
@@ -120,18 +126,18 @@ Column {
                 }
             }
         }
-        Repeater { model: summary.chart ? null : summary.source.monthLines; delegate: SalesNote { required property string modelData; text: modelData } }
-        Rectangle { visible: summary.showBreakup; width: parent.width; height: 1; color: OnbPalette.border }
+        Repeater { model: summary.chart ? null : summary.source.monthLines; delegate: SalesNote { required property string modelData; text: modelData; color: summary.mutedColor } }
+        Rectangle { visible: summary.showBreakup; width: parent.width; height: 1; color: summary.borderColor }
         Item {
             objectName: summary.breakupKey
             visible: summary.showBreakup
             width: parent.width
             height: Math.max(44, toggleText.implicitHeight + 12)
-            VText { id: toggleText; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 32; wrapMode: Text.Wrap; text: summary.breakupTitle; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
-            VText { visible: !summary.breakupAlwaysOpen; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: summary.source.breakupOpen ? "▴" : "▾"; font.family: "DejaVu Sans"; color: OnbPalette.muted; font.pixelSize: 16 * AppTypography.scale }
+            VText { id: toggleText; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 32; wrapMode: Text.Wrap; text: summary.breakupTitle; color: summary.inkColor; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+            VText { visible: !summary.breakupAlwaysOpen; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: summary.source.breakupOpen ? "▴" : "▾"; font.family: "DejaVu Sans"; color: summary.mutedColor; font.pixelSize: 16 * AppTypography.scale }
             VTapArea { enabled: !summary.breakupAlwaysOpen; Accessible.name: summary.breakupTitle; onTapped: summary.source.toggleBreakup() }
         }
-        Loader { width: parent.width; active: summary.breakup !== null && summary.breakupShown; visible: active; sourceComponent: summary.breakup }
+        Loader { width: parent.width; active: !summary.pencil && summary.breakup !== null && summary.breakupShown; visible: active; sourceComponent: summary.breakup }
         Repeater {
             model: summary.breakupShown && !summary.breakup ? summary.source.plainBreakup : null
             delegate: SalesAmountLine {
@@ -146,7 +152,7 @@ Column {
                 onTapped: summary.source.openFigure(amountLine.model.key)
             }
         }
-        Repeater { model: summary.source.summaryCaveats; delegate: SalesNote { required property string modelData; text: modelData } }
+        Repeater { model: summary.source.summaryCaveats; delegate: SalesNote { required property string modelData; text: modelData; color: summary.mutedColor } }
     }
     SalesCard {
         objectName: "sales-summary"
@@ -156,13 +162,14 @@ Column {
             height: Math.max(summaryInfo.height, companyLine.implicitHeight)
             VText { id: companyLine; width: parent.width - summaryInfo.width - 8; anchors.verticalCenter: parent.verticalCenter; elide: Text.ElideRight; text: summary.companyName; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
             Loader {
+                active: summary.pencil
                 id: summaryInfo
                 anchors.right: parent.right
                 sourceComponent: summary.information ? summary.information : pencilInformation
             }
         }
-        Loader { width: parent.width; sourceComponent: summary.heroValue ? summary.heroValue : pencilHero }
-        Loader { width: parent.width; active: summary.extra !== null; visible: active; sourceComponent: summary.extra }
+        Loader { width: parent.width; active: summary.pencil; sourceComponent: summary.heroValue ? summary.heroValue : pencilHero }
+        Loader { width: parent.width; active: summary.pencil && summary.extra !== null; visible: active; sourceComponent: summary.extra }
         Repeater {
             model: summary.showComparison ? summary.source.comparisonLines : null
             delegate: VText { required property string modelData; required property int index; width: parent.width; wrapMode: Text.Wrap; text: modelData; color: index === 0 ? OnbPalette.ink : OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
@@ -196,7 +203,7 @@ Column {
                 }
             }
         }
-        Loader { width: parent.width; active: summary.chart !== null; visible: active; sourceComponent: summary.chart }
+        Loader { width: parent.width; active: summary.pencil && summary.chart !== null; visible: active; sourceComponent: summary.chart }
         VText { visible: !summary.chart; text: "Monthly sales"; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
         VText { visible: text !== "" && !summary.chart; objectName: "sales-month-pill"; text: summary.source.monthPill; color: summary.green; font.pixelSize: 13 * AppTypography.scale }
         Row {
@@ -245,7 +252,7 @@ Column {
             VText { width: parent.width / 2; wrapMode: Text.Wrap; text: "How the sales add up"; color: OnbPalette.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold }
             VText { width: parent.width / 2; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: summary.breakupTitle; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
         }
-        Loader { width: parent.width; active: summary.breakup !== null; visible: active; sourceComponent: summary.breakup }
+        Loader { width: parent.width; active: summary.pencil && summary.breakup !== null; visible: active; sourceComponent: summary.breakup }
         Repeater {
             model: summary.breakup ? null : summary.source.breakup
             delegate: Rectangle {

@@ -1,0 +1,134 @@
+// The purchase answers at scale. The sample books (large by default) go into the cloud stand-in's PostgreSQL as
+// a sync sends them. Through the cloud client: the item rate trend of the item bought on the most bills over a
+// year (goal under 1 s). Then the rate chart's axis, labels and geometry over 24 months (goal under 1 ms) and a
+// tap's hit test (goal under 16 ms), on the final code.
+//
+// Last run (shared machine, load average about 30), large books, 100,057 vouchers, 5 runs: the rate trend of the
+// busiest item (12 months with a rate, 64 bills) 720 / 731 ms (min / median): met; the chart block of 24 months
+// 0.024 / 0.024 ms: met; a tap's hit test under 0.001 ms: met.
+//
+//   bench_purchase_answers   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "final/purchase/purchase_rate_axis.h"
+#include "final/purchase/purchase_readers.h"
+#include "final/purchase/screen/purchase_rate_trend_screen.h"
+#include "services/api/cloud_route.h"
+#include "standins/cloud/ingest/cloud_routes.h"
+#include "tests/home_figures/home_books_cloud.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+using namespace sales_bill_cloud;
+using namespace Qt::StringLiterals;
+
+struct Cloud final : SalesBillCloud {
+  Cloud() { cloud_standin::wireRoutes(standin, routes, {"home_figures"}); }
+  void TestBody() override {}
+};
+
+std::string ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s).toStdString(); }
+QDate day(const std::string& s) { return QDate::fromString(qs(s), u"yyyyMMdd"_s); }
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->company = qs(books.company.guid);
+  cloud->uploadMasters(books);
+  // The items too, so the stock lines carry their item's GUID as after a real sync.
+  testing_support::run(cloud->service->syncStockItemModels(TallyXmlParser::parseStockItems(qs(tally_render::stockItems(books))),
+                                                           cloud->company));
+  cloud->uploadVouchers(books);
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size());
+  bool allMet = true;
+  const auto report = [&](const char* what, const std::vector<double>& v, double goal, const char* unit, const std::string& extra) {
+    const double m = median(v);
+    const bool met = minOf(v) >= 0 && m < goal;
+    allMet = allMet && met;
+    std::printf("%-44s min %8.3f  median %8.3f %s  (goal %g %s%s): %s\n", what, minOf(v), m, unit, goal, unit, extra.c_str(),
+                met ? "met" : "NOT met");
+  };
+
+  // The item on the most purchase bills of the second year.
+  const std::string from = ymd(day(books.company.startingFrom).addYears(1));
+  const std::string to = ymd(day(books.company.startingFrom).addYears(2).addDays(-1));
+  std::map<std::string, int> bills;
+  for (const sb::Voucher& v : books.vouchers)
+    if (v.kind == sb::VoucherKind::Purchase && v.date >= from && v.date <= to)
+      for (const sb::StockLine& s : v.stockLines) ++bills[s.itemName];
+  std::string busiest;
+  for (const auto& [name, n] : bills)
+    if (busiest.empty() || n > bills[busiest]) busiest = name;
+  std::string guid;
+  for (const sb::StockItem& i : books.stockItems)
+    if (i.name == busiest) guid = i.guid;
+  if (guid.empty()) return std::fprintf(stderr, "no purchased item\n"), 1;
+  const PurchaseRateTrendApi api(clientRoute(*cloud->client));
+  const PurchaseRateTrendScope scope{cloud->company, qs(guid), qs(from), qs(to)};
+  std::vector<double> routeMs;
+  Json reply;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    reply = testing_support::run(api.load(scope));
+    routeMs.push_back(msSince(t));
+  }
+  int rated = 0, billRows = 0;
+  for (const Json& m : reply["series"]) {
+    rated += m["rate"].is_string() ? 1 : 0;
+    billRows += int(m["bills"].size());
+  }
+  if (rated == 0)
+    return std::fprintf(stderr, "the rate trend of %s holds no rate: %s\n", busiest.c_str(), reply.dump().substr(0, 600).c_str()), 1;
+  report("rate trend of a year (busiest item)", routeMs, 1000, "ms",
+         ", " + std::to_string(rated) + " months with a rate, " + std::to_string(billRows) + " bills");
+
+  // 24 months of rates: the chart block (axis, labels, geometry) and a tap's hit test.
+  Json series = Json::array();
+  for (int m = 0; m < 24; ++m) {
+    const QDate d = day(books.company.startingFrom).addMonths(m);
+    series.push_back({{"month", d.toString(u"yyyyMM"_s).toStdString()}, {"rate", 200 + (m * 37) % 90}, {"unit", "kg"},
+                      {"bill_count", 3}});
+  }
+  std::vector<double> axisMs, tapMs;
+  const int reps = 200;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    for (int r = 0; r < reps; ++r) (void)purchase_rate_views::chart(series, r % 24, 358, 1.3);
+    axisMs.push_back(msSince(t) / reps);
+    const std::vector<int> usable = purchase_rate_axis::usableMonths(series);
+    const purchase_rate_axis::Plot plot{72, 600, 220, 24, purchase_rate_axis::axisFor(series, usable)};
+    QElapsedTimer h;
+    h.start();
+    for (int r = 0; r < reps; ++r) (void)purchase_rate_axis::hitTest(plot, 72 + r * 3.1, usable);
+    tapMs.push_back(msSince(h) / reps);
+  }
+  report("rate chart block of 24 months", axisMs, 1, "ms", "");
+  report("a tap's hit test over 24 months", tapMs, 16, "ms", "");
+  std::printf("%s\n", allMet ? "all goals met" : "some goals NOT met");
+  return 0;
+}

@@ -1,0 +1,141 @@
+#pragma once
+// An item's purchase rate over a period: the latest month against the earliest, a chart of the weighted
+// monthly rate with a selectable month, and the months, each opening its bills on a page of their own (whose
+// bills open their vouchers). The page keeps its reply in the report state; a new period drops the old reply.
+#include "core/call_route.h"
+#include "core/json.h"
+#include "final/purchase/purchase_readers.h"
+#include "final/purchase/screen/purchase_question_screen.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+// The texts and geometry both pages draw, from the checked reply.
+namespace purchase_rate_views {
+// A rate as exact rupees, then " / <unit>" when the unit is a non-empty text; "—" for no rate.
+QString rate(const Json& value, const Json& unit);
+// headline, available, latest, latestMonth, change, earlier, basis, hasInfo.
+QVariantMap comparison(const Json& reply);
+// One row per month: key, month, rate, message, vouchers.
+QVariantList months(const Json& reply);
+// The chart block: mode ("none", "units", "chart"), message, unitLine, swipe, selected (position), tile
+// (month, rate, vouchers) and geometry (width, height, leftWidth, grid, labels, points, selected).
+QVariantMap chart(const Json& series, std::optional<int> remembered, double available, double textScale);
+// The info map's texts in order.
+QStringList info(const Json& reply);
+// The month page: dates, rate, message, empty, bills (key, guid, supplier, rate, message, quantity, date, voucher).
+QVariantMap monthPage(const Json& month);
+}  // namespace purchase_rate_views
+
+class PurchaseRateTrendScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
+  Q_PROPERTY(QString itemName READ itemName NOTIFY inputsChanged)
+  Q_PROPERTY(QVariantMap period READ period NOTIFY inputsChanged)
+  Q_PROPERTY(bool hasAnswer READ hasAnswer NOTIFY answerChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY statusChanged)
+  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY answerChanged)
+  // The month rows (row: key, index, month, rate, message, vouchers), keyed by month.
+  Q_PROPERTY(KeyedListModelBase* months READ monthsModel CONSTANT)
+  Q_PROPERTY(QStringList info READ info NOTIFY answerChanged)
+  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+ public:
+  explicit PurchaseRateTrendScreenState(QObject* parent = nullptr);
+
+  // companyGuid, companyName, itemGuid, itemLabel (or itemName), fromYmd, toYmd, api (or call).
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  Q_INVOKABLE void close() { setShown(false); }
+  Q_INVOKABLE void dateChanged(const QVariantMap& selection);
+  Q_INVOKABLE void attachPeriodControl(QObject* control);
+  // The chart block at the width the page has; a tap (released at x) selects a usable month.
+  Q_INVOKABLE QVariantMap chart(double available, double textScale) const;
+  Q_INVOKABLE void tapChart(double x, double available, double textScale);
+  Q_INVOKABLE void openMonth(int index);
+  Q_INVOKABLE void openSelected();
+
+  QString companyName() const { return companyName_; }
+  QString itemName() const { return itemName_; }
+  QVariantMap period() const;
+  bool hasAnswer() const { return reply_ != nullptr; }
+  bool failed() const { return status() == Status::Failed; }
+  QVariantMap comparison() const;
+  QVariantList months() const;
+  KeyedListModelBase* monthsModel() const { return months_; }
+  QStringList info() const;
+  static QVariantMap colours();
+
+  const PurchaseRateTrendScope& scope() const { return scope_; }
+  const Json* reply() const { return reply_.get(); }
+  std::optional<int> selected() const { return selected_; }
+  void setServices(PurchaseQuestionServices services) { services_ = std::move(services); }
+
+ Q_SIGNALS:
+  void inputsChanged();
+  void answerChanged();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  bool canFetch() const override { return !scope_.companyGuid.isEmpty() && !scope_.itemGuid.isEmpty(); }
+  QString failureText(const std::exception&) override { return QStringLiteral("Purchase rates could not be read."); }
+  void statusSettled() override;
+
+ private:
+  PurchaseRateTrendScope scope_;
+  FinalDateSelection period_;
+  QString companyName_, itemName_;
+  CallRoutePtr route_;
+  std::shared_ptr<FinalDateApi> dates_;
+  std::shared_ptr<const Json> reply_;
+  std::optional<int> selected_;
+  QVariant api_;
+  PurchaseQuestionServices services_;
+  KeyedListModel<PurchaseRowItem>* months_;
+};
+
+// The month's bills: the period of the month, its rate and each bill, a bill opening its voucher.
+class PurchaseRateMonthBillsState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+  Q_PROPERTY(QString itemName READ itemName NOTIFY changed)
+  Q_PROPERTY(QVariantMap page READ page NOTIFY changed)
+  Q_PROPERTY(bool opening READ opening NOTIFY changed)
+  Q_PROPERTY(QString error READ error NOTIFY changed)
+  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+ public:
+  explicit PurchaseRateMonthBillsState(QObject* parent = nullptr);
+
+  // companyGuid, companyName, itemName, month (the row as JSON text), call.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  Q_INVOKABLE void close() { setShown(false); }
+  Q_INVOKABLE void openBill(int index);
+
+  QString companyName() const { return companyName_; }
+  QString itemName() const { return itemName_; }
+  QVariantMap page() const { return page_; }
+  bool opening() const { return opening_; }
+  QString error() const { return error_; }
+  static QVariantMap colours();
+  void setServices(PurchaseQuestionServices services) { services_ = std::move(services); }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  QCoro::Task<void> openTask(Json bill);
+  QString companyGuid_, companyName_, itemName_;
+  Json month_;
+  QVariantMap page_;
+  CallRoutePtr route_;
+  bool opening_ = false;
+  QString error_;
+  PurchaseQuestionServices services_;
+};
