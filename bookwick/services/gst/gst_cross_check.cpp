@@ -23,6 +23,10 @@ double roundHalfUp(double x) { return std::floor(x * 100 + 0.5) / 100; }
 
 using namespace gst_cross_check_rows;
 
+GstCrossCheckSide::GstCrossCheckSide(GstDocPtr d) : doc(std::move(d)) {
+  amounts_ = {doc->taxableValue(), doc->igst(), doc->cgst(), doc->sgst(), doc->cess(), doc->invoiceValue()};
+}
+
 double GstCrossCheckSide::money(const QString& name) const {
   if (name == QLatin1String("taxable")) return taxable();
   if (name == QLatin1String("igst")) return igst();
@@ -33,12 +37,15 @@ double GstCrossCheckSide::money(const QString& name) const {
   throw ArgumentError(QStringLiteral("not a compared amount: ") + name);
 }
 
-QString GstCrossCheckRow::filed3B() const {
-  if (!a2) return {};
-  const QString s = a2->doc->supplierFiledGstr3B();
-  if (s == QLatin1String("Filed")) return QStringLiteral("Filed");
-  if (s == QLatin1String("Not filed")) return QStringLiteral("Not Filed");
-  return {};
+void GstCrossCheckRow::settle() {
+  dateIso_ = base().doc->s("docDateIso");
+  itcAvailable_ = b2 ? b2->doc->itcAvailable() : QString();
+  filed3B_.clear();
+  if (a2) {
+    const QString s = a2->doc->supplierFiledGstr3B();
+    if (s == QLatin1String("Filed")) filed3B_ = QStringLiteral("Filed");
+    if (s == QLatin1String("Not filed")) filed3B_ = QStringLiteral("Not Filed");
+  }
 }
 
 QString GstCrossCheckRow::r1Date() const {
@@ -127,40 +134,54 @@ QString gstCrossCheckStatusLabel(const QString& status) {
 
 GstCrossCheck gstCrossCheck(const std::vector<GstDocPtr>& documents) {
   GstCrossCheck result;
-  QStringList keys;
-  QHash<QString, GstDocPtr> in2A, in2B;
+  // One slot per key in order of first appearance, holding the 2A and the 2B document that stand.
+  struct Slot {
+    QString key;
+    GstDocPtr a, b;
+  };
+  std::vector<Slot> keyed;
+  QHash<QString, size_t> slotOf;
+  slotOf.reserve(qsizetype(documents.size()));
   QHash<QString, QString> names;
-  const auto put = [&](QHash<QString, GstDocPtr>& table, const GstDocPtr& doc) {
-    const QString key = gstCrossCheckKey(doc->supplierGstin(), doc->docNo(), doc->docType());
-    if (!in2A.contains(key) && !in2B.contains(key)) keys.push_back(key);
-    auto it = table.find(key);
-    if (it == table.end()) {
-      table.insert(key, doc);
+  const auto put = [&](bool to2A, const GstDocPtr& doc) {
+    QString key = gstCrossCheckKey(doc->supplierGstin(), doc->docNo(), doc->docType());
+    const auto it = slotOf.constFind(key);
+    if (it == slotOf.constEnd()) {
+      slotOf.insert(key, keyed.size());
+      keyed.push_back({std::move(key), to2A ? doc : GstDocPtr(), to2A ? GstDocPtr() : doc});
+      return;
+    }
+    GstDocPtr& held = to2A ? keyed[*it].a : keyed[*it].b;
+    if (!held) {
+      held = doc;
       return;
     }
     ++result.sharedKey;
-    if (doc->taxableValue() > (*it)->taxableValue()) *it = doc;
+    if (doc->taxableValue() > held->taxableValue()) held = doc;
   };
+  std::vector<const GstDocPtr*> from2B;
   for (const auto& doc : documents) {
+    const QString source = doc->source();
+    const bool a = source == QLatin1String("2A"), b = !a && source == QLatin1String("2B");
+    if (!a && !b) continue;
     const QString section = doc->section();
-    if (doc->source() == QLatin1String("2A") && (section == QLatin1String("b2b") || section == QLatin1String("cdn")))
-      put(in2A, doc);
+    if (a && (section == QLatin1String("b2b") || section == QLatin1String("cdn"))) put(true, doc);
+    if (b && (section == QLatin1String("b2b") || section == QLatin1String("cdnr"))) from2B.push_back(&doc);
   }
-  for (const auto& doc : documents) {
-    const QString section = doc->section();
-    if (doc->source() == QLatin1String("2B") && (section == QLatin1String("b2b") || section == QLatin1String("cdnr"))) {
-      put(in2B, doc);
-      const QString gstin = doc->supplierGstin(), name = doc->supplierName();
-      if (!gstin.isEmpty() && !name.isEmpty()) names.insert(gstin.toUpper(), name);
-    }
+  for (const GstDocPtr* p : from2B) {
+    const GstDocPtr& doc = *p;
+    put(false, doc);
+    const QString gstin = doc->supplierGstin(), name = doc->supplierName();
+    if (!gstin.isEmpty() && !name.isEmpty()) names.insert(gstin.toUpper(), name);
   }
 
-  result.rows.reserve(size_t(keys.size()));
-  for (const QString& key : keys) {
+  result.rows.reserve(keyed.size());
+  for (Slot& slot : keyed) {
     GstCrossCheckRow row;
-    row.key = key;
-    if (const auto a = in2A.constFind(key); a != in2A.constEnd()) row.a2 = GstCrossCheckSide{*a};
-    if (const auto b = in2B.constFind(key); b != in2B.constEnd()) row.b2 = GstCrossCheckSide{*b};
+    row.key = std::move(slot.key);
+    if (slot.a) row.a2.emplace(std::move(slot.a));
+    if (slot.b) row.b2.emplace(std::move(slot.b));
+    row.settle();
     if (!row.a2) {
       row.status = kCrossOnly2B;
     } else if (!row.b2) {

@@ -6,6 +6,7 @@
 #include "gst_recon/gst_portal_doc.h"
 
 #include <QString>
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -15,18 +16,24 @@ inline const QString kCrossMismatch = QStringLiteral("MISMATCH");
 inline const QString kCrossOnly2A = QStringLiteral("ONLY_2A");
 inline const QString kCrossOnly2B = QStringLiteral("ONLY_2B");
 
+// The amounts are read off the document once: a year's cross-check reads each several times.
 struct GstCrossCheckSide {
+  explicit GstCrossCheckSide(gst_recon::GstDocPtr d);
+
   gst_recon::GstDocPtr doc;
 
-  double taxable() const { return doc->taxableValue(); }
-  double igst() const { return doc->igst(); }
-  double cgst() const { return doc->cgst(); }
-  double sgst() const { return doc->sgst(); }
-  double cess() const { return doc->cess(); }
-  double invValue() const { return doc->invoiceValue(); }
+  double taxable() const { return amounts_[0]; }
+  double igst() const { return amounts_[1]; }
+  double cgst() const { return amounts_[2]; }
+  double sgst() const { return amounts_[3]; }
+  double cess() const { return amounts_[4]; }
+  double invValue() const { return amounts_[5]; }
   double tax() const { return igst() + cgst() + sgst() + cess(); }
   // "taxable", "igst", "cgst", "sgst", "cess", "invValue"; throws ArgumentError for any other name.
   double money(const QString& name) const;
+
+ private:
+  std::array<double, 6> amounts_{};
 };
 
 struct GstCrossCheckRow {
@@ -47,14 +54,20 @@ struct GstCrossCheckRow {
   double tax() const { return base().tax(); }
   QString docNo() const { return base().doc->docNo(); }
   QString docDate() const { return base().doc->docDate(); }
-  QString docDateIso() const { return base().doc->s("docDateIso"); }
+  QString docDateIso() const { return dateIso_; }
   QString docType() const { return base().doc->docType(); }
   QString pos() const { return base().doc->placeOfSupply(); }
-  QString filed3B() const;
-  QString itcAvailable() const { return b2 ? b2->doc->itcAvailable() : QString(); }
+  QString filed3B() const { return filed3B_; }
+  QString itcAvailable() const { return itcAvailable_; }
   QString itcReason() const { return b2 ? b2->doc->itcNotAvailableReason() : QString(); }
   QString r1Date() const;
   QString remark() const;
+
+  // Reads the texts the sums and the order use, once the sides are set.
+  void settle();
+
+ private:
+  QString dateIso_, filed3B_, itcAvailable_;
 };
 
 struct GstCrossCheckTotals {

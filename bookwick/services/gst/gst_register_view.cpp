@@ -21,76 +21,98 @@ GstRegisterQuery GstRegisterQuery::copyWith(const Change& c) const {
   return q;
 }
 
-GstRegisterView gstRegisterView(const std::vector<GstDocPtr>& documents, const GstRegisterQuery& query) {
-  const bool both = query.source == QLatin1String("ALL");
-  std::vector<GstDocPtr> collapsed;
-  if (both) collapsed = gst_recon::collapsePortalDuplicates(documents).kept;
-  const std::vector<GstDocPtr>& base = both ? collapsed : documents;
+namespace gst_register_view_rows {
 
+GstRegisterBase::Entry entryOf(GstDocPtr doc) {
+  GstRegisterBase::Entry e;
+  const auto& d = *doc;
+  e.fy = d.financialYear();
+  e.source = d.source();
+  e.docType = d.docType();
+  e.itc = d.itcAvailable();
+  e.gstin = d.supplierGstin();
+  const QString name = d.supplierName();
+  e.haystack = (name + QLatin1Char(' ') + e.gstin + QLatin1Char(' ') + d.docNo()).toLower();
+  e.dateIso = d.s("docDateIso");
+  e.nameLower = name.toLower();
+  e.doc = std::move(doc);
+  return e;
+}
+
+}  // namespace gst_register_view_rows
+
+GstRegisterBase::GstRegisterBase(std::vector<GstDocPtr> documents) {
+  using gst_register_view_rows::entryOf;
+  all_.reserve(documents.size());
+  for (const auto& d : documents) all_.push_back(entryOf(d));
+  struct Tally {
+    qint64 n = 0;
+    double tax = 0, taxable = 0;
+  };
+  QHash<QString, Tally> tally;
+  tally.reserve(qsizetype(documents.size()));
+  for (const auto& d : documents) {
+    Tally& t = tally[gst_recon::portalCollapseKey(*d)];
+    ++t.n;
+    t.tax += d->totalTax();
+    t.taxable += d->taxableValue();
+  }
+  const auto kept = gst_recon::collapsePortalDuplicates(documents).kept;
+  collapsed_.reserve(kept.size());
+  for (const auto& d : kept) {
+    Entry e = entryOf(d);
+    const auto it = tally.constFind(gst_recon::portalCollapseKey(*d));
+    if (it != tally.constEnd() && it->n > 1) {
+      e.extraCopies = it->n - 1;
+      e.extraTaxable = gstRound2(it->taxable - d->taxableValue());
+      e.extraTax = gstRound2(it->tax - d->totalTax());
+    }
+    collapsed_.push_back(std::move(e));
+  }
+}
+
+GstRegisterView gstRegisterView(const GstRegisterBase& registerBase, const GstRegisterQuery& query) {
+  const bool both = query.source == QLatin1String("ALL");
+  const auto& base = registerBase.entries(both);
   const QString needle = query.search.trimmed().toLower();
   const QString supplier = query.supplier.trimmed();
   const bool anyYear = query.fy == QLatin1String("ALL");
-  const bool anySource = query.source == QLatin1String("ALL");
   const bool anyType = query.docType == QLatin1String("ALL");
   const bool anyItc = query.itc == QLatin1String("ALL");
 
-  struct Kept {
-    GstDocPtr doc;
-    QString dateIso;
-    QString name;  // lower case
-    size_t position;
-  };
-  std::vector<Kept> kept;
-  kept.reserve(base.size());
   GstRegisterView view;
-  for (size_t i = 0; i < base.size(); ++i) {
-    const auto& doc = *base[i];
-    const QString fy = doc.financialYear();
-    if (fy.isEmpty()) ++view.withoutYear;
-    if (!anyYear && fy != query.fy) continue;
-    if (!anySource && doc.source() != query.source) continue;
-    if (!anyType && doc.docType() != query.docType) continue;
-    if (!anyItc && doc.itcAvailable() != query.itc) continue;
-    if (!supplier.isEmpty() && doc.supplierGstin() != supplier) continue;
-    const QString name = doc.supplierName();
-    if (!needle.isEmpty()) {
-      const QString hay = (name + QLatin1Char(' ') + doc.supplierGstin() + QLatin1Char(' ') + doc.docNo()).toLower();
-      if (!hay.contains(needle)) continue;
-    }
-    kept.push_back({base[i], doc.s("docDateIso"), name.toLower(), i});
+  std::vector<const GstRegisterBase::Entry*> kept;
+  kept.reserve(base.size());
+  for (const auto& e : base) {
+    if (e.fy.isEmpty()) ++view.withoutYear;
+    if (!anyYear && e.fy != query.fy) continue;
+    if (!both && e.source != query.source) continue;
+    if (!anyType && e.docType != query.docType) continue;
+    if (!anyItc && e.itc != query.itc) continue;
+    if (!supplier.isEmpty() && e.gstin != supplier) continue;
+    if (!needle.isEmpty() && !e.haystack.contains(needle)) continue;
+    kept.push_back(&e);
   }
-  std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
-    const bool ad = !a.dateIso.isEmpty(), bd = !b.dateIso.isEmpty();
+  // Pointers into the base keep its order as the last tie-break.
+  std::sort(kept.begin(), kept.end(), [](const GstRegisterBase::Entry* a, const GstRegisterBase::Entry* b) {
+    const bool ad = !a->dateIso.isEmpty(), bd = !b->dateIso.isEmpty();
     if (ad != bd) return ad;
-    if (a.dateIso != b.dateIso) return a.dateIso > b.dateIso;
-    if (a.name != b.name) return a.name < b.name;
-    return a.position < b.position;
+    if (a->dateIso != b->dateIso) return a->dateIso > b->dateIso;
+    if (a->nameLower != b->nameLower) return a->nameLower < b->nameLower;
+    return a < b;
   });
   view.documents.reserve(kept.size());
-  for (auto& k : kept) view.documents.push_back(std::move(k.doc));
+  for (const auto* e : kept) view.documents.push_back(e->doc);
 
   Json summary = gst_recon::gstSummariseRegister(view.documents);
   if (both) {
-    struct Tally {
-      qint64 n = 0;
-      double tax = 0, taxable = 0;
-    };
-    QHash<QString, Tally> tally;
-    tally.reserve(qsizetype(documents.size()));
-    for (const auto& d : documents) {
-      Tally& t = tally[gst_recon::portalCollapseKey(*d)];
-      ++t.n;
-      t.tax += d->totalTax();
-      t.taxable += d->taxableValue();
-    }
     qint64 count = 0;
     double extraTax = 0, extraTaxable = 0;
-    for (const auto& d : view.documents) {
-      const auto it = tally.constFind(gst_recon::portalCollapseKey(*d));
-      if (it == tally.constEnd() || it->n <= 1) continue;
-      count += it->n - 1;
-      extraTaxable += gstRound2(it->taxable - d->taxableValue());
-      extraTax += gstRound2(it->tax - d->totalTax());
+    for (const auto* e : kept) {
+      if (e->extraCopies == 0) continue;
+      count += e->extraCopies;
+      extraTax += e->extraTax;
+      extraTaxable += e->extraTaxable;
     }
     summary["collapsedDuplicates"] = count;
     summary["collapsedDuplicatesTotal"] =
@@ -99,4 +121,8 @@ GstRegisterView gstRegisterView(const std::vector<GstDocPtr>& documents, const G
   view.summary = std::make_shared<const Json>(std::move(summary));
   view.totalCount = qint64(base.size());
   return view;
+}
+
+GstRegisterView gstRegisterView(const std::vector<GstDocPtr>& documents, const GstRegisterQuery& query) {
+  return gstRegisterView(GstRegisterBase(documents), query);
 }

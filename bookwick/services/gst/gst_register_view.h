@@ -31,4 +31,29 @@ struct GstRegisterView {
   qint64 withoutYear = 0;
 };
 
+// A register read once and filtered many times: the collapsed list and each document's filter and order
+// texts are worked out here, so a keystroke only filters, orders and sums.
+class GstRegisterBase {
+ public:
+  explicit GstRegisterBase(std::vector<gst_recon::GstDocPtr> documents);
+
+  struct Entry {
+    gst_recon::GstDocPtr doc;
+    QString fy, source, docType, itc, gstin;
+    QString haystack;  // supplier name, GSTIN and number, in lower case
+    QString dateIso;
+    QString nameLower;
+    // Under both statements: the copies the collapse left out behind this one, and what they add.
+    qint64 extraCopies = 0;
+    double extraTax = 0, extraTaxable = 0;
+  };
+  const std::vector<Entry>& entries(bool collapsed) const { return collapsed ? collapsed_ : all_; }
+
+ private:
+  std::vector<Entry> all_;
+  std::vector<Entry> collapsed_;
+};
+
+GstRegisterView gstRegisterView(const GstRegisterBase& base, const GstRegisterQuery& query);
+// The same over a register not prepared beforehand.
 GstRegisterView gstRegisterView(const std::vector<gst_recon::GstDocPtr>& documents, const GstRegisterQuery& query);
