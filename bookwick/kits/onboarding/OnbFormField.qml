@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.WorkspaceKit
-import Velmora.Onboarding
+import Velmora.OnboardingKit
 import Velmora.OnboardingKit
 
 // The labelled text field that OnbField and MobField are: the label, a gap, the field with a leading icon
