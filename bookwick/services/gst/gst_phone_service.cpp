@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 #include "services/api/user_messages.h"
 
 #include <QUuid>
@@ -103,18 +104,29 @@ QString gstPhoneWhy(const std::exception_ptr& failure, const QString& fallback) 
   return fallback;
 }
 
-GstPhoneService::GstPhoneService(Post post, KeyMaker keys) : post_(std::move(post)), keys_(std::move(keys)) {
-  if (!post_)
-    post_ = [](QString path, Json body) -> QCoro::Task<Json> {
-      if (path.startsWith(kRpcPrefix)) co_return co_await ApiClient::instance().rpc(path.mid(kRpcPrefix.size()), body);
-      co_return co_await ApiClient::instance().post(path, body);
-    };
+namespace gst_phone_service_rows {
+// Named calls to the cloud route by their name, every other path to the post route.
+class DefaultRouting final : public CallRoute {
+ public:
+  QCoro::Task<Json> call(QString path, Json body) const override {
+    if (path.startsWith(kRpcPrefix)) co_return co_await named_->call(path.mid(kRpcPrefix.size()), std::move(body));
+    co_return co_await posts_->call(std::move(path), std::move(body));
+  }
+
+ private:
+  CallRoutePtr named_ = cloudRoute();
+  CallRoutePtr posts_ = postRoute();
+};
+}  // namespace gst_phone_service_rows
+
+GstPhoneService::GstPhoneService(CallRoutePtr post, KeyMaker keys) : post_(std::move(post)), keys_(std::move(keys)) {
+  if (!post_) post_ = std::make_shared<const gst_phone_service_rows::DefaultRouting>();
   if (!keys_) keys_ = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
 }
 
 QCoro::Task<QList<GstPhoneRegistration>> GstPhoneService::registrations(QString companyGuid) const {
   Json body{{"companyGuid", json::toStd(companyGuid)}};
-  const Json reply = co_await post_(QStringLiteral("/v1/rpc/listGstRegistrations"), std::move(body));
+  const Json reply = co_await post_->call(QStringLiteral("/v1/rpc/listGstRegistrations"), std::move(body));
   co_return gstPhoneRegistrationsOf(reply);
 }
 
@@ -125,7 +137,7 @@ QCoro::Task<QString> GstPhoneService::saveRegistration(QString companyGuid, GstP
             {"label", json::toStd(r.label.trimmed())}};
   std::exception_ptr failure;
   try {
-    co_await post_(QStringLiteral("/v1/gst/saveGstRegistration"), std::move(body));
+    co_await post_->call(QStringLiteral("/v1/gst/saveGstRegistration"), std::move(body));
   } catch (...) {
     failure = std::current_exception();
   }
@@ -138,7 +150,7 @@ QCoro::Task<QString> GstPhoneService::deleteRegistration(QString companyGuid, QS
   Json body{{"companyGuid", json::toStd(companyGuid)}, {"recipientGstin", json::toStd(recipientGstin)}};
   std::exception_ptr failure;
   try {
-    co_await post_(QStringLiteral("/v1/gst/deleteGstRegistration"), std::move(body));
+    co_await post_->call(QStringLiteral("/v1/gst/deleteGstRegistration"), std::move(body));
   } catch (...) {
     failure = std::current_exception();
   }
@@ -149,7 +161,7 @@ QCoro::Task<QString> GstPhoneService::deleteRegistration(QString companyGuid, QS
 
 QCoro::Task<GstPhoneDownloadStatus> GstPhoneService::status(QString companyGuid, QString recipientGstin) const {
   Json body{{"companyGuid", json::toStd(companyGuid)}, {"recipientGstin", json::toStd(recipientGstin)}};
-  const Json reply = co_await post_(QStringLiteral("/v1/rpc/getGstDownloadStatus"), std::move(body));
+  const Json reply = co_await post_->call(QStringLiteral("/v1/rpc/getGstDownloadStatus"), std::move(body));
   co_return GstPhoneDownloadStatus::fromReply(reply);
 }
 
@@ -200,7 +212,7 @@ QCoro::Task<GstPhoneResult> GstPhoneService::act(QString path, Json body, QStrin
   std::exception_ptr failure;
   Json reply;
   try {
-    reply = co_await post_(path, std::move(body));
+    reply = co_await post_->call(path, std::move(body));
   } catch (...) {
     failure = std::current_exception();
   }

@@ -3,6 +3,7 @@
 // It keeps no state: every operation is one cloud call (a start or a code whose reply was lost reads the
 // status once more). Writes and actions never fail outward: they end in success or one sentence for the
 // user. Reads pass their failures to the screen.
+#include "core/call_route.h"
 #include "core/json.h"
 #include "services/gst/gst_phone_download_model.h"
 
@@ -39,14 +40,13 @@ struct GstPhoneResult {
 
 class GstPhoneService {
  public:
-  // (path, body) giving the reply envelope's data map, or throwing the cloud client's failure.
-  using Post = std::function<QCoro::Task<Json>(QString path, Json body)>;
   // A fresh key per tap, so the server can tell a resent start or code from a second one.
   using KeyMaker = std::function<QString()>;
 
-  // No post: named calls ("/v1/rpc/<name>") through ApiClient::rpc, other paths through ApiClient::post, of
-  // the client installed at each call.
-  explicit GstPhoneService(Post post = {}, KeyMaker keys = {});
+  // `post` takes the path as the call's name and the body as its parameters, giving the reply envelope's
+  // data map or throwing the cloud client's failure. None: named calls ("/v1/rpc/<name>") through the cloud
+  // route, other paths through the post route, of the client installed at each call.
+  explicit GstPhoneService(CallRoutePtr post = nullptr, KeyMaker keys = {});
 
   QCoro::Task<QList<GstPhoneRegistration>> registrations(QString companyGuid) const;
   // Empty when saved, else the sentence to show.
@@ -72,7 +72,7 @@ class GstPhoneService {
   QCoro::Task<GstPhoneResult> act(QString path, Json body, QString fallback, QString companyGuid,
                                   QString recipientGstin, std::function<bool(const GstPhoneJob&)> tookEffect) const;
 
-  Post post_;
+  CallRoutePtr post_;
   KeyMaker keys_;
 };
 

@@ -36,13 +36,13 @@ struct Recorder {
   GstPhoneService service() {
     int n = 0;
     return GstPhoneService(
-        [this](QString path, Json body) -> QCoro::Task<Json> {
+        makeCallRoute([this](QString path, Json body) -> QCoro::Task<Json> {
           sent.push_back({path, body});
           if (replies.empty()) co_return Json::object();
           auto next = replies.front();
           replies.pop_front();
           co_return next();
-        },
+        }),
         [n]() mutable { return QStringLiteral("key-%1").arg(++n); });
   }
 };

@@ -44,13 +44,13 @@ struct Cloud {
   void refuse(QString m) { replies.push_back([m]() -> Json { throw ApiException(409, "refused", m); }); }
   GstPhoneDepsPtr deps() {
     auto d = std::make_shared<GstPhoneDeps>();
-    d->service = std::make_shared<const GstPhoneService>([this](QString path, Json body) -> QCoro::Task<Json> {
+    d->service = std::make_shared<const GstPhoneService>(makeCallRoute([this](QString path, Json body) -> QCoro::Task<Json> {
       sent.emplace_back(path, body);
       if (replies.empty()) co_return Json::object();
       auto next = replies.front();
       replies.pop_front();
       co_return next();
-    });
+    }));
     return d;
   }
   int posts(const char* path) const {

@@ -108,7 +108,7 @@ const QStringList kNotBuiltPages = {
       "companySwitcher",
       "customerSalesQuestion",
       "customerTradedMargin",
-      "gstPhoneRegistration",
+      "gstPhoneBooksMatch", "gstPhoneCrossCheck", "gstPhoneDownloadSheet", "gstPhoneRegister",
       "lowStock", "metricDetail",
       "monthlyProfitDetail",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",

@@ -21,6 +21,7 @@ Item {
     property bool busy: false
     readonly property real s: AppTypography.scale
     readonly property bool tappable: typeof onTap === "function"
+    readonly property bool hasTrailing: trailingSlot.width > 0
     readonly property color tileFill: warning ? AppColors.warningBg : muted ? AppColors.pillBg
                                       : primary ? AppColors.brand : AppColors.infoBg
     readonly property color tileInk: warning ? AppColors.warningFg : muted ? AppColors.textSecondary
@@ -55,7 +56,7 @@ Item {
         id: texts
         x: tile.x + tile.width + 12
         y: 12
-        width: trailingSlot.x - x - 8
+        width: (row.hasTrailing ? trailingSlot.x : row.tappable ? chevron.x : row.width - 12) - x - 8
         spacing: 2
         VText {
             objectName: "gstMenuRowTitle"
@@ -86,7 +87,8 @@ Item {
         spacing: 2
     }
     WsIcon {
-        visible: row.tappable && trailingSlot.children.length === 0
+        id: chevron
+        visible: row.tappable && !row.hasTrailing
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter

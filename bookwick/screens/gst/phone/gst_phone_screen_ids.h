@@ -4,6 +4,10 @@
 
 #define VELMORA_GST_PHONE_SCREEN_IDS(X)                   \
   X(gstPhoneRegistrationForm, "Add a GST registration") \
-  X(gstPhoneRegistration, "GST registration")
+  X(gstPhoneRegistration, "GST registration")          \
+  X(gstPhoneDownloadSheet, "Download returns")          \
+  X(gstPhoneBooksMatch, "Books vs Portal")              \
+  X(gstPhoneRegister, "Purchase register")              \
+  X(gstPhoneCrossCheck, "Portal cross-check")
 
 VELMORA_DECLARE_SCREEN_IDS(declareGstPhoneScreenIds, VELMORA_GST_PHONE_SCREEN_IDS)

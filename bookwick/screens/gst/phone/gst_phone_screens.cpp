@@ -34,6 +34,9 @@ void registerGstPhoneScreens() {
   ScreenRegistry::registerScreen(ScreenIds::gstPhoneRegistrationForm,
                                  QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneRegistrationForm.qml")),
                                  QStringLiteral("Add a GST registration"));
+  ScreenRegistry::registerScreen(ScreenIds::gstPhoneRegistration,
+                                 QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneRegistrationScreen.qml")),
+                                 QStringLiteral("GST registration"));
 }
 
 QString gstPhoneRegistrationName(const GstPhoneRegistration& registration) {
