@@ -11,7 +11,10 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QQuickItem>
+#include "core/async.h"
 #include <deque>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -203,6 +206,32 @@ TEST_F(PhoneGstHome, MenuRemovalAndTheForm) {
   home->openRow(0);
   h.settle();
   EXPECT_EQ(opened.back().first, ScreenIds::gstPhoneRegistration);
+}
+
+TEST(PhoneGstHomeOrder, AReplyOlderThanTheOneShownIsDropped) {
+  bool releaseFirst = false;
+  int calls = 0;
+  auto deps = std::make_shared<GstPhoneDeps>();
+  deps->service = std::make_shared<const GstPhoneService>(makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
+    const int call = ++calls;
+    if (call == 1) {
+      while (!releaseFirst) co_await nextTurn();
+      co_return listOf({reg("27AAACP1234A1Z5", "old")});
+    }
+    co_return listOf({reg("24AAACP1234A1ZB", "new")});
+  }));
+  GstPhoneHomeScreenState home;
+  home.setCompanyGuid("c-1");
+  home.setDeps(deps);
+  home.setShown(true);
+  launchAndLog(home.load(), QStringLiteral("[test] "));
+  run(home.load());
+  ASSERT_EQ(home.registrations().size(), 1);
+  EXPECT_EQ(home.registrations()[0].gstUsername, "new");
+  releaseFirst = true;
+  QDeadlineTimer until(500);
+  while (!until.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(home.registrations()[0].gstUsername, "new") << "the first read finished last and was dropped";
 }
 
 TEST(PhoneGstForm, GstinCheckAndOffer) {

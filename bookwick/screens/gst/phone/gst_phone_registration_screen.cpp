@@ -142,12 +142,16 @@ QCoro::Task<void> GstPhoneRegistrationScreenState::refresh() {
   QPointer<GstPhoneRegistrationScreenState> self(this);
   if (!deps_) deps_ = GstPhoneDeps::make();
   const auto service = deps_->service;
+  const quint64 mine = ++readsStarted_;
   std::optional<GstPhoneDownloadStatus> read;
   try {
     read = co_await service->status(companyGuid_, registration_.recipientGstin);
   } catch (...) {
   }
   if (!(self && self->isShown())) co_return;
+  // A tap's read and a timer's may overlap: a reply older than one already shown is dropped.
+  if (mine < readsShown_) co_return;
+  readsShown_ = mine;
   if (read) {
     status_ = std::move(read);
     failed_ = false;

@@ -99,5 +99,6 @@ class GstPhoneRegistrationScreenState : public ScreenState {
   std::function<QDate()> today_;
   std::optional<GstPhoneDownloadStatus> status_;
   bool failed_ = false;
+  quint64 readsStarted_ = 0, readsShown_ = 0;
   QTimer repoll_;
 };

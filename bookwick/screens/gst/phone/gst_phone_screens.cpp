@@ -142,6 +142,7 @@ QCoro::Task<void> GstPhoneHomeScreenState::load() {
   if (!hasCompany()) co_return;
   QPointer<GstPhoneHomeScreenState> self(this);
   const auto service = deps()->service;
+  const quint64 mine = ++readsStarted_;
   QList<GstPhoneRegistration> list;
   bool failed = false;
   try {
@@ -150,6 +151,9 @@ QCoro::Task<void> GstPhoneHomeScreenState::load() {
     failed = true;
   }
   if (!(self && self->isShown())) co_return;
+  // A reply older than one already shown is dropped.
+  if (mine < readsShown_) co_return;
+  readsShown_ = mine;
   if (failed) {
     band_ = kReadFailed;
   } else {

@@ -108,6 +108,7 @@ class GstPhoneHomeScreenState : public ScreenState {
   std::optional<QList<GstPhoneRegistration>> list_;
   QList<GstPhoneRegistration> empty_;
   QString band_;
+  quint64 readsStarted_ = 0, readsShown_ = 0;
   KeyedListModel<GstPhoneRegistrationRow> model_;
 };
 
