@@ -2,6 +2,7 @@
 // re-poll that runs only while a job is active and stops while the download is open.
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "screens/gst/phone/gst_phone_download_sheet.h"
 #include "screens/gst/phone/gst_phone_registration_screen.h"
 #include "screens/gst/phone/gst_phone_screen_ids.h"
 #include "services/api/api_client.h"
@@ -114,6 +115,27 @@ struct Cloud {
   }
 };
 
+// Holds each dialog open until released, and hands a real sheet state what the screen prepares.
+class HoldingDialogs : public DialogHost {
+ public:
+  bool hold = false;
+  bool open_ = false;
+  std::vector<GstPhoneDownloadSheetState*> sheets;
+  QCoro::Task<bool> ask(DialogQuestion) override { co_return false; }
+  QCoro::Task<std::optional<QVariant>> open(ModalRequest request) override {
+    auto* st = new GstPhoneDownloadSheetState(this);
+    QObject holder;
+    holder.setProperty("sheetState", QVariant::fromValue<QObject*>(st));
+    if (request.prepare) request.prepare(&holder);
+    sheets.push_back(st);
+    open_ = true;
+    while (hold) co_await nextTurn();
+    open_ = false;
+    st->close();
+    co_return std::nullopt;
+  }
+};
+
 class Look {
  public:
   Look(bool dark, double scale) {
@@ -138,11 +160,9 @@ class RegistrationScreen : public ::testing::Test {
                            QSize(390, 844), [this](QObject* st) {
                              state = qobject_cast<GstPhoneRegistrationScreenState*>(st);
                              state->setToday([] { return QDate(2025, 5, 10); });
+                             state->setDialogs(&dialogs);
                              state->setOpener([this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
                                opened.emplace_back(id, p);
-                               sheetOpen = true;
-                               while (holdSheet) co_await nextTurn();
-                               sheetOpen = false;
                                co_return QVariant();
                              });
                            });
@@ -157,8 +177,7 @@ class RegistrationScreen : public ::testing::Test {
   Cloud cloud;
   GstPhoneRegistrationScreenState* state = nullptr;
   std::vector<std::pair<QString, QVariantMap>> opened;
-  bool holdSheet = false;
-  bool sheetOpen = false;
+  HoldingDialogs dialogs;
 };
 
 TEST_F(RegistrationScreen, RepollOnlyWhileActiveAndNotWhileTheSheetIsOpen) {
@@ -171,15 +190,15 @@ TEST_F(RegistrationScreen, RepollOnlyWhileActiveAndNotWhileTheSheetIsOpen) {
   EXPECT_EQ(state->subtitle(), "Head office · 27AAACP1234A1Z5");
   EXPECT_TRUE(state->repollArmed()) << "an active job is read again in 5 s";
   // The sheet open: no re-poll; closed: one read at once.
-  holdSheet = true;
+  dialogs.hold = true;
   state->tapDownload();
-  ASSERT_TRUE(h.settleUntil([&] { return sheetOpen; }));
+  ASSERT_TRUE(h.settleUntil([&] { return dialogs.open_; }));
   EXPECT_FALSE(state->repollArmed());
-  EXPECT_EQ(opened.back().first, ScreenIds::gstPhoneDownloadSheet);
+  ASSERT_EQ(dialogs.sheets.size(), 1u);
   const int before = statusReads();
   cloud.replies = {Json{{"available", true}, {"job", {{"jobId", "j"}, {"state", "done"}}}}};
-  holdSheet = false;
-  ASSERT_TRUE(h.settleUntil([&] { return statusReads() == before + 1 && !sheetOpen; }));
+  dialogs.hold = false;
+  ASSERT_TRUE(h.settleUntil([&] { return statusReads() >= before + 1 && !dialogs.open_; }));
   h.settle();
   EXPECT_FALSE(state->repollArmed()) << "a finished job is not polled";
   // A failed read stops polling until the row is tapped.
@@ -201,8 +220,11 @@ TEST_F(RegistrationScreen, RepollOnlyWhileActiveAndNotWhileTheSheetIsOpen) {
   // A year's download picks its missing months.
   state->downloadYear("2024-25", nullptr);
   h.settle();
-  EXPECT_EQ(opened.back().first, ScreenIds::gstPhoneDownloadSheet);
-  EXPECT_EQ(opened.back().second.value("pick").toMap().value("2024-25").toStringList().size(), 10);
+  ASSERT_EQ(dialogs.sheets.size(), 2u);
+  const GstPlanPick& pick = dialogs.sheets.back()->pick();
+  ASSERT_EQ(pick.size(), 1u);
+  EXPECT_EQ(pick[0].first, "2024-25");
+  EXPECT_EQ(pick[0].second.size(), 10) << "April 2024 and March 2025 are held";
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

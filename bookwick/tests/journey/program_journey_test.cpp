@@ -108,7 +108,7 @@ const QStringList kNotBuiltPages = {
       "companySwitcher",
       "customerSalesQuestion",
       "customerTradedMargin",
-      "gstPhoneBooksMatch", "gstPhoneCrossCheck", "gstPhoneDownloadSheet", "gstPhoneRegister",
+      "gstPhoneBooksMatch", "gstPhoneCrossCheck", "gstPhoneRegister",
       "lowStock", "metricDetail",
       "monthlyProfitDetail",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",

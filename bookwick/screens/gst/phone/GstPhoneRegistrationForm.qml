@@ -104,6 +104,7 @@ Item {
             label: "GSTIN"
             icon: "shield"
             hint: "15 characters, e.g. 24AAACP1234A1Z5"
+            hintFits: true
             enabled: !viewState.changing
             text: viewState.gstin
             onChanged: function (t) { viewState.gstin = t }

@@ -19,6 +19,7 @@ Item {
     readonly property real s: AppTypography.scale
 
     GstPhoneRegistrationScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
     Component.onCompleted: {
         viewState.open(screen.companyGuid, screen.companyName, screen.companyGstin, screen.registration, screen.deps)
         viewState.start()

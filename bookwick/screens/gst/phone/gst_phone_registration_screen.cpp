@@ -2,11 +2,14 @@
 
 #include "core/async.h"
 #include "core/clock.h"
+#include "kits/base/dialog_host.h"
 #include "kits/base/navigator.h"
+#include "screens/gst/phone/gst_phone_download_sheet.h"
 #include "screens/gst/phone/gst_phone_screen_ids.h"
 
 #include <QPointer>
 #include <QSet>
+#include <QUrl>
 
 namespace {
 const QString kLog = QStringLiteral("[GST] ");
@@ -189,16 +192,24 @@ QCoro::Task<void> GstPhoneRegistrationScreenState::openSheet(GstPlanPick pick, b
   QPointer<GstPhoneRegistrationScreenState> self(this);
   // The sheet polls on its own while it is open.
   repoll_.stop();
-  QVariantMap picked;
-  for (const auto& [fy, months] : pick) picked.insert(fy, months);
-  QVariantMap properties;
-  properties.insert(QStringLiteral("companyGuid"), companyGuid_);
-  properties.insert(QStringLiteral("companyName"), companyName_);
-  properties.insert(QStringLiteral("registration"), gstPhoneRegistrationMap(registration_));
-  properties.insert(QStringLiteral("pick"), picked);
-  properties.insert(QStringLiteral("failures"), failures);
-  properties.insert(QStringLiteral("deps"), QVariant::fromValue(deps_));
-  co_await openPage(ScreenIds::gstPhoneDownloadSheet, std::move(properties));
+  DialogHost* host = dialogs();
+  if (!host) co_return;
+  GstPhoneDownloadSheetState::Inputs inputs;
+  inputs.companyGuid = companyGuid_;
+  inputs.companyName = companyName_;
+  inputs.registration = registration_;
+  inputs.service = deps_->service;
+  inputs.status = *status_;
+  if (!pick.empty()) inputs.pick = std::move(pick);
+  inputs.failures = failures;
+  inputs.now = today();
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneDownloadSheet.qml"));
+  request.prepare = [inputs](QObject* dialog) {
+    if (auto* st = qobject_cast<GstPhoneDownloadSheetState*>(dialog->property("sheetState").value<QObject*>()))
+      st->setInputs(inputs);
+  };
+  co_await host->open(std::move(request));
   if (!(self && self->isShown())) co_return;
   co_await self->refresh();
 }

@@ -5,7 +5,6 @@
 #define VELMORA_GST_PHONE_SCREEN_IDS(X)                   \
   X(gstPhoneRegistrationForm, "Add a GST registration") \
   X(gstPhoneRegistration, "GST registration")          \
-  X(gstPhoneDownloadSheet, "Download returns")          \
   X(gstPhoneBooksMatch, "Books vs Portal")              \
   X(gstPhoneRegister, "Purchase register")              \
   X(gstPhoneCrossCheck, "Portal cross-check")
