@@ -202,8 +202,9 @@ QCoro::Task<GstPhoneResult> GstPhoneService::submitOtp(QString companyGuid, QStr
 
 QCoro::Task<GstPhoneResult> GstPhoneService::cancel(QString companyGuid, QString jobId) const {
   Json body{{"companyGuid", json::toStd(companyGuid)}, {"jobId", json::toStd(jobId)}};
-  co_return co_await act(QStringLiteral("/v1/gst/cancelDownload"), std::move(body), kCancelFailed, companyGuid, {},
-                         {});
+  std::function<bool(const GstPhoneJob&)> none;
+  co_return co_await act(QStringLiteral("/v1/gst/cancelDownload"), std::move(body), kCancelFailed, companyGuid,
+                         QString(), std::move(none));
 }
 
 QCoro::Task<GstPhoneResult> GstPhoneService::act(QString path, Json body, QString fallback, QString companyGuid,

@@ -1,6 +1,9 @@
 // End to end over the cloud stand-in with the medium books synced: a registration, a download with a wrong
 // code and then the right one, the register it builds and the cross-check over it, against the portal the
 // stand-in's documents come from.
+#include "screens/gst/phone/gst_phone_download_sheet.h"
+#include "screens/gst/phone/gst_phone_registration_screen.h"
+#include "screens/gst/phone/gst_phone_screens.h"
 #include "services/gst/gst_cross_check.h"
 #include "services/gst/gst_phone_download_plan.h"
 #include "services/gst/gst_phone_register_data.h"
@@ -11,6 +14,8 @@
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <cmath>
 #include <map>
 
@@ -37,6 +42,16 @@ class PhoneGstCloud : public SalesBillCloud {
   }
   std::shared_ptr<const PortalBooks> portal;
 };
+
+// Runs the event loop until `done` holds; false at the time-out.
+bool waitUntil(const std::function<bool()>& done, int ms) {
+  QDeadlineTimer until(ms);
+  while (!done()) {
+    if (until.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
 
 struct Tally {
   qint64 count = 0;
@@ -160,6 +175,93 @@ TEST_F(PhoneGstCloud, PhoneGstDownloadJourney) {
   EXPECT_EQ(run(service.saveRegistration(qs(elsewhere), reg)), "This company is not in the selected workspace.");
   const GstPhoneRegister refused = run(gstFetchPhoneRegister(qs(elsewhere), fy, reg.recipientGstin));
   EXPECT_EQ(refused.message, "This company is not in the selected workspace.");
+}
+
+}  // namespace gst_phone_journey_test
+
+namespace gst_phone_journey_test {
+
+// The same road through the pages' states: the form saves the registration, the home lists it, the sheet
+// starts, takes a wrong code and then the right one and closes once the returns are being fetched, and
+// the registration's row reads the finished run.
+TEST_F(PhoneGstCloud, PhoneGstPagesJourney) {
+  const sb::Books& books = mediumBooks();
+  uploadMasters(books);
+  const QString co = qs(books.company.guid);
+  const GstPhoneDepsPtr deps = GstPhoneDeps::make();
+
+  GstPhoneRegistrationFormState form;
+  form.setCompanyGuid(co);
+  form.setDeps(deps);
+  form.open(QVariantMap(), QVariant());
+  form.setGstin(portal->companyGstin.toLower() + " ");
+  form.setUser("sahyadri.gst");
+  bool saved = false;
+  QObject::connect(&form, &GstPhoneRegistrationFormState::closeRequested, [&](bool done) { saved = done; });
+  run(form.saveNow());
+  ASSERT_TRUE(saved) << form.band().toStdString();
+
+  GstPhoneHomeScreenState home;
+  home.setCompanyGuid(co);
+  home.setDeps(deps);
+  home.setShown(true);
+  run(home.load());
+  ASSERT_EQ(home.registrations().size(), 1);
+  const GstPhoneRegistration reg = home.registrations()[0];
+  EXPECT_EQ(reg.recipientGstin, portal->companyGstin);
+  EXPECT_EQ(gstPhoneRegistrationName(reg), "Maharashtra registration");
+
+  GstPhoneRegistrationScreenState page;
+  page.open(co, "Sahyadri Trading & Co.", portal->companyGstin, gstPhoneRegistrationMap(reg), QVariant::fromValue(deps));
+  page.setToday([] { return QDate(2026, 4, 1); });
+  page.setShown(true);
+  run(page.refresh());
+  ASSERT_TRUE(page.status());
+  EXPECT_EQ(page.rowSubtitle(), "From the GST portal");
+
+  // Two months of the last year, away from the unreadable file.
+  const QString fy = portal->financialYears.last();
+  QStringList months;
+  for (const QString& p : gst_engine_standin::periodsOf(fy))
+    if (p != portal->unreadablePeriod && months.size() < 2) months.push_back(p);
+  GstPhoneDownloadSheetState sheet;
+  bool closed = false;
+  QObject::connect(&sheet, &GstPhoneDownloadSheetState::closeRequested, [&] { closed = true; });
+  GstPhoneDownloadSheetState::Inputs in;
+  in.companyGuid = co;
+  in.companyName = "Sahyadri Trading & Co.";
+  in.registration = reg;
+  in.service = deps->service;
+  in.status = *page.status();
+  in.pick = GstPlanPick{{fy, months}};
+  in.now = QDate(2026, 4, 1);
+  sheet.setInputs(in);
+  ASSERT_TRUE(sheet.startEnabled());
+  routes.gstPhone->stepsPerRead = 1;
+  sheet.start();
+  ASSERT_TRUE(waitUntil([&] { return sheet.step() == GstPhoneDownloadSheetState::Step::Code; }, 20000));
+  sheet.setCode("111111");
+  sheet.submitCode();
+  ASSERT_TRUE(waitUntil([&] { return !sheet.codeError().isEmpty(); }, 10000));
+  EXPECT_EQ(sheet.step(), GstPhoneDownloadSheetState::Step::Code);
+  sheet.setCode("123456");
+  sheet.submitCode();
+  ASSERT_TRUE(waitUntil([&] { return closed; }, 20000)) << "the sheet closes once the returns are being fetched";
+  EXPECT_EQ(routes.gstPhone->codesTried, 2);
+
+  // The registration's row follows the job to its end.
+  ASSERT_TRUE(waitUntil([&] {
+    run(page.refresh());
+    return page.status() && page.status()->job && !page.status()->job->active();
+  }, 20000));
+  EXPECT_EQ(page.status()->job->state(), "done");
+  EXPECT_EQ(page.rowSubtitle(), "From the GST portal");
+  EXPECT_EQ(gstPhoneHeld(*page.status()), months);
+
+  // Every read still under way ends before the cloud does.
+  page.stop();
+  sheet.close();
+  waitUntil([] { return false; }, 1500);
 }
 
 }  // namespace gst_phone_journey_test

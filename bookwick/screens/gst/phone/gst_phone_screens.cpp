@@ -352,7 +352,10 @@ void GstPhoneRegistrationFormState::removeRegistration() {
 QCoro::Task<void> GstPhoneRegistrationFormState::saveNow() {
   QPointer<GstPhoneRegistrationFormState> self(this);
   setBusy(true, QString());
-  const QString why = co_await deps()->service->saveRegistration(companyGuid_, {gstin_, user_, label_});
+  // Named, not a braced temporary of the co_await expression: GCC 12 destroys such temporaries twice.
+  GstPhoneRegistration typed{gstin_, user_, label_};
+  const auto service = deps()->service;
+  const QString why = co_await service->saveRegistration(companyGuid_, std::move(typed));
   if (!(self && self->isShown())) co_return;
   if (why.isEmpty()) {
     Q_EMIT closeRequested(true);
