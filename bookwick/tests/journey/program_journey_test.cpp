@@ -108,7 +108,7 @@ const QStringList kNotBuiltPages = {
       "companySwitcher",
       "customerSalesQuestion",
       "customerTradedMargin",
-      "gstPhoneHome",
+      "gstPhoneBooksMatch", "gstPhoneCrossCheck", "gstPhoneRegister",
       "lowStock", "metricDetail",
       "monthlyProfitDetail",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",

@@ -127,6 +127,7 @@ const RouteFile kFiles[] = {
     {"ledger_questions", true,
      [](CloudStandin& s, CloudRoutes& r) { registerLedgerQuestionRoutes(s, r.ingest, r.ledgerQuestions); }},
     {"gst_books", true, [](CloudStandin& s, CloudRoutes& r) { registerGstBooksRoutes(s, r.ingest); }},
+    {"gst_phone", true, [](CloudStandin& s, CloudRoutes& r) { registerGstPhoneRoutes(s, r.ingest, r.gstPhone); }},
     {"ai_ask", true, [](CloudStandin& s, CloudRoutes& r) { registerAiAskRoutes(s, r.ingest, r.aiAsk); }},
     {"question_answers", true,
      [](CloudStandin& s, CloudRoutes& r) {

@@ -15,6 +15,7 @@
 #include "standins/cloud/ingest/analysis_routes.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/final_sales_routes.h"
+#include "standins/cloud/ingest/gst_phone_routes.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/profit_routes.h"
 #include "standins/cloud/ingest/income_question_routes.h"
@@ -92,6 +93,8 @@ struct CloudRoutes {
   std::shared_ptr<LedgerQuestionSwitches> ledgerQuestions = std::make_shared<LedgerQuestionSwitches>();
   std::shared_ptr<ExpenseSettlementSwitches> expenseSettlement = std::make_shared<ExpenseSettlementSwitches>();
   std::shared_ptr<RevenueSnapshotSwitches> revenueSnapshots = std::make_shared<RevenueSnapshotSwitches>();
+  // The phone's GST downloads: the portal each company's documents come from, the SMS code, the pace of jobs.
+  std::shared_ptr<GstPhoneCloud> gstPhone = std::make_shared<GstPhoneCloud>();
   // The voucher queue over `ingest`'s store; its clock and switches are the caller's to set.
   std::shared_ptr<VoucherQueueCloud> voucherQueue = std::make_shared<VoucherQueueCloud>();
   AiAskCloudState aiAsk;
@@ -106,7 +109,7 @@ struct CloudRoutes {
 // then the ones over the synced books: "ingest", "sales_bill_snapshot", "item_answers", "final_masters", "drilldown",
 // "voucher_snapshots", "analysis_reports", "customer_analysis", "sales_dashboard", "bill_journey", "customer_vouchers", "customer_position", "customer_bills",
 // "home_activity", "home_money", "cash_bank", "ledger_snapshots", "revenue_snapshots", "home_figures", "profit_questions", "money_questions",
-// "stock_margin", "receivables_questions", "customer_snapshot", "ledger_questions", "gst_books", "ai_ask",
+// "stock_margin", "receivables_questions", "customer_snapshot", "ledger_questions", "gst_books", "gst_phone", "ai_ask",
 // "question_answers", "voucher_prompt", "llm_vevoru".
 const std::vector<std::string>& routeFileNames();
 // The files over the synced books (they need `ingest->store`).

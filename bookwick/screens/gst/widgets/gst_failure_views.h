@@ -2,6 +2,7 @@
 // What a failed download says: the engine's or the portal's failure text for one month and form as a
 // sentence in the user's terms, the failed cell's tooltip, and the texts of the failure summary shown when
 // a download ends with failures.
+#include "services/gst/gst_failure_reason.h"
 #include "services/gst_engine/gst_engine_records.h"
 
 #include <QObject>
@@ -10,10 +11,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
-// The user sentence for a failure text (empty included). Pure; never fails.
-QString gstFailureReason(const QString& text);
-// "GSTR1" is shown as "GSTR-1" (also 2A, 2B, 3B); any other form name unchanged.
-QString gstFailureFormLabel(const QString& form);
 // "Failed. " and the sentence, then a blank line and the raw reason when there is one.
 QString gstFailedCellTooltip(const QString& reason);
 

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.WorkspaceKit
-import Velmora.Onboarding
+import Velmora.OnboardingKit
 import Velmora.OnboardingKit
 
 // The labelled text field that OnbField and MobField are: the label, a gap, the field with a leading icon
@@ -12,7 +12,8 @@ import Velmora.OnboardingKit
 //   field's end, e.g. a show/hide button); validator (function(text) giving an error text or ""/null: run
 //   by validate(), never while typing); onSubmit (function(text), the Enter key); keyboardType (input
 //   method hints); errorText (the error shown; validate() sets it, a screen may set it too);
-//   onChanged (function(text), every edit); fieldName (the text input's objectName).
+//   onChanged (function(text), every edit); fieldName (the text input's objectName); hintFits (false): a long hint
+//   shrinks to fit in place of being cut.
 Column {
     id: field
     objectName: "onbFormField"
@@ -20,6 +21,8 @@ Column {
     property alias text: input.text
     property string icon: ""
     property string hint: ""
+    // A hint that must be read whole (an example to copy) shrinks to fit rather than being cut.
+    property bool hintFits: false
     property bool obscure: false
     property alias trailing: trailingSlot.data
     property var validator: null
@@ -104,6 +107,8 @@ Column {
             textStyle: Onb.text(14, { color: Onb.faint })
             elide: Text.ElideRight
             maximumLineCount: 1
+            fontSizeMode: field.hintFits ? Text.HorizontalFit : Text.FixedSize
+            minimumPixelSize: 9
         }
         Item {
             id: trailingSlot

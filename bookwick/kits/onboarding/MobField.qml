@@ -1,5 +1,4 @@
 import QtQuick
-import Velmora.Onboarding
 import Velmora.OnboardingKit
 
 // A labelled text field of the phone kit: label 11.5, 6 below (5 compact) a white field rounded 12, padded
