@@ -123,7 +123,7 @@ const QStringList kNotBuiltPages = {
       "stockDashboard",
       "stockUsage",
       "supplierSnapshot",
-      "tradedMargin", "voucherView",
+      "voucherView",
 };
 // Both settings meet the same ones today.
 const std::map<QString, QStringList> kPlaceholdersMet = {{QStringLiteral("desktop"), kNotBuiltPages},

@@ -2,7 +2,9 @@
 
 #include "core/errors.h"
 #include "core/reply_check.h"
+#include "kits/qb/stock_movement_api.h"
 #include "services/api/cloud_route.h"
+#include "services/drilldown_data/voucher_detail_service.h"
 
 #include <nlohmann/json.hpp>
 
@@ -91,4 +93,56 @@ QCoro::Task<Json> TradedMarginApi::read(TradedMarginAsk ask) const {
   const Json reply = co_await route->call(ask.callName(), ask.request());
   validate(reply, ask);
   co_return reply;
+}
+
+QCoro::Task<Json> TradedMarginApi::read(QString companyGuid, QString fromDate, QString itemGuid, QString toDate, bool trend,
+                                        bool yearToDate) const {
+  TradedMarginAsk ask{std::move(companyGuid), std::move(fromDate), std::move(itemGuid), std::move(toDate), trend, yearToDate};
+  auto job = read(std::move(ask));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<Json> TradedMarginApi::items(QString companyGuid, QString fromDate, QString toDate) const {
+  const StockMovementApi movement(rpc_);  // no call stays no call: the reader's own default carries it
+  auto job = movement.read(std::move(companyGuid), std::move(fromDate), std::move(toDate));
+  co_return co_await std::move(job);
+}
+
+Json TradedMarginApi::voucherRequest(const QString& companyGuid, const QString& fromDate, const QString& itemGuid,
+                                     const QString& toDate, const QString& voucherGuid) {
+  return Json{{"companyGuid", json::toStd(companyGuid)}, {"itemGuid", json::toStd(itemGuid)}, {"fromDate", json::toStd(fromDate)},
+              {"toDate", json::toStd(toDate)}, {"voucherGuid", json::toStd(voucherGuid)}};
+}
+
+void TradedMarginApi::validateVoucher(const Json& reply, const Json& request) {
+  const auto same = [&](const char* got, const char* sent) {
+    const Json* v = json::find(reply, got);
+    return v && *v == request.at(sent);
+  };
+  if (!reply.is_object() || !same("company_guid", "companyGuid") || !same("item_guid", "itemGuid") ||
+      !same("from_date", "fromDate") || !same("to_date", "toDate"))
+    throw FormatError(QStringLiteral("Margin voucher scope does not match."));
+  const Json* voucher = json::find(reply, "voucher");
+  if (!isMap(voucher) || json::member(*voucher, "voucher_guid") != request.at("voucherGuid") ||
+      json::member(*voucher, "company_guid") != request.at("companyGuid"))
+    throw FormatError(QStringLiteral("Margin voucher scope does not match."));
+}
+
+QCoro::Task<Json> TradedMarginApi::voucher(QString companyGuid, QString fromDate, QString itemGuid, QString toDate,
+                                           QString voucherGuid) const {
+  const CallRoutePtr route = orCloud(rpc_);
+  const Json request = voucherRequest(companyGuid, fromDate, itemGuid, toDate, voucherGuid);
+  const Json reply = co_await route->call(kVoucherCallName, request);
+  validateVoucher(reply, request);
+  co_return reply;
+}
+
+QCoro::Task<std::optional<VoucherDetail>> TradedMarginApi::voucherDetail(UniversalVoucherRequest request) const {
+  if (!rpc_) {
+    auto job = VoucherDetailService::instance().fromDb(std::move(request));
+    co_return co_await std::move(job);
+  }
+  const CallRoutePtr route = rpc_;
+  const Json reply = co_await route->call(QStringLiteral("getVoucherDetail"), VoucherDetailService::params(request));
+  co_return VoucherDetailService::fromPayload(reply, request);
 }

@@ -5,6 +5,7 @@
 // hands back the reply only when it echoes what was asked and carries the members its question needs.
 #include "core/call_route.h"
 #include "core/json.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QString>
 #include <optional>
@@ -56,11 +57,31 @@ class TradedMarginApi {
  public:
   static inline const QString kCallName = QStringLiteral("getFinalTradedMargin");
   static inline const QString kTrendCallName = QStringLiteral("getFinalTradedMarginTrend");
+  static inline const QString kVoucherCallName = QStringLiteral("getFinalTradedMarginVoucher");
   explicit TradedMarginApi(CallRoutePtr rpc = nullptr) : rpc_(std::move(rpc)) {}
 
   QCoro::Task<Json> read(TradedMarginAsk ask) const;
+  // The start date comes before the item, as every caller passes them.
+  QCoro::Task<Json> read(QString companyGuid, QString fromDate, QString itemGuid, QString toDate, bool trend = false,
+                         bool yearToDate = false) const;
   // FormatError "Margin answer scope does not match.".
   static void validate(const Json& reply, const TradedMarginAsk& ask);
+
+  // The company's stock items for the pickers: the stock movement of the period without an item, over the
+  // same call.
+  QCoro::Task<Json> items(QString companyGuid, QString fromDate, QString toDate) const;
+
+  // Admits one voucher into the item's margin answer; nothing of the reply is shown.
+  static Json voucherRequest(const QString& companyGuid, const QString& fromDate, const QString& itemGuid,
+                             const QString& toDate, const QString& voucherGuid);
+  QCoro::Task<Json> voucher(QString companyGuid, QString fromDate, QString itemGuid, QString toDate, QString voucherGuid) const;
+  // FormatError "Margin voucher scope does not match.".
+  static void validateVoucher(const Json& reply, const Json& request);
+
+  // The voucher view's load: the shared voucher service without a call, else "getVoucherDetail" over it.
+  QCoro::Task<std::optional<VoucherDetail>> voucherDetail(UniversalVoucherRequest request) const;
+
+  const CallRoutePtr& rpc() const { return rpc_; }
 
  private:
   CallRoutePtr rpc_;
