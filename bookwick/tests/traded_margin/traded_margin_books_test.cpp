@@ -35,7 +35,7 @@ struct Worked {
 
 class TradedMarginBooks : public HomeBooksCloud {
  protected:
-  TradedMarginBooks() { cloud_standin::wireRoutes(standin, routes, {"stock_margin"}); }
+  TradedMarginBooks() { cloud_standin::wireRoutes(standin, routes, {"stock_margin", "drilldown"}); }
   CallRoutePtr route = clientRoute(*client);
 
   // The books' own working of an item's margin over a window.

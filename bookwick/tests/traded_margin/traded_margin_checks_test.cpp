@@ -131,9 +131,9 @@ TEST(MarginTexts, ReadingRules) {
   const struct {
     Json v;
     const char *money, *percent;
-  } figures[] = {{"1.005", "1.01", "1.00%"},  // money rounds on the text, not on a double
-                 {"-1200.5", "-1,200.50", "-1200.50%"},
-                 {12.345, "12.35", "12.35%"},
+  } figures[] = {{"1.005", "₹1.01", "1.00%"},  // money rounds on the text, not on a double
+                 {"-1200.5", "-₹1,200.50", "-1200.50%"},
+                 {12.345, "₹12.35", "12.35%"},
                  {nullptr, "Unavailable", "Unavailable"},
                  {"inf", "—", "Unavailable"},
                  {"nan", "—", "Unavailable"},
@@ -171,7 +171,7 @@ TEST(MarginTexts, ReadingRules) {
   const auto one = mt::billRates({{"quantity_by_unit", Json::array({{{"unit", "Nos"}}})}, {"unit", "Nos"}, {"sale_rate", "52.5"}});
   EXPECT_EQ(one[0].figure, "Not recorded");
   EXPECT_EQ(one[2].caption, "Sold / Nos");
-  EXPECT_EQ(one[2].figure, "52.50");
+  EXPECT_EQ(one[2].figure, "₹52.50");
 }
 
 }  // namespace traded_margin_checks_test

@@ -79,7 +79,8 @@ class MarginScreenCases : public ::testing::Test {
           periods.push_back(month);
         }
         a["periods"] = periods;
-        a["charts"] = {{"margin", {{"zero_ratio", 0.4}, {"points", Json::array({{{"period_index", 0}, {"start_ratio", 0.0}, {"end_ratio", 0.4}, {"value", -1500}}})}}}}};
+        const Json point{{"period_index", 0}, {"start_ratio", 0.0}, {"end_ratio", 0.4}, {"value", -1500}};
+        a["charts"] = Json{{"margin", Json{{"zero_ratio", 0.4}, {"points", Json::array({point})}}}};
       }
       return a;
     };
@@ -229,7 +230,7 @@ TEST_F(MarginScreenCases, BillsGrowByFiveAndBackStepsThroughTheViews) {
   EXPECT_EQ(s.title(), "Bill margin");
   EXPECT_EQ(lineOf(s, "bill-number")->label, "S-11");
   EXPECT_EQ(lineOf(s, "bill-cost")->label, "Less: bill-date cost");
-  EXPECT_EQ(lineOf(s, "part-0")->detail, "Issued out · 10 Nos · Cost rate 80.00");
+  EXPECT_EQ(lineOf(s, "part-0")->detail, "Issued out · 10 Nos · Cost rate ₹80.00");
   EXPECT_TRUE(s.stepBack());
   EXPECT_EQ(s.view(), View::Bills);
   EXPECT_TRUE(s.stepBack());
@@ -253,17 +254,20 @@ TEST_F(MarginScreenCases, AVoucherOpensOnceAndNotAfterANewerLoad) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return settled(s); }, 5000));
   s.act(u"show:bills"_s);
   s.act(u"bill:2"_s);
+  rpc.hold = true;
+  const int first = int(rpc.calls.size());
   s.act(u"voucher:v-02"_s);
   s.act(u"voucher:v-02"_s);  // a double tap
   EXPECT_TRUE(s.opening());
   EXPECT_EQ(lineOf(s, "open-original")->label, "Opening voucher…");
+  EXPECT_FALSE(lineOf(s, "open-original")->enabled);
+  rpc.released = {first};
   ASSERT_TRUE(QTest::qWaitFor([&] { return !s.opening(); }, 5000));
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], "v-02");
   EXPECT_EQ(std::count_if(rpc.calls.begin(), rpc.calls.end(), [](const auto& c) { return c.first == "getFinalTradedMarginVoucher"; }), 1);
 
   // The admission lands after a new period: nothing opens.
-  rpc.hold = true;
   const int admission = int(rpc.calls.size());
   s.act(u"voucher:v-03"_s);
   FinalDateSelection next;

@@ -11,6 +11,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class TradedMarginApi;
+
 struct CustomerTradedMarginAsk {
   QString companyGuid;
   std::optional<QString> customerGuid;
@@ -31,11 +33,25 @@ class CustomerTradedMarginApi {
   // Without a route the cloud client carries the call.
   explicit CustomerTradedMarginApi(CallRoutePtr rpc = nullptr) : rpc_(std::move(rpc)) {}
 
+  static inline const QString kVoucherCallName = QStringLiteral("getFinalCustomerTradedMarginVoucher");
+
   QCoro::Task<Json> read(CustomerTradedMarginAsk ask) const;
   // FormatError "Margin selection does not match." for a reply that is not the answer asked for.
   static void validate(const Json& reply, const CustomerTradedMarginAsk& ask);
   // The questions whose answers are a ranked list.
   static bool isRanking(const QString& questionId);
+  // The two-period questions, answered with `previous_summary` and `current_summary`.
+  static bool isComparison(const QString& questionId);
+
+  // Admits one bill's voucher before it opens; FormatError "Voucher selection does not match.".
+  static Json voucherRequest(const QString& companyGuid, const std::optional<QString>& customerGuid, const QString& fromDate,
+                             const QString& itemGuid, const QString& toDate, const QString& voucherGuid);
+  static void validateVoucher(const Json& reply, const Json& request);
+  QCoro::Task<void> admitVoucher(QString companyGuid, std::optional<QString> customerGuid, QString fromDate, QString itemGuid,
+                                 QString toDate, QString voucherGuid) const;
+  // The item reader over the same call, for the item choices and a voucher's detail.
+  TradedMarginApi shared() const;
+  const CallRoutePtr& rpc() const { return rpc_; }
 
  private:
   CallRoutePtr rpc_;
