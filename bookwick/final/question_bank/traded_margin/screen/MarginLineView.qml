@@ -14,8 +14,10 @@ Item {
     property var line
     property var ctx
     property var selection
+    property var comparison: ({})
     signal acted(string action)
     signal periodChosen(var period)
+    signal comparisonChosen(var period)
     signal periodControl(var control)
     readonly property string role: line.role
     // Pairs stack when 14-point text is drawn larger than 21 points.
@@ -54,6 +56,95 @@ Item {
         T { visible: root.role === "caption"; width: parent.width; role: "caption"; tint: OnbPalette.muted; text: root.line.label }
         T { visible: root.role === "heading"; width: parent.width; role: "reportSection"; text: root.line.label; topPadding: 6 }
         T { visible: root.role === "note"; width: parent.width; role: "reportBody"; tint: OnbPalette.reportSupport; text: root.line.label }
+        // A list entry's name: tappable in the accent colour when it opens something.
+        Item {
+            visible: root.role === "rowName" || root.role === "tile"
+            width: parent.width
+            height: visible ? Math.max(root.role === "tile" ? 48 : 0, nameText.height + (root.role === "tile" ? 16 : 0)) : 0
+            activeFocusOnTab: visible && root.line.action !== ""
+            Accessible.role: Accessible.Button
+            Accessible.name: root.line.label
+            Keys.onReturnPressed: root.acted(root.line.action)
+            T {
+                id: nameText
+                y: root.role === "tile" ? 8 : 0
+                width: parent.width - (root.role === "tile" ? 24 : 0)
+                role: "reportName"
+                tint: root.line.action !== "" ? OnbPalette.accent : OnbPalette.ink
+                text: root.line.label
+            }
+            T { visible: root.role === "tile"; x: parent.width - 16; y: 8; tint: OnbPalette.muted; text: "›" }
+            Rectangle {
+                visible: parent.activeFocus
+                anchors.fill: parent; color: "transparent"; border.width: 2; border.color: OnbPalette.accent; radius: 4
+            }
+            Tap { enabled: root.line.action !== "" }
+        }
+        // One hero figure: its label, the figure, the exact amount.
+        Column {
+            visible: root.role === "hero"
+            width: parent.width
+            spacing: 2
+            T { width: parent.width; role: "reportKicker"; tint: OnbPalette.muted; text: root.line.label }
+            StyledText {
+                objectName: "marginHero"
+                width: parent.width
+                context: root.ctx
+                role: "reportHero"
+                size: root.heroSize
+                tint: OnbPalette.ink
+                wrapMode: Text.Wrap
+                text: root.line.value
+            }
+            T { width: parent.width; role: "reportExact"; tint: OnbPalette.muted; text: root.line.detail }
+        }
+        Loader {
+            active: root.role === "comparePeriod"
+            visible: active
+            width: parent.width
+            sourceComponent: FinalComparisonDateControl {
+                objectName: "traded-margin-compare-control"
+                width: body.width
+                compare: true
+                selection: root.selection
+                comparison: root.comparison
+                onMainChosen: (period) => root.periodChosen(period)
+                onComparisonChosen: (period) => root.comparisonChosen(period)
+                Component.onCompleted: root.periodControl(controlState)
+            }
+        }
+        // A wrapping row of pills (dimension, limit, series).
+        Flow {
+            visible: root.role === "choices"
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: root.role === "choices" ? root.line.choices : []
+                Rectangle {
+                    required property int index
+                    required property string modelData
+                    readonly property bool selected: index === root.line.chosen
+                    objectName: root.line.lineKey + "-" + index
+                    width: choiceText.implicitWidth + 28
+                    height: Math.max(40, choiceText.implicitHeight + 14)
+                    radius: height / 2
+                    color: selected ? OnbPalette.selectedFill : "transparent"
+                    border.color: selected ? OnbPalette.accent : OnbPalette.border
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData
+                    Keys.onReturnPressed: root.acted(root.line.choiceActions[index])
+                    T { id: choiceText; anchors.centerIn: parent; wrapMode: Text.NoWrap; role: "reportAction"
+                        tint: parent.selected ? OnbPalette.selectedInk : OnbPalette.ink; text: modelData }
+                    Rectangle {
+                        visible: parent.activeFocus
+                        anchors.fill: parent; anchors.margins: -3; radius: parent.radius + 3
+                        color: "transparent"; border.width: 2; border.color: OnbPalette.accent
+                    }
+                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.acted(root.line.choiceActions[index]) }
+                }
+            }
+        }
 
         Loader {
             active: root.role === "period"
@@ -207,7 +298,7 @@ Item {
                 x: 12; y: 10
                 width: parent.width - 24
                 spacing: 6
-                T { width: parent.width; role: "rowName"; tint: OnbPalette.accent; text: root.line.label }
+                T { width: parent.width; role: "reportName"; tint: OnbPalette.accent; text: root.line.label }
                 T { width: parent.width; role: "caption"; tint: OnbPalette.reportSupport; text: root.line.detail }
                 Flow {
                     width: parent.width

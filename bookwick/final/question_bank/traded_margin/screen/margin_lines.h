@@ -4,7 +4,9 @@
 // split, a bill block, a month bar, an action ...). Texts are worded in C++; `action` names what a tap does.
 #include "kits/base/keyed_list_model.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 struct MarginLine {
   QString key;
@@ -22,9 +24,26 @@ struct MarginLine {
   bool enabled = true;
   bool negative = false;                     // a month bar in the expense colour
   double start = 0, end = 0, zero = 0;       // fractions of the width: bar ends, zero line; the split's two parts
+  QStringList choices;                       // a pill row's labels
+  QStringList choiceActions;                 // and what each does
+  int chosen = -1;                           // the selected pill
   bool operator==(const MarginLine&) const = default;
 };
 
 namespace margin_lines {
 KeyedListModel<MarginLine>* makeModel(QObject* parent);
+
+// The shared small views, as lines.
+MarginLine make(QString key, QString role, QString label = {}, QString value = {});
+MarginLine note(QString key, QString text);
+MarginLine heading(QString key, QString text);
+MarginLine row(QString key, QString label, QString value, QString detail = {}, bool total = false);
+MarginLine action(QString key, QString label, QString act, bool enabled = true);
+MarginLine divider(QString key);
+// A one-figure hero: the label, the figure, the line under it.
+MarginLine hero(QString key, QString label, QString figure, QString detail);
+// A collapsed or open section header; `open` is its first state, flipped by the user's taps on `toggled`.
+MarginLine section(QString key, QString title, bool open, const QSet<QString>& toggled);
+// A wrapping row of pills, the one at `chosen` selected.
+MarginLine pills(QString key, QStringList labels, QStringList actions, int chosen);
 }  // namespace margin_lines

@@ -8,4 +8,7 @@
 void registerTradedMarginScreens() {
   ScreenRegistry::registerScreen(ScreenIds::tradedMargin, QUrl(QStringLiteral("qrc:/Velmora/Final/TradedMargin/TradedMarginScreen.qml")),
                                  QStringLiteral("Traded-item margin"));
+  ScreenRegistry::registerScreen(ScreenIds::customerTradedMargin,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/TradedMargin/CustomerTradedMarginScreen.qml")),
+                                 QStringLiteral("Traded margin"));
 }
