@@ -107,7 +107,6 @@ const QStringList kNotBuiltPages = {
       "businessQuestionBank",
       "companySwitcher",
       "customerSalesQuestion",
-      "customerTradedMargin",
       "gstPhoneHome",
       "lowStock", "metricDetail",
       "monthlyProfitDetail",

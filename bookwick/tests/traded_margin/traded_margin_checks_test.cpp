@@ -126,6 +126,96 @@ TEST(TradedMarginChecks, ItemsReadTheStockMovementOverTheSameCall) {
   EXPECT_THROW(run(TradedMarginApi(rpc.route()).items(u"c1"_s, u"20240401"_s, u"20240430"_s)), FormatError);
 }
 
+// The customer-wise call: the echoes, and a shape per kind of question.
+TEST(TradedMarginChecks, CustomerReplyShapesAndEchoes) {
+  const auto ask = [](const char* id) {
+    CustomerTradedMarginAsk a;
+    a.companyGuid = u"c1"_s;
+    a.fromDate = u"20240401"_s;
+    a.toDate = u"20240630"_s;
+    a.questionId = QString::fromLatin1(id);
+    return a;
+  };
+  const auto base = [](const char* id) {
+    return Json{{"company_guid", "c1"}, {"question_id", id}, {"from_date", "20240401"}, {"to_date", "20240630"}};
+  };
+  const auto with = [](Json r, const Json& extra) {
+    for (auto it = extra.begin(); it != extra.end(); ++it) r[it.key()] = it.value();
+    return r;
+  };
+  const Json sel{{"company_guid", "c1"}, {"from_date", "20240401"}, {"to_date", "20240630"}, {"item_guid", "i1"}};
+  const Json row{{"item_guid", "i1"}, {"margin", 5}, {"selection", sel}};
+  const Json rowAsReal{{"item_guid", "i1"}, {"margin", 5.0}, {"selection", sel}};  // equal by value
+  const Json other{{"item_guid", "i1"}, {"margin", 6}, {"selection", sel}};
+  const auto groups = [&](Json groupRows, Json label = "High sales", Json id = "high_sales_low_margin", Json dimension = "items") {
+    return Json{{"summary", Json::object()}, {"rows", Json::array({row})}, {"dimension", dimension}, {"state", "available"},
+                {"groups", Json::array({{{"id", id}, {"label", label}, {"rows", groupRows}}})}};
+  };
+  const Json billSel{{"company_guid", "c1"}, {"from_date", "20240401"}, {"to_date", "20240630"}, {"voucher_guid", "v1"}, {"item_guid", "i1"}};
+  const struct {
+    const char* id;
+    Json extra;
+    bool accepted;
+  } cases[] = {
+      {"stock.margin_monthly_trend", {{"selected", Json::object()}, {"periods", Json::array()}, {"charts", Json::object()}}, true},
+      {"stock.margin_monthly_trend", {{"summary", Json::object()}}, false},
+      {"stock.margin_reconciliation", {{"rows", Json::array()}}, true},
+      {"stock.margin_reconciliation", {{"summary", Json::object()}}, false},
+      {"stock.margin_quantity_change", {{"previous_summary", Json::object()}, {"current_summary", Json::object()}}, true},
+      {"stock.margin_quantity_change", {{"previous_summary", Json::object()}}, false},
+      {"stock.margin_highest_rate", {{"summary", Json::object()}, {"rows", Json::array()}}, true},
+      {"stock.margin_highest_rate", {{"summary", Json::object()}}, false},
+      {"stock.traded_margin_total", {{"summary", Json::object()}}, true},  // outside every list: a summary only
+      {"stock.traded_margin_total", {{"rows", Json::array()}}, false},
+      {"stock.margin_sales_rate_groups",
+       {{"summary", Json::object()}, {"rows", Json::array()}, {"groups", Json::array()}, {"dimension", "customers"}, {"state", "available"}}, true},
+      {"stock.margin_sales_rate_groups", groups(Json::array({rowAsReal})), true},
+      {"stock.margin_sales_rate_groups", groups(Json::array({other})), false},       // a group row equal to no top row
+      {"stock.margin_sales_rate_groups", groups(Json::array({row}), 3), false},       // a number label
+      {"stock.margin_sales_rate_groups", groups(Json::array({row}), "X", "fourth"), false},
+      {"stock.margin_sales_rate_groups", groups(Json::array({row}), "X", "other", "bills"), false},  // bills check voucher and item
+      {"stock.margin_sales_rate_groups",
+       {{"summary", Json::object()}, {"dimension", "bills"}, {"state", "available"}, {"groups", Json::array()},
+        {"rows", Json::array({{{"voucher_guid", "v1"}, {"item_guid", "i1"}, {"selection", billSel}}})}}, true},
+      {"stock.margin_sales_rate_groups",
+       {{"summary", Json::object()}, {"dimension", "bills"}, {"state", "available"}, {"groups", Json::array()},
+        {"rows", Json::array({{{"voucher_guid", "v1"}, {"item_guid", "i2"}, {"selection", billSel}}})}}, false},
+      {"stock.margin_sales_rate_groups", with(groups(Json::array()), {{"state", "pending"}}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + c.extra.dump());
+    const CustomerTradedMarginAsk a = ask(c.id);
+    const Json reply = with(base(c.id), c.extra);
+    if (c.accepted) EXPECT_NO_THROW(CustomerTradedMarginApi::validate(reply, a));
+    else EXPECT_THROW(CustomerTradedMarginApi::validate(reply, a), FormatError);
+  }
+  // A customer echoed when none was asked, missing when one was; a limit not echoed; a dimension echoed otherwise.
+  const Json total = with(base("stock.traded_margin_total"), {{"summary", Json::object()}});
+  EXPECT_THROW(CustomerTradedMarginApi::validate(with(total, {{"customer_guid", "k1"}}), ask("stock.traded_margin_total")), FormatError);
+  CustomerTradedMarginAsk customer = ask("stock.traded_margin_total");
+  customer.customerGuid = u"k1"_s;
+  EXPECT_THROW(CustomerTradedMarginApi::validate(total, customer), FormatError);
+  EXPECT_NO_THROW(CustomerTradedMarginApi::validate(with(total, {{"customer_guid", "k1"}}), customer));
+  CustomerTradedMarginAsk limited = ask("stock.margin_concentration");
+  limited.limit = 3;
+  limited.dimension = u"items"_s;
+  const Json ranked = with(base("stock.margin_concentration"), {{"summary", Json::object()}, {"rows", Json::array()}, {"dimension", "items"}});
+  EXPECT_NO_THROW(CustomerTradedMarginApi::validate(ranked, limited));
+  EXPECT_THROW(CustomerTradedMarginApi::validate(with(ranked, {{"dimension", "bills"}}), limited), FormatError);
+  // Keys left out when absent, in order.
+  EXPECT_EQ(limited.request().dump(),
+            R"({"companyGuid":"c1","questionId":"stock.margin_concentration","fromDate":"20240401","toDate":"20240630","dimension":"items","limit":3})");
+  // The voucher admission: its request, and its refusals.
+  const Json request = CustomerTradedMarginApi::voucherRequest(u"c1"_s, std::nullopt, u"20240401"_s, u"i1"_s, u"20240630"_s, u"v1"_s);
+  EXPECT_EQ(request.dump(), R"({"questionId":"stock.customer_traded_margin_bills","companyGuid":"c1","itemGuid":"i1","voucherGuid":"v1","fromDate":"20240401","toDate":"20240630"})");
+  const Json admitted{{"company_guid", "c1"}, {"item_guid", "i1"}, {"from_date", "20240401"}, {"to_date", "20240630"},
+                      {"voucher", {{"company_guid", "c1"}, {"voucher_guid", "v1"}}}};
+  EXPECT_NO_THROW(CustomerTradedMarginApi::validateVoucher(admitted, request));
+  for (const Json& bad : {with(admitted, {{"voucher", nullptr}}), with(admitted, {{"voucher", {{"company_guid", "c1"}, {"voucher_guid", "v2"}}}}),
+                          with(admitted, {{"customer_guid", "k1"}})})
+    EXPECT_THROW(CustomerTradedMarginApi::validateVoucher(bad, request), FormatError) << bad.dump();
+}
+
 TEST(MarginTexts, ReadingRules) {
   namespace mt = margin_texts;
   const struct {

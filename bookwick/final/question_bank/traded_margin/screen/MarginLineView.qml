@@ -3,6 +3,7 @@ import QtQuick.Window
 import Velmora
 import Velmora.Report
 import Velmora.Final.Shared
+import Velmora.Final.TradedMargin
 
 // One line of a margin view, drawn by its role (worded and decided in C++): the identity, headings, the
 // period control, the two summaries, label and value rows, notes, expandable tiles and sections, the sales
@@ -350,6 +351,87 @@ Item {
                 color: "transparent"; border.width: 2; border.color: OnbPalette.accent
             }
             Tap {}
+        }
+
+        // A trend chart: its title, its scale, then the strip of months (opening at its right end when it
+        // overflows, with the hint under it).
+        Column {
+            id: chartBlock
+            visible: root.role === "chart"
+            width: parent.width
+            spacing: 12
+            readonly property int periods: root.role === "chart" ? root.line.columns.length : 0
+            readonly property real columnWidth: canvas.columnWidthFor(width, Math.max(1, periods), AppTypography.scale)
+            readonly property bool overflowing: canvas.overflowsFor(width, periods, AppTypography.scale)
+            T { width: parent.width; role: "reportSection"; text: root.line.label }
+            T { width: parent.width; role: "reportChart"; tint: OnbPalette.reportSupport; text: root.line.detail }
+            Flickable {
+                id: strip
+                objectName: root.line.lineKey + "-strip"
+                width: parent.width
+                height: columnsRow.height
+                contentWidth: columnsRow.width
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                interactive: chartBlock.overflowing
+                contentX: chartBlock.overflowing ? Math.max(0, contentWidth - width) : 0
+                Item {
+                    width: columnsRow.width
+                    height: columnsRow.height
+                    MarginTrendCanvas {
+                        id: canvas
+                        width: columnsRow.width
+                        height: 180
+                        bars: root.line.value === "bars"
+                        columns: root.role === "chart" ? root.line.columns : []
+                        zero: root.line.total ? root.line.zero : undefined
+                        gridColor: OnbPalette.border
+                        lineColor: OnbPalette.muted
+                        cardColor: OnbPalette.card
+                        incomeColor: OnbPalette.base(0)
+                        expenseColor: OnbPalette.base(1)
+                    }
+                    Row {
+                        id: columnsRow
+                        Repeater {
+                            model: root.role === "chart" ? root.line.columns : []
+                            Item {
+                                required property var modelData
+                                required property int index
+                                objectName: root.line.lineKey + "-month-" + index
+                                width: chartBlock.columnWidth
+                                height: 180 + monthText.height + 12
+                                Accessible.role: Accessible.Button
+                                Accessible.name: modelData.accessible
+                                activeFocusOnTab: true
+                                Keys.onReturnPressed: root.acted(modelData.action)
+                                StyledText {
+                                    id: monthText
+                                    y: 184
+                                    width: parent.width
+                                    horizontalAlignment: Text.AlignHCenter
+                                    role: "chartMeta"; context: root.ctx; tint: OnbPalette.reportSupport
+                                    wrapMode: Text.Wrap
+                                    text: modelData.label + (modelData.notes !== "" ? "\n" + modelData.notes : "")
+                                }
+                                Rectangle {
+                                    visible: parent.activeFocus
+                                    anchors.fill: parent; color: "transparent"; border.width: 2; border.color: OnbPalette.accent; radius: 4
+                                }
+                                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.acted(modelData.action) }
+                            }
+                        }
+                    }
+                }
+            }
+            T {
+                objectName: root.line.lineKey + "-swipe"
+                visible: chartBlock.overflowing
+                width: parent.width
+                role: "reportChart"; tint: OnbPalette.reportSupport
+                text: "Swipe to see earlier months →"
+            }
         }
 
         // A month's bar between its two ratios, with the zero line.

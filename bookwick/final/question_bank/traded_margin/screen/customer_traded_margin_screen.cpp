@@ -428,7 +428,8 @@ void CustomerTradedMarginScreenState::open(const QVariantMap& p) {
   o.companyName = p.value(u"companyName"_s).toString();
   o.fromDate = text({"fromDate", "fromYmd"}).value_or(QString());
   o.toDate = text({"toDate", "toYmd"}).value_or(QString());
-  o.questionId = p.value(u"questionId"_s).toString();
+  // Opened without a question (a door that names only the screen), it answers the company's total.
+  o.questionId = text({"questionId"}).value_or(u"stock.traded_margin_total"_s);
   o.customerGuid = text({"customerGuid", "ledgerGuid"});
   o.customerName = text({"customerName", "customer"});
   o.itemGuid = text({"itemGuid"});

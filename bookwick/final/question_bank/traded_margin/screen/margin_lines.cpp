@@ -28,7 +28,8 @@ KeyedListModel<MarginLine>* makeModel(QObject* parent) {
                                          {"zero", &MarginLine::zero},
                                          {"choices", &MarginLine::choices},
                                          {"choiceActions", &MarginLine::choiceActions},
-                                         {"chosen", &MarginLine::chosen}},
+                                         {"chosen", &MarginLine::chosen},
+                                         {"columns", &MarginLine::columns}},
                                         [](const MarginLine& l) { return l.key; }, parent);
 }
 

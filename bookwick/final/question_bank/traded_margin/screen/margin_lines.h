@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 struct MarginLine {
   QString key;
@@ -27,6 +28,7 @@ struct MarginLine {
   QStringList choices;                       // a pill row's labels
   QStringList choiceActions;                 // and what each does
   int chosen = -1;                           // the selected pill
+  QVariantList columns;                      // a chart's months: label, notes, start, end, value, present, action, accessible
   bool operator==(const MarginLine&) const = default;
 };
 

@@ -1,6 +1,7 @@
 #include "final/question_bank/traded_margin/screen/traded_margin_family_sections.h"
 
 #include "core/reply_check.h"
+#include "final/question_bank/traded_margin/screen/item_margin_trend_chart.h"
 #include "final/question_bank/traded_margin/screen/margin_texts.h"
 #include "kits/report/onb_fmt.h"
 #include "utils/audit_number_formatter.h"
@@ -49,24 +50,35 @@ std::vector<MarginLine> monthly(const Inputs& in) {
                u"Selected period · "_s + window(in.from, in.to));
   out.push_back(pills(u"series"_s, {u"Gross profit ₹"_s, u"Margin %"_s}, {u"series:money"_s, u"series:percent"_s}, in.percent ? 1 : 0));
   if (months.size() >= 2) {
-    // The graph's columns: one bar per month, from the chart's points.
+    // The bar graph: its header, scale and one column per month.
+    const std::vector<margin_chart::Mark> marks = margin_chart::marks(at(chart, "points"), months.size());
+    const auto valueText = [&](const Json& v) { return in.percent ? mt::percent(v) : mt::compact(v); };
+    MarginLine c = make(u"chart"_s, u"chart"_s, in.percent ? u"Margin on sales · %"_s : u"Gross profit · ₹"_s);
+    c.value = u"bars"_s;
+    c.detail = u"Scale: "_s + valueText(at(chart, "min_value")) + u" to "_s + valueText(at(chart, "max_value"));
+    const auto zero = margin_chart::zeroRatio(chart);
+    c.total = zero.has_value();
+    c.zero = zero.value_or(0);
     const Json points = mt::rows(at(chart, "points"));
     for (size_t i = 0; i < months.size(); ++i) {
-      const Json* point = nullptr;
-      for (const Json& p : points)
-        if (mt::number(at(p, "period_index")) == std::optional<double>(double(i))) point = &p;
-      const auto start = point ? mt::number(at(*point, "start_ratio")) : std::nullopt;
-      const auto end = point ? mt::number(at(*point, "end_ratio")) : std::nullopt;
-      const auto zero = mt::number(at(chart, "zero_ratio"));
-      if (!start || !end || !zero) continue;
-      MarginLine bar = make(u"graph-"_s + n(i), u"bar"_s, in.percent ? mt::percent(at(*point, "value")) : mt::money(at(*point, "value")));
-      bar.start = std::clamp(std::min(*start, *end), 0.0, 1.0);
-      bar.end = std::clamp(std::max(*start, *end), 0.0, 1.0);
-      bar.zero = std::clamp(*zero, 0.0, 1.0);
-      bar.negative = mt::number(at(*point, "value")).value_or(0) < 0;
-      bar.action = u"month:"_s + n(i);
-      out.push_back(bar);
+      const Json& m = months[i];
+      const bool nil = nilMonth(m);
+      QStringList notes;
+      if (nil) notes << nilLabel(m);
+      if (marks[i].present || nil) {
+        if (marks[i].value == std::optional<double>(0.0)) notes << (in.percent ? u"0%"_s : u"₹0"_s);
+      } else {
+        notes << u"Unavailable"_s;
+      }
+      if (at(m, "partial_period") == Json(true)) notes << u"Partial"_s;
+      const Json* p = nullptr;
+      for (const Json& q : points)
+        if (mt::number(at(q, "period_index")) == std::optional<double>(double(i))) p = &q;
+      const QString accessible = OnbFmt::date(mt::text(at(m, "from_date"))) + u" to "_s + OnbFmt::date(mt::text(at(m, "to_date"))) + u", "_s +
+                                 (p && !at(*p, "value").is_null() ? valueText(at(*p, "value")) : u"Unavailable"_s);
+      c.columns.push_back(margin_chart::column(m, marks[i], false, notes.join(u'\n'), u"month:"_s + n(i), accessible));
     }
+    out.push_back(c);
   }
   out.push_back(note(u"chart-info"_s, mt::text(at(chart, "info"))));
   for (size_t i = 0; i < months.size(); ++i) {

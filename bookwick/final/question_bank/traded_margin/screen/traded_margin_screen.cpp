@@ -2,6 +2,7 @@
 
 #include "core/reply_check.h"
 #include "final/question_bank/question_bank_screen_ids.h"
+#include "final/question_bank/traded_margin/screen/item_margin_trend_chart.h"
 #include "final/question_bank/traded_margin/screen/margin_texts.h"
 #include "kits/base/message_helper.h"
 #include "kits/base/navigator.h"
@@ -373,6 +374,32 @@ std::vector<MarginLine> trend(const Inputs& in) {
   if (months.empty()) {
     out.push_back(note(u"no-months"_s, u"No monthly margin is available in this period."_s));
     return out;
+  }
+  {
+    // The line chart: its header, scale and one column per month.
+    const std::vector<margin_chart::Mark> marks = margin_chart::marks(at(chart, "points"), months.size());
+    const auto valueText = [&](const Json& v) { return in.showPercent ? mt::percent(v) : trendMoney(v); };
+    MarginLine c = make(u"chart"_s, u"chart"_s, in.showPercent ? u"Margin on sales · %"_s : u"Gross profit · ₹"_s);
+    c.value = u"line"_s;
+    c.detail = u"Scale: "_s + valueText(at(chart, "min_value")) + u" to "_s + valueText(at(chart, "max_value"));
+    const auto zero = margin_chart::zeroRatio(chart);
+    c.total = zero.has_value();
+    c.zero = zero.value_or(0);
+    for (size_t i = 0; i < months.size(); ++i) {
+      const Json& m = months[i];
+      const bool drawn = marks[i].value && marks[i].end;
+      QStringList notes;
+      if (mt::nonPositiveSales(m)) notes << mt::salesBasisLabel(m);
+      else if (!drawn) notes << u"Unavailable"_s;
+      if (at(m, "partial_period") == Json(true)) notes << u"Partial"_s;
+      const Json* p = nullptr;
+      for (const Json& q : points)
+        if (mt::number(at(q, "period_index")) == std::optional<double>(double(i))) p = &q;
+      const QString accessible = OnbFmt::date(mt::text(at(m, "from_date"))) + u" to "_s + OnbFmt::date(mt::text(at(m, "to_date"))) + u", "_s +
+                                 (drawn && p ? valueText(at(*p, "value")) : u"Unavailable"_s);
+      c.columns.push_back(margin_chart::column(m, marks[i], true, notes.join(u'\n'), u"month:"_s + QString::number(i), accessible));
+    }
+    out.push_back(c);
   }
   out.push_back(note(u"tap-month"_s, u"Tap a month for sales, cost and bill-wise margin."_s));
   out.push_back(explanation(u"read-graph"_s, u"How to read this graph"_s, mt::text(at(chart, "info")), in.toggled));
