@@ -7,6 +7,7 @@
 #include "core/service_code_error.h"
 #include "final/question_bank/final_question_route.h"
 #include "final/question_bank/question_bank_screen_ids.h"
+#include "final/question_bank/traded_margin/screen/customer_traded_margin_screen.h"
 #include "final/question_bank/traded_margin/screen/margin_texts.h"
 #include "final/question_bank/traded_margin/screen/traded_margin_screen.h"
 #include "final/question_bank/traded_margin/screen/traded_margin_screens.h"
@@ -124,6 +125,16 @@ TEST_F(TradedMarginBooks, TradedMarginMatchesBooks) {
   for (const Json& c : customers["customers"]) sum += moneyPaise(c["margin"]);
   EXPECT_EQ(sum, moneyPaise(customers["summary"]["margin"]));
 
+  // The bill-wise answer of the item: every bill line, adding up to the item's net sales.
+  ask.questionId = QStringLiteral("stock.customer_traded_margin_bills");
+  ask.itemGuid = qs(item.guid);
+  const Json itemBills = run(CustomerTradedMarginApi(route).read(ask));
+  EXPECT_EQ(itemBills["answer_field"], "bills");
+  sb::Paise billSum = 0;
+  for (const Json& bill : itemBills["bills"]) billSum += moneyPaise(bill["sales_value"]);
+  EXPECT_EQ(billSum, w.sales);
+  ask.itemGuid.reset();
+
   // Two quarters compared: each reads as its own window does.
   const Json q1 = run(api.read(company, QStringLiteral("20240401"), qs(item.guid), QStringLiteral("20240630")));
   const Json q2 = run(api.read(company, QStringLiteral("20240701"), qs(item.guid), QStringLiteral("20240930")));
@@ -154,6 +165,23 @@ TEST_F(TradedMarginBooks, TradedMarginMatchesBooks) {
   EXPECT_EQ(state.fromYmd(), qs(kFrom)) << "a question that named its period keeps it";
   EXPECT_EQ(line("summaries").detail, margin_texts::money(year["margin"]));
   EXPECT_EQ(line("total").detail, margin_texts::money(year["net_sales"]) + QStringLiteral(" · excluding GST"));
+
+  // The customer margin screen from the Question Bank: its customer list adds up to the company's total.
+  FinalQuestionListing::Details cd;
+  cd.destination = QStringLiteral("customer_traded_margin");
+  FinalQuestionOpen co{nullptr, nullptr, company, QStringLiteral("Sample"), qs(kFrom), qs(kTo),
+                       FinalQuestionListing(QStringLiteral("stock.customer_traded_margin"), QStringLiteral("Margin?"), QStringLiteral("stock"), QString(), cd)};
+  const FinalQuestionPage customerPage = finalQuestionPage(co);
+  ASSERT_EQ(customerPage.id, ScreenIds::customerTradedMargin);
+  EXPECT_TRUE(ScreenRegistry::viewFor(customerPage.id).has_value());
+  QVariantMap customerProps = customerPage.properties;
+  customerProps.insert(QStringLiteral("call"), QVariant::fromValue(route));
+  CustomerTradedMarginScreenState customerState;
+  customerState.open(customerProps);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return customerState.page() == CustomerTradedMarginScreenState::Page::Answer; }, 20000));
+  EXPECT_EQ(customerState.title(), "Choose a customer");
+  ASSERT_TRUE(customerState.reply().has_value());
+  EXPECT_EQ((*customerState.reply())["customers"].size(), customers["customers"].size());
 
   // A reader of another workspace is refused.
   session.accountId = QStringLiteral("ws-2");

@@ -951,11 +951,13 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
   const std::string customer = smr::textArg(request, "customerGuid", false), item = smr::textArg(request, "itemGuid", false);
   static const std::set<std::string> known{"stock.traded_margin_total",    "stock.traded_margin_items",
                                            "stock.traded_margin_customers", "stock.customer_traded_margin",
+                                           "stock.customer_traded_margin_items", "stock.customer_traded_margin_bills",
                                            "stock.traded_item_customer_margin", "stock.margin_monthly_trend",
                                            "stock.margin_highest_profit",  "stock.margin_lowest_profit",
                                            "stock.margin_losses"};
   if (!known.count(id)) throw IngestRefusalError(400, "unknown_question", "No traded-margin question " + id + " is answered here.");
-  if (id == "stock.customer_traded_margin" && customer.empty()) smr::bad("customerGuid is required");
+  if ((id == "stock.customer_traded_margin" || id == "stock.customer_traded_margin_items") && customer.empty())
+    smr::bad("customerGuid is required");
   if (id == "stock.traded_item_customer_margin" && item.empty()) smr::bad("itemGuid is required");
 
   const std::vector<smr::Line> lines = smr::marginLines(conn, company, from, to, item, customer);
@@ -996,13 +998,19 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
   // The lines of items without a cost rate: each costed at the item's last purchase on or before its bill
   // when there is one (an estimate, with that purchase named), else left uncosted. Both are the bills the
   // answer lists, in bill order.
-  const bool withBills = id == "stock.traded_margin_total" || id == "stock.customer_traded_margin" ||
+  const bool allBills = id == "stock.customer_traded_margin_bills";
+  const bool withBills = allBills || id == "stock.traded_margin_total" || id == "stock.customer_traded_margin" ||
                          id == "stock.traded_item_customer_margin";
   Json bills = Json::array();
+  const smr::Paise knownCost = total.cost;  // before any estimate
   int estimated = 0;
-  if (withBills && total.uncosted > 0) {
+  if (withBills && (total.uncosted > 0 || allBills)) {
     std::set<std::string> rated;
-    for (const TextRow& r : textRows(conn, smr::kCostRatesSql, {company, to})) rated.insert(r[0].value_or(""));
+    std::map<std::string, smr::Decimal> rates;
+    for (const TextRow& r : textRows(conn, smr::kCostRatesSql, {company, to})) {
+      rated.insert(r[0].value_or(""));
+      if (const auto d = smr::decimalOf(r[1].value_or(""))) rates[r[0].value_or("")] = *d;
+    }
     struct Purchase {
       std::string day, number;
       smr::Paise value;
@@ -1015,8 +1023,17 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
     for (const TextRow& r : textRows(conn, smr::kBillLinesSql, {company, from, to, item, customer})) {
       const std::string itemKey = r[4].value_or(""), day = r[2].value_or("");
       const std::optional<smr::Decimal> q = smr::decimalOf(r[8].value_or(""));
-      if (rated.count(itemKey) && q) continue;
       const smr::Paise sign = smr::paiseOf(r[6]), value = smr::paiseOf(r[7]);
+      if (rated.count(itemKey) && q) {
+        if (!allBills) continue;
+        // A costed line: at the item's rate, as the totals cost it.
+        const smr::Paise cost = smr::costOf(*q, rates.at(itemKey));
+        bills.push_back(Json{{"item_guid", itemKey}, {"voucher_guid", r[0].value_or("")}, {"voucher_number", r[1].value_or("")},
+                             {"date", day}, {"party", r[3].value_or("")}, {"sales_value", smr::decimal(sign * value)},
+                             {"quantity", r[8].value_or("")}, {"is_estimated", false}, {"cost_value", smr::decimal(sign * cost)},
+                             {"margin", smr::decimal(sign * (value - cost))}, {"estimate_provenance", Json::array()}});
+        continue;
+      }
       const Purchase* last = nullptr;
       if (const auto it = purchases.find(itemKey); it != purchases.end())
         for (const Purchase& p : it->second)
@@ -1047,8 +1064,19 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
   }
   out["summary"] = total.summary();
   out["summary"]["estimated_cost_lines"] = estimated;
+  out["summary"]["known_cost"] = smr::decimal(knownCost);
+  out["summary"]["estimated_cost"] = smr::decimal(total.cost - knownCost);
+  {
+    std::set<std::string> sold;
+    for (const smr::Line& l : lines) sold.insert(l.item);
+    out["summary"]["sold_item_count"] = sold.size();
+  }
   if (withBills) out["bills"] = std::move(bills);
-  if (id == "stock.traded_margin_items" || id == "stock.traded_margin_total") out["items"] = smr::keyedRows(smr::byKey(lines, true), true);
+  if (id == "stock.traded_margin_items" || id == "stock.customer_traded_margin_items") out["answer_field"] = "items";
+  if (id == "stock.traded_margin_customers" || id == "stock.traded_item_customer_margin") out["answer_field"] = "customers";
+  if (allBills) out["answer_field"] = "bills";
+  if (id == "stock.traded_margin_items" || id == "stock.traded_margin_total" || id == "stock.customer_traded_margin_items" || allBills)
+    out["items"] = smr::keyedRows(smr::byKey(lines, true), true);
   if (id == "stock.traded_margin_total") out["customers"] = smr::keyedRows(smr::byKey(lines, false), false);
   if (id == "stock.traded_margin_customers" || id == "stock.traded_item_customer_margin")
     out["customers"] = smr::keyedRows(smr::byKey(lines, false), false);
