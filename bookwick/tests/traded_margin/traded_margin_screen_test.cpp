@@ -72,8 +72,9 @@ class MarginScreenCases : public ::testing::Test {
         Json periods = Json::array();
         for (int m = 0; m < months; ++m) {
           Json month = answerFor(p, 1);
-          month["from_date"] = m == 0 ? "20240401" : "20240501";
-          month["to_date"] = m == 0 ? "20240430" : "20240531";
+          const QDate first = QDate(2024, 4, 1).addMonths(m);
+          month["from_date"] = first.toString(u"yyyyMMdd"_s).toStdString();
+          month["to_date"] = first.addDays(first.daysInMonth() - 1).toString(u"yyyyMMdd"_s).toStdString();
           month["margin"] = m == 0 ? "-1500.00" : "2400.00";
           month["partial_period"] = m == 1;
           periods.push_back(month);
@@ -309,6 +310,17 @@ TEST_F(MarginScreenCases, TrendMonthsWithBarsNotesAndTheirMonthPage) {
   EXPECT_FALSE(lineOf(none, "monthly"));
 }
 
+QQuickItem* findIn(QQuickItem* under, const QString& name) {
+  QList<QQuickItem*> todo{under};
+  while (!todo.isEmpty()) {
+    QQuickItem* i = todo.takeFirst();
+    if (!i) continue;
+    if (i->objectName() == name) return i;
+    todo.append(i->childItems());
+  }
+  return nullptr;
+}
+
 TEST_F(MarginScreenCases, PagesDrawnAtEverySize) {
   registerTradedMarginScreens();
   const QUrl view(u"qrc:/Velmora/Final/TradedMargin/TradedMarginScreen.qml"_s);
@@ -321,6 +333,8 @@ TEST_F(MarginScreenCases, PagesDrawnAtEverySize) {
         const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
                                 .arg(dark ? u"dark"_s : u"light"_s);
         for (const bool trend : {false, true}) {
+          // Twelve months overflow a phone and open at their right end with the hint; three fit a desktop.
+          months = size.width() < 600 ? 12 : 3;
           QmlHarness h;
           const QVariantMap p{{u"companyGuid"_s, QString::fromLatin1(kCompany)}, {u"companyName"_s, u"Sahyadri Trading"_s},
                               {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240630"_s}, {u"itemGuid"_s, u"i-1"_s},
@@ -331,6 +345,9 @@ TEST_F(MarginScreenCases, PagesDrawnAtEverySize) {
           ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Answer; }));
           h.settleLayout();
           if (trend) {
+            QQuickItem* hint = findIn(h.window()->contentItem(), u"chart-swipe"_s);
+            ASSERT_TRUE(hint);
+            EXPECT_EQ(hint->isVisible(), size.width() < 600);
             h.savePng(u"margin_trend_"_s + tag);
           } else {
             state->act(u"toggle:how"_s);

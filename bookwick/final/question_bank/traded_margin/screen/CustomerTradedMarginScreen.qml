@@ -120,6 +120,7 @@ Rectangle {
             line: model
             ctx: screen.ctx
             selection: viewState.selection
+            chartColumns: viewState.chartColumns
             comparison: viewState.comparison
             onActed: (action) => viewState.act(action)
             onPeriodChosen: (period) => viewState.applyPeriod(period)

@@ -16,6 +16,7 @@ Item {
     property var ctx
     property var selection
     property var comparison: ({})
+    property var chartColumns: null
     signal acted(string action)
     signal periodChosen(var period)
     signal comparisonChosen(var period)
@@ -360,7 +361,7 @@ Item {
             visible: root.role === "chart"
             width: parent.width
             spacing: 12
-            readonly property int periods: root.role === "chart" ? root.line.columns.length : 0
+            readonly property int periods: root.role === "chart" && root.chartColumns ? root.chartColumns.count : 0
             readonly property real columnWidth: canvas.columnWidthFor(width, Math.max(1, periods), AppTypography.scale)
             readonly property bool overflowing: canvas.overflowsFor(width, periods, AppTypography.scale)
             T { width: parent.width; role: "reportSection"; text: root.line.label }
@@ -384,7 +385,7 @@ Item {
                         width: columnsRow.width
                         height: 180
                         bars: root.line.value === "bars"
-                        columns: root.role === "chart" ? root.line.columns : []
+                        columns: root.role === "chart" ? root.chartColumns : null
                         zero: root.line.total ? root.line.zero : undefined
                         gridColor: OnbPalette.border
                         lineColor: OnbPalette.muted
@@ -395,17 +396,20 @@ Item {
                     Row {
                         id: columnsRow
                         Repeater {
-                            model: root.role === "chart" ? root.line.columns : []
+                            model: root.role === "chart" ? root.chartColumns : null
                             Item {
-                                required property var modelData
+                                required property string label
+                                required property string notes
+                                required property string action
+                                required property string accessible
                                 required property int index
                                 objectName: root.line.lineKey + "-month-" + index
                                 width: chartBlock.columnWidth
                                 height: 180 + monthText.height + 12
                                 Accessible.role: Accessible.Button
-                                Accessible.name: modelData.accessible
+                                Accessible.name: accessible
                                 activeFocusOnTab: true
-                                Keys.onReturnPressed: root.acted(modelData.action)
+                                Keys.onReturnPressed: root.acted(action)
                                 StyledText {
                                     id: monthText
                                     y: 184
@@ -413,13 +417,13 @@ Item {
                                     horizontalAlignment: Text.AlignHCenter
                                     role: "chartMeta"; context: root.ctx; tint: OnbPalette.reportSupport
                                     wrapMode: Text.Wrap
-                                    text: modelData.label + (modelData.notes !== "" ? "\n" + modelData.notes : "")
+                                    text: label + (notes !== "" ? "\n" + notes : "")
                                 }
                                 Rectangle {
                                     visible: parent.activeFocus
                                     anchors.fill: parent; color: "transparent"; border.width: 2; border.color: OnbPalette.accent; radius: 4
                                 }
-                                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.acted(modelData.action) }
+                                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.acted(action) }
                             }
                         }
                     }

@@ -210,6 +210,7 @@ Rectangle {
             line: model
             ctx: screen.ctx
             selection: viewState.selection
+            chartColumns: viewState.chartColumns
             onActed: (action) => viewState.act(action)
             onPeriodChosen: (period) => viewState.applyPeriod(period)
             onPeriodControl: (control) => viewState.attachPeriodControl(control)

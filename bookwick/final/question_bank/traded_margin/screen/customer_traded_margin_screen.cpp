@@ -2,6 +2,7 @@
 
 #include "core/reply_check.h"
 #include "final/question_bank/question_bank_screen_ids.h"
+#include "final/question_bank/traded_margin/screen/item_margin_trend_chart.h"
 #include "final/question_bank/traded_margin/screen/margin_texts.h"
 #include "kits/base/message_helper.h"
 #include "kits/base/navigator.h"
@@ -407,7 +408,7 @@ std::vector<MarginLine> content(const Inputs& in) {
 namespace cm = customer_margin;
 
 CustomerTradedMarginScreenState::CustomerTradedMarginScreenState(QObject* parent)
-    : ScreenState(parent), lines_(margin_lines::makeModel(this)) {
+    : ScreenState(parent), lines_(margin_lines::makeModel(this)), chartColumns_(margin_chart::makeColumns(this)) {
   setLogPrefix(u"[CUSTOMER MARGIN] "_s);
   push_ = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
   opener_ = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
@@ -447,6 +448,7 @@ void CustomerTradedMarginScreenState::open(CustomerMarginOpen o) {
   companyName_ = std::move(o.companyName);
   from_ = std::move(o.fromDate);
   to_ = std::move(o.toDate);
+  mt::defaultPeriod(from_, to_);
   questionId_ = std::move(o.questionId);
   customerGuid_ = std::move(o.customerGuid);
   customerName_ = std::move(o.customerName);
@@ -821,5 +823,9 @@ QCoro::Task<void> CustomerTradedMarginScreenState::openVoucher(QString itemGuid,
 void CustomerTradedMarginScreenState::redraw() {
   if (page() != Page::Answer) lines_->setRows({});
   else lines_->setRows(cm::content(inputs()));
+  std::vector<ChartColumn> columns;
+  for (const MarginLine& l : lines_->rows())
+    if (l.role == u"chart"_s) columns = l.columns;
+  chartColumns_->setRows(std::move(columns));
   emit changed();
 }

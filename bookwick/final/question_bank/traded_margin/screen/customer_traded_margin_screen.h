@@ -77,6 +77,7 @@ class CustomerTradedMarginScreenState : public ScreenState {
   Q_PROPERTY(QVariantMap selection READ selection NOTIFY changed)
   Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* chartColumns READ chartColumns CONSTANT)
 
  public:
   using Push = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
@@ -106,6 +107,8 @@ class CustomerTradedMarginScreenState : public ScreenState {
   QVariantMap selection() const;
   QVariantMap comparison() const;
   KeyedListModelBase* lines() const { return lines_; }
+  // The months of the chart the view shows (none without one).
+  KeyedListModelBase* chartColumns() const { return chartColumns_; }
   const std::vector<MarginLine>& lineList() const { return lines_->rows(); }
   const std::optional<Json>& reply() const { return reply_; }
   QString fromYmd() const { return from_; }
@@ -152,4 +155,5 @@ class CustomerTradedMarginScreenState : public ScreenState {
   Push push_;
   VoucherOpener opener_;
   KeyedListModel<MarginLine>* lines_;
+  KeyedListModel<ChartColumn>* chartColumns_;
 };

@@ -86,18 +86,37 @@ std::optional<QRectF> zeroLine(std::optional<double> zero, double width) {
   return QRectF(0, bottom - 1, width, 1);
 }
 
-QVariantMap column(const Json& period, const Mark& mark, bool line, const QString& notes, const QString& action, const QString& accessible) {
-  const auto num = [](std::optional<double> v) { return v ? QVariant(*v) : QVariant(); };
+}  // namespace margin_chart
+
+namespace margin_chart {
+
+ChartColumn column(size_t index, const Json& period, const Mark& mark, bool line, const QString& notes, const QString& action,
+                   const QString& accessible) {
+  ChartColumn c;
+  c.key = QStringLiteral("month-") + QString::number(index);
+  c.label = chartMonthLabelOfYmd(margin_texts::text(json::member(period, "from_date")));
+  c.notes = notes;
+  c.action = action;
+  c.accessible = accessible;
+  c.present = mark.present;
   // The line shows a month's point only with a finite value; its end ratio is the point's height.
-  const std::optional<double> end = line && !mark.value ? std::nullopt : mark.end;
-  return {{QStringLiteral("label"), chartMonthLabelOfYmd(margin_texts::text(json::member(period, "from_date")))},
-          {QStringLiteral("notes"), notes},
-          {QStringLiteral("start"), num(mark.start)},
-          {QStringLiteral("end"), num(end)},
-          {QStringLiteral("value"), num(mark.value)},
-          {QStringLiteral("present"), mark.present},
-          {QStringLiteral("action"), action},
-          {QStringLiteral("accessible"), accessible}};
+  if (mark.start) c.start = *mark.start;
+  if (mark.end && (!line || mark.value)) c.end = *mark.end;
+  if (mark.value) c.value = *mark.value;
+  return c;
+}
+
+KeyedListModel<ChartColumn>* makeColumns(QObject* parent) {
+  return new KeyedListModel<ChartColumn>({{"columnKey", &ChartColumn::key},
+                                          {"label", &ChartColumn::label},
+                                          {"notes", &ChartColumn::notes},
+                                          {"action", &ChartColumn::action},
+                                          {"accessible", &ChartColumn::accessible},
+                                          {"start", &ChartColumn::start},
+                                          {"end", &ChartColumn::end},
+                                          {"value", &ChartColumn::value},
+                                          {"present", &ChartColumn::present}},
+                                         [](const ChartColumn& c) { return c.key; }, parent);
 }
 
 }  // namespace margin_chart
@@ -115,25 +134,39 @@ void MarginTrendCanvas::setBars(bool b) {
   emit shapeChanged();
 }
 
-void MarginTrendCanvas::setColumns(const QVariantList& c) {
+void MarginTrendCanvas::setColumns(KeyedListModelBase* c) {
   if (c == columns_) return;
+  if (columns_) disconnect(columns_, nullptr, this, nullptr);
   columns_ = c;
-  marks_.clear();
-  for (const QVariant& v : c) {
-    const QVariantMap m = v.toMap();
-    const auto number = [&](const char* key) -> std::optional<double> {
-      const QVariant x = m.value(QString::fromLatin1(key));
-      bool ok = false;
-      const double d = x.toDouble(&ok);
-      return x.isValid() && !x.isNull() && ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-    };
-    mc::Mark mark;
-    mark.present = m.value(QStringLiteral("present")).toBool();
-    mark.start = number("start");
-    mark.end = number("end");
-    mark.value = number("value");
-    marks_.push_back(mark);
+  if (c) {
+    connect(c, &QAbstractItemModel::modelReset, this, &MarginTrendCanvas::readColumns);
+    connect(c, &QAbstractItemModel::layoutChanged, this, &MarginTrendCanvas::readColumns);
+    connect(c, &QAbstractItemModel::dataChanged, this, &MarginTrendCanvas::readColumns);
+    connect(c, &QAbstractItemModel::rowsInserted, this, &MarginTrendCanvas::readColumns);
+    connect(c, &QAbstractItemModel::rowsRemoved, this, &MarginTrendCanvas::readColumns);
   }
+  readColumns();
+}
+
+void MarginTrendCanvas::readColumns() {
+  std::vector<mc::Mark> next;
+  if (columns_) {
+    const auto* model = dynamic_cast<const KeyedListModel<ChartColumn>*>(columns_.data());
+    for (const ChartColumn& c : model ? model->rows() : std::vector<ChartColumn>()) {
+      const auto number = [](double d) { return std::isfinite(d) ? std::optional<double>(d) : std::nullopt; };
+      mc::Mark m;
+      m.present = c.present;
+      m.start = number(c.start);
+      m.end = number(c.end);
+      m.value = number(c.value);
+      next.push_back(m);
+    }
+  }
+  const auto same = [](const mc::Mark& a, const mc::Mark& b) {
+    return a.present == b.present && a.start == b.start && a.end == b.end && a.value == b.value;
+  };
+  if (next.size() == marks_.size() && std::equal(next.begin(), next.end(), marks_.begin(), same)) return;
+  marks_ = std::move(next);
   emit shapeChanged();
 }
 

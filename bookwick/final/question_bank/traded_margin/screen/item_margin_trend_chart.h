@@ -4,9 +4,12 @@
 // 164-high span inside a 180-high box. The geometry is plain functions, checked as tables; the painted item
 // only draws what they give.
 #include "core/json.h"
+#include "final/question_bank/traded_margin/screen/margin_lines.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QColor>
 #include <QLineF>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QRectF>
 #include <QVariantList>
@@ -56,8 +59,12 @@ std::optional<BarShape> barShape(const Mark& mark, double w);
 // The zero line's rectangle across a strip of width `width`.
 std::optional<QRectF> zeroLine(std::optional<double> zero, double width);
 
-// A month's column for the view: its label under the box, its notes, its mark and what a tap does.
-QVariantMap column(const Json& period, const Mark& mark, bool line, const QString& notes, const QString& action, const QString& accessible);
+}  // namespace margin_chart
+
+namespace margin_chart {
+ChartColumn column(size_t index, const Json& period, const Mark& mark, bool line, const QString& notes, const QString& action,
+                   const QString& accessible);
+KeyedListModel<ChartColumn>* makeColumns(QObject* parent);
 
 }  // namespace margin_chart
 
@@ -68,7 +75,7 @@ class MarginTrendCanvas : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool bars READ bars WRITE setBars NOTIFY shapeChanged)
-  Q_PROPERTY(QVariantList columns READ columns WRITE setColumns NOTIFY shapeChanged)
+  Q_PROPERTY(KeyedListModelBase* columns READ columns WRITE setColumns NOTIFY shapeChanged)
   Q_PROPERTY(QVariant zero READ zero WRITE setZero NOTIFY shapeChanged)
   Q_PROPERTY(QColor gridColor MEMBER grid_ NOTIFY shapeChanged)
   Q_PROPERTY(QColor lineColor MEMBER line_ NOTIFY shapeChanged)
@@ -80,8 +87,10 @@ class MarginTrendCanvas : public QQuickPaintedItem {
   explicit MarginTrendCanvas(QQuickItem* parent = nullptr);
   bool bars() const { return bars_; }
   void setBars(bool b);
-  QVariantList columns() const { return columns_; }
-  void setColumns(const QVariantList& c);
+  KeyedListModelBase* columns() const { return columns_; }
+  void setColumns(KeyedListModelBase* c);
+  // Reads the marks again from the columns (the model tells of its changes).
+  void readColumns();
   QVariant zero() const { return zero_ ? QVariant(*zero_) : QVariant(); }
   void setZero(const QVariant& z);
   const std::vector<margin_chart::Mark>& markList() const { return marks_; }
@@ -99,7 +108,7 @@ class MarginTrendCanvas : public QQuickPaintedItem {
 
  private:
   bool bars_ = false;
-  QVariantList columns_;
+  QPointer<KeyedListModelBase> columns_;
   std::vector<margin_chart::Mark> marks_;
   std::optional<double> zero_;
   QColor grid_, line_, card_, income_, expense_;

@@ -28,8 +28,7 @@ KeyedListModel<MarginLine>* makeModel(QObject* parent) {
                                          {"zero", &MarginLine::zero},
                                          {"choices", &MarginLine::choices},
                                          {"choiceActions", &MarginLine::choiceActions},
-                                         {"chosen", &MarginLine::chosen},
-                                         {"columns", &MarginLine::columns}},
+                                         {"chosen", &MarginLine::chosen}},
                                         [](const MarginLine& l) { return l.key; }, parent);
 }
 

@@ -7,7 +7,21 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
+#include <QtGlobal>
+#include <vector>
+
+// One month's column of a chart: its label under the box, its notes, its mark (ratios and value, NaN when
+// absent) and what a tap does.
+struct ChartColumn {
+  QString key, label, notes, action, accessible;
+  double start = qQNaN(), end = qQNaN(), value = qQNaN();
+  bool present = false;
+  bool operator==(const ChartColumn& o) const {
+    const auto same = [](double a, double b) { return (qIsNaN(a) && qIsNaN(b)) || a == b; };
+    return key == o.key && label == o.label && notes == o.notes && action == o.action && accessible == o.accessible &&
+           same(start, o.start) && same(end, o.end) && same(value, o.value) && present == o.present;
+  }
+};
 
 struct MarginLine {
   QString key;
@@ -28,7 +42,7 @@ struct MarginLine {
   QStringList choices;                       // a pill row's labels
   QStringList choiceActions;                 // and what each does
   int chosen = -1;                           // the selected pill
-  QVariantList columns;                      // a chart's months: label, notes, start, end, value, present, action, accessible
+  std::vector<ChartColumn> columns;          // a chart's months (shown through the state's column model)
   bool operator==(const MarginLine&) const = default;
 };
 

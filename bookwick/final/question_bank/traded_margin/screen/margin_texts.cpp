@@ -1,9 +1,11 @@
 #include "final/question_bank/traded_margin/screen/margin_texts.h"
 
+#include "core/clock.h"
 #include "core/reply_check.h"
 #include "kits/report/onb_fmt.h"
 #include "utils/audit_number_formatter.h"
 
+#include <QDate>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -94,6 +96,16 @@ std::array<Rate, 3> billRates(const Json& bill) {
   return {Rate{u"Quantity"_s, separate ? u"Separate units"_s : quantity(qty, json::member(bill, "unit"))},
           Rate{(estimated ? u"Estimated cost"_s : u"Cost"_s) + u" / "_s + per, money(json::member(bill, "cost_rate"))},
           Rate{u"Sold / "_s + per, money(json::member(bill, "sale_rate"))}};
+}
+
+void defaultPeriod(QString& fromYmd, QString& toYmd) {
+  const QDate today = Clock::instance().indiaToday();
+  if (toYmd.isEmpty()) toYmd = today.toString(u"yyyyMMdd"_s);
+  if (fromYmd.isEmpty()) {
+    const QDate parsed = QDate::fromString(toYmd, u"yyyyMMdd"_s);
+    const QDate to = parsed.isValid() ? parsed : today;
+    fromYmd = QDate(to.month() >= 4 ? to.year() : to.year() - 1, 4, 1).toString(u"yyyyMMdd"_s);
+  }
 }
 
 }  // namespace margin_texts

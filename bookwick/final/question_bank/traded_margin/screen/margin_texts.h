@@ -37,4 +37,7 @@ struct Rate {
 // The three rate columns of a bill row: quantity, cost per unit, sale per unit.
 std::array<Rate, 3> billRates(const Json& bill);
 
+// A period a door left out: the financial year to the India day (either end kept when given).
+void defaultPeriod(QString& fromYmd, QString& toYmd);
+
 }  // namespace margin_texts

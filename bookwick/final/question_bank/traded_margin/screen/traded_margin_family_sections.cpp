@@ -76,7 +76,7 @@ std::vector<MarginLine> monthly(const Inputs& in) {
         if (mt::number(at(q, "period_index")) == std::optional<double>(double(i))) p = &q;
       const QString accessible = OnbFmt::date(mt::text(at(m, "from_date"))) + u" to "_s + OnbFmt::date(mt::text(at(m, "to_date"))) + u", "_s +
                                  (p && !at(*p, "value").is_null() ? valueText(at(*p, "value")) : u"Unavailable"_s);
-      c.columns.push_back(margin_chart::column(m, marks[i], false, notes.join(u'\n'), u"month:"_s + n(i), accessible));
+      c.columns.push_back(margin_chart::column(i, m, marks[i], false, notes.join(u'\n'), u"month:"_s + n(i), accessible));
     }
     out.push_back(c);
   }

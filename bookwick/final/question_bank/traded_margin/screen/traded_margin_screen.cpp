@@ -397,7 +397,7 @@ std::vector<MarginLine> trend(const Inputs& in) {
         if (mt::number(at(q, "period_index")) == std::optional<double>(double(i))) p = &q;
       const QString accessible = OnbFmt::date(mt::text(at(m, "from_date"))) + u" to "_s + OnbFmt::date(mt::text(at(m, "to_date"))) + u", "_s +
                                  (drawn && p ? valueText(at(*p, "value")) : u"Unavailable"_s);
-      c.columns.push_back(margin_chart::column(m, marks[i], true, notes.join(u'\n'), u"month:"_s + QString::number(i), accessible));
+      c.columns.push_back(margin_chart::column(i, m, marks[i], true, notes.join(u'\n'), u"month:"_s + QString::number(i), accessible));
     }
     out.push_back(c);
   }
@@ -450,7 +450,7 @@ TradedMarginScreenState::TradedMarginScreenState(QObject* parent)
       pickerRows_(new KeyedListModel<MarginPickerRow>(
           {{"guid", &MarginPickerRow::guid}, {"name", &MarginPickerRow::name}, {"unit", &MarginPickerRow::unit}},
           [](const MarginPickerRow& r) { return r.guid; }, this)),
-      lines_(margin_lines::makeModel(this)) {
+      lines_(margin_lines::makeModel(this)), chartColumns_(margin_chart::makeColumns(this)) {
   setLogPrefix(u"[TRADED MARGIN] "_s);
   push_ = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
   opener_ = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
@@ -477,6 +477,7 @@ void TradedMarginScreenState::open(TradedMarginOpen o) {
   companyName_ = std::move(o.companyName);
   from_ = std::move(o.fromYmd);
   to_ = std::move(o.toYmd);
+  mt::defaultPeriod(from_, to_);
   trend_ = o.trend;
   ytd_ = o.yearToDate;
   route_ = std::move(o.rpc);
@@ -728,5 +729,9 @@ void TradedMarginScreenState::redraw() {
       case View::Overview: lines_->setRows(traded_margin_views::overview(in)); break;
     }
   }
+  std::vector<ChartColumn> columns;
+  for (const MarginLine& l : lines_->rows())
+    if (l.role == u"chart"_s) columns = l.columns;
+  chartColumns_->setRows(std::move(columns));
   emit changed();
 }

@@ -72,6 +72,7 @@ class TradedMarginScreenState : public ScreenState {
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* pickerRows READ pickerRows CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* chartColumns READ chartColumns CONSTANT)
 
  public:
   using Push = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
@@ -108,6 +109,8 @@ class TradedMarginScreenState : public ScreenState {
   void setSearch(const QString& text);
   KeyedListModelBase* pickerRows() const { return pickerRows_; }
   KeyedListModelBase* lines() const { return lines_; }
+  // The months of the chart the view shows (none without one).
+  KeyedListModelBase* chartColumns() const { return chartColumns_; }
   const std::vector<MarginPickerRow>& pickerList() const { return pickerRows_->rows(); }
   const std::vector<MarginLine>& lineList() const { return lines_->rows(); }
   const std::optional<Json>& answer() const { return answer_; }
@@ -154,4 +157,5 @@ class TradedMarginScreenState : public ScreenState {
   VoucherOpener opener_;
   KeyedListModel<MarginPickerRow>* pickerRows_;
   KeyedListModel<MarginLine>* lines_;
+  KeyedListModel<ChartColumn>* chartColumns_;
 };
