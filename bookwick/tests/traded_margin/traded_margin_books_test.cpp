@@ -183,6 +183,19 @@ TEST_F(TradedMarginBooks, TradedMarginMatchesBooks) {
   ASSERT_TRUE(customerState.reply().has_value());
   EXPECT_EQ((*customerState.reply())["customers"].size(), customers["customers"].size());
 
+  // The stand-in's faults on demand, each refused by the reply check.
+  for (const auto& [label, sw] : {std::pair{"another item", cloud_standin::StockMarginSwitches{false, false, true, false}},
+                                  std::pair{"a numeric from_date", cloud_standin::StockMarginSwitches{false, false, false, true}}}) {
+    cloud_standin::setStockMarginSwitches(sw);
+    try {
+      (void)run(api.read(company, qs(kFrom), qs(item.guid), qs(kTo)));
+      ADD_FAILURE() << label << " accepted";
+    } catch (const FormatError& e) {
+      EXPECT_EQ(e.userMessage(), "Margin answer scope does not match.") << label;
+    }
+  }
+  cloud_standin::setStockMarginSwitches({});
+
   // A reader of another workspace is refused.
   session.accountId = QStringLiteral("ws-2");
   try {
