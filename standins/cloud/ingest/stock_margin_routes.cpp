@@ -11,7 +11,9 @@
 #include "standins/cloud/ingest/stored_rows.h"
 #include "core/reply_check.h"
 
+#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include <QDate>
 #include <QString>
@@ -1107,16 +1109,21 @@ namespace {
 // guid, number, day, party, class, base type, value in paise, quantity text.
 const char* const kItemBillLinesSql =
     "SELECT v.key, coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'voucher_number', ''), v.row->>'date',"
-    " coalesce(v.row->>'party_ledger_name', ''), v.voucher_class, v.base_type,"
+    " coalesce(v.row->>'party_ledger_name', ''), books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')),"
+    " coalesce(t.base_type, v.row->>'voucher_type', ''),"
     " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
     " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
     "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text,"
     " x.actual_qty IS NOT NULL AND x.actual_qty <> 'null'::jsonb AND coalesce(x.actual_qty #>> '{}', '') <> ''"
-    " FROM books_vouchers($1, $2, $3) v"
-    " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
+    " FROM ingest_rows i"
     " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
-    " WHERE v.counts AND v.voucher_class IN ('sales', 'credit_note')"
-    "  AND coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, '') = $4"
+    " JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope"
+    " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
+    " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+    "  AND coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') = $4"
+    "  AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
+    "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
+    "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) IN ('sales', 'credit_note')"
     " ORDER BY v.row->>'date', coalesce(v.row->>'voucher_number', ''), v.id, i.id";
 
 // The item's batch lines on those vouchers: voucher key, godown, quantity text.
@@ -1124,10 +1131,32 @@ const char* const kItemBatchesSql =
     "SELECT b.scope, coalesce(b.row->>'godown_name', ''),"
     " abs(coalesce(CASE WHEN jsonb_typeof(b.row->'actual_qty') = 'number' THEN (b.row->>'actual_qty')::numeric"
     "  ELSE substring(replace(b.row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
-    " FROM books_vouchers($1, $2, $3) v JOIN ingest_rows b ON b.company_guid = $1 AND b.tbl = 'voucher_batch_allocations'"
-    "  AND b.scope = v.key"
-    " WHERE v.counts AND v.voucher_class IN ('sales', 'credit_note')"
-    "  AND (b.row->>'stock_item_guid' = $4 OR b.row->>'stock_item_name' = $5) ORDER BY b.id";
+    " FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'voucher_batch_allocations' AND b.scope = ANY($2::text[])"
+    "  AND (b.row->>'stock_item_guid' = $3 OR b.row->>'stock_item_name' = $4) ORDER BY b.id";
+
+// What one item's answer reads by: its sale lines by the item, and the batches by their voucher.
+const char* const kItemIndexesSql[] = {
+    "CREATE INDEX IF NOT EXISTS ingest_rows_inventory_by_item ON ingest_rows"
+    " (company_guid, (coalesce(nullif(row->>'stock_item_guid', ''), row->>'stock_item_name', '')))"
+    " WHERE tbl = 'voucher_inventory_entries'",
+    "CREATE INDEX IF NOT EXISTS ingest_rows_batches_by_voucher ON ingest_rows (company_guid, scope)"
+    " WHERE tbl = 'voucher_batch_allocations'",
+};
+
+// A text array literal of the keys, each quoted.
+std::string textArray(const std::vector<std::string>& keys) {
+  std::string out = "{";
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i) out += ',';
+    out += '"';
+    for (const char c : keys[i]) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
 
 // The stock item itself: name, base unit; none when the company holds no such item.
 std::optional<std::pair<std::string, std::string>> stockItemOf(pg_conn* conn, const std::string& company, const std::string& item) {
@@ -1233,7 +1262,9 @@ ItemAnswer itemAnswer(pg_conn* conn, const std::string& company, const std::stri
     else
       b.cost += sign * smr::costOf(*q, *a.rate);
   }
-  for (const TextRow& r : stored_rows::textRows(conn, kItemBatchesSql, {company, from, to, item, a.name})) {
+  std::vector<std::string> keys;
+  for (const ItemBill& b : a.bills) keys.push_back(b.key);
+  for (const TextRow& r : stored_rows::textRows(conn, kItemBatchesSql, {company, textArray(keys), item, a.name})) {
     const auto it = at.find(r[0].value_or(""));
     if (it == at.end()) continue;
     ItemBill& b = a.bills[it->second];
@@ -1423,6 +1454,14 @@ Json marginVoucher(pg_conn* conn, const Json& request, bool customerWise) {
 }
 
 void registerStockMarginRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
+  if (cloud->store)
+    for (const char* sql : kItemIndexesSql) {
+      PGresult* made = PQexec(cloud->store->connection(), sql);
+      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
+      PQclear(made);
+      if (!ok) throw std::runtime_error("traded margin index: " + error);
+    }
   addCompanyReadRoute(standin, cloud, {"getFinalStockSnapshot", "companyGuid", true}, &stockSnapshot);
   addCompanyReadRoute(standin, cloud, {"getFinalGodownSnapshot", "companyGuid", true}, &godownSnapshot);
   addCompanyReadRoute(standin, cloud, {"exportFinalStockMoneyGroups", "companyGuid", true}, &stockMoneyGroups);

@@ -64,49 +64,94 @@ namespace {
 // One text per value such that two values have the same text exactly when `json::equals` holds: map keys
 // sorted, an integral real written as the integer it equals. Built with an explicit stack, so a deep reply
 // cannot exhaust the call stack.
+void appendQuoted(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+void appendScalar(std::string& out, const Json& v) {
+  char buf[40];
+  if (v.is_string()) {
+    appendQuoted(out, v.get_ref<const std::string&>());
+  } else if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1.8e19) {
+      if (d < 0) std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(d));
+      else std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(d));
+    } else {
+      std::snprintf(buf, sizeof buf, "%.17g", d);
+    }
+    out += buf;
+  } else if (v.is_number_unsigned()) {
+    std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(v.get<std::uint64_t>()));
+    out += buf;
+  } else if (v.is_number_integer()) {
+    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v.get<std::int64_t>()));
+    out += buf;
+  } else if (v.is_boolean()) {
+    out += v.get<bool>() ? "true" : "false";
+  } else {
+    out += "null";
+  }
+}
+
+// One text per value such that two values have the same text exactly when `json::equals` holds: map keys
+// sorted, an integral real written as the integer it equals. Built with an explicit stack, so a deep reply
+// cannot exhaust the call stack.
 std::string canonicalText(const Json& root) {
-  std::string out;
   struct Step {
-    const Json* value = nullptr;
-    std::string literal;
+    const Json* value;             // a value to write, or null for a literal
+    const std::string* key;        // written as `"key":` before the value
+    char literal;                  // '}' or ']' or ',' when value is null
   };
-  std::vector<Step> stack{{&root, {}}};
+  std::string out;
+  out.reserve(256);
+  std::vector<Step> stack{{&root, nullptr, 0}};
+  std::vector<const std::pair<const std::string, Json>*> members;
   while (!stack.empty()) {
-    Step step = std::move(stack.back());
+    const Step step = stack.back();
     stack.pop_back();
     if (!step.value) {
       out += step.literal;
       continue;
     }
+    if (step.key) {
+      appendQuoted(out, *step.key);
+      out += ':';
+    }
     const Json& v = *step.value;
     if (v.is_object()) {
-      std::vector<std::pair<std::string_view, const Json*>> members;
-      for (const auto& [key, value] : v.get_ref<const Json::object_t&>()) members.emplace_back(key, &value);
-      std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      members.clear();
+      for (const auto& member : v.get_ref<const Json::object_t&>()) members.push_back(&member);
+      std::sort(members.begin(), members.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
       out += '{';
-      stack.push_back({nullptr, "}"});
+      stack.push_back({nullptr, nullptr, '}'});
       for (size_t i = members.size(); i-- > 0;) {
-        stack.push_back({members[i].second, {}});
-        stack.push_back({nullptr, (i ? "," : "") + Json(std::string(members[i].first)).dump() + ":"});
+        stack.push_back({&members[i]->second, &members[i]->first, 0});
+        if (i) stack.push_back({nullptr, nullptr, ','});
       }
     } else if (v.is_array()) {
       out += '[';
-      stack.push_back({nullptr, "]"});
+      stack.push_back({nullptr, nullptr, ']'});
       for (size_t i = v.size(); i-- > 0;) {
-        stack.push_back({&v[i], {}});
-        if (i) stack.push_back({nullptr, ","});
-      }
-    } else if (v.is_number_float()) {
-      const double d = v.get<double>();
-      if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1.8e19) {
-        out += d < 0 ? std::to_string(static_cast<std::int64_t>(d)) : std::to_string(static_cast<std::uint64_t>(d));
-      } else {
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.17g", d);
-        out += buf;
+        stack.push_back({&v[i], nullptr, 0});
+        if (i) stack.push_back({nullptr, nullptr, ','});
       }
     } else {
-      out += v.dump();
+      appendScalar(out, v);
     }
   }
   return out;

@@ -104,8 +104,8 @@ void groups(std::vector<MarginLine>& out, const Inputs& in, bool items) {
   const Json s = mt::map(at(r, "summary"));
   costCoverage(out, s, u"list-summary"_s);
   out.push_back(row(u"list-gross"_s, u"Bill gross profit"_s, mt::money(at(s, "margin"))));
-  const Json rows = mt::rows(at(r, items ? "items" : "customers"));
-  const Json chart = mt::map(at(r, "item_margin_chart"));
+  const mt::Rows rows = mt::rowsOf(at(r, items ? "items" : "customers"));
+  const Json& chart = mt::mapRef(at(r, "item_margin_chart"));
   for (size_t i = 0; i < rows.size() && i < size_t(in.shown); ++i) {
     const Json& e = rows[i];
     const QString k = (items ? u"item-"_s : u"customer-"_s) + n(i);
@@ -151,8 +151,9 @@ void groups(std::vector<MarginLine>& out, const Inputs& in, bool items) {
 }
 
 QString billItemName(const Json& reply, const Json& bill) {
-  for (const Json& i : mt::rows(at(reply, "items")))
-    if (json::equals(at(i, "item_guid"), at(bill, "item_guid"))) return mt::text(at(i, "item_name"));
+  const mt::Rows items = mt::rowsOf(at(reply, "items"));
+  for (size_t k = 0; k < items.size(); ++k)
+    if (json::equals(at(items[k], "item_guid"), at(bill, "item_guid"))) return mt::text(at(items[k], "item_name"));
   return {};
 }
 
@@ -161,7 +162,7 @@ void billList(std::vector<MarginLine>& out, const Inputs& in) {
   const Json s = mt::map(at(r, "summary"));
   costCoverage(out, s, u"list-summary"_s);
   out.push_back(row(u"list-gross"_s, u"Bill gross profit"_s, mt::money(at(s, "margin"))));
-  const Json bills = mt::rows(at(r, "bills"));
+  const mt::Rows bills = mt::rowsOf(at(r, "bills"));
   for (size_t i = 0; i < bills.size() && i < size_t(in.shown); ++i) {
     const Json& b = bills[i];
     const QString k = u"bill-"_s + n(i);
@@ -390,8 +391,9 @@ std::vector<MarginLine> content(const Inputs& in) {
     else summary(out, in, r, {});
     return out;
   }
-  for (const Json& b : mt::rows(at(r, "bills")))
-    if (json::textIs(b, "voucher_guid", *in.voucherGuid) && json::textIs(b, "item_guid", in.itemGuid.value_or(QString()))) {
+  const mt::Rows all = mt::rowsOf(at(r, "bills"));
+  for (size_t i = 0; i < all.size(); ++i)
+    if (const Json& b = all[i]; json::textIs(b, "voucher_guid", *in.voucherGuid) && json::textIs(b, "item_guid", in.itemGuid.value_or(QString()))) {
       oneBill(out, in, b);
       return out;
     }
@@ -523,16 +525,22 @@ QCoro::Task<Json> CustomerTradedMarginScreenState::fetch() {
   }
   if (cm::isDistribution(questionId_)) ask.dimension = dimension_;
   if (cm::isRanking(questionId_) && limit_) ask.limit = *limit_;
+  const quint64 serial = serial_;
+  QPointer<CustomerTradedMarginScreenState> self(this);
   auto job = api.read(std::move(ask));
   Json got = co_await std::move(job);
-  Json out = Json::object();
-  out["reply"] = std::move(got);
-  co_return out;
+  if (!self) co_return Json();
+  self->arrived_ = std::move(got);
+  self->arrivedSerial_ = serial;
+  co_return Json{{"arrived", serial}};
 }
 
 bool CustomerTradedMarginScreenState::acceptReply(const Json& reply) {
   if (const Json* c = json::find(reply, "choices")) choices_ = *c;
-  if (const Json* r = json::find(reply, "reply")) reply_ = *r;
+  if (const Json* a = json::find(reply, "arrived"); a && arrived_ && json::equals(*a, Json(arrivedSerial_))) {
+    reply_ = std::move(*arrived_);
+    arrived_.reset();
+  }
   return true;
 }
 

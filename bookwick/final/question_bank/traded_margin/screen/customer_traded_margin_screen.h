@@ -151,6 +151,9 @@ class CustomerTradedMarginScreenState : public ScreenState {
   std::shared_ptr<FinalDateApi> dates_;
   std::optional<FinalDateSelection> selection_;
   std::optional<Json> reply_, choices_;
+  // The latest read's answer, handed over whole (not copied) once its load is accepted.
+  std::optional<Json> arrived_;
+  quint64 arrivedSerial_ = 0;
   QSet<QString> toggled_;
   Push push_;
   VoucherOpener opener_;

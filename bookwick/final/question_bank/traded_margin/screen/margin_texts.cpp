@@ -30,6 +30,13 @@ std::optional<double> number(const Json& v) {
 
 Json map(const Json& v) { return v.is_object() ? v : Json::object(); }
 
+const Json& mapRef(const Json& v) {
+  static const Json empty = Json::object();
+  return v.is_object() ? v : empty;
+}
+
+Rows rowsOf(const Json& v) { return Rows{v.is_array() ? &v : nullptr}; }
+
 Json rows(const Json& v) {
   Json out = Json::array();
   if (!v.is_array()) return out;

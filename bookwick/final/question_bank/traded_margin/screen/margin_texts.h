@@ -16,6 +16,17 @@ std::optional<double> number(const Json& v);
 // A copy of a map, else an empty map; a list's elements each through `map`, else an empty list.
 Json map(const Json& v);
 Json rows(const Json& v);
+// The same readings without copying, for the long lists: the map itself or a shared empty one, and a list
+// read element by element (a non-map element reads as the empty map).
+const Json& mapRef(const Json& v);
+struct Rows {
+  const Json* list = nullptr;
+  size_t size() const { return list ? list->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const Json& operator[](size_t i) const { return mapRef((*list)[i]); }
+};
+Rows rowsOf(const Json& v);
+
 // The text form of a display value; empty for null or missing.
 QString text(const Json& v);
 

@@ -178,7 +178,7 @@ std::vector<MarginLine> distribution(const Inputs& in) {
       out.push_back(note(u"pool-note"_s, u"Shares of profitable entries use the separate positive contribution pool. They are not shares of the whole-scope bill gross profit."_s));
     }
   }
-  const Json rows = mt::rows(at(r, "rows"));
+  const mt::Rows rows = mt::rowsOf(at(r, "rows"));
   for (size_t i = 0; i < rows.size() && i < size_t(in.shown); ++i) {
     const Json& e = rows[i];
     const QString k = u"rank-"_s + n(i), act = u"rank:"_s + n(i);

@@ -215,14 +215,14 @@ std::vector<MarginLine> working(const Inputs& in) {
 
 std::vector<MarginLine> bills(const Inputs& in) {
   const Json& a = *in.answer;
-  const Json section = mt::map(at(a, "bill_margin"));
+  const Json& section = mt::mapRef(at(a, "bill_margin"));
   std::vector<MarginLine> out;
   identity(out, in);
   if (!at(section, "rows").is_array()) {
     out.push_back(note(u"bills-unavailable"_s, u"Bill margin is unavailable for this answer."_s));
     return out;
   }
-  const Json rows = mt::rows(at(section, "rows"));
+  const mt::Rows rows = mt::rowsOf(at(section, "rows"));
   out.push_back(make(u"window"_s, u"caption"_s, OnbFmt::window(in.fromYmd, in.toYmd)));
   const QString rates = mt::text(at(section, "rate_explanation"));
   out.push_back(explanation(u"rates"_s, u"How are bill rates calculated?"_s,
