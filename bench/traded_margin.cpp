@@ -10,6 +10,14 @@
 //   (e) each stand-in route (the item's year, its trend, the customer-wise total, the bills answer, one
 //       voucher admission); goal: under 300 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last runs (shared machine under load; large books, 100,057 vouchers, 400 items, synced in 111 s; busiest item
+// Ceiling Fan 1200mm Mini 5 with 152 bills, the company's bills answer 48,733 bill lines), medians of five
+// (min in brackets): (a) item bills 74.8 / 53.3 ms, 1.40 times, met; company bills 312.7 / 101.6 ms, 3.08
+// times, NOT met (the reply's 48,733 rows are read and checked whole before the first frame); (b) 14.0 (4.1) ms,
+// met; (c) 3.59 (3.06) us a row, NOT met; (d) 0.575 (0.102) ms, met; (e) total 131 (114) ms, voucher 4.2 (3.5)
+// ms, met; the item's year 470 (432) ms and its trend 463 (432) ms, NOT met; the bills answer 3137 (2753) ms,
+// NOT met. An earlier run of the same code before the lists read the reply in place: (a) 2.25 and 4.80 times,
+// (b) 156.5 ms, (c) 10.7 us a row.
 //   bench_traded_margin   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

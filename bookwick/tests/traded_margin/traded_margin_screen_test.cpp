@@ -2,6 +2,7 @@
 // states, a one-month trend shown as the overview, the period control's reloads, the back steps, the bills'
 // "Show more", one voucher opened once and none after a newer load, the trend's month blocks; the pages drawn
 // offscreen at both sizes, both text scales and both themes.
+#include "core/errors.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/question_bank/traded_margin/screen/traded_margin_screen.h"
 #include "final/question_bank/traded_margin/screen/traded_margin_screens.h"
@@ -210,6 +211,29 @@ TEST_F(MarginScreenCases, PeriodsYearToDateAndTheOneMonthTrend) {
   EXPECT_EQ(one.title(), "Traded-item margin");
   EXPECT_EQ(one.fromYmd(), "20240401");
   EXPECT_FALSE(lineOf(one, "trend-door")) << "no \"Another question\" on a trend screen";
+}
+
+TEST_F(MarginScreenCases, AFailedLoadOffersTryAgainAndARefusedReplyFailsToo) {
+  int failures = 1;
+  const auto answer = rpc.answer;
+  rpc.answer = [&](const QString& name, const Json& p) -> Json {
+    if (failures-- > 0) throw TransportError(TransportError::Kind::ConnectionRefused, u"offline"_s);
+    return answer(name, p);
+  };
+  TradedMarginScreenState s;
+  openState(s, u"i-1"_s);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return settled(s); }, 5000));
+  EXPECT_EQ(s.page(), Page::Failed);
+  EXPECT_EQ(s.errorText(), "The margin could not be loaded.");
+  EXPECT_FALSE(s.answer().has_value());
+  s.retry();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.page() == Page::Answer; }, 5000));
+  EXPECT_EQ(rpc.calls.back().second["itemGuid"], "i-1") << "the retry asks for the same item";
+  // A reply for another item is refused and shown as the same failure.
+  patch = {{"item_guid", "i-2"}};
+  s.retry();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.page() == Page::Failed; }, 5000));
+  EXPECT_EQ(s.errorText(), "The margin could not be loaded.");
 }
 
 TEST_F(MarginScreenCases, BillsGrowByFiveAndBackStepsThroughTheViews) {
