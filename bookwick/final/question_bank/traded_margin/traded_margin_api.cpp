@@ -111,16 +111,25 @@ void appendScalar(std::string& out, const Json& v) {
 // One text per value such that two values have the same text exactly when `json::equals` holds: map keys
 // sorted, an integral real written as the integer it equals. Built with an explicit stack, so a deep reply
 // cannot exhaust the call stack.
-std::string canonicalText(const Json& root) {
+struct CanonicalScratch {
   struct Step {
-    const Json* value;             // a value to write, or null for a literal
-    const std::string* key;        // written as `"key":` before the value
-    char literal;                  // '}' or ']' or ',' when value is null
+    const Json* value;       // a value to write, or null for a literal
+    const std::string* key;  // written as `"key":` before the value
+    char literal;            // '}' or ']' or ',' when value is null
   };
+  std::vector<Step> stack;
+  std::vector<const std::pair<const std::string, Json>*> members;
+};
+
+// `scratch` is reused from row to row, so a long list allocates its work space once.
+std::string canonicalText(const Json& root, CanonicalScratch& scratch) {
+  using Step = CanonicalScratch::Step;
   std::string out;
   out.reserve(256);
-  std::vector<Step> stack{{&root, nullptr, 0}};
-  std::vector<const std::pair<const std::string, Json>*> members;
+  auto& stack = scratch.stack;
+  auto& members = scratch.members;
+  stack.clear();
+  stack.push_back({&root, nullptr, 0});
   while (!stack.empty()) {
     const Step step = stack.back();
     stack.pop_back();
@@ -134,15 +143,16 @@ std::string canonicalText(const Json& root) {
     }
     const Json& v = *step.value;
     if (v.is_object()) {
-      members.clear();
+      const size_t base = members.size();
       for (const auto& member : v.get_ref<const Json::object_t&>()) members.push_back(&member);
-      std::sort(members.begin(), members.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+      std::sort(members.begin() + base, members.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
       out += '{';
       stack.push_back({nullptr, nullptr, '}'});
-      for (size_t i = members.size(); i-- > 0;) {
+      for (size_t i = members.size(); i-- > base;) {
         stack.push_back({&members[i]->second, &members[i]->first, 0});
-        if (i) stack.push_back({nullptr, nullptr, ','});
+        if (i > base) stack.push_back({nullptr, nullptr, ','});
       }
+      members.resize(base);
     } else if (v.is_array()) {
       out += '[';
       stack.push_back({nullptr, nullptr, ']'});
@@ -193,6 +203,7 @@ bool validRateGroups(const Json& reply) {
   if (dim != "items" && dim != "customers" && dim != "bills") return false;
   std::unordered_set<std::string> top;
   top.reserve(rows->size() * 2);
+  CanonicalScratch scratch;
   for (const Json& row : *rows) {
     if (!row.is_object()) return false;
     const Json* selection = json::find(row, "selection");
@@ -202,7 +213,7 @@ bool validRateGroups(const Json& reply) {
     if (dim == "bills" &&
         (!memberEquals(*selection, "voucher_guid", row, "voucher_guid") || !memberEquals(*selection, "item_guid", row, "item_guid")))
       return false;
-    top.insert(canonicalText(row));
+    top.insert(canonicalText(row, scratch));
   }
   for (const Json& group : *groups) {
     if (!group.is_object()) return false;
@@ -216,7 +227,7 @@ bool validRateGroups(const Json& reply) {
       if (!row.is_object()) return false;
       const Json* selection = json::find(row, "selection");
       if (!isMap(selection) || !sameWindow(*selection, reply)) return false;
-      if (!top.count(canonicalText(row))) return false;
+      if (!top.count(canonicalText(row, scratch))) return false;
     }
   }
   return true;
