@@ -16,7 +16,9 @@
 // times, NOT met (the reply's 48,733 rows are read and checked whole before the first frame); (b) 14.0 (4.1) ms,
 // met; (c) 3.59 (3.06) us a row, NOT met; (d) 0.575 (0.102) ms, met; (e) total 131 (114) ms, voucher 4.2 (3.5)
 // ms, met; the item's year 470 (432) ms and its trend 463 (432) ms, NOT met; the bills answer 3137 (2753) ms,
-// NOT met. An earlier run of the same code before the lists read the reply in place: (a) 2.25 and 4.80 times,
+// NOT met. Again after the groups check reused its work space: (a) 1.40 and 3.46 times, (b) 14.5 (2.9) ms,
+// (c) 3.25 (3.14) us a row, (d) 0.606 (0.106) ms, (e) item 545 (457) ms, trend 494 (447) ms, bills 3334 (2622)
+// ms, total 146 (111) ms, voucher 4.3 (3.8) ms. An earlier run of the same code before the lists read the reply in place: (a) 2.25 and 4.80 times,
 // (b) 156.5 ms, (c) 10.7 us a row.
 //   bench_traded_margin   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>

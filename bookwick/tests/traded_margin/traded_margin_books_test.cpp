@@ -141,6 +141,29 @@ TEST_F(TradedMarginBooks, TradedMarginMatchesBooks) {
   EXPECT_EQ(moneyPaise(q1["net_sales"]), worked(item, "20240401", "20240630").sales);
   EXPECT_EQ(moneyPaise(q2["net_sales"]), worked(item, "20240701", "20240930").sales);
 
+  // The same two quarters through the comparison question: each side is its own quarter's margin.
+  CustomerTradedMarginAsk compare;
+  compare.companyGuid = company;
+  compare.itemGuid = qs(item.guid);
+  compare.fromDate = QStringLiteral("20240701");
+  compare.toDate = QStringLiteral("20240930");
+  compare.previousFromDate = QStringLiteral("20240401");
+  compare.previousToDate = QStringLiteral("20240630");
+  compare.questionId = QStringLiteral("stock.margin_period_comparison");
+  const Json quarters = run(CustomerTradedMarginApi(route).read(compare));
+  EXPECT_EQ(moneyPaise(quarters["previous_summary"]["net_sales"]), moneyPaise(q1["net_sales"]));
+  EXPECT_EQ(moneyPaise(quarters["current_summary"]["net_sales"]), moneyPaise(q2["net_sales"]));
+  EXPECT_EQ(moneyPaise(quarters["previous_summary"]["margin"]), moneyPaise(q1["margin"]));
+  EXPECT_EQ(moneyPaise(quarters["current_summary"]["margin"]), moneyPaise(q2["margin"]));
+  EXPECT_EQ(moneyPaise(quarters["margin_change"]), moneyPaise(q2["margin"]) - moneyPaise(q1["margin"]));
+  EXPECT_EQ(quarters["inspection_sources"]["previous"]["history_state"], "covered");
+  // An earlier period before the synced books is not covered.
+  compare.previousFromDate = QStringLiteral("20000401");
+  compare.previousToDate = QStringLiteral("20000630");
+  const Json before = run(CustomerTradedMarginApi(route).read(compare));
+  EXPECT_NE(before["inspection_sources"]["previous"]["history_state"], "covered");
+  EXPECT_NE(before["state"], "available");
+
   // From the Question Bank: the destination opens the screen, whose state reads the same books.
   registerTradedMarginScreens();
   FinalQuestionListing::Details d;

@@ -956,7 +956,10 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
                                            "stock.customer_traded_margin_items", "stock.customer_traded_margin_bills",
                                            "stock.traded_item_customer_margin", "stock.margin_monthly_trend",
                                            "stock.margin_highest_profit",  "stock.margin_lowest_profit",
-                                           "stock.margin_losses"};
+                                           "stock.margin_losses",          "stock.margin_period_comparison",
+                                           "stock.margin_percentage_change", "stock.margin_change_reasons",
+                                           "stock.margin_profit_rate_divergence", "stock.margin_selling_realisation_change",
+                                           "stock.margin_charged_cost_change", "stock.margin_quantity_change"};
   if (!known.count(id)) throw IngestRefusalError(400, "unknown_question", "No traded-margin question " + id + " is answered here.");
   if ((id == "stock.customer_traded_margin" || id == "stock.customer_traded_margin_items") && customer.empty())
     smr::bad("customerGuid is required");
@@ -978,6 +981,50 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
   if (sw.marginEchoesUnsentItem && item.empty()) out["item_guid"] = "unsent-item";
   smr::putHistory(out, from, begins);
 
+  if (id.rfind("stock.margin_", 0) == 0 && json::find(request, "previousFromDate")) {
+    // The comparisons: the earlier window read as the current one is, each with its own history state.
+    const std::string pFrom = smr::dayArg(request, "previousFromDate"), pTo = smr::dayArg(request, "previousToDate");
+    if (pTo < pFrom) smr::bad("previousToDate comes before previousFromDate");
+    const std::vector<smr::Line> earlier = smr::marginLines(conn, company, pFrom, pTo, item, customer);
+    smr::Summed before;
+    for (const smr::Line& l : earlier) before.add(l);
+    Json prev{{"history_state", "covered"}}, cur{{"history_state", "covered"}};
+    smr::putHistory(prev, pFrom, begins);
+    smr::putHistory(cur, from, begins);
+    out["previous_summary"] = before.summary();
+    out["current_summary"] = total.summary();
+    out["inspection_sources"] = Json{{"previous", Json{{"history_state", prev["history_state"]}}},
+                                     {"current", Json{{"history_state", cur["history_state"]}}}};
+    const bool complete = before.uncosted == 0 && total.uncosted == 0 && prev["history_state"] == "covered" && cur["history_state"] == "covered";
+    out["state"] = complete ? "available" : "history_unavailable";
+    if (!complete) out["history_reason"] = "The earlier period lies before the synced books or lacks cost, so the change is not complete.";
+    out["margin_change"] = smr::decimal(total.margin - before.margin);
+    const Json pctBefore = before.summary()["margin_pct"], pctNow = total.summary()["margin_pct"];
+    if (pctBefore.is_string() && pctNow.is_string()) {
+      const auto hundredths = [](const Json& t) { return std::llround(std::stod(t.get<std::string>()) * 100); };
+      out["margin_percentage_point_change"] = smr::decimal(hundredths(pctNow) - hundredths(pctBefore));
+      const smr::Paise dm = total.margin - before.margin;
+      const long long dp = hundredths(pctNow) - hundredths(pctBefore);
+      out["profit_rate_divergence"] = (dm > 0 && dp < 0) || (dm < 0 && dp > 0);
+    }
+    // The change by customer and item.
+    std::map<std::pair<std::string, std::string>, std::pair<Json, smr::Paise>> cells;
+    for (const auto* set : {&earlier, &lines})
+      for (const smr::Line& l : *set) {
+        auto& c = cells[{l.customer, l.item}];
+        if (c.first.is_null()) c.first = Json{{"customer_guid", l.customer}, {"customer_name", l.customerName}, {"item_guid", l.item}, {"item_name", l.itemName}};
+        c.second += set == &lines ? l.margin : -l.margin;
+      }
+    Json list = Json::array();
+    for (auto& [key, c] : cells) {
+      if (c.second == 0) continue;
+      c.first["change"] = smr::decimal(c.second);
+      list.push_back(std::move(c.first));
+    }
+    out["cells"] = std::move(list);
+    out["effect_rows"] = Json::array();
+    return out;
+  }
   if (id == "stock.margin_monthly_trend") {
     Json selected{{"company_guid", company}, {"from_date", from}, {"to_date", to}, {"basis", smr::kBasis}, {"summary", total.summary()}};
     smr::putHistory(selected, from, begins);
