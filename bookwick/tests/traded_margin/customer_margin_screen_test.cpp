@@ -396,15 +396,23 @@ TEST_F(CustomerMarginCases, PagesDrawnAtEverySize) {
         run(FontScaleNotifier::instance().setScale(scale));
         const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
                                 .arg(dark ? u"dark"_s : u"light"_s);
+        const Json sel{{"company_guid", kCompany}, {"from_date", "20240401"}, {"to_date", "20240630"}, {"item_guid", "i-1"}};
+        const Json entry{{"item_name", "Steel rod"}, {"item_guid", "i-1"}, {"net_sales", "100.00"}, {"margin", "10.00"}, {"selection", sel}};
+        const Json groups{{"rows", Json::array({entry})}, {"state", "available"}, {"dimension", "items"},
+                          {"groups", Json::array({{{"id", "high_sales_low_margin"}, {"label", "High sales, low margin"}, {"rows", Json::array({entry})}},
+                                                  {{"id", "other"}, {"label", "Other"}, {"rows", Json::array()}}})}};
         const struct {
           const char* question;
           const char* shot;
           bool compare;
-        } pages[] = {{"stock.customer_traded_margin", "margin_customers_", false},
-                     {"stock.traded_margin_total", "margin_total_", false},
-                     {"stock.margin_losses", "margin_losses_", false},
-                     {"stock.margin_period_comparison", "margin_comparison_", true}};
+          Json patch;
+        } pages[] = {{"stock.customer_traded_margin", "margin_customers_", false, Json::object()},
+                     {"stock.traded_margin_total", "margin_total_", false, Json::object()},
+                     {"stock.margin_losses", "margin_losses_", false, {{"losses_only", true}, {"known_loss_margin", "-300.00"}}},
+                     {"stock.margin_sales_rate_groups", "margin_classification_", false, groups},
+                     {"stock.margin_period_comparison", "margin_comparison_", true, Json::object()}};
         for (const auto& pg : pages) {
+          patch = pg.patch;
           QmlHarness h;
           QVariantMap p{{u"companyGuid"_s, QString::fromLatin1(kCompany)}, {u"companyName"_s, u"Sahyadri Trading"_s},
                         {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240630"_s}, {u"questionId"_s, QString::fromLatin1(pg.question)},
