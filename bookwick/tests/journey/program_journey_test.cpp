@@ -107,7 +107,6 @@ const QStringList kNotBuiltPages = {
       "businessQuestionBank",
       "companySwitcher",
       "customerSalesQuestion",
-      "customerTradedMargin",
       "gstPhoneBooksMatch", "gstPhoneCrossCheck", "gstPhoneRegister",
       "lowStock", "metricDetail",
       "monthlyProfitDetail",
@@ -122,7 +121,7 @@ const QStringList kNotBuiltPages = {
       "stockDashboard",
       "stockUsage",
       "supplierSnapshot",
-      "tradedMargin", "voucherView",
+      "voucherView",
 };
 // Both settings meet the same ones today.
 const std::map<QString, QStringList> kPlaceholdersMet = {{QStringLiteral("desktop"), kNotBuiltPages},

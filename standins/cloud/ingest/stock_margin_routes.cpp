@@ -11,13 +11,16 @@
 #include "standins/cloud/ingest/stored_rows.h"
 #include "core/reply_check.h"
 
+#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include <QDate>
 #include <QString>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -1010,11 +1013,16 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
   const std::string customer = smr::textArg(request, "customerGuid", false), item = smr::textArg(request, "itemGuid", false);
   static const std::set<std::string> known{"stock.traded_margin_total",    "stock.traded_margin_items",
                                            "stock.traded_margin_customers", "stock.customer_traded_margin",
+                                           "stock.customer_traded_margin_items", "stock.customer_traded_margin_bills",
                                            "stock.traded_item_customer_margin", "stock.margin_monthly_trend",
                                            "stock.margin_highest_profit",  "stock.margin_lowest_profit",
-                                           "stock.margin_losses"};
+                                           "stock.margin_losses",          "stock.margin_period_comparison",
+                                           "stock.margin_percentage_change", "stock.margin_change_reasons",
+                                           "stock.margin_profit_rate_divergence", "stock.margin_selling_realisation_change",
+                                           "stock.margin_charged_cost_change", "stock.margin_quantity_change"};
   if (!known.count(id)) throw IngestRefusalError(400, "unknown_question", "No traded-margin question " + id + " is answered here.");
-  if (id == "stock.customer_traded_margin" && customer.empty()) smr::bad("customerGuid is required");
+  if ((id == "stock.customer_traded_margin" || id == "stock.customer_traded_margin_items") && customer.empty())
+    smr::bad("customerGuid is required");
   if (id == "stock.traded_item_customer_margin" && item.empty()) smr::bad("itemGuid is required");
 
   const std::vector<smr::Line> lines = smr::marginLines(conn, company, from, to, item, customer);
@@ -1033,6 +1041,50 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
   if (sw.marginEchoesUnsentItem && item.empty()) out["item_guid"] = "unsent-item";
   smr::putHistory(out, from, begins);
 
+  if (id.rfind("stock.margin_", 0) == 0 && json::find(request, "previousFromDate")) {
+    // The comparisons: the earlier window read as the current one is, each with its own history state.
+    const std::string pFrom = smr::dayArg(request, "previousFromDate"), pTo = smr::dayArg(request, "previousToDate");
+    if (pTo < pFrom) smr::bad("previousToDate comes before previousFromDate");
+    const std::vector<smr::Line> earlier = smr::marginLines(conn, company, pFrom, pTo, item, customer);
+    smr::Summed before;
+    for (const smr::Line& l : earlier) before.add(l);
+    Json prev{{"history_state", "covered"}}, cur{{"history_state", "covered"}};
+    smr::putHistory(prev, pFrom, begins);
+    smr::putHistory(cur, from, begins);
+    out["previous_summary"] = before.summary();
+    out["current_summary"] = total.summary();
+    out["inspection_sources"] = Json{{"previous", Json{{"history_state", prev["history_state"]}}},
+                                     {"current", Json{{"history_state", cur["history_state"]}}}};
+    const bool complete = before.uncosted == 0 && total.uncosted == 0 && prev["history_state"] == "covered" && cur["history_state"] == "covered";
+    out["state"] = complete ? "available" : "history_unavailable";
+    if (!complete) out["history_reason"] = "The earlier period lies before the synced books or lacks cost, so the change is not complete.";
+    out["margin_change"] = smr::decimal(total.margin - before.margin);
+    const Json pctBefore = before.summary()["margin_pct"], pctNow = total.summary()["margin_pct"];
+    if (pctBefore.is_string() && pctNow.is_string()) {
+      const auto hundredths = [](const Json& t) { return std::llround(std::stod(t.get<std::string>()) * 100); };
+      out["margin_percentage_point_change"] = smr::decimal(hundredths(pctNow) - hundredths(pctBefore));
+      const smr::Paise dm = total.margin - before.margin;
+      const long long dp = hundredths(pctNow) - hundredths(pctBefore);
+      out["profit_rate_divergence"] = (dm > 0 && dp < 0) || (dm < 0 && dp > 0);
+    }
+    // The change by customer and item.
+    std::map<std::pair<std::string, std::string>, std::pair<Json, smr::Paise>> cells;
+    for (const auto* set : {&earlier, &lines})
+      for (const smr::Line& l : *set) {
+        auto& c = cells[{l.customer, l.item}];
+        if (c.first.is_null()) c.first = Json{{"customer_guid", l.customer}, {"customer_name", l.customerName}, {"item_guid", l.item}, {"item_name", l.itemName}};
+        c.second += set == &lines ? l.margin : -l.margin;
+      }
+    Json list = Json::array();
+    for (auto& [key, c] : cells) {
+      if (c.second == 0) continue;
+      c.first["change"] = smr::decimal(c.second);
+      list.push_back(std::move(c.first));
+    }
+    out["cells"] = std::move(list);
+    out["effect_rows"] = Json::array();
+    return out;
+  }
   if (id == "stock.margin_monthly_trend") {
     Json selected{{"company_guid", company}, {"from_date", from}, {"to_date", to}, {"basis", smr::kBasis}, {"summary", total.summary()}};
     smr::putHistory(selected, from, begins);
@@ -1055,13 +1107,19 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
   // The lines of items without a cost rate: each costed at the item's last purchase on or before its bill
   // when there is one (an estimate, with that purchase named), else left uncosted. Both are the bills the
   // answer lists, in bill order.
-  const bool withBills = id == "stock.traded_margin_total" || id == "stock.customer_traded_margin" ||
+  const bool allBills = id == "stock.customer_traded_margin_bills";
+  const bool withBills = allBills || id == "stock.traded_margin_total" || id == "stock.customer_traded_margin" ||
                          id == "stock.traded_item_customer_margin";
   Json bills = Json::array();
+  const smr::Paise knownCost = total.cost;  // before any estimate
   int estimated = 0;
-  if (withBills && total.uncosted > 0) {
+  if (withBills && (total.uncosted > 0 || allBills)) {
     std::set<std::string> rated;
-    for (const TextRow& r : textRows(conn, smr::kCostRatesSql, {company, to})) rated.insert(r[0].value_or(""));
+    std::map<std::string, smr::Decimal> rates;
+    for (const TextRow& r : textRows(conn, smr::kCostRatesSql, {company, to})) {
+      rated.insert(r[0].value_or(""));
+      if (const auto d = smr::decimalOf(r[1].value_or(""))) rates[r[0].value_or("")] = *d;
+    }
     struct Purchase {
       std::string day, number;
       smr::Paise value;
@@ -1074,8 +1132,17 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
     for (const TextRow& r : textRows(conn, smr::kBillLinesSql, {company, from, to, item, customer})) {
       const std::string itemKey = r[4].value_or(""), day = r[2].value_or("");
       const std::optional<smr::Decimal> q = smr::decimalOf(r[8].value_or(""));
-      if (rated.count(itemKey) && q) continue;
       const smr::Paise sign = smr::paiseOf(r[6]), value = smr::paiseOf(r[7]);
+      if (rated.count(itemKey) && q) {
+        if (!allBills) continue;
+        // A costed line: at the item's rate, as the totals cost it.
+        const smr::Paise cost = smr::costOf(*q, rates.at(itemKey));
+        bills.push_back(Json{{"item_guid", itemKey}, {"voucher_guid", r[0].value_or("")}, {"voucher_number", r[1].value_or("")},
+                             {"date", day}, {"party", r[3].value_or("")}, {"sales_value", smr::decimal(sign * value)},
+                             {"quantity", r[8].value_or("")}, {"is_estimated", false}, {"cost_value", smr::decimal(sign * cost)},
+                             {"margin", smr::decimal(sign * (value - cost))}, {"estimate_provenance", Json::array()}});
+        continue;
+      }
       const Purchase* last = nullptr;
       if (const auto it = purchases.find(itemKey); it != purchases.end())
         for (const Purchase& p : it->second)
@@ -1106,8 +1173,19 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
   }
   out["summary"] = total.summary();
   out["summary"]["estimated_cost_lines"] = estimated;
+  out["summary"]["known_cost"] = smr::decimal(knownCost);
+  out["summary"]["estimated_cost"] = smr::decimal(total.cost - knownCost);
+  {
+    std::set<std::string> sold;
+    for (const smr::Line& l : lines) sold.insert(l.item);
+    out["summary"]["sold_item_count"] = sold.size();
+  }
   if (withBills) out["bills"] = std::move(bills);
-  if (id == "stock.traded_margin_items" || id == "stock.traded_margin_total") out["items"] = smr::keyedRows(smr::byKey(lines, true), true);
+  if (id == "stock.traded_margin_items" || id == "stock.customer_traded_margin_items") out["answer_field"] = "items";
+  if (id == "stock.traded_margin_customers" || id == "stock.traded_item_customer_margin") out["answer_field"] = "customers";
+  if (allBills) out["answer_field"] = "bills";
+  if (id == "stock.traded_margin_items" || id == "stock.traded_margin_total" || id == "stock.customer_traded_margin_items" || allBills)
+    out["items"] = smr::keyedRows(smr::byKey(lines, true), true);
   if (id == "stock.traded_margin_total") out["customers"] = smr::keyedRows(smr::byKey(lines, false), false);
   if (id == "stock.traded_margin_customers" || id == "stock.traded_item_customer_margin")
     out["customers"] = smr::keyedRows(smr::byKey(lines, false), false);
@@ -1132,6 +1210,271 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
   return out;
 }
 
+namespace {
+
+// One item's sale and credit-note lines of a window, in bill order, with their godown batches: voucher key,
+// guid, number, day, party, class, base type, value in paise, quantity text.
+const char* const kItemBillLinesSql =
+    "SELECT v.key, coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'voucher_number', ''), v.row->>'date',"
+    " coalesce(v.row->>'party_ledger_name', ''), books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')),"
+    " coalesce(t.base_type, v.row->>'voucher_type', ''),"
+    " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
+    " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
+    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text,"
+    " x.actual_qty IS NOT NULL AND x.actual_qty <> 'null'::jsonb AND coalesce(x.actual_qty #>> '{}', '') <> ''"
+    " FROM ingest_rows i"
+    " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
+    " JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope"
+    " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
+    " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+    "  AND coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') = $4"
+    "  AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
+    "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
+    "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) IN ('sales', 'credit_note')"
+    " ORDER BY v.row->>'date', coalesce(v.row->>'voucher_number', ''), v.id, i.id";
+
+// The item's batch lines on those vouchers: voucher key, godown, quantity text.
+const char* const kItemBatchesSql =
+    "SELECT b.scope, coalesce(b.row->>'godown_name', ''),"
+    " abs(coalesce(CASE WHEN jsonb_typeof(b.row->'actual_qty') = 'number' THEN (b.row->>'actual_qty')::numeric"
+    "  ELSE substring(replace(b.row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
+    " FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'voucher_batch_allocations' AND b.scope = ANY($2::text[])"
+    "  AND (b.row->>'stock_item_guid' = $3 OR b.row->>'stock_item_name' = $4) ORDER BY b.id";
+
+// What one item's answer reads by: its sale lines by the item, and the batches by their voucher.
+const char* const kItemIndexesSql[] = {
+    "CREATE INDEX IF NOT EXISTS ingest_rows_inventory_by_item ON ingest_rows"
+    " (company_guid, (coalesce(nullif(row->>'stock_item_guid', ''), row->>'stock_item_name', '')))"
+    " WHERE tbl = 'voucher_inventory_entries'",
+    "CREATE INDEX IF NOT EXISTS ingest_rows_batches_by_voucher ON ingest_rows (company_guid, scope)"
+    " WHERE tbl = 'voucher_batch_allocations'",
+};
+
+// A text array literal of the keys, each quoted.
+std::string textArray(const std::vector<std::string>& keys) {
+  std::string out = "{";
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i) out += ',';
+    out += '"';
+    for (const char c : keys[i]) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
+// The stock item itself: name, base unit; none when the company holds no such item.
+std::optional<std::pair<std::string, std::string>> stockItemOf(pg_conn* conn, const std::string& company, const std::string& item) {
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn,
+           "SELECT coalesce(row->>'name', ''), coalesce(row->>'base_units', '') FROM ingest_rows"
+           " WHERE company_guid = $1 AND tbl = 'stock_items' AND (key = $2 OR row->>'guid' = $2) LIMIT 1",
+           {company, item}))
+    return std::pair{r[0].value_or(""), r[1].value_or("")};
+  return std::nullopt;
+}
+
+// Quantities in millionths, exact for the books' up to six places.
+using Micro = __int128;
+Micro microOf(const smr::Decimal& d) {
+  Micro m = d.digits;
+  for (int i = d.places; i < 6; ++i) m *= 10;
+  for (int i = 6; i < d.places; ++i) m /= 10;
+  return m;
+}
+std::string microText(Micro m) {
+  const bool negative = m < 0;
+  if (negative) m = -m;
+  std::string whole = std::to_string(static_cast<long long>(m / 1000000));
+  std::string frac = std::to_string(static_cast<long long>(m % 1000000));
+  frac = std::string(6 - frac.size(), '0') + frac;
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+  return (negative && m != 0 ? "-" : "") + whole + (frac.empty() ? "" : "." + frac);
+}
+std::string decimalText(const smr::Decimal& d) { return microText(microOf(d)); }
+// Paise per unit of a value over a quantity, half away from zero; none for no quantity.
+std::optional<smr::Paise> perUnit(smr::Paise value, Micro qty) {
+  if (qty == 0) return std::nullopt;
+  const bool negative = (value < 0) != (qty < 0);
+  const Micro v = Micro(value < 0 ? -value : value) * 1000000, q = qty < 0 ? -qty : qty;
+  const smr::Paise p = smr::Paise((v * 2 + q) / (q * 2));
+  return negative ? -p : p;
+}
+// Two decimals of a share of the net sales, in percent; none on no positive sales.
+Json percentOf(smr::Paise part, smr::Paise whole) {
+  if (whole <= 0) return nullptr;
+  const __int128 scaled = __int128(part) * 10000;
+  const bool negative = scaled < 0;
+  const __int128 a = negative ? -scaled : scaled;
+  const smr::Paise hundredths = smr::Paise((a * 2 + whole) / (__int128(whole) * 2));
+  return smr::decimal(negative ? -hundredths : hundredths);
+}
+// The ratio held to 0..1 with four places, as the charts take it.
+Json ratioOf(smr::Paise part, smr::Paise whole) {
+  if (whole <= 0) return nullptr;
+  const double r = std::clamp(double(part) / double(whole), 0.0, 1.0);
+  return std::round(r * 10000) / 10000;
+}
+
+struct ItemBill {
+  std::string key, guid, number, day, party, root;
+  bool credit = false;             // a credit note
+  smr::Paise value = 0, cost = 0;  // signed: a credit note down
+  Micro qty = 0;                   // net quantity sold
+  int lines = 0, uncosted = 0, unquantified = 0;
+  std::vector<std::pair<std::string, Micro>> godowns;  // batch quantity by godown, in first-met order
+};
+
+struct ItemAnswer {
+  std::string name, unit;
+  std::vector<ItemBill> bills;
+  std::optional<smr::Decimal> rate;
+};
+
+ItemAnswer itemAnswer(pg_conn* conn, const std::string& company, const std::string& item, const std::string& from,
+                      const std::string& to) {
+  using stored_rows::TextRow;
+  ItemAnswer a;
+  const auto master = stockItemOf(conn, company, item);
+  if (!master) throw IngestRefusalError(404, "item_not_found", "No stock item " + item + " in these books.");
+  a.name = master->first;
+  a.unit = master->second;
+  for (const TextRow& r : stored_rows::textRows(conn, smr::kCostRatesSql, {company, to}))
+    if (r[0].value_or("") == item) a.rate = smr::decimalOf(r[1].value_or(""));
+  std::map<std::string, size_t> at;
+  for (const TextRow& r : stored_rows::textRows(conn, kItemBillLinesSql, {company, from, to, item})) {
+    auto [it, fresh] = at.try_emplace(r[0].value_or(""), a.bills.size());
+    if (fresh) {
+      ItemBill b;
+      b.key = r[0].value_or("");
+      b.guid = r[1].value_or("");
+      b.number = r[2].value_or("");
+      b.day = r[3].value_or("");
+      b.party = r[4].value_or("");
+      b.root = r[6].value_or("");
+      b.credit = r[5].value_or("") == "credit_note";
+      a.bills.push_back(std::move(b));
+    }
+    ItemBill& b = a.bills[it->second];
+    const smr::Paise sign = r[5].value_or("") == "credit_note" ? -1 : 1, value = smr::paiseOf(r[7]);
+    const std::optional<smr::Decimal> q = smr::decimalOf(r[8].value_or(""));
+    ++b.lines;
+    b.value += sign * value;
+    if (r[9].value_or("f") != "t") ++b.unquantified;
+    if (q) b.qty += sign * microOf(*q);
+    if (!a.rate || !q)
+      ++b.uncosted;
+    else
+      b.cost += sign * smr::costOf(*q, *a.rate);
+  }
+  std::vector<std::string> keys;
+  for (const ItemBill& b : a.bills) keys.push_back(b.key);
+  for (const TextRow& r : stored_rows::textRows(conn, kItemBatchesSql, {company, textArray(keys), item, a.name})) {
+    const auto it = at.find(r[0].value_or(""));
+    if (it == at.end()) continue;
+    ItemBill& b = a.bills[it->second];
+    const std::optional<smr::Decimal> q = smr::decimalOf(r[2].value_or(""));
+    if (!q) continue;
+    const Micro signedQty = b.credit ? -microOf(*q) : microOf(*q);
+    auto g = std::find_if(b.godowns.begin(), b.godowns.end(), [&](const auto& p) { return p.first == r[1].value_or(""); });
+    if (g == b.godowns.end()) b.godowns.push_back({r[1].value_or(""), signedQty});
+    else g->second += signedQty;
+  }
+  return a;
+}
+
+// Cost of a quantity in millionths at the rate, in paise, half away from zero.
+smr::Paise costOfMicro(Micro qty, const smr::Decimal& rate) {
+  smr::Decimal q;
+  q.digits = qty < 0 ? -qty : qty;
+  q.places = 6;
+  const smr::Paise c = smr::costOf(q, rate);
+  return qty < 0 ? -c : c;
+}
+
+// One period's answer of the item: the echoes, the state, the figures and the bills.
+Json periodAnswer(const ItemAnswer& a, const std::string& company, const std::string& item, const std::string& from,
+                  const std::string& to, const std::string& itemEcho) {
+  smr::Paise value = 0, cost = 0;
+  Micro qty = 0;
+  int lines = 0, uncosted = 0, unquantified = 0, sales = 0;
+  for (const ItemBill& b : a.bills) {
+    if (b.day < from || b.day > to) continue;
+    value += b.value;
+    cost += b.cost;
+    qty += b.qty;
+    lines += b.lines;
+    uncosted += b.uncosted;
+    unquantified += b.unquantified;
+    if (!b.credit) ++sales;
+  }
+  const bool available = lines > 0 && uncosted == 0;
+  Json out{{"company_guid", company}, {"item_guid", itemEcho}, {"from_date", from}, {"to_date", to}};
+  out["state"] = lines == 0 ? "no_sales" : uncosted > 0 ? "no_cost" : "available";
+  if (lines == 0) out["state_explanation"] = "The item was not sold in this period.";
+  if (uncosted > 0) out["state_explanation"] = "The item has no recorded goods cost, so its margin is not stated.";
+  out["item_name"] = a.name;
+  out["net_sales"] = smr::decimal(value);
+  out["cost_of_sales"] = available || lines == 0 ? Json(smr::decimal(cost)) : Json(nullptr);
+  out["margin"] = available || lines == 0 ? Json(smr::decimal(value - cost)) : Json(nullptr);
+  out["margin_pct"] = available ? percentOf(value - cost, value) : Json(nullptr);
+  out["sales_split"] = available && value > 0
+                           ? Json{{"state", "available"}, {"cost_fraction", ratioOf(cost, value)}, {"profit_fraction", ratioOf(value - cost, value)}}
+                           : Json{{"state", "unavailable"}};
+  out["sales_summary"] = Json{{"bills", sales}};
+  Json units = Json::array();
+  if (lines > 0) units.push_back(Json{{"unit", a.unit}, {"net_quantity", microText(qty)}});
+  out["quantities"] = Json{{"sales_units", units}, {"missing_quantity_lines", unquantified}};
+  const Json margin = available ? Json(smr::decimal(value - cost)) : Json(nullptr);
+  out["bill_basis"] = Json{{"net_margin", margin}, {"uncosted_lines", uncosted}, {"dated_margin_adjustment", "0.00"},
+                           {"margin_after_adjustments", margin}, {"period_difference", available ? Json("0.00") : Json(nullptr)}};
+  out["adjustments"] = Json::array();
+  out["allocation_issue_details"] = Json::array();
+
+  Json rows = Json::array();
+  int unknown = 0;
+  for (const ItemBill& b : a.bills) {
+    if (b.day < from || b.day > to) continue;
+    const bool costed = b.uncosted == 0;
+    if (!costed) ++unknown;
+    Json row{{"voucher_guid", b.guid}, {"item_guid", item},     {"voucher_number", b.number}, {"date", b.day},
+             {"voucher_root", b.root}, {"party", b.party},      {"quantity", microText(b.qty)}, {"unit", a.unit},
+             {"sales_value", smr::decimal(b.value)}};
+    const auto saleRate = perUnit(b.value, b.qty);
+    row["sale_rate"] = saleRate ? Json(smr::decimal(*saleRate)) : Json(nullptr);
+    row["cost_value"] = costed ? Json(smr::decimal(b.cost)) : Json(nullptr);
+    row["cost_rate"] = a.rate ? Json(decimalText(*a.rate)) : Json(nullptr);
+    row["is_estimated"] = false;
+    row["state"] = costed ? "available" : "no_cost";
+    if (!costed) row["state_explanation"] = "The item has no recorded cost rate on the bill date.";
+    row["margin"] = costed ? Json(smr::decimal(b.value - b.cost)) : Json(nullptr);
+    row["margin_pct"] = costed ? percentOf(b.value - b.cost, b.value) : Json(nullptr);
+    Json parts = Json::array();
+    for (const auto& [godown, q] : b.godowns) {
+      Json part{{"godown", godown}, {"cost_direction_label", q < 0 ? "Returned in" : "Issued out"}, {"actual_qty", microText(q < 0 ? -q : q) + (a.unit.empty() ? "" : " " + a.unit)}};
+      part["signed_cost_value"] = a.rate ? Json(smr::decimal(costOfMicro(q, *a.rate))) : Json(nullptr);
+      part["cost_rate"] = a.rate ? Json(decimalText(*a.rate)) : Json(nullptr);
+      parts.push_back(std::move(part));
+    }
+    row["cost_parts"] = std::move(parts);
+    row["estimate_provenance"] = Json::array();
+    row["delivery_provenance"] = Json::array();
+    rows.push_back(std::move(row));
+  }
+  out["bill_margin"] = Json{{"rows", std::move(rows)},
+                            {"rate_explanation", "Rates divide each bill's item value and cost by its recorded quantity; cost is at the item's stock rate."},
+                            {"total_count", 0},
+                            {"unknown_cost_count", unknown},
+                            {"value_adjustment_count", 0}};
+  out["bill_margin"]["total_count"] = out["bill_margin"]["rows"].size();
+  if (unknown > 0) out["bill_margin"]["unknown_cost_explanation"] = "These bills' item has no cost rate. Unresolved cost is not zero cost.";
+  return out;
+}
+
+}  // namespace
+
 Json tradedMargin(pg_conn* conn, const Json& request, bool trend) {
   const StockMarginSwitches sw = smr::currentSwitches();
   const std::string company = smr::textArg(request, "companyGuid"), item = smr::textArg(request, "itemGuid");
@@ -1140,39 +1483,92 @@ Json tradedMargin(pg_conn* conn, const Json& request, bool trend) {
   if (mode != "selected" && mode != "year_to_date") smr::bad("periodMode must be selected or year_to_date");
   const std::string from = mode == "year_to_date" ? stored_rows::financialYearStart(to) : smr::dayArg(request, "fromDate");
   if (to < from) smr::bad("toDate comes before fromDate");
-  const std::vector<smr::Line> lines = smr::marginLines(conn, company, from, to, item);
-  Json out{{"company_guid", company}, {"item_guid", sw.marginEchoesUnsentItem ? std::string("another-item") : item},
-           {"from_date", from}, {"to_date", to}, {"period_mode", mode}};
-  const auto stateOf = [](const smr::Summed& s) {
-    return s.lines == 0 ? "no_sales" : s.uncosted > 0 ? "no_cost" : "available";
-  };
-  if (trend) {
-    out["grain"] = "calendar_month";
-    Json periods = Json::array();
-    for (const auto& [mFrom, mTo] : smr::monthsOf(from, to)) {
-      smr::Summed month;
-      for (const smr::Line& l : lines)
-        if (l.day >= mFrom && l.day <= mTo) month.add(l);
-      Json p{{"company_guid", company}, {"item_guid", item}, {"from_date", mFrom}, {"to_date", mTo}, {"state", stateOf(month)}};
-      if (std::string(stateOf(month)) == "available") p["margin"] = smr::decimal(month.margin);
-      periods.push_back(std::move(p));
-    }
-    out["periods"] = std::move(periods);
+  const ItemAnswer a = itemAnswer(conn, company, item, from, to);
+  const std::string echo = sw.marginEchoesUnsentItem ? std::string("another-item") : item;
+  if (!trend) {
+    Json out = periodAnswer(a, company, item, from, to, echo);
+    out["period_mode"] = mode;
+    if (sw.marginNumericFromDate) out["from_date"] = std::stoll(from);
     return out;
   }
-  smr::Summed total;
-  for (const smr::Line& l : lines) total.add(l);
-  out["state"] = stateOf(total);
-  if (total.lines == 0) out["state_explanation"] = "The item was not sold in this period";
-  if (total.uncosted > 0) out["state_explanation"] = "The item has no recorded goods cost";
-  if (std::string(stateOf(total)) == "available") {
-    out["margin"] = smr::decimal(total.margin);
-    out["sales_value"] = smr::decimal(total.value);
+  Json out{{"company_guid", company}, {"item_guid", echo}, {"from_date", from}, {"to_date", to}, {"period_mode", mode},
+           {"grain", "calendar_month"}};
+  if (sw.marginNumericFromDate) out["from_date"] = std::stoll(from);
+  Json periods = Json::array();
+  for (const auto& [mFrom, mTo] : smr::monthsOf(from, to)) {
+    Json p = periodAnswer(a, company, item, mFrom, mTo, item);
+    const QDate first = smr::dayOf(mFrom), last = smr::dayOf(mTo);
+    p["partial_period"] = first.day() != 1 || last.day() != last.daysInMonth();
+    periods.push_back(std::move(p));
   }
+  // The charts: each month's point as a share of the widest span, with the zero line's place; held to 0..1.
+  const auto chart = [&](const char* key) {
+    std::vector<std::optional<double>> values;
+    for (const Json& p : periods) {
+      const Json& v = p[key];
+      values.push_back(v.is_string() ? std::optional<double>(std::stod(v.get<std::string>())) : std::nullopt);
+    }
+    double lo = 0, hi = 0;
+    for (const auto& v : values)
+      if (v) lo = std::min(lo, *v), hi = std::max(hi, *v);
+    const double span = hi - lo;
+    Json points = Json::array();
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (!values[i]) continue;
+      const double r = span > 0 ? std::clamp((*values[i] - lo) / span, 0.0, 1.0) : 0.0;
+      const double zero = span > 0 ? std::clamp((0 - lo) / span, 0.0, 1.0) : 0.0;
+      points.push_back(Json{{"period_index", i}, {"start_ratio", std::min(r, zero)}, {"end_ratio", std::max(r, zero)},
+                            {"value", periods[i][key]}});
+    }
+    return Json{{"points", std::move(points)}, {"zero_ratio", span > 0 ? std::clamp(-lo / span, 0.0, 1.0) : 0.0},
+                {"info", key == std::string("margin") ? "Gross profit by calendar month." : "Margin % on positive net sales by calendar month."}};
+  };
+  out["periods"] = std::move(periods);
+  out["charts"] = Json{{"margin", chart("margin")}, {"margin_pct", chart("margin_pct")}};
+  return out;
+}
+
+// Admits one voucher into a margin answer: it must be a counting sale or credit note of the item (and of the
+// customer, when one is named) inside the window.
+Json marginVoucher(pg_conn* conn, const Json& request, bool customerWise) {
+  const std::string company = smr::textArg(request, "companyGuid");
+  const std::string from = smr::dayArg(request, "fromDate"), to = smr::dayArg(request, "toDate");
+  const std::string voucher = smr::textArg(request, "voucherGuid");
+  const std::string item = smr::textArg(request, "itemGuid", !customerWise);
+  const std::string customer = customerWise ? smr::textArg(request, "customerGuid", false) : std::string();
+  const std::vector<stored_rows::TextRow> found = stored_rows::textRows(
+      conn,
+      "SELECT v.key, coalesce(v.row->>'voucher_number', ''), v.row->>'date', coalesce(v.row->>'voucher_type', ''),"
+      " coalesce(v.row->>'party_ledger_name', '')"
+      " FROM books_vouchers($1, $2, $3) v WHERE v.counts AND v.voucher_class IN ('sales', 'credit_note')"
+      "  AND coalesce(v.row->>'voucher_guid', v.key) = $4"
+      "  AND ($6 = '' OR coalesce(nullif(v.row->>'party_ledger_guid', ''), v.row->>'party_ledger_name', '') = $6)"
+      "  AND ($5 = '' OR EXISTS (SELECT 1 FROM ingest_rows i WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+      "   AND i.scope = v.key AND coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') = $5))"
+      " LIMIT 1",
+      {company, from, to, voucher, item, customer});
+  if (found.empty()) throw IngestRefusalError(404, "voucher_not_in_answer", "That voucher is not part of this margin answer.");
+  Json out{{"company_guid", company}, {"from_date", from}, {"to_date", to}};
+  if (!item.empty()) out["item_guid"] = item;
+  if (customerWise) {
+    if (const Json* q = json::find(request, "questionId")) out["question_id"] = *q;
+    if (!customer.empty()) out["customer_guid"] = customer;
+  }
+  out["voucher"] = Json{{"voucher_guid", voucher}, {"company_guid", company}, {"voucher_number", found[0][1].value_or("")},
+                        {"date", found[0][2].value_or("")}, {"voucher_type", found[0][3].value_or("")},
+                        {"party", found[0][4].value_or("")}};
   return out;
 }
 
 void registerStockMarginRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
+  if (cloud->store)
+    for (const char* sql : kItemIndexesSql) {
+      PGresult* made = PQexec(cloud->store->connection(), sql);
+      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
+      PQclear(made);
+      if (!ok) throw std::runtime_error("traded margin index: " + error);
+    }
   addCompanyReadRoute(standin, cloud, {"getFinalStockSnapshot", "companyGuid", true}, &stockSnapshot);
   addCompanyReadRoute(standin, cloud, {"getFinalGodownSnapshot", "companyGuid", true}, &godownSnapshot);
   addCompanyReadRoute(standin, cloud, {"exportFinalStockMoneyGroups", "companyGuid", true}, &stockMoneyGroups);
@@ -1182,6 +1578,10 @@ void registerStockMarginRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
                       [](pg_conn* conn, const Json& r) { return tradedMargin(conn, r, false); });
   addCompanyReadRoute(standin, cloud, {"getFinalTradedMarginTrend", "companyGuid", true},
                       [](pg_conn* conn, const Json& r) { return tradedMargin(conn, r, true); });
+  addCompanyReadRoute(standin, cloud, {"getFinalTradedMarginVoucher", "companyGuid", true},
+                      [](pg_conn* conn, const Json& r) { return marginVoucher(conn, r, false); });
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerTradedMarginVoucher", "companyGuid", true},
+                      [](pg_conn* conn, const Json& r) { return marginVoucher(conn, r, true); });
 }
 
 }  // namespace cloud_standin

@@ -16,7 +16,10 @@
 //   one customer and one item by customer cost such a line at the item's last purchase on or before its bill
 //   (`estimated_cost_lines`, the purchase named in the bill's `estimate_provenance`) and list those lines and
 //   the ones still uncosted as `bills`. `history_state` is "covered" for a window that starts inside the synced
-//   books.
+//   books. One item's answer carries its bills (a row per voucher, cost parts by godown), its net quantity and,
+//   month by month, `partial_period` and the charts' ratios held to 0..1;
+// - "getFinalTradedMarginVoucher", "getFinalCustomerTradedMarginVoucher": a voucher admitted only when it is a
+//   counting sale or credit note of the answer's item (and customer) inside its window.
 #include "core/json.h"
 
 #include <memory>
@@ -34,6 +37,7 @@ struct StockMarginSwitches {
   bool godownPageStuck = false;      // a godown page names its own offset as the next
   bool godownCutMoves = false;       // godown pages after the first carry another data cut
   bool marginEchoesUnsentItem = false;  // a margin reply names an item that was not asked for
+  bool marginNumericFromDate = false;   // an item margin reply sends its `from_date` as a number
 };
 void setStockMarginSwitches(StockMarginSwitches switches);
 
@@ -49,6 +53,8 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request);
 Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::string& asOn, const Json& request);
 Json customerTradedMargin(pg_conn* conn, const Json& request);
 Json tradedMargin(pg_conn* conn, const Json& request, bool trend);
+// "getFinalTradedMarginVoucher" and (customer-wise) "getFinalCustomerTradedMarginVoucher".
+Json marginVoucher(pg_conn* conn, const Json& request, bool customerWise);
 
 void registerStockMarginRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
 

@@ -1,0 +1,311 @@
+// The traded-margin answers over the large books, offscreen at 390x844. The books go into the cloud stand-in as
+// a sync leaves them; the period is their last financial year:
+//   (a) the busiest item's bill-wise margin and the company's bills answer, from the reply's arrival to the
+//       first frame of the bills view with every bill shown, against the same reply cut to ten bills; goal: at
+//       most twice;
+//   (b) "Show more" on the bills, to the next frame; goal: under 16 ms;
+//   (c) the sales and margin groups check of the largest reply (every bill line of the year as a row, each in
+//       a group); goal: under 2 µs a row;
+//   (d) an unchanged redraw of the 24-month trend chart; goal: under 1 ms;
+//   (e) each stand-in route (the item's year, its trend, the customer-wise total, the bills answer, one
+//       voucher admission); goal: under 300 ms.
+// A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last runs (shared machine under load; large books, 100,057 vouchers, 400 items, synced in 111 s; busiest item
+// Ceiling Fan 1200mm Mini 5 with 152 bills, the company's bills answer 48,733 bill lines), medians of five
+// (min in brackets): (a) item bills 74.8 / 53.3 ms, 1.40 times, met; company bills 312.7 / 101.6 ms, 3.08
+// times, NOT met (the reply's 48,733 rows are read and checked whole before the first frame); (b) 14.0 (4.1) ms,
+// met; (c) 3.59 (3.06) us a row, NOT met; (d) 0.575 (0.102) ms, met; (e) total 131 (114) ms, voucher 4.2 (3.5)
+// ms, met; the item's year 470 (432) ms and its trend 463 (432) ms, NOT met; the bills answer 3137 (2753) ms,
+// NOT met. Again after the groups check reused its work space: (a) 1.40 and 3.46 times, (b) 14.5 (2.9) ms,
+// (c) 3.25 (3.14) us a row, (d) 0.606 (0.106) ms, (e) item 545 (457) ms, trend 494 (447) ms, bills 3334 (2622)
+// ms, total 146 (111) ms, voucher 4.3 (3.8) ms. An earlier run of the same code before the lists read the reply in place: (a) 2.25 and 4.80 times,
+// (b) 156.5 ms, (c) 10.7 us a row.
+//   bench_traded_margin   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "bench_kit.h"
+#include "final/question_bank/traded_margin/screen/customer_traded_margin_screen.h"
+#include "final/question_bank/traded_margin/screen/item_margin_trend_chart.h"
+#include "final/question_bank/traded_margin/screen/traded_margin_screen.h"
+#include "final/question_bank/traded_margin/screen/traded_margin_screens.h"
+#include "final/question_bank/traded_margin/traded_margin_api.h"
+#include "kits/report/views/onb_motion.h"
+#include "services/api/cloud_route.h"
+#include "tests/home_figures/home_books_cloud.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace home_books_cloud;
+using namespace Qt::StringLiterals;
+using namespace bench_kit;
+
+struct Cloud final : HomeBooksCloud {
+  Cloud() { cloud_standin::wireRoutes(standin, routes, {"stock_margin"}); }
+  void TestBody() override {}
+  void put(const sb::Books& b) { syncBooks(b); }
+};
+
+struct View {
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  std::unique_ptr<QQuickItem> root;
+  QObject* state = nullptr;
+  View(QQmlEngine& engine, const QString& url, const QVariantMap& props) {
+    QQmlComponent component(&engine, QUrl(url));
+    QObject* made = component.createWithInitialProperties(props);
+    if (!made) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    root.reset(qobject_cast<QQuickItem*>(made));
+    state = root->property("screenState").value<QObject*>();
+    window->resize(390, 844);
+    root->setParentItem(window->contentItem());
+    root->setSize(QSizeF(390, 844));
+    window->show();
+  }
+  void frame() {
+    QQuickTest::qWaitForPolish(window.get());
+    (void)window->grabWindow();
+  }
+};
+
+struct Fixed {
+  Json reply;
+  QElapsedTimer arrived;
+  CallRoutePtr route = makeCallRoute([this](QString, Json) -> QCoro::Task<Json> {
+    arrived.start();
+    co_return Json(reply);
+  });
+};
+
+double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  OnbMotion::setAnimationsOff(true);
+  registerTradedMarginScreens();
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->put(books);
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers, %zu items)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size(), books.stockItems.size());
+  const QDate last = day(books.company.endingAt);
+  const QDate fyStart(last.month() >= 4 ? last.year() : last.year() - 1, 4, 1);
+  const QString from = qs(ymd(fyStart)), to = qs(books.company.endingAt);
+  const QString company = qs(books.company.guid);
+
+  std::map<std::string, int> lines;
+  for (const sb::Voucher& v : books.vouchers)
+    if (!v.isCancelled && !v.isDeleted && !v.isOptional && qs(v.date) >= from && qs(v.date) <= to &&
+        (v.kind == sb::VoucherKind::Sales || v.kind == sb::VoucherKind::CreditNote))
+      for (const sb::StockLine& s : v.stockLines) ++lines[s.itemName];
+  const auto busiest = std::max_element(lines.begin(), lines.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+  QString itemGuid;
+  for (const sb::StockItem& i : books.stockItems)
+    if (i.name == busiest->first) itemGuid = qs(i.guid);
+
+  // (e) The routes, and the replies the screens are fed.
+  const TradedMarginApi api(cloudRoute());
+  const CustomerTradedMarginApi customers(cloudRoute());
+  std::map<std::string, std::vector<double>> routeMs;
+  Json year, bills;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    year = testing_support::run(api.read(company, from, itemGuid, to));
+    routeMs["getFinalTradedMargin"].push_back(msSince(t));
+    t.start();
+    (void)testing_support::run(api.read(company, from, itemGuid, to, true));
+    routeMs["getFinalTradedMarginTrend"].push_back(msSince(t));
+    CustomerTradedMarginAsk ask;
+    ask.companyGuid = company;
+    ask.fromDate = from;
+    ask.toDate = to;
+    ask.questionId = u"stock.traded_margin_total"_s;
+    t.start();
+    (void)testing_support::run(customers.read(ask));
+    routeMs["getFinalCustomerTradedMargin total"].push_back(msSince(t));
+    ask.questionId = u"stock.customer_traded_margin_bills"_s;
+    t.start();
+    bills = testing_support::run(customers.read(ask));
+    routeMs["getFinalCustomerTradedMargin bills"].push_back(msSince(t));
+    const QString voucher = qs(year["bill_margin"]["rows"][0]["voucher_guid"].get<std::string>());
+    t.start();
+    (void)testing_support::run(api.voucher(company, from, itemGuid, to, voucher));
+    routeMs["getFinalTradedMarginVoucher"].push_back(msSince(t));
+  }
+  const size_t itemBills = year["bill_margin"]["rows"].size(), companyBills = bills["bills"].size();
+  std::printf("busiest item %s: %zu bills; the company's bills answer: %zu bill lines (%s..%s)\n", busiest->first.c_str(), itemBills,
+              companyBills, qPrintable(from), qPrintable(to));
+
+  QQmlEngine engine;
+  engine.addImportPath(u"qrc:/"_s);
+  const QVariantMap base{{u"companyGuid"_s, company}, {u"companyName"_s, u"Sample Traders"_s}, {u"fromYmd"_s, from}, {u"toYmd"_s, to}};
+
+  // (a) The bills view's first frame, every bill against ten. The item screen shows its bills 5 at a time,
+  // so "every bill" is the list raised to its end.
+  const auto itemFrame = [&](const Json& reply, bool all) {
+    Fixed fixed;
+    fixed.reply = reply;
+    std::vector<double> ms;
+    for (int i = 0; i <= runs; ++i) {
+      QVariantMap p = base;
+      p[u"itemGuid"_s] = itemGuid;
+      p[u"call"_s] = QVariant::fromValue(fixed.route);
+      View view(engine, u"qrc:/Velmora/Final/TradedMargin/TradedMarginScreen.qml"_s, p);
+      auto* s = qobject_cast<TradedMarginScreenState*>(view.state);
+      spinUntil([&] { return s->page() == TradedMarginScreenState::Page::Answer; });
+      s->act(u"show:bills"_s);
+      if (all)
+        while (s->billLimit() < int(reply["bill_margin"]["rows"].size())) s->act(u"more"_s);
+      view.frame();
+      if (i) ms.push_back(msSince(fixed.arrived));
+    }
+    return ms;
+  };
+  Json ten = year;
+  if (ten["bill_margin"]["rows"].size() > 10) ten["bill_margin"]["rows"].get_ref<Json::array_t&>().resize(10);
+  const std::vector<double> itemAll = itemFrame(year, true), itemTen = itemFrame(ten, true);
+
+  const auto companyFrame = [&](const Json& reply) {
+    Fixed fixed;
+    fixed.reply = reply;
+    std::vector<double> ms;
+    for (int i = 0; i <= runs; ++i) {
+      QVariantMap p = base;
+      p[u"questionId"_s] = u"stock.customer_traded_margin_bills"_s;
+      p[u"call"_s] = QVariant::fromValue(fixed.route);
+      View view(engine, u"qrc:/Velmora/Final/TradedMargin/CustomerTradedMarginScreen.qml"_s, p);
+      auto* s = qobject_cast<CustomerTradedMarginScreenState*>(view.state);
+      spinUntil([&] { return s->page() == CustomerTradedMarginScreenState::Page::Answer; });
+      view.frame();
+      if (i) ms.push_back(msSince(fixed.arrived));
+    }
+    return ms;
+  };
+  Json bills10 = bills;
+  if (bills10["bills"].size() > 10) bills10["bills"].get_ref<Json::array_t&>().resize(10);
+  const std::vector<double> companyAll = companyFrame(bills), companyTen = companyFrame(bills10);
+
+  // (b) "Show more" on the company's bills, to the next frame.
+  std::vector<double> more;
+  {
+    Fixed fixed;
+    fixed.reply = bills;
+    QVariantMap p = base;
+    p[u"questionId"_s] = u"stock.customer_traded_margin_bills"_s;
+    p[u"call"_s] = QVariant::fromValue(fixed.route);
+    View view(engine, u"qrc:/Velmora/Final/TradedMargin/CustomerTradedMarginScreen.qml"_s, p);
+    auto* s = qobject_cast<CustomerTradedMarginScreenState*>(view.state);
+    spinUntil([&] { return s->page() == CustomerTradedMarginScreenState::Page::Answer; });
+    view.frame();
+    for (int i = 0; i < runs * 4; ++i) {
+      QElapsedTimer t;
+      t.start();
+      s->act(u"more"_s);
+      view.frame();
+      more.push_back(msSince(t));
+    }
+  }
+
+  // (c) The groups check: every bill line of the year as a row of the bills dimension, each in one group.
+  Json groupsReply{{"company_guid", json::toStd(company)}, {"question_id", "stock.margin_sales_rate_groups"}, {"from_date", json::toStd(from)},
+                   {"to_date", json::toStd(to)}, {"dimension", "bills"}, {"state", "available"}, {"summary", Json::object()}};
+  Json rows = Json::array();
+  Json g[3] = {Json::array(), Json::array(), Json::array()};
+  size_t k = 0;
+  for (const Json& b : bills["bills"]) {
+    Json row = b;
+    row["selection"] = Json{{"company_guid", json::toStd(company)}, {"from_date", json::toStd(from)}, {"to_date", json::toStd(to)},
+                            {"voucher_guid", b["voucher_guid"]}, {"item_guid", b["item_guid"]}};
+    rows.push_back(row);
+    g[k++ % 3].push_back(row);
+  }
+  groupsReply["rows"] = rows;
+  groupsReply["groups"] = Json::array({{{"id", "high_sales_low_margin"}, {"label", "High"}, {"rows", g[0]}},
+                                       {{"id", "low_sales_high_margin"}, {"label", "Low"}, {"rows", g[1]}},
+                                       {{"id", "other"}, {"label", "Other"}, {"rows", g[2]}}});
+  CustomerTradedMarginAsk groupsAsk;
+  groupsAsk.companyGuid = company;
+  groupsAsk.fromDate = from;
+  groupsAsk.toDate = to;
+  groupsAsk.questionId = u"stock.margin_sales_rate_groups"_s;
+  std::vector<double> perRow;
+  for (int r = 0; r < runs; ++r) {
+    QElapsedTimer t;
+    t.start();
+    CustomerTradedMarginApi::validate(groupsReply, groupsAsk);
+    perRow.push_back(double(t.nsecsElapsed()) / 1e3 / double(std::max<size_t>(1, rows.size() * 2)));  // top rows and group rows
+  }
+
+  // (d) An unchanged redraw of 24 months: the painted layer over the same columns.
+  std::vector<double> redraw;
+  {
+    MarginTrendCanvas canvas;
+    KeyedListModel<ChartColumn>* model = margin_chart::makeColumns(&canvas);
+    std::vector<ChartColumn> columns;
+    for (int i = 0; i < 24; ++i) {
+      ChartColumn c;
+      c.key = QString::number(i);
+      c.start = 0.2;
+      c.end = 0.2 + 0.03 * i;
+      c.value = i % 5 ? 100.0 * i : -50.0;
+      c.present = i != 7;
+      columns.push_back(c);
+    }
+    model->setRows(columns);
+    canvas.setColumns(model);
+    canvas.setZero(0.2);
+    canvas.setWidth(24 * 64);
+    canvas.setHeight(180);
+    QImage image(24 * 64, 180, QImage::Format_ARGB32_Premultiplied);
+    for (const bool bars : {false, true}) {
+      canvas.setBars(bars);
+      for (int r = 0; r < runs * 20; ++r) {
+        model->setRows(columns);  // unchanged: the marks stay as they are
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QElapsedTimer t;
+        t.start();
+        canvas.paint(&painter);
+        redraw.push_back(msSince(t));
+      }
+    }
+  }
+
+  const auto ratio = [](const std::vector<double>& a, const std::vector<double>& b) { return median(a) / std::max(1e-9, median(b)); };
+  std::printf("(a) item bills view, %zu bills against ten: %.1f / %.1f ms (median), %.2f times; goal at most 2: %s\n", itemBills,
+              median(itemAll), median(itemTen), ratio(itemAll, itemTen), verdict(ratio(itemAll, itemTen) <= 2));
+  std::printf("(a) company bills answer, %zu lines against ten: %.1f / %.1f ms (median), %.2f times; goal at most 2: %s\n", companyBills,
+              median(companyAll), median(companyTen), ratio(companyAll, companyTen), verdict(ratio(companyAll, companyTen) <= 2));
+  std::printf("(b) Show more: min %.1f, median %.1f ms; goal under 16 ms: %s\n", minOf(more), median(more), verdict(median(more) < 16));
+  std::printf("(c) groups check, %zu rows: min %.3f, median %.3f us a row; goal under 2 us: %s\n", rows.size(), minOf(perRow), median(perRow),
+              verdict(median(perRow) < 2));
+  std::printf("(d) unchanged redraw of 24 months: min %.3f, median %.3f ms; goal under 1 ms: %s\n", minOf(redraw), median(redraw),
+              verdict(median(redraw) < 1));
+  for (const auto& [name, ms] : routeMs)
+    std::printf("(e) %s: min %.1f, median %.1f ms; goal under 300 ms: %s\n", name.c_str(), minOf(ms), median(ms), verdict(median(ms) < 300));
+  return 0;
+}

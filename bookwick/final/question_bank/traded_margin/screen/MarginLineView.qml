@@ -1,0 +1,497 @@
+import QtQuick
+import QtQuick.Window
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+import Velmora.Final.TradedMargin
+
+// One line of a margin view, drawn by its role (worded and decided in C++): the identity, headings, the
+// period control, the two summaries, label and value rows, notes, expandable tiles and sections, the sales
+// split, a bill block with its rate columns, a month bar, the series pills and actions.
+//   line: the row's roles; ctx; selection (the period control's); acted(action), periodChosen(period),
+//   periodControl(controlState).
+Item {
+    id: root
+    property var line
+    property var ctx
+    property var selection
+    property var comparison: ({})
+    property var chartColumns: null
+    signal acted(string action)
+    signal periodChosen(var period)
+    signal comparisonChosen(var period)
+    signal periodControl(var control)
+    readonly property string role: line.role
+    // Pairs stack when 14-point text is drawn larger than 21 points.
+    readonly property bool large: 14 * AppTypography.scale > 21
+    readonly property real screenWidth: Window.window ? Window.window.width : width
+    readonly property real heroSize: screenWidth >= 350 ? 34 : 27
+    objectName: line.lineKey
+    implicitHeight: role === "divider" ? 17 : body.implicitHeight + 8
+    height: implicitHeight
+
+    component T: StyledText {
+        context: root.ctx
+        tint: OnbPalette.ink
+        wrapMode: Text.Wrap
+    }
+    component Tap: MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.acted(root.line.action)
+    }
+
+    Rectangle {
+        visible: root.role === "divider"
+        y: 8; width: parent.width; height: 1
+        color: OnbPalette.border
+    }
+    Column {
+        id: body
+        visible: root.role !== "divider"
+        width: parent.width
+        y: 4
+        spacing: 4
+
+        T { visible: root.role === "company"; width: parent.width; role: "reportBody"; tint: OnbPalette.muted; text: root.line.label }
+        T { visible: root.role === "title"; width: parent.width; role: "title"; text: root.line.label }
+        T { visible: root.role === "caption"; width: parent.width; role: "caption"; tint: OnbPalette.muted; text: root.line.label }
+        T { visible: root.role === "heading"; width: parent.width; role: "reportSection"; text: root.line.label; topPadding: 6 }
+        T { visible: root.role === "note"; width: parent.width; role: "reportBody"; tint: OnbPalette.reportSupport; text: root.line.label }
+        // A list entry's name: tappable in the accent colour when it opens something.
+        Item {
+            visible: root.role === "rowName" || root.role === "tile"
+            width: parent.width
+            height: visible ? Math.max(root.role === "tile" ? 48 : 0, nameText.height + (root.role === "tile" ? 16 : 0)) : 0
+            activeFocusOnTab: visible && root.line.action !== ""
+            Accessible.role: Accessible.Button
+            Accessible.name: root.line.label
+            Keys.onReturnPressed: root.acted(root.line.action)
+            T {
+                id: nameText
+                y: root.role === "tile" ? 8 : 0
+                width: parent.width - (root.role === "tile" ? 24 : 0)
+                role: "reportName"
+                tint: root.line.action !== "" ? OnbPalette.accent : OnbPalette.ink
+                text: root.line.label
+            }
+            T { visible: root.role === "tile"; x: parent.width - 16; y: 8; tint: OnbPalette.muted; text: "›" }
+            Rectangle {
+                visible: parent.activeFocus
+                anchors.fill: parent; color: "transparent"; border.width: 2; border.color: OnbPalette.accent; radius: 4
+            }
+            Tap { enabled: root.line.action !== "" }
+        }
+        // One hero figure: its label, the figure, the exact amount.
+        Column {
+            visible: root.role === "hero"
+            width: parent.width
+            spacing: 2
+            T { width: parent.width; role: "reportKicker"; tint: OnbPalette.muted; text: root.line.label }
+            StyledText {
+                objectName: "marginHero"
+                width: parent.width
+                context: root.ctx
+                role: "reportHero"
+                size: root.heroSize
+                tint: OnbPalette.ink
+                wrapMode: Text.Wrap
+                text: root.line.value
+            }
+            T { width: parent.width; role: "reportExact"; tint: OnbPalette.muted; text: root.line.detail }
+        }
+        Loader {
+            active: root.role === "comparePeriod"
+            visible: active
+            width: parent.width
+            sourceComponent: FinalComparisonDateControl {
+                objectName: "traded-margin-compare-control"
+                width: body.width
+                compare: true
+                selection: root.selection
+                comparison: root.comparison
+                onMainChosen: (period) => root.periodChosen(period)
+                onComparisonChosen: (period) => root.comparisonChosen(period)
+                Component.onCompleted: root.periodControl(controlState)
+            }
+        }
+        // A wrapping row of pills (dimension, limit, series).
+        Flow {
+            visible: root.role === "choices"
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: root.role === "choices" ? root.line.choices : []
+                Rectangle {
+                    required property int index
+                    required property string modelData
+                    readonly property bool selected: index === root.line.chosen
+                    objectName: root.line.lineKey + "-" + index
+                    width: choiceText.implicitWidth + 28
+                    height: Math.max(40, choiceText.implicitHeight + 14)
+                    radius: height / 2
+                    color: selected ? OnbPalette.selectedFill : "transparent"
+                    border.color: selected ? OnbPalette.accent : OnbPalette.border
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData
+                    Keys.onReturnPressed: root.acted(root.line.choiceActions[index])
+                    T { id: choiceText; anchors.centerIn: parent; wrapMode: Text.NoWrap; role: "reportAction"
+                        tint: parent.selected ? OnbPalette.selectedInk : OnbPalette.ink; text: modelData }
+                    Rectangle {
+                        visible: parent.activeFocus
+                        anchors.fill: parent; anchors.margins: -3; radius: parent.radius + 3
+                        color: "transparent"; border.width: 2; border.color: OnbPalette.accent
+                    }
+                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.acted(root.line.choiceActions[index]) }
+                }
+            }
+        }
+
+        Loader {
+            active: root.role === "period"
+            visible: active
+            width: parent.width
+            sourceComponent: FinalDateControl {
+                objectName: "traded-margin-date-control"
+                width: body.width
+                selection: root.selection
+                onPeriodChosen: (period) => root.periodChosen(period)
+                Component.onCompleted: root.periodControl(controlState)
+            }
+        }
+
+        // The two summaries: side by side, stacked at the large text scale.
+        Flow {
+            visible: root.role === "summaries"
+            width: parent.width
+            spacing: 12
+            Repeater {
+                model: root.role === "summaries" ? 2 : 0
+                Column {
+                    required property int index
+                    width: root.large ? body.width : (body.width - 12) / 2
+                    spacing: 2
+                    T { width: parent.width; role: "reportKicker"; tint: OnbPalette.muted; text: index === 0 ? root.line.label : root.line.label2 }
+                    StyledText {
+                        objectName: index === 0 ? "marginGrossProfit" : "marginPercent"
+                        width: parent.width
+                        context: root.ctx
+                        role: "reportHero"
+                        size: root.heroSize
+                        tint: OnbPalette.ink
+                        wrapMode: Text.Wrap
+                        text: index === 0 ? root.line.value : root.line.value2
+                    }
+                    T { width: parent.width; role: "reportExact"; tint: OnbPalette.muted; text: index === 0 ? root.line.detail : root.line.detail2 }
+                }
+            }
+        }
+
+        // A label and its value: the value at the right, under the label at the large text scale.
+        Item {
+            visible: root.role === "row"
+            width: parent.width
+            height: visible ? (root.large ? rowLabel.height + rowValue.height + 2 : Math.max(rowLabel.height, rowValue.height)) : 0
+            Column {
+                id: rowLabel
+                width: root.large ? parent.width : parent.width * 0.6
+                T { width: parent.width; role: root.line.total ? "reportName" : "reportBody"; text: root.line.label }
+                T { visible: root.line.detail !== ""; width: parent.width; role: "caption"; tint: OnbPalette.muted; text: root.line.detail }
+            }
+            T {
+                id: rowValue
+                x: root.large ? 0 : parent.width * 0.6 + 8
+                y: root.large ? rowLabel.height + 2 : 0
+                width: root.large ? parent.width : parent.width * 0.4 - 8
+                horizontalAlignment: root.large ? Text.AlignLeft : Text.AlignRight
+                role: "reportMetric"
+                text: root.line.value
+            }
+            Tap { enabled: root.line.action !== "" }
+        }
+
+        // The centred total of net sales.
+        Column {
+            visible: root.role === "total"
+            width: parent.width
+            spacing: 2
+            T { width: parent.width; horizontalAlignment: Text.AlignHCenter; role: "caption"; tint: OnbPalette.muted; text: root.line.label }
+            T { objectName: "marginNetSales"; width: parent.width; horizontalAlignment: Text.AlignHCenter; role: "reportSection"; text: root.line.value }
+            T { width: parent.width; horizontalAlignment: Text.AlignHCenter; role: "reportExact"; tint: OnbPalette.muted; text: root.line.detail }
+        }
+
+        // The sales split: cost in the border colour, then the profit in the income colour.
+        Item {
+            visible: root.role === "split"
+            width: parent.width
+            height: visible ? 10 : 0
+            Accessible.role: Accessible.Graphic
+            Accessible.name: root.line.label
+            Rectangle { anchors.fill: parent; radius: 5; color: "transparent"; border.color: OnbPalette.border }
+            Rectangle { width: parent.width * root.line.start; height: parent.height; radius: 5; color: OnbPalette.border }
+            Rectangle { x: parent.width * root.line.start; width: parent.width * root.line.end; height: parent.height; radius: 5; color: OnbPalette.base(0) }
+        }
+
+        // The split's two columns: left and right aligned, stacked at the large text scale.
+        Flow {
+            visible: root.role === "splitLabels"
+            width: parent.width
+            spacing: 12
+            Repeater {
+                model: root.role === "splitLabels" ? 2 : 0
+                Column {
+                    required property int index
+                    width: root.large ? body.width : (body.width - 12) / 2
+                    readonly property int align: index === 1 && !root.large ? Text.AlignRight : Text.AlignLeft
+                    T { width: parent.width; horizontalAlignment: parent.align; role: "caption"; tint: OnbPalette.muted; text: index === 0 ? root.line.label : root.line.label2 }
+                    T { width: parent.width; horizontalAlignment: parent.align; role: "reportSection"; text: index === 0 ? root.line.value : root.line.value2 }
+                    T { width: parent.width; horizontalAlignment: parent.align; role: "reportExact"; tint: OnbPalette.muted; text: index === 0 ? root.line.detail : root.line.detail2 }
+                }
+            }
+        }
+
+        // An expandable tile or section: the title in the accent colour, its text inside when open.
+        Item {
+            visible: root.role === "explanation" || root.role === "section"
+            width: parent.width
+            height: visible ? Math.max(44, tileTitle.height + 12) : 0
+            activeFocusOnTab: visible
+            Accessible.role: Accessible.Button
+            Accessible.name: root.line.label
+            Keys.onReturnPressed: root.acted(root.line.action)
+            T { id: tileMark; y: 6; role: "reportAction"; tint: OnbPalette.accent; text: root.role === "explanation" ? "ⓘ" : (root.line.expanded ? "▾" : "▸") }
+            T {
+                id: tileTitle
+                x: 28; y: 6
+                width: parent.width - x - 24
+                role: "reportAction"; tint: OnbPalette.accent
+                text: root.line.label
+            }
+            T { x: parent.width - 18; y: 6; visible: root.role === "explanation"; tint: OnbPalette.muted; text: root.line.expanded ? "▴" : "▾" }
+            Rectangle {
+                visible: parent.activeFocus
+                anchors.fill: parent; color: "transparent"; border.width: 2; border.color: OnbPalette.accent; radius: 6
+            }
+            Tap {}
+        }
+        T {
+            visible: root.role === "explanation" && root.line.expanded
+            width: parent.width
+            leftPadding: 28
+            role: "reportBody"; tint: OnbPalette.reportSupport
+            text: root.line.note
+        }
+
+        // A bill: party, number and date, the three rate columns, its gross profit.
+        Rectangle {
+            visible: root.role === "billBlock"
+            width: parent.width
+            height: visible ? billColumn.height + 20 : 0
+            radius: 12
+            color: OnbPalette.card
+            border.color: OnbPalette.border
+            activeFocusOnTab: visible
+            Accessible.role: Accessible.Button
+            Accessible.name: root.line.label + " " + root.line.detail
+            Keys.onReturnPressed: root.acted(root.line.action)
+            Column {
+                id: billColumn
+                x: 12; y: 10
+                width: parent.width - 24
+                spacing: 6
+                T { width: parent.width; role: "reportName"; tint: OnbPalette.accent; text: root.line.label }
+                T { width: parent.width; role: "caption"; tint: OnbPalette.reportSupport; text: root.line.detail }
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        model: root.role === "billBlock" ? 3 : 0
+                        Column {
+                            required property int index
+                            width: root.large ? billColumn.width : (billColumn.width - 16) / 3
+                            T { width: parent.width; role: "caption"; tint: OnbPalette.muted
+                                text: index === 0 ? root.line.rate1 : index === 1 ? root.line.rate2 : root.line.rate3 }
+                            StyledText {
+                                width: parent.width
+                                context: root.ctx
+                                role: "reportMetric"
+                                size: 15
+                                tint: OnbPalette.ink
+                                wrapMode: Text.Wrap
+                                text: index === 0 ? root.line.figure1 : index === 1 ? root.line.figure2 : root.line.figure3
+                            }
+                        }
+                    }
+                }
+                T { visible: root.line.note !== ""; width: parent.width; role: "reportBody"; tint: OnbPalette.reportSupport; text: root.line.note }
+                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Item {
+                    width: parent.width
+                    height: root.large ? gpLabel.height + gpValue.height : Math.max(gpLabel.height, gpValue.height)
+                    Column {
+                        id: gpLabel
+                        width: root.large ? parent.width : parent.width * 0.55
+                        T { width: parent.width; role: "reportName"; text: "Gross profit" }
+                        T { width: parent.width; role: "caption"; tint: OnbPalette.muted; text: root.line.detail2 }
+                    }
+                    T {
+                        id: gpValue
+                        x: root.large ? 0 : parent.width * 0.55 + 8
+                        y: root.large ? gpLabel.height : 0
+                        width: root.large ? parent.width : parent.width * 0.45 - 8
+                        horizontalAlignment: root.large ? Text.AlignLeft : Text.AlignRight
+                        role: "reportMetric"
+                        text: root.line.value
+                    }
+                }
+            }
+            Rectangle {
+                visible: parent.activeFocus
+                anchors.fill: parent; anchors.margins: -2; radius: 14
+                color: "transparent"; border.width: 2; border.color: OnbPalette.accent
+            }
+            Tap {}
+        }
+
+        // A trend chart: its title, its scale, then the strip of months (opening at its right end when it
+        // overflows, with the hint under it).
+        Column {
+            id: chartBlock
+            visible: root.role === "chart"
+            width: parent.width
+            spacing: 12
+            readonly property int periods: root.role === "chart" && root.chartColumns ? root.chartColumns.count : 0
+            readonly property real columnWidth: canvas.columnWidthFor(width, Math.max(1, periods), AppTypography.scale)
+            readonly property bool overflowing: canvas.overflowsFor(width, periods, AppTypography.scale)
+            T { width: parent.width; role: "reportSection"; text: root.line.label }
+            T { width: parent.width; role: "reportChart"; tint: OnbPalette.reportSupport; text: root.line.detail }
+            Flickable {
+                id: strip
+                objectName: root.line.lineKey + "-strip"
+                width: parent.width
+                height: columnsRow.height
+                contentWidth: columnsRow.width
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                interactive: chartBlock.overflowing
+                contentX: chartBlock.overflowing ? Math.max(0, contentWidth - width) : 0
+                Item {
+                    width: columnsRow.width
+                    height: columnsRow.height
+                    MarginTrendCanvas {
+                        id: canvas
+                        width: columnsRow.width
+                        height: 180
+                        bars: root.line.value === "bars"
+                        columns: root.role === "chart" ? root.chartColumns : null
+                        zero: root.line.total ? root.line.zero : undefined
+                        gridColor: OnbPalette.border
+                        lineColor: OnbPalette.muted
+                        cardColor: OnbPalette.card
+                        incomeColor: OnbPalette.base(0)
+                        expenseColor: OnbPalette.base(1)
+                    }
+                    Row {
+                        id: columnsRow
+                        Repeater {
+                            model: root.role === "chart" ? root.chartColumns : null
+                            Item {
+                                required property string label
+                                required property string notes
+                                required property string action
+                                required property string accessible
+                                required property int index
+                                objectName: root.line.lineKey + "-month-" + index
+                                width: chartBlock.columnWidth
+                                height: 180 + monthText.height + 12
+                                Accessible.role: Accessible.Button
+                                Accessible.name: accessible
+                                activeFocusOnTab: true
+                                Keys.onReturnPressed: root.acted(action)
+                                StyledText {
+                                    id: monthText
+                                    y: 184
+                                    width: parent.width
+                                    horizontalAlignment: Text.AlignHCenter
+                                    role: "chartMeta"; context: root.ctx; tint: OnbPalette.reportSupport
+                                    wrapMode: Text.Wrap
+                                    text: label + (notes !== "" ? "\n" + notes : "")
+                                }
+                                Rectangle {
+                                    visible: parent.activeFocus
+                                    anchors.fill: parent; color: "transparent"; border.width: 2; border.color: OnbPalette.accent; radius: 4
+                                }
+                                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.acted(action) }
+                            }
+                        }
+                    }
+                }
+            }
+            T {
+                objectName: root.line.lineKey + "-swipe"
+                visible: chartBlock.overflowing
+                width: parent.width
+                role: "reportChart"; tint: OnbPalette.reportSupport
+                text: "Swipe to see earlier months →"
+            }
+        }
+
+        // A month's bar between its two ratios, with the zero line.
+        Item {
+            visible: root.role === "bar"
+            width: parent.width
+            height: visible ? 14 : 0
+            Accessible.role: Accessible.Graphic
+            Accessible.name: root.line.label
+            Rectangle {
+                x: parent.width * root.line.start
+                width: Math.max(2, parent.width * (root.line.end - root.line.start))
+                height: parent.height
+                radius: 3
+                color: root.line.negative ? OnbPalette.base(1) : OnbPalette.base(0)
+            }
+            Rectangle { x: (parent.width - 2) * root.line.zero; width: 2; height: parent.height; color: OnbPalette.border }
+            Tap {}
+        }
+
+        // The series pills.
+        Flow {
+            visible: root.role === "pills"
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: root.role === "pills" ? 2 : 0
+                Rectangle {
+                    required property int index
+                    readonly property bool selected: (index === 1) === root.line.total
+                    objectName: index === 0 ? "marginSeriesMoney" : "marginSeriesPercent"
+                    width: pillText.implicitWidth + 28
+                    height: Math.max(40, pillText.implicitHeight + 14)
+                    radius: height / 2
+                    color: selected ? OnbPalette.selectedFill : "transparent"
+                    border.color: selected ? OnbPalette.accent : OnbPalette.border
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: pillText.text
+                    Keys.onReturnPressed: root.acted(index === 0 ? "series:money" : "series:percent")
+                    T { id: pillText; anchors.centerIn: parent; wrapMode: Text.NoWrap; role: "reportAction"
+                        tint: parent.selected ? OnbPalette.selectedInk : OnbPalette.ink
+                        text: index === 0 ? root.line.label : root.line.label2 }
+                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.acted(index === 0 ? "series:money" : "series:percent") }
+                }
+            }
+        }
+
+        MarginButton {
+            visible: root.role === "action"
+            width: parent.width
+            flat: true
+            wrap: true
+            label: root.line.label
+            enabledNow: root.line.enabledNow
+            onTapped: root.acted(root.line.action)
+        }
+    }
+}

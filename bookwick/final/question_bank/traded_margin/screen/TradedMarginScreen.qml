@@ -1,0 +1,219 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+import Velmora.Final.TradedMargin
+
+// "Traded-item margin": the item picker until an item is loaded, then one view at a time (overview, working,
+// bills, one bill, the monthly trend) as lines the state words. The back step walks the views back first.
+//   companyGuid, companyName, fromYmd, toYmd, itemGuid, trend, yearToDate / ownPeriod, api / call: as the
+//   openers send them.
+Rectangle {
+    id: screen
+    objectName: "tradedMarginScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property string itemGuid
+    property bool trend: false
+    property var yearToDate: undefined
+    property bool ownPeriod: false
+    property var api: undefined
+    property var call: undefined
+    readonly property var ctx: OnbPalette.context
+    readonly property real bodyWidth: Math.min(screen.width, 760) - 32
+    color: OnbPalette.page
+
+    // The navigator asks the page first: a view other than the overview steps back within the page.
+    function takeBack() { return viewState.stepBack() }
+
+    TradedMarginScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: {
+        var p = { companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd, toYmd: toYmd, itemGuid: itemGuid,
+                  trend: trend, ownPeriod: ownPeriod, api: api, call: call }
+        if (yearToDate !== undefined) p.yearToDate = yearToDate
+        viewState.open(p)
+    }
+    Component.onDestruction: viewState.setShown(false)
+
+    component Line: StyledText {
+        role: "reportBody"
+        context: screen.ctx
+        tint: OnbPalette.ink
+        wrapMode: Text.Wrap
+    }
+
+    // The bar: back and the title.
+    Rectangle {
+        id: bar
+        width: parent.width
+        height: Math.max(64, titleText.implicitHeight + 20)
+        color: OnbPalette.page
+        z: 2
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        MarginButton {
+            id: back
+            objectName: "backButton"
+            x: 8
+            anchors.verticalCenter: parent.verticalCenter
+            flat: true; label: "‹ Back"; tip: "Back"
+            onTapped: Navigator.back()
+        }
+        StyledText {
+            id: titleText
+            objectName: "tradedMarginTitle"
+            x: back.x + back.width + 10
+            width: Math.max(0, bar.width - x - 12)
+            anchors.verticalCenter: parent.verticalCenter
+            role: "reportTitle"; context: screen.ctx
+            text: viewState.title
+            wrapMode: Text.Wrap; maximumLineCount: 3; elide: Text.ElideRight
+        }
+    }
+
+    BusyIndicator {
+        objectName: "tradedMarginLoading"
+        visible: viewState.page === TradedMarginScreenState.Spinner
+        running: visible
+        anchors.centerIn: parent
+    }
+    Column {
+        objectName: "tradedMarginFailed"
+        visible: viewState.page === TradedMarginScreenState.Failed
+        width: screen.bodyWidth
+        x: (screen.width - width) / 2
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 10
+        Line { objectName: "tradedMarginError"; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: viewState.errorText }
+        MarginButton {
+            objectName: "tradedMarginRetry"
+            anchors.horizontalCenter: parent.horizontalCenter
+            label: "Try again"
+            onTapped: viewState.retry()
+        }
+    }
+
+    // The item picker.
+    Flickable {
+        objectName: "tradedMarginPicker"
+        visible: viewState.page === TradedMarginScreenState.Picker
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: pickerColumn.height + 32
+        clip: true
+        Column {
+            id: pickerColumn
+            width: screen.bodyWidth
+            x: (screen.width - width) / 2
+            y: 16
+            spacing: 12
+            Line { width: parent.width; tint: OnbPalette.muted; text: viewState.companyName }
+            Line { width: parent.width; role: "title"; text: "Choose a traded item" }
+            TextField {
+                objectName: "tradedMarginSearch"
+                width: parent.width
+                height: Math.max(44, contentHeight + topPadding + bottomPadding)
+                leftPadding: 36
+                placeholderText: "Search stock items"
+                Accessible.name: "Search stock items"
+                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                color: OnbPalette.ink
+                placeholderTextColor: OnbPalette.muted
+                font: OnbPalette.reportBody(screen.ctx).font
+                background: Rectangle { radius: 10; color: OnbPalette.card; border.color: OnbPalette.border }
+                text: viewState.search
+                onTextEdited: viewState.search = text
+                Line { x: 12; anchors.verticalCenter: parent.verticalCenter; tint: OnbPalette.muted; text: "⌕" }
+            }
+            Line {
+                objectName: "tradedMarginNoItems"
+                visible: viewState.noItems
+                width: parent.width
+                text: "No stock items are available in these books."
+            }
+            Rectangle {
+                visible: !viewState.noItems && pickerRepeater.count > 0
+                width: parent.width
+                height: pickerRows.height
+                radius: 12
+                color: OnbPalette.card
+                border.color: OnbPalette.border
+                Column {
+                    id: pickerRows
+                    width: parent.width
+                    Repeater {
+                        id: pickerRepeater
+                        model: viewState.pickerRows
+                        delegate: Item {
+                            required property string guid
+                            required property string name
+                            required property string unit
+                            objectName: "traded-margin-item-" + guid
+                            width: pickerRows.width
+                            height: Math.max(48, pickText.height + 20)
+                            activeFocusOnTab: true
+                            Accessible.role: Accessible.Button
+                            Accessible.name: name
+                            Keys.onReturnPressed: viewState.pick(guid)
+                            Column {
+                                id: pickText
+                                x: 14; y: 10
+                                width: parent.width - 48
+                                Line { width: parent.width; role: "reportName"; text: name }
+                                Line { width: parent.width; role: "caption"; tint: OnbPalette.muted; text: unit }
+                            }
+                            Line { x: parent.width - 26; anchors.verticalCenter: parent.verticalCenter; tint: OnbPalette.muted; text: "›" }
+                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                            Rectangle {
+                                visible: parent.activeFocus
+                                anchors.fill: parent; color: "transparent"; border.width: 2; border.color: OnbPalette.accent
+                            }
+                            MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: viewState.pick(guid) }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The answer: the view's lines, the period control among them.
+    ListView {
+        id: report
+        objectName: "tradedMarginLines"
+        visible: viewState.page === TradedMarginScreenState.Answer
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        clip: true
+        model: viewState.lines
+        boundsBehavior: Flickable.StopAtBounds
+        header: Item { width: 1; height: 12 }
+        footer: Item { width: 1; height: 24 }
+        Connections {
+            target: viewState
+            // A new view opens at its top.
+            property int shownView: -1
+            function onChanged() {
+                if (viewState.view !== shownView) {
+                    shownView = viewState.view
+                    report.positionViewAtBeginning()
+                }
+            }
+        }
+        delegate: MarginLineView {
+            required property var model
+            x: (report.width - width) / 2
+            width: screen.bodyWidth
+            line: model
+            ctx: screen.ctx
+            selection: viewState.selection
+            chartColumns: viewState.chartColumns
+            onActed: (action) => viewState.act(action)
+            onPeriodChosen: (period) => viewState.applyPeriod(period)
+            onPeriodControl: (control) => viewState.attachPeriodControl(control)
+        }
+    }
+}

@@ -1,0 +1,839 @@
+#include "final/question_bank/traded_margin/screen/customer_traded_margin_screen.h"
+
+#include "core/reply_check.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "final/question_bank/traded_margin/screen/item_margin_trend_chart.h"
+#include "final/question_bank/traded_margin/screen/margin_texts.h"
+#include "kits/base/message_helper.h"
+#include "kits/base/navigator.h"
+#include "kits/final_shared/final_date_control.h"
+#include "kits/qb/final_question_api.h"
+#include "kits/report/onb_fmt.h"
+
+#include <QPointer>
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+namespace mt = margin_texts;
+using namespace margin_lines;
+
+namespace customer_margin {
+
+namespace {
+const Json& at(const Json& m, const char* key) { return json::member(m, key); }
+QString n(size_t i) { return QString::number(i); }
+bool above0(const Json& v) { return mt::number(v).value_or(0) > 0; }
+}  // namespace
+
+bool isComparison(const QString& id) { return CustomerTradedMarginApi::isComparison(id); }
+bool isRanking(const QString& id) { return CustomerTradedMarginApi::isRanking(id); }
+bool isDistribution(const QString& id) { return isRanking(id) || id == u"stock.margin_sales_rate_groups"_s; }
+bool isFamily(const QString& id) { return id.startsWith(u"stock.margin_"_s); }
+bool historyRefused(const Json& m) {
+  const Json* h = json::find(m, "history_state");
+  return h && !h->is_null() && !json::textIs(*h, u"covered"_s);
+}
+
+bool Inputs::pickCustomer() const {
+  return !customerGuid && (questionId == u"stock.customer_traded_margin"_s || questionId == u"stock.customer_traded_margin_items"_s);
+}
+bool Inputs::pickItem() const { return !itemGuid && questionId == u"stock.traded_item_customer_margin"_s; }
+
+QString title(const Inputs& in) {
+  if (isFamily(in.questionId)) return u"Traded margin"_s;
+  if (in.voucherGuid) return u"Bill margin"_s;
+  if (in.pickCustomer()) return u"Choose a customer"_s;
+  if (in.pickItem()) return u"Choose an item"_s;
+  const QString field = in.reply ? mt::text(at(*in.reply, "answer_field")) : QString();
+  if (field == u"items"_s) return u"Item-wise margin"_s;
+  if (field == u"customers"_s) return u"Customer-wise margin"_s;
+  if (field == u"bills"_s) return u"Bill-wise margin"_s;
+  return in.customerGuid ? u"Customer traded margin"_s : u"Total traded margin"_s;
+}
+
+void costCoverage(std::vector<MarginLine>& out, const Json& record, const QString& key, const QString& periodLabel) {
+  if (above0(at(record, "estimated_cost_lines"))) {
+    if (!periodLabel.isEmpty()) out.push_back(heading(key + u"-est-period"_s, periodLabel));
+    out.push_back(note(key + u"-est"_s, json::textForm(at(record, "estimated_cost_lines")) + u" sale lines include estimated cost. "_s +
+                                            mt::text(at(record, "estimate_caveat"))));
+  }
+  if (above0(at(record, "uncosted_lines"))) {
+    if (!periodLabel.isEmpty()) out.push_back(heading(key + u"-unc-period"_s, periodLabel));
+    out.push_back(note(key + u"-unc"_s, json::textForm(at(record, "uncosted_lines")) +
+                                            u" sale or return lines still need purchase cost. Complete margin is unavailable; their sales are not profit."_s));
+  }
+}
+
+namespace {
+
+QString summaryPct(const Json& record) {
+  if (json::textIs(record, "margin_pct_state", u"not_applicable"_s)) return u"Not applicable"_s;
+  return mt::percent(at(record, "margin_pct"));
+}
+
+struct MarginQuestion {
+  const char* key;
+  const char* label;
+};
+constexpr MarginQuestion kMarginQuestions[] = {
+    {"margin_monthly_trend", "Monthly margin trend"},
+    {"margin_period_comparison", "Compare margin periods"},
+    {"margin_percentage_change", "Change in margin percentage"},
+    {"margin_change_reasons", "Reasons for margin change"},
+    {"margin_profit_rate_divergence", "Profit and margin direction"},
+    {"margin_selling_realisation_change", "Sale realisation effect"},
+    {"margin_charged_cost_change", "Charged cost effect"},
+    {"margin_quantity_change", "Quantity effect"},
+    {"margin_highest_profit", "Highest gross profit"},
+    {"margin_lowest_profit", "Lowest gross profit"},
+    {"margin_highest_rate", "Highest margin percentage"},
+    {"margin_lowest_rate", "Lowest margin percentage"},
+    {"margin_losses", "Loss and break-even items"},
+    {"margin_contribution", "Margin contribution"},
+    {"margin_concentration", "Margin concentration"},
+    {"margin_sales_rate_groups", "Sales and margin groups"},
+    {"margin_reconciliation", "Reconcile bill and period margin"},
+};
+
+void more(std::vector<MarginLine>& out, const Inputs& in, size_t total, const QString& key = u"more"_s) {
+  if (size_t(in.shown) < total) out.push_back(action(key, u"Show more →"_s, u"more"_s));
+}
+
+void groups(std::vector<MarginLine>& out, const Inputs& in, bool items) {
+  const Json& r = *in.reply;
+  const Json s = mt::map(at(r, "summary"));
+  costCoverage(out, s, u"list-summary"_s);
+  out.push_back(row(u"list-gross"_s, u"Bill gross profit"_s, mt::money(at(s, "margin"))));
+  const mt::Rows rows = mt::rowsOf(at(r, items ? "items" : "customers"));
+  const Json& chart = mt::mapRef(at(r, "item_margin_chart"));
+  for (size_t i = 0; i < rows.size() && i < size_t(in.shown); ++i) {
+    const Json& e = rows[i];
+    const QString k = (items ? u"item-"_s : u"customer-"_s) + n(i);
+    const QString name = mt::text(at(e, items ? "item_name" : "customer_name"));
+    const bool identified = at(e, items ? "item_guid" : "ledger_guid").is_string();
+    MarginLine title = make(k, u"rowName"_s, name.isEmpty() ? u"Identity unavailable"_s : name);
+    if (identified) title.action = (items ? u"item:"_s : u"customer:"_s) + n(i);
+    out.push_back(title);
+    MarginLine gross = row(k + u"-gross"_s, u"Bill gross profit"_s, mt::compact(at(e, "margin")), mt::money(at(e, "margin")));
+    gross.action = title.action;
+    out.push_back(gross);
+    costCoverage(out, e, k);
+    if (items) {
+      // The item's bar of the contribution chart, when the chart holds a point for it.
+      for (const Json& p : mt::rows(at(chart, "points"))) {
+        if (!json::equals(at(p, "item_guid"), at(e, "item_guid"))) continue;
+        const auto start = mt::number(at(p, "start_ratio")), end = mt::number(at(p, "end_ratio")), zero = mt::number(at(chart, "zero_ratio"));
+        if (start && end && zero) {
+          MarginLine bar = make(k + u"-bar"_s, u"bar"_s, mt::money(at(p, "value")));
+          bar.start = std::clamp(std::min(*start, *end), 0.0, 1.0);
+          bar.end = std::clamp(std::max(*start, *end), 0.0, 1.0);
+          bar.zero = std::clamp(*zero, 0.0, 1.0);
+          bar.negative = mt::number(at(p, "value")).value_or(0) < 0;
+          bar.action = title.action;
+          out.push_back(bar);
+        }
+        break;
+      }
+    }
+    size_t q = 0;
+    for (const Json& u : mt::rows(at(e, "quantity_by_unit")))
+      out.push_back(note(k + u"-qty-"_s + n(q++), mt::quantity(at(u, "net_quantity"), at(u, "unit"))));
+    out.push_back(note(k + u"-sales"_s, u"Sales "_s + mt::compact(at(e, "net_sales")) + u" · "_s + summaryPct(e) + u" margin"_s));
+    out.push_back(divider(k + u"-divider"_s));
+  }
+  more(out, in, rows.size());
+  if (rows.empty()) {
+    const QString why = mt::text(at(s, "state_explanation"));
+    out.push_back(note(u"no-rows"_s, json::textIs(s, "state", u"available"_s) ? u"No traded-item sales in this period."_s
+                                     : !why.isEmpty()                        ? why
+                                                                             : u"Item sales coverage is unavailable for this selection."_s));
+  }
+}
+
+QString billItemName(const Json& reply, const Json& bill) {
+  const mt::Rows items = mt::rowsOf(at(reply, "items"));
+  for (size_t k = 0; k < items.size(); ++k)
+    if (json::equals(at(items[k], "item_guid"), at(bill, "item_guid"))) return mt::text(at(items[k], "item_name"));
+  return {};
+}
+
+void billList(std::vector<MarginLine>& out, const Inputs& in) {
+  const Json& r = *in.reply;
+  const Json s = mt::map(at(r, "summary"));
+  costCoverage(out, s, u"list-summary"_s);
+  out.push_back(row(u"list-gross"_s, u"Bill gross profit"_s, mt::money(at(s, "margin"))));
+  const mt::Rows bills = mt::rowsOf(at(r, "bills"));
+  for (size_t i = 0; i < bills.size() && i < size_t(in.shown); ++i) {
+    const Json& b = bills[i];
+    const QString k = u"bill-"_s + n(i);
+    MarginLine title = make(k, u"rowName"_s, mt::text(at(b, "party")) + u" · "_s + mt::text(at(b, "voucher_number")));
+    title.action = u"billrow:"_s + n(i);
+    out.push_back(title);
+    if (!in.itemGuid) {
+      const QString item = billItemName(r, b);
+      out.push_back(make(k + u"-item"_s, u"caption"_s, item.isEmpty() ? u"Item name unavailable"_s : item));
+    }
+    out.push_back(make(k + u"-date"_s, u"caption"_s, OnbFmt::date(mt::text(at(b, "date")))));
+    MarginLine gross = row(k + u"-gross"_s, u"Gross profit"_s, mt::money(at(b, "margin")), mt::percent(at(b, "margin_pct")));
+    gross.action = title.action;
+    out.push_back(gross);
+    if (at(b, "is_estimated") == Json(true)) out.push_back(note(k + u"-est"_s, mt::text(at(b, "state_explanation"))));
+    out.push_back(make(k + u"-qty"_s, u"caption"_s, mt::quantity(at(b, "quantity"), at(b, "unit"))));
+    out.push_back(divider(k + u"-divider"_s));
+  }
+  more(out, in, bills.size());
+  if (bills.empty()) {
+    const QString why = mt::text(at(s, "state_explanation"));
+    out.push_back(note(u"no-rows"_s, json::textIs(s, "state", u"available"_s) ? u"No traded-item bills in this period."_s
+                                     : !why.isEmpty()                        ? why
+                                                                             : u"Bill coverage is unavailable for this selection."_s));
+  }
+}
+
+void oneBill(std::vector<MarginLine>& out, const Inputs& in, const Json& b) {
+  out.push_back(heading(u"bill-title"_s, mt::text(at(b, "voucher_number")) + u" · "_s + mt::text(at(b, "party"))));
+  out.push_back(note(u"bill-date"_s, OnbFmt::date(mt::text(at(b, "date"))) + u" · "_s + mt::text(at(b, "voucher_root"))));
+  out.push_back(row(u"bill-qty"_s, u"Quantity"_s, mt::quantity(at(b, "quantity"), at(b, "unit"))));
+  if (at(b, "quantity").is_null()) {
+    size_t i = 0;
+    for (const Json& u : mt::rows(at(b, "quantity_by_unit")))
+      out.push_back(row(u"bill-qty-"_s + n(i++), u"Recorded quantity"_s, mt::quantity(at(u, "net_quantity"), at(u, "unit"))));
+  }
+  out.push_back(row(u"bill-sales"_s, u"Sales"_s, mt::money(at(b, "sales_value"))));
+  const QString label = mt::text(at(b, "cost_basis_label"));
+  const bool estimated = at(b, "is_estimated") == Json(true);
+  out.push_back(row(u"bill-cost"_s, !label.isEmpty() ? label : estimated ? u"Goods cost · includes estimate"_s : u"Bill-date cost"_s,
+                    mt::money(at(b, "cost_value"))));
+  out.push_back(row(u"bill-gross"_s, u"Gross profit"_s, mt::money(at(b, "margin"))));
+  out.push_back(row(u"bill-pct"_s, u"Margin"_s, mt::percent(at(b, "margin_pct"))));
+  out.push_back(note(u"bill-state"_s, mt::text(at(b, "state_explanation"))));
+  if (const Json* why = json::find(b, "no_cost_reason"); why && !why->is_null()) out.push_back(note(u"bill-no-cost"_s, mt::text(*why)));
+  if (const Json& notes = at(b, "cost_notes"); notes.is_array()) {
+    size_t i = 0;
+    for (const Json& c : notes) {
+      QString text;
+      if (c.is_object()) {
+        for (const char* key : {"explanation", "reason", "label"})
+          if (const Json* v = json::find(c, key); v && !v->is_null()) {
+            text = mt::text(*v);
+            break;
+          }
+        if (text.isEmpty()) text = u"Cost evidence unavailable"_s;
+      } else {
+        text = mt::text(c);
+      }
+      out.push_back(note(u"bill-cost-note-"_s + n(i++), text));
+    }
+  }
+  const MarginLine s = section(u"bill-working"_s, !label.isEmpty() ? label + u" working"_s
+                                                   : estimated       ? u"Goods cost working · estimated"_s
+                                                                     : u"Bill-date cost working"_s,
+                               false, in.toggled);
+  out.push_back(s);
+  const QString opening = u"Opening voucher…"_s;
+  if (s.expanded) {
+    size_t i = 0;
+    for (const Json& p : mt::rows(at(b, "cost_parts"))) {
+      const QString godown = mt::text(at(p, "godown"));
+      const Json& signedCost = at(p, "signed_cost_value");
+      const Json& est = at(p, "estimated_cost_value");
+      const Json& rate = at(p, "cost_rate");
+      const QString value = !signedCost.is_null() ? mt::money(signedCost) : !est.is_null() ? mt::money(est) : u"Unavailable"_s;
+      const QString rateText = !rate.is_null() ? mt::money(rate) : !at(p, "estimated_cost_rate").is_null() ? mt::money(at(p, "estimated_cost_rate")) : u"Unavailable"_s;
+      out.push_back(row(u"part-"_s + n(i++), godown.isEmpty() ? u"Godown not recorded"_s : godown, value,
+                        mt::text(at(p, "actual_qty")) + u" · "_s + (est.is_null() ? u"Cost"_s : u"Estimated"_s) + u" rate "_s + rateText));
+    }
+    i = 0;
+    for (const Json& p : mt::rows(at(b, "estimate_provenance")))
+      out.push_back(note(u"estimate-"_s + n(i++), u"Purchase "_s + mt::text(at(p, "purchase_voucher_number")) + u" · "_s +
+                                                      OnbFmt::date(mt::text(at(p, "purchase_date"))) + u". "_s + mt::text(at(p, "caveat"))));
+    i = 0;
+    for (const Json& d : mt::rows(at(b, "delivery_provenance"))) {
+      const QString k = n(i++), number = mt::text(at(d, "delivery_voucher_number"));
+      out.push_back(note(u"delivery-"_s + k, u"Delivery Note "_s + number + u" · "_s + OnbFmt::date(mt::text(at(d, "delivery_date"))) +
+                                                 u" · Tracking "_s + mt::text(at(d, "tracking_number"))));
+      const Json& guid = at(d, "delivery_voucher_guid");
+      out.push_back(action(u"delivery-open-"_s + k, in.opening ? opening : u"Open Delivery Note "_s + number + u" →"_s,
+                           guid.is_string() ? u"voucher:"_s + mt::text(guid) : QString(), !in.opening));
+    }
+    const QString info = mt::text(at(b, "cost_working_info"));
+    out.push_back(note(u"working-info"_s, !info.isEmpty() ? info
+                                          : estimated     ? u"Estimated portions use the later purchase shown above."_s
+                                                          : u"Stock cost on the bill date. Later dated adjustments remain separate."_s));
+  }
+  const Json& guid = at(b, "voucher_guid");
+  out.push_back(action(u"open-original"_s, in.opening ? opening : u"Open original voucher →"_s,
+                       guid.is_string() && at(b, "item_guid").is_string() ? u"voucher:"_s + mt::text(guid) : QString(), !in.opening));
+}
+
+}  // namespace
+
+void summary(std::vector<MarginLine>& out, const Inputs& in, const Json& source, const QString& p) {
+  if (historyRefused(source)) {
+    const QString why = mt::text(at(source, "history_reason"));
+    out.push_back(note(p + u"history"_s, why.isEmpty() ? u"History is unavailable for this period."_s : why));
+    return;
+  }
+  const Json s = mt::map(at(source, "summary"));
+  MarginLine heroes = make(p + u"summaries"_s, u"summaries"_s, u"Bill gross profit"_s, mt::compact(at(s, "margin")));
+  heroes.detail = mt::money(at(s, "margin"));
+  heroes.label2 = u"Margin"_s;
+  heroes.value2 = summaryPct(s);
+  heroes.detail2 = u"of net sales"_s;
+  out.push_back(heroes);
+  const Json& sold = at(s, "sold_item_count");
+  out.push_back(note(p + u"sold"_s, (sold.is_null() ? u"Unavailable"_s : json::textForm(sold)) +
+                                        u" traded items with entries · bill basis · excluding GST"_s));
+  const Json coverage = mt::map(at(source, "coverage"));
+  if (at(coverage, "no_stock_items") == Json(true))
+    out.push_back(note(p + u"no-stock"_s, u"No stock items are recorded in this book. Sales without item lines are outside traded margin."_s));
+  const Json without = mt::map(at(coverage, "sales_without_items_summary"));
+  if (above0(at(without, "without_items_bills")))
+    out.push_back(row(p + u"without-items"_s, u"Sales without item lines · outside traded margin"_s, mt::money(at(without, "without_items_value"))));
+  if (!json::textIs(s, "state", u"available"_s) && !above0(at(s, "uncosted_lines"))) {
+    const QString why = mt::text(at(s, "state_explanation"));
+    out.push_back(note(p + u"state"_s, why.isEmpty() ? u"Some margin is unavailable. Missing cost is not zero."_s : why));
+  }
+  costCoverage(out, s, p + u"coverage"_s);
+  size_t i = 0;
+  for (const Json& u : mt::rows(at(s, "quantity_by_unit")))
+    out.push_back(row(p + u"qty-"_s + n(i++), u"Recorded net sales quantity"_s, mt::quantity(at(u, "net_quantity"), at(u, "unit"))));
+  out.push_back(row(p + u"net-sales"_s, u"Net sales"_s, mt::compact(at(s, "net_sales")), mt::money(at(s, "net_sales"))));
+  out.push_back(row(p + u"known-cost"_s, u"Known cost of goods sold"_s, mt::compact(at(s, "known_cost")), mt::money(at(s, "known_cost"))));
+  const bool estimated = above0(at(s, "estimated_cost_lines"));
+  if (estimated) {
+    out.push_back(row(p + u"estimated-cost"_s, u"Estimated goods cost"_s, mt::compact(at(s, "estimated_cost")), mt::money(at(s, "estimated_cost"))));
+    out.push_back(row(p + u"goods-cost"_s, u"Total goods cost"_s, mt::compact(at(s, "goods_cost")), mt::money(at(s, "goods_cost"))));
+  }
+  if (!in.itemGuid) out.push_back(action(p + u"to-items"_s, u"See item-wise margin →"_s, u"see:items"_s));
+  if (!in.customerGuid) out.push_back(action(p + u"to-customers"_s, u"See customer-wise margin →"_s, u"see:customers"_s));
+  out.push_back(action(p + u"to-bills"_s, u"See bill-wise margin →"_s, u"see:bills"_s));
+  const MarginLine questions = section(p + u"questions"_s, u"Margin questions"_s, false, in.toggled);
+  out.push_back(questions);
+  if (questions.expanded)
+    for (const MarginQuestion& q : kMarginQuestions)
+      out.push_back(action(p + u"q-"_s + QLatin1String(q.key), QString::fromUtf8(q.label), u"q:stock."_s + QLatin1String(q.key)));
+  const MarginLine working = section(p + u"working"_s, u"Sales & cost working"_s, false, in.toggled);
+  out.push_back(working);
+  if (working.expanded) {
+    out.push_back(row(p + u"w-net"_s, u"Net sales"_s, mt::money(at(s, "net_sales"))));
+    out.push_back(row(p + u"w-known"_s, u"Known cost"_s, mt::money(at(s, "known_cost"))));
+    if (estimated) out.push_back(row(p + u"w-est"_s, u"Estimated cost"_s, mt::money(at(s, "estimated_cost"))));
+    out.push_back(row(p + u"w-gross"_s, u"Bill gross profit"_s, mt::money(at(s, "margin"))));
+    out.push_back(note(p + u"w-info"_s, mt::text(at(source, "info"))));
+    out.push_back(note(p + u"w-before"_s, u"Item values before invoice-level discounts and charges."_s));
+    if (const Json& lines = at(coverage, "sales_without_item_lines"); lines.is_array() && !lines.empty())
+      out.push_back(note(p + u"w-without"_s, mt::text(at(coverage, "sales_without_items_treatment"))));
+    out.push_back(row(p + u"w-period"_s, u"Period stock-cost profit"_s, mt::money(at(mt::map(at(source, "period_basis")), "margin"))));
+    if (in.customerGuid) {
+      out.push_back(note(p + u"w-not-allocated"_s, u"Period stock-cost profit and dated adjustments are not allocated to customers."_s));
+    } else {
+      out.push_back(row(p + u"w-dated"_s, u"Dated margin adjustments"_s, mt::money(at(mt::map(at(source, "dated_adjustments")), "margin_change"))));
+      out.push_back(row(p + u"w-difference"_s, u"Period basis difference"_s,
+                        mt::money(at(mt::map(at(source, "reconciliation")), "period_less_bill_and_dated_change"))));
+    }
+  }
+}
+
+std::vector<MarginLine> content(const Inputs& in) {
+  std::vector<MarginLine> out;
+  if (in.reply && isFamily(in.questionId)) {
+    const QString wording = mt::text(at(*in.reply, "wording"));
+    if (!wording.isEmpty()) out.push_back(heading(u"wording"_s, wording));
+  }
+  out.push_back(make(u"company"_s, u"company"_s, in.companyName));
+  if (in.customerName) out.push_back(heading(u"customer-name"_s, *in.customerName));
+  if (in.itemName) out.push_back(heading(u"item-name"_s, *in.itemName));
+  out.push_back(make(u"period"_s, isComparison(in.questionId) ? u"comparePeriod"_s : u"period"_s));
+  if (isDistribution(in.questionId)) {
+    QStringList labels{u"Items"_s, u"Customers"_s}, actions{u"dimension:items"_s, u"dimension:customers"_s};
+    if (in.questionId != u"stock.margin_sales_rate_groups"_s) {
+      labels << u"Bills"_s;
+      actions << u"dimension:bills"_s;
+    }
+    out.push_back(pills(u"dimensions"_s, labels, actions, int(actions.indexOf(u"dimension:"_s + in.dimension))));
+  }
+  if (in.questionId == u"stock.margin_concentration"_s) {
+    const int chosen = !in.limit ? 3 : *in.limit == 3 ? 0 : *in.limit == 5 ? 1 : *in.limit == 10 ? 2 : -1;
+    out.push_back(pills(u"limits"_s, {u"Top 3"_s, u"Top 5"_s, u"Top 10"_s, u"All"_s}, {u"limit:3"_s, u"limit:5"_s, u"limit:10"_s, u"limit:all"_s}, chosen));
+  }
+  if (in.pickItem()) {
+    size_t i = 0;
+    for (const Json& c : in.choices ? mt::rows(json::member(*in.choices, "items")) : Json::array()) {
+      MarginLine l = make(u"choice-"_s + n(i), u"tile"_s, mt::text(at(c, "name")));
+      l.action = u"choice:"_s + n(i++);
+      out.push_back(l);
+    }
+    return out;
+  }
+  if (!in.reply) {
+    out.push_back(note(u"choose-comparison"_s, u"Choose the period to compare. No comparison is assumed."_s));
+    return out;
+  }
+  const Json& r = *in.reply;
+  if (historyRefused(r)) {
+    const QString why = mt::text(at(r, "history_reason"));
+    out.push_back(note(u"history"_s, why.isEmpty() ? u"History is unavailable for this period."_s : why));
+    return out;
+  }
+  if (isFamily(in.questionId)) {
+    for (MarginLine& l : familyContent(in)) out.push_back(std::move(l));
+    return out;
+  }
+  const QString field = mt::text(at(r, "answer_field"));
+  if (in.pickCustomer() || field == u"customers"_s) {
+    groups(out, in, false);
+    return out;
+  }
+  if (!in.voucherGuid) {
+    if (field == u"items"_s) groups(out, in, true);
+    else if (field == u"bills"_s) billList(out, in);
+    else summary(out, in, r, {});
+    return out;
+  }
+  const mt::Rows all = mt::rowsOf(at(r, "bills"));
+  for (size_t i = 0; i < all.size(); ++i)
+    if (const Json& b = all[i]; json::textIs(b, "voucher_guid", *in.voucherGuid) && json::textIs(b, "item_guid", in.itemGuid.value_or(QString()))) {
+      oneBill(out, in, b);
+      return out;
+    }
+  const Json s = mt::map(at(r, "summary"));
+  const QString why = mt::text(at(s, "state_explanation"));
+  out.push_back(note(u"bill-missing"_s, json::textIs(s, "state", u"available"_s) ? u"This bill is not in the selected period."_s
+                                        : !why.isEmpty()                        ? why
+                                                                                : u"Bill coverage is unavailable for this selection."_s));
+  return out;
+}
+
+}  // namespace customer_margin
+
+namespace cm = customer_margin;
+
+CustomerTradedMarginScreenState::CustomerTradedMarginScreenState(QObject* parent)
+    : ScreenState(parent), lines_(margin_lines::makeModel(this)), chartColumns_(margin_chart::makeColumns(this)) {
+  setLogPrefix(u"[CUSTOMER MARGIN] "_s);
+  push_ = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
+  opener_ = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
+    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  };
+}
+
+void CustomerTradedMarginScreenState::open(const QVariantMap& p) {
+  const auto text = [&](std::initializer_list<const char*> keys) -> std::optional<QString> {
+    for (const char* k : keys) {
+      const QString v = p.value(QString::fromLatin1(k)).toString();
+      if (!v.isEmpty()) return v;
+    }
+    return std::nullopt;
+  };
+  CustomerMarginOpen o;
+  o.companyGuid = p.value(u"companyGuid"_s).toString();
+  o.companyName = p.value(u"companyName"_s).toString();
+  o.fromDate = text({"fromDate", "fromYmd"}).value_or(QString());
+  o.toDate = text({"toDate", "toYmd"}).value_or(QString());
+  // Opened without a question (a door that names only the screen), it answers the company's total.
+  o.questionId = text({"questionId"}).value_or(u"stock.traded_margin_total"_s);
+  o.customerGuid = text({"customerGuid", "ledgerGuid"});
+  o.customerName = text({"customerName", "customer"});
+  o.itemGuid = text({"itemGuid"});
+  o.itemName = text({"itemName"});
+  o.voucherGuid = text({"voucherGuid"});
+  o.previousFromDate = text({"previousFromDate"});
+  o.previousToDate = text({"previousToDate"});
+  o.dimension = text({"dimension"});
+  o.rpc = questionRouteOf(p);
+  open(std::move(o));
+}
+
+void CustomerTradedMarginScreenState::open(CustomerMarginOpen o) {
+  companyGuid_ = std::move(o.companyGuid);
+  companyName_ = std::move(o.companyName);
+  from_ = std::move(o.fromDate);
+  to_ = std::move(o.toDate);
+  mt::defaultPeriod(from_, to_);
+  questionId_ = std::move(o.questionId);
+  customerGuid_ = std::move(o.customerGuid);
+  customerName_ = std::move(o.customerName);
+  itemGuid_ = std::move(o.itemGuid);
+  itemName_ = std::move(o.itemName);
+  voucherGuid_ = std::move(o.voucherGuid);
+  previousFrom_ = std::move(o.previousFromDate);
+  previousTo_ = std::move(o.previousToDate);
+  dimension_ = o.dimension.value_or(u"items"_s);
+  if (questionId_ == u"stock.margin_concentration"_s) limit_ = 3;
+  route_ = std::move(o.rpc);
+  dates_ = std::make_shared<FinalDateApi>(route_);
+  opened_ = true;
+  setShown(true);
+  load();
+}
+
+cm::Inputs CustomerTradedMarginScreenState::inputs() const {
+  cm::Inputs in;
+  in.reply = reply_ ? &*reply_ : nullptr;
+  in.choices = choices_ ? &*choices_ : nullptr;
+  in.companyName = companyName_;
+  in.questionId = questionId_;
+  in.customerGuid = customerGuid_;
+  in.customerName = customerName_;
+  in.itemGuid = itemGuid_;
+  in.itemName = itemName_;
+  in.voucherGuid = voucherGuid_;
+  in.from = from_;
+  in.to = to_;
+  in.previousFrom = previousFrom_;
+  in.previousTo = previousTo_;
+  in.dimension = dimension_;
+  in.limit = limit_;
+  in.shown = shown_;
+  in.percent = percent_;
+  in.opening = opening_;
+  in.toggled = toggled_;
+  return in;
+}
+
+void CustomerTradedMarginScreenState::load() {
+  ++serial_;
+  reply_.reset();
+  choices_.reset();
+  shown_ = 5;
+  launchAndLog(reload(), u"[CUSTOMER MARGIN] "_s);
+}
+
+QCoro::Task<Json> CustomerTradedMarginScreenState::fetch() {
+  const CustomerTradedMarginApi api(route_);
+  const cm::Inputs in = inputs();
+  redraw();
+  if (cm::isComparison(questionId_) && !(previousFrom_ && previousTo_)) co_return Json();  // nothing to read yet
+  if (in.pickItem()) {
+    auto job = api.shared().items(companyGuid_, from_, to_);
+    Json got = co_await std::move(job);
+    Json out = Json::object();
+    out["choices"] = std::move(got);
+    co_return out;
+  }
+  CustomerTradedMarginAsk ask;
+  ask.companyGuid = companyGuid_;
+  ask.customerGuid = customerGuid_;
+  ask.itemGuid = itemGuid_;
+  ask.fromDate = from_;
+  ask.toDate = to_;
+  ask.questionId = in.pickCustomer() ? u"stock.traded_margin_customers"_s : questionId_;
+  if (cm::isComparison(questionId_)) {
+    ask.previousFromDate = previousFrom_;
+    ask.previousToDate = previousTo_;
+  }
+  if (cm::isDistribution(questionId_)) ask.dimension = dimension_;
+  if (cm::isRanking(questionId_) && limit_) ask.limit = *limit_;
+  const quint64 serial = serial_;
+  QPointer<CustomerTradedMarginScreenState> self(this);
+  auto job = api.read(std::move(ask));
+  Json got = co_await std::move(job);
+  if (!self) co_return Json();
+  self->arrived_ = std::move(got);
+  self->arrivedSerial_ = serial;
+  co_return Json{{"arrived", serial}};
+}
+
+bool CustomerTradedMarginScreenState::acceptReply(const Json& reply) {
+  if (const Json* c = json::find(reply, "choices")) choices_ = *c;
+  if (const Json* a = json::find(reply, "arrived"); a && arrived_ && json::equals(*a, Json(arrivedSerial_))) {
+    reply_ = std::move(*arrived_);
+    arrived_.reset();
+  }
+  return true;
+}
+
+CustomerTradedMarginScreenState::Page CustomerTradedMarginScreenState::page() const {
+  if (status() == Status::Idle || status() == Status::Loading) return Page::Spinner;
+  if (status() == Status::Failed) return Page::Failed;
+  return Page::Answer;
+}
+
+QString CustomerTradedMarginScreenState::title() const { return cm::title(inputs()); }
+
+QVariantMap CustomerTradedMarginScreenState::selection() const {
+  if (selection_ && selection_->fromYmd == from_ && selection_->toYmd == to_) return finalSelectionToMap(*selection_);
+  FinalDateSelection s;
+  s.fromYmd = from_;
+  s.toYmd = to_;
+  return finalSelectionToMap(s);
+}
+
+QVariantMap CustomerTradedMarginScreenState::comparison() const {
+  if (!previousFrom_ || !previousTo_) return {};
+  FinalDateSelection s;
+  s.fromYmd = *previousFrom_;
+  s.toYmd = *previousTo_;
+  return finalSelectionToMap(s);
+}
+
+void CustomerTradedMarginScreenState::applyPeriod(const QVariantMap& map) {
+  if (!isShown()) return;
+  const FinalDateSelection s = finalSelectionFromMap(map);
+  if (s.fromYmd == from_ && s.toYmd == to_) {
+    selection_ = s;
+    return redraw();
+  }
+  if (previousFrom_ && previousTo_ && finalDatesOverlap(s.fromYmd, s.toYmd, *previousFrom_, *previousTo_)) return redraw();
+  from_ = s.fromYmd;
+  to_ = s.toYmd;
+  selection_ = s;
+  load();
+}
+
+void CustomerTradedMarginScreenState::applyComparison(const QVariantMap& map) {
+  if (!isShown()) return;
+  const FinalDateSelection s = finalSelectionFromMap(map);
+  if (finalDatesOverlap(s.fromYmd, s.toYmd, from_, to_)) return redraw();
+  if (previousFrom_ == s.fromYmd && previousTo_ == s.toYmd) return;
+  previousFrom_ = s.fromYmd;
+  previousTo_ = s.toYmd;
+  load();
+}
+
+void CustomerTradedMarginScreenState::attachPeriodControl(QObject* control) {
+  if (auto* c = qobject_cast<FinalDateControlState*>(control)) c->setApi(dates_.get());
+}
+
+void CustomerTradedMarginScreenState::openQuestion(OpenArgs a) {
+  if (!push_) return;
+  QVariantMap p{{u"companyGuid"_s, companyGuid_},
+                {u"companyName"_s, companyName_},
+                {u"fromDate"_s, a.from.value_or(from_)},
+                {u"toDate"_s, a.to.value_or(to_)},
+                {u"questionId"_s, a.questionId},
+                {u"call"_s, QVariant::fromValue(route_)}};
+  const auto put = [&](const char* key, const std::optional<QString>& v) {
+    if (v && !v->isEmpty()) p.insert(QString::fromLatin1(key), *v);
+  };
+  put("customerGuid", a.customer ? a.customer : customerGuid_);
+  put("customerName", a.customerName ? a.customerName : customerName_);
+  put("itemGuid", a.item ? a.item : itemGuid_);
+  put("itemName", a.itemName ? a.itemName : itemName_);
+  put("voucherGuid", a.voucher);
+  if (a.compare) {
+    put("previousFromDate", previousFrom_);
+    put("previousToDate", previousTo_);
+  }
+  put("dimension", a.dimension);
+  launchAndLog(
+      [](Push push, QVariantMap props) -> QCoro::Task<void> {
+        auto job = push(ScreenIds::customerTradedMargin, std::move(props));
+        co_await std::move(job);
+      }(push_, std::move(p)),
+      u"[CUSTOMER MARGIN] "_s);
+}
+
+void CustomerTradedMarginScreenState::rankDrill(const Json& e) {
+  const Json sel = mt::map(json::member(e, "selection"));
+  if (!json::textIs(sel, "company_guid", companyGuid_) || !json::textIs(sel, "from_date", from_) || !json::textIs(sel, "to_date", to_)) return;
+  const auto text = [](const Json& m, const char* key) -> std::optional<QString> {
+    const Json& v = json::member(m, key);
+    return v.is_string() ? std::optional<QString>(json::text(v)) : std::nullopt;
+  };
+  OpenArgs a;
+  a.voucher = text(sel, "voucher_guid");
+  a.customer = text(sel, "customer_guid");
+  a.questionId = a.voucher ? u"stock.customer_traded_margin_bills"_s : a.customer ? u"stock.customer_traded_margin"_s : u"stock.traded_margin_total"_s;
+  a.customerName = text(e, "customer_name");
+  a.item = text(sel, "item_guid");
+  a.itemName = text(e, "item_name");
+  openQuestion(std::move(a));
+}
+
+void CustomerTradedMarginScreenState::act(const QString& a) {
+  const auto index = [&](const QString& prefix) { return a.mid(prefix.size()).toULongLong(); };
+  const auto rowsOf = [&](const char* key) { return reply_ ? mt::rows(json::member(*reply_, key)) : Json::array(); };
+  const auto text = [](const Json& m, const char* key) -> std::optional<QString> {
+    const Json& v = json::member(m, key);
+    return v.is_string() ? std::optional<QString>(json::text(v)) : std::nullopt;
+  };
+  if (a.startsWith(u"toggle:"_s)) {
+    const QString id = a.mid(7);
+    if (toggled_.contains(id)) toggled_.remove(id);
+    else toggled_.insert(id);
+    return redraw();
+  }
+  if (a == u"more"_s) {
+    shown_ += 5;
+    return redraw();
+  }
+  if (a == u"series:percent"_s || a == u"series:money"_s) {
+    percent_ = a == u"series:percent"_s;
+    return redraw();
+  }
+  if (a.startsWith(u"dimension:"_s)) {
+    dimension_ = a.mid(10);
+    return load();
+  }
+  if (a.startsWith(u"limit:"_s)) {
+    const QString v = a.mid(6);
+    limit_ = v == u"all"_s ? std::nullopt : std::optional<int>(v.toInt());
+    return load();
+  }
+  if (a.startsWith(u"voucher:"_s)) {
+    // The original voucher is the shown bill's; a delivery note's keeps the bill's item.
+    return launchAndLog(openVoucher(itemGuid_.value_or(QString()), a.mid(8)), u"[CUSTOMER MARGIN] "_s);
+  }
+  if (a.startsWith(u"q:"_s)) return openQuestion({a.mid(2)});
+  if (a == u"see:items"_s)
+    return openQuestion({customerGuid_ ? u"stock.customer_traded_margin_items"_s : u"stock.traded_margin_items"_s});
+  if (a == u"see:customers"_s)
+    return openQuestion({itemGuid_ ? u"stock.traded_item_customer_margin"_s : u"stock.traded_margin_customers"_s});
+  if (a == u"see:bills"_s) return openQuestion({u"stock.customer_traded_margin_bills"_s});
+  if (a == u"see:total"_s)
+    return openQuestion({customerGuid_ ? u"stock.customer_traded_margin"_s : u"stock.traded_margin_total"_s});
+  if (a.startsWith(u"choice:"_s)) {
+    const Json choices = choices_ ? mt::rows(json::member(*choices_, "items")) : Json::array();
+    const size_t i = index(u"choice:"_s);
+    if (i >= choices.size()) return;
+    OpenArgs o{questionId_};
+    o.item = text(choices[i], "stock_item_guid");
+    o.itemName = text(choices[i], "name");
+    return openQuestion(std::move(o));
+  }
+  if (a.startsWith(u"customer:"_s)) {
+    const Json rows = rowsOf("customers");
+    const size_t i = index(u"customer:"_s);
+    if (i >= rows.size() || !text(rows[i], "ledger_guid")) return;
+    const bool picking = inputs().pickCustomer();
+    OpenArgs o{picking ? questionId_ : u"stock.customer_traded_margin"_s};
+    o.customer = text(rows[i], "ledger_guid");
+    o.customerName = text(rows[i], "customer_name");
+    return openQuestion(std::move(o));
+  }
+  if (a.startsWith(u"item:"_s)) {
+    const Json rows = rowsOf("items");
+    const size_t i = index(u"item:"_s);
+    if (i >= rows.size() || !text(rows[i], "item_guid")) return;
+    OpenArgs o{customerGuid_ ? u"stock.customer_traded_margin"_s : u"stock.traded_margin_total"_s};
+    o.item = text(rows[i], "item_guid");
+    o.itemName = text(rows[i], "item_name");
+    return openQuestion(std::move(o));
+  }
+  if (a.startsWith(u"billrow:"_s)) {
+    const Json rows = rowsOf("bills");
+    const size_t i = index(u"billrow:"_s);
+    if (i >= rows.size()) return;
+    OpenArgs o{u"stock.customer_traded_margin_bills"_s};
+    o.item = text(rows[i], "item_guid");
+    QString name;
+    for (const Json& it : rowsOf("items"))
+      if (json::equals(json::member(it, "item_guid"), json::member(rows[i], "item_guid"))) name = mt::text(json::member(it, "item_name"));
+    o.itemName = name.isEmpty() ? itemName_ : std::optional<QString>(name);
+    o.voucher = text(rows[i], "voucher_guid");
+    return openQuestion(std::move(o));
+  }
+  if (a.startsWith(u"month:"_s)) {
+    const Json months = rowsOf("periods");
+    const size_t i = index(u"month:"_s);
+    if (i >= months.size()) return;
+    OpenArgs o{customerGuid_ ? u"stock.customer_traded_margin"_s : u"stock.traded_margin_total"_s};
+    o.from = text(months[i], "from_date").value_or(from_);
+    o.to = text(months[i], "to_date").value_or(to_);
+    return openQuestion(std::move(o));
+  }
+  if (a.startsWith(u"rank:"_s)) {
+    const Json rows = rowsOf("rows");
+    const size_t i = index(u"rank:"_s);
+    if (i < rows.size()) rankDrill(rows[i]);
+    return;
+  }
+  if (a.startsWith(u"unranked:"_s)) {
+    const Json rows = rowsOf("unranked_rows");
+    const size_t i = index(u"unranked:"_s);
+    if (i < rows.size()) rankDrill(rows[i]);
+    return;
+  }
+  if (a.startsWith(u"class:"_s)) {
+    const QStringList parts = a.mid(6).split(u':');
+    if (parts.size() != 2) return;
+    const Json groups = rowsOf("groups");
+    const size_t g = parts[0].toULongLong(), i = parts[1].toULongLong();
+    if (g >= groups.size()) return;
+    const Json rows = mt::rows(json::member(groups[g], "rows"));
+    if (i < rows.size()) rankDrill(rows[i]);
+    return;
+  }
+  if (a == u"companyComparisons"_s) {
+    OpenArgs o{u"stock.margin_sales_rate_groups"_s};
+    o.dimension = dimension_ == u"bills"_s ? u"items"_s : dimension_;
+    o.customer = QString();
+    o.customerName = QString();
+    o.item = QString();
+    o.itemName = QString();
+    return openQuestion(std::move(o));
+  }
+  if (a.startsWith(u"cell:"_s)) {
+    const Json cells = rowsOf("cells");
+    const size_t i = index(u"cell:"_s);
+    if (i >= cells.size() || !text(cells[i], "item_guid") || !text(cells[i], "customer_guid")) return;
+    OpenArgs o{u"stock.margin_change_reasons"_s};
+    o.compare = true;
+    o.customer = text(cells[i], "customer_guid");
+    o.customerName = text(cells[i], "customer_name");
+    o.item = text(cells[i], "item_guid");
+    o.itemName = text(cells[i], "item_name");
+    return openQuestion(std::move(o));
+  }
+  if (a == u"earlierBills"_s) {
+    OpenArgs o{u"stock.customer_traded_margin_bills"_s};
+    o.from = previousFrom_;
+    o.to = previousTo_;
+    return openQuestion(std::move(o));
+  }
+  if (a == u"currentBills"_s) return openQuestion({u"stock.customer_traded_margin_bills"_s});
+}
+
+QCoro::Task<void> CustomerTradedMarginScreenState::openVoucher(QString itemGuid, QString voucherGuid) {
+  if (opening_ || itemGuid.isEmpty() || voucherGuid.isEmpty()) co_return;
+  const QString company = companyGuid_, from = from_, to = to_;
+  const std::optional<QString> customer = customerGuid_;
+  QPointer<CustomerTradedMarginScreenState> self(this);
+  // The answer on screen now: a newer load replaces it, and the voucher is then not shown.
+  const quint64 serial = serial_;
+  const auto current = [self, serial, company] {
+    return self && self->isShown() && self->serial_ == serial && self->companyGuid_ == company;
+  };
+  opening_ = true;
+  redraw();
+  const CustomerTradedMarginApi api(route_);
+  bool failed = false;
+  try {
+    auto admit = api.admitVoucher(company, customer, from, itemGuid, to, voucherGuid);
+    co_await std::move(admit);
+    if (current() && self->opener_) {
+      VoucherDrilldownOptions options;
+      options.canPresent = current;
+      const TradedMarginApi items = api.shared();
+      options.load = std::make_shared<const VoucherDetailLoadFunction>(
+          [items](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
+            auto job = items.voucherDetail(std::move(r));
+            co_return co_await std::move(job);
+          });
+      options.snapshotRpc = route_;
+      auto job = self->opener_(QPointer<QObject>(self.data()), UniversalVoucherRequest{company, companyName_, voucherGuid}, std::move(options));
+      co_await std::move(job);
+    }
+  } catch (...) {
+    failed = true;
+  }
+  if (!self) co_return;
+  if (failed && self->isShown())
+    MessageHelper::show(self, MessageHelper::Kind::Error, u"This voucher could not be opened. Please retry."_s, std::chrono::seconds(4));
+  if (self->isShown()) {
+    self->opening_ = false;
+    self->redraw();
+  }
+}
+
+void CustomerTradedMarginScreenState::redraw() {
+  if (page() != Page::Answer) lines_->setRows({});
+  else lines_->setRows(cm::content(inputs()));
+  std::vector<ChartColumn> columns;
+  for (const MarginLine& l : lines_->rows())
+    if (l.role == u"chart"_s) columns = l.columns;
+  chartColumns_->setRows(std::move(columns));
+  emit changed();
+}

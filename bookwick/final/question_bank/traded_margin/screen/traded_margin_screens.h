@@ -1,0 +1,3 @@
+#pragma once
+// The item traded-margin screen on its screen id.
+void registerTradedMarginScreens();
