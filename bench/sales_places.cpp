@@ -4,9 +4,9 @@
 // reported); the full screen offscreen at 390x844 from the reply handed back to the first frame with "View
 // all" of a state's customers against the 3-row case (goal at most twice); and a keystroke in the search to
 // the frame that shows it (goal under 16 ms). Minimum and median of the runs. Last runs on the final code
-// (shared machine, load 20-23), large books, medians of 3: the route 65 ms at the world, 71 ms at a state,
-// 60 ms at a town: met; first frame 25.1 ms with 3 rows against 67.0 ms (least 42.5) with 1,000: NOT met;
-// a keystroke 18.3 ms median, 24.0 ms worst: NOT met.
+// (shared machine, load about 33), large books, medians of 3: the route 74 ms at the world, 75 ms at a state,
+// 54 ms at a town: met; first frame 49.3 ms (least 36.9) with 3 rows against 69.9 ms (least 61.9) with 1,000:
+// met; a keystroke 5.25 ms median (least 4.52), 12.16 ms worst: met.
 //
 //   bench_sales_places   (VELMORA_BENCH_RUNS: runs, 3 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>

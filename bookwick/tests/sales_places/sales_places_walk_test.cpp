@@ -243,9 +243,9 @@ TEST(SalesPlacesWalk, RowsOpenTheirPlaceDrillOrCustomer) {
   ASSERT_TRUE(w.settled());
   // Share lines: "—" without a share, "voucher" for one.
   const auto& lines = w.s.lineList();
-  EXPECT_EQ(lines[size_t(w.lineOf("C1"))].shareLine, QStringLiteral("12.50% of selected place Sales · 3 vouchers"));
-  EXPECT_EQ(lines[size_t(w.lineOf("C3"))].shareLine, QStringLiteral("— of selected place Sales · 3 vouchers"));
-  EXPECT_EQ(lines[size_t(w.lineOf("C12"))].shareLine, QStringLiteral("12.50% of selected place Sales · 1 voucher"));
+  EXPECT_EQ(lines[size_t(w.lineOf("C1"))].shareLine(), QStringLiteral("12.50% of selected place Sales · 3 vouchers"));
+  EXPECT_EQ(lines[size_t(w.lineOf("C3"))].shareLine(), QStringLiteral("— of selected place Sales · 3 vouchers"));
+  EXPECT_EQ(lines[size_t(w.lineOf("C12"))].shareLine(), QStringLiteral("12.50% of selected place Sales · 1 voucher"));
   // A customer without a ledger GUID: the row opens the place's drill, the name opens nothing.
   const int c5 = w.lineOf("C5");
   EXPECT_FALSE(lines[size_t(c5)].customerLink);

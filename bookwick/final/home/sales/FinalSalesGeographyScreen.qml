@@ -211,6 +211,8 @@ Rectangle {
             width: list.bodyWidth
             height: body.implicitHeight + 8
             color: OnbPalette.card
+            // The rows of the last reply stay while a search reads; dimmed, and their taps are off.
+            opacity: viewState.reading ? 0.55 : 1
             Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
             Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: OnbPalette.border }
             Column {

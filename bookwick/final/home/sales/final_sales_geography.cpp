@@ -63,12 +63,9 @@ bool samePath(const Json& a, const Json& b) {
   return true;
 }
 
-QString shareLine(const Json& row) {
-  const std::optional<double> pct = figure(row, "share_pct");
-  const double bills = figure(row, "bills").value_or(0);
-  return (pct ? QString::number(*pct, 'f', 2) + u'%' : QStringLiteral("—")) + QStringLiteral(" of selected place Sales · ") +
-         OnbFmt::count(bills) + (bills == 1 ? QStringLiteral(" voucher") : QStringLiteral(" vouchers"));
-}
+QString shareLine(std::optional<double> pct, double bills);
+
+QString shareLine(const Json& row) { return shareLine(figure(row, "share_pct"), figure(row, "bills").value_or(0)); }
 
 QString districtLine(const Json& row) {
   const QString district = text(row, "district").trimmed();
@@ -103,6 +100,11 @@ QString pillCount(const Json& tab) {
   if (text(tab, "id") != u"places" || listOf(tab, "sections").size() != 1) return {};
   const std::optional<double> n = figure(listOf(tab, "sections")[0], "matched_count");
   return n ? QString::number(qint64(std::llround(*n))) : QString();
+}
+
+QString shareLine(std::optional<double> pct, double bills) {
+  return (pct ? QString::number(*pct, 'f', 2) + u'%' : QStringLiteral("—")) + QStringLiteral(" of selected place Sales · ") +
+         OnbFmt::count(bills) + (bills == 1 ? QStringLiteral(" voucher") : QStringLiteral(" vouchers"));
 }
 
 std::vector<SalesPlaceLine> lines(const Json& tab) {
@@ -153,16 +155,14 @@ std::vector<SalesPlaceLine> lines(const Json& tab) {
       row.label = text(r, "label");
       row.levelText = levelText(r);
       row.districtText = districtLine(r);
-      row.shareLine = shareLine(r);
       const std::optional<double> pct = figure(r, "share_pct");
-      row.share = pct ? QString::number(*pct, 'f', 2) + u'%' : QStringLiteral("—");
-      row.amount = sales_views::compact(amount);
-      row.exact = sales_views::exact(amount);
+      row.hasShare = pct.has_value();
+      row.sharePct = pct.value_or(0);
+      row.bills = figure(r, "bills").value_or(0);
+      row.value = amount;
+      row.rows = int(rows.size());
       row.fraction = barFraction(amount, largest);
       row.negative = amount < 0;
-      row.barColor = QColor::fromRgba(OnbTheme::shade(amount < 0 ? OnbFamily::expense : OnbFamily::income, int(ri), int(rows.size())))
-                         .name(QColor::HexArgb);
-      row.cardBarColor = cardBarColor(int(ri), amount);
       row.ledgerGuid = member(r, "ledger_guid").is_string() ? text(r, "ledger_guid") : QString();
       row.customerLink = text(r, "kind") == u"customer" && !row.ledgerGuid.isEmpty();
       // A place row without its path has nowhere to go.
@@ -201,6 +201,18 @@ std::vector<SalesPlaceLine> lines(const Json& tab) {
 
 }  // namespace sales_places
 
+QString SalesPlaceLine::shareLine() const {
+  return sales_places::shareLine(hasShare ? std::optional<double>(sharePct) : std::nullopt, bills);
+}
+QString SalesPlaceLine::share() const { return hasShare ? QString::number(sharePct, 'f', 2) + u'%' : QStringLiteral("—"); }
+QString SalesPlaceLine::amount() const { return type == Row ? sales_views::compact(value) : QString(); }
+QString SalesPlaceLine::exact() const { return type == Row ? sales_views::exact(value) : QString(); }
+QString SalesPlaceLine::barColor() const {
+  if (type != Row) return {};
+  return QColor::fromRgba(OnbTheme::shade(value < 0 ? OnbFamily::expense : OnbFamily::income, rank - 1, rows)).name(QColor::HexArgb);
+}
+QString SalesPlaceLine::cardBarColor() const { return type == Row ? sales_places::cardBarColor(rank - 1, value) : QString(); }
+
 // ---- the state ----
 
 FinalSalesGeographyState::FinalSalesGeographyState(QObject* parent)
@@ -220,12 +232,12 @@ FinalSalesGeographyState::FinalSalesGeographyState(QObject* parent)
                                                  {"label", &SalesPlaceLine::label},
                                                  {"levelText", &SalesPlaceLine::levelText},
                                                  {"districtText", &SalesPlaceLine::districtText},
-                                                 {"shareLine", &SalesPlaceLine::shareLine},
-                                                 {"share", &SalesPlaceLine::share},
-                                                 {"amount", &SalesPlaceLine::amount},
-                                                 {"exact", &SalesPlaceLine::exact},
-                                                 {"barColor", &SalesPlaceLine::barColor},
-                                                 {"cardBarColor", &SalesPlaceLine::cardBarColor},
+                                                 {"shareLine", [](const SalesPlaceLine& l) { return l.shareLine(); }},
+                                                 {"share", [](const SalesPlaceLine& l) { return l.share(); }},
+                                                 {"amount", [](const SalesPlaceLine& l) { return l.amount(); }},
+                                                 {"exact", [](const SalesPlaceLine& l) { return l.exact(); }},
+                                                 {"barColor", [](const SalesPlaceLine& l) { return l.barColor(); }},
+                                                 {"cardBarColor", [](const SalesPlaceLine& l) { return l.cardBarColor(); }},
                                                  {"ledgerGuid", &SalesPlaceLine::ledgerGuid},
                                                  {"fraction", &SalesPlaceLine::fraction},
                                                  {"canOpen", &SalesPlaceLine::canOpen},
@@ -535,6 +547,7 @@ const Json* FinalSalesGeographyState::displayReply() const {
 }
 
 void FinalSalesGeographyState::build() {
+  const std::vector<SalesTab> pillsBefore = pills_->rows();
   std::vector<SalesTab> pills;
   if (reply_)
     for (const Json& t : listOf(*reply_, "tabs"))
@@ -546,7 +559,9 @@ void FinalSalesGeographyState::build() {
     for (std::size_t i = 0; i < list.size(); ++i) crumbs.push_back({text(list[i], "key"), text(list[i], "label"), i + 1 == list.size()});
   }
   crumbs_->setRows(std::move(crumbs));
-  lines_->setRows(loading_ || !reply_ || unavailable() ? std::vector<SalesPlaceLine>() : sales_places::lines(shownTab()));
+  if (pills_->rows() != pillsBefore) emit tabsChanged();
+  // While a search or a page of the place shown reads, its rows stay (dimmed) and the reply updates them by key.
+  if (!loading_ || !reply_) lines_->setRows(!reply_ || unavailable() ? std::vector<SalesPlaceLine>() : sales_places::lines(shownTab()));
   if (const Json* shown = displayReply(); shown && !unavailable() && mapVersion_ != shownVersion_) {
     mapVersion_ = shownVersion_;
     map_->setScene(member(*shown, "node"), listOf(*shown, "places"), listOf(*shown, "breadcrumbs"), !singleCountry_);
@@ -555,10 +570,9 @@ void FinalSalesGeographyState::build() {
   notify();
 }
 
-// A keystroke: the place, its crumbs, tabs and map stay; only the sections go while the read waits.
+// A keystroke: the place, its crumbs, tabs, map and rows stay (the rows dimmed) while the read waits.
 void FinalSalesGeographyState::buildSearching() {
   map_->setTouchable(false);
-  lines_->setRows({});
   setLoading(true);
   emit readChanged();
 }

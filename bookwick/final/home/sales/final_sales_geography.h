@@ -29,11 +29,20 @@ struct SalesPlaceLine {
   QString text;      // heading, note, button or caveat text
   QStringList info;  // a heading's information notes
   bool multi = false;  // a heading of a tab with more than one section
-  // A row: rank, label, level and district captions, share line and share, compact and exact amount, bars.
-  int rank = 0;
-  QString rowKey, label, levelText, districtText, shareLine, share, amount, exact, barColor, cardBarColor, ledgerGuid;
-  double fraction = 0;
+  // A row: rank, label, level and district captions, its figures, bars. The texts made from the figures
+  // (share line, share, amounts, bar colours) are formed when a view asks for them, so a long list costs
+  // only the rows on screen.
+  int rank = 0, rows = 0;
+  QString rowKey, label, levelText, districtText, ledgerGuid;
+  double value = 0, sharePct = 0, bills = 0, fraction = 0;
+  bool hasShare = false;
   bool canOpen = false, customerLink = false, negative = false;
+  QString shareLine() const;
+  QString share() const;
+  QString amount() const;
+  QString exact() const;
+  QString barColor() const;
+  QString cardBarColor() const;
   bool operator==(const SalesPlaceLine&) const = default;
 };
 
@@ -88,8 +97,8 @@ class FinalSalesGeographyState : public ScreenState {
   Q_PROPERTY(QStringList replyCaveats READ replyCaveats NOTIFY replyChanged)
   Q_PROPERTY(QStringList nodeInformation READ nodeInformation NOTIFY replyChanged)
   Q_PROPERTY(QString tab READ tab NOTIFY readChanged)
-  Q_PROPERTY(QStringList tabIds READ tabIds NOTIFY readChanged)
-  Q_PROPERTY(QStringList tabLabels READ tabLabels NOTIFY readChanged)
+  Q_PROPERTY(QStringList tabIds READ tabIds NOTIFY tabsChanged)
+  Q_PROPERTY(QStringList tabLabels READ tabLabels NOTIFY tabsChanged)
   Q_PROPERTY(KeyedListModelBase* pills READ pillsModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ linesModel CONSTANT)
   Q_PROPERTY(QString search READ search NOTIFY readChanged)
@@ -171,6 +180,8 @@ class FinalSalesGeographyState : public ScreenState {
   void frameChanged();
   void readChanged();
   void replyChanged();
+  // The tabs' ids or labels changed (not on a keystroke or a page).
+  void tabsChanged();
   // The full screen's list goes back to its top.
   void scrollToTop();
 
