@@ -174,6 +174,22 @@ TEST_F(StockValueBooks, StockValueMatchesBooks) {
       EXPECT_GE(row["rank_bar_fraction"].get<double>(), 0.0);
       if (firstGuid.empty()) firstGuid = row["godown_guid"].get<std::string>(), firstName = row["name"].get<std::string>();
     }
+    // Batches round one by one, items once: what the godowns miss of the items' total stands apart as the
+    // valuation adjustment, so the ranking's total is the closing stock value.
+    sb::Paise batches = 0;
+    for (const auto& [name, v] : byGodown) batches += v;
+    sb::Paise apart = 0;
+    int adjustments = 0;
+    for (const Json& row : godowns["reconciliation_rows"]) {
+      apart += paiseAt(row);
+      if (row["is_valuation_adjustment"] == true) {
+        ++adjustments;
+        EXPECT_EQ(paiseAt(row), total - batches);
+      }
+    }
+    EXPECT_EQ(adjustments, total == batches ? 0 : 1);
+    EXPECT_EQ(batches + apart, total);
+    EXPECT_EQ(home_books_cloud::moneyPaise(godowns["exact_decimal"]["total_value"]), total);
     const Json inGodown = exported(stock_money::Ranking::Godowns, QStringLiteral("godownGuid"), qs(firstGuid));
     ASSERT_TRUE(inGodown.is_object());
     {

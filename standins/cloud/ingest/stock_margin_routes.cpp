@@ -873,6 +873,15 @@ Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::str
     known += g.known;
     list.push_back(std::move(row));
   }
+  // Batches round one by one and an item's own value once, so the godowns and the stock in none can miss the
+  // items' total by a few paise: the difference stands apart as a valuation adjustment, so the ranking's
+  // total is the items' total, the closing stock value.
+  smr::Paise itemsValue = 0;
+  for (const StockItemOn& i : stockItemsOn(conn, company, asOn))
+    if (i.value && i.quantity && std::strtod(i.quantity->c_str(), nullptr) != 0)
+      itemsValue += std::llround(std::strtod(i.value->c_str(), nullptr) * 100);
+  const smr::Paise adjustment = (godowns.empty() && !anyUnlinked) ? 0 : itemsValue - known;
+  known += adjustment;
   const bool established = pendingItems.empty() && unlinkedValued;
   answer["value_state"] = godowns.empty() && !anyUnlinked ? "zero" : !established ? "partial" : known == 0 ? "zero" : "ready";
   if (established) answer["total_value"] = smr::decimal(known);
@@ -893,6 +902,11 @@ Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::str
     if (unlinkedValued) row["exact_decimal"] = Json{{"value", smr::decimal(unlinked)}};
     recon.push_back(std::move(row));
   }
+  if (adjustment != 0)
+    recon.push_back(Json{{"row_key", "valuation-adjustment"}, {"name", "Valuation adjustments"}, {"is_valuation_adjustment", true},
+                         {"identity_available", false}, {"value_available", true}, {"value", smr::decimal(adjustment)},
+                         {"exact_decimal", {{"value", smr::decimal(adjustment)}}},
+                         {"value_note", "Batch against item rounding: the items' values less their batches'."}});
   answer["reconciliation_rows"] = std::move(recon);
   answer["rows"] = std::move(list);
   putBelowZeroNotes(answer, below, "godown_guid", false);
