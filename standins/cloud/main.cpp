@@ -17,6 +17,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <optional>
+#include "core/clock.h"
+#include "standins/gst_engine/gst_portal_books.h"
+#include "standins/sample_books/sample_books.h"
 #include <cstdio>
 
 namespace {
@@ -34,6 +38,36 @@ bool queueFaults(cloud_standin::CloudStandin& standin, const QString& faultText)
   if (count < 1) return false;
   for (int i = 0; i < count; ++i) standin.queueFault(m.captured(1), {*kind, delayMs});
   return true;
+}
+
+using gst_engine_standin::PortalBooks;
+
+struct GstBooksSpec {
+  std::uint64_t seed = 1;
+  sample_books::Size size = sample_books::Size::Small;
+  std::string upTo;  // yyyyMMdd; empty: the unmoved books
+};
+
+// "SEED[:SIZE[:UPTO]]", UPTO "today" (the India day) or yyyyMMdd.
+std::optional<GstBooksSpec> gstPortalBooks(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char(':'));
+  if (parts.size() > 3) return std::nullopt;
+  GstBooksSpec spec;
+  bool ok = false;
+  spec.seed = parts[0].toULongLong(&ok);
+  if (!ok) return std::nullopt;
+  if (parts.size() > 1) {
+    const auto size = sample_books::sizeFromName(parts[1].toStdString());
+    if (!size) return std::nullopt;
+    spec.size = *size;
+  }
+  if (parts.size() > 2) {
+    const QDate day = parts[2] == QLatin1String("today") ? Clock::instance().indiaToday()
+                                                          : QDate::fromString(parts[2], QStringLiteral("yyyyMMdd"));
+    if (!day.isValid() || (parts[2] != QLatin1String("today") && parts[2].size() != 8)) return std::nullopt;
+    spec.upTo = day.toString(QStringLiteral("yyyyMMdd")).toStdString();
+  }
+  return spec;
 }
 
 int signalPipe[2] = {-1, -1};
@@ -144,6 +178,18 @@ int main(int argc, char** argv) {
                                                    "list is answered with has_more."),
                                     QStringLiteral("rows"));
   parser.addOption(stockCapOption);
+  QCommandLineOption smsCodeOption(QStringLiteral("gst-sms-code"),
+                                   QStringLiteral("The code the GST portal \"sends\" by SMS for a phone download "
+                                                  "(also VELMORA_CLOUD_GST_SMS_CODE)."),
+                                   QStringLiteral("code"), QStringLiteral("123456"));
+  QCommandLineOption gstBooksOption(QStringLiteral("gst-books"),
+                                    QStringLiteral("The sample books the GST portal's documents are made from, "
+                                                   "SEED[:SIZE[:UPTO]] with UPTO today or yyyyMMdd, as the Tally "
+                                                   "stand-in serves them (default 1:small:today). A company of other "
+                                                   "books finds nothing on the portal."),
+                                    QStringLiteral("books"), QStringLiteral("1:small:today"));
+  parser.addOption(smsCodeOption);
+  parser.addOption(gstBooksOption);
   parser.process(app);
 
   cloud_standin::CloudStandin standin(parser.value(fixturesOption));
@@ -195,6 +241,34 @@ int main(int argc, char** argv) {
   routes.userPool = std::make_unique<cloud_standin::UserPool>();
   routes.userPool->setEcho(true);
   cloud_standin::wireRoutes(standin, routes, {"workspaces"});
+  routes.gstPhone->otp = (parser.isSet(smsCodeOption) || qEnvironmentVariableIsEmpty("VELMORA_CLOUD_GST_SMS_CODE")
+                              ? parser.value(smsCodeOption)
+                              : qEnvironmentVariable("VELMORA_CLOUD_GST_SMS_CODE"))
+                             .toStdString();
+  const auto portalBooks = gstPortalBooks(parser.value(gstBooksOption));
+  if (!portalBooks) {
+    std::fprintf(stderr, "cloud stand-in: bad --gst-books \"%s\" (SEED[:SIZE[:today|yyyyMMdd]])\n",
+                 qPrintable(parser.value(gstBooksOption)));
+    return 2;
+  }
+  // Made on the first ask, once: the books are generated only when a phone download reaches the portal.
+  struct MadePortal {
+    GstBooksSpec spec;
+    std::shared_ptr<const PortalBooks> portal;
+    std::string guid;
+  };
+  routes.gstPhone->portalOf = [made = std::make_shared<MadePortal>(MadePortal{*portalBooks, {}, {}})](
+                                  const std::string& company) -> std::shared_ptr<const PortalBooks> {
+    if (!made->portal) {
+      const GstBooksSpec& spec = made->spec;
+      const sample_books::Books books = spec.upTo.empty() ? sample_books::generate(spec.seed, spec.size)
+                                                          : sample_books::generateUpTo(spec.seed, spec.size, spec.upTo);
+      made->guid = books.company.guid;
+      made->portal = std::make_shared<const PortalBooks>(
+          gst_engine_standin::makePortalBooks(books, static_cast<unsigned>(spec.seed)));
+    }
+    return company == made->guid ? made->portal : nullptr;
+  };
   const std::shared_ptr<cloud_standin::WorkspaceBook> workspaces = routes.workspaces;
   // The figures answered from fixtures are a workspace's books: only its members read them.
   standin.setCallGate([workspaces](const cloud_standin::RecordedRequest& r) -> std::optional<std::pair<int, Json>> {

@@ -25,6 +25,8 @@ using namespace sales_bill_cloud;
 using gst_engine_standin::PortalBooks;
 
 constexpr unsigned kPortalSeed = 61;
+// The code the stand-in's portal "sends"; the stand-in takes it as a setting.
+constexpr char kSmsCode[] = "123456";
 
 const sb::Books& mediumBooks() {
   static const sb::Books b = sb::generate(61, sb::Size::Medium);
@@ -35,6 +37,7 @@ class PhoneGstCloud : public SalesBillCloud {
  protected:
   PhoneGstCloud() {
     cloud_standin::wireRoutes(standin, routes, {"gst_phone"});
+    routes.gstPhone->otp = kSmsCode;
     portal = std::make_shared<const PortalBooks>(gst_engine_standin::makePortalBooks(mediumBooks(), kPortalSeed));
     routes.gstPhone->portalOf = [this](const std::string& company) -> std::shared_ptr<const PortalBooks> {
       return company == mediumBooks().company.guid ? portal : nullptr;
@@ -92,7 +95,14 @@ TEST_F(PhoneGstCloud, PhoneGstDownloadJourney) {
   ASSERT_TRUE(wrong.ok());
   EXPECT_FALSE(wrong.job->error().isEmpty());
   EXPECT_EQ(wrong.job->state(), "awaiting_otp");
-  const auto right = run(service.submitOtp(co, jobId, " 123456 ", reg.recipientGstin));
+  // With no code set, the stand-in accepts none, the empty one included.
+  routes.gstPhone->otp.clear();
+  const auto unset = run(service.submitOtp(co, jobId, "", reg.recipientGstin));
+  ASSERT_TRUE(unset.ok());
+  EXPECT_FALSE(unset.job->error().isEmpty());
+  EXPECT_EQ(unset.job->state(), "awaiting_otp");
+  routes.gstPhone->otp = kSmsCode;
+  const auto right = run(service.submitOtp(co, jobId, " " + QString::fromLatin1(kSmsCode) + " ", reg.recipientGstin));
   ASSERT_TRUE(right.ok());
   EXPECT_TRUE(right.job->otpPending());
   EXPECT_EQ(right.job->plain(), QString::fromUtf8("Checking the code…"));
@@ -244,7 +254,7 @@ TEST_F(PhoneGstCloud, PhoneGstPagesJourney) {
   sheet.submitCode();
   ASSERT_TRUE(waitUntil([&] { return !sheet.codeError().isEmpty(); }, 10000));
   EXPECT_EQ(sheet.step(), GstPhoneDownloadSheetState::Step::Code);
-  sheet.setCode("123456");
+  sheet.setCode(QString::fromLatin1(kSmsCode));
   sheet.submitCode();
   ASSERT_TRUE(waitUntil([&] { return closed; }, 20000)) << "the sheet closes once the returns are being fetched";
   EXPECT_EQ(routes.gstPhone->codesTried, 2);

@@ -410,7 +410,7 @@ void registerGstPhoneRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
       throw IngestRefusalError(409, "not_awaiting_otp", "This download is not waiting for a code.");
     ++state->codesTried;
     // Compared, never kept.
-    if (member(c.body, "otp") != state->otp) {
+    if (state->otp.empty() || member(c.body, "otp") != state->otp) {
       j->job["error"] = "The GST portal did not accept that code. Check the SMS and type it again.";
     } else {
       j->job["error"] = "";

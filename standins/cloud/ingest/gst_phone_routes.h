@@ -20,8 +20,8 @@ struct IngestCloud;
 struct GstPhoneCloud {
   // The portal of a company: its suppliers' documents and returns (none: the portal has nothing for it).
   std::function<std::shared_ptr<const gst_engine_standin::PortalBooks>(const std::string& companyGuid)> portalOf;
-  // The code the portal sends by SMS.
-  std::string otp = "123456";
+  // The code the portal sends by SMS, a setting of whoever runs the stand-in; empty accepts no code.
+  std::string otp;
   // Steps a status read moves an active job (0 holds every job where it stands).
   int stepsPerRead = 1;
   // Months one downloading step fetches.
