@@ -8,6 +8,7 @@
 #include "kits/base/modal_await.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/report/onb_period.h"
+#include "kits/report/onb_preload.h"
 #include "kits/report/onb_remote_db.h"
 #include "kits/report/onb_sales_repository.h"
 
@@ -285,14 +286,37 @@ void OnbStockSwipeState::start() {
   launchAndLog(open(), kLog);
 }
 
+QString OnbStockSwipeState::preloadPrefix(const QString& companyGuid) { return QStringLiteral("stock:") + companyGuid; }
+
+QString OnbStockSwipeState::datingPreloadKey(const QString& companyGuid, const QString& method) {
+  return preloadPrefix(companyGuid) + u':' + method;
+}
+
+QString OnbStockSwipeState::pagePreloadKey(const QString& companyGuid, const QString& method, const Json& body) {
+  return preloadPrefix(companyGuid) + u':' + method + u':' + QString::fromStdString(body.dump());
+}
+
+namespace {
+// A read held in the preload cache under `key`, or taken over from a hidden deck that started it.
+QCoro::Task<std::optional<Json>> warmAnswer(std::shared_ptr<OnbRemoteDb> db, QString key, QString method, Json body) {
+  OnbPreload::Loader<Json> loader = [db, method, body]() -> QCoro::Task<std::optional<Json>> {
+    auto call = db->finalAnswer(method, body);
+    co_return std::optional<Json>(co_await std::move(call));
+  };
+  auto kept = OnbPreload::once<Json>(std::move(key), std::move(loader));
+  co_return co_await std::move(kept);
+}
+}  // namespace
+
 QCoro::Task<void> OnbStockSwipeState::open() {
   const auto alive = alive_;
   const auto db = db_;
+  const QString guid = companyGuid_;
   const Json args{{"companyGuid", companyGuid_.toStdString()}};
   // Both dating calls at once; a failed one only leaves its date out.
-  const auto ask = [db](QString name, Json a) -> QCoro::Task<std::optional<Json>> {
+  const auto ask = [db, guid](QString name, Json a) -> QCoro::Task<std::optional<Json>> {
     try {
-      auto call = db->finalAnswer(std::move(name), std::move(a));
+      auto call = warmAnswer(db, datingPreloadKey(guid, name), name, std::move(a));
       co_return co_await std::move(call);
     } catch (const std::exception&) {
       co_return std::nullopt;
@@ -352,8 +376,14 @@ QCoro::Task<void> OnbStockSwipeState::runReload(int seq, bool items, bool godown
   const auto alive = alive_;
   const auto db = db_;
   const QString company = companyGuid_, to = selection_->toYmd;
-  const auto ask = [db](QString name, Json a, bool asked) -> QCoro::Task<std::optional<Json>> {
+  const bool warm = firstRead_ && items && godowns;
+  firstRead_ = false;
+  const auto ask = [db, company, warm](QString name, Json a, bool asked) -> QCoro::Task<std::optional<Json>> {
     if (!asked) co_return std::nullopt;
+    if (warm) {
+      auto kept = warmAnswer(db, pagePreloadKey(company, name, a), name, a);
+      co_return co_await std::move(kept);
+    }
     auto call = db->finalAnswer(std::move(name), std::move(a));
     co_return co_await std::move(call);
   };

@@ -160,6 +160,11 @@ class OnbStockSwipeState : public ScreenState {
   QString order() const { return order_; }
   const std::optional<FinalDateSelection>& selection() const { return selection_; }
   int requestSeq() const { return requestSeq_; }
+  // The keys the deck's first reads are held under in the deck preload cache: the dating calls by company,
+  // the first item and godown pages by their whole selection. A hidden deck (the prebuild's) warms them.
+  static QString preloadPrefix(const QString& companyGuid);
+  static QString datingPreloadKey(const QString& companyGuid, const QString& method);
+  static QString pagePreloadKey(const QString& companyGuid, const QString& method, const Json& body);
   QString heroTitle() const { return heroTitle_; }
   bool heroAvailable() const { return heroAvailable_; }
   QString heroCompact() const { return heroCompact_; }
@@ -225,6 +230,8 @@ class OnbStockSwipeState : public ScreenState {
   bool loadingMore_ = false;
   bool hasError_ = false;
   int requestSeq_ = 0;
+  // The first items-and-godowns read goes through the preload cache; "Try again" and later reads do not.
+  bool firstRead_ = true;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
   QString heroTitle_, heroCompact_, heroExact_, basisLine_, itemsCount_, godownsCount_;

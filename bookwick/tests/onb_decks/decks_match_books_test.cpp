@@ -2,7 +2,7 @@
 // database as the deck list builds them. The sales deck's net sales, bills and top customer are the books' own
 // sums over the period; the stock deck's value and each listed item's closing are the books' closings on
 // their last day, its godowns add up to the stock; a SQL read counts the vouchers; another workspace's company
-// is refused.
+// is refused. The stock deck's first reads are taken over from a hidden deck's, as the prebuild's host warms them.
 #include "screens/onb_decks/onb_swipe_sales.h"
 #include "screens/onb_decks/onb_swipe_stock.h"
 
@@ -107,13 +107,39 @@ TEST_F(DecksBooks, DecksMatchBooks) {
     closingOf[b.stockItems[i].guid] = &closings[i];
     if (closings[i].quantity != 0) total += closings[i].value;
   }
+  // The prebuild's hidden stock deck reads first; the deck the user opens takes its dating calls and first
+  // pages over, and asks only for what comes after them.
+  std::map<QString, int> stockReads;
+  auto countingStock = makeCallRoute([&stockReads, c = client.get()](QString name, Json params) -> QCoro::Task<Json> {
+    ++stockReads[name];
+    auto asking = c->rpc(std::move(name), std::move(params));
+    co_return co_await std::move(asking);
+  });
+  {
+    OnbStockSwipeState hidden;
+    hidden.setRepositoryObject(&repository);
+    hidden.setCompanyGuid(company);
+    hidden.setShown(true);
+    hidden.start();
+    testing_support::pumpUntil([&] { return hidden.body() != OnbStockSwipeState::Body::Skeleton; },
+                               std::chrono::seconds(60));
+    ASSERT_EQ(hidden.body(), OnbStockSwipeState::Body::Shown);
+  }
   OnbStockSwipeState stock;
-  stock.setRepositoryObject(&repository);
+  stock.setDatabase(std::make_shared<OnbRemoteDb>(company, countingStock, countingStock));
   stock.setCompanyGuid(company);
   stock.setShown(true);
   stock.start();
   testing_support::pumpUntil([&] { return stock.body() != OnbStockSwipeState::Body::Skeleton; }, std::chrono::seconds(60));
   ASSERT_EQ(stock.body(), OnbStockSwipeState::Body::Shown);
+  EXPECT_TRUE(stockReads.empty()) << "the first reads came from the hidden deck, " << stockReads.size() << " asked again";
+  // "Try again" never takes the warm read.
+  stock.retry();
+  testing_support::pumpUntil([&] { return !stock.reloading() && stock.body() == OnbStockSwipeState::Body::Shown &&
+                                          stockReads[u"getFinalStockItemPosition"_s] == 1; },
+                             std::chrono::seconds(60));
+  EXPECT_EQ(stockReads[u"getFinalStockItemPosition"_s], 1);
+  EXPECT_EQ(stockReads[u"getFinalStockMoneyGodowns"_s], 1);
   ASSERT_TRUE(stock.selection());
   EXPECT_EQ(stock.selection()->toYmd, qs(b.company.endingAt));
   EXPECT_EQ(stock.heroExact(), OnbFmt::moneyText(qs(sb::rupees(total)), true)) << "the stock value is the books' closing";

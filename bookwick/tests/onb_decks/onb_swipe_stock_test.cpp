@@ -6,6 +6,7 @@
 #include "core/latch.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "kits/report/onb_preload.h"
 #include "kits/report/onb_remote_db.h"
 #include "kits/report/onb_sales_repository.h"
 #include "tests/support/qml_harness.h"
@@ -161,8 +162,13 @@ class StockDeck : public ::testing::Test {
   StockDeck() {
     clock.setNow(QDateTime(QDate(2025, 3, 1), QTime(6, 0), Qt::UTC));
     Clock::setInstance(&clock);
+    // Each case's first reads are its own, not an earlier case's held ones.
+    OnbPreload::reset();
   }
-  ~StockDeck() override { Clock::setInstance(nullptr); }
+  ~StockDeck() override {
+    OnbPreload::reset();
+    Clock::setInstance(nullptr);
+  }
   std::unique_ptr<OnbStockSwipeState> deck() {
     auto d = std::make_unique<OnbStockSwipeState>();
     d->setDatabase(cloud.db());
