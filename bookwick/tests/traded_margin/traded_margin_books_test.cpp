@@ -135,6 +135,24 @@ TEST_F(TradedMarginBooks, TradedMarginMatchesBooks) {
   EXPECT_EQ(billSum, w.sales);
   ask.itemGuid.reset();
 
+  // The reconciliation of the item: its bill margin is the books' own, and with every line costed at its rate
+  // the period basis differs by nothing; for one customer the period side is not allocated.
+  ask.questionId = QStringLiteral("stock.margin_reconciliation");
+  ask.itemGuid = qs(item.guid);
+  const Json rec = run(CustomerTradedMarginApi(route).read(ask));
+  ASSERT_EQ(rec["rows"].size(), 4u) << rec.dump().substr(0, 400);
+  EXPECT_EQ(rec["state"], "available");
+  EXPECT_EQ(moneyPaise(rec["rows"][0]["amount"]), w.sales - w.cost);
+  EXPECT_EQ(moneyPaise(rec["rows"][2]["amount"]), w.sales - w.cost);
+  EXPECT_EQ(moneyPaise(rec["rows"][3]["amount"]), 0);
+  ask.customerGuid = QString::fromStdString(customers["customers"][0]["ledger_guid"].get<std::string>());
+  const Json oneCustomer = run(CustomerTradedMarginApi(route).read(ask));
+  EXPECT_EQ(oneCustomer["state"], "not_customer_allocated");
+  EXPECT_EQ(oneCustomer["rows"].size(), 1u);
+  EXPECT_EQ(oneCustomer["customer_guid"], customers["customers"][0]["ledger_guid"]);
+  ask.customerGuid.reset();
+  ask.itemGuid.reset();
+
   // Two quarters compared: each reads as its own window does.
   const Json q1 = run(api.read(company, QStringLiteral("20240401"), qs(item.guid), QStringLiteral("20240630")));
   const Json q2 = run(api.read(company, QStringLiteral("20240701"), qs(item.guid), QStringLiteral("20240930")));

@@ -1033,7 +1033,8 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
                                            "stock.margin_losses",          "stock.margin_period_comparison",
                                            "stock.margin_percentage_change", "stock.margin_change_reasons",
                                            "stock.margin_profit_rate_divergence", "stock.margin_selling_realisation_change",
-                                           "stock.margin_charged_cost_change", "stock.margin_quantity_change"};
+                                           "stock.margin_charged_cost_change", "stock.margin_quantity_change",
+                                           "stock.margin_reconciliation"};
   if (!known.count(id)) throw IngestRefusalError(400, "unknown_question", "No traded-margin question " + id + " is answered here.");
   if ((id == "stock.customer_traded_margin" || id == "stock.customer_traded_margin_items") && customer.empty())
     smr::bad("customerGuid is required");
@@ -1116,6 +1117,24 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
     out["selected"] = std::move(selected);
     out["periods"] = std::move(periods);
     out["charts"] = Json{{"kind", "monthly_margin"}};
+    return out;
+  }
+  if (id == "stock.margin_reconciliation") {
+    // The books cost a line at its item's rate on both bases and record no dated margin adjustments, so the
+    // period basis equals the bill basis whenever every line has a cost; an uncosted line leaves the period
+    // side unknown. Dated adjustments belong to the company, never to one customer.
+    const bool costed = total.uncosted == 0;
+    const Json billMargin = smr::decimal(total.margin), unknown;
+    Json rows = Json::array({Json{{"label", "Bill gross profit"}, {"amount", billMargin}}});
+    if (customer.empty()) {
+      rows.push_back(Json{{"label", "Dated margin adjustments"}, {"amount", smr::decimal(0)}});
+      rows.push_back(Json{{"label", "Period stock-cost profit"}, {"amount", costed ? billMargin : unknown}});
+      rows.push_back(Json{{"label", "Period basis difference"}, {"amount", costed ? Json(smr::decimal(0)) : unknown}});
+    }
+    out["summary"] = total.summary();
+    out["rows"] = std::move(rows);
+    out["info"] = "Bill margin costs each sold quantity at its item's cost rate; the period basis uses the same rates.";
+    out["state"] = !customer.empty() ? "not_customer_allocated" : costed ? "available" : "components_unavailable";
     return out;
   }
   // The lines of items without a cost rate: each costed at the item's last purchase on or before its bill
