@@ -18,7 +18,8 @@
 //   (e) the stand-in's balance part after 13 to 17 s (median 24 s: its R1 over the synced rows with each debtor's
 //       oldest open bill), the two bundles 2 to 3 s after it, the whole read 26 / 28 s; the largest lent answer
 //       (the collection priority, 19 MB) comes from memory in 118 to 122 ms.
-//   bench_receivables_home   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
+//   bench_receivables_home   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_STREAM_RUNS: the
+//   stream's, as many by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
@@ -147,7 +148,9 @@ int main(int argc, char** argv) {
   double largestLookupMs = 0;
   std::size_t largestBytes = 0;
   QString largestName;
-  for (int i = 0; i < runs; ++i) {
+  // The stream's runs apart, as on a loaded machine one read takes half a minute or more.
+  const int streamRuns = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_STREAM_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_STREAM_RUNS") : runs);
+  for (int i = 0; i < streamRuns; ++i) {
     QElapsedTimer t;
     t.start();
     ReceivablesHomeServices s;
@@ -194,7 +197,7 @@ int main(int argc, char** argv) {
   const std::size_t debtors = balance["answer"]["export_rows"].size();
   std::printf("(e) stream, %zu debtors, balance part %zu bytes: balance part min %.1f / median %.1f ms, %zu bundles (last at "
               "median %.1f ms), whole read min %.1f / median %.1f ms; largest lent answer %s, %zu bytes, from memory in %.2f ms\n",
-              debtors, balanceBytes, minOf(balanceMs), median(balanceMs), bundles / std::size_t(runs), median(bundleMs), minOf(endMs),
+              debtors, balanceBytes, minOf(balanceMs), median(balanceMs), bundles / std::size_t(streamRuns), median(bundleMs), minOf(endMs),
               median(endMs), qPrintable(largestName), largestBytes, largestLookupMs);
 
   QQmlEngine engine;
