@@ -317,7 +317,7 @@ TEST_F(HomeFiguresBooks, SwitchesFaultsAndRefusals) {
   const auto refusedWith = failedWith;
   EXPECT_EQ(refusedWith("getFinalProfit", {{"company_guid", co}, {"from_date", to}, {"to_date", from}}), 400);
   EXPECT_EQ(refusedWith("getFinalProfit", {{"company_guid", co}, {"from_date", "2024-04-01"}, {"to_date", to}}), 400);
-  EXPECT_EQ(refusedWith("getFinalPurchaseQuestion", {{"question_id", "purchase.tds_threshold"}, {"company_guid", co}, {"from_date", from}, {"to_date", to}}), 400);
+  EXPECT_EQ(refusedWith("getFinalPurchaseQuestion", {{"question_id", "purchase.no_such_question"}, {"company_guid", co}, {"from_date", from}, {"to_date", to}}), 400);
   EXPECT_EQ(refusedWith("getFinalSalesIncomeQuestion", {{"question_id", "sales_income.overview"}, {"company_guid", co}, {"from_date", from},
                                                         {"to_date", to}, {"limit", -1}}), 400);
 

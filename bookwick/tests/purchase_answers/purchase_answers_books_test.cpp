@@ -2,6 +2,7 @@
 // figures: an item's purchase-rate page opened from the Question Bank once the item is picked, each month's
 // rate its purchase value over its quantity, a month's page listing exactly its bills, one bill opening the
 // books' voucher; and the stand-in's rate misbehaviours refused by the page.
+#include "final/purchase/purchase_question_api.h"
 #include "final/purchase/screen/purchase_rate_trend_screen.h"
 #include "final/purchase/screen/purchase_screens.h"
 #include "final/question_bank/built_question_destination.h"
@@ -175,6 +176,136 @@ TEST_F(PurchaseAnswersBooks, ItemRatePageMatchesBooks) {
   page.retry();
   ASSERT_TRUE(settle(page));
   EXPECT_EQ(page.status(), ScreenState::Status::Loaded);
+}
+
+using PurchaseAnswersMatchBooks = PurchaseAnswersBooks;
+
+// Each party's net debit to the Purchase ledgers over the period, voucher by voucher in date order.
+struct PartyBills {
+  sb::Paise total = 0;
+  std::vector<std::pair<std::string, sb::Paise>> bills;  // date, value
+  std::vector<std::string> guids;
+};
+std::map<std::string, PartyBills> partyPurchases(const sb::Books& b, const std::string& from, const std::string& to) {
+  std::set<std::string> purchaseLedgers;
+  for (const auto& [name, root] : rootsOf(b))
+    if (root == "Purchase Accounts") purchaseLedgers.insert(name);
+  std::vector<const sb::Voucher*> vs;
+  for (const sb::Voucher& v : b.vouchers)
+    if (!v.isCancelled && !v.isDeleted && !v.isOptional && v.date >= from && v.date <= to && !v.partyLedgerName.empty()) vs.push_back(&v);
+  std::stable_sort(vs.begin(), vs.end(), [](const sb::Voucher* x, const sb::Voucher* y) { return x->date < y->date; });
+  std::map<std::string, PartyBills> out;
+  for (const sb::Voucher* v : vs) {
+    sb::Paise value = 0;
+    bool on = false;
+    for (const sb::LedgerLine& l : v->ledgerLines)
+      if (purchaseLedgers.count(l.ledgerName)) value -= l.amount, on = true;
+    if (!on) continue;
+    PartyBills& p = out[v->partyLedgerName];
+    p.total += value;
+    p.bills.emplace_back(v->date, value);
+    p.guids.push_back(v->guid);
+  }
+  return out;
+}
+
+TEST_F(PurchaseAnswersMatchBooks, TdsListsExactlyTheSuppliersPastTheThresholdWithTheirCrossingBill) {
+  const sb::Paise threshold = 50'00'000'00;
+  sb::Books b = books();
+  const std::string fy = b.company.startingFrom, fyEnd = ymd(day(fy).addYears(1).addDays(-1));
+  auto parties = partyPurchases(b, fy, fyEnd);
+  bool anyPast = false;
+  for (const auto& [name, p] : parties) anyPast = anyPast || p.total > threshold;
+  if (!anyPast) {
+    // The medium books have no supplier that large: scale up the largest supplier's biggest bill of the year
+    // until its purchases pass the mark, lines and stock together so the voucher still balances.
+    std::string top;
+    for (const auto& [name, p] : parties)
+      if (top.empty() || p.total > parties[top].total) top = name;
+    ASSERT_FALSE(top.empty());
+    const PartyBills& p = parties[top];
+    size_t big = 0;
+    for (size_t i = 0; i < p.bills.size(); ++i)
+      if (p.bills[i].second > p.bills[big].second) big = i;
+    ASSERT_GT(p.bills[big].second, 0);
+    const sb::Paise factor = (threshold - p.total) / p.bills[big].second + 3;
+    for (sb::Voucher& v : b.vouchers)
+      if (v.guid == p.guids[big]) {
+        for (sb::LedgerLine& l : v.ledgerLines) {
+          l.amount *= factor;
+          for (auto& r : l.bills) r.amount *= factor;
+        }
+        for (sb::StockLine& s : v.stockLines) {
+          s.amount *= factor;
+          s.rate *= factor;
+          for (auto& bl : s.batches) bl.amount *= factor, bl.rate *= factor;
+        }
+      }
+    parties = partyPurchases(b, fy, fyEnd);
+  }
+  syncBooks(b);
+  std::map<std::string, std::pair<sb::Paise, std::string>> past;  // name -> total, crossing date
+  for (const auto& [name, p] : parties) {
+    if (p.total <= threshold) continue;
+    sb::Paise run = 0;
+    for (const auto& [date, value] : p.bills)
+      if ((run += value) > threshold) {
+        past[name] = {p.total, date};
+        break;
+      }
+  }
+  ASSERT_FALSE(past.empty());
+
+  const Json base{{"question_id", "purchase.tds_threshold"}, {"company_guid", company.toStdString()}, {"from_date", fy},
+                  {"to_date", fyEnd}, {"offset", 0}, {"limit", 500}};
+  // Each reply passes the page's own reader.
+  const auto ask = [&](Json args) {
+    Json reply = run(client->rpc(u"getFinalPurchaseQuestion"_s, args));
+    PurchaseQuestionScope scope{u"purchase.tds_threshold"_s, company, qs(fy), qs(fyEnd), QString()};
+    if (args.contains("drill")) scope.drill = std::make_shared<const Json>(args["drill"]);
+    EXPECT_NO_THROW(PurchaseQuestionApi::validate(reply, scope)) << args.dump();
+    return reply;
+  };
+  const Json top = ask(base);
+  EXPECT_EQ(top["tds_view"], "suppliers");
+  EXPECT_EQ(top["tds"]["threshold"], "5000000.00");
+  std::map<std::string, std::pair<sb::Paise, std::string>> listed;
+  for (const Json& r : top["rows"]) listed[r["label"].get<std::string>()] = {moneyPaise(r["value"]), r["crossing_date"].get<std::string>()};
+  EXPECT_EQ(listed, past);
+
+  // The first supplier's months add up to its purchases; its crossing month's bills hold the crossing bill.
+  const Json& first = top["rows"][0];
+  const std::string name = first["label"].get<std::string>();
+  Json months = base;
+  months["drill"] = first["drill"];
+  const Json m = ask(months);
+  EXPECT_EQ(m["tds_view"], "months");
+  EXPECT_EQ(m["selected_labels"]["supplier"], name);
+  sb::Paise sum = 0;
+  const Json* crossingMonth = nullptr;
+  for (const Json& r : m["rows"]) {
+    sum += moneyPaise(r["value"]);
+    if (r["threshold_crossed"] == true) crossingMonth = &r;
+  }
+  EXPECT_EQ(sum, past[name].first);
+  ASSERT_TRUE(crossingMonth);
+  EXPECT_EQ((*crossingMonth)["month"], past[name].second.substr(0, 6));
+  Json bills = base;
+  bills["drill"] = (*crossingMonth)["drill"];
+  const Json bl = ask(bills);
+  EXPECT_EQ(bl["tds_view"], "bills");
+  int crossings = 0;
+  for (const Json& r : bl["rows"]) {
+    EXPECT_EQ(r["booking_date"].get<std::string>().substr(0, 6), past[name].second.substr(0, 6));
+    if (r["threshold_crossed"] == true) {
+      ++crossings;
+      EXPECT_EQ(r["booking_date"], past[name].second);
+      const sb::Paise cumulative = moneyPaise(r["cumulative_purchase"]);
+      EXPECT_GT(cumulative, threshold);
+      EXPECT_LE(cumulative - moneyPaise(r["value"]), threshold);
+    }
+  }
+  EXPECT_EQ(crossings, 1);
 }
 
 }  // namespace purchase_answers_books_test

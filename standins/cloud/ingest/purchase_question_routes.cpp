@@ -84,7 +84,7 @@ std::string decimal(Paise p) {
   return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
 }
 
-std::vector<PurchaseLedger> purchaseLedgers(pg_conn* conn, const std::string& company) {
+std::vector<PurchaseLedger> ledgersUnder(pg_conn* conn, const std::string& company, const char* root) {
   const books_model::Books books(conn, company);
   std::vector<PurchaseLedger> out;
   std::set<std::string> seen;
@@ -95,9 +95,12 @@ std::vector<PurchaseLedger> purchaseLedgers(pg_conn* conn, const std::string& co
     const std::string name = r[0].value_or(""), deleted = r[3].value_or("");
     if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
     seen.insert(name);
-    if (books.under(r[2].value_or(""), "Purchase Accounts")) out.push_back({name, r[1].value_or("")});
+    if (books.under(r[2].value_or(""), root)) out.push_back({name, r[1].value_or("")});
   }
   return out;
+}
+std::vector<PurchaseLedger> purchaseLedgers(pg_conn* conn, const std::string& company) {
+  return ledgersUnder(conn, company, "Purchase Accounts");
 }
 
 std::vector<Voucher> vouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
@@ -218,6 +221,14 @@ std::int64_t bounded(const Json& request, const char* key, std::int64_t fallback
     throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a whole number from " + std::to_string(low) +
                                                          " to " + std::to_string(high));
   return *v;
+}
+
+std::string booksStart(pg_conn* conn, const std::string& company) {
+  const auto rows = textRows(conn,
+                             "SELECT min(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+                             " AND voucher_day IS NOT NULL",
+                             {company});
+  return rows.empty() ? std::string() : rows[0][0].value_or("");
 }
 
 std::string booksEnd(pg_conn* conn, const std::string& company) {
@@ -400,6 +411,204 @@ Json purchaseComparison(pg_conn* conn, const Json& request, Json selection) {
   return reply;
 }
 
+
+// TDS on purchases: 0.1% of a supplier's purchases before GST past ₹50 lakh in the period asked (a financial
+// year), owed only when the buyer's sales of the year before passed ₹10 crore. Vouchers of one supplier count
+// in date order; the bill that takes the running total past the mark carries the tax on its part above it.
+constexpr pr::Paise kTdsThreshold = 50'00'000'00;
+constexpr pr::Paise kTurnoverLimit = 10'00'00'000'00;
+
+// 0.1% of an amount, to the nearest paisa (half away from zero).
+pr::Paise tdsOn(pr::Paise p) { return p >= 0 ? (p + 500) / 1000 : -((-p + 500) / 1000); }
+
+Json purchaseTds(pg_conn* conn, const Json& request, Json selection, const std::string& company, const std::string& from,
+                 const std::string& to, std::int64_t offset, std::int64_t limit) {
+  const Json drill = request.contains("drill") && request["drill"].is_object() ? request["drill"] : Json::object();
+  const std::string view = drill.empty() ? "suppliers" : json::toStd(json::textOf(drill, "view"));
+  if (view != "suppliers" && view != "months" && view != "bills")
+    throw IngestRefusalError(400, "invalid_request", "drill.view must be months or bills");
+  const std::string drillSupplier = json::toStd(json::textOf(drill, "supplier"));
+  const std::string drillMonth = json::toStd(json::textOf(drill, "month"));
+  if (view != "suppliers" && drillSupplier.empty()) throw IngestRefusalError(400, "invalid_request", "drill.supplier is required");
+  if (view == "bills" && drillMonth.size() != 6) throw IngestRefusalError(400, "invalid_request", "drill.month must be yyyyMM");
+
+  // The turnover test on the year before the period's start.
+  const QDate start = pr::dayOf(from);
+  const std::string priorFrom = start.addYears(-1).toString(QStringLiteral("yyyyMMdd")).toStdString();
+  const std::string priorTo = start.addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString();
+  const std::string first = pr::booksStart(conn, company);
+  Json priorTurnover = nullptr;
+  std::string turnover = "unknown";
+  if (!first.empty() && first <= priorFrom) {
+    pr::Paise sales = 0;
+    for (const pr::Voucher& v : pr::vouchers(conn, company, priorFrom, priorTo, pr::ledgersUnder(conn, company, "Sales Accounts")))
+      sales -= v.value;  // a credit to the sales ledgers
+    priorTurnover = pr::decimal(sales);
+    turnover = sales > kTurnoverLimit ? "met" : "not_met";
+  }
+
+  std::vector<pr::Voucher> all = pr::vouchers(conn, company, from, to, pr::purchaseLedgers(conn, company));
+  std::stable_sort(all.begin(), all.end(), [](const pr::Voucher& a, const pr::Voucher& b) {
+    return a.day != b.day ? a.day < b.day : a.key < b.key;
+  });
+  struct Bill {
+    const pr::Voucher* v;
+    pr::Paise cumulative = 0, tds = 0;
+    bool crossing = false, provisional = false;
+  };
+  struct Supplier {
+    std::string label;
+    pr::Paise total = 0, tds = 0;
+    std::vector<Bill> bills;
+    std::string crossingDay;
+  };
+  std::map<std::string, Supplier> suppliers;
+  std::vector<std::string> order;
+  for (const pr::Voucher& v : all) {
+    if (v.partyGuid.empty() && v.partyName.empty()) continue;
+    const std::string key = pr::partyKey(v);
+    auto [it, fresh] = suppliers.try_emplace(key);
+    if (fresh) order.push_back(key);
+    Supplier& s = it->second;
+    s.label = pr::partyLabel(v);
+    const pr::Paise before = s.total;
+    s.total += v.value;
+    Bill b{&v, s.total, 0, false, false};
+    if (before > kTdsThreshold) b.tds = tdsOn(v.value);
+    else if (s.total > kTdsThreshold) {
+      b.tds = tdsOn(s.total - kTdsThreshold);
+      b.crossing = true;
+      s.crossingDay = v.day;
+    }
+    s.tds += b.tds;
+    s.bills.push_back(b);
+  }
+  // Same-day vouchers of the supplier leave the crossing's order in doubt.
+  for (auto& [key, s] : suppliers) {
+    if (s.crossingDay.empty()) continue;
+    int sameDay = 0;
+    for (const Bill& b : s.bills) sameDay += b.v->day == s.crossingDay;
+    for (Bill& b : s.bills) b.provisional = b.crossing && sameDay > 1;
+  }
+  const auto owed = [&](pr::Paise p) { return turnover == "met" ? Json(pr::decimal(p)) : Json(nullptr); };
+
+  Json rows = Json::array();
+  pr::Paise hero = 0;
+  std::string supplierLabel;
+  if (view == "suppliers") {
+    std::vector<std::string> crossed;
+    for (const std::string& k : order)
+      if (!suppliers[k].crossingDay.empty()) crossed.push_back(k);
+    std::stable_sort(crossed.begin(), crossed.end(), [&](const std::string& a, const std::string& b) {
+      return suppliers[a].total != suppliers[b].total ? suppliers[a].total > suppliers[b].total : a < b;
+    });
+    for (const std::string& k : crossed) {
+      const Supplier& s = suppliers[k];
+      hero += s.tds;
+      const QString on = pr::dayOf(s.crossingDay).toString(QStringLiteral("d MMM yyyy"));
+      rows.push_back({{"key", k}, {"label", s.label}, {"value", pr::decimal(s.total)}, {"kind", "money"},
+                      {"secondary", "Crossed on " + on.toStdString()}, {"tds_amount", owed(s.tds)}, {"tds_adjustment", nullptr},
+                      {"cumulative_purchase", pr::decimal(s.total)}, {"threshold_crossed", true}, {"crossing_order_provisional", false},
+                      {"crossing_date", s.crossingDay}, {"drill", {{"view", "months"}, {"supplier", k}}}});
+    }
+  } else {
+    const auto it = suppliers.find(drillSupplier);
+    if (it == suppliers.end()) throw IngestRefusalError(404, "not_found", "No purchases from that supplier in the period");
+    const Supplier& s = it->second;
+    supplierLabel = s.label;
+    hero = s.tds;
+    if (view == "months") {
+      for (QDate m(start.year(), start.month(), 1); m <= pr::dayOf(to); m = m.addMonths(1)) {
+        const std::string ym = m.toString(QStringLiteral("yyyyMM")).toStdString();
+        pr::Paise value = 0, tds = 0, cumulative = 0;
+        bool any = false, crossing = false, provisional = false;
+        for (const Bill& b : s.bills)
+          if (b.v->day.substr(0, 6) == ym) {
+            any = true;
+            value += b.v->value;
+            tds += b.tds;
+            cumulative = b.cumulative;
+            crossing = crossing || b.crossing;
+            provisional = provisional || b.provisional;
+          }
+        if (!any) continue;
+        rows.push_back({{"key", ym}, {"label", m.toString(QStringLiteral("MMM yyyy")).toStdString()}, {"month", ym},
+                        {"value", pr::decimal(value)}, {"kind", "money"}, {"tds_amount", owed(tds)}, {"tds_adjustment", nullptr},
+                        {"cumulative_purchase", pr::decimal(cumulative)}, {"threshold_crossed", crossing},
+                        {"crossing_order_provisional", provisional},
+                        {"drill", {{"view", "bills"}, {"supplier", drillSupplier}, {"month", ym}}}});
+      }
+    } else {
+      for (const Bill& b : s.bills) {
+        if (b.v->day.substr(0, 6) != drillMonth) continue;
+        const std::string label = (b.v->type.empty() ? std::string("Purchase") : b.v->type) +
+                                  (b.v->number.empty() ? std::string() : " " + b.v->number);
+        rows.push_back({{"key", b.v->key}, {"label", label}, {"booking_date", b.v->day}, {"value", pr::decimal(b.v->value)},
+                        {"kind", "money"}, {"voucher_guid", b.v->key}, {"tds_amount", owed(b.tds)}, {"tds_adjustment", nullptr},
+                        {"cumulative_purchase", pr::decimal(b.cumulative)}, {"threshold_crossed", b.crossing},
+                        {"crossing_order_provisional", b.provisional}, {"drill", {{"kind", "voucher"}, {"voucher_guid", b.v->key}}}});
+      }
+    }
+  }
+  const std::int64_t count = std::int64_t(rows.size());
+  const bool exportAll = request.contains("export") && request["export"] == true;
+  Json page = Json::array();
+  for (std::int64_t i = offset; i < count && i < offset + limit; ++i) page.push_back(rows[size_t(i)]);
+  const std::int64_t shown = std::int64_t(page.size());
+  const bool more = offset + shown < count;
+  const std::string state = all.empty() ? "no_activity" : "available";
+  const std::string status = turnover == "met"     ? "Your sales last year passed ₹10 crore: deduct TDS on these purchases."
+                             : turnover == "not_met" ? "Your sales last year did not pass ₹10 crore: no TDS is due on purchases."
+                                                     : "The books do not reach last year: check your sales turnover before deducting.";
+  Json tds{{"law_label", "Section 194Q · TDS on purchase of goods"},
+           {"instruction", "Deduct 0.1% on purchases from a supplier above ₹50 lakh in the year, on the part above it."},
+           {"status_label", status},
+           {"tds_label", "TDS at 0.1%"},
+           {"crossing_message", ""},
+           {"caveat", "Purchases before GST, after debit notes; check the supplier's own TCS before deducting."},
+           {"calculation_basis", "0.1% of the purchase value above ₹50 lakh, by voucher date"},
+           {"turnover_state", turnover},
+           {"rate_percent", "0.1"},
+           {"threshold", pr::decimal(kTdsThreshold)},
+           {"prior_turnover_value", priorTurnover}};
+  if (view != "suppliers") {
+    const auto it = suppliers.find(drillSupplier);
+    if (!it->second.crossingDay.empty())
+      tds["crossing_message"] = "Crossed ₹50 lakh on " + pr::dayOf(it->second.crossingDay).toString(QStringLiteral("d MMM yyyy")).toStdString();
+  }
+  Json labels = Json::object();
+  if (!supplierLabel.empty()) labels["supplier"] = supplierLabel;
+  Json reply{{"question_id", "purchase.tds_threshold"},
+             {"question",
+              {{"id", "purchase.tds_threshold"},
+               {"wording", "Which suppliers crossed the TDS threshold?"},
+               {"destination", "built_purchase_question"},
+               {"basis_line", "Net debit to the ledgers under Purchase Accounts, after debit notes, before GST"},
+               {"tags", {{"entity", {"supplier"}}, {"variable", {"net_purchase"}}, {"answer", {"list"}}, {"date_basis", {"voucher_date"}}}}}},
+             {"state", state},
+             {"selection", std::move(selection)},
+             {"selected_labels", std::move(labels)},
+             {"tds", std::move(tds)},
+             {"tds_view", view},
+             {"hero", {{"label", "TDS to deduct"}, {"value", state == "available" ? owed(hero) : Json(nullptr)}, {"kind", "money"}}},
+             {"basis", "Purchases before GST by voucher date, from " + start.toString(QStringLiteral("d MMM yyyy")).toStdString() + "."},
+             {"list_revision", purchaseListRevision(conn, company)},
+             {"rows", std::move(page)},
+             {"row_count", count},
+             {"shown_count", shown},
+             {"has_more", more},
+             {"empty_message", view == "suppliers" ? Json("No supplier's purchases passed ₹50 lakh in this period.") : Json(nullptr)},
+             {"field_info", {{"value", "Purchases before GST in the period, after debit notes."},
+                             {"tds_amount", "0.1% of the part above the threshold; none when last year's sales did not pass ₹10 crore."}}},
+             {"export", {{"columns", Json::array({Json{{"key", "label"}, {"label", "Name"}}, Json{{"key", "value"}, {"label", "Purchase"}},
+                                                  Json{{"key", "tds_amount"}, {"label", "TDS"}}})},
+                         {"complete", exportAll},
+                         {"rows", exportAll ? std::move(rows) : Json::array()}}},
+             {"coverage", {{"selected_period", {{"from_date", from}, {"to_date", to}}}}}};
+  if (more) reply["next_offset"] = offset + shown;
+  if (const std::string end = pr::booksEnd(conn, company); !end.empty()) reply["coverage"]["books_end_ymd"] = end;
+  return reply;
+}
 }  // namespace
 
 Json purchaseQuestion(pg_conn* conn, const Json& request) {
@@ -417,7 +626,8 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
   const pr::Question* q = nullptr;
   for (const pr::Question& candidate : pr::kQuestions)
     if (id == candidate.id) q = &candidate;
-  if (!q) throw IngestRefusalError(400, "unknown_question", "No purchase question " + id + " is answered here.");
+  const bool tdsQuestion = id == "purchase.tds_threshold";
+  if (!q && !tdsQuestion) throw IngestRefusalError(400, "unknown_question", "No purchase question " + id + " is answered here.");
   const std::string company = json::toStd(json::textOf(request, "company_guid"));
   const std::string from = json::toStd(json::textOf(request, "from_date")), to = json::toStd(json::textOf(request, "to_date"));
   if (company.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required");
@@ -433,6 +643,7 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
   for (const char* key : {"supplier_guid", "ledger_guid", "item_guid", "unit", "compare_from_date", "compare_to_date", "top_n", "drill"})
     if (const auto it = request.find(key); it != request.end() && !it->is_null()) selection[key] = *it;
   selection["search"] = json::toStd(json::textOf(request, "search").trimmed());
+  if (tdsQuestion) return purchaseTds(conn, request, std::move(selection), company, from, to, offset, limit);
 
   std::string state = "available";
   if (q->needsSupplier && supplier.empty()) state = "needs_supplier";
