@@ -118,7 +118,7 @@ struct CanonicalScratch {
     char literal;            // '}' or ']' or ',' when value is null
   };
   std::vector<Step> stack;
-  std::vector<const std::pair<const std::string, Json>*> members;
+  std::vector<const Json::object_t::value_type*> members;
 };
 
 // `scratch` is reused from row to row, so a long list allocates its work space once.
