@@ -252,8 +252,8 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
 
   // Three shelves deep, one question on two shelves; the assistant's "Sales" and "Cash & bank" after them,
   // then the cash and bank answers that open their own screens, then the expense, profit and income answers, and the
-  // ledger and party answers.
-  ASSERT_EQ(root.sections().size(), 10);
+  // ledger and party answers, the purchase answers, the stock answers.
+  ASSERT_EQ(root.sections().size(), 11);
   EXPECT_EQ(root.sections()[2].title(), u"Sales");
   EXPECT_EQ(root.sections()[3].title(), u"Cash & bank");
   EXPECT_EQ(root.sections()[4].title(), u"Cash & bank answers");
@@ -264,8 +264,10 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   EXPECT_EQ(root.sections()[7].questions().size(), 4);
   EXPECT_EQ(root.sections()[8].title(), u"Ledgers and parties");
   EXPECT_EQ(root.sections()[8].questions().size(), 8);
-  EXPECT_EQ(root.sections()[9].title(), u"Stock and items");
-  EXPECT_EQ(root.sections()[9].questions().size(), 12);
+  EXPECT_EQ(root.sections()[9].title(), u"Purchases");
+  EXPECT_EQ(root.sections()[9].questions().size(), 5);
+  EXPECT_EQ(root.sections()[10].title(), u"Stock and items");
+  EXPECT_EQ(root.sections()[10].questions().size(), 12);
   const auto& follow = root.sections()[0].sections()[0].sections()[0];
   EXPECT_EQ(follow.title(), u"Follow-up");
   EXPECT_EQ(follow.questions()[1].id(), root.questions()[0].id());

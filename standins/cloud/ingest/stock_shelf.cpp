@@ -318,6 +318,8 @@ void registerStockShelfRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud
                            rows.erase(rows.begin(), rows.begin() + from);
                            if (std::int64_t(rows.size()) > ask.limit) rows.erase(rows.begin() + ask.limit, rows.end());
                            const std::int64_t shown = std::int64_t(rows.size());
+                           a["company_guid"] = ask.company;
+                           a["to_date"] = ask.asOnYmd;
                            a["offset"] = ask.offset;
                            a["page_size"] = ask.limit;
                            a["total"] = matched;
