@@ -45,7 +45,7 @@ Item {
             width: Math.max(0, chip.x - x - 8)
             anchors.verticalCenter: parent.verticalCenter
             text: "Profit & Loss A/c"
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
             font.pixelSize: 17 * screen.s
             font.weight: Font.Bold
         }
@@ -116,10 +116,47 @@ Item {
             width: body.width - 32
             spacing: 12
 
-            // ---- wide: the header banner ----
+            // Only the form that fits is made: the other would build every row again, unseen.
+            Loader {
+                width: parent.width
+                height: item ? item.implicitHeight : 0
+                sourceComponent: screen.wide ? wideHead : narrowHead
+            }
+            Rectangle {
+                objectName: "pnlEmptyBanner"
+                visible: !viewState.hasData
+                width: parent.width
+                height: emptyText.implicitHeight + 20
+                radius: 10
+                color: AppColors.pillBg
+                VText { x: 12; y: 10; text: "ⓘ"; font.pixelSize: 14 * screen.s; color: AppColors.brandInk; Accessible.ignored: true }
+                VText {
+                    id: emptyText
+                    objectName: "pnlEmptyText"
+                    x: 34
+                    y: 10
+                    width: parent.width - 46
+                    wrapMode: Text.Wrap
+                    text: "No transactions found for the selected period. Try a wider date range or sync the latest data from Tally."
+                    font.pixelSize: 13 * screen.s
+                }
+            }
+
+            Loader {
+                width: parent.width
+                height: item ? item.implicitHeight : 0
+                sourceComponent: screen.wide ? wideCards : narrowSheet
+            }
+        }
+    }
+
+    // wide: the header banner
+    Component {
+        id: wideHead
+        Column {
+            spacing: 12
             Rectangle {
                 objectName: "pnlHeaderBanner"
-                visible: screen.wide
                 width: parent.width
                 height: Math.max(headLeft.implicitHeight, netBox.height) + 28
                 radius: 12
@@ -166,42 +203,32 @@ Item {
                     VText { id: netAmount; objectName: "pnlNetAmount"; x: 14; y: netLabel.y + netLabel.height + 4; text: viewState.netAmount; color: netLabel.color; font.pixelSize: 22 * screen.s; font.weight: Font.Bold }
                 }
             }
+        }
+    }
 
-            // ---- narrow: the company header ----
+    // narrow: the company header
+    Component {
+        id: narrowHead
+        Column {
+            spacing: 12
             Column {
                 objectName: "pnlCompanyHeader"
-                visible: !screen.wide
                 width: parent.width
                 spacing: 4
                 VText { objectName: "pnlCompanyName"; width: parent.width; text: viewState.companyName; wrapMode: Text.Wrap; font.pixelSize: 16 * screen.s; font.weight: Font.Bold }
                 VText { objectName: "pnlPeriodText"; width: parent.width; text: viewState.periodText; wrapMode: Text.Wrap; color: AppColors.mutedText; font.pixelSize: 12 * screen.s }
             }
+        }
+    }
 
-            Rectangle {
-                objectName: "pnlEmptyBanner"
-                visible: !viewState.hasData
-                width: parent.width
-                height: emptyText.implicitHeight + 20
-                radius: 10
-                color: AppColors.pillBg
-                VText { x: 12; y: 10; text: "ⓘ"; font.pixelSize: 14 * screen.s; color: AppColors.brandInk; Accessible.ignored: true }
-                VText {
-                    id: emptyText
-                    objectName: "pnlEmptyText"
-                    x: 34
-                    y: 10
-                    width: parent.width - 46
-                    wrapMode: Text.Wrap
-                    text: "No transactions found for the selected period. Try a wider date range or sync the latest data from Tally."
-                    font.pixelSize: 13 * screen.s
-                }
-            }
-
-            // ---- wide: the two cards ----
-            VText { objectName: "pnlSectionTitle"; visible: screen.wide; text: "Trading Account"; font.pixelSize: 15 * screen.s; font.weight: Font.Bold }
+    // wide: the two cards
+    Component {
+        id: wideCards
+        Column {
+            spacing: 12
+            VText { objectName: "pnlSectionTitle"; text: "Trading Account"; font.pixelSize: 15 * screen.s; font.weight: Font.Bold }
             PnlCard {
                 objectName: "pnlTradingCard"
-                visible: screen.wide
                 width: parent.width
                 debitRows: viewState.tradingDebit
                 creditRows: viewState.tradingCredit
@@ -209,10 +236,9 @@ Item {
                 footerAmount: viewState.tradingFooterAmount
                 footerProfit: viewState.tradingFooterProfit
             }
-            VText { objectName: "pnlSectionTitle"; visible: screen.wide; text: "Profit & Loss Account"; font.pixelSize: 15 * screen.s; font.weight: Font.Bold }
+            VText { objectName: "pnlSectionTitle"; text: "Profit & Loss Account"; font.pixelSize: 15 * screen.s; font.weight: Font.Bold }
             PnlCard {
                 objectName: "pnlProfitLossCard"
-                visible: screen.wide
                 width: parent.width
                 debitRows: viewState.plDebit
                 creditRows: viewState.plCredit
@@ -220,18 +246,23 @@ Item {
                 footerAmount: viewState.plFooterAmount
                 footerProfit: viewState.plFooterProfit
             }
+        }
+    }
 
-            // ---- narrow: the statement sheet ----
+    // narrow: the statement sheet
+    Component {
+        id: narrowSheet
+        Column {
+            spacing: 12
             StatementSheet {
                 objectName: "pnlSheet"
-                visible: !screen.wide
                 width: parent.width
                 leftHeading: "DEBIT ₹"
                 rightHeading: "CREDIT ₹"
                 sections: viewState.sections
             }
-            StatementTieLine { objectName: "pnlTieLine"; visible: !screen.wide; width: parent.width; sentence: viewState.tieSentence; issues: viewState.tieIssues }
-            StatementFootnote { visible: !screen.wide; width: parent.width }
+            StatementTieLine { objectName: "pnlTieLine"; width: parent.width; sentence: viewState.tieSentence; issues: viewState.tieIssues }
+            StatementFootnote { width: parent.width }
         }
     }
 

@@ -302,7 +302,8 @@ QCoro::Task<void> LedgerDetailScreenState::saveFlow(bool workbook) {
     QByteArray bytes = workbook ? services_.buildWorkbook(in) : ledger_exports::buildXml(in).toUtf8();
     const QString name = workbook ? ledger_exports::workbookFileName(in) : ledger_exports::xmlFileName(in);
     if (!services_.saveBytes) throw VelmoraError(QStringLiteral("No save dialog here."));
-    auto saving = services_.saveBytes(std::move(bytes), name, QString());
+    auto saving = services_.saveBytes(std::move(bytes), name,
+                                      QStringLiteral("Save ") + in.ledgerName + (workbook ? QStringLiteral(" as Excel") : QStringLiteral(" as XML")));
     const std::optional<QString> path = co_await std::move(saving);
     if (path && ScreenState::stillShown(self)) me->notify(QStringLiteral("Saved to ") + *path);
   } catch (...) {

@@ -393,6 +393,7 @@ TEST_F(LedgerPage, LedgerExportCasesSaveShareCopyAndTheirNotices) {
   EXPECT_EQ(state.lastNotice(), QString());
   ASSERT_EQ(dialog.requests.size(), 1);
   EXPECT_EQ(dialog.requests[0].proposedName, u"Cash_20240401_20250331.xml"_s);
+  EXPECT_EQ(dialog.requests[0].title, u"Save Cash as XML"_s);
 
   // A file of the same size is written again all the same.
   const QString path = temp.filePath(u"cash.xml"_s);
@@ -408,6 +409,12 @@ TEST_F(LedgerPage, LedgerExportCasesSaveShareCopyAndTheirNotices) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), xml);
+
+  dialog.answer = [](const SaveFileRequest&) { return std::optional<QString>(); };
+  run(state.saveFlow(true));
+  ASSERT_EQ(dialog.requests.size(), 3);
+  EXPECT_EQ(dialog.requests[2].title, u"Save Cash as Excel"_s);
+  EXPECT_EQ(dialog.requests[2].extension, std::optional<QString>(u"xlsx"_s));
 
   failBuild = true;
   run(state.saveFlow(true));
