@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/large_books_masters.h"
+#include "frame_clock.h"
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
 #include "screens/home/add_voucher_wizard/wizard_item_dialog.h"
 #include "screens/home/add_voucher_wizard/wizard_search_sheet.h"
@@ -100,8 +101,7 @@ struct SheetWindow {
     made->setProperty("parent", QVariant::fromValue(quick()->contentItem()));
     QMetaObject::invokeMethod(made, "open");
     sheet.reset(made);
-    QQuickTest::qWaitForPolish(quick());
-    quick()->grabWindow();
+    bench_frame::drawNow(quick());
   }
   [[noreturn]] static void fail(const QString& why) {
     std::fprintf(stderr, "%s\n", qPrintable(why));
@@ -209,8 +209,7 @@ struct ItemDialogWindow {
     made->setProperty("parent", QVariant::fromValue(quick()->contentItem()));
     QMetaObject::invokeMethod(made, "open");
     dialog.reset(made);
-    QQuickTest::qWaitForPolish(quick());
-    quick()->grabWindow();
+    bench_frame::drawNow(quick());
   }
   ~ItemDialogWindow() { dialog.reset(); }
   QQuickWindow* quick() const { return qobject_cast<QQuickWindow*>(window.get()); }

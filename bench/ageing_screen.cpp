@@ -246,8 +246,7 @@ class DrawnAgeing {
   AgeingState* state() const { return state_; }
   void frame() {
     QCoreApplication::processEvents();
-    QQuickTest::qWaitForPolish(&window_);
-    (void)window_.grabWindow();
+    bench_frame::drawNow(&window_);
   }
   bench_frame::StepTime time(const std::function<void()>& change) { return bench_frame::FrameClock(&window_).time(change); }
 

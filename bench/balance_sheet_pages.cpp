@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "final/ledger_snapshot/loan_ledger_api.h"
 #include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screens.h"
@@ -128,8 +129,7 @@ struct View {
     window->show();
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
 };
 

@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "core/reply_check.h"
 #include "final/ledger_snapshot/advances_snapshot_api.h"
 #include "final/ledger_snapshot/duties_tax_snapshot_api.h"
@@ -124,8 +125,7 @@ struct View {
     window->show();
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
 };
 

@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "final/receivables/chase/chase_answer.h"
 #include "final/receivables/chase/chase_list_screen.h"
 #include "final/receivables/chase/chase_screens.h"
@@ -66,8 +67,7 @@ struct View {
   }
   ChaseListState* state() const { return qobject_cast<ChaseListState*>(root->property("screenState").value<QObject*>()); }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
 };
 

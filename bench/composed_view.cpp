@@ -13,6 +13,7 @@
 //
 //   bench_composed_view   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include "ai_ask/compose/compose_engine.h"
+#include "frame_clock.h"
 #include "ai_ask/compose/tests/compose_fake_adapters.h"
 #include "core/async.h"
 #include "final/ai_ask/compose/view/composed_answer_view_state.h"
@@ -121,8 +122,7 @@ struct View {
     frame();
   }
   void frame() {
-    QQuickTest::qWaitForPolish(&window);
-    (void)window.grabWindow();
+    bench_frame::drawNow(&window);
   }
 };
 

@@ -32,6 +32,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "final/customer_analysis/customer_analysis_screen.h"
 #include "final/customer_analysis/customer_analysis_screens.h"
 #include "final/customer_analysis/customer_credit_notes.h"
@@ -89,8 +90,7 @@ struct View {
     return qobject_cast<CustomerAnalysisScreenState*>(root->property("screenState").value<QObject*>());
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
 };
 

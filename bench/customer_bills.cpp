@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "final/customer_analysis/bills/customer_bills_screens.h"
 #include "final/customer_analysis/bills/customer_payment_speed_screen.h"
 #include "final/customer_analysis/bills/customer_payment_status_screen.h"
@@ -81,8 +82,7 @@ struct View {
     return qobject_cast<T*>(root->property("screenState").value<QObject*>());
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
 };
 

@@ -78,6 +78,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "final/customer_analysis/ledger/customer_ledger_pdf.h"
 #include "final/customer_analysis/ledger/customer_ledger_screens.h"
 #include "kits/report/views/onb_motion.h"
@@ -131,8 +132,7 @@ struct View {
     window->show();
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
   QQuickItem* list() const { return root->findChild<QQuickItem*>(u"ledger-list"_s); }
 };

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "final/customer_analysis/position/customer_buying_payment_trend_screen.h"
 #include "final/customer_analysis/position/customer_overdue_movement_screen.h"
 #include "final/customer_analysis/position/customer_position_screens.h"
@@ -75,8 +76,7 @@ struct View {
     return qobject_cast<T*>(root->property("screenState").value<QObject*>());
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
 };
 

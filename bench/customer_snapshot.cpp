@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "final/customer_snapshot/customer_snapshot_api.h"
 #include "final/customer_snapshot/screen/customer_snapshot_screen_state.h"
 #include "final/customer_snapshot/screen/customer_snapshot_screens.h"
@@ -71,8 +72,7 @@ struct View {
     window->show();
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
 };
 

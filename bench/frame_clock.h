@@ -22,6 +22,13 @@ inline void zeroUpdateIdleTime() {
   if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
 }
 
+// The window drawn as its next frame would be: grabbing it polishes, syncs and renders at once. Waiting first
+// with QQuickTest::qWaitForPolish would only add its 10 ms naps to the figure.
+inline void drawNow(QQuickWindow* window) {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  (void)window->grabWindow();
+}
+
 struct StepTime {
   double readyMs = 0;
   double drawnMs = 0;

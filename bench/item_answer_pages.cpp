@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "final/sales_bill/item_last_purchase_api.h"
 #include "final/sales_bill/item_last_sale_api.h"
 #include "final/sales_bill/item_rate_range_api.h"
@@ -76,8 +77,7 @@ struct View {
   }
   bool busy() const { return state->status() == ScreenState::Status::Loading || state->status() == ScreenState::Status::Idle; }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
   QQuickItem* find(const QString& name) const {
     QList<QQuickItem*> todo{root.get()};

@@ -31,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/question_bank/stock/stock_movement_screen.h"
 #include "final/question_bank/stock/stock_movement_vouchers_screen.h"
@@ -84,8 +85,7 @@ struct View {
     window->show();
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
 };
 

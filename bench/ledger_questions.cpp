@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "final/customer_questions/customer_buying_payments_screen.h"
 #include "final/customer_questions/customer_question_screens.h"
 #include "final/customer_questions/party_balance_question_screen.h"
@@ -72,8 +73,7 @@ struct View {
     return qobject_cast<State*>(root->property("screenState").value<QObject*>());
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
 };
 

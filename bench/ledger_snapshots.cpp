@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "core/reply_check.h"
 #include "final/ledger_snapshot/cash_bank_ledger_api.h"
 #include "final/ledger_snapshot/expense_ledger_api.h"
@@ -80,8 +81,7 @@ struct View {
     window->show();
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
 };
 

@@ -12,6 +12,7 @@
 //
 //   bench_ledger_statement_view   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include "standins/cloud/ingest/drilldown_routes.h"
+#include "frame_clock.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "widgets/universal_drilldown/ledger_desktop_view.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
@@ -68,8 +69,7 @@ struct View {
     window->show();
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
   QQuickItem* list() const { return root->findChild<QQuickItem*>(u"ldg:list"_s); }
   std::pair<int, int> delegates() const {

@@ -15,6 +15,7 @@
 //
 //   bench_ledger_stories   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include "final/stories/bill_journey_api.h"
+#include "frame_clock.h"
 #include "final/stories/ledger_story.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/ledger_story.h"
@@ -74,8 +75,7 @@ struct View {
     window->show();
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
 };
 

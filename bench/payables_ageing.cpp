@@ -31,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "final/payables/payables_api.h"
 #include "final/payables/payables_columns.h"
 #include "final/payables/screen/payables_ageing_screen_state.h"
@@ -93,8 +94,7 @@ class DrawnPage {
   // The window laid out and drawn.
   void frame() {
     QCoreApplication::processEvents();
-    QQuickTest::qWaitForPolish(&window_);
-    (void)window_.grabWindow();
+    bench_frame::drawNow(&window_);
   }
   // One change to its drawn frame, in ms.
   double time(const std::function<void()>& change) {

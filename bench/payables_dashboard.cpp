@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "core/call_route.h"
 #include "final/payables/screen/payables_parties_state.h"
 #include "final/payables/screen/payables_screens.h"
@@ -50,8 +51,7 @@ double firstFrame(QQmlEngine& engine, const QString& qml, const QVariantMap& pro
   root->setParentItem(window.contentItem());
   root->setSize(QSizeF(390, 844));
   window.show();
-  QQuickTest::qWaitForPolish(&window);
-  (void)window.grabWindow();
+  bench_frame::drawNow(&window);
   const double ms = msSince(t);
   root->setParentItem(nullptr);
   return ms;

@@ -30,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "core/errors.h"
 #include "final/payables/itc_unpaid_review_api.h"
 #include "final/payables/payments_due_api.h"
@@ -102,8 +103,7 @@ class DrawnPage {
   PayablesReportState* state() const { return qobject_cast<PayablesReportState*>(root_->property("screenState").value<QObject*>()); }
   double frame(const QElapsedTimer& since) {
     QCoreApplication::processEvents();
-    QQuickTest::qWaitForPolish(&window_);
-    (void)window_.grabWindow();
+    bench_frame::drawNow(&window_);
     return msSince(since);
   }
   template <class F>

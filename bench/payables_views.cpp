@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "final/payables/payables_view_rows.h"
 #include "final/payables/screen/payables_screens.h"
 #include "kits/report/views/onb_motion.h"
@@ -61,8 +62,7 @@ double firstFrame(QQmlEngine& engine, const QString& qml, const Json& map) {
   root->setParentItem(window.contentItem());
   root->setSize(QSizeF(390, 844));
   window.show();
-  QQuickTest::qWaitForPolish(&window);
-  (void)window.grabWindow();
+  bench_frame::drawNow(&window);
   const double ms = msSince(t);
   root->setParentItem(nullptr);
   return ms;

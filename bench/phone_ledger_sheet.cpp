@@ -13,6 +13,7 @@
 //
 //   bench_phone_ledger_sheet   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include "standins/cloud/ingest/drilldown_routes.h"
+#include "frame_clock.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "widgets/universal_drilldown/ledger_sheet_mobile.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
@@ -72,8 +73,7 @@ struct Sheet {
     window->show();
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
   QQuickItem* list() const { return root->findChild<QQuickItem*>(u"ledger-sheet"_s); }
   // Entry rows that exist as items: the list's delegates.

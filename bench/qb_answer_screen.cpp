@@ -99,8 +99,7 @@ struct Page {
 
   // Laid out and one frame drawn.
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
 };
 

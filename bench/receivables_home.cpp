@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "core/latch.h"
 #include "final/receivables/chase/chase_screens.h"
 #include "final/receivables/receivables_home_read.h"
@@ -113,8 +114,7 @@ struct View {
     return qobject_cast<ReceivablesDashboardState*>(root->property("screenState").value<QObject*>());
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
 };
 

@@ -5,17 +5,17 @@
 //   (b) the sales group page with 366 daily bars against 12 monthly ones, reply to first frame; goal: at most
 //       twice as slow;
 //   (c) the income group's entries read to the end, fifty a page, each reply to frame; goal: under 16 ms each.
-// A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last runs (two, the machine shared at load 24 with other helpers' builds and journeys): (a) first frame 4,816
-// against 3 vouchers 15.6 / 18.7 ms against 8.3 / 9.0 ms (medians), 1.88 and 2.07 times, met once, NOT met once;
-// appended pages min 0.7 / median 11.3 and 11.6 / max 30.3 and 38.4 ms, NOT met (the median is under 16 ms; the
-// slowest pages are the machine's); (b) 366 daily bars against 12 medians 11.1 against 3.3 and 5.5 against 4.4 ms,
-// 3.33 and 1.24 times, NOT met once, met once (the bars' spoken slots are made after the first frame);
-// (c) appended pages min 1.0 / median 12.3 and 12.6 / max 19.2 and 31.5 ms, NOT met (median under 16 ms).
+// A frame here is the window polished and drawn by grabbing it (which also reads its pixels back), with no
+// waits of the test library's between.
+// Last run (load 14 to 16, other engineers' builds beside): (a) first frame 4,816 against 3 vouchers median
+// 13.2 against 7.4 ms, 1.79 times, met; appended pages min 0.5 / median 0.5 / max 1.4 ms, met; (b) 366 daily bars
+// against 12, median 4.4 against 3.1 ms, 1.39 times, met; (c) appended pages min 0.7 / median 0.8 / max 2.3 ms,
+// met. The earlier runs' 11 to 12 ms a page were the 10 ms naps of QQuickTest::qWaitForPolish before each grab.
 //   bench_revenue_pages   (VELMORA_BENCH_RUNS: runs per first-frame figure, 7 by default)
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "final/ledger_snapshot/income_snapshot_api.h"
 #include "final/ledger_snapshot/revenue_ledger_api.h"
 #include "final/ledger_snapshot/screen/income_snapshot_screen_state.h"
@@ -136,8 +136,7 @@ struct View {
     window->show();
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
 };
 

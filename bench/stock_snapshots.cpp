@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "final/godown_snapshot/godown_snapshot_api.h"
 #include "final/godown_snapshot/screen/godown_snapshot_screen_state.h"
 #include "final/godown_snapshot/screen/godown_snapshot_screens.h"
@@ -91,8 +92,7 @@ struct View {
     window->show();
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
 };
 

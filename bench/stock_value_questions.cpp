@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "final/question_bank/stock/stock_money_godowns_screen.h"
 #include "final/question_bank/stock/stock_question_screens.h"
 #include "core/reply_check.h"
@@ -77,8 +78,7 @@ struct View {
     window->show();
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
 };
 

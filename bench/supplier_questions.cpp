@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "core/call_route.h"
 #include "final/payables/screen/payables_screens.h"
 #include "final/payables/supplier_lane_api.h"
@@ -126,8 +127,7 @@ double firstFrame(QQmlEngine& engine, const QString& qml, const QVariantMap& inp
   window.show();
   QObject* state = root->property("screenState").value<QObject*>();
   spinUntil([&] { return state && !state->property("loading").toBool(); });
-  QQuickTest::qWaitForPolish(&window);
-  (void)window.grabWindow();
+  bench_frame::drawNow(&window);
   const double ms = msSince(t);
   root->setParentItem(nullptr);
   return ms;

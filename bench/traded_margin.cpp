@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
+#include "frame_clock.h"
 #include "final/question_bank/traded_margin/screen/customer_traded_margin_screen.h"
 #include "final/question_bank/traded_margin/screen/item_margin_trend_chart.h"
 #include "final/question_bank/traded_margin/screen/traded_margin_screen.h"
@@ -78,8 +79,7 @@ struct View {
     window->show();
   }
   void frame() {
-    QQuickTest::qWaitForPolish(window.get());
-    (void)window->grabWindow();
+    bench_frame::drawNow(window.get());
   }
 };
 

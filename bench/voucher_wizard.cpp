@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/large_books_masters.h"
+#include "frame_clock.h"
 #include "models/voucher_masters.h"
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
 #include "screens/mobile/mobile_pending_vouchers_screen.h"
@@ -95,8 +96,7 @@ struct SheetWindow {
     c.completeCreate();
     sheet->setProperty("parent", QVariant::fromValue(quick()->contentItem()));
     QMetaObject::invokeMethod(sheet, "open");
-    QQuickTest::qWaitForPolish(quick());
-    quick()->grabWindow();
+    bench_frame::drawNow(quick());
     if (listOut) *listOut = list;
     return std::unique_ptr<QObject>(sheet);
   }
@@ -170,8 +170,7 @@ void BM_ItemSheetKeystroke(benchmark::State& s) {
   c.completeCreate();
   sheet->setProperty("parent", QVariant::fromValue(w.quick()->contentItem()));
   QMetaObject::invokeMethod(sheet, "open");
-  QQuickTest::qWaitForPolish(w.quick());
-  w.quick()->grabWindow();
+  bench_frame::drawNow(w.quick());
   const QString typed = QStringLiteral("item 1");
   int n = 0;
   QElapsedTimer t;
@@ -334,8 +333,7 @@ PendingPage openPending(const std::vector<voucher_queue::PendingVoucherRow>& row
   item->setSize(w.quick()->size());
   c.completeCreate();
   while (state->loading() || state->cardRows().size() != rows.size()) QCoreApplication::processEvents();
-  QQuickTest::qWaitForPolish(w.quick());
-  (void)w.quick()->grabWindow();
+  bench_frame::drawNow(w.quick());
   *ms = double(t.nsecsElapsed()) / 1e6;
   return {std::unique_ptr<QObject>(page), state};
 }
@@ -373,8 +371,7 @@ void BM_PendingListSilentReload(benchmark::State& s) {
     p.state->tick();
     while (p.state->loading()) QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    QQuickTest::qWaitForPolish(sheetWindow().quick());
-    (void)sheetWindow().quick()->grabWindow();
+    bench_frame::drawNow(sheetWindow().quick());
     silentReloadMs = std::min(silentReloadMs, double(t.nsecsElapsed()) / 1e6);
   }
   silentReloadSignals = changes;
