@@ -5,11 +5,12 @@
 //   (b) the group snapshot routes (sales, purchase); goal: under 1 s each;
 //   (c) the busiest income group's snapshot, and its entries of the quarter read to the end, fifty a page.
 // The pages' frame goals are bench_revenue_pages'; this bench measures the reads under them.
-// Last run (large books, 100,057 vouchers, the machine shared at load 15 to 24, 5 runs a figure): (a) 4,816
-// vouchers in 241 pages, a page 34.5 / 38.7 ms (min / median), the first 3,787 ms (it makes the stand-in's index of
-// the books; every later read reuses it until the books version moves); (b) sales 68.2 / 71.6 / 83.0 ms and
-// purchase 37.9 / 39.5 / 42.2 ms (min / median / max, the index made), met; (c) the Sales Accounts group as an
-// income group 40.4 / 43.8 ms, its 5,780 entries in 116 pages, 31.3 / 38.2 ms a page. Before the index: a page
+// Last run (large books, 100,057 vouchers, the machine shared at load 14 to 16, 5 runs a figure): (a) 4,816
+// vouchers in 241 pages, a page 25 to 46 ms (median 29 to 53), the first 1,264 to 1,546 ms, NOT met (it makes the
+// stand-in's index of the books, reused by every later read until the books version moves; the index read
+// 3,787 ms before its vouchers and lines were read apart off the stored columns); (b) sales 80.7 / 81.0 / 99.3 ms
+// and purchase 36.0 / 44.2 / 48.7 ms (min / median / max, the index made), met; (c) the Sales Accounts group as an
+// income group 41.4 / 44.4 ms, its 5,780 entries in 116 pages, 31.7 / 37.8 ms a page. Before the index: a page
 // about 1.1 s, sales 2.5 to 3.0 s, purchase 1.6 to 2.0 s (each read rebuilt the books model and read every line).
 //   bench_revenue_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 3 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>

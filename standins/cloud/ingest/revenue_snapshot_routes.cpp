@@ -185,35 +185,60 @@ struct BooksIndex {
   }
 };
 
-const char* const kIndexSql =
+// The counting vouchers and the ledger lines are read apart, each off the columns kept beside the rows (the
+// lines from their index alone), and joined here: joining and grouping them in the database, with each
+// voucher's fields taken out of its jsonb, took some 4 s over the large books.
+const char* const kIndexVouchersSql =
     "SELECT v.key, v.voucher_day,"
-    "  coalesce(t.voucher_class, books_voucher_class(coalesce(v.row->>'voucher_type', ''))),"
-    "  coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
-    "  coalesce(v.row->>'party_ledger_name', ''), l.line_ledger,"
-    "  sum(CASE WHEN l.line_paise > 0 THEN l.line_paise ELSE 0 END)::bigint::text,"
-    "  sum(CASE WHEN l.line_paise < 0 THEN -l.line_paise ELSE 0 END)::bigint::text"
-    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.line_ledger IS NOT NULL AND l.scope = v.key"
-    " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    " GROUP BY 1, 2, 3, 4, 5, 6, 7";
+    "  coalesce(t.voucher_class, books_voucher_class(coalesce(v.voucher_type, ''))),"
+    "  coalesce(CASE WHEN v.voucher_texts IS NULL THEN v.row->>'voucher_number' ELSE v.voucher_texts[1] END, ''),"
+    "  coalesce(v.voucher_type, ''), coalesce(v.voucher_party, '')"
+    " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL";
+const char* const kIndexLinesSql =
+    "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text FROM ingest_rows l"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL";
 
 std::shared_ptr<const BooksIndex> buildIndex(pg_conn* conn, const std::string& company) {
   auto index = std::make_shared<BooksIndex>();
   index->company = std::make_unique<Company>(conn, company);
-  for (const TextRow& r : textRows(conn, kIndexSql, {company})) {
+  const std::vector<TextRow> vrows = textRows(conn, kIndexVouchersSql, {company});
+  const std::vector<TextRow> lrows = textRows(conn, kIndexLinesSql, {company});
+  index->vouchers.reserve(vrows.size());
+  index->byKey.reserve(vrows.size());
+  for (const TextRow& r : vrows) {
     const std::string key = r[0].value_or("");
-    auto [at, added] = index->byKey.try_emplace(key, index->vouchers.size());
-    if (added)
+    if (index->byKey.try_emplace(key, index->vouchers.size()).second)
       index->vouchers.push_back({key, r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""), r[5].value_or(""), {}});
-    const std::string ledger = r[6].value_or("");
-    auto [name, fresh] = index->nameIndex.try_emplace(ledger, std::uint32_t(index->names.size()));
-    if (fresh) index->names.push_back(ledger);
-    index->vouchers[at->second].lines.push_back({name->second, paiseOf(r[7]), paiseOf(r[8])});
   }
+  // A ledger's lines on one voucher are netted into its credit and its debit, as one line. The lines come
+  // ledger by ledger, so the ledger's number is looked up once a run.
+  const std::string* lastLedger = nullptr;
+  std::uint32_t ledgerNumber = 0;
+  for (const TextRow& r : lrows) {
+    const auto at = r[0] ? index->byKey.find(*r[0]) : index->byKey.end();
+    if (at == index->byKey.end()) continue;  // a line of a voucher that does not count
+    const std::string& ledger = *r[1];
+    if (!lastLedger || *lastLedger != ledger) {
+      auto [name, fresh] = index->nameIndex.try_emplace(ledger, std::uint32_t(index->names.size()));
+      if (fresh) index->names.push_back(ledger);
+      ledgerNumber = name->second;
+      lastLedger = &ledger;
+    }
+    std::vector<BooksIndex::IndexedLine>& lines = index->vouchers[at->second].lines;
+    auto line = std::find_if(lines.begin(), lines.end(), [&](const BooksIndex::IndexedLine& l) { return l.ledger == ledgerNumber; });
+    if (line == lines.end()) line = lines.insert(lines.end(), {ledgerNumber, 0, 0});
+    const Paise p = paiseOf(r[2]);
+    (p > 0 ? line->credit : line->debit) += p > 0 ? p : -p;
+  }
+  // A voucher with no line of a ledger was not in the joined read either.
+  index->vouchers.erase(std::remove_if(index->vouchers.begin(), index->vouchers.end(),
+                                       [](const BooksIndex::IndexedVoucher& v) { return v.lines.empty(); }),
+                        index->vouchers.end());
   std::sort(index->vouchers.begin(), index->vouchers.end(), [](const BooksIndex::IndexedVoucher& a, const BooksIndex::IndexedVoucher& b) {
     return std::tie(a.day, a.number, a.key) < std::tie(b.day, b.number, b.key);
   });
+  index->byKey.clear();
   for (std::size_t i = 0; i < index->vouchers.size(); ++i) index->byKey[index->vouchers[i].key] = i;
   return index;
 }
