@@ -186,7 +186,9 @@ TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
     std::int64_t wanted = 0;
     for (const auto& [guid, d] : speeds) wanted += d && (faster ? d->second < d->first : d->second > d->first);
     EXPECT_EQ(speed[faster ? "faster_count" : "slower_count"], wanted);
-    if (!faster) EXPECT_EQ(wanted, slowerWanted);
+    if (!faster) {
+      EXPECT_EQ(wanted, slowerWanted);
+    }
     for (const Json& row : speed["rows"]) {
       const auto& d = speeds.at(row["ledger_guid"].get<std::string>());
       ASSERT_TRUE(d) << row.dump();
