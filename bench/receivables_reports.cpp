@@ -177,7 +177,8 @@ int largeBooks() {
     }
     const bool met = median(ms) < 1000;
     allMet = allMet && met;
-    std::printf("route %-44s min %7.1f ms, median %7.1f ms (goal under 1 s): %s\n", what, least(ms), median(ms), verdict(met));
+    std::printf("route %-40s first %7.1f ms, min %7.1f ms, median %7.1f ms (goal under 1 s): %s%s\n", what, ms.front(), least(ms),
+                median(ms), verdict(met), ms.front() < 1000 ? "" : " (the first read NOT met)");
     return reply;
   };
   const collections_reply::Period period{co, fromQ, lastQ};

@@ -12,6 +12,7 @@
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <gtest/gtest.h>
+#include <cctype>
 #include <cmath>
 #include <QDate>
 #include <map>
@@ -347,6 +348,24 @@ TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
     break;
   }
   EXPECT_TRUE(checkedMonth) << "the customer sold to in some month";
+
+  // The stand-in keeps the books it read while their rows stay: a receipt gone from the stored rows (a
+  // deletion alone, no row written) is gone from the next answers.
+  const std::string gone = (*reply.receipts(top).front())["voucher_guid"];
+  const std::int64_t share = paise((*reply.receipts(top).front())["received_amount"]);
+  for (const char c : gone) ASSERT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-') << gone;
+  PgCluster::shared().exec(QStringLiteral("DELETE FROM ingest_rows WHERE company_guid = '%1' AND tbl = 'vouchers' AND key = '%2'")
+                               .arg(company, qs(gone)));
+  collections_reply::CollectionsRead after(period.companyGuid, period.fromDate, period.toDate);
+  run(after.load());
+  ASSERT_TRUE(after.reply()) << after.error().toStdString();
+  std::int64_t before = 0, now = 0;
+  for (const Json* row : reply.rows())
+    if ((*row)["ledger_guid"] == json::toStd(top)) before = paise((*row)["amount"]);
+  for (const Json* row : after.reply()->rows())
+    if ((*row)["ledger_guid"] == json::toStd(top)) now = paise((*row)["amount"]);
+  EXPECT_EQ(now, before - share);
+  for (const Json* r : after.reply()->receipts(top)) EXPECT_NE((*r)["voucher_guid"], gone);
 }
 
 }  // namespace receivables_reports_books_test
