@@ -366,6 +366,17 @@ TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
     if ((*row)["ledger_guid"] == json::toStd(top)) now = paise((*row)["amount"]);
   EXPECT_EQ(now, before - share);
   for (const Json* r : after.reply()->receipts(top)) EXPECT_NE((*r)["voucher_guid"], gone);
+  // "Who owes us?" on the same day: his closing is his receipt's share higher.
+  const auto owedIn = [&](const Json& a) {
+    for (const Json& row : balance_question_reply::rows(a, false))
+      if (row["ledger_guid"] == json::toStd(top)) return paise(row["amount"]);
+    for (const Json& row : balance_question_reply::rows(a, true))
+      if (row["ledger_guid"] == json::toStd(top)) return -paise(row["credit_amount"]);
+    return std::int64_t(0);
+  };
+  const Json r1After = balance_question_reply::validate(
+      run(cloudRoute()->call(balance_question_reply::kCallName, balance_question_reply::request(company, qs(last)))), company, qs(last));
+  EXPECT_EQ(owedIn(r1After), owedIn(answer) + share);
 }
 
 }  // namespace receivables_reports_books_test

@@ -13,6 +13,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <list>
@@ -110,12 +111,17 @@ struct Books {
       byName[ledgers.back().name] = ledgers.size() - 1;
       byGuid[ledgers.back().guid] = ledgers.size() - 1;
     }
-    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kLinesSql, {company, to})) {
-      const std::string key = r[0].value_or("");
+    // Hundreds of thousands of lines on large books: read in place, a voucher's texts kept once.
+    stored_rows::eachRow(conn, kLinesSql, {company, to}, [&](const stored_rows::RowView& r) {
+      const std::string_view key = r.text(0);
       if (vouchers.empty() || vouchers.back().key != key)
-        vouchers.push_back({key, r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[6].value_or(""), {}});
-      vouchers.back().lines.push_back({r[4].value_or(""), std::strtoll(r[5].value_or("0").c_str(), nullptr, 10)});
-    }
+        vouchers.push_back({std::string(key), std::string(r.text(1)), std::string(r.text(2)), std::string(r.text(3)),
+                            std::string(r.text(6)), {}});
+      const std::string_view amount = r.text(5);
+      Paise paise = 0;
+      std::from_chars(amount.data(), amount.data() + amount.size(), paise);
+      vouchers.back().lines.push_back({std::string(r.text(4)), paise});
+    });
     // What each ledger is, worked out once: the lines are many and their ledgers few.
     for (const Ledger& l : ledgers)
       kinds.push_back(std::uint8_t((under(l, "Cash-in-Hand") || under(l, "Bank Accounts") || under(l, "Bank OD A/c") ? kMoney : 0) |
