@@ -1,11 +1,28 @@
-// The collections reply of a large company (1,200 customers, 20,000 receipts) checked and indexed, then one
-// customer's receipts looked up. Goals: under 2 µs a receipt; a customer's receipts under 1 ms.
-// Then, on the screens' states over replies that size (no drawing): each "Load more" of the Sundry Debtors
-// group's debit section to its end, and keystrokes in the collections' customer search; goal under 16 ms each.
-// Last runs (shared machine, load 12-15): the check 0.93-0.99 µs a receipt with the kept reply freed outside
-// the timing (2.2 µs with it), a customer's receipts 0.02 µs, met; the group's "Load more" median 1.5-2.6 ms,
-// slowest 4.4-8.6 ms, met; the slowest search keystroke 4.2-7.3 ms, met. The routes over the large books are
-// not timed here.
+// The receivables reports at scale.
+// First, the collections reply of a large company (1,200 customers, 20,000 receipts) checked and indexed, then
+// one customer's receipts looked up; goals: under 2 µs a receipt, a customer's receipts under 1 ms.
+// Then the large sample books (100,000 vouchers) go into the cloud stand-in as a sync sends them, and over their
+// latest financial year each route is timed from the request to the reply read, the first read and the runs
+// after it (goal under 1 s, reported): collections, customers paying slower and faster, who owes us (R1), by
+// place, the Sundry Debtors group, a customer's details and a sale of them, and a receipt confirmed and opened.
+// Last, the collections, who-owes-us and Sundry Debtors screens offscreen at 390x844 over those replies: each
+// keystroke of a search and each "Load more", timed to the frame that shows it (the window polished, drawn and
+// read back); goal under 16 ms, the slowest counted.
+// Last runs on the final code (shared machine, load 14 to 20), two runs:
+//   the check 0.93 / 1.11 µs a receipt (18.5 and 22.2 ms for 20,000), met; a customer's receipts 0.02 µs, met.
+//   routes, median of 5 (first read): collections 124 / 126 ms (1,572 / 1,522 ms); paying slower 80 / 67 ms
+//   (1,017 / 1,121 ms); faster 70 / 67 ms; R1 8.8 / 9.0 ms (1,518 / 1,295 ms); by place 62 / 85 ms; the group
+//   109 / 112 ms; details 12 / 9 ms; a details voucher 11 / 8 ms; a receipt confirmed 650 / 579 ms; a receipt
+//   opened 675 / 572 ms: met once the books are read; the first read of a company and day NOT met for
+//   collections, paying slower and R1 (the stand-in reads every voucher line of the books then; later reads of
+//   the same rows are kept, whichever of these routes asks).
+//   screens, median / slowest: collections keystroke 12.3 / 15.8 and 12.1 / 14.5 ms, met; its "Load more"
+//   14.8 / 15.5 and 14.0 / 15.1 ms, met; who owes us keystroke 12.6 / 19.7 and 12.4 / 18.9 ms, NOT met at the
+//   slowest; its "Load more" 11.9 / 18.4 and 14.7 / 16.4 ms, NOT met at the slowest; the group's "Load more"
+//   9.8 / 18.7 and 7.3 / 13.1 ms, met once, NOT met once.
+//   Before this code: routes 1.3 to 2.9 s every time; the collections' "Load more" 33 ms (each copied every row).
+//
+//   bench_receivables_reports   (VELMORA_BENCH_RUNS: runs per route, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
 #include "bench/bench_kit.h"
