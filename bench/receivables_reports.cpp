@@ -1,25 +1,61 @@
-// The collections reply of a large company (1,200 customers, 20,000 receipts) checked and indexed, then one
-// customer's receipts looked up. Goals: under 2 µs a receipt; a customer's receipts under 1 ms.
-// Then, on the screens' states over replies that size (no drawing): each "Load more" of the Sundry Debtors
-// group's debit section to its end, and keystrokes in the collections' customer search; goal under 16 ms each.
-// Last runs (shared machine, load 12-15): the check 0.93-0.99 µs a receipt with the kept reply freed outside
-// the timing (2.2 µs with it), a customer's receipts 0.02 µs, met; the group's "Load more" median 1.5-2.6 ms,
-// slowest 4.4-8.6 ms, met; the slowest search keystroke 4.2-7.3 ms, met. The routes over the large books are
-// not timed here.
+// The receivables reports at scale.
+// First, the collections reply of a large company (1,200 customers, 20,000 receipts) checked and indexed, then
+// one customer's receipts looked up; goals: under 2 µs a receipt, a customer's receipts under 1 ms.
+// Then the large sample books (100,000 vouchers) go into the cloud stand-in as a sync sends them, and over their
+// latest financial year each route is timed from the request to the reply read, the first read and the runs
+// after it (goal under 1 s, reported): collections, customers paying slower and faster, who owes us (R1), by
+// place, the Sundry Debtors group, a customer's details and a sale of them, and a receipt confirmed and opened.
+// Last, the collections, who-owes-us and Sundry Debtors screens offscreen at 390x844 over those replies: each
+// keystroke of a search and each "Load more", timed to the frame that shows it (the window polished, drawn and
+// read back); goal under 16 ms, the slowest counted.
+// Last runs on the final code (shared machine, load 14 to 20), two runs:
+//   the check 0.93 / 1.11 µs a receipt (18.5 and 22.2 ms for 20,000), met; a customer's receipts 0.02 µs, met.
+//   routes, median of 5 (first read): collections 124 / 126 ms (1,572 / 1,522 ms); paying slower 80 / 67 ms
+//   (1,017 / 1,121 ms); faster 70 / 67 ms; R1 8.8 / 9.0 ms (1,518 / 1,295 ms); by place 62 / 85 ms; the group
+//   109 / 112 ms; details 12 / 9 ms; a details voucher 11 / 8 ms; a receipt confirmed 650 / 579 ms; a receipt
+//   opened 675 / 572 ms: met once the books are read; the first read of a company and day NOT met for
+//   collections, paying slower and R1 (the stand-in reads every voucher line of the books then; later reads of
+//   the same rows are kept, whichever of these routes asks).
+//   screens, median / slowest: collections keystroke 12.3 / 15.8 and 12.1 / 14.5 ms, met; its "Load more"
+//   14.8 / 15.5 and 14.0 / 15.1 ms, met; who owes us keystroke 12.6 / 19.7 and 12.4 / 18.9 ms, NOT met at the
+//   slowest; its "Load more" 11.9 / 18.4 and 14.7 / 16.4 ms, NOT met at the slowest; the group's "Load more"
+//   9.8 / 18.7 and 7.3 / 13.1 ms, met once, NOT met once.
+//   Before this code: routes 1.3 to 2.9 s every time; the collections' "Load more" 33 ms (each copied every row).
+//
+//   bench_receivables_reports   (VELMORA_BENCH_RUNS: runs per route, 5 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "bench/bench_kit.h"
+#include "final/receivables/balance_question_reply.h"
 #include "final/receivables/collections_reply.h"
+#include "final/receivables/debtors_group_api.h"
+#include "final/receivables/paying_speed_reply.h"
+#include "final/receivables/receivables_loaders.h"
 #include "final/receivables/screens/customer_collections_screen.h"
 #include "final/receivables/screens/debtors_group_screen.h"
+#include "final/receivables/screens/receivables_balance_question_screen.h"
+#include "kits/report/views/onb_motion.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
+#include "tests/support/qml_harness.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
-#include <nlohmann/json.hpp>
+#include <vector>
 
 namespace {
+
+using namespace customer_books_cloud;
+using namespace bench_kit;
+using namespace Qt::StringLiterals;
 
 const collections_reply::Period kPeriod{QStringLiteral("C1"), QStringLiteral("20250401"), QStringLiteral("20260331")};
 constexpr int kCustomers = 1200, kReceipts = 20000;
@@ -70,75 +106,194 @@ void CustomerReceipts(benchmark::State& state) {
 }
 BENCHMARK(CustomerReceipts)->Unit(benchmark::kMicrosecond);
 
-// The group's reply with `n` debtors owing.
-Json groupReply(const Json& asked, int n) {
-  Json d = Json::array();
-  for (int i = 0; i < n; ++i)
-    d.push_back({{"ledger_guid", "D" + std::to_string(i)}, {"customer", "Debtor " + std::to_string(i) + " Traders"},
-                 {"amount", 100000 - i}});
-  Json selections = asked;
-  selections["ledger_guid"] = "directory";
-  return Json{{"selections", selections}, {"state", "available"},
-              {"totals", {{"total_owed", 1}, {"customers_owing", n}, {"customer_credit_total", 0}, {"net_receivable", 1}}},
-              {"debit_rows", d}, {"credit_rows", Json::array()}, {"nil_rows", Json::array()}, {"information", "Closing balances."}};
-}
+struct Cloud final : CustomerBooksCloud {
+  Cloud() : CustomerBooksCloud({"receivables_questions", "home_money"}) {}
+  void TestBody() override {}
+  Json ask(const QString& name, const Json& args) { return testing_support::run(client->rpc(name, args)); }
+};
 
-template <typename F>
-bool spinUntil(F&& done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
+double least(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+double worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
-double msOf(const std::function<void()>& step) {
-  QElapsedTimer t;
-  t.start();
-  step();
-  return double(t.nsecsElapsed()) / 1e6;
-}
-
-void screenSteps() {
-  // Every "Load more" of a 1,200-debtor debit section, to its end: the slowest and the median.
-  {
-    DebtorsGroupState group;
-    group.open(CustomerSnapshotScope{QStringLiteral("C1"), QStringLiteral("directory"), QStringLiteral("20250401"),
-                                     QStringLiteral("20260331")},
-               QStringLiteral("Sahyadri"),
-               makeCallRoute([](QString, Json q) -> QCoro::Task<Json> { co_return groupReply(q, kCustomers); }));
-    if (!spinUntil([&] { return group.phase() == DebtorsGroupState::Phase::Loaded; })) {
-      std::printf("the group was not read\n");
-      return;
+// A screen drawn offscreen at 390x844 over a route that gives back the reply a route of the large books gave.
+struct Page {
+  QmlHarness h;
+  QObject* state = nullptr;
+  Page(const QString& qml, QVariantMap props, const Json& reply) {
+    const CallRoutePtr route = makeCallRoute([reply](QString, Json) -> QCoro::Task<Json> { co_return reply; });
+    props[u"rpc"_s] = QVariant::fromValue(route);
+    h.load(QUrl(u"qrc:/Velmora/Final/Receivables/"_s + qml), props, QSize(390, 844), [&](QObject* st) { state = st; });
+    if (!state || !h.window()) {
+      std::fprintf(stderr, "%s did not load\n", qPrintable(qml));
+      std::exit(1);
     }
-    std::vector<double> steps;
-    // 5 shown, then 10 more a step until every row is.
-    for (int i = 0; i < (kCustomers - 5 + 9) / 10; ++i) steps.push_back(msOf([&] { group.loadMore(QStringLiteral("debit")); }));
-    std::sort(steps.begin(), steps.end());
-    std::printf("group \"Load more\" over %d debtors, %zu steps: median %.3f ms, slowest %.3f ms (goal under 16): %s\n", kCustomers,
-                steps.size(), steps[steps.size() / 2], steps.back(), steps.back() < 16 ? "met" : "NOT met");
+    h.window()->show();
   }
-  // Keystrokes in the collections' customer search over 1,200 customers.
-  {
-    CollectionsState collections;
-    const Json reply = largeReply();
-    collections.open({{QStringLiteral("companyGuid"), QStringLiteral("C1")}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri")},
-                      {QStringLiteral("fromDate"), QStringLiteral("20250401")}, {QStringLiteral("toDate"), QStringLiteral("20260331")}},
-                     makeCallRoute([reply](QString, Json) -> QCoro::Task<Json> { co_return reply; }));
-    if (!spinUntil([&] { return collections.phase() == CollectionsState::Phase::Customers; })) {
-      std::printf("the collections were not read\n");
-      return;
+  // The window polished and drawn; grabbing it reads its pixels back, as every frame here is counted.
+  void frame() {
+    QQuickTest::qWaitForPolish(h.window());
+    (void)h.window()->grabWindow();
+  }
+  // The step to its frame; `stateMs` gathers the step's own part (the state's rows, no drawing).
+  std::vector<double> stateMs;
+  double timed(const std::function<void()>& step) {
+    QElapsedTimer t;
+    t.start();
+    step();
+    stateMs.push_back(msSince(t));
+    frame();
+    return msSince(t);
+  }
+};
+
+void report(const char* what, Page& page, const std::vector<double>& ms, bool& allMet) {
+  const bool met = worst(ms) < 16;
+  allMet = allMet && met;
+  std::printf("%-50s min %6.2f ms, median %6.2f ms, slowest %6.2f ms (goal under 16 ms): %s  [state alone median %.2f ms]\n", what,
+              least(ms), median(ms), worst(ms), verdict(met), median(page.stateMs));
+  page.stateMs.clear();
+}
+
+// Each keystroke of `typed`, then back to blank, timed to the frame that shows it.
+std::vector<double> keystrokes(Page& page, const QString& typed) {
+  std::vector<double> ms;
+  for (int run = 0; run < 3; ++run) {
+    for (qsizetype n = 1; n <= typed.size(); ++n)
+      ms.push_back(page.timed([&] { QMetaObject::invokeMethod(page.state, "setSearch", Q_ARG(QString, typed.left(n))); }));
+    ms.push_back(page.timed([&] { QMetaObject::invokeMethod(page.state, "setSearch", Q_ARG(QString, QString())); }));
+  }
+  return ms;
+}
+
+int largeBooks() {
+  OnbMotion::setAnimationsOff(true);
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->upload(books);
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size());
+  std::string last = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+  const std::string from = last.substr(4) >= "0401" ? last.substr(0, 4) + "0401" : std::to_string(std::stoi(last.substr(0, 4)) - 1) + "0401";
+  const QString co = cloud->company, fromQ = qs(from), lastQ = qs(last);
+  bool allMet = true;
+
+  // Each route from the request to the reply read, over the books' latest financial year.
+  const auto timed = [&](const char* what, const QString& name, const Json& args) {
+    std::vector<double> ms;
+    Json reply;
+    for (int i = 0; i < runs; ++i) {
+      QElapsedTimer t;
+      t.start();
+      reply = cloud->ask(name, args);
+      ms.push_back(msSince(t));
     }
-    double slowest = 0;
-    QString slowestText;
-    for (int run = 0; run < 5; ++run)
-      for (const QString& typed : {QStringLiteral("c"), QStringLiteral("cu"), QStringLiteral("customer 6"), QStringLiteral("customer 60"),
-                                   QStringLiteral("customer 600"), QString()}) {
-        const double ms = msOf([&] { collections.setSearch(typed); });
-        if (ms > slowest) slowest = ms, slowestText = typed;
-      }
-    std::printf("collections search over %d customers: slowest keystroke %.3f ms (\"%s\") (goal under 16): %s\n", kCustomers, slowest,
-                qPrintable(slowestText), slowest < 16 ? "met" : "NOT met");
+    const bool met = median(ms) < 1000;
+    allMet = allMet && met;
+    std::printf("route %-40s first %7.1f ms, min %7.1f ms, median %7.1f ms (goal under 1 s): %s%s\n", what, ms.front(), least(ms),
+                median(ms), verdict(met), ms.front() < 1000 ? "" : " (the first read NOT met)");
+    return reply;
+  };
+  const collections_reply::Period period{co, fromQ, lastQ};
+  const Json collections = timed("collections (the year)", collections_reply::kCallName, collections_reply::request(period));
+  std::printf("  collections: %zu customers, %zu receipts\n", collections["answer"]["export_rows"].size(),
+              collections["answer"]["evidence_vouchers"].size());
+  for (const bool faster : {false, true})
+    timed(faster ? "customers paying faster" : "customers paying slower", paying_speed_reply::callName(faster),
+          paying_speed_reply::request(co, fromQ, lastQ));
+  const Json r1 = timed("who owes us (R1, the last day)", balance_question_reply::kCallName, balance_question_reply::request(co, lastQ));
+  std::printf("  who owes us: %zu customers owing, %zu in credit\n", r1["answer"]["export_rows"].size(),
+              r1["answer"]["company_totals"]["customer_credit_rows"].size());
+  const Json place = timed("by place (the last day)", receivables_loaders::ByPlaceRead::kCallName,
+                           Json{{"companyGuid", co.toStdString()}, {"asOnDate", last}});
+  std::printf("  by place: %zu states\n", place["states"].size());
+  const CustomerSnapshotScope directory{co, u"directory"_s, fromQ, lastQ};
+  const Json group = timed("the Sundry Debtors group", DebtorsGroupApi::kCallName, DebtorsGroupApi::request(directory, false));
+  std::printf("  group: %zu debit, %zu credit, %zu nil\n", group["debit_rows"].size(), group["credit_rows"].size(), group["nil_rows"].size());
+  // The customer who paid most: his details, a sales voucher of them, and a receipt confirmed and opened.
+  const Json& topRow = collections["answer"]["export_rows"].front();
+  const QString top = json::toQString(topRow["ledger_guid"].get<std::string>());
+  const CustomerSnapshotScope his{co, top, fromQ, lastQ};
+  const Json details = timed("a customer's details", u"getFinalCustomerDetails"_s, DebtorsGroupApi::request(his, true));
+  std::string sale;
+  for (const Json& month : details["months"])
+    for (const Json& row : month["sales_rows"])
+      if (sale.empty()) sale = row["voucher_guid"];
+  if (!sale.empty()) {
+    Json ask = his.selections();
+    ask["voucher_guid"] = sale;
+    ask["data_fingerprint"] = details["data_fingerprint"];
+    timed("a details voucher (a sale)", u"getFinalCustomerDetailsVoucher"_s, ask);
   }
+  Json listAsk = his.selections();
+  listAsk["query"] = "";
+  listAsk["kind"] = "all";
+  listAsk["sort"] = "newest";
+  listAsk["activity_limit"] = 1;
+  const Json list = timed("a receipt confirmed (the voucher list)", u"getFinalCustomerVouchers"_s, listAsk);
+  Json voucherAsk = his.selections();
+  voucherAsk["query"] = "";
+  voucherAsk["kind"] = "all";
+  voucherAsk["sort"] = "newest";
+  voucherAsk["parent_data_fingerprint"] = list["sections"]["entries"]["data_fingerprint"];
+  voucherAsk["voucher_guid"] = topRow["current"]["voucher_guids"].front();
+  timed("a receipt opened", u"getFinalCustomerVouchersVoucher"_s, voucherAsk);
+  cloud.reset();  // the stand-in's database goes before the screens are drawn
+
+  // The screens over those replies: a keystroke in every searched list and each "Load more", to the frame.
+  const QVariantMap base{{u"companyGuid"_s, co}, {u"companyName"_s, u"Large Books"_s}};
+  {
+    QVariantMap props = base;
+    props[u"fromDate"_s] = fromQ;
+    props[u"toDate"_s] = lastQ;
+    Page page(u"CustomerCollectionsScreen.qml"_s, props, collections);
+    auto* st = qobject_cast<CollectionsState*>(page.state);
+    spinUntil([&] { return st->phase() != CollectionsState::Phase::Loading; });
+    page.frame();
+    // What a frame costs with nothing changed: the drawing and the read-back every figure below includes.
+    std::vector<double> idle;
+    for (int i = 0; i < 10; ++i) idle.push_back(page.timed([&] { page.h.window()->update(); }));
+    std::printf("a frame with nothing changed (drawn and read back)       min %6.2f ms, median %6.2f ms\n", least(idle), median(idle));
+    page.stateMs.clear();
+    report("collections: a search keystroke", page, keystrokes(page, u"traders"_s), allMet);
+    std::vector<double> more;
+    for (int i = 0; i < 10 && !st->customersMore().isEmpty(); ++i) more.push_back(page.timed([&] { st->loadMoreCustomers(); }));
+    report("collections: \"Load more\" customers", page, more, allMet);
+  }
+  {
+    QVariantMap props = base;
+    props[u"asOn"_s] = lastQ;
+    props[u"fromDate"_s] = fromQ;
+    Page page(u"ReceivablesBalanceQuestionScreen.qml"_s, props, r1);
+    auto* st = qobject_cast<BalanceQuestionState*>(page.state);
+    spinUntil([&] { return !st->loading(); });
+    page.frame();
+    page.stateMs.clear();
+    report("who owes us: a search keystroke", page, keystrokes(page, u"traders"_s), allMet);
+    std::vector<double> more;
+    for (int i = 0; i < 10 && !st->moreText().isEmpty(); ++i) more.push_back(page.timed([&] { st->loadMore(); }));
+    report("who owes us: \"Load more\"", page, more, allMet);
+  }
+  {
+    QVariantMap props = base;
+    props[u"fromDate"_s] = fromQ;
+    props[u"toDate"_s] = lastQ;
+    props[u"ledgerGuid"_s] = u"directory"_s;
+    Page page(u"DebtorsGroupScreen.qml"_s, props, group);
+    auto* st = qobject_cast<DebtorsGroupState*>(page.state);
+    spinUntil([&] { return st->phase() != DebtorsGroupState::Phase::Loading; });
+    page.frame();
+    std::vector<double> more;
+    const int steps = int(group["debit_rows"].size() + 4) / 10;
+    for (int i = 0; i < std::min(steps, 40); ++i) more.push_back(page.timed([&] { st->loadMore(u"debit"_s); }));
+    report("Sundry Debtors: \"Load more\" of the debit section", page, more, allMet);
+  }
+  std::printf("all: %s\n", verdict(allMet));
+  return 0;
 }
 
 }  // namespace
@@ -148,6 +303,5 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  screenSteps();
-  return 0;
+  return largeBooks();
 }

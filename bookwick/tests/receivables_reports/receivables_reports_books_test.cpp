@@ -12,6 +12,7 @@
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <gtest/gtest.h>
+#include <cctype>
 #include <cmath>
 #include <QDate>
 #include <map>
@@ -186,7 +187,9 @@ TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
     std::int64_t wanted = 0;
     for (const auto& [guid, d] : speeds) wanted += d && (faster ? d->second < d->first : d->second > d->first);
     EXPECT_EQ(speed[faster ? "faster_count" : "slower_count"], wanted);
-    if (!faster) EXPECT_EQ(wanted, slowerWanted);
+    if (!faster) {
+      EXPECT_EQ(wanted, slowerWanted);
+    }
     for (const Json& row : speed["rows"]) {
       const auto& d = speeds.at(row["ledger_guid"].get<std::string>());
       ASSERT_TRUE(d) << row.dump();
@@ -345,6 +348,35 @@ TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
     break;
   }
   EXPECT_TRUE(checkedMonth) << "the customer sold to in some month";
+
+  // The stand-in keeps the books it read while their rows stay: a receipt gone from the stored rows (a
+  // deletion alone, no row written) is gone from the next answers.
+  const std::string gone = (*reply.receipts(top).front())["voucher_guid"];
+  const std::int64_t share = paise((*reply.receipts(top).front())["received_amount"]);
+  for (const char c : gone) ASSERT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-') << gone;
+  PgCluster::shared().exec(QStringLiteral("DELETE FROM ingest_rows WHERE company_guid = '%1' AND tbl = 'vouchers' AND key = '%2'")
+                               .arg(company, qs(gone)));
+  collections_reply::CollectionsRead after(period.companyGuid, period.fromDate, period.toDate);
+  run(after.load());
+  ASSERT_TRUE(after.reply()) << after.error().toStdString();
+  std::int64_t before = 0, now = 0;
+  for (const Json* row : reply.rows())
+    if ((*row)["ledger_guid"] == json::toStd(top)) before = paise((*row)["amount"]);
+  for (const Json* row : after.reply()->rows())
+    if ((*row)["ledger_guid"] == json::toStd(top)) now = paise((*row)["amount"]);
+  EXPECT_EQ(now, before - share);
+  for (const Json* r : after.reply()->receipts(top)) EXPECT_NE((*r)["voucher_guid"], gone);
+  // "Who owes us?" on the same day: his closing is his receipt's share higher.
+  const auto owedIn = [&](const Json& a) {
+    for (const Json& row : balance_question_reply::rows(a, false))
+      if (row["ledger_guid"] == json::toStd(top)) return paise(row["amount"]);
+    for (const Json& row : balance_question_reply::rows(a, true))
+      if (row["ledger_guid"] == json::toStd(top)) return -paise(row["credit_amount"]);
+    return std::int64_t(0);
+  };
+  const Json r1After = balance_question_reply::validate(
+      run(cloudRoute()->call(balance_question_reply::kCallName, balance_question_reply::request(company, qs(last)))), company, qs(last));
+  EXPECT_EQ(owedIn(r1After), owedIn(answer) + share);
 }
 
 }  // namespace receivables_reports_books_test

@@ -24,6 +24,8 @@
 
 namespace report_screens_test {
 
+using receivables_screens::ReportLine;
+
 using testing_support::run;
 
 const QUrl kPageHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_RECEIVABLES_TEST_DIR "/PageHost.qml"));

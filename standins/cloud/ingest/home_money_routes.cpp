@@ -17,6 +17,7 @@
 #include <set>
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <map>
 #include <mutex>
 
@@ -531,12 +532,54 @@ Json payablesDashboard(pg_conn* conn, const Json& request) {
   return reply;
 }
 
+namespace {
+
+// The R1 answers of the latest few asks, kept while the stored rows (their mark) and the company's own PAN
+// (its branches are told by it) stay as they were: the receivables screens ask one company and day again
+// and again.
+struct R1Shelf {
+  struct Held {
+    std::string key, mark;
+    Json reply;
+  };
+  std::mutex mutex;
+  std::list<Held> recent;  // most recent first
+
+  Json answer(pg_conn* conn, const Json& body) {
+    const std::optional<std::string> mark = stored_rows::rowsMark(conn);
+    if (!mark) return receivablesDashboard(conn, body);
+    std::string pan;
+    for (const stored_rows::TextRow& r : stored_rows::textRows(
+             conn, "SELECT coalesce(nullif(row->>'income_tax_number',''), row->>'pan') FROM ingest_companies WHERE company_guid = $1",
+             {json::textOf(body, "companyGuid").toStdString()}))
+      pan = r[0].value_or("");
+    const std::string key = body.dump() + '\x1f' + pan;
+    {
+      std::lock_guard lock(mutex);
+      for (auto it = recent.begin(); it != recent.end(); ++it)
+        if (it->key == key && it->mark == *mark) {
+          recent.splice(recent.begin(), recent, it);
+          return recent.front().reply;
+        }
+    }
+    Json reply = receivablesDashboard(conn, body);
+    std::lock_guard lock(mutex);
+    recent.remove_if([&](const Held& h) { return h.key == key; });
+    recent.push_front({key, *mark, reply});
+    while (recent.size() > 4) recent.pop_back();
+    return reply;
+  }
+};
+
+}  // namespace
+
 void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using Call = Json (*)(pg_conn*, const Json&);
-  const auto route = [&standin, cloud](const char* name, const char* companyKey, Call call) {
+  auto r1 = std::make_shared<R1Shelf>();
+  const auto route = [&standin, cloud, r1](const char* name, const char* companyKey, Call call) {
     CloudStandin* host = &standin;
     standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
-                     [cloud, call, host, name, companyKey](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+                     [cloud, call, host, name, companyKey, r1](const RecordedRequest& request, std::shared_ptr<Responder> r) {
                        const auto refuse = [&](int status, const std::string& code, const std::string& message) {
                          r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
                        };
@@ -562,7 +605,8 @@ void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
                            return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
                          if (call == &receivablesDashboard && json::boolean(body, "stream") == true)
                            return streamReceivablesHome(cloud->store->connection(), body, r);
-                         r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body)}});
+                         pg_conn* conn = cloud->store->connection();
+                         r->replyJson(200, Json{{"ok", true}, {"data", call == &receivablesDashboard ? r1->answer(conn, body) : call(conn, body)}});
                        } catch (const IngestRefusalError& e) {
                          refuse(e.status, e.code, e.what());
                        }

@@ -486,6 +486,15 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "ALTER TABLE ingest_leases ADD COLUMN IF NOT EXISTS device_name text,"
       " ADD COLUMN IF NOT EXISTS process_id bigint");
+  // Every statement that changes the rows draws a number, so a route can keep what it worked out of them
+  // and tell at a glance whether they changed since (a sequence: no writer waits on another for it).
+  run(conn_, "CREATE SEQUENCE IF NOT EXISTS ingest_rows_writes");
+  run(conn_,
+      "CREATE OR REPLACE FUNCTION ingest_rows_written() RETURNS trigger LANGUAGE plpgsql AS"
+      " $$ BEGIN PERFORM nextval('ingest_rows_writes'); RETURN NULL; END $$");
+  run(conn_,
+      "CREATE OR REPLACE TRIGGER ingest_rows_written AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON ingest_rows"
+      " FOR EACH STATEMENT EXECUTE FUNCTION ingest_rows_written()");
   // What the routes read of the books (group chains, base types, classes) is worked out over these rows.
   books_model::ensureFunctions(conn_);
 }

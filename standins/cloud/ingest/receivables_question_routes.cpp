@@ -13,8 +13,10 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -62,6 +64,7 @@ struct Ledger {
 struct Line {
   std::string ledger;
   Paise paise = 0;  // debit negative
+  std::uint8_t kind = 0;  // the ledger's kinds (Books::kMoney, kDebtor, kSales)
 };
 struct Voucher {
   std::string key, day, type, party, number;
@@ -81,14 +84,17 @@ const char* const kLedgersSql =
     "  ELSE 0 END)::bigint::text"
     " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id";
 
-// Every line of the counting vouchers up to the day, in day order.
+// Every line of the counting vouchers up to the day, in day order. The voucher's type, party and number come
+// from the columns kept beside its row, not its jsonb (a voucher whose texts were too long to keep there is
+// read from its row); the days are yyyyMMdd texts and compare by their bytes.
 const char* const kLinesSql =
-    "SELECT v.key, v.voucher_day, coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'party_ledger_name', ''),"
-    " l.line_ledger, coalesce(l.line_paise, 0)::bigint::text, coalesce(v.row->>'voucher_number', '')"
+    "SELECT v.key, v.voucher_day, coalesce(v.voucher_type, ''), coalesce(v.voucher_party, ''),"
+    " l.line_ledger, coalesce(l.line_paise, 0)::bigint::text,"
+    " coalesce(CASE WHEN v.voucher_texts IS NULL THEN v.row->>'voucher_number' ELSE v.voucher_texts[1] END, '')"
     " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
     "  AND l.scope = v.key AND l.line_ledger IS NOT NULL"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day <= $2"
-    " ORDER BY v.voucher_day, v.key, l.id";
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day COLLATE \"C\" <= $2"
+    " ORDER BY v.voucher_day COLLATE \"C\", v.key, l.id";
 
 // The company's ledgers and its counting vouchers to the day.
 struct Books {
@@ -105,13 +111,30 @@ struct Books {
       byName[ledgers.back().name] = ledgers.size() - 1;
       byGuid[ledgers.back().guid] = ledgers.size() - 1;
     }
-    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kLinesSql, {company, to})) {
-      const std::string key = r[0].value_or("");
+    // Hundreds of thousands of lines on large books: read in place, a voucher's texts kept once.
+    stored_rows::eachRow(conn, kLinesSql, {company, to}, [&](const stored_rows::RowView& r) {
+      const std::string_view key = r.text(0);
       if (vouchers.empty() || vouchers.back().key != key)
-        vouchers.push_back({key, r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[6].value_or(""), {}});
-      vouchers.back().lines.push_back({r[4].value_or(""), std::strtoll(r[5].value_or("0").c_str(), nullptr, 10)});
-    }
+        vouchers.push_back({std::string(key), std::string(r.text(1)), std::string(r.text(2)), std::string(r.text(3)),
+                            std::string(r.text(6)), {}});
+      const std::string_view amount = r.text(5);
+      Paise paise = 0;
+      std::from_chars(amount.data(), amount.data() + amount.size(), paise);
+      vouchers.back().lines.push_back({std::string(r.text(4)), paise});
+    });
+    // What each ledger is, worked out once: the lines are many and their ledgers few.
+    for (const Ledger& l : ledgers)
+      kinds.push_back(std::uint8_t((under(l, "Cash-in-Hand") || under(l, "Bank Accounts") || under(l, "Bank OD A/c") ? kMoney : 0) |
+                                   (under(l, "Sundry Debtors") ? kDebtor : 0) | (under(l, "Sales Accounts") ? kSales : 0)));
+    for (Voucher& v : vouchers)
+      for (Line& line : v.lines) {
+        const auto it = byName.find(line.ledger);
+        line.kind = it == byName.end() ? 0 : kinds[it->second];
+      }
   }
+
+  static constexpr std::uint8_t kMoney = 1, kDebtor = 2, kSales = 4;
+  std::vector<std::uint8_t> kinds;  // by ledger index
 
   bool under(const Ledger& l, const char* group) const { return l.parent == group || model.under(l.parent, group); }
   bool ledgerUnder(const std::string& name, const char* group) const {
@@ -146,7 +169,7 @@ struct Books {
       if (v.day < from || v.day > to) continue;
       bool money = false, onlyMoney = true;
       for (const Line& l : v.lines) {
-        const bool m = moneyLedger(l.ledger);
+        const bool m = l.kind & kMoney;
         money = money || m;
         onlyMoney = onlyMoney && m;
       }
@@ -154,7 +177,7 @@ struct Books {
       // A customer named on two lines of one voucher has one share of it.
       std::map<std::string, Paise> byLedger;
       for (const Line& l : v.lines)
-        if (ledgerUnder(l.ledger, "Sundry Debtors")) byLedger[l.ledger] += l.paise;
+        if (l.kind & kDebtor) byLedger[l.ledger] += l.paise;
       for (const auto& [ledger, p] : byLedger) out.push_back({&v, ledger, p});
     }
     return out;
@@ -170,10 +193,76 @@ struct Books {
     for (const Voucher& v : vouchers)
       if (v.day >= from && v.day <= to && v.party == customer)
         for (const Line& l : v.lines)
-          if (ledgerUnder(l.ledger, "Sales Accounts")) sum += l.paise;
+          if (l.kind & kSales) sum += l.paise;
     return sum;
   }
 };
+
+// The books of the latest few (company, day) asks, kept while their rows stay as they were read: the
+// receivables screens ask one company and day again and again (the list, a customer, the group, the place).
+struct BooksShelf {
+  struct Held {
+    std::string key, mark;
+    std::shared_ptr<Books> books;
+    std::shared_ptr<const cloud_standin::BillBook> bills;  // made when first asked
+    std::shared_ptr<std::mutex> use;                       // the books model fills its own lookups as read
+  };
+  std::mutex mutex;
+  std::list<std::shared_ptr<Held>> recent;  // most recent first
+};
+
+// One route's hold on its books: no other route reads them meanwhile.
+struct BooksLease {
+  std::shared_ptr<BooksShelf::Held> held;
+  std::unique_lock<std::mutex> lock;
+  const Books& books() const { return *held->books; }
+  const cloud_standin::BillBook& bills(pg_conn* conn, const std::string& company, const std::string& to) {
+    if (!held->bills)
+      held->bills = std::make_shared<const cloud_standin::BillBook>(cloud_standin::BillBook::read(conn, company, to, {}, false));
+    return *held->bills;
+  }
+};
+
+// The books to the day, off the shelf when they are still what the rows hold; without a shelf, read afresh.
+BooksLease booksOf(BooksShelf* shelf, pg_conn* conn, const std::string& company, const std::string& to) {
+  auto fresh = [&] {
+    auto h = std::make_shared<BooksShelf::Held>();
+    h->books = std::make_shared<Books>(conn, company, to);
+    h->use = std::make_shared<std::mutex>();
+    return h;
+  };
+  if (!shelf) {
+    BooksLease lease{fresh(), {}};
+    lease.lock = std::unique_lock(*lease.held->use);
+    return lease;
+  }
+  const std::string key = company + '\x1f' + to;
+  const std::optional<std::string> marked = stored_rows::rowsMark(conn);
+  if (!marked) return booksOf(nullptr, conn, company, to);
+  const std::string& mark = *marked;
+  std::shared_ptr<BooksShelf::Held> held;
+  {
+    std::lock_guard lock(shelf->mutex);
+    for (auto it = shelf->recent.begin(); it != shelf->recent.end(); ++it)
+      if ((*it)->key == key && (*it)->mark == mark) {
+        shelf->recent.splice(shelf->recent.begin(), shelf->recent, it);
+        held = shelf->recent.front();
+        break;
+      }
+  }
+  if (!held) {
+    held = fresh();
+    held->key = key;
+    held->mark = mark;
+    std::lock_guard lock(shelf->mutex);
+    shelf->recent.remove_if([&](const std::shared_ptr<BooksShelf::Held>& h) { return h->key == key; });
+    shelf->recent.push_front(held);
+    while (shelf->recent.size() > 4) shelf->recent.pop_back();
+  }
+  BooksLease lease{held, {}};
+  lease.lock = std::unique_lock(*held->use);
+  return lease;
+}
 
 struct Owing {
   const Ledger* ledger;
@@ -193,9 +282,11 @@ std::vector<Owing> owing(const Books& b, const std::string& asOn) {
   return out;
 }
 
-Json debtorsGroup(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults) {
+Json debtorsGroup(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults,
+                  BooksShelf* shelf = nullptr) {
   const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
-  const Books b(conn, c, to);
+  const BooksLease lease = booksOf(shelf, conn, c, to);
+  const Books& b = lease.books();
   Json rows = Json::array(), credit = Json::array(), nil = Json::array();
   Paise owed = 0, credits = 0;
   const std::vector<Owing> debits = owing(b, to);
@@ -240,10 +331,11 @@ struct Details {
 
 const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-Details customerDetails(pg_conn* conn, const Json& request) {
+Details customerDetails(pg_conn* conn, const Json& request, BooksShelf* shelf = nullptr) {
   const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date"),
                     ledgerGuid = textOf(request, "ledger_guid");
-  const Books b(conn, c, to);
+  const BooksLease lease = booksOf(shelf, conn, c, to);
+  const Books& b = lease.books();
   const auto found = b.byGuid.find(ledgerGuid);
   if (found == b.byGuid.end() || !b.under(b.ledgers[found->second], "Sundry Debtors"))
     throw IngestRefusalError(404, "not_found", "No such customer in these books.");
@@ -319,8 +411,9 @@ Details customerDetails(pg_conn* conn, const Json& request) {
   return out;
 }
 
-Json customerDetailsVoucher(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults) {
-  const Details d = customerDetails(conn, request);
+Json customerDetailsVoucher(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults,
+                            BooksShelf* shelf = nullptr) {
+  const Details d = customerDetails(conn, request, shelf);
   const std::string voucher = textOf(request, "voucher_guid");
   if (textOf(request, "data_fingerprint") != d.reply["data_fingerprint"].get<std::string>())
     throw IngestRefusalError(409, "receivables_changed", "The books changed while loading. Please try again.");
@@ -357,10 +450,11 @@ const char* const kMailingSql =
     "  AND coalesce(row->>'applicable_from', '') <= $2"
     " ORDER BY row->>'ledger_guid', row->>'applicable_from' DESC, id DESC";
 
-Json receivablesByPlace(pg_conn* conn, const Json& request) {
+Json receivablesByPlace(pg_conn* conn, const Json& request, BooksShelf* shelf = nullptr) {
   const std::string c = textOf(request, "companyGuid"), asOn = ymd(request, "asOnDate");
   if (c.empty()) throw IngestRefusalError(400, "invalid_request", "companyGuid is required");
-  const Books b(conn, c, asOn);
+  const BooksLease lease = booksOf(shelf, conn, c, asOn);
+  const Books& b = lease.books();
   std::map<std::string, std::pair<std::string, std::string>> mailing;
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kMailingSql, {c, asOn}))
     mailing[r[0].value_or("")] = {r[1].value_or(""), r[2].value_or("")};
@@ -566,7 +660,7 @@ Json creditorMonths(pg_conn* conn, const Json& request) {
     sums[m] = {0, 0};
     int y = std::stoi(m.substr(0, 4)), mo = std::stoi(m.substr(4, 2)) + 1;
     if (mo > 12) mo = 1, ++y;
-    char next[8];
+    char next[24];
     std::snprintf(next, sizeof next, "%04d%02d", y, mo);
     m = next;
   }
@@ -671,9 +765,11 @@ const char* const kCashMeaning =
     "Money received from customers into cash or bank during the period. Credit notes, discounts, TDS and other "
     "non-cash adjustments are excluded.";
 
-Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults) {
+Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults,
+                         BooksShelf* shelf = nullptr) {
   const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
-  const Books b(conn, c, to);
+  const BooksLease lease = booksOf(shelf, conn, c, to);
+  const Books& b = lease.books();
   struct Customer {
     Paise paise = 0;
     std::vector<const Share*> shares;
@@ -740,17 +836,19 @@ Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin
 // Customers paying slower or faster: per customer, the whole days from each bill to its full payment for
 // bills fully paid in the period, oldest payment first; the last `sample_size` bills are the recent group
 // and the `sample_size` before them the earlier one. Fewer than twice that many paid bills: unknown.
-Json payingSpeed(pg_conn* conn, const Json& request, bool faster, const cloud_standin::ReceivablesQuestionSwitches& faults) {
+Json payingSpeed(pg_conn* conn, const Json& request, bool faster, const cloud_standin::ReceivablesQuestionSwitches& faults,
+                 BooksShelf* shelf = nullptr) {
   const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
   if (from > to) throw IngestRefusalError(400, "invalid_request", "from_date must not be after to_date");
   const std::int64_t sample = json::integer(request, "sample_size").value_or(2);
   if (sample < 1 || sample > 50) throw IngestRefusalError(400, "invalid_request", "sample_size must be 1 to 50");
   const std::string direction = faster ? "faster" : "slower";
-  const Books b(conn, c, to);
+  BooksLease lease = booksOf(shelf, conn, c, to);
+  const Books& b = lease.books();
   const std::vector<const Ledger*> debtors = b.ledgersUnder("Sundry Debtors");
   const std::map<std::string, Paise> closing = b.closings(debtors, to);
   // Only money naming a bill pays it, as the bill references read.
-  const cloud_standin::BillBook book = cloud_standin::BillBook::read(conn, c, to, {}, false);
+  const cloud_standin::BillBook& book = lease.bills(conn, c, to);
   struct Found {
     const Ledger* ledger;
     std::int64_t earlier, recent;
@@ -837,6 +935,7 @@ Json payingSlowerAnswer(pg_conn* conn, const Json& request) { return rr::payingS
 void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                        std::shared_ptr<ReceivablesQuestionSwitches> switches) {
   auto mutex = std::make_shared<std::mutex>();
+  auto shelf = std::make_shared<rr::BooksShelf>();
   // The prepared receivables answers' fault: the books changed while the answer loaded.
   const auto booksChanged = [switches, mutex] {
     std::lock_guard lock(*mutex);
@@ -847,44 +946,45 @@ void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<In
   const auto add = [&](const char* name, std::function<Json(pg_conn*, const Json&)> call) {
     addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, std::move(call));
   };
-  add("getFinalDebtorsGroup", [switches, mutex](pg_conn* c, const Json& q) {
+  add("getFinalDebtorsGroup", [switches, mutex, shelf](pg_conn* c, const Json& q) {
     ReceivablesQuestionSwitches faults;
     {
       std::lock_guard lock(*mutex);
       faults = *switches;
     }
-    return rr::debtorsGroup(c, q, faults);
+    return rr::debtorsGroup(c, q, faults, shelf.get());
   });
-  addCompanyReadRoute(standin, cloud, {"getFinalReceivablesByPlace", "companyGuid", true}, &rr::receivablesByPlace);
-  add("getFinalCustomerDetails", [](pg_conn* c, const Json& q) { return rr::customerDetails(c, q).reply; });
-  add("getFinalCustomerDetailsVoucher", [switches, mutex](pg_conn* c, const Json& q) {
+  addCompanyReadRoute(standin, cloud, {"getFinalReceivablesByPlace", "companyGuid", true},
+                      [shelf](pg_conn* c, const Json& q) { return rr::receivablesByPlace(c, q, shelf.get()); });
+  add("getFinalCustomerDetails", [shelf](pg_conn* c, const Json& q) { return rr::customerDetails(c, q, shelf.get()).reply; });
+  add("getFinalCustomerDetailsVoucher", [switches, mutex, shelf](pg_conn* c, const Json& q) {
     ReceivablesQuestionSwitches faults;
     {
       std::lock_guard lock(*mutex);
       faults = *switches;
     }
-    return rr::customerDetailsVoucher(c, q, faults);
+    return rr::customerDetailsVoucher(c, q, faults, shelf.get());
   });
   for (const bool faster : {false, true})
-    add(faster ? "getFinalCustomersPayingFaster" : "getFinalCustomersPayingSlower", [switches, mutex, faster](pg_conn* c, const Json& q) {
+    add(faster ? "getFinalCustomersPayingFaster" : "getFinalCustomersPayingSlower", [switches, mutex, faster, shelf](pg_conn* c, const Json& q) {
       ReceivablesQuestionSwitches faults;
       {
         std::lock_guard lock(*mutex);
         faults = *switches;
       }
-      return rr::payingSpeed(c, q, faster, faults);
+      return rr::payingSpeed(c, q, faster, faults, shelf.get());
     });
   add("getFinalCreditorsGroupSnapshot", &rr::creditorsGroup);
   add("getFinalCreditorMonths", &rr::creditorMonths);
   add("getFinalDutiesTaxGroupSnapshot", &rr::dutiesTaxGroup);
-  add("getFinalCustomerCollections", [switches, mutex, booksChanged](pg_conn* c, const Json& q) {
+  add("getFinalCustomerCollections", [switches, mutex, booksChanged, shelf](pg_conn* c, const Json& q) {
     booksChanged();
     ReceivablesQuestionSwitches faults;
     {
       std::lock_guard lock(*mutex);
       faults = *switches;
     }
-    return rr::customerCollections(c, q, faults);
+    return rr::customerCollections(c, q, faults, shelf.get());
   });
   add("getFinalBusinessQuestionExport", [switches, mutex, booksChanged](pg_conn* c, const Json& q) {
     booksChanged();

@@ -54,6 +54,17 @@ std::vector<TextRow> textRows(pg_conn* conn, const char* sql, const std::vector<
   return out;
 }
 
+std::optional<std::string> rowsMark(pg_conn* conn) {
+  const std::vector<TextRow> r = textRows(
+      conn,
+      "SELECT last_value::text || ':' || is_called::text, EXISTS (SELECT 1 FROM pg_locks l WHERE l.locktype = 'relation'"
+      "  AND l.relation = 'ingest_rows'::regclass AND l.mode = 'RowExclusiveLock' AND l.pid <> pg_backend_pid())::text"
+      " FROM ingest_rows_writes",
+      {});
+  if (r.empty() || !r[0][0] || r[0][1].value_or("true") == "true") return std::nullopt;
+  return *r[0][0];
+}
+
 bool RowView::isNull(int column) const { return PQgetisnull(result_, row_, column) != 0; }
 
 std::string_view RowView::text(int column) const {

@@ -25,6 +25,11 @@ std::vector<Json> jsonRows(pg_conn* conn, const char* sql, const std::vector<std
 using TextRow = std::vector<std::optional<std::string>>;
 std::vector<TextRow> textRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params);
 
+// A mark of the stored rows as they are now: it changes with every statement that changes them (the ingest
+// store's sequence). None while another transaction is changing them, for its rows may land after a read:
+// what is worked out of the rows is kept under a mark only when there is one.
+std::optional<std::string> rowsMark(pg_conn* conn);
+
 // One row of a reply, read in place: its texts stay valid while the row is being handed over.
 class RowView {
  public:

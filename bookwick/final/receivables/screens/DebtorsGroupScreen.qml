@@ -176,36 +176,64 @@ Rectangle {
                                     required property int index
                                     objectName: lineKey
                                     width: parent ? parent.width : 0
-                                    height: kind === "header" ? Math.max(52, headerText.implicitHeight + 24)
-                                          : kind === "debtor" ? debtorColumn.height + 24
-                                          : kind === "more" ? moreButton.height : emptyText.height + 16
+                                    height: body.item ? body.item.need : 0
                                     Rectangle { visible: line.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
-                                    StyledText {
-                                        id: headerText
-                                        visible: line.kind === "header"
-                                        x: 16
-                                        width: parent.width - 64
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        role: "reportSection"; wrapMode: Text.Wrap
-                                        text: line.label
+                                    // Only the parts of the line's own kind are made: a "Load more" of ten debtors makes ten rows,
+                                    // not ten of every kind.
+                                    Loader {
+                                        id: body
+                                        width: parent.width
+                                        sourceComponent: line.kind === "header" ? headerLine
+                                                       : line.kind === "debtor" ? debtorLine
+                                                       : line.kind === "more" ? moreLine : emptyLine
                                     }
-                                    StyledText { visible: line.kind === "header"; anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: line.open ? "▴" : "▾" }
-                                    StyledText { id: emptyText; visible: line.kind === "empty"; x: 16; y: 8; width: parent.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: line.label }
-                                    Column {
-                                        id: debtorColumn
-                                        visible: line.kind === "debtor"
-                                        x: 16; y: 12
-                                        width: parent.width - 32 - 24
-                                        spacing: 4
-                                        StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: line.label }
-                                        QbExactAmount { width: parent.width; align: Text.AlignRight; prominent: true; wrap: true; text: line.amount }
+                                    Component {
+                                        id: headerLine
+                                        Item {
+                                            readonly property real need: Math.max(52, headerText.implicitHeight + 24)
+                                            height: need
+                                            StyledText {
+                                                id: headerText
+                                                x: 16
+                                                width: parent.width - 64
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                role: "reportSection"; wrapMode: Text.Wrap
+                                                text: line.label
+                                            }
+                                            StyledText { anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: line.open ? "▴" : "▾" }
+                                        }
                                     }
-                                    StyledText { visible: line.kind === "debtor"; anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
-                                    QbFooterButton {
-                                        id: moreButton
-                                        visible: line.kind === "more"
-                                        label: line.label
-                                        onPressed: () => viewState.loadMore(line.action)
+                                    Component {
+                                        id: emptyLine
+                                        Item {
+                                            readonly property real need: emptyText.height + 16
+                                            height: need
+                                            StyledText { id: emptyText; x: 16; y: 8; width: parent.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: line.label }
+                                        }
+                                    }
+                                    Component {
+                                        id: debtorLine
+                                        Item {
+                                            readonly property real need: debtorColumn.height + 24
+                                            height: need
+                                            Column {
+                                                id: debtorColumn
+                                                x: 16; y: 12
+                                                width: parent.width - 32 - 24
+                                                spacing: 4
+                                                StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: line.label }
+                                                QbExactAmount { width: parent.width; align: Text.AlignRight; prominent: true; wrap: true; text: line.amount }
+                                            }
+                                            StyledText { anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
+                                        }
+                                    }
+                                    Component {
+                                        id: moreLine
+                                        QbFooterButton {
+                                            readonly property real need: height
+                                            label: line.label
+                                            onPressed: () => viewState.loadMore(line.action)
+                                        }
                                     }
                                     VTapArea {
                                         enabled: line.kind === "header" || line.kind === "debtor"

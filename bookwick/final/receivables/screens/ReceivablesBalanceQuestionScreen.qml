@@ -214,49 +214,56 @@ Rectangle {
                             required property string side
                             objectName: "receivable-customer-" + ledgerGuid
                             width: parent ? parent.width : 0
-                            height: (viewState.credit ? creditLayout.height : owingLayout.height) + 24
+                            height: (body.item ? body.item.height : 0) + 24
                             Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
-                            LedgerPartyLayout {
-                                id: owingLayout
-                                visible: !viewState.credit
+                            // Only the layout of the list's side is made: a "Load more" makes ten rows, not twenty.
+                            Loader {
+                                id: body
                                 x: 16; y: 12
                                 width: parent.width - 32
-                                main: Component {
-                                    Row {
-                                        spacing: 6
-                                        StyledText { width: Math.min(implicitWidth, owingLayout.width - 24); role: "reportName"; wrapMode: Text.Wrap; text: row.name }
-                                        StyledText { role: "reportAction"; tint: OnbPalette.accent; text: "›" }
+                                sourceComponent: viewState.credit ? creditLine : owingLine
+                            }
+                            Component {
+                                id: owingLine
+                                LedgerPartyLayout {
+                                    id: owingLayout
+                                    main: Component {
+                                        Row {
+                                            spacing: 6
+                                            StyledText { width: Math.min(implicitWidth, owingLayout.width - 24); role: "reportName"; wrapMode: Text.Wrap; text: row.name }
+                                            StyledText { role: "reportAction"; tint: OnbPalette.accent; text: "›" }
+                                        }
                                     }
-                                }
-                                side: Component {
-                                    Row {
-                                        spacing: 6
-                                        QbExactAmount { width: implicitWidth; prominent: true; text: row.amount }
-                                        StyledText { role: "reportBody"; text: row.side }
+                                    side: Component {
+                                        Row {
+                                            spacing: 6
+                                            QbExactAmount { width: implicitWidth; prominent: true; text: row.amount }
+                                            StyledText { role: "reportBody"; text: row.side }
+                                        }
                                     }
                                 }
                             }
-                            Item {
-                                id: creditLayout
-                                visible: viewState.credit
-                                x: 16; y: 12
-                                width: parent.width - 32
-                                height: screen.stackedCredit ? creditName.height + 6 + creditAmount.height
-                                                             : Math.max(creditName.height, creditAmount.height)
-                                StyledText {
-                                    id: creditName
-                                    width: screen.stackedCredit ? parent.width - 24 : parent.width - 24 - 12 - creditAmount.width
-                                    role: "reportName"; wrapMode: Text.Wrap; text: row.name
+                            Component {
+                                id: creditLine
+                                Item {
+                                    id: creditLayout
+                                    height: screen.stackedCredit ? creditName.height + 6 + creditAmount.height
+                                                                 : Math.max(creditName.height, creditAmount.height)
+                                    StyledText {
+                                        id: creditName
+                                        width: screen.stackedCredit ? parent.width - 24 : parent.width - 24 - 12 - creditAmount.width
+                                        role: "reportName"; wrapMode: Text.Wrap; text: row.name
+                                    }
+                                    Row {
+                                        id: creditAmount
+                                        x: screen.stackedCredit ? 0 : creditName.width + 12
+                                        y: screen.stackedCredit ? creditName.height + 6 : 0
+                                        spacing: 12
+                                        QbExactAmount { width: implicitWidth; prominent: true; text: row.amount }
+                                        StyledText { role: "reportBody"; text: row.side }
+                                    }
+                                    StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
                                 }
-                                Row {
-                                    id: creditAmount
-                                    x: screen.stackedCredit ? 0 : creditName.width + 12
-                                    y: screen.stackedCredit ? creditName.height + 6 : 0
-                                    spacing: 12
-                                    QbExactAmount { width: implicitWidth; prominent: true; text: row.amount }
-                                    StyledText { role: "reportBody"; text: row.side }
-                                }
-                                StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
                             }
                             VTapArea { Accessible.name: row.name; onTapped: viewState.openCustomer(row.rowKey) }
                         }

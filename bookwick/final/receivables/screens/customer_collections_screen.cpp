@@ -120,11 +120,13 @@ QCoro::Task<void> CollectionsState::load() {
 
 void CollectionsState::refresh() {
   std::vector<CollectionsCustomerRow> rows;
+  matched_ = 0;
   if (read_ && read_->reply()) {
-    const std::vector<Json> m = matching();
+    const std::vector<const Json*> m = matching();
+    matched_ = int(m.size());
     const int n = std::min(int(m.size()), read_->customersShown);
     for (int i = 0; i < n; ++i) {
-      const Json& r = m[size_t(i)];
+      const Json& r = *m[size_t(i)];
       const QString ledger = text(at(r, "ledger_guid"));
       rows.push_back({QStringLiteral("collections-customer-") + ledger, ledger, text(at(r, "customer_name")),
                       available(r) ? QbMoney::compact(cr::number(at(r, "amount"))) : QStringLiteral("Unavailable")});
@@ -132,10 +134,10 @@ void CollectionsState::refresh() {
   }
   customers_->setRows(std::move(rows));
   std::vector<CollectionsReceiptRow> receipts;
-  const std::vector<Json> shares = receiptShares();
+  const std::vector<const Json*> shares = receiptShares();
   const int n = read_ ? std::min(int(shares.size()), read_->receiptsShown) : 0;
   for (int i = 0; i < n; ++i) {
-    const Json& s = shares[size_t(i)];
+    const Json& s = *shares[size_t(i)];
     const QString guid = text(at(s, "voucher_guid"));
     QString amount = QStringLiteral("Split unavailable");
     if (available(s)) {
@@ -151,20 +153,19 @@ void CollectionsState::refresh() {
   Q_EMIT detailed();
 }
 
-std::vector<Json> CollectionsState::matching() const {
-  std::vector<Json> out;
+// The rows are read in place, in the held reply: a keystroke or "Load more" over a thousand customers copies none.
+std::vector<const Json*> CollectionsState::matching() const {
+  std::vector<const Json*> out;
   if (!read_ || !read_->reply()) return out;
   const QString q = search_.trimmed().toLower();
   for (const Json* r : read_->reply()->rows())
-    if (q.isEmpty() || text(at(*r, "customer_name")).toLower().contains(q)) out.push_back(*r);
+    if (q.isEmpty() || text(at(*r, "customer_name")).toLower().contains(q)) out.push_back(r);
   return out;
 }
 
-std::vector<Json> CollectionsState::receiptShares() const {
+std::vector<const Json*> CollectionsState::receiptShares() const {
   if (!read_ || !read_->reply() || !read_->customer() || read_->customerMissing()) return {};
-  std::vector<Json> out;
-  for (const Json* share : read_->reply()->receipts(text(at(*read_->customer(), "ledger_guid")))) out.push_back(*share);
-  return out;
+  return read_->reply()->receipts(text(at(*read_->customer(), "ledger_guid")));
 }
 
 CollectionsState::Phase CollectionsState::phase() const {
@@ -202,7 +203,7 @@ QString CollectionsState::listTitle() const {
 }
 
 QString CollectionsState::customersEmpty() const {
-  if (!hasReply() || !matching().empty()) return {};
+  if (!hasReply() || matched_ > 0) return {};
   if (!search_.trimmed().isEmpty()) return QStringLiteral("No matching customers");
   return available(read_->reply()->answer()) ? QStringLiteral("No collections in this period")
                                             : QStringLiteral("Collections are unavailable for this period");
@@ -210,7 +211,7 @@ QString CollectionsState::customersEmpty() const {
 
 QString CollectionsState::customersMore() const {
   if (!hasReply()) return {};
-  const int k = batch(int(matching().size()), read_->customersShown);
+  const int k = batch(matched_, read_->customersShown);
   return k > 0 ? QStringLiteral("Load %1 more").arg(k) : QString();
 }
 

@@ -128,8 +128,9 @@ class CollectionsState : public ScreenState {
 
  private:
   void refresh();
-  std::vector<Json> matching() const;
-  std::vector<Json> receiptShares() const;
+  std::vector<const Json*> matching() const;
+  int matched_ = 0;  // the rows the search matches, counted by the last refresh
+  std::vector<const Json*> receiptShares() const;
   bool stillWanted(quint64 token, const QString& ledger) const;
 
   CollectionsServices services_;

@@ -51,12 +51,12 @@ CustomerDetailsServices CustomerDetailsServices::defaults() {
 CustomerDetailsState::CustomerDetailsState(QObject* parent)
     : ScreenState(parent),
       services_(CustomerDetailsServices::defaults()),
-      months_(makeReportLines(this)),
-      monthLines_(makeReportLines(this)),
-      movementLines_(makeReportLines(this)) {
+      months_(receivables_screens::makeReportLines(this)),
+      monthLines_(receivables_screens::makeReportLines(this)),
+      movementLines_(receivables_screens::makeReportLines(this)) {
   setLogPrefix(QStringLiteral("[CUSTOMER-DETAILS] "));
   connect(this, &CustomerDetailsState::changed, this, [this] {
-    std::vector<ReportLine> months;
+    std::vector<receivables_screens::ReportLine> months;
     if (reply_)
       for (const Json& m : debtorRows(at(*reply_, "months")))
         months.push_back({text(at(m, "key")), {}, text(at(m, "label")), {}, {}, {}, {}, {}, int(months.size())});
@@ -193,7 +193,7 @@ const Json* CustomerDetailsState::month() const {
   return nullptr;
 }
 
-std::vector<ReportLine> CustomerDetailsState::monthRows() const {
+std::vector<receivables_screens::ReportLine> CustomerDetailsState::monthRows() const {
   const Json* m = month();
   if (!m) return {};
   return {{QStringLiteral("customer-amount-Sales"), {}, QStringLiteral("Sales"), {}, QbMoney::exactText(at(*m, "sales")), {}, {},
@@ -202,10 +202,10 @@ std::vector<ReportLine> CustomerDetailsState::monthRows() const {
            QStringLiteral("receipts"), 1}};
 }
 
-std::vector<ReportLine> CustomerDetailsState::movementRows() const {
+std::vector<receivables_screens::ReportLine> CustomerDetailsState::movementRows() const {
   if (!reply_) return {};
   const Json& r = *reply_;
-  std::vector<ReportLine> out;
+  std::vector<receivables_screens::ReportLine> out;
   const auto row = [&](const QString& label, const Json& amount, const QString& action) {
     out.push_back({QStringLiteral("customer-amount-") + label, {}, label, {}, QbMoney::exactText(amount), {}, {}, action, int(out.size())});
   };

@@ -82,8 +82,8 @@ class CustomerDetailsState : public ScreenState {
   QVariantMap chart() const;
   QString selectedMonth() const { return selected_.value_or(QString()); }
   int selectedIndex() const;
-  std::vector<ReportLine> monthRows() const;
-  std::vector<ReportLine> movementRows() const;
+  std::vector<receivables_screens::ReportLine> monthRows() const;
+  std::vector<receivables_screens::ReportLine> movementRows() const;
   KeyedListModelBase* months() const { return months_; }
   KeyedListModelBase* monthLines() const { return monthLines_; }
   KeyedListModelBase* movementLines() const { return movementLines_; }
@@ -108,7 +108,7 @@ class CustomerDetailsState : public ScreenState {
   bool failed_ = false;
   std::shared_ptr<int> token_;
   std::optional<QString> selected_;
-  KeyedListModel<ReportLine>* months_;
-  KeyedListModel<ReportLine>* monthLines_;
-  KeyedListModel<ReportLine>* movementLines_;
+  KeyedListModel<receivables_screens::ReportLine>* months_;
+  KeyedListModel<receivables_screens::ReportLine>* monthLines_;
+  KeyedListModel<receivables_screens::ReportLine>* movementLines_;
 };

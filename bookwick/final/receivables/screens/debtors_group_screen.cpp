@@ -31,8 +31,22 @@ constexpr Section kSections[] = {{"debit", "Debit balances", "amount"},
                                  {"credit", "Credit balances", "credit_amount"},
                                  {"nil", "Nil closing balance", "amount"}};
 
-std::vector<Json> rowsOf(const Json& reply, const char* section) {
-  return debtorRows(at(reply, (std::string(section) + "_rows").c_str()));
+// A section's rows read in place, as `debtorRows` reads them (an element that is not a map is an empty
+// one): a "Load more" over a thousand debtors then words its shown rows without copying every row.
+struct SectionRows {
+  const Json* list = nullptr;
+  size_t size() const { return list ? list->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const Json& operator[](size_t i) const {
+    static const Json kEmpty = Json::object();
+    const Json& row = (*list)[i];
+    return row.is_object() ? row : kEmpty;
+  }
+};
+
+SectionRows rowsOf(const Json& reply, const char* section) {
+  const Json& rows = at(reply, (std::string(section) + "_rows").c_str());
+  return {rows.is_array() ? &rows : nullptr};
 }
 
 }  // namespace
@@ -53,7 +67,7 @@ DebtorsGroupServices DebtorsGroupServices::defaults() {
 }
 
 DebtorsGroupState::DebtorsGroupState(QObject* parent)
-    : ScreenState(parent), services_(DebtorsGroupServices::defaults()), lines_(makeReportLines(this)) {
+    : ScreenState(parent), services_(DebtorsGroupServices::defaults()), lines_(receivables_screens::makeReportLines(this)) {
   setLogPrefix(QStringLiteral("[DEBTORS-GROUP] "));
   connect(this, &DebtorsGroupState::changed, this, [this] { lines_->setRows(sections()); });
 }
@@ -121,16 +135,16 @@ QVariantMap DebtorsGroupState::panel() const {
           {QStringLiteral("information"), text(at(*read_->reply(), "information"))}};
 }
 
-std::vector<ReportLine> DebtorsGroupState::sections() const {
-  std::vector<ReportLine> out;
+std::vector<receivables_screens::ReportLine> DebtorsGroupState::sections() const {
+  std::vector<receivables_screens::ReportLine> out;
   if (!read_ || !read_->reply()) return out;
   for (const Section& s : kSections) {
     const QString name = QString::fromLatin1(s.name);
-    const std::vector<Json> rows = rowsOf(*read_->reply(), s.name);
+    const SectionRows rows = rowsOf(*read_->reply(), s.name);
     const auto it = read_->shown.find(name);
     const int shown = it == read_->shown.end() ? 5 : it->second;
     const bool open = open_.count(name) > 0;
-    ReportLine header;
+    receivables_screens::ReportLine header;
     header.key = QStringLiteral("debtors-") + name;
     header.kind = QStringLiteral("header");
     header.label = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(s.title)).arg(rows.size());
@@ -166,7 +180,7 @@ void DebtorsGroupState::loadMore(const QString& section) {
 
 void DebtorsGroupState::openCustomer(const QString& section, int row) {
   if (!read_ || !read_->reply() || !services_.push) return;
-  const std::vector<Json> rows = rowsOf(*read_->reply(), json::toStd(section).c_str());
+  const SectionRows rows = rowsOf(*read_->reply(), json::toStd(section).c_str());
   if (row < 0 || row >= int(rows.size())) return;
   const Json& r = rows[size_t(row)];
   QVariantMap p{{QStringLiteral("companyGuid"), scope_.companyGuid}, {QStringLiteral("ledgerGuid"), text(at(r, "ledger_guid"))},

@@ -60,7 +60,7 @@ class DebtorsGroupState : public ScreenState {
   QString companyName() const { return companyName_; }
   QString asOnLine() const;
   QVariantMap panel() const;
-  std::vector<ReportLine> sections() const;
+  std::vector<receivables_screens::ReportLine> sections() const;
   KeyedListModelBase* lines() const { return lines_; }
   const CustomerSnapshotScope& scope() const { return scope_; }
   const std::set<QString>& openSections() const { return open_; }
@@ -79,5 +79,5 @@ class DebtorsGroupState : public ScreenState {
   bool started_ = false;
   std::set<QString> open_{QStringLiteral("debit")};
   std::unique_ptr<receivables_loaders::DebtorsGroupRead> read_;
-  KeyedListModel<ReportLine>* lines_;
+  KeyedListModel<receivables_screens::ReportLine>* lines_;
 };

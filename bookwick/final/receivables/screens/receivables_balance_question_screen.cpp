@@ -70,7 +70,7 @@ BalanceQuestionState::BalanceQuestionState(QObject* parent)
                                                     {"amount", &BalanceCustomerRow::amount},
                                                     {"side", &BalanceCustomerRow::side}},
                                                    [](const BalanceCustomerRow& r) { return r.key; }, this)),
-      workings_(makeReportLines(this)) {
+      workings_(receivables_screens::makeReportLines(this)) {
   setLogPrefix(QStringLiteral("[RECEIVABLES-QUESTION] "));
 }
 
@@ -152,7 +152,7 @@ void BalanceQuestionState::relist() {
                          credit_ ? QStringLiteral("(Cr)") : QStringLiteral("(Dr)")});
   }
   rows_->setRows(std::move(shownRows));
-  std::vector<ReportLine> lines;
+  std::vector<receivables_screens::ReportLine> lines;
   if (answer_)
     for (const bq::Working& w : bq::workings(*answer_)) lines.push_back({w.label, {}, w.label, {}, w.amount, {}, {}, {}, int(lines.size())});
   workings_->setRows(std::move(lines));

@@ -130,5 +130,5 @@ class BalanceQuestionState : public ScreenState {
   QString search_;
   int shown_ = 5;
   KeyedListModel<BalanceCustomerRow>* rows_;
-  KeyedListModel<ReportLine>* workings_;
+  KeyedListModel<receivables_screens::ReportLine>* workings_;
 };

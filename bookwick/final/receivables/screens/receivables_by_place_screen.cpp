@@ -56,10 +56,10 @@ ByPlaceServices ByPlaceServices::defaults() {
 }
 
 ByPlaceState::ByPlaceState(QObject* parent)
-    : ScreenState(parent), services_(ByPlaceServices::defaults()), states_(makeReportLines(this)) {
+    : ScreenState(parent), services_(ByPlaceServices::defaults()), states_(receivables_screens::makeReportLines(this)) {
   setLogPrefix(QStringLiteral("[RECEIVABLES-BY-PLACE] "));
   connect(this, &ByPlaceState::changed, this, [this] {
-    std::vector<ReportLine> rows;
+    std::vector<receivables_screens::ReportLine> rows;
     if (phase() == Phase::Answered) {
       const std::vector<Json> s = stateMaps();
       for (size_t i = 0; i < s.size(); ++i) rows.push_back(placeRow(s[i], int(i)));
@@ -155,7 +155,7 @@ QString ByPlaceState::counts(const Json& place) {
   return out;
 }
 
-ReportLine ByPlaceState::placeRow(const Json& place, int index) {
+receivables_screens::ReportLine ByPlaceState::placeRow(const Json& place, int index) {
   return {QStringLiteral("receivables-place-") + text(at(place, "key")), QStringLiteral("place"), text(at(place, "label")),
           QbMoney::compact(QbFields::number(at(place, "owed"))), QbMoney::exactText(at(place, "owed_exact")), {},
           counts(place), {}, index};
@@ -195,8 +195,8 @@ QVariantMap ByPlaceState::page(int state, int district) const {
           {QStringLiteral("district"), onDistrict}};
 }
 
-std::vector<ReportLine> ByPlaceState::pageRows(int state, int district) const {
-  std::vector<ReportLine> rows;
+std::vector<receivables_screens::ReportLine> ByPlaceState::pageRows(int state, int district) const {
+  std::vector<receivables_screens::ReportLine> rows;
   const std::vector<Json> s = stateMaps();
   if (state < 0 || state >= int(s.size())) return rows;
   const std::vector<Json> districts = maps(at(s[size_t(state)], "districts"));
@@ -302,7 +302,7 @@ void PlacePageState::open(const QVariantMap& p) {
   setShown(true);
   // The page keeps what it was opened with: the owner's later reads do not change it.
   content_ = owner_ ? owner_->page(state_, district_) : QVariantMap();
-  rows_->setRows(owner_ ? owner_->pageRows(state_, district_) : std::vector<ReportLine>{});
+  rows_->setRows(owner_ ? owner_->pageRows(state_, district_) : std::vector<receivables_screens::ReportLine>{});
   Q_EMIT changed();
 }
 

@@ -61,7 +61,7 @@ class ByPlaceState : public ScreenState {
 
   // A state's page (district -1) or a district's: title, company, as-on line, hero and list title; its rows.
   Q_INVOKABLE QVariantMap page(int state, int district) const;
-  std::vector<ReportLine> pageRows(int state, int district) const;
+  std::vector<receivables_screens::ReportLine> pageRows(int state, int district) const;
   QString csv() const;
 
   Phase phase() const;
@@ -77,7 +77,7 @@ class ByPlaceState : public ScreenState {
 
   // "1 customer owes" / "N customers owe", then " · M in credit" when M is above 0.
   static QString counts(const Json& place);
-  static ReportLine placeRow(const Json& place, int index);
+  static receivables_screens::ReportLine placeRow(const Json& place, int index);
 
  Q_SIGNALS:
   void changed();
@@ -91,7 +91,7 @@ class ByPlaceState : public ScreenState {
   QString companyGuid_, companyName_, fromDate_;
   bool started_ = false;
   std::unique_ptr<receivables_loaders::ByPlaceRead> read_;
-  KeyedListModel<ReportLine>* states_;
+  KeyedListModel<receivables_screens::ReportLine>* states_;
 };
 
 // A pushed page of the by-place screen: the maps of one state or one district, as its owner held them.
@@ -102,7 +102,7 @@ class PlacePageState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
 
  public:
-  explicit PlacePageState(QObject* parent = nullptr) : ScreenState(parent), rows_(makeReportLines(this)) {}
+  explicit PlacePageState(QObject* parent = nullptr) : ScreenState(parent), rows_(receivables_screens::makeReportLines(this)) {}
   // owner (the ByPlaceState), stateIndex, districtIndex (-1 on a state page).
   Q_INVOKABLE void open(const QVariantMap& properties);
   Q_INVOKABLE void tap(int row);
@@ -116,5 +116,5 @@ class PlacePageState : public ScreenState {
   QPointer<ByPlaceState> owner_;
   int state_ = -1, district_ = -1;
   QVariantMap content_;
-  KeyedListModel<ReportLine>* rows_;
+  KeyedListModel<receivables_screens::ReportLine>* rows_;
 };

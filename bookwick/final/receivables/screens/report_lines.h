@@ -5,6 +5,9 @@
 
 #include <QString>
 
+// Named within the area: the report model has a line of its own by the same name.
+namespace receivables_screens {
+
 struct ReportLine {
   QString key, kind, label, value, amount, suffix, detail, action;
   int index = 0;
@@ -24,3 +27,5 @@ inline KeyedListModel<ReportLine>* makeReportLines(QObject* parent) {
                                          {"open", &ReportLine::open}},
                                         [](const ReportLine& l) { return l.key; }, parent);
 }
+
+}  // namespace receivables_screens
