@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/bench_kit.h"
+#include "frame_clock.h"
 #include "final/receivables/balance_question_reply.h"
 #include "final/receivables/collections_reply.h"
 #include "final/receivables/debtors_group_api.h"
@@ -131,8 +132,7 @@ struct Page {
   }
   // The window polished and drawn; grabbing it reads its pixels back, as every frame here is counted.
   void frame() {
-    QQuickTest::qWaitForPolish(h.window());
-    (void)h.window()->grabWindow();
+    bench_frame::drawNow(h.window());
   }
   // The step to its frame; `stateMs` gathers the step's own part (the state's rows, no drawing).
   std::vector<double> stateMs;
@@ -193,7 +193,8 @@ int largeBooks() {
       ms.push_back(msSince(t));
     }
     const bool met = median(ms) < 1000;
-    allMet = allMet && met;
+    // The first read after a sync is a read a user waits on too.
+    allMet = allMet && met && ms.front() < 1000;
     std::printf("route %-40s first %7.1f ms, min %7.1f ms, median %7.1f ms (goal under 1 s): %s%s\n", what, ms.front(), least(ms),
                 median(ms), verdict(met), ms.front() < 1000 ? "" : " (the first read NOT met)");
     return reply;
