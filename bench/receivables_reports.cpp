@@ -16,10 +16,9 @@
 //   opened 675 / 572 ms: met once the books are read; the first read of a company and day NOT met for
 //   collections, paying slower and R1 (the stand-in reads every voucher line of the books then; later reads of
 //   the same rows are kept, whichever of these routes asks).
-//   screens, median / slowest: collections keystroke 12.3 / 15.8 and 12.1 / 14.5 ms, met; its "Load more"
-//   14.8 / 15.5 and 14.0 / 15.1 ms, met; who owes us keystroke 12.6 / 19.7 and 12.4 / 18.9 ms, NOT met at the
-//   slowest; its "Load more" 11.9 / 18.4 and 14.7 / 16.4 ms, NOT met at the slowest; the group's "Load more"
-//   9.8 / 18.7 and 7.3 / 13.1 ms, met once, NOT met once.
+//   screens, median / slowest (a later run, the frames drawn without the test library's 10 ms polish naps, which
+//   the figures before carried): collections keystroke 1.8 / 5.2 ms, its "Load more" 4.3 / 5.2 ms; who owes us
+//   keystroke 2.4 / 10.6 ms, its "Load more" 9.7 / 11.1 ms; the group's "Load more" 8.0 / 14.7 ms: all met.
 //   Before this code: routes 1.3 to 2.9 s every time; the collections' "Load more" 33 ms (each copied every row).
 //
 //   bench_receivables_reports   (VELMORA_BENCH_RUNS: runs per route, 5 by default; VELMORA_BENCH_BOOKS)
