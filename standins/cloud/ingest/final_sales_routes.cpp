@@ -671,26 +671,14 @@ struct SideConnection {
   SideConnection& operator=(const SideConnection&) = delete;
 };
 
-// The windows read, kept for the books version they were read at (a count the routes' trigger raises with
-// every statement that writes the stored rows, seen as its transaction commits): the dashboard's pages
-// ask for the same windows one after another (the contribution, the summary, the dashboard, a search, all
-// customers), and a window of a large year is most of what each costs. A few are kept, the latest used last.
-const char* const kBooksVersionSql[] = {
-    "CREATE TABLE IF NOT EXISTS ingest_books_version (version bigint NOT NULL)",
-    "INSERT INTO ingest_books_version SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM ingest_books_version)",
-    "CREATE OR REPLACE FUNCTION ingest_books_version_raise() RETURNS trigger LANGUAGE plpgsql AS $$"
-    " BEGIN UPDATE ingest_books_version SET version = version + 1; RETURN NULL; END $$",
-    "CREATE OR REPLACE TRIGGER ingest_rows_books_version AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON ingest_rows"
-    " FOR EACH STATEMENT EXECUTE FUNCTION ingest_books_version_raise()",
-};
-
+// The windows read, kept under the stored rows' mark they were read at (it moves with every statement that
+// writes the rows, and there is none while a write is under way): the dashboard's pages ask for the same
+// windows one after another (the contribution, the summary, the dashboard, a search, all customers), and a
+// window of a large year is most of what each costs. A few are kept, the latest used last.
 class WindowCache {
  public:
   using Held = std::shared_ptr<const Window>;
-  std::string version(pg_conn* conn) const {
-    const auto rows = stored_rows::textRows(conn, "SELECT max(version)::text FROM ingest_books_version", {});
-    return rows.empty() ? std::string() : rows[0][0].value_or("");
-  }
+  std::string version(pg_conn* conn) const { return stored_rows::rowsMark(conn).value_or(std::string()); }
   Held find(const std::string& version, const std::string& key) {
     std::lock_guard lock(mutex_);
     if (version.empty() || version != version_) return nullptr;
@@ -1287,16 +1275,13 @@ void registerFinalSalesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud
     addCompanyReadRoute(standin, cloud, {name, "companyGuid", false},
                         [switches, call](pg_conn* conn, const Json& body) { return call(conn, body, *switches); });
   };
+  // A store made before the rows' mark kept its own count with a trigger of its own: that trigger goes.
+  if (cloud->store) {
+    PGresult* dropped = PQexec(cloud->store->connection(), "DROP TRIGGER IF EXISTS ingest_rows_books_version ON ingest_rows");
+    PQclear(dropped);
+  }
   // The windows kept between the pages' requests, and the summary's and the dashboard's independent reads
   // at once over connections of their own.
-  if (cloud->store)
-    for (const char* sql : final_sales::kBooksVersionSql) {
-      PGresult* made = PQexec(cloud->store->connection(), sql);
-      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
-      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
-      PQclear(made);
-      if (!ok) throw std::runtime_error("sales dashboard books version: " + error);
-    }
   auto reads = cloud->store ? std::make_shared<final_sales::Reads>() : nullptr;
   using Shared = Json (*)(pg_conn*, const Json&, const FinalSalesSwitches&, final_sales::Reads*);
   const auto shared = [&standin, cloud, switches, reads](const char* name, Shared call) {
