@@ -1,0 +1,107 @@
+#include "screens/gst/phone/gst_phone_report_page.h"
+
+#include "core/async.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/navigator.h"
+#include "screens/gst/phone/bvp_phone_kit.h"
+
+#include <QUrl>
+
+namespace {
+const QString kLog = QStringLiteral("[GST] ");
+}
+
+GstPhoneReportPageState::GstPhoneReportPageState(QObject* parent) : ScreenState(parent) { setLogPrefix(kLog); }
+
+void GstPhoneReportPageState::open(const QString& companyGuid, const QString& recipientGstin, const QString& fy,
+                                   const QStringList& years, QObject* downloadHost) {
+  companyGuid_ = companyGuid;
+  recipientGstin_ = recipientGstin;
+  fy_ = fy;
+  years_ = bvpPhoneYearsOffered(fy, years);
+  downloadHost_ = downloadHost;
+  Q_EMIT yearChanged();
+}
+
+QString GstPhoneReportPageState::rangeLabel() const { return gstFyRangeLabel(fy_); }
+
+GstPhoneReportPageState::Body GstPhoneReportPageState::body() const {
+  if (loading_) return Body::Loading;
+  if (register_ && register_->notLoaded) return Body::NotDownloaded;
+  if (!register_ || !register_->usable()) return Body::Refused;
+  return Body::Shown;
+}
+
+void GstPhoneReportPageState::start() {
+  setShown(true);
+  launchAndLog(load(), kLog);
+}
+
+void GstPhoneReportPageState::stop() { setShown(false); }
+
+void GstPhoneReportPageState::reloadRegister() { launchAndLog(load(), kLog); }
+
+QCoro::Task<void> GstPhoneReportPageState::load() {
+  QPointer<GstPhoneReportPageState> self(this);
+  const QString year = fy_;
+  loading_ = true;
+  Q_EMIT bodyChanged();
+  GstPhoneRegister read;
+  try {
+    read = co_await gstFetchPhoneRegister(companyGuid_, year, recipientGstin_, route_);
+  } catch (const std::exception& e) {
+    read = GstPhoneRegister::failed(gstPhoneRegisterFetchFailed(QString::fromUtf8(e.what())));
+  } catch (...) {
+    read = GstPhoneRegister::failed(gstPhoneRegisterFetchFailed(QStringLiteral("unknown failure")));
+  }
+  // A reply for a year no longer in view, or after the page closed, is dropped.
+  if (!(self && self->isShown()) || self->fy_ != year) co_return;
+  self->register_ = std::move(read);
+  self->loading_ = false;
+  self->registerTaken();
+  Q_EMIT self->bodyChanged();
+}
+
+void GstPhoneReportPageState::chooseYear(const QString& fy) {
+  if (fy.isEmpty() || fy == fy_) return;
+  fy_ = fy;
+  Q_EMIT yearChanged();
+  launchAndLog(load(), kLog);
+}
+
+void GstPhoneReportPageState::pickYear() {
+  if (!yearOpenable()) return;
+  QPointer<GstPhoneReportPageState> self(this);
+  launchAndLog([](QPointer<GstPhoneReportPageState> self, DialogHost* host, QString fy,
+                  QStringList years) -> QCoro::Task<void> {
+    const auto picked = co_await showBvpPhoneChoice(host, fy, bvpPhoneYearChoices(years), QStringLiteral("Financial year"));
+    if (picked && ScreenState::stillShown(QPointer<ScreenState>(self.data()))) self->chooseYear(*picked);
+  }(self, dialogs(), fy_, years_),
+               kLog);
+}
+
+void GstPhoneReportPageState::showInfo() {
+  DialogHost* host = dialogs();
+  if (!host) return;
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/GstPhone/BvpPhoneInfoSheet.qml"));
+  request.properties = {{QStringLiteral("title"), infoTitle()}, {QStringLiteral("description"), infoDescription()}};
+  launchAndLog([](DialogHost* host, ModalRequest request) -> QCoro::Task<void> {
+    co_await host->open(std::move(request));
+  }(host, std::move(request)),
+               kLog);
+}
+
+void GstPhoneReportPageState::download(QObject* page) {
+  if (download_) {
+    download_(fy_, page);
+    return;
+  }
+  if (downloadHost_)
+    QMetaObject::invokeMethod(downloadHost_, "downloadYear", Q_ARG(QString, fy_), Q_ARG(QObject*, page));
+}
+
+QCoro::Task<QVariant> GstPhoneReportPageState::openPage(QString id, QVariantMap properties) {
+  if (opener_) co_return co_await opener_(std::move(id), std::move(properties));
+  co_return co_await Navigator::instance().push(std::move(id), std::move(properties));
+}
