@@ -12,16 +12,19 @@ Rectangle {
     property bool purple: false
     readonly property real s: AppTypography.scale
     readonly property int rev: BvpPhoneTones.revision
-    implicitWidth: text.implicitWidth + 16
-    implicitHeight: text.implicitHeight + 6
-    radius: height / 2
+    // A long label wraps inside its row rather than being cut.
+    readonly property real room: parent && parent.width > 0 ? parent.width : 100000
+    implicitWidth: Math.min(text.implicitWidth + 16, room)
+    implicitHeight: text.height + 6
+    radius: Math.min(height / 2, 11)
     color: (rev, purple ? BvpPhoneTones.purpleFill : BvpPhoneTones.background(tone))
     VText {
         id: text
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, pill.parent ? pill.parent.width - 16 : implicitWidth)
+        width: Math.min(implicitWidth, pill.room - 16)
         text: pill.label
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
         color: (pill.rev, pill.purple ? BvpPhoneTones.purpleText : BvpPhoneTones.text(pill.tone))
         font.pixelSize: 11.5 * pill.s
         font.weight: Font.DemiBold

@@ -25,7 +25,7 @@ Item {
             color: AppColors.textPrimary
         }
         Item { width: 1; height: 8 }
-        BvpPhonePill { label: viewState.statusWord; tone: viewState.statusTone; visible: label !== "" }
+        Row { BvpPhonePill { label: viewState.statusWord; tone: viewState.statusTone; visible: label !== "" } }
         Item { width: 1; height: 12 }
         BvpPhoneCard {
             objectName: "gst-phone-xc-remark"
@@ -49,7 +49,7 @@ Item {
                     readonly property real cell: (width - labelCell.width) / 3
                     VText {
                         id: labelCell
-                        width: 96 * screen.s
+                        width: 78 * screen.s
                         text: cmp.modelData.label
                         wrapMode: Text.Wrap
                         font.pixelSize: 12.5 * screen.s
@@ -62,7 +62,10 @@ Item {
                             required property int index
                             width: cmp.cell
                             horizontalAlignment: Text.AlignRight
-                            elide: Text.ElideLeft
+                            // Figures shrink to their cell rather than lose digits.
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 8
+                            leftPadding: 4
                             text: modelData
                             font.pixelSize: 12.5 * screen.s
                             font.weight: cmp.modelData.head === true ? Font.DemiBold : Font.Normal

@@ -43,15 +43,19 @@ Item {
             objectName: "gst-phone-xc-list"
             model: viewState.hasRows ? viewState.items : null
             spacing: 8
-            topMargin: 12
             bottomMargin: 24
             leftMargin: 16
             rightMargin: 16
             boundsBehavior: Flickable.DragAndOvershootBounds
             onDragEnded: if (contentY < originY - 80) viewState.reloadRegister()
+            // Until the user scrolls, a header that grows (text settling, a filter) stays in view from its top.
+            property bool userMoved: false
+            onMovementStarted: userMoved = true
             header: Column {
+                onImplicitHeightChanged: if (!list.userMoved) Qt.callLater(list.positionViewAtBeginning)
                 width: list.width - 32
                 spacing: 12
+                topPadding: 12
                 bottomPadding: 4
                 VText {
                     width: parent.width

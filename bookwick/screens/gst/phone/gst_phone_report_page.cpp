@@ -4,6 +4,9 @@
 #include "kits/base/dialog_host.h"
 #include "kits/base/navigator.h"
 #include "screens/gst/phone/bvp_phone_kit.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "services/api/user_messages.h"
 
 #include <QUrl>
 
@@ -50,9 +53,11 @@ QCoro::Task<void> GstPhoneReportPageState::load() {
   try {
     read = co_await gstFetchPhoneRegister(companyGuid_, year, recipientGstin_, route_);
   } catch (const std::exception& e) {
-    read = GstPhoneRegister::failed(gstPhoneRegisterFetchFailed(QString::fromUtf8(e.what())));
-  } catch (...) {
-    read = GstPhoneRegister::failed(gstPhoneRegisterFetchFailed(QStringLiteral("unknown failure")));
+    // The detail goes to the log; the page says it plainly.
+    vlog::print(kLog + QStringLiteral("register read broke: ") + ::errorText(e));
+    QString reason = UserMessages::friendly(&e);
+    while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+    read = GstPhoneRegister::failed(gstPhoneRegisterFetchFailed(reason));
   }
   // A reply for a year no longer in view, or after the page closed, is dropped.
   if (!(self && self->isShown()) || self->fy_ != year) co_return;

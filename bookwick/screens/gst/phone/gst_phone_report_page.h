@@ -64,7 +64,8 @@ class GstPhoneReportPageState : public ScreenState {
   void yearChanged();
   void bodyChanged();
 
- // Through the opener a test gives, else the navigator.
+ public:
+  // Through the opener a test gives, else the navigator.
   QCoro::Task<QVariant> openPage(QString id, QVariantMap properties);
 
  protected:
