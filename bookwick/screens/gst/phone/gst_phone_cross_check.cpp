@@ -7,6 +7,8 @@
 #include "screens/gst/phone/gst_phone_screen_ids.h"
 
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <algorithm>
 
 namespace {
@@ -80,12 +82,24 @@ qint64 gstPhoneCrossCheckCount(const GstCrossCheck& check, const QString& filter
   return check.of(filter).count;
 }
 
+GstPhoneCrossCheckItem gstPhoneCrossCheckCard(const GstCrossCheck& check, int index, bool showSupplier) {
+  return cardOf(check.rows[size_t(index)], index, showSupplier);
+}
+
 std::vector<GstPhoneCrossCheckItem> gstPhoneCrossCheckItems(const GstCrossCheck& check, const std::vector<int>& visible,
                                                             bool grouped) {
+  std::vector<std::array<GstPhoneCrossCheckItem, 2>> cards(check.rows.size());
+  for (int i : visible) cards[size_t(i)] = {cardOf(check.rows[size_t(i)], i, false), cardOf(check.rows[size_t(i)], i, true)};
+  return gstPhoneCrossCheckItems(check, visible, grouped, cards);
+}
+
+std::vector<GstPhoneCrossCheckItem> gstPhoneCrossCheckItems(const GstCrossCheck& check, const std::vector<int>& visible,
+                                                            bool grouped,
+                                                            const std::vector<std::array<GstPhoneCrossCheckItem, 2>>& cards) {
   std::vector<GstPhoneCrossCheckItem> out;
   out.reserve(visible.size() * (grouped ? 2 : 1));
   if (!grouped) {
-    for (int i : visible) out.push_back(cardOf(check.rows[size_t(i)], i, true));
+    for (int i : visible) out.push_back(cards[size_t(i)][1]);
     return out;
   }
   struct Group {
@@ -117,7 +131,7 @@ std::vector<GstPhoneCrossCheckItem> gstPhoneCrossCheckItems(const GstCrossCheck&
     h.line = g.gstin + kSep + QString::number(g.rows.size()) + QStringLiteral(" document(s)");
     h.amount = gstPhoneMoney(g.tax);
     out.push_back(std::move(h));
-    for (int i : g.rows) out.push_back(cardOf(check.rows[size_t(i)], i, false));
+    for (int i : g.rows) out.push_back(cards[size_t(i)][0]);
   }
   return out;
 }
@@ -146,11 +160,27 @@ GstPhoneCrossCheckScreenState::GstPhoneCrossCheckScreenState(QObject* parent)
 QString GstPhoneCrossCheckScreenState::infoTitle() const { return gstReportWordsCrossCheck().title; }
 QString GstPhoneCrossCheckScreenState::infoDescription() const { return gstReportWordsCrossCheck().description; }
 
-void GstPhoneCrossCheckScreenState::registerTaken() {
+QCoro::Task<void> GstPhoneCrossCheckScreenState::registerTaken() {
+  QPointer<GstPhoneCrossCheckScreenState> self(this);
   const auto& reg = phoneRegister();
-  check_ = reg && reg->usable() ? std::make_shared<const GstCrossCheck>(gstCrossCheck(reg->documents)) : nullptr;
-  Q_EMIT checkChanged();
-  rebuild();
+  using Cards = std::vector<std::array<GstPhoneCrossCheckItem, 2>>;
+  std::pair<std::shared_ptr<const GstCrossCheck>, std::shared_ptr<const Cards>> made;
+  if (reg && reg->usable()) {
+    // A year's cross-check and its cards are worked out away from the UI thread.
+    QFuture<decltype(made)> work = QtConcurrent::run([docs = reg->documents] {
+      auto check = std::make_shared<const GstCrossCheck>(gstCrossCheck(docs));
+      auto cards = std::make_shared<Cards>(check->rows.size());
+      for (int i = 0; i < int(check->rows.size()); ++i)
+        (*cards)[size_t(i)] = {gstPhoneCrossCheckCard(*check, i, false), gstPhoneCrossCheckCard(*check, i, true)};
+      return std::make_pair(check, std::shared_ptr<const Cards>(std::move(cards)));
+    });
+    made = co_await work;
+  }
+  if (!self) co_return;
+  self->check_ = std::move(made.first);
+  self->cards_ = std::move(made.second);
+  Q_EMIT self->checkChanged();
+  self->rebuild();
 }
 
 void GstPhoneCrossCheckScreenState::rebuild() {
@@ -159,7 +189,7 @@ void GstPhoneCrossCheckScreenState::rebuild() {
     model_.setRows({});
   } else {
     visible_ = gstPhoneCrossCheckVisible(*check_, filter_, search_);
-    model_.setRows(gstPhoneCrossCheckItems(*check_, visible_, grouped_));
+    model_.setRows(gstPhoneCrossCheckItems(*check_, visible_, grouped_, *cards_));
   }
   Q_EMIT listChanged();
 }

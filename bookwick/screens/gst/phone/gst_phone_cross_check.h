@@ -7,6 +7,7 @@
 #include "services/gst/gst_cross_check.h"
 
 #include <QMetaType>
+#include <array>
 #include <QVariantList>
 #include <memory>
 
@@ -29,6 +30,12 @@ qint64 gstPhoneCrossCheckCount(const GstCrossCheck& check, const QString& filter
 // The list as laid out: grouped by supplier (groups by their tax, largest first) or flat.
 std::vector<GstPhoneCrossCheckItem> gstPhoneCrossCheckItems(const GstCrossCheck& check, const std::vector<int>& visible,
                                                             bool grouped);
+// The card of row `index`, titled by its supplier or by its number.
+GstPhoneCrossCheckItem gstPhoneCrossCheckCard(const GstCrossCheck& check, int index, bool showSupplier);
+// The same list from cards made beforehand ([row][0] without the supplier, [row][1] with it).
+std::vector<GstPhoneCrossCheckItem> gstPhoneCrossCheckItems(const GstCrossCheck& check, const std::vector<int>& visible,
+                                                            bool grouped,
+                                                            const std::vector<std::array<GstPhoneCrossCheckItem, 2>>& cards);
 QString gstPhoneCrossCheckFooter(const GstCrossCheck& check, const std::vector<int>& visible);
 
 class GstPhoneCrossCheckScreenState : public GstPhoneReportPageState {
@@ -79,12 +86,14 @@ class GstPhoneCrossCheckScreenState : public GstPhoneReportPageState {
   void checkChanged();
 
  protected:
-  void registerTaken() override;
+  QCoro::Task<void> registerTaken() override;
 
  private:
   void rebuild();
 
   std::shared_ptr<const GstCrossCheck> check_;
+  // Each row's card with and without its supplier, made with the cross-check.
+  std::shared_ptr<const std::vector<std::array<GstPhoneCrossCheckItem, 2>>> cards_;
   QString filter_ = QStringLiteral("PROBLEMS");
   bool grouped_ = true;
   QString search_;

@@ -8,6 +8,8 @@
 #include "screens/gst/phone/gst_phone_screen_ids.h"
 
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <nlohmann/json.hpp>
 
 using gst_recon::GstDoc;
@@ -204,25 +206,45 @@ GstPhoneRegisterScreenState::GstPhoneRegisterScreenState(QObject* parent)
 QString GstPhoneRegisterScreenState::infoTitle() const { return gstReportWordsRegister().title; }
 QString GstPhoneRegisterScreenState::infoDescription() const { return gstReportWordsRegister().description; }
 
-void GstPhoneRegisterScreenState::registerTaken() {
+QCoro::Task<void> GstPhoneRegisterScreenState::registerTaken() {
+  QPointer<GstPhoneRegisterScreenState> self(this);
   const auto& reg = phoneRegister();
-  base_ = reg && reg->usable() ? std::make_shared<const GstRegisterBase>(reg->documents) : nullptr;
-  recompute();
+  std::shared_ptr<Prepared> prepared;
+  if (reg && reg->usable()) {
+    // A year's register is collapsed and its cards made away from the UI thread; keystrokes then only filter.
+    QFuture<std::shared_ptr<Prepared>> work = QtConcurrent::run([docs = reg->documents] {
+      auto p = std::make_shared<Prepared>(docs);
+      for (const auto& e : p->base.entries(true)) p->both.insert(e.doc.get(), gstPhoneRegisterCard(*e.doc, QStringLiteral("ALL")));
+      for (const auto& e : p->base.entries(false)) p->one.insert(e.doc.get(), gstPhoneRegisterCard(*e.doc, QStringLiteral("2A")));
+      return p;
+    });
+    prepared = co_await work;
+  }
+  if (!self) co_return;
+  self->prepared_ = std::move(prepared);
+  self->recompute();
+}
+
+const GstPhoneRegisterCard& GstPhoneRegisterScreenState::cardOf(const GstDocPtr& doc) {
+  auto& cache = query_.source == QLatin1String("ALL") ? prepared_->both : prepared_->one;
+  auto it = cache.find(doc.get());
+  if (it == cache.end()) it = cache.insert(doc.get(), gstPhoneRegisterCard(*doc, query_.source));
+  return *it;
 }
 
 void GstPhoneRegisterScreenState::recompute() {
-  if (!base_) {
+  if (!prepared_) {
     view_.reset();
     model_.setRows({});
     Q_EMIT viewChanged();
     return;
   }
-  view_ = gstRegisterView(*base_, query_.copyWith({.fy = fy()}));
+  view_ = gstRegisterView(prepared_->base, query_.copyWith({.fy = fy()}));
   std::vector<GstPhoneRegisterCard> cards;
   cards.reserve(view_->documents.size());
   int i = 0;
   for (const GstDocPtr& d : view_->documents) {
-    cards.push_back(gstPhoneRegisterCard(*d, query_.source));
+    cards.push_back(cardOf(d));
     cards.back().index = i++;
   }
   model_.setRows(std::move(cards));

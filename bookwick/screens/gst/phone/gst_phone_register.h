@@ -10,6 +10,7 @@ class GstRegisterSummary;
 #include "screens/gst/phone/gst_phone_report_page.h"
 #include "services/gst/gst_register_view.h"
 
+#include <QHash>
 #include <QMetaType>
 #include <QVariantList>
 #include <memory>
@@ -107,13 +108,21 @@ class GstPhoneRegisterScreenState : public GstPhoneReportPageState {
   void viewChanged();
 
  protected:
-  void registerTaken() override;
+  QCoro::Task<void> registerTaken() override;
 
  private:
   void recompute();
 
+  // A register read once: its filter base and each document's card under both statements and under one.
+  struct Prepared {
+    GstRegisterBase base;
+    QHash<const gst_recon::GstDoc*, GstPhoneRegisterCard> both, one;
+    explicit Prepared(std::vector<gst_recon::GstDocPtr> docs) : base(std::move(docs)) {}
+  };
+  const GstPhoneRegisterCard& cardOf(const gst_recon::GstDocPtr& doc);
+
   GstRegisterQuery query_;
-  std::shared_ptr<const GstRegisterBase> base_;
+  std::shared_ptr<Prepared> prepared_;
   std::optional<GstRegisterView> view_;
   KeyedListModel<GstPhoneRegisterCard> model_;
 };

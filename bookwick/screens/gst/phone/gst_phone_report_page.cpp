@@ -62,8 +62,9 @@ QCoro::Task<void> GstPhoneReportPageState::load() {
   // A reply for a year no longer in view, or after the page closed, is dropped.
   if (!(self && self->isShown()) || self->fy_ != year) co_return;
   self->register_ = std::move(read);
+  co_await self->registerTaken();
+  if (!(self && self->isShown()) || self->fy_ != year) co_return;
   self->loading_ = false;
-  self->registerTaken();
   Q_EMIT self->bodyChanged();
 }
 

@@ -69,8 +69,8 @@ class GstPhoneReportPageState : public ScreenState {
   QCoro::Task<QVariant> openPage(QString id, QVariantMap properties);
 
  protected:
-  // The register taken (or none with loading): the page works out its own figures, in the same change.
-  virtual void registerTaken() {}
+  // The register taken: the page works out its own figures (a year's on a worker) before the body shows them.
+  virtual QCoro::Task<void> registerTaken() { co_return; }
 
   QString companyGuid_, recipientGstin_;
 
