@@ -69,6 +69,9 @@ GstPhoneBvp gstPhoneBvpFromReply(const Json& reply) {
   out.taxBasis = gst_recon::wire::text(gst_recon::wire::at(*map, "taxBasis"));
   out.registerBuiltAt = gst_recon::wire::text(gst_recon::wire::at(*map, "registerBuiltAt"));
   if (const Json* n = gst_recon::wire::at(*map, "booksTaxHeadsRefused")) out.booksTaxHeadsRefused = wholeOr0(*n);
+  if (const Json* c = gst_recon::wire::at(*map, "selfCheck"); c && c->is_object())
+    out.selfCheck = GstPhoneSelfCheck{gst_recon::wire::flag(gst_recon::wire::at(*c, "passed")),
+                                      gst_recon::wire::text(gst_recon::wire::at(*c, "reason"))};
   return out;
 }
 

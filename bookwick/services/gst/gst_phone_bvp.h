@@ -24,6 +24,12 @@ namespace gst_recon {
 struct GstBooksMatchView;
 }
 
+// The engine's own check of its run, as the server reports it; the workbook is made only when it passed.
+struct GstPhoneSelfCheck {
+  bool passed = false;
+  QString reason;
+};
+
 struct GstPhoneBvp {
   std::vector<gst_recon::GstBvpRow> rows;
   std::map<QString, qint64> published;
@@ -32,6 +38,7 @@ struct GstPhoneBvp {
   QString taxBasis;
   QString registerBuiltAt;
   qint64 booksTaxHeadsRefused = 0;
+  std::optional<GstPhoneSelfCheck> selfCheck;  // none when the server sent none
   QString refusalCode;
   QString refusal;
 

@@ -190,6 +190,8 @@ TEST_F(PhoneGstCloud, PhoneGstDownloadJourney) {
   ASSERT_TRUE(bvp.usable()) << bvp.refusalCode.toStdString() << ": " << bvp.refusal.toStdString();
   ASSERT_TRUE(bvp.view);
   EXPECT_FALSE(bvp.rows.empty());
+  ASSERT_TRUE(bvp.selfCheck);
+  EXPECT_TRUE(bvp.selfCheck->passed) << bvp.selfCheck->reason.toStdString();
   double inputTax = 0;
   const std::string yearFrom = std::to_string(startYear) + "0401", yearTo = std::to_string(startYear + 1) + "0331";
   for (const auto& v : books.vouchers) {

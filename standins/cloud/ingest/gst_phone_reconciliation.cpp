@@ -109,7 +109,13 @@ Json gstPhoneReconciliation(pg_conn* conn, const std::string& companyGuid, const
   in.registerRead = !in.yearInvoices.empty() || !in.yearOthers.empty();
 
   const GstBooksMatchOutcome out = GstBooksMatchStages().run(in);
-  if (out.consistencyFailure) throw std::runtime_error(out.consistencyFailure->toStdString());
+  // The engine's own consistency check: a run that fails it is sent without rows, saying why.
+  if (out.consistencyFailure)
+    return Json{{"rows", Json::array()},
+                {"published", Json::object()},
+                {"selfCheck", {{"passed", false}, {"reason", json::toStd(*out.consistencyFailure)}}},
+                {"taxBasis", "names"},
+                {"registerBuiltAt", registerReply.value("registerBuiltAt", "")}};
 
   gst_recon::GstBooksMatchView view;
   view.booksCount = out.booksCount;
@@ -147,7 +153,8 @@ Json gstPhoneReconciliation(pg_conn* conn, const std::string& companyGuid, const
               {"decisionCases", std::move(cases)},
               {"taxBasis", "names"},
               {"registerBuiltAt", registerReply.value("registerBuiltAt", "")},
-              {"booksTaxHeadsRefused", 0}};
+              {"booksTaxHeadsRefused", 0},
+              {"selfCheck", {{"passed", true}, {"reason", ""}}}};
 }
 
 }  // namespace cloud_standin
