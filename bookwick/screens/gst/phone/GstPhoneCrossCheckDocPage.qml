@@ -36,15 +36,17 @@ Item {
         Item { width: 1; height: 12 }
         Column {
             objectName: "gst-phone-xc-compare"
-            visible: viewState.compare.length > 0
+            visible: viewState.hasCompare
             width: parent.width
             spacing: 6
             bottomPadding: 14
             Repeater {
-                model: [{ label: "", a2: "GSTR-2A", b2: "GSTR-2B", difference: "Difference", differs: false, head: true }].concat(viewState.compare)
+                model: viewState.compareModel
                 delegate: Row {
                     id: cmp
-                    required property var modelData
+                    required property var model
+                    readonly property var modelData: ({ label: model.label, a2: model.value, b2: model.detail,
+                                                        difference: model.more, differs: model.flag, head: model.heading })
                     width: parent ? parent.width : 0
                     readonly property real cell: (width - labelCell.width) / 3
                     VText {
@@ -77,6 +79,6 @@ Item {
                 }
             }
         }
-        GstPhoneKvRows { rows: viewState.facts }
+        GstPhoneKvRows { model: viewState.factsModel }
     }
 }

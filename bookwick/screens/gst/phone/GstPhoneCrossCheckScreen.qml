@@ -123,11 +123,12 @@ Item {
                             columns: 2
                             spacing: 8
                             Repeater {
-                                model: viewState.stats
+                                model: viewState.statsModel
                                 delegate: Rectangle {
                                     id: stat
-                                    required property var modelData
-                                    objectName: "gst-phone-xc-stat-" + modelData.status
+                                    required property var model
+                                    readonly property var modelData: ({ label: model.label, count: model.value, tax: model.detail, tone: model.tone })
+                                    objectName: "gst-phone-xc-stat-" + model.lineKey.substring(model.lineKey.indexOf("|") + 1)
                                     width: (head.width - 8) / 2
                                     height: statColumn.implicitHeight + 20
                                     radius: 12
@@ -166,11 +167,11 @@ Item {
                             width: parent.width
                             spacing: 6
                             Repeater {
-                                model: viewState.headlinePills
+                                model: viewState.headlinePillsModel
                                 delegate: BvpPhonePill {
-                                    required property var modelData
-                                    label: modelData.label
-                                    tone: modelData.tone
+                                    required property var model
+                                    label: model.label
+                                    tone: model.tone
                                 }
                             }
                         }
@@ -196,13 +197,15 @@ Item {
                         id: chipRow
                         spacing: 8
                         Repeater {
-                            model: viewState.chips
+                            model: viewState.chipsModel
                             delegate: GstPhoneChoiceChip {
-                                required property var modelData
-                                objectName: "gst-phone-xc-filter-" + modelData.key
-                                label: modelData.label
-                                selected: viewState.filter === modelData.key
-                                onTap: function () { viewState.setFilter(modelData.key) }
+                                id: filterChip
+                                required property var model
+                                readonly property string key: model.lineKey.substring(model.lineKey.indexOf("|") + 1)
+                                label: model.label
+                                objectName: "gst-phone-xc-filter-" + key
+                                selected: viewState.filter === key
+                                onTap: function () { viewState.setFilter(filterChip.key) }
                             }
                         }
                     }

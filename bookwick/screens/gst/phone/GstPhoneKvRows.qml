@@ -1,46 +1,61 @@
 import QtQuick
 import Velmora
 
-// Label and value lines: the label in a fixed column, the value selectable; an entry without a label is a divider.
-//   rows ([{label, value}]).
+// Label and value lines over a line model: the label in a fixed column, the value selectable; a heading line
+// is a block's title in small capitals; a line with neither label nor value is a divider.
+//   model (a GstPhoneLineModel).
 Column {
     id: kv
-    property var rows: []
+    property var model
     readonly property real s: AppTypography.scale
     width: parent ? parent.width : implicitWidth
     spacing: 6
     Repeater {
-        model: kv.rows
+        model: kv.model
         delegate: Item {
             id: line
-            required property var modelData
+            required property string label
+            required property string value
+            required property bool heading
+            readonly property bool divider: !heading && label === "" && value === ""
             width: kv.width
-            height: modelData.label === "" ? 13 : Math.max(labelText.implicitHeight, valueText.implicitHeight)
+            height: divider ? 13 : heading ? headingText.implicitHeight + 10
+                    : Math.max(labelText.implicitHeight, valueText.implicitHeight)
             Rectangle {
-                visible: line.modelData.label === ""
+                visible: line.divider
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width; height: 1
                 color: AppColors.divider
             }
             VText {
+                id: headingText
+                visible: line.heading
+                y: 10
+                text: line.label
+                font.pixelSize: 12 * kv.s
+                font.weight: Font.DemiBold
+                font.letterSpacing: 0.6
+                color: AppColors.textSecondary
+            }
+            VText {
                 id: labelText
-                visible: line.modelData.label !== ""
+                visible: !line.heading && !line.divider
                 width: 130 * kv.s
-                text: line.modelData.label
+                text: line.label
                 wrapMode: Text.Wrap
                 font.pixelSize: 13 * kv.s
                 color: AppColors.textSecondary
             }
             TextEdit {
                 id: valueText
-                visible: line.modelData.label !== ""
+                visible: !line.heading && !line.divider
                 x: labelText.width + 8
                 width: parent.width - x
                 readOnly: true
                 selectByMouse: true
                 textFormat: TextEdit.PlainText
                 wrapMode: TextEdit.Wrap
-                text: line.modelData.value
+                text: line.value
                 font.family: "Inter"
                 font.pixelSize: 13.5 * kv.s
                 color: AppColors.textPrimary

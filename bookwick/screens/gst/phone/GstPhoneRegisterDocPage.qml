@@ -48,23 +48,6 @@ Item {
             body: viewState.notFiledLine
         }
         Item { width: 1; height: viewState.notFiledLine !== "" ? 10 : 0 }
-        Repeater {
-            model: viewState.blocks
-            delegate: Column {
-                id: block
-                required property var modelData
-                width: parent ? parent.width : 0
-                spacing: 8
-                bottomPadding: 16
-                VText {
-                    text: block.modelData.title
-                    font.pixelSize: 12 * screen.s
-                    font.weight: Font.DemiBold
-                    font.letterSpacing: 0.6
-                    color: AppColors.textSecondary
-                }
-                GstPhoneKvRows { rows: block.modelData.rows }
-            }
-        }
+        GstPhoneKvRows { model: viewState.lines }
     }
 }

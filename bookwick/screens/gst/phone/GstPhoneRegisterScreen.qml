@@ -147,11 +147,11 @@ Item {
                             width: parent.width
                             spacing: 6
                             Repeater {
-                                model: viewState.summaryPills
+                                model: viewState.summaryPillsModel
                                 delegate: BvpPhonePill {
-                                    required property var modelData
-                                    label: modelData.label
-                                    tone: modelData.tone
+                                    required property var model
+                                    label: model.label
+                                    tone: model.tone
                                 }
                             }
                         }

@@ -179,6 +179,8 @@ QCoro::Task<void> GstPhoneCrossCheckScreenState::registerTaken() {
   if (!self) co_return;
   self->check_ = std::move(made.first);
   self->cards_ = std::move(made.second);
+  self->statsModel_.setMaps(self->stats());
+  self->pillsModel_.setMaps(self->headlinePills());
   Q_EMIT self->checkChanged();
   self->rebuild();
 }
@@ -191,6 +193,8 @@ void GstPhoneCrossCheckScreenState::rebuild() {
     visible_ = gstPhoneCrossCheckVisible(*check_, filter_, search_);
     model_.setRows(gstPhoneCrossCheckItems(*check_, visible_, grouped_, *cards_));
   }
+  // The chips' counts follow the cross-check only; their labels are set again so the selected one redraws.
+  chipsModel_.setMaps(chips());
   Q_EMIT listChanged();
 }
 
@@ -302,6 +306,14 @@ void GstPhoneCrossCheckDocState::setRowValue(const QVariant& row) {
 
 void GstPhoneCrossCheckDocState::setRow(GstCrossCheckRowPtr row) {
   row_ = std::move(row);
+  QVariantList cmp = compare();
+  if (!cmp.isEmpty())
+    cmp.prepend(QVariantMap{{QStringLiteral("label"), QString()}, {QStringLiteral("a2"), QStringLiteral("GSTR-2A")},
+                            {QStringLiteral("b2"), QStringLiteral("GSTR-2B")},
+                            {QStringLiteral("difference"), QStringLiteral("Difference")},
+                            {QStringLiteral("heading"), true}});
+  compareModel_.setMaps(cmp);
+  factsModel_.setMaps(facts());
   Q_EMIT rowChanged();
 }
 

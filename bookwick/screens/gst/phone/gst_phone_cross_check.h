@@ -44,13 +44,13 @@ class GstPhoneCrossCheckScreenState : public GstPhoneReportPageState {
   Q_PROPERTY(QString filter READ filter NOTIFY listChanged)
   Q_PROPERTY(bool grouped READ grouped NOTIFY listChanged)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY listChanged)
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY checkChanged)
+  Q_PROPERTY(KeyedListModelBase* chipsModel READ chipsModel CONSTANT)
   Q_PROPERTY(bool hasRows READ hasRows NOTIFY checkChanged)
   Q_PROPERTY(QString atRisk READ atRisk NOTIFY checkChanged)
   Q_PROPERTY(bool atRiskRed READ atRiskRed NOTIFY checkChanged)
   Q_PROPERTY(QString ofTotal READ ofTotal NOTIFY checkChanged)
-  Q_PROPERTY(QVariantList stats READ stats NOTIFY checkChanged)
-  Q_PROPERTY(QVariantList headlinePills READ headlinePills NOTIFY checkChanged)
+  Q_PROPERTY(KeyedListModelBase* statsModel READ statsModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* headlinePillsModel READ headlinePillsModel CONSTANT)
   Q_PROPERTY(bool noMatch READ noMatch NOTIFY listChanged)
   Q_PROPERTY(QString footer READ footer NOTIFY listChanged)
   Q_PROPERTY(KeyedListModelBase* items READ itemsModel CONSTANT)
@@ -76,6 +76,9 @@ class GstPhoneCrossCheckScreenState : public GstPhoneReportPageState {
   QString footer() const;
   const std::vector<int>& visible() const { return visible_; }
   KeyedListModelBase* itemsModel() { return &model_; }
+  KeyedListModelBase* chipsModel() { return &chipsModel_; }
+  KeyedListModelBase* statsModel() { return &statsModel_; }
+  KeyedListModelBase* headlinePillsModel() { return &pillsModel_; }
 
   Q_INVOKABLE void setFilter(const QString& key);
   Q_INVOKABLE void toggleGrouped();
@@ -99,6 +102,7 @@ class GstPhoneCrossCheckScreenState : public GstPhoneReportPageState {
   QString search_;
   std::vector<int> visible_;
   KeyedListModel<GstPhoneCrossCheckItem> model_;
+  GstPhoneLineModel chipsModel_, statsModel_, pillsModel_;
 };
 
 struct GstPhoneCompareLine {
@@ -117,8 +121,9 @@ class GstPhoneCrossCheckDocState : public ScreenState {
   Q_PROPERTY(int statusTone READ statusTone NOTIFY rowChanged)
   Q_PROPERTY(QString remark READ remark NOTIFY rowChanged)
   Q_PROPERTY(int remarkTone READ remarkTone NOTIFY rowChanged)
-  Q_PROPERTY(QVariantList compare READ compare NOTIFY rowChanged)
-  Q_PROPERTY(QVariantList facts READ facts NOTIFY rowChanged)
+  Q_PROPERTY(bool hasCompare READ hasCompare NOTIFY rowChanged)
+  Q_PROPERTY(KeyedListModelBase* compareModel READ compareModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* factsModel READ factsModel CONSTANT)
 
  public:
   explicit GstPhoneCrossCheckDocState(QObject* parent = nullptr);
@@ -133,10 +138,14 @@ class GstPhoneCrossCheckDocState : public ScreenState {
   QVariantList compare() const;
   // [{label, value}] with a divider as an entry whose label is empty.
   QVariantList facts() const;
+  bool hasCompare() const { return compareModel_.rowCount() > 0; }
+  KeyedListModelBase* compareModel() { return &compareModel_; }
+  KeyedListModelBase* factsModel() { return &factsModel_; }
 
  Q_SIGNALS:
   void rowChanged();
 
  private:
   GstCrossCheckRowPtr row_;
+  GstPhoneLineModel compareModel_, factsModel_;
 };

@@ -236,6 +236,7 @@ void GstPhoneRegisterScreenState::recompute() {
   if (!prepared_) {
     view_.reset();
     model_.setRows({});
+    pillsModel_.setRows({});
     Q_EMIT viewChanged();
     return;
   }
@@ -248,6 +249,7 @@ void GstPhoneRegisterScreenState::recompute() {
     cards.back().index = i++;
   }
   model_.setRows(std::move(cards));
+  pillsModel_.setMaps(summaryPills());
   Q_EMIT viewChanged();
 }
 
@@ -328,6 +330,13 @@ void GstPhoneRegisterDocState::setDocument(const QVariant& doc) {
 
 void GstPhoneRegisterDocState::setDoc(GstDocPtr doc) {
   doc_ = std::move(doc);
+  QVariantList lines;
+  for (const QVariant& b : blocks()) {
+    const QVariantMap block = b.toMap();
+    lines.push_back(QVariantMap{{QStringLiteral("label"), block.value(QStringLiteral("title"))}, {QStringLiteral("heading"), true}});
+    for (const QVariant& r : block.value(QStringLiteral("rows")).toList()) lines.push_back(r);
+  }
+  lines_.setMaps(lines);
   Q_EMIT docChanged();
 }
 

@@ -64,7 +64,7 @@ class GstPhoneRegisterScreenState : public GstPhoneReportPageState {
   Q_PROPERTY(QString suppliersCount READ suppliersCount NOTIFY viewChanged)
   Q_PROPERTY(QString taxableTotal READ taxableTotal NOTIFY viewChanged)
   Q_PROPERTY(QString taxTotal READ taxTotal NOTIFY viewChanged)
-  Q_PROPERTY(QVariantList summaryPills READ summaryPills NOTIFY viewChanged)
+  Q_PROPERTY(KeyedListModelBase* summaryPillsModel READ summaryPillsModel CONSTANT)
   Q_PROPERTY(bool noMatch READ noMatch NOTIFY viewChanged)
   Q_PROPERTY(QString footer READ footer NOTIFY viewChanged)
   Q_PROPERTY(KeyedListModelBase* documents READ documentsModel CONSTANT)
@@ -93,6 +93,7 @@ class GstPhoneRegisterScreenState : public GstPhoneReportPageState {
   bool noMatch() const { return view_ && view_->documents.empty(); }
   QString footer() const;
   KeyedListModelBase* documentsModel() { return &model_; }
+  KeyedListModelBase* summaryPillsModel() { return &pillsModel_; }
 
   // Under one change: the filter, then the view worked out again.
   void set(const GstRegisterQuery& query);
@@ -125,6 +126,7 @@ class GstPhoneRegisterScreenState : public GstPhoneReportPageState {
   std::shared_ptr<Prepared> prepared_;
   std::optional<GstRegisterView> view_;
   KeyedListModel<GstPhoneRegisterCard> model_;
+  GstPhoneLineModel pillsModel_;
 };
 
 // The page of one document; closes with its supplier's GSTIN for "Only this supplier".
@@ -135,7 +137,7 @@ class GstPhoneRegisterDocState : public ScreenState {
   Q_PROPERTY(QString supplierLabel READ supplierLabel NOTIFY docChanged)
   Q_PROPERTY(QString barredLine READ barredLine NOTIFY docChanged)
   Q_PROPERTY(QString notFiledLine READ notFiledLine NOTIFY docChanged)
-  Q_PROPERTY(QVariantList blocks READ blocks NOTIFY docChanged)
+  Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
   Q_PROPERTY(QString supplierGstin READ supplierGstin NOTIFY docChanged)
 
  public:
@@ -148,10 +150,13 @@ class GstPhoneRegisterDocState : public ScreenState {
   QString notFiledLine() const;
   QVariantList blocks() const;
   QString supplierGstin() const { return doc_ ? doc_->supplierGstin().trimmed() : QString(); }
+  // The blocks as lines: each block's title (heading) and its label and value rows.
+  KeyedListModelBase* lines() { return &lines_; }
 
  Q_SIGNALS:
   void docChanged();
 
  private:
   gst_recon::GstDocPtr doc_;
+  GstPhoneLineModel lines_;
 };

@@ -14,6 +14,44 @@ namespace {
 const QString kLog = QStringLiteral("[GST] ");
 }
 
+GstPhoneLineModel::GstPhoneLineModel(QObject* parent)
+    : KeyedListModel<GstPhoneLine>({{"lineKey", &GstPhoneLine::key},
+                                    {"label", &GstPhoneLine::label},
+                                    {"value", &GstPhoneLine::value},
+                                    {"detail", &GstPhoneLine::detail},
+                                    {"more", &GstPhoneLine::more},
+                                    {"tone", &GstPhoneLine::tone},
+                                    {"flag", &GstPhoneLine::flag},
+                                    {"heading", &GstPhoneLine::heading}},
+                                   [](const GstPhoneLine& l) { return l.key; }, parent) {}
+
+void GstPhoneLineModel::setMaps(const QVariantList& maps) {
+  std::vector<GstPhoneLine> lines;
+  lines.reserve(size_t(maps.size()));
+  int i = 0;
+  for (const QVariant& v : maps) {
+    const QVariantMap m = v.toMap();
+    // The lists' own names for the same places: a status box's count and tax, a comparison's two sides and
+    // difference, a pill's purple.
+    auto first = [&m](std::initializer_list<const char*> names) {
+      for (const char* n : names)
+        if (const auto it = m.find(QLatin1String(n)); it != m.end()) return *it;
+      return QVariant();
+    };
+    GstPhoneLine l;
+    l.key = QString::number(i++) + QLatin1Char('|') + first({"key", "status"}).toString();
+    l.label = m.value(QStringLiteral("label")).toString();
+    l.value = first({"value", "count", "a2"}).toString();
+    l.detail = first({"detail", "tax", "b2"}).toString();
+    l.more = first({"more", "difference"}).toString();
+    l.tone = m.value(QStringLiteral("tone"), 4).toInt();
+    l.flag = first({"flag", "purple", "differs"}).toBool();
+    l.heading = m.value(QStringLiteral("heading")).toBool();
+    lines.push_back(std::move(l));
+  }
+  setRows(std::move(lines));
+}
+
 GstPhoneReportPageState::GstPhoneReportPageState(QObject* parent) : ScreenState(parent) { setLogPrefix(kLog); }
 
 void GstPhoneReportPageState::open(const QString& companyGuid, const QString& recipientGstin, const QString& fy,

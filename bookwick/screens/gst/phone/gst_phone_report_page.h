@@ -3,6 +3,7 @@
 // year in view with its chip, the read of that year's register (a late reply for another year dropped),
 // the body that shows, and the download-this-year action that hands the page back to the registration.
 #include "core/call_route.h"
+#include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 #include "screens/gst/phone/gst_phone_screens.h"
 #include "services/gst/gst_phone_register_data.h"
@@ -11,6 +12,22 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+
+// One line of the pages' short lists (pills, chips, status boxes, facts, the comparison table): what each
+// field holds is the list's own; lists are keyed by `key`, which the maker sets.
+struct GstPhoneLine {
+  QString key, label, value, detail, more;
+  int tone = 4;  // BvpTone; neutral
+  bool flag = false;
+  bool heading = false;
+};
+// A list model over lines, roles named after the fields ("lineKey" for the key).
+class GstPhoneLineModel : public KeyedListModel<GstPhoneLine> {
+ public:
+  explicit GstPhoneLineModel(QObject* parent = nullptr);
+  // From QVariantMaps of the same keys (a missing one takes the default); keys are the positions.
+  void setMaps(const QVariantList& maps);
+};
 
 class GstPhoneReportPageState : public ScreenState {
   Q_OBJECT
