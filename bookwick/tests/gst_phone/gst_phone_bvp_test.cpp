@@ -151,4 +151,26 @@ TEST(PhoneBvpReply, FetchRefusalsRequestAndProvisionalMonth) {
   EXPECT_EQ(gstPhoneProvisionalMonthOf(r, {"202405"}), std::nullopt);
 }
 
+// The server's writer and the phone's reader agree on every field, a withdrawn row and a note's evidence too.
+TEST(PhoneBvpReply, WireRowsRoundTrip) {
+  Json in = row("amountDiffers");
+  in["published"] = nullptr;
+  in["correctionWhy"] = "Withdrawn: the supplier amended it.";
+  in["noteEvidence"] = {{"index", 3}, {"portalInvoiceNo", "CN-7"}, {"gstin", "27AAAAA1111A1Z1"}, {"sentence", "s"},
+                        {"replacement", {{"invoiceNo", "INV-8"}}}};
+  in["booksGst"] = -1;
+  in["supplierVouchersInBooks"] = 4;
+  in["taxNotClaimed"] = 12.5;
+  const gst_recon::GstBvpRow first = gst_recon::gstBvpRowFromJson(in);
+  const Json wire = gst_recon::gstBvpRowToJson(first);
+  const gst_recon::GstBvpRow back = gst_recon::gstBvpRowFromJson(wire);
+  EXPECT_EQ(gst_recon::gstBvpRowToJson(back), wire);
+  EXPECT_TRUE(back.withdrawn());
+  EXPECT_EQ(back.correctionWhy(), "Withdrawn: the supplier amended it.");
+  ASSERT_TRUE(back.noteEvidence);
+  EXPECT_EQ((*back.noteEvidence).index, 3);
+  EXPECT_EQ(back.booksGst, -1);
+  EXPECT_EQ(back.supplierVouchersInBooks, 4);
+}
+
 }  // namespace gst_phone_bvp_test
