@@ -13,6 +13,7 @@
 #include "services/gst/gst_review_repository.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/qml_snippet_host.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
@@ -555,6 +556,49 @@ TEST(PhoneReviewKit, ChoiceSheetAndStatusPanels) {
     h.savePng(QStringLiteral("bvp_phone_refusal_%1").arg(k));
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
     ++k;
+  }
+}
+
+// The year choice and the information sheet as they open, ticked and titled.
+TEST(PhoneReviewKit, SheetsPictured) {
+  registerGstPhoneScreens();
+  struct Shot {
+    const char* name;
+    const char* qml;
+    bool dark;
+    double scale;
+  };
+  const std::vector<Shot> shots = {
+      {"year_choice_light_100",
+       "BvpPhoneChoiceSheet { objectName: \"sheetUnderTest\"; title: \"Financial year\"; current: \"2024-25\"; "
+       "choices: [{key: \"2025-26\", label: \"FY 2025-26\"}, {key: \"2024-25\", label: \"FY 2024-25\"}] }",
+       false, 1.0},
+      {"year_choice_dark_130",
+       "BvpPhoneChoiceSheet { objectName: \"sheetUnderTest\"; title: \"Document type\"; current: \"CN\"; "
+       "choices: [{key: \"ALL\", label: \"All types\"}, {key: \"CN\", label: \"Credit notes\"}] }",
+       true, 1.3},
+      {"info_cross_check_dark_130",
+       "BvpPhoneInfoSheet { objectName: \"sheetUnderTest\"; title: \"Portal cross-check\"; description: \"Compares "
+       "GSTR-2A with GSTR-2B. It shows credit your suppliers reported that your GSTR-2B does not yet let you claim, and "
+       "bills whose values differ between the two.\" }",
+       true, 1.3},
+      {"info_register_light_100",
+       "BvpPhoneInfoSheet { objectName: \"sheetUnderTest\"; title: \"Purchase register\"; description: \"Every bill "
+       "your suppliers filed on the GST portal for the year.\" }",
+       false, 1.0},
+  };
+  for (const auto& shot : shots) {
+    Look look(shot.dark, shot.scale);
+    QmlSnippetHost host({QStringLiteral("Velmora.GstPhone")}, QStringLiteral("AppColors.background"), QSize(390, 844));
+    QObject* root = host.load(QString::fromUtf8(shot.qml));
+    ASSERT_NE(root, nullptr) << host.harness.warnings().join('\n').toStdString();
+    QObject* sheet = root->findChild<QObject*>(QStringLiteral("sheetUnderTest"));
+    ASSERT_NE(sheet, nullptr);
+    QMetaObject::invokeMethod(sheet, "open");
+    ASSERT_TRUE(host.harness.settleUntil([&] { return sheet->property("opened").toBool(); })) << shot.name;
+    host.harness.settleLayout();
+    host.harness.savePng(QStringLiteral("bvp_phone_sheet_%1").arg(shot.name));
+    EXPECT_TRUE(host.harness.warnings().isEmpty()) << shot.name << host.harness.warnings().join('\n').toStdString();
   }
 }
 
