@@ -105,15 +105,20 @@ std::vector<GstDocPtr> firstOf(size_t limit) {
   return std::vector<GstDocPtr>(all.begin(), all.begin() + qsizetype(std::min(limit, all.size())));
 }
 
+// The worker also works out the first view; the UI thread fills the model with the first 60 cards before the
+// first frame and appends the rest on the next turn (measured apart).
+constexpr size_t kFirstCards = 60;
 void registerFirstFrameUi(benchmark::State& state, size_t limit) {
   const PreparedRegister prepared(firstOf(limit));
+  const GstRegisterView firstView = gstRegisterView(prepared.base, GstRegisterQuery{});
   for (auto _ : state) {
     KeyedListModel<GstPhoneRegisterCard> model({{"cardKey", &GstPhoneRegisterCard::key}, {"title", &GstPhoneRegisterCard::title}},
                                                [](const GstPhoneRegisterCard& c) { return c.key; });
-    const GstRegisterView view = gstRegisterView(prepared.base, GstRegisterQuery{});
+    const GstRegisterView& view = firstView;  // the screen moves it out of the worker's result
     std::vector<GstPhoneRegisterCard> cards;
-    cards.reserve(view.documents.size());
-    for (const auto& d : view.documents) cards.push_back(prepared.cards.value(d.get()));
+    const size_t n = std::min(view.documents.size(), kFirstCards);
+    cards.reserve(n);
+    for (size_t i = 0; i < n; ++i) cards.push_back(prepared.cards.value(view.documents[i].get()));
     model.setRows(std::move(cards));
     benchmark::DoNotOptimize(model.rowCount());
   }
@@ -123,6 +128,25 @@ void BM_RegisterFirstFrameUiYear(benchmark::State& state) { registerFirstFrameUi
 void BM_RegisterFirstFrameUi100(benchmark::State& state) { registerFirstFrameUi(state, 100); }
 BENCHMARK(BM_RegisterFirstFrameUiYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegisterFirstFrameUi100)->Unit(benchmark::kMillisecond);
+
+// The turn after the first frame: the rest of the year's cards appended.
+void BM_RegisterSecondStepYear(benchmark::State& state) {
+  const PreparedRegister prepared(firstOf(size_t(-1)));
+  const GstRegisterView view = gstRegisterView(prepared.base, GstRegisterQuery{});
+  for (auto _ : state) {
+    state.PauseTiming();
+    KeyedListModel<GstPhoneRegisterCard> model({{"cardKey", &GstPhoneRegisterCard::key}}, [](const GstPhoneRegisterCard& c) { return c.key; });
+    std::vector<GstPhoneRegisterCard> first;
+    for (size_t i = 0; i < kFirstCards; ++i) first.push_back(prepared.cards.value(view.documents[i].get()));
+    model.setRows(std::move(first));
+    state.ResumeTiming();
+    std::vector<GstPhoneRegisterCard> rest;
+    for (size_t i = kFirstCards; i < view.documents.size(); ++i) rest.push_back(prepared.cards.value(view.documents[i].get()));
+    model.appendRows(std::move(rest));
+    benchmark::DoNotOptimize(model.rowCount());
+  }
+}
+BENCHMARK(BM_RegisterSecondStepYear)->Unit(benchmark::kMillisecond);
 
 void BM_RegisterPrepareWorkerYear(benchmark::State& state) {
   const auto docs = firstOf(size_t(-1));

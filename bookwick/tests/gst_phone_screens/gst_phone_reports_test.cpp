@@ -326,6 +326,27 @@ TEST_F(ReportPages, RegisterBodiesAndLateYears) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// A year of many documents: the first cards at once, the rest on the next turn, then a keystroke over all.
+TEST_F(ReportPages, RegisterFillsALongYearInTwoSteps) {
+  Json docs = Json::array();
+  for (int i = 0; i < 150; ++i)
+    docs.push_back(doc("2A", "b2b", "27AAAAA1111A1Z1", ("INV-" + std::to_string(i)).c_str(), 100 + i, 18,
+                       {{"supplierName", i % 2 ? "Odd Traders" : "Even Mills"}}));
+  cloud.byYear["2024-25"] = Json{{"loaded", true}, {"documents", docs}};
+  QmlHarness h;
+  GstPhoneRegisterScreenState* st = nullptr;
+  QObject* root = load(h, "GstPhoneRegisterScreen.qml", st);
+  ASSERT_NE(root, nullptr);
+  ASSERT_TRUE(h.settleUntil([&] { return st->body() == Body::Shown; }));
+  ASSERT_TRUE(h.settleUntil([&] { return st->documentsModel()->rowCount() == 150; }));
+  EXPECT_EQ(st->documentsModel()->get(149).value("docIndex").toInt(), 149);
+  st->setSearch("odd");
+  EXPECT_EQ(st->documentsModel()->rowCount(), 75);
+  h.settle();
+  EXPECT_EQ(st->documentsModel()->rowCount(), 75) << "a late second step never brings back a filtered-out card";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 TEST_F(ReportPages, RegisterPictured) {
   for (const auto& look : kLooks) {
     Look l(look.dark, look.scale);

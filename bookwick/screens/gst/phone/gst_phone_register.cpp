@@ -212,8 +212,11 @@ QCoro::Task<void> GstPhoneRegisterScreenState::registerTaken() {
   std::shared_ptr<Prepared> prepared;
   if (reg && reg->usable()) {
     // A year's register is collapsed and its cards made away from the UI thread; keystrokes then only filter.
-    QFuture<std::shared_ptr<Prepared>> work = QtConcurrent::run([docs = reg->documents] {
+    const GstRegisterQuery first = query_.copyWith({.fy = fy()});
+    QFuture<std::shared_ptr<Prepared>> work = QtConcurrent::run([docs = reg->documents, first] {
       auto p = std::make_shared<Prepared>(docs);
+      p->firstQuery = first;
+      p->firstView = gstRegisterView(p->base, first);
       for (const auto& e : p->base.entries(true)) p->both.insert(e.doc.get(), gstPhoneRegisterCard(*e.doc, QStringLiteral("ALL")));
       for (const auto& e : p->base.entries(false)) p->one.insert(e.doc.get(), gstPhoneRegisterCard(*e.doc, QStringLiteral("2A")));
       return p;
@@ -240,15 +243,35 @@ void GstPhoneRegisterScreenState::recompute() {
     Q_EMIT viewChanged();
     return;
   }
-  view_ = gstRegisterView(prepared_->base, query_.copyWith({.fy = fy()}));
-  std::vector<GstPhoneRegisterCard> cards;
-  cards.reserve(view_->documents.size());
-  int i = 0;
-  for (const GstDocPtr& d : view_->documents) {
-    cards.push_back(cardOf(d));
-    cards.back().index = i++;
+  const GstRegisterQuery query = query_.copyWith({.fy = fy()});
+  if (prepared_->firstView && prepared_->firstQuery == query) {
+    view_ = std::move(*prepared_->firstView);
+  } else {
+    view_ = gstRegisterView(prepared_->base, query);
   }
-  model_.setRows(std::move(cards));
+  prepared_->firstView.reset();
+  const quint64 fill = ++fills_;
+  auto cardsFrom = [this](size_t from, size_t to) {
+    std::vector<GstPhoneRegisterCard> cards;
+    cards.reserve(to - from);
+    for (size_t i = from; i < to; ++i) {
+      cards.push_back(cardOf(view_->documents[i]));
+      cards.back().index = int(i);
+    }
+    return cards;
+  };
+  const size_t n = view_->documents.size();
+  if (model_.rowCount() == 0 && n > size_t(kFirstCards)) {
+    // An empty list filled with a year: the cards in sight first, so the first frame does not wait for all.
+    model_.setRows(cardsFrom(0, size_t(kFirstCards)));
+    QPointer<GstPhoneRegisterScreenState> self(this);
+    QMetaObject::invokeMethod(this, [self, fill, cardsFrom, n] {
+      if (self && self->fills_ == fill && self->view_ && self->view_->documents.size() == n)
+        self->model_.appendRows(cardsFrom(size_t(kFirstCards), n));
+    }, Qt::QueuedConnection);
+  } else {
+    model_.setRows(cardsFrom(0, n));
+  }
   pillsModel_.setMaps(summaryPills());
   Q_EMIT viewChanged();
 }

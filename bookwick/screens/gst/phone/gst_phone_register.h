@@ -118,8 +118,14 @@ class GstPhoneRegisterScreenState : public GstPhoneReportPageState {
   struct Prepared {
     GstRegisterBase base;
     QHash<const gst_recon::GstDoc*, GstPhoneRegisterCard> both, one;
+    // The view under the filter the read began with, worked out with the rest; taken once when it still holds.
+    std::optional<GstRegisterView> firstView;
+    GstRegisterQuery firstQuery;
     explicit Prepared(std::vector<gst_recon::GstDocPtr> docs) : base(std::move(docs)) {}
   };
+  // The cards a first fill shows at once; the rest follow on the next turn of the event loop.
+  static constexpr int kFirstCards = 60;
+  quint64 fills_ = 0;
   const GstPhoneRegisterCard& cardOf(const gst_recon::GstDocPtr& doc);
 
   GstRegisterQuery query_;
