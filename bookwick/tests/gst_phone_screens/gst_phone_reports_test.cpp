@@ -232,6 +232,7 @@ TEST_F(ReportPages, RegisterFiltersSummaryAndSupplierFromTheDocumentPage) {
   EXPECT_EQ(st->search(), "zeta");
   h.settleLayout();
   EXPECT_TRUE(visibleNamed(root, "bvp-phone-not-downloaded"));
+  h.savePng("gst_phone_register_not_downloaded_light_100");
   st->download(root);
   ASSERT_EQ(downloads.size(), 1u);
   EXPECT_EQ(downloads[0].first, "2025-26");
@@ -301,6 +302,7 @@ TEST_F(ReportPages, RegisterBodiesAndLateYears) {
   h.settleLayout();
   EXPECT_EQ(st->body(), Body::Loading);
   EXPECT_TRUE(visibleNamed(root, "bvp-phone-loading"));
+  h.savePng("gst_phone_register_loading_light_100");
   EXPECT_FALSE(st->yearOpenable()) << "no years offered: the chip offers only the year in view";
   st->pickYear();
   h.settle();
