@@ -1,7 +1,13 @@
 // The phone register and cross-check over the large books' busiest year of portal documents, as the
 // register screen recomputes its view on every keystroke and the cross-check screen on every register.
-// Goals: the view under 16 ms a keystroke; the cross-check under 50 ms.
+// Goals: the view under 16 ms a keystroke; the cross-check under 50 ms; the register screen's work before its
+// first frame at most twice a 100-document year's; the reconciliation reply read on a worker.
+#include "gst_recon/gst_bvp_row_wire.h"
 #include "gst_recon/gst_portal_doc.h"
+#include "screens/gst/phone/gst_phone_cross_check.h"
+#include "screens/gst/phone/gst_phone_register.h"
+#include "services/api/fast_json.h"
+#include "services/gst/gst_phone_bvp.h"
 #include "services/gst/gst_cross_check.h"
 #include "services/gst/gst_register_view.h"
 #include "standins/gst_engine/gst_portal_books.h"
@@ -82,6 +88,161 @@ void BM_CrossCheckYear(benchmark::State& state) {
   state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_CrossCheckYear)->Unit(benchmark::kMillisecond);
+
+// The register screen's first frame: on a worker the base and every document's card are made once; on the UI
+// thread the view, the cards looked up and the list model filled (the list then draws only the cards in sight).
+// The UI thread's part over the year against its first 100 documents, and the worker's apart.
+struct PreparedRegister {
+  explicit PreparedRegister(std::vector<GstDocPtr> docs) : base(std::move(docs)) {
+    for (const auto& e : base.entries(true)) cards.insert(e.doc.get(), gstPhoneRegisterCard(*e.doc, QStringLiteral("ALL")));
+  }
+  GstRegisterBase base;
+  QHash<const GstDoc*, GstPhoneRegisterCard> cards;
+};
+
+std::vector<GstDocPtr> firstOf(size_t limit) {
+  const auto& all = year();
+  return std::vector<GstDocPtr>(all.begin(), all.begin() + qsizetype(std::min(limit, all.size())));
+}
+
+// The worker also works out the first view; the UI thread fills the model with the first 60 cards before the
+// first frame and appends the rest on the next turn (measured apart).
+constexpr size_t kFirstCards = 60;
+void registerFirstFrameUi(benchmark::State& state, size_t limit) {
+  const PreparedRegister prepared(firstOf(limit));
+  const GstRegisterView firstView = gstRegisterView(prepared.base, GstRegisterQuery{});
+  for (auto _ : state) {
+    KeyedListModel<GstPhoneRegisterCard> model({{"cardKey", &GstPhoneRegisterCard::key}, {"title", &GstPhoneRegisterCard::title}},
+                                               [](const GstPhoneRegisterCard& c) { return c.key; });
+    const GstRegisterView& view = firstView;  // the screen moves it out of the worker's result
+    std::vector<GstPhoneRegisterCard> cards;
+    const size_t n = std::min(view.documents.size(), kFirstCards);
+    cards.reserve(n);
+    for (size_t i = 0; i < n; ++i) cards.push_back(prepared.cards.value(view.documents[i].get()));
+    model.setRows(std::move(cards));
+    benchmark::DoNotOptimize(model.rowCount());
+  }
+  state.counters["documents"] = double(prepared.base.entries(false).size());
+}
+void BM_RegisterFirstFrameUiYear(benchmark::State& state) { registerFirstFrameUi(state, size_t(-1)); }
+void BM_RegisterFirstFrameUi100(benchmark::State& state) { registerFirstFrameUi(state, 100); }
+BENCHMARK(BM_RegisterFirstFrameUiYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterFirstFrameUi100)->Unit(benchmark::kMillisecond);
+
+// The turn after the first frame: the rest of the year's cards appended.
+void BM_RegisterSecondStepYear(benchmark::State& state) {
+  const PreparedRegister prepared(firstOf(size_t(-1)));
+  const GstRegisterView view = gstRegisterView(prepared.base, GstRegisterQuery{});
+  for (auto _ : state) {
+    state.PauseTiming();
+    KeyedListModel<GstPhoneRegisterCard> model({{"cardKey", &GstPhoneRegisterCard::key}}, [](const GstPhoneRegisterCard& c) { return c.key; });
+    std::vector<GstPhoneRegisterCard> first;
+    for (size_t i = 0; i < kFirstCards; ++i) first.push_back(prepared.cards.value(view.documents[i].get()));
+    model.setRows(std::move(first));
+    state.ResumeTiming();
+    std::vector<GstPhoneRegisterCard> rest;
+    for (size_t i = kFirstCards; i < view.documents.size(); ++i) rest.push_back(prepared.cards.value(view.documents[i].get()));
+    model.appendRows(std::move(rest));
+    benchmark::DoNotOptimize(model.rowCount());
+  }
+}
+BENCHMARK(BM_RegisterSecondStepYear)->Unit(benchmark::kMillisecond);
+
+void BM_RegisterPrepareWorkerYear(benchmark::State& state) {
+  const auto docs = firstOf(size_t(-1));
+  for (auto _ : state) {
+    const PreparedRegister p(docs);
+    benchmark::DoNotOptimize(p.cards.size());
+  }
+}
+BENCHMARK(BM_RegisterPrepareWorkerYear)->Unit(benchmark::kMillisecond);
+
+// A keystroke on the register screen: the view and the model updated from the cards made beforehand.
+void BM_RegisterScreenKeystroke(benchmark::State& state) {
+  const PreparedRegister prepared(firstOf(size_t(-1)));
+  KeyedListModel<GstPhoneRegisterCard> model({{"cardKey", &GstPhoneRegisterCard::key}, {"title", &GstPhoneRegisterCard::title}},
+                                             [](const GstPhoneRegisterCard& c) { return c.key; });
+  const QString typed = year().front()->supplierName().left(6).toLower();
+  GstRegisterQuery query;
+  int k = 0;
+  for (auto _ : state) {
+    query = query.copyWith({.search = typed.left(k % (typed.size() + 1))});
+    const GstRegisterView view = gstRegisterView(prepared.base, query);
+    std::vector<GstPhoneRegisterCard> cards;
+    cards.reserve(view.documents.size());
+    for (const auto& d : view.documents) cards.push_back(prepared.cards.value(d.get()));
+    model.setRows(std::move(cards));
+    ++k;
+  }
+}
+BENCHMARK(BM_RegisterScreenKeystroke)->Unit(benchmark::kMillisecond);
+
+// A keystroke in the cross-check's search: the rows through filter and search, laid out in groups, the model updated.
+void BM_CrossCheckKeystroke(benchmark::State& state) {
+  const GstCrossCheck x = gstCrossCheck(year());
+  std::vector<std::array<GstPhoneCrossCheckItem, 2>> cards(x.rows.size());
+  for (int i = 0; i < int(x.rows.size()); ++i)
+    cards[size_t(i)] = {gstPhoneCrossCheckCard(x, i, false), gstPhoneCrossCheckCard(x, i, true)};
+  KeyedListModel<GstPhoneCrossCheckItem> model({{"itemKey", &GstPhoneCrossCheckItem::key}},
+                                               [](const GstPhoneCrossCheckItem& c) { return c.key; });
+  const QString typed = year().front()->supplierName().left(5).toLower();
+  int k = 0;
+  for (auto _ : state) {
+    const auto visible = gstPhoneCrossCheckVisible(x, QStringLiteral("ALL"), typed.left(k % (typed.size() + 1)));
+    model.setRows(gstPhoneCrossCheckItems(x, visible, true, cards));
+    ++k;
+  }
+  state.counters["rows"] = double(x.rows.size());
+}
+BENCHMARK(BM_CrossCheckKeystroke)->Unit(benchmark::kMillisecond);
+
+// The largest reconciliation reply: one wire row per portal document of the large books' busiest year (more
+// rows than the year's vouchers and documents can pair into). It is read on a worker; the UI thread only takes
+// the finished record. The envelope's parse, which the cloud client does as the reply lands, apart.
+const Json& largestReply() {
+  static const Json reply = [] {
+    Json rows = Json::array();
+    for (const auto& d : year()) {
+      gst_recon::GstBvpRow::Init init;
+      init.gstin = d->supplierGstin();
+      init.supplier = d->supplierName();
+      init.invoiceNo = d->docNo();
+      init.portalInvoiceNo = d->docNo();
+      init.date = QStringLiteral("20240515");
+      init.portalTax = d->totalTax();
+      init.portalValue = d->invoiceValue();
+      init.booksValue = d->invoiceValue();
+      init.booksGst = d->totalTax();
+      init.bucket = gst_recon::GstBucket::matched;
+      rows.push_back(gst_recon::gstBvpRowToJson(gst_recon::GstBvpRow::fromWire(init, init.bucket, {})));
+    }
+    const size_t n = rows.size();
+    return Json{{"rows", std::move(rows)}, {"published", {{"matched", n}}}};
+  }();
+  return reply;
+}
+
+void BM_ReconciliationReplyRead(benchmark::State& state) {
+  const Json& reply = largestReply();
+  qint64 read = 0;
+  for (auto _ : state) {
+    const GstPhoneBvp bvp = gstPhoneBvpFromReply(reply);
+    read = qint64(bvp.rows.size());
+    benchmark::DoNotOptimize(bvp.rows.data());
+  }
+  state.counters["rows"] = double(read);
+}
+BENCHMARK(BM_ReconciliationReplyRead)->Unit(benchmark::kMillisecond);
+
+void BM_ReconciliationEnvelopeParse(benchmark::State& state) {
+  const std::string text = Json{{"ok", true}, {"data", largestReply()}}.dump();
+  for (auto _ : state) {
+    const Json doc = fast_json::parse(text);
+    benchmark::DoNotOptimize(doc.size());
+  }
+  state.counters["bytes"] = double(text.size());
+}
+BENCHMARK(BM_ReconciliationEnvelopeParse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -153,4 +153,63 @@ GstBvpRow gstBvpRowFromJson(const Json& row) {
   return out;
 }
 
+Json gstBvpRowToJson(const GstBvpRow& r) {
+  auto t = [](const QString& v) { return json::toStd(v); };
+  Json o{{"bucket", t(wireName(r.bucket()))},
+         {"gstin", t(r.gstin)},
+         {"supplier", t(r.supplier)},
+         {"invoiceNo", t(r.invoiceNo)},
+         {"date", t(r.date)},
+         {"booksValue", r.booksValue},
+         {"portalTaxable", r.portalTaxable},
+         {"portalTax", r.portalTax},
+         {"portalValue", r.portalValue},
+         {"supplierFiled3B", t(r.supplierFiled3B)},
+         {"matchKind", t(wireName(r.matchKind))},
+         {"duplicate", r.duplicate},
+         {"amended", r.amended},
+         {"noGstinInBooks", r.noGstinInBooks},
+         {"gstClaimed", r.gstClaimed},
+         {"journalEntry", r.journalEntry},
+         {"negligible", r.negligible},
+         {"prevYear", r.prevYear},
+         {"dupFiling", r.dupFiling},
+         {"voucherType", t(r.voucherType)},
+         {"voucherNumber", t(r.voucherNumber)},
+         {"narration", t(r.narration)},
+         {"portalInvoiceNo", t(r.portalInvoiceNo)},
+         {"portalDate", t(r.portalDate)},
+         {"portalSupplier", t(r.portalSupplier)},
+         {"portalGstin", t(r.portalGstin)},
+         {"portalInterState", r.portalInterState},
+         {"booksGst", r.booksGst},
+         {"reverseCharge", r.reverseCharge},
+         {"itcAvailable", t(r.itcAvailable)},
+         {"itcNotAvailableReason", t(r.itcNotAvailableReason())},
+         {"supplierCancelledOn", t(r.supplierCancelledOn())},
+         {"invoicedAfterCancellation", r.invoicedAfterCancellation},
+         {"voucherGuid", t(r.voucherGuid)}};
+  o["published"] = r.published() ? Json(t(wireName(*r.published()))) : Json(nullptr);
+  o["correctionWhy"] = t(r.correctionWhy());
+  o["supersededBy"] = t(r.supersededBy());
+  o["supersededByVoucher"] = t(r.supersededByVoucher());
+  o["mergedFromVouchers"] = t(r.mergedFromVouchers());
+  o["mergedIntoPortalInvoice"] = t(r.mergedIntoPortalInvoice());
+  o["sameBillUnpaired"] = r.sameBillUnpaired;
+  o["settlementNotBill"] = r.settlementNotBill;
+  o["reverseChargeOpen"] = r.reverseChargeOpen;
+  o["foundInBooks"] = t(r.foundInBooks);
+  o["taxNotClaimed"] = r.taxNotClaimed;
+  o["supplierVouchersInBooks"] = r.supplierVouchersInBooks;
+  if (r.noteEvidence) {
+    const GstNoteEvidence& e = *r.noteEvidence;
+    Json ev{{"index", e.index}, {"portalInvoiceNo", t(e.portalInvoiceNo)}, {"gstin", t(e.gstin)}, {"sentence", t(e.sentence)}};
+    ev["replacement"] = e.replacement ? *e.replacement : Json(nullptr);
+    o["noteEvidence"] = std::move(ev);
+  } else {
+    o["noteEvidence"] = nullptr;
+  }
+  return o;
+}
+
 }  // namespace gst_recon

@@ -22,6 +22,8 @@ class GstWireFormatException : public FormatError {
 
 // Throws GstWireFormatException; a refused row leaves nothing behind.
 GstBvpRow gstBvpRowFromJson(const Json& row);
+// The row as the server sends it; gstBvpRowFromJson reads it back unchanged.
+Json gstBvpRowToJson(const GstBvpRow& row);
 // Refuses no value; a "replacement" that is neither absent, null nor an object ends the read.
 GstNoteEvidence gstNoteEvidenceFromJson(const Json& evidence);
 

@@ -4,7 +4,9 @@
 #include "screens/gst/phone/gst_phone_download_sheet.h"
 #include "screens/gst/phone/gst_phone_registration_screen.h"
 #include "screens/gst/phone/gst_phone_screens.h"
+#include "gst_recon/gst_books_match_view.h"
 #include "services/gst/gst_cross_check.h"
+#include "services/gst/gst_phone_bvp.h"
 #include "services/gst/gst_phone_download_plan.h"
 #include "services/gst/gst_phone_register_data.h"
 #include "services/gst/gst_phone_service.h"
@@ -175,6 +177,41 @@ TEST_F(PhoneGstCloud, PhoneGstDownloadJourney) {
   }
   EXPECT_GT(checked, 0);
   EXPECT_GT(x.of(kCrossMatched).count, 0);
+
+  // The server's reconciliation: refused until the ledger set-up is saved, then a record whose books side is
+  // the books' input tax of the year.
+  const int startYear = fy.left(4).toInt();
+  const GstPhoneBvpRequest ask{co, reg.recipientGstin, fy, QString::number(startYear) + "-04-01",
+                               QString::number(startYear + 1) + "-03-31"};
+  const GstPhoneBvp unsettled = run(gstFetchPhoneBvp(ask));
+  EXPECT_TRUE(unsettled.needsLedgerAnswers()) << unsettled.refusalCode.toStdString();
+  routes.gstPhone->ledgersSettled = [](const std::string&, const std::string&) { return true; };
+  const GstPhoneBvp bvp = run(gstFetchPhoneBvp(ask));
+  ASSERT_TRUE(bvp.usable()) << bvp.refusalCode.toStdString() << ": " << bvp.refusal.toStdString();
+  ASSERT_TRUE(bvp.view);
+  EXPECT_FALSE(bvp.rows.empty());
+  ASSERT_TRUE(bvp.selfCheck);
+  EXPECT_TRUE(bvp.selfCheck->passed) << bvp.selfCheck->reason.toStdString();
+  double inputTax = 0;
+  const std::string yearFrom = std::to_string(startYear) + "0401", yearTo = std::to_string(startYear + 1) + "0331";
+  for (const auto& v : books.vouchers) {
+    if (v.isCancelled || v.isOptional || v.isDeleted || v.date < yearFrom || v.date > yearTo) continue;
+    if (v.kind != sb::VoucherKind::Purchase) continue;
+    for (const auto& l : v.ledgerLines)
+      if (l.ledgerName.rfind("Input ", 0) == 0) inputTax += double(-l.amount) / 100.0;
+  }
+  EXPECT_GT(inputTax, 0);
+  double rowsGst = 0;
+  for (const auto& r : bvp.rows) if (r.booksGst > 0) rowsGst += r.booksGst;
+  EXPECT_NEAR(bvp.view->statement.books.total, inputTax, 0.01)
+      << "withheld: " << bvp.view->statement.withheldWhy.toStdString() << " books " << bvp.view->booksCount
+      << " rows gst " << rowsGst << " why " << bvp.view->booksTaxHeadsWhy.toStdString() << " / "
+      << bvp.view->booksNoPurchaseWhy.toStdString();
+  qint64 publishedRows = 0;
+  for (const auto& [bucket, n] : bvp.published) publishedRows += n;
+  EXPECT_GT(publishedRows, 0);
+  const GstPhoneBvp notHeld = run(gstFetchPhoneBvp({co, reg.recipientGstin, "2017-18", "2017-04-01", "2018-03-31"}));
+  EXPECT_TRUE(notHeld.notDownloaded()) << notHeld.refusalCode.toStdString();
 
   // Another workspace's company is refused, for reads and writes alike.
   const std::string elsewhere = "9e0c3a5e-0000-4000-8000-00000000e1se";

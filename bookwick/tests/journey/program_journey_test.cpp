@@ -107,7 +107,7 @@ const QStringList kNotBuiltPages = {
       "businessQuestionBank",
       "companySwitcher",
       "customerSalesQuestion",
-      "gstPhoneBooksMatch", "gstPhoneCrossCheck", "gstPhoneRegister",
+      "gstPhoneBooksMatch",
       "lowStock", "metricDetail",
       "monthlyProfitDetail",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",

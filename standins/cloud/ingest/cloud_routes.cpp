@@ -127,7 +127,17 @@ const RouteFile kFiles[] = {
     {"ledger_questions", true,
      [](CloudStandin& s, CloudRoutes& r) { registerLedgerQuestionRoutes(s, r.ingest, r.ledgerQuestions); }},
     {"gst_books", true, [](CloudStandin& s, CloudRoutes& r) { registerGstBooksRoutes(s, r.ingest); }},
-    {"gst_phone", true, [](CloudStandin& s, CloudRoutes& r) { registerGstPhoneRoutes(s, r.ingest, r.gstPhone); }},
+    {"gst_phone", true, [](CloudStandin& s, CloudRoutes& r) {
+       // The reconciliation's ledger gate reads the working papers when their file is wired.
+       if (r.gstPapers && !r.gstPhone->ledgersSettled)
+         r.gstPhone->ledgersSettled = [papers = r.gstPapers](const std::string& workspace, const std::string& company) {
+           const auto w = papers->byWorkspace.find(workspace);
+           if (w == papers->byWorkspace.end()) return false;
+           const auto c = w->second.find(company);
+           return c != w->second.end() && (!c->second.snapshot.is_null() || !c->second.ledgerDecisions.empty());
+         };
+       registerGstPhoneRoutes(s, r.ingest, r.gstPhone);
+     }},
     {"ai_ask", true, [](CloudStandin& s, CloudRoutes& r) { registerAiAskRoutes(s, r.ingest, r.aiAsk); }},
     {"question_answers", true,
      [](CloudStandin& s, CloudRoutes& r) {

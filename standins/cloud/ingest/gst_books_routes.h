@@ -4,7 +4,18 @@
 // ("getGstBillReferences", pages of 2,000), the vouchers per voucher type ("getGstVoucherTypeCensus") and
 // the purchases list ("getPurchasesList"). Read-only SQL with bound parameters; ISO dates checked; the
 // company gate of every read over the books.
+#include "core/json.h"
+
 #include <memory>
+
+struct pg_conn;
+
+// The reads themselves, for the server's own reconciliation run over the same rows.
+namespace gst_books_rows {
+Json universe(pg_conn* conn, const Json& body);
+Json billReferences(pg_conn* conn, const Json& body);
+Json census(pg_conn* conn, const Json& body);
+}  // namespace gst_books_rows
 
 namespace cloud_standin {
 

@@ -1,5 +1,7 @@
 #include "standins/cloud/ingest/gst_phone_routes.h"
 
+#include "standins/cloud/ingest/gst_phone_reconciliation.h"
+
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
@@ -435,6 +437,28 @@ void registerGstPhoneRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
     const std::string fy = member(c.body, "financialYear");
     if (!validFy(fy)) throw IngestRefusalError(400, "invalid_request", "financialYear must read like 2024-25.");
     return portalRegister(c, member(c.body, "recipientGstin"), fy, *state);
+  });
+
+  route("/v1/rpc/getGstReconciliation", WorkspaceRight::Read, [state](const Call& c) {
+    const std::string fy = member(c.body, "fy");
+    if (!validFy(fy)) throw IngestRefusalError(400, "invalid_request", "fy must read like 2024-25.");
+    const int start = std::stoi(fy.substr(0, 4));
+    if (member(c.body, "fromDate") != std::to_string(start) + "-04-01" ||
+        member(c.body, "toDate") != std::to_string(start + 1) + "-03-31")
+      throw IngestRefusalError(400, "invalid_request", "fromDate and toDate must be the first and last day of fy.");
+    if (!state->ledgersSettled || !state->ledgersSettled(c.workspace, c.company))
+      throw IngestRefusalError(409, "gst_ledgers_not_settled",
+                               "The server will not count this company's GST ledgers until the GST ledger questions "
+                               "are answered.");
+    const Json held = portalRegister(c, member(c.body, "recipientGstin"), fy, *state);
+    if (!held.value("loaded", false) || held.at("documents").empty())
+      throw IngestRefusalError(409, "portal_register_empty",
+                               "FY " + fy + " has not been downloaded from the GST portal yet. Download it first.");
+    try {
+      return gstPhoneReconciliation(c.conn, c.company, fy, held);
+    } catch (const std::exception& e) {
+      throw IngestRefusalError(500, "reconciliation_failed", std::string("The reconciliation could not be worked out: ") + e.what());
+    }
   });
 }
 

@@ -2,7 +2,8 @@
 // The phone's GST registrations and server-run downloads, kept in the stand-in's PostgreSQL per selected
 // workspace ("x-account-id") and company: registrations (saved and deleted), download jobs that walk
 // queued, starting, awaiting_otp, downloading, pushing and done one step per status read, the months and
-// returns each registration holds, and the purchase register built from them. The portal's documents come
+// returns each registration holds, the purchase register built from them and the server's reconciliation
+// of a year's purchases against that register. The portal's documents come
 // from the engine stand-in's portal over the company's books; the typed code is compared and never kept.
 // Every call needs a member of the workspace and a company it holds; writes need the right to sync.
 #include "core/json.h"
@@ -28,6 +29,9 @@ struct GstPhoneCloud {
   int monthsPerStep = 4;
   bool available = true;
   std::string unavailableReason;
+  // Whether the company's GST ledger set-up is saved (unset: the papers hold none for anyone); without it the
+  // reconciliation is refused with gst_ledgers_not_settled.
+  std::function<bool(const std::string& workspace, const std::string& companyGuid)> ledgersSettled;
   // Starts made and codes tried, for tests that count what reached the server.
   int jobsStarted = 0;
   int codesTried = 0;

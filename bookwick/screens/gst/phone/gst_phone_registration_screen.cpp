@@ -229,7 +229,8 @@ void GstPhoneRegistrationScreenState::openReport(const QString& which) {
                     {QStringLiteral("recipientGstin"), registration_.recipientGstin},
                     {QStringLiteral("fy"), fy},
                     {QStringLiteral("years"), gstPlanYears(today())},
-                    {QStringLiteral("deps"), QVariant::fromValue(deps_)}};
+                    {QStringLiteral("deps"), QVariant::fromValue(deps_)},
+                    {QStringLiteral("downloadHost"), QVariant::fromValue<QObject*>(this)}};
   const QString id = which == QLatin1String("books")      ? ScreenIds::gstPhoneBooksMatch
                      : which == QLatin1String("register") ? ScreenIds::gstPhoneRegister
                                                           : ScreenIds::gstPhoneCrossCheck;

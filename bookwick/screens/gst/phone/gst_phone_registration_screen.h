@@ -76,7 +76,7 @@ class GstPhoneRegistrationScreenState : public ScreenState {
   Q_INVOKABLE void openReport(const QString& which);
   // The reports' download-this-year action: closes the calling page and opens the download of that year's
   // missing months.
-  void downloadYear(const QString& fy, QObject* callingPage);
+  Q_INVOKABLE void downloadYear(const QString& fy, QObject* callingPage);
 
   QCoro::Task<void> refresh();
   QCoro::Task<void> openSheet(GstPlanPick pick, bool failures);

@@ -7,6 +7,8 @@
   X(gstPhoneRegistration, "GST registration")          \
   X(gstPhoneBooksMatch, "Books vs Portal")              \
   X(gstPhoneRegister, "Purchase register")              \
-  X(gstPhoneCrossCheck, "Portal cross-check")
+  X(gstPhoneCrossCheck, "Portal cross-check")           \
+  X(gstPhoneRegisterDoc, "Register document")            \
+  X(gstPhoneCrossCheckDoc, "Cross-check document")
 
 VELMORA_DECLARE_SCREEN_IDS(declareGstPhoneScreenIds, VELMORA_GST_PHONE_SCREEN_IDS)

@@ -37,6 +37,18 @@ void registerGstPhoneScreens() {
   ScreenRegistry::registerScreen(ScreenIds::gstPhoneRegistration,
                                  QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneRegistrationScreen.qml")),
                                  QStringLiteral("GST registration"));
+  ScreenRegistry::registerScreen(ScreenIds::gstPhoneRegister,
+                                 QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneRegisterScreen.qml")),
+                                 QStringLiteral("Purchase register"));
+  ScreenRegistry::registerScreen(ScreenIds::gstPhoneRegisterDoc,
+                                 QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneRegisterDocPage.qml")),
+                                 QStringLiteral("Register document"));
+  ScreenRegistry::registerScreen(ScreenIds::gstPhoneCrossCheck,
+                                 QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneCrossCheckScreen.qml")),
+                                 QStringLiteral("Portal cross-check"));
+  ScreenRegistry::registerScreen(ScreenIds::gstPhoneCrossCheckDoc,
+                                 QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneCrossCheckDocPage.qml")),
+                                 QStringLiteral("Cross-check document"));
 }
 
 QString gstPhoneRegistrationName(const GstPhoneRegistration& registration) {

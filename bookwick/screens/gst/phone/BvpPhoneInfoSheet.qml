@@ -1,0 +1,40 @@
+import QtQuick
+import Velmora
+
+// The information sheet of a report: its title and description; no buttons.
+BottomSheet {
+    id: sheet
+    objectName: "bvpPhoneInfoSheet"
+    property string title
+    property string description
+    readonly property real s: AppTypography.scale
+    signal answered()
+    cornerRadius: 22
+    dragHandle: true
+    sheetColor: AppColors.raisedSurface
+    edgeColor: AppColors.raisedBorder
+    onClosed: answered()
+    contentItem: Column {
+        padding: 20
+        bottomPadding: 24
+        spacing: 8
+        VText {
+            objectName: "bvp-phone-info-title"
+            width: parent.width - 40
+            text: sheet.title
+            wrapMode: Text.Wrap
+            font.pixelSize: 16 * sheet.s
+            font.weight: Font.DemiBold
+            color: AppColors.textPrimary
+        }
+        VText {
+            objectName: "bvp-phone-info-description"
+            width: parent.width - 40
+            text: sheet.description
+            wrapMode: Text.Wrap
+            lineHeight: 1.5
+            font.pixelSize: 14 * sheet.s
+            color: AppColors.textPrimary
+        }
+    }
+}

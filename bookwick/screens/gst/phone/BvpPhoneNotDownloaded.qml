@@ -1,0 +1,56 @@
+import QtQuick
+import Velmora
+import Velmora.WorkspaceKit
+import Velmora.OnboardingKit
+import Velmora.GstPhone
+
+// A year whose portal returns are not downloaded: its year chip, the sentence and the button that downloads it.
+//   fy; range; openable; onYearTap; onDownload (function or null: the button shows disabled).
+Item {
+    id: panel
+    objectName: "bvp-phone-not-downloaded-panel"
+    property string fy
+    property string range
+    property bool openable: false
+    property var onYearTap: null
+    property var onDownload: null
+    readonly property real s: AppTypography.scale
+    BvpPhoneYearChip {
+        x: 16
+        y: 12
+        fy: panel.fy
+        range: panel.range
+        openable: panel.openable
+        onTap: panel.onYearTap
+    }
+    Column {
+        anchors.centerIn: parent
+        width: parent.width - 64
+        spacing: 16
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 56; height: 56; radius: 16
+            color: AppColors.infoBg
+            WsIcon { anchors.centerIn: parent; name: "download"; size: 28; color: AppColors.infoFg }
+        }
+        VText {
+            objectName: "bvp-phone-not-downloaded"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: "FY " + panel.fy + " is not downloaded"
+            font.pixelSize: 16 * panel.s
+            font.weight: Font.DemiBold
+            color: AppColors.textPrimary
+        }
+    }
+    MobButton {
+        objectName: "bvp-phone-download-year"
+        x: 16
+        width: panel.width - 32
+        y: panel.height - height - 16
+        label: "Download FY " + panel.fy
+        icon: "download"
+        onTap: typeof panel.onDownload === "function" ? function () { panel.onDownload() } : null
+    }
+}

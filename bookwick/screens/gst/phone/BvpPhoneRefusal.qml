@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.OnboardingKit
+import Velmora.GstPhone
+
+// No figures: the refusal's sentence in a red card, the ledger questions when they can lift it, and "Try again".
+//   sentence; needsLedgerAnswers; onRetry (function); onAnswerLedgers (function or null).
+Flickable {
+    id: panel
+    objectName: "bvp-phone-refusal"
+    property string sentence
+    property bool needsLedgerAnswers: false
+    property var onRetry: null
+    property var onAnswerLedgers: null
+    readonly property real s: AppTypography.scale
+    contentHeight: column.implicitHeight + 32
+    clip: true
+    Column {
+        id: column
+        x: 16
+        y: 16
+        width: panel.width - 32
+        spacing: 0
+        BvpPhoneCard {
+            objectName: "bvp-phone-refusal-card"
+            tone: BvpPhoneTones.Danger
+            title: "No figures shown"
+            body: panel.sentence !== "" ? panel.sentence
+                  : "The reconciliation could not be worked out. Nothing is shown rather than a guess."
+        }
+        Item { width: 1; height: 16 }
+        MobButton {
+            objectName: "bvp-phone-answer-ledgers"
+            visible: panel.needsLedgerAnswers && typeof panel.onAnswerLedgers === "function"
+            label: "Answer the ledger questions"
+            onTap: function () { panel.onAnswerLedgers() }
+        }
+        Item { width: 1; height: 8 }
+        Rectangle {
+            objectName: "bvp-phone-retry"
+            width: parent.width
+            height: Math.max(48, retry.implicitHeight + 20)
+            radius: height / 2
+            color: "transparent"
+            border.color: AppColors.divider
+            border.width: 1
+            VText {
+                id: retry
+                anchors.centerIn: parent
+                text: "Try again"
+                color: AppColors.textPrimary
+                font.pixelSize: 15 * panel.s
+                font.weight: Font.DemiBold
+            }
+            VTapArea { radius: parent.radius; onTapped: if (typeof panel.onRetry === "function") panel.onRetry() }
+        }
+    }
+}

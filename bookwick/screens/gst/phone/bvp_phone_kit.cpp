@@ -1,0 +1,289 @@
+#include "screens/gst/phone/bvp_phone_kit.h"
+
+#include "gst_recon/gst_books_match_view.h"
+#include "gst_recon/gst_money.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/dialog_host.h"
+#include "services/gst/gst_bvp_logic.h"
+#include "services/gst/gst_review_repository.h"
+#include "services/gst/gst_row_decision.h"
+
+#include <QUrl>
+#include <algorithm>
+#include <QVariantList>
+#include <QVariantMap>
+
+using gst_recon::GstBucket;
+using gst_recon::GstBvpRow;
+using gst_recon::MatchKind;
+
+std::pair<QColor, QColor> bvpToneColors(BvpTone tone, bool dark) {
+  switch (tone) {
+    case BvpTone::info:
+      return dark ? std::pair{QColor(0xFF1E3A8A), QColor(0xFF93C5FD)} : std::pair{QColor(0xFFDBEAFE), QColor(0xFF1E40AF)};
+    case BvpTone::warning:
+      return dark ? std::pair{QColor(0xFF78350F), QColor(0xFFFCD34D)} : std::pair{QColor(0xFFFEF3C7), QColor(0xFF92400E)};
+    case BvpTone::danger:
+      return dark ? std::pair{QColor(0xFF7F1D1D), QColor(0xFFFCA5A5)} : std::pair{QColor(0xFFFEE2E2), QColor(0xFF991B1B)};
+    case BvpTone::success:
+      return dark ? std::pair{QColor(0xFF14532D), QColor(0xFF86EFAC)} : std::pair{QColor(0xFFDCFCE7), QColor(0xFF166534)};
+    case BvpTone::neutral:
+      break;
+  }
+  return dark ? std::pair{QColor(0xFF252535), QColor(0xFF8A8A9A)} : std::pair{QColor(0xFFF3F4F6), QColor(0xFF6B7280)};
+}
+
+std::pair<QColor, QColor> bvpToneColors(BvpTone tone) { return bvpToneColors(tone, AppBrightness::instance().dark()); }
+
+QString bvpPhoneStateWords(GstReviewStatus status) {
+  switch (status) {
+    case GstReviewStatus::pending:
+      return QStringLiteral("Not looked at");
+    case GstReviewStatus::accepted:
+      return QStringLiteral("Explained");
+    case GstReviewStatus::rejected:
+      return QStringLiteral("To fix");
+    case GstReviewStatus::chasing:
+      return QStringLiteral("With the supplier");
+  }
+  return {};
+}
+
+BvpTone bvpPhoneStatusTone(GstReviewStatus status) {
+  switch (status) {
+    case GstReviewStatus::accepted:
+      return BvpTone::success;
+    case GstReviewStatus::rejected:
+      return BvpTone::danger;
+    case GstReviewStatus::chasing:
+      return BvpTone::warning;
+    case GstReviewStatus::pending:
+      break;
+  }
+  return BvpTone::neutral;
+}
+
+BvpTone bvpPhoneChipTone(int rank) {
+  switch (rank) {
+    case 0:
+    case 1:
+    case 3:
+      return BvpTone::danger;
+    case 2:
+    case 4:
+    case 5:
+    case 7:
+    case 9:
+    case 10:
+    case 12:
+      return BvpTone::warning;
+    case 6:
+    case 8:
+      return BvpTone::info;
+    default:
+      return BvpTone::neutral;
+  }
+}
+
+bool bvpPhoneRestsOnDocNumber(const GstBvpRow& row) {
+  if (row.noGstinInBooks) return row.matchKind == MatchKind::number;
+  switch (row.matchKind) {
+    case MatchKind::exact:
+    case MatchKind::number:
+    case MatchKind::shortNumber:
+    case MatchKind::rebound:
+    case MatchKind::pan:
+    case MatchKind::wrongGstinByDoc:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QString bvpPhoneCounted(qint64 n, const QString& word) {
+  return QString::number(n) + QLatin1Char(' ') + word + (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+namespace {
+QString rupees(double v) { return QStringLiteral("₹ ") + gst_recon::gstCompact(v); }
+}  // namespace
+
+std::vector<BvpPhoneTileData> bvpPhoneTiles(const std::vector<GstBvpRow>& rows, const gst_recon::GstBooksMatchView* view) {
+  std::vector<BvpPhoneTileData> tiles(4);
+  auto in = [](const GstBvpRow& r, GstBucket b) { return r.published() == b; };
+
+  // Input tax exposed: open bills the books claim that no supplier filed.
+  {
+    double figure = 0, value = 0;
+    qint64 n = 0, noTax = 0;
+    for (const auto& r : rows) {
+      if (!in(r, GstBucket::missingInPortal) || gstRowExplained(r)) continue;
+      ++n;
+      value += r.booksValue;
+      if (r.gstClaimed && r.booksGst >= 0) figure += r.booksGst;
+      if (r.gstClaimed && r.booksGst < 0) ++noTax;
+    }
+    auto& t = tiles[0];
+    t.label = QStringLiteral("INPUT TAX EXPOSED");
+    t.bucket = GstBucket::missingInPortal;
+    t.figure = rupees(figure);
+    t.line = QStringLiteral("on ") + bvpPhoneCounted(n, QStringLiteral("invoice")) + QStringLiteral(" worth ") + rupees(value);
+    t.note = noTax == 0 ? QStringLiteral("claimed in your books, no supplier has filed")
+                        : QString::number(noTax) + QStringLiteral(" more claim credit but state no tax — not in this figure");
+    if (figure > 0) t.tone = BvpTone::danger;
+  }
+  // In 2A, not in the books.
+  {
+    double figure = 0;
+    qint64 n = 0;
+    for (const auto& r : rows) {
+      if (!in(r, GstBucket::missingInBooks) || gstRowExplained(r)) continue;
+      ++n;
+      figure += r.portalTax;
+    }
+    const qint64 stale = view ? view->staleNotInBooks : 0;
+    auto& t = tiles[1];
+    t.label = QStringLiteral("IN 2A NOT IN BOOKS");
+    t.bucket = GstBucket::missingInBooks;
+    t.figure = rupees(figure);
+    t.line = bvpPhoneCounted(n, QStringLiteral("invoice")) + QStringLiteral(" not in books");
+    t.note = stale == 0 ? QStringLiteral("a supplier reported it, you have no voucher")
+                        : QString::number(stale) + QStringLiteral(" in months Tally has not synced");
+    t.provisional = stale > 0;
+  }
+  // Amount mismatch: books higher and portal higher kept apart.
+  {
+    double booksHigher = 0, portalHigher = 0;
+    qint64 n = 0, noTax = 0;
+    for (const auto& r : rows) {
+      if (!in(r, GstBucket::amountDiffers)) continue;
+      ++n;
+      if (r.booksGst < 0) {
+        ++noTax;
+        continue;
+      }
+      const double d = r.booksGst - r.portalTax;
+      if (d > 0) booksHigher += d;
+      else if (d < 0) portalHigher += -d;
+    }
+    auto& t = tiles[2];
+    t.label = QStringLiteral("AMOUNT MISMATCH · TAX BY DIRECTION");
+    t.bucket = GstBucket::amountDiffers;
+    t.figure = rupees(booksHigher);
+    t.line = QStringLiteral("books higher · ") + bvpPhoneCounted(n, QStringLiteral("bill"));
+    t.note = QStringLiteral("portal higher ") + rupees(portalHigher) + QStringLiteral(" · shown apart, never netted");
+    if (noTax >= 1) t.note += QStringLiteral(" · ") + QString::number(noTax) + QStringLiteral(" state no tax");
+    if (n >= 1) t.tone = BvpTone::warning;
+  }
+  // Matched: on the bill number or on money and date.
+  {
+    double figure = 0;
+    qint64 n = 0, onNumber = 0;
+    for (const auto& r : rows) {
+      if (!in(r, GstBucket::matched)) continue;
+      ++n;
+      figure += r.portalTax;
+      onNumber += bvpPhoneRestsOnDocNumber(r);
+    }
+    auto& t = tiles[3];
+    t.label = QStringLiteral("MATCHED");
+    t.bucket = GstBucket::matched;
+    t.figure = rupees(figure);
+    t.line = bvpPhoneCounted(n, QStringLiteral("bill"));
+    t.note = QString::number(onNumber) + QStringLiteral(" on the supplier's bill number · ") +
+             QString::number(n - onNumber) + QStringLiteral(" on money and date");
+  }
+  return tiles;
+}
+
+std::pair<QString, QString> gstFyRange(const QString& fy) {
+  bool ok = false;
+  const int dash = fy.indexOf(QLatin1Char('-'));
+  const qint64 y = (dash < 0 ? fy : fy.left(dash)).toLongLong(&ok);
+  const qint64 start = ok ? y : 0;
+  return {QString::number(start) + QStringLiteral("-04-01"), QString::number(start + 1) + QStringLiteral("-03-31")};
+}
+
+QString gstFyRangeLabel(const QString& fy) {
+  const auto [from, to] = gstFyRange(fy);
+  return gstPrettyDate(QString(from).remove(QLatin1Char('-'))) + QStringLiteral(" – ") +
+         gstPrettyDate(QString(to).remove(QLatin1Char('-')));
+}
+
+QString gstPhoneMoney(double amount) { return QStringLiteral("₹ ") + gst_recon::gstIndianMoney(amount); }
+
+const GstReportWords& gstReportWordsBooksMatch() {
+  static const GstReportWords w{
+      QStringLiteral("Books vs Portal"), QStringLiteral("Your bills vs what suppliers filed"),
+      QStringLiteral("Compares the purchase bills in your Tally books with the bills your suppliers filed on the GST "
+                     "portal (GSTR-2A and GSTR-2B). It shows the bills that match, the bills whose amount differs, "
+                     "bills in your books that a supplier has not filed, and bills a supplier filed that are not in "
+                     "your books.")};
+  return w;
+}
+
+const GstReportWords& gstReportWordsCrossCheck() {
+  static const GstReportWords w{
+      QStringLiteral("Portal cross-check"), QStringLiteral("2A vs 2B: credit you can't claim yet"),
+      QStringLiteral("Compares GSTR-2A with GSTR-2B. It shows credit your suppliers reported that your GSTR-2B does "
+                     "not yet let you claim, and bills whose values differ between the two.")};
+  return w;
+}
+
+const GstReportWords& gstReportWordsRegister() {
+  static const GstReportWords w{
+      QStringLiteral("Purchase register"), QStringLiteral("Every bill your suppliers filed"),
+      QStringLiteral("Every bill your suppliers filed on the GST portal for the year, from GSTR-2A and GSTR-2B, and "
+                     "what each one says about your input tax credit.")};
+  return w;
+}
+
+QCoro::Task<std::optional<QString>> showBvpPhoneChoice(DialogHost* dialogs, QString current, BvpPhoneChoices choices,
+                                                       QString title) {
+  if (!dialogs) co_return std::nullopt;
+  QVariantList rows;
+  for (const auto& [key, label] : choices)
+    rows.push_back(QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), label}});
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/GstPhone/BvpPhoneChoiceSheet.qml"));
+  request.properties = {{QStringLiteral("title"), title},
+                        {QStringLiteral("current"), current},
+                        {QStringLiteral("choices"), rows}};
+  const std::optional<QVariant> answer = co_await dialogs->open(std::move(request));
+  if (!answer || !answer->isValid() || answer->isNull()) co_return std::nullopt;
+  const QString key = answer->toString();
+  for (const auto& c : choices)
+    if (c.first == key) co_return key;
+  co_return std::nullopt;
+}
+
+QStringList bvpPhoneYearsOffered(const QString& fy, const QStringList& years) {
+  return years.isEmpty() ? QStringList{fy} : years;
+}
+
+BvpPhoneChoices bvpPhoneYearChoices(const QStringList& years) {
+  BvpPhoneChoices out;
+  for (const QString& y : years) out.emplace_back(y, QStringLiteral("FY ") + y);
+  return out;
+}
+
+BvpPhoneTones::BvpPhoneTones(QObject* parent) : QObject(parent) {
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, [this] {
+    ++revision_;
+    Q_EMIT changed();
+  });
+}
+
+QColor BvpPhoneTones::background(int tone) const {
+  return bvpToneColors(BvpTone(std::clamp(tone, 0, 4))).first;
+}
+
+QColor BvpPhoneTones::text(int tone) const { return bvpToneColors(BvpTone(std::clamp(tone, 0, 4))).second; }
+
+QColor BvpPhoneTones::purpleFill() const {
+  return AppBrightness::instance().dark() ? QColor(0xFF2D2150) : QColor(0xFFF5F3FF);
+}
+
+QColor BvpPhoneTones::selectedFill() const {
+  return AppBrightness::instance().dark() ? QColor(0xFF1E3A5F) : QColor(0xFFEBF5FF);
+}

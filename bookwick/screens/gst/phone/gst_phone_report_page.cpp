@@ -1,0 +1,151 @@
+#include "screens/gst/phone/gst_phone_report_page.h"
+
+#include "core/async.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/navigator.h"
+#include "screens/gst/phone/bvp_phone_kit.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "services/api/user_messages.h"
+
+#include <QUrl>
+
+namespace {
+const QString kLog = QStringLiteral("[GST] ");
+}
+
+GstPhoneLineModel::GstPhoneLineModel(QObject* parent)
+    : KeyedListModel<GstPhoneLine>({{"lineKey", &GstPhoneLine::key},
+                                    {"label", &GstPhoneLine::label},
+                                    {"value", &GstPhoneLine::value},
+                                    {"detail", &GstPhoneLine::detail},
+                                    {"more", &GstPhoneLine::more},
+                                    {"tone", &GstPhoneLine::tone},
+                                    {"flag", &GstPhoneLine::flag},
+                                    {"heading", &GstPhoneLine::heading}},
+                                   [](const GstPhoneLine& l) { return l.key; }, parent) {}
+
+void GstPhoneLineModel::setMaps(const QVariantList& maps) {
+  std::vector<GstPhoneLine> lines;
+  lines.reserve(size_t(maps.size()));
+  int i = 0;
+  for (const QVariant& v : maps) {
+    const QVariantMap m = v.toMap();
+    // The lists' own names for the same places: a status box's count and tax, a comparison's two sides and
+    // difference, a pill's purple.
+    auto first = [&m](std::initializer_list<const char*> names) {
+      for (const char* n : names)
+        if (const auto it = m.find(QLatin1String(n)); it != m.end()) return *it;
+      return QVariant();
+    };
+    GstPhoneLine l;
+    l.key = QString::number(i++) + QLatin1Char('|') + first({"key", "status"}).toString();
+    l.label = m.value(QStringLiteral("label")).toString();
+    l.value = first({"value", "count", "a2"}).toString();
+    l.detail = first({"detail", "tax", "b2"}).toString();
+    l.more = first({"more", "difference"}).toString();
+    l.tone = m.value(QStringLiteral("tone"), 4).toInt();
+    l.flag = first({"flag", "purple", "differs"}).toBool();
+    l.heading = m.value(QStringLiteral("heading")).toBool();
+    lines.push_back(std::move(l));
+  }
+  setRows(std::move(lines));
+}
+
+GstPhoneReportPageState::GstPhoneReportPageState(QObject* parent) : ScreenState(parent) { setLogPrefix(kLog); }
+
+void GstPhoneReportPageState::open(const QString& companyGuid, const QString& recipientGstin, const QString& fy,
+                                   const QStringList& years, QObject* downloadHost) {
+  companyGuid_ = companyGuid;
+  recipientGstin_ = recipientGstin;
+  fy_ = fy;
+  years_ = bvpPhoneYearsOffered(fy, years);
+  downloadHost_ = downloadHost;
+  Q_EMIT yearChanged();
+}
+
+QString GstPhoneReportPageState::rangeLabel() const { return gstFyRangeLabel(fy_); }
+
+GstPhoneReportPageState::Body GstPhoneReportPageState::body() const {
+  if (loading_) return Body::Loading;
+  if (register_ && register_->notLoaded) return Body::NotDownloaded;
+  if (!register_ || !register_->usable()) return Body::Refused;
+  return Body::Shown;
+}
+
+void GstPhoneReportPageState::start() {
+  setShown(true);
+  launchAndLog(load(), kLog);
+}
+
+void GstPhoneReportPageState::stop() { setShown(false); }
+
+void GstPhoneReportPageState::reloadRegister() { launchAndLog(load(), kLog); }
+
+QCoro::Task<void> GstPhoneReportPageState::load() {
+  QPointer<GstPhoneReportPageState> self(this);
+  const QString year = fy_;
+  loading_ = true;
+  Q_EMIT bodyChanged();
+  GstPhoneRegister read;
+  try {
+    read = co_await gstFetchPhoneRegister(companyGuid_, year, recipientGstin_, route_);
+  } catch (const std::exception& e) {
+    // The detail goes to the log; the page says it plainly.
+    vlog::print(kLog + QStringLiteral("register read broke: ") + ::errorText(e));
+    QString reason = UserMessages::friendly(&e);
+    while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+    read = GstPhoneRegister::failed(gstPhoneRegisterFetchFailed(reason));
+  }
+  // A reply for a year no longer in view, or after the page closed, is dropped.
+  if (!(self && self->isShown()) || self->fy_ != year) co_return;
+  self->register_ = std::move(read);
+  co_await self->registerTaken();
+  if (!(self && self->isShown()) || self->fy_ != year) co_return;
+  self->loading_ = false;
+  Q_EMIT self->bodyChanged();
+}
+
+void GstPhoneReportPageState::chooseYear(const QString& fy) {
+  if (fy.isEmpty() || fy == fy_) return;
+  fy_ = fy;
+  Q_EMIT yearChanged();
+  launchAndLog(load(), kLog);
+}
+
+void GstPhoneReportPageState::pickYear() {
+  if (!yearOpenable()) return;
+  QPointer<GstPhoneReportPageState> self(this);
+  launchAndLog([](QPointer<GstPhoneReportPageState> self, DialogHost* host, QString fy,
+                  QStringList years) -> QCoro::Task<void> {
+    const auto picked = co_await showBvpPhoneChoice(host, fy, bvpPhoneYearChoices(years), QStringLiteral("Financial year"));
+    if (picked && ScreenState::stillShown(QPointer<ScreenState>(self.data()))) self->chooseYear(*picked);
+  }(self, dialogs(), fy_, years_),
+               kLog);
+}
+
+void GstPhoneReportPageState::showInfo() {
+  DialogHost* host = dialogs();
+  if (!host) return;
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/GstPhone/BvpPhoneInfoSheet.qml"));
+  request.properties = {{QStringLiteral("title"), infoTitle()}, {QStringLiteral("description"), infoDescription()}};
+  launchAndLog([](DialogHost* host, ModalRequest request) -> QCoro::Task<void> {
+    co_await host->open(std::move(request));
+  }(host, std::move(request)),
+               kLog);
+}
+
+void GstPhoneReportPageState::download(QObject* page) {
+  if (download_) {
+    download_(fy_, page);
+    return;
+  }
+  if (downloadHost_)
+    QMetaObject::invokeMethod(downloadHost_, "downloadYear", Q_ARG(QString, fy_), Q_ARG(QObject*, page));
+}
+
+QCoro::Task<QVariant> GstPhoneReportPageState::openPage(QString id, QVariantMap properties) {
+  if (opener_) co_return co_await opener_(std::move(id), std::move(properties));
+  co_return co_await Navigator::instance().push(std::move(id), std::move(properties));
+}
