@@ -1,7 +1,10 @@
 #include "standins/cloud/ingest/purchase_question_routes.h"
 
 #include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/company_read_route.h"
+#include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/revenue_flow.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
 #include <nlohmann/json.hpp>
@@ -1086,6 +1089,172 @@ Json purchaseOverviewBills(pg_conn* conn, const Json& request, Json selection, c
                      {"complete", exportAll},
                      {"rows", std::move(exported)}};
   return reply;
+}
+
+}  // namespace cloud_standin
+
+// The overview's own reading helpers: the home box and the question page read one answer, refused and cut as
+// the home figures' other calls are.
+namespace purchase_overview {
+
+using cloud_standin::HomeFiguresSwitches;
+using cloud_standin::IngestRefusalError;
+using Paise = std::int64_t;
+constexpr qint64 kMaxPeriodDays = 3660;
+
+struct Period {
+  std::string company, from, to;
+};
+Period periodOf(const Json& request, const char* companyKey, const char* fromKey, const char* toKey) {
+  Period p{json::toStd(json::textOf(request, companyKey)), json::toStd(json::textOf(request, fromKey)),
+           json::toStd(json::textOf(request, toKey))};
+  if (p.company.empty()) throw IngestRefusalError(400, "invalid_request", std::string(companyKey) + " is required");
+  if (!purchase_rows::isYmd(p.from) || !purchase_rows::isYmd(p.to) || p.to < p.from)
+    throw IngestRefusalError(400, "invalid_request", "the dates must be yyyyMMdd days, the first not after the last");
+  if (purchase_rows::dayOf(p.from).daysTo(purchase_rows::dayOf(p.to)) > kMaxPeriodDays)
+    throw IngestRefusalError(400, "invalid_request", "the period is longer than ten years");
+  return p;
+}
+std::string ymdOf(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
+// The last day echoed: the asked one, or the day before under the switch.
+std::string echoedTo(const std::string& to, const HomeFiguresSwitches& sw) {
+  return sw.echoOtherDates ? ymdOf(purchase_rows::dayOf(to).addDays(-1)) : to;
+}
+std::string echoedCompany(const std::string& company, const HomeFiguresSwitches& sw) {
+  return sw.echoCompany.empty() ? company : sw.echoCompany;
+}
+double rupees(Paise p) { return double(p) / 100.0; }
+
+// The period cut into months, each inside the period.
+struct Span {
+  std::string key, label, from, to;
+};
+std::vector<Span> monthsOf(const std::string& from, const std::string& to) {
+  std::vector<Span> out;
+  for (QDate first(purchase_rows::dayOf(from).year(), purchase_rows::dayOf(from).month(), 1); ymdOf(first) <= to;
+       first = first.addMonths(1)) {
+    const QDate last(first.year(), first.month(), first.daysInMonth());
+    out.push_back({first.toString(QStringLiteral("yyyyMM")).toStdString(), first.toString(QStringLiteral("MMM yyyy")).toStdString(),
+                   std::max(from, ymdOf(first)), std::min(to, ymdOf(last))});
+  }
+  return out;
+}
+Paise sumIn(const std::map<std::string, Paise>& byDay, const Span& s) {
+  Paise sum = 0;
+  for (auto it = byDay.lower_bound(s.from); it != byDay.end() && it->first <= s.to; ++it) sum += it->second;
+  return sum;
+}
+const std::map<std::string, Paise>& daysOf(const revenue_flow::Flow& flow, const std::string& root) {
+  static const std::map<std::string, Paise> none;
+  const auto it = flow.rootByDay.find(root);
+  return it == flow.rootByDay.end() ? none : it->second;
+}
+
+}  // namespace purchase_overview
+
+namespace cloud_standin {
+
+namespace po = purchase_overview;
+namespace pr = purchase_rows;
+
+namespace {
+Json purchaseOverviewAnswer(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw) {
+  // The other purchase questions have their own answers.
+  if (json::toStd(json::textOf(request, "question_id")) != "purchase.overview") return purchaseQuestion(conn, request);
+  const po::Period p = po::periodOf(request, "company_guid", "from_date", "to_date");
+  const std::int64_t offset = pr::bounded(request, "offset", 0, 0, 1000000);
+  const std::int64_t limit = pr::bounded(request, "limit", 10, 1, pr::kMaxLimit);
+  const bool exportAll = request.contains("export") && request["export"] == true;
+  if (const auto d = request.find("drill"); d != request.end() && !d->is_null()) {
+    Json selection{{"company_guid", po::echoedCompany(p.company, sw)}, {"from_date", p.from}, {"to_date", po::echoedTo(p.to, sw)}};
+    for (const char* key : {"supplier_guid", "ledger_guid", "item_guid", "unit", "compare_from_date", "compare_to_date", "top_n", "drill"})
+      if (const auto it = request.find(key); it != request.end() && !it->is_null()) selection[key] = *it;
+    selection["search"] = json::toStd(json::textOf(request, "search").trimmed());
+    return purchaseOverviewBills(conn, request, std::move(selection), purchaseListRevision(conn, p.company));
+  }
+  const revenue_flow::Chart chart(conn, p.company);
+  const revenue_flow::Flow flow = revenue_flow::flowOf(conn, chart, p.company, p.from, p.to, {revenue_flow::kPurchase}, true);
+  const pr::Paise net = -flow.net(revenue_flow::kPurchase);
+
+  std::vector<const revenue_flow::Flow::PerLedger*> booked;
+  for (const revenue_flow::Flow::PerLedger& l : flow.ledgers)
+    if (l.vouchers > 0) booked.push_back(&l);
+  std::stable_sort(booked.begin(), booked.end(), [](const auto* a, const auto* b) { return -a->net > -b->net; });
+  const auto ledgerRow = [](const revenue_flow::Flow::PerLedger& l) {
+    const std::string key = l.ledger->guid.empty() ? l.ledger->name : l.ledger->guid;
+    return Json{{"key", key},
+                {"label", l.ledger->name},
+                {"value", po::rupees(-l.net)},
+                {"kind", "money"},
+                {"group_path", l.ledger->groupPath},
+                {"voucher_count", l.vouchers},
+                {"drill", {{"kind", "ledger"}, {"ledger_guid", key}}}};
+  };
+  Json rows = Json::array();
+  for (std::int64_t i = offset; i < std::int64_t(booked.size()) && i < offset + limit; ++i) rows.push_back(ledgerRow(*booked[size_t(i)]));
+  Json exported = Json::array();
+  if (exportAll)
+    for (const revenue_flow::Flow::PerLedger* l : booked) exported.push_back(ledgerRow(*l));
+  const std::int64_t total = std::int64_t(booked.size()), shown = std::int64_t(rows.size());
+  Json months = Json::array();
+  for (const po::Span& s : po::monthsOf(p.from, p.to))
+    months.push_back({{"key", s.key}, {"month", s.key}, {"label", s.label},
+                      {"value", po::rupees(-po::sumIn(po::daysOf(flow, revenue_flow::kPurchase), s))},
+                      {"is_partial", s.from.substr(6) != "01" || s.to != po::ymdOf(QDate(pr::dayOf(s.to).year(), pr::dayOf(s.to).month(), pr::dayOf(s.to).daysInMonth()))},
+                      {"from_date", s.from}, {"to_date", s.to}, {"drill", {{"kind", "months"}, {"month", s.key}}}});
+
+  // The selection echoed key for key, as the reader compares it.
+  Json selection{{"company_guid", po::echoedCompany(p.company, sw)}, {"from_date", p.from}, {"to_date", po::echoedTo(p.to, sw)}};
+  for (const char* key : {"supplier_guid", "ledger_guid", "item_guid", "unit", "compare_from_date", "compare_to_date", "top_n", "drill"})
+    if (const auto it = request.find(key); it != request.end() && !it->is_null()) selection[key] = *it;
+  selection["search"] = json::toStd(json::textOf(request, "search").trimmed());
+  const char* basis = "Net debit to the ledgers under Purchase Accounts, after debit notes, before GST";
+  Json reply{{"question_id", "purchase.overview"},
+             {"question",
+              {{"id", "purchase.overview"},
+               {"wording", "How much did we purchase?"},
+               {"destination", "built_purchase_question"},
+               {"tags", {{"entity", {"purchase"}}, {"variable", {"net_purchase"}}, {"answer", {"total"}}, {"date_basis", {"voucher_date"}}}}}},
+             {"state", flow.booked ? "available" : "no_activity"},
+             {"selection", std::move(selection)},
+             {"title", "Net purchase"},
+             {"hero", {{"label", "Net purchase"}, {"value", po::rupees(net)}, {"kind", "money"}}},
+             {"metrics", Json::array()},
+             {"rows", std::move(rows)},
+             {"row_count", total},
+             {"shown_count", shown},
+             {"has_more", offset + shown < total},
+             {"field_info", {{"value", "Purchase ledgers' net debit in the period: purchases less debit notes, before GST."}}},
+             {"basis", basis},
+             {"info", "Purchases booked in the period on the ledgers under Purchase Accounts and their sub-groups, "
+                      "less debit notes, before GST. Cancelled and optional vouchers are left out."},
+             {"export", {{"columns", Json::array({Json{{"key", "label"}, {"label", "Purchase ledger"}},
+                                                  Json{{"key", "key"}, {"label", "Ledger identity"}},
+                                                  Json{{"key", "value"}, {"label", "Net purchase"}}})},
+                         {"complete", exportAll},
+                         {"rows", std::move(exported)}}},
+             {"coverage", {{"selected_period", {{"from_date", p.from}, {"to_date", p.to}}}}},
+             {"trend", {{"rows", std::move(months)}}},
+             {"list_revision", purchaseListRevision(conn, p.company)},
+             {"voucher_components", purchaseVoucherComponents(conn, p.company, p.from, p.to)}};
+  if (offset + shown < total) reply["next_offset"] = offset + shown;
+  if (const std::string end = pr::booksEnd(conn, p.company); !end.empty()) reply["coverage"]["books_end_ymd"] = end;
+  if (flow.booked)
+    if (Json unplaced = purchaseUnplacedLines(conn, p.company, p.from, p.to); !unplaced.is_null()) reply["unresolved"] = std::move(unplaced);
+  return reply;
+}
+}  // namespace
+
+Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw) {
+  return applyPurchaseSwitches(purchaseOverviewAnswer(conn, request, sw), request, sw.purchase);
+}
+
+void registerPurchaseQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                    std::shared_ptr<HomeFiguresSwitches> switches) {
+  addCompanyReadRoute(standin, cloud, {"getFinalPurchaseQuestion", "company_guid", true},
+                      [switches](pg_conn* c, const Json& body) { return purchaseOverview(c, body, *switches); });
+  addCompanyReadRoute(standin, cloud, {"getFinalPurchaseRateTrend", "companyGuid", true},
+                      [switches](pg_conn* c, const Json& body) { return purchaseRateTrend(c, body, switches->purchase); });
 }
 
 }  // namespace cloud_standin
