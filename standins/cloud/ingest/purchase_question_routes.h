@@ -29,6 +29,7 @@ struct PurchaseQuestionSwitches {
   bool exportRowShort = false;     // a complete export leaves out its last row
   bool rateMonthOutside = false;   // the rate trend's first month starts the day before the period
   bool rateBillOutside = false;    // the rate trend's first bill is dated after its month
+  bool tdsWithoutThreshold = false;  // the TDS answer's `tds` block leaves out its threshold
 };
 // A purchase reply as the switches change it.
 Json applyPurchaseSwitches(Json reply, const Json& request, const PurchaseQuestionSwitches& switches);
