@@ -100,6 +100,221 @@ Rectangle {
         visible: text !== ""
         wrapMode: Text.Wrap
     }
+    // An answer's own body, block by block as the state made them: a leaf line, a row of lines with a tap,
+    // a card of leaves and rows.
+    component BlockLeaf: Column {
+        id: leaf
+        property var b: ({})
+        readonly property string kind: b.kind || ""
+        readonly property bool stack: kind === "amount" || kind === "split"
+                                      ? PurchaseQuestionScreenState.lineStacked(width, AppTypography.scale, b.minWidth || 0) : false
+        width: parent ? parent.width : 0
+        spacing: 2
+        StyledText {
+            objectName: leaf.kind === "text" ? (leaf.b.key || "") : ""
+            width: parent.width
+            visible: leaf.kind === "text" && (leaf.b.text || "") !== ""
+            role: leaf.kind === "text" ? (leaf.b.role || "reportBody") : "reportBody"; context: screen.ctx
+            size: leaf.b.role === "reportHero" ? viewState.heroSize(screen.width) : undefined
+            color: leaf.b.tone === "danger" ? screen.c.danger : leaf.b.tone === "muted" ? screen.c.support : roleStyle.color
+            text: leaf.kind === "text" ? (leaf.b.text || "") : ""
+            wrapMode: Text.Wrap
+        }
+        PurchaseFigure {
+            objectName: leaf.kind === "figure" ? (leaf.b.key || "") : ""
+            width: parent.width
+            visible: leaf.kind === "figure"
+            figure: leaf.kind === "figure" ? leaf.b.figure : ({}); ctx: screen.ctx
+            heroPixel: viewState.heroSize(screen.width)
+            align: leaf.b.right ? Text.AlignRight : Text.AlignLeft
+        }
+        // A label with its amount on one line, or the amount under it.
+        Item {
+            width: parent.width
+            visible: leaf.kind === "amount"
+            height: visible ? (leaf.stack ? amtLabel.implicitHeight + 2 + amtRight.implicitHeight
+                                          : Math.max(amtLabel.implicitHeight, amtRight.implicitHeight)) : 0
+            StyledText {
+                id: amtLabel
+                width: leaf.stack ? parent.width : Math.max(0, parent.width - amtRight.width - 12)
+                role: "reportBody"; context: screen.ctx
+                text: leaf.kind === "amount" ? (leaf.b.label || "") : ""
+                wrapMode: Text.Wrap
+            }
+            Column {
+                id: amtRight
+                objectName: leaf.kind === "amount" ? (leaf.b.key || "") : ""
+                anchors.right: parent.right
+                y: leaf.stack ? amtLabel.implicitHeight + 2 : 0
+                width: leaf.stack ? parent.width : Math.min(parent.width * 0.6, Math.max(amtValue.implicitWidth, amtMetric.implicitWidth))
+                QbExactAmount {
+                    id: amtValue
+                    objectName: "purchase-amount-text"
+                    visible: leaf.b.amountRole !== "metric"
+                    width: parent.width; align: Text.AlignRight; wrap: true
+                    text: leaf.kind === "amount" && visible ? (leaf.b.amount || "") : ""
+                    style: leaf.b.amountRole === "bold" ? OnbPalette.metric(screen.ctx, undefined, 15) : OnbPalette.metric(screen.ctx)
+                }
+                StyledText {
+                    id: amtMetric
+                    visible: leaf.b.amountRole === "metric"
+                    width: parent.width; horizontalAlignment: Text.AlignRight
+                    role: "reportMetric"; context: screen.ctx
+                    text: visible ? (leaf.b.amount || "") : ""
+                }
+                Repeater {
+                    model: leaf.kind === "amount" ? (leaf.b.under || []) : []
+                    delegate: StyledText {
+                        required property string modelData
+                        width: parent.width; horizontalAlignment: Text.AlignRight
+                        role: "caption"; context: screen.ctx; text: modelData; wrapMode: Text.Wrap
+                    }
+                }
+            }
+        }
+        // Captions at the left, the amounts at the right (twice as wide), bottoms aligned.
+        Item {
+            width: parent.width
+            visible: leaf.kind === "split"
+            height: visible ? (leaf.stack ? splitLeft.implicitHeight + 4 + splitRight.implicitHeight
+                                          : Math.max(splitLeft.implicitHeight, splitRight.implicitHeight)) : 0
+            Column {
+                id: splitLeft
+                width: leaf.stack ? parent.width : parent.width / 3 - 6
+                y: leaf.stack ? 0 : parent.height - implicitHeight
+                Repeater {
+                    model: leaf.kind === "split" ? (leaf.b.left || []) : []
+                    delegate: StyledText { required property string modelData; width: parent.width; role: "caption"; context: screen.ctx
+                                           text: modelData; wrapMode: Text.Wrap }
+                }
+            }
+            Column {
+                id: splitRight
+                anchors.right: parent.right
+                width: leaf.stack ? parent.width : parent.width * 2 / 3 - 6
+                y: leaf.stack ? splitLeft.implicitHeight + 4 : parent.height - implicitHeight
+                Repeater {
+                    model: leaf.kind === "split" ? (leaf.b.right || []) : []
+                    delegate: Item {
+                        required property var modelData
+                        width: parent.width
+                        height: modelData.exact ? splitExact.implicitHeight : splitText.implicitHeight
+                        QbExactAmount { id: splitExact; visible: !!modelData.exact; width: parent.width; align: Text.AlignRight; wrap: true
+                                        text: modelData.exact ? modelData.text : ""; style: OnbPalette.metric(screen.ctx) }
+                        StyledText { id: splitText; visible: !modelData.exact; width: parent.width; horizontalAlignment: Text.AlignRight
+                                     role: modelData.role || "caption"; context: screen.ctx; text: modelData.exact ? "" : modelData.text; wrapMode: Text.Wrap }
+                    }
+                }
+            }
+        }
+        // One text at each end.
+        Item {
+            width: parent.width
+            visible: leaf.kind === "ends"
+            height: visible ? Math.max(endsLeft.implicitHeight, endsRight.implicitHeight) : 0
+            StyledText { id: endsLeft; role: "caption"; context: screen.ctx; text: leaf.kind === "ends" ? leaf.b.left : "" }
+            StyledText { id: endsRight; anchors.right: parent.right; role: "caption"; context: screen.ctx; text: leaf.kind === "ends" ? leaf.b.right : "" }
+        }
+        Rectangle {
+            objectName: leaf.kind === "bar" ? (leaf.b.key || "") : ""
+            property real fraction: leaf.kind === "bar" ? (leaf.b.fraction || 0) : 0
+            visible: leaf.kind === "bar"
+            width: parent.width; height: visible ? 6 : 0; radius: 3; color: screen.c.track
+            Rectangle { width: parent.fraction * parent.width; height: parent.height; radius: 3; color: screen.c.accent }
+        }
+        PButton {
+            objectName: leaf.kind === "button" ? (leaf.b.key || "") : ""
+            visible: leaf.kind === "button"
+            width: leaf.b.full ? parent.width : Math.min(implicitWidth, parent.width)
+            label: leaf.kind === "button" ? (leaf.b.label || "") : ""
+            enabledNow: leaf.b.enabled !== false
+            onTapped: viewState.answerTap(leaf.b.action, -1)
+        }
+        Rectangle {
+            objectName: leaf.kind === "total" ? (leaf.b.key || "") : ""
+            visible: leaf.kind === "total"
+            readonly property var t: leaf.kind === "total" ? leaf.b.total : ({})
+            width: parent.width
+            height: visible ? totalColumn.implicitHeight + 16 : 0
+            radius: 8
+            color: t.shaded ? screen.c.page : "transparent"
+            Column {
+                id: totalColumn
+                x: 8; y: 8; width: parent.width - 16
+                Line { text: parent.parent.t.label || "" }
+                Line { role: "caption"; text: parent.parent.t.detail || "" }
+                PurchaseFigure { width: parent.width; align: Text.AlignRight; ctx: screen.ctx; figure: parent.parent.t.figure || ({}) }
+            }
+        }
+        QbNote {
+            objectName: leaf.kind === "note" ? (leaf.b.key || "") : ""
+            visible: leaf.kind === "note"
+            width: parent.width
+            height: visible ? implicitHeight : 0
+            text: leaf.kind === "note" ? (leaf.b.text || "") : ""
+        }
+        BusyIndicator { visible: leaf.kind === "busy"; running: visible; height: visible ? 32 : 0; width: 32
+                        anchors.horizontalCenter: parent.horizontalCenter }
+        Rectangle { visible: leaf.kind === "divider"; width: parent.width; height: visible ? 1 : 0; color: screen.c.border }
+    }
+    component BlockRow: Item {
+        id: brow
+        property var b: ({})
+        width: parent ? parent.width : 0
+        implicitHeight: browColumn.implicitHeight + 12
+        objectName: b.key || ""
+        Column {
+            id: browColumn
+            y: 6; width: parent.width
+            spacing: 4
+            Repeater { model: brow.b.lines || []; delegate: BlockLeaf { required property var modelData; b: modelData } }
+        }
+        MouseArea { anchors.fill: parent; z: -1; enabled: !!brow.b.tappable; onClicked: viewState.answerTap(brow.b.action, brow.b.index) }
+    }
+    component Block: Column {
+        id: block
+        property var b: ({})
+        width: parent ? parent.width : 0
+        BlockLeaf { visible: block.b.kind !== "row" && block.b.kind !== "card"; b: visible ? block.b : ({}) }
+        BlockRow { visible: block.b.kind === "row"; height: visible ? implicitHeight : 0; b: visible ? block.b : ({}) }
+        Rectangle {
+            objectName: block.b.kind === "card" ? (block.b.key || "") : ""
+            visible: block.b.kind === "card"
+            width: parent.width
+            height: visible ? blockCard.implicitHeight + 24 : 0
+            radius: 12
+            color: block.b.shaded ? screen.c.page : screen.c.card
+            border.color: screen.c.border
+            Column {
+                id: blockCard
+                x: 14; y: 12; width: parent.width - 28
+                spacing: 6
+                Repeater {
+                    model: block.b.kind === "card" ? (block.b.lines || []) : []
+                    delegate: Column {
+                        required property var modelData
+                        width: parent.width
+                        BlockLeaf { visible: modelData.kind !== "row"; b: visible ? modelData : ({}) }
+                        BlockRow { visible: modelData.kind === "row"; height: visible ? implicitHeight : 0; b: visible ? modelData : ({}) }
+                    }
+                }
+            }
+        }
+    }
+    component TopSelector: ComboBox {
+        id: sel
+        property var entries: []
+        property int current: 0
+        signal picked(var value)
+        model: entries
+        textRole: "text"
+        currentIndex: current
+        implicitHeight: Math.max(40, selText.implicitHeight + 16)
+        contentItem: StyledText { id: selText; leftPadding: 12; rightPadding: 28; verticalAlignment: Text.AlignVCenter
+                                  role: "reportBody"; context: screen.ctx; text: sel.displayText; elide: Text.ElideRight }
+        background: Rectangle { radius: 8; color: screen.c.card; border.color: sel.activeFocus ? screen.c.accent : screen.c.border }
+        onActivated: (index) => { if (index !== current && entries[index]) sel.picked(entries[index].value) }
+    }
     component Pair: Grid {
         id: pair
         property var pairView: ({})
@@ -297,6 +512,33 @@ Rectangle {
                         }
                     }
                 }
+                // The concentration's basis, count and selection, at its top level only.
+                Column {
+                    id: topBox
+                    readonly property var t: viewState.topControls
+                    readonly property bool stacked: 16 * AppTypography.scale > 24
+                    width: parent.width
+                    visible: (t.basis || []).length > 0
+                    spacing: 8
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        Column {
+                            width: topBox.stacked ? parent.width : (parent.width - 8) * 2 / 3
+                            Line { role: "caption"; text: "Purchase basis" }
+                            TopSelector { objectName: "purchase-top-basis"; width: parent.width; entries: topBox.t.basis || []; current: topBox.t.basisIndex || 0
+                                          onPicked: (value) => viewState.changeTop(undefined, value) }
+                        }
+                        Column {
+                            width: topBox.stacked ? parent.width : (parent.width - 8) / 3
+                            Line { role: "caption"; text: "Suppliers" }
+                            TopSelector { objectName: "purchase-top-count"; width: parent.width; entries: topBox.t.counts || []; current: topBox.t.countIndex || 0
+                                          onPicked: (value) => viewState.changeTop(value, "") }
+                        }
+                    }
+                    PButton { objectName: "purchase-top-selection"; width: parent.width; label: (topBox.t.selection || "") + "  ▾"
+                              enabledNow: !!topBox.t.selectionEnabled; onTapped: viewState.answerTap("selection", -1) }
+                }
                 QbNote { objectName: "purchase-voucher-error"; width: parent.width; visible: viewState.voucherError !== ""; text: viewState.voucherError }
                 QbNote { objectName: "purchase-export-error"; width: parent.width; visible: viewState.exportError !== ""; text: viewState.exportError }
 
@@ -436,6 +678,12 @@ Rectangle {
                     }
                 }
 
+                // The hero of an answer that draws its own.
+                Repeater {
+                    model: viewState.answerHead
+                    delegate: Block { required property var row; b: row }
+                }
+
                 // The accounting evidence.
                 Repeater {
                     model: viewState.evidenceCards
@@ -473,6 +721,12 @@ Rectangle {
                     background: Rectangle { radius: 8; color: screen.c.card; border.color: searchField.activeFocus ? screen.c.accent : screen.c.border }
                     text: viewState.searchText
                     onTextEdited: viewState.searchChanged(text)
+                }
+
+                // The body of an answer that draws its own.
+                Repeater {
+                    model: viewState.answerBody
+                    delegate: Block { required property var row; b: row }
                 }
 
                 Trend { visible: viewState.listTrend; view: viewState.listTrend ? viewState.trendView : ({}) }
