@@ -3,7 +3,9 @@
 // rate its purchase value over its quantity, a month's page listing exactly its bills, one bill opening the
 // books' voucher; and the stand-in's rate misbehaviours refused by the page.
 #include "final/purchase/purchase_question_api.h"
+#include "final/purchase/screen/purchase_question_screen.h"
 #include "final/purchase/screen/purchase_rate_trend_screen.h"
+#include "services/api/cloud_route.h"
 #include "final/purchase/screen/purchase_screens.h"
 #include "final/question_bank/built_question_destination.h"
 #include "final/question_bank/question_bank_screen_ids.h"
@@ -306,6 +308,195 @@ TEST_F(PurchaseAnswersMatchBooks, TdsListsExactlyTheSuppliersPastTheThresholdWit
     }
   }
   EXPECT_EQ(crossings, 1);
+}
+
+}  // namespace purchase_answers_books_test
+
+namespace purchase_answers_books_test {
+
+// The purchase question page over the synced medium books, for a financial year: the top 3 suppliers and
+// their share, a supplier's months and a month's bills with one opened after its proof; the recent bills
+// newest first with a bill's own level; debit notes by supplier; suppliers, one supplier's items.
+TEST_F(PurchaseAnswersMatchBooks, ConcentrationRecentBillsReturnsAndSupplierItemsAreTheBooks) {
+  sync();
+  const sb::Books& b = books();
+  const std::string fy = b.company.startingFrom, fyEnd = ymd(day(fy).addYears(1).addDays(-1));
+  std::set<std::string> purchaseLedgers;
+  for (const auto& [name, root] : rootsOf(b))
+    if (root == "Purchase Accounts") purchaseLedgers.insert(name);
+  // Each counting voucher of the year on the Purchase ledgers: its net debit there.
+  struct Bill {
+    const sb::Voucher* v;
+    sb::Paise value;
+  };
+  std::vector<Bill> bills;
+  sb::Paise total = 0;
+  for (const sb::Voucher& v : b.vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < fy || v.date > fyEnd) continue;
+    sb::Paise value = 0;
+    bool on = false;
+    for (const sb::LedgerLine& l : v.ledgerLines)
+      if (purchaseLedgers.count(l.ledgerName)) value -= l.amount, on = true;
+    if (!on) continue;
+    bills.push_back({&v, value});
+    total += value;
+  }
+  ASSERT_GT(total, 0);
+  std::map<std::string, sb::Paise> bySupplier, returnsBy;
+  for (const Bill& x : bills)
+    if (!x.v->partyLedgerName.empty()) {
+      bySupplier[x.v->partyLedgerName] += x.value;
+      if (x.v->kind == sb::VoucherKind::DebitNote) returnsBy[x.v->partyLedgerName] += x.value;
+    }
+  std::vector<std::pair<std::string, sb::Paise>> ranked(bySupplier.begin(), bySupplier.end());
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& x, const auto& y) { return x.second > y.second; });
+  ASSERT_GE(ranked.size(), 3u);
+
+  const auto open = [&](PurchaseQuestionScreenState& s, const char* id, QVariantMap extra = {}) {
+    s.setServices(services());
+    QVariantMap p{{u"listingId"_s, QString::fromLatin1(id)}, {u"wording"_s, u"Purchases"_s}, {u"companyGuid"_s, company},
+                  {u"companyName"_s, qs(b.company.name)}, {u"fromYmd"_s, qs(fy)}, {u"toYmd"_s, qs(fyEnd)},
+                  {u"call"_s, QVariant::fromValue(clientRoute(*client))}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) p.insert(it.key(), it.value());
+    s.open(p);
+    return QTest::qWaitFor([&] { return !s.reading() && !s.loadingMore() && !s.openingVoucher(); }, 30000);
+  };
+  const auto idle = [](PurchaseQuestionScreenState& s) {
+    return QTest::qWaitFor([&] { return !s.reading() && !s.loadingMore() && !s.openingVoucher(); }, 30000);
+  };
+
+  // The top 3 suppliers of the year and their share of its purchases.
+  {
+    PurchaseQuestionScreenState s;
+    ASSERT_TRUE(open(s, "purchase.top_suppliers"));
+    ASSERT_TRUE(s.available()) << s.readCard().value(u"message"_s).toString().toStdString();
+    const Json& a = *s.answer();
+    ASSERT_EQ(a["rows"].size(), 3u);
+    sb::Paise selected = 0;
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(a["rows"][i]["label"], ranked[i].first);
+      EXPECT_EQ(moneyPaise(a["rows"][i]["value"]), ranked[i].second);
+      selected += ranked[i].second;
+    }
+    EXPECT_EQ(moneyPaise(a["hero"]["value"]), selected);
+    EXPECT_EQ(moneyPaise(a["concentration"]["selected_total"]), total);
+    EXPECT_NEAR(std::stod(a["concentration"]["share_percent"].get<std::string>()), double(selected) * 100.0 / double(total), 0.006);
+    EXPECT_FALSE(s.answerHead().isEmpty());
+    // The first supplier's months add up to its purchases; a month's bills are its bills; one opens.
+    s.openRow(0);
+    ASSERT_TRUE(idle(s));
+    ASSERT_TRUE(s.available());
+    const auto all = [&] {
+      while ((*s.answer())["has_more"] == true) {
+        s.more();
+        ASSERT_TRUE(idle(s));
+        ASSERT_TRUE(s.pagingError().isEmpty());
+      }
+    };
+    all();
+    sb::Paise months = 0;
+    for (const Json& m : (*s.answer())["rows"]) months += moneyPaise(m["value"]);
+    EXPECT_EQ(months, ranked[0].second);
+    const std::string month = (*s.answer())["rows"][0]["month"];
+    s.openRow(0);
+    ASSERT_TRUE(idle(s));
+    all();
+    std::set<std::string> listed, want;
+    for (const Json& r : (*s.answer())["rows"]) listed.insert(r["voucher_guid"]);
+    for (const Bill& x : bills)
+      if (x.v->partyLedgerName == ranked[0].first && x.v->date.substr(0, 6) == month) want.insert(x.v->guid);
+    EXPECT_EQ(listed, want);
+    s.openRow(0);
+    ASSERT_TRUE(idle(s));
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_TRUE(opened[0].has_value());
+    EXPECT_TRUE(want.count(opened[0]->voucherGuid.toStdString()));
+    EXPECT_TRUE(s.voucherError().isEmpty());
+  }
+
+  // Recent bills: the year's purchase vouchers newest first with their values; a bill's level opens its voucher.
+  {
+    std::vector<Bill> purchases;
+    for (const Bill& x : bills)
+      if (x.v->kind == sb::VoucherKind::Purchase) purchases.push_back(x);
+    std::stable_sort(purchases.begin(), purchases.end(), [](const Bill& x, const Bill& y) { return x.v->date > y.v->date; });
+    PurchaseQuestionScreenState s;
+    ASSERT_TRUE(open(s, "purchase.recent_bills"));
+    ASSERT_TRUE(s.available()) << s.readCard().value(u"message"_s).toString().toStdString();
+    const Json& a = *s.answer();
+    EXPECT_EQ(a["rows"].size(), 5u);
+    EXPECT_EQ(a["full_bill_count"], purchases.size());
+    EXPECT_EQ(a["latest_purchase_date"], purchases.front().v->date);
+    std::map<std::string, sb::Paise> value;
+    for (const Bill& x : purchases) value[x.v->guid] = x.value;
+    std::string previous = "99999999";
+    for (const Json& r : a["rows"]) {
+      EXPECT_LE(r["booking_date"].get<std::string>(), previous);
+      previous = r["booking_date"];
+      EXPECT_EQ(moneyPaise(r["value"]), value.at(r["voucher_guid"]));
+    }
+    EXPECT_EQ(previous >= purchases[4].v->date, true);
+    const std::string guid = a["rows"][0]["voucher_guid"];
+    s.openRow(0);
+    ASSERT_TRUE(idle(s));
+    ASSERT_TRUE(s.available());
+    EXPECT_EQ(s.title(), u"Purchase details"_s);
+    EXPECT_EQ((*s.answer())["voucher"]["voucher_guid"], guid);
+    sb::Paise ledgers = 0;
+    for (const Json& l : (*s.answer())["purchase_ledgers"]) ledgers += moneyPaise(l["value"]);
+    EXPECT_EQ(ledgers, value.at(guid));
+    opened.clear();
+    s.answerTap(u"voucher"_s, -1);
+    ASSERT_TRUE(idle(s));
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_TRUE(opened[0].has_value());
+    EXPECT_EQ(opened[0]->voucherGuid.toStdString(), guid);
+  }
+
+  // Returns: the debit notes' Purchase Accounts lines by supplier, each page joined.
+  {
+    PurchaseQuestionScreenState s;
+    ASSERT_TRUE(open(s, "purchase.returns"));
+    ASSERT_TRUE(s.available());
+    while ((*s.answer())["has_more"] == true) {
+      s.more();
+      ASSERT_TRUE(idle(s));
+    }
+    std::map<std::string, sb::Paise> listed;
+    sb::Paise sum = 0;
+    for (const Json& r : (*s.answer())["rows"]) listed[r["label"]] = moneyPaise(r["value"]), sum += moneyPaise(r["value"]);
+    EXPECT_EQ(listed, returnsBy);
+    EXPECT_EQ(moneyPaise((*s.answer())["hero"]["value"]), sum);
+  }
+
+  // Suppliers: each one's purchases; the first one's items are its bills' stock lines.
+  {
+    PurchaseQuestionScreenState s;
+    ASSERT_TRUE(open(s, "purchase.suppliers"));
+    ASSERT_TRUE(s.available());
+    const Json& a = *s.answer();
+    EXPECT_EQ(moneyPaise(a["hero"]["value"]), total);
+    for (const Json& r : a["rows"]) EXPECT_EQ(moneyPaise(r["value"]), bySupplier.at(r["label"])) << r["label"];
+    const std::string supplier = a["rows"][0]["label"];
+    pages.clear();
+    s.openRow(0);
+    ASSERT_EQ(pages.size(), 1u);
+    PurchaseQuestionScreenState items;
+    ASSERT_TRUE(open(items, "purchase.suppliers", pages[0].second));
+    ASSERT_TRUE(items.available()) << items.readCard().value(u"message"_s).toString().toStdString();
+    std::map<std::string, sb::Paise> want;
+    for (const Bill& x : bills)
+      if (x.v->partyLedgerName == supplier)
+        for (const sb::StockLine& l : x.v->stockLines) want[l.itemName] -= l.amount;
+    while ((*items.answer())["has_more"] == true) {
+      items.more();
+      ASSERT_TRUE(idle(items));
+    }
+    std::map<std::string, sb::Paise> got;
+    for (const Json& r : (*items.answer())["rows"]) got[r["label"]] = moneyPaise(r["value"]);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ((*items.answer())["purchase_stage"], "items");
+  }
 }
 
 }  // namespace purchase_answers_books_test
