@@ -12,7 +12,15 @@
 #include "kits/base/screen_registry.h"
 #include "kits/qb/final_question_api.h"
 #include "services/drilldown_data/voucher_detail_models.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/report/onb_theme.h"
 #include "tests/home_figures/home_books_cloud.h"
+#include "tests/support/qml_harness.h"
+
+#include <QColor>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -497,6 +505,83 @@ TEST_F(PurchaseAnswersMatchBooks, ConcentrationRecentBillsReturnsAndSupplierItem
     EXPECT_EQ(got, want);
     EXPECT_EQ((*items.answer())["purchase_stage"], "items");
   }
+}
+
+}  // namespace purchase_answers_books_test
+
+namespace purchase_answers_books_test {
+
+// Each answer drawn over the synced books at its top and one drill, in both settings, both text scales and
+// both app themes: no QML warning, the page light, the answer's own keys present; saved for a person to see.
+TEST_F(PurchaseAnswersMatchBooks, PurchaseAnswerPagesDrawnAtTheirTopAndOneDrill) {
+  sync();
+  registerPurchaseScreens();
+  const sb::Books& b = books();
+  const std::string fy = b.company.startingFrom, fyEnd = ymd(day(fy).addYears(1).addDays(-1));
+  const std::function<QQuickItem*(QQuickItem*, const QString&)> item = [&](QQuickItem* at, const QString& name) -> QQuickItem* {
+    if (!at) return nullptr;
+    if (at->objectName() == name) return at;
+    for (QQuickItem* c : at->childItems())
+      if (QQuickItem* f = item(c, name)) return f;
+    return nullptr;
+  };
+  struct Answer {
+    const char* id;
+    const char* topKey;    // a key the top level draws
+    const char* drillKey;  // a key the drill draws ("" when it drills to a new page)
+  } answers[] = {{"purchase.top_suppliers", "purchase-top-hero", "purchase-top-rows"},
+                 {"purchase.tds_threshold", "purchase-tds-hero", ""},
+                 {"purchase.recent_bills", "purchase-recent-list", "purchase-original-voucher"},
+                 {"purchase.returns", "purchase-returns-head", "purchase-returns-rows"},
+                 {"purchase.suppliers", "purchase-items-hero", ""}};
+  const CallRoutePtr route = clientRoute(*client);
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3})
+      for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+        for (const Answer& a : answers) {
+          const QString tag = u"purchase_answer_%1_%2x%3_%4_%5"_s.arg(QString::fromLatin1(a.id).mid(9).replace(u'.', u'_'))
+                                  .arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13).arg(dark ? u"dark"_s : u"light"_s);
+          SCOPED_TRACE(tag.toStdString());
+          AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+          run(FontScaleNotifier::instance().setScale(scale));
+          QmlHarness h;
+          const QVariantMap props{{u"companyGuid"_s, company}, {u"companyName"_s, qs(b.company.name)}, {u"fromYmd"_s, qs(fy)},
+                                  {u"toYmd"_s, qs(fyEnd)}, {u"listingId"_s, QString::fromLatin1(a.id)},
+                                  {u"wording"_s, u"Which suppliers crossed the TDS threshold?"_s}, {u"call"_s, QVariant::fromValue(route)}};
+          ASSERT_TRUE(h.load(QUrl(u"qrc:/Velmora/Final/Purchase/PurchaseQuestionScreen.qml"_s), props, size,
+                             [this](QObject* st) { static_cast<PurchaseQuestionScreenState*>(st)->setServices(services()); }))
+              << h.warnings().join('\n').toStdString();
+          auto find = [&](const QString& name) { return item(h.window()->contentItem(), name); };
+          auto* page = qobject_cast<QQuickItem*>(h.find(u"purchaseQuestionScreen"_s));
+          ASSERT_TRUE(page);
+          auto* st = qobject_cast<PurchaseQuestionScreenState*>(page->property("screenState").value<QObject*>());
+          ASSERT_TRUE(st);
+          ASSERT_TRUE(h.settleUntil([&] { return !st->reading(); }, 30000));
+          ASSERT_TRUE(st->available()) << st->readCard().value(u"message"_s).toString().toStdString();
+          ASSERT_TRUE(h.settleUntil([&] { return find(QString::fromLatin1(a.topKey)) != nullptr; }));
+          h.settleStill();
+          EXPECT_EQ(page->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::light().page | 0xff000000u));
+          h.savePng(tag);
+          if (std::string_view(a.id) == "purchase.top_suppliers") EXPECT_TRUE(find(u"purchase-top-count"_s));
+          if (std::string_view(a.drillKey).empty()) {
+            // These drill to a new page of the same question.
+            pages.clear();
+            st->openRow(0);
+            EXPECT_EQ(pages.size(), std::string_view(a.id) == "purchase.suppliers" ? 1u : 0u);
+            if (std::string_view(a.id) == "purchase.tds_threshold" && (*st->answer())["rows"].empty()) continue;
+            if (std::string_view(a.id) == "purchase.suppliers") continue;
+          } else {
+            st->openRow(0);
+          }
+          ASSERT_TRUE(h.settleUntil([&] { return !st->reading() && st->available(); }, 30000));
+          if (!std::string_view(a.drillKey).empty())
+            EXPECT_TRUE(h.settleUntil([&] { return find(QString::fromLatin1(a.drillKey)) != nullptr; }));
+          h.settleStill();
+          h.savePng(tag + u"_drill"_s);
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
 }
 
 }  // namespace purchase_answers_books_test

@@ -107,7 +107,7 @@ Rectangle {
         property var b: ({})
         readonly property string kind: b.kind || ""
         readonly property bool stack: kind === "amount" || kind === "split"
-                                      ? PurchaseQuestionScreenState.lineStacked(width, AppTypography.scale, b.minWidth || 0) : false
+                                      ? viewState.lineStacked(width, AppTypography.scale, b.minWidth || 0) : false
         width: parent ? parent.width : 0
         spacing: 2
         StyledText {
@@ -202,7 +202,7 @@ Rectangle {
                         QbExactAmount { id: splitExact; visible: !!modelData.exact; width: parent.width; align: Text.AlignRight; wrap: true
                                         text: modelData.exact ? modelData.text : ""; style: OnbPalette.metric(screen.ctx) }
                         StyledText { id: splitText; visible: !modelData.exact; width: parent.width; horizontalAlignment: Text.AlignRight
-                                     role: modelData.role || "caption"; context: screen.ctx; text: modelData.exact ? "" : modelData.text; wrapMode: Text.Wrap }
+                                     role: modelData.exact ? "caption" : (modelData.role || "caption"); context: screen.ctx; text: modelData.exact ? "" : modelData.text; wrapMode: Text.Wrap }
                     }
                 }
             }
