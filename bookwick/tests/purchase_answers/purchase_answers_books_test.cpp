@@ -10,6 +10,7 @@
 #include "final/question_bank/built_question_destination.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/screen_registry.h"
+#include "kits/final_shared/final_date_control.h"
 #include "kits/qb/final_question_api.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 #include "kits/base/app_brightness.h"
@@ -316,6 +317,83 @@ TEST_F(PurchaseAnswersMatchBooks, TdsListsExactlyTheSuppliersPastTheThresholdWit
     }
   }
   EXPECT_EQ(crossings, 1);
+
+  // The page walks the same way: the supplier, its months, the crossing month's bills, the crossing bill's
+  // voucher after its proof; drawn light with the crossing in the danger colour.
+  registerPurchaseScreens();
+  QmlHarness h;
+  const QVariantMap props{{u"companyGuid"_s, company}, {u"companyName"_s, qs(b.company.name)}, {u"fromYmd"_s, qs(fy)}, {u"toYmd"_s, qs(fyEnd)},
+                          {u"listingId"_s, u"purchase.tds_threshold"_s}, {u"wording"_s, u"Which suppliers crossed the TDS threshold?"_s},
+                          {u"call"_s, QVariant::fromValue(clientRoute(*client))}};
+  ASSERT_TRUE(h.load(QUrl(u"qrc:/Velmora/Final/Purchase/PurchaseQuestionScreen.qml"_s), props, QSize(390, 844),
+                     [this](QObject* st) { static_cast<PurchaseQuestionScreenState*>(st)->setServices(services()); }))
+      << h.warnings().join('\n').toStdString();
+  auto* page = qobject_cast<QQuickItem*>(h.find(u"purchaseQuestionScreen"_s));
+  ASSERT_TRUE(page);
+  auto* st = qobject_cast<PurchaseQuestionScreenState*>(page->property("screenState").value<QObject*>());
+  const auto idle = [&] { return h.settleUntil([&] { return !st->reading() && !st->openingVoucher(); }, 30000); };
+  ASSERT_TRUE(idle());
+  ASSERT_TRUE(st->available()) << st->readCard().value(u"message"_s).toString().toStdString();
+  EXPECT_EQ(st->title(), u"Purchase TDS"_s);
+  int row = 0;
+  for (const Json& r : (*st->answer())["rows"]) {
+    if (r["label"] == name) break;
+    ++row;
+  }
+  st->openRow(row);
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(st->title(), u"Monthly purchases"_s);
+  EXPECT_EQ((*st->answer())["tds_view"], "months");
+  int crossing = 0;
+  for (const Json& r : (*st->answer())["rows"]) {
+    if (r["threshold_crossed"] == true) break;
+    ++crossing;
+  }
+  h.settleStill();
+  h.savePng(u"purchase_answer_tds_threshold_390x844_10_light_months"_s);
+  st->openRow(crossing);
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(st->title(), u"Purchase bills"_s);
+  const std::function<QQuickItem*(QQuickItem*, const QString&)> item = [&](QQuickItem* at, const QString& key) -> QQuickItem* {
+    if (!at) return nullptr;
+    if (at->objectName() == key) return at;
+    for (QQuickItem* c : at->childItems())
+      if (QQuickItem* f = item(c, key)) return f;
+    return nullptr;
+  };
+  ASSERT_TRUE(h.settleUntil([&] { return item(h.window()->contentItem(), u"purchase-tds-rows"_s) != nullptr; }));
+  h.settleStill();
+  h.savePng(u"purchase_answer_tds_threshold_390x844_10_light_bills"_s);
+  int bill = 0;
+  for (const Json& r : (*st->answer())["rows"]) {
+    if (r["threshold_crossed"] == true) break;
+    ++bill;
+  }
+  const std::string crossingGuid = (*st->answer())["rows"][size_t(bill)]["voucher_guid"];
+  opened.clear();
+  st->openRow(bill);
+  ASSERT_TRUE(idle());
+  ASSERT_EQ(opened.size(), 1u);
+  ASSERT_TRUE(opened[0].has_value());
+  EXPECT_EQ(opened[0]->voucherGuid.toStdString(), crossingGuid);
+  // A new period at a bill level keeps only the supplier's months.
+  FinalDateSelection shorter;
+  shorter.fromYmd = qs(fy);
+  shorter.toYmd = qs(ymd(day(fyEnd).addDays(-1)));
+  st->dateChanged(finalSelectionToMap(shorter));
+  ASSERT_TRUE(idle());
+  ASSERT_TRUE(st->available()) << st->readCard().value(u"message"_s).toString().toStdString();
+  EXPECT_EQ((*st->answer())["tds_view"], "months");
+  EXPECT_TRUE(st->frames().empty());
+  // A TDS block without its threshold is refused: the page shows its failed state and keeps its level.
+  const std::shared_ptr<cloud_standin::HomeFiguresSwitches> switches = routes.homeFigures;
+  switches->purchase.tdsWithoutThreshold = true;
+  st->read();
+  ASSERT_TRUE(idle());
+  EXPECT_TRUE(st->failed());
+  EXPECT_TRUE(st->inDrill());
+  switches->purchase.tdsWithoutThreshold = false;
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 }  // namespace purchase_answers_books_test

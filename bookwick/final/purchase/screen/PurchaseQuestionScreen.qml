@@ -146,7 +146,10 @@ Rectangle {
                 objectName: leaf.kind === "amount" ? (leaf.b.key || "") : ""
                 anchors.right: parent.right
                 y: leaf.stack ? amtLabel.implicitHeight + 2 : 0
-                width: leaf.stack ? parent.width : Math.min(parent.width * 0.6, Math.max(amtValue.implicitWidth, amtMetric.implicitWidth))
+                // Lines under the amount take a fixed share, so a short amount never squeezes them.
+                width: leaf.stack ? parent.width
+                                  : (leaf.b.under || []).length > 0 ? parent.width * 0.55
+                                  : Math.min(parent.width * 0.6, Math.max(amtValue.implicitWidth, amtMetric.implicitWidth))
                 QbExactAmount {
                     id: amtValue
                     objectName: "purchase-amount-text"
