@@ -102,163 +102,16 @@ Rectangle {
     }
     // An answer's own body, block by block as the state made them: a leaf line, a row of lines with a tap,
     // a card of leaves and rows.
-    component BlockLeaf: Column {
+    component BlockLeaf: Loader {
         id: leaf
         property var b: ({})
         readonly property string kind: b.kind || ""
-        readonly property bool stack: kind === "amount" || kind === "split"
-                                      ? viewState.lineStacked(width, AppTypography.scale, b.minWidth || 0) : false
         width: parent ? parent.width : 0
-        spacing: 2
-        StyledText {
-            objectName: leaf.kind === "text" ? (leaf.b.key || "") : ""
-            width: parent.width
-            visible: leaf.kind === "text" && (leaf.b.text || "") !== ""
-            role: leaf.kind === "text" ? (leaf.b.role || "reportBody") : "reportBody"; context: screen.ctx
-            size: leaf.b.role === "reportHero" ? viewState.heroSize(screen.width) : undefined
-            color: leaf.b.tone === "danger" ? screen.c.danger : leaf.b.tone === "muted" ? screen.c.support : roleStyle.color
-            text: leaf.kind === "text" ? (leaf.b.text || "") : ""
-            wrapMode: Text.Wrap
-        }
-        PurchaseFigure {
-            objectName: leaf.kind === "figure" ? (leaf.b.key || "") : ""
-            width: parent.width
-            visible: leaf.kind === "figure"
-            figure: leaf.kind === "figure" ? leaf.b.figure : ({}); ctx: screen.ctx
-            heroPixel: viewState.heroSize(screen.width)
-            align: leaf.b.right ? Text.AlignRight : Text.AlignLeft
-        }
-        // A label with its amount on one line, or the amount under it.
-        Item {
-            width: parent.width
-            visible: leaf.kind === "amount"
-            height: visible ? (leaf.stack ? amtLabel.implicitHeight + 2 + amtRight.implicitHeight
-                                          : Math.max(amtLabel.implicitHeight, amtRight.implicitHeight)) : 0
-            StyledText {
-                id: amtLabel
-                width: leaf.stack ? parent.width : Math.max(0, parent.width - amtRight.width - 12)
-                role: "reportBody"; context: screen.ctx
-                text: leaf.kind === "amount" ? (leaf.b.label || "") : ""
-                wrapMode: Text.Wrap
-            }
-            Column {
-                id: amtRight
-                objectName: leaf.kind === "amount" ? (leaf.b.key || "") : ""
-                anchors.right: parent.right
-                y: leaf.stack ? amtLabel.implicitHeight + 2 : 0
-                // Lines under the amount take a fixed share, so a short amount never squeezes them.
-                width: leaf.stack ? parent.width
-                                  : (leaf.b.under || []).length > 0 ? parent.width * 0.55
-                                  : Math.min(parent.width * 0.6, Math.max(amtValue.implicitWidth, amtMetric.implicitWidth))
-                QbExactAmount {
-                    id: amtValue
-                    objectName: "purchase-amount-text"
-                    visible: leaf.b.amountRole !== "metric"
-                    width: parent.width; align: Text.AlignRight; wrap: true
-                    text: leaf.kind === "amount" && visible ? (leaf.b.amount || "") : ""
-                    style: leaf.b.amountRole === "bold" ? OnbPalette.metric(screen.ctx, undefined, 15) : OnbPalette.metric(screen.ctx)
-                }
-                StyledText {
-                    id: amtMetric
-                    visible: leaf.b.amountRole === "metric"
-                    width: parent.width; horizontalAlignment: Text.AlignRight
-                    role: "reportMetric"; context: screen.ctx
-                    text: visible ? (leaf.b.amount || "") : ""
-                }
-                Repeater {
-                    model: leaf.kind === "amount" ? (leaf.b.under || []) : []
-                    delegate: StyledText {
-                        required property string modelData
-                        width: parent.width; horizontalAlignment: Text.AlignRight
-                        role: "caption"; context: screen.ctx; text: modelData; wrapMode: Text.Wrap
-                    }
-                }
-            }
-        }
-        // Captions at the left, the amounts at the right (twice as wide), bottoms aligned.
-        Item {
-            width: parent.width
-            visible: leaf.kind === "split"
-            height: visible ? (leaf.stack ? splitLeft.implicitHeight + 4 + splitRight.implicitHeight
-                                          : Math.max(splitLeft.implicitHeight, splitRight.implicitHeight)) : 0
-            Column {
-                id: splitLeft
-                width: leaf.stack ? parent.width : parent.width / 3 - 6
-                y: leaf.stack ? 0 : parent.height - implicitHeight
-                Repeater {
-                    model: leaf.kind === "split" ? (leaf.b.left || []) : []
-                    delegate: StyledText { required property string modelData; width: parent.width; role: "caption"; context: screen.ctx
-                                           text: modelData; wrapMode: Text.Wrap }
-                }
-            }
-            Column {
-                id: splitRight
-                anchors.right: parent.right
-                width: leaf.stack ? parent.width : parent.width * 2 / 3 - 6
-                y: leaf.stack ? splitLeft.implicitHeight + 4 : parent.height - implicitHeight
-                Repeater {
-                    model: leaf.kind === "split" ? (leaf.b.right || []) : []
-                    delegate: Item {
-                        required property var modelData
-                        width: parent.width
-                        height: modelData.exact ? splitExact.implicitHeight : splitText.implicitHeight
-                        QbExactAmount { id: splitExact; visible: !!modelData.exact; width: parent.width; align: Text.AlignRight; wrap: true
-                                        text: modelData.exact ? modelData.text : ""; style: OnbPalette.metric(screen.ctx) }
-                        StyledText { id: splitText; visible: !modelData.exact; width: parent.width; horizontalAlignment: Text.AlignRight
-                                     role: modelData.exact ? "caption" : (modelData.role || "caption"); context: screen.ctx; text: modelData.exact ? "" : modelData.text; wrapMode: Text.Wrap }
-                    }
-                }
-            }
-        }
-        // One text at each end.
-        Item {
-            width: parent.width
-            visible: leaf.kind === "ends"
-            height: visible ? Math.max(endsLeft.implicitHeight, endsRight.implicitHeight) : 0
-            StyledText { id: endsLeft; role: "caption"; context: screen.ctx; text: leaf.kind === "ends" ? leaf.b.left : "" }
-            StyledText { id: endsRight; anchors.right: parent.right; role: "caption"; context: screen.ctx; text: leaf.kind === "ends" ? leaf.b.right : "" }
-        }
-        Rectangle {
-            objectName: leaf.kind === "bar" ? (leaf.b.key || "") : ""
-            property real fraction: leaf.kind === "bar" ? (leaf.b.fraction || 0) : 0
-            visible: leaf.kind === "bar"
-            width: parent.width; height: visible ? 6 : 0; radius: 3; color: screen.c.track
-            Rectangle { width: parent.fraction * parent.width; height: parent.height; radius: 3; color: screen.c.accent }
-        }
-        PButton {
-            objectName: leaf.kind === "button" ? (leaf.b.key || "") : ""
-            visible: leaf.kind === "button"
-            width: leaf.b.full ? parent.width : Math.min(implicitWidth, parent.width)
-            label: leaf.kind === "button" ? (leaf.b.label || "") : ""
-            enabledNow: leaf.b.enabled !== false
-            onTapped: viewState.answerTap(leaf.b.action, -1)
-        }
-        Rectangle {
-            objectName: leaf.kind === "total" ? (leaf.b.key || "") : ""
-            visible: leaf.kind === "total"
-            readonly property var t: leaf.kind === "total" ? leaf.b.total : ({})
-            width: parent.width
-            height: visible ? totalColumn.implicitHeight + 16 : 0
-            radius: 8
-            color: t.shaded ? screen.c.page : "transparent"
-            Column {
-                id: totalColumn
-                x: 8; y: 8; width: parent.width - 16
-                Line { text: parent.parent.t.label || "" }
-                Line { role: "caption"; text: parent.parent.t.detail || "" }
-                PurchaseFigure { width: parent.width; align: Text.AlignRight; ctx: screen.ctx; figure: parent.parent.t.figure || ({}) }
-            }
-        }
-        QbNote {
-            objectName: leaf.kind === "note" ? (leaf.b.key || "") : ""
-            visible: leaf.kind === "note"
-            width: parent.width
-            height: visible ? implicitHeight : 0
-            text: leaf.kind === "note" ? (leaf.b.text || "") : ""
-        }
-        BusyIndicator { visible: leaf.kind === "busy"; running: visible; height: visible ? 32 : 0; width: 32
-                        anchors.horizontalCenter: parent.horizontalCenter }
-        Rectangle { visible: leaf.kind === "divider"; width: parent.width; height: visible ? 1 : 0; color: screen.c.border }
+        // One item per line, made for its kind alone: long lists stay light.
+        sourceComponent: kind === "text" ? leafText : kind === "figure" ? leafFigure : kind === "amount" ? leafAmount
+                       : kind === "split" ? leafSplit : kind === "ends" ? leafEnds : kind === "bar" ? leafBar
+                       : kind === "button" ? leafButton : kind === "total" ? leafTotal : kind === "note" ? leafNote
+                       : kind === "busy" ? leafBusy : kind === "divider" ? leafDivider : null
     }
     component BlockRow: Item {
         id: brow
@@ -274,35 +127,241 @@ Rectangle {
         }
         MouseArea { anchors.fill: parent; z: -1; enabled: !!brow.b.tappable; onClicked: viewState.answerTap(brow.b.action, brow.b.index) }
     }
-    component Block: Column {
+    component Block: Loader {
         id: block
         property var b: ({})
         width: parent ? parent.width : 0
-        BlockLeaf { visible: block.b.kind !== "row" && block.b.kind !== "card"; b: visible ? block.b : ({}) }
-        BlockRow { visible: block.b.kind === "row"; height: visible ? implicitHeight : 0; b: visible ? block.b : ({}) }
+        sourceComponent: b.kind === "card" ? blockCard : b.kind === "row" ? blockRow : blockLeaf
+    }
+    Component { id: blockLeaf; BlockLeaf { b: parent ? parent.b : ({}) } }
+    Component { id: blockRow; BlockRow { b: parent ? parent.b : ({}) } }
+    Component {
+        id: blockCard
         Rectangle {
-            objectName: block.b.kind === "card" ? (block.b.key || "") : ""
-            visible: block.b.kind === "card"
-            width: parent.width
-            height: visible ? blockCard.implicitHeight + 24 : 0
+            readonly property var b: parent ? parent.b : ({})
+            objectName: b.key || ""
+            width: parent ? parent.width : 0
+            height: cardColumn.implicitHeight + 24
             radius: 12
-            color: block.b.shaded ? screen.c.page : screen.c.card
+            color: b.shaded ? screen.c.page : screen.c.card
             border.color: screen.c.border
             Column {
-                id: blockCard
+                id: cardColumn
                 x: 14; y: 12; width: parent.width - 28
                 spacing: 6
                 Repeater {
-                    model: block.b.kind === "card" ? (block.b.lines || []) : []
-                    delegate: Column {
+                    model: parent.parent.b.lines || []
+                    delegate: Loader {
                         required property var modelData
+                        readonly property var b: modelData
                         width: parent.width
-                        BlockLeaf { visible: modelData.kind !== "row"; b: visible ? modelData : ({}) }
-                        BlockRow { visible: modelData.kind === "row"; height: visible ? implicitHeight : 0; b: visible ? modelData : ({}) }
+                        sourceComponent: modelData.kind === "row" ? blockRow : blockLeaf
                     }
                 }
             }
         }
+    }
+    Component {
+        id: leafText
+        StyledText {
+            readonly property var b: parent ? parent.b : ({})
+            objectName: b.key || ""
+            width: parent ? parent.width : 0
+            visible: (b.text || "") !== ""
+            height: visible ? implicitHeight : 0
+            role: b.role || "reportBody"; context: screen.ctx
+            size: b.role === "reportHero" ? viewState.heroSize(screen.width) : undefined
+            color: b.tone === "danger" ? screen.c.danger : b.tone === "muted" ? screen.c.support : roleStyle.color
+            text: b.text || ""
+            wrapMode: Text.Wrap
+        }
+    }
+    Component {
+        id: leafFigure
+        PurchaseFigure {
+            readonly property var b: parent ? parent.b : ({})
+            objectName: b.key || ""
+            width: parent ? parent.width : 0
+            figure: b.figure || ({}); ctx: screen.ctx
+            heroPixel: viewState.heroSize(screen.width)
+            align: b.right ? Text.AlignRight : Text.AlignLeft
+        }
+    }
+    // A label with its amount on one line, or the amount under it.
+    Component {
+        id: leafAmount
+        Item {
+            id: amt
+            readonly property var b: parent ? parent.b : ({})
+            readonly property bool stack: viewState.lineStacked(width, AppTypography.scale, b.minWidth || 0)
+            width: parent ? parent.width : 0
+            implicitHeight: stack ? amtLabel.implicitHeight + 2 + amtRight.implicitHeight : Math.max(amtLabel.implicitHeight, amtRight.implicitHeight)
+            StyledText {
+                id: amtLabel
+                width: amt.stack ? parent.width : Math.max(0, parent.width - amtRight.width - 12)
+                role: "reportBody"; context: screen.ctx
+                text: amt.b.label || ""
+                wrapMode: Text.Wrap
+            }
+            Column {
+                id: amtRight
+                objectName: amt.b.key || ""
+                anchors.right: parent.right
+                y: amt.stack ? amtLabel.implicitHeight + 2 : 0
+                // Lines under the amount take a fixed share, so a short amount never squeezes them.
+                width: amt.stack ? parent.width
+                                 : (amt.b.under || []).length > 0 ? parent.width * 0.55
+                                 : Math.min(parent.width * 0.6, amtValue.advanceWidth)
+                Loader {
+                    width: parent.width
+                    sourceComponent: amt.b.amountRole === "metric" ? amtMetricText : amtExactText
+                    Component {
+                        id: amtExactText
+                        QbExactAmount {
+                            objectName: "purchase-amount-text"
+                            align: Text.AlignRight; wrap: true
+                            text: amt.b.amount || ""
+                            style: amt.b.amountRole === "bold" ? OnbPalette.metric(screen.ctx, undefined, 15) : OnbPalette.metric(screen.ctx)
+                        }
+                    }
+                    Component {
+                        id: amtMetricText
+                        StyledText { horizontalAlignment: Text.AlignRight; role: "reportMetric"; context: screen.ctx; text: amt.b.amount || "" }
+                    }
+                }
+                Repeater {
+                    model: amt.b.under || []
+                    delegate: StyledText {
+                        required property string modelData
+                        width: parent.width; horizontalAlignment: Text.AlignRight
+                        role: "caption"; context: screen.ctx; text: modelData; wrapMode: Text.Wrap
+                    }
+                }
+            }
+            // The amount's natural width, for a line whose amount fits beside its label.
+            TextMetrics { id: amtValue; font: OnbPalette.metric(screen.ctx).font; text: (amt.b.amount || "") + "  " }
+        }
+    }
+    // Captions at the left, the amounts at the right (twice as wide), bottoms aligned.
+    Component {
+        id: leafSplit
+        Item {
+            id: spl
+            readonly property var b: parent ? parent.b : ({})
+            readonly property bool stack: viewState.lineStacked(width, AppTypography.scale, b.minWidth || 0)
+            width: parent ? parent.width : 0
+            implicitHeight: stack ? splitLeft.implicitHeight + 4 + splitRight.implicitHeight : Math.max(splitLeft.implicitHeight, splitRight.implicitHeight)
+            Column {
+                id: splitLeft
+                width: spl.stack ? parent.width : parent.width / 3 - 6
+                y: spl.stack ? 0 : parent.height - implicitHeight
+                Repeater {
+                    model: spl.b.left || []
+                    delegate: StyledText { required property string modelData; width: parent.width; role: "caption"; context: screen.ctx
+                                           text: modelData; wrapMode: Text.Wrap }
+                }
+            }
+            Column {
+                id: splitRight
+                anchors.right: parent.right
+                width: spl.stack ? parent.width : parent.width * 2 / 3 - 6
+                y: spl.stack ? splitLeft.implicitHeight + 4 : parent.height - implicitHeight
+                Repeater {
+                    model: spl.b.right || []
+                    delegate: Loader {
+                        required property var modelData
+                        width: parent.width
+                        sourceComponent: modelData.exact ? splitExact : splitText
+                        Component {
+                            id: splitExact
+                            QbExactAmount { align: Text.AlignRight; wrap: true; text: modelData.text; style: OnbPalette.metric(screen.ctx) }
+                        }
+                        Component {
+                            id: splitText
+                            StyledText { horizontalAlignment: Text.AlignRight; role: modelData.role || "caption"; context: screen.ctx
+                                         text: modelData.text; wrapMode: Text.Wrap }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // One text at each end.
+    Component {
+        id: leafEnds
+        Item {
+            readonly property var b: parent ? parent.b : ({})
+            width: parent ? parent.width : 0
+            implicitHeight: Math.max(endsLeft.implicitHeight, endsRight.implicitHeight)
+            StyledText { id: endsLeft; role: "caption"; context: screen.ctx; text: parent.b.left || "" }
+            StyledText { id: endsRight; anchors.right: parent.right; role: "caption"; context: screen.ctx; text: parent.b.right || "" }
+        }
+    }
+    Component {
+        id: leafBar
+        Rectangle {
+            readonly property var b: parent ? parent.b : ({})
+            objectName: b.key || ""
+            width: parent ? parent.width : 0
+            height: 6; radius: 3; color: screen.c.track
+            Rectangle { width: (parent.b.fraction || 0) * parent.width; height: parent.height; radius: 3; color: screen.c.accent }
+        }
+    }
+    Component {
+        id: leafButton
+        Item {
+            readonly property var b: parent ? parent.b : ({})
+            width: parent ? parent.width : 0
+            implicitHeight: leafBtn.implicitHeight
+            PButton {
+                id: leafBtn
+                objectName: parent.b.key || ""
+                width: parent.b.full ? parent.width : Math.min(implicitWidth, parent.width)
+                label: parent.b.label || ""
+                enabledNow: parent.b.enabled !== false
+                onTapped: viewState.answerTap(parent.b.action, -1)
+            }
+        }
+    }
+    Component {
+        id: leafTotal
+        Rectangle {
+            readonly property var b: parent ? parent.b : ({})
+            readonly property var t: b.total || ({})
+            objectName: b.key || ""
+            width: parent ? parent.width : 0
+            height: totalColumn.implicitHeight + 16
+            radius: 8
+            color: t.shaded ? screen.c.page : "transparent"
+            Column {
+                id: totalColumn
+                x: 8; y: 8; width: parent.width - 16
+                Line { text: parent.parent.t.label || "" }
+                Line { role: "caption"; text: parent.parent.t.detail || "" }
+                PurchaseFigure { width: parent.width; align: Text.AlignRight; ctx: screen.ctx; figure: parent.parent.t.figure || ({}) }
+            }
+        }
+    }
+    Component {
+        id: leafNote
+        QbNote {
+            readonly property var b: parent ? parent.b : ({})
+            objectName: b.key || ""
+            width: parent ? parent.width : 0
+            text: b.text || ""
+        }
+    }
+    Component {
+        id: leafBusy
+        Item {
+            width: parent ? parent.width : 0
+            implicitHeight: 32
+            BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; width: 32; height: 32; running: true }
+        }
+    }
+    Component {
+        id: leafDivider
+        Rectangle { width: parent ? parent.width : 0; height: 1; color: screen.c.border }
     }
     component TopSelector: ComboBox {
         id: sel
