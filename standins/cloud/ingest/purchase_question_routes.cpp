@@ -40,6 +40,13 @@ const char* const kVoucherLinesSql =
     "  AND l.scope = v.key AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb))"
     " WHERE v.counts GROUP BY 1, 2, 3, 4, 5, 6, 8, 9 ORDER BY 1, 6";
 
+// The net of the counting vouchers' lines on the named ledgers, in Tally's sign (a credit up).
+const char* const kLinesTotalSql =
+    "SELECT coalesce(sum(l.line_paise), 0)::bigint::text"
+    " FROM books_vouchers($1, $2, $3) v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "  AND l.scope = v.key AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb))"
+    " WHERE v.counts";
+
 // The item lines of the named vouchers.
 const char* const kItemLinesSql =
     "SELECT i.scope, coalesce(i.row->>'stock_item_guid', ''), coalesce(i.row->>'stock_item_name', ''),"
@@ -526,9 +533,6 @@ Json recentBills(pg_conn* conn, const Ask& a, Json selection) {
   const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, a.company);
   std::vector<pr::Voucher> all = pr::vouchers(conn, a.company, a.from, a.to, ledgers);
   std::erase_if(all, [](const pr::Voucher& v) { return v.cls != "purchase"; });
-  const std::vector<pr::ItemLine> lines = pr::itemLines(conn, a.company, all);
-  std::map<std::string, std::vector<const pr::ItemLine*>> byVoucher;
-  for (const pr::ItemLine& l : lines) byVoucher[l.voucher].push_back(&l);
   Bills bills;
   Paise total = 0;
   for (const pr::Voucher& v : all) {
@@ -536,6 +540,15 @@ Json recentBills(pg_conn* conn, const Ask& a, Json selection) {
     total += v.value;
   }
   newestFirst(bills);
+  // Item lines only of the bills this reply shows: the page, the bill asked for, or every bill for an export.
+  std::vector<pr::Voucher> shownBills;
+  const std::string asked = a.kind == "voucher" ? json::toStd(json::textOf(a.drill, "voucher_guid")) : std::string();
+  for (std::int64_t i = 0; i < std::int64_t(bills.size()); ++i)
+    if (a.exportAll || (!asked.empty() ? bills[size_t(i)].first->key == asked : i >= a.offset && i < a.offset + a.limit))
+      shownBills.push_back(*bills[size_t(i)].first);
+  const std::vector<pr::ItemLine> lines = pr::itemLines(conn, a.company, shownBills);
+  std::map<std::string, std::vector<const pr::ItemLine*>> byVoucher;
+  for (const pr::ItemLine& l : lines) byVoucher[l.voucher].push_back(&l);
   Json reply = shell(conn, a, "What did we purchase most recently?", "purchase", std::move(selection));
   pr::addChoices(reply, {}, ledgers, nullptr, reply["selection"]);
   reply["state"] = bills.empty() ? "no_activity" : "available";
@@ -671,12 +684,17 @@ Json quantitiesJson(const std::map<std::string, double>& byUnit) {
 Json suppliers(pg_conn* conn, const Ask& a, const Json& request, Json selection) {
   const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, a.company);
   const std::vector<pr::Voucher> all = pr::vouchers(conn, a.company, a.from, a.to, ledgers);
-  const std::vector<pr::ItemLine> lines = pr::itemLines(conn, a.company, all);
+  const std::string supplier = json::toStd(json::textOf(a.drill, "supplier_guid"));
+  // A supplier's levels read only that supplier's item lines.
+  std::vector<pr::Voucher> theirs;
+  if (!supplier.empty())
+    for (const pr::Voucher& v : all)
+      if (pr::partyKey(v) == supplier) theirs.push_back(v);
+  const std::vector<pr::ItemLine> lines = pr::itemLines(conn, a.company, supplier.empty() ? all : theirs);
   const QString search = json::textOf(request, "search").trimmed();
   Json reply = shell(conn, a, "From whom did we purchase, and what did we buy?", "supplier", std::move(selection));
-  pr::addChoices(reply, all, ledgers, &lines, reply["selection"]);
+  pr::addChoices(reply, all, ledgers, supplier.empty() ? &lines : nullptr, reply["selection"]);
   reply["search_label"] = "Search suppliers";
-  const std::string supplier = json::toStd(json::textOf(a.drill, "supplier_guid"));
   const std::string item = json::toStd(json::textOf(a.drill, "item_guid"));
   const std::string month = json::toStd(json::textOf(a.drill, "month"));
   std::map<std::string, std::vector<const pr::ItemLine*>> byVoucher;
@@ -1103,9 +1121,12 @@ Json purchaseTds(pg_conn* conn, const Json& request, Json selection, const std::
   Json priorTurnover = nullptr;
   std::string turnover = "unknown";
   if (!first.empty() && first <= priorFrom) {
-    pr::Paise sales = 0;
-    for (const pr::Voucher& v : pr::vouchers(conn, company, priorFrom, priorTo, pr::ledgersUnder(conn, company, "Sales Accounts")))
-      sales -= v.value;  // a credit to the sales ledgers
+    pr::Paise sales = 0;  // a credit to the sales ledgers, summed in the database
+    Json names = Json::array();
+    for (const pr::PurchaseLedger& l : pr::ledgersUnder(conn, company, "Sales Accounts")) names.push_back(l.name);
+    if (!names.empty())
+      for (const pr::TextRow& r : pr::textRows(conn, pr::kLinesTotalSql, {company, priorFrom, priorTo, names.dump()}))
+        sales = std::strtoll(r[0].value_or("0").c_str(), nullptr, 10);
     priorTurnover = pr::decimal(sales);
     turnover = sales > kTurnoverLimit ? "met" : "not_met";
   }
