@@ -24,7 +24,8 @@ bool eightDigits(const QString& ymd) {
   return eight.match(ymd).hasMatch();
 }
 bool isText(const Json* v) { return v && v->is_string(); }
-QString textOf(const Json* v) { return isText(v) ? json::toQString(v->get<std::string>()) : QString(); }
+// The text a found member holds; "" for none or another kind.
+QString textIn(const Json* v) { return v ? json::text(*v) : QString(); }
 
 // The four selection keys echoed as asked; other keys are not read.
 bool echoes(const Json* selections, const SupplierSnapshotScope& scope) {
@@ -55,8 +56,8 @@ void checkScope(const Json& object, const SupplierSnapshotScope& scope) {
 void checkEntry(const CustomerSnapshotSection& entry, const SupplierSnapshotScope& scope, bool history) {
   const Json& e = entry.map();
   const Json* date = json::find(e, "date");
-  const QString day = isText(date) ? textOf(date) : textOf(json::find(e, "ymd"));
-  const QString voucher = textOf(json::find(e, "voucher_guid"));
+  const QString day = isText(date) ? textIn(date) : textIn(json::find(e, "ymd"));
+  const QString voucher = textIn(json::find(e, "voucher_guid"));
   if (!json::textIs(e, "company_guid", scope.companyGuid) || !json::textIs(e, "ledger_guid", scope.ledgerGuid) ||
       voucher.trimmed().isEmpty() || !isDay(day))
     refuse("Supplier entry has a different selection.");
@@ -81,7 +82,7 @@ void checkChart(const Json& chart, const SupplierSnapshotScope& scope) {
   checkScope(chart, scope);
   const Json* points = json::find(chart, "points");
   if (!points || points->is_null()) {
-    if (textOf(json::find(chart, "state")).isEmpty() || textOf(json::find(chart, "reason")).isEmpty())
+    if (textIn(json::find(chart, "state")).isEmpty() || textIn(json::find(chart, "reason")).isEmpty())
       refuse("Balance history has no answer or explanation.");
     return;
   }
@@ -95,7 +96,7 @@ void checkChart(const Json& chart, const SupplierSnapshotScope& scope) {
       if (!ticks) checkFraction(o, "x_fraction");
       checkFraction(o, "y_fraction");
       if (ticks) continue;
-      const QString day = textOf(o.at(QStringLiteral("date")));
+      const QString day = textIn(o.at(QStringLiteral("date")));
       if (!eightDigits(day) || day < scope.fromDate || day > scope.toDate) refuse("Balance history has a different period.");
     }
   }
