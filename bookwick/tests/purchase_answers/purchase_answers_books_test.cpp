@@ -500,6 +500,33 @@ TEST_F(PurchaseAnswersMatchBooks, ConcentrationRecentBillsReturnsAndSupplierItem
     EXPECT_TRUE(s.voucherError().isEmpty());
   }
 
+  // The item basis: chosen on the page, the item picked from its sheet, the suppliers' stock lines of it.
+  {
+    PurchaseQuestionScreenState s;
+    ASSERT_TRUE(open(s, "purchase.top_suppliers"));
+    s.changeTop(QVariant(), u"purchase.items.top_suppliers"_s);
+    ASSERT_TRUE(idle(s));
+    ASSERT_TRUE(s.hasAnswer());
+    EXPECT_EQ((*s.answer())["state"], "needs_item");
+    EXPECT_EQ(s.scope().questionId, u"purchase.items.top_suppliers"_s);
+    s.answerTap(u"selection"_s, -1);
+    EXPECT_EQ(s.choiceKind(), u"item"_s);
+    EXPECT_EQ(s.choiceTitle(), u"Choose item"_s);
+    ASSERT_FALSE(s.choiceEntries().isEmpty());
+    const QString itemName = s.choiceEntries()[0].toMap().value(u"text"_s).toString();
+    s.pickChoice(0);
+    ASSERT_TRUE(idle(s));
+    ASSERT_TRUE(s.available()) << s.readCard().value(u"message"_s).toString().toStdString();
+    std::map<std::string, sb::Paise> byParty;
+    for (const Bill& x : bills)
+      if (!x.v->partyLedgerName.empty())
+        for (const sb::StockLine& l : x.v->stockLines)
+          if (qs(l.itemName).compare(itemName, Qt::CaseInsensitive) == 0) byParty[x.v->partyLedgerName] -= l.amount;
+    ASSERT_FALSE(byParty.empty());
+    for (const Json& r : (*s.answer())["rows"]) EXPECT_EQ(moneyPaise(r["value"]), byParty.at(r["label"])) << r["label"];
+    EXPECT_EQ(s.topControls().value(u"selection"_s).toString(), s.selectedLabel(u"item"_s));
+  }
+
   // Recent bills: the year's purchase vouchers newest first with their values; a bill's level opens its voucher.
   {
     std::vector<Bill> purchases;
