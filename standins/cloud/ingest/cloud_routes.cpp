@@ -127,6 +127,8 @@ const RouteFile kFiles[] = {
      [](CloudStandin& s, CloudRoutes& r) { registerReceivablesQuestionRoutes(s, r.ingest, r.receivablesQuestions); }},
     {"customer_snapshot", true,
      [](CloudStandin& s, CloudRoutes& r) { registerCustomerSnapshotRoutes(s, r.ingest, r.customerSnapshot); }},
+    {"supplier_snapshot", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerSupplierSnapshotRoutes(s, r.ingest, r.supplierSnapshot); }},
     {"ledger_questions", true,
      [](CloudStandin& s, CloudRoutes& r) { registerLedgerQuestionRoutes(s, r.ingest, r.ledgerQuestions); }},
     {"gst_books", true, [](CloudStandin& s, CloudRoutes& r) { registerGstBooksRoutes(s, r.ingest); }},
