@@ -36,6 +36,7 @@ struct Cloud final : SalesBillCloud {
     cloud_standin::addHomeFigureQuestions(*catalogue);
     cloud_standin::registerQuestionAnswerRoutes(standin, cloud, catalogue);
     cloud_standin::registerHomeFiguresRoutes(standin, cloud, switches);
+    cloud_standin::registerPurchaseQuestionRoutes(standin, cloud, switches);
   }
   void TestBody() override {}
   Json ask(const char* name, const Json& args) { return testing_support::run(client->rpc(QString::fromLatin1(name), args)); }

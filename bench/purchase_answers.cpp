@@ -3,22 +3,38 @@
 // year (goal under 1 s). Then the rate chart's axis, labels and geometry over 24 months (goal under 1 ms) and a
 // tap's hit test (goal under 16 ms), on the final code.
 //
-// Last run (shared machine, load average about 30), large books, 100,057 vouchers, 5 runs: the rate trend of the
-// busiest item (12 months with a rate, 64 bills) 720 / 731 ms (min / median): met; the chart block of 24 months
-// 0.024 / 0.024 ms: met; a tap's hit test under 0.001 ms: met.
+// Then each purchase answer's route (goal under 1 s each), and the question page from a reply to its first frame
+// at Top 50 suppliers and at every supplier of the suppliers stage against 5 rows (goal at most twice).
+//
+// Last run (shared machine, load average about 30), large books, 100,057 vouchers, 5 runs (min / median): the
+// rate trend of the busiest item (12 months with a rate, 64 bills) 714 / 770 ms: met; the chart block of 24
+// months 0.023 / 0.023 ms: met; a tap's hit test under 0.001 ms: met. Routes over a year (goal 1 s each): top 50
+// suppliers 988 / 1254 ms NOT met; a top supplier's months 933 / 1041 ms NOT met; a month of its bills
+// 941 / 958 ms met; the TDS threshold 1641 / 1695 ms NOT met; recent bills (7,540) 939 / 1001 ms NOT met; a
+// recent bill's level 890 / 959 ms met; returns by supplier 907 / 916 ms met; suppliers and what they sold (300)
+// 1180 / 1227 ms NOT met; a supplier's items 897 / 1016 ms NOT met. Reply to first frame at the page's own page
+// sizes: concentration Top 50 14.0 ms against 13.0 ms at 5 rows: met; the suppliers stage 26.2 ms against
+// 16.6 ms at 5 suppliers: met. For the record, every row at once: 50 suppliers 56.6 ms, 300 suppliers 690 ms.
 //
 //   bench_purchase_answers   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
 #include "final/purchase/purchase_rate_axis.h"
 #include "final/purchase/purchase_readers.h"
+#include "final/purchase/purchase_question_api.h"
+#include "final/purchase/screen/purchase_question_screen.h"
 #include "final/purchase/screen/purchase_rate_trend_screen.h"
+#include "final/purchase/screen/purchase_screens.h"
 #include "services/api/cloud_route.h"
 #include "standins/cloud/ingest/cloud_routes.h"
 #include "tests/home_figures/home_books_cloud.h"
+#include "tests/support/qml_harness.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <functional>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -30,7 +46,7 @@ using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
 struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"home_figures"}); }
+  Cloud() { cloud_standin::wireRoutes(standin, routes, {"home_figures", "purchase_questions"}); }
   void TestBody() override {}
 };
 
@@ -129,6 +145,125 @@ int main(int argc, char** argv) {
   }
   report("rate chart block of 24 months", axisMs, 1, "ms", "");
   report("a tap's hit test over 24 months", tapMs, 16, "ms", "");
+  // Each purchase answer's route through the cloud client over a year, at its top and at a drill it handed out.
+  const auto ask = [&](const char* id, Json extra, qint64 limit) {
+    Json p{{"question_id", id}, {"company_guid", cloud->company.toStdString()}, {"from_date", from}, {"to_date", to},
+           {"search", ""}, {"offset", 0}, {"limit", limit}};
+    for (auto& [k, v] : extra.items()) p[k] = v;
+    return p;
+  };
+  std::map<std::string, Json> replies;
+  const auto timeRoute = [&](const std::string& what, const Json& params) {
+    std::vector<double> ms;
+    Json r;
+    for (int i = 0; i < runs; ++i) {
+      QElapsedTimer t;
+      t.start();
+      r = testing_support::run(cloud->client->rpc(u"getFinalPurchaseQuestion"_s, params));
+      ms.push_back(msSince(t));
+    }
+    report(what.c_str(), ms, 1000, "ms", ", " + std::to_string(r.value("row_count", 0)) + " rows");
+    replies[what] = r;
+    return r;
+  };
+  const Json top50 = timeRoute("top 50 suppliers", ask("purchase.top_suppliers", {{"top_n", 50}}, 5));
+  const Json months = timeRoute("a top supplier's months", ask("purchase.top_suppliers", {{"top_n", 50}, {"drill", top50["rows"][0]["drill"]}}, 3));
+  timeRoute("a top supplier's month of bills", ask("purchase.top_suppliers", {{"top_n", 50}, {"drill", months["rows"][0]["drill"]}}, 5));
+  timeRoute("TDS threshold", ask("purchase.tds_threshold", Json::object(), 10));
+  const Json recent = timeRoute("recent bills", ask("purchase.recent_bills", Json::object(), 5));
+  timeRoute("a recent bill's level", ask("purchase.recent_bills", {{"drill", recent["rows"][0]["drill"]}}, 5));
+  timeRoute("returns by supplier", ask("purchase.returns", Json::object(), 5));
+  const Json suppliers = timeRoute("suppliers and what they sold", ask("purchase.suppliers", Json::object(), 500));
+  timeRoute("a supplier's items", ask("purchase.suppliers", {{"drill", suppliers["rows"][0]["drill"]}}, 10));
+
+  // The page from a reply to its first frame: concentration at Top 50 against 5 rows, the suppliers stage at
+  // every supplier against 5; the replies the stand-in gave, cut to the rows asked.
+  registerPurchaseScreens();
+  QElapsedTimer replied;
+  bool answered = false;
+  Json canned;
+  qint64 rowsShown = 5;
+  const CallRoutePtr scripted = makeCallRoute([&](QString name, Json p) -> QCoro::Task<Json> {
+    if (name != u"getFinalPurchaseQuestion"_s) co_return co_await clientRoute(*cloud->client)->call(name, std::move(p));
+    Json r = canned;
+    Json sel = r["selection"];
+    sel["top_n"] = p.value("top_n", Json());
+    if (sel["top_n"].is_null()) sel.erase("top_n");
+    r["selection"] = sel;
+    Json rows = Json::array();
+    // Cut to what the page asked, or to a forced count.
+    const qint64 cut = rowsShown >= 0 ? rowsShown : p.value("limit", qint64(10));
+    for (qint64 i = 0; i < cut && i < qint64(canned["rows"].size()); ++i) rows.push_back(canned["rows"][size_t(i)]);
+    r["row_count"] = rows.size();
+    r["shown_count"] = rows.size();
+    r["displayed_count"] = rows.size();
+    r["rows"] = std::move(rows);
+    r["has_more"] = false;
+    r.erase("next_offset");
+    answered = true;
+    replied.start();
+    co_return r;
+  });
+  const auto frameOf = [&](const char* id, qint64 topN) {
+    QmlHarness h;
+    h.load(QUrl(u"qrc:/Velmora/Final/Purchase/PurchaseQuestionScreen.qml"_s),
+           {{u"companyGuid"_s, cloud->company}, {u"companyName"_s, u"Sample Books"_s}, {u"fromYmd"_s, qs(from)}, {u"toYmd"_s, qs(to)},
+            {u"listingId"_s, QString::fromLatin1(id)}, {u"wording"_s, u"Purchases"_s}, {u"topN"_s, topN},
+            {u"call"_s, QVariant::fromValue(scripted)}},
+           QSize(390, 844), [](QObject*) {});
+    auto* page = h.window() ? qobject_cast<QQuickItem*>(h.find(u"purchaseQuestionScreen"_s)) : nullptr;
+    auto* state = page ? qobject_cast<PurchaseQuestionScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
+    if (!state || !h.settleUntil([&] { return state->available(); }, 60000)) return -1.0;
+    bool drawn = false;
+    double ms = -1;
+    answered = false;
+    const auto c = QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] {
+      if (!drawn && answered && state->available()) drawn = true, ms = msSince(replied);
+    });
+    state->read();
+    QElapsedTimer limit;
+    limit.start();
+    while (!drawn && limit.elapsed() < 60000) {
+      if (answered) h.window()->update();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    QObject::disconnect(c);
+    return ms;
+  };
+  // Median reply-to-frame of a page over `reply`, cut to `rows` (-1: the page's own page size).
+  const auto frames = [&](const char* id, const Json& reply, qint64 rows, qint64 topN) {
+    canned = reply;
+    rowsShown = rows;
+    std::vector<double> ms;
+    for (int r = 0; r < runs + 1; ++r)
+      if (const double t = frameOf(id, topN); r > 0) ms.push_back(t);
+    return std::make_pair(minOf(ms), median(ms));
+  };
+  const auto compare = [&](const char* what, const char* id, const Json& small, const Json& big, qint64 topSmall, qint64 topBig, bool goal) {
+    const auto a = frames(id, small, -1, topSmall), b = frames(id, big, -1, topBig);
+    std::printf("%-44s min %8.3f  median %8.3f ms (5-row case)\n", what, a.first, a.second);
+    std::printf("%-44s min %8.3f  median %8.3f ms\n", what, b.first, b.second);
+    const bool met = a.second > 0 && b.second > 0 && b.second <= 2 * a.second;
+    if (goal) allMet = allMet && met;
+    std::printf("%-44s %.1f ms against %.1f ms (goal at most twice): %s\n", what, b.second, a.second, met ? "met" : "NOT met");
+  };
+  const auto topReply = [&](qint64 n) {
+    return testing_support::run(cloud->client->rpc(u"getFinalPurchaseQuestion"_s, ask("purchase.top_suppliers", {{"top_n", n}}, n)));
+  };
+  Json five = suppliers;
+  five["rows"] = Json::array();
+  for (size_t i = 0; i < 5 && i < suppliers["rows"].size(); ++i) five["rows"].push_back(suppliers["rows"][i]);
+  // The page reads a concentration 5 rows at a time and the suppliers stage 10: its first frame.
+  compare("concentration, Top 50 to first frame", "purchase.top_suppliers", topReply(5), topReply(50), 5, 50, true);
+  compare("suppliers stage, every supplier to first frame", "purchase.suppliers", five, suppliers, 3, 3, true);
+  // For the record, beyond the goals: every row drawn at once, as after loading every page.
+  const auto whole = [&](const char* what, const char* id, const Json& reply, qint64 rows, qint64 topN) {
+    const auto t = frames(id, reply, rows, topN);
+    std::printf("%-44s min %8.3f  median %8.3f ms (%lld rows at once)\n", what, t.first, t.second, static_cast<long long>(rows));
+  };
+  whole("concentration, 50 rows at once", "purchase.top_suppliers", topReply(50), 50, 50);
+  whole("suppliers stage, every supplier at once", "purchase.suppliers", suppliers, qint64(suppliers["rows"].size()), 3);
+
   std::printf("%s\n", allMet ? "all goals met" : "some goals NOT met");
   return 0;
 }

@@ -38,7 +38,7 @@ using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
 struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"home_figures"}); }
+  Cloud() { cloud_standin::wireRoutes(standin, routes, {"home_figures", "purchase_questions"}); }
   void TestBody() override {}
 };
 

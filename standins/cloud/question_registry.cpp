@@ -215,7 +215,21 @@ Json sampleQuestionRegistry() {
                    built("purchase.items.value", "Which items did we buy?", "Purchases", "Stock lines of purchases, by item.",
                          "built_purchase_question"),
                    built("purchase.comparison", "How did purchases change against the comparison period?", "Purchases",
-                         "Each supplier's purchases in the period against the comparison period.", "built_purchase_question")}));
+                         "Each supplier's purchases in the period against the comparison period.", "built_purchase_question"),
+                   built("purchase.supplier_trend", "Purchases from this supplier by month", "Purchases",
+                         "One supplier's net purchases in each month.", "built_purchase_question"),
+                   built("purchase.items.suppliers", "Who did we buy this item from?", "Purchases",
+                         "Each supplier's stock lines of one item.", "built_purchase_question"),
+                   built("purchase.suppliers", "From whom did we purchase, and what did we buy?", "Purchases",
+                         "Each supplier's purchases with the items bought from it.", "built_purchase_question"),
+                   built("purchase.top_suppliers", "How concentrated are our purchases among suppliers?", "Purchases",
+                         "The largest suppliers' share of the period's purchases.", "built_purchase_question"),
+                   built("purchase.tds_threshold", "Which suppliers crossed the TDS threshold?", "Purchases",
+                         "Suppliers whose purchases passed the TDS threshold, with the tax to deduct.", "built_purchase_question"),
+                   built("purchase.recent_bills", "What did we purchase most recently?", "Purchases",
+                         "The period's purchase bills, newest first.", "built_purchase_question"),
+                   built("purchase.returns", "How much did we return to suppliers?", "Purchases",
+                         "Debit notes' lines on the Purchase ledgers, by supplier.", "built_purchase_question")}));
 
   Json reply;
   reply["directory"] = shelf(

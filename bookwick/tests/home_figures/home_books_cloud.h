@@ -131,7 +131,7 @@ class HomeBooksCloud : public SalesBillCloud {
  protected:
   HomeBooksCloud() {
     // The question catalogue is the sample one with the home figures' questions.
-    cloud_standin::wireRoutes(standin, routes, {"sales_dashboard", "cash_bank", "question_answers", "home_figures"});
+    cloud_standin::wireRoutes(standin, routes, {"sales_dashboard", "cash_bank", "question_answers", "home_figures", "purchase_questions"});
   }
   // The books as a sync leaves them, with the stock closings of every month end from the day before the books.
   void sync() { syncBooks(books()); }

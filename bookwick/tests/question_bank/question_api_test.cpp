@@ -265,7 +265,7 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   EXPECT_EQ(root.sections()[8].title(), u"Ledgers and parties");
   EXPECT_EQ(root.sections()[8].questions().size(), 8);
   EXPECT_EQ(root.sections()[9].title(), u"Purchases");
-  EXPECT_EQ(root.sections()[9].questions().size(), 5);
+  EXPECT_EQ(root.sections()[9].questions().size(), 12);
   EXPECT_EQ(root.sections()[10].title(), u"Stock and items");
   EXPECT_EQ(root.sections()[10].questions().size(), 12);
   const auto& follow = root.sections()[0].sections()[0].sections()[0];

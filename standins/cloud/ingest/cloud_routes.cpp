@@ -113,6 +113,9 @@ const RouteFile kFiles[] = {
      [](CloudStandin& s, CloudRoutes& r) { registerRevenueSnapshotRoutes(s, r.ingest, r.revenueSnapshots); }},
     {"home_figures", true,
      [](CloudStandin& s, CloudRoutes& r) { registerHomeFiguresRoutes(s, r.ingest, r.homeFigures, r.incomeQuestions); }},
+    // The purchase answers read the home figures' switches: the home box reads the overview.
+    {"purchase_questions", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerPurchaseQuestionRoutes(s, r.ingest, r.homeFigures); }},
     {"profit_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerProfitRoutes(s, r.ingest, r.profitDashboard, r.profitDrills); }},
     // The receipts by source come with the money questions too (the same switches as the cash and bank set).
     {"money_questions", true, [](CloudStandin& s, CloudRoutes& r) {
@@ -124,6 +127,8 @@ const RouteFile kFiles[] = {
      [](CloudStandin& s, CloudRoutes& r) { registerReceivablesQuestionRoutes(s, r.ingest, r.receivablesQuestions); }},
     {"customer_snapshot", true,
      [](CloudStandin& s, CloudRoutes& r) { registerCustomerSnapshotRoutes(s, r.ingest, r.customerSnapshot); }},
+    {"supplier_snapshot", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerSupplierSnapshotRoutes(s, r.ingest, r.supplierSnapshot); }},
     {"ledger_questions", true,
      [](CloudStandin& s, CloudRoutes& r) { registerLedgerQuestionRoutes(s, r.ingest, r.ledgerQuestions); }},
     {"gst_books", true, [](CloudStandin& s, CloudRoutes& r) { registerGstBooksRoutes(s, r.ingest); }},

@@ -17,6 +17,7 @@
 #include "standins/cloud/ingest/final_sales_routes.h"
 #include "standins/cloud/ingest/gst_phone_routes.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
+#include "standins/cloud/ingest/supplier_snapshot_routes.h"
 #include "standins/cloud/ingest/profit_routes.h"
 #include "standins/cloud/ingest/income_question_routes.h"
 #include "standins/cloud/ingest/ledger_questions.h"
@@ -84,6 +85,7 @@ struct CloudRoutes {
   std::shared_ptr<CashBankSwitches> cashBank = std::make_shared<CashBankSwitches>();
   std::shared_ptr<BalanceSheetLedgerSwitches> balanceSheetLedgers = std::make_shared<BalanceSheetLedgerSwitches>();
   std::shared_ptr<HomeFiguresSwitches> homeFigures = std::make_shared<HomeFiguresSwitches>();
+  std::shared_ptr<SupplierSnapshotSwitches> supplierSnapshot = std::make_shared<SupplierSnapshotSwitches>();
   std::shared_ptr<FinalSalesSwitches> finalSales = std::make_shared<FinalSalesSwitches>();
   std::shared_ptr<ProfitDashboardSwitches> profitDashboard = std::make_shared<ProfitDashboardSwitches>();
   std::shared_ptr<ProfitDrillSwitches> profitDrills = std::make_shared<ProfitDrillSwitches>();
@@ -108,8 +110,9 @@ struct CloudRoutes {
 // "local_routes", "companies", "deck_answers", "gst_papers", "devices", "support_tickets", "account_deletion", "user_pool",
 // then the ones over the synced books: "ingest", "sales_bill_snapshot", "item_answers", "final_masters", "drilldown",
 // "voucher_snapshots", "analysis_reports", "customer_analysis", "sales_dashboard", "bill_journey", "customer_vouchers", "customer_position", "customer_bills",
-// "home_activity", "home_money", "cash_bank", "ledger_snapshots", "revenue_snapshots", "home_figures", "profit_questions", "money_questions",
-// "stock_margin", "receivables_questions", "customer_snapshot", "ledger_questions", "gst_books", "gst_phone", "ai_ask",
+// "home_activity", "home_money", "cash_bank", "ledger_snapshots", "revenue_snapshots", "home_figures", "purchase_questions",
+// "profit_questions", "money_questions",
+// "stock_margin", "receivables_questions", "customer_snapshot", "supplier_snapshot", "ledger_questions", "gst_books", "gst_phone", "ai_ask",
 // "question_answers", "voucher_prompt", "llm_vevoru".
 const std::vector<std::string>& routeFileNames();
 // The files over the synced books (they need `ingest->store`).

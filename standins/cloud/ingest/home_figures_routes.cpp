@@ -8,7 +8,6 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/income_question_routes.h"
 #include "standins/cloud/ingest/profit_routes.h"
-#include "standins/cloud/ingest/purchase_question_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/revenue_flow.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
@@ -49,7 +48,6 @@ using revenue_flow::kDirectExpense;
 using revenue_flow::kDirectIncome;
 using revenue_flow::kIndirectExpense;
 using revenue_flow::kIndirectIncome;
-using revenue_flow::kPurchase;
 using revenue_flow::kSales;
 using revenue_flow::textArray;
 
@@ -264,102 +262,6 @@ Json homeSalesSummary(pg_conn* conn, const Json& request, const HomeFiguresSwitc
   return Json{{"page_id", "sales.dashboard.summary"}, {"selection", std::move(selection)}, {"summary", std::move(summary)}};
 }
 
-namespace {
-Json purchaseOverviewAnswer(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw);
-}
-
-Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw) {
-  return applyPurchaseSwitches(purchaseOverviewAnswer(conn, request, sw), request, sw.purchase);
-}
-
-namespace {
-Json purchaseOverviewAnswer(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw) {
-  // The other purchase questions have their own answers.
-  if (json::toStd(json::textOf(request, "question_id")) != "purchase.overview") return purchaseQuestion(conn, request);
-  const hf::Period p = hf::periodOf(request, "company_guid", "from_date", "to_date");
-  const std::int64_t offset = hf::boundedInteger(request, "offset", 0, 0, 1000000);
-  const std::int64_t limit = hf::boundedInteger(request, "limit", 10, 1, hf::kMaxLimit);
-  const bool exportAll = request.contains("export") && request["export"] == true;
-  if (const auto d = request.find("drill"); d != request.end() && !d->is_null()) {
-    Json selection{{"company_guid", hf::echoedCompany(p.company, sw)}, {"from_date", p.from}, {"to_date", hf::echoedTo(p.to, sw)}};
-    for (const char* key : {"supplier_guid", "ledger_guid", "item_guid", "unit", "compare_from_date", "compare_to_date", "top_n", "drill"})
-      if (const auto it = request.find(key); it != request.end() && !it->is_null()) selection[key] = *it;
-    selection["search"] = json::toStd(json::textOf(request, "search").trimmed());
-    return purchaseOverviewBills(conn, request, std::move(selection), purchaseListRevision(conn, p.company));
-  }
-  const hf::Chart chart(conn, p.company);
-  const hf::Flow flow = hf::flowOf(conn, chart, p.company, p.from, p.to, {hf::kPurchase}, true);
-  const hf::Paise net = -flow.net(hf::kPurchase);
-
-  std::vector<const hf::Flow::PerLedger*> booked;
-  for (const hf::Flow::PerLedger& l : flow.ledgers)
-    if (l.vouchers > 0) booked.push_back(&l);
-  std::stable_sort(booked.begin(), booked.end(), [](const auto* a, const auto* b) { return -a->net > -b->net; });
-  const auto ledgerRow = [](const hf::Flow::PerLedger& l) {
-    const std::string key = l.ledger->guid.empty() ? l.ledger->name : l.ledger->guid;
-    return Json{{"key", key},
-                {"label", l.ledger->name},
-                {"value", hf::rupees(-l.net)},
-                {"kind", "money"},
-                {"group_path", l.ledger->groupPath},
-                {"voucher_count", l.vouchers},
-                {"drill", {{"kind", "ledger"}, {"ledger_guid", key}}}};
-  };
-  Json rows = Json::array();
-  for (std::int64_t i = offset; i < std::int64_t(booked.size()) && i < offset + limit; ++i) rows.push_back(ledgerRow(*booked[size_t(i)]));
-  Json exported = Json::array();
-  if (exportAll)
-    for (const hf::Flow::PerLedger* l : booked) exported.push_back(ledgerRow(*l));
-  const std::int64_t total = std::int64_t(booked.size()), shown = std::int64_t(rows.size());
-  Json months = Json::array();
-  for (const hf::Span& s : hf::monthsOf(p.from, p.to))
-    months.push_back({{"key", s.key}, {"month", s.key}, {"label", s.label},
-                      {"value", hf::rupees(-hf::sumIn(hf::daysOf(flow, hf::kPurchase), s))},
-                      {"is_partial", s.from.substr(6) != "01" || s.to != hf::ymdOf(QDate(hf::dayOf(s.to).year(), hf::dayOf(s.to).month(), hf::dayOf(s.to).daysInMonth()))},
-                      {"from_date", s.from}, {"to_date", s.to}, {"drill", {{"kind", "months"}, {"month", s.key}}}});
-
-  // The selection echoed key for key, as the reader compares it.
-  Json selection{{"company_guid", hf::echoedCompany(p.company, sw)}, {"from_date", p.from}, {"to_date", hf::echoedTo(p.to, sw)}};
-  for (const char* key : {"supplier_guid", "ledger_guid", "item_guid", "unit", "compare_from_date", "compare_to_date", "top_n", "drill"})
-    if (const auto it = request.find(key); it != request.end() && !it->is_null()) selection[key] = *it;
-  selection["search"] = json::toStd(json::textOf(request, "search").trimmed());
-  const char* basis = "Net debit to the ledgers under Purchase Accounts, after debit notes, before GST";
-  Json reply{{"question_id", "purchase.overview"},
-             {"question",
-              {{"id", "purchase.overview"},
-               {"wording", "How much did we purchase?"},
-               {"destination", "built_purchase_question"},
-               {"tags", {{"entity", {"purchase"}}, {"variable", {"net_purchase"}}, {"answer", {"total"}}, {"date_basis", {"voucher_date"}}}}}},
-             {"state", flow.booked ? "available" : "no_activity"},
-             {"selection", std::move(selection)},
-             {"title", "Net purchase"},
-             {"hero", {{"label", "Net purchase"}, {"value", hf::rupees(net)}, {"kind", "money"}}},
-             {"metrics", Json::array()},
-             {"rows", std::move(rows)},
-             {"row_count", total},
-             {"shown_count", shown},
-             {"has_more", offset + shown < total},
-             {"field_info", {{"value", "Purchase ledgers' net debit in the period: purchases less debit notes, before GST."}}},
-             {"basis", basis},
-             {"info", "Purchases booked in the period on the ledgers under Purchase Accounts and their sub-groups, "
-                      "less debit notes, before GST. Cancelled and optional vouchers are left out."},
-             {"export", {{"columns", Json::array({Json{{"key", "label"}, {"label", "Purchase ledger"}},
-                                                  Json{{"key", "key"}, {"label", "Ledger identity"}},
-                                                  Json{{"key", "value"}, {"label", "Net purchase"}}})},
-                         {"complete", exportAll},
-                         {"rows", std::move(exported)}}},
-             {"coverage", {{"selected_period", {{"from_date", p.from}, {"to_date", p.to}}}}},
-             {"trend", {{"rows", std::move(months)}}},
-             {"list_revision", purchaseListRevision(conn, p.company)},
-             {"voucher_components", purchaseVoucherComponents(conn, p.company, p.from, p.to)}};
-  if (offset + shown < total) reply["next_offset"] = offset + shown;
-  if (const std::string end = hf::booksEnd(conn, p.company); !end.empty()) reply["coverage"]["books_end_ymd"] = end;
-  if (flow.booked)
-    if (Json unplaced = purchaseUnplacedLines(conn, p.company, p.from, p.to); !unplaced.is_null()) reply["unresolved"] = std::move(unplaced);
-  return reply;
-}
-}  // namespace
-
 Json profitStatement(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw) {
   // The profit questions' own statement reading: the home box and every profit page read one answer.
   Json reply = profitAnswer(conn, request);
@@ -528,9 +430,6 @@ void registerHomeFiguresRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
     addCompanyReadRoute(standin, cloud, {name, "company_guid", true},
                         [switches, call](pg_conn* c, const Json& body) { return call(c, body, *switches); });
   };
-  route("getFinalPurchaseQuestion", &purchaseOverview);
-  addCompanyReadRoute(standin, cloud, {"getFinalPurchaseRateTrend", "companyGuid", true},
-                      [switches](pg_conn* c, const Json& body) { return purchaseRateTrend(c, body, switches->purchase); });
   route("getFinalProfit", &profitStatement);
   addCompanyReadRoute(standin, cloud, {"getFinalSalesIncomeQuestion", "company_guid", true},
                       [switches, income](pg_conn* c, const Json& body) {

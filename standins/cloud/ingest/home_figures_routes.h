@@ -5,14 +5,14 @@
 // purchases and expenses:
 // - "getFinalSalesSummary" (page "sales.dashboard.summary"): net credit to Sales Accounts, its chart by month
 //   ("key" yyyyMM) for a period over three months and by week otherwise, the comparison period's net sales;
-// - "getFinalPurchaseQuestion", question "purchase.overview": net debit to Purchase Accounts as the hero, by
-//   purchase ledger as rows, by month as the trend;
 // - "getFinalProfit": the profit questions' statement (profit_routes.h), with opening and closing stock the
 //   stock headline's value on the day before the period and on its last day;
 // - "getFinalSalesIncomeQuestion", question "sales_income.overview": net credit to Sales Accounts and Direct
 //   Incomes, by ledger;
 // - the question catalogue's "expenses.money_went": net debit to Direct and Indirect Expenses.
-// Each reply echoes what the reader compares; faults come from the fault queue.
+// Each reply echoes what the reader compares; faults come from the fault queue. The purchase box's answer
+// ("getFinalPurchaseQuestion") is the purchase routes' own (purchase_question_routes.h); it reads these
+// switches' echo and `purchase`.
 #include "core/json.h"
 #include "standins/cloud/ingest/purchase_question_routes.h"
 
@@ -38,7 +38,6 @@ struct HomeFiguresSwitches {
 // The reply data of each call for an admitted request; IngestRefusalError (400) for a request without a
 // company, with dates that are not yyyyMMdd days in order, or for a question these calls do not answer.
 Json homeSalesSummary(pg_conn* conn, const Json& request, const HomeFiguresSwitches& switches);
-Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitches& switches);
 Json profitStatement(pg_conn* conn, const Json& request, const HomeFiguresSwitches& switches);
 Json salesIncomeOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitches& switches);
 
@@ -53,7 +52,7 @@ Json expensesMoneyWent(pg_conn* conn, const std::string& company, const std::str
 // (their routes are registered with the sales dashboard and the question catalogue).
 HomeFiguresSwitches homeFiguresSwitches();
 
-// "getFinalPurchaseQuestion", "getFinalProfit" and "getFinalSalesIncomeQuestion", checked as the other reads
+// "getFinalProfit" and "getFinalSalesIncomeQuestion", checked as the other reads
 // of a company are; the sales-and-income question's own ids go to incomeQuestionAnswer with `income`'s
 // switches.
 struct IncomeQuestionSwitches;

@@ -11,11 +11,16 @@
 // either period's bills.
 #include "core/json.h"
 
+#include <memory>
 #include <string>
 
 struct pg_conn;
 
 namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+struct HomeFiguresSwitches;
 
 // Ways to make the purchase answers misbehave (set through the home figures' switches).
 struct PurchaseQuestionSwitches {
@@ -24,6 +29,7 @@ struct PurchaseQuestionSwitches {
   bool exportRowShort = false;     // a complete export leaves out its last row
   bool rateMonthOutside = false;   // the rate trend's first month starts the day before the period
   bool rateBillOutside = false;    // the rate trend's first bill is dated after its month
+  bool tdsWithoutThreshold = false;  // the TDS answer's `tds` block leaves out its threshold
 };
 // A purchase reply as the switches change it.
 Json applyPurchaseSwitches(Json reply, const Json& request, const PurchaseQuestionSwitches& switches);
@@ -47,5 +53,14 @@ Json purchaseRateTrend(pg_conn* conn, const Json& request, const PurchaseQuestio
 // voucher proof ("voucher", `voucher_guid`) answers the voucher when it lies in that evidence, else
 // "no_activity". With "export" every bill. `selection` is the echo as sent.
 Json purchaseOverviewBills(pg_conn* conn, const Json& request, Json selection, const std::string& listRevision);
+
+// "getFinalPurchaseQuestion": "purchase.overview" (net debit to Purchase Accounts as the hero, by Purchase
+// ledger as rows, by month as the trend; at a drill, purchaseOverviewBills), every other id through
+// purchaseQuestion; the home figures' switches give its echo and the purchase switches. The home purchase box
+// and the question page read this one answer.
+Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitches& switches);
+// "getFinalPurchaseQuestion" and "getFinalPurchaseRateTrend", checked as the other reads of a company are.
+void registerPurchaseQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                    std::shared_ptr<HomeFiguresSwitches> switches);
 
 }  // namespace cloud_standin

@@ -100,6 +100,283 @@ Rectangle {
         visible: text !== ""
         wrapMode: Text.Wrap
     }
+    // An answer's own body, block by block as the state made them: a leaf line, a row of lines with a tap,
+    // a card of leaves and rows.
+    component BlockLeaf: Loader {
+        id: leaf
+        property var b: ({})
+        readonly property string kind: b.kind || ""
+        width: parent ? parent.width : 0
+        // One item per line, made for its kind alone: long lists stay light.
+        sourceComponent: kind === "text" ? leafText : kind === "figure" ? leafFigure : kind === "amount" ? leafAmount
+                       : kind === "split" ? leafSplit : kind === "ends" ? leafEnds : kind === "bar" ? leafBar
+                       : kind === "button" ? leafButton : kind === "total" ? leafTotal : kind === "note" ? leafNote
+                       : kind === "busy" ? leafBusy : kind === "divider" ? leafDivider : null
+    }
+    component BlockRow: Item {
+        id: brow
+        property var b: ({})
+        width: parent ? parent.width : 0
+        implicitHeight: browColumn.implicitHeight + 12
+        objectName: b.key || ""
+        Column {
+            id: browColumn
+            y: 6; width: parent.width
+            spacing: 4
+            Repeater { model: brow.b.lines || []; delegate: BlockLeaf { required property var modelData; b: modelData } }
+        }
+        MouseArea { anchors.fill: parent; z: -1; enabled: !!brow.b.tappable; onClicked: viewState.answerTap(brow.b.action, brow.b.index) }
+    }
+    component Block: Loader {
+        id: block
+        property var b: ({})
+        width: parent ? parent.width : 0
+        sourceComponent: b.kind === "card" ? blockCard : b.kind === "row" ? blockRow : blockLeaf
+    }
+    Component { id: blockLeaf; BlockLeaf { b: parent ? parent.b : ({}) } }
+    Component { id: blockRow; BlockRow { b: parent ? parent.b : ({}) } }
+    Component {
+        id: blockCard
+        Rectangle {
+            readonly property var b: parent ? parent.b : ({})
+            objectName: b.key || ""
+            width: parent ? parent.width : 0
+            height: cardColumn.implicitHeight + 24
+            radius: 12
+            color: b.shaded ? screen.c.page : screen.c.card
+            border.color: screen.c.border
+            Column {
+                id: cardColumn
+                x: 14; y: 12; width: parent.width - 28
+                spacing: 6
+                Repeater {
+                    model: parent.parent.b.lines || []
+                    delegate: Loader {
+                        required property var modelData
+                        readonly property var b: modelData
+                        width: parent.width
+                        sourceComponent: modelData.kind === "row" ? blockRow : blockLeaf
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: leafText
+        StyledText {
+            readonly property var b: parent ? parent.b : ({})
+            objectName: b.key || ""
+            width: parent ? parent.width : 0
+            visible: (b.text || "") !== ""
+            height: visible ? implicitHeight : 0
+            role: b.role || "reportBody"; context: screen.ctx
+            size: b.role === "reportHero" ? viewState.heroSize(screen.width) : undefined
+            color: b.tone === "danger" ? screen.c.danger : b.tone === "muted" ? screen.c.support : roleStyle.color
+            text: b.text || ""
+            wrapMode: Text.Wrap
+        }
+    }
+    Component {
+        id: leafFigure
+        PurchaseFigure {
+            readonly property var b: parent ? parent.b : ({})
+            objectName: b.key || ""
+            width: parent ? parent.width : 0
+            figure: b.figure || ({}); ctx: screen.ctx
+            heroPixel: viewState.heroSize(screen.width)
+            align: b.right ? Text.AlignRight : Text.AlignLeft
+        }
+    }
+    // A label with its amount on one line, or the amount under it.
+    Component {
+        id: leafAmount
+        Item {
+            id: amt
+            readonly property var b: parent ? parent.b : ({})
+            readonly property bool stack: viewState.lineStacked(width, AppTypography.scale, b.minWidth || 0)
+            width: parent ? parent.width : 0
+            implicitHeight: stack ? amtLabel.implicitHeight + 2 + amtRight.implicitHeight : Math.max(amtLabel.implicitHeight, amtRight.implicitHeight)
+            StyledText {
+                id: amtLabel
+                width: amt.stack ? parent.width : Math.max(0, parent.width - amtRight.width - 12)
+                role: "reportBody"; context: screen.ctx
+                text: amt.b.label || ""
+                wrapMode: Text.Wrap
+            }
+            Column {
+                id: amtRight
+                objectName: amt.b.key || ""
+                anchors.right: parent.right
+                y: amt.stack ? amtLabel.implicitHeight + 2 : 0
+                // Lines under the amount take a fixed share, so a short amount never squeezes them.
+                width: amt.stack ? parent.width
+                                 : (amt.b.under || []).length > 0 ? parent.width * 0.55
+                                 : Math.min(parent.width * 0.6, amtValue.advanceWidth)
+                Loader {
+                    width: parent.width
+                    sourceComponent: amt.b.amountRole === "metric" ? amtMetricText : amtExactText
+                    Component {
+                        id: amtExactText
+                        QbExactAmount {
+                            objectName: "purchase-amount-text"
+                            align: Text.AlignRight; wrap: true
+                            text: amt.b.amount || ""
+                            style: amt.b.amountRole === "bold" ? OnbPalette.metric(screen.ctx, undefined, 15) : OnbPalette.metric(screen.ctx)
+                        }
+                    }
+                    Component {
+                        id: amtMetricText
+                        StyledText { horizontalAlignment: Text.AlignRight; role: "reportMetric"; context: screen.ctx; text: amt.b.amount || "" }
+                    }
+                }
+                Repeater {
+                    model: amt.b.under || []
+                    delegate: StyledText {
+                        required property string modelData
+                        width: parent.width; horizontalAlignment: Text.AlignRight
+                        role: "caption"; context: screen.ctx; text: modelData; wrapMode: Text.Wrap
+                    }
+                }
+            }
+            // The amount's natural width, for a line whose amount fits beside its label.
+            TextMetrics { id: amtValue; font: OnbPalette.metric(screen.ctx).font; text: (amt.b.amount || "") + "  " }
+        }
+    }
+    // Captions at the left, the amounts at the right (twice as wide), bottoms aligned.
+    Component {
+        id: leafSplit
+        Item {
+            id: spl
+            readonly property var b: parent ? parent.b : ({})
+            readonly property bool stack: viewState.lineStacked(width, AppTypography.scale, b.minWidth || 0)
+            width: parent ? parent.width : 0
+            implicitHeight: stack ? splitLeft.implicitHeight + 4 + splitRight.implicitHeight : Math.max(splitLeft.implicitHeight, splitRight.implicitHeight)
+            Column {
+                id: splitLeft
+                width: spl.stack ? parent.width : parent.width / 3 - 6
+                y: spl.stack ? 0 : parent.height - implicitHeight
+                Repeater {
+                    model: spl.b.left || []
+                    delegate: StyledText { required property string modelData; width: parent.width; role: "caption"; context: screen.ctx
+                                           text: modelData; wrapMode: Text.Wrap }
+                }
+            }
+            Column {
+                id: splitRight
+                anchors.right: parent.right
+                width: spl.stack ? parent.width : parent.width * 2 / 3 - 6
+                y: spl.stack ? splitLeft.implicitHeight + 4 : parent.height - implicitHeight
+                Repeater {
+                    model: spl.b.right || []
+                    delegate: Loader {
+                        required property var modelData
+                        width: parent.width
+                        sourceComponent: modelData.exact ? splitExact : splitText
+                        Component {
+                            id: splitExact
+                            QbExactAmount { align: Text.AlignRight; wrap: true; text: modelData.text; style: OnbPalette.metric(screen.ctx) }
+                        }
+                        Component {
+                            id: splitText
+                            StyledText { horizontalAlignment: Text.AlignRight; role: modelData.role || "caption"; context: screen.ctx
+                                         text: modelData.text; wrapMode: Text.Wrap }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // One text at each end.
+    Component {
+        id: leafEnds
+        Item {
+            readonly property var b: parent ? parent.b : ({})
+            width: parent ? parent.width : 0
+            implicitHeight: Math.max(endsLeft.implicitHeight, endsRight.implicitHeight)
+            StyledText { id: endsLeft; role: "caption"; context: screen.ctx; text: parent.b.left || "" }
+            StyledText { id: endsRight; anchors.right: parent.right; role: "caption"; context: screen.ctx; text: parent.b.right || "" }
+        }
+    }
+    Component {
+        id: leafBar
+        Rectangle {
+            readonly property var b: parent ? parent.b : ({})
+            objectName: b.key || ""
+            width: parent ? parent.width : 0
+            height: 6; radius: 3; color: screen.c.track
+            Rectangle { width: (parent.b.fraction || 0) * parent.width; height: parent.height; radius: 3; color: screen.c.accent }
+        }
+    }
+    Component {
+        id: leafButton
+        Item {
+            readonly property var b: parent ? parent.b : ({})
+            width: parent ? parent.width : 0
+            implicitHeight: leafBtn.implicitHeight
+            PButton {
+                id: leafBtn
+                objectName: parent.b.key || ""
+                width: parent.b.full ? parent.width : Math.min(implicitWidth, parent.width)
+                label: parent.b.label || ""
+                enabledNow: parent.b.enabled !== false
+                onTapped: viewState.answerTap(parent.b.action, -1)
+            }
+        }
+    }
+    Component {
+        id: leafTotal
+        Rectangle {
+            readonly property var b: parent ? parent.b : ({})
+            readonly property var t: b.total || ({})
+            objectName: b.key || ""
+            width: parent ? parent.width : 0
+            height: totalColumn.implicitHeight + 16
+            radius: 8
+            color: t.shaded ? screen.c.page : "transparent"
+            Column {
+                id: totalColumn
+                x: 8; y: 8; width: parent.width - 16
+                Line { text: parent.parent.t.label || "" }
+                Line { role: "caption"; text: parent.parent.t.detail || "" }
+                PurchaseFigure { width: parent.width; align: Text.AlignRight; ctx: screen.ctx; figure: parent.parent.t.figure || ({}) }
+            }
+        }
+    }
+    Component {
+        id: leafNote
+        QbNote {
+            readonly property var b: parent ? parent.b : ({})
+            objectName: b.key || ""
+            width: parent ? parent.width : 0
+            text: b.text || ""
+        }
+    }
+    Component {
+        id: leafBusy
+        Item {
+            width: parent ? parent.width : 0
+            implicitHeight: 32
+            BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; width: 32; height: 32; running: true }
+        }
+    }
+    Component {
+        id: leafDivider
+        Rectangle { width: parent ? parent.width : 0; height: 1; color: screen.c.border }
+    }
+    component TopSelector: ComboBox {
+        id: sel
+        property var entries: []
+        property int current: 0
+        signal picked(var value)
+        model: entries
+        textRole: "text"
+        currentIndex: current
+        implicitHeight: Math.max(40, selText.implicitHeight + 16)
+        contentItem: StyledText { id: selText; leftPadding: 12; rightPadding: 28; verticalAlignment: Text.AlignVCenter
+                                  role: "reportBody"; context: screen.ctx; text: sel.displayText; elide: Text.ElideRight }
+        background: Rectangle { radius: 8; color: screen.c.card; border.color: sel.activeFocus ? screen.c.accent : screen.c.border }
+        onActivated: (index) => { if (index !== current && entries[index]) sel.picked(entries[index].value) }
+    }
     component Pair: Grid {
         id: pair
         property var pairView: ({})
@@ -297,6 +574,33 @@ Rectangle {
                         }
                     }
                 }
+                // The concentration's basis, count and selection, at its top level only.
+                Column {
+                    id: topBox
+                    readonly property var t: viewState.topControls
+                    readonly property bool stacked: 16 * AppTypography.scale > 24
+                    width: parent.width
+                    visible: (t.basis || []).length > 0
+                    spacing: 8
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        Column {
+                            width: topBox.stacked ? parent.width : (parent.width - 8) * 2 / 3
+                            Line { role: "caption"; text: "Purchase basis" }
+                            TopSelector { objectName: "purchase-top-basis"; width: parent.width; entries: topBox.t.basis || []; current: topBox.t.basisIndex || 0
+                                          onPicked: (value) => viewState.changeTop(undefined, value) }
+                        }
+                        Column {
+                            width: topBox.stacked ? parent.width : (parent.width - 8) / 3
+                            Line { role: "caption"; text: "Suppliers" }
+                            TopSelector { objectName: "purchase-top-count"; width: parent.width; entries: topBox.t.counts || []; current: topBox.t.countIndex || 0
+                                          onPicked: (value) => viewState.changeTop(value, "") }
+                        }
+                    }
+                    PButton { objectName: "purchase-top-selection"; width: parent.width; label: (topBox.t.selection || "") + "  ▾"
+                              enabledNow: !!topBox.t.selectionEnabled; onTapped: viewState.answerTap("selection", -1) }
+                }
                 QbNote { objectName: "purchase-voucher-error"; width: parent.width; visible: viewState.voucherError !== ""; text: viewState.voucherError }
                 QbNote { objectName: "purchase-export-error"; width: parent.width; visible: viewState.exportError !== ""; text: viewState.exportError }
 
@@ -436,6 +740,12 @@ Rectangle {
                     }
                 }
 
+                // The hero of an answer that draws its own.
+                Repeater {
+                    model: viewState.answerHead
+                    delegate: Block { required property var row; b: row }
+                }
+
                 // The accounting evidence.
                 Repeater {
                     model: viewState.evidenceCards
@@ -473,6 +783,12 @@ Rectangle {
                     background: Rectangle { radius: 8; color: screen.c.card; border.color: searchField.activeFocus ? screen.c.accent : screen.c.border }
                     text: viewState.searchText
                     onTextEdited: viewState.searchChanged(text)
+                }
+
+                // The body of an answer that draws its own.
+                Repeater {
+                    model: viewState.answerBody
+                    delegate: Block { required property var row; b: row }
                 }
 
                 Trend { visible: viewState.listTrend; view: viewState.listTrend ? viewState.trendView : ({}) }

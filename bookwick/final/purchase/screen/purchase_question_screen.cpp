@@ -3,9 +3,11 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/log.h"
+#include "final/purchase/purchase_answer_texts.h"
 #include "final/purchase/purchase_evidence.h"
 #include "final/purchase/purchase_export.h"
 #include "final/purchase/purchase_json.h"
+#include "final/purchase/screen/purchase_answer_views.h"
 #include "final/purchase/screen/purchase_views.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/navigator.h"
@@ -81,6 +83,18 @@ std::vector<PurchaseRowItem> mapRows(const QVariantList& maps) {
   return out;
 }
 
+// Blocks keyed by their own key where they have one, else by place.
+std::vector<PurchaseRowItem> blockRows(const QVariantList& maps) {
+  std::vector<PurchaseRowItem> out;
+  out.reserve(size_t(maps.size()));
+  for (qsizetype i = 0; i < maps.size(); ++i) {
+    QVariantMap m = maps[i].toMap();
+    const QString key = m.value(u"key"_s).toString();
+    out.push_back({key.isEmpty() ? u"block-"_s + QString::number(i) : key, std::move(m)});
+  }
+  return out;
+}
+
 }  // namespace
 
 CallRoutePtr purchaseCallRoute(const QVariant& call) { return routeOf(call); }
@@ -103,8 +117,12 @@ PurchaseQuestionScreenState::PurchaseQuestionScreenState(QObject* parent)
       sections_(mapModel(this)),
       controls_(mapModel(this)),
       components_(mapModel(this)),
-      choiceRows_(mapModel(this)) {
+      choiceRows_(mapModel(this)),
+      answerHead_(mapModel(this)),
+      answerBody_(mapModel(this)) {
   setLogPrefix(kLog);
+  // Paging, voucher opening and their notes change the bodies too.
+  connect(this, &PurchaseQuestionScreenState::flowChanged, this, &PurchaseQuestionScreenState::refreshBlocks);
 }
 
 PurchaseQuestionScreenState::~PurchaseQuestionScreenState() {
@@ -237,6 +255,7 @@ void PurchaseQuestionScreenState::emitAnswer() {
   trendMap_.reset();
   listView_.reset();
   footerView_.reset();
+  refreshBlocks();
   cards_->setRows(mapRows(evidenceCards()));
   sections_->setRows(mapRows(sections()));
   controls_->setRows(mapRows(controls()));
@@ -245,6 +264,11 @@ void PurchaseQuestionScreenState::emitAnswer() {
   Q_EMIT listChanged();
   Q_EMIT choicesChanged();
   Q_EMIT infoChanged();
+}
+
+void PurchaseQuestionScreenState::refreshBlocks() {
+  answerHead_->setRows(blockRows(answerHead()));
+  answerBody_->setRows(blockRows(answerBody()));
 }
 
 void PurchaseQuestionScreenState::emitChoice() {
@@ -726,6 +750,7 @@ void PurchaseQuestionScreenState::changeTop(const QVariant& count, const QString
     topQuestion_ = question;
     supplierGuid_ = ledgerGuid_ = itemGuid_ = unit_ = std::nullopt;
     drill_.reset();
+    drillLabel_.reset();
     frames_.clear();
     choices_.known.clear();
   }
@@ -843,13 +868,23 @@ QVariantList PurchaseQuestionScreenState::evidenceCards() const {
 bool PurchaseQuestionScreenState::showList() const {
   if (!available()) return false;
   const purchase_rules::Classes c = classes();
-  return !c.overviewSummary && !c.tds && !c.concentration && !c.recent && !c.returns &&
+  return !c.overviewSummary && !c.tds && !(c.concentration && !topBills()) && !c.recent && !c.returns &&
          !(c.supplierItems && c.supplierItemsList);
 }
 
 QVariantMap PurchaseQuestionScreenState::list() const {
   if (!listView_) listView_ = [&]() -> QVariantMap {
   if (!answer_) return {};
+  if (topBills()) {
+    // The concentration's bills: its own shown total in place of the list's.
+    Json shown = *answer_;
+    shown.erase("shown_total");
+    QVariantMap m = purchase_views::evidenceList(shown, true, false, QString());
+    m[u"shownTotal"_s] = purchase_answer_views::topBillTotals(answerContext())
+                             .value(u"shownTotal"_s);
+    if (!m[u"shownTotal"_s].isValid()) m.remove(u"shownTotal"_s);
+    return m;
+  }
   return purchase_views::evidenceList(*answer_, inDrill(), itemLanding(), itemLanding() ? u"Suppliers"_s : QString());
   }();
   return *listView_;
@@ -859,7 +894,10 @@ QVariantMap PurchaseQuestionScreenState::footer() const {
   if (!footerView_) footerView_ = [&]() -> QVariantMap {
   if (!answer_) return {};
   QVariantMap m{{u"hasMore"_s, at(*answer_, "has_more") == true}};
-  if (at(*answer_, "shown_total").is_object()) {
+  if (topBills()) {
+    m[u"fullTotal"_s] = purchase_answer_views::topBillTotals(answerContext())
+                            .value(u"fullTotal"_s);
+  } else if (at(*answer_, "shown_total").is_object()) {
     m[u"fullTotal"_s] = purchase_views::listTotal(u"Full total"_s,
                                                   u"All "_s + plainText(at(*answer_, "full_bill_count")) + u" bills · before GST"_s,
                                                   at(*answer_, "hero"), true);
@@ -909,6 +947,87 @@ QStringList PurchaseQuestionScreenState::infoCaveats() const {
 }
 
 QVariantMap PurchaseQuestionScreenState::colours() const { return purchase_views::colours(); }
+
+purchase_answer_views::Context PurchaseQuestionScreenState::answerContext() const {
+  static const Json none = Json::object();
+  return {answer_ ? *answer_ : none, inDrill(), drillLabel_, loadingMore_, pagingError(), openingVoucher_, wording_,
+          topQuestion_.value_or(listingId_), topN_, selectedLabel(u"item"_s), selectedLabel(u"ledger"_s)};
+}
+
+bool PurchaseQuestionScreenState::topBills() const {
+  return answer_ && classes().concentration && purchase_answer_texts::topView(*answer_, inDrill()) == u"bills";
+}
+
+QVariantList PurchaseQuestionScreenState::answerHead() const {
+  if (!available()) return {};
+  const purchase_rules::Classes c = classes();
+  const purchase_answer_views::Context ctx = answerContext();
+  if (c.tds) return purchase_answer_views::tdsHero(ctx);
+  if (c.concentration) return purchase_answer_views::topHero(ctx);
+  if (c.supplierItems) return purchase_answer_views::supplierItemsHero(ctx);
+  return {};
+}
+
+QVariantList PurchaseQuestionScreenState::answerBody() const {
+  if (!available()) return {};
+  const purchase_rules::Classes c = classes();
+  const purchase_answer_views::Context ctx = answerContext();
+  QVariantList out;
+  if (c.tds) return purchase_answer_views::tdsRows(ctx);
+  if (c.concentration) return purchase_answer_views::topRows(ctx);
+  if (c.supplierItems) return c.supplierItemsList ? purchase_answer_views::supplierItemsList(ctx) : out;
+  if (c.returns) out = purchase_answer_views::returnsBody(ctx);
+  else if (c.recentVoucher) out = purchase_answer_views::recentDetail(ctx);
+  else if (c.recent) out = purchase_answer_views::recentList(ctx);
+  else return out;
+  if (pagingError_) out << QVariantMap{{u"kind"_s, u"note"_s}, {u"text"_s, *pagingError_}, {u"key"_s, u"purchase-paging-error"_s}};
+  return out;
+}
+
+QVariantMap PurchaseQuestionScreenState::topControls() const {
+  if (!classes().concentration || inDrill()) return {};
+  return purchase_answer_views::topControls(answerContext());
+}
+
+bool PurchaseQuestionScreenState::lineStacked(double width, double textScale, double minWidth) {
+  return purchase_answer_texts::stacked(width, textScale, minWidth);
+}
+
+void PurchaseQuestionScreenState::answerTap(const QString& action, int index) {
+  if (!answer_ || !isShown()) return;
+  if (action == u"row") return openRow(index);
+  if (action == u"hero") return openHero();
+  if (action == u"more") return more();
+  if (action == u"heroBills") {
+    Json hero = at(*answer_, "hero");
+    if (!at(hero, "drill").is_object()) return;
+    hero["label"] = "All supplier bills";
+    return openMap(hero);
+  }
+  if (action == u"difference") {
+    const Json& drill = at(at(at(*answer_, "item_bridge"), "drills"), "difference");
+    if (drill.is_object()) openMap(Json{{"label", "Difference from item amounts"}, {"drill", drill}});
+    return;
+  }
+  if (action == u"noItem") {
+    const Json r = rowAt("no_item_ledgers", index);
+    if (!purchase_json::isText(at(r, "state"), "unavailable")) openMap(r);
+    return;
+  }
+  if (action == u"voucher") {
+    if (openingVoucher_) return;
+    const Json& v = at(*answer_, "voucher");
+    if (v.is_object()) launchAndLog(voucher(v), kLog);
+    return;
+  }
+  if (action == u"selection") {
+    const QVariantMap t = topControls();
+    if (!t.value(u"selectionEnabled"_s).toBool()) return;
+    choose(t.value(u"selectionKind"_s).toString());
+    choiceTitle_ = t.value(u"selectionTitle"_s).toString();
+    emitChoice();
+  }
+}
 bool PurchaseQuestionScreenState::pairStacked(double width, double textScale) {
   return purchase_views::pairStacked(width, textScale);
 }

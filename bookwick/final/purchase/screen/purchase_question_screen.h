@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "final/purchase/purchase_question_api.h"
 #include "final/purchase/purchase_question_rules.h"
+#include "final/purchase/screen/purchase_answer_views.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
@@ -109,6 +110,11 @@ class PurchaseQuestionScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* choiceEntries READ choiceModel CONSTANT)
   Q_PROPERTY(bool choicesEmpty READ choicesEmpty NOTIFY choiceChanged)
   Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  // The answers that draw their own bodies: the blocks at the hero's place and at the list's, and the
+  // concentration controls (empty when not shown).
+  Q_PROPERTY(KeyedListModelBase* answerHead READ answerHeadModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* answerBody READ answerBodyModel CONSTANT)
+  Q_PROPERTY(QVariantMap topControls READ topControls NOTIFY choicesChanged)
 
  public:
   // What heads the answer: the overview's summary, the hero, or nothing (the body stands in its list).
@@ -154,6 +160,11 @@ class PurchaseQuestionScreenState : public ScreenState {
   Q_INVOKABLE void pickChoice(int index);
   Q_INVOKABLE void toggleItemFilters();
   Q_INVOKABLE void changeTop(const QVariant& count, const QString& question);
+  // A tap in an answer's own body: "row" (a row of the answer), "hero", "heroBills" (all the supplier's
+  // bills), "difference" (the bills behind the item difference), "noItem" (a ledger without item details),
+  // "voucher" (the bill's recorded voucher), "more", "selection" (the concentration's item or ledger).
+  Q_INVOKABLE void answerTap(const QString& action, int index);
+  Q_INVOKABLE static bool lineStacked(double width, double textScale, double minWidth);
   Q_INVOKABLE void setOffset(double y) { offset_ = y; }
   Q_INVOKABLE bool tallBar(double textScale) const { return purchase_rules::tallBar(wideTitle(), textScale); }
   Q_INVOKABLE static bool pairStacked(double width, double textScale);
@@ -225,6 +236,11 @@ class PurchaseQuestionScreenState : public ScreenState {
   QString choiceEmpty() const { return QStringLiteral("No matching ") + choiceKind_ + QStringLiteral(" names."); }
   QVariantList choiceEntries() const;
   QVariantMap colours() const;
+  KeyedListModelBase* answerHeadModel() const { return answerHead_; }
+  KeyedListModelBase* answerBodyModel() const { return answerBody_; }
+  QVariantList answerHead() const;
+  QVariantList answerBody() const;
+  QVariantMap topControls() const;
 
   // For tests and the page.
   PurchaseQuestionScope scope() const;
@@ -271,6 +287,9 @@ class PurchaseQuestionScreenState : public ScreenState {
   // The answer's groups with their row models set again first.
   void emitAnswer();
   void emitChoice();
+  void refreshBlocks();
+  purchase_answer_views::Context answerContext() const;
+  bool topBills() const;
   bool current(quint64 number) const { return isShown() && request_ == number; }
   purchase_rules::SelectedValue selector() const;
   Json rowAt(const char* list, int index) const;
@@ -315,5 +334,7 @@ class PurchaseQuestionScreenState : public ScreenState {
   KeyedListModel<PurchaseRowItem>* controls_;
   KeyedListModel<PurchaseRowItem>* components_;
   KeyedListModel<PurchaseRowItem>* choiceRows_;
+  KeyedListModel<PurchaseRowItem>* answerHead_;
+  KeyedListModel<PurchaseRowItem>* answerBody_;
   mutable std::vector<KeyedListModel<OnbPoint>*> trendPoints_;
 };
