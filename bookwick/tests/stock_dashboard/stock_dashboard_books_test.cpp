@@ -1,0 +1,187 @@
+// End to end: the medium books synced into the cloud stand-in, the stock dashboard read through the
+// process's cloud client. On the books' last day the headline is the net of the books' closings, each row
+// its item's value, the full list every item; items below zero have no share and the note counts them,
+// shares stay within 100 %; a quantity sort in "Nos" lists only Nos items; the selling rows are the year's
+// item sales less Credit Notes.
+#include "core/errors.h"
+#include "core/reply_check.h"
+#include "kits/qb/stock_dashboard_api.h"
+#include "services/api/api_client.h"
+#include "standins/cloud/ingest/stock_money_answer.h"
+#include "tests/home_figures/home_books_cloud.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace stock_dashboard_books_test {
+
+namespace sb = sample_books;
+using home_books_cloud::books;
+using home_books_cloud::moneyPaise;
+using home_books_cloud::qs;
+
+class StockDashboardBooks : public home_books_cloud::HomeBooksCloud {
+ protected:
+  StockDashboardApi::Ask ask(const char* sort, bool all = false, std::optional<QString> unit = std::nullopt) const {
+    const sb::Books& b = books();
+    const QDate last = home_books_cloud::day(b.company.endingAt);
+    StockDashboardApi::Ask a;
+    a.companyGuid = company;
+    a.fromDate = qs(home_books_cloud::ymd(QDate(last.month() >= 4 ? last.year() : last.year() - 1, 4, 1)));
+    a.toDate = qs(b.company.endingAt);
+    a.sort = QString::fromLatin1(sort);
+    a.all = all;
+    a.unit = std::move(unit);
+    a.asOnDate = qs(b.company.endingAt);
+    return a;
+  }
+  Json read(const StockDashboardApi::Ask& a) { return run(StockDashboardApi().read(a)); }
+};
+
+TEST_F(StockDashboardBooks, StockDashboardMatchesBooks) {
+  const sb::Books& b = books();
+  sync();
+  const std::vector<sb::ItemClosing> closings = sb::stockClosings(b, b.company.endingAt);
+  std::map<std::string, size_t> index;
+  sb::Paise net = 0, belowValue = 0;
+  std::int64_t below = 0;
+  for (size_t i = 0; i < closings.size(); ++i) {
+    index[b.stockItems[i].guid] = i;
+    net += closings[i].value;
+    if (closings[i].quantity < 0) {
+      ++below;
+      belowValue += closings[i].value;
+    }
+  }
+  ASSERT_GT(below, 0) << "the books hold items below zero";
+
+  // The dashboard: the headline the net of the closings, ten rows by value, each the item's own.
+  const Json top = read(ask("high_value"));
+  EXPECT_EQ(moneyPaise(top["stock_headline"]["exact_decimal"]["value"]), net);
+  const Json& stock = top["stock"];
+  EXPECT_EQ(moneyPaise(stock["exact_decimal"]["total_value"]), net);
+  EXPECT_EQ(stock["total_item_count"], std::int64_t(b.stockItems.size()));
+  ASSERT_EQ(stock["rows"].size(), 10u);
+  sb::Paise previous = std::numeric_limits<sb::Paise>::max();
+  for (const Json& row : stock["rows"]) {
+    const size_t i = index.at(row["item_guid"].get<std::string>());
+    SCOPED_TRACE(b.stockItems[i].name);
+    EXPECT_EQ(moneyPaise(row["exact_decimal"]["value"]), closings[i].value);
+    EXPECT_EQ(row["exact_decimal"]["quantity"], sb::quantityText(closings[i].quantity));
+    EXPECT_LE(closings[i].value, previous);
+    previous = closings[i].value;
+  }
+  EXPECT_EQ(json::textAt(stock, "negative_note"),
+            QString::number(below) + QStringLiteral(" items are below zero stock (") + qs(cloud_standin::indianRupees(belowValue)) +
+                QStringLiteral("): more sold than bought. The total is net of them; the shares leave them out."));
+
+  // The full list: every item, the lowest first; no share for an item at or below zero, the shares within 100 %.
+  const Json full = read(ask("low_value", true));
+  const Json& rows = full["stock"]["rows"];
+  ASSERT_EQ(rows.size(), b.stockItems.size());
+  double shares = 0;
+  previous = std::numeric_limits<sb::Paise>::min();
+  for (const Json& row : rows) {
+    const size_t i = index.at(row["item_guid"].get<std::string>());
+    SCOPED_TRACE(b.stockItems[i].name);
+    EXPECT_EQ(moneyPaise(row["exact_decimal"]["value"]), closings[i].value);
+    EXPECT_GE(closings[i].value, previous);
+    previous = closings[i].value;
+    if (closings[i].value <= 0) {
+      EXPECT_FALSE(row.contains("share_percent"));
+    } else {
+      ASSERT_TRUE(row["share_percent"].is_number());
+      EXPECT_LE(row["share_percent"].get<double>(), 100.0);
+      shares += row["share_percent"].get<double>();
+    }
+    EXPECT_EQ(row.contains("value_note"), closings[i].quantity < 0);
+  }
+  EXPECT_NEAR(shares, 100.0, 0.01 * double(rows.size()));
+  EXPECT_LE(full["stock"]["concentration"]["share_percent"].get<double>(), 100.0);
+
+  // By quantity in "Nos": only Nos items, the most first; without a unit the most common unit is chosen.
+  const Json nos = read(ask("high_qty", false, QStringLiteral("Nos")));
+  EXPECT_EQ(nos["stock"]["selected_unit"], "Nos");
+  ASSERT_FALSE(nos["stock"]["rows"].empty());
+  double more = std::numeric_limits<double>::infinity();
+  for (const Json& row : nos["stock"]["rows"]) {
+    const size_t i = index.at(row["item_guid"].get<std::string>());
+    EXPECT_EQ(b.stockItems[i].baseUnits, "Nos");
+    EXPECT_LE(double(closings[i].quantity), more);
+    more = double(closings[i].quantity);
+  }
+  std::map<std::string, int> unitCount;
+  for (const sb::StockItem& i : b.stockItems) ++unitCount[i.baseUnits];
+  const Json anyUnit = read(ask("low_qty"));
+  const std::string chosen = anyUnit["stock"]["selected_unit"].get<std::string>();
+  EXPECT_EQ(chosen, anyUnit["stock"]["available_units"][0].get<std::string>());
+  for (const auto& [u, n] : unitCount) EXPECT_LE(n, unitCount[chosen]) << u;
+
+  // The selling rows: the year's item-line sales less Credit Notes, highest first, five shown.
+  const StockDashboardApi::Ask selling = ask("high_selling");
+  std::map<std::string, sb::Paise> sales;
+  for (const sb::Voucher& v : b.vouchers) {
+    if (v.isCancelled || v.isOptional || v.isDeleted || qs(v.date) < selling.fromDate || qs(v.date) > selling.toDate) continue;
+    if (v.kind != sb::VoucherKind::Sales && v.kind != sb::VoucherKind::CreditNote) continue;
+    for (const sb::StockLine& l : v.stockLines) sales[l.itemName] += (v.kind == sb::VoucherKind::CreditNote ? -1 : 1) * std::llabs(l.amount);
+  }
+  const Json sold = read(selling);
+  ASSERT_EQ(sold["sales"]["rows"].size(), sales.size());
+  EXPECT_EQ(sold["sales"]["initial_rows"], 5);
+  double higher = std::numeric_limits<double>::infinity();
+  for (const Json& row : sold["sales"]["rows"]) {
+    const std::string name = row["name"].get<std::string>();
+    SCOPED_TRACE(name);
+    EXPECT_EQ(std::llround(row["value"].get<double>() * 100), sales[name]);
+    EXPECT_EQ(b.stockItems[index.at(row["item_key"].get<std::string>())].name, name);
+    EXPECT_LE(row["value"].get<double>(), higher);
+    higher = row["value"].get<double>();
+  }
+  const Json lowest = read(ask("low_selling"));
+  EXPECT_EQ(lowest["sales"]["rows"].front()["item_key"], sold["sales"]["rows"].back()["item_key"]);
+  EXPECT_EQ(lowest["sales"]["selections"]["order"], "lowest");
+
+  // A day before the books: the stand-in's own sentence, as the dashboard shows it.
+  StockDashboardApi::Ask early = ask("high_value");
+  early.asOnDate = qs(home_books_cloud::ymd(home_books_cloud::day(b.company.startingFrom).addDays(-1)));
+  try {
+    read(early);
+    ADD_FAILURE() << "answered a day before the books";
+  } catch (const ApiException& e) {
+    EXPECT_EQ(e.code(), QStringLiteral("STOCK_DATE_OUTSIDE_BOOKS"));
+  }
+}
+
+// The stand-in's misbehaviour on demand, each refused by the read with its sentence.
+TEST_F(StockDashboardBooks, StandInFaultsRefused) {
+  sync();
+  const auto refusal = [&](const StockDashboardApi::Ask& a) -> QString {
+    try {
+      read(a);
+    } catch (const FormatError& e) {
+      return e.userMessage();
+    }
+    return QStringLiteral("accepted");
+  };
+  cloud_standin::StockDashboardSwitches& sw = cloud->stockDashboard;
+  EXPECT_EQ(refusal(ask("high_selling")), QStringLiteral("accepted"));
+  sw.echoOtherSort = "low_value";
+  EXPECT_EQ(refusal(ask("high_value")), StockDashboardApi::kScope);
+  sw = {};
+  sw.duplicateItemGuid = true;
+  EXPECT_EQ(refusal(ask("high_value")), StockDashboardApi::kItem);
+  sw = {};
+  sw.fullListOneShort = true;
+  EXPECT_EQ(refusal(ask("high_value", true)), StockDashboardApi::kFullList);
+  sw = {};
+  // A unit none of the items carries: against the unit asked the scope fails first, else the units.
+  sw.selectOtherUnit = "Gross";
+  EXPECT_EQ(refusal(ask("high_qty", false, QStringLiteral("Nos"))), StockDashboardApi::kScope);
+  EXPECT_EQ(refusal(ask("high_qty")), StockDashboardApi::kUnits);
+  sw = {};
+  sw.initialRowsAsReal = true;
+  EXPECT_EQ(refusal(ask("low_selling")), StockDashboardApi::kSalesScope);
+  sw = {};
+}
+
+}  // namespace stock_dashboard_books_test

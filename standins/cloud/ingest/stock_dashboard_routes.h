@@ -1,0 +1,26 @@
+#pragma once
+// The stock dashboard's one call, "getFinalStockDashboard", answered from what a sync left in PostgreSQL:
+// the stock headline of the as-on date, the items holding stock on that date ranked by value at cost or by
+// quantity within one unit (by the headline's own reading of an item's stock on a day), and for the selling
+// sorts the items ranked by the period's item-line sales less Credit Notes, as "sales.items.top_by_value"
+// answers them.
+#include <memory>
+#include <string>
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+
+// Misbehaviour on demand, for the dashboard's refusals.
+struct StockDashboardSwitches {
+  std::string echoOtherSort;       // when set, the reply's `sort` reads this
+  std::string selectOtherUnit;     // when set, a quantity sort's `selected_unit` reads this
+  bool duplicateItemGuid = false;  // the second item row carries the first one's GUID
+  bool fullListOneShort = false;   // the full list's `matched_item_count` one more than its rows
+  bool initialRowsAsReal = false;  // the sales block's `initial_rows` as 5.0
+};
+
+void registerStockDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+}  // namespace cloud_standin
