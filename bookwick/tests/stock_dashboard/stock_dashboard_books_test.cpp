@@ -6,12 +6,14 @@
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "kits/qb/stock_dashboard_api.h"
+#include "kits/qb/stock_usage_api.h"
 #include "services/api/api_client.h"
 #include "standins/cloud/ingest/stock_money_answer.h"
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <gtest/gtest.h>
 #include <map>
+#include <numeric>
 
 namespace stock_dashboard_books_test {
 
@@ -182,6 +184,96 @@ TEST_F(StockDashboardBooks, StandInFaultsRefused) {
   sw.initialRowsAsReal = true;
   EXPECT_EQ(refusal(ask("low_selling")), StockDashboardApi::kSalesScope);
   sw = {};
+  // The usage read's misbehaviour: a count of 3.0, the stock of another day.
+  const StockDashboardApi::Ask period = ask("high_value");
+  const StockUsageApi::Ask usage{company, period.fromDate, period.toDate, QStringLiteral("fast"), QStringLiteral("kg")};
+  const auto usageRefusal = [&]() -> QString {
+    try {
+      run(StockUsageApi().read(usage));
+    } catch (const FormatError& e) {
+      return e.userMessage();
+    }
+    return QStringLiteral("accepted");
+  };
+  EXPECT_EQ(usageRefusal(), QStringLiteral("accepted"));
+  sw.usageCountAsReal = true;
+  EXPECT_EQ(usageRefusal(), StockUsageApi::kCounts);
+  sw = {};
+  sw.usageOtherAsOn = true;
+  EXPECT_EQ(usageRefusal(), StockUsageApi::kSelection);
+  sw = {};
+}
+
+// The usage of the year's kg items: each item's recorded usage is its outward sales lines (Credit Notes and
+// the stock journals' transfers are none), per day of the window as an exact fraction in lowest terms, its
+// active days and months, its biggest day's share; the units and the items without a unit as the books hold
+// them; without a unit no rows.
+TEST_F(StockDashboardBooks, UsageMatchesBooks) {
+  const sb::Books& b = books();
+  sync();
+  const StockDashboardApi::Ask period = ask("high_value");
+  StockUsageApi::Ask a{company, period.fromDate, period.toDate, QStringLiteral("fast"), std::nullopt};
+  const Json unchosen = run(StockUsageApi().read(a));
+  EXPECT_TRUE(unchosen["rows"].empty());
+  std::map<std::string, std::int64_t> unitCount;
+  for (const sb::StockItem& i : b.stockItems) ++unitCount[i.baseUnits];
+  for (const Json& u : unchosen["units"]) EXPECT_EQ(u["item_count"], unitCount[u["unit"].get<std::string>()]) << u["unit"];
+  EXPECT_EQ(unchosen["units"].size(), unitCount.size() - unitCount.count(""));
+  ASSERT_TRUE(unitCount.count("kg"));
+
+  struct Used {
+    std::int64_t positive = 0, reversal = 0;
+    std::map<std::string, std::int64_t> byDay;
+  };
+  std::map<std::string, Used> used;
+  for (const sb::Voucher& v : b.vouchers) {
+    if (v.isCancelled || v.isOptional || v.isDeleted || qs(v.date) < a.fromDate || qs(v.date) > a.toDate || v.kind != sb::VoucherKind::Sales)
+      continue;
+    std::map<std::string, std::int64_t> out;
+    for (const sb::StockLine& l : v.stockLines) (l.isDeemedPositive ? used[l.itemName].reversal : out[l.itemName]) += std::llabs(l.actualQty);
+    for (const auto& [name, q] : out) {
+      used[name].positive += q;
+      if (q > 0) used[name].byDay[v.date] += q;
+    }
+  }
+  const QDate from = home_books_cloud::day(json::toStd(a.fromDate)), to = home_books_cloud::day(json::toStd(a.toDate));
+  const std::int64_t days = from.daysTo(to) + 1;
+  std::int64_t moving = 0, idle = 0;
+  for (const sb::StockItem& i : b.stockItems)
+    if (i.baseUnits == "kg") (used[i.name].positive > 0 ? moving : idle) += 1;
+  ASSERT_GT(moving, 1) << "the books sell kg items in the year";
+  for (const char* mode : {"fast", "slow", "none"}) {
+    SCOPED_TRACE(mode);
+    a.mode = QString::fromLatin1(mode);
+    a.unit = QStringLiteral("kg");
+    const Json reply = run(StockUsageApi().read(a));
+    EXPECT_EQ(reply["counts"]["moving"], moving);
+    EXPECT_EQ(reply["counts"]["none"], idle);
+    ASSERT_EQ(reply["rows"].size(), size_t(std::string(mode) == "none" ? idle : moving));
+    std::int64_t previous = std::string(mode) == "slow" ? 0 : std::numeric_limits<std::int64_t>::max();
+    for (const Json& row : reply["rows"]) {
+      const std::string name = row["name"].get<std::string>();
+      SCOPED_TRACE(name);
+      const Used& u = used[name];
+      EXPECT_EQ(row["exact_decimal"]["positive_usage_quantity"], sb::quantityText(u.positive));
+      EXPECT_EQ(row["exact_decimal"]["reversal_quantity"], sb::quantityText(u.reversal));
+      EXPECT_EQ(row["active_days"], std::int64_t(u.byDay.size()));
+      EXPECT_EQ(row["window_days"], days);
+      const Json& f = row["positive_usage_per_day"]["exact_fraction"];
+      const std::int64_t n = std::stoll(f["numerator"].get<std::string>()), d = std::stoll(f["denominator"].get<std::string>());
+      EXPECT_EQ(n * days * 1000, u.positive * d) << "the daily rate is the window's usage over its days";
+      EXPECT_EQ(std::gcd(n, d), n == 0 ? d : 1) << "in lowest terms";
+      if (std::string(mode) == "fast") EXPECT_LE(u.positive, previous);
+      if (std::string(mode) == "slow") EXPECT_GE(u.positive, previous);
+      previous = u.positive;
+      if (u.positive > 0) {
+        std::int64_t biggest = 0;
+        for (const auto& [day, q] : u.byDay) biggest = std::max(biggest, q);
+        const Json& share = row["largest_day_fraction"]["exact_fraction"];
+        EXPECT_EQ(std::stoll(share["numerator"].get<std::string>()) * u.positive, biggest * std::stoll(share["denominator"].get<std::string>()));
+      }
+    }
+  }
 }
 
 }  // namespace stock_dashboard_books_test

@@ -1,8 +1,9 @@
-// The stock dashboard read's checks: one mutated reply per sentence, in the order the read tests them, and
-// the replies it accepts that look close to a refusal.
+// The stock dashboard and stock usage reads' checks: one mutated reply per sentence, in the order each read
+// tests them, and the replies they accept that look close to a refusal.
 #include "core/errors.h"
 #include "core/call_route.h"
 #include "kits/qb/stock_dashboard_api.h"
+#include "kits/qb/stock_usage_api.h"
 #include "services/api/api_client.h"
 #include "tests/support/test_support.h"
 
@@ -200,6 +201,116 @@ TEST(StockReadCases, DashboardRequestAndCall) {
   } catch (const ApiException& e) {
     EXPECT_EQ(e.code(), QStringLiteral("STOCK_DATE_OUTSIDE_BOOKS"));
   }
+}
+
+using UsageAsk = StockUsageApi::Ask;
+
+UsageAsk usageAsk(std::optional<QString> unit = QStringLiteral("Kg"), const char* mode = "fast") {
+  return UsageAsk{QString::fromLatin1(kCompany), QStringLiteral("20250101"), QStringLiteral("20250331"), QString::fromLatin1(mode), std::move(unit)};
+}
+
+// A usage reply that passes every test for `ask`.
+Json usageFor(const UsageAsk& ask) {
+  const std::string co = json::toStd(ask.companyGuid);
+  Json rows = Json::array();
+  if (ask.unit) {
+    const std::string unit = json::toStd(*ask.unit);
+    rows.push_back(Json{{"company_guid", co}, {"guid", "it-1"}, {"name", "Rice"}, {"rank", 1}, {"base_unit", unit}, {"state", "observed"},
+                        {"cover_label", "12 days left"}, {"cover_days", 12.5}, {"on_hand", "30"}, {"active_days", 40}, {"window_days", 90},
+                        {"active_months", 3},
+                        {"exact_decimal", {{"positive_usage_quantity", "216"}, {"reversal_quantity", "0"}, {"signed_usage_quantity", "216"}}},
+                        {"positive_usage_per_day", {{"value", 2.4}, {"exact_fraction", {{"numerator", "12"}, {"denominator", "5"}}}}},
+                        {"largest_day_fraction", {{"exact_fraction", {{"numerator", "1"}, {"denominator", "9"}}}}}});
+    rows.push_back(Json{{"company_guid", co}, {"guid", "it-2"}, {"name", "Dal"}, {"rank", 2}, {"base_unit", unit}, {"state", "unavailable"},
+                        {"cover_label", "Cover unknown"}, {"reason", "A line has no quantity."}});
+  }
+  return Json{{"page_id", "stock.usage_ranking"}, {"company_guid", co}, {"from_date", json::toStd(ask.fromDate)},
+              {"to_date", json::toStd(ask.toDate)}, {"as_on_date", json::toStd(ask.toDate)},
+              {"unit", ask.unit ? Json(json::toStd(*ask.unit)) : Json()}, {"mode", json::toStd(ask.mode)}, {"tags", Json::object()},
+              {"selection_required", !ask.unit}, {"ranking_label", "Highest recorded usage per day"}, {"information", "Usage per day."},
+              {"missing_unit_count", 1},
+              {"units", Json::array({Json{{"unit", "Kg"}, {"item_count", 2}}, Json{{"unit", "Kg "}, {"item_count", 1}},
+                                     Json{{"unit", "Nos"}, {"item_count", 4}}})},
+              {"counts", {{"moving", 1}, {"none", 3}, {"unavailable", 1}, {"shown", std::int64_t(rows.size())}}},
+              {"rows", rows}};
+}
+
+TEST(StockReadCases, UsageReplyChecksInOrder) {
+  struct Case {
+    const char* name;
+    UsageAsk ask;
+    std::function<void(Json&)> mutate;
+    QString sentence;
+  };
+  const QString accepted = QStringLiteral("accepted");
+  const UsageAsk kg = usageAsk(), none = usageAsk(std::nullopt);
+  const auto observed = [](Json& r) -> Json& { return r["rows"][0]; };
+  const std::vector<Case> cases{
+      {"the reply as built", kg, [](Json&) {}, accepted},
+      {"no unit: no rows, selection required", none, [](Json&) {}, accepted},
+      {"no unit, the key absent", none, [](Json& r) { r.erase("unit"); }, accepted},
+      // 1
+      {"another page", kg, [](Json& r) { r["page_id"] = "stock.low"; }, StockUsageApi::kSelection},
+      {"stock of another day", kg, [](Json& r) { r["as_on_date"] = "20250330"; }, StockUsageApi::kSelection},
+      {"another unit echoed", kg, [](Json& r) { r["unit"] = "Nos"; }, StockUsageApi::kSelection},
+      {"a unit echoed when none was asked", none, [](Json& r) { r["unit"] = "Kg"; }, StockUsageApi::kSelection},
+      {"another mode", kg, [](Json& r) { r["mode"] = "slow"; }, StockUsageApi::kSelection},
+      {"selection required with a unit", kg, [](Json& r) { r["selection_required"] = true; }, StockUsageApi::kSelection},
+      {"missing units as 1.0", kg, [](Json& r) { r["missing_unit_count"] = 1.0; }, StockUsageApi::kSelection},
+      // 2
+      {"a count of 3.0", kg, [](Json& r) { r["counts"]["none"] = 3.0; }, StockUsageApi::kCounts},
+      {"a count of -1", kg, [](Json& r) { r["counts"]["moving"] = -1; }, StockUsageApi::kCounts},
+      {"a count of 3.0 before a broken unit", kg, [](Json& r) { r["counts"]["unavailable"] = 3.0; r["units"][0]["unit"] = " "; }, StockUsageApi::kCounts},
+      // 3
+      {"a unit of spaces", kg, [](Json& r) { r["units"][2]["unit"] = "  "; }, StockUsageApi::kUnits},
+      {"a unit twice", kg, [](Json& r) { r["units"][2]["unit"] = "Kg"; }, StockUsageApi::kUnits},
+      {"an item count of 2.0", kg, [](Json& r) { r["units"][0]["item_count"] = 2.0; }, StockUsageApi::kUnits},
+      // 4
+      {"rows without a unit", none, [](Json& r) { r["rows"] = usageFor(usageAsk())["rows"]; r["counts"]["shown"] = 2; }, StockUsageApi::kPopulation},
+      {"shown not the rows", kg, [](Json& r) { r["counts"]["shown"] = 3; }, StockUsageApi::kPopulation},
+      {"a unit not listed", usageAsk(QStringLiteral("Ltr")), [](Json&) {}, StockUsageApi::kPopulation},
+      {"\"Kg \" apart", usageAsk(QStringLiteral("Kg ")), [](Json&) {}, accepted},
+      // 5
+      {"a row of another company", kg, [&](Json& r) { observed(r)["company_guid"] = "co-2"; }, StockUsageApi::kRowScope},
+      {"a row of another unit", kg, [&](Json& r) { observed(r)["base_unit"] = "Nos"; }, StockUsageApi::kRowScope},
+      {"two rows alike", kg, [](Json& r) { r["rows"][1]["guid"] = "it-1"; }, StockUsageApi::kRowScope},
+      {"an empty GUID", kg, [&](Json& r) { observed(r)["guid"] = ""; }, StockUsageApi::kRowScope},
+      {"a rank of 1.0", kg, [&](Json& r) { observed(r)["rank"] = 1.0; }, StockUsageApi::kRowScope},
+      {"another state", kg, [&](Json& r) { observed(r)["state"] = "estimated"; }, StockUsageApi::kRowScope},
+      {"no cover label", kg, [&](Json& r) { observed(r).erase("cover_label"); }, StockUsageApi::kRowScope},
+      {"observed without its figures", kg, [](Json& r) { r["rows"][1]["state"] = "observed"; }, StockUsageApi::kObservations},
+      {"active days 40.0", kg, [&](Json& r) { observed(r)["active_days"] = 40.0; }, StockUsageApi::kObservations},
+      {"0.000 and -0.5 pass", kg,
+       [&](Json& r) { observed(r)["exact_decimal"]["reversal_quantity"] = "0.000"; observed(r)["exact_decimal"]["signed_usage_quantity"] = "-0.5"; },
+       accepted},
+      {"1e3", kg, [&](Json& r) { observed(r)["exact_decimal"]["positive_usage_quantity"] = "1e3"; }, StockUsageApi::kQuantity},
+      {"12.", kg, [&](Json& r) { observed(r)["exact_decimal"]["reversal_quantity"] = "12."; }, StockUsageApi::kQuantity},
+      {".5", kg, [&](Json& r) { observed(r)["exact_decimal"]["signed_usage_quantity"] = ".5"; }, StockUsageApi::kQuantity},
+      {"+3", kg, [&](Json& r) { observed(r)["exact_decimal"]["positive_usage_quantity"] = "+3"; }, StockUsageApi::kQuantity},
+      {"a number as the quantity", kg, [&](Json& r) { observed(r)["exact_decimal"]["positive_usage_quantity"] = 216; }, StockUsageApi::kQuantity},
+      {"0 / 30 passes", kg,
+       [&](Json& r) { observed(r)["positive_usage_per_day"]["exact_fraction"] = Json{{"numerator", "0"}, {"denominator", "30"}}; }, accepted},
+      {"a denominator 0", kg, [&](Json& r) { observed(r)["positive_usage_per_day"]["exact_fraction"]["denominator"] = "0"; }, StockUsageApi::kRate},
+      {"a denominator 030", kg, [&](Json& r) { observed(r)["positive_usage_per_day"]["exact_fraction"]["denominator"] = "030"; }, StockUsageApi::kRate},
+      {"a value as text", kg, [&](Json& r) { observed(r)["positive_usage_per_day"]["value"] = "2.4"; }, StockUsageApi::kRate},
+      {"a value null", kg, [&](Json& r) { observed(r)["positive_usage_per_day"]["value"] = nullptr; }, accepted},
+      {"7 / 3", kg, [&](Json& r) { observed(r)["positive_usage_per_day"]["exact_fraction"] = Json{{"numerator", "7"}, {"denominator", "3"}}; }, accepted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json reply = usageFor(c.ask);
+    c.mutate(reply);
+    QString got = accepted;
+    try {
+      StockUsageApi::validate(reply, c.ask);
+    } catch (const FormatError& e) {
+      got = e.userMessage();
+    }
+    EXPECT_EQ(got, c.sentence);
+  }
+  // No `unit` key when none is given.
+  EXPECT_FALSE(StockUsageApi::request(none).contains("unit"));
+  EXPECT_EQ(StockUsageApi::request(kg)["unit"], "Kg");
 }
 
 }  // namespace stock_read_test

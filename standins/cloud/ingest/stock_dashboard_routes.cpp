@@ -4,10 +4,10 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
-#include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
 #include "standins/cloud/ingest/stock_item_snapshot_route.h"
 #include "standins/cloud/ingest/stock_money_answer.h"
+#include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
 
 #include <QDate>
@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace cloud_standin {
@@ -189,35 +190,284 @@ Json stockBlock(pg_conn* conn, const std::string& company, const std::string& as
   return block;
 }
 
+// Each item's sales of the period as "sales.items.top_by_value" counts them: the item-line value before tax
+// of the counting sales, less that of the Credit Notes, by the item's GUID (its name when the line has none),
+// from the item lines' index, and a line whose texts the index does not hold from its row.
+const char* const kItemSalesSql =
+    "WITH vs AS MATERIALIZED (SELECT v.key, coalesce(t.base_type, v.voucher_type, '') = 'Credit Note' AS note"
+    "  FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
+    "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    "  AND coalesce(t.base_type, v.voucher_type, '') IN ('Sales', 'Credit Note')),"
+    " l AS (SELECT coalesce(nullif(i.item_texts[2], ''), i.item_texts[1]) AS key, i.item_texts[1] AS name, i.item_paise AS p, vs.note"
+    "  FROM vs JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.item_texts IS NOT NULL"
+    "  AND i.scope = vs.key"
+    "  UNION ALL SELECT coalesce(nullif(i.row->>'stock_item_guid', ''), coalesce(i.row->>'stock_item_name', '')),"
+    "  coalesce(i.row->>'stock_item_name', ''), CASE WHEN i.row->>'amount' ~ '^\\s*[-+]?[0-9]+(\\.[0-9]+)?\\s*$'"
+    "  THEN round(trim(i.row->>'amount')::numeric * 100)::bigint ELSE 0 END, vs.note"
+    "  FROM ingest_rows i JOIN vs ON vs.key = i.scope"
+    "  WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.item_texts IS NULL)"
+    " SELECT key, max(name), sum(CASE WHEN note THEN -abs(p) ELSE abs(p) END)::text FROM l GROUP BY key";
+
 Json salesBlock(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to, bool lowest,
                 const StockDashboardSwitches& sw) {
-  static const QuestionCatalogue catalogue = sampleQuestionCatalogue();
-  const Json reply = questionAnswer(conn, catalogue, Json{{"questionId", "sales.items.top_by_value"}, {"companyGuid", company},
-                                                          {"fromDate", from}, {"toDate", to}});
-  const Json& answer = json::member(reply, "answer");
-  std::vector<Json> rows;
-  std::set<std::string> seen;
-  if (const Json* list = json::array(answer, "rows"))
-    for (const Json& r : *list) {
-      // A line naming no stock item has no item to rank.
-      const std::string key = json::toStd(json::textAt(r, "item_key"));
-      if (key.empty() || !seen.insert(key).second) continue;
-      rows.push_back(Json{{"item_key", key}, {"name", json::member(r, "name")}, {"value", json::member(r, "value")}});
-    }
-  if (lowest) std::reverse(rows.begin(), rows.end());
+  struct Sold {
+    std::string key, name;
+    std::int64_t paise = 0;
+  };
+  std::vector<Sold> sold;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kItemSalesSql, {company, from, to}))
+    // A line naming no stock item has no item to rank.
+    if (!r[0].value_or("").empty()) sold.push_back({*r[0], r[1].value_or(""), std::stoll(r[2].value_or("0"))});
+  std::sort(sold.begin(), sold.end(), [](const Sold& a, const Sold& b) { return a.paise != b.paise ? a.paise > b.paise : a.name < b.name; });
+  if (lowest) std::reverse(sold.begin(), sold.end());
+  Json rows = Json::array();
+  for (const Sold& s : sold) rows.push_back(Json{{"item_key", s.key}, {"name", s.name}, {"value", double(s.paise) / 100.0}});
   const std::int64_t initial = std::min<std::int64_t>(5, std::int64_t(rows.size()));
   return Json{{"question_id", "sales.items.top_by_value"},
               {"basis_line", "Item-line sales value before tax, net of Credit Notes, for the period."},
-              {"rows", rows},
+              {"rows", std::move(rows)},
               {"tags", Json::object()},
               {"selections", {{"company_guid", company}, {"from_date", from}, {"to_date", to}, {"order", lowest ? "lowest" : "highest"}}},
               {"initial_rows", sw.initialRowsAsReal ? Json(double(initial)) : Json(initial)}};
+}
+
+// The usage lines of a window: each counting voucher's item lines with the voucher's day and base type and
+// the line's signed quantity in thousandths (inward up; none when it does not read), from the item lines'
+// index, and a line whose texts the index does not hold from its row.
+const char* const kUsageLinesSql =
+    "WITH vs AS MATERIALIZED (SELECT v.key, v.voucher_day AS day, coalesce(t.base_type, v.voucher_type, '') AS base"
+    "  FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
+    "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3)"
+    " SELECT vs.key, vs.day, vs.base, i.item_texts[1], i.item_milli::text FROM vs JOIN ingest_rows i ON i.company_guid = $1"
+    "  AND i.tbl = 'voucher_inventory_entries' AND i.item_texts IS NOT NULL AND i.scope = vs.key"
+    " UNION ALL SELECT vs.key, vs.day, vs.base, coalesce(i.row->>'stock_item_name', ''),"
+    "  (CASE WHEN coalesce(i.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') THEN 1 ELSE -1 END"
+    "  * round(abs(CASE WHEN jsonb_typeof(i.row->'actual_qty') = 'number' THEN (i.row->>'actual_qty')::numeric"
+    "  ELSE substring(replace(i.row->>'actual_qty', ',', '') FROM '^\\s*-?([0-9]+(?:\\.[0-9]+)?)')::numeric END) * 1000))::text"
+    "  FROM ingest_rows i JOIN vs ON vs.key = i.scope"
+    "  WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.item_texts IS NULL";
+
+std::string milliText(std::int64_t q) {
+  const bool negative = q < 0;
+  const std::uint64_t a = negative ? 0ull - std::uint64_t(q) : std::uint64_t(q);
+  std::string out = std::to_string(a / 1000), frac = std::to_string(a % 1000);
+  frac.insert(0, 3 - frac.size(), '0');
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+  if (!frac.empty()) out += "." + frac;
+  return negative && a != 0 ? "-" + out : out;
+}
+std::uint64_t gcdOf(std::uint64_t a, std::uint64_t b) {
+  while (b) a = std::exchange(b, a % b);
+  return a;
+}
+// n / d in lowest terms, as digit texts (0 / d reads 0 / 1).
+Json fraction(std::uint64_t n, std::uint64_t d) {
+  const std::uint64_t g = n == 0 ? d : gcdOf(n, d);
+  return Json{{"numerator", std::to_string(n / g)}, {"denominator", std::to_string(d / g)}};
+}
+
+struct Usage {
+  std::int64_t positive = 0, reversal = 0;
+  std::map<std::string, std::int64_t> byDay;
+  bool unread = false;
+};
+
+// What each item (by name) used in the window: the outward lines of sales and delivery notes, and the
+// consumption of a stock or manufacturing journal (what it gives out beyond what it takes in of the item, so
+// a godown transfer is none); an inward line of a sale or delivery is a reversal, kept apart. Credit Notes
+// (returns) are not usage.
+std::map<std::string, Usage> usageOf(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
+  struct Move {
+    std::string day, base;
+    std::int64_t in = 0, out = 0;
+    bool unread = false;
+  };
+  std::map<std::pair<std::string, std::string>, Move> moves;  // (voucher, item)
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kUsageLinesSql, {company, from, to})) {
+    const std::string base = r[2].value_or("");
+    const bool sale = base == "Sales" || base == "Delivery Note";
+    const bool journal = base == "Stock Journal" || base == "Manufacturing Journal";
+    if (!sale && !journal) continue;
+    Move& m = moves[{r[0].value_or(""), r[3].value_or("")}];
+    m.day = r[1].value_or("");
+    m.base = base;
+    if (!r[4]) {
+      m.unread = true;
+      continue;
+    }
+    const std::int64_t q = std::stoll(*r[4]);
+    (q >= 0 ? m.in : m.out) += std::llabs(q);
+  }
+  std::map<std::string, Usage> out;
+  for (const auto& [key, m] : moves) {
+    Usage& u = out[key.second];
+    if (m.unread) u.unread = true;
+    const bool sale = m.base == "Sales" || m.base == "Delivery Note";
+    const std::int64_t used = sale ? m.out : std::max<std::int64_t>(0, m.out - m.in);
+    if (sale) u.reversal += m.in;
+    u.positive += used;
+    if (used > 0) u.byDay[m.day] += used;
+  }
+  return out;
+}
+
+Json usageReply(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to, const std::string& mode,
+                const std::optional<std::string>& unit) {
+  const std::map<std::string, Usage> usage = usageOf(conn, company, from, to);
+  const std::int64_t windowDays = QDate::fromString(QString::fromStdString(from), QStringLiteral("yyyyMMdd"))
+                                      .daysTo(QDate::fromString(QString::fromStdString(to), QStringLiteral("yyyyMMdd"))) + 1;
+  const std::vector<StockItemOn> items = stockItemsOn(conn, company, to);
+  std::map<std::string, std::int64_t> unitCount;
+  std::int64_t missingUnit = 0;
+  for (const StockItemOn& i : items) {
+    if (QString::fromStdString(i.unit).trimmed().isEmpty()) ++missingUnit;
+    else ++unitCount[i.unit];
+  }
+  if (unit && !unitCount.count(*unit)) bad("unit is not a unit of these stock items.");
+  std::vector<std::pair<std::string, std::int64_t>> units(unitCount.begin(), unitCount.end());
+  std::stable_sort(units.begin(), units.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+
+  struct Row {
+    const StockItemOn* item;
+    Usage use;
+  };
+  std::vector<Row> moving, none, unavailable;
+  for (const StockItemOn& i : items) {
+    if (unit && i.unit != *unit) continue;
+    const auto u = usage.find(i.name);
+    Row r{&i, u == usage.end() ? Usage{} : u->second};
+    (r.use.unread ? unavailable : r.use.positive > 0 ? moving : none).push_back(std::move(r));
+  }
+  const auto byName = [](const Row& a, const Row& b) {
+    const QString na = QString::fromStdString(a.item->name).toLower(), nb = QString::fromStdString(b.item->name).toLower();
+    return na != nb ? na < nb : a.item->guid < b.item->guid;
+  };
+  std::vector<Row>* shown = mode == "none" ? &none : mode == "unavailable" ? &unavailable : &moving;
+  std::stable_sort(shown->begin(), shown->end(), [&](const Row& a, const Row& b) {
+    if (a.use.positive != b.use.positive) return mode == "slow" ? a.use.positive < b.use.positive : a.use.positive > b.use.positive;
+    return byName(a, b);
+  });
+
+  Json rows = Json::array();
+  if (unit) {
+    std::int64_t rank = 0;
+    for (const Row& r : *shown) {
+      const StockItemOn& i = *r.item;
+      Json row{{"company_guid", company}, {"guid", i.guid}, {"name", i.name}, {"rank", ++rank}, {"base_unit", i.unit}};
+      row["on_hand"] = i.quantity ? Json(tidy(*i.quantity)) : Json();
+      if (r.use.unread) {
+        row["state"] = "unavailable";
+        row["reason"] = "A stock line of this item in the window has no quantity that reads.";
+        row["cover_label"] = "Cover unknown";
+        row["cover_days"] = nullptr;
+        row["cover_reason"] = "Usage cannot be told.";
+        rows.push_back(std::move(row));
+        continue;
+      }
+      const Usage& u = r.use;
+      std::set<std::string> months;
+      std::int64_t biggest = 0;
+      for (const auto& [d, q] : u.byDay) {
+        months.insert(d.substr(0, 6));
+        biggest = std::max(biggest, q);
+      }
+      row["state"] = "observed";
+      row["reason"] = nullptr;
+      row["active_days"] = std::int64_t(u.byDay.size());
+      row["window_days"] = windowDays;
+      row["active_months"] = std::int64_t(months.size());
+      row["exact_decimal"] = Json{{"positive_usage_quantity", milliText(u.positive)},
+                                  {"reversal_quantity", milliText(u.reversal)},
+                                  {"signed_usage_quantity", milliText(u.positive - u.reversal)}};
+      const double perDay = double(u.positive) / 1000.0 / double(windowDays);
+      row["positive_usage_per_day"] =
+          Json{{"value", perDay}, {"exact_fraction", fraction(std::uint64_t(u.positive), std::uint64_t(windowDays) * 1000)}};
+      row["largest_day_fraction"] = u.positive > 0 ? Json{{"exact_fraction", fraction(std::uint64_t(biggest), std::uint64_t(u.positive))}} : Json();
+      const std::optional<double> onHand = i.quantity ? std::optional<double>(std::strtod(i.quantity->c_str(), nullptr)) : std::nullopt;
+      if (!onHand) {
+        row["cover_days"] = nullptr;
+        row["cover_reason"] = "Stock in hand is not known.";
+        row["cover_label"] = "Cover unknown";
+      } else if (u.positive == 0) {
+        row["cover_days"] = nullptr;
+        row["cover_reason"] = "No usage was recorded in this window.";
+        row["cover_label"] = "No recorded usage";
+      } else if (*onHand <= 0) {
+        row["cover_days"] = 0;
+        row["cover_reason"] = nullptr;
+        row["cover_label"] = "No stock left";
+      } else {
+        const double days = std::round(*onHand / perDay * 10) / 10;
+        row["cover_days"] = days;
+        row["cover_reason"] = nullptr;
+        row["cover_label"] = std::to_string(std::int64_t(std::floor(days))) + (std::floor(days) == 1 ? " day left" : " days left");
+      }
+      rows.push_back(std::move(row));
+    }
+  }
+  Json unitList = Json::array();
+  for (const auto& [u, n] : units) unitList.push_back(Json{{"unit", u}, {"item_count", n}});
+  const char* label = mode == "fast" ? "Highest recorded usage per day" : mode == "slow" ? "Lowest recorded usage per day"
+                    : mode == "none" ? "Items without recorded usage" : "Items whose usage cannot be told";
+  const std::int64_t shownCount = std::int64_t(rows.size());
+  return Json{{"page_id", "stock.usage_ranking"},
+              {"company_guid", company},
+              {"from_date", from},
+              {"to_date", to},
+              {"as_on_date", to},
+              {"unit", unit ? Json(*unit) : Json()},
+              {"mode", mode},
+              {"tags", Json{{"basis", "recorded_usage"}}},
+              {"selection_required", !unit.has_value()},
+              {"ranking_label", label},
+              {"information",
+               "Usage is what the window's sales, delivery notes and production consumed of each item, per day of the window; returns on "
+               "Credit Notes are not usage, and a sale taken back on its own bill is a reversal, shown apart. Cover is the stock in hand "
+               "on the last day divided by that daily usage. Items are compared only within one unit."},
+              {"missing_unit_count", missingUnit},
+              {"units", std::move(unitList)},
+              {"counts", {{"moving", std::int64_t(moving.size())}, {"none", std::int64_t(none.size())},
+                          {"unavailable", std::int64_t(unavailable.size())}, {"shown", shownCount}}},
+              {"rows", std::move(rows)}};
 }
 
 }  // namespace stock_dashboard_sql
 
 void registerStockDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using namespace stock_dashboard_sql;
+  standin.addRoute("POST", "/v1/rpc/getFinalStockUsage", [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+    const auto refuse = [&](int status, const std::string& code, const std::string& message) {
+      r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+    };
+    if (!cloud->workspaces || !cloud->store) return refuse(403, "role_restricted", "No workspace is known here.");
+    if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
+      r->replyJson(refused->status, refused->envelope);
+      return;
+    }
+    try {
+      const Json body = request.json();
+      const std::string company = textField(body, "companyGuid");
+      const std::string from = dayField(body, "fromDate"), to = dayField(body, "toDate");
+      if (from > to) bad("fromDate must not be after toDate.");
+      const std::string mode = textField(body, "mode");
+      if (mode != "fast" && mode != "slow" && mode != "none" && mode != "unavailable") bad("mode must be fast, slow, none or unavailable.");
+      std::optional<std::string> unit;
+      if (const Json* u = json::find(body, "unit"); u && !u->is_null()) {
+        if (!u->is_string()) bad("unit must be text.");
+        unit = u->get<std::string>();
+      }
+      const std::string holder = cloud->store->holderOf(company);
+      if (holder.empty() || holder != request.header("x-account-id").toStdString())
+        return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
+      Json data = usageReply(cloud->store->connection(), company, from, to, mode, unit);
+      const StockDashboardSwitches& sw = cloud->stockDashboard;
+      if (sw.usageCountAsReal) data["counts"]["moving"] = double(data["counts"]["moving"].get<std::int64_t>());
+      if (sw.usageOtherAsOn) data["as_on_date"] = from;
+      r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
+    } catch (const IngestRefusalError& e) {
+      refuse(e.status, e.code, e.what());
+    }
+  });
   standin.addRoute("POST", "/v1/rpc/getFinalStockDashboard", [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {
     const auto refuse = [&](int status, const std::string& code, const std::string& message) {
       r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});

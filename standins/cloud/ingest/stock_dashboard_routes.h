@@ -3,7 +3,8 @@
 // the stock headline of the as-on date, the items holding stock on that date ranked by value at cost or by
 // quantity within one unit (by the headline's own reading of an item's stock on a day), and for the selling
 // sorts the items ranked by the period's item-line sales less Credit Notes, as "sales.items.top_by_value"
-// answers them.
+// answers them. And the usage read of the stock pages, "getFinalStockUsage": each item's recorded usage over a
+// window, ranked within one unit, with its cover on the window's last day.
 #include <memory>
 #include <string>
 
@@ -19,6 +20,8 @@ struct StockDashboardSwitches {
   bool duplicateItemGuid = false;  // the second item row carries the first one's GUID
   bool fullListOneShort = false;   // the full list's `matched_item_count` one more than its rows
   bool initialRowsAsReal = false;  // the sales block's `initial_rows` as 5.0
+  bool usageCountAsReal = false;   // the usage reply's `counts.moving` as a real (3.0)
+  bool usageOtherAsOn = false;     // the usage reply's `as_on_date` the window's first day
 };
 
 void registerStockDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
