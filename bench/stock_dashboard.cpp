@@ -1,23 +1,24 @@
 // The stock dashboard read over the large books (400 items, 100,000 vouchers) synced into the cloud stand-in,
 // as on the books' last day over their last financial year:
 //   (a) each route through the read, checks included (the dashboard by value, the full list, by quantity
-//       within the most common unit, by sales, and the usage of the most common unit's items, fast first);
-//       goal: under 1 s;
+//       within the most common unit, by sales, the usage of the most common unit's items, fast first, the
+//       low-stock list of the last quarter and the busiest item's movement over it); goal: under 1 s;
 //   (b) the full list's check, per row; goal: under 2 µs a row.
-// The screens (the full list's first frame, "Show 10 more", "Show more items") and the low stock and movement
-// reads are not built yet.
+// The screens (the full list's first frame, "Show 10 more", "Show more items") are not built yet.
 //   bench_stock_dashboard   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
 #include "kits/qb/stock_dashboard_api.h"
 #include "kits/qb/stock_usage_api.h"
+#include "kits/qb/low_stock_api.h"
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace {
@@ -86,6 +87,28 @@ int main(int argc, char** argv) {
     usageMs.push_back(msSince(t));
   }
 
+  // The low-stock list of the last quarter, and the movement of its busiest item.
+  const QString quarterFrom = qs(ymd(last.addMonths(-3).addDays(1)));
+  std::map<std::string, int> lineCount;
+  for (const sb::Voucher& v : books.vouchers)
+    if (!v.isCancelled && !v.isOptional && !v.isDeleted && qs(v.date) >= quarterFrom && qs(v.date) <= ask.toDate)
+      for (const sb::StockLine& l : v.stockLines) ++lineCount[l.itemName];
+  const auto busiest = std::max_element(lineCount.begin(), lineCount.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+  QString busiestGuid;
+  for (const sb::StockItem& i : books.stockItems)
+    if (i.name == busiest->first) busiestGuid = qs(i.guid);
+  std::vector<double> lowMs, movementMs;
+  const LowStockApi low;
+  for (int r = 0; r < runs; ++r) {
+    QElapsedTimer t;
+    t.start();
+    testing_support::run(low.read(ask.companyGuid, quarterFrom, ask.toDate, u"low"_s, u"ascending"_s));
+    lowMs.push_back(msSince(t));
+    t.start();
+    testing_support::run(low.movement(ask.companyGuid, quarterFrom, busiestGuid, ask.toDate));
+    movementMs.push_back(msSince(t));
+  }
+
   StockDashboardApi::Ask fullAsk = ask;
   fullAsk.sort = u"low_value"_s;
   fullAsk.all = true;
@@ -104,6 +127,9 @@ int main(int argc, char** argv) {
                 verdict(median(route.ms) < 1000));
   std::printf(" usage (%s) %.1f ms (min %.1f) %s", qPrintable(*usage.unit), median(usageMs), *std::min_element(usageMs.begin(), usageMs.end()),
               verdict(median(usageMs) < 1000));
+  std::printf("; low stock %.1f ms (min %.1f) %s; movement of %s (%d lines) %.1f ms (min %.1f) %s", median(lowMs),
+              *std::min_element(lowMs.begin(), lowMs.end()), verdict(median(lowMs) < 1000), busiest->first.c_str(), busiest->second,
+              median(movementMs), *std::min_element(movementMs.begin(), movementMs.end()), verdict(median(movementMs) < 1000));
   std::printf("\n(b) full list check: %.2f us a row (%zu rows) (goal < 2 us): %s\n", median(perRow), rows, verdict(median(perRow) < 2));
   return 0;
 }

@@ -7,12 +7,14 @@
 #include "core/reply_check.h"
 #include "kits/qb/stock_dashboard_api.h"
 #include "kits/qb/stock_usage_api.h"
+#include "kits/qb/low_stock_api.h"
 #include "services/api/api_client.h"
 #include "standins/cloud/ingest/stock_money_answer.h"
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <numeric>
 
 namespace stock_dashboard_books_test {
@@ -274,6 +276,125 @@ TEST_F(StockDashboardBooks, UsageMatchesBooks) {
       }
     }
   }
+}
+
+// The low-stock list over the last quarter: the nil and negative views are exactly the books' items at and
+// below zero on the last day, the views' counts add to every item, and each item running low has stock
+// above zero lasting under 30 days at the quarter's sales per day.
+TEST_F(StockDashboardBooks, LowStockMatchesBooks) {
+  const sb::Books& b = books();
+  sync();
+  const QString to = qs(b.company.endingAt);
+  const QDate last = home_books_cloud::day(b.company.endingAt);
+  const QString from = qs(home_books_cloud::ymd(last.addMonths(-3).addDays(1)));
+  const std::vector<sb::ItemClosing> closings = sb::stockClosings(b, b.company.endingAt);
+  std::set<std::string> nil, negative;
+  std::map<std::string, size_t> index;
+  for (size_t i = 0; i < closings.size(); ++i) {
+    index[b.stockItems[i].guid] = i;
+    if (closings[i].quantity == 0) nil.insert(b.stockItems[i].guid);
+    if (closings[i].quantity < 0) negative.insert(b.stockItems[i].guid);
+  }
+  ASSERT_FALSE(negative.empty());
+  std::map<std::string, std::int64_t> sold;
+  for (const sb::Voucher& v : b.vouchers)
+    if (!v.isCancelled && !v.isOptional && !v.isDeleted && qs(v.date) >= from && qs(v.date) <= to && v.kind == sb::VoucherKind::Sales)
+      for (const sb::StockLine& l : v.stockLines)
+        if (!l.isDeemedPositive) sold[l.itemName] += std::llabs(l.actualQty);
+  const std::int64_t days = home_books_cloud::day(json::toStd(from)).daysTo(last) + 1;
+  const LowStockApi api;
+  std::int64_t counted = 0;
+  for (const char* tab : {"low", "nil", "negative"}) {
+    SCOPED_TRACE(tab);
+    const Json reply = run(api.read(company, from, to, QString::fromLatin1(tab), QStringLiteral("ascending")));
+    std::set<std::string> got;
+    double soonest = 0;
+    for (const Json& row : reply["rows"]) {
+      got.insert(row["guid"].get<std::string>());
+      const size_t i = index.at(row["guid"].get<std::string>());
+      EXPECT_EQ(row["on_hand"], sb::quantityText(closings[i].quantity));
+      if (std::string(tab) == "low") {
+        const double perDay = double(sold[b.stockItems[i].name]) / 1000.0 / double(days);
+        ASSERT_GT(perDay, 0);
+        const double cover = double(closings[i].quantity) / 1000.0 / perDay;
+        EXPECT_GT(closings[i].quantity, 0);
+        EXPECT_LT(cover, 30.0);
+        EXPECT_NEAR(row["cover_days"].get<double>(), cover, 0.051);
+        EXPECT_GE(cover, soonest - 1e-9) << "soonest first";
+        soonest = cover;
+      }
+    }
+    if (std::string(tab) == "low") EXPECT_GT(got.size(), 1u) << "the books hold items running low";
+    if (std::string(tab) == "nil") EXPECT_EQ(got, nil);
+    if (std::string(tab) == "negative") EXPECT_EQ(got, negative);
+    EXPECT_EQ(reply["counts"][tab], std::int64_t(got.size()));
+    counted += std::int64_t(got.size());
+    if (std::string(tab) == "negative") {
+      EXPECT_EQ(counted + reply["counts"]["other"].get<std::int64_t>(), std::int64_t(b.stockItems.size()));
+      EXPECT_EQ(reply["counts"]["total"], std::int64_t(b.stockItems.size()));
+    }
+  }
+  // The busiest item's movement: one month a month of the quarter, each closing the next opening and its
+  // opening plus what came in less what went out, every line of the books behind it, the last closing the
+  // books' own; the top customer the party with the largest net sales of the item, with its bills.
+  std::map<std::string, int> lineCount;
+  for (const sb::Voucher& v : b.vouchers)
+    if (!v.isCancelled && !v.isOptional && !v.isDeleted && qs(v.date) >= from && qs(v.date) <= to)
+      for (const sb::StockLine& l : v.stockLines) ++lineCount[l.itemName];
+  const auto busiest = std::max_element(lineCount.begin(), lineCount.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+  const auto item = std::find_if(b.stockItems.begin(), b.stockItems.end(), [&](const sb::StockItem& i) { return i.name == busiest->first; });
+  ASSERT_NE(item, b.stockItems.end());
+  const Json moved = run(api.movement(company, from, qs(item->guid), to));
+  const Json& months = moved["movement"]["months"];
+  ASSERT_EQ(months.size(), 3u);
+  const auto milli = [](const Json& v) { return std::llround(std::stod(v.get<std::string>()) * 1000); };
+  std::int64_t lines = 0;
+  for (size_t k = 0; k < months.size(); ++k) {
+    const Json& m = months[k];
+    SCOPED_TRACE(m["month"].get<std::string>());
+    ASSERT_EQ(m["quantities_available"], true);
+    const Json& q = m["exact_decimal"];
+    EXPECT_EQ(milli(q["opening_quantity"]) + milli(q["inward_quantity"]) - milli(q["outward_quantity"]), milli(q["closing_quantity"]));
+    if (k + 1 < months.size()) EXPECT_EQ(q["closing_quantity"], months[k + 1]["exact_decimal"]["opening_quantity"]);
+    std::int64_t in = 0, out = 0, count = 0;
+    for (const sb::Voucher& v : b.vouchers)
+      if (!v.isCancelled && !v.isOptional && !v.isDeleted && v.date >= m["from_date"].get<std::string>() && v.date <= m["to_date"].get<std::string>())
+        for (const sb::StockLine& l : v.stockLines)
+          if (l.itemName == item->name) {
+            ++count;
+            (l.isDeemedPositive ? in : out) += std::llabs(l.actualQty);
+          }
+    EXPECT_EQ(milli(q["inward_quantity"]), in);
+    EXPECT_EQ(milli(q["outward_quantity"]), out);
+    EXPECT_EQ(std::int64_t(m["closing_rows"].size()), count);
+    lines += count;
+  }
+  EXPECT_EQ(lines, busiest->second);
+  EXPECT_EQ(months.back()["exact_decimal"]["closing_quantity"], sb::quantityText(closings[index.at(item->guid)].quantity));
+  std::map<std::string, std::int64_t> byParty;
+  for (const sb::Voucher& v : b.vouchers)
+    if (!v.isCancelled && !v.isOptional && !v.isDeleted && qs(v.date) >= from && qs(v.date) <= to &&
+        (v.kind == sb::VoucherKind::Sales || v.kind == sb::VoucherKind::CreditNote))
+      for (const sb::StockLine& l : v.stockLines)
+        if (l.itemName == item->name) byParty[v.partyLedgerName] += (v.kind == sb::VoucherKind::CreditNote ? -1 : 1) * std::llabs(l.amount);
+  const auto topParty = std::max_element(byParty.begin(), byParty.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+  ASSERT_NE(topParty, byParty.end());
+  const Json& top = moved["customer"]["top"];
+  EXPECT_EQ(top["customer"], topParty->first);
+  EXPECT_EQ(moneyPaise(top["value"]), topParty->second);
+  EXPECT_FALSE(moved["customer"]["bills"].empty());
+  cloud->stockDashboard.evidenceOutsideMonth = true;
+  EXPECT_THROW(run(api.movement(company, from, qs(item->guid), to)), FormatError);
+  cloud->stockDashboard = {};
+
+  // Descending turns the order round; the stand-in's other sort is refused.
+  const Json up = run(api.read(company, from, to, QStringLiteral("negative"), QStringLiteral("ascending")));
+  const Json down = run(api.read(company, from, to, QStringLiteral("negative"), QStringLiteral("descending")));
+  ASSERT_EQ(up["rows"].size(), down["rows"].size());
+  EXPECT_EQ(up["rows"].front()["guid"], down["rows"].back()["guid"]);
+  cloud->stockDashboard.lowStockOtherSort = true;
+  EXPECT_THROW(run(api.read(company, from, to, QStringLiteral("low"), QStringLiteral("ascending"))), FormatError);
+  cloud->stockDashboard = {};
 }
 
 }  // namespace stock_dashboard_books_test

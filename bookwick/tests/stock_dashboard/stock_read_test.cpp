@@ -1,9 +1,10 @@
-// The stock dashboard and stock usage reads' checks: one mutated reply per sentence, in the order each read
+// The stock dashboard, stock usage and low stock reads' checks: one mutated reply per sentence, in the order each read
 // tests them, and the replies they accept that look close to a refusal.
 #include "core/errors.h"
 #include "core/call_route.h"
 #include "kits/qb/stock_dashboard_api.h"
 #include "kits/qb/stock_usage_api.h"
+#include "kits/qb/low_stock_api.h"
 #include "services/api/api_client.h"
 #include "tests/support/test_support.h"
 
@@ -311,6 +312,113 @@ TEST(StockReadCases, UsageReplyChecksInOrder) {
   // No `unit` key when none is given.
   EXPECT_FALSE(StockUsageApi::request(none).contains("unit"));
   EXPECT_EQ(StockUsageApi::request(kg)["unit"], "Kg");
+}
+
+// Low stock: the list and one item's movement, each passing as built.
+Json stockItem(const char* guid) {
+  return Json{{"guid", guid}, {"company_guid", kCompany}, {"name", "Rice"}, {"base_unit", "kg"}, {"cover_label", "12 days left"},
+              {"on_hand", "30"}, {"usage_per_day", "2.500"}, {"cover_days", 12}};
+}
+Json lowList() {
+  return Json{{"page_id", "stock.low_stock"}, {"company_guid", kCompany}, {"from_date", "20250101"}, {"to_date", "20250331"},
+              {"tags", Json::object()}, {"tab", "low"}, {"sort", "ascending"}, {"as_on_date", "20250331"},
+              {"counts", {{"low", 2}, {"nil", 1}, {"negative", 0}, {"other", 5}, {"total", 8}}}, {"information", "Cover."},
+              {"rows", Json::array({stockItem("it-1"), stockItem("it-2")})}};
+}
+Json evidence(const char* day) {
+  return Json{{"company_guid", kCompany}, {"item_guid", "it-1"}, {"voucher_guid", "v-1"}, {"line_id", 7}, {"date", day}};
+}
+Json lowMovement() {
+  Json month{{"month", "202503"}, {"from_date", "20250301"}, {"to_date", "20250331"}, {"partial", false}, {"quantities_available", true},
+             {"exact_decimal", {{"opening_quantity", "10"}, {"inward_quantity", "5"}, {"outward_quantity", "3"}, {"closing_quantity", "12"}}},
+             {"inward_rows", Json::array({evidence("20250305")})}, {"outward_rows", Json::array()},
+             {"closing_rows", Json::array({evidence("20250305")})}};
+  Json bill{{"company_guid", kCompany}, {"customer_key", "c-1"}, {"voucher_guid", "v-9"}, {"date", "20250331"}, {"value_exact", "1200.50"}};
+  return Json{{"page_id", "stock.low_stock.movement"}, {"company_guid", kCompany}, {"from_date", "20250101"}, {"to_date", "20250331"},
+              {"item_guid", "it-1"}, {"tags", Json::object()},
+              {"movement", {{"company_guid", kCompany}, {"item_guid", "it-1"}, {"from_date", "20250101"}, {"to_date", "20250331"},
+                            {"unit", "kg"}, {"months", Json::array({month})}, {"state", "available"}}},
+              {"cover", stockItem("it-1")},
+              {"customer", {{"top", {{"customer_key", "c-1"}, {"customer", "Asha Stores"}, {"value", "1200.50"}}}, {"bills", Json::array({bill})}}},
+              {"orders", {{"sales", {{"rows", Json::array()}, {"unavailable_rows", Json::array()}, {"coverage_note", "No sales orders."}}},
+                          {"purchase", {{"reason", "Purchase orders are not listed."}}}}}};
+}
+
+TEST(StockReadCases, LowStockReplyChecksInOrder) {
+  struct Case {
+    const char* name;
+    bool movement;
+    std::function<void(Json&)> mutate;
+    QString sentence;
+  };
+  const QString accepted = QStringLiteral("accepted");
+  const auto month = [](Json& r) -> Json& { return r["movement"]["months"][0]; };
+  const std::vector<Case> cases{
+      {"the list as built", false, [](Json&) {}, accepted},
+      {"an empty list", false, [](Json& r) { r["rows"] = Json::array(); }, accepted},
+      {"another page", false, [](Json& r) { r["page_id"] = "stock.low_stock.movement"; }, LowStockApi::kScope},
+      {"a bill a day early", false, [](Json& r) { r["from_date"] = "20241231"; }, LowStockApi::kScope},
+      {"descending for ascending", false, [](Json& r) { r["sort"] = "descending"; }, LowStockApi::kView},
+      {"another day", false, [](Json& r) { r["as_on_date"] = "20250330"; }, LowStockApi::kView},
+      {"no information", false, [](Json& r) { r["information"] = nullptr; }, LowStockApi::kView},
+      {"no total", false, [](Json& r) { r["counts"].erase("total"); }, LowStockApi::kCounts},
+      {"a count of 2.0", false, [](Json& r) { r["counts"]["low"] = 2.0; }, LowStockApi::kCounts},
+      {"a count of -1", false, [](Json& r) { r["counts"]["nil"] = -1; }, LowStockApi::kCounts},
+      {"a row not a map", false, [](Json& r) { r["rows"][1] = "it-2"; }, LowStockApi::kRow},
+      {"an empty GUID", false, [](Json& r) { r["rows"][1]["guid"] = ""; }, LowStockApi::kIdentity},
+      {"12.50, 12.5 and none on hand", false,
+       [](Json& r) { r["rows"][0]["on_hand"] = "12.50"; r["rows"][1]["on_hand"] = 12.5; r["rows"][1]["usage_per_day"] = nullptr; }, accepted},
+      {"12. on hand", false, [](Json& r) { r["rows"][0]["on_hand"] = "12."; }, LowStockApi::kIdentity},
+      {"1,200 on hand", false, [](Json& r) { r["rows"][0]["on_hand"] = "1,200"; }, LowStockApi::kIdentity},
+      {"a row twice", false, [](Json& r) { r["rows"][1]["guid"] = "it-1"; }, LowStockApi::kDuplicate},
+      // The movement.
+      {"the movement as built", true, [](Json&) {}, accepted},
+      {"another item", true, [](Json& r) { r["item_guid"] = "it-2"; }, LowStockApi::kScope},
+      {"no unit", true, [](Json& r) { r["movement"].erase("unit"); }, LowStockApi::kMovement},
+      {"a cover of another item", true, [](Json& r) { r["cover"]["guid"] = "it-2"; }, LowStockApi::kMovement},
+      {"no purchase map", true, [](Json& r) { r["orders"].erase("purchase"); }, LowStockApi::kMovement},
+      {"a cover without its label", true, [](Json& r) { r["cover"].erase("cover_label"); }, LowStockApi::kIdentity},
+      {"a top customer's value 1e3", true, [](Json& r) { r["customer"]["top"]["value"] = "1e3"; }, LowStockApi::kCustomer},
+      {"no top customer and no bills", true, [](Json& r) { r["customer"]["top"] = nullptr; r["customer"]["bills"] = Json::array(); }, accepted},
+      {"bills without a top", true, [](Json& r) { r["customer"]["top"] = nullptr; }, LowStockApi::kBill},
+      {"a bill a day early", true, [](Json& r) { r["customer"]["bills"][0]["date"] = "20241231"; }, LowStockApi::kBill},
+      {"a bill's value as a number", true, [](Json& r) { r["customer"]["bills"][0]["value_exact"] = 1200.5; }, LowStockApi::kBill},
+      {"no coverage note", true, [](Json& r) { r["orders"]["sales"].erase("coverage_note"); }, LowStockApi::kOrders},
+      {"only a purchase reason", true, [](Json& r) { r["orders"]["purchase"] = Json{{"reason", "None."}}; }, accepted},
+      {"an order of another item", true,
+       [](Json& r) {
+         r["orders"]["sales"]["unavailable_rows"].push_back(Json{{"company_guid", kCompany}, {"stock_item_guid", "it-2"}, {"voucher_guid", "o-1"}});
+       },
+       LowStockApi::kOrderScope},
+      {"a month without its days", true, [&](Json& r) { month(r).erase("to_date"); }, LowStockApi::kMonth},
+      {"a month before the window", true, [&](Json& r) { month(r)["from_date"] = "20241231"; }, LowStockApi::kMonthScope},
+      {"a quantity none, not available", true,
+       [&](Json& r) { month(r)["quantities_available"] = false; month(r)["exact_decimal"]["inward_quantity"] = nullptr; }, accepted},
+      {"a quantity none, available", true, [&](Json& r) { month(r)["exact_decimal"]["inward_quantity"] = nullptr; }, LowStockApi::kQuantity},
+      {"a quantity key missing", true,
+       [&](Json& r) { month(r)["quantities_available"] = false; month(r)["exact_decimal"].erase("closing_quantity"); }, LowStockApi::kQuantity},
+      {"no closing rows", true, [&](Json& r) { month(r).erase("closing_rows"); }, LowStockApi::kEvidence},
+      {"evidence outside its month", true, [&](Json& r) { month(r)["inward_rows"][0]["date"] = "20250228"; }, LowStockApi::kEvidenceScope},
+      {"evidence without a line", true, [&](Json& r) { month(r)["closing_rows"][0]["line_id"] = nullptr; }, LowStockApi::kEvidenceScope},
+  };
+  const QString co = QString::fromLatin1(kCompany), from = QStringLiteral("20250101"), to = QStringLiteral("20250331");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json reply = c.movement ? lowMovement() : lowList();
+    c.mutate(reply);
+    QString got = accepted;
+    try {
+      if (c.movement) LowStockApi::validateMovement(reply, co, from, QStringLiteral("it-1"), to);
+      else LowStockApi::validateList(reply, co, from, to, QStringLiteral("low"), QStringLiteral("ascending"));
+    } catch (const FormatError& e) {
+      got = e.userMessage();
+    }
+    EXPECT_EQ(got, c.sentence);
+  }
+  // The decimal kind: texts 12 and -3.50 and the number 7.25 pass; +1, 1., .5, 1e3 and 1,000 and an infinite number do not.
+  for (const Json& v : {Json("12"), Json("-3.50"), Json(7.25), Json()}) EXPECT_TRUE(LowStockApi::isNumber(v)) << v.dump();
+  for (const Json& v : {Json("+1"), Json("1."), Json(".5"), Json("1e3"), Json("1,000"), Json(std::numeric_limits<double>::infinity())})
+    EXPECT_FALSE(LowStockApi::isNumber(v)) << v.dump();
 }
 
 }  // namespace stock_read_test

@@ -431,10 +431,281 @@ Json usageReply(pg_conn* conn, const std::string& company, const std::string& fr
               {"rows", std::move(rows)}};
 }
 
+
+// A usage in thousandths a day as a text of three decimals ("2.400"), rounded half up.
+std::string perDayText(std::int64_t milli, std::int64_t days) {
+  const std::int64_t q = (milli * 2 + days) / (days * 2);
+  const std::string whole = std::to_string(q / 1000), frac = std::to_string(q % 1000);
+  return whole + "." + std::string(3 - frac.size(), '0') + frac;
+}
+
+// The items of one low-stock view as on the window's last day: usage per day the window's usage (as the
+// usage read counts it) over its days; cover the stock in hand over that usage. "low" is cover below 30 days
+// with stock above zero, "nil" stock at zero, "negative" below zero, "other" the rest. Ascending is soonest
+// first for "low", A to Z for the others.
+struct LowRow {
+  Json json;
+  std::string view, name, guid;
+  double cover = 0;
+};
+std::vector<LowRow> lowRows(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
+  const std::map<std::string, Usage> usage = usageOf(conn, company, from, to);
+  const std::int64_t days = QDate::fromString(QString::fromStdString(from), QStringLiteral("yyyyMMdd"))
+                                .daysTo(QDate::fromString(QString::fromStdString(to), QStringLiteral("yyyyMMdd"))) + 1;
+  using Row = LowRow;
+  std::vector<Row> all;
+  for (const StockItemOn& i : stockItemsOn(conn, company, to)) {
+    const auto u = usage.find(i.name);
+    const bool told = u == usage.end() || !u->second.unread;
+    const std::int64_t used = u == usage.end() ? 0 : u->second.positive;
+    const std::optional<double> onHand = i.quantity ? std::optional<double>(std::strtod(i.quantity->c_str(), nullptr)) : std::nullopt;
+    Row r{Json{{"guid", i.guid}, {"company_guid", company}, {"name", i.name}, {"base_unit", i.unit}}, "other", i.name, i.guid, 0};
+    r.json["on_hand"] = i.quantity ? Json(tidy(*i.quantity)) : Json();
+    r.json["usage_per_day"] = told ? Json(perDayText(used, days)) : Json();
+    r.json["cover_days"] = nullptr;
+    if (onHand && *onHand == 0) {
+      r.view = "nil";
+      r.json["cover_label"] = "Out of stock";
+    } else if (onHand && *onHand < 0) {
+      r.view = "negative";
+      r.json["cover_label"] = "Below zero stock";
+    } else if (!onHand || !told) {
+      r.json["cover_label"] = "Cover unknown";
+    } else if (used == 0) {
+      r.json["cover_label"] = "No recorded usage";
+    } else {
+      r.cover = *onHand / (double(used) / 1000.0 / double(days));
+      r.json["cover_days"] = std::round(r.cover * 10) / 10;
+      const std::int64_t whole = std::int64_t(std::floor(r.cover));
+      r.json["cover_label"] = std::to_string(whole) + (whole == 1 ? " day left" : " days left");
+      if (r.cover < 30) r.view = "low";
+    }
+    all.push_back(std::move(r));
+  }
+  return all;
+}
+
+Json lowStockReply(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to, const std::string& tab,
+                   const std::string& sort) {
+  using Row = LowRow;
+  const std::vector<Row> all = lowRows(conn, company, from, to);
+  std::map<std::string, std::int64_t> counts{{"low", 0}, {"nil", 0}, {"negative", 0}, {"other", 0}};
+  for (const Row& r : all) ++counts[r.view];
+  std::vector<const Row*> shown;
+  for (const Row& r : all)
+    if (r.view == tab) shown.push_back(&r);
+  std::stable_sort(shown.begin(), shown.end(), [&](const Row* a, const Row* b) {
+    if (tab == "low" && a->cover != b->cover) return a->cover < b->cover;
+    const QString na = QString::fromStdString(a->name).toLower(), nb = QString::fromStdString(b->name).toLower();
+    return na != nb ? na < nb : a->guid < b->guid;
+  });
+  if (sort == "descending") std::reverse(shown.begin(), shown.end());
+  Json rows = Json::array();
+  for (const Row* r : shown) rows.push_back(r->json);
+  return Json{{"page_id", "stock.low_stock"}, {"company_guid", company}, {"from_date", from}, {"to_date", to},
+              {"tags", Json{{"basis", "recorded_usage"}}}, {"tab", tab}, {"sort", sort}, {"as_on_date", to},
+              {"counts", {{"low", counts["low"]}, {"nil", counts["nil"]}, {"negative", counts["negative"]}, {"other", counts["other"]},
+                          {"total", std::int64_t(all.size())}}},
+              {"information",
+               "Stock in hand on the last day of the window against the usage per day of the window (its sales, delivery notes and "
+               "production consumption; a godown transfer is none). Running low is less than 30 days of cover with stock above zero; nil "
+               "stock is none on hand; negative stock is more sold than bought."},
+              {"rows", std::move(rows)}};
+}
+
+
+// One item's stock lines in a window, each with its voucher: line id, voucher key, day, number, base type,
+// party, the signed quantity in thousandths (inward up; none when it does not read), the line's value in paise.
+const char* const kItemLinesSql =
+    "SELECT i.id::text, v.key, v.voucher_day, coalesce(v.row->>'voucher_number', ''), coalesce(t.base_type, v.voucher_type, ''),"
+    " coalesce(v.voucher_party, ''), i.item_milli::text, coalesce(i.item_paise, 0)::text"
+    " FROM ingest_rows i JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope"
+    "  AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    " LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
+    " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.row->>'stock_item_name' = $4"
+    " ORDER BY v.voucher_day, v.id, i.id";
+
+// The item's cover (its low-stock row), its months in the window (opening, received and issued, godown
+// transfers included, and closing, with every line behind them), its top customer by net sales of the item
+// with that customer's bills, and its open orders (no sales orders are read from these books).
+Json lowStockMovement(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to, const std::string& item) {
+  std::optional<LowRow> cover;
+  for (LowRow& r : lowRows(conn, company, from, to))
+    if (r.guid == item) cover = std::move(r);
+  if (!cover) throw IngestRefusalError(404, "item_not_found", "This stock item is not in the synced books.");
+  const QDate first = QDate::fromString(QString::fromStdString(from), QStringLiteral("yyyyMMdd"));
+  const QDate last = QDate::fromString(QString::fromStdString(to), QStringLiteral("yyyyMMdd"));
+  const auto ymd = [](const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); };
+  struct Month {
+    std::string from, to;
+  };
+  std::vector<Month> months;
+  std::vector<std::string> days;
+  for (QDate m(first.year(), first.month(), 1); m <= last; m = m.addMonths(1)) {
+    const QDate a = std::max(m, first), b = std::min(m.addMonths(1).addDays(-1), last);
+    months.push_back({ymd(a), ymd(b)});
+    days.push_back(ymd(a.addDays(-1)));
+    days.push_back(ymd(b));
+  }
+  const auto readings = stockItemsOnDays(conn, company, days);
+  const auto quantityOn = [&](const std::string& day) -> std::optional<std::string> {
+    const auto it = readings.find(day);
+    if (it != readings.end())
+      for (const StockItemOn& s : it->second)
+        if (s.guid == item) return s.quantity ? std::optional<std::string>(tidy(*s.quantity)) : std::nullopt;
+    return std::nullopt;
+  };
+  struct Line {
+    std::string id, voucher, day, number, base, party;
+    std::optional<std::int64_t> milli;
+    std::int64_t paise = 0;
+  };
+  std::vector<Line> lines;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kItemLinesSql, {company, from, to, cover->name})) {
+    Line l{r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""), r[5].value_or(""),
+           std::nullopt, std::stoll(r[7].value_or("0"))};
+    if (r[6]) l.milli = std::stoll(*r[6]);
+    lines.push_back(std::move(l));
+  }
+  const std::string unit = json::toStd(json::textAt(cover->json, "base_unit"));
+  Json monthList = Json::array();
+  for (size_t k = 0; k < months.size(); ++k) {
+    const Month& m = months[k];
+    Json in = Json::array(), out = Json::array(), all = Json::array();
+    std::int64_t received = 0, issued = 0;
+    bool unread = false;
+    for (const Line& l : lines) {
+      if (l.day < m.from || l.day > m.to) continue;
+      if (!l.milli) unread = true;
+      const std::int64_t q = l.milli.value_or(0);
+      Json e{{"company_guid", company}, {"item_guid", item}, {"voucher_guid", l.voucher}, {"line_id", std::stoll(l.id)}, {"date", l.day},
+             {"voucher_number", l.number.empty() ? Json() : Json(l.number)}, {"kind", l.base}, {"party", l.party.empty() ? Json() : Json(l.party)},
+             {"godown", nullptr}, {"inward", milliText(q > 0 ? q : 0)}, {"outward", milliText(q < 0 ? -q : 0)}, {"source_multiplicity", 1}};
+      (q > 0 ? received : issued) += std::llabs(q);
+      if (q > 0) in.push_back(e);
+      if (q < 0) out.push_back(e);
+      all.push_back(std::move(e));
+    }
+    const std::optional<std::string> opening = quantityOn(days[2 * k]), closing = quantityOn(days[2 * k + 1]);
+    const bool available = !unread && opening && closing;
+    monthList.push_back(Json{{"month", m.from.substr(0, 6)}, {"from_date", m.from}, {"to_date", m.to},
+                             {"partial", k + 1 == months.size() && ymd(last) != ymd(QDate(last.year(), last.month(), 1).addMonths(1).addDays(-1))},
+                             {"quantities_available", available},
+                             {"exact_decimal", {{"opening_quantity", available ? Json(*opening) : Json()},
+                                                {"inward_quantity", available ? Json(milliText(received)) : Json()},
+                                                {"outward_quantity", available ? Json(milliText(issued)) : Json()},
+                                                {"closing_quantity", available ? Json(*closing) : Json()}}},
+                             {"inward_rows", std::move(in)}, {"outward_rows", std::move(out)}, {"closing_rows", std::move(all)}});
+  }
+  // The top customer: the party with the largest net sales of the item (sales less Credit Notes, before GST).
+  struct Party {
+    std::int64_t paise = 0, milli = 0;
+    std::vector<const Line*> bills;
+  };
+  std::map<std::string, Party> parties;
+  for (const Line& l : lines) {
+    if (l.party.empty() || (l.base != "Sales" && l.base != "Credit Note")) continue;
+    Party& p = parties[l.party];
+    const bool note = l.base == "Credit Note";
+    p.paise += note ? -std::llabs(l.paise) : std::llabs(l.paise);
+    p.milli += note ? -std::llabs(l.milli.value_or(0)) : std::llabs(l.milli.value_or(0));
+    if (!note) p.bills.push_back(&l);
+  }
+  const auto best = std::max_element(parties.begin(), parties.end(), [](const auto& a, const auto& b) {
+    return a.second.paise != b.second.paise ? a.second.paise < b.second.paise : a.first > b.first;
+  });
+  Json top = nullptr, bills = Json::array();
+  if (best != parties.end() && best->second.paise > 0) {
+    std::map<std::string, std::pair<const Line*, std::pair<std::int64_t, std::int64_t>>> byVoucher;
+    for (const Line* l : best->second.bills) {
+      auto& [first, sums] = byVoucher[l->voucher];
+      if (!first) first = l;
+      sums.first += std::llabs(l->paise);
+      sums.second += std::llabs(l->milli.value_or(0));
+    }
+    for (const auto& [voucher, v] : byVoucher)
+      bills.push_back(Json{{"company_guid", company}, {"customer_key", best->first}, {"voucher_guid", voucher},
+                           {"voucher_number", v.first->number.empty() ? Json() : Json(v.first->number)}, {"date", v.first->day},
+                           {"value_exact", rupeesText(v.second.first)}, {"units", milliText(v.second.second) + (unit.empty() ? "" : " " + unit)}});
+    std::sort(bills.begin(), bills.end(), [](const Json& a, const Json& b) { return a["date"].get<std::string>() < b["date"].get<std::string>(); });
+    top = Json{{"customer_key", best->first}, {"customer", best->first}, {"value", rupeesText(best->second.paise)},
+               {"quantity", milliText(best->second.milli)}, {"primary_unit", unit.empty() ? Json() : Json(unit)},
+               {"bills", std::int64_t(bills.size())}};
+  }
+  return Json{{"page_id", "stock.low_stock.movement"}, {"company_guid", company}, {"from_date", from}, {"to_date", to}, {"item_guid", item},
+              {"tags", Json{{"basis", "recorded_movement"}}},
+              {"movement", {{"company_guid", company}, {"item_guid", item}, {"from_date", from}, {"to_date", to}, {"unit", unit},
+                            {"item_name", cover->name}, {"months", std::move(monthList)},
+                            {"state", "available"}, {"information", "Received and issued include godown transfers."}}},
+              {"cover", cover->json},
+              {"customer", {{"top", std::move(top)}, {"bills", std::move(bills)}}},
+              {"orders", {{"sales", {{"rows", Json::array()}, {"unavailable_rows", Json::array()},
+                                     {"coverage_note", "No sales orders of this item are synced."}}},
+                          {"purchase", {{"reason", "Purchase orders are not read for this page."}}}}}};
+}
+
 }  // namespace stock_dashboard_sql
 
 void registerStockDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using namespace stock_dashboard_sql;
+  standin.addRoute("POST", "/v1/rpc/getFinalLowStock", [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+    const auto refuse = [&](int status, const std::string& code, const std::string& message) {
+      r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+    };
+    if (!cloud->workspaces || !cloud->store) return refuse(403, "role_restricted", "No workspace is known here.");
+    if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
+      r->replyJson(refused->status, refused->envelope);
+      return;
+    }
+    try {
+      const Json body = request.json();
+      const std::string company = textField(body, "companyGuid");
+      const std::string from = dayField(body, "fromDate"), to = dayField(body, "toDate");
+      if (from > to) bad("fromDate must not be after toDate.");
+      const std::string tab = textField(body, "tab"), sort = textField(body, "sort");
+      if (tab != "low" && tab != "nil" && tab != "negative") bad("tab must be low, nil or negative.");
+      if (sort != "ascending" && sort != "descending") bad("sort must be ascending or descending.");
+      const std::string holder = cloud->store->holderOf(company);
+      if (holder.empty() || holder != request.header("x-account-id").toStdString())
+        return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
+      pg_conn* conn = cloud->store->connection();
+      stockDateInBooks(conn, company, to);
+      Json data = lowStockReply(conn, company, from, to, tab, sort);
+      if (cloud->stockDashboard.lowStockOtherSort) data["sort"] = sort == "ascending" ? "descending" : "ascending";
+      r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
+    } catch (const IngestRefusalError& e) {
+      refuse(e.status, e.code, e.what());
+    }
+  });
+  standin.addRoute("POST", "/v1/rpc/getFinalLowStockMovement", [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+    const auto refuse = [&](int status, const std::string& code, const std::string& message) {
+      r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+    };
+    if (!cloud->workspaces || !cloud->store) return refuse(403, "role_restricted", "No workspace is known here.");
+    if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
+      r->replyJson(refused->status, refused->envelope);
+      return;
+    }
+    try {
+      const Json body = request.json();
+      const std::string company = textField(body, "companyGuid"), item = textField(body, "itemGuid");
+      const std::string from = dayField(body, "fromDate"), to = dayField(body, "toDate");
+      if (from > to) bad("fromDate must not be after toDate.");
+      const std::string holder = cloud->store->holderOf(company);
+      if (holder.empty() || holder != request.header("x-account-id").toStdString())
+        return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
+      pg_conn* conn = cloud->store->connection();
+      stockDateInBooks(conn, company, to);
+      Json data = lowStockMovement(conn, company, from, to, item);
+      if (cloud->stockDashboard.evidenceOutsideMonth && !data["movement"]["months"].empty()) {
+        Json& m = data["movement"]["months"][0];
+        if (!m["closing_rows"].empty()) m["closing_rows"][0]["date"] = from.substr(0, 6) == to.substr(0, 6) ? from : to;
+      }
+      r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
+    } catch (const IngestRefusalError& e) {
+      refuse(e.status, e.code, e.what());
+    }
+  });
   standin.addRoute("POST", "/v1/rpc/getFinalStockUsage", [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {
     const auto refuse = [&](int status, const std::string& code, const std::string& message) {
       r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
