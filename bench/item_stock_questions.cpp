@@ -29,7 +29,8 @@
 // The summary route's time was its per-item flows of the year (EXPLAIN ANALYZE: 916 ms of it; 77,250 item
 // lines each taken apart from its jsonb, its quantity text through the pattern, then sorted by name to group).
 // With each line's signed quantity kept beside the row under the item lines' index and grouped by hashing
-// (243 ms alone), summary route 226.3 ms median (min 217.4), met.
+// (243 ms alone), three runs of five: summary route 226.3 / 226.4 / 215.5 ms median (min 217.4 / 209.2 / 212.8), met;
+// the rest as before, met (keystroke 13.3-13.7 ms, chip 11.5-11.6 ms).
 //   bench_item_stock_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS;
 //   VELMORA_BENCH_KEY_ROUNDS, VELMORA_BENCH_PERF_CTL: more keystroke rounds, recorded alone by perf)
 #include <nlohmann/json.hpp>

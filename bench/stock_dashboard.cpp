@@ -5,6 +5,11 @@
 //       low-stock list of the last quarter and the busiest item's movement over it); goal: under 1 s;
 //   (b) the full list's check, per row; goal: under 2 µs a row.
 // The screens (the full list's first frame, "Show 10 more", "Show more items") are not built yet.
+// Last run (shared machine; large books, 100,057 vouchers, 400 items, synced in 108 s), five runs, median (min):
+// (a) dashboard 14.9 (14.6) ms, full list 16.0 (15.2), by quantity 14.5 (13.6), by sales 369.5 (354.9; 6,665.7 ms
+// while it went through the Question Bank's sales answer, which reads every line of the period into memory),
+// usage 299.7 (296.9), low stock 80.7 (78.1), the busiest item's movement (67 lines) 158.8 (152.7), all met;
+// (b) 0.48 us a row, met.
 //   bench_stock_dashboard   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

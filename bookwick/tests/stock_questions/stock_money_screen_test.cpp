@@ -313,6 +313,17 @@ TEST_F(StockMoneyScreenCases, GroupPageTextsAndItemChips) {
   ASSERT_TRUE(line(QStringLiteral("stock-money-empty")));
   EXPECT_EQ(line(QStringLiteral("stock-money-empty"))->label, QStringLiteral("No matching stock positions."));
 
+  // Inside one godown an item tile without an exact value reads "Cost pending" and its known part.
+  rpc.answer = [](const QString&, const Json& p) {
+    Json rows = Json::array({Json{{"rank", 1}, {"name", "Brass nut"}, {"item_guid", "it-2"}, {"value_available", false}, {"has_available_cost", true},
+                                  {"known_value", 30}, {"exact_decimal", {{"known_value", "30.00"}}}}});
+    return answerOf(p, "godown", rows, 1);
+  };
+  openState("godowns", {{QStringLiteral("godownGuid"), QStringLiteral("gd-1")}, {QStringLiteral("godownName"), QStringLiteral("Main")}});
+  ASSERT_TRUE(line(QStringLiteral("stock-godown-item-it-2")));
+  EXPECT_EQ(line(QStringLiteral("stock-godown-item-it-2"))->figure, QStringLiteral("Cost pending"));
+  EXPECT_EQ(line(QStringLiteral("stock-godown-item-it-2"))->sub, QStringLiteral("Available value: ") + QbMoney::compact(30));
+
   // The item screen's chips: the sizes and "All", keyed by the screen.
   rpc.answer = [](const QString&, const Json& p) {
     Json rows = Json::array();

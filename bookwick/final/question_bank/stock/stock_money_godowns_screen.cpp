@@ -387,6 +387,9 @@ void StockMoneyScreenState::redraw() {
         if (!groups && json::member(row, "quantity").is_number())
           sub << QbQty::withUnit(row["quantity"].get<double>(), json::member(row, "unit").is_string()
                                                                     ? std::optional<QString>(json::text(row["unit"])) : std::nullopt);
+        // An item tile inside one godown without an exact value still shows the part whose cost is known.
+        if (godowns && items() && !exact && rowCost == Json(true) && stock_money::exactAmount(row, "known_value"))
+          sub << u"Available value: "_s + stock_money::moneyText(row, "known_value");
         if (!groups && json::member(row, "share_percent").is_number())
           sub << stock_money::percentText(row["share_percent"].get<double>()) + (itemScreen ? u" of stock"_s : QString());
         const bool costPending = !exact && !itemScreen && (items() || rowNoCost);
