@@ -26,6 +26,11 @@
 // a further frame 0.2), met; chip 11.5 / 12.1 ms, met (0.9 before, when each chip followed a clearing that had
 // made the rows afresh; a chip toggled on its own costs 11.6 ms with rows keyed by item too); first frame 0.93 /
 // 1.01 times, report 1.06 / 1.35, vouchers list 1.49 / 1.10, met; summary route 985.7 ms met / 1191.4 ms NOT met.
+// The summary route's time was its per-item flows of the year (EXPLAIN ANALYZE: 916 ms of it; 77,250 item
+// lines each taken apart from its jsonb, its quantity text through the pattern, then sorted by name to group).
+// With each line's signed quantity kept beside the row under the item lines' index and grouped by hashing
+// (243 ms alone), three runs of five: summary route 226.3 / 226.4 / 215.5 ms median (min 217.4 / 209.2 / 212.8), met;
+// the rest as before, met (keystroke 13.3-13.7 ms, chip 11.5-11.6 ms).
 //   bench_item_stock_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS;
 //   VELMORA_BENCH_KEY_ROUNDS, VELMORA_BENCH_PERF_CTL: more keystroke rounds, recorded alone by perf)
 #include <nlohmann/json.hpp>

@@ -353,4 +353,50 @@ TEST_F(ItemStockBooks, ItemStockMatchesBooks) {
   }
 }
 
+// Item lines the summary reads apart from the books' own: one of an item whose name and GUID together pass
+// what the lines' index holds (read from its row), a quantity that does not read and one sent as a number. Each counts as
+// the books' lines do, and the unreadable one marks its item.
+TEST_F(ItemStockBooks, SummaryCountsEveryKindOfLine) {
+  const sb::Books& b = books();
+  sync();
+  ASSERT_GE(b.stockItems.size(), 2u);
+  const std::string wideName = "Wide item " + std::string(1500, 'w'), wideGuid = b.company.guid + "-" + std::string(1000, 'g');
+  run(api->ingest(QStringLiteral("stock_items"), Json::array({Json{{"stock_item_guid", wideGuid}, {"name", wideName}, {"base_units", "Nos"}, {"opening_balance", 0}}}),
+                  company));
+  // Its closings at both ends of the year, as a sync stores them; the year's lines move it between them.
+  Json closings = Json::array();
+  for (const auto& [day, quantity] : {std::pair("20240331", 0.0), std::pair("20250331", 1.5)})
+    closings.push_back({{"company_guid", b.company.guid}, {"stock_item_guid", wideGuid}, {"closing_balance", quantity},
+                        {"closing_value", quantity * 10}, {"closing_rate", 10}, {"closing_date", day}});
+  run(api->stockItemClosingBalance(company, closings, std::nullopt));
+  const sb::StockItem &unread = b.stockItems[0], &number = b.stockItems[1];
+  const Json before = run(StockSummaryApi().read(company, qs(kFrom), qs(kTo)));
+  Json vouchers = Json::array({Json{{"voucher_guid", "extra-lines-1"}, {"date", "20240610"}, {"voucher_type", "Purchase"}}});
+  Json lines = Json::array();
+  lines.push_back({{"voucher_guid", "extra-lines-1"}, {"stock_item_name", wideName}, {"actual_qty", "2.5 Nos"}, {"is_deemed_positive", true}});
+  lines.push_back({{"voucher_guid", "extra-lines-1"}, {"stock_item_name", wideName}, {"actual_qty", "1 Nos"}, {"is_deemed_positive", false}});
+  lines.push_back({{"voucher_guid", "extra-lines-1"}, {"stock_item_name", unread.name}, {"actual_qty", "about ten"}, {"is_deemed_positive", true}});
+  lines.push_back({{"voucher_guid", "extra-lines-1"}, {"stock_item_name", number.name}, {"actual_qty", 3.25}, {"is_deemed_positive", false}});
+  run(api->ingest(QStringLiteral("vouchers"), vouchers, company));
+  run(api->ingest(QStringLiteral("voucher_inventory_entries"), lines, company));
+  const Json after = run(StockSummaryApi().read(company, qs(kFrom), qs(kTo)));
+  const auto rowOf = [](const Json& summary, const std::string& guid) -> const Json& {
+    for (const Json& row : summary["items"])
+      if (row["item_guid"] == guid) return row;
+    static const Json none = Json::object();
+    ADD_FAILURE() << guid;
+    return none;
+  };
+  const auto milli = [](const Json& row, const char* key) { return std::llround(std::stod(exactAt(row, key)) * 1000); };
+  const Json& wide = rowOf(after, wideGuid);
+  EXPECT_EQ(wide["quantities_available"], true);
+  EXPECT_EQ(exactAt(wide, "inward_quantity"), "2.5");
+  EXPECT_EQ(exactAt(wide, "outward_quantity"), "1");
+  EXPECT_EQ(milli(rowOf(after, number.guid), "outward_quantity"), milli(rowOf(before, number.guid), "outward_quantity") + 3250);
+  EXPECT_EQ(milli(rowOf(after, number.guid), "inward_quantity"), milli(rowOf(before, number.guid), "inward_quantity"));
+  EXPECT_EQ(rowOf(before, unread.guid)["quantities_available"], true);
+  EXPECT_EQ(rowOf(after, unread.guid)["quantities_available"], false);
+  EXPECT_TRUE(rowOf(after, unread.guid)["exact_decimal"]["inward_quantity"].is_null());
+}
+
 }  // namespace item_stock_books_test

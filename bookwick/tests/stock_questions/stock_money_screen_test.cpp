@@ -7,6 +7,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/stock_shelf/sql_lab_screen_ids.h"
 #include "services/api/api_client.h"
 #include "tests/stock_questions/stock_question_fixtures.h"
@@ -227,6 +228,114 @@ TEST_F(StockMoneyScreenCases, HeroRowsChipsAndNotes) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return pushed.size() == 2u; }, 2000));
   EXPECT_EQ(pushed.back().first, ScreenIds::stockSnapshot);
   EXPECT_EQ(pushed.back().second.value(QStringLiteral("itemGuid")), QStringLiteral("it-4"));
+}
+
+// The stock group page's own words, apart from the godown page's: its headings, chips, row lines, figures
+// without an exact value, the empty text and its reconciliation card; the item screen's chips.
+TEST_F(StockMoneyScreenCases, GroupPageTextsAndItemChips) {
+  rpc.answer = [](const QString&, const Json& p) {
+    Json rows = Json::array();
+    rows.push_back({{"rank", 1}, {"name", "Fasteners"}, {"group_guid", "grp-1"}, {"item_count", 1}, {"share_percent", 12.5},
+                    {"value", 900}, {"exact_decimal", {{"value", "900.00"}}}});
+    rows.push_back({{"rank", 2}, {"name", nullptr}, {"group_guid", "grp-2"}, {"item_count", 4}, {"value_available", false},
+                    {"has_available_cost", true}, {"cost_pending_items", 2}, {"known_value", 80}, {"exact_decimal", {{"known_value", "80.00"}}}});
+    rows.push_back({{"rank", 3}, {"name", "Paints"}, {"group_guid", "grp-3"}, {"item_count", 2}, {"value_available", false},
+                    {"has_available_cost", true}, {"known_value", 20}, {"exact_decimal", {{"known_value", "20.00"}}}});
+    rows.push_back({{"rank", 4}, {"name", "Loose"}, {"group_guid", "grp-4"}, {"item_count", 3}, {"value_available", false},
+                    {"has_available_cost", false}, {"cost_pending_items", 3}});
+    return answerOf(p, "groups", rows, 12,
+                    {{"reconciliation_rows", Json::array({{{"row_key", "unlinked"}, {"name", nullptr}, {"group_guid", "grp-x"},
+                                                           {"value_available", false}},
+                                                          {{"row_key", "adj"}, {"name", "Valuation adjustments"}, {"is_valuation_adjustment", true},
+                                                           {"exact_decimal", {{"value", "-0.50"}}}}})}});
+  };
+  openState("groups");
+  EXPECT_EQ(state.searchHint(), QStringLiteral("Search every group"));
+  EXPECT_EQ(line(QStringLiteral("stock-money-heading"))->label, QStringLiteral("Stock groups"));
+  EXPECT_EQ(line(QStringLiteral("stock-money-heading"))->sub, QStringLiteral("Stock positions"));
+  // 12 groups at 20: the chips 5, 10 and "All", selected; no show-more row.
+  EXPECT_EQ(chips(), (QStringList{QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("All*")}));
+  EXPECT_EQ(state.chipList().back().key, QStringLiteral("stock-money-rows-all"));
+  EXPECT_FALSE(line(QStringLiteral("stock-money-show-all")));
+  struct Row {
+    const char* key;
+    QString label, sub, figure;
+  };
+  for (const Row& r : {Row{"stock-group-grp-1", QStringLiteral("Fasteners"), QStringLiteral("12.5% of stock · 1 item"), QbMoney::compact(900)},
+                       Row{"stock-group-grp-2", QStringLiteral("Stock group not identified"),
+                           QStringLiteral("4 items · Available value · 2 items need cost checking"), QbMoney::compact(80)},
+                       Row{"stock-group-grp-3", QStringLiteral("Paints"), QStringLiteral("2 items · Available value only · cost checking needed"),
+                           QbMoney::compact(20)},
+                       Row{"stock-group-grp-4", QStringLiteral("Loose"), QStringLiteral("3 items"), QStringLiteral("Cost needs checking")}}) {
+    SCOPED_TRACE(r.key);
+    const StockReportLine* l = line(QString::fromLatin1(r.key));
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->label, r.label);
+    EXPECT_EQ(l->sub, r.sub);
+    EXPECT_EQ(l->figure, r.figure);
+  }
+  // The reconciliation card: heading, then its note, then rows that never open, even with a GUID.
+  const auto at = [&](const QString& key) {
+    const auto& ls = state.lineList();
+    return std::find_if(ls.begin(), ls.end(), [&](const StockReportLine& l) { return l.key == key; }) - ls.begin();
+  };
+  ASSERT_TRUE(line(QStringLiteral("stock-money-reconciliation")));
+  EXPECT_EQ(line(QStringLiteral("stock-money-reconciliation"))->label, QStringLiteral("Stock without an established group"));
+  EXPECT_EQ(line(QStringLiteral("stock-money-adjustment-note"))->sub,
+            QStringLiteral("Unlinked stock and valuation adjustments remain separate from locations."));
+  EXPECT_LT(at(QStringLiteral("stock-money-adjustment-note")), at(QStringLiteral("stock-reconciliation-unlinked")));
+  EXPECT_EQ(line(QStringLiteral("stock-reconciliation-unlinked"))->label, QStringLiteral("Stock group not identified"));
+  EXPECT_EQ(line(QStringLiteral("stock-reconciliation-unlinked"))->figure, QStringLiteral("Cost needs checking"));
+  EXPECT_TRUE(line(QStringLiteral("stock-reconciliation-unlinked"))->action.isEmpty());
+  EXPECT_EQ(line(QStringLiteral("stock-reconciliation-adj"))->figure, OnbFmt::moneyText(QStringLiteral("-0.50"), true));
+
+  // Inside one group: its items' lines, and the empty text of a search.
+  rpc.answer = [](const QString&, const Json& p) {
+    if (!p["search"].get<std::string>().empty()) return answerOf(p, "group", Json::array(), 0);
+    Json rows = Json::array();
+    rows.push_back({{"rank", 1}, {"name", "Hex bolt"}, {"item_guid", "it-1"}, {"share_percent", 3.5}, {"value", 50},
+                    {"exact_decimal", {{"value", "50.00"}}}});
+    rows.push_back({{"rank", 2}, {"name", "Brass nut"}, {"item_guid", "it-2"}, {"value_available", false}, {"has_available_cost", true},
+                    {"quantity", 12}, {"unit", "NOS"}, {"known_value", 30}, {"exact_decimal", {{"known_value", "30.00"}}}});
+    return answerOf(p, "group", rows, 2);
+  };
+  openState("groups", {{QStringLiteral("groupGuid"), QStringLiteral("grp-1")}, {QStringLiteral("groupName"), QStringLiteral("Fasteners")}});
+  EXPECT_EQ(line(QStringLiteral("stock-money-heading"))->label, QStringLiteral("Items"));
+  ASSERT_TRUE(line(QStringLiteral("stock-group-item-it-1")));
+  EXPECT_EQ(line(QStringLiteral("stock-group-item-it-1"))->sub, QStringLiteral("3.50% of this group · Item snapshot · all godowns"));
+  EXPECT_EQ(line(QStringLiteral("stock-group-item-it-2"))->figure, QStringLiteral("Cost needs checking"));
+  EXPECT_EQ(line(QStringLiteral("stock-group-item-it-2"))->sub,
+            QStringLiteral("Item snapshot · all godowns · ") + QbQty::withUnit(12, QStringLiteral("NOS")) + QStringLiteral(" · Available value: ") +
+                QbMoney::compact(30));
+  state.setSearch(QStringLiteral("zz"));
+  state.fireSearchTimer();
+  settle();
+  ASSERT_TRUE(line(QStringLiteral("stock-money-empty")));
+  EXPECT_EQ(line(QStringLiteral("stock-money-empty"))->label, QStringLiteral("No matching stock positions."));
+
+  // Inside one godown an item tile without an exact value reads "Cost pending" and its known part.
+  rpc.answer = [](const QString&, const Json& p) {
+    Json rows = Json::array({Json{{"rank", 1}, {"name", "Brass nut"}, {"item_guid", "it-2"}, {"value_available", false}, {"has_available_cost", true},
+                                  {"known_value", 30}, {"exact_decimal", {{"known_value", "30.00"}}}}});
+    return answerOf(p, "godown", rows, 1);
+  };
+  openState("godowns", {{QStringLiteral("godownGuid"), QStringLiteral("gd-1")}, {QStringLiteral("godownName"), QStringLiteral("Main")}});
+  ASSERT_TRUE(line(QStringLiteral("stock-godown-item-it-2")));
+  EXPECT_EQ(line(QStringLiteral("stock-godown-item-it-2"))->figure, QStringLiteral("Cost pending"));
+  EXPECT_EQ(line(QStringLiteral("stock-godown-item-it-2"))->sub, QStringLiteral("Available value: ") + QbMoney::compact(30));
+
+  // The item screen's chips: the sizes and "All", keyed by the screen.
+  rpc.answer = [](const QString&, const Json& p) {
+    Json rows = Json::array();
+    for (int i = 0; i < 10; ++i)
+      rows.push_back({{"item_guid", "it-" + std::to_string(i)}, {"name", "Item " + std::to_string(i)}, {"exact_decimal", {{"value", "1.00"}}}});
+    return Json{{"company_guid", p["companyGuid"]}, {"as_on_date", p["asOnDate"]}, {"search", p["search"]}, {"offset", 0}, {"rows", rows},
+                {"matched_item_count", 40}, {"has_more", true}, {"total_item_count", 40}, {"exact_decimal", {{"total_value", "40.00"}}}};
+  };
+  openState("items");
+  EXPECT_EQ(chips(), (QStringList{QStringLiteral("10*"), QStringLiteral("15"), QStringLiteral("25"), QStringLiteral("All")}));
+  EXPECT_EQ(state.chipList().front().key, QStringLiteral("stock-items-rows-10"));
+  EXPECT_EQ(state.chipList().back().key, QStringLiteral("stock-items-rows-all"));
 }
 
 TEST_F(StockMoneyScreenCases, AGroupWithoutGuidDrillsByKeyAndFailuresShowTheirSentence) {

@@ -241,7 +241,7 @@ TEST_F(StockSummaryScreenCases, PageRetriesUnfoldsAndStaysLight) {
         ASSERT_TRUE(h.settleUntil([&] { return retry->isVisible(); }));
         fail = false;
         click(h, retry);
-        QQuickItem* list = findIn(content, QStringLiteral("stockSummaryList"));
+        QQuickItem* list = findIn(content, QStringLiteral("stock-summary-list"));
         ASSERT_TRUE(h.settleUntil([&] { return list->isVisible(); }));
         h.settleLayout();
         QQuickItem* fold = findIn(content, QStringLiteral("stock-summary-expand-g-x"));

@@ -18,6 +18,7 @@
 #include "kits/qb/qb_widgets.h"
 #include "kits/qb/stock_money_calls.h"
 #include "kits/qb/stock_headline_api.h"
+#include "kits/report/onb_fmt.h"
 #include "services/api/api_client.h"
 #include "standins/cloud/ingest/stock_money_answer.h"
 #include "tests/home_figures/home_books_cloud.h"
@@ -367,6 +368,90 @@ TEST_F(StockValueBooks, StockValueMatchesBooks) {
                                  [](const StockReportLine& l) { return l.key == QStringLiteral("stock-money-hero"); });
   ASSERT_NE(hero, state.lineList().end());
   EXPECT_TRUE(hero->sub.startsWith(QbMoney::exactText(qs(sb::rupees(home_books_cloud::stockValue(last))))));
+}
+
+// Books whose batches and items round apart: one item holds a lot of one and a half units in two godowns at
+// a rate of odd paise, so each lot rounds up on its own while the item's three units round once. The godown
+// ranking lists the paisa the godowns miss as the valuation adjustment, and its total is still the closing
+// stock value; the screen shows that row apart, never as a godown.
+TEST_F(StockValueBooks, GodownRankingReconcilesBatchRounding) {
+  sb::Books b = sb::generate(31, sb::Size::Small);
+  ASSERT_FALSE(b.stockItems.empty());
+  sb::StockItem& item = b.stockItems.front();
+  item.costRate = 101;
+  for (const char* godown : {"Bhiwandi Warehouse", "Shop Counter"}) {
+    sb::OpeningBatch lot;
+    lot.godownName = godown;
+    lot.batchName = "Lot R1";
+    lot.quantity = 1500;
+    lot.rate = item.costRate;
+    lot.value = (lot.quantity * lot.rate + 500) / 1000;  // to the paisa, half up
+    item.openingBatches.push_back(lot);
+  }
+  syncBooks(b);
+  registerStockQuestionScreens();
+  const std::string last = b.company.endingAt;
+  const std::vector<sb::ItemClosing> closings = sb::stockClosings(b, last);
+  sb::Paise items = 0, batches = 0;
+  std::map<std::string, sb::Paise> byGodown;
+  std::map<std::string, sb::Milli> heldIn;
+  for (const sb::ItemClosing& c : closings) {
+    items += c.value;
+    for (const sb::GodownBatchClosing& g : c.byGodownBatch) {
+      byGodown[g.godownName] += g.amount;
+      heldIn[g.godownName] += g.quantity;
+      batches += g.amount;
+    }
+  }
+  const sb::Paise adjustment = items - batches;
+  ASSERT_NE(adjustment, 0) << "the fixture must round batches and items apart";
+
+  // Both forms of the ranking: every godown its batches, the difference one adjustment row, the total the items'.
+  for (const std::optional<qint64> pageSize : {std::optional<qint64>(), std::optional<qint64>(10)}) {
+    SCOPED_TRACE(pageSize ? "paged" : "export");
+    stock_money::Ask ask;
+    ask.ranking = stock_money::Ranking::Godowns;
+    ask.companyGuid = qs(b.company.guid);
+    ask.asOnYmd = qs(last);
+    ask.pageSize = pageSize;
+    const std::optional<stock_money::Reading> r = run(stock_money::read(nullptr, ask, {}));
+    ASSERT_TRUE(r);
+    const Json& a = r->answer;
+    sb::Paise listed = 0;
+    for (const Json& row : a["rows"]) {
+      SCOPED_TRACE(row["name"].get<std::string>());
+      EXPECT_EQ(home_books_cloud::moneyPaise(row["exact_decimal"]["value"]), byGodown[row["name"].get<std::string>()]);
+      listed += home_books_cloud::moneyPaise(row["exact_decimal"]["value"]);
+    }
+    EXPECT_EQ(a["rows"].size(), size_t(std::count_if(heldIn.begin(), heldIn.end(), [](const auto& e) { return e.second != 0; })));
+    std::vector<Json> adjustments;
+    for (const Json& row : a["reconciliation_rows"])
+      if (row["is_valuation_adjustment"] == true) adjustments.push_back(row);
+    ASSERT_EQ(adjustments.size(), 1u);
+    EXPECT_EQ(home_books_cloud::moneyPaise(adjustments[0]["exact_decimal"]["value"]), adjustment);
+    EXPECT_EQ(adjustments[0]["name"], "Valuation adjustments");
+    EXPECT_EQ(home_books_cloud::moneyPaise(a["exact_decimal"]["total_value"]), items);
+    EXPECT_EQ(listed + adjustment, items);
+  }
+  // The closing stock value says the same total.
+  const Json headline = run(StockHeadlineApi().read(qs(last), qs(b.company.guid)));
+  EXPECT_EQ(json::textAt(headline["exact_decimal"], "value"), qs(sb::rupees(items)));
+
+  // The screen: the adjustment under its own heading with its amount, not opening anything, the hero the total.
+  StockMoneyScreenState state;
+  state.open({{QStringLiteral("companyGuid"), qs(b.company.guid)}, {QStringLiteral("companyName"), qs(b.company.name)},
+              {QStringLiteral("toYmd"), qs(last)}, {QStringLiteral("grouping"), QStringLiteral("godowns")}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !state.loading(); }, 20000));
+  ASSERT_TRUE(state.answered()) << state.failureSentence().toStdString();
+  ASSERT_TRUE(lineOf(state, QStringLiteral("stock-money-reconciliation")));
+  const StockReportLine* row = lineOf(state, QStringLiteral("stock-reconciliation-valuation-adjustment"));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->label, QStringLiteral("Valuation adjustments"));
+  EXPECT_EQ(row->figure, OnbFmt::moneyText(qs(sb::rupees(adjustment)), true));
+  EXPECT_TRUE(row->action.isEmpty());
+  const StockReportLine* hero = lineOf(state, QStringLiteral("stock-money-hero"));
+  ASSERT_TRUE(hero);
+  EXPECT_TRUE(hero->sub.startsWith(QbMoney::exactText(qs(sb::rupees(items))))) << hero->sub.toStdString();
 }
 
 // The stand-in's own words around the figures: the notes on items below zero, the refusal of a day before

@@ -135,6 +135,7 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
   registerStockItemClosingRoute(standin, cloud);
   registerStockDeckRoutes(standin, cloud);
   registerItemStockRoutes(standin, cloud);
+  registerStockDashboardRoutes(standin, cloud);
 }
 
 }  // namespace cloud_standin

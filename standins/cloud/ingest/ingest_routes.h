@@ -5,6 +5,7 @@
 // read and written only by the workspace that holds it.
 #include "core/json.h"
 #include "standins/cloud/ingest/item_stock_routes.h"
+#include "standins/cloud/ingest/stock_dashboard_routes.h"
 
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,7 @@ struct IngestCloud {
   } stockItemClosing;
   // The item stock calls' misbehaviour on demand.
   ItemStockSwitches itemStock;
+  StockDashboardSwitches stockDashboard;
   // Told once per company, after its sync state first became "complete": the workspace holding it, its
   // GUID and its name (announceFirstSync in app_services_routes.h gives the notifications).
   std::function<void(const std::string& accountId, const std::string& companyGuid, const std::string& companyName)>

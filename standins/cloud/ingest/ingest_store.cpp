@@ -453,6 +453,18 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_item_lines ON ingest_rows (company_guid, scope)"
       " INCLUDE (item_texts, item_paise) WHERE tbl = 'voucher_inventory_entries' AND item_texts IS NOT NULL");
+  // An item line's quantity in thousandths as the stock reads take it (its digits, before any unit; NULL when
+  // none read), signed by its direction (inward up), beside the row: the stock summary sums every item line of
+  // a year, and taking each line's jsonb apart and its quantity text through the pattern cost most of that read.
+  run(conn_,
+      "ALTER TABLE ingest_rows"
+      " ADD COLUMN IF NOT EXISTS item_milli numeric GENERATED ALWAYS AS (CASE WHEN row ? 'stock_item_name'"
+      "  THEN CASE WHEN coalesce(row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') THEN 1 ELSE -1 END"
+      "  * round(abs(CASE WHEN jsonb_typeof(row->'actual_qty') = 'number' THEN (row->>'actual_qty')::numeric"
+      "  ELSE substring(replace(row->>'actual_qty', ',', '') FROM '^\\s*-?([0-9]+(?:\\.[0-9]+)?)')::numeric END) * 1000) END) STORED");
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_item_moves ON ingest_rows (company_guid, scope)"
+      " INCLUDE (item_texts, item_milli) WHERE tbl = 'voucher_inventory_entries' AND item_texts IS NOT NULL");
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_long_item_lines ON ingest_rows (company_guid, scope)"
       " WHERE tbl = 'voucher_inventory_entries' AND item_texts IS NULL");

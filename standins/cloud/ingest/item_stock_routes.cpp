@@ -95,16 +95,21 @@ const char* const kLinesSql =
     "  AND j.row->>'stock_item_name' = $4))"
     " ORDER BY v.voucher_day, v.id, i.id";
 
-// Per item over the period: inward and outward thousandths and the lines whose quantity does not read.
+// Per item over the period: inward and outward thousandths and the lines whose quantity does not read. The
+// lines come from the item lines' index with their signed quantity (a zero line adds nothing either way), and
+// a line whose texts the index does not hold from its row, read the same way.
 const char* const kFlowsSql =
-    "WITH l AS (SELECT coalesce(i.row->>'stock_item_name', '') AS name,"
-    " coalesce(i.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') AS inward,"
-    " round(abs(CASE WHEN jsonb_typeof(i.row->'actual_qty') = 'number' THEN (i.row->>'actual_qty')::numeric"
+    "WITH vs AS MATERIALIZED (SELECT v.key FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
+    "  AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3),"
+    " long AS MATERIALIZED (SELECT i.scope, coalesce(i.row->>'stock_item_name', '') AS name,"
+    "  CASE WHEN coalesce(i.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') THEN 1 ELSE -1 END"
+    "  * round(abs(CASE WHEN jsonb_typeof(i.row->'actual_qty') = 'number' THEN (i.row->>'actual_qty')::numeric"
     "  ELSE substring(replace(i.row->>'actual_qty', ',', '') FROM '^\\s*-?([0-9]+(?:\\.[0-9]+)?)')::numeric END) * 1000) AS q"
-    " FROM ingest_rows v JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3)"
-    " SELECT name, coalesce(sum(q) FILTER (WHERE inward), 0)::bigint::text, coalesce(sum(q) FILTER (WHERE NOT inward), 0)::bigint::text,"
+    "  FROM ingest_rows i WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.item_texts IS NULL),"
+    " l AS MATERIALIZED (SELECT i.item_texts[1] AS name, i.item_milli AS q FROM vs JOIN ingest_rows i ON i.company_guid = $1"
+    "  AND i.tbl = 'voucher_inventory_entries' AND i.item_texts IS NOT NULL AND i.scope = vs.key"
+    "  UNION ALL SELECT long.name, long.q FROM long JOIN vs ON vs.key = long.scope)"
+    " SELECT name, coalesce(sum(q) FILTER (WHERE q > 0), 0)::bigint::text, coalesce(-sum(q) FILTER (WHERE q < 0), 0)::bigint::text,"
     " count(*) FILTER (WHERE q IS NULL)::text FROM l GROUP BY name";
 
 struct Line {

@@ -319,6 +319,13 @@ std::vector<StockItemOn> stockItemsOn(pg_conn* conn, const std::string& company,
   return std::move(stockItemsOnDays(conn, company, {day})[day]);
 }
 
+Json stockHeadlineAnswer(pg_conn* conn, const std::string& company, const std::string& day, bool typedAllowed) {
+  const auto rows = stock_headline_sql::closings(conn, company, day);
+  const std::optional<std::string> typed =
+      typedAllowed && rows.empty() ? stock_headline_sql::typedStockInHand(conn, company, day) : std::nullopt;
+  return stock_headline_sql::headline(rows, company, day, typed);
+}
+
 void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using namespace stock_headline_sql;
   // Reads of vouchers by their date go by this index rather than over every voucher (the stock's own reads

@@ -2,6 +2,8 @@
 // The home stock card's two calls, answered from what a sync left in PostgreSQL (the item closings, the
 // items' opening stock and the vouchers' stock lines): the stock headline (value at cost on the day, any
 // day, not only a month end) and the items by value with their count and the top two's share.
+#include "core/json.h"
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,6 +41,10 @@ std::vector<StockItemOn> stockItemsOn(pg_conn* conn, const std::string& company,
 // The same for several days in one query (every asked day is a key).
 std::map<std::string, std::vector<StockItemOn>> stockItemsOnDays(pg_conn* conn, const std::string& company,
                                                                  const std::vector<std::string>& days);
+
+// The headline block of a day ("stock.headline.v1"), as getFinalStockHeadline answers it; `typedAllowed`
+// when the books keep no stock items, so a Stock-in-Hand balance typed in a ledger can stand for it.
+Json stockHeadlineAnswer(pg_conn* conn, const std::string& company, const std::string& day, bool typedAllowed);
 
 void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
 

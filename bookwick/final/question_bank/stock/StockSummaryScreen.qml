@@ -91,7 +91,7 @@ Rectangle {
 
     ListView {
         id: list
-        objectName: "stockSummaryList"
+        objectName: "stock-summary-list"
         // Only the rows in view are made: a keystroke that changes them all then makes no rows below the fold.
         cacheBuffer: 0
         visible: viewState.status === ScreenState.Loaded

@@ -194,7 +194,7 @@ QString StockMoneyScreenState::title() const {
 
 QString StockMoneyScreenState::searchHint() const {
   if (ranking_ == Ranking::Godowns && !items()) return u"Search godowns"_s;
-  if (ranking_ == Ranking::Groups && !items()) return u"Search stock groups"_s;
+  if (ranking_ == Ranking::Groups && !items()) return u"Search every group"_s;
   return u"Search every item"_s;
 }
 
@@ -325,14 +325,17 @@ void StockMoneyScreenState::redraw() {
     }
     // The ranked rows.
     const QString ranking = asText(json::member(a, "ranking_label"));
-    add(u"stock-money-heading"_s, u"heading"_s,
-        itemScreen ? u"Items"_s : items() ? (ranking.isEmpty() ? u"Highest available value first"_s : ranking)
-                                 : godowns ? u"Godowns"_s : u"Stock groups"_s,
-        itemScreen ? u"Highest value first"_s : items() && godowns ? u"Tap an item to see it across all godowns"_s
-                                              : ranking.isEmpty() ? u"Highest available value first"_s : ranking);
+    if (groups)
+      add(u"stock-money-heading"_s, u"heading"_s, items() ? u"Items"_s : u"Stock groups"_s, ranking.isEmpty() ? u"Stock positions"_s : ranking);
+    else
+      add(u"stock-money-heading"_s, u"heading"_s,
+          itemScreen ? u"Items"_s : items() ? (ranking.isEmpty() ? u"Highest available value first"_s : ranking) : u"Godowns"_s,
+          itemScreen ? u"Highest value first"_s : items() ? u"Tap an item to see it across all godowns"_s
+                                                : ranking.isEmpty() ? u"Highest available value first"_s : ranking);
     const Json& rowsJson = json::member(a, "rows");
     if (rowsJson.is_array() && rowsJson.empty()) {
       const QString empty = itemScreen ? u"No items match this selection."_s
+                            : groups ? words(search_.isEmpty() ? "empty" : "search_empty", u"No matching stock positions."_s)
                             : !search_.isEmpty() ? words("search_empty", u"No matching rows. The stock total still covers the complete selection."_s)
                                                  : words("empty", u"No stock positions are available for this selection."_s);
       add(u"stock-money-empty"_s, u"summary"_s, empty);
@@ -341,33 +344,62 @@ void StockMoneyScreenState::redraw() {
     if (rowsJson.is_array()) {
       for (const Json& row : rowsJson) {
         const QString id = rowIdentity(row);
-        const QString prefix = itemScreen ? u"stock-item-"_s : items() ? u"stock-godown-item-"_s
-                               : godowns ? u"stock-godown-"_s : u"stock-group-"_s;
+        const QString prefix = itemScreen ? u"stock-item-"_s
+                               : godowns ? (items() ? u"stock-godown-item-"_s : u"stock-godown-"_s)
+                                         : (items() ? u"stock-group-item-"_s : u"stock-group-"_s);
         const std::optional<QString> exact = stock_money::exactAmount(row, "value", !itemScreen);
         QString name = asText(json::member(row, "name"));
-        if (name.isEmpty()) name = items() || itemScreen ? u"Item not identified"_s : godowns ? u"Godown not identified"_s : u"Group not identified"_s;
+        if (name.isEmpty()) name = groups ? u"Stock group not identified"_s : items() || itemScreen ? u"Item not identified"_s : u"Godown not identified"_s;
         const Json& rank = json::member(row, "rank");
         const QString rankText = rank.is_null() ? QString::number(position + 1) : json::valueText(rank);
+        const Json& rowCost = json::member(row, "has_available_cost");
+        const bool rowNoCost = rowCost.is_boolean() && !rowCost.get<bool>();
         QStringList sub;
-        if (!items() && !itemScreen) {
+        if (groups) {
+          // The group page's lines under a row, each only when its data is there.
+          if (json::member(row, "share_percent").is_number())
+            sub << stock_money::percentText(row["share_percent"].get<double>()) + (items() ? u" of this group"_s : u" of stock"_s);
+          if (const std::optional<qint64> n = json::asInteger(json::member(row, "item_count")); n && !items())
+            sub << QString::number(*n) + (*n == 1 ? u" item"_s : u" items"_s);
+          if (items() && canOpen(row)) sub << u"Item snapshot · all godowns"_s;
+          if (items() && !exact && json::member(row, "quantity").is_number())
+            sub << QbQty::withUnit(row["quantity"].get<double>(), json::member(row, "unit").is_string()
+                                                                      ? std::optional<QString>(json::text(row["unit"])) : std::nullopt);
+          const bool someCost = items() ? rowCost == Json(true) : !rowNoCost;
+          if (!exact && someCost) {
+            if (const std::optional<QString> known = stock_money::exactAmount(row, "known_value")) {
+              if (items()) {
+                sub << u"Available value: "_s + stock_money::moneyText(row, "known_value");
+              } else {
+                const std::optional<qint64> pending = json::asInteger(json::member(row, "cost_pending_items"));
+                sub << (!pending ? u"Available value only · cost checking needed"_s
+                                 : u"Available value · "_s + QString::number(*pending) + (*pending == 1 ? u" item needs"_s : u" items need"_s) +
+                                       u" cost checking"_s);
+              }
+            }
+          }
+        }
+        if (!items() && !itemScreen && !groups) {
           QString counts = json::valueText(json::member(row, "item_count")) + u" items"_s;
           if (!exact) counts += u" · "_s + json::valueText(json::member(row, "cost_pending_items")) + u" cost pending"_s;
           sub << counts;
         }
-        if (json::member(row, "quantity").is_number())
+        if (!groups && json::member(row, "quantity").is_number())
           sub << QbQty::withUnit(row["quantity"].get<double>(), json::member(row, "unit").is_string()
                                                                     ? std::optional<QString>(json::text(row["unit"])) : std::nullopt);
-        if (json::member(row, "share_percent").is_number())
+        // An item tile inside one godown without an exact value still shows the part whose cost is known.
+        if (godowns && items() && !exact && rowCost == Json(true) && stock_money::exactAmount(row, "known_value"))
+          sub << u"Available value: "_s + stock_money::moneyText(row, "known_value");
+        if (!groups && json::member(row, "share_percent").is_number())
           sub << stock_money::percentText(row["share_percent"].get<double>()) + (itemScreen ? u" of stock"_s : QString());
-        const Json& rowCost = json::member(row, "has_available_cost");
-        const bool rowNoCost = rowCost.is_boolean() && !rowCost.get<bool>();
         const bool costPending = !exact && !itemScreen && (items() || rowNoCost);
         QString figure;
-        if (costPending) figure = u"Cost pending"_s;
+        if (groups && costPending) figure = u"Cost needs checking"_s;
+        else if (costPending) figure = u"Cost pending"_s;
         else if (itemScreen) figure = stock_money::moneyText(Json{{"exact_decimal", json::member(row, "exact_decimal")}}, "value");
         else figure = stock_money::moneyText(row, exact ? "value" : "known_value");
         QStringList notes;
-        if (!costPending && exact && !itemScreen) notes << QbMoney::exactText(*exact);
+        if (!costPending && exact && !itemScreen && !groups) notes << QbMoney::exactText(*exact);
         for (const char* key : {"value_note", "source_comparison_note"})
           if (const QString t = asText(json::member(row, key)); !t.isEmpty()) notes << t;
         if (!asText(json::member(row, "source_comparison_note")).isEmpty() && json::member(row, "source_label").is_string())
@@ -382,14 +414,27 @@ void StockMoneyScreenState::redraw() {
         ++position;
       }
     }
-    if (limit_ && position < matching_ && !itemScreen) {
+    if (limit_ && position < matching_ && !itemScreen && !groups) {
       StockReportLine* l = add(u"stock-money-show-all"_s, u"summary"_s, u"Show all "_s + QString::number(matching_) + (items() ? u" items"_s : u" rows"_s),
                                {}, {}, {}, u"all"_s);
       l->link = true;
     }
     add(u"stock-money-caption"_s, u"summary"_s, {}, {}, {}, asText(json::member(a, "page_caption")));
     const Json& recon = json::member(a, "reconciliation_rows");
-    if (recon.is_array() && !recon.empty()) {
+    if (recon.is_array() && !recon.empty() && groups) {
+      // The group page: its heading and note first, then each row as a ranked row that never opens.
+      add(u"stock-money-reconciliation"_s, u"heading"_s, u"Stock without an established group"_s);
+      add(u"stock-money-adjustment-note"_s, u"summary"_s, {},
+          words("adjustment_note", u"Unlinked stock and valuation adjustments remain separate from locations."_s));
+      for (const Json& row : recon) {
+        const Json& nameJson = json::member(row, "name");
+        const QString name = nameJson.is_null() || (nameJson.is_string() && nameJson.get<std::string>().empty()) ? u"Stock group not identified"_s
+                                                                                                               : json::valueText(nameJson);
+        const std::optional<QString> exact = stock_money::exactAmount(row, "value");
+        add(u"stock-reconciliation-"_s + json::valueText(json::member(row, "row_key")), u"summary"_s, name, {},
+            exact ? OnbFmt::moneyText(*exact, true) : u"Cost needs checking"_s, asText(json::member(row, "value_note")));
+      }
+    } else if (recon.is_array() && !recon.empty()) {
       add(u"stock-money-reconciliation"_s, u"heading"_s, words("reconciliation_label", u"Not in any godown"_s));
       for (const Json& row : recon) {
         const Json& nameJson = json::member(row, "name");
@@ -410,9 +455,12 @@ void StockMoneyScreenState::redraw() {
   const QbRowChoices choices = QbRowChoices::of(stock_money::offeredRowCounts(ranking_), matching_);
   if (!choices.choices().empty()) {
     const qint64 shown = limit_ ? *limit_ : matching_;
+    // The godown page's drop-down reads "Show <n>" and "Show all"; the group and item pages' chips the number and "All".
+    const bool dropDown = ranking_ == Ranking::Godowns;
+    const QString keyStem = ranking_ == Ranking::Items ? u"stock-items-rows-"_s : u"stock-money-rows-"_s;
     for (qint64 c : choices.choices())
-      chips.push_back({u"stock-money-rows-"_s + QString::number(c), u"Show "_s + QString::number(c), c, shown < matching_ && shown == c});
-    chips.push_back({u"stock-money-rows-all"_s, u"Show all"_s, 0, shown >= matching_});
+      chips.push_back({keyStem + QString::number(c), (dropDown ? u"Show "_s : QString()) + QString::number(c), c, shown < matching_ && shown == c});
+    chips.push_back({keyStem + u"all"_s, dropDown ? u"Show all"_s : u"All"_s, 0, shown >= matching_});
   }
   chips_->setRows(std::move(chips));
   Q_EMIT linesChanged();
