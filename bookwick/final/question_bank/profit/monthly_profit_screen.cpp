@@ -7,6 +7,7 @@
 #include "kits/qb/qb_widgets.h"
 #include "widgets/charts/profit_chart_data.h"
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 using json::member;
@@ -207,5 +208,7 @@ void MonthlyProfitScreenState::openMonth(int index) {
   QVariantMap p = profit_inputs::properties(in);
   p.insert(QStringLiteral("monthKey"), json::textAt(m, "key"));
   p.insert(QStringLiteral("monthLabel"), json::textAt(m, "label"));
+  // The month page shows the month's captured answer that came in this reply; it reads nothing itself.
+  p.insert(QStringLiteral("month"), QVariant::fromValue(std::make_shared<const Json>(m)));
   services_.open(ScreenIds::monthlyProfitDetail, p);
 }
