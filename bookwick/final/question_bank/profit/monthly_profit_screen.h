@@ -79,6 +79,9 @@ class MonthlyProfitScreenState : public ScreenState {
   QString infoText() const;
   const FinalDateSelection& selection() const { return period_; }
 
+ public:
+  const std::optional<Json>& reply() const { return reply_; }
+
  Q_SIGNALS:
   void frameChanged();
   void answerChanged();

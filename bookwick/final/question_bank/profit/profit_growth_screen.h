@@ -94,6 +94,8 @@ class ProfitGrowthScreenState : public ScreenState {
   const std::vector<GrowthStatementRow>& statementRows() const { return rows_->rows(); }
   const std::vector<GrowthReconciliationRow>& reconciliationRows() const { return reconciliation_->rows(); }
 
+  const std::optional<Json>& reply() const { return reply_; }
+
  Q_SIGNALS:
   void frameChanged();
   void answerChanged();

@@ -82,6 +82,8 @@ class ProfitGrowthTogetherState : public ScreenState {
   KeyedListModelBase* metrics() const { return metrics_; }
   const std::vector<GrowthMetric>& metricRows() const { return metrics_->rows(); }
 
+  const std::optional<Json>& reply() const { return reply_; }
+
  Q_SIGNALS:
   void frameChanged();
   void answerChanged();
