@@ -232,6 +232,8 @@ TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
                      {"profit.expenses", ScreenIds::profitExpenses},
                      {"profit.monthly_trend", ScreenIds::monthlyProfit},
                      {"profit.compare", ScreenIds::profitComparison},
+                     {"profit.growth", ScreenIds::profitGrowth},
+                     {"profit.growth_together", ScreenIds::profitGrowthTogether},
                      {"profit.change_reasons", ScreenIds::profitChangeReasons},
                      {"profit.margin_comparison", ScreenIds::profitMargin},
                      {"profit.cash", ScreenIds::profitCash}};
