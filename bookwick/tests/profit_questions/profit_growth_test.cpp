@@ -1,18 +1,22 @@
 // The growth answer, its detail pages, sales and profit growth together and a month's ladder and head pages:
 // their reads over scripted replies, the worded lines as tables, and the pages each one opens.
+#include "core/reply_check.h"
 #include "final/question_bank/profit/monthly_profit_detail_screen.h"
 #include "final/question_bank/profit/monthly_profit_screen.h"
 #include "kits/qb/qb_widgets.h"
 #include "final/question_bank/profit/profit_growth_detail.h"
 #include "final/question_bank/profit/profit_growth_screen.h"
 #include "final/question_bank/profit/profit_growth_together_screen.h"
+#include "final/question_bank/profit/profit_margin_screen.h"
 #include "final/question_bank/profit/profit_screen_ids.h"
 #include "final/question_bank/question_api/profit_money.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/final_shared/final_date_control.h"
+#include "kits/report/onb_fmt.h"
 #include "kits/report/views/onb_kit.h"
 #include "tests/profit_questions/profit_fixtures.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -510,6 +514,140 @@ TEST_F(GrowthPages, MonthlyCasesTheLadderAndTheHeadPages) {
   EXPECT_FALSE(unavailable->monthAvailable());
   EXPECT_EQ(unavailable->monthReason(), "This month is unavailable.");
   EXPECT_TRUE(unavailable->lineRows().empty());
+}
+
+
+Json margins(const Json& p, bool taxNow = false, bool taxBefore = false) {
+  Json r = echoOf(p);
+  r["state"] = "available";
+  r["current_answer"] = profitAnswer(p["from_date"], p["to_date"]);
+  r["current_answer"]["tax_booked_in_period"] = taxNow;
+  r["current_answer"]["common_size"] = {Json{{"head", "trade_income"}, {"amount", "1000.00"}}};
+  r["previous_answer"] = profitAnswer(r["previous_from_date"], r["previous_to_date"]);
+  r["previous_answer"]["tax_booked_in_period"] = taxBefore;
+  r["previous_answer"]["common_size"] = {Json{{"head", "trade_income"}, {"amount", "-900.00"}}};
+  Json list = Json::array();
+  const char* heads[] = {"gross_profit", "ebitda", "operating_profit", "profit_before_tax", "profit_after_tax", "net_profit"};
+  const Json changes[] = {"-0.80", "0.00", "1.25", nullptr, "0.004", "2"};
+  for (int i = 0; i < 6; ++i)
+    list.push_back({{"head", heads[i]}, {"label", std::string("Level ") + heads[i]}, {"current", "100.00"}, {"previous", "-90.00"},
+                    {"current_percent_of_trade_income", "10.00"}, {"previous_percent_of_trade_income", i == 5 ? Json("9.00") : Json(nullptr)},
+                    {"share_change_points", changes[i]}});
+  r["profit_levels"] = std::move(list);
+  r["notes"] = {"General."};
+  r["previous_notes"] = {Json{{"text", "Old."}}};
+  return r;
+}
+
+TEST(MarginCases, ChangeLinesAndTheTablesLevels) {
+  const struct {
+    Json change;
+    QString text;
+    profit_margin::Tone tone;
+  } cases[] = {{"-0.80", u"▼ 0.80 percentage points"_s, profit_margin::Fall},
+               {"0.00", u"— 0.00 percentage points"_s, profit_margin::Muted},
+               {"1.25", u"▲ 1.25 percentage points"_s, profit_margin::Rise},
+               {nullptr, u"Change unavailable"_s, profit_margin::Muted},
+               {"n/a", u"Change unavailable"_s, profit_margin::Muted}};
+  for (const auto& c : cases) {
+    const auto [text, tone] = profit_margin::points(Json{{"share_change_points", c.change}});
+    EXPECT_EQ(text, c.text) << c.change.dump();
+    EXPECT_EQ(tone, c.tone) << c.change.dump();
+  }
+  const Json levels = margins(Json{{"from_date", "20240401"}, {"to_date", "20250331"}})["profit_levels"];
+  const auto heads = [&](bool tax) {
+    QStringList out;
+    for (const Json* l : profit_margin::tableLevels(levels, tax)) out << json::textAt(*l, "head");
+    return out;
+  };
+  EXPECT_EQ(heads(false), (QStringList{u"gross_profit"_s, u"ebitda"_s, u"operating_profit"_s, u"net_profit"_s}));
+  EXPECT_EQ(heads(true), (QStringList{u"gross_profit"_s, u"ebitda"_s, u"operating_profit"_s, u"profit_before_tax"_s, u"profit_after_tax"_s}));
+}
+
+TEST_F(GrowthPages, MarginCasesLevelsTheirFiguresAndTheWayBack) {
+  const auto margin = [&](Json defaults, bool taxNow = false, bool taxBefore = false) {
+    reply = [taxNow, taxBefore](const QString&, const Json& p) { return margins(p, taxNow, taxBefore); };
+    auto s = std::make_unique<ProfitMarginScreenState>();
+    s->setServices(services);
+    QVariantMap props = profit_inputs::properties(inputs());
+    props.insert(u"listingId"_s, u"profit.margin_comparison"_s);
+    props.insert(u"defaults"_s, QVariant::fromValue(std::make_shared<const Json>(defaults)));
+    s->open(props);
+    EXPECT_TRUE(settled(*s));
+    return s;
+  };
+  // All levels, no tax: the table without PBT and PAT, the hero of net profit, the note "shown once".
+  auto all = margin(Json{{"metric", "all"}});
+  ASSERT_TRUE(all->available());
+  EXPECT_TRUE(all->showTable());
+  EXPECT_EQ(all->levelRows().size(), 4u);
+  EXPECT_EQ(all->hero().value("heading"), u"Level net_profit margin · main period"_s);
+  EXPECT_EQ(all->hero().value("figure"), "10.00%");
+  EXPECT_EQ(all->hero().value("earlier"), "Earlier 9.00%");
+  EXPECT_TRUE(all->hero().value("note").toString().isEmpty());
+  EXPECT_EQ(all->taxNote(), "No income tax is booked in either period. PBT and PAT equal net profit and are shown once.");
+  EXPECT_EQ(all->notes(), (QStringList{u"General."_s, u"Earlier period: Old."_s}));
+  // Opening a level scrolls to the top; clearing it (a back) restores the place the table was left.
+  QSignalSpy jumps(all.get(), &ProfitMarginScreenState::jumpRequested);
+  all->select(u"ebitda"_s, 340);
+  EXPECT_FALSE(all->showTable());
+  EXPECT_EQ(all->hero().value("note"), "Margin needs positive sales and direct income in each period.");
+  EXPECT_EQ(all->hero().value("points"), u"— 0.00 percentage points"_s);
+  ASSERT_EQ(all->details().size(), 2);
+  const QVariantMap earlier = all->details()[0].toMap();
+  EXPECT_EQ(earlier.value("name"), "Earlier period");
+  EXPECT_EQ(earlier.value("amount"), OnbFmt::moneyText(u"-90.00"_s));
+  EXPECT_TRUE(earlier.value("amount").toString().endsWith(u" Dr"_s));
+  EXPECT_EQ(earlier.value("trade"), OnbFmt::moneyText(u"-900.00"_s));
+  EXPECT_EQ(earlier.value("margin"), u"—"_s);
+  EXPECT_TRUE(all->takeBack());
+  EXPECT_TRUE(all->showTable());
+  EXPECT_FALSE(all->takeBack());
+  ASSERT_EQ(jumps.size(), 2);
+  EXPECT_EQ(jumps[0][0].toDouble(), 0.0);
+  EXPECT_EQ(jumps[1][0].toDouble(), 340.0);
+  // "See supporting figures ›" opens that period's level answer with its answer in hand: no call.
+  const size_t calls = rpc.calls.size();
+  all->select(u"ebitda"_s, 0);
+  all->openStatement(false);
+  EXPECT_EQ(rpc.calls.size(), calls);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, ScreenIds::profitQuestion);
+  EXPECT_EQ(opened[0].second.value("destination"), "built_profit_level");
+  EXPECT_EQ(opened[0].second.value("fromYmd"), "20230401");
+  EXPECT_EQ(opened[0].second.value("wording"), "Level ebitda");
+  const auto defaults = opened[0].second.value("defaults").value<std::shared_ptr<const Json>>();
+  ASSERT_TRUE(defaults);
+  EXPECT_EQ((*defaults)["field"], "ebitda");
+  EXPECT_EQ((*defaults)["measure"], "amount");
+  ASSERT_TRUE(opened[0].second.value("answer").value<std::shared_ptr<const Json>>());
+  // A main change keeps the comparison and sends it; the selection stays.
+  FinalDateSelection main;
+  main.fromYmd = u"20240401"_s;
+  main.toYmd = u"20240930"_s;
+  all->chooseMain(finalSelectionToMap(main));
+  ASSERT_TRUE(settled(*all));
+  EXPECT_EQ(rpc.calls.back().second.value("previous_from_date", ""), "20230401");
+  EXPECT_EQ(all->comparison().value("fromYmd"), "20230401");
+  EXPECT_EQ(all->selectedLevel(), "ebitda");
+
+  // Tax booked in one period only: every level but net profit, and no tax note.
+  auto taxed = margin(Json{{"metric", "all"}}, true, false);
+  QStringList heads;
+  for (const ProfitMarginRow& r : taxed->levelRows()) heads << r.head;
+  EXPECT_FALSE(heads.contains(u"net_profit"_s));
+  EXPECT_TRUE(heads.contains(u"profit_after_tax"_s));
+  EXPECT_TRUE(taxed->taxNote().isEmpty());
+  // PBT alone without tax: its figures card and the note without "shown once".
+  auto pbt = margin(Json{{"metric", "profit_before_tax"}, {"field", "profit_before_tax"}});
+  EXPECT_FALSE(pbt->showTable());
+  EXPECT_EQ(pbt->hero().value("heading"), u"Level profit_before_tax margin · main period"_s);
+  EXPECT_EQ(pbt->hero().value("points"), u"Change unavailable"_s);
+  EXPECT_EQ(pbt->taxNote(), "No income tax is booked in either period. PBT and PAT equal net profit.");
+  // A field the reply lacks shows the unavailable card.
+  auto missing = margin(Json{{"field", "no_such_level"}});
+  EXPECT_FALSE(missing->available());
+  EXPECT_EQ(missing->unavailableText(), "These periods cannot be compared.");
 }
 
 }  // namespace profit_growth_test

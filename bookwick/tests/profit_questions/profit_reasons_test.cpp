@@ -164,10 +164,13 @@ TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesMarginsNeedSixCompleteLevel
   s.setServices(services);
   s.setShown(true);
   reply = [](const Json& p) { return margins(p); };
-  s.open(inputs());
+  QVariantMap props = profit_inputs::properties(inputs());
+  props.insert(u"defaults"_s, QVariant::fromValue(std::make_shared<const Json>(Json{{"metric", "all"}})));
+  s.open(props);
   ASSERT_TRUE(settled(s));
   ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << s.errorText().toStdString();
-  ASSERT_EQ(s.levelRows().size(), 6u);
+  // No tax in either period: PBT and PAT stand as net profit.
+  ASSERT_EQ(s.levelRows().size(), 4u);
   EXPECT_EQ(s.levelRows()[0].key, "profit-margin-gross_profit");
   EXPECT_EQ(s.levelRows()[0].previous, "—");
   EXPECT_EQ(s.levelRows()[0].current, "10.00%");
@@ -238,7 +241,7 @@ TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesPagesDrawn) {
   const Page pages[] = {
       {"ProfitChangeReasonsScreen.qml", "profit_reasons", "profitReasonsRetry", "profitReasonsCard", reasons,
        [this](QObject* st) { qobject_cast<ProfitChangeReasonsScreenState*>(st)->setServices(services); }},
-      {"ProfitMarginScreen.qml", "profit_margins", "profitMarginRetry", "profitMargins", [](const Json& p) { return margins(p); },
+      {"ProfitMarginScreen.qml", "profit_margins", "profitMarginRetry", "profit-margin-hero", [](const Json& p) { return margins(p); },
        [this](QObject* st) { qobject_cast<ProfitMarginScreenState*>(st)->setServices(services); }},
   };
   for (const Page& page : pages)
