@@ -14,7 +14,13 @@
 #include "kits/final_shared/final_date_control.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/report/views/onb_kit.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/profit_questions/profit_fixtures.h"
+#include "tests/support/qml_harness.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -648,6 +654,71 @@ TEST_F(GrowthPages, MarginCasesLevelsTheirFiguresAndTheWayBack) {
   auto missing = margin(Json{{"field", "no_such_level"}});
   EXPECT_FALSE(missing->available());
   EXPECT_EQ(missing->unavailableText(), "These periods cannot be compared.");
+}
+
+
+// Every page of profit over time drawn at phone and desktop sizes, text scale 1.0 and 1.3, light and dark, with
+// no QML warning; the detail page's period table turns into blocks under large text.
+TEST_F(GrowthPages, ProfitOverTimePagesDrawn) {
+  reply = [](const QString& name, const Json& p) {
+    if (name == u"getFinalProfitGrowth"_s) return growth(p);
+    Json r = together(p);
+    r["profit_levels"] = margins(p)["profit_levels"];
+    return r;
+  };
+  const QString qml = u"qrc:/Velmora/Final/Profit/"_s;
+  const auto shared = [](const Json& j) { return QVariant::fromValue(std::make_shared<const Json>(j)); };
+  const Json held = growth(Json{{"from_date", "20240401"}, {"to_date", "20250331"}});
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3})
+      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(dark).arg(scale).arg(size.width()).toStdString());
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        QVariantMap base = profit_inputs::properties(inputs());
+        base.insert(u"wording"_s, u"How did my profit grow?"_s);
+        const auto draw = [&](const char* file, QVariantMap props, const char* shot, const QString& ready) {
+          QmlHarness h;
+          ASSERT_TRUE(h.load(QUrl(qml + QString::fromLatin1(file)), props, size, [this](QObject* st) {
+            if (auto* a = qobject_cast<ProfitGrowthScreenState*>(st)) a->setServices(services);
+            if (auto* b = qobject_cast<ProfitGrowthDetailState*>(st)) b->setServices(services);
+            if (auto* c = qobject_cast<ProfitGrowthTogetherState*>(st)) c->setServices(services);
+            if (auto* d = qobject_cast<ProfitMarginScreenState*>(st)) d->setServices(services);
+            if (auto* e = qobject_cast<MonthlyProfitDetailState*>(st)) e->setServices(services);
+          })) << h.warnings().join('\n').toStdString();
+          QQuickItem* root = h.window()->contentItem();
+          ASSERT_TRUE(h.settleUntil([&] { return findIn(root, ready) && findIn(root, ready)->isVisible(); })) << shot;
+          h.settleLayout();
+          h.savePng(u"profit_%1_%2x%3_%4_%5"_s.arg(QString::fromLatin1(shot)).arg(size.width()).arg(size.height())
+                        .arg(scale == 1.0 ? 10 : 13).arg(dark ? u"dark"_s : u"light"_s));
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        };
+        draw("ProfitGrowthScreen.qml", base, "growth", u"profit-growth-hero"_s);
+        for (const char* key : {"periods", "bridge", "info", "cost_of_sales", "running_expenses"}) {
+          QVariantMap p = base;
+          p.insert(u"head"_s, QString::fromLatin1(key));
+          p.insert(u"reply"_s, shared(held));
+          const bool table = std::string(key) == "periods" || std::string(key) == "cost_of_sales";
+          draw("ProfitGrowthDetailPage.qml", p, (std::string("growth_detail_") + key).c_str(),
+               table ? (scale > 1.3 ? u"profit-growth-period-stacked"_s : u"profit-growth-period-table"_s) : u"profit-growth-detail-title"_s);
+        }
+        draw("ProfitGrowthTogetherScreen.qml", base, "growth_together", u"growth-together-answer"_s);
+        QVariantMap all = base;
+        all.insert(u"defaults"_s, shared(Json{{"metric", "all"}}));
+        draw("ProfitMarginScreen.qml", all, "margins_table", u"profit-margin-table"_s);
+        QVariantMap one = base;
+        one.insert(u"defaults"_s, shared(Json{{"field", "ebitda"}}));
+        draw("ProfitMarginScreen.qml", one, "margins_level", u"profit-margin-details"_s);
+        QVariantMap m = base;
+        m.insert(u"month"_s, shared(month(Json{{"tax_booked_in_period", true}, {"notes", {"Year-end entries are in this month."}}}, "-1250.00")));
+        draw("MonthlyProfitDetailScreen.qml", m, "month_ladder", u"monthly-ladder"_s);
+        m.insert(u"head"_s, u"running_expenses"_s);
+        m.insert(u"headLabel"_s, u"Running expenses"_s);
+        m.insert(u"headAmount"_s, u"75.50"_s);
+        draw("MonthlyProfitHeadPage.qml", m, "month_head", u"monthly-head-card"_s);
+      }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }
 
 }  // namespace profit_growth_test

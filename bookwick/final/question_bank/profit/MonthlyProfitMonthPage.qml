@@ -65,7 +65,7 @@ ProfitPageFrame {
                 objectName: "monthly-detail-summary"
                 role: "reportHero"
                 size: screen.width >= 360 ? 34 : 27
-                tint: viewState.result.loss ? OnbPalette.base(OnbKit.Expense) : undefined
+                color: viewState.result.loss ? OnbPalette.base(OnbKit.Expense) : roleStyle.color
                 width: parent.width
                 text: viewState.result.summary || ""
                 wrapMode: Text.Wrap
