@@ -10,6 +10,8 @@
 #include "final/question_bank/profit/profit_growth_detail.h"
 #include "final/question_bank/profit/profit_growth_screen.h"
 #include "final/question_bank/profit/profit_growth_together_screen.h"
+#include "final/question_bank/profit/profit_comparison_screen.h"
+#include "final/question_bank/profit/profit_margin_screen.h"
 #include "final/question_bank/profit/profit_ledger_parties_screen.h"
 #include "final/question_bank/profit/profit_line_sheet.h"
 #include "final/question_bank/profit/profit_question_screen.h"
@@ -454,6 +456,56 @@ TEST_F(ProfitStatementBooks, ProfitOverTimeTiesToBooks) {
   EXPECT_EQ(gt["current_margin"], margin);
   for (const Json& level : together.reply()->at("profit_levels"))
     if (level["head"] == "net_profit") EXPECT_EQ(level["current_percent_of_trade_income"], margin);
+
+  // The stand-in's misbehaviours, each refused or worded by the pages.
+  cloud_standin::GrowthSwitches& sw = *routes.profitGrowth;
+  const QVariantMap chosen{{QStringLiteral("fromYmd"), qs(fy2)}, {QStringLiteral("toYmd"), qs(fy2End)},
+                           {QStringLiteral("previousFromYmd"), qs(fy1)}, {QStringLiteral("previousToYmd"), qs(fy1End)}};
+  const auto compared = [&] {
+    ProfitComparisonScreenState s;
+    openAndLoad(s, chosen);
+    return s.status();
+  };
+  EXPECT_EQ(compared(), ScreenState::Status::Loaded);
+  sw.otherEarlierDates = true;
+  EXPECT_EQ(compared(), ScreenState::Status::Failed);
+  {
+    ProfitGrowthTogetherState s;
+    openAndLoad(s, chosen);
+    EXPECT_EQ(s.status(), ScreenState::Status::Failed);
+  }
+  sw.otherEarlierDates = false;
+  sw.headsWithoutTax = true;
+  EXPECT_EQ(compared(), ScreenState::Status::Failed);
+  sw.headsWithoutTax = false;
+  sw.effectAsNumber = true;
+  EXPECT_EQ(compared(), ScreenState::Status::Failed);
+  sw.effectAsNumber = false;
+  sw.fiveLevels = true;
+  {
+    ProfitMarginScreenState s;
+    openAndLoad(s, {{QStringLiteral("fromYmd"), qs(fy2)}, {QStringLiteral("toYmd"), qs(fy2End)}});
+    EXPECT_EQ(s.status(), ScreenState::Status::Failed);
+  }
+  sw.fiveLevels = false;
+  sw.monthForOtherDays = true;
+  {
+    MonthlyProfitScreenState s;
+    openAndLoad(s, {{QStringLiteral("fromYmd"), qs(fy2)}, {QStringLiteral("toYmd"), qs(fy2End)}});
+    EXPECT_EQ(s.status(), ScreenState::Status::Failed);
+  }
+  sw.monthForOtherDays = false;
+  sw.zeroEarlierYear = true;
+  {
+    ProfitGrowthTogetherState s;
+    openAndLoad(s, {{QStringLiteral("fromYmd"), qs(fy2)}, {QStringLiteral("toYmd"), qs(fy2End)}});
+    ASSERT_EQ(s.status(), ScreenState::Status::Loaded);
+    ASSERT_EQ(s.metricRows().size(), 2u);
+    EXPECT_EQ(s.metricRows()[0].delta, "Growth unavailable");
+    EXPECT_FALSE(s.metricRows()[0].reason.isEmpty());
+    EXPECT_FALSE(s.chart().value(QStringLiteral("available")).toBool());
+  }
+  sw.zeroEarlierYear = false;
 }
 
 }  // namespace profit_statement_books_test

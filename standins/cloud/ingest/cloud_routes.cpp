@@ -113,7 +113,7 @@ const RouteFile kFiles[] = {
      [](CloudStandin& s, CloudRoutes& r) { registerRevenueSnapshotRoutes(s, r.ingest, r.revenueSnapshots); }},
     {"home_figures", true,
      [](CloudStandin& s, CloudRoutes& r) { registerHomeFiguresRoutes(s, r.ingest, r.homeFigures, r.incomeQuestions); }},
-    {"profit_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerProfitRoutes(s, r.ingest, r.profitDashboard, r.profitDrills); }},
+    {"profit_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerProfitRoutes(s, r.ingest, r.profitDashboard, r.profitDrills, r.profitGrowth); }},
     // The receipts by source come with the money questions too (the same switches as the cash and bank set).
     {"money_questions", true, [](CloudStandin& s, CloudRoutes& r) {
        registerMoneyQuestionRoutes(s, r.ingest, r.expenseSettlement, r.incomeQuestions);
