@@ -247,7 +247,7 @@ TEST_F(GrowthPages, GrowthCasesDetailPagesByKey) {
   // A missing drill is titled by its key and shows nothing else.
   auto missing = page("no_such_line");
   EXPECT_EQ(missing->heading(), "no_such_line");
-  EXPECT_EQ(missing->body(), "none");
+  EXPECT_EQ(missing->body(), ProfitGrowthDetailState::Body::None);
   EXPECT_TRUE(rpc.calls.empty());
   // Both periods: the table, nothing opens; signed money.
   auto periods = page("periods");
@@ -599,13 +599,14 @@ TEST_F(GrowthPages, MarginCasesLevelsTheirFiguresAndTheWayBack) {
   EXPECT_FALSE(all->showTable());
   EXPECT_EQ(all->hero().value("note"), "Margin needs positive sales and direct income in each period.");
   EXPECT_EQ(all->hero().value("points"), u"— 0.00 percentage points"_s);
-  ASSERT_EQ(all->details().size(), 2);
-  const QVariantMap earlier = all->details()[0].toMap();
-  EXPECT_EQ(earlier.value("name"), "Earlier period");
-  EXPECT_EQ(earlier.value("amount"), OnbFmt::moneyText(u"-90.00"_s));
-  EXPECT_TRUE(earlier.value("amount").toString().endsWith(u" Dr"_s));
-  EXPECT_EQ(earlier.value("trade"), OnbFmt::moneyText(u"-900.00"_s));
-  EXPECT_EQ(earlier.value("margin"), u"—"_s);
+  ASSERT_EQ(all->detailRows().size(), 2u);
+  const ProfitMarginPeriod& earlier = all->detailRows()[0];
+  EXPECT_EQ(earlier.name, "Earlier period");
+  EXPECT_EQ(earlier.amount, OnbFmt::moneyText(u"-90.00"_s));
+  EXPECT_TRUE(earlier.amount.endsWith(u" Dr"_s));
+  EXPECT_EQ(earlier.trade, OnbFmt::moneyText(u"-900.00"_s));
+  EXPECT_EQ(earlier.margin, u"—"_s);
+  EXPECT_TRUE(all->detailRows()[1].current);
   EXPECT_TRUE(all->takeBack());
   EXPECT_TRUE(all->showTable());
   EXPECT_FALSE(all->takeBack());

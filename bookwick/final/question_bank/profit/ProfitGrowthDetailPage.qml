@@ -64,7 +64,7 @@ ProfitPageFrame {
         // Both periods, or a worked line's table.
         ProfitCard {
             objectName: screen.stacked ? "profit-growth-period-stacked" : "profit-growth-period-table"
-            visible: viewState.body === "periods" || viewState.body === "working"
+            visible: viewState.body === ProfitGrowthDetailState.Periods || viewState.body === ProfitGrowthDetailState.Working
             spacing: 0
             Item {
                 visible: !screen.stacked
@@ -124,7 +124,7 @@ ProfitPageFrame {
         // The bridge: each head's effect with its bar, then the profit line.
         ProfitCard {
             objectName: "profit-growth-bridge-card"
-            visible: viewState.body === "bridge"
+            visible: viewState.body === ProfitGrowthDetailState.Bridge
             spacing: 4
             Repeater {
                 model: viewState.bridge
@@ -158,23 +158,23 @@ ProfitPageFrame {
         }
         // About this answer.
         Repeater {
-            model: viewState.body === "info" ? viewState.infoTexts : []
+            model: viewState.body === ProfitGrowthDetailState.Info ? viewState.infoTexts : []
             delegate: StyledText { required property string modelData; role: "reportKicker"; width: parent.width; text: modelData; wrapMode: Text.Wrap }
         }
-        StyledText { visible: viewState.body === "info"; role: "reportSection"; width: parent.width; text: "Main period notes" }
+        StyledText { visible: viewState.body === ProfitGrowthDetailState.Info; role: "reportSection"; width: parent.width; text: "Main period notes" }
         Repeater {
-            model: viewState.body === "info" ? viewState.mainNotes : []
+            model: viewState.body === ProfitGrowthDetailState.Info ? viewState.mainNotes : []
             delegate: StyledText { required property string modelData; role: "reportKicker"; width: parent.width; text: modelData; wrapMode: Text.Wrap }
         }
-        StyledText { visible: viewState.body === "info"; role: "reportSection"; width: parent.width; text: "Earlier period notes" }
+        StyledText { visible: viewState.body === ProfitGrowthDetailState.Info; role: "reportSection"; width: parent.width; text: "Earlier period notes" }
         Repeater {
-            model: viewState.body === "info" ? viewState.earlierNotes : []
+            model: viewState.body === ProfitGrowthDetailState.Info ? viewState.earlierNotes : []
             delegate: StyledText { required property string modelData; role: "reportKicker"; width: parent.width; text: modelData; wrapMode: Text.Wrap }
         }
         // The ledgers behind a line, in groups.
         ProfitCard {
             objectName: "profit-growth-ledgers"
-            visible: viewState.body === "ledgers"
+            visible: viewState.body === ProfitGrowthDetailState.Ledgers
             StyledText { role: "reportMetric"; width: parent.width; text: viewState.ledgers.totals || ""; wrapMode: Text.Wrap }
             StyledText { role: "reportKicker"; width: parent.width; text: viewState.ledgers.count || ""; wrapMode: Text.Wrap }
             StyledText { objectName: "profit-growth-no-ledgers"; role: "reportBody"; width: parent.width; visible: viewState.ledgers.empty === true; text: "No net ledger movement in these periods."; wrapMode: Text.Wrap }
@@ -250,7 +250,7 @@ ProfitPageFrame {
         Column {
             width: parent.width
             spacing: 8
-            visible: viewState.body === "ledgers" && viewState.adjustments.count > 0
+            visible: viewState.body === ProfitGrowthDetailState.Ledgers && viewState.adjustments.count > 0
             StyledText { role: "reportSection"; width: parent.width; text: "Reclassified from cost of sales"; wrapMode: Text.Wrap }
             StyledText {
                 role: "reportBody"

@@ -152,22 +152,30 @@ ProfitPageFrame {
         visible: viewState.available && !viewState.showTable
         StyledText { role: "reportSection"; width: parent.width; text: "Figures behind the margin" }
         Repeater {
-            model: viewState.available && !viewState.showTable ? viewState.details : []
+            model: viewState.details
             delegate: Column {
                 id: section
-                required property var modelData
+                required property string key
+                required property string name
+                required property string dates
+                required property string label
+                required property string amount
+                required property string trade
+                required property string margin
+                required property bool current
+                objectName: key
                 width: parent.width
                 spacing: 12
                 Item { width: 1; height: 6 }
-                StyledText { role: "reportTitle"; size: 16; width: parent.width; text: section.modelData.name }
-                StyledText { role: "reportKicker"; width: parent.width; text: section.modelData.dates; wrapMode: Text.Wrap }
-                ProfitPair { label: section.modelData.label; value: section.modelData.amount }
-                ProfitPair { label: "Sales & direct income"; value: section.modelData.trade }
-                ProfitPair { label: "Margin"; value: section.modelData.margin }
+                StyledText { role: "reportTitle"; size: 16; width: parent.width; text: section.name }
+                StyledText { role: "reportKicker"; width: parent.width; text: section.dates; wrapMode: Text.Wrap }
+                ProfitPair { label: section.label; value: section.amount }
+                ProfitPair { label: "Sales & direct income"; value: section.trade }
+                ProfitPair { label: "Margin"; value: section.margin }
                 ProfitTextButton {
-                    objectName: section.modelData.current ? "profitMarginOpenNow" : "profitMarginOpenBefore"
+                    objectName: section.current ? "profitMarginOpenNow" : "profitMarginOpenBefore"
                     label: "See supporting figures ›"
-                    onTapped: viewState.openStatement(section.modelData.current)
+                    onTapped: viewState.openStatement(section.current)
                 }
             }
         }

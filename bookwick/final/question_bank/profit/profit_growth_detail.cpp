@@ -31,12 +31,14 @@ namespace profit_growth {
 
 QString dates(const QString& from, const QString& to) { return OnbFmt::date(from) + QStringLiteral(" – ") + OnbFmt::date(to); }
 
-QString bodyKind(const Json& reply, const QString& key) {
-  if (key == u"periods" || key == u"bridge" || key == u"info") return key;
+Body bodyKind(const Json& reply, const QString& key) {
+  if (key == u"periods") return Body::Periods;
+  if (key == u"bridge") return Body::Bridge;
+  if (key == u"info") return Body::Info;
   const Json& d = member(member(reply, "drills"), json::toStd(key));
-  if (json::textIs(d, "kind", QStringLiteral("working"))) return QStringLiteral("working");
-  if (json::textIs(d, "kind", QStringLiteral("ledgers"))) return QStringLiteral("ledgers");
-  return QStringLiteral("none");
+  if (json::textIs(d, "kind", QStringLiteral("working"))) return Body::Working;
+  if (json::textIs(d, "kind", QStringLiteral("ledgers"))) return Body::Ledgers;
+  return Body::None;
 }
 
 }  // namespace profit_growth
@@ -151,7 +153,7 @@ GrowthLedgerGroup ProfitGrowthDetailState::group(size_t index, bool open, bool s
 void ProfitGrowthDetailState::build() {
   const Json& r = reply_;
   const Json& d = drill();
-  body_ = profit_growth::bodyKind(r, key_);
+  body_ = Body(int(profit_growth::bodyKind(r, key_)));
   if (key_ == u"periods") heading_ = QStringLiteral("Both periods");
   else if (key_ == u"bridge") heading_ = QStringLiteral("How profit changed");
   else if (key_ == u"info") heading_ = QStringLiteral("About this answer");
@@ -194,9 +196,9 @@ void ProfitGrowthDetailState::build() {
   ledgers_.clear();
   std::vector<GrowthLedgerGroup> groups;
   std::vector<GrowthStatementRow> adjustments;
-  if (body_ == u"periods") {
+  if (body_ == Body::Periods) {
     periodRows(member(r, "statement"), false);
-  } else if (body_ == u"bridge") {
+  } else if (body_ == Body::Bridge) {
     for (const Json& b : member(r, "bridge")) {
       if (!b.is_object()) continue;
       const QString dir = json::textAt(b, "direction");
@@ -213,16 +215,16 @@ void ProfitGrowthDetailState::build() {
                   {QStringLiteral("title"), h.title}, {QStringLiteral("amounts"), h.amounts}, {QStringLiteral("effect"), h.effect}};
     }
     explanation_ = infoText(QStringLiteral("bridge"));
-  } else if (body_ == u"info") {
+  } else if (body_ == Body::Info) {
     for (const char* k : {"statement", "periods", "bridge", "ledgers", "groups", "tax"})
       if (const QString t = infoText(QString::fromLatin1(k)); !t.isEmpty()) infoTexts_ << t;
     mainNotes_ = texts(member(member(r, "current"), "notes"));
     earlierNotes_ = texts(member(member(r, "previous"), "notes"));
-  } else if (body_ == u"working") {
+  } else if (body_ == Body::Working) {
     periodRows(member(d, "rows"), true);
     explanation_ = infoText(key_);
     if (key_ == u"cost_of_sales") stockNote_ = QStringLiteral("Stock values are balances at the period ends; they are not individual vouchers.");
-  } else if (body_ == u"ledgers") {
+  } else if (body_ == Body::Ledgers) {
     const Json& count = member(d, "count");
     ledgers_ = {{QStringLiteral("totals"), QStringLiteral("Earlier ") + growth(member(d, "previous")) + QStringLiteral(" → Main ") + growth(member(d, "current"))},
                 {QStringLiteral("count"), json::valueText(count) + QStringLiteral(" ledgers · tap for parties and vouchers")},

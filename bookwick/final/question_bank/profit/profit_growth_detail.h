@@ -41,8 +41,9 @@ struct GrowthLedgerGroup {
 namespace profit_growth {
 // "<from> – <to>" by OnbFmt::date.
 QString dates(const QString& from, const QString& to);
-// The body a key shows: "periods", "bridge", "info", "working", "ledgers" or "none".
-QString bodyKind(const Json& reply, const QString& key);
+enum class Body { None, Periods, Bridge, Info, Working, Ledgers };
+// The body a key shows.
+Body bodyKind(const Json& reply, const QString& key);
 }  // namespace profit_growth
 
 class ProfitGrowthDetailState : public ScreenState {
@@ -51,7 +52,7 @@ class ProfitGrowthDetailState : public ScreenState {
   Q_PROPERTY(QString heading READ heading NOTIFY pageChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY pageChanged)
   Q_PROPERTY(QString periods READ periods NOTIFY pageChanged)
-  Q_PROPERTY(QString body READ body NOTIFY pageChanged)
+  Q_PROPERTY(Body body READ body NOTIFY pageChanged)
   // heading, change, amounts, booked, reconciliation ("" without cost); empty without a summary.
   Q_PROPERTY(QVariantMap summary READ summary NOTIFY pageChanged)
   Q_PROPERTY(QVariantMap heroRow READ heroRow NOTIFY pageChanged)
@@ -68,6 +69,10 @@ class ProfitGrowthDetailState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* adjustments READ adjustments CONSTANT)
 
  public:
+  // What the page's body shows.
+  enum class Body { None, Periods, Bridge, Info, Working, Ledgers };
+  Q_ENUM(Body)
+
   explicit ProfitGrowthDetailState(QObject* parent = nullptr);
   void setServices(ProfitServices services) { services_ = std::move(services); }
   // The opener's inputs, `head` (the key), `reply` (a shared Json) and `callName`.
@@ -82,7 +87,7 @@ class ProfitGrowthDetailState : public ScreenState {
   QString heading() const { return heading_; }
   QString companyName() const { return in_.companyName; }
   QString periods() const { return periods_; }
-  QString body() const { return body_; }
+  Body body() const { return body_; }
   QVariantMap summary() const { return summary_; }
   QVariantMap heroRow() const { return heroRow_; }
   QStringList infoTexts() const { return infoTexts_; }
@@ -121,7 +126,8 @@ class ProfitGrowthDetailState : public ScreenState {
   std::shared_ptr<const Json> handed_;
   Json reply_;
   bool opened_ = false;
-  QString heading_, periods_, body_, explanation_, stockNote_;
+  QString heading_, periods_, explanation_, stockNote_;
+  Body body_ = Body::None;
   QVariantMap summary_, heroRow_, ledgers_;
   QStringList infoTexts_, mainNotes_, earlierNotes_;
   KeyedListModel<GrowthPeriodRow>* table_;

@@ -17,11 +17,11 @@ namespace growth_together {
 
 namespace {
 // The value's decimal text (a number in its text form), trimmed.
-QString textOf(const Json& v) { return (v.is_number() ? json::textForm(v) : v.is_string() ? json::text(v) : QString()).trimmed(); }
+QString decimalOf(const Json& v) { return v.is_number() || v.is_string() ? json::valueText(v).trimmed() : QString(); }
 std::optional<double> numberOf(const Json& v) {
-  if (!profit_family::decimalText(Json(json::toStd(textOf(v))))) return std::nullopt;
+  if (!profit_family::decimalText(Json(json::toStd(decimalOf(v))))) return std::nullopt;
   bool ok = false;
-  const double d = textOf(v).toDouble(&ok);
+  const double d = decimalOf(v).toDouble(&ok);
   return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
 }
 }  // namespace
@@ -34,7 +34,7 @@ QString pct(const Json& margin) {
 Delta delta(const Json& value, const QString& unit, const QString& unavailable) {
   const std::optional<int> sign = profit_money::signOf(value);
   if (!sign || !numberOf(value)) return {unavailable, Muted};
-  QString digits = textOf(value);
+  QString digits = decimalOf(value);
   if (digits.startsWith(u'-')) digits.remove(0, 1);
   const double n = *numberOf(value);
   if (n == 0) return {digits + unit, Muted};
@@ -42,7 +42,7 @@ Delta delta(const Json& value, const QString& unit, const QString& unavailable) 
 }
 
 QString exact(const Json& value) {
-  QString t = textOf(value);
+  QString t = decimalOf(value);
   const bool negative = t.startsWith(u'-');
   if (negative) t.remove(0, 1);
   return (negative ? profit_money::kMinus : QString()) + OnbFmt::moneyText(t);

@@ -73,7 +73,16 @@ ProfitMarginScreenState::ProfitMarginScreenState(QObject* parent)
                                                    {"current", &ProfitMarginRow::current},
                                                    {"points", &ProfitMarginRow::points},
                                                    {"tone", &ProfitMarginRow::tone}},
-                                                  [](const ProfitMarginRow& r) { return r.key; }, this)) {
+                                                  [](const ProfitMarginRow& r) { return r.key; }, this)),
+      details_(new KeyedListModel<ProfitMarginPeriod>({{"key", &ProfitMarginPeriod::key},
+                                                       {"name", &ProfitMarginPeriod::name},
+                                                       {"dates", &ProfitMarginPeriod::dates},
+                                                       {"label", &ProfitMarginPeriod::label},
+                                                       {"amount", &ProfitMarginPeriod::amount},
+                                                       {"trade", &ProfitMarginPeriod::trade},
+                                                       {"margin", &ProfitMarginPeriod::margin},
+                                                       {"current", &ProfitMarginPeriod::current}},
+                                                      [](const ProfitMarginPeriod& r) { return r.key; }, this)) {
   setLogPrefix(QStringLiteral("[PROFIT MARGINS] "));
 }
 
@@ -241,7 +250,7 @@ void ProfitMarginScreenState::openStatement(bool current) {
 void ProfitMarginScreenState::build() {
   using namespace profit_margin;
   hero_.clear();
-  details_.clear();
+  std::vector<ProfitMarginPeriod> details;
   taxNote_.clear();
   notes_.clear();
   std::vector<ProfitMarginRow> rows;
@@ -273,14 +282,11 @@ void ProfitMarginScreenState::build() {
         Json trade;
         for (const Json& c : member(answer, "common_size"))
           if (json::textIs(c, "head", QStringLiteral("trade_income"))) trade = member(c, "amount");
-        details_.push_back(QVariantMap{{QStringLiteral("name"), QString::fromLatin1(name)},
-                                       {QStringLiteral("dates"), OnbFmt::date(json::textAt(answer, "from_date")) + QStringLiteral(" – ") +
-                                                                     OnbFmt::date(json::textAt(answer, "to_date"))},
-                                       {QStringLiteral("label"), json::textAt(*level, "label")},
-                                       {QStringLiteral("amount"), OnbFmt::moneyText(member(*level, amountKey))},
-                                       {QStringLiteral("trade"), OnbFmt::moneyText(trade)},
-                                       {QStringLiteral("margin"), pct(member(*level, marginKey))},
-                                       {QStringLiteral("current"), current}});
+        details.push_back({current ? QStringLiteral("profit-margin-period-main") : QStringLiteral("profit-margin-period-earlier"),
+                           QString::fromLatin1(name),
+                           OnbFmt::date(json::textAt(answer, "from_date")) + QStringLiteral(" – ") + OnbFmt::date(json::textAt(answer, "to_date")),
+                           json::textAt(*level, "label"), OnbFmt::moneyText(member(*level, amountKey)), OnbFmt::moneyText(trade),
+                           pct(member(*level, marginKey)), current});
       }
     const QString head = shownHead();
     if (!withTax && (all() || head == u"profit_before_tax" || head == u"profit_after_tax"))
@@ -294,4 +300,6 @@ void ProfitMarginScreenState::build() {
       if (member(n, "text").is_string()) notes_ << QStringLiteral("Earlier period: ") + json::textAt(n, "text");
   }
   levels_->setRows(std::move(rows));
+  details_->setRows(std::move(details));
+  emit answerChanged();
 }

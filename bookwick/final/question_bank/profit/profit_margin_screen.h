@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <vector>
 #include <QVariantMap>
 #include <optional>
@@ -29,6 +28,14 @@ QString pct(const Json& value);
 // period; with tax booked, net profit is left out.
 std::vector<const Json*> tableLevels(const Json& levels, bool tax);
 }  // namespace profit_margin
+
+// One period's section of the figures card.
+struct ProfitMarginPeriod {
+  QString key;  // "profit-margin-period-earlier" or "-main"
+  QString name, dates, label, amount, trade, margin;
+  bool current = false;
+  bool operator==(const ProfitMarginPeriod&) const = default;
+};
 
 // One profit level in both periods: a row of the side-by-side table.
 struct ProfitMarginRow {
@@ -53,13 +60,13 @@ class ProfitMarginScreenState : public ScreenState {
   Q_PROPERTY(QString beforeLabel READ beforeLabel NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* levels READ levels CONSTANT)
   // heading, figure, earlier, points, tone, note.
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap hero READ hero NOTIFY answerChanged)
   Q_PROPERTY(bool showTable READ showTable NOTIFY frameChanged)
-  Q_PROPERTY(bool levelSelected READ levelSelected NOTIFY frameChanged)
-  // The figures card: sections (name, dates, label, amount, trade, margin, current).
-  Q_PROPERTY(QVariantList details READ details NOTIFY frameChanged)
-  Q_PROPERTY(QString taxNote READ taxNote NOTIFY frameChanged)
-  Q_PROPERTY(QStringList notes READ notes NOTIFY frameChanged)
+  Q_PROPERTY(bool levelSelected READ levelSelected NOTIFY answerChanged)
+  // The figures card: the earlier period's section, then the main period's.
+  Q_PROPERTY(KeyedListModelBase* details READ details CONSTANT)
+  Q_PROPERTY(QString taxNote READ taxNote NOTIFY answerChanged)
+  Q_PROPERTY(QStringList notes READ notes NOTIFY answerChanged)
 
  public:
   explicit ProfitMarginScreenState(QObject* parent = nullptr);
@@ -94,7 +101,8 @@ class ProfitMarginScreenState : public ScreenState {
   bool showTable() const { return available() && all() && selected_.isEmpty(); }
   bool levelSelected() const { return !selected_.isEmpty(); }
   QString selectedLevel() const { return selected_; }
-  QVariantList details() const { return details_; }
+  KeyedListModelBase* details() const { return details_; }
+  const std::vector<ProfitMarginPeriod>& detailRows() const { return details_->rows(); }
   QString taxNote() const { return taxNote_; }
   QStringList notes() const { return notes_; }
   // The listing asks for all levels.
@@ -104,6 +112,7 @@ class ProfitMarginScreenState : public ScreenState {
 
  Q_SIGNALS:
   void frameChanged();
+  void answerChanged();
   // After the next frame the list goes to this offset (held inside its extent by the view).
   void jumpRequested(double offset);
 
@@ -131,7 +140,7 @@ class ProfitMarginScreenState : public ScreenState {
   QString selected_;
   double offset_ = 0;
   QVariantMap hero_;
-  QVariantList details_;
+  KeyedListModel<ProfitMarginPeriod>* details_;
   QString taxNote_;
   QStringList notes_;
   KeyedListModel<ProfitMarginRow>* levels_;
