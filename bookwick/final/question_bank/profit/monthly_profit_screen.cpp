@@ -47,6 +47,7 @@ MonthlyProfitScreenState::MonthlyProfitScreenState(QObject* parent)
                                                     {"pickLabel", &MonthlyProfitRow::pickLabel},
                                                     {"profit", &MonthlyProfitRow::profit},
                                                     {"margin", &MonthlyProfitRow::margin},
+                                                    {"openKey", &MonthlyProfitRow::openKey},
                                                     {"loss", &MonthlyProfitRow::loss}},
                                                    [](const MonthlyProfitRow& r) { return r.key; }, this)),
       barActions_(QbBarAction::model(this)) {
@@ -119,10 +120,15 @@ QCoro::Task<Json> MonthlyProfitScreenState::fetch() {
 }
 
 bool MonthlyProfitScreenState::acceptReply(const Json& reply) {
-  reply_ = reply;
-  const Json& months = member(reply, "months");
+  Json copy = reply;
+  return acceptOwnedReply(copy);
+}
+
+bool MonthlyProfitScreenState::acceptOwnedReply(Json& reply) {
+  reply_ = std::move(reply);
+  const Json& months = member(*reply_, "months");
   selected_ = hasMonths() ? int(months.size()) - 1 : 0;
-  chart_ = hasMonths() ? std::make_shared<const Json>(member(reply, "chart")) : nullptr;
+  chart_ = hasMonths() ? std::make_shared<const Json>(member(*reply_, "chart")) : nullptr;
   buildTrend();
   buildMonth();
   return hasMonths();
@@ -164,12 +170,15 @@ void MonthlyProfitScreenState::buildTrend() {
     for (const Json& m : months) {
       rows.push_back({QStringLiteral("monthly-select-%1").arg(i), i, json::textAt(m, "label"),
                       json::textAt(m, "label") + QStringLiteral(" · ") + compact(member(m, "profit")), compact(member(m, "profit")),
-                      percent(member(m, "margin")), negative(member(m, "profit"))});
+                      percent(member(m, "margin")), QStringLiteral("month-open-") + json::valueText(member(m, "key")),
+                      negative(member(m, "profit"))});
       ++i;
     }
     total_ = compact(member(r, "profit"));
+    totalMargin_ = percent(member(r, "margin"));
   } else {
     total_.clear();
+    totalMargin_.clear();
   }
   months_->setRows(std::move(rows));
   emit answerChanged();
