@@ -57,9 +57,11 @@ double firstFrame(const QString& file, QVariantMap props, const Json& reply, QSi
   bool answered = false;
   const CallRoutePtr route = makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
     co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+    // The reply is made before the clock starts: its copy stands for the network, not the page.
+    Json out = reply;
     answered = true;
     replied.start();
-    co_return Json(reply);
+    co_return out;
   });
   props.insert(u"call"_s, QVariant::fromValue(route));
   QmlHarness h;
@@ -166,6 +168,20 @@ int main(int argc, char** argv) {
   for (const auto& [k, d] : growth["drills"].items())
     for (const Json& g : d.value("groups", Json::array()))
       if (g["rows"].size() > largest) largest = g["rows"].size(), key = k;
+  std::printf("largest ledger group of the large books' growth drills: %zu ledgers (%s)\n", largest, key.c_str());
+  if (largest <= 6) {
+    // No group of the large books reaches "Show all": the ledgers of every statement line stand in as one group.
+    Json rows = Json::array();
+    for (const auto& [line, list] : comparison["current_answer"]["lists"].items())
+      for (const Json& l : list)
+        rows.push_back({{"ledger_guid", l.value("ledger_guid", "")}, {"label", l.value("ledger_name", "")}, {"direction", "favourable"},
+                        {"previous", "0.00"}, {"current", l.value("amount", "0")}, {"change", l.value("amount", "0")}});
+    largest = rows.size();
+    key = "all_ledgers";
+    growth["drills"][key] = {{"label", "Every ledger"}, {"kind", "ledgers"}, {"previous", "0.00"}, {"current", "0.00"},
+                             {"count", std::int64_t(largest)}, {"adjustments", Json::array()},
+                             {"groups", {Json{{"label", "Every ledger"}, {"count", std::int64_t(largest)}, {"change", "0.00"}, {"rows", std::move(rows)}}}}};
+  }
   std::vector<double> shows;
   for (int r = 0; r < runs + 1 && !key.empty(); ++r) {
     QmlHarness h;

@@ -215,8 +215,8 @@ ProfitPageFrame {
             }
         }
     }
-    // The month table: three columns, or stacked blocks when 14-point text grows past 20 points. Rows past the
-    // first screenful are made after the first frame, so a long period draws its trend as soon as a short one.
+    // The month table: three columns, or stacked blocks when 14-point text grows past 20 points. It lies under the
+    // trend card, so its rows are made after the first frame: a long period draws its trend as soon as a short one.
     ProfitCard {
         id: table
         objectName: "monthlyProfitTable"
@@ -245,7 +245,7 @@ ProfitPageFrame {
                 required property string openKey
                 required property bool loss
                 width: table.width - 32
-                asynchronous: index >= 8
+                asynchronous: true
                 sourceComponent: table.stacked ? stackedMonth : tableMonth
                 Component {
                     id: tableMonth
