@@ -124,8 +124,10 @@ ProfitPageFrame {
             objectName: "monthlyProfitPicker"
             width: parent.width
             Accessible.name: "Select month"
-            model: viewState.months
+            // The picker's list, like the table's rows, waits for the first frame with the answer.
+            model: table.ready ? viewState.months : []
             textRole: "pickLabel"
+            displayText: (viewState.month.label || "") + " · " + (viewState.month.profit || "")
             currentIndex: viewState.selectedIndex
             onActivated: (index) => viewState.selectMonth(index)
             background: Rectangle {
@@ -223,6 +225,16 @@ ProfitPageFrame {
         visible: viewState.status === ScreenState.Loaded
         spacing: 0
         readonly property bool stacked: 14 * AppTypography.scale > 20
+        // Set once a frame with the answer is on screen (or shortly after, when nothing draws).
+        property bool ready: false
+        readonly property bool answered: viewState.status === ScreenState.Loaded
+        onAnsweredChanged: if (!answered) ready = false; else readyTimer.restart()
+        Connections {
+            target: screen.Window.window
+            enabled: table.answered && !table.ready
+            function onFrameSwapped() { table.ready = true }
+        }
+        Timer { id: readyTimer; interval: 100; onTriggered: table.ready = true }
         readonly property real monthWidth: width * 1.2 / 3.5 - 32 * 1.2 / 3.5
         readonly property real cellWidth: (width - 32) / 3.5
         StyledText { role: "reportSection"; width: parent.width; text: "Month by month" }
@@ -235,7 +247,7 @@ ProfitPageFrame {
             StyledText { width: table.cellWidth; role: "reportKicker"; horizontalAlignment: Text.AlignRight; text: "Margin" }
         }
         Repeater {
-            model: viewState.months
+            model: table.ready ? viewState.months : null
             delegate: Loader {
                 id: monthRow
                 required property int index
