@@ -14,6 +14,7 @@
 #include "standins/cloud/ingest/cloud_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
+#include "widgets/charts/profit_chart_data.h"
 #include "widgets/charts/profit_monthly_chart.h"
 
 #include <qcoro/qcorotimer.h>
@@ -21,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -134,6 +137,23 @@ int main(int argc, char** argv) {
     const double b = firstFrame<MonthlyProfitScreenState>(u"MonthlyProfitScreen.qml"_s, props(monthEnd), one, QSize(390, 844));
     if (a < 0 || b < 0) return std::fprintf(stderr, "a monthly page was not drawn\n"), 1;
     if (r > 0) twoMs.push_back(a), oneMs.push_back(b);
+  }
+  // Where the time goes: the chart's paint alone, for each answer.
+  for (const Json* reply : {&two, &one}) {
+    ProfitMonthlyChart chart;
+    chart.setSize(QSizeF(358, 218));
+    chart.setChart(QVariant::fromValue(ProfitChartData{std::make_shared<const Json>((*reply)["chart"])}));
+    chart.setSelectedIndex(int((*reply)["months"].size()) - 1);
+    QImage image(358, 218, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> paints;
+    for (int r = 0; r < 10; ++r) {
+      QPainter painter(&image);
+      QElapsedTimer t;
+      t.start();
+      chart.paint(&painter);
+      paints.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::printf("  chart paint, %zu months: %.2f ms\n", (*reply)["months"].size(), figureOf(paints).median);
   }
   const Figure twoF = figureOf(twoMs), oneF = figureOf(oneMs);
   const bool monthlyMet = twoF.median <= 2 * oneF.median;
