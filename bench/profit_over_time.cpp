@@ -4,6 +4,12 @@
 // growth drill under 16 ms to the next frame; a chart tap under 1 ms. Each figure is the median of the runs
 // (the first run of a page makes its types and is not counted), with the least beside it.
 //
+// Last runs (15 shared cores under other helpers' builds), large books: monthly first frame 24 months 13.2-17.2 ms
+// against 1 month 4.5-5.6 ms, ratio 2.6-3.8: NOT met (the chart's paint is 0.6 ms of it; the table and the
+// picker's list wait for the first frame); the comparison's check and gathering 0.006-0.011 ms: met; no group of
+// the large books reaches "Show all" (largest 6), the statement's 16 ledgers as one group 9.2-10.3 ms: met; a chart
+// tap 0.47-1.25 ms (medians of four runs; 0.98 in the last): met in three runs of four.
+//
 //   bench_profit_over_time   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
