@@ -309,7 +309,10 @@ QCoro::Task<void> openBuiltProfitGrowthTogether(BuiltQuestionOpen& o) {
 }
 
 QCoro::Task<void> openBuiltProfitMarginComparison(BuiltQuestionOpen& o) {
-  co_return co_await o.target(ScreenIds::profitMargin, o.withListing(o.withCall(o.period(), u"ProfitComparisonApi"_s)));
+  // The listing's defaults say whether one level or all of them are asked.
+  QVariantMap p = o.withListing(o.withCall(o.period(), u"ProfitComparisonApi"_s));
+  if (const Json* d = o.args.listing.defaults()) p.insert(u"defaults"_s, QVariant::fromValue(std::make_shared<const Json>(*d)));
+  co_return co_await o.target(ScreenIds::profitMargin, p);
 }
 
 // The statement and the level question share one page: the destination picks the view, the listing's

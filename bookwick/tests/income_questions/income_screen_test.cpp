@@ -869,3 +869,67 @@ TEST_F(IncomeScreen, IncomeScreenCasesTheExportButtonOpensTheSheetWithThisAnswer
 }
 
 }  // namespace
+
+namespace income_lifecycle_test {
+
+// The income page rebuilt by its opener: only a new company, question or period starts again.
+TEST_F(IncomeScreen, IncomeLifecycleCasesRebuildsResetAndClose) {
+  IncomeQuestionScreenState s;
+  open(s);
+  ASSERT_TRUE(s.available());
+  const size_t first = server.calls.size();
+  const auto api = std::make_shared<const IncomeQuestionApi>(route);
+  // A new title alone: no reset and no read.
+  s.open(api, false, u"income.where_from"_s, u"Another title"_s, u"co-1"_s, u"SAHYADRI TRADING"_s, u"20240401"_s, u"20250331"_s);
+  EXPECT_FALSE(s.reading());
+  EXPECT_EQ(server.calls.size(), first);
+  // New dates while a drill is open, with a head and a comparison chosen: everything dropped, the top level read.
+  s.chooseComparison(QVariantMap{{u"fromYmd"_s, u"20230401"_s}, {u"toYmd"_s, u"20240331"_s}});
+  ASSERT_TRUE(settle(s));
+  s.chooseScope(u"g-1"_s, u"Indirect Incomes"_s);
+  ASSERT_TRUE(settle(s));
+  s.openRow(1);
+  ASSERT_TRUE(settle(s));
+  ASSERT_TRUE(s.inDrill());
+  s.open(api, false, u"income.where_from"_s, u"Another title"_s, u"co-1"_s, u"SAHYADRI TRADING"_s, u"20240701"_s, u"20250331"_s);
+  ASSERT_TRUE(settle(s));
+  EXPECT_FALSE(s.inDrill());
+  EXPECT_EQ(s.depth(), 0);
+  EXPECT_FALSE(s.chosenGuid().has_value());
+  EXPECT_TRUE(s.comparison().isEmpty());
+  const Json& asked = server.calls.back().second;
+  EXPECT_EQ(asked["from_date"], "20240701");
+  EXPECT_FALSE(asked.contains("drill") && !asked["drill"].is_null());
+  EXPECT_FALSE(asked.contains("root_group_guid") && !asked["root_group_guid"].is_null());
+  EXPECT_FALSE(asked.contains("compare_from_date") && !asked["compare_from_date"].is_null());
+  EXPECT_EQ(s.period().value(u"label"_s), u"Custom range"_s);
+  // Another question id starts again too.
+  const size_t beforeQuestion = server.calls.size();
+  s.open(api, false, u"income.other"_s, u"Another title"_s, u"co-1"_s, u"SAHYADRI TRADING"_s, u"20240701"_s, u"20250331"_s);
+  ASSERT_TRUE(settle(s));
+  EXPECT_EQ(server.calls.size(), beforeQuestion + 1);
+  // A reply that lands after the page closed changes nothing.
+  server.delayMs = 200;
+  s.read();
+  s.close();
+  QTest::qWait(300);
+  EXPECT_FALSE(s.hasReply());
+}
+
+TEST_F(IncomeScreen, IncomeLifecycleCasesTheSalesIncomeFlavour) {
+  IncomeQuestionScreenState s;
+  open(s, "income.where_from", true);
+  ASSERT_TRUE(s.available());
+  EXPECT_EQ(server.calls[0].first, u"getFinalSalesIncomeQuestion"_s);
+  EXPECT_EQ(s.title(), u"Sales & Income"_s);
+  EXPECT_EQ(s.scopeLabel(), u"All Sales and Income heads"_s);
+  // Outside a drill the credit and debit split is not in the headline; entries take the income colour.
+  EXPECT_TRUE(s.card().value("credit").toString().isEmpty());
+  const QString income = QColor::fromRgba(OnbTheme::base(OnbFamily::income) | 0xff000000u).name();
+  for (const IncomeRow& r : s.rowList()) EXPECT_EQ(r.barColor, income) << r.key.toStdString();
+  EXPECT_TRUE(income_screen::flavour(true).answerScopeLabel);
+  EXPECT_FALSE(income_screen::flavour(true).heroCreditDebit);
+  EXPECT_TRUE(income_screen::flavour(false).heroCreditDebit);
+}
+
+}  // namespace income_lifecycle_test

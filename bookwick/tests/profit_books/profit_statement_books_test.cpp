@@ -4,11 +4,19 @@
 // statement is the books' own to the paisa; each sheet's ledgers add up to its line; a ledger's parties and a
 // party's vouchers are exactly the books' entries; the level question's levels are the statement's; the
 // running expenses of both years are the books'.
+#include "final/question_bank/profit/monthly_profit_detail_screen.h"
+#include "final/question_bank/profit/monthly_profit_screen.h"
 #include "final/question_bank/profit/profit_expenses_screen.h"
+#include "final/question_bank/profit/profit_growth_detail.h"
+#include "final/question_bank/profit/profit_growth_screen.h"
+#include "final/question_bank/profit/profit_growth_together_screen.h"
+#include "final/question_bank/profit/profit_comparison_screen.h"
+#include "final/question_bank/profit/profit_margin_screen.h"
 #include "final/question_bank/profit/profit_ledger_parties_screen.h"
 #include "final/question_bank/profit/profit_line_sheet.h"
 #include "final/question_bank/profit/profit_question_screen.h"
 #include "final/question_bank/question_api/profit_drill_api.h"
+#include "final/question_bank/question_api/profit_money.h"
 #include "final/question_bank/question_api/profit_expenses_api.h"
 #include "final/question_bank/question_api/profit_question_api.h"
 #include "final/question_bank/question_bank_screen_ids.h"
@@ -351,6 +359,153 @@ TEST_F(ProfitStatementBooks, ProfitStatementTiesToBooks) {
   ASSERT_FALSE(over.rankingRows().empty());
   EXPECT_EQ(over.rankingRows().front().left, QStringLiteral("140.00% of running expenses"));
   sw.shareOver100 = false;
+}
+
+
+// Net profit of a window from the books: revenue movements and the stock at both ends.
+sb::Paise netOf(const std::string& from, const std::string& to) {
+  const sb::Paise revenue = rootNet("Sales Accounts", from, to) + rootNet("Direct Incomes", from, to) + rootNet("Purchase Accounts", from, to) +
+                            rootNet("Direct Expenses", from, to) + rootNet("Indirect Incomes", from, to) + rootNet("Indirect Expenses", from, to);
+  const QDate first = QDate::fromString(QString::fromStdString(from), QStringLiteral("yyyyMMdd"));
+  return revenue + stockOn(to) - stockOn(first.addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString());
+}
+
+TEST_F(ProfitStatementBooks, ProfitOverTimeTiesToBooks) {
+  syncBooks(profitBooks());
+  const std::string fy1 = "20230401", fy1End = "20240331", fy2 = "20240401", fy2End = "20250331";
+  const sb::Paise net2 = netOf(fy2, fy2End), net1 = netOf(fy1, fy1End);
+
+  // The monthly page of FY 2024-25: twelve months, each the books' own month, adding up to the year.
+  MonthlyProfitScreenState monthly;
+  openAndLoad(monthly, {{QStringLiteral("fromYmd"), qs(fy2)}, {QStringLiteral("toYmd"), qs(fy2End)}});
+  ASSERT_EQ(monthly.status(), ScreenState::Status::Loaded) << monthly.errorText().toStdString();
+  const Json& months = monthly.reply()->at("months");
+  ASSERT_EQ(months.size(), 12u);
+  sb::Paise total = 0;
+  for (const Json& m : months) {
+    SCOPED_TRACE(m["label"].get<std::string>());
+    EXPECT_EQ(paise(m["profit"]), netOf(m["from_date"], m["to_date"]));
+    total += paise(m["profit"]);
+  }
+  EXPECT_EQ(total, net2);
+  EXPECT_EQ(paise(monthly.reply()->at("profit")), net2);
+
+  // A month's ladder is that month's statement; a head page's ledgers add up to its line.
+  const Json& march = months[11];
+  MonthlyProfitDetailState ladder;
+  openAndLoad(ladder, {{QStringLiteral("month"), QVariant::fromValue(std::make_shared<const Json>(march))}});
+  ASSERT_EQ(ladder.status(), ScreenState::Status::Loaded);
+  const Json& marchFigures = march["answer"]["figures"];
+  EXPECT_EQ(paise(marchFigures["net_profit"]), netOf(march["from_date"], march["to_date"]));
+  EXPECT_EQ(ladder.lineRows().back().label, march["answer"]["tax_booked_in_period"] == true ? "= PAT" : "= Profit");
+  for (const char* head : {"sales", "purchases", "running_expenses"}) {
+    SCOPED_TRACE(head);
+    MonthlyProfitDetailState page;
+    openAndLoad(page, {{QStringLiteral("month"), QVariant::fromValue(std::make_shared<const Json>(march))}, {QStringLiteral("head"), QString::fromLatin1(head)}});
+    sb::Paise sum = 0;
+    for (const Json& l : monthly_detail::ledgerRows(march["answer"], QString::fromLatin1(head))) sum += paise(l["amount"]);
+    EXPECT_EQ(sum, paise(marchFigures[head]));
+    EXPECT_FALSE(page.lineRows().empty());
+  }
+
+  // The growth of FY 2024-25 over FY 2023-24: both years' net profit, effects adding up to the change.
+  opened.clear();
+  ProfitGrowthScreenState growth;
+  openAndLoad(growth, {{QStringLiteral("fromYmd"), qs(fy2)}, {QStringLiteral("toYmd"), qs(fy2End)}});
+  ASSERT_EQ(growth.status(), ScreenState::Status::Loaded) << growth.errorText().toStdString();
+  const Json& g = *growth.reply();
+  EXPECT_EQ(g["previous_from_date"], fy1);
+  EXPECT_EQ(paise(g["hero"]["current"]), net2);
+  EXPECT_EQ(paise(g["hero"]["previous"]), net1);
+  sb::Paise effects = 0;
+  for (const Json& b : g["bridge"]) effects += paise(b["effect_on_net_profit"]);
+  EXPECT_EQ(effects, net2 - net1);
+  sb::Paise booked = 0;
+  for (const auto& [head, effect] : g["booked_effects"].items()) booked += paise(effect);
+  EXPECT_EQ(booked, net2 - net1);
+  EXPECT_EQ(growth.hero().value("hero"), profit_money::growth(g["hero"]["current"]));
+  // A growth ledger opens its parties, which reconcile in both periods.
+  growth.openDetail(QStringLiteral("running_expenses"));
+  ASSERT_EQ(opened.size(), 1u);
+  ProfitGrowthDetailState detail;
+  openAndLoad(detail, opened[0].second);
+  ASSERT_FALSE(detail.groupRows().empty());
+  const QVariantMap firstLedger = detail.groupRows()[0].rows.at(0).toMap();
+  opened.clear();
+  detail.openLedger(firstLedger.value(QStringLiteral("guid")).toString());
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, ScreenIds::profitLedgerParties);
+  ProfitLedgerPartiesScreenState parties;
+  openAndLoad(parties, opened[0].second);
+  EXPECT_EQ(parties.status(), ScreenState::Status::Loaded) << parties.errorText().toStdString();
+  const std::string ledgerName = json::toStd(firstLedger.value(QStringLiteral("label")).toString());
+  EXPECT_EQ(-ledgerBooks(ledgerName, fy2, fy2End).total, paise(json::fromQString(opened[0].second.value(QStringLiteral("expected")).toString())));
+  EXPECT_EQ(-ledgerBooks(ledgerName, fy1, fy1End).total, paise(json::fromQString(opened[0].second.value(QStringLiteral("expectedPrevious")).toString())));
+
+  // Margins: net profit over trade income from paise; growth together's sales are both years' trade income.
+  ProfitGrowthTogetherState together;
+  openAndLoad(together, {{QStringLiteral("fromYmd"), qs(fy2)}, {QStringLiteral("toYmd"), qs(fy2End)}});
+  ASSERT_EQ(together.status(), ScreenState::Status::Loaded) << together.errorText().toStdString();
+  const Json& gt = together.reply()->at("growth_together");
+  const sb::Paise trade2 = rootNet("Sales Accounts", fy2, fy2End) + rootNet("Direct Incomes", fy2, fy2End);
+  const sb::Paise trade1 = rootNet("Sales Accounts", fy1, fy1End) + rootNet("Direct Incomes", fy1, fy1End);
+  EXPECT_EQ(paise(gt["sales"]["current"]), trade2);
+  EXPECT_EQ(paise(gt["sales"]["previous"]), trade1);
+  char margin[40];
+  std::snprintf(margin, sizeof margin, "%.2f", double(net2) / double(trade2) * 100.0);
+  EXPECT_EQ(gt["current_margin"], margin);
+  for (const Json& level : together.reply()->at("profit_levels"))
+    if (level["head"] == "net_profit") EXPECT_EQ(level["current_percent_of_trade_income"], margin);
+
+  // The stand-in's misbehaviours, each refused or worded by the pages.
+  cloud_standin::GrowthSwitches& sw = *routes.profitGrowth;
+  const QVariantMap chosen{{QStringLiteral("fromYmd"), qs(fy2)}, {QStringLiteral("toYmd"), qs(fy2End)},
+                           {QStringLiteral("previousFromYmd"), qs(fy1)}, {QStringLiteral("previousToYmd"), qs(fy1End)}};
+  const auto compared = [&] {
+    ProfitComparisonScreenState s;
+    openAndLoad(s, chosen);
+    return s.status();
+  };
+  EXPECT_EQ(compared(), ScreenState::Status::Loaded);
+  sw.otherEarlierDates = true;
+  EXPECT_EQ(compared(), ScreenState::Status::Failed);
+  {
+    ProfitGrowthTogetherState s;
+    openAndLoad(s, chosen);
+    EXPECT_EQ(s.status(), ScreenState::Status::Failed);
+  }
+  sw.otherEarlierDates = false;
+  sw.headsWithoutTax = true;
+  EXPECT_EQ(compared(), ScreenState::Status::Failed);
+  sw.headsWithoutTax = false;
+  sw.effectAsNumber = true;
+  EXPECT_EQ(compared(), ScreenState::Status::Failed);
+  sw.effectAsNumber = false;
+  sw.fiveLevels = true;
+  {
+    ProfitMarginScreenState s;
+    openAndLoad(s, {{QStringLiteral("fromYmd"), qs(fy2)}, {QStringLiteral("toYmd"), qs(fy2End)}});
+    EXPECT_EQ(s.status(), ScreenState::Status::Failed);
+  }
+  sw.fiveLevels = false;
+  sw.monthForOtherDays = true;
+  {
+    MonthlyProfitScreenState s;
+    openAndLoad(s, {{QStringLiteral("fromYmd"), qs(fy2)}, {QStringLiteral("toYmd"), qs(fy2End)}});
+    EXPECT_EQ(s.status(), ScreenState::Status::Failed);
+  }
+  sw.monthForOtherDays = false;
+  sw.zeroEarlierYear = true;
+  {
+    ProfitGrowthTogetherState s;
+    openAndLoad(s, {{QStringLiteral("fromYmd"), qs(fy2)}, {QStringLiteral("toYmd"), qs(fy2End)}});
+    ASSERT_EQ(s.status(), ScreenState::Status::Loaded);
+    ASSERT_EQ(s.metricRows().size(), 2u);
+    EXPECT_EQ(s.metricRows()[0].delta, "Growth unavailable");
+    EXPECT_FALSE(s.metricRows()[0].reason.isEmpty());
+    EXPECT_FALSE(s.chart().value(QStringLiteral("available")).toBool());
+  }
+  sw.zeroEarlierYear = false;
 }
 
 }  // namespace profit_statement_books_test

@@ -1,8 +1,11 @@
 // The profit comparison: the read's checks and its books-end cut, the scoreboard and lines worded from a
 // scripted reply, the period handlers, and the page drawn offscreen.
+#include "core/reply_check.h"
 #include "final/question_bank/profit/profit_comparison_screen.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "final/question_bank/question_api/profit_money.h"
+#include "kits/final_shared/final_date_control.h"
 #include "kits/report/onb_fmt.h"
 #include "tests/profit_questions/profit_fixtures.h"
 #include "tests/support/qml_harness.h"
@@ -223,6 +226,94 @@ TEST_F(ProfitComparison, ProfitComparisonCasesPageDrawn) {
       }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+
+// The change mark takes the family's zero test, half away from zero: 0.004 is zero, -0.005 is not.
+TEST(ComparisonCases, TheDotOfAnEffect) {
+  const QColor muted(0x6B, 0x72, 0x80), neutral(0xF3, 0xF4, 0xF6), lightRed(0xFE, 0xE2, 0xE2), lightGreen(0xDC, 0xFC, 0xE7);
+  const struct {
+    const char* effect;
+    QString glyph;
+    QColor fill;
+  } cases[] = {{"0.00", u"—"_s, neutral},         {"0.004", u"—"_s, neutral},       {"-1250.00", u"▼"_s, lightRed},
+               {"1250.00", u"▲"_s, lightGreen},   {"-0.005", u"▼"_s, lightRed}};
+  for (const auto& c : cases) {
+    // The driver lines give the mark up and good alike: an effect not beginning with "-" is up.
+    const profit_comparison::Dot d =
+        profit_comparison::dot(!QString::fromLatin1(c.effect).startsWith(u'-'), profit_money::isZero(Json(c.effect)), muted, neutral);
+    EXPECT_EQ(d.glyph, c.glyph) << c.effect;
+    EXPECT_EQ(d.fill, c.fill) << c.effect;
+  }
+}
+
+TEST_F(ProfitComparison, ComparisonCasesEarlierDatesChosenOrNotAndIncompleteReplies) {
+  // Opened with earlier dates: every read sends them, a main change too.
+  ProfitComparisonScreenState chosen;
+  chosen.setServices(services);
+  chosen.setShown(true);
+  profit_inputs::Inputs in = inputs();
+  in.previousFromYmd = u"20220401"_s;
+  in.previousToYmd = u"20230331"_s;
+  chosen.open(in);
+  ASSERT_TRUE(settled(chosen));
+  FinalDateSelection main;
+  main.fromYmd = u"20240401"_s;
+  main.toYmd = u"20240930"_s;
+  chosen.chooseMain(finalSelectionToMap(main));
+  ASSERT_TRUE(settled(chosen));
+  ASSERT_EQ(rpc.calls.size(), 2u);
+  for (const auto& c : rpc.calls) EXPECT_EQ(c.second.value("previous_from_date", ""), "20220401");
+
+  // Without: the first read sends none, a main change drops the reply's, a comparison pick sends for good.
+  rpc.calls.clear();
+  ProfitComparisonScreenState s;
+  s.setServices(services);
+  s.setShown(true);
+  s.open(inputs());
+  ASSERT_TRUE(settled(s));
+  EXPECT_FALSE(rpc.calls.back().second.contains("previous_from_date"));
+  EXPECT_EQ(s.comparison().value("fromYmd"), "20230401");
+  s.chooseMain(finalSelectionToMap(main));
+  ASSERT_TRUE(settled(s));
+  EXPECT_FALSE(rpc.calls.back().second.contains("previous_from_date"));
+  FinalDateSelection earlier;
+  earlier.fromYmd = u"20210401"_s;
+  earlier.toYmd = u"20220331"_s;
+  s.chooseComparison(finalSelectionToMap(earlier));
+  ASSERT_TRUE(settled(s));
+  EXPECT_EQ(rpc.calls.back().second.value("previous_from_date", ""), "20210401");
+  main.toYmd = u"20250331"_s;
+  s.chooseMain(finalSelectionToMap(main));
+  ASSERT_TRUE(settled(s));
+  EXPECT_EQ(rpc.calls.back().second.value("previous_from_date", ""), "20210401");
+
+  // Heads without income tax, or an effect as a number: "Comparison is incomplete.", even for a zero tax effect.
+  const struct {
+    const char* what;
+    std::function<void(Json&)> change;
+  } incomplete[] = {{"heads without income tax", [](Json& r) { r["heads"].erase(6); }},
+                    {"an effect as a number", [](Json& r) { r["booked_effects"]["running_expenses"] = -10000; }}};
+  for (const auto& c : incomplete) {
+    reply = [&c](const Json& p) {
+      Json r = comparison(p);
+      c.change(r);
+      return r;
+    };
+    Json r = comparison(Json{{"from_date", "20240401"}, {"to_date", "20250331"}});
+    c.change(r);
+    std::map<QString, Json> heads;
+    for (const Json& h : r["heads"]) heads[json::textAt(h, "head")] = h;
+    try {
+      profit_comparison::readEffects(r, heads);
+      ADD_FAILURE() << c.what;
+    } catch (const VelmoraError& e) {
+      EXPECT_EQ(e.userMessage(), u"Comparison is incomplete."_s) << c.what;
+    }
+    s.retry();
+    ASSERT_TRUE(settled(s));
+    EXPECT_EQ(s.status(), ScreenState::Status::Failed) << c.what;
+  }
 }
 
 }  // namespace profit_comparison_test

@@ -1,6 +1,7 @@
 // The monthly trend: the line's geometry and tap as tables, the state over scripted reads, and the page
 // drawn offscreen with a loss month.
 #include "final/question_bank/profit/monthly_profit_screen.h"
+#include "final/question_bank/profit/profit_screen_ids.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/profit_questions/profit_fixtures.h"
@@ -10,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace profit_monthly_test {
@@ -242,6 +244,56 @@ TEST_F(MonthlyTrend, MonthlyTrendCasesPageDrawnWithALossMonth) {
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+
+// The month table: three columns up to a text scale that makes 14 into 20, stacked blocks past it; a month of
+// "-0.00" is a loss in red; a null margin "—"; each month's button opens its month page with the month in hand.
+TEST_F(MonthlyTrend, MonthlyCasesTheTableAndItsStackedList) {
+  const QUrl view(u"qrc:/Velmora/Final/Profit/MonthlyProfitScreen.qml"_s);
+  std::vector<std::pair<QString, QVariantMap>> opened;
+  ProfitServices opening{[&](const QString& id, const QVariantMap& p) { opened.emplace_back(id, p); }, {}, {}};
+  for (const double scale : {20.0 / 14.0, 20.5 / 14.0}) {
+    run(FontScaleNotifier::instance().setScale(scale));
+    answer = monthly(12);
+    answer["months"][3]["profit"] = "-0.00";
+    answer["margin"] = "11.10";
+    QmlHarness h;
+    ASSERT_TRUE(h.load(view,
+                       {{u"companyGuid"_s, kCompany}, {u"companyName"_s, u"Sahyadri Trading"_s}, {u"fromYmd"_s, u"20240401"_s},
+                        {u"toYmd"_s, u"20250331"_s}, {u"call"_s, QVariant::fromValue(route)}},
+                       QSize(390, 844), [&](QObject* st) { qobject_cast<MonthlyProfitScreenState*>(st)->setServices(opening); }))
+        << h.warnings().join('\n').toStdString();
+    const bool stacked = scale > 20.0 / 14.0;
+    auto* total = qobject_cast<QQuickItem*>(h.find(u"monthlyProfitTotal"_s));
+    QQuickItem* root = h.window()->contentItem();
+    // The later rows are made after the first frame.
+    ASSERT_TRUE(h.settleUntil([&] { return findIn(root, u"month-open-202503"_s) != nullptr; }, 10000));
+    h.settleLayout();
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->isVisible(), !stacked) << scale;
+    EXPECT_EQ(qobject_cast<QQuickItem*>(h.find(u"monthlyProfitStackedTotal"_s))->isVisible(), stacked) << scale;
+    auto* state = qobject_cast<MonthlyProfitScreenState*>(h.find(u"monthlyProfitScreen"_s)->property("screenState").value<QObject*>());
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->monthRows()[3].loss);
+    EXPECT_EQ(state->monthRows()[1].margin, u"—"_s);
+    EXPECT_EQ(state->totalMargin(), u"11.10%"_s);
+    auto* button = findIn(root, u"month-open-202404"_s);
+    ASSERT_TRUE(button);
+    QObject* page = h.find(u"monthlyProfitScreen"_s);
+    QMetaObject::invokeMethod(page, "jumpTo", Q_ARG(QVariant, button->mapToScene(QPointF(0, 0)).y() - 300));
+    h.settleLayout();
+    opened.clear();
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, button->mapToScene(QPointF(8, button->height() / 2)).toPoint());
+    ASSERT_EQ(opened.size(), 1u) << button->mapToScene(QPointF(8, button->height() / 2)).y() << " h " << button->height() << " w " << button->width();
+    EXPECT_EQ(opened[0].first, ScreenIds::monthlyProfitDetail);
+    const auto month = opened[0].second.value(u"month"_s).value<std::shared_ptr<const Json>>();
+    ASSERT_TRUE(month);
+    EXPECT_EQ((*month)["key"], "202404");
+    h.savePng(stacked ? u"profit_monthly_stacked_390x844"_s : u"profit_monthly_table_390x844"_s);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
   run(FontScaleNotifier::instance().setScale(1.0));
 }
 

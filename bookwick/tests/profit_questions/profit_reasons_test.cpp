@@ -164,10 +164,13 @@ TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesMarginsNeedSixCompleteLevel
   s.setServices(services);
   s.setShown(true);
   reply = [](const Json& p) { return margins(p); };
-  s.open(inputs());
+  QVariantMap props = profit_inputs::properties(inputs());
+  props.insert(u"defaults"_s, QVariant::fromValue(std::make_shared<const Json>(Json{{"metric", "all"}})));
+  s.open(props);
   ASSERT_TRUE(settled(s));
   ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << s.errorText().toStdString();
-  ASSERT_EQ(s.levelRows().size(), 6u);
+  // No tax in either period: PBT and PAT stand as net profit.
+  ASSERT_EQ(s.levelRows().size(), 4u);
   EXPECT_EQ(s.levelRows()[0].key, "profit-margin-gross_profit");
   EXPECT_EQ(s.levelRows()[0].previous, "—");
   EXPECT_EQ(s.levelRows()[0].current, "10.00%");
@@ -238,7 +241,7 @@ TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesPagesDrawn) {
   const Page pages[] = {
       {"ProfitChangeReasonsScreen.qml", "profit_reasons", "profitReasonsRetry", "profitReasonsCard", reasons,
        [this](QObject* st) { qobject_cast<ProfitChangeReasonsScreenState*>(st)->setServices(services); }},
-      {"ProfitMarginScreen.qml", "profit_margins", "profitMarginRetry", "profitMargins", [](const Json& p) { return margins(p); },
+      {"ProfitMarginScreen.qml", "profit_margins", "profitMarginRetry", "profit-margin-hero", [](const Json& p) { return margins(p); },
        [this](QObject* st) { qobject_cast<ProfitMarginScreenState*>(st)->setServices(services); }},
   };
   for (const Page& page : pages)
@@ -295,10 +298,11 @@ TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesTheBridgePage) {
     const QVariantMap l = s->lines();
     EXPECT_EQ(l.value("label"), "Sales volume");
     EXPECT_EQ(l.value("effect"), profit_money::money("60000.00", true));
-    EXPECT_EQ(l.value("salesChange"), profit_money::money("100000.00", true));
-    EXPECT_EQ(l.value("earlierMargin"), "—");
-    EXPECT_EQ(l.value("mainPeriod"), OnbFmt::window(u"20240401"_s, u"20250331"_s));
-    EXPECT_EQ(l.value("earlierPeriod"), OnbFmt::window(u"20230401"_s, u"20240331"_s));
+    EXPECT_EQ(l.value("salesChange"), u"Change in sales and direct income: "_s + profit_money::money("100000.00", true));
+    EXPECT_EQ(l.value("earlierMargin"), u"Earlier gross margin: —%"_s);
+    EXPECT_EQ(l.value("currentMargin"), QString());
+    EXPECT_EQ(l.value("periods"), u"Main: "_s + OnbFmt::date(u"20240401"_s) + u" – "_s + OnbFmt::date(u"20250331"_s) + u"\nEarlier: "_s +
+                                      OnbFmt::date(u"20230401"_s) + u" – "_s + OnbFmt::date(u"20240331"_s));
     EXPECT_EQ(l.value("info"), "Sales volume is the change in sales at the earlier gross margin.");
     EXPECT_EQ(s->companyName(), "Sahyadri Trading");
   }
@@ -308,12 +312,35 @@ TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesTheBridgePage) {
     ASSERT_TRUE(settled(*s));
     ASSERT_EQ(s->status(), ScreenState::Status::Loaded);
     EXPECT_EQ(s->lines().value("label"), "Gross margin");
-    EXPECT_EQ(s->lines().value("earlierMargin"), "44.00%");
-    EXPECT_EQ(s->lines().value("currentMargin"), "—");
+    EXPECT_EQ(s->lines().value("earlierMargin"), u"Earlier gross margin: 44.00%"_s);
+    // A null main margin counts as absent: only the earlier margin's line shows.
+    EXPECT_EQ(s->lines().value("currentMargin"), QString());
     EXPECT_EQ(s->lines().value("effect"), u"−₹999.50"_s);
+    EXPECT_EQ(s->lines().value("salesChange"), QString());
   }
+  // The effect's compact figure and exact amount, and no sales line without a sales change.
+  const struct {
+    const char* effect;
+    QString figure, exact;
+  } effects[] = {{"-125000.5", u"−₹1.25\u00a0L"_s, u"−₹1,25,000.50"_s}, {"640", u"+₹640.00"_s, u"₹640.00"_s}};
+  for (const auto& e : effects) {
+    Json reason{{"head", "gross_margin"}, {"label", "Gross margin"}, {"effect_on_net_profit", e.effect}, {"current_gross_margin_percent", "41.00"}};
+    auto s = opened(reason, reply);
+    ASSERT_TRUE(settled(*s));
+    EXPECT_EQ(s->lines().value("effect").toString(), e.figure) << e.effect;
+    EXPECT_EQ(s->lines().value("exact").toString(), e.exact) << e.effect;
+    EXPECT_EQ(s->lines().value("salesChange"), QString());
+    EXPECT_EQ(s->lines().value("earlierMargin"), u"Earlier gross margin: —%"_s);
+    EXPECT_EQ(s->lines().value("currentMargin"), u"Main gross margin: 41.00%"_s);
+  }
+  // An earlier period left out shows "—" for its days.
   Json noDates = reply;
   noDates.erase("previous_to_date");
+  {
+    auto s = opened(reply["top_reasons"][0], noDates);
+    ASSERT_TRUE(settled(*s));
+    EXPECT_TRUE(s->lines().value("periods").toString().endsWith(u" – —"_s));
+  }
   const struct {
     const char* what;
     Json reason, reply;
@@ -321,7 +348,6 @@ TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesTheBridgePage) {
       {"no reason", Json(), reply},
       {"a head's reason", reply["top_reasons"][2], reply},
       {"no reply", reply["top_reasons"][0], Json()},
-      {"an earlier period left out", reply["top_reasons"][0], noDates},
   };
   for (const auto& c : refused) {
     auto s = opened(c.reason, c.reply);

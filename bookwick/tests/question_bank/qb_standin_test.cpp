@@ -296,7 +296,7 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
                                           "cash_bank.payment_purpose.v1", "cash_bank.cash_spent.v1",
                                           "bank.expected_receipts.v1", "expenses.booked_vs_paid", "profit.statement", "profit.levels",
                                           "profit.before_tax", "profit.expenses", "profit.monthly_trend", "profit.compare",
-                                          "profit.change_reasons", "profit.margin_comparison", "profit.cash",
+                                          "profit.growth", "profit.growth_together", "profit.change_reasons", "profit.margin_comparison", "profit.cash",
                                           "income.where_from", "income.comparison", "income.change_drivers",
                                           "ledger.closing_as_on", "ledger.period_debit", "ledger.last_entry",
                                           "customer.last_receipt", "supplier.last_payment", "party.biggest_balance",

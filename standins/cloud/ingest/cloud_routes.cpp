@@ -116,7 +116,7 @@ const RouteFile kFiles[] = {
     // The purchase answers read the home figures' switches: the home box reads the overview.
     {"purchase_questions", true,
      [](CloudStandin& s, CloudRoutes& r) { registerPurchaseQuestionRoutes(s, r.ingest, r.homeFigures); }},
-    {"profit_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerProfitRoutes(s, r.ingest, r.profitDashboard, r.profitDrills); }},
+    {"profit_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerProfitRoutes(s, r.ingest, r.profitDashboard, r.profitDrills, r.profitGrowth); }},
     // The receipts by source come with the money questions too (the same switches as the cash and bank set).
     {"money_questions", true, [](CloudStandin& s, CloudRoutes& r) {
        registerMoneyQuestionRoutes(s, r.ingest, r.expenseSettlement, r.incomeQuestions);

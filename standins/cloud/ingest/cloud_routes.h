@@ -89,6 +89,7 @@ struct CloudRoutes {
   std::shared_ptr<FinalSalesSwitches> finalSales = std::make_shared<FinalSalesSwitches>();
   std::shared_ptr<ProfitDashboardSwitches> profitDashboard = std::make_shared<ProfitDashboardSwitches>();
   std::shared_ptr<ProfitDrillSwitches> profitDrills = std::make_shared<ProfitDrillSwitches>();
+  std::shared_ptr<GrowthSwitches> profitGrowth = std::make_shared<GrowthSwitches>();
   std::shared_ptr<IncomeQuestionSwitches> incomeQuestions = std::make_shared<IncomeQuestionSwitches>();
   std::shared_ptr<ReceivablesQuestionSwitches> receivablesQuestions = std::make_shared<ReceivablesQuestionSwitches>();
   std::shared_ptr<CustomerSnapshotSwitches> customerSnapshot = std::make_shared<CustomerSnapshotSwitches>();

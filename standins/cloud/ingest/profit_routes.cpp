@@ -26,6 +26,7 @@
 
 namespace profit_books {
 
+using cloud_standin::GrowthSwitches;
 using cloud_standin::IngestRefusalError;
 using stored_rows::TextRow;
 using stored_rows::textRows;
@@ -575,6 +576,232 @@ Json comparisonBody(const Json& cur, const Json& prev, const Chart& chart) {
                               "raising profit. The effects add up to the change in net profit."}};
 }
 
+// ---- what the growth pages read besides: the same two answers worded line by line ------------------------------
+
+// A percentage change, null unless the earlier figure is above zero.
+Json growthPercent(Paise current, Paise previous) {
+  if (previous <= 0) return nullptr;
+  return percentOf(current - previous, previous);
+}
+std::string pointsOf(const Json& now, const Json& before) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.2f", std::strtod(now.get<std::string>().c_str(), nullptr) - std::strtod(before.get<std::string>().c_str(), nullptr));
+  return buf;
+}
+const char* directionOfEffect(Paise effect) { return effect > 0 ? "favourable" : effect < 0 ? "unfavourable" : "unchanged"; }
+std::string lastGroup(const std::string& path) {
+  const size_t at = path.rfind(" > ");
+  return at == std::string::npos ? path : path.substr(at + 3);
+}
+
+void addGrowthFields(Json& body, const Json& cur, const Json& prev, const GrowthSwitches& sw) {
+  struct Line {
+    const char* key;
+    const char* label;
+    int sign;  // +1 adds to profit, -1 deducts, 0 a subtotal
+    std::vector<const char*> lists;  // the statement lists behind a ledgers drill
+  };
+  const std::vector<Line> lines{{"trade_income", "Sales and direct income", 1, {"sales", "direct_income"}},
+                                {"cost_of_sales", "Cost of sales", -1, {}},
+                                {"gross_profit", "Gross profit", 0, {}},
+                                {"running_expenses", "Running expenses", -1, {"running_expenses"}},
+                                {"ebitda", "EBITDA", 0, {}},
+                                {"depreciation", "Depreciation", -1, {"depreciation"}},
+                                {"operating_profit", "EBIT", 0, {}},
+                                {"finance_cost", "Interest and bank charges", -1, {"interest", "finance_charges_and_other"}},
+                                {"other_income", "Other income", 1, {"other_income"}},
+                                {"profit_before_tax", "Profit before tax", 0, {}},
+                                {"income_tax", "Income tax", -1, {"income_tax"}},
+                                {"net_profit", "Net profit", 0, {}}};
+  const auto amount = [](const Json& answer, const std::string& key) {
+    return key == "trade_income" ? headOf(answer, key) : figureOf(answer, key.c_str());
+  };
+  const Paise curTrade = headOf(cur, "trade_income"), prevTrade = headOf(prev, "trade_income");
+  const bool tax = cur.value("tax_booked_in_period", false) || prev.value("tax_booked_in_period", false);
+  Json statement = Json::array(), display = Json::array(), drills = Json::object(), bridge = Json::array(), reconciliation = Json::array();
+  const auto ledgersDrill = [&](const Line& l, Paise c, Paise p) {
+    std::map<std::string, std::map<std::string, Json>> groups;  // parent group -> ledger name -> row
+    for (const auto& [answer, side] : {std::pair{&cur, "current"}, {&prev, "previous"}})
+      for (const char* list : l.lists)
+        for (const Json& r : (*answer)["lists"].value(list, Json::array())) {
+          Json& row = groups[lastGroup(r.value("group_path", ""))][r.value("ledger_name", "")];
+          if (row.is_null()) row = {{"ledger_guid", r.value("ledger_guid", "")}, {"label", r.value("ledger_name", "")}, {"previous", "0.00"}, {"current", "0.00"}};
+          row[side] = moneyText(paiseOfText(row[side].get<std::string>()) + paiseOfText(r.value("amount", "0")));
+        }
+    Json out = Json::array();
+    std::int64_t count = 0;
+    for (auto& [group, rows] : groups) {
+      Json list = Json::array();
+      Paise change = 0;
+      for (auto& [name, row] : rows) {
+        const Paise rc = paiseOfText(row["current"].get<std::string>()), rp = paiseOfText(row["previous"].get<std::string>());
+        if (rc == rp && rc == 0) continue;
+        row["change"] = moneyText(rc - rp);
+        row["direction"] = directionOfEffect(l.sign * (rc - rp));
+        change += rc - rp;
+        list.push_back(row);
+      }
+      if (list.empty()) continue;
+      count += std::int64_t(list.size());
+      out.push_back({{"label", group.empty() ? "Other ledgers" : group}, {"count", std::int64_t(list.size())}, {"change", moneyText(change)}, {"rows", std::move(list)}});
+    }
+    return Json{{"kind", "ledgers"}, {"previous", moneyText(p)}, {"current", moneyText(c)}, {"count", count},
+                {"groups", std::move(out)}, {"adjustments", Json::array()}};
+  };
+  const auto periodRow = [&](const std::string& key, const std::string& label, bool subtotal, Paise p, Paise c, int sign) {
+    const int s = sign == 0 ? 1 : sign;
+    return Json{{"key", key}, {"label", label}, {"subtotal", subtotal}, {"signed_previous", moneyText(s * p)}, {"signed_current", moneyText(s * c)}};
+  };
+  Paise largest = 0;
+  for (const Line& l : lines) {
+    const Paise c = amount(cur, l.key), p = amount(prev, l.key);
+    const Paise effect = l.sign == 0 ? c - p : l.sign * (c - p);
+    if (l.sign != 0) largest = std::max(largest, absOf(effect));
+  }
+  for (const Line& l : lines) {
+    const std::string key = l.key;
+    if (!tax && (key == "profit_before_tax" || key == "income_tax")) continue;
+    const Paise c = amount(cur, key), p = amount(prev, key);
+    const Paise effect = l.sign == 0 ? c - p : l.sign * (c - p);
+    statement.push_back(periodRow(key, l.label, l.sign == 0, p, c, l.sign));
+    Json row{{"key", key}, {"label", l.label}, {"subtotal", l.sign == 0}, {"direction", directionOfEffect(effect)},
+             {"previous", moneyText(p)}, {"current", moneyText(c)}, {"effect", sw.effectAsNumber && key == "running_expenses" ? Json(double(effect) / 100.0) : Json(moneyText(effect))}};
+    if (key == "cost_of_sales" || key == "gross_profit") {
+      row["previous_share"] = percentOf(p, prevTrade);
+      row["current_share"] = percentOf(c, curTrade);
+    }
+    display.push_back(row);
+    Json summary{{"label", l.label}, {"change", moneyText(c - p)}, {"previous", moneyText(p)}, {"current", moneyText(c)},
+                 {"booked_direction", c > p ? "up" : c < p ? "down" : "unchanged"}, {"cost", l.sign < 0}, {"effect", moneyText(effect)}};
+    Json drill;
+    if (!l.lists.empty()) {
+      drill = ledgersDrill(l, c, p);
+    } else if (key == "cost_of_sales") {
+      drill = {{"kind", "working"},
+               {"rows", {periodRow("opening_stock", "Opening stock", false, figureOf(prev, "opening_stock"), figureOf(cur, "opening_stock"), 1),
+                         periodRow("purchases", "Purchases", false, figureOf(prev, "purchases"), figureOf(cur, "purchases"), 1),
+                         periodRow("direct_expenses", "Direct expenses", false, figureOf(prev, "direct_expenses"), figureOf(cur, "direct_expenses"), 1),
+                         periodRow("closing_stock", "Less closing stock", false, figureOf(prev, "closing_stock"), figureOf(cur, "closing_stock"), -1),
+                         periodRow("cost_of_sales", "Cost of sales", true, p, c, 1)}}};
+      for (const auto& [k, label, list] : {std::tuple{"purchases", "Purchases", "purchases"}, {"direct_expenses", "Direct expenses", "direct_expenses"}}) {
+        const Line sub{k, label, -1, {list}};
+        Json d = ledgersDrill(sub, figureOf(cur, k), figureOf(prev, k));
+        d["label"] = label;
+        drills[k] = std::move(d);
+      }
+    } else {
+      // A subtotal is worked from the lines above it.
+      Json rows = Json::array();
+      for (const Line& above : lines) {
+        if (std::string(above.key) == key) break;
+        if (!tax && (std::string(above.key) == "income_tax" || std::string(above.key) == "profit_before_tax")) continue;
+        if (above.sign != 0) rows.push_back(periodRow(above.key, above.label, false, amount(prev, above.key), amount(cur, above.key), above.sign));
+      }
+      rows.push_back(periodRow(key, l.label, true, p, c, 1));
+      drill = {{"kind", "working"}, {"rows", std::move(rows)}};
+    }
+    drill["label"] = l.label;
+    drill["summary"] = std::move(summary);
+    // The comparison's own drill members stay beside the growth pages' ones.
+    if (body["drills"].contains(key))
+      for (auto it = body["drills"][key].begin(); it != body["drills"][key].end(); ++it)
+        if (!drill.contains(it.key())) drill[it.key()] = it.value();
+    drills[key] = std::move(drill);
+    if (l.sign != 0)
+      bridge.push_back({{"head", key}, {"label", l.label}, {"effect_on_net_profit", moneyText(effect)},
+                        {"direction", effect > 0 ? "raised_profit" : effect < 0 ? "lowered_profit" : "unchanged"},
+                        {"magnitude_fraction", fraction(effect, largest)}});
+  }
+  const Paise curNet = figureOf(cur, "net_profit"), prevNet = figureOf(prev, "net_profit");
+  reconciliation.push_back({{"label", "Earlier net profit"}, {"subtotal", true}, {"amount", moneyText(prevNet)}, {"signed", false}});
+  for (const Json& b : bridge) reconciliation.push_back({{"label", b["label"]}, {"subtotal", false}, {"amount", b["effect_on_net_profit"]}, {"signed", true}});
+  reconciliation.push_back({{"label", "Main net profit"}, {"subtotal", true}, {"amount", moneyText(curNet)}, {"signed", false}});
+  const Paise salesChange = curTrade - prevTrade;
+  const Paise grossChange = figureOf(cur, "gross_profit") - figureOf(prev, "gross_profit");
+  const Paise runningChange = figureOf(cur, "running_expenses") - figureOf(prev, "running_expenses");
+  const Paise netChange = curNet - prevNet;
+  const bool zeroEarlier = sw.zeroEarlierYear;
+  body["statement"] = std::move(statement);
+  body["display_statement"] = std::move(display);
+  body["drills"] = std::move(drills);
+  body["bridge"] = std::move(bridge);
+  body["reconciliation"] = std::move(reconciliation);
+  body["tax_booked"] = tax;
+  body["hero"] = {{"key", "net_profit"}, {"label", "Net profit"}, {"subtotal", true}, {"previous", moneyText(prevNet)}, {"current", moneyText(curNet)},
+                  {"direction", directionOfEffect(netChange)}, {"effect", moneyText(netChange)}, {"change_percent", growthPercent(curNet, prevNet)},
+                  {"previous_share", percentOf(prevNet, prevTrade)}, {"current_share", percentOf(curNet, curTrade)}};
+  body["sales"] = {{"label", "Sales and direct income"}, {"change", moneyText(salesChange)}, {"change_percent", growthPercent(curTrade, prevTrade)}};
+  body["gross_profit"] = {{"change", moneyText(grossChange)}, {"change_percent", growthPercent(figureOf(cur, "gross_profit"), figureOf(prev, "gross_profit"))}};
+  body["insight"] = runningChange > 0 && runningChange > grossChange
+                        ? Json{{"kind", "running_outpaced_gross_profit"}, {"running_change", moneyText(runningChange)}, {"gross_change", moneyText(grossChange)}}
+                        : Json{{"kind", "none"}};
+  body["headline_state"] = salesChange <= 0 ? "sales_not_up" : netChange < 0 ? "sales_up_profit_down" : netChange == 0 ? "sales_up_profit_flat" : "sales_and_profit_up";
+  Json info = body.value("field_info", Json::object());
+  info.update(Json{{"statement", "Each line is booked profit of the main period beside the earlier one; an effect is how the change moved profit."},
+                   {"periods", "Both periods' statements, signed: income adds, costs deduct."},
+                   {"bridge", "Sales volume is the change in sales at the earlier gross margin; gross margin is the rest of gross profit's change."},
+                   {"ledgers", "A line's ledgers are grouped by their parent group; tap one for its parties and vouchers."},
+                   {"groups", "A group's change is the sum of its ledgers' booked changes."},
+                   {"tax", tax ? "Income tax booked in the periods is deducted before net profit." : "No income tax is booked in these periods."},
+                   {"cost_of_sales", "Opening stock, purchases and direct expenses, less closing stock."},
+                   {"gross_profit", "Sales and direct income less the cost of sales."}});
+  body["field_info"] = std::move(info);
+  // Sales and net profit growth on one scale: each line's earlier figure is 100.
+  const auto line = [&](const char* head, const char* label, Paise c, Paise p) {
+    const bool usable = p > 0 && !zeroEarlier;
+    return Json{{"head", head}, {"label", label}, {"previous", moneyText(zeroEarlier ? 0 : p)}, {"current", moneyText(c)}, {"change", moneyText(c - (zeroEarlier ? 0 : p))},
+                {"growth_percent", usable ? growthPercent(c, p) : Json(nullptr)},
+                {"growth_reason", usable ? Json(nullptr) : Json("The earlier figure is not above zero.")}};
+  };
+  Json margins{{"previous", percentOf(prevNet, prevTrade)}, {"current", percentOf(curNet, curTrade)}};
+  if (prevTrade <= 0) margins["previous"] = nullptr;
+  if (curTrade <= 0) margins["current"] = nullptr;
+  Json chart{{"basis", "Each line's earlier figure is 100; bars share one scale."}};
+  if (prevTrade > 0 && prevNet > 0 && !zeroEarlier) {
+    const double salesIndex = double(curTrade) / double(prevTrade) * 100.0, netIndex = double(curNet) / double(prevNet) * 100.0;
+    const double top = std::max({100.0, salesIndex, netIndex});
+    const auto text = [](double v) {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.1f", v);
+      return std::string(buf);
+    };
+    const auto frac = [&](double v) {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.4f", std::max(0.0, v / top));
+      return std::string(buf);
+    };
+    chart["state"] = "available";
+    chart["rows"] = {Json{{"head", "sales"}, {"label", "Sales and direct income"}, {"previous_index", "100.0"}, {"current_index", text(salesIndex)},
+                          {"previous_fraction", frac(100.0)}, {"current_fraction", frac(salesIndex)}},
+                     Json{{"head", "net_profit"}, {"label", "Net profit"}, {"previous_index", "100.0"}, {"current_index", text(netIndex)},
+                          {"previous_fraction", frac(100.0)}, {"current_fraction", frac(netIndex)}}};
+  } else {
+    chart["state"] = "unavailable";
+    chart["reason"] = "Growth needs sales and net profit above zero in the earlier period.";
+    chart["rows"] = Json::array();
+  }
+  body["growth_together"] = {{"headline", netChange >= 0 && salesChange > 0 ? "Profit grew with sales." : salesChange > 0 ? "Sales grew, but profit did not." : "Sales did not grow."},
+                             {"previous_margin", margins["previous"]}, {"current_margin", margins["current"]},
+                             {"margin_change_points", margins["previous"].is_null() || margins["current"].is_null() ? Json(nullptr) : Json(pointsOf(margins["current"], margins["previous"]))},
+                             {"sales", line("sales", "Sales and direct income", curTrade, prevTrade)},
+                             {"net_profit", line("net_profit", "Net profit", curNet, prevNet)},
+                             {"chart", std::move(chart)},
+                             {"basis", "Booked figures · sales before GST · stock at cost."}};
+  for (Json& level : body["profit_levels"]) {
+    const Json& c = level["current_percent_of_trade_income"];
+    const Json& p = level["previous_percent_of_trade_income"];
+    level["share_change_points"] = c.is_null() || p.is_null() ? Json(nullptr) : Json(pointsOf(c, p));
+  }
+  if (sw.fiveLevels && body["profit_levels"].size() == 6) body["profit_levels"].erase(body["profit_levels"].size() - 1);
+  if (sw.headsWithoutTax) {
+    Json kept = Json::array();
+    for (const Json& h : body["heads"])
+      if (h.value("head", "") != "income_tax") kept.push_back(h);
+    body["heads"] = std::move(kept);
+  }
+  if (sw.effectAsNumber) body["booked_effects"]["running_expenses"] = std::strtod(body["booked_effects"].value("running_expenses", "0").c_str(), nullptr);
+}
+
 // ---- profit against cash -------------------------------------------------------------------------------------
 
 const char* sectionOf(const std::string& primary) {
@@ -662,7 +889,7 @@ Json profitAnswer(pg_conn* conn, const Json& request) {
 namespace {
 
 // The months of a window from a reader that holds its reading, and the window's own answer.
-Json monthlyOf(pb::Reader& reader, const pb::Period& p, const Json& whole) {
+Json monthlyOf(pb::Reader& reader, const pb::Period& p, const Json& whole, const GrowthSwitches& sw) {
   Json months = Json::array();
   std::int64_t profitMonths = 0, lossMonths = 0, zeroMonths = 0;
   bool partial = false;
@@ -691,6 +918,9 @@ Json monthlyOf(pb::Reader& reader, const pb::Period& p, const Json& whole) {
              {"partial", cut},
              {"state", "available"},
              {"answer", answer}};
+    // The month pages read each head's ledgers from the answer's posting lists.
+    row["answer"]["posting_lists"] = row["answer"]["lists"];
+    if (sw.monthForOtherDays && months.empty()) row["answer"]["to_date"] = p.to;
     months.push_back(std::move(row));
     previous = profit;
     previousLabel = pb::monthLabel(span.from);
@@ -737,13 +967,13 @@ Json monthlyOf(pb::Reader& reader, const pb::Period& p, const Json& whole) {
 
 }  // namespace
 
-Json monthlyProfit(pg_conn* conn, const Json& request) {
+Json monthlyProfit(pg_conn* conn, const Json& request, const GrowthSwitches& sw) {
   const pb::Period p = pb::periodOf(request);
   pb::Reader reader(conn, p.company);
-  return monthlyOf(reader, p, reader.answer(p));
+  return monthlyOf(reader, p, reader.answer(p), sw);
 }
 
-Json profitComparison(pg_conn* conn, const Json& request, const std::string& call) {
+Json profitComparison(pg_conn* conn, const Json& request, const std::string& call, const GrowthSwitches& sw) {
   (void)call;
   const pb::Period p = pb::periodOf(request);
   pb::Period earlier{p.company, json::toStd(json::textOf(request, "previous_from_date")),
@@ -769,7 +999,12 @@ Json profitComparison(pg_conn* conn, const Json& request, const std::string& cal
   }
   const auto [current, previous] = reader.answers(p, earlier);
   Json body = pb::comparisonBody(current, previous, reader.chart());
+  pb::addGrowthFields(body, current, previous, sw);
   for (auto it = head.begin(); it != head.end(); ++it) body[it.key()] = it.value();
+  if (sw.otherEarlierDates) {
+    body["previous_from_date"] = pb::ymdOf(pb::dayOf(earlier.from).addDays(-1));
+    body["previous_to_date"] = pb::ymdOf(pb::dayOf(earlier.to).addDays(-1));
+  }
   return body;
 }
 
@@ -965,7 +1200,7 @@ Json profitDashboard(pg_conn* conn, const Json& request, const ProfitDashboardSw
   pb::Reader reader(conn, p.company);
   const Json cur = reader.answer(p, reader.movements(p));
   // The months first, while the reader holds the period's reading.
-  Json monthly = monthlyOf(reader, p, cur);
+  Json monthly = monthlyOf(reader, p, cur, GrowthSwitches{});
   const Json prev = reader.answer(earlier);
   const Json scope{{"company_guid", p.company}, {"from_date", p.from}, {"to_date", p.to}};
   const Json compared{{"company_guid", p.company},        {"from_date", p.from},          {"to_date", p.to},
@@ -1321,14 +1556,16 @@ Json profitExpenses(pg_conn* conn, const Json& request, const ProfitDrillSwitche
 namespace cloud_standin {
 
 void registerProfitRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
-                          std::shared_ptr<ProfitDashboardSwitches> switches, std::shared_ptr<ProfitDrillSwitches> drills) {
+                          std::shared_ptr<ProfitDashboardSwitches> switches, std::shared_ptr<ProfitDrillSwitches> drills,
+                          std::shared_ptr<GrowthSwitches> growth) {
   if (!switches) switches = std::make_shared<ProfitDashboardSwitches>();
   const auto route = [&standin, cloud](const char* name, std::function<Json(pg_conn*, const Json&)> call) {
     addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, std::move(call));
   };
-  route("getFinalMonthlyProfit", &monthlyProfit);
+  if (!growth) growth = std::make_shared<GrowthSwitches>();
+  route("getFinalMonthlyProfit", [growth](pg_conn* c, const Json& body) { return monthlyProfit(c, body, *growth); });
   for (const char* name : {"getFinalProfitComparison", "getFinalProfitGrowth", "getFinalProfitChangeReasons"})
-    route(name, [name](pg_conn* c, const Json& body) { return profitComparison(c, body, name); });
+    route(name, [name, growth](pg_conn* c, const Json& body) { return profitComparison(c, body, name, *growth); });
   route("getFinalProfitCash", &profitCash);
   route("getFinalProfitCashDrill", &profitCashDrill);
   if (!drills) drills = std::make_shared<ProfitDrillSwitches>();

@@ -27,10 +27,22 @@ namespace cloud_standin {
 class CloudStandin;
 struct IngestCloud;
 
+// The growth, comparison and monthly pages' misbehaviours on demand, so tests see the program refuse or word each.
+struct GrowthSwitches {
+  bool otherEarlierDates = false;  // the earlier period echoed a day before the one asked or chosen
+  bool headsWithoutTax = false;    // the comparison's heads leave out income tax
+  bool effectAsNumber = false;     // the running expenses' effect as a JSON number
+  bool fiveLevels = false;         // one profit level short
+  bool monthForOtherDays = false;  // the first month's captured answer runs to the period's end
+  bool zeroEarlierYear = false;    // growth unavailable: the earlier figures read as zero
+};
+
 Json profitAnswer(pg_conn* conn, const Json& request);
-Json monthlyProfit(pg_conn* conn, const Json& request);
-// `call` names the route: the three comparing members answer one body.
-Json profitComparison(pg_conn* conn, const Json& request, const std::string& call);
+Json monthlyProfit(pg_conn* conn, const Json& request, const GrowthSwitches& switches = {});
+// `call` names the route: the three comparing members answer one body, with the growth pages' fields (the
+// statement line by line, drills of kind "working" and "ledgers", the bridge, the reconciliation, the hero and
+// headline, growth together and each level's change in percentage points).
+Json profitComparison(pg_conn* conn, const Json& request, const std::string& call, const GrowthSwitches& switches = {});
 Json profitCash(pg_conn* conn, const Json& request);
 Json profitCashDrill(pg_conn* conn, const Json& request);
 
@@ -60,6 +72,7 @@ Json profitExpenses(pg_conn* conn, const Json& request, const ProfitDrillSwitche
 
 void registerProfitRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                           std::shared_ptr<ProfitDashboardSwitches> switches = nullptr,
-                          std::shared_ptr<ProfitDrillSwitches> drills = nullptr);
+                          std::shared_ptr<ProfitDrillSwitches> drills = nullptr,
+                          std::shared_ptr<GrowthSwitches> growth = nullptr);
 
 }  // namespace cloud_standin

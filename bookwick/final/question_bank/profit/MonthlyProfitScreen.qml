@@ -124,8 +124,10 @@ ProfitPageFrame {
             objectName: "monthlyProfitPicker"
             width: parent.width
             Accessible.name: "Select month"
-            model: viewState.months
+            // The picker's list, like the table's rows, waits for the first frame with the answer.
+            model: table.ready ? viewState.months : []
             textRole: "pickLabel"
+            displayText: (viewState.month.label || "") + " · " + (viewState.month.profit || "")
             currentIndex: viewState.selectedIndex
             onActivated: (index) => viewState.selectMonth(index)
             background: Rectangle {
@@ -215,29 +217,119 @@ ProfitPageFrame {
             }
         }
     }
+    // The month table: three columns, or stacked blocks when 14-point text grows past 20 points. It lies under the
+    // trend card, so its rows are made after the first frame: a long period draws its trend as soon as a short one.
     ProfitCard {
+        id: table
         objectName: "monthlyProfitTable"
         visible: viewState.status === ScreenState.Loaded
+        spacing: 0
+        readonly property bool stacked: 14 * AppTypography.scale > 20
+        // Set once a frame with the answer is on screen (or shortly after, when nothing draws).
+        property bool ready: false
+        readonly property bool answered: viewState.status === ScreenState.Loaded
+        onAnsweredChanged: if (!answered) ready = false; else readyTimer.restart()
+        Connections {
+            target: screen.Window.window
+            enabled: table.answered && !table.ready
+            function onFrameSwapped() { table.ready = true }
+        }
+        Timer { id: readyTimer; interval: 100; onTriggered: table.ready = true }
+        readonly property real monthWidth: width * 1.2 / 3.5 - 32 * 1.2 / 3.5
+        readonly property real cellWidth: (width - 32) / 3.5
         StyledText { role: "reportSection"; width: parent.width; text: "Month by month" }
-        // At most a few dozen months, inside a page that scrolls as a whole: every row is in sight anyway.
+        Item { width: 1; height: 8 }
+        Row {
+            visible: !table.stacked
+            width: parent.width
+            StyledText { width: table.cellWidth * 1.2; role: "reportKicker"; text: "Month" }
+            StyledText { width: table.cellWidth * 1.3; role: "reportKicker"; horizontalAlignment: Text.AlignRight; text: "Profit" }
+            StyledText { width: table.cellWidth; role: "reportKicker"; horizontalAlignment: Text.AlignRight; text: "Margin" }
+        }
         Repeater {
-            model: viewState.months
-            delegate: ProfitPair {
+            model: table.ready ? viewState.months : null
+            delegate: Loader {
+                id: monthRow
                 required property int index
                 required property string label
                 required property string profit
                 required property string margin
+                required property string openKey
                 required property bool loss
-                objectName: "monthlyProfitRow" + index
-                label: label
-                sub: margin
-                value: profit
-                valueColor: loss ? screen.loss : OnbPalette.ink
-                opens: true
-                onTapped: viewState.openMonth(index)
+                width: table.width - 32
+                asynchronous: true
+                sourceComponent: table.stacked ? stackedMonth : tableMonth
+                Component {
+                    id: tableMonth
+                    Item {
+                        width: monthRow.width
+                        height: Math.max(monthOpen.implicitHeight, 20) + 26
+                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                        Item {
+                            id: monthOpen
+                            objectName: monthRow.openKey
+                            y: 13
+                            width: table.cellWidth * 1.2
+                            implicitHeight: monthText.implicitHeight
+                            height: implicitHeight
+                            activeFocusOnTab: true
+                            Accessible.role: Accessible.Button
+                            Accessible.name: monthRow.label
+                            Keys.onReturnPressed: viewState.openMonth(monthRow.index)
+                            StyledText { id: monthText; role: "chip"; selected: true; width: parent.width; text: monthRow.label + " ›"; wrapMode: Text.Wrap }
+                            VFocusRing {}
+                            VTapArea { onTapped: viewState.openMonth(monthRow.index) }
+                        }
+                        StyledText {
+                            x: table.cellWidth * 1.2; y: 13; width: table.cellWidth * 1.3
+                            role: "reportBody"; horizontalAlignment: Text.AlignRight
+                            color: monthRow.loss ? screen.loss : roleStyle.color
+                            text: monthRow.profit
+                        }
+                        StyledText { x: table.cellWidth * 2.5; y: 13; width: table.cellWidth; role: "reportBody"; horizontalAlignment: Text.AlignRight; text: monthRow.margin }
+                    }
+                }
+                Component {
+                    id: stackedMonth
+                    Item {
+                        objectName: monthRow.openKey
+                        width: monthRow.width
+                        height: block.implicitHeight + 24
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.Button
+                        Accessible.name: monthRow.label
+                        Keys.onReturnPressed: viewState.openMonth(monthRow.index)
+                        Column {
+                            id: block
+                            y: 12
+                            width: parent.width
+                            spacing: 4
+                            StyledText { role: "chip"; selected: true; width: parent.width; text: monthRow.label + " ›"; wrapMode: Text.Wrap }
+                            ProfitPair { label: "Profit"; value: monthRow.profit }
+                            ProfitPair { label: "Margin"; value: monthRow.margin }
+                        }
+                        VFocusRing {}
+                        VTapArea { onTapped: viewState.openMonth(monthRow.index) }
+                    }
+                }
             }
         }
         Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-        ProfitPair { objectName: "monthlyProfitTotal"; label: "Total"; value: viewState.total }
+        Row {
+            objectName: "monthlyProfitTotal"
+            visible: !table.stacked
+            width: parent.width
+            topPadding: 13
+            StyledText { width: table.cellWidth * 1.2; role: "reportMetric"; text: "Total" }
+            StyledText { width: table.cellWidth * 1.3; role: "reportMetric"; horizontalAlignment: Text.AlignRight; text: viewState.total }
+            StyledText { width: table.cellWidth; role: "reportMetric"; horizontalAlignment: Text.AlignRight; text: viewState.totalMargin }
+        }
+        Column {
+            visible: table.stacked
+            width: parent.width
+            topPadding: 12
+            ProfitPair { objectName: "monthlyProfitStackedTotal"; label: "Total"; value: viewState.total }
+            StyledText { width: parent.width; role: "reportMetric"; horizontalAlignment: Text.AlignRight; text: viewState.totalMargin }
+        }
     }
 }

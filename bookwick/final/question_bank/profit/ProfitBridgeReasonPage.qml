@@ -31,6 +31,7 @@ ProfitPageFrame {
     Component.onCompleted: viewState.open({ reason: reason, reply: reply, companyName: companyName })
 
     StyledText { role: "reportName"; width: parent.width; text: viewState.companyName; wrapMode: Text.Wrap }
+    StyledText { objectName: "profitBridgePeriods"; role: "reportKicker"; width: parent.width; visible: viewState.status === ScreenState.Loaded; text: viewState.lines.periods || ""; wrapMode: Text.Wrap }
     ProfitCard {
         objectName: "profitBridgeError"
         visible: viewState.status === ScreenState.Failed
@@ -41,29 +42,25 @@ ProfitPageFrame {
         objectName: "profitBridgeCard"
         visible: viewState.status === ScreenState.Loaded
         StyledText { role: "reportSection"; width: parent.width; text: viewState.lines.label || ""; wrapMode: Text.Wrap }
-        StyledText { role: "reportKicker"; width: parent.width; text: "Now: " + (viewState.lines.mainPeriod || ""); wrapMode: Text.Wrap }
-        StyledText { role: "reportKicker"; width: parent.width; text: "Earlier: " + (viewState.lines.earlierPeriod || ""); wrapMode: Text.Wrap }
         StyledText {
             objectName: "profitBridgeEffect"
             role: "reportHero"
-            size: AppTypography.scale > 1.3 ? 24 : 34
+            size: AppTypography.scale > 1.3 ? 24 : undefined
             width: parent.width
             text: viewState.lines.effect || ""
             wrapMode: Text.Wrap
         }
-        StyledText { role: "reportBody"; width: parent.width; text: "Effect on net profit"; wrapMode: Text.Wrap }
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-        ProfitPair { objectName: "profitBridgeSales"; label: "Change in sales"; value: viewState.lines.salesChange || "" }
-        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-        ProfitPair { objectName: "profitBridgeEarlierMargin"; label: "Gross margin, earlier"; sub: viewState.lines.earlierPeriod || ""; value: viewState.lines.earlierMargin || "" }
-        ProfitPair { objectName: "profitBridgeCurrentMargin"; label: "Gross margin, now"; sub: viewState.lines.mainPeriod || ""; value: viewState.lines.currentMargin || "" }
-    }
-    StyledText {
-        objectName: "profitBridgeInfo"
-        role: "reportKicker"
-        visible: viewState.status === ScreenState.Loaded && text !== ""
-        width: parent.width
-        text: viewState.lines.info || ""
-        wrapMode: Text.Wrap
+        StyledText { objectName: "profitBridgeExact"; role: "reportBody"; width: parent.width; text: viewState.lines.exact || ""; wrapMode: Text.Wrap }
+        StyledText { objectName: "profitBridgeSales"; role: "reportBody"; width: parent.width; visible: text !== ""; text: viewState.lines.salesChange || ""; wrapMode: Text.Wrap }
+        StyledText { objectName: "profitBridgeEarlierMargin"; role: "reportBody"; width: parent.width; text: viewState.lines.earlierMargin || ""; wrapMode: Text.Wrap }
+        StyledText { objectName: "profitBridgeCurrentMargin"; role: "reportBody"; width: parent.width; visible: text !== ""; text: viewState.lines.currentMargin || ""; wrapMode: Text.Wrap }
+        StyledText {
+            objectName: "profitBridgeInfo"
+            role: "reportBody"
+            visible: text !== ""
+            width: parent.width
+            text: viewState.lines.info || ""
+            wrapMode: Text.Wrap
+        }
     }
 }

@@ -6,9 +6,9 @@ import Velmora.QbKit
 import Velmora.Final.Shared
 import Velmora.Final.Profit
 
-// The profit margins of two periods: each level's share of sales and direct income, earlier → now, and the
-// door to either period's full statement. The state checks the reply and words every line.
-//   companyGuid, companyName, fromYmd, toYmd, wording, call.
+// The profit margins of two periods: one level's hero and the figures behind it, or all levels side by side,
+// from which one opens; either period's statement opens with its answer in hand. The state words every line.
+//   companyGuid, companyName, fromYmd, toYmd, wording, listingId, defaults, call.
 ProfitPageFrame {
     id: screen
     objectName: "profitMarginScreen"
@@ -18,14 +18,25 @@ ProfitPageFrame {
     property string fromYmd
     property string toYmd
     property string wording
+    property string listingId
+    property var defaults: undefined
     property var call: undefined
+    readonly property bool large: 14 * AppTypography.scale > 19
+    function toneColor(tone) { return tone === 1 ? OnbPalette.deltaColor(OnbKit.Income, 1) : tone === 2 ? OnbPalette.deltaColor(OnbKit.Income, -1) : OnbPalette.muted }
+    // A back while a level is open shows the table again.
+    function takeBack() { return viewState.takeBack() }
     title: viewState.title
+    bodyKey: "profit-margin-scroll"
     onRefresh: viewState.retry()
+    Keys.onEscapePressed: (event) => { event.accepted = viewState.takeBack() }
 
-    ProfitMarginScreenState { id: viewState }
+    ProfitMarginScreenState {
+        id: viewState
+        onJumpRequested: (offset) => Qt.callLater(() => { if (viewState.shown) screen.jumpTo(offset) })
+    }
     PageDialogHost { page: screen; screenState: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd, toYmd: toYmd,
-                                            wording: wording, call: call })
+                                            wording: wording, listingId: listingId, defaults: defaults, call: call })
 
     StyledText { role: "reportName"; width: parent.width; text: viewState.companyName; wrapMode: Text.Wrap }
     FinalComparisonDateControl {
@@ -38,6 +49,12 @@ ProfitPageFrame {
         onComparisonChosen: (period) => viewState.chooseComparison(period)
     }
     FinalBooksEndLine { width: parent.width; visible: viewState.showBooksEnd; booksEndYmd: viewState.booksEndYmd }
+    ProfitTextButton {
+        objectName: "profit-margin-clear"
+        visible: viewState.levelSelected
+        label: "‹ All levels"
+        onTapped: viewState.select("")
+    }
     BusyIndicator {
         objectName: "profitMarginLoading"
         anchors.horizontalCenter: parent.horizontalCenter
@@ -47,52 +64,126 @@ ProfitPageFrame {
     ProfitCard {
         objectName: "profitMarginError"
         visible: viewState.status === ScreenState.Failed
-        StyledText { role: "reportBody"; width: parent.width; text: viewState.errorText; wrapMode: Text.Wrap }
+        StyledText { role: "reportBody"; width: parent.width; text: "Profit margins could not be shown."; wrapMode: Text.Wrap }
         ProfitTextButton { objectName: "profitMarginRetry"; label: "Try again"; onTapped: viewState.retry() }
     }
-    StyledText {
+    ProfitCard {
         objectName: "profitMarginUnavailable"
-        role: "reportBody"
         visible: viewState.status === ScreenState.Loaded && !viewState.available
-        width: parent.width
-        text: viewState.unavailableText
-        wrapMode: Text.Wrap
+        StyledText { role: "reportBody"; width: parent.width; text: viewState.unavailableText; wrapMode: Text.Wrap }
     }
     ProfitCard {
-        objectName: "profitMargins"
+        objectName: "profit-margin-hero"
         visible: viewState.available
-        StyledText { role: "reportSection"; width: parent.width; text: "Margins · % of sales and direct income"; wrapMode: Text.Wrap }
-        StyledText { role: "reportKicker"; width: parent.width; text: viewState.beforeLabel + " → " + viewState.nowLabel; wrapMode: Text.Wrap }
-        // Six levels, inside a page that scrolls as a whole.
+        StyledText { role: "reportBody"; width: parent.width; text: viewState.hero.heading || ""; wrapMode: Text.Wrap }
+        StyledText { role: "reportHero"; width: parent.width; text: viewState.hero.figure || ""; wrapMode: Text.Wrap }
+        Flow {
+            width: parent.width
+            spacing: 12
+            StyledText { role: "reportBody"; text: viewState.hero.earlier || "" }
+            StyledText { objectName: "profit-margin-hero-points"; role: "reportMetric"; tint: screen.toneColor(viewState.hero.tone || 0); text: viewState.hero.points || "" }
+        }
+        StyledText { role: "reportKicker"; width: parent.width; visible: text !== ""; text: viewState.hero.note || ""; wrapMode: Text.Wrap }
+    }
+    // All levels side by side.
+    ProfitCard {
+        objectName: "profit-margin-table"
+        visible: viewState.showTable
+        spacing: 0
+        StyledText { role: "reportSection"; width: parent.width; text: "Margins side by side" }
+        Item { width: 1; height: 12 }
+        Item {
+            width: parent.width
+            height: marginHead.implicitHeight
+            StyledText { id: marginHead; role: "reportKicker"; text: "Margin %" }
+            StyledText { visible: !screen.large; x: parent.width / 3; width: parent.width / 3; horizontalAlignment: Text.AlignRight; role: "reportKicker"; tint: OnbPalette.muted; text: "Earlier" }
+            StyledText { visible: !screen.large; x: parent.width * 2 / 3; width: parent.width / 3; horizontalAlignment: Text.AlignRight; role: "reportKicker"; tint: OnbPalette.base(OnbKit.Income); text: "Main" }
+        }
         Repeater {
             model: viewState.levels
-            delegate: Column {
+            delegate: Item {
+                id: levelRow
                 required property string key
+                required property string head
                 required property string label
                 required property string previous
                 required property string current
-                required property string amounts
+                required property string points
+                required property int tone
                 objectName: key
                 width: parent.width
+                height: rowCol.implicitHeight + 32
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: label
+                Keys.onReturnPressed: viewState.select(head, screen.contentY)
                 Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                ProfitPair { label: parent.label; sub: parent.amounts; value: parent.previous + " → " + parent.current }
+                Column {
+                    id: rowCol
+                    y: 16
+                    width: parent.width
+                    Item {
+                        visible: !screen.large
+                        width: parent.width
+                        height: visible ? Math.max(wideLabel.implicitHeight, 20) : 0
+                        StyledText { id: wideLabel; role: "reportName"; width: parent.width / 3; text: levelRow.label; wrapMode: Text.Wrap }
+                        StyledText { x: parent.width / 3; width: parent.width / 3; horizontalAlignment: Text.AlignRight; role: "reportMetric"; weight: Font.Bold; tint: OnbPalette.muted; text: levelRow.previous }
+                        StyledText { x: parent.width * 2 / 3; width: parent.width / 3; horizontalAlignment: Text.AlignRight; role: "reportMetric"; weight: Font.Bold; tint: OnbPalette.base(OnbKit.Income); text: levelRow.current }
+                    }
+                    Column {
+                        visible: screen.large
+                        width: parent.width
+                        spacing: 12
+                        StyledText { role: "reportName"; width: parent.width; text: levelRow.label; wrapMode: Text.Wrap }
+                        ProfitPair { label: "Earlier"; value: levelRow.previous; valueColor: OnbPalette.muted }
+                        ProfitPair { label: "Main"; value: levelRow.current; valueColor: OnbPalette.base(OnbKit.Income) }
+                    }
+                    Item { width: 1; height: 8 }
+                    StyledText { width: parent.width; horizontalAlignment: Text.AlignRight; role: "reportMetric"; tint: screen.toneColor(levelRow.tone); text: levelRow.points; wrapMode: Text.Wrap }
+                }
+                VFocusRing {}
+                VTapArea { onTapped: viewState.select(levelRow.head, screen.contentY) }
             }
         }
     }
-    ProfitTextButton {
-        objectName: "profitMarginOpenNow"
-        visible: viewState.available
-        width: parent.width
-        wrap: true
-        label: "See the statement of " + viewState.nowLabel + " ›"
-        onTapped: viewState.openStatement(true)
+    // The figures behind one level's margin.
+    ProfitCard {
+        objectName: "profit-margin-details"
+        visible: viewState.available && !viewState.showTable
+        StyledText { role: "reportSection"; width: parent.width; text: "Figures behind the margin" }
+        Repeater {
+            model: viewState.details
+            delegate: Column {
+                id: section
+                required property string key
+                required property string name
+                required property string dates
+                required property string label
+                required property string amount
+                required property string trade
+                required property string margin
+                required property bool current
+                objectName: key
+                width: parent.width
+                spacing: 12
+                Item { width: 1; height: 6 }
+                StyledText { role: "reportTitle"; size: 16; width: parent.width; text: section.name }
+                StyledText { role: "reportKicker"; width: parent.width; text: section.dates; wrapMode: Text.Wrap }
+                ProfitPair { label: section.label; value: section.amount }
+                ProfitPair { label: "Sales & direct income"; value: section.trade }
+                ProfitPair { label: "Margin"; value: section.margin }
+                ProfitTextButton {
+                    objectName: section.current ? "profitMarginOpenNow" : "profitMarginOpenBefore"
+                    label: "See supporting figures ›"
+                    onTapped: viewState.openStatement(section.current)
+                }
+            }
+        }
     }
-    ProfitTextButton {
-        objectName: "profitMarginOpenBefore"
-        visible: viewState.available
-        width: parent.width
-        wrap: true
-        label: "See the statement of " + viewState.beforeLabel + " ›"
-        onTapped: viewState.openStatement(false)
+    StyledText { objectName: "profit-margin-tax-note"; role: "reportKicker"; width: parent.width; visible: viewState.available && text !== ""; text: viewState.taxNote; wrapMode: Text.Wrap }
+    StyledText { role: "reportKicker"; width: parent.width; visible: viewState.available; text: "Percentages use sales and direct income. A change from 5% to 4% is a fall of 1 percentage point."; wrapMode: Text.Wrap }
+    Repeater {
+        model: viewState.available ? viewState.notes : []
+        delegate: StyledText { required property string modelData; role: "reportKicker"; width: parent.width; text: modelData; wrapMode: Text.Wrap }
     }
 }

@@ -18,6 +18,9 @@ Rectangle {
     property string bodyKey: "profitPageBody"
     property real bottomSpace: 0
     readonly property real bodyWidth: body.width
+    readonly property real contentY: flick.contentY
+    // Moves the list to `y`, held inside its extent.
+    function jumpTo(y) { flick.contentY = Math.max(0, Math.min(y, flick.contentHeight - flick.height)) }
     signal triggered(string name)
     // Pulled down past its top: read again.
     signal refresh()

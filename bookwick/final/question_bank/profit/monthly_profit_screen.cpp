@@ -7,6 +7,7 @@
 #include "kits/qb/qb_widgets.h"
 #include "widgets/charts/profit_chart_data.h"
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 using json::member;
@@ -46,6 +47,7 @@ MonthlyProfitScreenState::MonthlyProfitScreenState(QObject* parent)
                                                     {"pickLabel", &MonthlyProfitRow::pickLabel},
                                                     {"profit", &MonthlyProfitRow::profit},
                                                     {"margin", &MonthlyProfitRow::margin},
+                                                    {"openKey", &MonthlyProfitRow::openKey},
                                                     {"loss", &MonthlyProfitRow::loss}},
                                                    [](const MonthlyProfitRow& r) { return r.key; }, this)),
       barActions_(QbBarAction::model(this)) {
@@ -118,10 +120,15 @@ QCoro::Task<Json> MonthlyProfitScreenState::fetch() {
 }
 
 bool MonthlyProfitScreenState::acceptReply(const Json& reply) {
-  reply_ = reply;
-  const Json& months = member(reply, "months");
+  Json copy = reply;
+  return acceptOwnedReply(copy);
+}
+
+bool MonthlyProfitScreenState::acceptOwnedReply(Json& reply) {
+  reply_ = std::move(reply);
+  const Json& months = member(*reply_, "months");
   selected_ = hasMonths() ? int(months.size()) - 1 : 0;
-  chart_ = hasMonths() ? std::make_shared<const Json>(member(reply, "chart")) : nullptr;
+  chart_ = hasMonths() ? std::make_shared<const Json>(member(*reply_, "chart")) : nullptr;
   buildTrend();
   buildMonth();
   return hasMonths();
@@ -163,12 +170,15 @@ void MonthlyProfitScreenState::buildTrend() {
     for (const Json& m : months) {
       rows.push_back({QStringLiteral("monthly-select-%1").arg(i), i, json::textAt(m, "label"),
                       json::textAt(m, "label") + QStringLiteral(" · ") + compact(member(m, "profit")), compact(member(m, "profit")),
-                      percent(member(m, "margin")), negative(member(m, "profit"))});
+                      percent(member(m, "margin")), QStringLiteral("month-open-") + json::valueText(member(m, "key")),
+                      negative(member(m, "profit"))});
       ++i;
     }
     total_ = compact(member(r, "profit"));
+    totalMargin_ = percent(member(r, "margin"));
   } else {
     total_.clear();
+    totalMargin_.clear();
   }
   months_->setRows(std::move(rows));
   emit answerChanged();
@@ -207,5 +217,7 @@ void MonthlyProfitScreenState::openMonth(int index) {
   QVariantMap p = profit_inputs::properties(in);
   p.insert(QStringLiteral("monthKey"), json::textAt(m, "key"));
   p.insert(QStringLiteral("monthLabel"), json::textAt(m, "label"));
+  // The month page shows the month's captured answer that came in this reply; it reads nothing itself.
+  p.insert(QStringLiteral("month"), QVariant::fromValue(std::make_shared<const Json>(m)));
   services_.open(ScreenIds::monthlyProfitDetail, p);
 }

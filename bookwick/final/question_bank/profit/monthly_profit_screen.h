@@ -28,6 +28,7 @@ struct MonthlyProfitRow {
   QString key;  // "monthly-select-<index>"
   int index = 0;
   QString label, pickLabel, profit, margin;
+  QString openKey;  // "month-open-<month key>"
   bool loss = false;
   bool operator==(const MonthlyProfitRow&) const = default;
 };
@@ -44,6 +45,7 @@ class MonthlyProfitScreenState : public ScreenState {
   Q_PROPERTY(QVariantMap trend READ trend NOTIFY answerChanged)
   Q_PROPERTY(QVariant chart READ chart NOTIFY answerChanged)
   Q_PROPERTY(QString total READ total NOTIFY answerChanged)
+  Q_PROPERTY(QString totalMargin READ totalMargin NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
   Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY monthChanged)
   // The month box: label, profit, loss, change, partial, sales, margin, breakdown.
@@ -71,6 +73,7 @@ class MonthlyProfitScreenState : public ScreenState {
   QVariantMap trend() const { return trend_; }
   QVariant chart() const;
   QString total() const { return total_; }
+  QString totalMargin() const { return totalMargin_; }
   KeyedListModelBase* months() const { return months_; }
   const std::vector<MonthlyProfitRow>& monthRows() const { return months_->rows(); }
   int selectedIndex() const { return selected_; }
@@ -78,6 +81,9 @@ class MonthlyProfitScreenState : public ScreenState {
   KeyedListModelBase* barActions() const { return barActions_; }
   QString infoText() const;
   const FinalDateSelection& selection() const { return period_; }
+
+ public:
+  const std::optional<Json>& reply() const { return reply_; }
 
  Q_SIGNALS:
   void frameChanged();
@@ -87,6 +93,8 @@ class MonthlyProfitScreenState : public ScreenState {
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
+  // The reply is moved in, not copied: a two-year answer holds 24 captured statements.
+  bool acceptOwnedReply(Json& reply) override;
   QString failureText(const std::exception&) override { return QStringLiteral("Monthly profit could not be read."); }
   bool canFetch() const override { return opened_; }
   void statusSettled() override;
@@ -104,7 +112,7 @@ class MonthlyProfitScreenState : public ScreenState {
   std::shared_ptr<const Json> chart_;
   int selected_ = 0;
   QVariantMap trend_, month_;
-  QString total_;
+  QString total_, totalMargin_;
   KeyedListModel<MonthlyProfitRow>* months_;
   KeyedListModel<QbBarAction>* barActions_;
 };

@@ -33,22 +33,30 @@ bool ProfitBridgeReasonState::acceptReply(const Json& read) {
   if (!reason.is_object() || !reply.is_object()) profit_family::fail("No reason to show");
   const QString head = json::textAt(reason, "head");
   if (head != u"sales_volume" && head != u"gross_margin") profit_family::fail("Not a bridge reason");
-  for (const char* k : {"from_date", "to_date", "previous_from_date", "previous_to_date"})
-    if (!member(reply, k).is_string()) profit_family::fail("Periods missing");
+  // An absent date shows "—"; so does an absent earlier margin, before its "%".
+  const auto day = [&](const char* k) { return member(reply, k).is_string() ? OnbFmt::date(json::textAt(reply, k)) : OnbFmt::kMissing; };
   const auto percent = [&](const char* k) {
     const Json& v = member(reason, k);
-    return v.is_string() || v.is_number() ? json::valueText(v) + QLatin1Char('%') : QStringLiteral("—");
+    return v.is_string() || v.is_number() ? json::valueText(v) : OnbFmt::kMissing;
   };
-  const auto ymd = [&](const char* k) { return std::optional<QString>(json::textAt(reply, k)); };
+  const Json& effect = member(reason, "effect_on_net_profit");
+  QString exact = effect.is_number() ? json::textForm(effect) : json::textAt(reason, "effect_on_net_profit");
+  const bool negative = exact.startsWith(u'-');
+  if (negative) exact.remove(0, 1);
   const Json& info = member(member(reply, "field_info"), "bridge");
+  const Json* sales = json::present(reason, "sales_change");
+  const Json* current = json::present(reason, "current_gross_margin_percent");
   lines_ = {{QStringLiteral("label"), member(reason, "summary_label").is_string() ? json::textAt(reason, "summary_label")
                                                                                   : json::textAt(reason, "label")},
-            {QStringLiteral("effect"), profit_money::money(member(reason, "effect_on_net_profit"), true)},
-            {QStringLiteral("salesChange"), profit_money::money(member(reason, "sales_change"), true)},
-            {QStringLiteral("earlierMargin"), percent("earlier_gross_margin_percent")},
-            {QStringLiteral("currentMargin"), percent("current_gross_margin_percent")},
-            {QStringLiteral("mainPeriod"), OnbFmt::window(ymd("from_date"), ymd("to_date"))},
-            {QStringLiteral("earlierPeriod"), OnbFmt::window(ymd("previous_from_date"), ymd("previous_to_date"))},
+            {QStringLiteral("effect"), profit_money::money(effect, true)},
+            {QStringLiteral("exact"), profit_family::decimalText(Json(json::toStd(exact)))
+                                          ? (negative ? profit_money::kMinus : QString()) + OnbFmt::moneyText(exact)
+                                          : OnbFmt::kMissing},
+            {QStringLiteral("salesChange"), sales ? QStringLiteral("Change in sales and direct income: ") + profit_money::money(*sales, true) : QString()},
+            {QStringLiteral("earlierMargin"), QStringLiteral("Earlier gross margin: ") + percent("earlier_gross_margin_percent") + u'%'},
+            {QStringLiteral("currentMargin"), current ? QStringLiteral("Main gross margin: ") + json::valueText(*current) + u'%' : QString()},
+            {QStringLiteral("periods"), QStringLiteral("Main: ") + day("from_date") + QStringLiteral(" – ") + day("to_date") + u'\n' +
+                                            QStringLiteral("Earlier: ") + day("previous_from_date") + QStringLiteral(" – ") + day("previous_to_date")},
             {QStringLiteral("info"), info.is_string() ? json::text(info) : QString()}};
   emit linesChanged();
   return true;

@@ -2,7 +2,7 @@
 // The page of a sales-volume or gross-margin reason: both periods, the reason's effect on net profit, the sales
 // change and the two gross margins, with the reply's own explanation of the bridge. It is handed the reason and
 // the reply by the change-reasons screen and makes no call; what it is handed is checked like a reply, so a page
-// opened with something else shows why and "Try again".
+// opened with something else shows why and "Try again". An absent date or earlier margin shows "—".
 #include "kits/base/screen_state.h"
 
 #include <QString>
@@ -12,7 +12,7 @@
 class ProfitBridgeReasonState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  // label, effect, salesChange, earlierMargin, currentMargin, mainPeriod, earlierPeriod, info; empty until checked.
+  // label, effect, exact, salesChange, earlierMargin, currentMargin ("" when absent), periods, info; empty until checked.
   Q_PROPERTY(QVariantMap lines READ lines NOTIFY linesChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY linesChanged)
 

@@ -9,6 +9,7 @@
 #include "kits/final_shared/final_date_control.h"
 #include "kits/report/onb_fmt.h"
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -369,6 +370,8 @@ void ProfitComparisonScreenState::openLine(const QString& key) {
       QVariantMap p = profit_inputs::properties(in_);
       p.insert(QStringLiteral("head"), QString::fromLatin1(d.head));
       p.insert(QStringLiteral("callName"), QStringLiteral("getFinalProfitGrowth"));
+      // The replies share their drills: the detail page shows this one and reads nothing.
+      p.insert(QStringLiteral("reply"), QVariant::fromValue(std::make_shared<const Json>(*reply_)));
       services_.open(ScreenIds::profitGrowthDetail, p);
     }
 }

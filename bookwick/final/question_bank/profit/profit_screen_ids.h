@@ -5,6 +5,7 @@
 
 #define VELMORA_PROFIT_SCREEN_IDS(X) \
   X(monthlyProfitDetail, "Month profit") \
+  X(monthlyProfitHead, "Profit") \
   X(profitGrowthDetail, "Profit detail") \
   X(profitBridgeReason, "Profit effect") \
   X(profitCashPage, "Profit and cash") \

@@ -6,6 +6,10 @@
 #include "final/question_bank/profit/profit_comparison_screen.h"
 #include "final/question_bank/profit/profit_dashboard_screen.h"
 #include "final/question_bank/profit/profit_expenses_screen.h"
+#include "final/question_bank/profit/monthly_profit_detail_screen.h"
+#include "final/question_bank/profit/profit_growth_detail.h"
+#include "final/question_bank/profit/profit_growth_screen.h"
+#include "final/question_bank/profit/profit_growth_together_screen.h"
 #include "final/question_bank/profit/profit_ledger_parties_screen.h"
 #include "final/question_bank/profit/profit_question_screen.h"
 #include "final/question_bank/profit/profit_margin_screen.h"
@@ -41,6 +45,16 @@ void registerProfitScreens(ProfitServices services) {
                                  ScreenRegistry::givingServices<ProfitLedgerPartiesScreenState>(services));
   ScreenRegistry::registerScreen(ScreenIds::profitPartyVouchers, view("ProfitPartyVouchersScreen.qml"), QStringLiteral("Monthly entries"),
                                  ScreenRegistry::givingServices<ProfitPartyVouchersScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitGrowth, view("ProfitGrowthScreen.qml"), QStringLiteral("Profit growth"),
+                                 ScreenRegistry::givingServices<ProfitGrowthScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitGrowthDetail, view("ProfitGrowthDetailPage.qml"), QStringLiteral("Profit detail"),
+                                 ScreenRegistry::givingServices<ProfitGrowthDetailState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitGrowthTogether, view("ProfitGrowthTogetherScreen.qml"), QStringLiteral("Sales & profit growth"),
+                                 ScreenRegistry::givingServices<ProfitGrowthTogetherState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::monthlyProfitDetail, view("MonthlyProfitDetailScreen.qml"), QStringLiteral("Month profit"),
+                                 ScreenRegistry::givingServices<MonthlyProfitDetailState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::monthlyProfitHead, view("MonthlyProfitHeadPage.qml"), QStringLiteral("Profit"),
+                                 ScreenRegistry::givingServices<MonthlyProfitDetailState>(services));
   ScreenRegistry::registerScreen(ScreenIds::profitBridgeReason, view("ProfitBridgeReasonPage.qml"), QStringLiteral("Profit effect"));
   ScreenRegistry::registerScreen(ScreenIds::profitCashPage, view("ProfitCashPage.qml"), QStringLiteral("Profit and cash"));
 }

@@ -82,4 +82,17 @@ QString money(const Json& value, bool signedForm) {
   return signOf(p.sign(), signedForm) + body;
 }
 
+QString growth(const Json& value, bool signedForm) {
+  const QString text = value.is_number() ? json::textForm(value) : amountText(value);
+  if (!partsOf(text.trimmed())) return OnbFmt::kMissing;
+  return compact(Json(json::toStd(text.trimmed())), signedForm);
+}
+
+std::optional<int> signOf(const Json& value) {
+  const QString text = value.is_number() ? json::textForm(value) : amountText(value);
+  const std::optional<Parts> parts = partsOf(text.trimmed());
+  if (!parts) return std::nullopt;
+  return paiseOf(*parts).sign();
+}
+
 }  // namespace profit_money

@@ -10,6 +10,7 @@
 #include "core/json.h"
 
 #include <QString>
+#include <optional>
 
 class LedgerMovementDecimal;
 
@@ -22,6 +23,11 @@ bool isZero(const Json& amount);
 bool negative(const Json& amount);
 QString compact(const Json& amount, bool signedForm = false);
 QString money(const Json& value, bool signedForm = false);
+// The growth pages' form: a decimal text or number as `compact` (whole rupees compact below ₹1,000 too, a
+// fraction below ₹1,000 exact), anything else "—".
+QString growth(const Json& value, bool signedForm = false);
+// The sign's direction of a decimal text or number: -1, 0 or 1; nullopt when it is not one.
+std::optional<int> signOf(const Json& value);
 
 // The minus sign the profit pages put before a negative amount.
 inline const QString kMinus = QStringLiteral("\u2212");

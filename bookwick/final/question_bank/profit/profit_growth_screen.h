@@ -1,0 +1,126 @@
+#pragma once
+// How profit grew: profit of the main period beside an earlier one, the direction and size of the change, a
+// headline on sales and profit, the booked changes line by line, the reconciliation and the doors to the detail
+// pages. One read of "getFinalProfitGrowth"; the server picks the earlier period first and its choice is sent
+// with every later read; a period running past the books is asked once more ending on their last day.
+#include "final/question_bank/profit/profit_inputs.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/qb/qb_bar_action.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+// One booked-changes line (also the bridge, the hero and the reclassified lines of the detail pages).
+struct GrowthStatementRow {
+  QString key;        // "profit-growth-row-<key>"
+  QString lineKey;    // the line's own key, the drill it opens
+  QString glyph;      // "▲", "▼" or "—"
+  int family = 0;     // OnbKit::Family of the mark
+  QString direction;  // the accessible name of the mark
+  QString title, amounts, shares, effect;
+  bool subtotal = false;
+  bool opens = false;
+  bool operator==(const GrowthStatementRow&) const = default;
+};
+
+struct GrowthReconciliationRow {
+  QString key;  // "profit-growth-reconciliation-<i>"
+  QString label, amount;
+  bool subtotal = false;
+  bool operator==(const GrowthReconciliationRow&) const = default;
+};
+
+namespace profit_growth {
+// The direction mark of a service direction: glyph and family.
+std::pair<QString, int> mark(const QString& direction);
+// A statement row of the reply as shown; `opens` when a tap opens its detail.
+GrowthStatementRow statementRow(const Json& row, bool opens, const QString& keyPrefix = QStringLiteral("profit-growth-row-"));
+// The hero card's texts: heading, hero, earlier, mark, markFamily, effect, percent, headline, gross, salesName,
+// salesFigure, margin.
+QVariantMap hero(const Json& reply);
+}  // namespace profit_growth
+
+class ProfitGrowthScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString wording READ wording NOTIFY frameChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
+  Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
+  Q_PROPERTY(bool infoEnabled READ infoEnabled NOTIFY frameChanged)
+  Q_PROPERTY(bool available READ available NOTIFY frameChanged)
+  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap hero READ hero NOTIFY answerChanged)
+  Q_PROPERTY(QStringList notes READ notes NOTIFY answerChanged)
+  Q_PROPERTY(QString taxNote READ taxNote NOTIFY answerChanged)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* reconciliation READ reconciliation CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
+
+ public:
+  explicit ProfitGrowthScreenState(QObject* parent = nullptr);
+  void setServices(ProfitServices services) { services_ = std::move(services); }
+
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(profit_inputs::Inputs inputs);
+  Q_INVOKABLE void chooseMain(const QVariantMap& period);
+  Q_INVOKABLE void chooseComparison(const QVariantMap& period);
+  // The detail page of a key: "info", "bridge", "periods" or a line's key.
+  Q_INVOKABLE void openDetail(const QString& key);
+
+  QString wording() const { return in_.wording; }
+  QString companyName() const { return in_.companyName; }
+  QVariantMap period() const;
+  QVariantMap comparison() const;
+  const FinalDateSelection& mainPeriod() const { return main_; }
+  const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
+  QString booksEndYmd() const { return booksEnd_; }
+  bool showBooksEnd() const { return !booksEnd_.isEmpty() && booksEnd_ == main_.toYmd; }
+  bool infoEnabled() const { return reply_.has_value() && status() == Status::Loaded; }
+  bool available() const;
+  QString unavailableText() const;
+  QVariantMap hero() const { return hero_; }
+  QStringList notes() const { return notes_; }
+  QString taxNote() const { return taxNote_; }
+  KeyedListModelBase* rows() const { return rows_; }
+  KeyedListModelBase* reconciliation() const { return reconciliation_; }
+  KeyedListModelBase* barActions() const { return barActions_; }
+  const std::vector<GrowthStatementRow>& statementRows() const { return rows_->rows(); }
+  const std::vector<GrowthReconciliationRow>& reconciliationRows() const { return reconciliation_->rows(); }
+
+  const std::optional<Json>& reply() const { return reply_; }
+
+ Q_SIGNALS:
+  void frameChanged();
+  void answerChanged();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception&) override { return QStringLiteral("The answer is not available right now."); }
+  bool canFetch() const override { return opened_; }
+  void statusSettled() override;
+
+ private:
+  void build();
+
+  ProfitServices services_ = ProfitServices::defaults();
+  profit_inputs::Inputs in_;
+  bool opened_ = false;
+  FinalDateSelection main_;
+  std::optional<FinalDateSelection> comparison_;
+  std::optional<Json> reply_;
+  QString booksEnd_;
+  QVariantMap hero_;
+  QStringList notes_;
+  QString taxNote_;
+  KeyedListModel<GrowthStatementRow>* rows_;
+  KeyedListModel<GrowthReconciliationRow>* reconciliation_;
+  KeyedListModel<QbBarAction>* barActions_;
+};

@@ -1,0 +1,111 @@
+#pragma once
+// Whether profit grew with sales: both growths side by side, the net profit margin of both periods and its
+// change in percentage points, both lines on one scale, and the door to the full comparison. One read of
+// "getFinalProfitComparison"; every figure is the server's, the page only words and places it.
+#include "final/question_bank/profit/profit_inputs.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/report/onb_fmt.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+
+struct GrowthMetric {
+  QString key;  // "growth-together-<head>"
+  QString label, earlier, main, delta, reason, change;
+  int deltaTone = 0;  // growth_together::Tone
+  bool operator==(const GrowthMetric&) const = default;
+};
+
+namespace growth_together {
+enum Tone { Muted = 0, Rise = 1, Fall = 2 };
+struct Delta {
+  QString text;
+  Tone tone = Muted;
+};
+// "Unavailable" for none or null, else the text with "%".
+QString pct(const Json& margin);
+// A mark, the service's digits without their "-", the unit; the unavailable text when it is not a number.
+Delta delta(const Json& value, const QString& unit = QStringLiteral("%"), const QString& unavailable = QStringLiteral("Growth unavailable"));
+// "−" before a negative amount, then OnbFmt::moneyText of its magnitude.
+QString exact(const Json& value);
+// Below ₹1,000 exact, else the magnitude in the unit with "−" before a negative one; "—" for no number.
+QString compact(const Json& value, OnbUnit unit);
+// One unit for amounts by their mean magnitude.
+OnbUnit unitOf(std::initializer_list<const Json*> values);
+}  // namespace growth_together
+
+class ProfitGrowthTogetherState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
+  Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
+  Q_PROPERTY(bool available READ available NOTIFY frameChanged)
+  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
+  // headline, margins, marginDelta, marginTone, marginNote.
+  Q_PROPERTY(QVariantMap answer READ answer NOTIFY answerChanged)
+  // basis, available, reason, rows (head, label, bars: key, name, index, fraction, main).
+  Q_PROPERTY(QVariantMap chart READ chart NOTIFY answerChanged)
+  Q_PROPERTY(QString basis READ basis NOTIFY answerChanged)
+  Q_PROPERTY(QStringList notes READ notes NOTIFY answerChanged)
+  Q_PROPERTY(KeyedListModelBase* metrics READ metrics CONSTANT)
+
+ public:
+  explicit ProfitGrowthTogetherState(QObject* parent = nullptr);
+  void setServices(ProfitServices services) { services_ = std::move(services); }
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(profit_inputs::Inputs inputs);
+  Q_INVOKABLE void chooseMain(const QVariantMap& period);
+  Q_INVOKABLE void chooseComparison(const QVariantMap& period);
+  Q_INVOKABLE void openAnalysis();
+
+  QString companyName() const { return OnbLedgerName::displayCase(in_.companyName); }
+  QVariantMap period() const;
+  QVariantMap comparison() const;
+  const FinalDateSelection& mainPeriod() const { return main_; }
+  const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
+  QString booksEndYmd() const { return booksEnd_; }
+  bool showBooksEnd() const { return !booksEnd_.isEmpty() && booksEnd_ == main_.toYmd; }
+  bool available() const;
+  QString unavailableText() const;
+  QVariantMap answer() const { return answer_; }
+  QVariantMap chart() const { return chart_; }
+  QString basis() const { return basis_; }
+  QStringList notes() const { return notes_; }
+  KeyedListModelBase* metrics() const { return metrics_; }
+  const std::vector<GrowthMetric>& metricRows() const { return metrics_->rows(); }
+
+  const std::optional<Json>& reply() const { return reply_; }
+
+ Q_SIGNALS:
+  void frameChanged();
+  void answerChanged();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& read) override;
+  QString failureText(const std::exception&) override { return QStringLiteral("Sales and profit could not be compared."); }
+  bool canFetch() const override { return opened_; }
+  void statusSettled() override;
+
+ private:
+  void build();
+
+  ProfitServices services_ = ProfitServices::defaults();
+  profit_inputs::Inputs in_;
+  bool opened_ = false;
+  FinalDateSelection main_;
+  std::optional<FinalDateSelection> comparison_;
+  std::optional<Json> reply_;
+  QString booksEnd_, basis_;
+  QVariantMap answer_, chart_;
+  QStringList notes_;
+  KeyedListModel<GrowthMetric>* metrics_;
+};
