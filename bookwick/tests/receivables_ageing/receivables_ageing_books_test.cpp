@@ -4,7 +4,10 @@
 // program's checks accept every reply, and another workspace's company is refused.
 #include "final/receivables/ageing_reply.h"
 #include "core/service_code_error.h"
+#include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/home_money_routes.h"
+#include "standins/cloud/ingest/stored_rows.h"
+#include "standins/pg/pg_cluster.h"
 #include "services/api/cloud_route.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
@@ -373,6 +376,80 @@ TEST_F(AgeingBooks, ApartBandsAndFaults) {
     }
   }
   cloud_standin::setReceivablesAgeingSwitches({});
+}
+
+// The bill book's lines, read apart from the indexes and joined and ordered here, are the rows the one
+// joined and ordered read gives: for the company, a side's ledgers and one ledger, on two days, on the
+// books as synced and with rows whose texts are too long to keep beside them, a line without a ledger,
+// an amount as text and a cancelled voucher; a day that is not eight digits is left to the database.
+TEST_F(AgeingBooks, BillBookLinesMatchTheJoinedRead) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  const std::string c = company.toStdString();
+  std::string last = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+  const std::string middle = cloud_standin::addDays(last, -200);
+  std::vector<std::string> debtors;
+  for (const sb::Ledger& l : books.ledgers)
+    if (underDebtors(books, l.parent)) debtors.push_back(l.name);
+  ASSERT_GT(debtors.size(), 3u);
+  pg_conn* conn = PgCluster::shared().connection();
+  const std::vector<std::string> one{debtors[debtors.size() / 2]};
+  const auto compare = [&](const char* when) {
+    const std::vector<std::string>* const sets[] = {nullptr, &debtors, &one};
+    for (const std::vector<std::string>* ledgers : sets)
+      for (const std::string& day : {last, middle}) {
+        const auto fast = bill_book_rows::lines(conn, c, ledgers, day);
+        const auto joined = bill_book_rows::linesInSqlOrder(conn, c, ledgers, day);
+        EXPECT_FALSE(fast.empty()) << when << " " << day;
+        EXPECT_EQ(fast.size(), joined.size()) << when << " " << day;
+        EXPECT_TRUE(fast == joined) << when << ": " << (ledgers ? ledgers->size() : 0) << " ledgers on " << day;
+      }
+  };
+  compare("as synced");
+
+  // Each edge on a row of its own: the lines of the company's vouchers in id order.
+  const auto update = [&](const char* sql) {
+    const auto changed = stored_rows::textRows(conn, sql, {c});
+    ASSERT_EQ(changed.size(), 1u) << sql;
+  };
+  const char* const pick = "(SELECT id FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_bill_allocations'"
+                           " AND row->>'bill_type' = 'New Ref' AND row->>'ledger_name' IS NOT NULL ORDER BY id OFFSET ";
+  update((std::string("UPDATE ingest_rows SET row = jsonb_set(row, '{bill_credit_period}', to_jsonb(repeat('4', 80) || ' Days'))"
+                      " WHERE id = ") + pick + "3 LIMIT 1) RETURNING id").c_str());
+  update((std::string("UPDATE ingest_rows SET row = row - 'ledger_name' WHERE id = ") + pick + "7 LIMIT 1) RETURNING id").c_str());
+  update((std::string("UPDATE ingest_rows SET row = jsonb_set(row, '{amount}', to_jsonb((row->>'amount')))"
+                      " WHERE id = ") + pick + "11 LIMIT 1) RETURNING id").c_str());
+  update((std::string("UPDATE ingest_rows SET row = jsonb_set(row, '{bill_name}', to_jsonb(repeat('B', 2100)))"
+                      " WHERE id = ") + pick + "13 LIMIT 1) RETURNING id").c_str());
+  update("UPDATE ingest_rows SET row = jsonb_set(row, '{narration}', to_jsonb(repeat('n', 3000))) WHERE id = (SELECT v.id"
+         " FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND EXISTS (SELECT 1 FROM ingest_rows b"
+         " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND b.scope = v.key) ORDER BY v.id OFFSET 5 LIMIT 1)"
+         " RETURNING id");
+  update("UPDATE ingest_rows SET row = jsonb_set(row, '{is_cancelled}', '\"Yes\"') WHERE id = (SELECT v.id"
+         " FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND EXISTS (SELECT 1 FROM ingest_rows b"
+         " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND b.scope = v.key) ORDER BY v.id OFFSET 9 LIMIT 1)"
+         " RETURNING id");
+  const auto kept = stored_rows::textRows(
+      conn,
+      "SELECT count(*) FILTER (WHERE tbl = 'voucher_bill_allocations' AND bill_terms IS NULL),"
+      " count(*) FILTER (WHERE tbl = 'voucher_bill_allocations' AND line_ledger IS NULL),"
+      " count(*) FILTER (WHERE tbl = 'voucher_bill_allocations' AND bill_texts IS NULL),"
+      " count(*) FILTER (WHERE tbl = 'vouchers' AND voucher_texts IS NULL AND voucher_day IS NOT NULL)"
+      " FROM ingest_rows WHERE company_guid = $1",
+      {c});
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0], (stored_rows::TextRow{"1", "1", "1", "1"})) << "the edges are read from their rows";
+  const auto all = bill_book_rows::lines(conn, c, nullptr, last);
+  EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const stored_rows::TextRow& r) { return !r[0]; })) << "a line without a ledger";
+  EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const stored_rows::TextRow& r) { return r[5] && r[5]->size() > 64; }));
+  compare("with the edges");
+
+  // A day the text order may sort otherwise: the database's order is kept.
+  update("UPDATE ingest_rows SET row = jsonb_set(row, '{date}', to_jsonb(substr(row->>'date', 1, 4) || '-' ||"
+         " substr(row->>'date', 5))) WHERE id = (SELECT v.id FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
+         " AND v.voucher_day IS NOT NULL ORDER BY v.id OFFSET 20 LIMIT 1) RETURNING id");
+  compare("with a dashed day");
 }
 
 }  // namespace receivables_ageing_books_test

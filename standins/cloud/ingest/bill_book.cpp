@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <set>
+#include <unordered_map>
 
 namespace bill_book_rows {
 
@@ -33,7 +34,8 @@ std::int64_t toInt(const std::optional<std::string>& s) { return s ? std::strtol
   " * 100) ELSE 0 END)"
 
 // The opening bills, then every bill line of a counting voucher up to the day, in the books' order. The
-// ledger filter is bound even when empty, so one statement serves both reads.
+// ledger filter is bound even when empty, so one statement serves both reads. The lines are read so only
+// where a voucher's day is not eight digits (see `lines` below).
 const char* const kOpeningSql =
     "SELECT l.row->>'name', o.row->>'bill_name', o.row->>'bill_date', " VELMORA_BILL_PAISE("o", "opening_amount") "::text"
     " FROM ingest_rows o JOIN ingest_rows l ON l.company_guid = o.company_guid AND l.tbl = 'ledgers'"
@@ -47,10 +49,7 @@ const char* const kLinesSql =
     " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND ($2 = '' OR b.line_ledger = $2)"
     "   AND v.row->>'date' <= $3 AND " VELMORA_BILL_COUNTS("v") " ORDER BY v.row->>'date', v.id, b.id";
 
-// The same two reads for a list of ledgers ($2, a text array). The lines come off the bill lines' index by
-// ledger and their vouchers by key; a voucher counts when it has a counting day (the day column is kept only
-// for a voucher neither cancelled, deleted nor optional), and its number and type come from the texts kept
-// beside its row, so no voucher's jsonb is taken apart unless its texts were too long to keep there.
+// The same two reads for a list of ledgers ($2, a text array), in the books' order.
 const char* const kLedgersOpeningSql =
     "SELECT l.row->>'name', o.row->>'bill_name', o.row->>'bill_date', " VELMORA_BILL_PAISE("o", "opening_amount") "::text"
     " FROM ingest_rows o JOIN ingest_rows l ON l.company_guid = o.company_guid AND l.tbl = 'ledgers'"
@@ -68,6 +67,33 @@ const char* const kLedgersLinesSql =
     "   AND b.line_ledger = ANY($2::text[])"
     " ORDER BY v.voucher_day, v.id, b.id";
 
+// The bill lines and their vouchers read apart, each from an index that holds all it needs (the line's
+// voucher, ledger, bill texts, amount and credit period; the counting voucher's day, number and type), and
+// joined and put in the books' order here: on the large books the planner joined them a row at a time and
+// the sort by day in the text order took a quarter of the read. A line or voucher whose texts were too long
+// to keep beside the row is read from its row; a line without a ledger keeps no amount there either.
+#define VELMORA_BILL_LINE_COLUMNS                                                                              \
+  "SELECT b.scope, b.id::text, b.line_ledger, (t)[1], (t)[2], p::text, terms FROM (SELECT b.scope, b.id, b.line_ledger," \
+  " coalesce(b.bill_texts, (SELECT ARRAY[r.row->>'bill_name', r.row->>'bill_type'] FROM ingest_rows r WHERE r.id = b.id)) AS t," \
+  " CASE WHEN b.line_ledger IS NOT NULL THEN coalesce(b.line_paise, 0) ELSE (SELECT " VELMORA_BILL_PAISE("r", "amount")  \
+  "  FROM ingest_rows r WHERE r.id = b.id) END AS p,"                                                                      \
+  " coalesce(b.bill_terms, (SELECT r.row->>'bill_credit_period' FROM ingest_rows r WHERE r.id = b.id)) AS terms"          \
+  " FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations'"
+const char* const kAllBillLinesSql = VELMORA_BILL_LINE_COLUMNS ") b";
+const char* const kSomeBillLinesSql = VELMORA_BILL_LINE_COLUMNS " AND b.line_ledger = ANY($2::text[])) b";
+#undef VELMORA_BILL_LINE_COLUMNS
+#define VELMORA_BILL_VOUCHER_COLUMNS                                                                    \
+  "SELECT v.key, v.id::text, v.voucher_day, (t)[1], (t)[2] FROM (SELECT v.key, v.id, v.voucher_day,"    \
+  " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM ingest_rows r" \
+  "  WHERE r.id = v.id)) AS t FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"        \
+  "  AND v.voucher_day IS NOT NULL AND v.voucher_day <= $2"
+// Every counting voucher to the day; or those of the keys in $3 (a text array) when the lines name few.
+const char* const kAllBillVouchersSql = VELMORA_BILL_VOUCHER_COLUMNS ") v";
+const char* const kSomeBillVouchersSql = VELMORA_BILL_VOUCHER_COLUMNS " AND v.key = ANY($3::text[])) v";
+#undef VELMORA_BILL_VOUCHER_COLUMNS
+// Above this many vouchers named, going over every counting voucher once is cheaper than finding each.
+constexpr size_t kFewVouchers = 20000;
+
 // A PostgreSQL text array of the names, every element quoted.
 std::string textArray(const std::vector<std::string>& names) {
   std::string out = "{";
@@ -81,6 +107,74 @@ std::string textArray(const std::vector<std::string>& names) {
     out += '"';
   }
   return out + "}";
+}
+
+bool isDigitsDay(const std::string& day) {
+  return day.size() == 8 && std::all_of(day.begin(), day.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<TextRow> linesInSqlOrder(pg_conn* conn, const std::string& company, const std::vector<std::string>* ledgers,
+                                     const std::string& asOnYmd) {
+  return ledgers ? textRows(conn, kLedgersLinesSql, {company, textArray(*ledgers), asOnYmd})
+                 : textRows(conn, kLinesSql, {company, std::string(), asOnYmd});
+}
+
+std::vector<TextRow> lines(pg_conn* conn, const std::string& company, const std::vector<std::string>* ledgers,
+                           const std::string& asOnYmd) {
+  if (ledgers && ledgers->empty()) return {};
+  struct Voucher {
+    long long id = 0;
+    std::string day;
+    std::optional<std::string> number, type;
+  };
+  std::vector<TextRow> billLines =
+      ledgers ? textRows(conn, kSomeBillLinesSql, {company, textArray(*ledgers)}) : textRows(conn, kAllBillLinesSql, {company});
+  std::vector<std::string> keys;
+  keys.reserve(billLines.size());
+  for (const TextRow& r : billLines)
+    if (r[0]) keys.push_back(*r[0]);
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::unordered_map<std::string, Voucher> vouchers;
+  if (!keys.empty()) {
+    const std::vector<TextRow> rows = keys.size() > kFewVouchers
+                                          ? textRows(conn, kAllBillVouchersSql, {company, asOnYmd})
+                                          : textRows(conn, kSomeBillVouchersSql, {company, asOnYmd, textArray(keys)});
+    vouchers.reserve(rows.size());
+    for (const TextRow& r : rows) {
+      const std::string day = r[2].value_or("");
+      // A day that is not eight digits may sort otherwise in the database's text order: that read orders it.
+      if (!isDigitsDay(day)) return linesInSqlOrder(conn, company, ledgers, asOnYmd);
+      vouchers.emplace(r[0].value_or(""), Voucher{std::strtoll(r[1].value_or("0").c_str(), nullptr, 10), day, r[3], r[4]});
+    }
+  }
+  struct Keyed {
+    const Voucher* voucher;
+    long long line;
+    size_t at;
+  };
+  std::vector<Keyed> order;
+  order.reserve(billLines.size());
+  for (size_t i = 0; i < billLines.size(); ++i) {
+    if (!billLines[i][0]) continue;
+    const auto it = vouchers.find(*billLines[i][0]);
+    if (it == vouchers.end()) continue;
+    order.push_back({&it->second, std::strtoll(billLines[i][1].value_or("0").c_str(), nullptr, 10), i});
+  }
+  std::sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
+    if (const int c = a.voucher->day.compare(b.voucher->day); c != 0) return c < 0;
+    if (a.voucher->id != b.voucher->id) return a.voucher->id < b.voucher->id;
+    return a.line < b.line;
+  });
+  // The columns as the bill book takes them: ledger, bill, kind, paise, day, credit period, voucher, number, type.
+  std::vector<TextRow> out;
+  out.reserve(order.size());
+  for (const Keyed& k : order) {
+    TextRow& line = billLines[k.at];
+    out.push_back({std::move(line[2]), std::move(line[3]), std::move(line[4]), std::move(line[5]), k.voucher->day,
+                   std::move(line[6]), std::move(line[0]), k.voucher->number, k.voucher->type});
+  }
+  return out;
 }
 
 #undef VELMORA_BILL_COUNTS
@@ -137,8 +231,7 @@ BillBook BillBook::readLedgers(pg_conn* conn, const std::string& company, const 
   if (ledgerNames.empty()) return {};
   const std::string names = textArray(ledgerNames);
   const std::vector<TextRow> openings = textRows(conn, kLedgersOpeningSql, {company, names});
-  const std::vector<TextRow> lines = textRows(conn, kLedgersLinesSql, {company, names, asOnYmd});
-  return build(openings, lines, asOnYmd, onAccountToOldest);
+  return build(openings, lines(conn, company, &ledgerNames, asOnYmd), asOnYmd, onAccountToOldest);
 }
 
 std::vector<BillBook> BillBook::readAt(pg_conn* conn, const std::string& company, const std::vector<std::string>& asOnDays,
@@ -146,10 +239,11 @@ std::vector<BillBook> BillBook::readAt(pg_conn* conn, const std::string& company
   using namespace bill_book_rows;
   const std::string latest = asOnDays.empty() ? std::string() : *std::max_element(asOnDays.begin(), asOnDays.end());
   const std::vector<TextRow> openings = textRows(conn, kOpeningSql, {company, ledgerName});
-  const std::vector<TextRow> lines = textRows(conn, kLinesSql, {company, ledgerName, latest});
+  const std::vector<std::string> one{ledgerName};
+  const std::vector<TextRow> read = lines(conn, company, ledgerName.empty() ? nullptr : &one, latest);
   std::vector<BillBook> books;
   // The lines come in date order, so an earlier day's book is made of the first of them.
-  for (const std::string& asOnYmd : asOnDays) books.push_back(build(openings, lines, asOnYmd, onAccountToOldest));
+  for (const std::string& asOnYmd : asOnDays) books.push_back(build(openings, read, asOnYmd, onAccountToOldest));
   return books;
 }
 

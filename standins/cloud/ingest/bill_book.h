@@ -65,6 +65,24 @@ class BillBook {
   std::map<std::string, std::vector<size_t>> byLedger_;  // each ledger's bills in the order they were made
 };
 
+}  // namespace cloud_standin
+
+namespace bill_book_rows {
+
+// The bill lines of counting vouchers up to the day as the bill book takes them (ledger, bill, kind, paise,
+// day, credit period, voucher, number, type), in the books' order (day, voucher, line): every ledger's when
+// `ledgers` is null, else the ledgers named. `linesInSqlOrder` is the same read joined and ordered by the
+// database, which `lines` falls back to when a day is not eight digits.
+std::vector<std::vector<std::optional<std::string>>> lines(pg_conn* conn, const std::string& company,
+                                                           const std::vector<std::string>* ledgers, const std::string& asOnYmd);
+std::vector<std::vector<std::optional<std::string>>> linesInSqlOrder(pg_conn* conn, const std::string& company,
+                                                                     const std::vector<std::string>* ledgers,
+                                                                     const std::string& asOnYmd);
+
+}  // namespace bill_book_rows
+
+namespace cloud_standin {
+
 // Whole days from one yyyyMMdd to another (negative when `to` is earlier); 0 when either does not read.
 std::int64_t daysBetween(const std::string& fromYmd, const std::string& toYmd);
 std::string addDays(const std::string& ymd, std::int64_t days);
