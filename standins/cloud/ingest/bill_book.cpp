@@ -6,6 +6,7 @@
 #include <QString>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <unordered_map>
@@ -113,6 +114,10 @@ bool isDigitsDay(const std::string& day) {
   return day.size() == 8 && std::all_of(day.begin(), day.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
 
+std::vector<TextRow> openings(pg_conn* conn, const std::string& company, const std::string& ledgerName) {
+  return textRows(conn, kOpeningSql, {company, ledgerName});
+}
+
 std::vector<TextRow> linesInSqlOrder(pg_conn* conn, const std::string& company, const std::vector<std::string>* ledgers,
                                      const std::string& asOnYmd) {
   return ledgers ? textRows(conn, kLedgersLinesSql, {company, textArray(*ledgers), asOnYmd})
@@ -180,7 +185,29 @@ std::vector<TextRow> lines(pg_conn* conn, const std::string& company, const std:
 #undef VELMORA_BILL_COUNTS
 #undef VELMORA_BILL_PAISE
 
-QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
+// A yyyyMMdd day. Eight digits of a real day are read directly: the text parser took most of a company's
+// ageing (three days read for every open bill); anything else is left to it.
+QDate dayOf(const std::string& ymd) {
+  if (isDigitsDay(ymd)) {
+    const auto digits = [&ymd](size_t at, size_t n) {
+      int v = 0;
+      for (size_t i = at; i < at + n; ++i) v = v * 10 + (ymd[i] - '0');
+      return v;
+    };
+    const QDate d(digits(0, 4), digits(4, 2), digits(6, 2));
+    if (d.isValid()) return d;
+  }
+  return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd"));
+}
+
+std::string ymdOf(const QDate& d) {
+  if (d.year() >= 1000 && d.year() <= 9999) {
+    char out[9];
+    std::snprintf(out, sizeof out, "%04d%02d%02d", d.year(), d.month(), d.day());
+    return out;
+  }
+  return d.toString(QStringLiteral("yyyyMMdd")).toStdString();
+}
 
 }  // namespace bill_book_rows
 
@@ -204,7 +231,7 @@ std::int64_t daysBetween(const std::string& fromYmd, const std::string& toYmd) {
 
 std::string addDays(const std::string& ymd, std::int64_t days) {
   const QDate d = bill_book_rows::dayOf(ymd);
-  return d.isValid() ? d.addDays(days).toString(QStringLiteral("yyyyMMdd")).toStdString() : std::string();
+  return d.isValid() ? bill_book_rows::ymdOf(d.addDays(days)) : std::string();
 }
 
 int creditDays(const std::string& period) {
@@ -230,38 +257,55 @@ BillBook BillBook::readLedgers(pg_conn* conn, const std::string& company, const 
   using namespace bill_book_rows;
   if (ledgerNames.empty()) return {};
   const std::string names = textArray(ledgerNames);
-  const std::vector<TextRow> openings = textRows(conn, kLedgersOpeningSql, {company, names});
-  return build(openings, lines(conn, company, &ledgerNames, asOnYmd), asOnYmd, onAccountToOldest);
+  const std::vector<TextRow> opening = textRows(conn, kLedgersOpeningSql, {company, names});
+  return build(opening, lines(conn, company, &ledgerNames, asOnYmd), asOnYmd, onAccountToOldest);
 }
 
 std::vector<BillBook> BillBook::readAt(pg_conn* conn, const std::string& company, const std::vector<std::string>& asOnDays,
                                        const std::string& ledgerName, bool onAccountToOldest) {
   using namespace bill_book_rows;
   const std::string latest = asOnDays.empty() ? std::string() : *std::max_element(asOnDays.begin(), asOnDays.end());
-  const std::vector<TextRow> openings = textRows(conn, kOpeningSql, {company, ledgerName});
+  const std::vector<TextRow> opening = openings(conn, company, ledgerName);
   const std::vector<std::string> one{ledgerName};
   const std::vector<TextRow> read = lines(conn, company, ledgerName.empty() ? nullptr : &one, latest);
   std::vector<BillBook> books;
   // The lines come in date order, so an earlier day's book is made of the first of them.
-  for (const std::string& asOnYmd : asOnDays) books.push_back(build(openings, read, asOnYmd, onAccountToOldest));
+  for (const std::string& asOnYmd : asOnDays) books.push_back(build(opening, read, asOnYmd, onAccountToOldest));
   return books;
 }
 
 BillBook BillBook::build(const Rows& openings, const Rows& lines, const std::string& asOnYmd, bool onAccountToOldest) {
   using namespace bill_book_rows;
   BillBook book;
-  const auto add = [&book](BookBill bill) -> BookBill* {
-    const auto key = std::make_pair(bill.ledgerName, bill.name);
+  // What is left of each bill, kept as it is settled, and each ledger's bills by date (the order made among
+  // one day's), kept as they are made: money on account looks for the oldest open bills at every line, and
+  // working both out again there made the company's book a walk over every bill of a ledger per receipt.
+  std::vector<std::int64_t> left;
+  std::unordered_map<std::string, std::vector<size_t>> byDate;
+  const auto add = [&](BookBill bill) {
+    auto key = std::make_pair(bill.ledgerName, bill.name);
     if (const auto it = book.byKey_.find(key); it != book.byKey_.end()) {
       // A second New Ref of a known bill adds to it.
       BookBill& known = book.bills_[it->second];
-      if (known.debit == bill.debit) known.paise += bill.paise;
-      return &known;
+      if (known.debit == bill.debit) {
+        known.paise += bill.paise;
+        left[it->second] += bill.paise;
+      }
+      return;
     }
-    book.byKey_.emplace(key, book.bills_.size());
-    book.byLedger_[bill.ledgerName].push_back(book.bills_.size());
+    const size_t at = book.bills_.size();
+    book.byKey_.emplace(std::move(key), at);
+    book.byLedger_[bill.ledgerName].push_back(at);
+    std::vector<size_t>& dated = byDate[bill.ledgerName];
+    dated.insert(std::upper_bound(dated.begin(), dated.end(), bill.date,
+                                  [&book](const std::string& day, size_t i) { return day < book.bills_[i].date; }),
+                 at);
+    left.push_back(bill.paise);
     book.bills_.push_back(std::move(bill));
-    return &book.bills_.back();
+  };
+  const auto settle = [&](size_t i, BillSettlement s) {
+    left[i] -= s.paise;
+    book.bills_[i].settlements.push_back(std::move(s));
   };
 
   for (const TextRow& r : openings) {
@@ -278,32 +322,29 @@ BillBook BillBook::build(const Rows& openings, const Rows& lines, const std::str
   }
 
   // Money on account waits in date order for the oldest open bills of the other side.
-  const auto applyOnAccount = [&book, onAccountToOldest](const std::string& ledger, bool settlesDebit, std::int64_t paise,
-                                                         BillSettlement s) {
+  const auto applyOnAccount = [&](const std::string& ledger, bool settlesDebit, std::int64_t paise, const BillSettlement& s) {
     if (!onAccountToOldest) return;
-    const auto mine = book.byLedger_.find(ledger);
-    if (mine == book.byLedger_.end()) return;
-    std::vector<BookBill*> open;
+    const auto mine = byDate.find(ledger);
+    if (mine == byDate.end()) return;
     for (const size_t i : mine->second) {
-      BookBill& b = book.bills_[i];
-      if (b.debit == settlesDebit && b.date <= s.date && b.remaining() > 0) open.push_back(&b);
-    }
-    std::stable_sort(open.begin(), open.end(), [](const BookBill* x, const BookBill* y) { return x->date < y->date; });
-    for (BookBill* b : open) {
       if (paise <= 0) break;
+      const BookBill& b = book.bills_[i];
+      if (b.date > s.date) break;
+      if (b.debit != settlesDebit || left[i] <= 0) continue;
       BillSettlement part = s;
-      part.paise = std::min(paise, b->remaining());
+      part.paise = std::min(paise, left[i]);
       paise -= part.paise;
-      b->settlements.push_back(std::move(part));
+      settle(i, std::move(part));
     }
   };
 
   for (const TextRow& r : lines) {
     if (r[4].value_or("") > asOnYmd) continue;
-    const std::string kind = kindOf(r[2]);
     const std::int64_t signedPaise = toInt(r[3]);
     if (signedPaise == 0) continue;
-    const std::string ledger = r[0].value_or(""), name = r[1].value_or("");
+    const std::string kind = kindOf(r[2]);
+    const std::string& ledger = r[0] ? *r[0] : std::string();
+    const std::string& name = r[1] ? *r[1] : std::string();
     BillSettlement s;
     s.date = r[4].value_or("");
     s.voucherGuid = r[6].value_or("");
@@ -317,8 +358,8 @@ BillBook BillBook::build(const Rows& openings, const Rows& lines, const std::str
       b.creditPeriod = r[5].value_or("");
       b.debit = signedPaise < 0;
       b.paise = std::llabs(signedPaise);
-      b.voucherGuid = s.voucherGuid;
-      b.voucherNumber = s.voucherNumber;
+      b.voucherGuid = std::move(s.voucherGuid);
+      b.voucherNumber = std::move(s.voucherNumber);
       add(std::move(b));
       continue;
     }
@@ -326,12 +367,13 @@ BillBook BillBook::build(const Rows& openings, const Rows& lines, const std::str
     if ((kind == "agstref" || kind == "againstref") && !name.empty()) {
       const auto it = book.byKey_.find({ledger, name});
       if (it != book.byKey_.end()) {
-        BookBill& b = book.bills_[it->second];
-        if (b.debit == settlesDebit && b.remaining() > 0) {
+        const size_t i = it->second;
+        if (book.bills_[i].debit == settlesDebit && left[i] > 0) {
           s.namedTheBill = true;
-          s.paise = std::min<std::int64_t>(std::llabs(signedPaise), b.remaining());
+          s.paise = std::min<std::int64_t>(std::llabs(signedPaise), left[i]);
           const std::int64_t over = std::int64_t(std::llabs(signedPaise)) - s.paise;
-          b.settlements.push_back(s);
+          settle(i, s);
+          // What is over goes on account to the oldest open bills, marked as this settlement is.
           if (over > 0) applyOnAccount(ledger, settlesDebit, over, s);
         }
         continue;

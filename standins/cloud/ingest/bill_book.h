@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -61,7 +62,12 @@ class BillBook {
   static BillBook build(const Rows& openings, const Rows& lines, const std::string& asOnYmd, bool onAccountToOldest);
 
   std::vector<BookBill> bills_;
-  std::map<std::pair<std::string, std::string>, size_t> byKey_;
+  struct KeyHash {
+    size_t operator()(const std::pair<std::string, std::string>& k) const {
+      return std::hash<std::string>()(k.first) * 31 + std::hash<std::string>()(k.second);
+    }
+  };
+  std::unordered_map<std::pair<std::string, std::string>, size_t, KeyHash> byKey_;
   std::map<std::string, std::vector<size_t>> byLedger_;  // each ledger's bills in the order they were made
 };
 
@@ -75,6 +81,9 @@ namespace bill_book_rows {
 // database, which `lines` falls back to when a day is not eight digits.
 std::vector<std::vector<std::optional<std::string>>> lines(pg_conn* conn, const std::string& company,
                                                            const std::vector<std::string>* ledgers, const std::string& asOnYmd);
+// The opening bills (ledger, bill, day, signed paise) of every ledger (`ledgerName` empty) or of one.
+std::vector<std::vector<std::optional<std::string>>> openings(pg_conn* conn, const std::string& company,
+                                                              const std::string& ledgerName);
 std::vector<std::vector<std::optional<std::string>>> linesInSqlOrder(pg_conn* conn, const std::string& company,
                                                                      const std::vector<std::string>* ledgers,
                                                                      const std::string& asOnYmd);
