@@ -553,11 +553,14 @@ TEST_F(AgeingBooks, BillBookLinesMatchTheJoinedRead) {
     const std::vector<std::string>* const sets[] = {nullptr, &debtors, &one};
     for (const std::vector<std::string>* ledgers : sets)
       for (const std::string& day : {last, middle}) {
-        const auto fast = bill_book_rows::lines(conn, c, ledgers, day);
         const auto joined = bill_book_rows::linesInSqlOrder(conn, c, ledgers, day);
-        EXPECT_FALSE(fast.empty()) << when << " " << day;
-        EXPECT_EQ(fast.size(), joined.size()) << when << " " << day;
-        EXPECT_TRUE(fast == joined) << when << ": " << (ledgers ? ledgers->size() : 0) << " ledgers on " << day;
+        EXPECT_FALSE(joined.empty()) << when << " " << day;
+        // Each line's voucher found by its key, and every counting voucher gone over.
+        for (const size_t few : {bill_book_rows::kFewVouchers, size_t(0)}) {
+          const auto fast = bill_book_rows::lines(conn, c, ledgers, day, few);
+          EXPECT_EQ(fast.size(), joined.size()) << when << " " << day;
+          EXPECT_TRUE(fast == joined) << when << ": " << (ledgers ? ledgers->size() : 0) << " ledgers on " << day << " " << few;
+        }
       }
   };
   compare("as synced");

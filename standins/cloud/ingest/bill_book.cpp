@@ -92,8 +92,6 @@ const char* const kSomeBillLinesSql = VELMORA_BILL_LINE_COLUMNS " AND b.line_led
 const char* const kAllBillVouchersSql = VELMORA_BILL_VOUCHER_COLUMNS ") v";
 const char* const kSomeBillVouchersSql = VELMORA_BILL_VOUCHER_COLUMNS " AND v.key = ANY($3::text[])) v";
 #undef VELMORA_BILL_VOUCHER_COLUMNS
-// Above this many vouchers named, going over every counting voucher once is cheaper than finding each.
-constexpr size_t kFewVouchers = 20000;
 
 // A PostgreSQL text array of the names, every element quoted.
 std::string textArray(const std::vector<std::string>& names) {
@@ -125,34 +123,40 @@ std::vector<TextRow> linesInSqlOrder(pg_conn* conn, const std::string& company, 
 }
 
 std::vector<TextRow> lines(pg_conn* conn, const std::string& company, const std::vector<std::string>* ledgers,
-                           const std::string& asOnYmd) {
+                           const std::string& asOnYmd, size_t fewVouchers) {
   if (ledgers && ledgers->empty()) return {};
   struct Voucher {
     long long id = 0;
-    std::string day;
+    std::string day;  // eight digits: in the same order as its number
+    int dayNumber = 0;
     std::optional<std::string> number, type;
   };
   std::vector<TextRow> billLines =
       ledgers ? textRows(conn, kSomeBillLinesSql, {company, textArray(*ledgers)}) : textRows(conn, kAllBillLinesSql, {company});
-  std::vector<std::string> keys;
-  keys.reserve(billLines.size());
-  for (const TextRow& r : billLines)
-    if (r[0]) keys.push_back(*r[0]);
-  std::sort(keys.begin(), keys.end());
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   std::unordered_map<std::string, Voucher> vouchers;
-  if (!keys.empty()) {
-    const std::vector<TextRow> rows = keys.size() > kFewVouchers
-                                          ? textRows(conn, kAllBillVouchersSql, {company, asOnYmd})
-                                          : textRows(conn, kSomeBillVouchersSql, {company, asOnYmd, textArray(keys)});
-    vouchers.reserve(rows.size());
-    for (const TextRow& r : rows) {
-      const std::string day = r[2].value_or("");
-      // A day that is not eight digits may sort otherwise in the database's text order: that read orders it.
-      if (!isDigitsDay(day)) return linesInSqlOrder(conn, company, ledgers, asOnYmd);
-      vouchers.emplace(r[0].value_or(""), Voucher{std::strtoll(r[1].value_or("0").c_str(), nullptr, 10), day, r[3], r[4]});
-    }
+  bool digitsDays = true;
+  const auto keep = [&](const stored_rows::RowView& r) {
+    const std::string_view day = r.text(2);
+    digitsDays = digitsDays && isDigitsDay(std::string(day));
+    const auto text = [&r](int c) { return r.isNull(c) ? std::nullopt : std::optional<std::string>(r.text(c)); };
+    vouchers.emplace(std::string(r.text(0)), Voucher{std::strtoll(std::string(r.text(1)).c_str(), nullptr, 10), std::string(day),
+                                                     std::atoi(std::string(day).c_str()), text(3), text(4)});
+  };
+  if (billLines.size() > fewVouchers) {
+    vouchers.reserve(billLines.size() * 5 / 4);
+    stored_rows::eachRow(conn, kAllBillVouchersSql, {company, asOnYmd}, keep);
+  } else if (!billLines.empty()) {
+    std::vector<std::string> keys;
+    keys.reserve(billLines.size());
+    for (const TextRow& r : billLines)
+      if (r[0]) keys.push_back(*r[0]);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    vouchers.reserve(keys.size());
+    stored_rows::eachRow(conn, kSomeBillVouchersSql, {company, asOnYmd, textArray(keys)}, keep);
   }
+  // A day that is not eight digits may sort otherwise in the database's text order: that read orders it.
+  if (!digitsDays) return linesInSqlOrder(conn, company, ledgers, asOnYmd);
   struct Keyed {
     const Voucher* voucher;
     long long line;
@@ -167,7 +171,7 @@ std::vector<TextRow> lines(pg_conn* conn, const std::string& company, const std:
     order.push_back({&it->second, std::strtoll(billLines[i][1].value_or("0").c_str(), nullptr, 10), i});
   }
   std::sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
-    if (const int c = a.voucher->day.compare(b.voucher->day); c != 0) return c < 0;
+    if (a.voucher->dayNumber != b.voucher->dayNumber) return a.voucher->dayNumber < b.voucher->dayNumber;
     if (a.voucher->id != b.voucher->id) return a.voucher->id < b.voucher->id;
     return a.line < b.line;
   });

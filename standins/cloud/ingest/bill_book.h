@@ -78,9 +78,12 @@ namespace bill_book_rows {
 // The bill lines of counting vouchers up to the day as the bill book takes them (ledger, bill, kind, paise,
 // day, credit period, voucher, number, type), in the books' order (day, voucher, line): every ledger's when
 // `ledgers` is null, else the ledgers named. `linesInSqlOrder` is the same read joined and ordered by the
-// database, which `lines` falls back to when a day is not eight digits.
+// database, which `lines` falls back to when a day is not eight digits. Above `fewVouchers` lines, going over
+// every counting voucher once is cheaper than finding each line's.
+constexpr size_t kFewVouchers = 20000;
 std::vector<std::vector<std::optional<std::string>>> lines(pg_conn* conn, const std::string& company,
-                                                           const std::vector<std::string>* ledgers, const std::string& asOnYmd);
+                                                           const std::vector<std::string>* ledgers, const std::string& asOnYmd,
+                                                           size_t fewVouchers = kFewVouchers);
 // The opening bills (ledger, bill, day, signed paise) of every ledger (`ledgerName` empty) or of one.
 std::vector<std::vector<std::optional<std::string>>> openings(pg_conn* conn, const std::string& company,
                                                               const std::string& ledgerName);
