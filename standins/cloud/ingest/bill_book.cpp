@@ -122,25 +122,43 @@ std::vector<TextRow> linesInSqlOrder(pg_conn* conn, const std::string& company, 
                  : textRows(conn, kLinesSql, {company, std::string(), asOnYmd});
 }
 
-std::vector<TextRow> lines(pg_conn* conn, const std::string& company, const std::vector<std::string>* ledgers,
-                           const std::string& asOnYmd, size_t fewVouchers) {
-  if (ledgers && ledgers->empty()) return {};
+struct LineStore {
   struct Voucher {
     long long id = 0;
-    std::string day;  // eight digits: in the same order as its number
-    int dayNumber = 0;
-    std::optional<std::string> number, type;
+    int dayNumber = 0;  // the day's eight digits as a number: in the same order
+    std::optional<std::string> key, day, number, type;
   };
-  std::vector<TextRow> billLines =
-      ledgers ? textRows(conn, kSomeBillLinesSql, {company, textArray(*ledgers)}) : textRows(conn, kAllBillLinesSql, {company});
+  std::vector<TextRow> billLines, joined;
   std::unordered_map<std::string, Voucher> vouchers;
+};
+
+void LineStoreDeleter::operator()(LineStore* s) const { delete s; }
+
+std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::string& company,
+                                                     const std::vector<std::string>* ledgers, const std::string& asOnYmd,
+                                                     std::unique_ptr<LineStore, LineStoreDeleter>& held, size_t fewVouchers) {
+  using Line = cloud_standin::BillBook::Line;
+  held.reset(new LineStore);
+  LineStore& store = *held;
+  std::vector<Line> out;
+  const auto asRead = [&] {
+    store.joined = linesInSqlOrder(conn, company, ledgers, asOnYmd);
+    out.clear();
+    out.reserve(store.joined.size());
+    for (const TextRow& r : store.joined) out.push_back({&r[0], &r[1], &r[2], &r[3], &r[4], &r[5], &r[6], &r[7], &r[8]});
+    return out;
+  };
+  if (ledgers && ledgers->empty()) return out;
+  std::vector<TextRow>& billLines = store.billLines;
+  billLines = ledgers ? textRows(conn, kSomeBillLinesSql, {company, textArray(*ledgers)}) : textRows(conn, kAllBillLinesSql, {company});
+  auto& vouchers = store.vouchers;
   bool digitsDays = true;
   const auto keep = [&](const stored_rows::RowView& r) {
-    const std::string_view day = r.text(2);
-    digitsDays = digitsDays && isDigitsDay(std::string(day));
     const auto text = [&r](int c) { return r.isNull(c) ? std::nullopt : std::optional<std::string>(r.text(c)); };
-    vouchers.emplace(std::string(r.text(0)), Voucher{std::strtoll(std::string(r.text(1)).c_str(), nullptr, 10), std::string(day),
-                                                     std::atoi(std::string(day).c_str()), text(3), text(4)});
+    LineStore::Voucher v{std::strtoll(std::string(r.text(1)).c_str(), nullptr, 10), 0, text(0), text(2), text(3), text(4)};
+    digitsDays = digitsDays && isDigitsDay(v.day.value_or(""));
+    v.dayNumber = std::atoi(v.day.value_or("0").c_str());
+    vouchers.emplace(std::string(r.text(0)), std::move(v));
   };
   if (billLines.size() > fewVouchers) {
     vouchers.reserve(billLines.size() * 5 / 4);
@@ -156,19 +174,19 @@ std::vector<TextRow> lines(pg_conn* conn, const std::string& company, const std:
     stored_rows::eachRow(conn, kSomeBillVouchersSql, {company, asOnYmd, textArray(keys)}, keep);
   }
   // A day that is not eight digits may sort otherwise in the database's text order: that read orders it.
-  if (!digitsDays) return linesInSqlOrder(conn, company, ledgers, asOnYmd);
+  if (!digitsDays) return asRead();
   struct Keyed {
-    const Voucher* voucher;
+    const LineStore::Voucher* voucher;
     long long line;
-    size_t at;
+    const TextRow* row;
   };
   std::vector<Keyed> order;
   order.reserve(billLines.size());
-  for (size_t i = 0; i < billLines.size(); ++i) {
-    if (!billLines[i][0]) continue;
-    const auto it = vouchers.find(*billLines[i][0]);
+  for (const TextRow& r : billLines) {
+    if (!r[0]) continue;
+    const auto it = vouchers.find(*r[0]);
     if (it == vouchers.end()) continue;
-    order.push_back({&it->second, std::strtoll(billLines[i][1].value_or("0").c_str(), nullptr, 10), i});
+    order.push_back({&it->second, std::strtoll(r[1].value_or("0").c_str(), nullptr, 10), &r});
   }
   std::sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
     if (a.voucher->dayNumber != b.voucher->dayNumber) return a.voucher->dayNumber < b.voucher->dayNumber;
@@ -176,12 +194,22 @@ std::vector<TextRow> lines(pg_conn* conn, const std::string& company, const std:
     return a.line < b.line;
   });
   // The columns as the bill book takes them: ledger, bill, kind, paise, day, credit period, voucher, number, type.
-  std::vector<TextRow> out;
   out.reserve(order.size());
   for (const Keyed& k : order) {
-    TextRow& line = billLines[k.at];
-    out.push_back({std::move(line[2]), std::move(line[3]), std::move(line[4]), std::move(line[5]), k.voucher->day,
-                   std::move(line[6]), std::move(line[0]), k.voucher->number, k.voucher->type});
+    const TextRow& r = *k.row;
+    const LineStore::Voucher& v = *k.voucher;
+    out.push_back({&r[2], &r[3], &r[4], &r[5], &v.day, &r[6], &v.key, &v.number, &v.type});
+  }
+  return out;
+}
+
+std::vector<TextRow> lines(pg_conn* conn, const std::string& company, const std::vector<std::string>* ledgers,
+                           const std::string& asOnYmd, size_t fewVouchers) {
+  std::unique_ptr<LineStore, LineStoreDeleter> store;
+  std::vector<TextRow> out;
+  for (const cloud_standin::BillBook::Line& l : readLines(conn, company, ledgers, asOnYmd, store, fewVouchers)) {
+    TextRow& r = out.emplace_back();
+    for (const std::optional<std::string>* column : l) r.push_back(*column);
   }
   return out;
 }
@@ -262,7 +290,8 @@ BillBook BillBook::readLedgers(pg_conn* conn, const std::string& company, const 
   if (ledgerNames.empty()) return {};
   const std::string names = textArray(ledgerNames);
   const std::vector<TextRow> opening = textRows(conn, kLedgersOpeningSql, {company, names});
-  return build(opening, lines(conn, company, &ledgerNames, asOnYmd), asOnYmd, onAccountToOldest);
+  std::unique_ptr<LineStore, LineStoreDeleter> store;
+  return build(opening, readLines(conn, company, &ledgerNames, asOnYmd, store), asOnYmd, onAccountToOldest);
 }
 
 std::vector<BillBook> BillBook::readAt(pg_conn* conn, const std::string& company, const std::vector<std::string>& asOnDays,
@@ -271,14 +300,15 @@ std::vector<BillBook> BillBook::readAt(pg_conn* conn, const std::string& company
   const std::string latest = asOnDays.empty() ? std::string() : *std::max_element(asOnDays.begin(), asOnDays.end());
   const std::vector<TextRow> opening = openings(conn, company, ledgerName);
   const std::vector<std::string> one{ledgerName};
-  const std::vector<TextRow> read = lines(conn, company, ledgerName.empty() ? nullptr : &one, latest);
+  std::unique_ptr<LineStore, LineStoreDeleter> store;
+  const std::vector<Line> read = readLines(conn, company, ledgerName.empty() ? nullptr : &one, latest, store);
   std::vector<BillBook> books;
   // The lines come in date order, so an earlier day's book is made of the first of them.
   for (const std::string& asOnYmd : asOnDays) books.push_back(build(opening, read, asOnYmd, onAccountToOldest));
   return books;
 }
 
-BillBook BillBook::build(const Rows& openings, const Rows& lines, const std::string& asOnYmd, bool onAccountToOldest) {
+BillBook BillBook::build(const Rows& openings, const std::vector<Line>& lines, const std::string& asOnYmd, bool onAccountToOldest) {
   using namespace bill_book_rows;
   BillBook book;
   // What is left of each bill, kept as it is settled, and each ledger's bills by date (the order made among
@@ -342,24 +372,25 @@ BillBook BillBook::build(const Rows& openings, const Rows& lines, const std::str
     }
   };
 
-  for (const TextRow& r : lines) {
-    if (r[4].value_or("") > asOnYmd) continue;
-    const std::int64_t signedPaise = toInt(r[3]);
+  for (const Line& l : lines) {
+    const auto r = [&l](size_t i) -> const std::optional<std::string>& { return *l[i]; };
+    if (r(4).value_or("") > asOnYmd) continue;
+    const std::int64_t signedPaise = toInt(r(3));
     if (signedPaise == 0) continue;
-    const std::string kind = kindOf(r[2]);
-    const std::string& ledger = r[0] ? *r[0] : std::string();
-    const std::string& name = r[1] ? *r[1] : std::string();
+    const std::string kind = kindOf(r(2));
+    const std::string& ledger = r(0) ? *r(0) : std::string();
+    const std::string& name = r(1) ? *r(1) : std::string();
     BillSettlement s;
-    s.date = r[4].value_or("");
-    s.voucherGuid = r[6].value_or("");
-    s.voucherNumber = r[7].value_or("");
-    s.voucherType = r[8].value_or("");
+    s.date = r(4).value_or("");
+    s.voucherGuid = r(6).value_or("");
+    s.voucherNumber = r(7).value_or("");
+    s.voucherType = r(8).value_or("");
     if (kind == "newref" && !name.empty()) {
       BookBill b;
       b.ledgerName = ledger;
       b.name = name;
       b.date = s.date;
-      b.creditPeriod = r[5].value_or("");
+      b.creditPeriod = r(5).value_or("");
       b.debit = signedPaise < 0;
       b.paise = std::llabs(signedPaise);
       b.voucherGuid = std::move(s.voucherGuid);

@@ -3,7 +3,9 @@
 // date, amount and credit period) and what settled each on which day (an Agst Ref naming the bill; On
 // Account money applied to the oldest open bills, naming none). Read once per call with bound parameters;
 // the journeys and later outstanding reads reuse it.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,6 +41,8 @@ struct BookBill {
 
 class BillBook {
  public:
+  // A bill line's nine columns as `bill_book_rows::lines` gives them, each pointing into the rows read.
+  using Line = std::array<const std::optional<std::string>*, 9>;
   // Every counting voucher's bills and settlements up to `asOnYmd` (inclusive), with the opening bills.
   // `ledgerName` empty: every ledger of the company. `onAccountToOldest` false: money that names no bill
   // stays on account (only what names a bill settles it), as Tally's bill references read.
@@ -59,7 +63,7 @@ class BillBook {
 
  private:
   using Rows = std::vector<std::vector<std::optional<std::string>>>;
-  static BillBook build(const Rows& openings, const Rows& lines, const std::string& asOnYmd, bool onAccountToOldest);
+  static BillBook build(const Rows& openings, const std::vector<Line>& lines, const std::string& asOnYmd, bool onAccountToOldest);
 
   std::vector<BookBill> bills_;
   struct KeyHash {
@@ -75,12 +79,24 @@ class BillBook {
 
 namespace bill_book_rows {
 
+// Above this many bill lines, going over every counting voucher once is cheaper than finding each line's.
+constexpr size_t kFewVouchers = 20000;
+
+// What a read of bill lines holds: the lines point into it.
+struct LineStore;
+struct LineStoreDeleter {
+  void operator()(LineStore* s) const;
+};
+// The bill lines as `lines` reads them, in the same order, kept in `store`.
+std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::string& company,
+                                                     const std::vector<std::string>* ledgers, const std::string& asOnYmd,
+                                                     std::unique_ptr<LineStore, LineStoreDeleter>& store,
+                                                     size_t fewVouchers = kFewVouchers);
+
 // The bill lines of counting vouchers up to the day as the bill book takes them (ledger, bill, kind, paise,
 // day, credit period, voucher, number, type), in the books' order (day, voucher, line): every ledger's when
 // `ledgers` is null, else the ledgers named. `linesInSqlOrder` is the same read joined and ordered by the
-// database, which `lines` falls back to when a day is not eight digits. Above `fewVouchers` lines, going over
-// every counting voucher once is cheaper than finding each line's.
-constexpr size_t kFewVouchers = 20000;
+// database, which `lines` falls back to when a day is not eight digits.
 std::vector<std::vector<std::optional<std::string>>> lines(pg_conn* conn, const std::string& company,
                                                            const std::vector<std::string>* ledgers, const std::string& asOnYmd,
                                                            size_t fewVouchers = kFewVouchers);
