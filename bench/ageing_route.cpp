@@ -3,13 +3,17 @@
 // company, one debtor's bands and his oldest band's bills. Each reply is put through the screen's whole check
 // first, so a figure is for an answer the screen would show. Goal: each under 1 s.
 //   bench_ageing_route   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
-// Last runs, large books (1,200 debtors, 24,348 open bills, a 1.2 MB reply), min / median of 5, load near 30:
-//   company bands 2.1 / 2.5 s (oldest first), 2.0 / 2.2 s (Tally references), 2.2 / 3.3 s (bill date);
-//   a band's debtors 3.8 / 4.0 s; On Account customers 1.9 / 1.9 s: NOT met;
-//   one debtor's bands 52 / 54 ms and his band's bills 55 / 55 ms: met.
-//   At first the company read took 5.3 / 5.8 s and one debtor's 2.6 / 2.7 s: the debtors' closings were read
-//   out of every voucher's jsonb for every debtor, and a band's journeys read the whole bill book again. The
-//   bill book (about 1.1 s) and the reply's making are most of what is left.
+// Last runs, large books (1,200 debtors, 24,348 open bills, a 1.2 MB reply), the sync marked complete as a
+// sync ends, min / median of 5, load near 14:
+//   company bands 736 / 740 ms (oldest first), 704 / 846 ms (Tally references), 724 / 734 ms (bill date): met;
+//   On Account customers 748 / 822 ms: met; a band's debtors (91+) 1,537 / 1,617 ms: NOT met (the company
+//   read and then every bill's journey and row, a reply of many times the bands');
+//   one debtor's bands 49 / 54 ms and his band's bills 56 / 61 ms: met.
+//   Before, the company read took 2.0 to 3.8 s: its bill book read every bill line and voucher row's jsonb
+//   (1.1 s, now two reads off covering indexes joined in order here, 0.3 s), gathered and sorted each
+//   debtor's open bills again for every receipt on account, and read every bill's days through the text
+//   date parser (0.3 s of the bands). The debtors' closings (0.2 s) and the book's making are most of what
+//   is left. At first the company read took 5.3 / 5.8 s and one debtor's 2.6 / 2.7 s.
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
@@ -47,6 +51,8 @@ int main(int argc, char** argv) {
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->upload(books);
+  // As a sync ends: the company marked complete (the store vacuums its rows then).
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, QStringLiteral("complete")));
   std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
               books.vouchers.size());
   std::string last = books.vouchers.front().date;

@@ -6,16 +6,18 @@
 //   (d) a tab switch and a keystroke in the search, each to its next frame; goal: under 16 ms;
 //   (e) the busiest customer's detail (most bills) to its first frame; goal: under 50 ms.
 // A frame is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last run (shared machine, load average 7 to 15 from other helpers' builds), large books: 1,199 customers, 25,938
-// open bills on the books' last day, every customer late; 5 runs each, min / median:
-//   (a) 3,877 / 4,895 ms, NOT met: the stand-in's books model (group and voucher-type chains) takes about 1.2 s,
-//       the debtors' bill book 1.2 to 1.6 s, the rows 0.75 to 0.9 s, the voucher days and debtor lines 0.45 s,
-//       and the 15 MB reply's transfer and parse the rest;
-//   (b) 0.55 / 0.56 µs a bill, met (earlier 5.6 µs while each row and bill was copied to be read);
-//   (c) 143.6 / 148.7 ms against 73.1 / 170.5 ms for five customers: 0.87 times, met (earlier 3.6 times, when the
+// Last run (shared machine, load average near 14 from other helpers' builds), large books, the sync marked
+// complete as a sync ends: 1,199 customers, 25,938 open bills on the books' last day, every customer late;
+// 7 runs each, min / median:
+//   (a) 1,367 / 1,419 ms, NOT met (earlier 3,877 / 4,895 ms): the voucher days and debtor lines take about
+//       0.25 s, the debtors' bill book 0.3 to 0.4 s (earlier 1.2 to 1.6 s, when the lines were read one
+//       voucher at a time off their rows), the rows about 0.3 s, and the 15 MB reply's making, transfer and
+//       parse the rest; the books model takes a few milliseconds;
+//   (b) 0.39 / 0.42 µs a bill, met (earlier 5.6 µs while each row and bill was copied to be read);
+//   (c) 71.0 / 72.1 ms against 33.6 / 99.9 ms for five customers: 0.72 times, met (earlier 3.6 times, when the
 //       answer was copied in and every property read matched the tab's rows again);
-//   (d) a tab switch 4.6 / 14.6 ms, a keystroke 4.4 / 14.5 ms, met;
-//   (e) the busiest customer (37 bills) 31.8 / 35.4 ms, met.
+//   (d) a tab switch 2.3 / 11.8 ms, a keystroke 3.9 / 13.7 ms, met;
+//   (e) the busiest customer (37 bills) 17.7 / 20.6 ms, met.
 //   bench_chase_list   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->upload(books);
+  // As a sync ends: the company marked complete (the store vacuums its rows then).
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
   std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
               books.vouchers.size());
   std::string last = books.vouchers.front().date;

@@ -11,21 +11,19 @@
 //   (d) on the priority page over every creditor: "Show more" (the slowest of the presses that bring every row
 //       into the list), a keystroke in the search and a band choice, each to its drawn frame; goal: under 16 ms.
 // A frame here is the window polished and drawn by grabbing it.
-// Last run (shared machine, load average 9 to 15 from other helpers' builds), large books up to 31-Mar-2025,
-// 300 creditors, 8,973 open credit bills, 7 runs:
-//   (a) priority 49,313 bills in 22.3 ms (min 21.8), 0.45 µs a bill, met; payments due 8,973 bills in 12.0 ms
-//       (min 10.7), 1.34 µs a bill, met;
-//   (b) closing 737 ms (min 724), met; priority 2,537 ms (min 2,352), NOT met (the creditors' closings and every
-//       bill of the list, its views and groups: 49,313 bill maps); payments due 869 ms (min 851), met (earlier
-//       1,565 ms: it read every creditor's closing to learn their names); billing 707 ms (min 688), met (earlier
-//       1,501 ms, the same); ITC review 1,876 ms (min 1,720), NOT met (it needs the closings for the money on
-//       account no bill takes; earlier 2,856 ms when it classed every voucher of the books);
-//   (c) billing 300 suppliers 47.1 ms (min 28.8) against 10 suppliers 35.7 ms (min 27.3), 1.32 times, met;
-//       priority 300 creditors 396 ms (min 386) against 10 creditors 56.7 ms (min 34.0), 6.98 times, NOT met:
-//       one deep copy of that reply takes 140 ms and a read makes two (the route's answer handed on, then kept by
-//       the page's state through the kit's acceptReply(const Json&)), beside its 22 ms check;
-//   (d) slowest "Show more" 18.0 ms (min 15.0), keystroke 16.0 ms (min 14.6), band choice 15.4 ms (min 10.5),
-//       NOT met by a hair (medians at or over 16 ms on the shared machine; each minimum under).
+// Last runs (shared machine, load average near 14 from other helpers' builds), large books up to 31-Mar-2025,
+// 300 creditors, 8,973 open credit bills, 7 runs (the stand-in answers 3 each), two runs of the bench:
+//   (a) priority 49,313 bills in 23.8 to 25.7 ms, 0.48 to 0.52 µs a bill, met; payments due 8,973 bills in 6.4 to
+//       9.4 ms, 0.71 to 1.05 µs a bill, met;
+//   (b) closing 96 / 146 ms, met; priority 1,114 (min 934) and 1,225 ms (min 963), NOT met (an earlier run gave
+//       916, min 872: its bill book is some 0.2 s now, earlier 0.4 to 0.6 s; building its 49,313 bill maps
+//       and the 20 MB reply's dump and read are the rest); payments due 487 / 474 ms, billing 774 / 648 ms,
+//       ITC review 661 / 912 ms, met (earlier 1.10, 1.02 and 1.62 s, before the bill book read its lines off
+//       covering indexes);
+//   (c) billing 300 suppliers 25.3 / 24.1 ms against 10 suppliers 24.8 / 22.0 ms, 1.02 / 1.10 times, met;
+//       priority 300 creditors 51.9 / 50.6 ms against 10 creditors 23.0 / 25.5 ms, 2.26 / 1.98 times: NOT met
+//       in one run of two; one deep copy of that reply takes 134 to 143 ms;
+//   (d) slowest "Show more" 15.0 / 15.1 ms, keystroke 14.1 / 14.3 ms, met; band choice 23.0 / 24.7 ms, NOT met.
 //   bench_payables_pages   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

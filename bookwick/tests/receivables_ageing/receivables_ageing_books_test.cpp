@@ -4,11 +4,17 @@
 // program's checks accept every reply, and another workspace's company is refused.
 #include "final/receivables/ageing_reply.h"
 #include "core/service_code_error.h"
+#include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/home_money_routes.h"
+#include "standins/cloud/ingest/stored_rows.h"
+#include "standins/pg/pg_cluster.h"
 #include "services/api/cloud_route.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <gtest/gtest.h>
+#include <QDate>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
@@ -373,6 +379,234 @@ TEST_F(AgeingBooks, ApartBandsAndFaults) {
     }
   }
   cloud_standin::setReceivablesAgeingSwitches({});
+}
+
+// The bill book worked out the plain way, as it first was: every bill's remainder added up from its
+// settlements, and a ledger's open bills gathered and sorted by date again for every line on account.
+struct PlainBill {
+  std::string ledger, name, date, terms, voucher;
+  bool opening = false, debit = false;
+  std::int64_t paise = 0;
+  std::vector<cloud_standin::BillSettlement> settlements;
+  std::int64_t remaining() const {
+    std::int64_t l = paise;
+    for (const auto& s : settlements) l -= s.paise;
+    return l;
+  }
+};
+
+std::vector<PlainBill> plainBook(const std::vector<stored_rows::TextRow>& openings, const std::vector<stored_rows::TextRow>& lines,
+                                 const std::string& asOn, bool fifo) {
+  std::vector<PlainBill> bills;
+  std::map<std::pair<std::string, std::string>, size_t> byKey;
+  std::map<std::string, std::vector<size_t>> byLedger;
+  const auto add = [&](PlainBill b) {
+    const auto key = std::make_pair(b.ledger, b.name);
+    if (const auto it = byKey.find(key); it != byKey.end()) {
+      if (bills[it->second].debit == b.debit) bills[it->second].paise += b.paise;
+      return;
+    }
+    byKey.emplace(key, bills.size());
+    byLedger[b.ledger].push_back(bills.size());
+    bills.push_back(std::move(b));
+  };
+  const auto toInt = [](const std::optional<std::string>& t) { return t ? std::strtoll(t->c_str(), nullptr, 10) : 0; };
+  for (const auto& r : openings) {
+    const std::int64_t p = toInt(r[3]);
+    if (p == 0 || r[2].value_or("") > asOn) continue;
+    add({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), "", "", true, p < 0, std::llabs(p), {}});
+  }
+  const auto onAccount = [&](const std::string& ledger, bool debit, std::int64_t paise, const cloud_standin::BillSettlement& s) {
+    if (!fifo || !byLedger.count(ledger)) return;
+    std::vector<PlainBill*> open;
+    for (size_t i : byLedger[ledger])
+      if (bills[i].debit == debit && bills[i].date <= s.date && bills[i].remaining() > 0) open.push_back(&bills[i]);
+    std::stable_sort(open.begin(), open.end(), [](const PlainBill* x, const PlainBill* y) { return x->date < y->date; });
+    for (PlainBill* b : open) {
+      if (paise <= 0) break;
+      cloud_standin::BillSettlement part = s;
+      part.paise = std::min(paise, b->remaining());
+      paise -= part.paise;
+      b->settlements.push_back(part);
+    }
+  };
+  for (const auto& r : lines) {
+    if (r[4].value_or("") > asOn) continue;
+    std::string kind = r[2].value_or("");
+    std::erase_if(kind, [](unsigned char c) { return std::isspace(c); });
+    for (char& ch : kind) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    const std::int64_t p = toInt(r[3]);
+    if (p == 0) continue;
+    const std::string ledger = r[0].value_or(""), name = r[1].value_or("");
+    cloud_standin::BillSettlement s;
+    s.date = r[4].value_or("");
+    s.voucherGuid = r[6].value_or("");
+    s.voucherNumber = r[7].value_or("");
+    s.voucherType = r[8].value_or("");
+    if (kind == "newref" && !name.empty()) {
+      add({ledger, name, s.date, r[5].value_or(""), s.voucherGuid, false, p < 0, std::llabs(p), {}});
+      continue;
+    }
+    const bool debit = p > 0;
+    if ((kind == "agstref" || kind == "againstref") && !name.empty()) {
+      if (const auto it = byKey.find({ledger, name}); it != byKey.end()) {
+        PlainBill& b = bills[it->second];
+        if (b.debit == debit && b.remaining() > 0) {
+          s.namedTheBill = true;
+          s.paise = std::min<std::int64_t>(std::llabs(p), b.remaining());
+          const std::int64_t over = std::llabs(p) - s.paise;
+          b.settlements.push_back(s);
+          if (over > 0) onAccount(ledger, debit, over, s);
+        }
+        continue;
+      }
+    }
+    if (kind == "onaccount" || kind == "advance" || kind == "agstref" || kind == "againstref") onAccount(ledger, debit, std::llabs(p), s);
+  }
+  return bills;
+}
+
+// The bill book as the routes read it is the plain one, bill by bill and settlement by settlement: the
+// company's and one debtor's, oldest first and by Tally's references, on two days; and the day helpers read
+// eight-digit days as the text parser does.
+TEST_F(AgeingBooks, BillBookMatchesThePlainWorking) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  const std::string c = company.toStdString();
+  std::string last = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+  std::string busiest;
+  std::map<std::string, int> lineCount;
+  for (const sb::Voucher& v : books.vouchers)
+    for (const sb::LedgerLine& l : v.ledgerLines)
+      if (underDebtors(books, [&] {
+            for (const sb::Ledger& x : books.ledgers)
+              if (x.name == l.ledgerName) return x.parent;
+            return std::string();
+          }()) && ++lineCount[l.ledgerName] > lineCount[busiest])
+        busiest = l.ledgerName;
+  ASSERT_FALSE(busiest.empty());
+  pg_conn* conn = PgCluster::shared().connection();
+  size_t settledOnAccount = 0;
+  for (const std::string& ledger : {std::string(), busiest})
+    for (const std::string& day : {last, cloud_standin::addDays(last, -150)})
+      for (const bool fifo : {true, false}) {
+        const std::vector<std::string> one{ledger};
+        const auto plain = plainBook(bill_book_rows::openings(conn, c, ledger),
+                                     bill_book_rows::linesInSqlOrder(conn, c, ledger.empty() ? nullptr : &one, day), day, fifo);
+        const cloud_standin::BillBook book = cloud_standin::BillBook::read(conn, c, day, ledger, fifo);
+        ASSERT_EQ(book.bills().size(), plain.size()) << ledger << " " << day << " " << fifo;
+        for (size_t i = 0; i < plain.size(); ++i) {
+          const cloud_standin::BookBill& b = book.bills()[i];
+          const PlainBill& p = plain[i];
+          EXPECT_TRUE(b.ledgerName == p.ledger && b.name == p.name && b.date == p.date && b.creditPeriod == p.terms &&
+                      b.voucherGuid == p.voucher && b.opening == p.opening && b.debit == p.debit && b.paise == p.paise)
+              << p.ledger << " " << p.name;
+          EXPECT_EQ(b.remaining(), p.remaining()) << p.ledger << " " << p.name;
+          ASSERT_EQ(b.settlements.size(), p.settlements.size()) << p.ledger << " " << p.name;
+          for (size_t k = 0; k < p.settlements.size(); ++k) {
+            const auto &x = b.settlements[k], &y = p.settlements[k];
+            EXPECT_TRUE(x.date == y.date && x.paise == y.paise && x.voucherGuid == y.voucherGuid && x.voucherNumber == y.voucherNumber &&
+                        x.voucherType == y.voucherType && x.namedTheBill == y.namedTheBill)
+                << p.ledger << " " << p.name << " settlement " << k;
+            if (!y.namedTheBill) ++settledOnAccount;
+          }
+        }
+        if (!ledger.empty()) EXPECT_EQ(book.billsOf(ledger).size(), plain.size());
+      }
+  EXPECT_GT(settledOnAccount, 0u) << "money on account met open bills";
+
+  // The day helpers: every day of 1999 to 2032 and its neighbours, against the text parser.
+  const auto parsed = [](const std::string& ymd) { return QDate::fromString(qs(ymd), QStringLiteral("yyyyMMdd")); };
+  for (QDate d(1999, 1, 1); d <= QDate(2032, 12, 31); d = d.addDays(1)) {
+    const std::string ymd = d.toString(QStringLiteral("yyyyMMdd")).toStdString();
+    ASSERT_EQ(cloud_standin::daysBetween("20000101", ymd), QDate(2000, 1, 1).daysTo(d)) << ymd;
+    ASSERT_EQ(cloud_standin::addDays(ymd, 45), d.addDays(45).toString(QStringLiteral("yyyyMMdd")).toStdString()) << ymd;
+  }
+  for (const std::string& odd : {"20240230", "20241301", "20240001", "00000101", "2024041", "2024-04-01", "2024040a", " 20240401",
+                                 "99991231", "10000101", "09990101", ""}) {
+    const QDate want = parsed(odd);
+    EXPECT_EQ(cloud_standin::addDays(odd, 1), want.isValid() ? want.addDays(1).toString(QStringLiteral("yyyyMMdd")).toStdString() : "")
+        << odd;
+    EXPECT_EQ(cloud_standin::daysBetween(odd, "20240401"), want.isValid() ? want.daysTo(QDate(2024, 4, 1)) : 0) << odd;
+  }
+}
+
+// The bill book's lines, read apart from the indexes and joined and ordered here, are the rows the one
+// joined and ordered read gives: for the company, a side's ledgers and one ledger, on two days, on the
+// books as synced and with rows whose texts are too long to keep beside them, a line without a ledger,
+// an amount as text and a cancelled voucher; a day that is not eight digits is left to the database.
+TEST_F(AgeingBooks, BillBookLinesMatchTheJoinedRead) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  const std::string c = company.toStdString();
+  std::string last = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+  const std::string middle = cloud_standin::addDays(last, -200);
+  std::vector<std::string> debtors;
+  for (const sb::Ledger& l : books.ledgers)
+    if (underDebtors(books, l.parent)) debtors.push_back(l.name);
+  ASSERT_GT(debtors.size(), 3u);
+  pg_conn* conn = PgCluster::shared().connection();
+  const std::vector<std::string> one{debtors[debtors.size() / 2]};
+  const auto compare = [&](const char* when) {
+    const std::vector<std::string>* const sets[] = {nullptr, &debtors, &one};
+    for (const std::vector<std::string>* ledgers : sets)
+      for (const std::string& day : {last, middle}) {
+        const auto joined = bill_book_rows::linesInSqlOrder(conn, c, ledgers, day);
+        EXPECT_FALSE(joined.empty()) << when << " " << day;
+        // Each line's voucher found by its key, and every counting voucher gone over.
+        for (const size_t few : {bill_book_rows::kFewVouchers, size_t(0)}) {
+          const auto fast = bill_book_rows::lines(conn, c, ledgers, day, few);
+          EXPECT_EQ(fast.size(), joined.size()) << when << " " << day;
+          EXPECT_TRUE(fast == joined) << when << ": " << (ledgers ? ledgers->size() : 0) << " ledgers on " << day << " " << few;
+        }
+      }
+  };
+  compare("as synced");
+
+  // Each edge on a row of its own: the lines of the company's vouchers in id order.
+  const auto update = [&](const char* sql) {
+    const auto changed = stored_rows::textRows(conn, sql, {c});
+    ASSERT_EQ(changed.size(), 1u) << sql;
+  };
+  const char* const pick = "(SELECT id FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_bill_allocations'"
+                           " AND row->>'bill_type' = 'New Ref' AND row->>'ledger_name' IS NOT NULL ORDER BY id OFFSET ";
+  update((std::string("UPDATE ingest_rows SET row = jsonb_set(row, '{bill_credit_period}', to_jsonb(repeat('4', 80) || ' Days'))"
+                      " WHERE id = ") + pick + "3 LIMIT 1) RETURNING id").c_str());
+  update((std::string("UPDATE ingest_rows SET row = row - 'ledger_name' WHERE id = ") + pick + "7 LIMIT 1) RETURNING id").c_str());
+  update((std::string("UPDATE ingest_rows SET row = jsonb_set(row, '{amount}', to_jsonb((row->>'amount')))"
+                      " WHERE id = ") + pick + "11 LIMIT 1) RETURNING id").c_str());
+  update((std::string("UPDATE ingest_rows SET row = jsonb_set(row, '{bill_name}', to_jsonb(repeat('B', 2100)))"
+                      " WHERE id = ") + pick + "13 LIMIT 1) RETURNING id").c_str());
+  update("UPDATE ingest_rows SET row = jsonb_set(row, '{narration}', to_jsonb(repeat('n', 3000))) WHERE id = (SELECT v.id"
+         " FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND EXISTS (SELECT 1 FROM ingest_rows b"
+         " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND b.scope = v.key) ORDER BY v.id OFFSET 5 LIMIT 1)"
+         " RETURNING id");
+  update("UPDATE ingest_rows SET row = jsonb_set(row, '{is_cancelled}', '\"Yes\"') WHERE id = (SELECT v.id"
+         " FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND EXISTS (SELECT 1 FROM ingest_rows b"
+         " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND b.scope = v.key) ORDER BY v.id OFFSET 9 LIMIT 1)"
+         " RETURNING id");
+  const auto kept = stored_rows::textRows(
+      conn,
+      "SELECT count(*) FILTER (WHERE tbl = 'voucher_bill_allocations' AND bill_terms IS NULL),"
+      " count(*) FILTER (WHERE tbl = 'voucher_bill_allocations' AND line_ledger IS NULL),"
+      " count(*) FILTER (WHERE tbl = 'voucher_bill_allocations' AND bill_texts IS NULL),"
+      " count(*) FILTER (WHERE tbl = 'vouchers' AND voucher_texts IS NULL AND voucher_day IS NOT NULL)"
+      " FROM ingest_rows WHERE company_guid = $1",
+      {c});
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0], (stored_rows::TextRow{"1", "1", "1", "1"})) << "the edges are read from their rows";
+  const auto all = bill_book_rows::lines(conn, c, nullptr, last);
+  EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const stored_rows::TextRow& r) { return !r[0]; })) << "a line without a ledger";
+  EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const stored_rows::TextRow& r) { return r[5] && r[5]->size() > 64; }));
+  compare("with the edges");
+
+  // A day the text order may sort otherwise: the database's order is kept.
+  update("UPDATE ingest_rows SET row = jsonb_set(row, '{date}', to_jsonb(substr(row->>'date', 1, 4) || '-' ||"
+         " substr(row->>'date', 5))) WHERE id = (SELECT v.id FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
+         " AND v.voucher_day IS NOT NULL ORDER BY v.id OFFSET 20 LIMIT 1) RETURNING id");
+  compare("with a dashed day");
 }
 
 }  // namespace receivables_ageing_books_test

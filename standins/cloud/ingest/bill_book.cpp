@@ -6,8 +6,10 @@
 #include <QString>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <unordered_map>
 
 namespace bill_book_rows {
 
@@ -33,7 +35,8 @@ std::int64_t toInt(const std::optional<std::string>& s) { return s ? std::strtol
   " * 100) ELSE 0 END)"
 
 // The opening bills, then every bill line of a counting voucher up to the day, in the books' order. The
-// ledger filter is bound even when empty, so one statement serves both reads.
+// ledger filter is bound even when empty, so one statement serves both reads. The lines are read so only
+// where a voucher's day is not eight digits (see `lines` below).
 const char* const kOpeningSql =
     "SELECT l.row->>'name', o.row->>'bill_name', o.row->>'bill_date', " VELMORA_BILL_PAISE("o", "opening_amount") "::text"
     " FROM ingest_rows o JOIN ingest_rows l ON l.company_guid = o.company_guid AND l.tbl = 'ledgers'"
@@ -47,10 +50,7 @@ const char* const kLinesSql =
     " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND ($2 = '' OR b.line_ledger = $2)"
     "   AND v.row->>'date' <= $3 AND " VELMORA_BILL_COUNTS("v") " ORDER BY v.row->>'date', v.id, b.id";
 
-// The same two reads for a list of ledgers ($2, a text array). The lines come off the bill lines' index by
-// ledger and their vouchers by key; a voucher counts when it has a counting day (the day column is kept only
-// for a voucher neither cancelled, deleted nor optional), and its number and type come from the texts kept
-// beside its row, so no voucher's jsonb is taken apart unless its texts were too long to keep there.
+// The same two reads for a list of ledgers ($2, a text array), in the books' order.
 const char* const kLedgersOpeningSql =
     "SELECT l.row->>'name', o.row->>'bill_name', o.row->>'bill_date', " VELMORA_BILL_PAISE("o", "opening_amount") "::text"
     " FROM ingest_rows o JOIN ingest_rows l ON l.company_guid = o.company_guid AND l.tbl = 'ledgers'"
@@ -68,6 +68,31 @@ const char* const kLedgersLinesSql =
     "   AND b.line_ledger = ANY($2::text[])"
     " ORDER BY v.voucher_day, v.id, b.id";
 
+// The bill lines and their vouchers read apart, each from an index that holds all it needs (the line's
+// voucher, ledger, bill texts, amount and credit period; the counting voucher's day, number and type), and
+// joined and put in the books' order here: on the large books the planner joined them a row at a time and
+// the sort by day in the text order took a quarter of the read. A line or voucher whose texts were too long
+// to keep beside the row is read from its row; a line without a ledger keeps no amount there either.
+#define VELMORA_BILL_LINE_COLUMNS                                                                              \
+  "SELECT b.scope, b.id::text, b.line_ledger, (t)[1], (t)[2], p::text, terms FROM (SELECT b.scope, b.id, b.line_ledger," \
+  " coalesce(b.bill_texts, (SELECT ARRAY[r.row->>'bill_name', r.row->>'bill_type'] FROM ingest_rows r WHERE r.id = b.id)) AS t," \
+  " CASE WHEN b.line_ledger IS NOT NULL THEN coalesce(b.line_paise, 0) ELSE (SELECT " VELMORA_BILL_PAISE("r", "amount")  \
+  "  FROM ingest_rows r WHERE r.id = b.id) END AS p,"                                                                      \
+  " coalesce(b.bill_terms, (SELECT r.row->>'bill_credit_period' FROM ingest_rows r WHERE r.id = b.id)) AS terms"          \
+  " FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations'"
+const char* const kAllBillLinesSql = VELMORA_BILL_LINE_COLUMNS ") b";
+const char* const kSomeBillLinesSql = VELMORA_BILL_LINE_COLUMNS " AND b.line_ledger = ANY($2::text[])) b";
+#undef VELMORA_BILL_LINE_COLUMNS
+#define VELMORA_BILL_VOUCHER_COLUMNS                                                                    \
+  "SELECT v.key, v.id::text, v.voucher_day, (t)[1], (t)[2] FROM (SELECT v.key, v.id, v.voucher_day,"    \
+  " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM ingest_rows r" \
+  "  WHERE r.id = v.id)) AS t FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"        \
+  "  AND v.voucher_day IS NOT NULL AND v.voucher_day <= $2"
+// Every counting voucher to the day; or those of the keys in $3 (a text array) when the lines name few.
+const char* const kAllBillVouchersSql = VELMORA_BILL_VOUCHER_COLUMNS ") v";
+const char* const kSomeBillVouchersSql = VELMORA_BILL_VOUCHER_COLUMNS " AND v.key = ANY($3::text[])) v";
+#undef VELMORA_BILL_VOUCHER_COLUMNS
+
 // A PostgreSQL text array of the names, every element quoted.
 std::string textArray(const std::vector<std::string>& names) {
   std::string out = "{";
@@ -83,10 +108,138 @@ std::string textArray(const std::vector<std::string>& names) {
   return out + "}";
 }
 
+bool isDigitsDay(const std::string& day) {
+  return day.size() == 8 && std::all_of(day.begin(), day.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<TextRow> openings(pg_conn* conn, const std::string& company, const std::string& ledgerName) {
+  return textRows(conn, kOpeningSql, {company, ledgerName});
+}
+
+std::vector<TextRow> linesInSqlOrder(pg_conn* conn, const std::string& company, const std::vector<std::string>* ledgers,
+                                     const std::string& asOnYmd) {
+  return ledgers ? textRows(conn, kLedgersLinesSql, {company, textArray(*ledgers), asOnYmd})
+                 : textRows(conn, kLinesSql, {company, std::string(), asOnYmd});
+}
+
+struct LineStore {
+  struct Voucher {
+    long long id = 0;
+    int dayNumber = 0;  // the day's eight digits as a number: in the same order
+    std::optional<std::string> key, day, number, type;
+  };
+  std::vector<TextRow> billLines, joined;
+  std::unordered_map<std::string, Voucher> vouchers;
+};
+
+void LineStoreDeleter::operator()(LineStore* s) const { delete s; }
+
+std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::string& company,
+                                                     const std::vector<std::string>* ledgers, const std::string& asOnYmd,
+                                                     std::unique_ptr<LineStore, LineStoreDeleter>& held, size_t fewVouchers) {
+  using Line = cloud_standin::BillBook::Line;
+  held.reset(new LineStore);
+  LineStore& store = *held;
+  std::vector<Line> out;
+  const auto asRead = [&] {
+    store.joined = linesInSqlOrder(conn, company, ledgers, asOnYmd);
+    out.clear();
+    out.reserve(store.joined.size());
+    for (const TextRow& r : store.joined) out.push_back({&r[0], &r[1], &r[2], &r[3], &r[4], &r[5], &r[6], &r[7], &r[8]});
+    return out;
+  };
+  if (ledgers && ledgers->empty()) return out;
+  std::vector<TextRow>& billLines = store.billLines;
+  billLines = ledgers ? textRows(conn, kSomeBillLinesSql, {company, textArray(*ledgers)}) : textRows(conn, kAllBillLinesSql, {company});
+  auto& vouchers = store.vouchers;
+  bool digitsDays = true;
+  const auto keep = [&](const stored_rows::RowView& r) {
+    const auto text = [&r](int c) { return r.isNull(c) ? std::nullopt : std::optional<std::string>(r.text(c)); };
+    LineStore::Voucher v{std::strtoll(std::string(r.text(1)).c_str(), nullptr, 10), 0, text(0), text(2), text(3), text(4)};
+    digitsDays = digitsDays && isDigitsDay(v.day.value_or(""));
+    v.dayNumber = std::atoi(v.day.value_or("0").c_str());
+    vouchers.emplace(std::string(r.text(0)), std::move(v));
+  };
+  if (billLines.size() > fewVouchers) {
+    vouchers.reserve(billLines.size() * 5 / 4);
+    stored_rows::eachRow(conn, kAllBillVouchersSql, {company, asOnYmd}, keep);
+  } else if (!billLines.empty()) {
+    std::vector<std::string> keys;
+    keys.reserve(billLines.size());
+    for (const TextRow& r : billLines)
+      if (r[0]) keys.push_back(*r[0]);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    vouchers.reserve(keys.size());
+    stored_rows::eachRow(conn, kSomeBillVouchersSql, {company, asOnYmd, textArray(keys)}, keep);
+  }
+  // A day that is not eight digits may sort otherwise in the database's text order: that read orders it.
+  if (!digitsDays) return asRead();
+  struct Keyed {
+    const LineStore::Voucher* voucher;
+    long long line;
+    const TextRow* row;
+  };
+  std::vector<Keyed> order;
+  order.reserve(billLines.size());
+  for (const TextRow& r : billLines) {
+    if (!r[0]) continue;
+    const auto it = vouchers.find(*r[0]);
+    if (it == vouchers.end()) continue;
+    order.push_back({&it->second, std::strtoll(r[1].value_or("0").c_str(), nullptr, 10), &r});
+  }
+  std::sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.voucher->dayNumber != b.voucher->dayNumber) return a.voucher->dayNumber < b.voucher->dayNumber;
+    if (a.voucher->id != b.voucher->id) return a.voucher->id < b.voucher->id;
+    return a.line < b.line;
+  });
+  // The columns as the bill book takes them: ledger, bill, kind, paise, day, credit period, voucher, number, type.
+  out.reserve(order.size());
+  for (const Keyed& k : order) {
+    const TextRow& r = *k.row;
+    const LineStore::Voucher& v = *k.voucher;
+    out.push_back({&r[2], &r[3], &r[4], &r[5], &v.day, &r[6], &v.key, &v.number, &v.type});
+  }
+  return out;
+}
+
+std::vector<TextRow> lines(pg_conn* conn, const std::string& company, const std::vector<std::string>* ledgers,
+                           const std::string& asOnYmd, size_t fewVouchers) {
+  std::unique_ptr<LineStore, LineStoreDeleter> store;
+  std::vector<TextRow> out;
+  for (const cloud_standin::BillBook::Line& l : readLines(conn, company, ledgers, asOnYmd, store, fewVouchers)) {
+    TextRow& r = out.emplace_back();
+    for (const std::optional<std::string>* column : l) r.push_back(*column);
+  }
+  return out;
+}
+
 #undef VELMORA_BILL_COUNTS
 #undef VELMORA_BILL_PAISE
 
-QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
+// A yyyyMMdd day. Eight digits of a real day are read directly: the text parser took most of a company's
+// ageing (three days read for every open bill); anything else is left to it.
+QDate dayOf(const std::string& ymd) {
+  if (isDigitsDay(ymd)) {
+    const auto digits = [&ymd](size_t at, size_t n) {
+      int v = 0;
+      for (size_t i = at; i < at + n; ++i) v = v * 10 + (ymd[i] - '0');
+      return v;
+    };
+    const QDate d(digits(0, 4), digits(4, 2), digits(6, 2));
+    if (d.isValid()) return d;
+  }
+  return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd"));
+}
+
+std::string ymdOf(const QDate& d) {
+  if (d.year() >= 1000 && d.year() <= 9999) {
+    char out[9];
+    std::snprintf(out, sizeof out, "%04d%02d%02d", d.year(), d.month(), d.day());
+    return out;
+  }
+  return d.toString(QStringLiteral("yyyyMMdd")).toStdString();
+}
 
 }  // namespace bill_book_rows
 
@@ -110,7 +263,7 @@ std::int64_t daysBetween(const std::string& fromYmd, const std::string& toYmd) {
 
 std::string addDays(const std::string& ymd, std::int64_t days) {
   const QDate d = bill_book_rows::dayOf(ymd);
-  return d.isValid() ? d.addDays(days).toString(QStringLiteral("yyyyMMdd")).toStdString() : std::string();
+  return d.isValid() ? bill_book_rows::ymdOf(d.addDays(days)) : std::string();
 }
 
 int creditDays(const std::string& period) {
@@ -136,38 +289,57 @@ BillBook BillBook::readLedgers(pg_conn* conn, const std::string& company, const 
   using namespace bill_book_rows;
   if (ledgerNames.empty()) return {};
   const std::string names = textArray(ledgerNames);
-  const std::vector<TextRow> openings = textRows(conn, kLedgersOpeningSql, {company, names});
-  const std::vector<TextRow> lines = textRows(conn, kLedgersLinesSql, {company, names, asOnYmd});
-  return build(openings, lines, asOnYmd, onAccountToOldest);
+  const std::vector<TextRow> opening = textRows(conn, kLedgersOpeningSql, {company, names});
+  std::unique_ptr<LineStore, LineStoreDeleter> store;
+  return build(opening, readLines(conn, company, &ledgerNames, asOnYmd, store), asOnYmd, onAccountToOldest);
 }
 
 std::vector<BillBook> BillBook::readAt(pg_conn* conn, const std::string& company, const std::vector<std::string>& asOnDays,
                                        const std::string& ledgerName, bool onAccountToOldest) {
   using namespace bill_book_rows;
   const std::string latest = asOnDays.empty() ? std::string() : *std::max_element(asOnDays.begin(), asOnDays.end());
-  const std::vector<TextRow> openings = textRows(conn, kOpeningSql, {company, ledgerName});
-  const std::vector<TextRow> lines = textRows(conn, kLinesSql, {company, ledgerName, latest});
+  const std::vector<TextRow> opening = openings(conn, company, ledgerName);
+  const std::vector<std::string> one{ledgerName};
+  std::unique_ptr<LineStore, LineStoreDeleter> store;
+  const std::vector<Line> read = readLines(conn, company, ledgerName.empty() ? nullptr : &one, latest, store);
   std::vector<BillBook> books;
   // The lines come in date order, so an earlier day's book is made of the first of them.
-  for (const std::string& asOnYmd : asOnDays) books.push_back(build(openings, lines, asOnYmd, onAccountToOldest));
+  for (const std::string& asOnYmd : asOnDays) books.push_back(build(opening, read, asOnYmd, onAccountToOldest));
   return books;
 }
 
-BillBook BillBook::build(const Rows& openings, const Rows& lines, const std::string& asOnYmd, bool onAccountToOldest) {
+BillBook BillBook::build(const Rows& openings, const std::vector<Line>& lines, const std::string& asOnYmd, bool onAccountToOldest) {
   using namespace bill_book_rows;
   BillBook book;
-  const auto add = [&book](BookBill bill) -> BookBill* {
-    const auto key = std::make_pair(bill.ledgerName, bill.name);
+  // What is left of each bill, kept as it is settled, and each ledger's bills by date (the order made among
+  // one day's), kept as they are made: money on account looks for the oldest open bills at every line, and
+  // working both out again there made the company's book a walk over every bill of a ledger per receipt.
+  std::vector<std::int64_t> left;
+  std::unordered_map<std::string, std::vector<size_t>> byDate;
+  const auto add = [&](BookBill bill) {
+    auto key = std::make_pair(bill.ledgerName, bill.name);
     if (const auto it = book.byKey_.find(key); it != book.byKey_.end()) {
       // A second New Ref of a known bill adds to it.
       BookBill& known = book.bills_[it->second];
-      if (known.debit == bill.debit) known.paise += bill.paise;
-      return &known;
+      if (known.debit == bill.debit) {
+        known.paise += bill.paise;
+        left[it->second] += bill.paise;
+      }
+      return;
     }
-    book.byKey_.emplace(key, book.bills_.size());
-    book.byLedger_[bill.ledgerName].push_back(book.bills_.size());
+    const size_t at = book.bills_.size();
+    book.byKey_.emplace(std::move(key), at);
+    book.byLedger_[bill.ledgerName].push_back(at);
+    std::vector<size_t>& dated = byDate[bill.ledgerName];
+    dated.insert(std::upper_bound(dated.begin(), dated.end(), bill.date,
+                                  [&book](const std::string& day, size_t i) { return day < book.bills_[i].date; }),
+                 at);
+    left.push_back(bill.paise);
     book.bills_.push_back(std::move(bill));
-    return &book.bills_.back();
+  };
+  const auto settle = [&](size_t i, BillSettlement s) {
+    left[i] -= s.paise;
+    book.bills_[i].settlements.push_back(std::move(s));
   };
 
   for (const TextRow& r : openings) {
@@ -184,47 +356,45 @@ BillBook BillBook::build(const Rows& openings, const Rows& lines, const std::str
   }
 
   // Money on account waits in date order for the oldest open bills of the other side.
-  const auto applyOnAccount = [&book, onAccountToOldest](const std::string& ledger, bool settlesDebit, std::int64_t paise,
-                                                         BillSettlement s) {
+  const auto applyOnAccount = [&](const std::string& ledger, bool settlesDebit, std::int64_t paise, const BillSettlement& s) {
     if (!onAccountToOldest) return;
-    const auto mine = book.byLedger_.find(ledger);
-    if (mine == book.byLedger_.end()) return;
-    std::vector<BookBill*> open;
+    const auto mine = byDate.find(ledger);
+    if (mine == byDate.end()) return;
     for (const size_t i : mine->second) {
-      BookBill& b = book.bills_[i];
-      if (b.debit == settlesDebit && b.date <= s.date && b.remaining() > 0) open.push_back(&b);
-    }
-    std::stable_sort(open.begin(), open.end(), [](const BookBill* x, const BookBill* y) { return x->date < y->date; });
-    for (BookBill* b : open) {
       if (paise <= 0) break;
+      const BookBill& b = book.bills_[i];
+      if (b.date > s.date) break;
+      if (b.debit != settlesDebit || left[i] <= 0) continue;
       BillSettlement part = s;
-      part.paise = std::min(paise, b->remaining());
+      part.paise = std::min(paise, left[i]);
       paise -= part.paise;
-      b->settlements.push_back(std::move(part));
+      settle(i, std::move(part));
     }
   };
 
-  for (const TextRow& r : lines) {
-    if (r[4].value_or("") > asOnYmd) continue;
-    const std::string kind = kindOf(r[2]);
-    const std::int64_t signedPaise = toInt(r[3]);
+  for (const Line& l : lines) {
+    const auto r = [&l](size_t i) -> const std::optional<std::string>& { return *l[i]; };
+    if (r(4).value_or("") > asOnYmd) continue;
+    const std::int64_t signedPaise = toInt(r(3));
     if (signedPaise == 0) continue;
-    const std::string ledger = r[0].value_or(""), name = r[1].value_or("");
+    const std::string kind = kindOf(r(2));
+    const std::string& ledger = r(0) ? *r(0) : std::string();
+    const std::string& name = r(1) ? *r(1) : std::string();
     BillSettlement s;
-    s.date = r[4].value_or("");
-    s.voucherGuid = r[6].value_or("");
-    s.voucherNumber = r[7].value_or("");
-    s.voucherType = r[8].value_or("");
+    s.date = r(4).value_or("");
+    s.voucherGuid = r(6).value_or("");
+    s.voucherNumber = r(7).value_or("");
+    s.voucherType = r(8).value_or("");
     if (kind == "newref" && !name.empty()) {
       BookBill b;
       b.ledgerName = ledger;
       b.name = name;
       b.date = s.date;
-      b.creditPeriod = r[5].value_or("");
+      b.creditPeriod = r(5).value_or("");
       b.debit = signedPaise < 0;
       b.paise = std::llabs(signedPaise);
-      b.voucherGuid = s.voucherGuid;
-      b.voucherNumber = s.voucherNumber;
+      b.voucherGuid = std::move(s.voucherGuid);
+      b.voucherNumber = std::move(s.voucherNumber);
       add(std::move(b));
       continue;
     }
@@ -232,12 +402,13 @@ BillBook BillBook::build(const Rows& openings, const Rows& lines, const std::str
     if ((kind == "agstref" || kind == "againstref") && !name.empty()) {
       const auto it = book.byKey_.find({ledger, name});
       if (it != book.byKey_.end()) {
-        BookBill& b = book.bills_[it->second];
-        if (b.debit == settlesDebit && b.remaining() > 0) {
+        const size_t i = it->second;
+        if (book.bills_[i].debit == settlesDebit && left[i] > 0) {
           s.namedTheBill = true;
-          s.paise = std::min<std::int64_t>(std::llabs(signedPaise), b.remaining());
+          s.paise = std::min<std::int64_t>(std::llabs(signedPaise), left[i]);
           const std::int64_t over = std::int64_t(std::llabs(signedPaise)) - s.paise;
-          b.settlements.push_back(s);
+          settle(i, s);
+          // What is over goes on account to the oldest open bills, marked as this settlement is.
           if (over > 0) applyOnAccount(ledger, settlesDebit, over, s);
         }
         continue;

@@ -3,10 +3,13 @@
 // date, amount and credit period) and what settled each on which day (an Agst Ref naming the bill; On
 // Account money applied to the oldest open bills, naming none). Read once per call with bound parameters;
 // the journeys and later outstanding reads reuse it.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +41,8 @@ struct BookBill {
 
 class BillBook {
  public:
+  // A bill line's nine columns as `bill_book_rows::lines` gives them, each pointing into the rows read.
+  using Line = std::array<const std::optional<std::string>*, 9>;
   // Every counting voucher's bills and settlements up to `asOnYmd` (inclusive), with the opening bills.
   // `ledgerName` empty: every ledger of the company. `onAccountToOldest` false: money that names no bill
   // stays on account (only what names a bill settles it), as Tally's bill references read.
@@ -58,12 +63,53 @@ class BillBook {
 
  private:
   using Rows = std::vector<std::vector<std::optional<std::string>>>;
-  static BillBook build(const Rows& openings, const Rows& lines, const std::string& asOnYmd, bool onAccountToOldest);
+  static BillBook build(const Rows& openings, const std::vector<Line>& lines, const std::string& asOnYmd, bool onAccountToOldest);
 
   std::vector<BookBill> bills_;
-  std::map<std::pair<std::string, std::string>, size_t> byKey_;
+  struct KeyHash {
+    size_t operator()(const std::pair<std::string, std::string>& k) const {
+      return std::hash<std::string>()(k.first) * 31 + std::hash<std::string>()(k.second);
+    }
+  };
+  std::unordered_map<std::pair<std::string, std::string>, size_t, KeyHash> byKey_;
   std::map<std::string, std::vector<size_t>> byLedger_;  // each ledger's bills in the order they were made
 };
+
+}  // namespace cloud_standin
+
+namespace bill_book_rows {
+
+// Above this many bill lines, going over every counting voucher once is cheaper than finding each line's.
+constexpr size_t kFewVouchers = 20000;
+
+// What a read of bill lines holds: the lines point into it.
+struct LineStore;
+struct LineStoreDeleter {
+  void operator()(LineStore* s) const;
+};
+// The bill lines as `lines` reads them, in the same order, kept in `store`.
+std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::string& company,
+                                                     const std::vector<std::string>* ledgers, const std::string& asOnYmd,
+                                                     std::unique_ptr<LineStore, LineStoreDeleter>& store,
+                                                     size_t fewVouchers = kFewVouchers);
+
+// The bill lines of counting vouchers up to the day as the bill book takes them (ledger, bill, kind, paise,
+// day, credit period, voucher, number, type), in the books' order (day, voucher, line): every ledger's when
+// `ledgers` is null, else the ledgers named. `linesInSqlOrder` is the same read joined and ordered by the
+// database, which `lines` falls back to when a day is not eight digits.
+std::vector<std::vector<std::optional<std::string>>> lines(pg_conn* conn, const std::string& company,
+                                                           const std::vector<std::string>* ledgers, const std::string& asOnYmd,
+                                                           size_t fewVouchers = kFewVouchers);
+// The opening bills (ledger, bill, day, signed paise) of every ledger (`ledgerName` empty) or of one.
+std::vector<std::vector<std::optional<std::string>>> openings(pg_conn* conn, const std::string& company,
+                                                              const std::string& ledgerName);
+std::vector<std::vector<std::optional<std::string>>> linesInSqlOrder(pg_conn* conn, const std::string& company,
+                                                                     const std::vector<std::string>* ledgers,
+                                                                     const std::string& asOnYmd);
+
+}  // namespace bill_book_rows
+
+namespace cloud_standin {
 
 // Whole days from one yyyyMMdd to another (negative when `to` is earlier); 0 when either does not read.
 std::int64_t daysBetween(const std::string& fromYmd, const std::string& toYmd);

@@ -437,6 +437,19 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_bill_lines ON ingest_rows (company_guid, line_ledger)"
       " INCLUDE (scope, bill_texts, id) WHERE tbl = 'voucher_bill_allocations' AND line_ledger IS NOT NULL");
+  // The bill book reads every bill line of the company (or of a side's parties) with its credit period and
+  // amount, and every counting voucher's day, number and type: both from indexes that hold all of it, so the
+  // read visits none of the rows (some 35,000 pages of bill lines and 28,000 of vouchers on the large books).
+  // A credit period longer than any a bill names is not kept (NULL) and is read from its row.
+  run(conn_,
+      "ALTER TABLE ingest_rows ADD COLUMN IF NOT EXISTS bill_terms text GENERATED ALWAYS AS (CASE WHEN row ? 'bill_name'"
+      " AND coalesce(octet_length(row->>'bill_credit_period'), 0) <= 64 THEN coalesce(row->>'bill_credit_period', '') END) STORED");
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_bill_book_lines ON ingest_rows (company_guid, line_ledger)"
+      " INCLUDE (scope, id, line_paise, bill_texts, bill_terms) WHERE tbl = 'voucher_bill_allocations'");
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_counting_voucher_texts ON ingest_rows (company_guid, key)"
+      " INCLUDE (voucher_day, id, voucher_texts) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL");
   // An item line's item (name, GUID) and its value in paise as the sales figures take it (0 for an amount
   // that is not a plain number), beside the row: the sales dashboard reads them for every item line of a
   // year, and taking each line's jsonb apart cost most of that read. Made of the row alone (an older table's
