@@ -60,11 +60,8 @@ TEST_F(DecksBooks, DecksMatchBooks) {
   const figures::Figures expected = figures::salesBetween(b, b.company.startingFrom, b.company.endingAt);
   ASSERT_TRUE(expected.booked);
   // Bills: the period's sales vouchers, an invoice booked to an income outside Sales Accounts included.
-  std::int64_t bills = 0;
-  for (const auto& v : b.vouchers)
-    if (v.date >= b.company.startingFrom && v.date <= b.company.endingAt && !v.isCancelled && !v.isOptional && !v.isDeleted &&
-        figures::rootOf(b, v.voucherType) == "Sales")
-      ++bills;
+  const std::int64_t bills = figures::salesBills(b, b.company.startingFrom, b.company.endingAt);
+  ASSERT_GT(bills, 0);
   const figures::Customer* top = nullptr;
   for (const auto& [guid, c] : expected.byGuid)
     if (!top || c.paise > top->paise) top = &c;
