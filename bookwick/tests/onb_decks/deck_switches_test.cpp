@@ -4,6 +4,7 @@
 #include "screens/onb_decks/onb_swipe_stock.h"
 
 #include "core/clock.h"
+#include "kits/report/onb_fmt.h"
 #include "kits/report/onb_preload.h"
 #include "tests/home_figures/home_books_cloud.h"
 #include "tests/support/test_support.h"
@@ -16,6 +17,7 @@ namespace deck_switches_test {
 
 using namespace Qt::StringLiterals;
 using home_books_cloud::qs;
+namespace sb = sample_books;
 
 class DeckSwitches : public home_books_cloud::HomeBooksCloud {
  protected:
@@ -64,15 +66,21 @@ TEST_F(DeckSwitches, StockDeckReadsEachBendOfItsCalls) {
     routes.stockDeck->booksEnd.clear();
   }
   {
-    // The books' own end; without the total the hero says which value it shows.
-    routes.stockDeck->withoutFigure = "total_value";
+    // The books' own end (their last voucher's day); a count left out shows as a dash, not as 0.
+    std::string lastDay;
+    for (const sb::Voucher& v : sales_bill_cloud::smallBooks().vouchers) lastDay = std::max(lastDay, v.date);
+    routes.stockDeck->withoutFigure = "total_item_count";
     OnbPreload::reset();
     OnbStockSwipeState stock;
     openStock(stock);
     ASSERT_EQ(stock.body(), OnbStockSwipeState::Body::Shown);
-    EXPECT_EQ(stock.selection()->toYmd, qs(sales_bill_cloud::smallBooks().company.endingAt));
-    EXPECT_EQ(stock.heroTitle(), u"Stock \u00b7 value with available cost"_s);
+    EXPECT_EQ(stock.selection()->toYmd, qs(lastDay));
+    EXPECT_EQ(stock.itemsCount(), u"\u2014"_s);
     routes.stockDeck->withoutFigure.clear();
+    OnbPreload::reset();
+    OnbStockSwipeState whole;
+    openStock(whole);
+    EXPECT_EQ(whole.itemsCount(), OnbFmt::count(double(whole.itemRows().size())));
   }
   {
     // An item answer for another day is refused whole.

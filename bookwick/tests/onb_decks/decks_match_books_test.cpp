@@ -7,6 +7,7 @@
 #include "screens/onb_decks/onb_swipe_stock.h"
 
 #include "core/clock.h"
+#include "kits/report/onb_fmt.h"
 #include "kits/report/onb_preload.h"
 #include "standins/cloud/ingest/read_query_route.h"
 #include "tests/compose_adapters/sales_books_figures.h"
