@@ -111,8 +111,12 @@ std::vector<OnbAgeBucket> OnbOutstandingSnapshot::bucketsFor(OnbOsView view, Onb
   return it == buckets.end() ? std::vector<OnbAgeBucket>{} : it->second;
 }
 
-QString onbOsKey(const QString& companyGuid, OnbOsSide side, bool full) {
-  return (full ? QStringLiteral("os:full:") : QStringLiteral("os:")) + companyGuid + u':' + toString(side);
+QString onbOsKeyPrefix(const QString& companyGuid, OnbOsSide side, bool full) {
+  return (full ? QStringLiteral("os:full:") : QStringLiteral("os:")) + companyGuid + u':' + toString(side) + u':';
+}
+
+QString onbOsKey(const QString& companyGuid, OnbOsSide side, const QString& asOn, bool full) {
+  return onbOsKeyPrefix(companyGuid, side, full) + asOn;
 }
 
 OnbOutstandingSnapshot onbReadReceivables(const Json& dashboard, const std::vector<std::pair<OnbOsKey, Json>>& ageing,
@@ -148,6 +152,7 @@ OnbOutstandingSnapshot onbReadReceivables(const Json& dashboard, const std::vect
   s.creditTotal = need(at(totals, "customer_credit_total"), "customer credit");
   need(at(totals, "customers_in_credit"), "customers in credit");
   s.hasBillWise = withBillWise;
+  s.ageingFailed = ageingFailed;
   s.defaultClock = OnbAgeClock::pastDue;
   return s;
 }
@@ -167,6 +172,9 @@ OnbOutstandingSnapshot onbReadPayables(const Json& dueDate, const Json& billDate
            textIs(at(scope, "clock"), QString::fromLatin1(clockText(clock)));
     if (!ok) throw FormatError(QStringLiteral("Payables answer does not match"));
     if (echoes || clock == OnbAgeClock::sinceBill) accepted.push_back(clock);
+  }
+  // Both answers are the ones asked for before either's state counts.
+  for (const auto& [clock, reply] : replies) {
     const Json& state = at(*reply, "state");
     if (!textIs(state, "available") && !textIs(state, "partial") && !textIs(state, "zero"))
       throw FormatError(QStringLiteral("Payables answer is unavailable"));

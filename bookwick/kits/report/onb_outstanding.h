@@ -51,6 +51,9 @@ struct OnbOutstandingSnapshot {
   std::vector<OnbOsParty> parties;
   std::map<OnbOsKey, std::vector<OnbAgeBucket>> buckets;
   bool hasBillWise = false;
+  // Some ageing call failed: the bands, notes and basis lines are missing, not zero (the totals and parties
+  // stand).
+  bool ageingFailed = false;
   OnbAgeClock defaultClock = OnbAgeClock::pastDue;
   std::vector<OnbAgeClock> clocks{OnbAgeClock::pastDue, OnbAgeClock::sinceBill};
 
@@ -60,8 +63,11 @@ struct OnbOutstandingSnapshot {
   std::vector<OnbAgeBucket> bucketsFor(OnbOsView view, OnbAgeClock clock) const;
 };
 
-// "os:" + company + ":" + side for the light read; with `full`, "os:full:" + company + ":" + side.
-QString onbOsKey(const QString& companyGuid, OnbOsSide side, bool full = false);
+// The read-cache key of a side's position as on a day: "os:<company>:<side>:<asOn>" for the light read, with
+// `full` "os:full:<company>:<side>:<asOn>"; a reading of another day never stands under this one.
+QString onbOsKey(const QString& companyGuid, OnbOsSide side, const QString& asOn, bool full = false);
+// The keys of every day of a side, to forget them together.
+QString onbOsKeyPrefix(const QString& companyGuid, OnbOsSide side, bool full = false);
 
 class OnbOutstandingRepository {
  public:
