@@ -176,6 +176,7 @@ double salesFirstFrame(QQmlEngine& engine, const QString& guid, const Json& answ
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure out as it is made
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
@@ -226,7 +227,7 @@ int main(int argc, char** argv) {
   const auto answerOf = [&](const sb::Books& b, OnbPeriod* period) {
     *period = OnbPeriod::custom(QDate::fromString(qs(b.company.startingFrom), u"yyyyMMdd"_s),
                                 QDate::fromString(qs(b.company.endingAt), u"yyyyMMdd"_s));
-    return testing_support::run(cloud->client->rpc(u"getFinalSalesDashboard"_s, onbSalesSelection(qs(b.company.guid), *period)));
+    return testing_support::run(cloud->client->rpcLong(u"getFinalSalesDashboard"_s, onbSalesSelection(qs(b.company.guid), *period)));
   };
   OnbPeriod smallPeriod, bigPeriod;
   const Json smallAnswer = answerOf(small, &smallPeriod);
