@@ -102,7 +102,10 @@ void stockLoadNext(int runs) {
   auto route = makeCallRoute([&pages](QString name, Json a) -> QCoro::Task<Json> {
     if (name == u"getPostingBooksEnd"_s) co_return Json{{"booksEndDate", "20250120"}};
     if (name == u"getFinalStockItemPresence"_s) co_return Json{{"company_guid", "C1"}, {"books_from", "20240401"}};
-    if (name == u"getFinalStockItemPosition"_s) co_return pages[size_t(a.value("offset", 0) / 10)];
+    if (name == u"getFinalStockItemPosition"_s) {
+      Json page = pages[size_t(a.value("offset", 0) / 10)];  // a copy: the answer is moved out of what is returned
+      co_return page;
+    }
     co_return Json{{"answer", {{"company_guid", "C1"}, {"to_date", a["asOnDate"]}, {"rows", Json::array()}, {"matching_rows", 0},
                                {"has_more", false}, {"reconciliation_rows", Json::array()}, {"location_links_complete", true}}}};
   });
@@ -114,7 +117,11 @@ void stockLoadNext(int runs) {
     deck.setCompanyGuid(u"C1"_s);
     deck.setShown(true);
     deck.start();
-    while (deck.body() == OnbStockSwipeState::Body::Skeleton || deck.reloading()) QCoreApplication::processEvents();
+    QElapsedTimer waited;
+    waited.start();
+    while ((deck.itemRows().empty() || deck.reloading()) && deck.body() != OnbStockSwipeState::Body::Failed &&
+           waited.elapsed() < 10000)
+      QCoreApplication::processEvents();
     for (int page = 0; page < 100 && deck.itemsMore(); ++page) {
       QElapsedTimer t;
       t.start();
@@ -122,7 +129,8 @@ void stockLoadNext(int runs) {
       while (deck.loadingMore()) QCoreApplication::processEvents();
       per.push_back(double(t.nsecsElapsed()));
     }
-    if (deck.itemRows().size() != 1010) std::printf("stock deck listed %zu rows, not 1010\n", deck.itemRows().size());
+    if (deck.itemRows().size() != 1010)
+      std::printf("stock deck listed %zu rows, not 1010 (body %d)\n", deck.itemRows().size(), int(deck.body()));
   }
   std::sort(per.begin(), per.end());
   const double median = per[per.size() / 2] / 1e6;
@@ -133,7 +141,10 @@ void stockLoadNext(int runs) {
 // The sales deck made in a window over an answer given at once, to the first frame drawn with its cards.
 double salesFirstFrame(QQmlEngine& engine, const QString& guid, const Json& answer, const OnbPeriod& period) {
   OnbPreload::reset();
-  auto route = makeCallRoute([answer](QString, Json) -> QCoro::Task<Json> { co_return answer; });
+  auto route = makeCallRoute([answer](QString, Json) -> QCoro::Task<Json> {
+    Json copy = answer;
+    co_return copy;
+  });
   OnbSalesRepository repository(std::make_shared<OnbRemoteDb>(guid, route, route));
   QQuickWindow window;
   window.resize(390, 844);
