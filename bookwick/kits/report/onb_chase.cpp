@@ -1,6 +1,7 @@
 #include "kits/report/onb_chase.h"
 
 #include "core/errors.h"
+#include "core/reply_check.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -22,13 +23,10 @@ const Json& mapOf(const Json& v) {
   static const Json empty = Json::object();
   return v.is_object() ? v : empty;
 }
-QString textOf(const Json& v) {
-  if (v.is_null()) return {};
-  if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-  return QString::fromStdString(v.dump());
-}
-bool textIs(const Json& v, const char* want) { return v.is_string() && v.get<std::string>() == want; }
-bool textIs(const Json& v, const QString& want) { return v.is_string() && QString::fromStdString(v.get<std::string>()) == want; }
+// A value's text, the empty text for none.
+QString textFormOf(const Json& v) { return v.is_null() ? QString() : json::textForm(v); }
+bool says(const Json& v, const char* want) { return v.is_string() && v.get<std::string>() == want; }
+bool says(const Json& v, const QString& want) { return json::textIs(v, want); }
 
 // Money of the chase rows: a finite number, never a text.
 std::optional<double> strict(const Json& v) {
@@ -43,7 +41,7 @@ std::optional<double> lenient(const Json& v) {
     return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
   }
   bool ok = false;
-  const double d = textOf(v).trimmed().toDouble(&ok);
+  const double d = textFormOf(v).trimmed().toDouble(&ok);
   return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
 }
 qint64 paise(double x) { return std::llround(x * 100); }
@@ -59,9 +57,9 @@ std::optional<QDate> utcDay(const QString& t) {
 
 OnbChaseRow rowOf(const Json& row, const QString& company, const QDate& asOn) {
   OnbChaseRow r;
-  r.ledgerGuid = textOf(at(row, "ledger_guid"));
+  r.ledgerGuid = textFormOf(at(row, "ledger_guid"));
   const Json& bills = at(row, "supporting_bills");
-  if (!textIs(at(row, "company_guid"), company) || r.ledgerGuid.isEmpty() || !bills.is_array())
+  if (!says(at(row, "company_guid"), company) || r.ledgerGuid.isEmpty() || !bills.is_array())
     throw FormatError(QStringLiteral("Chase row is incomplete"));
   double money[7];
   const char* keys[] = {"amount", "chase_overdue_amount", "due_now_amount", "not_due_amount",
@@ -80,13 +78,13 @@ OnbChaseRow rowOf(const Json& row, const QString& company, const QDate& asOn) {
   std::set<std::tuple<bool, qint64, qint64>> triples;
   for (const Json& entry : bills) {
     const Json& b = mapOf(entry);
-    if (textIs(at(b, "band"), "overdue") && textIs(at(b, "leftover_kind"), "none")) r.hasLateBill = true;
-    if (textIs(at(b, "band"), "unassessed")) continue;
-    const bool tally = textIs(at(b, "chase_basis"), "billTerms") || textIs(at(b, "chase_basis"), "customerTerms");
+    if (says(at(b, "band"), "overdue") && says(at(b, "leftover_kind"), "none")) r.hasLateBill = true;
+    if (says(at(b, "band"), "unassessed")) continue;
+    const bool tally = says(at(b, "chase_basis"), "billTerms") || says(at(b, "chase_basis"), "customerTerms");
     (tally ? sawTally : sawEstimate) = true;
     const Json& age = at(b, "age_days");
     const Json& margin = at(b, "due_now_margin_days");
-    const std::optional<QDate> due = utcDay(textOf(at(b, "chase_due_date")));
+    const std::optional<QDate> due = utcDay(textFormOf(at(b, "chase_due_date")));
     if (age.is_number() && due && margin.is_number() && std::isfinite(age.get<double>()) && std::isfinite(margin.get<double>())) {
       const QDate billDay = asOn.addDays(-std::llround(age.get<double>()));
       triples.insert({tally, billDay.daysTo(*due), std::llround(margin.get<double>())});
@@ -112,8 +110,8 @@ OnbChaseRow rowOf(const Json& row, const QString& company, const QDate& asOn) {
   const Json& habit = at(row, "habit_days");
   if (at(row, "habit_known") == Json(true) && habit.is_number() && std::isfinite(habit.get<double>()))
     r.habitDays = std::llround(habit.get<double>());
-  r.ownHabit = textIs(at(row, "habit_source"), "ownRecent") || textIs(at(row, "habit_source"), "ownWidened");
-  r.customer = textOf(at(row, "customer"));
+  r.ownHabit = says(at(row, "habit_source"), "ownRecent") || says(at(row, "habit_source"), "ownWidened");
+  r.customer = textFormOf(at(row, "customer"));
   return r;
 }
 
@@ -202,8 +200,8 @@ OnbChaseList onbChaseRows(const Json& reply, const QString& asOn, const QString&
   const Json& matched = at(reply, "match_count");
   const bool counted = matched.is_number_integer() && rows.is_array() &&
                        qint64(rows.size()) == std::min(matched.get<qint64>(), kOnbChaseRowLimit);
-  if (!textIs(at(reply, "question_id"), "receivables.collection_priority") ||
-      !textIs(at(selections, "company_guid"), companyGuid) || !textIs(at(selections, "as_on"), asOn) || !day || !counted)
+  if (!says(at(reply, "question_id"), "receivables.collection_priority") ||
+      !says(at(selections, "company_guid"), companyGuid) || !says(at(selections, "as_on"), asOn) || !day || !counted)
     throw FormatError(QStringLiteral("Chase answer does not match this request"));
   OnbChaseList out;
   out.matchCount = matched.get<qint64>();
@@ -213,9 +211,9 @@ OnbChaseList onbChaseRows(const Json& reply, const QString& asOn, const QString&
 }
 
 std::map<QString, OnbChaseAges> onbChaseAges(const Json& reply, const QString& asOn, const QString& companyGuid) {
-  bool scoped = textIs(at(reply, "page_id"), "receivables.ageing") && textIs(at(reply, "company_guid"), companyGuid) &&
-                textIs(at(reply, "to_date"), asOn) && textIs(at(reply, "method"), "fifo_adjusted") &&
-                textIs(at(reply, "clock"), "bill_date") && at(reply, "selected_band").is_null() && at(reply, "ledger_guid").is_null();
+  bool scoped = says(at(reply, "page_id"), "receivables.ageing") && says(at(reply, "company_guid"), companyGuid) &&
+                says(at(reply, "to_date"), asOn) && says(at(reply, "method"), "fifo_adjusted") &&
+                says(at(reply, "clock"), "bill_date") && at(reply, "selected_band").is_null() && at(reply, "ledger_guid").is_null();
   if (reply.is_object() && reply.contains("ageing_edges")) scoped = scoped && reply["ageing_edges"] == Json::array({30, 60, 90});
   if (!scoped) throw FormatError(QStringLiteral("Bill age scope differs"));
   const Json& answer = mapOf(at(reply, "answer"));
@@ -224,14 +222,14 @@ std::map<QString, OnbChaseAges> onbChaseAges(const Json& reply, const QString& a
   Json wanted = Json::array();
   for (const QString& l : OnbChaseAges::bandLabels()) wanted.push_back(l.toStdString());
   const Json& rows = at(answer, "export_rows");
-  if (!textIs(at(answer, "report_id"), "R2") || !textIs(at(scope, "company_guid"), companyGuid) || !textIs(at(scope, "as_on"), asOn) ||
-      !textIs(at(scope, "clock"), "billDate") || !textIs(at(scope, "method"), "fifoAdjusted") || bands != wanted || !rows.is_array())
+  if (!says(at(answer, "report_id"), "R2") || !says(at(scope, "company_guid"), companyGuid) || !says(at(scope, "as_on"), asOn) ||
+      !says(at(scope, "clock"), "billDate") || !says(at(scope, "method"), "fifoAdjusted") || bands != wanted || !rows.is_array())
     throw FormatError(QStringLiteral("Bill age answer differs"));
   std::map<QString, OnbChaseAges> out;
   for (const Json& entry : rows) {
     const Json& row = mapOf(entry);
-    const QString guid = textOf(at(row, "ledger_guid"));
-    if (!textIs(at(row, "company_guid"), companyGuid) || guid.isEmpty()) throw FormatError(QStringLiteral("Customer identity differs"));
+    const QString guid = textFormOf(at(row, "ledger_guid"));
+    if (!says(at(row, "company_guid"), companyGuid) || guid.isEmpty()) throw FormatError(QStringLiteral("Customer identity differs"));
     OnbChaseAges a;
     const Json& amounts = mapOf(at(row, "band_amounts"));
     const auto need = [](const Json& v) {
