@@ -267,8 +267,9 @@ int main(int argc, char** argv) {
                 l / s, l <= 2 * s ? "met" : "NOT met");
   }
 
+  // The long road, so that a slow read is measured rather than cut off at the client's usual limit.
   const auto route = makeCallRoute([c = cloud->client.get()](QString name, Json params) -> QCoro::Task<Json> {
-    auto asking = c->rpc(std::move(name), std::move(params));
+    auto asking = c->rpcLong(std::move(name), std::move(params));
     co_return co_await std::move(asking);
   });
   OnbRemoteDb db(cloud->company, route, route);
@@ -276,7 +277,10 @@ int main(int argc, char** argv) {
       u"SELECT ledger_name, amount, voucher_guid FROM voucher_ledger_entries WHERE company_guid = ? ORDER BY voucher_guid, ledger_name LIMIT 1000 OFFSET ?"_s;
   size_t rows = 0;
   // The first read makes the reader's views; the runs time reads after it.
+  QElapsedTimer first;
+  first.start();
   rows = testing_support::run(db.rawQuery(page, Json::array({cloud->company.toStdString(), 0}))).size();
+  std::printf("runReadQuery's first read (the views made): %.1f s\n", first.nsecsElapsed() / 1e9);
   int run = 0;
   const Figures read = time(runs, [&] {
     // Another page each run, so the client's saved answers never serve one.
