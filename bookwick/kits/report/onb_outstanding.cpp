@@ -2,8 +2,10 @@
 
 #include "core/errors.h"
 #include "core/reply_check.h"
+#include "kits/report/onb_fmt.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -300,6 +302,61 @@ QRgb onbAgeShade(const QString& label, int shownBands, OnbOsSide side) {
   if (label == u"61-90") return old;
   if (label == u"90+" || label == u"91+") return 0xFF991B1B;
   return shownBands > 1 ? old : young;
+}
+
+QRgb onbOsBandColour(const QString& label, OnbOsSide side) {
+  const bool rec = side == OnbOsSide::receivable;
+  if (label == u"Not due" || label == u"0-30") return rec ? 0xFF16A34A : 0xFFFCA5A5;
+  if (label == u"31-60") return rec ? 0xFF4EC97B : 0xFFF67575;
+  if (label == u"61-90") return rec ? 0xFF86EFAC : 0xFFEF4444;
+  if (onbOsIsTail(label)) return 0xFF991B1B;
+  return 0xFF9AA3AF;
+}
+
+bool onbOsIsTail(const QString& label) { return label == u"90+" || label == u"91+"; }
+
+std::vector<OnbAgeBarRow> onbAgeBarRows(const std::vector<OnbAgeBucket>& bands, std::optional<int> selected, OnbOsSide side) {
+  double scale = 0;
+  for (const OnbAgeBucket& b : bands) scale = std::max(scale, b.amount);
+  std::vector<OnbAgeBarRow> out;
+  out.reserve(bands.size());
+  for (std::size_t i = 0; i < bands.size(); ++i) {
+    const OnbAgeBucket& b = bands[i];
+    OnbAgeBarRow r;
+    r.label = b.label;
+    r.empty = !(b.amount > 0.005);
+    const double share = scale > 0 ? b.amount / scale : 0;
+    r.fill = r.empty ? 0 : std::clamp(share, 0.02, 1.0);
+    r.amountText = r.empty ? QStringLiteral("—") : OnbFmt::compact(b.amount);
+    r.colour = onbOsBandColour(b.label, side);
+    r.selected = selected && *selected == int(i);
+    r.tail = onbOsIsTail(b.label);
+    r.spoken = r.empty ? b.label + QStringLiteral(", no outstanding balance") : QStringLiteral("View customers in ") + b.label;
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::optional<int> onbAgeTapped(int index, std::optional<int> selected) {
+  if (selected && *selected == index) return std::nullopt;
+  return index;
+}
+
+OnbAgeReadoutText onbAgeReadout(const std::vector<OnbAgeBucket>& bands, std::optional<int> selected, OnbAgeClock clock) {
+  OnbAgeReadoutText t;
+  if (!selected || *selected < 0 || *selected >= int(bands.size())) return t;
+  const OnbAgeBucket& b = bands[size_t(*selected)];
+  t.hint = false;
+  const bool onAccount = b.label == u"On Account";
+  const QString unit = onAccount ? (b.count == 1 ? QStringLiteral("customer") : QStringLiteral("customers"))
+                                 : (b.count == 1 ? QStringLiteral("bill") : QStringLiteral("bills"));
+  t.label = b.label;
+  const bool numbered = !b.label.isEmpty() && b.label.front().isDigit();
+  if (numbered && !(clock == OnbAgeClock::pastDue && *selected == 0))
+    t.label += clock == OnbAgeClock::pastDue ? QStringLiteral(" days overdue") : QStringLiteral(" days old");
+  t.amount = OnbFmt::money(b.amount);
+  t.count = OnbFmt::count(double(b.count)) + u' ' + unit;
+  return t;
 }
 
 QString payablesBandWords(const QString& label, const QHash<QString, QString>& ownLabels, bool dueDateClock) {

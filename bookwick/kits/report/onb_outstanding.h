@@ -93,5 +93,35 @@ OnbOutstandingSnapshot onbReadPayables(const Json& dueDate, const Json& billDate
 // The colour of an ageing band by its label, how many bands are shown and the side.
 QRgb onbAgeShade(const QString& label, int shownBands, OnbOsSide side);
 
+// The age bars' colour of a band: each side's ramp from young to old, grey for a label off the ramp.
+QRgb onbOsBandColour(const QString& label, OnbOsSide side);
+// The oldest band ("90+" or "91+").
+bool onbOsIsTail(const QString& label);
+
+// One age bar as drawn: its fill of the track (0 when empty, else the share held between 0.02 and 1, so a
+// small band still shows), its amount text, its colour and what it is read out as.
+struct OnbAgeBarRow {
+  QString label;
+  QString amountText;  // "—" when empty
+  double fill = 0;
+  QRgb colour = 0;
+  bool empty = false;  // 0.005 or less
+  bool selected = false;
+  bool tail = false;
+  QString spoken;  // "<label>, no outstanding balance" or "View customers in <label>"
+};
+std::vector<OnbAgeBarRow> onbAgeBarRows(const std::vector<OnbAgeBucket>& bands, std::optional<int> selected, OnbOsSide side);
+// A tap on a band: it becomes the selection, or clears it when it already was.
+std::optional<int> onbAgeTapped(int index, std::optional<int> selected);
+
+// The readout of the selected band, or the hint when none is.
+struct OnbAgeReadoutText {
+  bool hint = true;  // "Tap a bracket to read it exactly"
+  QString label;
+  QString amount;
+  QString count;
+};
+OnbAgeReadoutText onbAgeReadout(const std::vector<OnbAgeBucket>& bands, std::optional<int> selected, OnbAgeClock clock);
+
 // The title of a payables band label ("0-30" on the due-date clock gives "1–30 days").
 QString payablesBandWords(const QString& label, const QHash<QString, QString>& ownLabels, bool dueDateClock);
