@@ -10,10 +10,11 @@
 //   the deck's making to the first frame with its cards (the answer given at once: program time), goal at
 //   most twice.
 // Figures are min and median over the runs.
-// Last runs (shared machine, load 18-21), after the rewrite became one walk over the text: rewrite min
-// 7.8-7.9 us, median 9.6-9.9 us, met (the token walk before it: min 15.7-29.2 us, median 31-35 us); reveal
-// median 0.25-0.26 ms, met. Earlier, medium books (the large books' sync ran out of disk on this machine):
-// runReadQuery of a 1,000-row page min 44-48 ms, median 48-81 ms, met.
+// Last runs (shared machine, load 18-21), large books: rewrite min 8.1-13.5 us, median 9.0-13.8 us, met; reveal
+// median 0.25-0.45 ms, met; the stock deck's "Load next 10" median 0.16-0.29 ms, max 0.2-0.4 ms, met (before
+// each page made only its own rows: median 44 ms, max 94 ms); the sales deck's first frame median 39-41 ms
+// against the small books' 41-42 ms, 0.96-0.98 times, met; runReadQuery of a 1,000-row page min 1.2 s, median
+// 1.25 s, NOT met (the first read makes the views in 93 s; medium books: median 48-81 ms).
 //
 //   bench_onb_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS)
 #include "frame_clock.h"
