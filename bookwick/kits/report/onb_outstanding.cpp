@@ -359,6 +359,83 @@ OnbAgeReadoutText onbAgeReadout(const std::vector<OnbAgeBucket>& bands, std::opt
   return t;
 }
 
+std::vector<OnbOsParty> onbSortedParties(const std::vector<OnbOsParty>& parties, OnbPartySort sort) {
+  std::vector<OnbOsParty> out = parties;
+  if (sort == OnbPartySort::oldest)
+    std::stable_sort(out.begin(), out.end(), [](const OnbOsParty& a, const OnbOsParty& b) {
+      const bool da = a.oldestBillDate.size() == 8, db = b.oldestBillDate.size() == 8;
+      if (da != db) return da;
+      if (a.oldestBillDate != b.oldestBillDate) return a.oldestBillDate < b.oldestBillDate;
+      return a.amount > b.amount;
+    });
+  return out;
+}
+
+bool onbPartyAgesKnown(const std::vector<OnbOsParty>& parties) {
+  return std::any_of(parties.begin(), parties.end(), [](const OnbOsParty& p) { return p.oldestBillDate.size() == 8; });
+}
+
+qint64 onbPartiesNextReveal(qint64 shown, qint64 total) {
+  return shown <= 5 ? std::min<qint64>(total, 10) : std::min(total, shown + 10) - shown;
+}
+
+qint64 onbPartiesRevealed(qint64 shown, qint64 total) { return std::min(shown == 5 ? 10 : shown + 10, total); }
+
+QString onbConcentrationLine(const std::vector<OnbOsParty>& ordered, double total, qint64 shown, OnbOsSide side) {
+  const bool rec = side == OnbOsSide::receivable;
+  if (ordered.size() == 1)
+    return ordered.front().name + (rec ? QStringLiteral(" is the only customer who owes you anything.")
+                                       : QStringLiteral(" is the only supplier you owe anything to."));
+  const qint64 m = std::clamp<qint64>(shown, 1, qint64(ordered.size()));
+  QString share = QStringLiteral("NA");
+  if (total > 0.005) {
+    double sum = 0;
+    for (qint64 i = 0; i < m; ++i) sum += ordered[size_t(i)].amount;
+    share = OnbFmt::pct(sum / total * 100);
+  }
+  return QStringLiteral("Share of these %1 in the total: ").arg(m) + share;
+}
+
+OnbPartiesCardText onbPartiesCard(const OnbOutstandingSnapshot& s, OnbOsSide side, OnbPartySort sort, qint64 shown) {
+  const bool rec = side == OnbOsSide::receivable;
+  OnbPartiesCardText t;
+  t.kicker = rec ? QStringLiteral("Who owes the most") : QStringLiteral("Who you owe the most");
+  const qint64 n = qint64(s.parties.size());
+  t.switchShown = n > 1 && onbPartyAgesKnown(s.parties);
+  if (n == 0) {
+    t.emptyLine = QStringLiteral("No ") + (rec ? QStringLiteral("customer") : QStringLiteral("supplier")) +
+                  QStringLiteral(" carries a balance on this date.");
+    return t;
+  }
+  const qint64 a = std::clamp<qint64>(shown, 0, n);
+  const std::vector<OnbOsParty> ordered = onbSortedParties(s.parties, sort);
+  t.rows.assign(ordered.begin(), ordered.begin() + std::ptrdiff_t(a));
+  if (n > 5) {
+    t.showingLine = QStringLiteral("Showing ") + OnbFmt::count(double(a)) + QStringLiteral(" of ") + OnbFmt::count(double(n)) +
+                    (rec ? QStringLiteral(" customers.") : QStringLiteral(" suppliers."));
+    t.showLess = a > 5;
+    if (a < n) {
+      const QString k = OnbFmt::count(double(onbPartiesNextReveal(a, n)));
+      t.revealLabel = a <= 5 ? QStringLiteral("Show top ") + k : QStringLiteral("Load ") + k + QStringLiteral(" more");
+    }
+  }
+  t.concentration = onbConcentrationLine(ordered, s.total, a, side);
+  return t;
+}
+
+std::vector<OnbOsParty> onbShownAdvances(const std::vector<OnbOsParty>& creditParties) {
+  std::vector<OnbOsParty> out;
+  for (const OnbOsParty& p : creditParties)
+    if (p.amount >= 100) out.push_back(p);
+  return out;
+}
+
+QString onbAdvancesOthers(qint64 listed) {
+  const qint64 k = listed - 3;
+  if (k <= 0) return {};
+  return k == 1 ? QStringLiteral("and 1 other") : QStringLiteral("and %1 others").arg(k);
+}
+
 QString payablesBandWords(const QString& label, const QHash<QString, QString>& ownLabels, bool dueDateClock) {
   if (label == u"Not due") return QStringLiteral("Not yet due");
   if (label == u"Date not recorded") return ownLabels.value(label, QStringLiteral("Bill date not known"));

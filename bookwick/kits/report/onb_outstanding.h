@@ -114,6 +114,32 @@ std::vector<OnbAgeBarRow> onbAgeBarRows(const std::vector<OnbAgeBucket>& bands, 
 // A tap on a band: it becomes the selection, or clears it when it already was.
 std::optional<int> onbAgeTapped(int index, std::optional<int> selected);
 
+// The parties card: who owes the most (or whom the firm owes), biggest or oldest first, five at a time.
+enum class OnbPartySort { biggest, oldest };
+// `oldest`: parties with a yyyyMMdd oldest bill date first, oldest first, the larger amount first on a tie.
+std::vector<OnbOsParty> onbSortedParties(const std::vector<OnbOsParty>& parties, OnbPartySort sort);
+bool onbPartyAgesKnown(const std::vector<OnbOsParty>& parties);
+// The number the reveal link names, and the count shown after it.
+qint64 onbPartiesNextReveal(qint64 shown, qint64 total);
+qint64 onbPartiesRevealed(qint64 shown, qint64 total);
+struct OnbPartiesCardText {
+  QString kicker;
+  bool switchShown = false;
+  QString emptyLine;    // no parties
+  std::vector<OnbOsParty> rows;  // the ones listed, in order
+  QString showingLine;  // above five parties
+  bool showLess = false;
+  QString revealLabel;  // "Show top 10", "Load 10 more"; empty when all are listed
+  QString concentration;
+};
+OnbPartiesCardText onbPartiesCard(const OnbOutstandingSnapshot& s, OnbOsSide side, OnbPartySort sort, qint64 shown);
+// The closing line: the only party's sentence, or the share of those listed in the total ("NA" only when the
+// total is 0.005 or less).
+QString onbConcentrationLine(const std::vector<OnbOsParty>& ordered, double total, qint64 shown, OnbOsSide side);
+// Advances worth listing: 100 or more, in order; and the words for those past the first three.
+std::vector<OnbOsParty> onbShownAdvances(const std::vector<OnbOsParty>& creditParties);
+QString onbAdvancesOthers(qint64 listed);
+
 // The readout of the selected band, or the hint when none is.
 struct OnbAgeReadoutText {
   bool hint = true;  // "Tap a bracket to read it exactly"

@@ -1,6 +1,7 @@
 // The outstanding deck's small views: band colours and shades per side, the age bars' fills and words, a
 // band picked and picked again, the readout's wordings, and the bars and readout drawn.
 #include "kits/report/onb_outstanding.h"
+#include "onb_os_parties.h"
 
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
@@ -96,6 +97,7 @@ Rectangle {
     id: page
     color: OnbPalette.page
     property int picked: -1
+    property QtObject parties
     property var bands: [{"label": "Not due", "amount": 52000, "count": 4}, {"label": "0-30", "amount": 10, "count": 1},
                          {"label": "31-60", "amount": 100000, "count": 6}, {"label": "91+", "amount": 24500, "count": 2},
                          {"label": "On Account", "amount": 0, "count": 0}]
@@ -115,10 +117,8 @@ Rectangle {
             OnbAgeReadout { objectName: "readout"; bands: page.bands; selected: page.picked }
             OnbOsLink { text: "Open debtors ageing" }
         }
-        OnbOsTile {
-            OnbOsRankRow { index: 0; name: "SHARMA TRADERS"; amount: 125000; openable: true }
-            OnbOsRankRow { index: 1; name: "Patel Hardware"; amount: 9000 }
-        }
+        OnbOsPartiesCard { parties: page.parties }
+        OnbCreditSide { parties: page.parties }
         OnbOsSwitch { objectName: "lonely"; options: ["only"]; selected: "only" }
     }
 }
@@ -155,8 +155,19 @@ TEST_F(OsViewsDrawn, ABandPickedReadsOutThenClearsAndTheViewsAreDrawn) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(kCard);
   file.close();
+  OnbOutstandingSnapshot snapshot;
+  snapshot.total = 250000;
+  snapshot.creditTotal = 4200;
+  for (int i = 0; i < 8; ++i)
+    snapshot.parties.push_back({i == 0 ? u"SHARMA TRADERS"_s : u"Customer %1"_s.arg(i), u"L%1"_s.arg(i), u"2024110%1"_s.arg(i), 60000.0 - 5000 * i});
+  snapshot.creditParties = {{u"Rao Brothers"_s, u"C1"_s, {}, 2500}, {u"Iyer Stores"_s, u"C2"_s, {}, 1200},
+                            {u"Khan Traders"_s, u"C3"_s, {}, 400}, {u"Das & Sons"_s, u"C4"_s, {}, 100}, {u"Small"_s, u"C5"_s, {}, 0}};
+  OnbOsParties parties;
+  parties.show(snapshot, OnbOsSide::receivable, true);
   QmlHarness h;
-  ASSERT_NE(h.load(QUrl::fromLocalFile(file.fileName()), {}, QSize(390, 844)), nullptr);
+  ASSERT_NE(h.load(QUrl::fromLocalFile(file.fileName()), {{u"parties"_s, QVariant::fromValue(static_cast<QObject*>(&parties))}},
+                   QSize(390, 844)),
+            nullptr);
   h.settleStill();  // the fills grow in
   QQuickItem* hint = item(h, u"onb-os-readout-hint"_s);
   ASSERT_NE(hint, nullptr);
@@ -188,6 +199,31 @@ TEST_F(OsViewsDrawn, ABandPickedReadsOutThenClearsAndTheViewsAreDrawn) {
   EXPECT_TRUE(hint->isVisible());
   EXPECT_FALSE(item(h, u"lonely"_s)->isVisible()) << "a switch of one option shows nothing";
   EXPECT_TRUE(item(h, u"clockSwitch"_s)->isVisible());
+
+  // The parties card: "Show top 8" lists them all; a row opens its party.
+  ASSERT_NE(item(h, u"onb-os-parties-more"_s), nullptr);
+  EXPECT_EQ(item(h, u"onb-os-parties-more"_s)->property("text").toString(), u"Show top 8"_s);
+  QString opened;
+  QObject::connect(&parties, &OnbOsParties::partyOpened, [&](const QString& guid, const QString&) { opened = guid; });
+  // Each row's rank, the first's badge in the side's colour.
+  for (const auto& [key, rank] : std::vector<std::pair<QString, QString>>{{u"onb-os-party-L0"_s, u"1"_s}, {u"onb-os-party-L1"_s, u"2"_s}}) {
+    QQuickItem* row = item(h, key);
+    ASSERT_NE(row, nullptr) << key.toStdString();
+    std::vector<QQuickItem*> todo{row};
+    QString figure;
+    while (!todo.empty()) {
+      QQuickItem* i = todo.back();
+      todo.pop_back();
+      if (i->objectName() == u"onb-os-rank-figure"_s) figure = i->property("text").toString();
+      for (QQuickItem* c : i->childItems()) todo.push_back(c);
+    }
+    EXPECT_EQ(figure, rank) << key.toStdString();
+  }
+  tap(h, item(h, u"onb-os-party-L1"_s));
+  EXPECT_EQ(opened, u"L1"_s);
+  tap(h, item(h, u"onb-os-parties-more"_s));
+  EXPECT_EQ(parties.rowList().size(), 8u);
+  EXPECT_EQ(item(h, u"onb-os-advances-others"_s)->property("text").toString(), u"and 1 other"_s);
 
   tap(h, item(h, u"onb-os-age-row-3"_s));
   for (const bool dark : {false, true})

@@ -30,6 +30,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             color: root.index === 0 ? OnbPalette.base(root.family) : OnbPalette.track
             StyledText {
+                objectName: "onb-os-rank-figure"
                 anchors.centerIn: parent
                 text: String(root.index + 1)
                 font: OnbPalette.deck(OnbPalette.context, 11, 700, OnbPalette.body).font
