@@ -1,6 +1,8 @@
-// The money decks' program work at scale, over answers made here (1,200 customers, as the large books hold):
-// - onbChaseRows reading a chase answer of 1,200 customers with three bills each, goal under 5 µs a row;
-// - a reveal of the outstanding deck's parties card over 1,200 parties (ten more listed), goal under 16 ms.
+// The money decks' program work at scale, over answers made here:
+// - onbChaseRows reading a chase answer of 500 customers (the most one read brings) with three bills each,
+//   goal under 5 µs a row;
+// - a reveal of the outstanding deck's parties card over 1,200 parties (as the large books hold; ten more
+//   listed), goal under 16 ms.
 // Figures are min and median over the runs. The reads through the stand-in (the receivables full read and
 // the chase read to first frame, "Show 10 more" on the chase boxes) come with the deck screens.
 // Last runs (shared machine, load 18-21): onbChaseRows of 500 customers 2.9-3.1 us a row, met; parties reveal
