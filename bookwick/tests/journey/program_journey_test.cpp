@@ -110,7 +110,7 @@ const QStringList kNotBuiltPages = {
       "gstPhoneBooksMatch", "gstPhoneCrossCheck", "gstPhoneRegister",
       "lowStock", "metricDetail",
       "monthlyProfitDetail",
-      "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
+      "onbBurnDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "outstandingDetail",
       "phoneSalesDashboard",
       "profitGrowth", "profitGrowthDetail",
