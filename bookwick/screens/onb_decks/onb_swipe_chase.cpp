@@ -274,7 +274,7 @@ bool OnbChaseSwipeState::footOpensAll() const {
 void OnbChaseSwipeState::showMore() {
   if (!rows_ || shown_ >= int(rows_->rows.size())) return;
   shown_ += 10;
-  refresh();
+  refresh(true);
 }
 
 void OnbChaseSwipeState::openRow(const QString& ledgerGuid) {
@@ -307,16 +307,18 @@ void OnbChaseSwipeState::showInformation() {
                kLog);
 }
 
-void OnbChaseSwipeState::refresh() {
+void OnbChaseSwipeState::refresh(bool more) {
   std::vector<OnbChaseBox> boxes;
+  const int from = more ? int(boxes_->rows().size()) : 0;
   if (rows_) {
     const bool openable = OnbChaseHost::opener().has_value();
-    for (int i = 0; i < std::min<int>(shown_, int(rows_->rows.size())); ++i) {
+    for (int i = from; i < std::min<int>(shown_, int(rows_->rows.size())); ++i) {
       const OnbChaseRow& r = rows_->rows[size_t(i)];
       const auto a = ages_.find(r.ledgerGuid);
       boxes.push_back(onbChaseBox(r, a == ages_.end() ? nullptr : &a->second, i == 0, openable));
     }
   }
-  boxes_->setRows(boxes);
+  if (more) boxes_->appendRows(std::move(boxes));
+  else boxes_->setRows(std::move(boxes));
   Q_EMIT changed();
 }

@@ -107,7 +107,8 @@ class OnbChaseSwipeState : public ScreenState {
 
  private:
   QCoro::Task<void> load(bool retrying);
-  void refresh();
+  // Remakes the boxes; with `more`, the boxes already made stand and only the newly shown are added.
+  void refresh(bool more = false);
   qint64 margin(bool fromTally) const;
 
   QPointer<QObject> repository_;
