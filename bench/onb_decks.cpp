@@ -3,20 +3,34 @@
 // - the SQLite-to-PostgreSQL rewrite of a 4 KB statement, goal under 20 µs;
 // - runReadQuery of a 1,000-row page through the stand-in, goal under 200 ms;
 // - a reveal of the customers card over 10,000 ranked rows (the next 10 listed, both cards' rows updated),
-//   goal under 16 ms.
+//   goal under 16 ms;
+// - the stock deck's "Load next 10" (the page asked, read and its rows listed), each of 100 pages after the
+//   first, goal under 16 ms;
+// - the sales deck's first frame over the large books' answer, against the small books', each drawn from
+//   the deck's making to the first frame with its cards (the answer given at once: program time), goal at
+//   most twice.
 // Figures are min and median over the runs.
-// Last runs (shared machine, load 18-21), after the rewrite became one walk over the text: rewrite min
-// 7.8-7.9 us, median 9.6-9.9 us, met (the token walk before it: min 15.7-29.2 us, median 31-35 us); reveal
-// median 0.25-0.26 ms, met. Earlier, medium books (the large books' sync ran out of disk on this machine):
-// runReadQuery of a 1,000-row page min 44-48 ms, median 48-81 ms, met.
+// Last runs (shared machine, load 18-21), large books: rewrite min 8.1-13.5 us, median 9.0-13.8 us, met; reveal
+// median 0.25-0.45 ms, met; the stock deck's "Load next 10" median 0.16-0.29 ms, max 0.2-0.4 ms, met (before
+// each page made only its own rows: median 44 ms, max 94 ms); the sales deck's first frame median 39-41 ms
+// against the small books' 41-42 ms, 0.96-0.98 times, met; runReadQuery of a 1,000-row page min 1.2 s, median
+// 1.25 s, NOT met (the first read makes the views in 93 s; medium books: median 48-81 ms).
 //
 //   bench_onb_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS)
+#include "frame_clock.h"
+#include "kits/report/onb_preload.h"
 #include "kits/report/onb_remote_db.h"
 #include "screens/onb_decks/onb_swipe_sales.h"
+#include "screens/onb_decks/onb_swipe_stock.h"
 #include "standins/cloud/ingest/read_query_route.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -28,7 +42,10 @@ using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
 struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::registerReadQueryRoute(standin, cloud); }
+  Cloud() {
+    cloud_standin::registerReadQueryRoute(standin, cloud);
+    cloud_standin::wireRoutes(standin, routes, {"sales_dashboard"});
+  }
   void TestBody() override {}
 };
 
@@ -59,10 +76,122 @@ QString fourKbStatement() {
                " WHERE v.company_guid = ? ORDER BY v.date LIMIT -1 OFFSET 0"_s;
 }
 
+// A stock deck over 1,010 items in pages of 10, answered at once from pages made ahead.
+void stockLoadNext(int runs) {
+  const int items = 1010;
+  std::vector<Json> pages;
+  for (int offset = 0; offset < items; offset += 10) {
+    Json rows = Json::array();
+    for (int i = offset; i < std::min(items, offset + 10); ++i)
+      rows.push_back({{"item_guid", "I" + std::to_string(i)},
+                      {"name", "STEEL BOLT M" + std::to_string(i)},
+                      {"value", 100000 - i},
+                      {"unit", "Nos"},
+                      {"exact_decimal", {{"value", std::to_string(100000 - i) + ".00"}, {"raw_quantity", "1234.125"}}},
+                      {"movement", {{"available", true}, {"opening_quantity", "10"}, {"inward_quantity", "5"}, {"outward_quantity", "3"}}},
+                      {"cover", {{"available", true}, {"low", false}, {"days", 40.0}, {"band", "steady"}, {"label", "40 days"}}}});
+    const bool more = offset + 10 < items;
+    pages.push_back(Json{{"company_guid", "C1"}, {"from_date", "20240401"}, {"to_date", "20250120"}, {"sort", "high_value"},
+                         {"rows", rows},
+                         {"page", {{"has_more", more}, {"next_offset", more ? Json(offset + 10) : Json()}, {"matched_item_count", items}}},
+                         {"register", {{"total_item_count", items}, {"total_value", 1e8}, {"negative_value_item_count", 0},
+                                       {"calculated_value_item_count", items}, {"reported_value_item_count", 0},
+                                       {"identity_coverage_available", true}, {"positive_value_total", 1e8},
+                                       {"negative_value_total", 0}, {"available_units", Json::array({"Nos"})},
+                                       {"exact_decimal", {{"total_value", "100000000.00"}}}}}});
+  }
+  auto route = makeCallRoute([&pages](QString name, Json a) -> QCoro::Task<Json> {
+    if (name == u"getPostingBooksEnd"_s) co_return Json{{"booksEndDate", "20250120"}};
+    if (name == u"getFinalStockItemPresence"_s) co_return Json{{"company_guid", "C1"}, {"books_from", "20240401"}};
+    if (name == u"getFinalStockItemPosition"_s) {
+      Json page = pages[size_t(a.value("offset", 0) / 10)];  // a copy: the answer is moved out of what is returned
+      co_return page;
+    }
+    co_return Json{{"answer", {{"company_guid", "C1"}, {"to_date", a["asOnDate"]}, {"rows", Json::array()}, {"matching_rows", 0},
+                               {"has_more", false}, {"reconciliation_rows", Json::array()}, {"location_links_complete", true}}}};
+  });
+  std::vector<double> per;
+  for (int run = 0; run < std::max(1, runs / 3); ++run) {
+    OnbPreload::reset();
+    OnbStockSwipeState deck;
+    deck.setDatabase(std::make_shared<OnbRemoteDb>(u"C1"_s, route, route));
+    deck.setCompanyGuid(u"C1"_s);
+    deck.setShown(true);
+    deck.start();
+    QElapsedTimer waited;
+    waited.start();
+    while ((deck.itemRows().empty() || deck.reloading()) && deck.body() != OnbStockSwipeState::Body::Failed &&
+           waited.elapsed() < 10000)
+      QCoreApplication::processEvents();
+    for (int page = 0; page < 100 && deck.itemsMore(); ++page) {
+      QElapsedTimer t;
+      t.start();
+      deck.loadMore();
+      while (deck.loadingMore()) QCoreApplication::processEvents();
+      per.push_back(double(t.nsecsElapsed()));
+    }
+    if (deck.itemRows().size() != 1010)
+      std::printf("stock deck listed %zu rows, not 1010 (body %d)\n", deck.itemRows().size(), int(deck.body()));
+  }
+  std::sort(per.begin(), per.end());
+  const double median = per[per.size() / 2] / 1e6;
+  std::printf("stock deck \"Load next 10\" to 1,010 rows (%zu loads): min %.3f ms, median %.3f ms, max %.3f ms (goal under 16 ms): %s\n",
+              per.size(), per.front() / 1e6, median, per.back() / 1e6, median < 16 ? "met" : "NOT met");
+}
+
+// The sales deck made in a window over an answer given at once, to the first frame drawn with its cards.
+double salesFirstFrame(QQmlEngine& engine, const QString& guid, const Json& answer, const OnbPeriod& period) {
+  OnbPreload::reset();
+  auto route = makeCallRoute([answer](QString, Json) -> QCoro::Task<Json> {
+    Json copy = answer;
+    co_return copy;
+  });
+  OnbSalesRepository repository(std::make_shared<OnbRemoteDb>(guid, route, route));
+  QQuickWindow window;
+  window.resize(390, 844);
+  window.show();
+  QElapsedTimer t;
+  bool cards = false;
+  qint64 at = -1;
+  QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { if (cards && at < 0) at = t.nsecsElapsed(); },
+                   Qt::DirectConnection);
+  t.start();
+  QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/OnbDecks/OnbSalesSwipe.qml"_s));
+  std::unique_ptr<QObject> made(component.createWithInitialProperties(
+      {{u"companyGuid"_s, guid},
+       {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))},
+       {u"content"_s, 0},
+       {u"fromYmd"_s, period.from},
+       {u"toYmd"_s, period.to}}));
+  if (!made) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    std::exit(1);
+  }
+  auto* root = qobject_cast<QQuickItem*>(made.get());
+  auto* state = qvariant_cast<OnbSalesSwipeState*>(root->property("deckState"));
+  QObject::connect(state, &OnbSalesSwipeState::readChanged, &window,
+                   [&] { cards = state->body() == OnbSalesSwipeState::Body::Cards; }, Qt::DirectConnection);
+  root->setParentItem(window.contentItem());
+  root->setSize(QSizeF(390, 844));
+  cards = state->body() == OnbSalesSwipeState::Body::Cards;
+  QElapsedTimer waited;
+  waited.start();
+  while (at < 0 && waited.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (cards && at < 0) window.update();
+  }
+  root->setParentItem(nullptr);
+  if (at < 0) std::printf("the sales deck drew no cards within 10 s\n");
+  return double(at) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure out as it is made
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_frame::zeroUpdateIdleTime();
+  QGuiApplication app(argc, argv);
   const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 9);
   const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
 
@@ -97,18 +226,51 @@ int main(int argc, char** argv) {
                 reveal.median / 1e6 < 16 ? "met" : "NOT met");
   }
 
+  stockLoadNext(runs);
+
   QElapsedTimer total;
   total.start();
   auto cloud = std::make_unique<Cloud>();
+  // The small books first, for the first frame to be measured against.
+  const sb::Books small = sb::generate(23, sb::Size::Small);
+  cloud->company = qs(small.company.guid);
+  cloud->uploadMasters(small);
+  cloud->uploadVouchers(small);
+  const auto answerOf = [&](const sb::Books& b, OnbPeriod* period) {
+    *period = OnbPeriod::custom(QDate::fromString(qs(b.company.startingFrom), u"yyyyMMdd"_s),
+                                QDate::fromString(qs(b.company.endingAt), u"yyyyMMdd"_s));
+    return testing_support::run(cloud->client->rpcLong(u"getFinalSalesDashboard"_s, onbSalesSelection(qs(b.company.guid), *period)));
+  };
+  OnbPeriod smallPeriod, bigPeriod;
+  const Json smallAnswer = answerOf(small, &smallPeriod);
   const sb::Books books = sb::generate(1, size);
   cloud->company = qs(books.company.guid);
   cloud->uploadMasters(books);
   cloud->uploadVouchers(books);
   std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
               books.vouchers.size());
+  {
+    const Json bigAnswer = answerOf(books, &bigPeriod);
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    (void)salesFirstFrame(engine, qs(small.company.guid), smallAnswer, smallPeriod);  // the engine's first compile
+    std::vector<double> smallMs, bigMs;
+    for (int i = 0; i < runs; ++i) {
+      smallMs.push_back(salesFirstFrame(engine, qs(small.company.guid), smallAnswer, smallPeriod));
+      bigMs.push_back(salesFirstFrame(engine, cloud->company, bigAnswer, bigPeriod));
+    }
+    std::sort(smallMs.begin(), smallMs.end());
+    std::sort(bigMs.begin(), bigMs.end());
+    const double s = smallMs[smallMs.size() / 2], l = bigMs[bigMs.size() / 2];
+    std::printf("sales deck's first frame, %s books (%zu bytes of answer) against small (%zu): min %.1f / median %.1f ms against "
+                "min %.1f / median %.1f ms, %.2f times (goal at most 2): %s\n",
+                sb::sizeName(size), bigAnswer.dump().size(), smallAnswer.dump().size(), bigMs.front(), l, smallMs.front(), s,
+                l / s, l <= 2 * s ? "met" : "NOT met");
+  }
 
+  // The long road, so that a slow read is measured rather than cut off at the client's usual limit.
   const auto route = makeCallRoute([c = cloud->client.get()](QString name, Json params) -> QCoro::Task<Json> {
-    auto asking = c->rpc(std::move(name), std::move(params));
+    auto asking = c->rpcLong(std::move(name), std::move(params));
     co_return co_await std::move(asking);
   });
   OnbRemoteDb db(cloud->company, route, route);
@@ -116,7 +278,10 @@ int main(int argc, char** argv) {
       u"SELECT ledger_name, amount, voucher_guid FROM voucher_ledger_entries WHERE company_guid = ? ORDER BY voucher_guid, ledger_name LIMIT 1000 OFFSET ?"_s;
   size_t rows = 0;
   // The first read makes the reader's views; the runs time reads after it.
+  QElapsedTimer first;
+  first.start();
   rows = testing_support::run(db.rawQuery(page, Json::array({cloud->company.toStdString(), 0}))).size();
+  std::printf("runReadQuery's first read (the views made): %.1f s\n", first.nsecsElapsed() / 1e9);
   int run = 0;
   const Figures read = time(runs, [&] {
     // Another page each run, so the client's saved answers never serve one.

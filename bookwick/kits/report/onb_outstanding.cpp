@@ -2,8 +2,10 @@
 
 #include "core/errors.h"
 #include "core/reply_check.h"
+#include "kits/report/onb_fmt.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -111,8 +113,12 @@ std::vector<OnbAgeBucket> OnbOutstandingSnapshot::bucketsFor(OnbOsView view, Onb
   return it == buckets.end() ? std::vector<OnbAgeBucket>{} : it->second;
 }
 
-QString onbOsKey(const QString& companyGuid, OnbOsSide side, bool full) {
-  return (full ? QStringLiteral("os:full:") : QStringLiteral("os:")) + companyGuid + u':' + toString(side);
+QString onbOsKeyPrefix(const QString& companyGuid, OnbOsSide side, bool full) {
+  return (full ? QStringLiteral("os:full:") : QStringLiteral("os:")) + companyGuid + u':' + toString(side) + u':';
+}
+
+QString onbOsKey(const QString& companyGuid, OnbOsSide side, const QString& asOn, bool full) {
+  return onbOsKeyPrefix(companyGuid, side, full) + asOn;
 }
 
 OnbOutstandingSnapshot onbReadReceivables(const Json& dashboard, const std::vector<std::pair<OnbOsKey, Json>>& ageing,
@@ -148,6 +154,7 @@ OnbOutstandingSnapshot onbReadReceivables(const Json& dashboard, const std::vect
   s.creditTotal = need(at(totals, "customer_credit_total"), "customer credit");
   need(at(totals, "customers_in_credit"), "customers in credit");
   s.hasBillWise = withBillWise;
+  s.ageingFailed = ageingFailed;
   s.defaultClock = OnbAgeClock::pastDue;
   return s;
 }
@@ -167,6 +174,9 @@ OnbOutstandingSnapshot onbReadPayables(const Json& dueDate, const Json& billDate
            textIs(at(scope, "clock"), QString::fromLatin1(clockText(clock)));
     if (!ok) throw FormatError(QStringLiteral("Payables answer does not match"));
     if (echoes || clock == OnbAgeClock::sinceBill) accepted.push_back(clock);
+  }
+  // Both answers are the ones asked for before either's state counts.
+  for (const auto& [clock, reply] : replies) {
     const Json& state = at(*reply, "state");
     if (!textIs(state, "available") && !textIs(state, "partial") && !textIs(state, "zero"))
       throw FormatError(QStringLiteral("Payables answer is unavailable"));
@@ -292,6 +302,138 @@ QRgb onbAgeShade(const QString& label, int shownBands, OnbOsSide side) {
   if (label == u"61-90") return old;
   if (label == u"90+" || label == u"91+") return 0xFF991B1B;
   return shownBands > 1 ? old : young;
+}
+
+QRgb onbOsBandColour(const QString& label, OnbOsSide side) {
+  const bool rec = side == OnbOsSide::receivable;
+  if (label == u"Not due" || label == u"0-30") return rec ? 0xFF16A34A : 0xFFFCA5A5;
+  if (label == u"31-60") return rec ? 0xFF4EC97B : 0xFFF67575;
+  if (label == u"61-90") return rec ? 0xFF86EFAC : 0xFFEF4444;
+  if (onbOsIsTail(label)) return 0xFF991B1B;
+  return 0xFF9AA3AF;
+}
+
+bool onbOsIsTail(const QString& label) { return label == u"90+" || label == u"91+"; }
+
+std::vector<OnbAgeBarRow> onbAgeBarRows(const std::vector<OnbAgeBucket>& bands, std::optional<int> selected, OnbOsSide side) {
+  double scale = 0;
+  for (const OnbAgeBucket& b : bands) scale = std::max(scale, b.amount);
+  std::vector<OnbAgeBarRow> out;
+  out.reserve(bands.size());
+  for (std::size_t i = 0; i < bands.size(); ++i) {
+    const OnbAgeBucket& b = bands[i];
+    OnbAgeBarRow r;
+    r.label = b.label;
+    r.empty = !(b.amount > 0.005);
+    const double share = scale > 0 ? b.amount / scale : 0;
+    r.fill = r.empty ? 0 : std::clamp(share, 0.02, 1.0);
+    r.amountText = r.empty ? QStringLiteral("—") : OnbFmt::compact(b.amount);
+    r.colour = onbOsBandColour(b.label, side);
+    r.selected = selected && *selected == int(i);
+    r.tail = onbOsIsTail(b.label);
+    r.spoken = r.empty ? b.label + QStringLiteral(", no outstanding balance") : QStringLiteral("View customers in ") + b.label;
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::optional<int> onbAgeTapped(int index, std::optional<int> selected) {
+  if (selected && *selected == index) return std::nullopt;
+  return index;
+}
+
+OnbAgeReadoutText onbAgeReadout(const std::vector<OnbAgeBucket>& bands, std::optional<int> selected, OnbAgeClock clock) {
+  OnbAgeReadoutText t;
+  if (!selected || *selected < 0 || *selected >= int(bands.size())) return t;
+  const OnbAgeBucket& b = bands[size_t(*selected)];
+  t.hint = false;
+  const bool onAccount = b.label == u"On Account";
+  const QString unit = onAccount ? (b.count == 1 ? QStringLiteral("customer") : QStringLiteral("customers"))
+                                 : (b.count == 1 ? QStringLiteral("bill") : QStringLiteral("bills"));
+  t.label = b.label;
+  const bool numbered = !b.label.isEmpty() && b.label.front().isDigit();
+  if (numbered && !(clock == OnbAgeClock::pastDue && *selected == 0))
+    t.label += clock == OnbAgeClock::pastDue ? QStringLiteral(" days overdue") : QStringLiteral(" days old");
+  t.amount = OnbFmt::money(b.amount);
+  t.count = OnbFmt::count(double(b.count)) + u' ' + unit;
+  return t;
+}
+
+std::vector<OnbOsParty> onbSortedParties(const std::vector<OnbOsParty>& parties, OnbPartySort sort) {
+  std::vector<OnbOsParty> out = parties;
+  if (sort == OnbPartySort::oldest)
+    std::stable_sort(out.begin(), out.end(), [](const OnbOsParty& a, const OnbOsParty& b) {
+      const bool da = a.oldestBillDate.size() == 8, db = b.oldestBillDate.size() == 8;
+      if (da != db) return da;
+      if (a.oldestBillDate != b.oldestBillDate) return a.oldestBillDate < b.oldestBillDate;
+      return a.amount > b.amount;
+    });
+  return out;
+}
+
+bool onbPartyAgesKnown(const std::vector<OnbOsParty>& parties) {
+  return std::any_of(parties.begin(), parties.end(), [](const OnbOsParty& p) { return p.oldestBillDate.size() == 8; });
+}
+
+qint64 onbPartiesNextReveal(qint64 shown, qint64 total) {
+  return shown <= 5 ? std::min<qint64>(total, 10) : std::min(total, shown + 10) - shown;
+}
+
+qint64 onbPartiesRevealed(qint64 shown, qint64 total) { return std::min(shown == 5 ? 10 : shown + 10, total); }
+
+QString onbConcentrationLine(const std::vector<OnbOsParty>& ordered, double total, qint64 shown, OnbOsSide side) {
+  const bool rec = side == OnbOsSide::receivable;
+  if (ordered.size() == 1)
+    return ordered.front().name + (rec ? QStringLiteral(" is the only customer who owes you anything.")
+                                       : QStringLiteral(" is the only supplier you owe anything to."));
+  const qint64 m = std::clamp<qint64>(shown, 1, qint64(ordered.size()));
+  QString share = QStringLiteral("NA");
+  if (total > 0.005) {
+    double sum = 0;
+    for (qint64 i = 0; i < m; ++i) sum += ordered[size_t(i)].amount;
+    share = OnbFmt::pct(sum / total * 100);
+  }
+  return QStringLiteral("Share of these %1 in the total: ").arg(m) + share;
+}
+
+OnbPartiesCardText onbPartiesCard(const OnbOutstandingSnapshot& s, OnbOsSide side, OnbPartySort sort, qint64 shown) {
+  const bool rec = side == OnbOsSide::receivable;
+  OnbPartiesCardText t;
+  t.kicker = rec ? QStringLiteral("Who owes the most") : QStringLiteral("Who you owe the most");
+  const qint64 n = qint64(s.parties.size());
+  t.switchShown = n > 1 && onbPartyAgesKnown(s.parties);
+  if (n == 0) {
+    t.emptyLine = QStringLiteral("No ") + (rec ? QStringLiteral("customer") : QStringLiteral("supplier")) +
+                  QStringLiteral(" carries a balance on this date.");
+    return t;
+  }
+  const qint64 a = std::clamp<qint64>(shown, 0, n);
+  const std::vector<OnbOsParty> ordered = onbSortedParties(s.parties, sort);
+  t.rows.assign(ordered.begin(), ordered.begin() + std::ptrdiff_t(a));
+  if (n > 5) {
+    t.showingLine = QStringLiteral("Showing ") + OnbFmt::count(double(a)) + QStringLiteral(" of ") + OnbFmt::count(double(n)) +
+                    (rec ? QStringLiteral(" customers.") : QStringLiteral(" suppliers."));
+    t.showLess = a > 5;
+    if (a < n) {
+      const QString k = OnbFmt::count(double(onbPartiesNextReveal(a, n)));
+      t.revealLabel = a <= 5 ? QStringLiteral("Show top ") + k : QStringLiteral("Load ") + k + QStringLiteral(" more");
+    }
+  }
+  t.concentration = onbConcentrationLine(ordered, s.total, a, side);
+  return t;
+}
+
+std::vector<OnbOsParty> onbShownAdvances(const std::vector<OnbOsParty>& creditParties) {
+  std::vector<OnbOsParty> out;
+  for (const OnbOsParty& p : creditParties)
+    if (p.amount >= 100) out.push_back(p);
+  return out;
+}
+
+QString onbAdvancesOthers(qint64 listed) {
+  const qint64 k = listed - 3;
+  if (k <= 0) return {};
+  return k == 1 ? QStringLiteral("and 1 other") : QStringLiteral("and %1 others").arg(k);
 }
 
 QString payablesBandWords(const QString& label, const QHash<QString, QString>& ownLabels, bool dueDateClock) {

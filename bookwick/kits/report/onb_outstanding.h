@@ -51,6 +51,9 @@ struct OnbOutstandingSnapshot {
   std::vector<OnbOsParty> parties;
   std::map<OnbOsKey, std::vector<OnbAgeBucket>> buckets;
   bool hasBillWise = false;
+  // Some ageing call failed: the bands, notes and basis lines are missing, not zero (the totals and parties
+  // stand).
+  bool ageingFailed = false;
   OnbAgeClock defaultClock = OnbAgeClock::pastDue;
   std::vector<OnbAgeClock> clocks{OnbAgeClock::pastDue, OnbAgeClock::sinceBill};
 
@@ -60,8 +63,11 @@ struct OnbOutstandingSnapshot {
   std::vector<OnbAgeBucket> bucketsFor(OnbOsView view, OnbAgeClock clock) const;
 };
 
-// "os:" + company + ":" + side for the light read; with `full`, "os:full:" + company + ":" + side.
-QString onbOsKey(const QString& companyGuid, OnbOsSide side, bool full = false);
+// The read-cache key of a side's position as on a day: "os:<company>:<side>:<asOn>" for the light read, with
+// `full` "os:full:<company>:<side>:<asOn>"; a reading of another day never stands under this one.
+QString onbOsKey(const QString& companyGuid, OnbOsSide side, const QString& asOn, bool full = false);
+// The keys of every day of a side, to forget them together.
+QString onbOsKeyPrefix(const QString& companyGuid, OnbOsSide side, bool full = false);
 
 class OnbOutstandingRepository {
  public:
@@ -86,6 +92,62 @@ OnbOutstandingSnapshot onbReadPayables(const Json& dueDate, const Json& billDate
 
 // The colour of an ageing band by its label, how many bands are shown and the side.
 QRgb onbAgeShade(const QString& label, int shownBands, OnbOsSide side);
+
+// The age bars' colour of a band: each side's ramp from young to old, grey for a label off the ramp.
+QRgb onbOsBandColour(const QString& label, OnbOsSide side);
+// The oldest band ("90+" or "91+").
+bool onbOsIsTail(const QString& label);
+
+// One age bar as drawn: its fill of the track (0 when empty, else the share held between 0.02 and 1, so a
+// small band still shows), its amount text, its colour and what it is read out as.
+struct OnbAgeBarRow {
+  QString label;
+  QString amountText;  // "—" when empty
+  double fill = 0;
+  QRgb colour = 0;
+  bool empty = false;  // 0.005 or less
+  bool selected = false;
+  bool tail = false;
+  QString spoken;  // "<label>, no outstanding balance" or "View customers in <label>"
+};
+std::vector<OnbAgeBarRow> onbAgeBarRows(const std::vector<OnbAgeBucket>& bands, std::optional<int> selected, OnbOsSide side);
+// A tap on a band: it becomes the selection, or clears it when it already was.
+std::optional<int> onbAgeTapped(int index, std::optional<int> selected);
+
+// The parties card: who owes the most (or whom the firm owes), biggest or oldest first, five at a time.
+enum class OnbPartySort { biggest, oldest };
+// `oldest`: parties with a yyyyMMdd oldest bill date first, oldest first, the larger amount first on a tie.
+std::vector<OnbOsParty> onbSortedParties(const std::vector<OnbOsParty>& parties, OnbPartySort sort);
+bool onbPartyAgesKnown(const std::vector<OnbOsParty>& parties);
+// The number the reveal link names, and the count shown after it.
+qint64 onbPartiesNextReveal(qint64 shown, qint64 total);
+qint64 onbPartiesRevealed(qint64 shown, qint64 total);
+struct OnbPartiesCardText {
+  QString kicker;
+  bool switchShown = false;
+  QString emptyLine;    // no parties
+  std::vector<OnbOsParty> rows;  // the ones listed, in order
+  QString showingLine;  // above five parties
+  bool showLess = false;
+  QString revealLabel;  // "Show top 10", "Load 10 more"; empty when all are listed
+  QString concentration;
+};
+OnbPartiesCardText onbPartiesCard(const OnbOutstandingSnapshot& s, OnbOsSide side, OnbPartySort sort, qint64 shown);
+// The closing line: the only party's sentence, or the share of those listed in the total ("NA" only when the
+// total is 0.005 or less).
+QString onbConcentrationLine(const std::vector<OnbOsParty>& ordered, double total, qint64 shown, OnbOsSide side);
+// Advances worth listing: 100 or more, in order; and the words for those past the first three.
+std::vector<OnbOsParty> onbShownAdvances(const std::vector<OnbOsParty>& creditParties);
+QString onbAdvancesOthers(qint64 listed);
+
+// The readout of the selected band, or the hint when none is.
+struct OnbAgeReadoutText {
+  bool hint = true;  // "Tap a bracket to read it exactly"
+  QString label;
+  QString amount;
+  QString count;
+};
+OnbAgeReadoutText onbAgeReadout(const std::vector<OnbAgeBucket>& bands, std::optional<int> selected, OnbAgeClock clock);
 
 // The title of a payables band label ("0-30" on the due-date clock gives "1–30 days").
 QString payablesBandWords(const QString& label, const QHash<QString, QString>& ownLabels, bool dueDateClock);

@@ -9,7 +9,6 @@
   X(mobileAnalytics, "Reports") \
   X(mobileProfile, "Profile") \
   X(onbReceivablesDeck, "Receivables") \
-  X(onbChaseDeck, "Chase list") \
   X(onbPayablesDeck, "Payables") \
   X(onbBurnDeck, "Burn Report") \
   X(onbRunwayDeck, "Outflow") \

@@ -28,6 +28,10 @@ Rectangle {
     property bool search: false
     property bool exploreGiven: false
     property bool declineGiven: false
+    // The host's own view between the total and the contribution card (mode "summaryWithContributions"): a
+    // component whose item, when it declares them, is given `ctx`, `snapshot` (the snapshot drawn, as a map)
+    // and `contribution` (the contribution read: its stage, rows and lines).
+    property Component summaryExtras: null
     signal exploreRequested(string section, string fromYmd, string toYmd)
     signal rowOpenRequested(string kind, var row, string fromYmd, string toYmd)
     signal salesDeclineRequested(string fromYmd, string toYmd)
@@ -471,12 +475,28 @@ Rectangle {
                 width: parent.width
                 spacing: 12
                 OnbSalesSummaryCard {
+                    objectName: "sales-primary-card"
                     visible: root.mode !== 1
                     summary: st.summary
                     bento: root.bento
                     onSelectPoint: index => st.selectPoint(index)
                 }
+                Loader {
+                    id: extras
+                    objectName: "sales-summary-extras"
+                    active: root.mode === 2 && root.summaryExtras !== null
+                    visible: active && status === Loader.Ready
+                    width: parent.width
+                    sourceComponent: root.summaryExtras
+                    onLoaded: {
+                        if ("ctx" in item) item.ctx = Qt.binding(() => root.ctx)
+                        if ("snapshot" in item) item.snapshot = Qt.binding(() => st.shownSnapshot)
+                        if ("contribution" in item) item.contribution = st.contributionCard
+                        item.width = Qt.binding(() => extras.width)
+                    }
+                }
                 OnbSalesContributionCardView {
+                    objectName: "sales-contribution-card"
                     visible: root.mode === 2
                     card: st.contributionCard
                     onChooseView: (view) => st.chooseContributionView(view)

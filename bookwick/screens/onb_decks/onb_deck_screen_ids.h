@@ -4,6 +4,7 @@
 
 #define VELMORA_ONB_DECK_SCREEN_IDS(X) \
   X(onbSalesDeck, "Sales") \
-  X(onbStockDeck, "Stock")
+  X(onbStockDeck, "Stock") \
+  X(onbChaseDeck, "Chase list")
 
 VELMORA_DECLARE_SCREEN_IDS(declareOnbDeckScreenIds, VELMORA_ONB_DECK_SCREEN_IDS)

@@ -11,4 +11,6 @@ void registerOnbDeckScreens() {
                                  QStringLiteral("Sales"));
   ScreenRegistry::registerScreen(ScreenIds::onbStockDeck, QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbStockSwipe.qml")),
                                  QStringLiteral("Stock"));
+  ScreenRegistry::registerScreen(ScreenIds::onbChaseDeck, QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbChaseSwipe.qml")),
+                                 QStringLiteral("Chase list"));
 }

@@ -410,6 +410,25 @@ const OnbSalesSnapshot* OnbSalesSwipeState::shown() const {
   return nullptr;
 }
 
+QVariantMap OnbSalesSwipeState::shownSnapshot() const {
+  const OnbSalesSnapshot* s = shown();
+  if (!s) return {};
+  return QVariantMap{{QStringLiteral("generation"), snapshotGeneration_},
+                     {QStringLiteral("fromYmd"), s->period.from},
+                     {QStringLiteral("toYmd"), s->period.to},
+                     {QStringLiteral("periodLabel"), s->period.label},
+                     {QStringLiteral("netSales"), s->netSales},
+                     {QStringLiteral("grossSales"), s->grossSales},
+                     {QStringLiteral("returns"), s->returns},
+                     {QStringLiteral("gst"), s->gst},
+                     {QStringLiteral("invoiceValue"), s->invoiceValue},
+                     {QStringLiteral("bills"), s->bills},
+                     {QStringLiteral("returnBills"), s->returnBills},
+                     {QStringLiteral("previousNetSales"), s->previousNetSales},
+                     {QStringLiteral("booksEndYmd"), s->booksEndYmd},
+                     {QStringLiteral("effectiveToYmd"), s->effectiveToYmd}};
+}
+
 OnbSalesSwipeState::Body OnbSalesSwipeState::body() const {
   const OnbSalesSnapshot* s = shown();
   if (currentDone_ && !currentValue_) return Body::Failed;

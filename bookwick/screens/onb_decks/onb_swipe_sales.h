@@ -264,6 +264,8 @@ class OnbSalesSwipeState : public ScreenState {
   Q_PROPERTY(QObject* itemsCard READ itemsCard CONSTANT)
   Q_PROPERTY(QObject* summary READ summaryObject CONSTANT)
   Q_PROPERTY(QObject* contributionCard READ contributionCard CONSTANT)
+  // The snapshot drawn, as the host's summary extras read it (empty while there is none).
+  Q_PROPERTY(QVariantMap shownSnapshot READ shownSnapshot NOTIFY readChanged)
   // Whether the host opens the sales-decline view (the attention card's third tile).
   Q_PROPERTY(bool declineGiven READ declineGiven WRITE setDeclineGiven NOTIFY inputsChanged)
 
@@ -323,6 +325,7 @@ class OnbSalesSwipeState : public ScreenState {
   int snapshotGeneration() const { return snapshotGeneration_; }
   // The snapshot drawn: the current read's, else the last one while it is in flight.
   const OnbSalesSnapshot* shown() const;
+  QVariantMap shownSnapshot() const;
   QString emptyMessage() const;
   bool itemsShown() const;
   bool compare() const { return compare_; }

@@ -96,8 +96,9 @@ QString onbStockQty(const std::optional<QString>& value) {
     else thousandths[k] = QChar(thousandths[k].unicode() + 1);
   }
   while (thousandths.size() > 4 && thousandths[0] == u'0') thousandths.remove(0, 1);
-  const bool zero = !thousandths.contains(QRegularExpression(QStringLiteral("[1-9]")));
-  const bool anyDigit = (whole + decimals).contains(QRegularExpression(QStringLiteral("[1-9]")));
+  static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
+  const bool zero = !thousandths.contains(nonZero);
+  const bool anyDigit = (whole + decimals).contains(nonZero);
   if (zero && anyDigit) {
     QString d = decimals;
     while (d.endsWith(u'0')) d.chop(1);
@@ -179,6 +180,10 @@ QString onbStockNegativeLine(qint64 count) {
 struct OnbStockSwipeState::Answers {
   std::optional<Json> items;
   std::vector<Json> itemRows;
+  // The drawn form of `itemRows`' first rows, made once each: a page loaded later adds only its own.
+  std::vector<OnbStockItemRow> itemViews;
+  // The list model holds exactly `itemViews` (false once they are made afresh).
+  bool modelHoldsViews = false;
   std::optional<Json> godowns;
   std::vector<Json> godownRows;
 };
@@ -420,6 +425,8 @@ QCoro::Task<void> OnbStockSwipeState::runReload(int seq, bool items, bool godown
     if (items) {
       a_->items.reset();
       a_->itemRows.clear();
+      a_->itemViews.clear();
+      a_->modelHoldsViews = false;
     }
     if (godowns) {
       a_->godowns.reset();
@@ -433,6 +440,8 @@ QCoro::Task<void> OnbStockSwipeState::runReload(int seq, bool items, bool godown
       if (const auto unit = textOf(reg, "selected_unit")) selectedUnit_ = *unit;
       a_->items = std::move(itemAnswer);
       a_->itemRows = std::move(itemRows);
+      a_->itemViews.clear();
+      a_->modelHoldsViews = false;
     }
     if (godowns) {
       a_->godowns = std::move(godownAnswer);
@@ -665,8 +674,9 @@ void OnbStockSwipeState::refresh() {
                  QStringLiteral(". ") +
                  word("in_out_note", QStringLiteral("In and Out include moves between godowns and stock adjustments.")) + u' ' +
                  word("cover_note", QStringLiteral("Enough for assumes the pace of this period continues and nothing new comes in."));
-  std::vector<OnbStockItemRow> rows;
-  for (const Json& r : a_->itemRows) {
+  const std::size_t viewsBefore = a_->itemViews.size();
+  for (std::size_t i = viewsBefore; i < a_->itemRows.size(); ++i) {
+    const Json& r = a_->itemRows[i];
     OnbStockItemRow v;
     v.key = QStringLiteral("onb-stock-item-") + textOf(r, "item_guid").value_or(QString());
     v.name = textOf(r, "name").value_or(QString());
@@ -695,9 +705,13 @@ void OnbStockSwipeState::refresh() {
     if (!v.coverShown)
       if (const auto t = textOf(cover, "reason")) reasons << *t;
     v.reasons = reasons.join(u'\n');
-    rows.push_back(std::move(v));
+    a_->itemViews.push_back(std::move(v));
   }
-  items_->setRows(rows);
+  if (a_->modelHoldsViews && std::size_t(items_->rowCount()) == viewsBefore)
+    items_->appendRows({a_->itemViews.begin() + std::ptrdiff_t(viewsBefore), a_->itemViews.end()});
+  else
+    items_->setRows(a_->itemViews);
+  a_->modelHoldsViews = true;
 
   // The godown list.
   const Json& godowns = a_->godowns ? *a_->godowns : none;

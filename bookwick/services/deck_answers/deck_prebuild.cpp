@@ -59,8 +59,12 @@ struct Watch {
   }
 };
 
+// The reads the phone's decks take from the prepared set: the money decks' positions, ages and chase list.
 bool goesAsPrebuild(const QString& method) {
-  return method == QLatin1String("getFinalReceivablesDashboard") || method == QLatin1String("runReadQuery");
+  static const QStringList prepared{QStringLiteral("getFinalReceivablesDashboard"), QStringLiteral("runReadQuery"),
+                                    QStringLiteral("getFinalReceivablesAgeing"), QStringLiteral("getFinalPayablesDashboard"),
+                                    QStringLiteral("getFinalBusinessQuestionExport")};
+  return prepared.contains(method);
 }
 
 }  // namespace

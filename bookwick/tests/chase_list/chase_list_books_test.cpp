@@ -20,6 +20,8 @@
 #include <map>
 #include <set>
 
+#include "kits/report/onb_chase.h"
+
 namespace chase_list_books_test {
 
 using namespace customer_books_cloud;
@@ -225,6 +227,29 @@ TEST_F(ChaseBooks, FaultsFailTheChecks) {
   s.previewWithoutTotals = true;
   EXPECT_EQ(refusal(false), u"Chase answer summary is incomplete"_qs);
   EXPECT_EQ(refusal(true), QString());
+}
+
+// The chase deck's ask: `limit` caps the customers listed, `match_count` counting them all; the full chase
+// list's ask (limit 1) still reads every one. The deck reads the first 500 of the medium books' customers.
+TEST_F(ChaseBooks, TheLimitCapsTheCustomersListed) {
+  upload(mediumBooks());
+  std::string last = mediumBooks().vouchers.front().date;
+  for (const sb::Voucher& v : mediumBooks().vouchers) last = std::max(last, v.date);
+  const Json full = run(cloudRoute()->call(QString::fromLatin1(chase::kCallName), chase::request(company, qs(last))));
+  const std::size_t all = full["export_rows"].size();
+  ASSERT_GT(all, 3u);
+  EXPECT_EQ(full["match_count"], Json(all));
+  Json ask = onbChaseRowsRequest(company, qs(last));
+  ask["limit"] = 3;
+  ask["offset"] = 1;
+  const Json capped = run(cloudRoute()->call(QString::fromLatin1(chase::kCallName), ask));
+  ASSERT_EQ(capped["export_rows"].size(), 3u);
+  EXPECT_EQ(capped["match_count"], Json(all));
+  EXPECT_EQ(capped["export_rows"][0]["ledger_guid"], full["export_rows"][1]["ledger_guid"]) << "from the offset on";
+  const Json deck = run(cloudRoute()->call(QString::fromLatin1(chase::kCallName), onbChaseRowsRequest(company, qs(last))));
+  const OnbChaseList read = onbChaseRows(deck, qs(last), company);
+  EXPECT_EQ(read.rows.size(), std::min<std::size_t>(all, 500));
+  EXPECT_EQ(read.matchCount, qint64(all));
 }
 
 }  // namespace chase_list_books_test

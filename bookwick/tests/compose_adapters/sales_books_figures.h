@@ -57,6 +57,16 @@ inline bool underSalesAccounts(const sample_books::Books& books, const std::stri
   return underGroup(books, ledgerName, "Sales Accounts");
 }
 
+// The window's bills as the sales answer counts them: every voucher of a sales type, whatever ledgers its
+// lines name (an invoice booked to an income outside Sales Accounts is still a bill).
+inline std::int64_t salesBills(const sample_books::Books& books, const std::string& from, const std::string& to) {
+  std::int64_t bills = 0;
+  for (const auto& v : books.vouchers)
+    if (v.date >= from && v.date <= to && !v.isCancelled && !v.isOptional && !v.isDeleted && rootOf(books, v.voucherType) == "Sales")
+      ++bills;
+  return bills;
+}
+
 inline Figures salesBetween(const sample_books::Books& books, const std::string& from, const std::string& to) {
   std::map<std::string, std::string> guidOf;
   for (const auto& l : books.ledgers) guidOf[l.name] = l.guid;

@@ -382,8 +382,9 @@ TEST_F(HomeCardsMatchBooks, StockTopSellersAndOutstandingAreTheBooks) {
     ASSERT_EQ(tiles.size(), 2);
     EXPECT_EQ(tiles[0].value + u' ' + tiles[0].unit, tileText(collect));
     EXPECT_EQ(tiles[1].value + u' ' + tiles[1].unit, tileText(pay));
-    EXPECT_EQ(std::llround(kept<OnbOutstandingSnapshot>(onbOsKey(company, OnbOsSide::receivable)).total * 100), collect);
-    EXPECT_EQ(std::llround(kept<OnbOutstandingSnapshot>(onbOsKey(company, OnbOsSide::payable)).total * 100), pay);
+    // Each day's reading under its own day.
+    EXPECT_EQ(std::llround(kept<OnbOutstandingSnapshot>(onbOsKey(company, OnbOsSide::receivable, qs(day))).total * 100), collect);
+    EXPECT_EQ(std::llround(kept<OnbOutstandingSnapshot>(onbOsKey(company, OnbOsSide::payable, qs(day))).total * 100), pay);
   }
   outstanding.stop();
   strip.stop();

@@ -144,6 +144,26 @@ TEST_F(DeckPrebuildTest, ReadsThatNeverEndAreCutAtNinetySeconds) {
 
 struct NoState {};
 
+TEST(DeckPrebuildStandin, TheMoneyDecksReadsGoOutAsPrebuild) {
+  StandinCloudHarness<NoState> cloud([](cloud_standin::CloudStandin& s, NoState&, auto workspaces) {
+    workspaces->companyHolder = [](const std::string& guid) { return guid == "g-1" ? std::string("ws-1") : std::string(); };
+    cloud_standin::registerDeckAnswerRoutes(s, workspaces);
+  });
+  const char* const methods[] = {"getFinalReceivablesAgeing", "getFinalPayablesDashboard", "getFinalBusinessQuestionExport"};
+  TestHost host([&](const DeckPrebuildJob& job) {
+    for (const char* m : methods) readQuietly(job.sales->db(), QString::fromLatin1(m), Json{{"company_guid", "g-1"}});
+  });
+  const DeckPrebuildResult r = run(DeckPrebuild::run(QStringLiteral("g-1")));
+  EXPECT_EQ(r.calls, 3) << r.toString().toStdString();
+  QStringList prepared;
+  for (const auto& req : cloud.standin.requests()) {
+    for (const char* m : methods) EXPECT_NE(req.path, QByteArray("/v1/rpc/") + m) << "went as itself";
+    if (req.path == "/v1/rpc/prebuildDeckAnswer") prepared << json::string(req.json(), "method").value_or(QString());
+  }
+  EXPECT_EQ(prepared, (QStringList{QStringLiteral("getFinalReceivablesAgeing"), QStringLiteral("getFinalPayablesDashboard"),
+                                    QStringLiteral("getFinalBusinessQuestionExport")}));
+}
+
 TEST(DeckPrebuildStandin, ReceivablesGoOutAsPrebuildAndThePhoneFindsThemUnderItsOwnKeys) {
   StandinCloudHarness<NoState> cloud([](cloud_standin::CloudStandin& s, NoState&, auto workspaces) {
     // The owner's workspace holds the company, as after its first sync.

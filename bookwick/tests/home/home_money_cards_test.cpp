@@ -81,8 +81,9 @@ TEST_F(MoneyCards, StripRaisesItsRevisionWhenACopyIsFoundOrTheHostRefreshes) {
     EXPECT_EQ(p.localAsks + p.typeAsks, 0);
     EXPECT_EQ(strip.sales(), nullptr);
   }
-  for (const QString& key : {u"sales:C1"_s, u"sales:C1:last12Months"_s, onbOsKey(u"C1"_s, OnbOsSide::receivable),
-                             onbOsKey(u"C1"_s, OnbOsSide::payable), u"sales:C2"_s})
+  for (const QString& key : {u"sales:C1"_s, u"sales:C1:last12Months"_s, onbOsKey(u"C1"_s, OnbOsSide::receivable, u"20250305"_s),
+                             onbOsKey(u"C1"_s, OnbOsSide::payable, u"20250305"_s),
+                             onbOsKey(u"C1"_s, OnbOsSide::payable, u"20250304"_s, true), u"sales:C2"_s})
     seed(key);
   StripProbes p;
   p.copies = {u"C1"_s};
@@ -94,7 +95,10 @@ TEST_F(MoneyCards, StripRaisesItsRevisionWhenACopyIsFoundOrTheHostRefreshes) {
   ASSERT_TRUE(waitUntil([&] { return strip.revision() == 1 && strip.companyType().has_value(); }));
   EXPECT_EQ(strip.companyTypeText(), u"trading"_s);
   EXPECT_FALSE(kept(u"sales:C1"_s) || kept(u"sales:C1:last12Months"_s));
-  EXPECT_FALSE(kept(onbOsKey(u"C1"_s, OnbOsSide::receivable)) || kept(onbOsKey(u"C1"_s, OnbOsSide::payable)));
+  EXPECT_FALSE(kept(onbOsKey(u"C1"_s, OnbOsSide::receivable, u"20250305"_s)) ||
+               kept(onbOsKey(u"C1"_s, OnbOsSide::payable, u"20250305"_s)) ||
+               kept(onbOsKey(u"C1"_s, OnbOsSide::payable, u"20250304"_s, true)))
+      << "every day's position of the company is forgotten";
   EXPECT_TRUE(kept(u"sales:C2"_s)) << "another company's reads stay";
   ASSERT_NE(strip.sales(), nullptr);
   EXPECT_EQ(strip.sales()->db()->companyGuid(), u"C1"_s);
@@ -493,7 +497,8 @@ TEST(OutstandingWords, ShadesAndPayablesBandTitles) {
       {"Date not recorded", false, "Bill date not known"}, {"0-30\n", false, "0-30\n"}, {"On Account", false, "On Account"}};
   for (const auto& row : table)
     EXPECT_EQ(payablesBandWords(QString::fromUtf8(row.label), {}, row.due), QString::fromUtf8(row.words)) << row.label;
-  EXPECT_EQ(onbOsKey(u"C1"_s, OnbOsSide::payable, true), u"os:full:C1:OnbOsSide.payable"_s);
+  EXPECT_EQ(onbOsKey(u"C1"_s, OnbOsSide::payable, u"20250305"_s, true), u"os:full:C1:OnbOsSide.payable:20250305"_s);
+  EXPECT_EQ(onbOsKey(u"C1"_s, OnbOsSide::receivable, u"20250305"_s), u"os:C1:OnbOsSide.receivable:20250305"_s);
 }
 
 TEST(SalesSnapshotRules, RefusesAnotherSelectionAndMissingFigures) {

@@ -109,7 +109,7 @@ const QStringList kNotBuiltPages = {
       "customerSalesQuestion",
       "gstPhoneBooksMatch",
       "lowStock", "metricDetail",
-      "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
+      "onbBurnDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "outstandingDetail",
       "phoneSalesDashboard",
       "purchaseDashboard",

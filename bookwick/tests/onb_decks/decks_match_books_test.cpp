@@ -7,6 +7,7 @@
 #include "screens/onb_decks/onb_swipe_stock.h"
 
 #include "core/clock.h"
+#include "kits/report/onb_fmt.h"
 #include "kits/report/onb_preload.h"
 #include "standins/cloud/ingest/read_query_route.h"
 #include "tests/compose_adapters/sales_books_figures.h"
@@ -60,11 +61,8 @@ TEST_F(DecksBooks, DecksMatchBooks) {
   const figures::Figures expected = figures::salesBetween(b, b.company.startingFrom, b.company.endingAt);
   ASSERT_TRUE(expected.booked);
   // Bills: the period's sales vouchers, an invoice booked to an income outside Sales Accounts included.
-  std::int64_t bills = 0;
-  for (const auto& v : b.vouchers)
-    if (v.date >= b.company.startingFrom && v.date <= b.company.endingAt && !v.isCancelled && !v.isOptional && !v.isDeleted &&
-        figures::rootOf(b, v.voucherType) == "Sales")
-      ++bills;
+  const std::int64_t bills = figures::salesBills(b, b.company.startingFrom, b.company.endingAt);
+  ASSERT_GT(bills, 0);
   const figures::Customer* top = nullptr;
   for (const auto& [guid, c] : expected.byGuid)
     if (!top || c.paise > top->paise) top = &c;

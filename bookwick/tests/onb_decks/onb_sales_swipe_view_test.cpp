@@ -9,6 +9,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -129,6 +130,49 @@ TEST_F(SalesDeckView, FailureTryAgainThenCardsWithRevealLinks) {
   EXPECT_EQ(stateOf(root)->parties()->view().rows.size(), 10u);
   EXPECT_EQ(reveal->property("text").toString(), u"Load 2 more"_s);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+}
+
+TEST_F(SalesDeckView, TheHostsSummaryExtrasStandBetweenTheTotalAndTheContributionsOnlyInThatMode) {
+  for (const int content : {2, 0, 1}) {
+    SCOPED_TRACE(content);
+    OnbPreload::reset();
+    QmlHarness h;
+    QQmlComponent extras(&h.engine());
+    extras.setData("import QtQuick\nItem { objectName: \"host-extras\"; property var snapshot; property QtObject contribution;"
+                   " property var ctx; height: 40 }",
+                   QUrl(u"qrc:/host_extras.qml"_s));
+    ASSERT_TRUE(extras.isReady()) << extras.errorString().toStdString();
+    QObject* root = h.load(kDeck, {{u"companyGuid"_s, u"C1"_s},
+                                   {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(repository.get()))},
+                                   {u"content"_s, content},
+                                   {u"summaryExtras"_s, QVariant::fromValue(static_cast<QObject*>(&extras))}},
+                           QSize(390, 844));
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(h.settleUntil([&] { return stateOf(root)->body() == OnbSalesSwipeState::Body::Cards; }));
+    h.settle(100);
+    QQuickItem* host = item(h, u"host-extras"_s);
+    if (content != 2) {
+      EXPECT_EQ(host, nullptr) << "only the phone sales page's mode carries the extras";
+      continue;
+    }
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->isVisible());
+    // Given the snapshot drawn and the contribution read.
+    const QVariantMap snapshot = host->property("snapshot").toMap();
+    EXPECT_EQ(snapshot.value(u"netSales"_s).toDouble(), 250000);
+    EXPECT_EQ(snapshot.value(u"bills"_s).toLongLong(), 4);
+    EXPECT_EQ(snapshot.value(u"toYmd"_s).toString(), stateOf(root)->periodTo());
+    EXPECT_EQ(host->property("contribution").value<QObject*>(), stateOf(root)->contributionCard());
+    EXPECT_TRUE(host->property("ctx").isValid());
+    // Between the total card and the contribution card.
+    QQuickItem* total = item(h, u"sales-primary-card"_s);
+    QQuickItem* contribution = item(h, u"sales-contribution-card"_s);
+    ASSERT_TRUE(total && contribution);
+    const qreal y = host->mapToScene({0, 0}).y();
+    EXPECT_GE(y, total->mapToScene({0, total->height()}).y());
+    EXPECT_LE(y + host->height(), contribution->mapToScene({0, 0}).y());
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+  }
 }
 
 TEST_F(SalesDeckView, EmptyBooksSayWhereTheyEnd) {

@@ -48,17 +48,9 @@ TEST_F(SalesDeckBooks, NetSalesBillsAndTheTopCustomerAreTheBooksOwn) {
   const QDate to = QDate::fromString(qs(books.company.endingAt), u"yyyyMMdd"_s);
   const figures::Figures expected = figures::salesBetween(books, books.company.startingFrom, books.company.endingAt);
   ASSERT_TRUE(expected.booked);
-  std::int64_t bills = 0;
-  for (const auto& v : books.vouchers) {
-    if (v.date < books.company.startingFrom || v.date > books.company.endingAt || v.isCancelled || v.isOptional || v.isDeleted)
-      continue;
-    if (figures::rootOf(books, v.voucherType) != "Sales") continue;
-    for (const auto& line : v.ledgerLines)
-      if (figures::underSalesAccounts(books, line.ledgerName)) {
-        ++bills;
-        break;
-      }
-  }
+  // Every sales-type voucher of the period is a bill, as the deck's whole-span test counts them.
+  const std::int64_t bills = figures::salesBills(books, books.company.startingFrom, books.company.endingAt);
+  ASSERT_GT(bills, 0);
   const figures::Customer* top = nullptr;
   for (const auto& [guid, c] : expected.byGuid)
     if (!top || c.paise > top->paise) top = &c;

@@ -101,8 +101,8 @@ QString HomeUspStripState::companyTypeText() const { return typeText(type_); }
 
 void HomeUspStripState::forgetCachedAnswers(const QString& companyGuid) {
   OnbPreload::forgetPrefix(OnbSalesRepository::preloadPrefix(companyGuid));
-  OnbPreload::forget(onbOsKey(companyGuid, OnbOsSide::receivable));
-  OnbPreload::forget(onbOsKey(companyGuid, OnbOsSide::payable));
+  for (const OnbOsSide s : {OnbOsSide::receivable, OnbOsSide::payable})
+    for (const bool full : {false, true}) OnbPreload::forgetPrefix(onbOsKeyPrefix(companyGuid, s, full));
 }
 
 void HomeUspStripState::build() {
@@ -385,7 +385,7 @@ OnbOutstandingRepository HomeOutstandingCardState::repositoryFor(OnbOsSide s) co
 
 void HomeOutstandingCardState::loadSide(OnbOsSide s) {
   const OnbOutstandingRepository repo = repositoryFor(s);
-  const QString company = companyGuid_, from = fromYmd();
+  const QString company = companyGuid_, from = fromYmd(), asOn = asOnYmd();
   const QDateTime reference(*DateUtils::stringToDate(asOnYmd()), QTime(0, 0));
   QPointer<HomeOutstandingCardState> self(this);
   OnbPreload::Loader<OnbOutstandingSnapshot> loader = [repo, company, from, reference, self, s]() -> QCoro::Task<std::optional<OnbOutstandingSnapshot>> {
@@ -394,7 +394,7 @@ void HomeOutstandingCardState::loadSide(OnbOsSide s) {
     co_return std::optional<OnbOutstandingSnapshot>(std::move(snap));
   };
   auto future = SharedOutcome<std::shared_ptr<const OnbOutstandingSnapshot>>::start(
-      OnbPreload::onceShared<OnbOutstandingSnapshot>(onbOsKey(company, s), std::move(loader)));
+      OnbPreload::onceShared<OnbOutstandingSnapshot>(onbOsKey(company, s, asOn), std::move(loader)));
   failedSides_.remove(int(s));
   reads_[s] = Read{future, false, nullptr, QString()};
   watch(s, future);
@@ -472,9 +472,10 @@ void HomeOutstandingCardState::swap(const QString& sideName) {
 
 void HomeOutstandingCardState::dateMoved() {
   if (!isShown() || asOnYmd() == loadedAsOn_) return;
+  // The new day reads under its own keys; the old day's are let go.
   for (const OnbOsSide s : {OnbOsSide::receivable, OnbOsSide::payable}) {
-    OnbPreload::forget(onbOsKey(companyGuid_, s));
-    OnbPreload::forget(onbOsKey(companyGuid_, s, true));
+    OnbPreload::forget(onbOsKey(companyGuid_, s, loadedAsOn_));
+    OnbPreload::forget(onbOsKey(companyGuid_, s, loadedAsOn_, true));
   }
   loadBothSides();
 }
@@ -485,7 +486,7 @@ void HomeOutstandingCardState::retry() {
   loadedAsOn_ = asOnYmd();
   for (const OnbOsSide s : {OnbOsSide::receivable, OnbOsSide::payable}) {
     if (!sides.contains(int(s))) continue;
-    OnbPreload::forget(onbOsKey(companyGuid_, s));
+    OnbPreload::forget(onbOsKey(companyGuid_, s, loadedAsOn_));
     loadSide(s);
   }
   ScreenState::retry();

@@ -74,7 +74,7 @@ const RouteFile kFiles[] = {
     {"ingest", true,
      [](CloudStandin& s, CloudRoutes& r) {
        if (!r.ingest->workspaces) r.ingest->workspaces = r.workspaces;
-       registerIngestRoutes(s, r.ingest);
+       registerIngestRoutes(s, r.ingest, r.stockDeck);
      }},
     {"read_query", true, [](CloudStandin& s, CloudRoutes& r) { registerReadQueryRoute(s, r.ingest); }},
     {"sales_bill_snapshot", true,

@@ -30,6 +30,7 @@
 #include "standins/cloud/ingest/receivables_question_routes.h"
 #include "standins/cloud/ingest/revenue_snapshot_routes.h"
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
+#include "standins/cloud/ingest/stock_deck_routes.h"
 #include "standins/cloud/ingest/voucher_queue.h"
 #include "standins/cloud/ingest/voucher_snapshots.h"
 #include "standins/cloud/ingest/voucher_prompt_routes.h"
@@ -87,6 +88,7 @@ struct CloudRoutes {
   std::shared_ptr<HomeFiguresSwitches> homeFigures = std::make_shared<HomeFiguresSwitches>();
   std::shared_ptr<SupplierSnapshotSwitches> supplierSnapshot = std::make_shared<SupplierSnapshotSwitches>();
   std::shared_ptr<FinalSalesSwitches> finalSales = std::make_shared<FinalSalesSwitches>();
+  std::shared_ptr<StockDeckSwitches> stockDeck = std::make_shared<StockDeckSwitches>();
   std::shared_ptr<ProfitDashboardSwitches> profitDashboard = std::make_shared<ProfitDashboardSwitches>();
   std::shared_ptr<ProfitDrillSwitches> profitDrills = std::make_shared<ProfitDrillSwitches>();
   std::shared_ptr<GrowthSwitches> profitGrowth = std::make_shared<GrowthSwitches>();

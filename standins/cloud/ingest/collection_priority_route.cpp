@@ -462,6 +462,15 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
         break;
       }
   const std::size_t n = followUp.size();
+  // `limit` caps the customers listed from `offset` on, `match_count` still counting all of them. A limit of 1
+  // is the full chase list's ask, which reads every customer whatever it says.
+  const std::optional<qint64> limit = json::integer(request, "limit");
+  if (limit && *limit > 1) {
+    const std::size_t from = std::size_t(std::max<qint64>(0, json::integer(request, "offset").value_or(0)));
+    Json page = Json::array();
+    for (std::size_t i = from; i < followUp.size() && page.size() < std::size_t(*limit); ++i) page.push_back(std::move(followUp[i]));
+    followUp = std::move(page);
+  }
   const std::size_t reviewCount = review.size(), stuckCount = stuck.size(), smallCount = small.size();
   return Json{{"question_id", "receivables.collection_priority"},
               {"selections", {{"company_guid", c}, {"as_on", faults.otherAsOn ? addDays(asOn, -1) : asOn}, {"order", order}}},

@@ -750,6 +750,12 @@ std::future<BesideWindow> readBeside(pg_conn* conn, Reads* reads, const Ask& a, 
   });
 }
 
+// The summary's own switches: last year still pending, a figure left out.
+void bendSummary(Json& summary, const Ask& a, const FinalSalesSwitches& sw) {
+  if (sw.comparisonPending && !a.compareFrom.empty()) summary["comparison_pending"] = true;
+  if (!sw.withoutSummaryFigure.empty()) summary.erase(sw.withoutSummaryFigure);
+}
+
 Json finalSalesSummaryReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads = nullptr) {
   const Ask a = askOf(request);
   std::future<BesideWindow> beside = readBeside(conn, reads, a, request);
@@ -762,6 +768,7 @@ Json finalSalesSummaryReply(pg_conn* conn, const Json& request, const FinalSales
   Json summary = summaryOf(conn, ledgers, a, w, read.before ? &*read.before : nullptr, request, sw, &selection,
                            read.home ? &*read.home : nullptr);
   if (!sw.wrongEchoKey.empty() && selection.contains(sw.wrongEchoKey)) selection[sw.wrongEchoKey] = "elsewhere";
+  bendSummary(summary, a, sw);
   return Json{{"page_id", "sales.dashboard.summary"}, {"selection", std::move(selection)}, {"summary", std::move(summary)}};
 }
 
@@ -793,6 +800,7 @@ Json finalSalesDashboardReply(pg_conn* conn, const Json& request, const FinalSal
              {"summary", summaryOf(conn, ledgers, a, w, before ? &*before : nullptr, request, sw, nullptr, read.home ? &*read.home : nullptr)},
              {"contribution", contributionOf(a, w, before ? &*before : nullptr, false, sw)},
              {"prepared_loading", Json::object()}};
+  bendSummary(reply["summary"], a, sw);
   if (a.currentOnly) {
     const Splits s = splitsOf(w, a.from, a.to, nullptr);
     Json sections = Json::array();

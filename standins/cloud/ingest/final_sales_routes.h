@@ -29,6 +29,8 @@ struct FinalSalesSwitches {
   bool monthOutsidePeriod = false;  // the first chart month starts a day before the period
   bool netNotANumber = false;       // the summary's net sales is "NaN"
   bool pagingWithoutNext = false;   // has_more true without next_limit
+  bool comparisonPending = false;   // asked with a comparison, the summary says last year is still being worked out
+  std::string withoutSummaryFigure; // the summary leaves out this figure ("bills", say)
   // Sales by place: another path echoed; the first navigation entry twice, or carrying navigation of its
   // own; the first place sent without its path.
   bool otherGeoPath = false, repeatedNavigation = false, nestedNavigation = false, placeWithoutPath = false;

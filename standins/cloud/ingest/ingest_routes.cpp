@@ -34,7 +34,8 @@ std::optional<AccessRefusal> refuseCaller(const IngestCloud& cloud, const Record
 
 }  // namespace
 
-void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
+void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                          std::shared_ptr<StockDeckSwitches> stockDeck) {
   // Deleting a workspace takes its companies' uploaded books with it.
   if (cloud->workspaces && !cloud->workspaces->dropCompaniesOf)
     cloud->workspaces->dropCompaniesOf = [weak = std::weak_ptr<IngestCloud>(cloud)](const std::string& accountId) {
@@ -133,7 +134,7 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
   registerStockShelfRoutes(standin, cloud);
   registerStockHeadlineRoutes(standin, cloud);
   registerStockItemClosingRoute(standin, cloud);
-  registerStockDeckRoutes(standin, cloud);
+  registerStockDeckRoutes(standin, cloud, std::move(stockDeck));
   registerItemStockRoutes(standin, cloud);
   registerStockDashboardRoutes(standin, cloud);
 }

@@ -65,7 +65,10 @@ struct IngestCloud {
   std::map<std::string, std::function<std::string(pg_conn* conn, const Json& request)>> businessTextQuestions;
 };
 
-// Also the three stock shelf calls (stock_shelf.h).
-void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+struct StockDeckSwitches;
+
+// Also the three stock shelf calls (stock_shelf.h) and the stock deck's (stock_deck_routes.h, bent by `stockDeck`).
+void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                          std::shared_ptr<StockDeckSwitches> stockDeck = nullptr);
 
 }  // namespace cloud_standin

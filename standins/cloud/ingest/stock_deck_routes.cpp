@@ -257,6 +257,10 @@ void registerStockDeckRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
         reg["exact_decimal"]["total_value"] = rupeesOf(known);
       }
       reg["selected_unit"] = selectedUnit.empty() ? Json() : Json(selectedUnit);
+      if (!switches->withoutFigure.empty()) {
+        reg.erase(switches->withoutFigure);
+        reg["exact_decimal"].erase(switches->withoutFigure);
+      }
       Json data{{"company_guid", company},
                 {"from_date", from},
                 {"to_date", switches->echoOtherToDate.empty() ? to : switches->echoOtherToDate},

@@ -13,10 +13,12 @@ namespace cloud_standin {
 class CloudStandin;
 struct IngestCloud;
 
-// Misbehaviour on demand, for the deck's refusals and its patience.
+// Misbehaviour on demand, for the deck's refusals (its patience: delays from the fault queue, queued under the
+// call's name).
 struct StockDeckSwitches {
   std::string echoOtherToDate;  // the item answer echoes this `to_date`
-  std::string booksEnd;         // given as `booksEndDate` instead of the books' own
+  std::string booksEnd;         // given as `booksEndDate` instead of the books' own ("20250230", say)
+  std::string withoutFigure;    // the item answer's register leaves out this figure ("total_value", say)
 };
 
 void registerStockDeckRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,

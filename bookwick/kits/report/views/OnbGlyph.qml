@@ -29,6 +29,8 @@ Canvas {
             ctx.moveTo(mid - arm, back); ctx.lineTo(mid, tip); ctx.lineTo(mid + arm, back)
         } else if (kind === "chevronDown") {
             ctx.moveTo(w * 0.25, h * 0.38); ctx.lineTo(w * 0.5, h * 0.62); ctx.lineTo(w * 0.75, h * 0.38)
+        } else if (kind === "chevronRight") {
+            ctx.moveTo(w * 0.38, h * 0.25); ctx.lineTo(w * 0.62, h * 0.5); ctx.lineTo(w * 0.38, h * 0.75)
         } else if (kind === "back") {
             ctx.moveTo(w * 0.8, h * 0.5); ctx.lineTo(w * 0.2, h * 0.5)
             ctx.moveTo(w * 0.45, h * 0.25); ctx.lineTo(w * 0.2, h * 0.5); ctx.lineTo(w * 0.45, h * 0.75)

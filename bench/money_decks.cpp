@@ -1,0 +1,229 @@
+// The money decks' program work at scale, over answers made here:
+// - onbChaseRows reading a chase answer of 500 customers (the most one read brings) with three bills each,
+//   goal under 5 µs a row;
+// - a reveal of the outstanding deck's parties card over 1,200 parties (as the large books hold; ten more
+//   listed), goal under 16 ms.
+// - the chase deck's "Show 10 more" over the 500 customers one read brings, goal under 16 ms;
+// - the chase deck's first frame over 500 customers against 10, from its making to the first frame with its
+//   boxes (the answers given at once: program time), goal at most twice.
+// Figures are min and median over the runs. The receivables full read comes with the outstanding deck.
+// Last runs (shared machine, load 13-21): onbChaseRows of 500 customers 2.7-3.0 us a row, met (one run of
+// eight 5.6 us under load); parties reveal median 0.8-1.4 ms, max 2.4-4.4 ms, met; "Show 10 more" median 0.2 ms,
+// max 0.36 ms, met (before it made only the new boxes: median 8.2 ms, max 22.8 ms); the chase deck's first frame
+// median 26-40 ms against 21-31 ms, 1.25-1.29 times, met.
+//
+//   bench_money_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default)
+#include "core/clock.h"
+#include "frame_clock.h"
+#include "kits/report/onb_chase.h"
+#include "kits/report/onb_preload.h"
+#include "kits/report/onb_remote_db.h"
+#include "kits/report/onb_sales_repository.h"
+#include "onb_os_parties.h"
+#include "screens/onb_decks/onb_swipe_chase.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QDate>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace {
+
+struct Figures {
+  double min = 0;
+  double median = 0;
+};
+
+template <typename F>
+Figures time(int runs, F&& f) {
+  std::vector<double> per;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    per.push_back(double(t.nsecsElapsed()));
+  }
+  std::sort(per.begin(), per.end());
+  return {per.front(), per[per.size() / 2]};
+}
+
+Json chaseAnswer(int customers) {
+  Json rows = Json::array();
+  const QDate asOn(2025, 3, 15);
+  for (int i = 0; i < customers; ++i) {
+    Json bills = Json::array();
+    for (int b = 0; b < 3; ++b) {
+      const int age = 10 + 20 * b + i % 7;
+      bills.push_back({{"band", b == 2 ? "overdue" : "dueNow"}, {"leftover_kind", "none"},
+                       {"chase_basis", b == 1 ? "habit" : "billTerms"}, {"age_days", age},
+                       {"chase_due_date", asOn.addDays(-age + 30).toString(QStringLiteral("yyyyMMdd")).toStdString()},
+                       {"due_now_margin_days", 5}});
+    }
+    rows.push_back({{"ledger_guid", "L" + std::to_string(i)}, {"company_guid", "C1"}, {"customer", "CUSTOMER " + std::to_string(i)},
+                    {"amount", 100000 - i}, {"chase_overdue_amount", 40000}, {"due_now_amount", 30000},
+                    {"not_due_amount", 30000 - i}, {"unassessed_amount", 0}, {"unlinked_amount", 0},
+                    {"allocation_pending_amount", 0}, {"habit_known", true}, {"habit_days", 41},
+                    {"habit_source", "ownRecent"}, {"supporting_bills", std::move(bills)}});
+  }
+  return Json{{"question_id", "receivables.collection_priority"},
+              {"selections", {{"company_guid", "C1"}, {"as_on", "20250315"}}},
+              {"match_count", customers},
+              {"export_rows", std::move(rows)}};
+}
+
+Json agesAnswer(int customers) {
+  Json rows = Json::array();
+  for (int i = 0; i < customers; ++i)
+    rows.push_back({{"ledger_guid", "L" + std::to_string(i)}, {"company_guid", "C1"},
+                    {"band_amounts", {{"0-30", 40000}, {"31-60", 30000}, {"61-90", 0}, {"91+", 30000 - i}, {"Date not recorded", 0}}},
+                    {"gross_open_bills", 100000 - i}, {"unapplied_credits", 0}, {"amount", 100000 - i}, {"ties", true}});
+  return Json{{"page_id", "receivables.ageing"}, {"company_guid", "C1"}, {"to_date", "20250315"}, {"method", "fifo_adjusted"},
+              {"clock", "bill_date"}, {"ageing_edges", Json::array({30, 60, 90})},
+              {"answer", {{"report_id", "R2"},
+                          {"scope", {{"company_guid", "C1"}, {"as_on", "20250315"}, {"clock", "billDate"}, {"method", "fifoAdjusted"}}},
+                          {"company_totals", {{"bands", Json::array({"0-30", "31-60", "61-90", "91+", "Date not recorded"})}}},
+                          {"export_rows", rows}}}};
+}
+
+std::shared_ptr<OnbRemoteDb> chaseDb(int customers) {
+  auto rows = std::make_shared<Json>(chaseAnswer(customers));
+  auto ages = std::make_shared<Json>(agesAnswer(customers));
+  // Each answer echoes the day asked.
+  auto route = makeCallRoute([rows, ages](QString name, Json a) -> QCoro::Task<Json> {
+    Json copy = name == QStringLiteral("getFinalBusinessQuestionExport") ? *rows : *ages;
+    if (copy.contains("selections")) {
+      copy["selections"]["as_on"] = a["as_on"];
+    } else {
+      copy["to_date"] = a["to_date"];
+      copy["answer"]["scope"]["as_on"] = a["to_date"];
+    }
+    co_return copy;
+  });
+  return std::make_shared<OnbRemoteDb>(QStringLiteral("C1"), route, route);
+}
+
+// The chase deck made in a window over answers given at once, to the first frame drawn with its boxes.
+double chaseFirstFrame(QQmlEngine& engine, int customers) {
+  OnbPreload::reset();
+  OnbSalesRepository repository(chaseDb(customers));
+  QQuickWindow window;
+  window.resize(390, 844);
+  window.show();
+  QElapsedTimer t;
+  bool boxes = false;
+  qint64 at = -1;
+  QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { if (boxes && at < 0) at = t.nsecsElapsed(); },
+                   Qt::DirectConnection);
+  t.start();
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbChaseSwipe.qml")));
+  std::unique_ptr<QObject> made(component.createWithInitialProperties(
+      {{QStringLiteral("companyGuid"), QStringLiteral("C1")},
+       {QStringLiteral("repository"), QVariant::fromValue(static_cast<QObject*>(&repository))}}));
+  if (!made) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    std::exit(1);
+  }
+  auto* root = qobject_cast<QQuickItem*>(made.get());
+  auto* state = qvariant_cast<OnbChaseSwipeState*>(root->property("deckState"));
+  QObject::connect(state, &OnbChaseSwipeState::changed, &window,
+                   [&] { boxes = state->body() == OnbChaseSwipeState::Body::Boxes; }, Qt::DirectConnection);
+  root->setParentItem(window.contentItem());
+  root->setSize(QSizeF(390, 844));
+  boxes = state->body() == OnbChaseSwipeState::Body::Boxes;
+  QElapsedTimer waited;
+  waited.start();
+  while (at < 0 && waited.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (boxes && at < 0) window.update();
+  }
+  root->setParentItem(nullptr);
+  return double(at) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_frame::zeroUpdateIdleTime();
+  QGuiApplication app(argc, argv);
+  Clock::setInstance(nullptr);
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 9);
+
+  // 500 rows: the most one chase read brings.
+  const Json answer = chaseAnswer(int(kOnbChaseRowLimit));
+  std::size_t read = 0;
+  const Figures chase = time(runs, [&] { read = onbChaseRows(answer, QStringLiteral("20250315"), QStringLiteral("C1")).rows.size(); });
+  const double perRowUs = chase.median / 1e3 / double(read);
+  std::printf("onbChaseRows of %zu customers: min %.2f ms, median %.2f ms, %.2f us a row (goal under 5 us a row): %s\n", read,
+              chase.min / 1e6, chase.median / 1e6, perRowUs, perRowUs < 5 ? "met" : "NOT met");
+
+  OnbOutstandingSnapshot s;
+  for (int i = 0; i < 1200; ++i)
+    s.parties.push_back({QStringLiteral("CUSTOMER %1").arg(i), QStringLiteral("L%1").arg(i), QStringLiteral("20240401"), 1e6 - i});
+  s.total = 1e9;
+  std::vector<double> per;
+  for (int run = 0; run < runs; ++run) {
+    OnbOsParties parties;
+    parties.show(s, OnbOsSide::receivable, true);
+    while (parties.shown() < 1200) {
+      QElapsedTimer t;
+      t.start();
+      parties.revealMore();
+      per.push_back(double(t.nsecsElapsed()));
+    }
+  }
+  std::sort(per.begin(), per.end());
+  const double median = per[per.size() / 2] / 1e6;
+  std::printf("parties reveal over 1,200 parties (%zu reveals): min %.3f ms, median %.3f ms, max %.3f ms (goal under 16 ms): %s\n",
+              per.size(), per.front() / 1e6, median, per.back() / 1e6, median < 16 ? "met" : "NOT met");
+
+  {
+    // "Show 10 more" over 500 customers, from 5 boxes to all of them.
+    std::vector<double> more;
+    for (int run = 0; run < std::max(1, runs / 3); ++run) {
+      OnbPreload::reset();
+      OnbChaseSwipeState deck;
+      deck.setDatabase(chaseDb(500));
+      deck.setCompanyGuid(QStringLiteral("C1"));
+      deck.setAsOn(QStringLiteral("20250315"));
+      deck.setShown(true);
+      deck.start();
+      while (deck.body() == OnbChaseSwipeState::Body::Loading) QCoreApplication::processEvents();
+      while (deck.shownCount() < 500) {
+        QElapsedTimer t;
+        t.start();
+        deck.showMore();
+        more.push_back(double(t.nsecsElapsed()));
+      }
+    }
+    std::sort(more.begin(), more.end());
+    const double m = more[more.size() / 2] / 1e6;
+    std::printf("chase deck \"Show 10 more\" to 500 boxes (%zu taps): min %.3f ms, median %.3f ms, max %.3f ms (goal under 16 ms): %s\n",
+                more.size(), more.front() / 1e6, m, more.back() / 1e6, m < 16 ? "met" : "NOT met");
+  }
+  {
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    (void)chaseFirstFrame(engine, 10);  // the engine's first compile
+    std::vector<double> few, many;
+    for (int i = 0; i < runs; ++i) {
+      few.push_back(chaseFirstFrame(engine, 10));
+      many.push_back(chaseFirstFrame(engine, 500));
+    }
+    std::sort(few.begin(), few.end());
+    std::sort(many.begin(), many.end());
+    const double f = few[few.size() / 2], l = many[many.size() / 2];
+    std::printf("chase deck's first frame, 500 customers against 10: min %.1f / median %.1f ms against min %.1f / median %.1f ms, "
+                "%.2f times (goal at most 2): %s\n",
+                many.front(), l, few.front(), f, l / f, l <= 2 * f ? "met" : "NOT met");
+  }
+  return 0;
+}

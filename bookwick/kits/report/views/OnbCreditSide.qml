@@ -1,0 +1,86 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+
+// Advances held: the money customers paid against no invoice, its biggest three holders and how many more.
+OnbOsTile {
+    id: root
+    objectName: "onb-os-advances"
+    property QtObject parties
+    visible: parties && parties.advancesShown
+    Item {
+        width: parent.width
+        height: Math.max(kicker.height, badge.height)
+        OnbOsKicker {
+            id: kicker
+            width: parent.width - badge.width - 8
+            anchors.verticalCenter: parent.verticalCenter
+            heading: "Advances held"
+        }
+        Rectangle {
+            id: badge
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: badgeText.implicitWidth + 12
+            height: badgeText.implicitHeight + 4
+            radius: 6
+            color: OnbPalette.warnTint
+            StyledText {
+                id: badgeText
+                anchors.centerIn: parent
+                text: "CUSTOMER MONEY"
+                font: OnbPalette.deck(OnbPalette.context, 10, 700, OnbPalette.warnInk).font
+                color: OnbPalette.warnInk
+            }
+        }
+    }
+    Column {
+        width: parent.width
+        StyledText {
+            objectName: "onb-os-advances-amount"
+            text: root.parties ? root.parties.advancesAmount : ""
+            font: OnbPalette.deck(OnbPalette.context, 20, 700, OnbPalette.ink).font
+            color: OnbPalette.ink
+        }
+        StyledText {
+            text: "Received against no invoice"
+            font: OnbPalette.deck(OnbPalette.context, 12, 400, OnbPalette.muted).font
+            color: OnbPalette.muted
+        }
+    }
+    Column {
+        width: parent.width
+        Repeater {
+            model: root.parties ? root.parties.advances : null
+            Item {
+                required property var model
+                objectName: model.rowKey
+                width: parent.width
+                height: Math.max(40, name.implicitHeight + 16)
+                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                OnbLedgerName {
+                    id: name
+                    width: parent.width - amount.implicitWidth - 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: model.name
+                    maxLines: 2
+                }
+                StyledText {
+                    id: amount
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: model.amountText
+                    font: OnbPalette.deck(OnbPalette.context, 13, 600, OnbPalette.ink).font
+                    color: OnbPalette.ink
+                }
+            }
+        }
+    }
+    StyledText {
+        objectName: "onb-os-advances-others"
+        visible: text !== ""
+        text: root.parties ? root.parties.advancesOthers : ""
+        font: OnbPalette.deck(OnbPalette.context, 12, 400, OnbPalette.muted).font
+        color: OnbPalette.muted
+    }
+}
