@@ -306,7 +306,9 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
                                           "stock.most_returned.v1", "stock.money.godowns.v1", "stock.money.groups.v1",
                                           "stock.money.items.v1", "stock.closing_value.v1", "stock.item_closing.v1",
                                           "purchase.overview", "purchase.ledgers", "purchase.trend", "purchase.items.value",
-                                          "purchase.comparison"}));
+                                          "purchase.comparison", "purchase.supplier_trend", "purchase.items.suppliers",
+                                          "purchase.suppliers", "purchase.top_suppliers", "purchase.tds_threshold",
+                                          "purchase.recent_bills", "purchase.returns"}));
   EXPECT_EQ(ids, (std::set<std::string>{"sales.customers.top", "sales.items.top", "stock.closing", "customer.latest_bill",
                                         "R2", "receivables.overdue", "receivables.chase_rule",
                                         "customer.top_customer_sales", "sales.customer.items", "sales.items.top_by_value",

@@ -259,7 +259,7 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   EXPECT_EQ(root.sections()[4].title(), u"Cash & bank answers");
   EXPECT_EQ(root.sections()[5].title(), u"Expenses");
   EXPECT_EQ(root.sections()[6].title(), u"Profit");
-  EXPECT_EQ(root.sections()[6].questions().size(), 9);
+  EXPECT_EQ(root.sections()[6].questions().size(), 11);
   EXPECT_EQ(root.sections()[7].title(), u"Income");
   EXPECT_EQ(root.sections()[7].questions().size(), 4);
   EXPECT_EQ(root.sections()[8].title(), u"Ledgers and parties");

@@ -172,7 +172,7 @@ TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
   // The sample: the top customers on the root and on "Follow-up"; the overdue bills and the chase rule paused;
   // the assistant's seven on "Sales" and "Cash & bank"; the thirteen cash and bank answers; four on "Expenses";
   // eleven on "Profit"; four on "Income"; eight on "Ledgers and parties"; twelve on "Stock and items".
-  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"72 questions · repeated shelf entries counted once"_s);
+  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"79 questions · repeated shelf entries counted once"_s);
   EXPECT_EQ(textOf(h, u"question-bank-company-name"_s), u"Sahyadri Trading & Co."_s);
   EXPECT_EQ(textOf(h, u"question-bank-period"_s), u"01-Apr-2025 to 31-Mar-2026"_s);
   EXPECT_TRUE(shown(h, u"question-bank-search"_s));
@@ -257,7 +257,7 @@ TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
   EXPECT_EQ(shownCount(h, u"qb-question-sales.customers.top"_s), 0);
   EXPECT_EQ(shownCount(h, u"qb-question-receivables.overdue"_s), 0);
   // The count is the whole registry's, whatever the query.
-  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"72 questions · repeated shelf entries counted once"_s);
+  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"79 questions · repeated shelf entries counted once"_s);
   type(u"nothing asks this"_s);
   EXPECT_TRUE(shown(h, u"question-bank-no-match"_s));
   EXPECT_EQ(textOf(h, u"question-bank-no-match"_s), u"No questions match this search."_s);
