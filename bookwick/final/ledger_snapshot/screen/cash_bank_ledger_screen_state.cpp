@@ -168,8 +168,7 @@ void CashBankLedgerScreenState::open(const QVariantMap& p) {
 
 void CashBankLedgerScreenState::openWith(CustomerSnapshotScope scope, QString companyName, QString ledgerName,
                                          std::shared_ptr<const CashBankLedgerApi> api, bool fullLedger) {
-  if (opened_ && scope.sameAs(givenScope_) && api == api_ && fullLedger == fullLedger_) return;
-  opened_ = true;
+  if (!pageReload_.takes(pageReload_.sameScope(givenScope_, scope), api == api_, fullLedger == fullLedger_)) return;
   givenScope_ = scope;
   scope_ = std::move(scope);
   companyName_ = std::move(companyName);

@@ -20,7 +20,8 @@ QString textOr(const Json& v) { return v.is_string() ? json::text(v) : QString()
 
 }  // namespace
 
-FixedAssetPageState::FixedAssetPageState(bool fullLedger, QObject* parent) : ScreenState(parent), fullLedger_(fullLedger) {
+FixedAssetPageState::FixedAssetPageState(bool fullLedger, QObject* parent)
+    : ScreenState(parent), fullLedger_(fullLedger), pageReload_(fullLedger ? kFullLedgerReloadRule : kSnapshotReloadRule) {
   setLogPrefix(kLog);
   services_ = CashBankLedgerServices::defaults();
 }
@@ -45,8 +46,7 @@ void FixedAssetPageState::open(const QVariantMap& p) {
 
 void FixedAssetPageState::openWith(CustomerSnapshotScope scope, QString companyName, QString ledgerName,
                                    std::shared_ptr<const FixedAssetLedgerApi> api) {
-  if (opened_ && scope.sameAs(givenScope_) && api == api_) return;
-  opened_ = true;
+  if (!pageReload_.takes(pageReload_.sameScope(givenScope_, scope), api == api_)) return;
   givenScope_ = scope;
   scope_ = std::move(scope);
   companyName_ = std::move(companyName);
@@ -59,7 +59,7 @@ void FixedAssetPageState::openWith(CustomerSnapshotScope scope, QString companyN
 
 void FixedAssetPageState::end() {
   // The snapshot page voids its read; the full ledger page keeps its token and drops a late reply as not shown.
-  if (!fullLedger_) {
+  if (pageReload_.rule().endVoidsRead) {
     ++token_;
     cancel();
   }

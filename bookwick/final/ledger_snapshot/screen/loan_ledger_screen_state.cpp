@@ -65,8 +65,7 @@ void LoanLedgerScreenState::open(const QVariantMap& p) {
 
 void LoanLedgerScreenState::openWith(CustomerSnapshotScope scope, QString companyName, QString ledgerName,
                                      std::shared_ptr<const LoanLedgerApi> api) {
-  if (opened_ && scope.sameAs(givenScope_) && api == api_) return;
-  opened_ = true;
+  if (!pageReload_.takes(pageReload_.sameScope(givenScope_, scope), api == api_)) return;
   givenScope_ = scope;
   scope_ = std::move(scope);
   companyName_ = std::move(companyName);
