@@ -114,7 +114,7 @@ Item {
                             Flow {
                                 width: parent.width
                                 spacing: 8
-                                VText { objectName: "investment-heading"; width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap
+                                VText { id: heading; objectName: "investment-heading"; width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap
                                         text: viewState.balanceHeading; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
                                 // The investment page's side is a tag that opens the information; the others' a word.
                                 Rectangle {
@@ -128,10 +128,13 @@ Item {
                                     VTapArea { Accessible.name: "About this balance"; onTapped: viewState.showInfo() }
                                 }
                                 VText { objectName: "investment-side"; visible: !viewState.investmentKind; text: viewState.sideWord
+                                        height: heading.implicitHeight; verticalAlignment: Text.AlignVCenter
                                         font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
                                 VText {
                                     objectName: "investmentInfo"
                                     visible: !viewState.investmentKind
+                                    height: heading.implicitHeight
+                                    verticalAlignment: Text.AlignVCenter
                                     text: "\u24D8"
                                     font.pixelSize: 22
                                     color: OnbPalette.accent

@@ -377,7 +377,7 @@ void AdvancesSnapshotScreenState::openSide(const QString& side) {
   openSideDrill(side);
 }
 
-void AdvancesSnapshotScreenState::openSideDrill(const QString& side) {
+void AdvancesSnapshotScreenState::openSideDrill(const QString& side, bool compactRows) {
   if (!available() || (side != QLatin1String("additions") && side != QLatin1String("reductions"))) return;
   const Json& block = at(at(*reply_, "movement"), json::toStd(side).c_str());
   const QString fingerprint = textOr(at(*reply_, "data_fingerprint"));
@@ -389,6 +389,7 @@ void AdvancesSnapshotScreenState::openSideDrill(const QString& side) {
   in.fromDate = scope.fromDate;
   in.toDate = scope.toDate;
   in.movementLabel = title;
+  in.compactRows = compactRows;
   const Json groups = at(block, "groups");
   in.loader = [groups]() -> QCoro::Task<Json> { co_return AdvancesSnapshotApi::rows(groups); };
   QPointer<AdvancesSnapshotScreenState> self(this);

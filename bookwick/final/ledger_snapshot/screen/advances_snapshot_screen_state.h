@@ -162,7 +162,7 @@ class AdvancesSnapshotScreenState : public ScreenState {
   QString screenId() const;
   virtual void openMemberRow(const Json& row);
   // The side's party-month drill down to one voucher.
-  void openSideDrill(const QString& side);
+  void openSideDrill(const QString& side, bool compactRows = false);
   QCoro::Task<void> openVoucher(Json row, AdvancesSnapshotScope scope, QString fingerprint);
   const Json* reply() const { return reply_.get(); }
   const QVariantMap& texts() const { return texts_; }

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <nlohmann/json.hpp>
+#include <typeinfo>
 
 namespace {
 
@@ -38,7 +39,9 @@ void FixedAssetPageState::open(const QVariantMap& p) {
     const bool capital = p.value(QStringLiteral("capital")).toBool() ||
                          p.value(QStringLiteral("apiClass")).toString() == QStringLiteral("CapitalLedgerApi");
     const CallRoutePtr route = ledger_figures::routeFrom(p);
-    api = capital ? std::make_shared<const CapitalLedgerApi>(route) : std::make_shared<const FixedAssetLedgerApi>(route);
+    // The same call and class is the same reader: a rebuild over it keeps the page as it is.
+    const bool same = api_ && api_->rpc() == route && (typeid(*api_) == typeid(CapitalLedgerApi)) == capital;
+    api = same ? api_ : capital ? std::make_shared<const CapitalLedgerApi>(route) : std::make_shared<const FixedAssetLedgerApi>(route);
   }
   openWith(std::move(scope), p.value(QStringLiteral("companyName")).toString(), ledger_figures::firstText(p, {"ledgerName", "label"}),
            std::move(api));

@@ -112,7 +112,7 @@ void InvestmentSnapshotScreenState::toggleNil() {
 }
 
 void InvestmentSnapshotScreenState::openSide(const QString& side) {
-  if (!groupMode()) openSideDrill(side);
+  if (!groupMode()) openSideDrill(side, true);
 }
 
 void InvestmentSnapshotScreenState::openActive(int index) {
