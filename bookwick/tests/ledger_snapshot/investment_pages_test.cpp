@@ -181,8 +181,12 @@ TEST_F(InvestmentPages, InvestmentPageCasesSideWordSplitAndNotes) {
     EXPECT_EQ(page(false)->sideWord(), QString::fromLatin1(word));
   }
   books.closingDirection = "Dr";
+  books.active[2]["closing"]["display_amount"] = "n/a";  // a member closing that does not read shows a dash
   auto g = page(true);
   EXPECT_TRUE(g->showSplit());
+  ASSERT_EQ(g->activeList().size(), 3u);
+  EXPECT_EQ(g->activeList()[0].amount, QStringLiteral("100.00"));
+  EXPECT_EQ(g->activeList()[2].amount, QStringLiteral("\u2014"));
   EXPECT_EQ(g->infoLines(), (QStringList{"Opening plus debits less credits.", "P", "M", "D", "K", "G"}));
   for (const Json& split : {Json(false), Json()}) {
     books.split = split;
@@ -264,7 +268,7 @@ TEST_F(InvestmentPages, InvestmentPageCasesNilListRetryDrillAndLedger) {
   EXPECT_TRUE(g->nilList().empty()) << "the nil panel starts closed";
   g->toggleNil();
   ASSERT_EQ(g->nilList().size(), 1u);
-  EXPECT_TRUE(g->nilList()[0].amount.endsWith(QStringLiteral("0.00"))) << g->nilList()[0].amount.toStdString();
+  EXPECT_EQ(g->nilList()[0].amount, QStringLiteral("0.00"));
   // The open flag is the page's: a retry and a period change keep it.
   g->retry();
   EXPECT_TRUE(g->nilOpen());

@@ -34,8 +34,10 @@ std::vector<InvestmentMemberRow> memberRows(const Json& list, const QString& pre
   std::vector<InvestmentMemberRow> out;
   int i = 0;
   for (const Json& m : list)
+    // The row draws the amount itself; one that does not read shows a dash.
     out.push_back({prefix + textOr(at(m, "ledger_guid")), textOr(at(m, "ledger_name")),
-                   investment_page::exactOrDash(at(at(m, "closing"), "display_amount")), i++});
+                   isFigure(at(at(m, "closing"), "display_amount")) ? json::text(at(at(m, "closing"), "display_amount")) : QStringLiteral("—"),
+                   i++});
   return out;
 }
 
