@@ -1265,16 +1265,8 @@ class Generator {
         }
       addAccountingVoucher(kind, day, std::move(lines), narration, 950000, before);
     };
-    auto banked = [&](Paise amount, const char* how, std::int64_t day) {
-      LedgerLine l = line(bank, amount);
-      l.bank = BankDetail{pad(extra.range(100000, 999999), 6), ymd(day), how};
-      return l;
-    };
-    int y = 0, m = 0, d = 0;
-    civilFromDays(firstDay_, y, m, d);
-    auto dayOf = [&](int month, unsigned dom) {
-      return daysFromCivil(y + (m - 1 + month) / 12, unsigned((m - 1 + month) % 12 + 1), dom);
-    };
+    auto banked = [&](Paise amount, const char* how, std::int64_t day) { return bankLine(bank, amount, how, day, extra); };
+    auto dayOf = [&](int month, unsigned dom) { return monthDay(month, dom); };
 
     // The loan: received in the first year's third month, repaid from the month after, each instalment part
     // principal, part interest on what is still owed.
@@ -1332,6 +1324,20 @@ class Generator {
     std::stable_sort(b_.vouchers.begin(), b_.vouchers.end(), [](const Voucher& a, const Voucher& b) { return a.date < b.date; });
   }
 
+  // A line of the current account with its bank detail, the instrument number from the section's own stream.
+  LedgerLine bankLine(const std::string& bank, Paise amount, const char* how, std::int64_t day, Rng& extra) {
+    LedgerLine l = line(bank, amount);
+    l.bank = BankDetail{pad(extra.range(100000, 999999), 6), ymd(day), how};
+    return l;
+  }
+
+  // The day `dom` of the books' month `month` (0 the first).
+  std::int64_t monthDay(int month, unsigned dom) const {
+    int y = 0, m = 0, d = 0;
+    civilFromDays(firstDay_, y, m, d);
+    return daysFromCivil(y + (m - 1 + month) / 12, unsigned((m - 1 + month) % 12 + 1), dom);
+  }
+
   // One accounting voucher of the sections made after the trading, keyed after that day's own vouchers:
   // `keyBase` keeps each section's keys apart, `before` is the voucher count when the section began.
   void addAccountingVoucher(VoucherKind kind, std::int64_t day, std::vector<LedgerLine> lines, const std::string& narration,
@@ -1358,7 +1364,8 @@ class Generator {
   // a fixed deposit placed from the current account in the first year, its interest accrued each 31 March; an
   // electricity deposit paid in the first year and refunded in the second (nil at the end); a security deposit
   // received (a credit balance under Deposits (Asset)); and a liquid fund bought and partly redeemed. The
-  // proprietor brings in what these take out of the current account, so it keeps its size.
+  // proprietor brings in what these take out of the current account and draws what they leave in it on their last
+  // day there, so it ends where it did without them.
   void makeDepositsAndInvestment() {
     Rng extra(seed_ ^ 0x3c6ef372fe94f82bULL);
     const std::string bank = "HDFC Bank A/c 50100012345", capital = "Proprietor's Capital";
@@ -1370,19 +1377,19 @@ class Generator {
     addLedger(fund, "Investments");
     addLedger(interest, "Indirect Incomes");
     const std::size_t before = b_.vouchers.size();
+    Paise left = 0;  // what these vouchers leave in the current account
+    std::int64_t lastBankDay = firstDay_;
     auto voucher = [&](VoucherKind kind, std::int64_t day, std::vector<LedgerLine> lines, const std::string& narration) {
-      if (day <= lastDay_) addAccountingVoucher(kind, day, std::move(lines), narration, 970000, before);
+      if (day > lastDay_) return;
+      for (const LedgerLine& l : lines)
+        if (l.ledgerName == bank) {
+          left -= l.amount;
+          lastBankDay = std::max(lastBankDay, day);
+        }
+      addAccountingVoucher(kind, day, std::move(lines), narration, 970000, before);
     };
-    auto banked = [&](Paise amount, const char* how, std::int64_t day) {
-      LedgerLine l = line(bank, amount);
-      l.bank = BankDetail{pad(extra.range(100000, 999999), 6), ymd(day), how};
-      return l;
-    };
-    int y = 0, m = 0, d = 0;
-    civilFromDays(firstDay_, y, m, d);
-    auto dayOf = [&](int month, unsigned dom) {
-      return daysFromCivil(y + (m - 1 + month) / 12, unsigned((m - 1 + month) % 12 + 1), dom);
-    };
+    auto banked = [&](Paise amount, const char* how, std::int64_t day) { return bankLine(bank, amount, how, day, extra); };
+    auto dayOf = [&](int month, unsigned dom) { return monthDay(month, dom); };
     const Paise placed = extra.range(2, 5) * 100000 * 100, paid = extra.range(15, 40) * 1000 * 100;
     const Paise bought = extra.range(1, 3) * 100000 * 100, held = extra.range(20, 80) * 10000 * 100;
     const Paise redeemed = bought / 100 * 40 / 100 * 100;
@@ -1401,6 +1408,8 @@ class Generator {
     voucher(VoucherKind::Receipt, dayOf(12 + 6, 15), {banked(-paid, "NEFT", dayOf(12 + 6, 15)), line(power, paid)}, "Electricity deposit refunded");
     voucher(VoucherKind::Receipt, dayOf(12 + 9, 18), {banked(-redeemed, "NEFT", dayOf(12 + 9, 18)), line(fund, redeemed)},
             "Liquid fund units redeemed");
+    if (left > 0)
+      voucher(VoucherKind::Payment, lastBankDay, {line(capital, -left), banked(left, "NEFT", lastBankDay)}, "Drawings");
     std::stable_sort(b_.vouchers.begin(), b_.vouchers.end(), [](const Voucher& a, const Voucher& b) { return a.date < b.date; });
   }
 

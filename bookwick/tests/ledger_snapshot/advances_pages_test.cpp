@@ -371,7 +371,9 @@ TEST_F(AdvancesView, PagesEntriesAndDropdownsWithScreenshots) {
           const QString page = kind == "deposits" ? QStringLiteral("investment") : QStringLiteral("advances");
           EXPECT_TRUE(itemNamed(content, page + QStringLiteral("-closing")));
           EXPECT_TRUE(itemNamed(content, page + QStringLiteral("-position-tag")));
-          if (group && kind == "advances") EXPECT_TRUE(itemNamed(content, QStringLiteral("advances-member-m2")));
+          if (group && kind == "advances") {
+            EXPECT_TRUE(itemNamed(content, QStringLiteral("advances-member-m2")));
+          }
           if (kind == "deposits") {
             EXPECT_TRUE(itemNamed(content, QStringLiteral("deposits-dr-m5")));
             EXPECT_FALSE(itemNamed(content, QStringLiteral("deposits-dr-m6")));

@@ -157,6 +157,41 @@ TEST(ReloadRuleCases, ScopesCompareAsTheirRulesSay) {
   EXPECT_FALSE(none.takes(false, false, false));
 }
 
+// What a rebuild keeps and what it resets: a creditors page given a new equal scope reads and keeps its open
+// sections; a duties and taxes group page given a new period closes every category and reads.
+TEST(ReloadRuleCases, CreditorsKeepTheirSectionsAndDutiesCloseTheirFolds) {
+  CountingRoute counting;
+  CashBankLedgerServices none;
+  none.open = [](QString, QVariantMap) {};
+  CreditorsGroupScreenState creditors;
+  creditors.setServices(none);
+  creditors.open(inputs(counting.route, QStringLiteral("20250331"), false));
+  settle();
+  creditors.toggleSection(QStringLiteral("debit"));
+  const QSet<QString> sections = creditors.openSections();
+  ASSERT_TRUE(sections.contains(QStringLiteral("debit")));
+  const int reads = counting.calls;
+  creditors.open(inputs(counting.route, QStringLiteral("20250331"), false));
+  settle();
+  EXPECT_GT(counting.calls, reads);
+  EXPECT_EQ(creditors.openSections(), sections);
+
+  DutiesTaxGroupScreenState duties;
+  duties.setServices(none);
+  duties.open(inputs(counting.route, QStringLiteral("20250331"), false));
+  settle();
+  duties.toggleFold(QStringLiteral("GST"));
+  duties.toggleFold(QStringLiteral("GST:nil"));
+  ASSERT_EQ(duties.openFolds().size(), 2);
+  duties.open(inputs(counting.route, QStringLiteral("20250331"), false));
+  EXPECT_EQ(duties.openFolds().size(), 2) << "an equal rebuild keeps them";
+  const int before = counting.calls;
+  duties.open(inputs(counting.route, QStringLiteral("20241231"), false));
+  settle();
+  EXPECT_TRUE(duties.openFolds().isEmpty());
+  EXPECT_GT(counting.calls, before);
+}
+
 // The CC/OD view takes a new reply by identity: the same object changes nothing, an equal copy starts it again.
 TEST(ReloadRuleCases, TheCcViewTakesANewReplyObjectOnly) {
   BankCcSnapshotViewState view;

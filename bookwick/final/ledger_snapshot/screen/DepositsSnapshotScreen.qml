@@ -5,6 +5,4 @@ import Velmora.Final.LedgerSnapshot
 InvestmentSnapshotPage {
     objectName: "depositsSnapshotScreen"
     family: "DepositsSnapshotApi"
-    title: "Deposits"
-    caption: "Deposits (Asset)"
 }

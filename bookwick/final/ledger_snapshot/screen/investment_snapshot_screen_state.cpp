@@ -41,6 +41,21 @@ std::vector<InvestmentMemberRow> memberRows(const Json& list, const QString& pre
   return out;
 }
 
+// The openers' texts by the reader's kind (the home search passes none, the Question Bank and a member page these):
+// title, the scope line of one ledger, and the balance heading of the group and of one ledger.
+struct PageTexts {
+  const char *kind, *title, *scopeLabel, *groupBalance, *ledgerBalance;
+};
+constexpr PageTexts kPageTexts[] = {
+    {"investment", "Investments", "Investments", "Book value", "Book value"},
+    {"deposits", "Deposits", "Deposits (Asset)", "Net balance in books", "Balance in books"},
+};
+const PageTexts& textsOf(const AdvancesSnapshotApi* api) {
+  for (const PageTexts& t : kPageTexts)
+    if (api && api->kind() == QLatin1String(t.kind)) return t;
+  return kPageTexts[0];
+}
+
 KeyedListModel<InvestmentMemberRow>* memberModel(QObject* parent) {
   return new KeyedListModel<InvestmentMemberRow>({{"rowKey", &InvestmentMemberRow::key}, {"name", &InvestmentMemberRow::name},
                                                   {"amount", &InvestmentMemberRow::amount}, {"rowIndex", &InvestmentMemberRow::index}},
@@ -76,19 +91,18 @@ bool InvestmentSnapshotScreenState::depositsKind() const { return api() && api()
 QString InvestmentSnapshotScreenState::title() const {
   if (!api()) return {};
   if (investmentKind() && !groupMode()) return QStringLiteral("Investment snapshot");
-  return texts().value(QStringLiteral("title"), depositsKind() ? QStringLiteral("Deposits") : QStringLiteral("Investments")).toString();
+  return texts().value(QStringLiteral("title"), QString::fromUtf8(textsOf(api().get()).title)).toString();
 }
 
 QString InvestmentSnapshotScreenState::subtitle() const {
   if (!api()) return {};
   if (groupMode()) return QStringLiteral("Full group \u00B7 includes subgroups");
-  return texts().value(QStringLiteral("caption"), depositsKind() ? QStringLiteral("Deposits (Asset)") : QStringLiteral("Investments")).toString();
+  return texts().value(QStringLiteral("caption"), QString::fromUtf8(textsOf(api().get()).scopeLabel)).toString();
 }
 
 QString InvestmentSnapshotScreenState::balanceHeading() const {
-  QString fallback = QStringLiteral("Book value");
-  if (depositsKind()) fallback = groupMode() ? QStringLiteral("Net balance in books") : QStringLiteral("Balance in books");
-  return texts().value(QStringLiteral("balanceLabel"), fallback).toString();
+  const PageTexts& t = textsOf(api().get());
+  return texts().value(QStringLiteral("balanceLabel"), QString::fromUtf8(groupMode() ? t.groupBalance : t.ledgerBalance)).toString();
 }
 
 QString InvestmentSnapshotScreenState::sideWord() const {
@@ -184,5 +198,5 @@ void InvestmentSnapshotScreenState::rebuild() {
   }
   active_->setRows(std::move(active));
   nil_->setRows(std::move(nil));
-  Q_EMIT figuresChanged();
+  Q_EMIT sideAndMembersChanged();
 }

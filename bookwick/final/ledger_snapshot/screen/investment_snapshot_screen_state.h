@@ -26,9 +26,9 @@ class InvestmentSnapshotScreenState : public AdvancesSnapshotScreenState {
   QML_ELEMENT
   Q_PROPERTY(bool investmentKind READ investmentKind NOTIFY inputsChanged)
   Q_PROPERTY(bool depositsKind READ depositsKind NOTIFY inputsChanged)
-  Q_PROPERTY(QString sideWord READ sideWord NOTIFY figuresChanged)
-  Q_PROPERTY(bool nilOpen READ nilOpen NOTIFY figuresChanged)
-  Q_PROPERTY(bool hasNilMembers READ hasNilMembers NOTIFY figuresChanged)
+  Q_PROPERTY(QString sideWord READ sideWord NOTIFY sideAndMembersChanged)
+  Q_PROPERTY(bool nilOpen READ nilOpen NOTIFY sideAndMembersChanged)
+  Q_PROPERTY(bool hasNilMembers READ hasNilMembers NOTIFY sideAndMembersChanged)
   Q_PROPERTY(KeyedListModelBase* activeRows READ activeRows CONSTANT)
   Q_PROPERTY(KeyedListModelBase* nilRows READ nilRows CONSTANT)
   Q_PROPERTY(DepositsLedgerDropdownState* debitLedgers READ debitLedgers CONSTANT)
@@ -61,6 +61,10 @@ class InvestmentSnapshotScreenState : public AdvancesSnapshotScreenState {
   DepositsLedgerDropdownState* debitLedgers() const { return debitLedgers_; }
   DepositsLedgerDropdownState* creditLedgers() const { return creditLedgers_; }
   DepositsLedgerDropdownState* nilLedgers() const { return nilLedgers_; }
+
+ Q_SIGNALS:
+  // The side word and the member lists, apart from the base's figures.
+  void sideAndMembersChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
