@@ -12,9 +12,10 @@
 // Last run (two runs, 7 a figure, the machine shared with other helpers' builds and tests): (a) two years
 // min 15.6 / median 16.3 and 17.3 ms against a month's 13.8 / 15.5 and 14.0 ms, 1.05 and 1.23 times, met;
 // (b) "Load more" at 2,800 rows held min 1.0 / median 11.2 and 12.9 ms, met.
-// Deposits (two runs, 7 a figure, load 7 to 8): (c) 1,000 members min 12.1 / median 12.8 and 11.6 / 12.7 ms against
-// 10 members' 7.0 / 7.2 and 7.3 / 7.9 ms, 1.79 and 1.61 times, met; (d) "Load more" min 4.8 / median 8.1 and
-// 5.3 / 7.3 ms, met; (e) a rebuild 0.0017 and 0.0020 ms by median, no read, met.
+// Deposits, on the final code (two runs, 7 a figure, two journey tests running beside it): (c) 1,000 members min
+// 11.4 / median 12.1 and 10.8 / 11.5 ms against 10 members' 6.6 / 7.2 and 6.3 / 6.5 ms, 1.68 and 1.75 times, met;
+// (d) "Load more" min 4.8 / median 14.7 and 4.3 / 14.9 ms (8.1 and 7.3 by median on a quieter machine), met;
+// (e) a rebuild 0.0010 and 0.0011 ms by median, no read, met.
 //   bench_balance_sheet_pages   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include <nlohmann/json.hpp>
 
