@@ -4,16 +4,26 @@
 //       one (30); goal: at most twice the one-month one;
 //   (b) the full ledger the loan page opens (the cash and bank page in full-ledger mode over the loan reader),
 //       "Load more" of 50 entries at the 50th page, reply to next frame; goal: under 16 ms.
+//   (c) the deposits page of a generated company's group of 1,000 member ledgers, reply to first frame, against a
+//       10-member group's; goal: at most twice;
+//   (d) its debit list opened, "Load more" tap to next frame; goal: under 16 ms;
+//   (e) the page's parent rebuilding it with an equal scope and the same reader; goal: under 1 ms and no read.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
 // Last run (two runs, 7 a figure, the machine shared with other helpers' builds and tests): (a) two years
 // min 15.6 / median 16.3 and 17.3 ms against a month's 13.8 / 15.5 and 14.0 ms, 1.05 and 1.23 times, met;
 // (b) "Load more" at 2,800 rows held min 1.0 / median 11.2 and 12.9 ms, met.
+// Deposits, on the final code (two runs, 7 a figure, two journey tests running beside it): (c) 1,000 members min
+// 11.4 / median 12.1 and 10.8 / 11.5 ms against 10 members' 6.6 / 7.2 and 6.3 / 6.5 ms, 1.68 and 1.75 times, met;
+// (d) "Load more" min 4.8 / median 14.7 and 4.3 / 14.9 ms (8.1 and 7.3 by median on a quieter machine), met;
+// (e) a rebuild 0.0010 and 0.0011 ms by median, no read, met.
 //   bench_balance_sheet_pages   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
 #include "frame_clock.h"
+#include "final/ledger_snapshot/advances_snapshot_api.h"
 #include "final/ledger_snapshot/loan_ledger_api.h"
+#include "final/ledger_snapshot/screen/investment_snapshot_screen_state.h"
 #include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screens.h"
 #include "final/ledger_snapshot/screen/loan_ledger_screen_state.h"
@@ -101,10 +111,42 @@ Json loanLedgerPage(const Json& params) {
                        {"data_fingerprint", "fp"}}}};
 }
 
+// A deposits group of `members` ledgers: every seventh nil, every fifth of the rest on the credit side.
+Json depositsGroup(const Json& selections, int members) {
+  auto bal = [](std::int64_t paise) {
+    const std::string a = std::to_string(std::llabs(paise) / 100) + ".00";
+    return Json{{"amount", paise < 0 ? "-" + a : a}, {"display_amount", a}, {"direction", paise < 0 ? Json("Dr") : paise > 0 ? Json("Cr") : Json()},
+                {"balance_label", paise < 0 ? "Debit balance" : paise > 0 ? "Credit balance" : "Nil balance"}};
+  };
+  Json active = Json::array(), nil = Json::array(), list = Json::array();
+  std::int64_t total = 0;
+  for (int i = 0; i < members; ++i) {
+    const std::int64_t paise = i % 7 == 0 ? 0 : (i % 5 == 0 ? 1 : -1) * (100000 + i * 1000) * 100;
+    total += paise;
+    Json row{{"ledger_guid", "dep-" + std::to_string(i)}, {"ledger_name", "Deposit " + std::to_string(i)}, {"closing", bal(paise)}};
+    list.push_back(row);
+    (paise == 0 ? nil : active).push_back(std::move(row));
+  }
+  const Json empty = {{"amount", "0.00"}, {"rows", Json::array()}, {"groups", Json::array()}};
+  return {{"selections", selections}, {"state", "available"},
+          {"identity", {{"company_guid", "co-1"}, {"kind", "deposits"}, {"scope", "group"}, {"group_name", "Deposits (Asset)"}}},
+          {"balances", {{"opening", bal(total)}, {"closing", bal(total)}, {"debit_closing", "1.00"}, {"credit_closing", "1.00"}}},
+          {"display_balances", {{"opening", bal(total)}, {"closing", bal(total)}}},
+          {"data_fingerprint", "fp"}, {"balance_position", "Net receivable"},
+          {"movement", {{"additions", empty}, {"reductions", empty}}},
+          {"member_count", members}, {"members", std::move(list)}, {"active_members", std::move(active)}, {"nil_members", std::move(nil)},
+          {"show_balance_split", true},
+          {"chart", {{"points", Json::array()}, {"daily_points", Json::array()}, {"ticks", Json::array()}}}};
+}
+
 struct Scripted {
+  int members = 10, reads = 0;
   QElapsedTimer arrived;
   CallRoutePtr route = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
-    Json reply = name == u"getFinalLoanLedger"_s ? loanLedgerPage(params) : loanSnapshot(params);
+    ++reads;
+    Json reply = name == u"getFinalDepositsSnapshot"_s ? depositsGroup(params, members)
+                 : name == u"getFinalLoanLedger"_s     ? loanLedgerPage(params)
+                                                       : loanSnapshot(params);
     arrived.start();
     co_return reply;
   });
@@ -208,5 +250,63 @@ int main(int argc, char** argv) {
   }
   std::printf("(b) the loan's full ledger, \"Load more\" of 50 at %zu rows held: min %.1f / median %.1f ms, goal under 16 ms: %s\n",
               ls->voucherRows().size(), *std::min_element(more.begin(), more.end()), median(more), verdict(median(more) < 16));
+
+  // The deposits group.
+  const QVariantMap deposits{{u"companyGuid"_s, kCompany}, {u"fromDate"_s, u"20240401"_s}, {u"toDate"_s, u"20250331"_s},
+                             {u"companyName"_s, u"Sahyadri Traders"_s}, {u"apiClass"_s, u"DepositsSnapshotApi"_s},
+                             {u"rpc"_s, QVariant::fromValue(scripted.route)}};
+  auto groupFrames = [&](int members) {
+    scripted.members = members;
+    std::vector<double> out;
+    for (int i = 0; i <= runs; ++i) {
+      View view(engine, u"DepositsSnapshotScreen.qml"_s, deposits);
+      auto* s = qobject_cast<InvestmentSnapshotScreenState*>(view.state);
+      spinUntil([&] { return s->status() != ScreenState::Status::Loading; });
+      if (!s->available()) {
+        std::fprintf(stderr, "the deposits group failed: %s\n", qPrintable(s->errorText()));
+        std::exit(1);
+      }
+      view.frame();
+      if (i > 0) out.push_back(msSince(scripted.arrived));
+    }
+    return out;
+  };
+  const std::vector<double> ten = groupFrames(10), thousand = groupFrames(1000);
+  const double t = median(ten), k = median(thousand);
+  std::printf("(c) deposits group, reply to first frame: 1,000 members min %.1f / median %.1f ms; 10 members min %.1f / median %.1f ms; "
+              "%.2f times, goal at most 2: %s\n",
+              *std::min_element(thousand.begin(), thousand.end()), k, *std::min_element(ten.begin(), ten.end()), t, t > 0 ? k / t : 0.0,
+              verdict(k <= 2 * t));
+
+  View page(engine, u"DepositsSnapshotScreen.qml"_s, deposits);
+  auto* dp = qobject_cast<InvestmentSnapshotScreenState*>(page.state);
+  spinUntil([&] { return dp->status() != ScreenState::Status::Loading; });
+  dp->debitLedgers()->toggle();
+  page.frame();
+  std::vector<double> taps;
+  QElapsedTimer tapped;
+  for (int i = 0; i < runs * 3 && dp->debitLedgers()->hasMore(); ++i) {
+    tapped.start();
+    dp->debitLedgers()->loadMore();
+    page.frame();
+    taps.push_back(msSince(tapped));
+  }
+  std::printf("(d) its debit list, \"Load more\" tap to next frame (%d rows shown at the end): min %.2f / median %.2f ms, goal under 16 ms: %s\n",
+              dp->debitLedgers()->shown(), *std::min_element(taps.begin(), taps.end()), median(taps), verdict(median(taps) < 16));
+
+  // The parent rebuilds the page with an equal scope and the same reader: nothing is read.
+  std::vector<double> rebuilds;
+  const int readsBefore = scripted.reads;
+  QVariantMap again = deposits;
+  for (int i = 0; i < runs * 10; ++i) {
+    QElapsedTimer rebuilt;
+    rebuilt.start();
+    dp->open(again);
+    rebuilds.push_back(double(rebuilt.nsecsElapsed()) / 1e6);
+  }
+  const bool noRead = scripted.reads == readsBefore && dp->available();
+  std::printf("(e) a parent rebuild, equal scope and the same reader: min %.4f / median %.4f ms, %d reads; goal under 1 ms and no read: %s\n",
+              *std::min_element(rebuilds.begin(), rebuilds.end()), median(rebuilds), scripted.reads - readsBefore,
+              verdict(median(rebuilds) < 1 && noRead));
   return 0;
 }

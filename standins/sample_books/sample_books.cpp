@@ -213,6 +213,7 @@ class Generator {
     alterSome();
     if (keepsAccounts_) makeOverdrawnBank();
     if (keepsAccounts_) makeLoanAssetsCapital();
+    if (keepsAccounts_) makeDepositsAndInvestment();
     b_.lastAlterId = alterId_;
     return std::move(b_);
   }
@@ -1257,38 +1258,15 @@ class Generator {
     std::int64_t lastBankDay = firstDay_;
     auto voucher = [&](VoucherKind kind, std::int64_t day, std::vector<LedgerLine> lines, const std::string& narration) {
       if (day > lastDay_) return;
-      Voucher v;
-      v.guid = guid();
-      v.masterId = masterId_;
-      v.alterId = nextAlter();
-      v.voucherKey = (day - firstDay_ + 1) * 1000000 + 950000 + static_cast<std::int64_t>(b_.vouchers.size() - before);
-      v.voucherRetainKey = static_cast<std::int64_t>(b_.vouchers.size()) + 1;
-      v.kind = kind;
-      v.voucherType = voucherKindName(kind);
-      v.date = v.effectiveDate = ymd(day);
-      v.voucherNumberSeries = "Default";
-      v.voucherNumber = nextNumber(v.voucherType, day);
-      v.isDeemedPositive = kind == VoucherKind::Payment;
-      v.persistedView = "Accounting Voucher View";
-      v.ledgerLines = std::move(lines);
-      v.narration = narration;
-      for (const LedgerLine& l : v.ledgerLines)
+      for (const LedgerLine& l : lines)
         if (l.ledgerName == bank) {
           banked_ -= l.amount;
           lastBankDay = std::max(lastBankDay, day);
         }
-      b_.vouchers.push_back(std::move(v));
+      addAccountingVoucher(kind, day, std::move(lines), narration, 950000, before);
     };
-    auto banked = [&](Paise amount, const char* how, std::int64_t day) {
-      LedgerLine l = line(bank, amount);
-      l.bank = BankDetail{pad(extra.range(100000, 999999), 6), ymd(day), how};
-      return l;
-    };
-    int y = 0, m = 0, d = 0;
-    civilFromDays(firstDay_, y, m, d);
-    auto dayOf = [&](int month, unsigned dom) {
-      return daysFromCivil(y + (m - 1 + month) / 12, unsigned((m - 1 + month) % 12 + 1), dom);
-    };
+    auto banked = [&](Paise amount, const char* how, std::int64_t day) { return bankLine(bank, amount, how, day, extra); };
+    auto dayOf = [&](int month, unsigned dom) { return monthDay(month, dom); };
 
     // The loan: received in the first year's third month, repaid from the month after, each instalment part
     // principal, part interest on what is still owed.
@@ -1341,6 +1319,95 @@ class Generator {
     // the account ends within a few hundred rupees of where the trading alone leaves it (the pages that
     // show it keep their figures' size).
     const Paise left = banked_ - std::min<Paise>(banked_, extra.range(1, 9) * 100 * 100);
+    if (left > 0)
+      voucher(VoucherKind::Payment, lastBankDay, {line(capital, -left), banked(left, "NEFT", lastBankDay)}, "Drawings");
+    std::stable_sort(b_.vouchers.begin(), b_.vouchers.end(), [](const Voucher& a, const Voucher& b) { return a.date < b.date; });
+  }
+
+  // A line of the current account with its bank detail, the instrument number from the section's own stream.
+  LedgerLine bankLine(const std::string& bank, Paise amount, const char* how, std::int64_t day, Rng& extra) {
+    LedgerLine l = line(bank, amount);
+    l.bank = BankDetail{pad(extra.range(100000, 999999), 6), ymd(day), how};
+    return l;
+  }
+
+  // The day `dom` of the books' month `month` (0 the first).
+  std::int64_t monthDay(int month, unsigned dom) const {
+    int y = 0, m = 0, d = 0;
+    civilFromDays(firstDay_, y, m, d);
+    return daysFromCivil(y + (m - 1 + month) / 12, unsigned((m - 1 + month) % 12 + 1), dom);
+  }
+
+  // One accounting voucher of the sections made after the trading, keyed after that day's own vouchers:
+  // `keyBase` keeps each section's keys apart, `before` is the voucher count when the section began.
+  void addAccountingVoucher(VoucherKind kind, std::int64_t day, std::vector<LedgerLine> lines, const std::string& narration,
+                            std::int64_t keyBase, std::size_t before) {
+    Voucher v;
+    v.guid = guid();
+    v.masterId = masterId_;
+    v.alterId = nextAlter();
+    v.voucherKey = (day - firstDay_ + 1) * 1000000 + keyBase + static_cast<std::int64_t>(b_.vouchers.size() - before);
+    v.voucherRetainKey = static_cast<std::int64_t>(b_.vouchers.size()) + 1;
+    v.kind = kind;
+    v.voucherType = voucherKindName(kind);
+    v.date = v.effectiveDate = ymd(day);
+    v.voucherNumberSeries = "Default";
+    v.voucherNumber = nextNumber(v.voucherType, day);
+    v.isDeemedPositive = kind == VoucherKind::Payment;
+    v.persistedView = "Accounting Voucher View";
+    v.ledgerLines = std::move(lines);
+    v.narration = narration;
+    b_.vouchers.push_back(std::move(v));
+  }
+
+  // Deposits and an investment, from a stream of their own so that every voucher made before keeps its content:
+  // a fixed deposit placed from the current account in the first year, its interest accrued each 31 March; an
+  // electricity deposit paid in the first year and refunded in the second (nil at the end); a security deposit
+  // received (a credit balance under Deposits (Asset)); and a liquid fund bought and partly redeemed. The
+  // proprietor brings in what these take out of the current account and draws what they leave in it on their last
+  // day there, so it ends where it did without them.
+  void makeDepositsAndInvestment() {
+    Rng extra(seed_ ^ 0x3c6ef372fe94f82bULL);
+    const std::string bank = "HDFC Bank A/c 50100012345", capital = "Proprietor's Capital";
+    const std::string fd = "Fixed Deposit - HDFC Bank", power = "Electricity Deposit", security = "Security Deposit Received";
+    const std::string fund = "Liquid Mutual Fund", interest = "Interest on Deposits";
+    addLedger(fd, "Deposits (Asset)");
+    addLedger(power, "Deposits (Asset)");
+    addLedger(security, "Deposits (Asset)");
+    addLedger(fund, "Investments");
+    addLedger(interest, "Indirect Incomes");
+    const std::size_t before = b_.vouchers.size();
+    Paise left = 0;  // what these vouchers leave in the current account
+    std::int64_t lastBankDay = firstDay_;
+    auto voucher = [&](VoucherKind kind, std::int64_t day, std::vector<LedgerLine> lines, const std::string& narration) {
+      if (day > lastDay_) return;
+      for (const LedgerLine& l : lines)
+        if (l.ledgerName == bank) {
+          left -= l.amount;
+          lastBankDay = std::max(lastBankDay, day);
+        }
+      addAccountingVoucher(kind, day, std::move(lines), narration, 970000, before);
+    };
+    auto banked = [&](Paise amount, const char* how, std::int64_t day) { return bankLine(bank, amount, how, day, extra); };
+    auto dayOf = [&](int month, unsigned dom) { return monthDay(month, dom); };
+    const Paise placed = extra.range(2, 5) * 100000 * 100, paid = extra.range(15, 40) * 1000 * 100;
+    const Paise bought = extra.range(1, 3) * 100000 * 100, held = extra.range(20, 80) * 10000 * 100;
+    const Paise redeemed = bought / 100 * 40 / 100 * 100;
+    voucher(VoucherKind::Receipt, dayOf(1, 19), {banked(-(placed + paid + bought), "NEFT", dayOf(1, 19)), line(capital, placed + paid + bought)},
+            "Capital introduced");
+    voucher(VoucherKind::Payment, dayOf(1, 20), {line(fd, -placed), banked(placed, "Transfer", dayOf(1, 20))}, "Fixed deposit placed");
+    voucher(VoucherKind::Payment, dayOf(3, 8), {line(power, -paid), banked(paid, "NEFT", dayOf(3, 8))}, "Electricity deposit paid");
+    voucher(VoucherKind::Payment, dayOf(4, 12), {line(fund, -bought), banked(bought, "NEFT", dayOf(4, 12))}, "Liquid fund units bought");
+    voucher(VoucherKind::Receipt, dayOf(5, 2), {banked(-held, "NEFT", dayOf(5, 2)), line(security, held)}, "Security deposit received");
+    // Interest accrued on the deposit each 31 March: about seven per cent a year, for the months it was held.
+    for (int year = 0; year < 2; ++year) {
+      const int months = year == 0 ? 10 : 12;
+      const Paise accrued = placed / 100 * 7 * months / 1200 * 100;
+      voucher(VoucherKind::Journal, dayOf(12 * year + 11, 31), {line(fd, -accrued), line(interest, accrued)}, "Interest accrued on fixed deposit");
+    }
+    voucher(VoucherKind::Receipt, dayOf(12 + 6, 15), {banked(-paid, "NEFT", dayOf(12 + 6, 15)), line(power, paid)}, "Electricity deposit refunded");
+    voucher(VoucherKind::Receipt, dayOf(12 + 9, 18), {banked(-redeemed, "NEFT", dayOf(12 + 9, 18)), line(fund, redeemed)},
+            "Liquid fund units redeemed");
     if (left > 0)
       voucher(VoucherKind::Payment, lastBankDay, {line(capital, -left), banked(left, "NEFT", lastBankDay)}, "Drawings");
     std::stable_sort(b_.vouchers.begin(), b_.vouchers.end(), [](const Voucher& a, const Voucher& b) { return a.date < b.date; });

@@ -7,6 +7,7 @@
 #include "final/home/home_screen_ids.h"
 #include "final/ledger_snapshot/advances_snapshot_api.h"
 #include "final/ledger_snapshot/screen/advances_snapshot_screen_state.h"
+#include "final/ledger_snapshot/screen/investment_snapshot_screen_state.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screens.h"
 #include "final/stories/ledger_party_month_drill.h"
@@ -108,8 +109,9 @@ class AdvancesPages : public ::testing::Test {
     if (!group) p.insert(QStringLiteral("ledgerGuid"), QStringLiteral("m1"));
     return p;
   }
-  std::unique_ptr<AdvancesSnapshotScreenState> page(bool group, const char* apiClass = "AdvancesSnapshotApi") {
-    auto s = std::make_unique<AdvancesSnapshotScreenState>();
+  template <class State = AdvancesSnapshotScreenState>
+  std::unique_ptr<State> page(bool group, const char* apiClass = "AdvancesSnapshotApi") {
+    auto s = std::make_unique<State>();
     s->setServices(services());
     s->open(props(group, apiClass));
     return s;
@@ -264,10 +266,10 @@ TEST_F(AdvancesPages, EntriesGivenOrReadOneVoucherAtATime) {
 
 TEST_F(AdvancesPages, DepositsDropdownsFiveThenTenThenTwelve) {
   kind = "deposits";
-  auto d = page(true, "DepositsSnapshotApi");
+  auto d = page<InvestmentSnapshotScreenState>(true, "DepositsSnapshotApi");
   ASSERT_TRUE(d->available());
   EXPECT_EQ(d->title(), QStringLiteral("Deposits"));
-  EXPECT_TRUE(d->depositsMembers());
+  EXPECT_TRUE(d->depositsKind());
   DepositsLedgerDropdownState* debit = d->debitLedgers();
   EXPECT_TRUE(debit->rowList().empty());  // closed
   debit->toggle();
@@ -280,14 +282,17 @@ TEST_F(AdvancesPages, DepositsDropdownsFiveThenTenThenTwelve) {
   EXPECT_FALSE(debit->hasMore());
   d->creditLedgers()->toggle();
   EXPECT_EQ(d->creditLedgers()->rowList().size(), 1u);
-  EXPECT_TRUE(d->hasNilLedgers());
+  EXPECT_TRUE(d->hasNilMembers());
   debit->openRow(11);
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0].first, ScreenIds::depositsSnapshot);
   EXPECT_EQ(opened[0].second.value(QStringLiteral("ledgerGuid")).toString(), QStringLiteral("m12"));
-  // The same period keeps a dropdown as it is; another closes it with 5 rows again.
+  // Every read (a retry too) puts the progress bar in place of the lists: they come back closed with 5 rows.
   d->retry();
-  EXPECT_EQ(debit->rowList().size(), 12u);
+  EXPECT_FALSE(debit->open());
+  EXPECT_EQ(debit->shown(), 5);
+  debit->toggle();
+  debit->loadMore();
   d->setPeriodPicker([](DialogHost*, FinalDateSelection) -> QCoro::Task<std::optional<FinalDateSelection>> {
     FinalDateSelection s;
     s.fromYmd = QStringLiteral("20240401");
@@ -308,7 +313,7 @@ TEST_F(AdvancesPages, DepositsDropdownsFiveThenTenThenTwelve) {
   EXPECT_TRUE(d->creditLedgers()->empty());
   // The investment page reads "Book value" unless told.
   kind = "investment";
-  auto inv = page(false, "InvestmentSnapshotApi");
+  auto inv = page<InvestmentSnapshotScreenState>(false, "InvestmentSnapshotApi");
   EXPECT_EQ(inv->balanceHeading(), QStringLiteral("Book value"));
   EXPECT_EQ(asked.last().first, QStringLiteral("getFinalInvestmentSnapshot"));
 }
@@ -360,12 +365,15 @@ TEST_F(AdvancesView, PagesEntriesAndDropdownsWithScreenshots) {
           ASSERT_TRUE(state);
           h.settleUntil([&] { return state->available(); });
           if (group && kind == "advances") state->toggleMembers();
-          if (kind == "deposits") state->debitLedgers()->toggle();
+          if (kind == "deposits") qobject_cast<InvestmentSnapshotScreenState*>(state)->debitLedgers()->toggle();
           h.settleLayout();
           QQuickItem* content = h.window()->contentItem();
-          EXPECT_TRUE(itemNamed(content, QStringLiteral("advances-closing")));
-          EXPECT_TRUE(itemNamed(content, QStringLiteral("advances-position-tag")));
-          if (group && kind == "advances") EXPECT_TRUE(itemNamed(content, QStringLiteral("advances-member-m2")));
+          const QString page = kind == "deposits" ? QStringLiteral("investment") : QStringLiteral("advances");
+          EXPECT_TRUE(itemNamed(content, page + QStringLiteral("-closing")));
+          EXPECT_TRUE(itemNamed(content, page + QStringLiteral("-position-tag")));
+          if (group && kind == "advances") {
+            EXPECT_TRUE(itemNamed(content, QStringLiteral("advances-member-m2")));
+          }
           if (kind == "deposits") {
             EXPECT_TRUE(itemNamed(content, QStringLiteral("deposits-dr-m5")));
             EXPECT_FALSE(itemNamed(content, QStringLiteral("deposits-dr-m6")));

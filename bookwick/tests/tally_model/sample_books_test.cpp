@@ -251,13 +251,15 @@ TEST(SampleBooks, UpToTodayMovesTheBooksIntoTodaysYear) {
     EXPECT_EQ(b.company.booksFrom, booksStart);
     EXPECT_EQ(b.company.endingAt, std::to_string(lastStart + 1) + "0331");
     EXPECT_EQ(b.company.auditedUpto, std::to_string(lastStart) + "0331");
-    // The same trade, moved; the overdraft's monthly interest and the loan, computers and capital entries
-    // (larger books) stop at today.
+    // The same trade, moved; the overdraft's monthly interest, the loan, computers and capital entries and the
+    // deposits and fund (larger books) stop at today.
     const auto trade = [](const sb::Books& books) {
       return std::count_if(books.vouchers.begin(), books.vouchers.end(), [](const sb::Voucher& v) {
         return std::none_of(v.ledgerLines.begin(), v.ledgerLines.end(), [](const sb::LedgerLine& l) {
           return l.ledgerName == "Bank Interest Paid" || l.ledgerName == "Term Loan - HDFC Bank" || l.ledgerName == "Computers" ||
-                 l.ledgerName == "Proprietor's Capital";
+                 l.ledgerName == "Proprietor's Capital" || l.ledgerName == "Fixed Deposit - HDFC Bank" ||
+                 l.ledgerName == "Electricity Deposit" || l.ledgerName == "Security Deposit Received" ||
+                 l.ledgerName == "Liquid Mutual Fund";
         });
       });
     };

@@ -1324,7 +1324,8 @@ Json advancesEntry(const Member& m, const Posting& p) {
   return e;
 }
 
-Json advancesRead(pg_conn* conn, const Json& request, const AdvancesFamily& f, bool fullLedger) {
+Json advancesRead(pg_conn* conn, const Json& request, const AdvancesFamily& f, bool fullLedger,
+                  const cloud_standin::BalanceSheetLedgerSwitches& sw) {
   const bool group = json::textIs(request, "scope", QStringLiteral("group"));
   const std::string company = field(request, "company_guid");
   Json selections{{"company_guid", company}, {"scope", group ? "group" : "ledger"}};
@@ -1401,8 +1402,11 @@ Json advancesRead(pg_conn* conn, const Json& request, const AdvancesFamily& f, b
     }
     reply["member_count"] = members.size();
     reply["members"] = std::move(list);
-    reply["active_members"] = std::move(active);
-    reply["nil_members"] = std::move(nil);
+    if (sw.memberRowAsText && !active.empty()) active[0] = active[0]["ledger_name"];
+    if (!sw.groupWithoutMemberLists) {
+      reply["active_members"] = std::move(active);
+      reply["nil_members"] = std::move(nil);
+    }
     reply["show_balance_split"] = debitClosing != 0 && creditClosing != 0;
   }
   // The chart over the day nets, an asset read on its debit side.
@@ -1519,8 +1523,8 @@ void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestC
   add("getFinalDutiesTaxSnapshot", &ls::dutiesTaxSnapshot);
   add("getFinalDutiesTaxVoucher", [](pg_conn* c, const Json& r) { return ls::assetVoucher(c, r, ls::kDutiesTax); });
   const auto advances = [&](const char* snapshot, const char* ledger, const char* voucher, const ls::AdvancesFamily* f) {
-    add(snapshot, [f](pg_conn* c, const Json& r) { return ls::advancesRead(c, r, *f, false); });
-    add(ledger, [f](pg_conn* c, const Json& r) { return ls::advancesRead(c, r, *f, true); });
+    add(snapshot, [f, sw](pg_conn* c, const Json& r) { return ls::advancesRead(c, r, *f, false, *sw); });
+    add(ledger, [f, sw](pg_conn* c, const Json& r) { return ls::advancesRead(c, r, *f, true, *sw); });
     add(voucher, [f](pg_conn* c, const Json& r) { return ls::advancesVoucher(c, r, *f); });
   };
   advances("getFinalAdvancesSnapshot", "getFinalAdvancesLedger", "getFinalAdvancesVoucher", &ls::kAdvances);

@@ -25,6 +25,8 @@ struct BalanceSheetLedgerSwitches {
   bool dailyPointShort = false;   // a loan chart's daily points stop a day short of the period's end
   bool repeatedPosting = false;   // a fixed-asset or capital snapshot lists its first posting twice
   bool otherFingerprint = false;  // a later page of a loan's full ledger names another books version
+  bool groupWithoutMemberLists = false;  // an advances, investment or deposits group answers without its member lists
+  bool memberRowAsText = false;          // ... or with its first active member written as text
 };
 
 void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,

@@ -6,10 +6,9 @@ import Velmora.QbKit
 import Velmora.BalanceChart
 import Velmora.Final.LedgerSnapshot
 
-// The loans and advances, investment and deposits page for one ledger or the whole group: the balance in
-// books with its position, the period's movement (additions and reductions open their entries), the members
-// (the deposits group folds them by side), the daily balance chart and "Open ledger". The family comes from
-// the reader's class; texts come from the state.
+// The loans and advances page for one ledger or the whole group: the balance in books with its position, the
+// period's movement (additions and reductions open their entries), the members, the daily balance chart and
+// "Open ledger". Texts come from the state.
 Item {
     id: screen
     objectName: "advancesSnapshotScreen"
@@ -82,22 +81,7 @@ Item {
                         font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
                 VText { objectName: "advances-subtitle"; width: parent.width; wrapMode: Text.Wrap; text: viewState.subtitle
                         font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                AdvancesPanel {
-                    insetX: 12
-                    insetY: 6
-                    Item {
-                        id: periodRow
-                        readonly property bool inline: viewState.periodSideBySide(width)
-                        width: parent.width
-                        height: inline ? Math.max(period.implicitHeight, change.implicitHeight) : period.implicitHeight + change.implicitHeight
-                        VText { id: period; objectName: "advances-period"; width: periodRow.inline ? parent.width - change.width - 12 : parent.width
-                                y: periodRow.inline ? (parent.height - implicitHeight) / 2 : 0
-                                wrapMode: Text.Wrap; text: viewState.periodText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-                        LinkButton { id: change; objectName: "advances-change"; anchors.right: parent.right
-                                     y: periodRow.inline ? (parent.height - height) / 2 : period.implicitHeight
-                                     text: "Change"; onClicked: viewState.changePeriod() }
-                    }
-                }
+                AdvancesPeriodPanel { pageState: viewState }
                 ProgressBar { objectName: "advancesLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
                 LinkButton { objectName: "advancesRetry"; visible: viewState.status === ScreenState.Failed
                              text: "These ledger figures could not be read. Retry"; onClicked: viewState.retry() }
@@ -181,7 +165,7 @@ Item {
                         }
                     }
                     AdvancesPanel {
-                        visible: viewState.groupMode && !viewState.depositsMembers
+                        visible: viewState.groupMode
                         insetY: 0
                         Column {
                             width: parent.width
@@ -218,9 +202,6 @@ Item {
                             }
                         }
                     }
-                    DepositsLedgerDropdown { visible: viewState.depositsMembers; dropdown: viewState.debitLedgers }
-                    DepositsLedgerDropdown { visible: viewState.depositsMembers; dropdown: viewState.creditLedgers }
-                    DepositsLedgerDropdown { visible: viewState.depositsMembers && viewState.hasNilLedgers; dropdown: viewState.nilLedgers }
                     AdvancesPanel {
                         LedgerBalanceChart { objectName: "advancesChart"; width: parent.width; chartState: viewState.chart }
                     }

@@ -1,8 +1,8 @@
 import QtQuick
 import Velmora.Final.LedgerSnapshot
 
-// Deposits (Asset): one ledger or the whole group, its members folded by the side of their closing.
-AdvancesSnapshotPage {
+// Deposits (Asset): one ledger or the whole group, its members in a debit, a credit and a nil list.
+InvestmentSnapshotPage {
     objectName: "depositsSnapshotScreen"
     family: "DepositsSnapshotApi"
 }

@@ -2,7 +2,7 @@ import QtQuick
 import Velmora.Final.LedgerSnapshot
 
 // Investments: one ledger or the whole group, its balance headed "Book value" unless told.
-AdvancesSnapshotPage {
+InvestmentSnapshotPage {
     objectName: "investmentSnapshotScreen"
     family: "InvestmentSnapshotApi"
 }

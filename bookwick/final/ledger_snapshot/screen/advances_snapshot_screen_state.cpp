@@ -105,6 +105,13 @@ void DepositsLedgerDropdownState::setRows(Json rows, const QString& key, std::fu
   rebuild();
 }
 
+void DepositsLedgerDropdownState::restart() {
+  open_ = false;
+  shown_ = 5;
+  rows_ = Json::array();
+  rebuild();
+}
+
 void DepositsLedgerDropdownState::toggle() {
   open_ = !open_;
   rebuild();
@@ -145,9 +152,6 @@ AdvancesSnapshotScreenState::AdvancesSnapshotScreenState(QObject* parent)
           {{"rowKey", &AdvancesMemberRow::key}, {"name", &AdvancesMemberRow::name}, {"balanceLabel", &AdvancesMemberRow::balanceLabel},
            {"amount", &AdvancesMemberRow::amount}, {"rowIndex", &AdvancesMemberRow::index}},
           [](const AdvancesMemberRow& r) { return r.key; }, this)),
-      debitLedgers_(new DepositsLedgerDropdownState(QStringLiteral("Debit balance ledgers"), QStringLiteral("deposits-dr-"), this)),
-      creditLedgers_(new DepositsLedgerDropdownState(QStringLiteral("Credit balance ledgers"), QStringLiteral("deposits-cr-"), this)),
-      nilLedgers_(new DepositsLedgerDropdownState(QStringLiteral("Nil closing balance"), QStringLiteral("deposits-nil-"), this)),
       chart_(new LedgerBalanceChartState(this)) {
   setLogPrefix(kLog);
   services_ = CashBankLedgerServices::defaults();
@@ -182,8 +186,8 @@ void AdvancesSnapshotScreenState::open(const QVariantMap& p) {
 void AdvancesSnapshotScreenState::openWith(AdvancesSnapshotScope scope, QString companyName, QString ledgerName,
                                            std::shared_ptr<const AdvancesSnapshotApi> api, QVariantMap texts) {
   if (!api) api = std::make_shared<const AdvancesSnapshotApi>();
-  if (opened_ && scope.sameAs(scope_) && api == api_) return;
-  opened_ = true;
+  if (!pageReload_.takes(pageReload_.sameScope(givenScope_, scope), api == api_)) return;
+  givenScope_ = scope;
   scope_ = std::move(scope);
   companyName_ = std::move(companyName);
   ledgerName_ = std::move(ledgerName);
@@ -246,8 +250,6 @@ QString AdvancesSnapshotScreenState::balanceHeading() const {
   return groupMode() ? QStringLiteral("Net balance in books") : QStringLiteral("Balance in books");
 }
 
-bool AdvancesSnapshotScreenState::depositsMembers() const { return api_ && groupMode() && familyOf(*api_) == Family::Deposits; }
-
 QString AdvancesSnapshotScreenState::shownName() const {
   if (reply_) {
     const Json& name = at(at(*reply_, "identity"), groupMode() ? "group_name" : "ledger_name");
@@ -303,7 +305,6 @@ bool AdvancesSnapshotScreenState::periodSideBySide(double width) const {
 void AdvancesSnapshotScreenState::rebuild() {
   std::vector<AdvancesPairRow> rows;
   std::vector<AdvancesMemberRow> members;
-  Json debit = Json::array(), credit = Json::array(), nil = Json::array();
   if (available()) {
     const Json& moved = at(*reply_, "movement");
     const Json& opening = shown(*reply_, "opening");
@@ -324,28 +325,11 @@ void AdvancesSnapshotScreenState::rebuild() {
                            textOr(at(c, "balance_label")), textOr(at(c, "display_amount")), i++});
       }
     }
-    if (depositsMembers()) {
-      for (const Json& m : at(*reply_, "active_members")) {
-        const Json& d = at(at(m, "closing"), "direction");
-        if (json::textIs(d, QStringLiteral("Dr"))) debit.push_back(m);
-        else if (json::textIs(d, QStringLiteral("Cr"))) credit.push_back(m);
-      }
-      if (at(*reply_, "nil_members").is_array()) nil = at(*reply_, "nil_members");
-    }
     chart_->setChart(LedgerStoryGroupings::fromJson(CashBankLedgerApi::ledgerMap(at(*reply_, "chart"))), false,
                      [](const Json& v) { return ledger_figures::compact(v); });
   }
   movement_->setRows(std::move(rows));
   members_->setRows(std::move(members));
-  // The member lists are keyed by company and period: a new period starts each closed with 5 rows.
-  const QString key = scope_.companyGuid + QLatin1Char('/') + scope_.fromDate + QLatin1Char('/') + scope_.toDate;
-  QPointer<AdvancesSnapshotScreenState> self(this);
-  const auto open = [self](const Json& row) {
-    if (self) self->openMemberRow(row);
-  };
-  debitLedgers_->setRows(std::move(debit), key, open);
-  creditLedgers_->setRows(std::move(credit), key, open);
-  nilLedgers_->setRows(std::move(nil), key, open);
   Q_EMIT figuresChanged();
 }
 
@@ -375,29 +359,37 @@ QCoro::Task<void> AdvancesSnapshotScreenState::pickPeriod() {
 
 void AdvancesSnapshotScreenState::openSide(const QString& side) {
   if (!available() || (side != QLatin1String("additions") && side != QLatin1String("reductions"))) return;
-  const Json& block = at(at(*reply_, "movement"), json::toStd(side).c_str());
-  const QString fingerprint = textOr(at(*reply_, "data_fingerprint"));
-  const QString title = side == QLatin1String("additions") ? QStringLiteral("Additions") : QStringLiteral("Reductions");
-  const AdvancesSnapshotScope scope = scope_;
   if (groupMode()) {
+    const Json& block = at(at(*reply_, "movement"), json::toStd(side).c_str());
+    const QString title = side == QLatin1String("additions") ? QStringLiteral("Additions") : QStringLiteral("Reductions");
     auto in = std::make_shared<AdvancesEntriesInputs>();
-    in->scope = scope;
+    in->scope = scope_;
     in->companyName = companyName_;
     in->name = shownName();
     in->title = title;
-    in->fingerprint = fingerprint;
+    in->fingerprint = textOr(at(*reply_, "data_fingerprint"));
     in->api = api_;
     in->rows = AdvancesSnapshotApi::rows(at(block, "rows"));
     services_.open(ScreenIds::advancesSnapshotEntries,
                    {{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const AdvancesEntriesInputs>(std::move(in)))}});
     return;
   }
+  openSideDrill(side);
+}
+
+void AdvancesSnapshotScreenState::openSideDrill(const QString& side, bool compactRows) {
+  if (!available() || (side != QLatin1String("additions") && side != QLatin1String("reductions"))) return;
+  const Json& block = at(at(*reply_, "movement"), json::toStd(side).c_str());
+  const QString fingerprint = textOr(at(*reply_, "data_fingerprint"));
+  const QString title = side == QLatin1String("additions") ? QStringLiteral("Additions") : QStringLiteral("Reductions");
+  const AdvancesSnapshotScope scope = scope_;
   LedgerPartyMonthInputs in;
   in.companyName = companyName_;
   in.ledgerName = shownName();
   in.fromDate = scope.fromDate;
   in.toDate = scope.toDate;
   in.movementLabel = title;
+  in.compactRows = compactRows;
   const Json groups = at(block, "groups");
   in.loader = [groups]() -> QCoro::Task<Json> { co_return AdvancesSnapshotApi::rows(groups); };
   QPointer<AdvancesSnapshotScreenState> self(this);

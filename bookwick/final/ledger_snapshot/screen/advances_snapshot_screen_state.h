@@ -9,6 +9,7 @@
 #include "kits/balance_chart/ledger_balance_chart.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "final/ledger_snapshot/screen/page_reload.h"
 #include "kits/final_shared/final_date_selector.h"
 
 #include <QVariantMap>
@@ -38,9 +39,12 @@ class DepositsLedgerDropdownState : public QObject {
   Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
  public:
+  static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::None, false, false, false};
   DepositsLedgerDropdownState(QString title, QString keyPrefix, QObject* parent = nullptr);
   // New rows keep the state while the key is the same; another key starts closed with 5 rows.
   void setRows(Json rows, const QString& key, std::function<void(const Json&)> openRow);
+  // Closed with 5 rows and none held: what a new read of the page starts from.
+  void restart();
   Q_INVOKABLE void toggle();
   Q_INVOKABLE void loadMore();
   Q_INVOKABLE void openRow(int index);
@@ -74,7 +78,6 @@ class AdvancesSnapshotScreenState : public ScreenState {
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY inputsChanged)
   Q_PROPERTY(QString periodText READ periodText NOTIFY inputsChanged)
   Q_PROPERTY(bool groupMode READ groupMode NOTIFY inputsChanged)
-  Q_PROPERTY(bool depositsMembers READ depositsMembers NOTIFY inputsChanged)
   Q_PROPERTY(bool available READ available NOTIFY figuresChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY figuresChanged)
   Q_PROPERTY(QString balanceHeading READ balanceHeading NOTIFY inputsChanged)
@@ -89,12 +92,9 @@ class AdvancesSnapshotScreenState : public ScreenState {
   Q_PROPERTY(bool membersOpen READ membersOpen NOTIFY figuresChanged)
   Q_PROPERTY(KeyedListModelBase* movement READ movement CONSTANT)
   Q_PROPERTY(KeyedListModelBase* members READ members CONSTANT)
-  Q_PROPERTY(DepositsLedgerDropdownState* debitLedgers READ debitLedgers CONSTANT)
-  Q_PROPERTY(DepositsLedgerDropdownState* creditLedgers READ creditLedgers CONSTANT)
-  Q_PROPERTY(DepositsLedgerDropdownState* nilLedgers READ nilLedgers CONSTANT)
-  Q_PROPERTY(bool hasNilLedgers READ hasNilLedgers NOTIFY figuresChanged)
   Q_PROPERTY(LedgerBalanceChartState* chart READ chart CONSTANT)
  public:
+  static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::SameAs, true, false, false};
   using PeriodPicker = std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDateSelection)>;
   explicit AdvancesSnapshotScreenState(QObject* parent = nullptr);
 
@@ -113,7 +113,7 @@ class AdvancesSnapshotScreenState : public ScreenState {
   QCoro::Task<void> pickPeriod();
   Q_INVOKABLE void toggleMembers();
   // "additions" or "reductions".
-  Q_INVOKABLE void openSide(const QString& side);
+  virtual Q_INVOKABLE void openSide(const QString& side);
   Q_INVOKABLE void openMember(int index);
   Q_INVOKABLE void openLedger();
   Q_INVOKABLE void showInfo();
@@ -121,32 +121,27 @@ class AdvancesSnapshotScreenState : public ScreenState {
   QStringList infoLines() const;
   Q_INVOKABLE bool periodSideBySide(double width) const;
 
-  QString title() const;
+  virtual QString title() const;
   QString companyName() const { return companyName_; }
   QString shownName() const;
-  QString subtitle() const;
+  virtual QString subtitle() const;
   QString periodText() const;
   bool groupMode() const { return scope_.groupMode(); }
-  bool depositsMembers() const;
   bool available() const;
   QString unavailableText() const;
-  QString balanceHeading() const;
+  virtual QString balanceHeading() const;
   QString positionTag() const;
-  QString closingCompact() const;
-  QString closingExact() const;
-  QString closingLine() const;
+  virtual QString closingCompact() const;
+  virtual QString closingExact() const;
+  virtual QString closingLine() const;
   bool showSplit() const;
   // The split's figures as sent; the pair rows write them.
   QString debitClosing() const;
   QString creditClosing() const;
   QString memberCountText() const;
   bool membersOpen() const { return membersOpen_; }
-  bool hasNilLedgers() const { return !nilLedgers_->empty(); }
   KeyedListModelBase* movement() const { return movement_; }
   KeyedListModelBase* members() const { return members_; }
-  DepositsLedgerDropdownState* debitLedgers() const { return debitLedgers_; }
-  DepositsLedgerDropdownState* creditLedgers() const { return creditLedgers_; }
-  DepositsLedgerDropdownState* nilLedgers() const { return nilLedgers_; }
   LedgerBalanceChartState* chart() const { return chart_; }
   const std::vector<AdvancesPairRow>& movementList() const { return movement_->rows(); }
   const std::vector<AdvancesMemberRow>& memberList() const { return members_->rows(); }
@@ -162,25 +157,31 @@ class AdvancesSnapshotScreenState : public ScreenState {
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception&) override { return QStringLiteral("These ledger figures could not be read."); }
 
- private:
-  void rebuild();
+  // The page's rows from the reply held (none while a read runs).
+  virtual void rebuild();
   QString screenId() const;
-  void openMemberRow(const Json& row);
+  virtual void openMemberRow(const Json& row);
+  // The side's party-month drill down to one voucher.
+  void openSideDrill(const QString& side, bool compactRows = false);
   QCoro::Task<void> openVoucher(Json row, AdvancesSnapshotScope scope, QString fingerprint);
+  const Json* reply() const { return reply_.get(); }
+  const QVariantMap& texts() const { return texts_; }
+  const QString& ledgerName() const { return ledgerName_; }
   CashBankLedgerServices services_;
+
+ private:
   PeriodPicker picker_;
   AdvancesSnapshotScope scope_;
   QString companyName_, ledgerName_;
   QVariantMap texts_;
   std::shared_ptr<const AdvancesSnapshotApi> api_;
   std::shared_ptr<const Json> reply_;
-  bool opened_ = false, membersOpen_ = false;
+  PageReload pageReload_{kReloadRule};
+  AdvancesSnapshotScope givenScope_;
+  bool membersOpen_ = false;
   quint64 loads_ = 0;
   KeyedListModel<AdvancesPairRow>* movement_;
   KeyedListModel<AdvancesMemberRow>* members_;
-  DepositsLedgerDropdownState* debitLedgers_;
-  DepositsLedgerDropdownState* creditLedgers_;
-  DepositsLedgerDropdownState* nilLedgers_;
   LedgerBalanceChartState* chart_;
 };
 
@@ -218,6 +219,7 @@ class AdvancesSnapshotEntriesState : public ScreenState {
   Q_PROPERTY(bool opening READ opening NOTIFY openingChanged)
   Q_PROPERTY(KeyedListModelBase* entries READ entries CONSTANT)
  public:
+  static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::None, false, false, false};
   explicit AdvancesSnapshotEntriesState(QObject* parent = nullptr);
   void setServices(CashBankLedgerServices services);
   Q_INVOKABLE void open(const QVariantMap& properties);  // {inputs}

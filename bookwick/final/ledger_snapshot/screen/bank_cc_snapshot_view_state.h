@@ -2,6 +2,7 @@
 // What the CC/OD view of a bank ledger shows of an accepted snapshot reply: the headline, the extremes, the
 // receipts and payments with their breakdowns, and the latest activity, five at a time. It reads nothing
 // itself: more activity comes through the page's loader. A new reply starts it again.
+#include "final/ledger_snapshot/screen/page_reload.h"
 #include "core/json.h"
 #include "kits/base/keyed_list_model.h"
 
@@ -50,6 +51,7 @@ class BankCcSnapshotViewState : public QObject {
   Q_PROPERTY(QStringList aboutLines READ aboutLines NOTIFY changed)
 
  public:
+  static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::Identity, false, false, false};
   using PageLoader = std::function<QCoro::Task<Json>(Json continuation)>;
   explicit BankCcSnapshotViewState(QObject* parent = nullptr);
 

@@ -15,6 +15,7 @@
 
 #include <QSet>
 #include <nlohmann/json.hpp>
+#include <typeinfo>
 
 
 using ledger_figures::compact;
@@ -160,7 +161,9 @@ void CashBankLedgerScreenState::open(const QVariantMap& p) {
                               ledger_figures::firstText(p, {"fromDate", "fromYmd"}), ledger_figures::firstText(p, {"toDate", "toYmd"})};
   std::shared_ptr<const CashBankLedgerApi> api = p.value(QStringLiteral("ledgerApi")).value<std::shared_ptr<const CashBankLedgerApi>>();
   if (!api) {
-    api = std::make_shared<const CashBankLedgerApi>(ledger_figures::routeFrom(p));
+    // The same call is the same reader: a rebuild over it keeps the page as it is.
+    const CallRoutePtr route = ledger_figures::routeFrom(p);
+    api = api_ && api_->rpc() == route && typeid(*api_) == typeid(CashBankLedgerApi) ? api_ : std::make_shared<const CashBankLedgerApi>(route);
   }
   openWith(std::move(scope), p.value(QStringLiteral("companyName")).toString(), ledger_figures::firstText(p, {"ledgerName", "label"}),
            std::move(api), p.value(QStringLiteral("fullLedger")).toBool());
@@ -168,8 +171,7 @@ void CashBankLedgerScreenState::open(const QVariantMap& p) {
 
 void CashBankLedgerScreenState::openWith(CustomerSnapshotScope scope, QString companyName, QString ledgerName,
                                          std::shared_ptr<const CashBankLedgerApi> api, bool fullLedger) {
-  if (opened_ && scope.sameAs(givenScope_) && api == api_ && fullLedger == fullLedger_) return;
-  opened_ = true;
+  if (!pageReload_.takes(pageReload_.sameScope(givenScope_, scope), api == api_, fullLedger == fullLedger_)) return;
   givenScope_ = scope;
   scope_ = std::move(scope);
   companyName_ = std::move(companyName);

@@ -9,6 +9,7 @@
 #include "final/ledger_snapshot/screen/bank_cc_snapshot_view_state.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "final/ledger_snapshot/screen/page_reload.h"
 #include "kits/voucher_door/voucher_door.h"
 
 #include <QPointer>
@@ -86,6 +87,7 @@ class CashBankLedgerScreenState : public ScreenState {
   Q_PROPERTY(QString accountTypeMessage READ accountTypeMessage NOTIFY accountChanged)
 
  public:
+  static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::SameAs, true, true, true};
   explicit CashBankLedgerScreenState(QObject* parent = nullptr);
   ~CashBankLedgerScreenState() override;
 
@@ -178,7 +180,8 @@ class CashBankLedgerScreenState : public ScreenState {
   CustomerSnapshotScope givenScope_;
   QString companyName_, ledgerName_;
   std::shared_ptr<const CashBankLedgerApi> api_;
-  bool fullLedger_ = false, opened_ = false;
+  bool fullLedger_ = false;
+  PageReload pageReload_{kReloadRule};
   std::shared_ptr<const Json> reply_;
   QSet<QString> heldGuids_;
   quint64 generation_ = 0;

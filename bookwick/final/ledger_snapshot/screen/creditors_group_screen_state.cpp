@@ -75,8 +75,8 @@ void CreditorsGroupScreenState::open(const QVariantMap& p) {
 void CreditorsGroupScreenState::openWith(CreditorsGroupScope scope, QString companyName,
                                          std::shared_ptr<const CreditorsGroupApi> api) {
   if (!api) api = std::make_shared<const CreditorsGroupApi>();
-  if (opened_ && scope.selections() == scope_.selections() && api == api_) return;
-  opened_ = true;
+  // Compared by identity: every new page object is a new scope, so it reads again; the open sections stay.
+  if (!pageReload_.takes(false, api == api_)) return;
   scope_ = std::move(scope);
   companyName_ = std::move(companyName);
   api_ = std::move(api);
@@ -213,8 +213,7 @@ void CreditorMonthsScreenState::open(const QVariantMap& p) {
 
 void CreditorMonthsScreenState::openWith(CreditorsGroupScope scope, QString companyName, QString ledgerGuid, QString ledgerName,
                                          std::shared_ptr<const CreditorsGroupApi> api) {
-  if (opened_) return;
-  opened_ = true;
+  if (!pageReload_.takes(true)) return;
   scope_ = std::move(scope);
   companyName_ = std::move(companyName);
   ledgerGuid_ = std::move(ledgerGuid);

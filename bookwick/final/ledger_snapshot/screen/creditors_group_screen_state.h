@@ -6,6 +6,7 @@
 #include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "final/ledger_snapshot/screen/page_reload.h"
 
 #include <QHash>
 #include <QSet>
@@ -48,6 +49,7 @@ class CreditorsGroupScreenState : public ScreenState {
   Q_PROPERTY(QString debitTotal READ debitTotal NOTIFY figuresChanged)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
  public:
+  static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::Identity, true, false, false};
   using AsOnPicker = std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString)>;
   explicit CreditorsGroupScreenState(QObject* parent = nullptr);
 
@@ -97,7 +99,7 @@ class CreditorsGroupScreenState : public ScreenState {
   std::shared_ptr<const Json> reply_;
   QSet<QString> open_{QStringLiteral("credit")};
   QHash<QString, int> shown_;
-  bool opened_ = false;
+  PageReload pageReload_{kReloadRule};
   KeyedListModel<CreditorLine>* lines_;
 };
 
@@ -115,6 +117,7 @@ class CreditorMonthsScreenState : public ScreenState {
   Q_PROPERTY(QString closingExact READ closingExact NOTIFY figuresChanged)
   Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
  public:
+  static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::None, false, false, false};
   explicit CreditorMonthsScreenState(QObject* parent = nullptr);
 
   void setServices(CashBankLedgerServices services);
@@ -154,7 +157,7 @@ class CreditorMonthsScreenState : public ScreenState {
   QString companyName_, ledgerGuid_, ledgerName_;
   std::shared_ptr<const CreditorsGroupApi> api_;
   std::shared_ptr<const Json> reply_;
-  bool opened_ = false;
+  PageReload pageReload_{kReloadRule};
   KeyedListModel<CreditorMonthRow>* months_;
 };
 

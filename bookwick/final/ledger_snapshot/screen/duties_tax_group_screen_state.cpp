@@ -80,11 +80,10 @@ void DutiesTaxGroupScreenState::open(const QVariantMap& p) {
 void DutiesTaxGroupScreenState::openWith(DutiesTaxGroupScope scope, QString companyName,
                                          std::shared_ptr<const DutiesTaxGroupApi> api) {
   if (!api) api = std::make_shared<const DutiesTaxGroupApi>();
-  if (opened_) {
-    if (scope.selections() == scope_.selections() && api == api_) return;
-    folds_.clear();
-  }
-  opened_ = true;
+  const bool first = !pageReload_.started();
+  if (!pageReload_.takes(pageReload_.sameScope(givenScope_, scope), api == api_)) return;
+  if (!first) folds_.clear();
+  givenScope_ = scope;
   scope_ = std::move(scope);
   companyName_ = std::move(companyName);
   api_ = std::move(api);

@@ -6,6 +6,7 @@
 #include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "final/ledger_snapshot/screen/page_reload.h"
 
 #include <QSet>
 #include <QVariantList>
@@ -52,6 +53,7 @@ class DutiesTaxGroupScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* movement READ movement CONSTANT)
   Q_PROPERTY(KeyedListModelBase* categories READ categories CONSTANT)
  public:
+  static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::Selections, true, false, false};
   explicit DutiesTaxGroupScreenState(QObject* parent = nullptr);
 
   void setServices(CashBankLedgerServices services);
@@ -104,7 +106,8 @@ class DutiesTaxGroupScreenState : public ScreenState {
   std::shared_ptr<const DutiesTaxGroupApi> api_;
   std::shared_ptr<const Json> reply_;
   QSet<QString> folds_;
-  bool opened_ = false;
+  PageReload pageReload_{kReloadRule};
+  DutiesTaxGroupScope givenScope_;
   KeyedListModel<TaxPairRow>* movement_;
   KeyedListModel<TaxCategoryRow>* categories_;
 };

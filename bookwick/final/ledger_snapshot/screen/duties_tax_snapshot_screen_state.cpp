@@ -101,8 +101,8 @@ void DutiesTaxSnapshotScreenState::open(const QVariantMap& p) {
 void DutiesTaxSnapshotScreenState::openWith(DutiesTaxSnapshotScope scope, QString companyName, QString ledgerName,
                                             std::shared_ptr<const DutiesTaxSnapshotApi> api) {
   if (!api) api = std::make_shared<const DutiesTaxSnapshotApi>();
-  if (opened_ && scope.sameAs(scope_) && api == api_) return;
-  opened_ = true;
+  if (!pageReload_.takes(pageReload_.sameScope(givenScope_, scope), api == api_)) return;
+  givenScope_ = scope;
   scope_ = std::move(scope);
   companyName_ = std::move(companyName);
   ledgerName_ = std::move(ledgerName);

@@ -7,6 +7,7 @@
 #include "kits/balance_chart/ledger_balance_chart.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "final/ledger_snapshot/screen/page_reload.h"
 #include "kits/final_shared/final_date_selector.h"
 
 #include <QVariantMap>
@@ -65,6 +66,7 @@ class DutiesTaxSnapshotScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* movement READ movement CONSTANT)
   Q_PROPERTY(LedgerBalanceChartState* chart READ chart CONSTANT)
  public:
+  static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::SameAs, true, false, false};
   using PeriodPicker = std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDateSelection)>;
   explicit DutiesTaxSnapshotScreenState(QObject* parent = nullptr);
 
@@ -114,7 +116,8 @@ class DutiesTaxSnapshotScreenState : public ScreenState {
   QString companyName_, ledgerName_;
   std::shared_ptr<const DutiesTaxSnapshotApi> api_;
   std::shared_ptr<const Json> reply_, pending_;
-  bool opened_ = false;
+  PageReload pageReload_{kReloadRule};
+  DutiesTaxSnapshotScope givenScope_;
   quint64 loads_ = 0;
   KeyedListModel<DutiesPairRow>* movement_;
   LedgerBalanceChartState* chart_;
@@ -131,6 +134,7 @@ class DutiesTaxSnapshotDrillState : public ScreenState {
   Q_PROPERTY(bool opening READ opening NOTIFY openingChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
  public:
+  static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::None, false, false, false};
   explicit DutiesTaxSnapshotDrillState(QObject* parent = nullptr);
 
   void setServices(CashBankLedgerServices services);

@@ -62,8 +62,7 @@ void FixedAssetGroupScreenState::open(const QVariantMap& p) {
 
 void FixedAssetGroupScreenState::openWith(FixedAssetGroupScope scope, QString companyName,
                                           std::shared_ptr<const FixedAssetGroupApi> api) {
-  if (opened_) return;
-  opened_ = true;
+  if (!pageReload_.takes(true)) return;
   scope_ = std::move(scope);
   fromDate_ = scope_.fromDate;
   toDate_ = scope_.toDate;

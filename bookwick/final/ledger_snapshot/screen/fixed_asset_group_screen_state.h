@@ -6,6 +6,7 @@
 #include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "final/ledger_snapshot/screen/page_reload.h"
 
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -47,6 +48,7 @@ class FixedAssetGroupScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
   Q_PROPERTY(KeyedListModelBase* ledgers READ ledgers CONSTANT)
  public:
+  static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::None, false, false, false};
   explicit FixedAssetGroupScreenState(QObject* parent = nullptr);
 
   void setServices(CashBankLedgerServices services);
@@ -114,7 +116,8 @@ class FixedAssetGroupScreenState : public ScreenState {
   std::shared_ptr<const FixedAssetGroupApi> api_;
   std::shared_ptr<const Json> packet_;
   QString firstCompany_;
-  bool opened_ = false, reading_ = true, failed_ = false, periodLoading_ = false;
+  PageReload pageReload_{kReloadRule};
+  bool reading_ = true, failed_ = false, periodLoading_ = false;
   QString periodError_;
   quint64 token_ = 0;
   KeyedListModel<AssetGroupLine>* lines_;

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <nlohmann/json.hpp>
+#include <typeinfo>
 
 namespace {
 
@@ -20,7 +21,8 @@ QString textOr(const Json& v) { return v.is_string() ? json::text(v) : QString()
 
 }  // namespace
 
-FixedAssetPageState::FixedAssetPageState(bool fullLedger, QObject* parent) : ScreenState(parent), fullLedger_(fullLedger) {
+FixedAssetPageState::FixedAssetPageState(bool fullLedger, QObject* parent)
+    : ScreenState(parent), fullLedger_(fullLedger), pageReload_(fullLedger ? kFullLedgerReloadRule : kSnapshotReloadRule) {
   setLogPrefix(kLog);
   services_ = CashBankLedgerServices::defaults();
 }
@@ -37,7 +39,9 @@ void FixedAssetPageState::open(const QVariantMap& p) {
     const bool capital = p.value(QStringLiteral("capital")).toBool() ||
                          p.value(QStringLiteral("apiClass")).toString() == QStringLiteral("CapitalLedgerApi");
     const CallRoutePtr route = ledger_figures::routeFrom(p);
-    api = capital ? std::make_shared<const CapitalLedgerApi>(route) : std::make_shared<const FixedAssetLedgerApi>(route);
+    // The same call and class is the same reader: a rebuild over it keeps the page as it is.
+    const bool same = api_ && api_->rpc() == route && (typeid(*api_) == typeid(CapitalLedgerApi)) == capital;
+    api = same ? api_ : capital ? std::make_shared<const CapitalLedgerApi>(route) : std::make_shared<const FixedAssetLedgerApi>(route);
   }
   openWith(std::move(scope), p.value(QStringLiteral("companyName")).toString(), ledger_figures::firstText(p, {"ledgerName", "label"}),
            std::move(api));
@@ -45,8 +49,7 @@ void FixedAssetPageState::open(const QVariantMap& p) {
 
 void FixedAssetPageState::openWith(CustomerSnapshotScope scope, QString companyName, QString ledgerName,
                                    std::shared_ptr<const FixedAssetLedgerApi> api) {
-  if (opened_ && scope.sameAs(givenScope_) && api == api_) return;
-  opened_ = true;
+  if (!pageReload_.takes(pageReload_.sameScope(givenScope_, scope), api == api_)) return;
   givenScope_ = scope;
   scope_ = std::move(scope);
   companyName_ = std::move(companyName);
@@ -59,7 +62,7 @@ void FixedAssetPageState::openWith(CustomerSnapshotScope scope, QString companyN
 
 void FixedAssetPageState::end() {
   // The snapshot page voids its read; the full ledger page keeps its token and drops a late reply as not shown.
-  if (!fullLedger_) {
+  if (pageReload_.rule().endVoidsRead) {
     ++token_;
     cancel();
   }

@@ -6,6 +6,7 @@
 #include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "final/ledger_snapshot/screen/page_reload.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -25,7 +26,10 @@ class FixedAssetPageState : public ScreenState {
   Q_PROPERTY(bool available READ available NOTIFY figuresChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY figuresChanged)
  public:
+  static constexpr page_reload::Rule kSnapshotReloadRule{page_reload::ScopeRule::SameAs, true, false, true};
+  static constexpr page_reload::Rule kFullLedgerReloadRule{page_reload::ScopeRule::SameAs, true, false, false};
   explicit FixedAssetPageState(bool fullLedger, QObject* parent = nullptr);
+  const page_reload::Rule& reloadRule() const { return pageReload_.rule(); }
 
   void setServices(CashBankLedgerServices services);
   // companyGuid, ledgerGuid, fromDate/fromYmd, toDate/toYmd, companyName, ledgerName (or label), and the reader
@@ -69,7 +73,8 @@ class FixedAssetPageState : public ScreenState {
   CustomerSnapshotScope scope_, givenScope_;
   QString companyName_, ledgerName_;
   std::shared_ptr<const FixedAssetLedgerApi> api_;
-  bool opened_ = false, reading_ = true, failed_ = false;
+  PageReload pageReload_;
+  bool reading_ = true, failed_ = false;
   quint64 token_ = 0;
   int reads_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "final/ledger_snapshot/screen/fixed_asset_group_screen_state.h"
 #include "final/ledger_snapshot/screen/fixed_asset_ledger_screen_state.h"
 #include "final/ledger_snapshot/screen/fixed_asset_movement_state.h"
+#include "final/ledger_snapshot/screen/investment_snapshot_screen_state.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_openers.h"
 #include "final/ledger_snapshot/screen/loan_ledger_screen_state.h"
 #include "final/ledger_snapshot/screen/revenue_group_ledger_screen_state.h"
@@ -49,12 +50,14 @@ void registerLedgerSnapshotScreens(CashBankLedgerServices services, ExpenseLedge
   ScreenRegistry::registerScreen(ScreenIds::dutiesTaxGroupSnapshot,
                                  QUrl(base + QStringLiteral("DutiesTaxGroupSnapshotScreen.qml")), QStringLiteral("Duties & Taxes"),
                                  ScreenRegistry::givingServices<DutiesTaxGroupScreenState>(services));
-  // The three families' pages: one state, the family from the reader's class.
-  for (const auto& [id, file, title] : {std::tuple{ScreenIds::advancesSnapshot, "AdvancesSnapshotScreen.qml", "Loans & advances"},
-                                        std::tuple{ScreenIds::investmentSnapshot, "InvestmentSnapshotScreen.qml", "Investments"},
+  // Loans and advances on their own page; investments and deposits on the investment page, the variant from the
+  // reader's class.
+  ScreenRegistry::registerScreen(ScreenIds::advancesSnapshot, QUrl(base + QStringLiteral("AdvancesSnapshotScreen.qml")),
+                                 QStringLiteral("Loans & advances"), ScreenRegistry::givingServices<AdvancesSnapshotScreenState>(services));
+  for (const auto& [id, file, title] : {std::tuple{ScreenIds::investmentSnapshot, "InvestmentSnapshotScreen.qml", "Investments"},
                                         std::tuple{ScreenIds::depositsSnapshot, "DepositsSnapshotScreen.qml", "Deposits"}})
     ScreenRegistry::registerScreen(id, QUrl(base + QString::fromLatin1(file)), QString::fromUtf8(title),
-                                   ScreenRegistry::givingServices<AdvancesSnapshotScreenState>(services));
+                                   ScreenRegistry::givingServices<InvestmentSnapshotScreenState>(services));
   ScreenRegistry::registerScreen(ScreenIds::advancesSnapshotEntries, QUrl(base + QStringLiteral("AdvancesSnapshotEntries.qml")),
                                  QStringLiteral("Ledger entries"), ScreenRegistry::givingServices<AdvancesSnapshotEntriesState>(services));
   ScreenRegistry::registerScreen(ScreenIds::dutiesTaxSnapshot, QUrl(base + QStringLiteral("DutiesTaxSnapshotScreen.qml")),

@@ -58,15 +58,18 @@ void LoanLedgerScreenState::open(const QVariantMap& p) {
   CustomerSnapshotScope scope{p.value(QStringLiteral("companyGuid")).toString(), p.value(QStringLiteral("ledgerGuid")).toString(),
                               ledger_figures::firstText(p, {"fromDate", "fromYmd"}), ledger_figures::firstText(p, {"toDate", "toYmd"})};
   auto api = p.value(QStringLiteral("ledgerApi")).value<std::shared_ptr<const LoanLedgerApi>>();
-  if (!api) api = std::make_shared<const LoanLedgerApi>(ledger_figures::routeFrom(p));
+  if (!api) {
+    // The same call is the same reader: a rebuild over it keeps the page as it is.
+    const CallRoutePtr route = ledger_figures::routeFrom(p);
+    api = api_ && api_->rpc() == route ? api_ : std::make_shared<const LoanLedgerApi>(route);
+  }
   openWith(std::move(scope), p.value(QStringLiteral("companyName")).toString(), ledger_figures::firstText(p, {"ledgerName", "label"}),
            std::move(api));
 }
 
 void LoanLedgerScreenState::openWith(CustomerSnapshotScope scope, QString companyName, QString ledgerName,
                                      std::shared_ptr<const LoanLedgerApi> api) {
-  if (opened_ && scope.sameAs(givenScope_) && api == api_) return;
-  opened_ = true;
+  if (!pageReload_.takes(pageReload_.sameScope(givenScope_, scope), api == api_)) return;
   givenScope_ = scope;
   scope_ = std::move(scope);
   companyName_ = std::move(companyName);

@@ -8,6 +8,7 @@
 #include "kits/balance_chart/ledger_balance_chart.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "final/ledger_snapshot/screen/page_reload.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -56,6 +57,7 @@ class LoanLedgerScreenState : public ScreenState {
   Q_PROPERTY(QString snackText READ snackText NOTIFY flowChanged)
 
  public:
+  static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::SameAs, true, false, true};
   explicit LoanLedgerScreenState(QObject* parent = nullptr);
 
   void setServices(CashBankLedgerServices services);
@@ -124,7 +126,8 @@ class LoanLedgerScreenState : public ScreenState {
   QString companyName_, ledgerName_;
   std::shared_ptr<const LoanLedgerApi> api_;
   std::shared_ptr<const Json> reply_;
-  bool opened_ = false, failed_ = false, openingVoucher_ = false;
+  PageReload pageReload_{kReloadRule};
+  bool failed_ = false, openingVoucher_ = false;
   quint64 token_ = 0;
   QString snack_;
   int snackNumber_ = 0;
