@@ -42,32 +42,32 @@ bool queueFaults(cloud_standin::CloudStandin& standin, const QString& faultText)
 
 using gst_engine_standin::PortalBooks;
 
-struct GstBooksSpec {
+struct GstPortalBooksChoice {
   std::uint64_t seed = 1;
   sample_books::Size size = sample_books::Size::Small;
   std::string upTo;  // yyyyMMdd; empty: the unmoved books
 };
 
 // "SEED[:SIZE[:UPTO]]", UPTO "today" (the India day) or yyyyMMdd.
-std::optional<GstBooksSpec> gstPortalBooks(const QString& text) {
+std::optional<GstPortalBooksChoice> gstPortalBooks(const QString& text) {
   const QStringList parts = text.split(QLatin1Char(':'));
   if (parts.size() > 3) return std::nullopt;
-  GstBooksSpec spec;
+  GstPortalBooksChoice choice;
   bool ok = false;
-  spec.seed = parts[0].toULongLong(&ok);
+  choice.seed = parts[0].toULongLong(&ok);
   if (!ok) return std::nullopt;
   if (parts.size() > 1) {
     const auto size = sample_books::sizeFromName(parts[1].toStdString());
     if (!size) return std::nullopt;
-    spec.size = *size;
+    choice.size = *size;
   }
   if (parts.size() > 2) {
     const QDate day = parts[2] == QLatin1String("today") ? Clock::instance().indiaToday()
                                                           : QDate::fromString(parts[2], QStringLiteral("yyyyMMdd"));
     if (!day.isValid() || (parts[2] != QLatin1String("today") && parts[2].size() != 8)) return std::nullopt;
-    spec.upTo = day.toString(QStringLiteral("yyyyMMdd")).toStdString();
+    choice.upTo = day.toString(QStringLiteral("yyyyMMdd")).toStdString();
   }
-  return spec;
+  return choice;
 }
 
 int signalPipe[2] = {-1, -1};
@@ -253,19 +253,19 @@ int main(int argc, char** argv) {
   }
   // Made on the first ask, once: the books are generated only when a phone download reaches the portal.
   struct MadePortal {
-    GstBooksSpec spec;
+    GstPortalBooksChoice choice;
     std::shared_ptr<const PortalBooks> portal;
     std::string guid;
   };
   routes.gstPhone->portalOf = [made = std::make_shared<MadePortal>(MadePortal{*portalBooks, {}, {}})](
                                   const std::string& company) -> std::shared_ptr<const PortalBooks> {
     if (!made->portal) {
-      const GstBooksSpec& spec = made->spec;
-      const sample_books::Books books = spec.upTo.empty() ? sample_books::generate(spec.seed, spec.size)
-                                                          : sample_books::generateUpTo(spec.seed, spec.size, spec.upTo);
+      const GstPortalBooksChoice& choice = made->choice;
+      const sample_books::Books books = choice.upTo.empty() ? sample_books::generate(choice.seed, choice.size)
+                                                          : sample_books::generateUpTo(choice.seed, choice.size, choice.upTo);
       made->guid = books.company.guid;
       made->portal = std::make_shared<const PortalBooks>(
-          gst_engine_standin::makePortalBooks(books, static_cast<unsigned>(spec.seed)));
+          gst_engine_standin::makePortalBooks(books, static_cast<unsigned>(choice.seed)));
     }
     return company == made->guid ? made->portal : nullptr;
   };

@@ -166,10 +166,10 @@ const Json& progressOf(const Json& map) {
 }
 QStringList textsOf(const Json& map, const char* key) {
   QStringList out;
-  const auto spec = map.find("spec");
-  if (spec == map.end() || !spec->is_object()) return out;
-  const auto list = spec->find(key);
-  if (list == spec->end() || !list->is_array()) return out;
+  const auto asked = map.find("asked");
+  if (asked == map.end() || !asked->is_object()) return out;
+  const auto list = asked->find(key);
+  if (list == asked->end() || !list->is_array()) return out;
   for (const Json& e : *list) out.push_back(json::textForm(e));
   return out;
 }

@@ -51,8 +51,8 @@ class GstPhoneJob {
   std::optional<qint64> failures() const;
   QList<GstPhoneOutcome> outcomes() const;
   QString error() const;
-  QStringList years() const;    // spec.financialYears as texts
-  QStringList periods() const;  // spec.periods as texts
+  QStringList years() const;    // asked.financialYears as texts
+  QStringList periods() const;  // asked.periods as texts
   QString plain() const;
 
   const Json& json() const { return *map_; }

@@ -136,7 +136,7 @@ TEST(GstPhoneDownloadModel, JobStatesAndPlainTexts) {
   EXPECT_EQ(empty.jobId(), "");
   EXPECT_TRUE(empty.outcomes().isEmpty());
   EXPECT_TRUE(empty.years().isEmpty());
-  EXPECT_EQ(GstPhoneJob(Json{{"spec", {{"financialYears", Json::array({"2024-25", 2023})}}}}).years(),
+  EXPECT_EQ(GstPhoneJob(Json{{"asked", {{"financialYears", Json::array({"2024-25", 2023})}}}}).years(),
             months({"2024-25", "2023"}));
 }
 

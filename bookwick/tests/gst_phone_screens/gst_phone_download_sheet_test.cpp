@@ -171,7 +171,7 @@ TEST(PhoneGstDownloadSheet, FailuresAndRetry) {
   st.setInputs(inputs(cloud,
                       {{"available", true},
                        {"job", {{"jobId", "j"}, {"state", "done"}, {"outcomes", failed},
-                                {"spec", {{"financialYears", Json::array({"2024-25"})}, {"periods", Json::array({"042024", "052024"})}}}}}},
+                                {"asked", {{"financialYears", Json::array({"2024-25"})}, {"periods", Json::array({"042024", "052024"})}}}}}},
                       QDate(2025, 6, 1), true));
   EXPECT_EQ(st.step(), Step::Failures);
   EXPECT_EQ(st.title(), "2 returns could not be downloaded");

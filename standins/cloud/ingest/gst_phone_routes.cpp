@@ -144,7 +144,7 @@ bool active(const Json& job) {
 
 QStringList jobPeriods(const Json& job) {
   QStringList out;
-  for (const Json& p : job["spec"].value("periods", Json::array())) out.push_back(QString::fromStdString(p.get<std::string>()));
+  for (const Json& p : job["asked"].value("periods", Json::array())) out.push_back(QString::fromStdString(p.get<std::string>()));
   return out;
 }
 
@@ -394,7 +394,7 @@ void registerGstPhoneRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
     for (const QString& p : wanted) periods.push_back(p.toStdString());
     const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     Json job{{"jobId", id}, {"state", "queued"}, {"otpPending", false}, {"progress", Json::object()},
-             {"outcomes", Json::array()}, {"error", ""}, {"spec", {{"financialYears", years}, {"periods", periods}}}};
+             {"outcomes", Json::array()}, {"error", ""}, {"asked", {{"financialYears", years}, {"periods", periods}}}};
     command(c.conn,
             "INSERT INTO gst_phone_jobs (job_id, workspace, company_guid, recipient_gstin, start_key, job) VALUES "
             "($1, $2, $3, $4, $5, $6::jsonb)",
