@@ -9,18 +9,15 @@
 //       twice; and "Load more" of its credit section, tap to next frame; goal: under 16 ms.
 // Offscreen at 390x844; a frame is the window polished and drawn by grabbing it. The Fixed Assets group check's
 // linearity is bench_balance_sheet_ledgers (c).
-// Last runs (large books, 100,057 vouchers, the machine shared at load 9 to 15; 3 reads a route, 5 a figure):
-//   (a) duties-tax ledger 2,470 / 2,740 ms and 2,987 / 3,197 ms (min / median; its year is 15,761 entries sent whole),
-//       NOT met; Duties & Taxes group 148 / 153 and 128 / 128 ms, creditors 119 / 122 and 58 / 62 ms, a creditor's
-//       months 79 / 98 and 60 / 62 ms, advances and investment groups 27 to 35 ms, met; deposits 931 / 942 (max
-//       1,080) and 934 / 948 (max 963) ms, met once of two by max; the Fixed Assets group 1,896 / 1,936 ms (load 8 to 11),
-//       NOT met: its members now share one books model and one read of the ledgers, which are themselves 0.84 s and
-//       0.64 s of it (before: 14,884 / 14,943 ms, every member rebuilding both; 8,910 / 9,562 ms with the model alone
-//       shared).
-//       Before the group routes read by their group alone: 2.3 to 4.3 s each.
-//   (b) 68,661 rows, 0.214 and 0.223 µs a row by median, met (before the checks stopped copying lists: 3.4).
-//   (c) 18.1 / 19.0 ms against 7.2 / 7.5 ms, 2.55 times, and 29.7 / 30.2 against 12.6 / 13.6 ms, 2.22 times: NOT met.
-//   (d) 300 creditors 11.7 / 13.5 ms against 5 at 10.7 / 11.0 ms, 1.23 times, met; "Load more" 8.7 / 9.2 ms, met.
+// Last runs (large books, 100,067 vouchers, the sync marked complete as a real one is, which vacuums; the machine
+// shared at load 8 to 12; 5 reads a route, 5 a figure; four runs):
+//   (a) duties-tax ledger 650 to 760 ms by median (max 743 to 825), met: its totals and days come from its postings
+//       rather than two more reads of the period's lines, and its rows are built member by member (it was 1.4 s;
+//       2.5 to 3.0 s before the sync was marked complete here). Every other route 16 to 128 ms by median, met.
+//   (b) 68,661 rows, 0.120 to 0.148 µs a row by median, met.
+//   (c) 13.6 to 15.7 ms against 6.1 to 7.7 ms, 2.04 to 2.29 times: NOT met. The difference is the check of the
+//       68,661 rows (8 to 10 ms).
+//   (d) 300 creditors 10.2 to 11.5 ms against 5 at 9.2 to 10.0 ms, 1.11 to 1.15 times, met; "Load more" 8.2 ms, met.
 //   bench_balance_sheet_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_ROUTE_RUNS:
 //   runs per route in (a), the same by default; VELMORA_BENCH_ROUTE: the routes named with it alone; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
@@ -190,6 +187,8 @@ int main(int argc, char** argv) {
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->upload(books);
+  // A real sync ends by marking the company complete, which vacuums: the reads go by the indexes after that.
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
   std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
               books.vouchers.size());
   const QString from = qs(books.company.startingFrom);

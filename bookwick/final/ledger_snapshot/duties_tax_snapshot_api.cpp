@@ -8,16 +8,46 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <string_view>
+
 using ledger_checks::at;
 using ledger_checks::refuse;
+using namespace std::string_view_literals;
 
 namespace {
 // The list itself once it is known to hold maps only: the checks walk it without copying it.
 const Json& mapsIn(const Json& value) {
   if (!value.is_array()) refuse("Ledger details unavailable.");
-  for (const Json& e : value)
+  // Over the array itself: the library's iterator asks each step what kind of value it walks.
+  for (const Json& e : value.get_ref<const Json::array_t&>())
     if (!e.is_object()) refuse("Ledger details unavailable.");
   return value;
+}
+
+// The members named, null where absent (the first of a repeated name), in one walk over the map: a year's
+// groups hold tens of thousands of party and month maps, and a lookup for each member walked each again.
+template <std::size_t N>
+std::array<const Json*, N> picked(const Json& map, const std::array<std::string_view, N>& names) {
+  static const Json kNull;
+  std::array<const Json*, N> out;
+  out.fill(nullptr);
+  if (map.is_object())
+    for (const auto& [k, v] : map.get_ref<const Json::object_t&>())
+      for (std::size_t i = 0; i < N; ++i)
+        if (!out[i] && k == names[i]) {
+          out[i] = &v;
+          break;
+        }
+  for (const Json*& v : out)
+    if (!v) v = &kNull;
+  return out;
+}
+template <std::size_t N>
+std::array<const Json*, N> picked(const Json& map, const char* const (&names)[N]) {
+  std::array<std::string_view, N> n;
+  for (std::size_t i = 0; i < N; ++i) n[i] = names[i];
+  return picked(map, n);
 }
 }  // namespace
 
@@ -60,15 +90,14 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
     // One walk over the entry's members picks out the seven it is checked by.
     const Json *companyGuid = &kNull, *ledgerGuid = &kNull, *entryId = &kNull, *voucherGuid = &kNull, *date = &kNull,
                *signedAmount = &kNull, *amount = &kNull;
-    for (auto it = e.begin(); it != e.end(); ++it) {
-      const std::string& k = it.key();
-      if (k == "company_guid") companyGuid = &it.value();
-      else if (k == "ledger_guid") ledgerGuid = &it.value();
-      else if (k == "entry_id") entryId = &it.value();
-      else if (k == "voucher_guid") voucherGuid = &it.value();
-      else if (k == "voucher_date") date = &it.value();
-      else if (k == "signed_amount") signedAmount = &it.value();
-      else if (k == "amount") amount = &it.value();
+    for (const auto& [k, v] : e.get_ref<const Json::object_t&>()) {
+      if (k == "company_guid"sv) companyGuid = &v;
+      else if (k == "ledger_guid"sv) ledgerGuid = &v;
+      else if (k == "entry_id"sv) entryId = &v;
+      else if (k == "voucher_guid"sv) voucherGuid = &v;
+      else if (k == "voucher_date"sv) date = &v;
+      else if (k == "signed_amount"sv) signedAmount = &v;
+      else if (k == "amount"sv) amount = &v;
     }
     if (!textEquals(*companyGuid, company) || !textEquals(*ledgerGuid, ledger) || !entryId->is_string() || !voucherGuid->is_string() ||
         !date->is_string() || date->get_ref<const std::string&>() < from || date->get_ref<const std::string&>() > to)
@@ -79,13 +108,15 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
   const Json& groups = at(reply, "groups");
   for (const char* kind : {"all", "credits", "debits"})
     for (const Json& party : mapsIn(at(groups, kind))) {
-      if (!at(party, "key").is_string() || !at(party, "label").is_string()) refuse("Party details unavailable.");
-      CashBankLedgerApi::checkDecimal(at(party, "credit"));
-      CashBankLedgerApi::checkDecimal(at(party, "debit"));
-      for (const Json& month : mapsIn(at(party, "months"))) {
-        CashBankLedgerApi::checkDecimal(at(month, "credit"));
-        CashBankLedgerApi::checkDecimal(at(month, "debit"));
-        mapsIn(at(month, "rows"));
+      const auto p = picked(party, {"key", "label", "credit", "debit", "months"});
+      if (!p[0]->is_string() || !p[1]->is_string()) refuse("Party details unavailable.");
+      CashBankLedgerApi::checkDecimal(*p[2]);
+      CashBankLedgerApi::checkDecimal(*p[3]);
+      for (const Json& month : mapsIn(*p[4])) {
+        const auto m = picked(month, {"credit", "debit", "rows"});
+        CashBankLedgerApi::checkDecimal(*m[0]);
+        CashBankLedgerApi::checkDecimal(*m[1]);
+        mapsIn(*m[2]);
       }
     }
 }

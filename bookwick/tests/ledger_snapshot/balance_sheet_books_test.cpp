@@ -207,6 +207,15 @@ TEST_F(BalanceSheetBooks, BalanceSheetSnapshotsMatchBooks) {
   EXPECT_EQ(paiseOf(ledgerTax["balances"]["opening"]["amount"]) + paiseOf(ledgerTax["movement"]["additions"]["amount"]) -
                 paiseOf(ledgerTax["movement"]["reductions"]["amount"]),
             dutyClosing[gstLedger]);
+  // The chart's days close on the books' balance of that day.
+  std::size_t gstIndex = 0;
+  while (gstIndex < books.ledgers.size() && books.ledgers[gstIndex].guid != gstLedger) ++gstIndex;
+  const Json& daily = ledgerTax["chart"]["daily_points"];
+  ASSERT_GT(daily.size(), 300u);
+  for (std::size_t i = 0; i < daily.size(); i += i + 1 == daily.size() ? 1 : std::min<std::size_t>(29, daily.size() - 1 - i)) {
+    const std::string day = daily[i]["date"].get<std::string>();
+    EXPECT_EQ(paiseOf(daily[i]["amount"]), sb::ledgerClosings(books, day)[gstIndex]) << day;
+  }
   const Json& taxVoucher = ledgerTax["groups"]["all"][0]["months"][0]["rows"][0];
   EXPECT_NO_THROW(run(gstApi.voucherPresentation(gstScope, taxVoucher, qs(ledgerTax["data_fingerprint"].get<std::string>()))));
 

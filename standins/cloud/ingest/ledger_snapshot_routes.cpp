@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 
 namespace ledger_snapshot_rows {
 
@@ -850,6 +851,31 @@ std::vector<Posting> postingsOf(pg_conn* conn, const Ask& a) {
   return out;
 }
 
+// What the totals and daily reads give, worked out from postings already read (each of those reads walks
+// the same period's lines again).
+Totals totalsOf(const std::vector<Posting>& postings) {
+  Totals t;
+  std::set<std::string_view> vouchers;
+  for (const Posting& p : postings) {
+    if (p.paise < 0) t.debit -= p.paise;
+    if (p.paise > 0) t.credit += p.paise;
+    vouchers.insert(p.voucher);
+  }
+  t.vouchers = std::int64_t(vouchers.size());
+  t.lines = std::int64_t(postings.size());
+  return t;
+}
+
+// Postings come in date order, so each day's lines sit together.
+std::vector<std::pair<std::string, Paise>> dayNets(const std::vector<Posting>& postings) {
+  std::vector<std::pair<std::string, Paise>> out;
+  for (const Posting& p : postings) {
+    if (out.empty() || out.back().first != p.date) out.emplace_back(p.date, 0);
+    out.back().second += p.paise;
+  }
+  return out;
+}
+
 Json assetSnapshot(pg_conn* conn, const Json& request, const AssetKind& k, bool fullLedger, bool repeated,
                    const SharedRead* shared = nullptr) {
   const Ask a = readAsk(conn, request, shared);
@@ -857,11 +883,11 @@ Json assetSnapshot(pg_conn* conn, const Json& request, const AssetKind& k, bool 
   if (!balanceSheetIdentity(conn, a, k.kind, k.roots, k.capital ? "This ledger is not a capital ledger." : "This ledger is not a fixed asset.",
                             reply))
     return reply;
-  const Totals totals = totalsOf(conn, a);
+  const std::vector<Posting> postings = postingsOf(conn, a);
+  const Totals totals = totalsOf(postings);
   const Paise opening = stored_rows::ledgerOpeningPaise(conn, a.company, a.name, a.from, a.model.get());
   const Paise closing = opening - totals.debit + totals.credit;
   reply["balances"] = {{"opening", balance(opening)}, {"closing", balance(closing)}};
-  const std::vector<Posting> postings = postingsOf(conn, a);
   if (fullLedger) {
     Json entries = Json::array();
     for (const Posting& p : postings) entries.push_back(postingJson(a, p));
@@ -1160,6 +1186,8 @@ std::string monthLabel(const std::string& yyyymm) {
   return std::string(kMonths[std::stoi(yyyymm.substr(4, 2)) - 1]) + " " + yyyymm.substr(0, 4);
 }
 
+// The rows are built member by member in place: an initializer list makes each pair a small array first, and
+// a busy tax ledger's year is some 50,000 rows.
 Json dutiesGroups(const Ask& a, const std::vector<Posting>& postings, int side) {  // side: 0 all, 1 credits, -1 debits
   struct Month {
     Paise credit = 0, debit = 0;
@@ -1176,9 +1204,19 @@ Json dutiesGroups(const Ask& a, const std::vector<Posting>& postings, int side) 
     Month& m = party.months[p.date.substr(0, 6)];
     (p.paise > 0 ? party.credit : party.debit) += std::llabs(p.paise);
     (p.paise > 0 ? m.credit : m.debit) += std::llabs(p.paise);
-    m.rows.push_back(Json{{"key", p.id}, {"voucher_guid", p.voucher}, {"entry_id", p.id}, {"voucher_type", p.details.type},
-                          {"voucher_number", p.details.number}, {"voucher_date", p.date}, {"amount_prefix", ""},
-                          {"signed_amount", money(p.paise)}, {"amount", money(std::llabs(p.paise))}});
+    Json row = Json::object();
+    auto& members = static_cast<Json::object_t::Container&>(row.get_ref<Json::object_t&>());
+    members.reserve(9);
+    members.emplace_back("key", p.id);
+    members.emplace_back("voucher_guid", p.voucher);
+    members.emplace_back("entry_id", p.id);
+    members.emplace_back("voucher_type", p.details.type);
+    members.emplace_back("voucher_number", p.details.number);
+    members.emplace_back("voucher_date", p.date);
+    members.emplace_back("amount_prefix", "");
+    members.emplace_back("signed_amount", money(p.paise));
+    members.emplace_back("amount", money(std::llabs(p.paise)));
+    m.rows.push_back(std::move(row));
   }
   Json out = Json::array();
   for (auto& [name, party] : parties) {
@@ -1217,7 +1255,8 @@ Json dutiesTaxSnapshot(pg_conn* conn, const Json& request) {
   reply["state"] = "available";
   reply["identity"] = {{"company_guid", a.company}, {"ledger_guid", a.guid}, {"kind", "duties_tax"}, {"ledger_name", a.name},
                        {"root_group", "Duties & Taxes"}, {"group_name", a.parent}};
-  const Totals totals = totalsOf(conn, a);
+  const std::vector<Posting> postings = postingsOf(conn, a);
+  const Totals totals = totalsOf(postings);
   const Paise opening = stored_rows::ledgerOpeningPaise(conn, a.company, a.name, a.from);
   const Paise closing = opening - totals.debit + totals.credit;
   const auto shown = [](Paise p) {
@@ -1229,12 +1268,20 @@ Json dutiesTaxSnapshot(pg_conn* conn, const Json& request) {
   reply["balances"] = {{"opening", balance(opening)}, {"closing", balance(closing)}};
   reply["display_balances"] = {{"opening", shown(opening)}, {"closing", shown(closing)}};
   reply["data_fingerprint"] = a.fingerprint;
-  const std::vector<Posting> postings = postingsOf(conn, a);
   Json entries = Json::array();
   std::int64_t credits = 0, debits = 0;
   for (const Posting& p : postings) {
-    entries.push_back(Json{{"company_guid", a.company}, {"ledger_guid", a.guid}, {"entry_id", p.id}, {"voucher_guid", p.voucher},
-                           {"voucher_date", p.date}, {"signed_amount", money(p.paise)}, {"amount", money(std::llabs(p.paise))}});
+    Json entry = Json::object();
+    auto& members = static_cast<Json::object_t::Container&>(entry.get_ref<Json::object_t&>());
+    members.reserve(7);
+    members.emplace_back("company_guid", a.company);
+    members.emplace_back("ledger_guid", a.guid);
+    members.emplace_back("entry_id", p.id);
+    members.emplace_back("voucher_guid", p.voucher);
+    members.emplace_back("voucher_date", p.date);
+    members.emplace_back("signed_amount", money(p.paise));
+    members.emplace_back("amount", money(std::llabs(p.paise)));
+    entries.push_back(std::move(entry));
     if (p.paise > 0) ++credits;
     if (p.paise < 0) ++debits;
   }
@@ -1249,7 +1296,7 @@ Json dutiesTaxSnapshot(pg_conn* conn, const Json& request) {
   if (kind.empty()) kind = upper.contains(QLatin1String("TDS")) ? "tds" : upper.contains(QLatin1String("TCS")) ? "tcs" : "others";
   reply["tax_kind"] = kind;
   reply["show_chart"] = true;
-  Json story = cloud_standin::ledgerStoryChart(a.from, a.to, opening, dayNets(conn, a));
+  Json story = cloud_standin::ledgerStoryChart(a.from, a.to, opening, dayNets(postings));
   Json points = textFigures(story["points"]);
   reply["chart"] = {{"points", points}, {"daily_points", everyDay(points, a.from, a.to)}, {"ticks", textFigures(story["ticks"])},
                     {"maximum", {{"amount", money(std::llround(story["maximum"]["amount"].get<double>() * 100.0))},
@@ -1307,10 +1354,10 @@ std::vector<Member> advancesMembers(pg_conn* conn, const Json& request, const Ad
     reason = known ? std::string("This ledger is not under ") + f.root + "." : "This ledger is not in the synced books.";
   std::sort(out.begin(), out.end(), [](const Member& x, const Member& y) { return x.ask.name < y.ask.name; });
   for (Member& m : out) {
-    const Totals t = totalsOf(conn, m.ask);
+    m.postings = postingsOf(conn, m.ask);
+    const Totals t = totalsOf(m.postings);
     m.opening = stored_rows::ledgerOpeningPaise(conn, company, m.ask.name, from);
     m.closing = m.opening - t.debit + t.credit;
-    m.postings = postingsOf(conn, m.ask);
   }
   return out;
 }
