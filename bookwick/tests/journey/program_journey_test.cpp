@@ -118,7 +118,6 @@ const QStringList kNotBuiltPages = {
       "simpleCustomerAnswer",
       "stockDashboard",
       "stockUsage",
-      "supplierSnapshot",
       "voucherView",
 };
 // Both settings meet the same ones today.
