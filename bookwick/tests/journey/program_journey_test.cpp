@@ -116,7 +116,6 @@ const QStringList kNotBuiltPages = {
       "onbBurnDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "outstandingDetail",
       "phoneSalesDashboard",
-      "purchasePlaces",
       "receivablesOverview",
       "salesDashboardQuestion",
       "simpleCustomerAnswer",

@@ -359,7 +359,6 @@ class DashboardViews : public ::testing::Test {
     OnbMotion::setAnimationsOff(true);
     registerPurchaseScreens();
     ScreenRegistry::registerPlaceholder(ScreenIds::homeRecentActivity, u"Recent activity"_s);
-    ScreenRegistry::registerPlaceholder(ScreenIds::purchasePlaces, u"Purchases by place"_s);
   }
   void TearDown() override {
     AppBrightness::instance().set(AppBrightness::Brightness::Light);

@@ -3,6 +3,7 @@
 #include "final/home/home_screen_ids.h"
 #include "final/purchase/screen/purchase_dashboard_ids.h"
 #include "final/purchase/screen/purchase_dashboard_screen.h"
+#include "final/purchase/screen/purchase_places_screen.h"
 #include "final/purchase/screen/purchase_screen_ids.h"
 #include "final/question_bank/built_question_destination.h"
 #include "final_records/final_question_listing.h"
@@ -36,6 +37,9 @@ void registerPurchaseScreens() {
   ScreenRegistry::registerScreen(ScreenIds::purchaseMonth,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/Purchase/FinalPurchaseScreen.qml")),
                                  QStringLiteral("Purchases of a month"), dashboard);
+  ScreenRegistry::registerScreen(ScreenIds::purchasePlaces,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Purchase/PurchasePlacesScreen.qml")),
+                                 QStringLiteral("Purchases by place"));
   ScreenRegistry::registerScreen(ScreenIds::purchaseQuestion,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/Purchase/PurchaseQuestionScreen.qml")),
                                  QStringLiteral("Purchases"));
