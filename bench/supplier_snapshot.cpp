@@ -4,6 +4,9 @@
 //   (b) getFinalSupplierSnapshotLedger for the year (its entries counted) against a period of about 20 entries;
 //       goals: each under 1 s, the year at most twice the short one (reported as the reads; the sheet's first
 //       frame builds only the rows in view).
+// Last run (large books, 100,067 vouchers, 3 runs a figure, min / median / max), the busiest supplier of 2023-24:
+// (a) 79.7 / 80.1 / 80.3 ms, met; (b) his year's 76 entries 79.4 / 80.4 / 80.4 ms against 21 entries (to 8 July)
+// 77.1 / 77.2 / 77.2 ms, 1.04 times, met.
 //   bench_supplier_snapshot   (VELMORA_BENCH_RUNS: runs per figure, 3 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
