@@ -31,6 +31,7 @@
 #include "screens/onboarding/onboarding_screen_ids.h"
 #include "final/home/home_screen_ids.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
+#include "final/supplier_snapshot/screen/supplier_snapshot_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
@@ -76,7 +77,10 @@ const QStringList kOpenedWithASubject = {ScreenIds::finalQuestionAnswer, ScreenI
                                          ScreenIds::salesLedgerSnapshot, ScreenIds::salesGroupSnapshot,
                                          ScreenIds::purchaseLedgerSnapshot, ScreenIds::purchaseGroupSnapshot,
                                          ScreenIds::salesSnapshotPage, ScreenIds::purchaseSnapshotPage,
-                                         ScreenIds::salesGroupLedger, ScreenIds::purchaseGroupLedger};
+                                         ScreenIds::salesGroupLedger, ScreenIds::purchaseGroupLedger,
+                                         // The supplier snapshot's sheets show the reply of the page they open from.
+                                         ScreenIds::supplierSnapshotLedger, ScreenIds::supplierSnapshotEvidence,
+                                         ScreenIds::supplierSnapshotClosing};
 
 const QStringList kNotOpenedFromTheShell = {
     ScreenIds::splash,         ScreenIds::appShell,       ScreenIds::dbCorrupt,          ScreenIds::appError,
@@ -112,13 +116,11 @@ const QStringList kNotBuiltPages = {
       "onbBurnDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "outstandingDetail",
       "phoneSalesDashboard",
-      "purchaseDashboard",
       "receivablesOverview",
       "salesDashboardQuestion",
       "simpleCustomerAnswer",
       "stockDashboard",
       "stockUsage",
-      "supplierSnapshot",
       "voucherView",
 };
 // Both settings meet the same ones today.

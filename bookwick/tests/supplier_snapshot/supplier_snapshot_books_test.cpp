@@ -2,10 +2,23 @@
 // supplier of a financial year: the reply is accepted whole, and its purchases, payments, closing and ledger
 // are the books' own; the stand-in's misbehaviours are refused with the reader's sentences.
 #include "core/errors.h"
+#include "final/home/home_screen_ids.h"
+#include "final/supplier_snapshot/screen/supplier_snapshot_screen_ids.h"
+#include "final/supplier_snapshot/screen/supplier_snapshot_screens.h"
+#include "final_records/final_home_search.h"
+#include "kits/base/navigator.h"
+#include "kits/base/screen_registry.h"
+#include "kits/home/home_search_destinations.h"
+#include "kits/report/views/onb_motion.h"
+#include "tests/support/qml_harness.h"
+#include "tests/supplier_snapshot/supplier_snapshot_fixture.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "final/supplier_snapshot/supplier_snapshot_api.h"
 #include "services/api/cloud_route.h"
 #include "tests/home_figures/home_books_cloud.h"
 
+#include <QQuickItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -18,12 +31,21 @@ using namespace Qt::StringLiterals;
 
 class SupplierSnapshotBooks : public HomeBooksCloud {
  protected:
-  SupplierSnapshotBooks() { cloud_standin::wireRoutes(standin, routes, {"supplier_snapshot"}); }
+  SupplierSnapshotBooks() { cloud_standin::wireRoutes(standin, routes, {"supplier_snapshot", "final_masters"}); }
 };
 
-TEST_F(SupplierSnapshotBooks, TheBusiestSuppliersSnapshotAndLedgerAreTheBooks) {
-  sync();
-  const sb::Books& b = books();
+// The busiest supplier of the books' first financial year and the books' own sums for him.
+struct Busiest {
+  std::string fy, fyEnd, name;
+  size_t index = 0;
+  SupplierSnapshotScope scope;
+  sb::Paise bought = 0, paid = 0, debits = 0, credits = 0, closing = 0;
+  std::set<std::string> lined;       // his vouchers with a line on his ledger
+  std::set<std::string> purchaseBills;
+};
+
+Busiest busiestOf(const sb::Books& b, const QString& company) {
+  Busiest out;
   const std::string fy = b.company.startingFrom, fyEnd = ymd(day(fy).addYears(1).addDays(-1));
   const std::map<std::string, std::string> roots = rootsOf(b);
   const auto rootOf = [&](const std::string& ledger) {
@@ -56,7 +78,7 @@ TEST_F(SupplierSnapshotBooks, TheBusiestSuppliersSnapshotAndLedgerAreTheBooks) {
   std::string busiest;
   for (const auto& [name, n] : count)
     if (!name.empty() && (busiest.empty() || n > count[busiest])) busiest = name;
-  ASSERT_FALSE(busiest.empty());
+  if (busiest.empty()) return out;
   size_t index = 0;
   for (size_t i = 0; i < b.ledgers.size(); ++i)
     if (b.ledgers[i].name == busiest) index = i;
@@ -79,12 +101,35 @@ TEST_F(SupplierSnapshotBooks, TheBusiestSuppliersSnapshotAndLedgerAreTheBooks) {
     for (const sb::LedgerLine& l : v.ledgerLines) his = his || l.ledgerName == busiest;
     if (!his) continue;
     if (v.kind == sb::VoucherKind::Purchase || v.kind == sb::VoucherKind::DebitNote) bought += purchase;
+    if (v.kind == sb::VoucherKind::Purchase) out.purchaseBills.insert(v.guid);
     if (v.kind == sb::VoucherKind::Payment && mine < 0 && cash) paid += -mine;
     if (mine != 0) lined.insert(v.guid);
     (mine < 0 ? debits : credits) += mine < 0 ? -mine : mine;
   }
   const sb::Paise closing = sb::ledgerClosings(b, fyEnd)[index];
 
+  out.fy = fy;
+  out.fyEnd = fyEnd;
+  out.name = busiest;
+  out.index = index;
+  out.scope = scope;
+  out.bought = bought;
+  out.paid = paid;
+  out.debits = debits;
+  out.credits = credits;
+  out.closing = closing;
+  out.lined = lined;
+  return out;
+}
+
+TEST_F(SupplierSnapshotBooks, TheBusiestSuppliersSnapshotAndLedgerAreTheBooks) {
+  sync();
+  const Busiest x = busiestOf(books(), company);
+  ASSERT_FALSE(x.name.empty());
+  const std::string& busiest = x.name;
+  const SupplierSnapshotScope& scope = x.scope;
+  const sb::Paise bought = x.bought, paid = x.paid, debits = x.debits, credits = x.credits, closing = x.closing;
+  const std::set<std::string>& lined = x.lined;
   const SupplierSnapshotApi api(clientRoute(*client));
   const SupplierSnapshotData d = run(api.load(scope));
   EXPECT_EQ(d.section(u"identity"_s).text(u"supplier"_s), qs(busiest));
@@ -133,6 +178,146 @@ TEST_F(SupplierSnapshotBooks, TheBusiestSuppliersSnapshotAndLedgerAreTheBooks) {
     }
     routes.supplierSnapshot.get()->*c.sw = false;
   }
+}
+
+// The page as a user reaches it: the home search finds the busiest supplier, its destination opens the
+// snapshot, whose purchases, paid and closing are the books'; the sheets add up; a recent entry opens its voucher.
+TEST_F(SupplierSnapshotBooks, SupplierSnapshotMatchesBooks) {
+  sync();
+  const Busiest x = busiestOf(books(), company);
+  ASSERT_FALSE(x.name.empty());
+  OnbMotion::setAnimationsOff(true);
+  SupplierSnapshotServices services = SupplierSnapshotServices::defaults();
+  services.route = clientRoute(*client);
+  QStringList openedVouchers;
+  services.openVoucher = [&openedVouchers, open = services.openVoucher](QString c, QString n, QString g) {
+    openedVouchers << g;
+    open(c, n, g);
+  };
+  registerSupplierSnapshotScreens(services);
+  ScreenRegistry::registerPlaceholder(ScreenIds::universalVoucherDrilldown, u"Voucher"_s);
+  QmlHarness h;
+  ASSERT_NE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SUPPLIER_SNAPSHOT_TEST_DIR "/SupplierHost.qml")), {}, QSize(390, 844)), nullptr);
+  ScreenRegistry::registerPlaceholder(ScreenIds::homeRecentActivity, u"Recent activity"_s);
+  Navigator::instance().open(ScreenIds::homeRecentActivity, {});
+  const int depth = Navigator::instance().depth();
+
+  // The home search: his ledger row, its opener and where it leads.
+  const HomeSearchScope scope{company, u"Sahyadri Trading & Co."_s, day(x.fy), day(x.fyEnd)};
+  const FinalHomeSearchSections found = run(FinalHomeSearchSectionsApi(clientRoute(*client)).search(scope, qs(x.name)));
+  std::optional<FinalHomeSearchRow> hit;
+  for (const FinalHomeSearchSection& s : found.sections)
+    for (const FinalHomeSearchRow& r : s.rows)
+      if (r.entityGuid == x.scope.ledgerGuid) hit = r;
+  ASSERT_TRUE(hit) << "the search does not find " << x.name;
+  const HomeSearchOpener opener = home_search::rowOpener(*hit);
+  ASSERT_EQ(opener, HomeSearchOpener::Supplier);
+  const std::optional<home_search::Destination> to = home_search::destination(opener, *hit, scope);
+  ASSERT_TRUE(to);
+  ASSERT_EQ(to->screenId, ScreenIds::supplierSnapshot);
+  Navigator::instance().open(to->screenId, to->arguments);
+  QObject* pageItem = Navigator::instance().currentPage();
+  ASSERT_TRUE(pageItem);
+  auto* page = qobject_cast<SupplierSnapshotScreenState*>(pageItem->property("screenState").value<QObject*>());
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(h.settleUntil([&] { return !page->busy(); }, 20000));
+  ASSERT_EQ(page->body(), SupplierSnapshotScreenState::Body::Snapshot);
+  h.settleLayout();
+  h.savePng(u"supplier-snapshot-books-390"_s);
+  EXPECT_EQ(page->supplierName(), qs(x.name));
+  EXPECT_TRUE(page->scope().sameAs(x.scope));
+  const auto paise = [](const QString& exact) {
+    // "₹1,23,456.70" or "-₹…" in paise.
+    QString t = exact;
+    const bool negative = t.startsWith(u'-');
+    t.remove(u'-').remove(u'₹').remove(u',');
+    return moneyPaise(Json(((negative ? u"-"_s : QString()) + t).toStdString()));
+  };
+  EXPECT_EQ(paise(page->purchases().value(u"exact"_s).toString()), x.bought);
+  EXPECT_EQ(paise(page->payments().value(u"exact"_s).toString()), x.paid);
+  const QString side = page->closing().value(u"direction"_s).toString();
+  const sb::Paise shown = paise(page->closing().value(u"exact"_s).toString());
+  EXPECT_EQ(side == u"owed to us"_s ? -shown : shown, x.closing);
+  EXPECT_EQ(paise(h.find(u"supplierClosingExact"_s)->property("text").toString()), shown);
+  EXPECT_EQ(page->recentList().size(), 3u);
+
+  // The purchases sheet adds up to its total, bill by bill the books' purchases.
+  page->openEvidence(u"purchases"_s);
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::supplierSnapshotEvidence; }));
+  auto* evidence = qobject_cast<SupplierSheetState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  ASSERT_TRUE(evidence);
+  sb::Paise listed = 0, total = 0;
+  std::set<std::string> bills;
+  for (const SupplierSheetPart& p : evidence->partList()) {
+    if (p.kind == SupplierSheetPart::Entry) {
+      listed += paise(p.firstAmount);
+      bills.insert(p.guid.toStdString());
+    }
+    if (p.key == u"evidence-total"_s) total = paise(p.value);
+  }
+  EXPECT_EQ(total, x.bought);
+  EXPECT_EQ(listed, total);
+  for (const std::string& g : bills) EXPECT_TRUE(x.lined.count(g)) << g;
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::supplierSnapshot; }));
+
+  // The ledger sheet: the books' lines, and opening plus the movement is the closing.
+  page->openLedger();
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::supplierSnapshotLedger; }));
+  auto* ledger = qobject_cast<SupplierSheetState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  ASSERT_TRUE(ledger);
+  ASSERT_TRUE(h.settleUntil([&] { return !ledger->busy(); }, 20000));
+  ASSERT_FALSE(ledger->failed());
+  std::set<std::string> lines;
+  sb::Paise dr = 0, cr = 0, debitTotal = 0, creditTotal = 0;
+  std::optional<sb::Paise> opening, closing;
+  QString openingSide, closingSide;
+  for (const SupplierSheetPart& p : ledger->partList()) {
+    if (p.kind == SupplierSheetPart::Entry) {
+      lines.insert(p.guid.toStdString());
+      for (const auto& [amount, label] : {std::pair{p.firstAmount, p.firstLabel}, std::pair{p.secondAmount, p.secondLabel}}) {
+        if (label == u"Dr"_s) dr += paise(amount);
+        if (label == u"Cr"_s) cr += paise(amount);
+      }
+    }
+    if (p.key == u"ledger-debits"_s) debitTotal = paise(p.value);
+    if (p.key == u"ledger-credits"_s) creditTotal = paise(p.value);
+    if (p.key == u"ledger-opening"_s) opening = paise(p.value), openingSide = p.side;
+    if (p.key == u"ledger-closing"_s) closing = paise(p.value), closingSide = p.side;
+  }
+  EXPECT_EQ(lines, x.lined);
+  EXPECT_EQ(dr, x.debits);
+  EXPECT_EQ(cr, x.credits);
+  EXPECT_EQ(debitTotal, x.debits);
+  EXPECT_EQ(creditTotal, x.credits);
+  ASSERT_TRUE(opening && closing);
+  const auto signedBalance = [](sb::Paise v, const QString& s) { return s == u"owed to us"_s ? -v : v; };
+  EXPECT_EQ(signedBalance(*opening, openingSide) + x.credits - x.debits, signedBalance(*closing, closingSide));
+  EXPECT_EQ(signedBalance(*closing, closingSide), x.closing);
+  QTest::keyClick(h.window(), Qt::Key_Left, Qt::AltModifier);
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::supplierSnapshot; }));
+
+  // A recent entry opens its voucher.
+  const QString recent = page->recentList().front().guid;
+  auto* row = findItem(h.window(), u"supplier-voucher-"_s + recent);
+  ASSERT_TRUE(row);
+  auto* flick = qobject_cast<QQuickItem*>(h.find(u"supplier-snapshot-content"_s));
+  flick->setProperty("contentY", std::max(0.0, row->mapToItem(flick, QPointF(0, 0)).y() - 100));
+  h.settleLayout();
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::universalVoucherDrilldown; }));
+  EXPECT_EQ(openedVouchers, QStringList{recent});
+  // His voucher in the books, whichever year it is of.
+  bool his = false;
+  for (const sb::Voucher& v : books().vouchers)
+    if (v.guid == recent.toStdString())
+      for (const sb::LedgerLine& l : v.ledgerLines) his = his || l.ledgerName == x.name;
+  EXPECT_TRUE(his) << recent.toStdString();
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::supplierSnapshot; }));
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().depth() == depth; }));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 }  // namespace supplier_snapshot_books_test

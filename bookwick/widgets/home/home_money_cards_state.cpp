@@ -4,6 +4,8 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "kits/final_shared/final_date_selector.h"
+#include "kits/home/home_search_destinations.h"
+#include "core/log.h"
 #include "kits/base/dialog_host.h"
 #include "core/value_notifier.h"
 #include "kits/report/onb_fmt.h"
@@ -619,6 +621,15 @@ void HomeOutstandingCardState::openBiggest() {
 }
 
 void HomeOutstandingCardState::openParty(const OnbOsParty& p, OnbOsSide s) {
+  // The supplier snapshot opens only for a scope it can ask; a bad one opens nothing and is logged, never a crash.
+  if (s == OnbOsSide::payable) {
+    try {
+      home_search::checkSupplierScope(companyGuid_, p.ledgerGuid, drillStart(), asOnYmd());
+    } catch (const FormatError& e) {
+      vlog::print(QStringLiteral("[HOME OUTSTANDING] supplier not opened: ") + e.userMessage());
+      return;
+    }
+  }
   const QVariantMap args{{QStringLiteral("companyGuid"), companyGuid_}, {QStringLiteral("companyName"), companyName_},
                          {QStringLiteral("partyName"), p.name}, {QStringLiteral("ledgerGuid"), p.ledgerGuid},
                          {QStringLiteral("fromDate"), drillStart()}, {QStringLiteral("toDate"), asOnYmd()}};

@@ -19,6 +19,8 @@
 #include "standins/cloud/ingest/payables_pages_routes.h"
 #include "standins/cloud/ingest/supplier_questions_routes.h"
 #include "standins/cloud/ingest/profit_routes.h"
+#include "standins/cloud/ingest/purchase_dashboard_routes.h"
+#include "standins/cloud/ingest/purchase_places_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/ingest/stock_margin_routes.h"
 #include "standins/cloud/workspace_routes.h"
@@ -116,6 +118,11 @@ const RouteFile kFiles[] = {
     // The purchase answers read the home figures' switches: the home box reads the overview.
     {"purchase_questions", true,
      [](CloudStandin& s, CloudRoutes& r) { registerPurchaseQuestionRoutes(s, r.ingest, r.homeFigures); }},
+    {"purchase_dashboard", true,
+     [](CloudStandin& s, CloudRoutes& r) {
+       registerPurchaseDashboardRoutes(s, r.ingest, r.homeFigures);
+       registerPurchasePlacesRoutes(s, r.ingest);
+     }},
     {"profit_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerProfitRoutes(s, r.ingest, r.profitDashboard, r.profitDrills, r.profitGrowth); }},
     // The receipts by source come with the money questions too (the same switches as the cash and bank set).
     {"money_questions", true, [](CloudStandin& s, CloudRoutes& r) {

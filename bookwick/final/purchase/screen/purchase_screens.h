@@ -1,4 +1,9 @@
 #pragma once
 // The purchase question page on the Question Bank's purchase destination, and an item's purchase-rate page
 // with its month's bills on the rate destination.
+#include "final/purchase/screen/purchase_dashboard_screen.h"
+
+// The purchase dashboard and its month page on the home's purchase door, beside the question and rate pages.
 void registerPurchaseScreens();
+// The dashboard's services in the program: the navigator, and the Question Bank router for the rate trend.
+PurchaseDashboardServices purchaseDashboardServices();

@@ -1,0 +1,496 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Shared
+import Velmora.AiAskFab
+import Velmora.Final.Purchase
+
+// The purchase dashboard, or the page of one month of it (monthLabel): the period's purchases with their
+// months, the Purchase ledger breakup, the top suppliers, items and ledgers with a search, the doors to the
+// places and the reconciliation, and the purchase questions. The state words every text; the page draws in
+// the light palette whatever the app's theme.
+//   companyGuid, companyName, fromYmd, toYmd, supplierGuid, ledgerGuid, monthLabel, initialTab, call.
+Rectangle {
+    id: screen
+    objectName: "finalPurchaseScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property string supplierGuid
+    property string ledgerGuid
+    property string monthLabel
+    property string initialTab
+    property var call: undefined
+    readonly property var ctx: OnbPalette.lightContext
+    readonly property var c: viewState.colours
+    color: c.page
+
+    FinalPurchaseScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd, toYmd: toYmd,
+                                            supplierGuid: supplierGuid, ledgerGuid: ledgerGuid, monthLabel: monthLabel,
+                                            initialTab: initialTab, call: call })
+    Component.onDestruction: viewState.close()
+    QbInformationSheet { id: infoSheet; title: "About these purchases"; paragraphs: viewState.information }
+
+    component Card: Rectangle {
+        default property alias content: inner.data
+        width: parent ? parent.width : 300
+        implicitHeight: inner.childrenRect.height + 32
+        radius: 14
+        color: screen.c.card
+        border.color: screen.c.border
+        Item { id: inner; x: 16; y: 16; width: parent.width - 32; height: childrenRect.height }
+    }
+    component Line: StyledText { width: parent ? parent.width : 100; wrapMode: Text.Wrap; context: screen.ctx; role: "caption" }
+    component Amount: Column {
+        property string main
+        property string exact
+        property int size: 14
+        StyledText { anchors.right: parent.right; context: screen.ctx; role: "plain"; size: parent.size; weight: Font.Bold; color: screen.c.ink; text: parent.main }
+        QbExactAmount { anchors.right: parent.right; width: implicitWidth; visible: parent.exact !== ""; text: parent.exact; align: Text.AlignRight
+                        style: OnbPalette.plain(screen.ctx, 10, Font.Normal, screen.c.muted) }
+    }
+    component TextButton: Item {
+        id: tb
+        property string label
+        signal tapped()
+        width: parent ? parent.width : 200
+        implicitWidth: tbText.implicitWidth + 24
+        implicitHeight: Math.max(44, tbText.implicitHeight + 16)
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        Keys.onReturnPressed: tb.tapped()
+        StyledText { id: tbText; anchors.centerIn: parent; width: Math.min(implicitWidth, Math.max(0, tb.width - 8)); wrapMode: Text.Wrap
+                     context: screen.ctx; role: "reportAction"; tint: screen.c.accent; text: tb.label }
+        Rectangle { anchors.fill: parent; radius: 8; color: "transparent"; border.width: tb.activeFocus ? 2 : 0; border.color: screen.c.accent }
+        TapHandler { onTapped: tb.tapped() }
+    }
+    component Door: Card {
+        id: door
+        property string title
+        property string sub
+        property bool open: false
+        signal tapped()
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: title
+        Keys.onReturnPressed: door.tapped()
+        Column {
+            width: parent.width - 24
+            spacing: 2
+            StyledText { width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "rowName"; text: door.title }
+            Line { text: door.sub }
+        }
+        OnbGlyph { anchors.right: parent.right; y: 4; kind: door.open ? "up" : "chevronRight"; color: screen.c.muted; width: 14; height: 14 }
+        TapHandler { onTapped: door.tapped() }
+    }
+    component ReadCard: Card {
+        id: rc
+        property var card: ({})
+        Column {
+            width: parent.width
+            spacing: 6
+            BusyIndicator { visible: (rc.card.mode || "") === "loading"; running: visible; width: 28; height: 28 }
+            StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "rowName"
+                         text: rc.card.title || "" }
+            Line { visible: text !== ""; text: rc.card.message || "" }
+            TextButton { visible: (rc.card.mode || "") === "failed"; objectName: "purchase-dashboard-retry"; label: "Retry"
+                         onTapped: viewState.read() }
+        }
+    }
+
+    // The bar, drawn light like the page: back, the title and the information button.
+    Rectangle {
+        id: bar
+        width: parent.width
+        height: Math.max(56, barTitle.implicitHeight + 20)
+        color: screen.c.page
+        z: 2
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
+        TextButton {
+            id: backButton
+            objectName: "backButton"
+            x: 4
+            width: 84
+            anchors.verticalCenter: parent.verticalCenter
+            visible: Navigator.depth > 1
+            label: "‹ Back"
+            onTapped: Navigator.back()
+        }
+        StyledText {
+            id: barTitle
+            objectName: "purchaseDashboardTitle"
+            anchors.left: backButton.visible ? backButton.right : parent.left
+            anchors.leftMargin: backButton.visible ? 4 : 16
+            anchors.right: info.left
+            anchors.verticalCenter: parent.verticalCenter
+            elide: Text.ElideRight
+            context: screen.ctx
+            role: "reportTitle"
+            text: viewState.title
+        }
+        Item {
+            id: info
+            objectName: "purchase-dashboard-info"
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            width: 44
+            height: 44
+            enabled: viewState.hasReply
+            opacity: enabled ? 1 : 0.4
+            Accessible.role: Accessible.Button
+            Accessible.name: "About these purchases"
+            QbGlyph { anchors.centerIn: parent; kind: "info"; color: screen.c.accent; width: 18; height: 18 }
+            HoverHandler { id: infoHover }
+            VToolTip { text: "About these purchases"; visible: infoHover.hovered; delay: 500 }
+            TapHandler { onTapped: infoSheet.open() }
+        }
+    }
+
+    Flickable {
+        id: body
+        objectName: "purchase-dashboard-scroll"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: Math.max(height + 1, column.implicitHeight + 32 + (viewState.askVelmora ? 80 : 0))
+        clip: true
+        boundsBehavior: Flickable.DragOverBounds
+        ScrollBar.vertical: ScrollBar {}
+        onDragEnded: if (contentY < -60) viewState.read()
+
+        Column {
+            id: column
+            x: Math.max(16, (body.width - 760) / 2 + 16)
+            y: 16
+            width: Math.min(body.width, 760) - 32
+            spacing: 12
+
+            // The month page's head.
+            StyledText { objectName: "purchase-company"; visible: viewState.monthPage; width: parent.width; wrapMode: Text.Wrap
+                         context: screen.ctx; role: "reportName"; text: viewState.hero.company || "" }
+            Line { visible: viewState.monthPage; text: viewState.periodText }
+
+            FinalDateControl {
+                objectName: "purchaseDashboardPeriod"
+                visible: !viewState.monthPage
+                width: parent.width
+                rangeKey: "final-date-applied"
+                selection: viewState.period
+                tones: screen.c
+                ctx: screen.ctx
+                onPeriodChosen: (period) => viewState.dateChanged(period)
+            }
+            Item {
+                visible: !viewState.monthPage
+                width: parent.width
+                height: compare.implicitHeight
+                TextButton {
+                    id: compare
+                    objectName: "purchase-compare-toggle"
+                    anchors.right: parent.right
+                    width: Math.min(implicitWidth, parent.width)
+                    label: "+ Compare"
+                    enabled: viewState.canCompare
+                    opacity: enabled ? 1 : 0.4
+                    onTapped: viewState.openComparison()
+                }
+            }
+
+            ReadCard { visible: !viewState.shownReply || !viewState.overviewAvailable; card: viewState.readCard }
+
+            // The headline.
+            Card {
+                objectName: "purchase-headline"
+                visible: viewState.shownReply && viewState.overviewAvailable
+                Column {
+                    width: parent.width
+                    spacing: 6
+                    StyledText { objectName: "purchase-company"; visible: !viewState.monthPage; width: parent.width; wrapMode: Text.Wrap
+                                 context: screen.ctx; role: "reportName"; text: viewState.hero.company || "" }
+                    Column {
+                        objectName: "purchase-hero"
+                        width: parent.width
+                        spacing: 2
+                        StyledText { context: screen.ctx; role: "labelStrong"; color: screen.c.danger; text: viewState.hero.label || "" }
+                        StyledText { objectName: "purchase-hero-main"; visible: !viewState.monthPage; context: screen.ctx; role: "plain"; size: 32; weight: Font.Bold
+                                     color: screen.c.ink; text: viewState.hero.main || "" }
+                        QbExactAmount { objectName: "purchase-hero-exact"; width: parent.width; wrap: true
+                                        style: viewState.monthPage ? OnbPalette.reportMetric(screen.ctx) : OnbPalette.reportExact(screen.ctx)
+                                        text: viewState.hero.exact || "" }
+                        TapHandler { enabled: viewState.hero.opens === true; onTapped: viewState.openHero() }
+                    }
+                    Line { objectName: "purchase-basis"; visible: text !== ""; text: viewState.hero.basis || "" }
+                    Line { visible: !viewState.monthPage && text !== ""; text: viewState.hero.trendNote || "" }
+                    // The months, each opening its own page.
+                    Repeater {
+                        model: viewState.monthPage ? null : viewState.months
+                        delegate: Item {
+                            required property string rowKey
+                            required property string label
+                            required property string main
+                            required property bool opens
+                            required property int rowIndex
+                            objectName: rowKey
+                            width: column.width - 32
+                            height: Math.max(monthLabelText.implicitHeight, monthAmount.implicitHeight) + 10
+                            StyledText { id: monthLabelText; y: 5; context: screen.ctx; role: "label"; text: label }
+                            StyledText { id: monthAmount; y: 5; anchors.right: parent.right; anchors.rightMargin: opens ? 18 : 0
+                                         context: screen.ctx; role: "labelStrong"; text: main }
+                            OnbGlyph { visible: opens; anchors.right: parent.right; y: 8; kind: "chevronRight"; color: screen.c.muted; width: 12; height: 12 }
+                            TapHandler { enabled: opens; onTapped: viewState.openMonth(rowIndex) }
+                        }
+                    }
+                }
+            }
+
+            // The Purchase ledger breakup.
+            Card {
+                visible: viewState.shownReply && viewState.overviewAvailable
+                Column {
+                    width: parent.width
+                    spacing: 8
+                    StyledText { objectName: "purchase-breakup"; width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "reportSection"
+                                 text: viewState.breakup.heading || "" }
+                    Line { visible: text !== ""; text: viewState.breakup.empty || "" }
+                    Repeater {
+                        model: viewState.ledgerRows
+                        delegate: Item {
+                            required property string rowKey
+                            required property string label
+                            required property string main
+                            required property string exact
+                            required property bool opens
+                            required property int rowIndex
+                            objectName: rowKey
+                            width: column.width - 32
+                            height: Math.max(ledgerName.implicitHeight, ledgerAmount.implicitHeight) + 12
+                            StyledText { id: ledgerName; y: 6; width: parent.width * 0.5; wrapMode: Text.Wrap; context: screen.ctx; role: "label"; text: label }
+                            Amount { id: ledgerAmount; y: 6; anchors.right: parent.right; anchors.rightMargin: opens ? 18 : 0; main: parent.main; exact: parent.exact }
+                            OnbGlyph { visible: opens; anchors.right: parent.right; y: 10; kind: "chevronRight"; color: screen.c.muted; width: 12; height: 12 }
+                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
+                            TapHandler { enabled: opens; onTapped: viewState.openLedger(rowIndex) }
+                        }
+                    }
+                    TextButton { objectName: "purchase-breakup-toggle"; visible: label !== ""; label: viewState.breakup.toggle || ""; onTapped: viewState.toggleLedgers() }
+                    TextButton { objectName: "purchase-breakup-all"; visible: viewState.breakup.viewAll === true; label: "View all Purchase ledgers"
+                                 onTapped: viewState.openOverview() }
+                    Repeater {
+                        model: viewState.breakup.caveats || []
+                        delegate: Rectangle {
+                            required property string modelData
+                            width: column.width - 32
+                            height: caveat.implicitHeight + 16
+                            radius: 8
+                            color: "#FFF6E0"
+                            StyledText { id: caveat; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap; context: screen.ctx; role: "caption"
+                                         color: "#6B4A00"; text: modelData }
+                        }
+                    }
+                }
+            }
+
+            Door {
+                objectName: "purchase-places-door"
+                visible: !viewState.monthPage
+                title: "Purchases by place"
+                sub: "Place → supplier → month → bills"
+                onTapped: viewState.openPlaces()
+            }
+            Door {
+                objectName: "purchase-reconciliation-door"
+                visible: !viewState.monthPage && viewState.bridge.shown === true
+                title: "Purchase and item reconciliation"
+                sub: viewState.bridge.line || ""
+                open: viewState.bridge.open === true
+                onTapped: viewState.toggleBridge()
+            }
+
+            // The top suppliers, items and ledgers.
+            Card {
+                visible: !viewState.monthPage
+                Column {
+                    width: parent.width
+                    spacing: 12
+                    Item {
+                        width: parent.width
+                        height: Math.max(topHeading.implicitHeight, 40)
+                        StyledText { id: topHeading; anchors.verticalCenter: parent.verticalCenter; context: screen.ctx; role: "reportSection"; text: "Top suppliers and items" }
+                        Rectangle {
+                            objectName: "purchase-dashboard-search-toggle"
+                            anchors.right: parent.right
+                            width: 40; height: 40; radius: 8
+                            color: viewState.searchVisible ? screen.c.track : "transparent"
+                            border.color: screen.c.border
+                            Accessible.role: Accessible.Button
+                            Accessible.name: "Search"
+                            QbGlyph { anchors.centerIn: parent; kind: "search"; color: screen.c.accent; width: 18; height: 18 }
+                            TapHandler { onTapped: { const opening = !viewState.searchVisible; viewState.toggleSearch(); if (opening) searchField.forceActiveFocus() } }
+                        }
+                    }
+                    TextField {
+                        id: searchField
+                        objectName: "purchase-dashboard-search"
+                        width: parent.width
+                        visible: viewState.searchVisible
+                        placeholderText: "Search supplier, item or purchase ledger"
+                        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                        color: screen.c.ink
+                        placeholderTextColor: screen.c.muted
+                        background: Rectangle { radius: 8; color: screen.c.card; border.color: searchField.activeFocus ? screen.c.accent : screen.c.border }
+                        text: viewState.searchText
+                        onTextEdited: viewState.searchChanged(text)
+                    }
+                    Row {
+                        spacing: 8
+                        Repeater {
+                            model: viewState.top.tabs || []
+                            delegate: Rectangle {
+                                required property var modelData
+                                objectName: "purchase-tab-" + modelData.key
+                                readonly property bool chosen: viewState.tab === modelData.key
+                                width: tabText.implicitWidth + 24
+                                height: Math.max(36, tabText.implicitHeight + 12)
+                                radius: height / 2
+                                color: chosen ? screen.c.accent : "transparent"
+                                border.color: chosen ? screen.c.accent : screen.c.border
+                                StyledText { id: tabText; anchors.centerIn: parent; context: screen.ctx; role: "label"; color: parent.chosen ? screen.c.card : screen.c.ink
+                                             text: modelData.label + (modelData.count !== "" ? " " + modelData.count : "") }
+                                TapHandler { onTapped: viewState.setTab(modelData.key) }
+                            }
+                        }
+                    }
+                    ReadCard { visible: viewState.top.unavailable === true; card: viewState.top.readCard || ({}) }
+                    Column {
+                        visible: viewState.top.available === true
+                        width: parent.width
+                        spacing: 8
+                        Repeater {
+                            model: viewState.topRows
+                            delegate: Rectangle {
+                                required property string rowKey
+                                required property string initials
+                                required property string label
+                                required property string secondary
+                                required property string note
+                                required property var extra
+                                required property string main
+                                required property string exact
+                                required property bool first
+                                required property bool opens
+                                required property int rowIndex
+                                objectName: rowKey
+                                width: column.width - 32
+                                height: Math.max(tileText.implicitHeight, tileAmount.implicitHeight) + 20
+                                radius: 10
+                                color: first ? "#FDECEC" : screen.c.page
+                                Rectangle {
+                                    id: badge
+                                    objectName: rowKey + "-badge"
+                                    x: 10; y: 10; width: 34; height: 34; radius: 17
+                                    color: first ? screen.c.danger : screen.c.track
+                                    StyledText { anchors.centerIn: parent; context: screen.ctx; role: "labelStrong"; color: first ? "#FFFFFF" : screen.c.ink; text: initials }
+                                }
+                                Column {
+                                    id: tileText
+                                    x: 54; y: 10
+                                    width: parent.width - 64 - Math.min(parent.width / 2, tileAmount.implicitWidth) - 8
+                                    spacing: 2
+                                    StyledText { width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "rowName"; text: label }
+                                    Line { visible: text !== ""; text: secondary }
+                                    Repeater { model: extra; delegate: Line { required property string modelData; text: modelData } }
+                                    Line { visible: text !== ""; text: note }
+                                }
+                                Amount { id: tileAmount; anchors.right: parent.right; anchors.rightMargin: 10; y: 10; main: parent.main; exact: parent.exact }
+                                TapHandler { enabled: opens; onTapped: viewState.openTopRow(rowIndex) }
+                            }
+                        }
+                        Line { visible: text !== ""; text: viewState.top.empty || "" }
+                        Rectangle {
+                            width: parent.width
+                            height: totals.implicitHeight + 20
+                            radius: 8
+                            color: screen.c.page
+                            Column {
+                                id: totals
+                                x: 10; y: 10
+                                width: parent.width - 20
+                                spacing: 6
+                                Item {
+                                    visible: viewState.top.shownTotal !== undefined && (viewState.top.shownTotal.main || "") !== ""
+                                    width: parent.width
+                                    height: Math.max(shownLabel.implicitHeight, shownAmount.implicitHeight)
+                                    Column { id: shownLabel; StyledText { context: screen.ctx; role: "label"; text: "Shown total" }
+                                             Line { width: 160; text: viewState.top.shownTotal ? (viewState.top.shownTotal.caption || "") : "" } }
+                                    Amount { id: shownAmount; anchors.right: parent.right; size: 13
+                                             main: viewState.top.shownTotal ? (viewState.top.shownTotal.main || "") : ""
+                                             exact: viewState.top.shownTotal ? (viewState.top.shownTotal.exact || "") : "" }
+                                }
+                                Item {
+                                    width: parent.width
+                                    height: Math.max(fullLabel.implicitHeight, fullAmount.implicitHeight)
+                                    Column { id: fullLabel; StyledText { context: screen.ctx; role: "labelStrong"; text: "Full total" }
+                                             Line { width: 160; text: "All in this selection" } }
+                                    Amount { id: fullAmount; objectName: "purchase-full-total"; anchors.right: parent.right; size: 13
+                                             main: viewState.top.fullMain || ""; exact: viewState.top.fullExact || "" }
+                                }
+                            }
+                        }
+                        Row {
+                            width: parent.width
+                            spacing: 8
+                            TextButton { objectName: "purchase-dashboard-more"; visible: viewState.top.more === true; width: (parent.width - 8) / 2
+                                         label: "+ Load more"; onTapped: viewState.loadMore() }
+                            TextButton { objectName: "purchase-view-all"; width: viewState.top.more === true ? (parent.width - 8) / 2 : parent.width
+                                         label: (viewState.top.viewAll || "") + " →"; onTapped: viewState.openTab() }
+                        }
+                    }
+                }
+            }
+
+            // The purchase questions.
+            Card {
+                visible: !viewState.monthPage && viewState.shownReply
+                Column {
+                    width: parent.width
+                    spacing: 4
+                    StyledText { context: screen.ctx; role: "reportSection"; text: "Purchase questions" }
+                    Repeater {
+                        model: viewState.questions
+                        delegate: Item {
+                            required property string rowKey
+                            required property string label
+                            required property int rowIndex
+                            objectName: rowKey
+                            width: column.width - 32
+                            height: Math.max(44, qText.implicitHeight + 14)
+                            StyledText { id: qText; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 24; wrapMode: Text.Wrap
+                                         context: screen.ctx; role: "label"; text: "💬 " + label }
+                            OnbGlyph { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; kind: "chevronRight"; color: screen.c.muted; width: 12; height: 12 }
+                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
+                            TapHandler { onTapped: viewState.openQuestion(rowIndex) }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    AiAskScreenFab {
+        visible: viewState.askVelmora
+        scopeId: "purchase"
+        companyGuid: screen.companyGuid
+        companyName: screen.companyName
+        fromYmd: viewState.period.fromYmd || ""
+        toYmd: viewState.period.toYmd || ""
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+    }
+}

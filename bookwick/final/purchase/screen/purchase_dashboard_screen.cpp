@@ -1,0 +1,542 @@
+#include "final/purchase/screen/purchase_dashboard_screen.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "final/purchase/purchase_json.h"
+#include "final/purchase/purchase_readers.h"
+#include "final/purchase/screen/purchase_dashboard_ids.h"
+#include "final/purchase/screen/purchase_question_screen.h"
+#include "final/purchase/screen/purchase_views.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/navigator.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <set>
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace purchase_json;
+
+namespace {
+
+const QString kLog = u"[PURCHASE DASHBOARD] "_s;
+
+QVariantMap customPeriod(const QString& from, const QString& to) {
+  return {{u"fromYmd"_s, from}, {u"toYmd"_s, to},           {u"label"_s, u"Custom range"_s},
+          {u"key"_s, u"custom"_s}, {u"description"_s, QString()}, {u"includesFuture"_s, false}};
+}
+
+std::optional<QString> optionalText(const QVariantMap& p, const QString& key) {
+  const QString v = p.value(key).toString();
+  return v.isEmpty() ? std::nullopt : std::optional(v);
+}
+
+KeyedListModel<PurchaseDashRow>* rowModel(QObject* parent) {
+  return new KeyedListModel<PurchaseDashRow>({{"rowKey", &PurchaseDashRow::key},
+                                              {"initials", &PurchaseDashRow::initials},
+                                              {"label", &PurchaseDashRow::label},
+                                              {"secondary", &PurchaseDashRow::secondary},
+                                              {"note", &PurchaseDashRow::note},
+                                              {"extra", &PurchaseDashRow::extra},
+                                              {"main", &PurchaseDashRow::main},
+                                              {"exact", &PurchaseDashRow::exact},
+                                              {"first", &PurchaseDashRow::first},
+                                              {"opens", &PurchaseDashRow::opens},
+                                              {"rowIndex", &PurchaseDashRow::index}},
+                                             [](const PurchaseDashRow& r) { return r.key; }, parent);
+}
+
+// The row amount: money that reads as a number compact over exact; anything else through the purchase figure.
+void amount(PurchaseDashRow& r, const Json& figure, const QString& defaultKind) {
+  const QString kind = at(figure, "kind").is_string() ? str(at(figure, "kind")) : defaultKind;
+  const std::optional<double> n = QbFields::number(at(figure, "value"));
+  if (kind == u"money" && n) {
+    r.main = QbMoney::compact(n);
+    r.exact = QbMoney::exactText(at(figure, "value"));
+    return;
+  }
+  Json copy = figure.is_object() ? figure : Json::object();
+  copy["kind"] = json::toStd(kind);
+  const QVariantMap f = purchase_views::figure(copy, false, true);
+  r.main = f.value(u"main"_s).toString();
+  r.exact = f.value(u"exact"_s).toString();
+}
+
+// Keys of a keyed model must differ.
+std::vector<PurchaseDashRow> unique(std::vector<PurchaseDashRow> rows) {
+  std::set<QString> seen;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (!seen.insert(rows[i].key).second) rows[i].key += u"#"_s + QString::number(i);
+  return rows;
+}
+
+}  // namespace
+
+namespace purchase_dashboard {
+
+QString initials(const QString& name) {
+  static const QRegularExpression kSplit(u"[^A-Za-z0-9]+"_s);
+  const QStringList pieces = name.split(kSplit, Qt::SkipEmptyParts);
+  if (pieces.isEmpty()) return u"·"_s;
+  if (pieces.size() == 1) return pieces[0].left(2).toUpper();
+  return (pieces[0].left(1) + pieces[1].left(1)).toUpper();
+}
+
+QString bridgeLine(const Json& b) {
+  const auto count = [&](const char* key) {
+    const std::optional<double> n = QbFields::number(at(b, key));
+    return n && at(b, key).is_number() ? OnbFmt::count(n) : OnbFmt::kMissing;
+  };
+  const Json& d = at(b, "difference");
+  return count("item_bill_count") + u" bills with items · "_s + count("no_item_bill_count") + u" without · difference "_s +
+         (d.is_null() ? u"unavailable"_s : QbMoney::exactText(d));
+}
+
+bool canLoadMore(const Json& part, qint64 limit) {
+  const Json& next = at(part, "next_limit");
+  return at(part, "has_more").is_boolean() && at(part, "has_more").get<bool>() && next.is_number_integer() &&
+         next.get<qint64>() > limit;
+}
+
+}  // namespace purchase_dashboard
+
+PurchaseDashboardServices PurchaseDashboardServices::defaults() {
+  PurchaseDashboardServices s;
+  s.push = [](QString id, QVariantMap p) { return Navigator::instance().push(std::move(id), std::move(p)); };
+  return s;
+}
+
+FinalPurchaseScreenState::FinalPurchaseScreenState(QObject* parent)
+    : ScreenState(parent), months_(rowModel(this)), ledgerRows_(rowModel(this)), topRows_(rowModel(this)), questions_(rowModel(this)) {
+  services_ = PurchaseDashboardServices::defaults();
+}
+
+FinalPurchaseScreenState::~FinalPurchaseScreenState() = default;
+
+void FinalPurchaseScreenState::open(const QVariantMap& p) {
+  setShown(true);
+  const QDate today = Clock::instance().indiaToday();
+  QString from = p.value(u"fromYmd"_s).toString(), to = p.value(u"toYmd"_s).toString();
+  if (from.isEmpty()) from = p.value(u"fromDate"_s).toString();
+  if (to.isEmpty()) to = p.value(u"toDate"_s).toString();
+  // A page opened without its period (a walk through every screen) shows the financial year to today.
+  if (to.isEmpty()) to = today.toString(u"yyyyMMdd"_s);
+  if (from.isEmpty()) from = QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1).toString(u"yyyyMMdd"_s);
+  const CallRoutePtr route = purchaseCallRoute(p.value(u"call"_s));
+  const auto supplier = optionalText(p, u"supplierGuid"_s), ledger = optionalText(p, u"ledgerGuid"_s);
+  const bool same = opened_ && route == route_ && companyGuid_ == p.value(u"companyGuid"_s).toString() && fromYmd_ == from &&
+                    toYmd_ == to && supplierGuid_ == supplier && ledgerGuid_ == ledger;
+  companyName_ = p.value(u"companyName"_s).toString();
+  monthLabel_ = optionalText(p, u"monthLabel"_s);
+  Q_EMIT inputsChanged();
+  if (same) return;
+  opened_ = true;
+  route_ = route;
+  call_ = p.value(u"call"_s);
+  companyGuid_ = p.value(u"companyGuid"_s).toString();
+  fromYmd_ = from;
+  toYmd_ = to;
+  supplierGuid_ = supplier;
+  ledgerGuid_ = ledger;
+  if (const QString t = p.value(u"initialTab"_s).toString(); t == u"items" || t == u"ledgers") tab_ = t;
+  reset();
+  read();
+}
+
+void FinalPurchaseScreenState::reset() {
+  ++searchWait_;
+  period_ = customPeriod(fromYmd_, toYmd_);
+  search_.clear();
+  searchOpen_ = false;
+  tab_ = u"suppliers"_s;
+  limit_ = 3;
+  Q_EMIT inputsChanged();
+}
+
+void FinalPurchaseScreenState::close() {
+  ++request_;
+  ++searchWait_;
+  setShown(false);
+}
+
+PurchaseQuestionScope FinalPurchaseScreenState::scope() const {
+  PurchaseQuestionScope s;
+  s.questionId = u"purchase.overview"_s;
+  s.companyGuid = companyGuid_;
+  s.fromDate = period_.value(u"fromYmd"_s).toString();
+  s.toDate = period_.value(u"toYmd"_s).toString();
+  s.supplierGuid = supplierGuid_;
+  s.ledgerGuid = ledgerGuid_;
+  s.search = search_;
+  return s;
+}
+
+void FinalPurchaseScreenState::read() { launchAndLog(load(), kLog); }
+
+QCoro::Task<void> FinalPurchaseScreenState::load() {
+  ++searchWait_;
+  const quint64 token = ++request_;
+  const PurchaseQuestionScope asked = scope();
+  loading_ = true;
+  failed_ = false;
+  reply_.reset();
+  compose();
+  Q_EMIT flowChanged();
+  QPointer<FinalPurchaseScreenState> self(this);
+  const auto current = [&] { return self && self->isShown() && self->request_ == token; };
+  try {
+    const FinalPurchaseDashboardApi api{PurchaseQuestionApi(route_)};
+    Json got = co_await api.load(asked, monthPage() ? 500 : limit_);
+    if (!current()) co_return;
+    reply_ = std::make_shared<const Json>(std::move(got));
+    loading_ = false;
+  } catch (const std::exception& e) {
+    if (!current()) co_return;
+    const auto* f = dynamic_cast<const VelmoraError*>(&e);
+    vlog::print(kLog + u"read failed: "_s + (f ? f->userMessage() : QString::fromUtf8(e.what())));
+    loading_ = false;
+    failed_ = true;
+  }
+  compose();
+  Q_EMIT flowChanged();
+}
+
+void FinalPurchaseScreenState::searchChanged(const QString& text) {
+  search_ = text;
+  const quint64 wait = ++searchWait_;
+  ++request_;
+  reply_.reset();
+  loading_ = true;
+  failed_ = false;
+  limit_ = 3;
+  compose();
+  Q_EMIT flowChanged();
+  launchAndLog(searchWait(wait), kLog);
+}
+
+QCoro::Task<void> FinalPurchaseScreenState::searchWait(quint64 wait) {
+  QPointer<FinalPurchaseScreenState> self(this);
+  co_await Clock::instance().sleep(280ms);
+  if (!self || !self->isShown() || self->searchWait_ != wait) co_return;
+  self->read();
+}
+
+void FinalPurchaseScreenState::toggleSearch() {
+  searchOpen_ = !searchVisible();
+  Q_EMIT flowChanged();
+}
+
+void FinalPurchaseScreenState::dateChanged(const QVariantMap& selection) {
+  if (selection.value(u"fromYmd"_s) == period_.value(u"fromYmd"_s) && selection.value(u"toYmd"_s) == period_.value(u"toYmd"_s))
+    return;
+  period_ = selection;
+  Q_EMIT inputsChanged();
+  read();
+}
+
+void FinalPurchaseScreenState::setTab(const QString& tab) {
+  if (tab != u"suppliers" && tab != u"items" && tab != u"ledgers") return;
+  tab_ = tab;
+  compose();
+  Q_EMIT flowChanged();
+}
+
+void FinalPurchaseScreenState::loadMore() {
+  if (!shownReply() || !purchase_dashboard::canLoadMore(part(tab_.toUtf8().constData()), limit_)) return;
+  limit_ = at(part(tab_.toUtf8().constData()), "next_limit").get<qint64>();
+  read();
+}
+
+void FinalPurchaseScreenState::toggleLedgers() {
+  ledgersExpanded_ = !ledgersExpanded_;
+  compose();
+  Q_EMIT flowChanged();
+}
+
+void FinalPurchaseScreenState::toggleBridge() {
+  bridgeOpen_ = !bridgeOpen_;
+  compose();
+  Q_EMIT flowChanged();
+}
+
+const Json& FinalPurchaseScreenState::part(const char* key) const {
+  static const Json empty = Json::object();
+  const Json& p = reply_ ? at(*reply_, key) : empty;
+  return p.is_object() ? p : empty;
+}
+
+QString FinalPurchaseScreenState::title() const { return monthLabel_ ? *monthLabel_ + u" purchases"_s : u"Purchase"_s; }
+
+QString FinalPurchaseScreenState::periodText() const {
+  return OnbFmt::window(period_.value(u"fromYmd"_s).toString(), period_.value(u"toYmd"_s).toString());
+}
+
+QVariantMap FinalPurchaseScreenState::colours() const { return purchase_views::colours(); }
+
+QStringList FinalPurchaseScreenState::information() const {
+  if (!reply_) return {};
+  const Json& overview = part("overview");
+  QStringList out;
+  if (const QString basis = plainText(at(overview, "basis")); !basis.isEmpty()) out << basis;
+  out << purchase_views::informationLines(at(overview, "field_info"));
+  if (out.isEmpty()) out << u"The explanation is unavailable."_s;
+  return out;
+}
+
+bool FinalPurchaseScreenState::askVelmora() const {
+  return !companyGuid_.trimmed().isEmpty() && !monthLabel_ && !supplierGuid_ && !ledgerGuid_;
+}
+
+bool FinalPurchaseScreenState::overviewAvailable() const { return reply_ && purchaseAvailable(&part("overview")); }
+
+QVariantMap FinalPurchaseScreenState::readCard() const {
+  if (failed_) return purchase_views::readState(nullptr, false, true);
+  if (loading_ || !reply_) return purchase_views::readState(nullptr, true, false);
+  return purchase_views::readState(&part("overview"), false, false);
+}
+
+void FinalPurchaseScreenState::compose() {
+  const Json& overview = part("overview");
+  // The headline.
+  const Json& heroFigure = at(overview, "hero");
+  const std::optional<double> heroValue = QbFields::number(at(heroFigure, "value"));
+  hero_ = {{u"company"_s, OnbLedgerName::displayCase(companyName_)},
+           {u"label"_s, at(heroFigure, "label").is_string() ? str(at(heroFigure, "label")) : u"Purchases"_s},
+           {u"main"_s, heroValue ? QbMoney::compact(heroValue) : purchase_views::figure(heroFigure, true).value(u"main"_s).toString()},
+           {u"exact"_s, heroValue ? QbMoney::exactText(at(heroFigure, "value")) : QString()},
+           {u"opens"_s, at(heroFigure, "drill").is_object()},
+           {u"basis"_s, plainText(at(overview, "basis"))},
+           {u"trendNote"_s, at(overview, "trend").is_object() && !at(overview, "trend").empty() ? QString()
+                                                                                               : u"Monthly purchases are unavailable."_s}};
+  // The months of the overview's trend.
+  std::vector<PurchaseDashRow> months;
+  const Json monthRows = purchase_views::trendRows(at(overview, "trend"));
+  for (size_t i = 0; i < monthRows.size(); ++i) {
+    const Json& m = monthRows[i];
+    PurchaseDashRow r;
+    r.key = u"purchase-month-"_s + plainText(at(m, "key"));
+    r.label = purchase_views::monthLabel(m);
+    r.opens = at(m, "from_date").is_string() && at(m, "to_date").is_string();
+    r.index = int(i);
+    amount(r, m, u"money"_s);
+    months.push_back(std::move(r));
+  }
+  months_->setRows(unique(std::move(months)));
+
+  // The ledger breakup.
+  const Json& rows = at(overview, "rows");
+  const int rowCount = rows.is_array() ? int(rows.size()) : 0;
+  const std::optional<double> count = QbFields::number(at(overview, "row_count"));
+  QString heading = u"Purchase ledger breakup"_s;
+  if (count) heading += u"  "_s + OnbFmt::count(count) + (*count == 1 ? u" ledger"_s : u" ledgers"_s);
+  std::vector<PurchaseDashRow> ledgers;
+  for (int i = 0; i < rowCount && (ledgersExpanded_ || i < 3); ++i) {
+    const Json& row = rows[size_t(i)];
+    PurchaseDashRow r;
+    r.key = u"purchase-row-"_s + plainText(at(row, "key"));
+    r.label = OnbLedgerName::displayCase(plainText(at(row, "label")));
+    r.opens = at(row, "drill").is_object();
+    r.index = i;
+    amount(r, row, u"money"_s);
+    ledgers.push_back(std::move(r));
+  }
+  ledgerRows_->setRows(unique(std::move(ledgers)));
+  const bool hasMore = at(overview, "has_more").is_boolean() && at(overview, "has_more").get<bool>();
+  breakup_ = {{u"heading"_s, heading},
+              {u"empty"_s, rowCount ? QString()
+                           : at(overview, "empty_message").is_string() ? str(at(overview, "empty_message"))
+                                                                       : u"No matching Purchase ledgers."_s},
+              {u"toggle"_s, rowCount <= 3 ? QString()
+                            : ledgersExpanded_ ? u"Show fewer ledgers"_s
+                                               : u"View all "_s + plainText(at(overview, "row_count")) + u" Purchase ledgers"_s},
+              {u"viewAll"_s, (ledgersExpanded_ || rowCount <= 3) && hasMore},
+              {u"caveats"_s, purchase_views::caveats(overview)}};
+
+  // The top card.
+  const Json& tabPart = part(tab_.toUtf8().constData());
+  QVariantList tabs;
+  for (const auto& [key, label] : {std::pair{"suppliers", "Suppliers"}, std::pair{"items", "Items"}, std::pair{"ledgers", "Ledgers"}}) {
+    const std::optional<double> n = QbFields::number(at(part(key), "row_count"));
+    tabs << QVariantMap{{u"key"_s, QString::fromLatin1(key)}, {u"label"_s, QString::fromLatin1(label)},
+                        {u"count"_s, n ? OnbFmt::count(n) : QString()}};
+  }
+  std::vector<PurchaseDashRow> top;
+  const QString kind = at(at(tabPart, "hero"), "kind").is_string() ? str(at(at(tabPart, "hero"), "kind")) : u"money"_s;
+  const Json& tabRows = at(tabPart, "rows");
+  if (tabRows.is_array())
+    for (size_t i = 0; i < tabRows.size(); ++i) {
+      const Json& row = tabRows[i];
+      PurchaseDashRow r;
+      r.key = u"purchase-row-"_s + plainText(at(row, "key"));
+      const QString label = OnbLedgerName::displayCase(plainText(at(row, "label")));
+      r.initials = purchase_dashboard::initials(label);
+      r.label = label;
+      r.secondary = plainText(at(row, "secondary"));
+      if (const QString g = str(at(row, "supplier_gstin")); !g.isEmpty()) r.extra << u"Recorded supplier GSTIN: "_s + g;
+      if (at(row, "supplier_carries_company_gstin").is_boolean() && at(row, "supplier_carries_company_gstin").get<bool>())
+        r.extra << u"Carries your GSTIN, check the master"_s;
+      r.note = plainText(at(row, "note"));
+      r.first = i == 0;
+      r.opens = at(row, "drill").is_object();
+      r.index = int(i);
+      amount(r, row, kind);
+      top.push_back(std::move(r));
+    }
+  topRows_->setRows(unique(std::move(top)));
+  const bool tabAvailable = shownReply() && purchaseAvailable(&tabPart);
+  QVariantMap shownTotal;
+  if (at(tabPart, "shown_total").is_object()) {
+    PurchaseDashRow s;
+    amount(s, at(tabPart, "shown_total"), kind);
+    shownTotal = {{u"caption"_s, plainText(at(tabPart, "shown_count")) + u" shown"_s}, {u"main"_s, s.main}, {u"exact"_s, s.exact}};
+  }
+  PurchaseDashRow full;
+  amount(full, at(tabPart, "hero"), kind);
+  const QString noun = tab_ == u"suppliers" ? u"suppliers"_s : tab_ == u"items" ? u"items"_s : u"purchase ledgers"_s;
+  QString empty;
+  if (tabAvailable && topRows_->rows().empty())
+    empty = at(tabPart, "empty_message").is_string()   ? str(at(tabPart, "empty_message"))
+            : at(tabPart, "state_message").is_string() ? str(at(tabPart, "state_message"))
+            : at(tabPart, "reason").is_string()        ? str(at(tabPart, "reason"))
+                                                       : u"No matching purchase entries."_s;
+  top_ = {{u"tabs"_s, tabs},
+          {u"available"_s, tabAvailable},
+          {u"unavailable"_s, shownReply() && !tabAvailable},
+          {u"readCard"_s, purchase_views::readState(&tabPart, false, false)},
+          {u"empty"_s, empty},
+          {u"shownTotal"_s, shownTotal},
+          {u"fullMain"_s, full.main},
+          {u"fullExact"_s, full.exact},
+          {u"more"_s, tabAvailable && purchase_dashboard::canLoadMore(tabPart, limit_)},
+          {u"viewAll"_s, u"View all "_s + noun}};
+
+  // The reconciliation door.
+  const Json& bridge = at(part("items"), "item_bridge");
+  bridge_ = {{u"shown"_s, shownReply() && bridge.is_object() && !bridge.empty()},
+             {u"line"_s, purchase_dashboard::bridgeLine(bridge)},
+             {u"open"_s, bridgeOpen_}};
+
+  // The questions.
+  std::vector<PurchaseDashRow> questions;
+  const Json& dir = reply_ ? at(*reply_, "questions") : nullJson();
+  if (dir.is_array())
+    for (size_t i = 0; i < dir.size(); ++i) {
+      PurchaseDashRow r;
+      r.key = u"purchase-question-"_s + plainText(at(dir[i], "id"));
+      r.label = plainText(at(dir[i], "wording"));
+      r.opens = true;
+      r.index = int(i);
+      questions.push_back(std::move(r));
+    }
+  questions_->setRows(unique(std::move(questions)));
+}
+
+QVariantMap FinalPurchaseScreenState::questionProperties(const Json& p, const Json* question, const Json* row) const {
+  const Json& q = question ? *question : at(p, "question");
+  QVariantMap m{{u"listingId"_s, plainText(at(q, "id"))},
+                {u"wording"_s, plainText(at(q, "wording"))},
+                {u"companyGuid"_s, companyGuid_},
+                {u"companyName"_s, companyName_},
+                {u"fromYmd"_s, period_.value(u"fromYmd"_s)},
+                {u"toYmd"_s, period_.value(u"toYmd"_s)},
+                {u"topN"_s, 3},
+                {u"call"_s, call_}};
+  if (supplierGuid_) m.insert(u"supplierGuid"_s, *supplierGuid_);
+  if (ledgerGuid_) m.insert(u"ledgerGuid"_s, *ledgerGuid_);
+  if (row) {
+    const Json& drill = at(*row, "drill");
+    m.insert(u"drillJson"_s, QString::fromUtf8(json::dump(drill.is_object() ? drill : Json::object())));
+    m.insert(u"drillLabel"_s, plainText(at(*row, "label")));
+    m.insert(u"search"_s, QString());
+  } else {
+    m.insert(u"search"_s, search_);
+  }
+  return m;
+}
+
+void FinalPurchaseScreenState::push(QString id, QVariantMap properties) {
+  if (!services_.push) return;
+  launchAndLog([](auto push, QString i, QVariantMap p) -> QCoro::Task<void> { co_await push(i, p); }(services_.push, std::move(id), std::move(properties)),
+               kLog);
+}
+
+void FinalPurchaseScreenState::openHero() {
+  const Json& h = at(part("overview"), "hero");
+  if (shownReply() && at(h, "drill").is_object()) push(ScreenIds::purchaseQuestion, questionProperties(part("overview"), nullptr, &h));
+}
+
+void FinalPurchaseScreenState::openLedger(int index) {
+  const Json& rows = at(part("overview"), "rows");
+  if (!shownReply() || !rows.is_array() || index < 0 || size_t(index) >= rows.size() || !at(rows[size_t(index)], "drill").is_object()) return;
+  push(ScreenIds::purchaseQuestion, questionProperties(part("overview"), nullptr, &rows[size_t(index)]));
+}
+
+void FinalPurchaseScreenState::openTopRow(int index) {
+  const Json& p = part(tab_.toUtf8().constData());
+  const Json& rows = at(p, "rows");
+  if (!shownReply() || !rows.is_array() || index < 0 || size_t(index) >= rows.size() || !at(rows[size_t(index)], "drill").is_object()) return;
+  push(ScreenIds::purchaseQuestion, questionProperties(p, nullptr, &rows[size_t(index)]));
+}
+
+void FinalPurchaseScreenState::openOverview() {
+  if (shownReply()) push(ScreenIds::purchaseQuestion, questionProperties(part("overview"), nullptr, nullptr));
+}
+
+void FinalPurchaseScreenState::openTab() {
+  if (shownReply()) push(ScreenIds::purchaseQuestion, questionProperties(part(tab_.toUtf8().constData()), nullptr, nullptr));
+}
+
+void FinalPurchaseScreenState::openMonth(int index) {
+  const Json rows = purchase_views::trendRows(at(part("overview"), "trend"));
+  if (!shownReply() || index < 0 || size_t(index) >= rows.size()) return;
+  const Json& m = rows[size_t(index)];
+  if (!at(m, "from_date").is_string() || !at(m, "to_date").is_string()) return;
+  QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"fromYmd"_s, str(at(m, "from_date"))},
+                {u"toYmd"_s, str(at(m, "to_date"))}, {u"monthLabel"_s, plainText(at(m, "label"))}, {u"call"_s, call_}};
+  if (supplierGuid_) p.insert(u"supplierGuid"_s, *supplierGuid_);
+  if (ledgerGuid_) p.insert(u"ledgerGuid"_s, *ledgerGuid_);
+  push(ScreenIds::purchaseMonth, p);
+}
+
+void FinalPurchaseScreenState::openQuestion(int index) {
+  const Json& dir = reply_ ? at(*reply_, "questions") : nullJson();
+  if (!shownReply() || !dir.is_array() || index < 0 || size_t(index) >= dir.size()) return;
+  const Json& entry = dir[size_t(index)];
+  if (isText(at(entry, "destination"), "built_purchase_rate_trend")) {
+    if (services_.openBuilt)
+      launchAndLog(services_.openBuilt(QPointer<QObject>(this), route_, companyGuid_, companyName_, entry,
+                                       period_.value(u"fromYmd"_s).toString(), period_.value(u"toYmd"_s).toString()),
+                   kLog);
+    return;
+  }
+  push(ScreenIds::purchaseQuestion, questionProperties(Json::object(), &entry, nullptr));
+}
+
+void FinalPurchaseScreenState::openComparison() {
+  const Json& dir = reply_ ? at(*reply_, "questions") : nullJson();
+  if (!shownReply() || !dir.is_array()) return;
+  for (const Json& e : dir)
+    if (isText(at(e, "id"), "purchase.comparison")) {
+      push(ScreenIds::purchaseQuestion, questionProperties(Json::object(), &e, nullptr));
+      return;
+    }
+}
+
+void FinalPurchaseScreenState::openPlaces() {
+  QVariantMap p{{u"companyGuid"_s, companyGuid_},
+                {u"companyName"_s, companyName_},
+                {u"fromYmd"_s, period_.value(u"fromYmd"_s)},
+                {u"toYmd"_s, period_.value(u"toYmd"_s)},
+                {u"path"_s, QStringList()},
+                {u"title"_s, u"Purchases by place"_s},
+                {u"call"_s, call_}};
+  if (supplierGuid_) p.insert(u"supplierGuid"_s, *supplierGuid_);
+  if (ledgerGuid_) p.insert(u"ledgerGuid"_s, *ledgerGuid_);
+  push(ScreenIds::purchasePlaces, p);
+}

@@ -1,0 +1,183 @@
+#pragma once
+// The purchase dashboard of one company for one period, and the same page for one month of it. One read per
+// load ("getFinalPurchaseDashboard": five purchase answers and the question directory); a search waits 280 ms
+// on the clock and resets the row limit; every read takes the next request number, so a search, a new period
+// or a closed page drops the reply still on its way. Every text and row the view draws is composed here.
+#include "core/call_route.h"
+#include "core/json.h"
+#include "final/purchase/purchase_question_api.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// A row of the dashboard's lists: the ledger breakup, the top card, the months and the questions.
+struct PurchaseDashRow {
+  QString key;       // its element key
+  QString initials;  // the top card's badge
+  QString label, secondary, note;
+  QStringList extra;  // the GSTIN lines
+  QString main, exact;
+  bool first = false;  // the top row's red badge
+  bool opens = false;  // a chevron, and a tap opens its drill
+  int index = 0;       // its place in the answer's rows
+};
+
+struct PurchaseDashboardServices {
+  // Pushes a page by id and completes when it closes.
+  std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> push;
+  // The Question Bank router, for an entry whose destination is the item rate trend.
+  std::function<QCoro::Task<void>(QPointer<QObject> context, CallRoutePtr call, QString companyGuid, QString companyName,
+                                  Json entry, QString fromYmd, QString toYmd)>
+      openBuilt;
+  static PurchaseDashboardServices defaults();
+};
+
+namespace purchase_dashboard {
+// The badge's letters: the first two of a one-piece name, the first of each of the first two pieces, "·"
+// for none; pieces are runs of A-Z, a-z and 0-9.
+QString initials(const QString& name);
+// "<with> bills with items · <without> without · difference <difference>".
+QString bridgeLine(const Json& itemBridge);
+// "Load more" shows when more rows exist and the next limit is a whole number above the one asked.
+bool canLoadMore(const Json& part, qint64 limit);
+}  // namespace purchase_dashboard
+
+class FinalPurchaseScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY inputsChanged)
+  Q_PROPERTY(bool monthPage READ monthPage NOTIFY inputsChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
+  Q_PROPERTY(QVariantMap period READ period NOTIFY inputsChanged)
+  Q_PROPERTY(QString periodText READ periodText NOTIFY inputsChanged)
+  Q_PROPERTY(bool askVelmora READ askVelmora NOTIFY inputsChanged)
+  Q_PROPERTY(bool reading READ reading NOTIFY flowChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY flowChanged)
+  Q_PROPERTY(bool shownReply READ shownReply NOTIFY flowChanged)
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY flowChanged)
+  Q_PROPERTY(bool canCompare READ canCompare NOTIFY flowChanged)
+  Q_PROPERTY(QVariantMap readCard READ readCard NOTIFY flowChanged)
+  Q_PROPERTY(bool overviewAvailable READ overviewAvailable NOTIFY flowChanged)
+  Q_PROPERTY(QVariantMap hero READ hero NOTIFY flowChanged)
+  Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
+  Q_PROPERTY(QVariantMap breakup READ breakup NOTIFY flowChanged)
+  Q_PROPERTY(KeyedListModelBase* ledgerRows READ ledgerRows CONSTANT)
+  Q_PROPERTY(QVariantMap top READ top NOTIFY flowChanged)
+  Q_PROPERTY(KeyedListModelBase* topRows READ topRows CONSTANT)
+  Q_PROPERTY(QVariantMap bridge READ bridge NOTIFY flowChanged)
+  Q_PROPERTY(KeyedListModelBase* questions READ questions CONSTANT)
+  Q_PROPERTY(QString tab READ tab NOTIFY flowChanged)
+  Q_PROPERTY(bool searchVisible READ searchVisible NOTIFY flowChanged)
+  Q_PROPERTY(QString searchText READ searchText NOTIFY flowChanged)
+  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(QStringList information READ information NOTIFY flowChanged)
+
+ public:
+  explicit FinalPurchaseScreenState(QObject* parent = nullptr);
+  ~FinalPurchaseScreenState() override;
+  void setServices(PurchaseDashboardServices s) { services_ = std::move(s); }
+
+  // companyGuid, companyName, fromYmd, toYmd, supplierGuid, ledgerGuid, monthLabel, call. New inputs read
+  // again only when the company, the period, the supplier, the ledger or the call changed.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  Q_INVOKABLE void close();
+  Q_INVOKABLE void read();
+  Q_INVOKABLE void retry() override { read(); }
+  Q_INVOKABLE void dateChanged(const QVariantMap& selection);
+  Q_INVOKABLE void searchChanged(const QString& text);
+  Q_INVOKABLE void toggleSearch();
+  Q_INVOKABLE void setTab(const QString& tab);
+  Q_INVOKABLE void loadMore();
+  Q_INVOKABLE void toggleLedgers();
+  Q_INVOKABLE void toggleBridge();
+  // Opens: the hero, a breakup row, a top row (by its place in the answer), the overview's or the tab's own
+  // question, a month (by its place in the trend), a directory entry, the comparison, the places.
+  Q_INVOKABLE void openHero();
+  Q_INVOKABLE void openLedger(int index);
+  Q_INVOKABLE void openTopRow(int index);
+  Q_INVOKABLE void openOverview();
+  Q_INVOKABLE void openTab();
+  Q_INVOKABLE void openMonth(int index);
+  Q_INVOKABLE void openQuestion(int index);
+  Q_INVOKABLE void openComparison();
+  Q_INVOKABLE void openPlaces();
+
+  QCoro::Task<void> load();
+  // The search's wait; public so a test on a fake clock can follow it.
+  QCoro::Task<void> searchWait(quint64 wait);
+
+  QString title() const;
+  bool monthPage() const { return monthLabel_.has_value(); }
+  QString companyName() const { return companyName_; }
+  QVariantMap period() const { return period_; }
+  QString periodText() const;
+  bool askVelmora() const;
+  bool reading() const { return loading_; }
+  bool failed() const { return failed_; }
+  bool hasReply() const { return reply_ != nullptr; }
+  bool shownReply() const { return reply_ && !loading_ && !failed_; }
+  bool canCompare() const { return hasReply(); }
+  QVariantMap readCard() const;
+  bool overviewAvailable() const;
+  QVariantMap hero() const { return hero_; }
+  KeyedListModelBase* months() const { return months_; }
+  const std::vector<PurchaseDashRow>& monthList() const { return months_->rows(); }
+  QVariantMap breakup() const { return breakup_; }
+  KeyedListModelBase* ledgerRows() const { return ledgerRows_; }
+  const std::vector<PurchaseDashRow>& ledgerList() const { return ledgerRows_->rows(); }
+  QVariantMap top() const { return top_; }
+  KeyedListModelBase* topRows() const { return topRows_; }
+  const std::vector<PurchaseDashRow>& topList() const { return topRows_->rows(); }
+  QVariantMap bridge() const { return bridge_; }
+  KeyedListModelBase* questions() const { return questions_; }
+  const std::vector<PurchaseDashRow>& questionList() const { return questions_->rows(); }
+  QString tab() const { return tab_; }
+  bool searchVisible() const { return searchOpen_ || !search_.isEmpty(); }
+  QString searchText() const { return search_; }
+
+  QVariantMap colours() const;
+  // The information sheet: the overview's basis, then its field information.
+  QStringList information() const;
+
+  qint64 limit() const { return limit_; }
+  quint64 request() const { return request_; }
+  const Json* reply() const { return reply_.get(); }
+  PurchaseQuestionScope scope() const;
+
+ Q_SIGNALS:
+  void inputsChanged();
+  void flowChanged();
+
+ protected:
+  void statusSettled() override {}
+
+ private:
+  void reset();
+  void compose();
+  const Json& part(const char* key) const;
+  QVariantMap questionProperties(const Json& part, const Json* question, const Json* row) const;
+  void push(QString id, QVariantMap properties);
+
+  PurchaseDashboardServices services_;
+  QString companyGuid_, companyName_, fromYmd_, toYmd_;
+  std::optional<QString> supplierGuid_, ledgerGuid_, monthLabel_;
+  QVariant call_;
+  CallRoutePtr route_;
+  bool opened_ = false;
+  QVariantMap period_;
+  QString tab_ = QStringLiteral("suppliers"), search_;
+  std::shared_ptr<const Json> reply_;
+  bool loading_ = true, failed_ = false, searchOpen_ = false, bridgeOpen_ = false, ledgersExpanded_ = false;
+  quint64 request_ = 0, searchWait_ = 0;
+  qint64 limit_ = 3;
+  QVariantMap hero_, breakup_, top_, bridge_;
+  KeyedListModel<PurchaseDashRow>* months_;
+  KeyedListModel<PurchaseDashRow>* ledgerRows_;
+  KeyedListModel<PurchaseDashRow>* topRows_;
+  KeyedListModel<PurchaseDashRow>* questions_;
+};

@@ -1,0 +1,330 @@
+#include "final/purchase/screen/purchase_places_screen.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "final/purchase/purchase_json.h"
+#include "final/purchase/purchase_readers.h"
+#include "final/purchase/screen/purchase_dashboard_ids.h"
+#include "final/purchase/screen/purchase_question_screen.h"
+#include "final/purchase/screen/purchase_views.h"
+#include "kits/base/navigator.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+
+#include <nlohmann/json.hpp>
+#include <set>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace purchase_json;
+
+namespace {
+
+const QString kLog = u"[PURCHASE PLACES] "_s;
+
+std::optional<QString> optionalText(const QVariantMap& p, const QString& key) {
+  const QString v = p.value(key).toString();
+  return v.isEmpty() ? std::nullopt : std::optional(v);
+}
+
+QVariantMap customPeriod(const QString& from, const QString& to) {
+  return {{u"fromYmd"_s, from}, {u"toYmd"_s, to},           {u"label"_s, u"Custom range"_s},
+          {u"key"_s, u"custom"_s}, {u"description"_s, QString()}, {u"includesFuture"_s, false}};
+}
+
+}  // namespace
+
+namespace purchase_places {
+
+QString levelWord(const QString& level) {
+  if (level == u"city") return u"City"_s;
+  if (level == u"taluka") return u"Taluka"_s;
+  if (level == u"district") return u"District"_s;
+  if (level == u"place") return u"Recorded place"_s;
+  return {};
+}
+
+QString labelOf(const Json& row) {
+  const QString label = plainText(at(row, "label"));
+  return isText(at(row, "level"), "month") ? OnbFmt::month(label) : label;
+}
+
+QString breadcrumbLine(const Json& crumbs, const Json& node) {
+  QStringList parts;
+  if (crumbs.is_array())
+    for (const Json& c : crumbs) {
+      if (!at(c, "path").is_array() || at(c, "path").empty() || plainText(at(c, "key")) == plainText(at(node, "key"))) continue;
+      const QString word = levelWord(str(at(c, "level")));
+      parts << (isText(at(c, "level"), "month") ? labelOf(c) : plainText(at(c, "label")) + (word.isEmpty() ? QString() : u" · "_s + word));
+    }
+  return parts.join(u" › "_s);
+}
+
+}  // namespace purchase_places
+
+PurchasePlacesServices PurchasePlacesServices::defaults() {
+  PurchasePlacesServices s;
+  s.push = [](QString id, QVariantMap p) { return Navigator::instance().push(std::move(id), std::move(p)); };
+  s.voucher = [](QPointer<QObject> c, UniversalVoucherRequest r, VoucherDrilldownOptions o) {
+    return openVoucherThroughDoor(std::move(c), std::move(r), std::move(o));
+  };
+  return s;
+}
+
+PurchasePlacesScreenState::PurchasePlacesScreenState(QObject* parent)
+    : ScreenState(parent),
+      rows_(new KeyedListModel<PurchasePlaceRow>({{"rowKey", &PurchasePlaceRow::key},
+                                                  {"label", &PurchasePlaceRow::label},
+                                                  {"caption", &PurchasePlaceRow::caption},
+                                                  {"amount", &PurchasePlaceRow::amount},
+                                                  {"bill", &PurchasePlaceRow::bill},
+                                                  {"rowIndex", &PurchasePlaceRow::index}},
+                                                 [](const PurchasePlaceRow& r) { return r.key; }, this)) {
+  services_ = PurchasePlacesServices::defaults();
+}
+
+QVariantMap PurchasePlacesScreenState::colours() const { return purchase_views::colours(); }
+
+void PurchasePlacesScreenState::open(const QVariantMap& p) {
+  setShown(true);
+  const QDate today = Clock::instance().indiaToday();
+  QString from = p.value(u"fromYmd"_s).toString(), to = p.value(u"toYmd"_s).toString();
+  if (to.isEmpty()) to = today.toString(u"yyyyMMdd"_s);
+  if (from.isEmpty()) from = QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1).toString(u"yyyyMMdd"_s);
+  const CallRoutePtr route = purchaseCallRoute(p.value(u"call"_s));
+  const QStringList path = p.value(u"path"_s).toStringList();
+  const auto supplier = optionalText(p, u"supplierGuid"_s), ledger = optionalText(p, u"ledgerGuid"_s);
+  const bool same = opened_ && route == route_ && companyGuid_ == p.value(u"companyGuid"_s).toString() && fromYmd_ == from &&
+                    toYmd_ == to && supplierGuid_ == supplier && ledgerGuid_ == ledger && inPath_ == path;
+  companyName_ = p.value(u"companyName"_s).toString();
+  title_ = p.value(u"title"_s).toString();
+  if (title_.isEmpty()) title_ = u"Purchases by place"_s;
+  Q_EMIT inputsChanged();
+  if (same) return;
+  opened_ = true;
+  route_ = route;
+  call_ = p.value(u"call"_s);
+  companyGuid_ = p.value(u"companyGuid"_s).toString();
+  fromYmd_ = from;
+  toYmd_ = to;
+  supplierGuid_ = supplier;
+  ledgerGuid_ = ledger;
+  inPath_ = path;
+  period_ = customPeriod(fromYmd_, toYmd_);
+  path_ = inPath_;
+  limit_ = 3;
+  search_.clear();
+  Q_EMIT inputsChanged();
+  read();
+}
+
+void PurchasePlacesScreenState::close() {
+  ++request_;
+  ++searchWait_;
+  setShown(false);
+}
+
+PurchaseQuestionScope PurchasePlacesScreenState::scope() const {
+  PurchaseQuestionScope s;
+  s.questionId = u"purchase.overview"_s;
+  s.companyGuid = companyGuid_;
+  s.fromDate = period_.value(u"fromYmd"_s).toString();
+  s.toDate = period_.value(u"toYmd"_s).toString();
+  s.supplierGuid = supplierGuid_;
+  s.ledgerGuid = ledgerGuid_;
+  return s;
+}
+
+void PurchasePlacesScreenState::read() { launchAndLog(load(), kLog); }
+
+QCoro::Task<void> PurchasePlacesScreenState::load() {
+  ++searchWait_;
+  const quint64 number = ++request_;
+  loading_ = true;
+  failed_ = false;
+  answer_.reset();
+  voucherError_.clear();
+  compose();
+  Q_EMIT flowChanged();
+  QPointer<PurchasePlacesScreenState> self(this);
+  try {
+    const PurchasePlacesApi api(route_);
+    Json got = co_await api.load(scope(), limit_, path_, search_);
+    if (!self || !self->current(number)) co_return;
+    answer_ = std::make_shared<const Json>(std::move(got));
+    loading_ = false;
+  } catch (const std::exception& e) {
+    if (!self || !self->current(number)) co_return;
+    const auto* f = dynamic_cast<const VelmoraError*>(&e);
+    vlog::print(kLog + u"read failed: "_s + (f ? f->userMessage() : QString::fromUtf8(e.what())));
+    loading_ = false;
+    failed_ = true;
+  }
+  compose();
+  Q_EMIT flowChanged();
+}
+
+void PurchasePlacesScreenState::searchChanged(const QString& text) {
+  search_ = text;
+  const quint64 wait = ++searchWait_;
+  ++request_;
+  loading_ = true;
+  failed_ = false;
+  answer_.reset();
+  limit_ = 3;
+  compose();
+  Q_EMIT flowChanged();
+  launchAndLog(searchWait(wait), kLog);
+}
+
+QCoro::Task<void> PurchasePlacesScreenState::searchWait(quint64 wait) {
+  QPointer<PurchasePlacesScreenState> self(this);
+  co_await Clock::instance().sleep(280ms);
+  if (!self || !self->isShown() || self->searchWait_ != wait) co_return;
+  self->read();
+}
+
+void PurchasePlacesScreenState::dateChanged(const QVariantMap& selection) {
+  if (selection.value(u"fromYmd"_s) == period_.value(u"fromYmd"_s) && selection.value(u"toYmd"_s) == period_.value(u"toYmd"_s))
+    return;
+  period_ = selection;
+  limit_ = 3;
+  search_.clear();
+  Q_EMIT inputsChanged();
+  read();
+}
+
+void PurchasePlacesScreenState::loadMore() {
+  if (!answer_ || !at(*answer_, "has_more").is_boolean() || !at(*answer_, "has_more").get<bool>() ||
+      !at(*answer_, "next_limit").is_number_integer())
+    return;
+  limit_ = at(*answer_, "next_limit").get<qint64>();
+  read();
+}
+
+void PurchasePlacesScreenState::world() {
+  path_.clear();
+  limit_ = 3;
+  search_.clear();
+  read();
+}
+
+bool PurchasePlacesScreenState::unavailable() const { return answer_ && isText(at(*answer_, "state"), "unavailable"); }
+
+QVariantMap PurchasePlacesScreenState::readCard() const {
+  if (failed_) return purchase_views::readState(nullptr, false, true);
+  if (loading_ || !answer_) return purchase_views::readState(nullptr, true, false);
+  return purchase_views::readState(&at(*answer_, "coverage"), false, false);
+}
+
+QStringList PurchasePlacesScreenState::information() const {
+  if (!answer_) return {};
+  const Json& a = *answer_;
+  return {plainText(at(a, "basis")), plainText(at(a, "location_basis")), plainText(at(at(a, "info"), "shown_total")),
+          plainText(at(at(a, "info"), "bill_count")), plainText(at(at(a, "info"), "share_pct"))};
+}
+
+void PurchasePlacesScreenState::compose() {
+  std::vector<PurchasePlaceRow> rows;
+  level_.clear();
+  if (answer_ && !unavailable()) {
+    const Json& a = *answer_;
+    const Json& node = at(a, "node");
+    const bool month = isText(at(node, "level"), "month");
+    const QString heading = month                                                         ? purchase_places::labelOf(node)
+                            : isText(at(a, "state"), "no_activity") && !path_.isEmpty()   ? title_
+                            : plainText(at(node, "label")).isEmpty()                      ? u"All purchases"_s
+                                                                                          : plainText(at(node, "label"));
+    const std::optional<double> full = QbFields::number(at(a, "full_total"));
+    QStringList notes;
+    if (const QString c = plainText(at(at(a, "coverage"), "coverage_caveat")); !c.isEmpty()) notes << c;
+    if (const QString r = plainText(at(at(at(a, "coverage"), "unresolved"), "reason")); !r.isEmpty()) notes << r;
+    level_ = {{u"crumbs"_s, purchase_places::breadcrumbLine(at(a, "breadcrumbs"), node)},
+              {u"heading"_s, heading},
+              {u"word"_s, purchase_places::levelWord(str(at(node, "level")))},
+              {u"hero"_s, month ? QString() : QbMoney::compact(full)},
+              {u"exact"_s, QbMoney::exactText(at(a, "full_total"))},
+              {u"month"_s, month},
+              {u"top"_s, path_.isEmpty()},
+              {u"notes"_s, notes},
+              {u"counts"_s, plainText(at(a, "shown_count")) + u" of "_s + plainText(at(a, "matched_count"))},
+              {u"shown"_s, QbMoney::exactText(at(a, "shown_total"))},
+              {u"shownDetail"_s, plainText(at(a, "shown_count")) + u" shown"_s},
+              {u"full"_s, QbMoney::exactText(at(a, "full_total"))},
+              {u"fullDetail"_s, plainText(at(a, "full_count")) + u" in this selection"_s},
+              {u"more"_s, at(a, "has_more").is_boolean() && at(a, "has_more").get<bool>()}};
+    const Json& list = at(a, "rows");
+    std::set<QString> seen;
+    if (list.is_array())
+      for (size_t i = 0; i < list.size(); ++i) {
+        const Json& r = list[i];
+        PurchasePlaceRow row;
+        row.key = u"purchase-place-row-"_s + plainText(at(r, "key"));
+        if (!seen.insert(row.key).second) row.key += u"#"_s + QString::number(i);
+        row.label = purchase_places::labelOf(r);
+        row.bill = isText(at(r, "level"), "voucher");
+        row.caption = row.bill ? OnbFmt::date(str(at(r, "voucher_date"))) : purchase_places::levelWord(str(at(r, "level")));
+        row.amount = QbMoney::exactText(at(r, "amount"));
+        row.index = int(i);
+        rows.push_back(std::move(row));
+      }
+  }
+  rows_->setRows(std::move(rows));
+}
+
+void PurchasePlacesScreenState::openRow(int index) {
+  if (!answer_ || openingVoucher_) return;
+  const Json& list = at(*answer_, "rows");
+  if (!list.is_array() || index < 0 || size_t(index) >= list.size()) return;
+  const Json& r = list[size_t(index)];
+  if (isText(at(r, "level"), "voucher")) {
+    launchAndLog(voucher(r), kLog);
+    return;
+  }
+  QStringList next;
+  if (at(r, "path").is_array())
+    for (const Json& k : at(r, "path")) next << plainText(k);
+  QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"fromYmd"_s, period_.value(u"fromYmd"_s)},
+                {u"toYmd"_s, period_.value(u"toYmd"_s)}, {u"path"_s, next}, {u"title"_s, purchase_places::labelOf(r)},
+                {u"call"_s, call_}};
+  if (supplierGuid_) p.insert(u"supplierGuid"_s, *supplierGuid_);
+  if (ledgerGuid_) p.insert(u"ledgerGuid"_s, *ledgerGuid_);
+  if (services_.push)
+    launchAndLog([](auto push, QVariantMap props) -> QCoro::Task<void> { co_await push(ScreenIds::purchasePlaces, props); }(services_.push, p),
+                 kLog);
+}
+
+QCoro::Task<void> PurchasePlacesScreenState::voucher(Json row) {
+  if (openingVoucher_ || !at(row, "voucher_guid").is_string()) co_return;
+  const quint64 number = request_;
+  const PurchaseQuestionScope s = scope();
+  UniversalVoucherRequest request{companyGuid_, companyName_, str(at(row, "voucher_guid"))};
+  openingVoucher_ = true;
+  voucherError_.clear();
+  Q_EMIT flowChanged();
+  QPointer<PurchasePlacesScreenState> self(this);
+  const auto api = std::make_shared<const PurchaseQuestionApi>(route_);
+  try {
+    co_await api->proveVoucher(s, request.voucherGuid);
+    if (!self || !self->current(number)) {
+      if (self && self->isShown()) self->openingVoucher_ = false;
+      co_return;
+    }
+    VoucherDrilldownOptions options;
+    options.load = std::make_shared<const VoucherDetailLoadFunction>([api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
+    options.snapshotRpc = api->rpc();
+    options.canPresent = [self, number] { return self && self->current(number); };
+    if (services_.voucher) co_await services_.voucher(this, request, std::move(options));
+  } catch (const std::exception& e) {
+    if (self && self->current(number)) {
+      const auto* f = dynamic_cast<const VelmoraError*>(&e);
+      vlog::print(kLog + u"voucher failed: "_s + (f ? f->userMessage() : QString::fromUtf8(e.what())));
+      self->voucherError_ = u"This purchase voucher could not open. Please retry."_s;
+    }
+  }
+  if (!self || !self->isShown()) co_return;
+  self->openingVoucher_ = false;
+  Q_EMIT self->flowChanged();
+}

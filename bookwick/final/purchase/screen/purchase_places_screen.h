@@ -1,0 +1,124 @@
+#pragma once
+// Purchases by place: one level of a company's purchases for a period, by the place in the supplier's
+// mailing address, down to suppliers, months and bills ("getFinalPurchasePlaces"). A row opens the next level
+// on a page of its own; a bill is proved to be in this evidence, then opened. A search waits 280 ms on the
+// clock and starts again from 3 rows; every read takes the next request number, so a search, a new period or
+// a closed page drops the reply still on its way, and a voucher opening meanwhile is not shown.
+#include "core/call_route.h"
+#include "core/json.h"
+#include "final/purchase/purchase_question_api.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "kits/voucher_door/voucher_door.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct PurchasePlaceRow {
+  QString key, label, caption, amount;
+  bool bill = false;
+  int index = 0;
+};
+
+struct PurchasePlacesServices {
+  std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> push;
+  std::function<QCoro::Task<void>(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions)> voucher;
+  static PurchasePlacesServices defaults();
+};
+
+namespace purchase_places {
+// "City", "Taluka", "District", "Recorded place"; "" for other levels.
+QString levelWord(const QString& level);
+// A row's or crumb's name: a month through its month name, else its label.
+QString labelOf(const Json& row);
+// The crumbs above the node, each with its level's suffix, joined by " › ".
+QString breadcrumbLine(const Json& breadcrumbs, const Json& node);
+}  // namespace purchase_places
+
+class PurchasePlacesScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
+  Q_PROPERTY(QVariantMap period READ period NOTIFY inputsChanged)
+  Q_PROPERTY(bool reading READ reading NOTIFY flowChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY flowChanged)
+  Q_PROPERTY(bool hasAnswer READ hasAnswer NOTIFY flowChanged)
+  Q_PROPERTY(bool unavailable READ unavailable NOTIFY flowChanged)
+  Q_PROPERTY(QVariantMap readCard READ readCard NOTIFY flowChanged)
+  Q_PROPERTY(QVariantMap level READ level NOTIFY flowChanged)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+  Q_PROPERTY(bool openingVoucher READ openingVoucher NOTIFY flowChanged)
+  Q_PROPERTY(QString voucherError READ voucherError NOTIFY flowChanged)
+  Q_PROPERTY(QString searchText READ searchText NOTIFY flowChanged)
+  Q_PROPERTY(QStringList information READ information NOTIFY flowChanged)
+  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+
+ public:
+  explicit PurchasePlacesScreenState(QObject* parent = nullptr);
+  void setServices(PurchasePlacesServices s) { services_ = std::move(s); }
+
+  // companyGuid, companyName, fromYmd, toYmd, title, supplierGuid, ledgerGuid, path (a list of texts), call.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  Q_INVOKABLE void close();
+  Q_INVOKABLE void read();
+  Q_INVOKABLE void retry() override { read(); }
+  Q_INVOKABLE void dateChanged(const QVariantMap& selection);
+  Q_INVOKABLE void searchChanged(const QString& text);
+  Q_INVOKABLE void loadMore();
+  Q_INVOKABLE void world();
+  Q_INVOKABLE void openRow(int index);
+  QCoro::Task<void> load();
+  QCoro::Task<void> searchWait(quint64 wait);
+  QCoro::Task<void> voucher(Json row);
+
+  QString companyName() const { return companyName_; }
+  QVariantMap period() const { return period_; }
+  bool reading() const { return loading_; }
+  bool failed() const { return failed_; }
+  bool hasAnswer() const { return answer_ != nullptr; }
+  bool unavailable() const;
+  QVariantMap readCard() const;
+  QVariantMap level() const { return level_; }
+  KeyedListModelBase* rows() const { return rows_; }
+  const std::vector<PurchasePlaceRow>& rowList() const { return rows_->rows(); }
+  bool openingVoucher() const { return openingVoucher_; }
+  QString voucherError() const { return voucherError_; }
+  QString searchText() const { return search_; }
+  QStringList information() const;
+  QVariantMap colours() const;
+  const Json* answer() const { return answer_.get(); }
+  qint64 limit() const { return limit_; }
+  const QStringList& path() const { return path_; }
+  PurchaseQuestionScope scope() const;
+
+ Q_SIGNALS:
+  void inputsChanged();
+  void flowChanged();
+
+ protected:
+  void statusSettled() override {}
+
+ private:
+  void compose();
+  bool current(quint64 number) const { return isShown() && request_ == number; }
+
+  PurchasePlacesServices services_;
+  QString companyGuid_, companyName_, fromYmd_, toYmd_, title_;
+  std::optional<QString> supplierGuid_, ledgerGuid_;
+  QStringList inPath_, path_;
+  QVariant call_;
+  CallRoutePtr route_;
+  bool opened_ = false;
+  QVariantMap period_;
+  QString search_, voucherError_;
+  std::shared_ptr<const Json> answer_;
+  bool loading_ = true, failed_ = false, openingVoucher_ = false;
+  quint64 request_ = 0, searchWait_ = 0;
+  qint64 limit_ = 3;
+  QVariantMap level_;
+  KeyedListModel<PurchasePlaceRow>* rows_;
+};

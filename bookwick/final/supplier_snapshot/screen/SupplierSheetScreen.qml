@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.SupplierSnapshot
+
+// A sheet of the supplier snapshot as a full page: the evidence of purchases or payments, the working of the
+// closing balance, or his ledger for the period (read here). One scrolling list of parts.
+//   kind ("purchases", "payments", "closing", "ledger"), companyGuid, ledgerGuid, fromDate, toDate,
+//   companyName, supplierName; snapshot (the reply, from C++), rpc (optional).
+Rectangle {
+    id: screen
+    objectName: "supplierSheetScreen"
+    property alias screenState: viewState
+    property string kind
+    property string companyGuid
+    property string ledgerGuid
+    property string fromDate
+    property string toDate
+    property string companyName
+    property string supplierName
+    property var snapshot: undefined
+    property var rpc: undefined
+    color: OnbPalette.page
+
+    SupplierSheetState { id: viewState }
+    Component.onCompleted: viewState.open({ kind: kind, companyGuid: companyGuid, ledgerGuid: ledgerGuid, fromDate: fromDate,
+                                            toDate: toDate, companyName: companyName, supplierName: supplierName,
+                                            snapshot: snapshot, rpc: rpc })
+
+    QbPageBar { id: bar; title: viewState.title; titleName: "supplierSheetTitle" }
+
+    BusyIndicator { objectName: "supplierSheetBusy"; visible: viewState.busy; anchors.centerIn: parent }
+    QbFooterButton {
+        objectName: "supplierLedgerRetry"
+        visible: !viewState.busy && viewState.failed
+        anchors.centerIn: parent
+        width: Math.min(screen.width - 32, 480)
+        label: "Could not read the ledger. Try again."
+        onPressed: () => viewState.retry()
+    }
+
+    ListView {
+        id: list
+        objectName: "supplierSheetList"
+        visible: !viewState.busy && !viewState.failed
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        topMargin: 16
+        bottomMargin: 16
+        spacing: 10
+        ScrollBar.vertical: ScrollBar {}
+        model: viewState.parts
+        delegate: Item {
+            id: part
+            required property string partKey
+            required property int kind
+            required property string words
+            required property string value
+            required property string side
+            required property bool prominent
+            required property string icon
+            required property string firstAmount
+            required property string firstLabel
+            required property string secondAmount
+            required property string secondLabel
+            required property string guid
+            x: Math.max(16, (list.width - 760) / 2 + 16)
+            width: Math.min(list.width, 760) - 32
+            height: loader.item ? loader.item.implicitHeight : 0
+            Loader {
+                id: loader
+                width: parent.width
+                sourceComponent: [titlePart, captionPart, headingPart, balancePart, figurePart, notePart, entryPart, buttonPart][part.kind]
+            }
+            Component {
+                id: titlePart
+                StyledText { objectName: part.partKey; width: part.width; wrapMode: Text.Wrap; role: "reportTitle"; text: part.words }
+            }
+            Component {
+                id: captionPart
+                StyledText { objectName: part.partKey; width: part.width; wrapMode: Text.Wrap; role: "caption"; text: part.words }
+            }
+            Component {
+                id: headingPart
+                StyledText { objectName: part.partKey; width: part.width; wrapMode: Text.Wrap; role: "reportSection"; text: part.words }
+            }
+            Component {
+                id: balancePart
+                Row {
+                    objectName: part.partKey
+                    width: part.width
+                    spacing: 6
+                    QbExactAmount { objectName: part.partKey + "-amount"; width: implicitWidth; text: part.value }
+                    StyledText { role: "caption"; text: part.side }
+                }
+            }
+            Component {
+                id: figurePart
+                OnbCard {
+                    objectName: part.partKey
+                    width: part.width
+                    Column {
+                        width: parent.width
+                        spacing: 4
+                        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "label"; text: part.words }
+                        QbExactAmount { objectName: part.partKey + "-amount"; width: parent.width; wrap: true; prominent: part.prominent; text: part.value }
+                    }
+                }
+            }
+            Component {
+                id: notePart
+                StyledText { objectName: part.partKey; width: part.width; wrapMode: Text.Wrap; role: "reportBody"; text: part.words }
+            }
+            Component {
+                id: entryPart
+                SupplierEntryRow {
+                    width: part.width
+                    partKey: part.partKey
+                    icon: part.icon
+                    words: part.words
+                    value: part.value
+                    firstAmount: part.firstAmount
+                    firstLabel: part.firstLabel
+                    secondAmount: part.secondAmount
+                    secondLabel: part.secondLabel
+                    guid: part.guid
+                    onTapped: viewState.openEntry(part.guid)
+                }
+            }
+            Component {
+                id: buttonPart
+                QbFooterButton { objectName: part.partKey; width: part.width; label: part.words; onPressed: () => viewState.openLedger() }
+            }
+        }
+    }
+}

@@ -1,0 +1,182 @@
+#pragma once
+// The supplier snapshot page and its sheets. The page reads the snapshot for the scope in force, applies a
+// reply only while it is shown, its token is the latest and the scope unchanged, and composes every text the
+// view draws when a reply lands. A sheet shows the parts of the evidence, the closing or the ledger (which it
+// reads itself, once, and again on "Try again").
+#include "final/supplier_snapshot/screen/supplier_snapshot_rows.h"
+#include "kits/balance_chart/ledger_balance_chart.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct SupplierSnapshotServices {
+  // The snapshot and ledger calls (the cloud client without one).
+  CallRoutePtr route;
+  // The universal voucher drilldown over the page.
+  std::function<void(QString companyGuid, QString companyName, QString voucherGuid)> openVoucher;
+  // A page by its id: the sheets and the ageing of his bills.
+  std::function<void(QString screenId, QVariantMap properties)> push;
+  static SupplierSnapshotServices defaults();
+};
+
+using SupplierSnapshotDataPtr = std::shared_ptr<const SupplierSnapshotData>;
+Q_DECLARE_METATYPE(SupplierSnapshotDataPtr)
+
+KeyedListModel<SupplierSheetPart>* supplierPartModel(QObject* parent);
+
+class SupplierSnapshotScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(Body body READ body NOTIFY frameChanged)
+  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY frameChanged)
+  Q_PROPERTY(QString fromDate READ fromDate NOTIFY frameChanged)
+  Q_PROPERTY(QString toDate READ toDate NOTIFY frameChanged)
+  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
+  Q_PROPERTY(QString supplierName READ supplierName NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap closing READ closing NOTIFY frameChanged)
+  Q_PROPERTY(bool chartShown READ chartShown NOTIFY frameChanged)
+  Q_PROPERTY(QString chartReason READ chartReason NOTIFY frameChanged)
+  Q_PROPERTY(LedgerBalanceChartState* chart READ chart CONSTANT)
+  Q_PROPERTY(QVariantMap purchases READ purchases NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap payments READ payments NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap recent READ recent NOTIFY frameChanged)
+  Q_PROPERTY(KeyedListModelBase* recentRows READ recentRows CONSTANT)
+  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
+  Q_PROPERTY(double screenWidth READ screenWidth WRITE setScreenWidth NOTIFY layoutChanged)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
+  Q_PROPERTY(bool sideBySide READ sideBySide NOTIFY layoutChanged)
+  Q_PROPERTY(int closingSize READ closingSize NOTIFY layoutChanged)
+
+ public:
+  // Reading (no reply yet), failed (or no reply), identity not available (its reason alone), the snapshot.
+  enum class Body { Loading, Failed, Unavailable, Snapshot };
+  Q_ENUM(Body)
+
+  explicit SupplierSnapshotScreenState(QObject* parent = nullptr);
+  void setServices(SupplierSnapshotServices services) { services_ = std::move(services); }
+  // The page's inputs; the first call reads. A later scope that is `sameAs` the one in force reads nothing.
+  void setInputs(SupplierSnapshotScope scope, QString companyName, QString supplierName);
+  // The same from the openers' properties (companyGuid, ledgerGuid, fromDate/fromYmd, toDate/toYmd,
+  // companyName, supplierName/ledgerName/partyName; rpc from a test).
+  Q_INVOKABLE void open(const QVariantMap& properties);
+
+  Q_INVOKABLE void retry() override;
+  // The period control's choice (fromYmd, toYmd, label, key): the page reads that period at once.
+  Q_INVOKABLE void applyPeriod(const QVariantMap& period);
+  Q_INVOKABLE void openEvidence(const QString& sectionKey);
+  Q_INVOKABLE void openClosing();
+  Q_INVOKABLE void openLedger();
+  Q_INVOKABLE void openAgeing();
+  Q_INVOKABLE void openEntry(const QString& voucherGuid);
+  // The explanation sheet's title and text for "closing" or "recent".
+  Q_INVOKABLE QVariantMap explanation(const QString& which) const;
+
+  // One read; public so that a test awaits it.
+  QCoro::Task<void> load();
+
+  Body body() const;
+  QString companyGuid() const { return scope_.companyGuid; }
+  QString fromDate() const { return scope_.fromDate; }
+  QString toDate() const { return scope_.toDate; }
+  QString unavailableText() const;
+  QString companyName() const { return companyName_; }
+  // The identity's `supplier`, else the caller's name.
+  QString supplierName() const;
+  QVariantMap periodSelection() const;
+  QVariantMap closing() const { return closing_; }
+  bool chartShown() const { return chartShown_; }
+  QString chartReason() const { return chartReason_; }
+  LedgerBalanceChartState* chart() const { return chart_; }
+  QVariantMap purchases() const { return purchases_; }
+  QVariantMap payments() const { return payments_; }
+  QVariantMap recent() const { return recent_; }
+  KeyedListModelBase* recentRows() const { return recentRows_; }
+  const std::vector<SupplierSheetPart>& recentList() const { return recentRows_->rows(); }
+  double layoutWidth() const { return layoutWidth_; }
+  void setLayoutWidth(double w);
+  double screenWidth() const { return screenWidth_; }
+  void setScreenWidth(double w);
+  double textScale() const { return textScale_; }
+  void setTextScale(double s);
+  bool sideBySide() const { return supplier_rows::metricsSideBySide(layoutWidth_, textScale_); }
+  int closingSize() const { return supplier_rows::closingFigureSize(screenWidth_); }
+
+  const SupplierSnapshotScope& scope() const { return scope_; }
+  const SupplierSnapshotData* data() const { return data_.get(); }
+  bool busy() const { return loading_; }
+  bool failed() const { return failed_; }
+  // The properties a sheet is pushed with.
+  QVariantMap sheetProperties(const QString& kind) const;
+
+ Q_SIGNALS:
+  void frameChanged();
+  void layoutChanged();
+
+ protected:
+  void statusSettled() override {}
+
+ private:
+  void start();
+  void compose();
+  QVariantMap metric(const char* key, const char* label, const char* figureKey, const char* note) const;
+
+  SupplierSnapshotServices services_;
+  SupplierSnapshotScope scope_;
+  QString companyName_, supplierName_;
+  std::optional<QVariantMap> period_;
+  SupplierSnapshotDataPtr data_;
+  bool started_ = false, loading_ = true, failed_ = false;
+  QVariantMap closing_, purchases_, payments_, recent_;
+  bool chartShown_ = false;
+  QString chartReason_;
+  LedgerBalanceChartState* chart_;
+  KeyedListModel<SupplierSheetPart>* recentRows_;
+  double layoutWidth_ = 358, screenWidth_ = 390, textScale_ = 1.0;
+};
+
+// The evidence, closing and ledger sheets: kind "purchases", "payments", "closing" or "ledger".
+class SupplierSheetState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(bool failed READ failed NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* parts READ parts CONSTANT)
+
+ public:
+  explicit SupplierSheetState(QObject* parent = nullptr);
+  void setServices(SupplierSnapshotServices services) { services_ = std::move(services); }
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  Q_INVOKABLE void retry() override;
+  Q_INVOKABLE void openEntry(const QString& voucherGuid);
+  Q_INVOKABLE void openLedger();
+  QCoro::Task<void> load();
+
+  QString title() const;
+  bool busy() const { return busy_; }
+  bool failed() const { return failed_; }
+  KeyedListModelBase* parts() const { return parts_; }
+  const std::vector<SupplierSheetPart>& partList() const { return parts_->rows(); }
+
+ Q_SIGNALS:
+  void changed();
+
+ protected:
+  void statusSettled() override {}
+
+ private:
+  void setParts(std::vector<SupplierSheetPart> parts);
+
+  SupplierSnapshotServices services_;
+  QString kind_, companyName_, supplierName_;
+  SupplierSnapshotScope scope_;
+  SupplierSnapshotDataPtr data_;
+  bool busy_ = false, failed_ = false;
+  KeyedListModel<SupplierSheetPart>* parts_;
+};

@@ -1,0 +1,424 @@
+// The purchase dashboard's state over a scripted dashboard call on a fake clock: reading, the search's wait,
+// paging, periods, tabs and switches, what each door opens; the badge letters, the bridge line and "Load more"
+// as tables; and the page drawn offscreen with its back key and screenshots.
+#include "core/clock.h"
+#include "core/errors.h"
+#include "final/home/home_screen_ids.h"
+#include "final/purchase/screen/purchase_dashboard_ids.h"
+#include "final/purchase/screen/purchase_dashboard_screen.h"
+#include "final/purchase/screen/purchase_screens.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/navigator.h"
+#include "kits/base/screen_registry.h"
+#include "kits/report/views/onb_motion.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+#include "tests/support/text_contrast.h"
+
+#include <QCoro/QCoroTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <deque>
+
+namespace purchase_dashboard_flow_test {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using testing_support::run;
+
+const Json kTags{{"entity", {"supplier"}}, {"variable", {"net_purchases"}}, {"answer", {"amount"}}, {"date_basis", {"voucher_date"}}};
+
+// One purchase answer for a question over the request's selection.
+Json answerFor(const char* id, const Json& request, int rows) {
+  Json sel = request;
+  sel.erase("limit");
+  sel.erase("top_n");
+  sel.erase("drill");
+  Json r{{"question_id", id}, {"state", "available"}, {"selection", sel}, {"tags", kTags}, {"title", "Purchases"},
+         {"question", {{"id", id}, {"wording", "A purchase question"}, {"destination", "built_purchase_question"}, {"tags", kTags}}},
+         {"field_info", Json::object()}, {"export", {{"columns", Json::array()}}},
+         {"basis", "Net debit to Purchase Accounts."}, {"offset", 0}, {"row_count", rows}, {"shown_count", rows}, {"has_more", false},
+         {"hero", {{"label", "Net purchases"}, {"value", "1234567.8"}, {"kind", "money"}, {"drill", {{"level", "all"}}}}},
+         {"rows", Json::array()}};
+  for (int i = 0; i < rows; ++i)
+    r["rows"].push_back({{"key", std::string(id) + "-" + std::to_string(i)}, {"label", i == 0 ? "MAHALAXMI STEEL" : "Row " + std::to_string(i)},
+                         {"value", std::to_string(1000 - i)}, {"kind", "money"}, {"drill", {{"row", i}}}});
+  return r;
+}
+
+struct Script {
+  std::vector<Json> asked;
+  std::deque<std::chrono::milliseconds> delays;
+  std::function<void(Json&)> change;
+  bool fail = false;
+  CallRoutePtr route() {
+    return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
+      EXPECT_EQ(name, u"getFinalPurchaseDashboard"_s);
+      asked.push_back(params);
+      std::chrono::milliseconds wait = 0ms;
+      if (!delays.empty()) {
+        wait = delays.front();
+        delays.pop_front();
+      }
+      if (wait > 0ms) co_await QCoro::sleepFor(wait);
+      if (fail) throw TransportError(TransportError::Kind::Other, u"offline"_s);
+      Json sel = params;
+      sel.erase("limit");
+      Json r{{"page_id", "purchase.dashboard"}, {"selection", sel}};
+      r["overview"] = answerFor("purchase.overview", params, 2);
+      r["overview"]["trend"] = {{"rows", Json::array({Json{{"key", "2024-04"}, {"label", "Apr 2024"}, {"value", "600"}, {"kind", "money"},
+                                                           {"from_date", "20240401"}, {"to_date", "20240430"}},
+                                                      Json{{"key", "2024-05"}, {"label", "May 2024"}, {"value", "400"}, {"kind", "money"}}})}};
+      r["suppliers"] = answerFor("purchase.suppliers", params, 3);
+      r["suppliers"]["has_more"] = true;
+      r["suppliers"]["next_offset"] = 3;
+      r["suppliers"]["row_count"] = 9;
+      r["suppliers"]["next_limit"] = 8;
+      r["items"] = answerFor("purchase.items.value", params, 1);
+      r["items"]["item_bridge"] = {{"item_bill_count", 12}, {"no_item_bill_count", 2}, {"difference", "150.5"}};
+      r["ledgers"] = answerFor("purchase.ledgers", params, 1);
+      r["trend"] = answerFor("purchase.trend", params, 0);
+      r["questions"] = Json::array({Json{{"id", "purchase.comparison"}, {"wording", "How did purchases change?"},
+                                         {"destination", "built_purchase_question"}, {"tags", kTags}},
+                                    Json{{"id", "purchase.items.rate_trend"}, {"wording", "Item rate"},
+                                         {"destination", "built_purchase_rate_trend"}, {"tags", kTags}}});
+      if (change) change(r);
+      co_return r;
+    });
+  }
+};
+
+class DashboardFlow : public ::testing::Test {
+ protected:
+  FakeClock clock;
+  ScopedClock scoped{clock};
+  Script script;
+  std::vector<std::pair<QString, QVariantMap>> pushed;
+  std::vector<Json> built;
+  FinalPurchaseScreenState state;
+  CallRoutePtr route = script.route();
+  void SetUp() override {
+    PurchaseDashboardServices s;
+    s.push = [this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
+      pushed.emplace_back(id, p);
+      co_return QVariant();
+    };
+    s.openBuilt = [this](QPointer<QObject>, CallRoutePtr, QString, QString, Json entry, QString, QString) -> QCoro::Task<void> {
+      built.push_back(entry);
+      co_return;
+    };
+    state.setServices(s);
+  }
+  QVariantMap inputs(QVariantMap extra = {}) {
+    QVariantMap p{{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"SAHYADRI TRADING"_s}, {u"fromYmd"_s, u"20240401"_s},
+                  {u"toYmd"_s, u"20250331"_s}, {u"call"_s, QVariant::fromValue(route)}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) p.insert(it.key(), it.value());
+    return p;
+  }
+  void settle() {
+    for (int i = 0; i < 400 && state.reading(); ++i) QTest::qWait(5);
+    QTest::qWait(5);
+  }
+};
+
+TEST_F(DashboardFlow, ReadingSearchingAndPaging) {
+  clock.setAutoAdvance(false);
+  EXPECT_FALSE(state.canCompare());
+  state.open(inputs());
+  settle();
+  ASSERT_EQ(script.asked.size(), 1u);
+  EXPECT_EQ(script.asked[0]["limit"], 3);
+  EXPECT_EQ(script.asked[0]["company_guid"], "co-1");
+  EXPECT_FALSE(script.asked[0].contains("top_n"));
+  EXPECT_TRUE(state.shownReply());
+  EXPECT_EQ(state.title(), u"Purchase"_s);
+  EXPECT_EQ(state.hero().value(u"main"_s).toString(), u"₹12.35 L"_s);
+  EXPECT_EQ(state.hero().value(u"exact"_s).toString(), u"₹12,34,567.80"_s);
+  EXPECT_EQ(state.hero().value(u"company"_s).toString(), u"Sahyadri Trading"_s);
+
+  // "Load more" asks the tab's next limit; a search then starts again from 3.
+  ASSERT_TRUE(state.top().value(u"more"_s).toBool());
+  state.loadMore();
+  settle();
+  EXPECT_EQ(script.asked.back()["limit"], 8);
+  EXPECT_EQ(state.limit(), 8);
+
+  // Three letters quickly: one read, 280 ms after the last; a reply sent before the typing is dropped.
+  script.delays = {200ms};
+  state.read();  // on its way when the typing starts
+  const size_t before = script.asked.size();
+  state.searchChanged(u"m"_s);
+  clock.advance(100ms);
+  state.searchChanged(u"ma"_s);
+  clock.advance(100ms);
+  state.searchChanged(u"mah"_s);
+  EXPECT_TRUE(state.reading());
+  EXPECT_EQ(state.limit(), 3);
+  clock.advance(279ms);
+  QTest::qWait(250);  // the earlier reply lands, and is dropped
+  EXPECT_EQ(script.asked.size(), before);
+  EXPECT_FALSE(state.hasReply());
+  clock.advance(1ms);
+  settle();
+  ASSERT_EQ(script.asked.size(), before + 1);
+  EXPECT_EQ(script.asked.back()["search"], "mah");
+  EXPECT_EQ(script.asked.back()["limit"], 3);
+  EXPECT_TRUE(state.shownReply());
+
+  // A field with text cannot be closed by its button; an empty one can.
+  EXPECT_TRUE(state.searchVisible());
+  state.toggleSearch();
+  EXPECT_TRUE(state.searchVisible());
+  state.searchChanged(QString());
+  clock.advance(280ms);
+  settle();
+  state.toggleSearch();
+  EXPECT_TRUE(state.searchVisible());
+  state.toggleSearch();
+  EXPECT_FALSE(state.searchVisible());
+
+  // The same dates read nothing; tabs and switches read nothing; a new company name alone reads nothing.
+  const size_t reads = script.asked.size();
+  state.dateChanged({{u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s}, {u"label"_s, u"This FY"_s}});
+  state.setTab(u"items"_s);
+  state.setTab(u"ledgers"_s);
+  state.toggleLedgers();
+  state.toggleBridge();
+  state.open(inputs({{u"companyName"_s, u"Another Name"_s}}));
+  QTest::qWait(20);
+  EXPECT_EQ(script.asked.size(), reads);
+  EXPECT_EQ(state.companyName(), u"Another Name"_s);
+  state.dateChanged({{u"fromYmd"_s, u"20240501"_s}, {u"toYmd"_s, u"20250331"_s}, {u"label"_s, u"Custom"_s}});
+  settle();
+  EXPECT_EQ(script.asked.size(), reads + 1);
+  EXPECT_EQ(script.asked.back()["from_date"], "20240501");
+  EXPECT_EQ(state.tab(), u"ledgers"_s) << "the tab stays";
+
+  // A failed read: the read card's own words, Retry reads again.
+  script.fail = true;
+  state.read();
+  settle();
+  EXPECT_TRUE(state.failed());
+  EXPECT_EQ(state.readCard().value(u"title"_s).toString(), u"Purchases could not load."_s);
+  script.fail = false;
+  state.retry();
+  settle();
+  EXPECT_TRUE(state.shownReply());
+
+  // A refused reply fails too; a closed page drops its reply.
+  script.change = [](Json& r) { r["ledgers"]["selection"]["top_n"] = 3; };
+  state.read();
+  settle();
+  EXPECT_TRUE(state.failed());
+  script.change = nullptr;
+  script.delays = {100ms};
+  state.read();
+  state.close();
+  QTest::qWait(200);
+  EXPECT_FALSE(state.hasReply());
+}
+
+TEST_F(DashboardFlow, SectionsAndDoors) {
+  state.open(inputs());
+  settle();
+  // The breakup: "ledgers" with a count, the rows with their drills.
+  EXPECT_EQ(state.breakup().value(u"heading"_s).toString(), u"Purchase ledger breakup  2 ledgers"_s);
+  ASSERT_EQ(state.ledgerList().size(), 2u);
+  EXPECT_TRUE(state.ledgerList()[0].opens);
+  // The top card: the first row red, the tab counts, the totals, Load more and View all.
+  ASSERT_EQ(state.topList().size(), 3u);
+  EXPECT_TRUE(state.topList()[0].first);
+  EXPECT_FALSE(state.topList()[1].first);
+  EXPECT_EQ(state.topList()[0].initials, u"MS"_s);
+  EXPECT_EQ(state.top().value(u"tabs"_s).toList()[0].toMap().value(u"count"_s).toString(), u"9"_s);
+  EXPECT_EQ(state.top().value(u"viewAll"_s).toString(), u"View all suppliers"_s);
+  EXPECT_EQ(state.bridge().value(u"line"_s).toString(), u"12 bills with items · 2 without · difference ₹150.50"_s);
+  EXPECT_TRUE(state.bridge().value(u"shown"_s).toBool());
+  EXPECT_TRUE(state.askVelmora());
+
+  // What opens: a month with dates its page, one without nothing; the hero, a row, the tab's question, the
+  // comparison and the places on their pages; the rate trend through the router.
+  ASSERT_EQ(state.monthList().size(), 2u);
+  state.openMonth(1);
+  state.openMonth(0);
+  state.openHero();
+  state.openTopRow(0);
+  state.openTab();
+  state.openComparison();
+  state.openPlaces();
+  state.openQuestion(1);
+  QTest::qWait(5);
+  ASSERT_EQ(pushed.size(), 6u);
+  EXPECT_EQ(pushed[0].first, ScreenIds::purchaseMonth);
+  EXPECT_EQ(pushed[0].second.value(u"monthLabel"_s).toString(), u"Apr 2024"_s);
+  EXPECT_EQ(pushed[0].second.value(u"fromYmd"_s).toString(), u"20240401"_s);
+  EXPECT_EQ(pushed[1].first, ScreenIds::purchaseQuestion);
+  EXPECT_EQ(pushed[1].second.value(u"listingId"_s).toString(), u"purchase.overview"_s);
+  EXPECT_EQ(pushed[1].second.value(u"drillJson"_s).toString(), u"{\"level\":\"all\"}"_s);
+  EXPECT_EQ(pushed[2].second.value(u"drillLabel"_s).toString(), u"MAHALAXMI STEEL"_s);
+  EXPECT_EQ(pushed[3].second.value(u"listingId"_s).toString(), u"purchase.suppliers"_s);
+  EXPECT_FALSE(pushed[3].second.contains(u"drillJson"_s));
+  EXPECT_EQ(pushed[4].second.value(u"listingId"_s).toString(), u"purchase.comparison"_s);
+  EXPECT_EQ(pushed[5].first, ScreenIds::purchasePlaces);
+  EXPECT_EQ(pushed[5].second.value(u"title"_s).toString(), u"Purchases by place"_s);
+  ASSERT_EQ(built.size(), 1u);
+  EXPECT_EQ(built[0]["id"], "purchase.items.rate_trend");
+
+  // Without "purchase.comparison" Compare opens nothing.
+  script.change = [](Json& r) { r["questions"].erase(0); };
+  state.read();
+  settle();
+  pushed.clear();
+  state.openComparison();
+  QTest::qWait(5);
+  EXPECT_TRUE(pushed.empty());
+
+  // Five ledgers with more: three, then all five with both buttons.
+  script.change = [](Json& r) {
+    Json five = answerFor("purchase.overview", r["selection"], 5);
+    five["has_more"] = true;
+    five["next_offset"] = 5;
+    five["row_count"] = 12;
+    five["next_limit"] = 10;
+    r["overview"] = five;
+  };
+  state.read();
+  settle();
+  EXPECT_EQ(state.ledgerList().size(), 3u);
+  EXPECT_EQ(state.breakup().value(u"toggle"_s).toString(), u"View all 12 Purchase ledgers"_s);
+  EXPECT_FALSE(state.breakup().value(u"viewAll"_s).toBool());
+  state.toggleLedgers();
+  EXPECT_EQ(state.ledgerList().size(), 5u);
+  EXPECT_EQ(state.breakup().value(u"toggle"_s).toString(), u"Show fewer ledgers"_s);
+  EXPECT_TRUE(state.breakup().value(u"viewAll"_s).toBool());
+  // One ledger: "ledger"; no count: none.
+  script.change = [](Json& r) {
+    r["overview"]["row_count"] = 1;
+    r["overview"]["shown_count"] = 1;
+    r["items"].erase("item_bridge");
+  };
+  state.read();
+  settle();
+  EXPECT_EQ(state.breakup().value(u"heading"_s).toString(), u"Purchase ledger breakup  1 ledger"_s);
+  EXPECT_FALSE(state.bridge().value(u"shown"_s).toBool());
+}
+
+TEST_F(DashboardFlow, MonthPageAndTheAssistant) {
+  // A month page: 500 rows at once, its own title, no assistant.
+  state.open(inputs({{u"monthLabel"_s, u"Apr 2024"_s}, {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240430"_s}}));
+  settle();
+  ASSERT_EQ(script.asked.size(), 1u);
+  EXPECT_EQ(script.asked[0]["limit"], 500);
+  EXPECT_EQ(state.title(), u"Apr 2024 purchases"_s);
+  EXPECT_TRUE(state.monthPage());
+  EXPECT_FALSE(state.askVelmora());
+  // A supplier or ledger: no assistant either.
+  FinalPurchaseScreenState withSupplier, withLedger;
+  withSupplier.setServices(PurchaseDashboardServices{});
+  withLedger.setServices(PurchaseDashboardServices{});
+  withSupplier.open(inputs({{u"supplierGuid"_s, u"s-1"_s}}));
+  withLedger.open(inputs({{u"ledgerGuid"_s, u"l-1"_s}}));
+  EXPECT_FALSE(withSupplier.askVelmora());
+  EXPECT_FALSE(withLedger.askVelmora());
+  QTest::qWait(20);
+  EXPECT_EQ(script.asked[1]["supplier_guid"], "s-1");
+}
+
+TEST(PurchaseDashboardTexts, InitialsBridgeAndPaging) {
+  using purchase_dashboard::initials;
+  EXPECT_EQ(initials(u"...---"_s), u"·"_s);
+  EXPECT_EQ(initials(u"steel"_s), u"ST"_s);
+  EXPECT_EQ(initials(u"x"_s), u"X"_s);
+  EXPECT_EQ(initials(u"Mahalaxmi Steel & Wire"_s), u"MS"_s);
+  EXPECT_EQ(initials(u"  9 lives"_s), u"9L"_s);
+  EXPECT_EQ(purchase_dashboard::bridgeLine(Json{{"item_bill_count", "12"}, {"no_item_bill_count", nullptr}, {"difference", nullptr}}),
+            u"— bills with items · — without · difference unavailable"_s);
+  EXPECT_EQ(purchase_dashboard::bridgeLine(Json{{"item_bill_count", 1200}, {"no_item_bill_count", 0}}),
+            u"1,200 bills with items · 0 without · difference unavailable"_s);
+  struct Case {
+    Json part;
+    bool more;
+  } cases[] = {{{{"has_more", true}, {"next_limit", 8}}, true},
+               {{{"has_more", true}, {"next_limit", 3}}, false},
+               {{{"has_more", true}, {"next_limit", 8.5}}, false},
+               {{{"has_more", false}, {"next_limit", 8}}, false},
+               {{{"next_limit", 8}}, false}};
+  for (const Case& c : cases) EXPECT_EQ(purchase_dashboard::canLoadMore(c.part, 3), c.more) << c.part.dump();
+}
+
+// The page offscreen: it draws light in both themes, leaves by its back key, and a month row opens a month page.
+class DashboardViews : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OnbMotion::setAnimationsOff(true);
+    registerPurchaseScreens();
+    ScreenRegistry::registerPlaceholder(ScreenIds::homeRecentActivity, u"Recent activity"_s);
+  }
+  void TearDown() override {
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(1.0));
+  }
+  Script script;
+  CallRoutePtr route = script.route();
+  QmlHarness h;
+};
+
+TEST_F(DashboardViews, DrawnLightWithBackKeyAndScreenshots) {
+  for (const bool dark : {false, true})
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        ASSERT_NE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_PURCHASE_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, size), nullptr);
+        const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? u"dark"_s : u"light"_s).arg(size.width()).arg(size.height()).arg(scale);
+        Navigator::instance().open(ScreenIds::homeRecentActivity, {});
+        const int depth = Navigator::instance().depth();
+        Navigator::instance().open(ScreenIds::purchaseDashboard,
+                                   {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri Trading"_s}, {u"fromYmd"_s, u"20240401"_s},
+                                    {u"toYmd"_s, u"20250331"_s}, {u"call"_s, QVariant::fromValue(route)}});
+        auto* page = qobject_cast<FinalPurchaseScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(h.settleUntil([&] { return !page->reading(); }, 5000));
+        h.settleLayout();
+        h.settle(100);
+        const auto contrast = text_contrast::measure(h.window());
+        EXPECT_TRUE(contrast.faults.empty()) << tag.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
+        EXPECT_FALSE(h.savePng(u"purchase-dashboard-"_s + tag).isEmpty());
+        // The page stays light in the dark app.
+        EXPECT_EQ(Navigator::instance().currentPage()->property("color").value<QColor>(), QColor(page->colours().value(u"page"_s).toString()));
+        if (auto* flick = qobject_cast<QQuickItem*>(h.find(u"purchase-dashboard-scroll"_s))) {
+          flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble() - flick->height()));
+          h.settleLayout();
+          h.savePng(u"purchase-dashboard-end-"_s + tag);
+          flick->setProperty("contentY", 0);
+        }
+        page->openMonth(0);
+        ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::purchaseMonth; }));
+        auto* month = qobject_cast<FinalPurchaseScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+        ASSERT_TRUE(month);
+        ASSERT_TRUE(h.settleUntil([&] { return !month->reading(); }, 5000));
+        EXPECT_EQ(month->title(), u"Apr 2024 purchases"_s);
+        h.settleLayout();
+        h.savePng(u"purchase-month-"_s + tag);
+        QTest::keyClick(h.window(), Qt::Key_Escape);
+        ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::purchaseDashboard; }));
+        script.fail = true;
+        page->read();
+        ASSERT_TRUE(h.settleUntil([&] { return !page->reading(); }, 5000));
+        h.settleLayout();
+        h.savePng(u"purchase-dashboard-failed-"_s + tag);
+        script.fail = false;
+        QTest::keyClick(h.window(), Qt::Key_Escape);
+        ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().depth() == depth; }));
+        EXPECT_TRUE(h.warnings().isEmpty()) << tag.toStdString() << h.warnings().join('\n').toStdString();
+        h.clearWarnings();
+      }
+}
+
+}  // namespace purchase_dashboard_flow_test
