@@ -977,8 +977,11 @@ void PaymentPurposeScreenState::buildActivityHead(Parts& p, const Json& page) {
            u"muted"_s);
   }
   p.heading(credit ? u"Card reductions by month"_s : u"Card spending by month"_s);
+  const std::vector<const Json*> months = rowsOf(member(head, "months"));
+  // While the head reads, its row from the list may carry no months: no empty card.
+  if (months.empty()) return;
   p.beginCard(u"card-activity-months"_s);
-  for (const Json* m : rowsOf(member(head, "months"))) {
+  for (const Json* m : months) {
     if (nav_.singleMonth()) {
       for (const Json* v : rowsOf(member(*m, "vouchers"))) {
         const Json voucher = *v;
