@@ -379,6 +379,117 @@ TEST_F(PaymentPurposePages, CashSpentCardCheckAndDay) {
   EXPECT_FALSE(partAt(s, u"cash-spent-account-account-g-cash"_s).isEmpty());
 }
 
+// The edges of the pages, each on an answer or detail of its own.
+TEST_F(PaymentPurposePages, PageEdges) {
+  // Unavailable without a reason and without groups: the fixed sentence and no "no payments" line.
+  answer["state"] = "unavailable";
+  answer.erase("total");
+  answer["purpose_rows"] = Json::array();
+  answer["unallocated"] = "0.00";
+  open();
+  EXPECT_TRUE(hasText(s, u"Payment figures are not available for this selection."_s));
+  EXPECT_FALSE(hasText(s, u"No payments in this period."_s));
+  for (const QVariant& v : s.parts()) EXPECT_FALSE(v.toMap().value(u"text"_s).toString().contains(u"cannot be assigned safely"_s));
+
+  // The server's groups label names a supplier group by its own label.
+  answer = answerOf();
+  answer["groups_label"] = "Where the money went";
+  s.retry();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded; }, 3000));
+  EXPECT_EQ(partAt(s, u"payment-group-supplier"_s).value(u"name"_s).toString(), u"Suppliers"_s);
+
+  // The card repayment view: "true" as text is no fallback, a head without a drill does nothing, and
+  // unclassified vouchers show only under partial coverage.
+  detail["measure"] = "allocated_card_repayment";
+  detail["evidence"] = {{"repayment_total", "400.00"}, {"used_history_fallback", "true"}, {"basis_from", "20240101"}, {"basis_to", "20240331"},
+                        {"state", "available"},
+                        {"rows", Json::array({Json{{"ledger_guid", "h1"}, {"ledger_name", "FUEL"}, {"allocated_repayment", "400.00"}}})},
+                        {"unallocated_total", "0.00"}, {"coverage", "complete"},
+                        {"unclassified_vouchers", Json::array({Json{{"voucher_guid", "u1"}, {"voucher_type", "Journal"}, {"voucher_number", "4"},
+                                                                    {"period_debit", "5.00"}, {"period_credit", "0.00"}}})}};
+  detail["purpose_drills"] = Json::object();
+  s.openParty(answer["rows"][0]);
+  s.readDetail();
+  ASSERT_TRUE(detailSettled());
+  ASSERT_TRUE(s.drill().detail);
+  EXPECT_TRUE(hasText(s, u"Allocation follows recorded card charges. It is not proof that these bills were settled."_s));
+  for (const QVariant& v : s.parts()) EXPECT_FALSE(v.toMap().value(u"text"_s).toString().startsWith(u"Allocation uses earlier"_s));
+  EXPECT_FALSE(partAt(s, u"payment-card-head-h1"_s).value(u"tappable"_s).toBool());
+  s.tap(u"payment-card-head-h1"_s);
+  EXPECT_TRUE(s.drill().detailPages.empty());
+  EXPECT_TRUE(partAt(s, u"card-unclassified-debit-u1"_s).isEmpty());
+  detail["evidence"]["coverage"] = "partial_original_movements_retained";
+  detail["evidence"]["used_history_fallback"] = true;
+  s.readDetail();
+  ASSERT_TRUE(detailSettled());
+  EXPECT_FALSE(partAt(s, u"card-unclassified-debit-u1"_s).isEmpty());
+  EXPECT_TRUE(hasText(s, u"Allocation uses earlier recorded charges: 01-Jan-2024 – 31-Mar-2024."_s));
+  detail["evidence"]["state"] = "unavailable";
+  s.readDetail();
+  ASSERT_TRUE(detailSettled());
+  EXPECT_TRUE(hasText(s, u"Card spending detail is not available."_s));
+  EXPECT_TRUE(partAt(s, u"card-actual-charges"_s).isEmpty());
+
+  // Recorded bookings that could not be classified still list the heads they have.
+  detail = detailOf("1200.50");
+  detail["booked_heads"]["state"] = "unavailable";
+  s.readDetail();
+  ASSERT_TRUE(detailSettled());
+  EXPECT_TRUE(hasText(s, u"Recorded bookings could not be classified for this period."_s));
+  EXPECT_TRUE(hasText(s, u"Purchase, expense & fixed assets"_s));
+  s.back();
+  s.back();
+
+  // One month: a party opens on that month, a booked head of one month straight on its vouchers; a party
+  // without that month opens on no month.
+  answer["single_month"] = true;
+  open("cash_bank.payment_purpose.v1", "20240501", "20240531");
+  s.openParty(answer["rows"][0]);
+  ASSERT_TRUE(s.drill().month);
+  EXPECT_EQ(s.title(), u"Payment vouchers"_s);
+  s.readDetail();
+  ASSERT_TRUE(detailSettled());
+  s.tap(u"payment-booked-head-0-h1"_s);
+  ASSERT_EQ(s.drill().detailPages.size(), 1u);
+  EXPECT_FALSE(partAt(s, u"payment-evidence-row-pv"_s).isEmpty());
+  s.back();
+  s.back();
+  open("cash_bank.payment_purpose.v1", "20240701", "20240731");
+  s.openParty(answer["rows"][0]);
+  EXPECT_FALSE(s.drill().month);
+  s.back();
+
+  // The cash-spent pages: a check without a state, an empty day, and card spending not available with the
+  // repayments by month still shown.
+  answer = answerOf("cash_bank.cash_spent.v1");
+  answer["reconciliation"] = {{"opening", "1.00"}};
+  answer["daily_series"] = {{"state", "available"}, {"days", Json::array({Json{{"date", "20240402"}, {"amount", "0.00"}}})}};
+  answer["rows"][0]["purpose"]["detail_kind"] = "allocated_card_repayment";
+  detail = detailOf("1200.50", "cash_bank.cash_spent.v1");
+  detail["measure"] = "allocated_card_repayment";
+  detail["card_activity"] = {{"state", "unavailable"}};
+  open("cash_bank.cash_spent.v1");
+  ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << s.errorText().toStdString();
+  s.tap(u"cash-spent-reconciliation"_s);
+  EXPECT_TRUE(hasText(s, u"Opening and closing balances could not be checked for this selection."_s));
+  EXPECT_TRUE(partAt(s, u"reconciliation-opening"_s).isEmpty());
+  s.back();
+  s.openDay(QVariantMap{{u"date"_s, u"20240402"_s}});
+  EXPECT_TRUE(hasText(s, u"02-Apr-2024"_s));
+  EXPECT_TRUE(hasText(s, u"No external payments on this day."_s));
+  s.back();
+  s.openParty(answer["rows"][0]);
+  ASSERT_TRUE(detailSettled());
+  ASSERT_TRUE(s.drill().detail);
+  EXPECT_TRUE(hasText(s, u"Recorded card spending is not available for this selection."_s));
+  EXPECT_TRUE(hasText(s, u"Card repayments by month"_s));
+  EXPECT_FALSE(partAt(s, u"payment-month-202405"_s).isEmpty());
+  // Back from the card's activity: straight to the main page.
+  s.back();
+  EXPECT_TRUE(s.drill().ledgerGuid.isEmpty());
+  EXPECT_FALSE(s.drill().detail);
+}
+
 QQuickItem* shownItem(QQuickItem* under, const QString& name) {
   QList<QQuickItem*> todo{under};
   while (!todo.isEmpty()) {
