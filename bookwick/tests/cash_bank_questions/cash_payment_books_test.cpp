@@ -382,6 +382,39 @@ TEST_F(CashPaymentBooks, CashPaymentsMatchBooks) {
   ASSERT_EQ(fromSummary.status(), ScreenState::Status::Loaded) << fromSummary.errorText().toStdString();
   EXPECT_EQ(paise((*fromSummary.answer())["total"]), total);
   fromSummary.close();
+
+  // The stand-in's switches, each refused by the screen (each on a period of its own, not read before).
+  const auto purposeOn = [&](const char* last) {
+    auto st = std::make_unique<PaymentPurposeScreenState>();
+    st->setShown(true);
+    st->open(PaymentPurposeScreenState::Inputs{u"cash_bank.payment_purpose.v1"_s, u"What did we pay for?"_s, company,
+                                               qs(books.company.name), qs(from), QString::fromLatin1(last), u"all"_s, std::nullopt, nullptr});
+    return st;
+  };
+  for (bool* on : {&switches->purpose.ledgerEchoed, &switches->purpose.singleMonthText, &switches->purpose.totalMissing}) {
+    *on = true;
+    auto bad = purposeOn(on == &switches->purpose.ledgerEchoed ? "20250330" : on == &switches->purpose.singleMonthText ? "20250329" : "20250328");
+    ASSERT_TRUE(settled(*bad));
+    EXPECT_EQ(bad->status(), ScreenState::Status::Failed);
+    *on = false;
+  }
+  // A detail whose party amount comes back as a number (43210.5 for "43210.50"): the detail's retry, the
+  // answer kept.
+  switches->purpose.cashRowNumber = true;
+  auto numbered = purposeOn("20250327");
+  ASSERT_TRUE(settled(*numbered));
+  ASSERT_EQ(numbered->status(), ScreenState::Status::Loaded) << numbered->errorText().toStdString();
+  const Json* trailingZero = nullptr;
+  for (const Json& r : (*numbered->answer())["rows"])
+    if (!trailingZero && r["amount"].is_string() && r["amount"].get<std::string>().back() == '0' &&
+        r["purpose"]["detail_kind"] == "recorded_party_bookings")
+      trailingZero = &r;
+  ASSERT_TRUE(trailingZero);
+  numbered->openParty(*trailingZero);
+  numbered->readDetail();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return numbered->drill().detail.has_value() || numbered->drill().detailFailed; }, 20000));
+  EXPECT_TRUE(numbered->drill().detailFailed);
+  switches->purpose.cashRowNumber = false;
 }
 
 }  // namespace cash_payment_books_test
