@@ -6,18 +6,22 @@
 //       answer; goal: at most twice;
 //   (d) a ledger page opened from the main page, to its first frame; goal: under 16 ms;
 //   (e) the receipt sources page: a drill into the source with the most ledgers, and back, each to its first
+//       frame; goal: under 16 ms;
+//   (f) money coming in, a fortnight after the year: "Load more" on its longest counted section, to its first
 //       frame; goal: under 16 ms.
 //
-// Last run (a shared machine under other builds, 5 runs each, large books: 100,057 vouchers, 308 parties paid in
-// the year): (a) min 2,010 / median 2,179 ms, NOT met (1,719 / 1,736 ms, met, in a quieter run); (b) 1.28 / 1.43 us
-// a row, met; (c) every purpose open 79.2 / 90.9 ms against 10 parties 17.7 / 19.0 ms, x4.77, NOT met; (d) 19.2 /
-// 20.2 ms, NOT met; (e) drill 16.3 / 19.8 ms, NOT met (16.4 / 16.5 before a drilled level pointed into the reply);
-// back 6.9 / 7.7 ms, met (15.5 / 16.7 before the main view was made once per change).
+// Last run (5 runs each, large books: 100,067 vouchers, 311 parties paid in the year): (a) min 733 / median
+// 743 ms, met; (b) 0.88 us a row, met; (c) every purpose open 11.4 ms against 10 parties 9.6 ms, x1.19, met (x4.9
+// while each party's tap held a copy of its row); (d) 7.8 ms, met (17.5); (e) drill 8.7 ms, met (14.3 while the
+// list made rows beyond sight), back 6.5 ms, met; (f) a section of 1,192 parties 9.5 ms, met (19.9 while every
+// read of a section copied it and the section's rows were made again).
 //
 //   bench_cash_payment_questions   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "core/clock.h"
 #include "final/question_bank/cash_bank/cash_bank_question_screens.h"
+#include "final/question_bank/cash_bank/money_coming_in_screen.h"
 #include "final/question_bank/cash_bank/payment_purpose_screen.h"
 #include "final/question_bank/cash_bank/receipt_sources_screen.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
@@ -222,5 +226,47 @@ int main(int argc, char** argv) {
               "%.1f ms (goal under 16) %s\n",
               widestLedgers, df.min, df.median, verdict(df.median >= 0 && df.median < 16), uf.min, uf.median,
               verdict(uf.median >= 0 && uf.median < 16));
+
+  // (f) money coming in: "Load more" on its longest counted section, to the first frame; a fortnight after the
+  // year, when its customers' bills fall due.
+  FakeClock fake(QDateTime(QDate::fromString(qs(to), u"yyyyMMdd"_s).addDays(15), QTime(6, 0), Qt::UTC));
+  ScopedClock scoped(fake);
+  Json coming;
+  {
+    MoneyComingInScreenState reader;
+    reader.setShown(true);
+    reader.open(qs(company), u"Sample Books"_s, makeCallRoute([&](QString name, Json p) -> QCoro::Task<Json> { co_return cloud->ask(name, p); }));
+    QElapsedTimer wait;
+    wait.start();
+    while (reader.status() != ScreenState::Status::Loaded && reader.status() != ScreenState::Status::Failed && wait.elapsed() < 120000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (reader.reply()) coming = *reader.reply();
+  }
+  QString longest;
+  std::size_t longestParties = 0;
+  for (const Json& sec : coming.value("sections", Json::array()))
+    for (const char* k : {"due_now", "next", "overdue"})
+      if (sec.value("key", "") == k && sec.value("parties", Json::array()).size() > longestParties)
+        longestParties = sec["parties"].size(), longest = qs(k);
+  std::vector<double> moreMs;
+  const QUrl comingView(u"qrc:/Velmora/Final/CashBankQuestions/MoneyComingInScreen.qml"_s);
+  for (int r = 0; r < runs() && longestParties > 5; ++r) {
+    QmlHarness h;
+    MoneyComingInScreenState* state = nullptr;
+    h.load(comingView, {{u"companyGuid"_s, qs(company)}, {u"companyName"_s, u"Sample Books"_s}, {u"call"_s, QVariant::fromValue(replaying(coming))}},
+           QSize(390, 844), [&](QObject* st) { state = qobject_cast<MoneyComingInScreenState*>(st); });
+    if (!state || !h.window()) return std::fprintf(stderr, "the money coming in page did not load\n"), 1;
+    h.window()->show();
+    if (!frameAfter(h, [&] { return state->status() == ScreenState::Status::Loaded; })) return std::fprintf(stderr, "no money frame\n"), 1;
+    h.settleLayout();
+    QElapsedTimer t;
+    t.start();
+    state->loadMore(longest);
+    if (!frameAfter(h, [&] { return state->shownRows(longest) > 5; })) return std::fprintf(stderr, "no load-more frame\n"), 1;
+    moreMs.push_back(msSince(t));
+  }
+  const Figure mf = figure(moreMs);
+  std::printf("(f) money coming in, \"Load more\" on a section of %zu parties: min %.1f / median %.1f ms (goal under 16) %s\n", longestParties,
+              mf.min, mf.median, verdict(mf.median >= 0 && mf.median < 16));
   return 0;
 }

@@ -11,13 +11,12 @@
 //   (e) the receipt sources page: a drill into the source with the most ledgers, and back, each to its first
 //       frame; goal: under 16 ms.
 //
-// Last runs (a shared machine under other builds, 5 runs each, large books: 100,057 vouchers, 6,058 payments
-// in the year): (a) summary 94.8 ms, all rows 41.7 ms after "Open all", x0.44, met (rows drawn in a column
-// before: 10,758 ms, x110); (b) 0.46 us a voucher over 7,590 vouchers, met; rebuild 0.024 ms, met (22 ms when
-// the levels were copies); (c) 0.96 us a voucher over 6,120 vouchers, met (1.9 in a busier run); (d) paint
-// 1.03 ms and a slider step 0.97 ms for 366 days, met (14.7 ms antialiased). (e), its latest run beside a journey
-// test: a drill into a source of 1,195 ledgers min 16.4 / median 16.5 ms, NOT met (1,373 ms when every row was
-// made in a column, 35.7 ms when every row was worded before the frame); back min 15.5 / median 16.7 ms, NOT met.
+// Last run (5 runs each, large books: 100,067 vouchers, 6,061 payments in the year): (a) summary 93.8 ms, all
+// rows 35.0 ms after "Open all", x0.37, met (rows drawn in a column before: 10,758 ms, x110); (b) 0.33 us a
+// voucher over 7,592 vouchers, met; rebuild 0.016 ms, met (22 ms when the levels were copies); (c) 0.92 us a
+// voucher over 6,120 vouchers, met; (d) paint 0.77 ms and a slider step 0.77 ms for 366 days, met (14.7 ms
+// antialiased); (e) a drill into a source of 1,195 ledgers min 9.0 / median 10.9 ms, met (16.4 while the list
+// made rows beyond sight, 1,373 ms when every row was made in a column); back min / median 6.5 ms, met.
 //
 //   bench_payment_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>

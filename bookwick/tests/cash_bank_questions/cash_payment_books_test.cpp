@@ -2,13 +2,19 @@
 // on one day added, synced into the cloud stand-in; what the money was paid for, the cash spent on the cash
 // ledger with its balance check, a supplier's bookings, the card's allocation, receipt sources and repeated
 // payments, each against the books' own figures worked out here.
+#include "final/home/cash_bank/cash_bank_screen_ids.h"
+#include "final/question_bank/built_question_destination.h"
+#include "final/question_bank/cash_bank/cash_bank_period_summary_screen.h"
+#include "final/question_bank/cash_bank/money_coming_in_screen.h"
 #include "final/question_bank/cash_bank/payment_purpose_screen.h"
 #include "final/question_bank/cash_bank/receipt_sources_screen.h"
 #include "final/question_bank/cash_bank/repeated_payments_screen.h"
+#include "final/question_bank/question_bank_screen_ids.h"
 #include "core/clock.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/voucher_door/voucher_door.h"
 #include "services/api/cloud_route.h"
+#include "services/drilldown_data/voucher_detail_service.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/payment_question_listings.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
@@ -274,12 +280,141 @@ TEST_F(CashPaymentBooks, CashPaymentsMatchBooks) {
   ASSERT_TRUE(settled(repeated));
   ASSERT_EQ(repeated.status(), ScreenState::Status::Loaded) << repeated.errorText().toStdString();
   int pairs = 0;
+  QString pairCase;
+  std::vector<std::string> pairVouchers;
   for (const Json& c : (*repeated.reply())["cases"])
     if (c["date"] == "20240815" && c["ledger_name"] == supplier) {
       ++pairs;
-      EXPECT_EQ(c["payments"].size(), 2u);
+      pairCase = qs(c["case_id"].get<std::string>());
+      for (const Json& v : c["payments"]) pairVouchers.push_back(v["voucher_guid"]);
     }
   EXPECT_EQ(pairs, 1);
+  ASSERT_EQ(pairVouchers.size(), 2u);
+  // Its two vouchers open, each in the voucher view over the screen's call.
+  std::vector<QString> pairOpened;
+  RepeatedPaymentsServices repeatedServices;
+  repeatedServices.openVoucher = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
+    // The voucher's detail as the voucher view reads it, over the call it is given.
+    const CallRoutePtr route = orCloud(o.snapshotRpc);
+    const Json detail = co_await route->call(u"getVoucherDetail"_s, VoucherDetailService::params(r));
+    pairOpened.push_back(qs(detail["voucher"]["voucher_guid"].get<std::string>()));
+  };
+  repeated.setServices(repeatedServices);
+  for (const std::string& v : pairVouchers) repeated.openVoucher(qs(v));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pairOpened.size() == 2; }, 5000));
+  EXPECT_EQ(pairOpened[0], qs(pairVouchers[0]));
+  EXPECT_EQ(pairOpened[1], qs(pairVouchers[1]));
+  repeated.close();
+
+  // Each screen as the Question Bank opens it: the router's screen and inputs, read over the books.
+  QObject caller;
+  std::map<QString, std::pair<QString, QVariantMap>> routed;
+  for (const Json& l : cloud_standin::paymentQuestionListings()) {
+    const FinalQuestionListing listing = FinalQuestionListing::fromJson(l);
+    BuiltQuestionArgs args{&caller, std::make_shared<FinalQuestionApi>(), company, qs(books.company.name), qs(from), qs(to), listing};
+    testing_support::run(openBuiltQuestion(std::move(args), [&](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
+      routed[listing.id()] = {id, props};
+      co_return QVariant();
+    }));
+  }
+  ASSERT_EQ(routed[u"cash_bank.payment_purpose.v1"_s].first, ScreenIds::paymentPurpose);
+  ASSERT_EQ(routed[u"cash_bank.receipt_sources.v1"_s].first, ScreenIds::receiptSources);
+  ASSERT_EQ(routed[u"cash_bank.repeated_payments.v1"_s].first, ScreenIds::repeatedPayments);
+  ASSERT_EQ(routed[u"bank.expected_receipts.v1"_s].first, ScreenIds::moneyComingIn);
+  {
+    PaymentPurposeScreenState fromBank;
+    fromBank.open(routed[u"cash_bank.payment_purpose.v1"_s].second);
+    ASSERT_TRUE(settled(fromBank));
+    ASSERT_EQ(fromBank.status(), ScreenState::Status::Loaded) << fromBank.errorText().toStdString();
+    EXPECT_EQ(paise((*fromBank.answer())["total"]), total);
+    EXPECT_EQ(fromBank.moneyScope(), u"all"_s);
+    fromBank.close();
+  }
+  {
+    ReceiptSourcesScreenState fromBank;
+    fromBank.open(routed[u"cash_bank.receipt_sources.v1"_s].second);
+    ASSERT_TRUE(settled(fromBank));
+    ASSERT_EQ(fromBank.status(), ScreenState::Status::Loaded) << fromBank.errorText().toStdString();
+    EXPECT_EQ(paise((*fromBank.reply())["total"]), received);
+    fromBank.close();
+  }
+  {
+    RepeatedPaymentsScreenState fromBank;
+    fromBank.open(routed[u"cash_bank.repeated_payments.v1"_s].second);
+    ASSERT_TRUE(settled(fromBank));
+    ASSERT_EQ(fromBank.status(), ScreenState::Status::Loaded) << fromBank.errorText().toStdString();
+    bool found = false;
+    for (const Json& c : (*fromBank.reply())["cases"]) found = found || qs(c["case_id"].get<std::string>()) == pairCase;
+    EXPECT_TRUE(found);
+    fromBank.close();
+  }
+  {
+    // Money coming in: what is owed is the customers' debit balances of today.
+    const std::vector<sb::Paise> today = sb::ledgerClosings(books, "20250415");
+    sb::Paise owed = 0;
+    for (size_t i = 0; i < books.ledgers.size(); ++i)
+      if (under(books, books.ledgers[i].parent, "Sundry Debtors") && today[i] < 0) owed += -today[i];
+    MoneyComingInScreenState fromBank;
+    fromBank.open(routed[u"bank.expected_receipts.v1"_s].second);
+    ASSERT_TRUE(settled(fromBank));
+    ASSERT_EQ(fromBank.status(), ScreenState::Status::Loaded) << fromBank.errorText().toStdString();
+    EXPECT_GT(owed, 0);
+    EXPECT_EQ(paise((*fromBank.reply())["totals"]["owed"]), owed);
+    fromBank.close();
+  }
+
+  // The payment purpose from the period summary's "View payments": the summary's scope and period.
+  CashBankPeriodSummaryScreenState summary;
+  std::vector<std::pair<QString, QVariantMap>> doors;
+  CashBankSummaryServices summaryServices;
+  summaryServices.open = [&](const QString& id, const QVariantMap& props) { doors.push_back({id, props}); };
+  summary.setServices(summaryServices);
+  summary.setShown(true);
+  summary.open(CashBankPeriodSummaryScreenState::Inputs{company, qs(books.company.name), qs(from), qs(to), nullptr});
+  ASSERT_TRUE(settled(summary));
+  ASSERT_EQ(summary.status(), ScreenState::Status::Loaded) << summary.errorText().toStdString();
+  summary.openMoney(false);
+  ASSERT_EQ(doors.size(), 1u);
+  EXPECT_EQ(doors[0].first, ScreenIds::paymentPurpose);
+  PaymentPurposeScreenState fromSummary;
+  fromSummary.open(doors[0].second);
+  ASSERT_TRUE(settled(fromSummary));
+  ASSERT_EQ(fromSummary.status(), ScreenState::Status::Loaded) << fromSummary.errorText().toStdString();
+  EXPECT_EQ(paise((*fromSummary.answer())["total"]), total);
+  fromSummary.close();
+
+  // The stand-in's switches, each refused by the screen (each on a period of its own, not read before).
+  const auto purposeOn = [&](const char* last) {
+    auto st = std::make_unique<PaymentPurposeScreenState>();
+    st->setShown(true);
+    st->open(PaymentPurposeScreenState::Inputs{u"cash_bank.payment_purpose.v1"_s, u"What did we pay for?"_s, company,
+                                               qs(books.company.name), qs(from), QString::fromLatin1(last), u"all"_s, std::nullopt, nullptr});
+    return st;
+  };
+  for (bool* on : {&switches->purpose.ledgerEchoed, &switches->purpose.singleMonthText, &switches->purpose.totalMissing}) {
+    *on = true;
+    auto bad = purposeOn(on == &switches->purpose.ledgerEchoed ? "20250330" : on == &switches->purpose.singleMonthText ? "20250329" : "20250328");
+    ASSERT_TRUE(settled(*bad));
+    EXPECT_EQ(bad->status(), ScreenState::Status::Failed);
+    *on = false;
+  }
+  // A detail whose party amount comes back as a number (43210.5 for "43210.50"): the detail's retry, the
+  // answer kept.
+  switches->purpose.cashRowNumber = true;
+  auto numbered = purposeOn("20250327");
+  ASSERT_TRUE(settled(*numbered));
+  ASSERT_EQ(numbered->status(), ScreenState::Status::Loaded) << numbered->errorText().toStdString();
+  const Json* trailingZero = nullptr;
+  for (const Json& r : (*numbered->answer())["rows"])
+    if (!trailingZero && r["amount"].is_string() && r["amount"].get<std::string>().back() == '0' &&
+        r["purpose"]["detail_kind"] == "recorded_party_bookings")
+      trailingZero = &r;
+  ASSERT_TRUE(trailingZero);
+  numbered->openParty(*trailingZero);
+  numbered->readDetail();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return numbered->drill().detail.has_value() || numbered->drill().detailFailed; }, 20000));
+  EXPECT_TRUE(numbered->drill().detailFailed);
+  switches->purpose.cashRowNumber = false;
 }
 
 }  // namespace cash_payment_books_test

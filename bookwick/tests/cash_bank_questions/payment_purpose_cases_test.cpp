@@ -162,10 +162,17 @@ bool hasText(const PaymentPurposeScreenState& s, const QString& text) {
 struct PaymentPurposePages : ::testing::Test {
   void SetUp() override {
     rpc.answer = [this](const QString& name, const Json& p) -> Json {
+      // The period control's quick periods: none here, it keeps its keys.
+      if (name == u"getFinalDatePeriods"_s) {
+        ++periodReads;
+        throw std::runtime_error("no periods");
+      }
       if (name == u"getFinalPaymentPurposeDetail"_s) {
         if (p.contains("evidence_ledger_guid")) {
           if (headFails) throw std::runtime_error("offline");
-          return Json{{"question_id", p["report_id"]}, {"selected_activity", {{"ledger_guid", p["evidence_ledger_guid"]}, {"ledger_name", "FUEL"}, {"amount", "100.00"}, {"months", Json::array()}}},
+          return Json{{"question_id", p["report_id"]}, {"selected_activity", {{"ledger_guid", p["evidence_ledger_guid"]}, {"ledger_name", "FUEL"}, {"amount", "100.00"},
+                                                            {"months", Json::array({Json{{"month", "202406"}, {"amount", "100.00"},
+                                                                                         {"vouchers", Json::array({Json{{"voucher_guid", "cj"}, {"voucher_type", "Journal"}, {"voucher_number", "3"}, {"selected_purpose_amount", "100.00"}}})}}})}}},
                       {"cash_selections", {{"company_guid", kCompany}, {"from_date", p["from_date"]}, {"to_date", p["to_date"]}, {"money_scope", p["money_scope"]}}},
                       {"merchant_bookings", {{"purpose_heads", Json::array()}}}};
         }
@@ -211,6 +218,7 @@ struct PaymentPurposePages : ::testing::Test {
   Json answer = answerOf();
   Json detail = detailOf("1200.50");
   bool failNext = false, detailFails = false, headFails = false;
+  int periodReads = 0;
   ScriptedRoute rpc;
   CallRoutePtr route = rpc.route();
   std::vector<QString> vouchers;
@@ -371,6 +379,117 @@ TEST_F(PaymentPurposePages, CashSpentCardCheckAndDay) {
   EXPECT_FALSE(partAt(s, u"cash-spent-account-account-g-cash"_s).isEmpty());
 }
 
+// The edges of the pages, each on an answer or detail of its own.
+TEST_F(PaymentPurposePages, PageEdges) {
+  // Unavailable without a reason and without groups: the fixed sentence and no "no payments" line.
+  answer["state"] = "unavailable";
+  answer.erase("total");
+  answer["purpose_rows"] = Json::array();
+  answer["unallocated"] = "0.00";
+  open();
+  EXPECT_TRUE(hasText(s, u"Payment figures are not available for this selection."_s));
+  EXPECT_FALSE(hasText(s, u"No payments in this period."_s));
+  for (const QVariant& v : s.parts()) EXPECT_FALSE(v.toMap().value(u"text"_s).toString().contains(u"cannot be assigned safely"_s));
+
+  // The server's groups label names a supplier group by its own label.
+  answer = answerOf();
+  answer["groups_label"] = "Where the money went";
+  s.retry();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded; }, 3000));
+  EXPECT_EQ(partAt(s, u"payment-group-supplier"_s).value(u"name"_s).toString(), u"Suppliers"_s);
+
+  // The card repayment view: "true" as text is no fallback, a head without a drill does nothing, and
+  // unclassified vouchers show only under partial coverage.
+  detail["measure"] = "allocated_card_repayment";
+  detail["evidence"] = {{"repayment_total", "400.00"}, {"used_history_fallback", "true"}, {"basis_from", "20240101"}, {"basis_to", "20240331"},
+                        {"state", "available"},
+                        {"rows", Json::array({Json{{"ledger_guid", "h1"}, {"ledger_name", "FUEL"}, {"allocated_repayment", "400.00"}}})},
+                        {"unallocated_total", "0.00"}, {"coverage", "complete"},
+                        {"unclassified_vouchers", Json::array({Json{{"voucher_guid", "u1"}, {"voucher_type", "Journal"}, {"voucher_number", "4"},
+                                                                    {"period_debit", "5.00"}, {"period_credit", "0.00"}}})}};
+  detail["purpose_drills"] = Json::object();
+  s.openParty(answer["rows"][0]);
+  s.readDetail();
+  ASSERT_TRUE(detailSettled());
+  ASSERT_TRUE(s.drill().detail);
+  EXPECT_TRUE(hasText(s, u"Allocation follows recorded card charges. It is not proof that these bills were settled."_s));
+  for (const QVariant& v : s.parts()) EXPECT_FALSE(v.toMap().value(u"text"_s).toString().startsWith(u"Allocation uses earlier"_s));
+  EXPECT_FALSE(partAt(s, u"payment-card-head-h1"_s).value(u"tappable"_s).toBool());
+  s.tap(u"payment-card-head-h1"_s);
+  EXPECT_TRUE(s.drill().detailPages.empty());
+  EXPECT_TRUE(partAt(s, u"card-unclassified-debit-u1"_s).isEmpty());
+  detail["evidence"]["coverage"] = "partial_original_movements_retained";
+  detail["evidence"]["used_history_fallback"] = true;
+  s.readDetail();
+  ASSERT_TRUE(detailSettled());
+  EXPECT_FALSE(partAt(s, u"card-unclassified-debit-u1"_s).isEmpty());
+  EXPECT_TRUE(hasText(s, u"Allocation uses earlier recorded charges: 01-Jan-2024 – 31-Mar-2024."_s));
+  detail["evidence"]["state"] = "unavailable";
+  s.readDetail();
+  ASSERT_TRUE(detailSettled());
+  EXPECT_TRUE(hasText(s, u"Card spending detail is not available."_s));
+  EXPECT_TRUE(partAt(s, u"card-actual-charges"_s).isEmpty());
+
+  // Recorded bookings that could not be classified still list the heads they have.
+  detail = detailOf("1200.50");
+  detail["booked_heads"]["state"] = "unavailable";
+  s.readDetail();
+  ASSERT_TRUE(detailSettled());
+  EXPECT_TRUE(hasText(s, u"Recorded bookings could not be classified for this period."_s));
+  EXPECT_TRUE(hasText(s, u"Purchase, expense & fixed assets"_s));
+  s.back();
+  s.back();
+
+  // One month: a party opens on that month, a booked head of one month straight on its vouchers; a party
+  // without that month opens on no month.
+  answer["single_month"] = true;
+  open("cash_bank.payment_purpose.v1", "20240501", "20240531");
+  s.openParty(answer["rows"][0]);
+  ASSERT_TRUE(s.drill().month);
+  EXPECT_EQ(s.title(), u"Payment vouchers"_s);
+  s.readDetail();
+  ASSERT_TRUE(detailSettled());
+  s.tap(u"payment-booked-head-0-h1"_s);
+  ASSERT_EQ(s.drill().detailPages.size(), 1u);
+  EXPECT_FALSE(partAt(s, u"payment-evidence-row-pv"_s).isEmpty());
+  s.back();
+  s.back();
+  open("cash_bank.payment_purpose.v1", "20240701", "20240731");
+  s.openParty(answer["rows"][0]);
+  EXPECT_FALSE(s.drill().month);
+  s.back();
+
+  // The cash-spent pages: a check without a state, an empty day, and card spending not available with the
+  // repayments by month still shown.
+  answer = answerOf("cash_bank.cash_spent.v1");
+  answer["reconciliation"] = {{"opening", "1.00"}};
+  answer["daily_series"] = {{"state", "available"}, {"days", Json::array({Json{{"date", "20240402"}, {"amount", "0.00"}}})}};
+  answer["rows"][0]["purpose"]["detail_kind"] = "allocated_card_repayment";
+  detail = detailOf("1200.50", "cash_bank.cash_spent.v1");
+  detail["measure"] = "allocated_card_repayment";
+  detail["card_activity"] = {{"state", "unavailable"}};
+  open("cash_bank.cash_spent.v1");
+  ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << s.errorText().toStdString();
+  s.tap(u"cash-spent-reconciliation"_s);
+  EXPECT_TRUE(hasText(s, u"Opening and closing balances could not be checked for this selection."_s));
+  EXPECT_TRUE(partAt(s, u"reconciliation-opening"_s).isEmpty());
+  s.back();
+  s.openDay(QVariantMap{{u"date"_s, u"20240402"_s}});
+  EXPECT_TRUE(hasText(s, u"02-Apr-2024"_s));
+  EXPECT_TRUE(hasText(s, u"No external payments on this day."_s));
+  s.back();
+  s.openParty(answer["rows"][0]);
+  ASSERT_TRUE(detailSettled());
+  ASSERT_TRUE(s.drill().detail);
+  EXPECT_TRUE(hasText(s, u"Recorded card spending is not available for this selection."_s));
+  EXPECT_TRUE(hasText(s, u"Card repayments by month"_s));
+  EXPECT_FALSE(partAt(s, u"payment-month-202405"_s).isEmpty());
+  // Back from the card's activity: straight to the main page.
+  s.back();
+  EXPECT_TRUE(s.drill().ledgerGuid.isEmpty());
+  EXPECT_FALSE(s.drill().detail);
+}
+
 QQuickItem* shownItem(QQuickItem* under, const QString& name) {
   QList<QQuickItem*> todo{under};
   while (!todo.isEmpty()) {
@@ -394,6 +513,31 @@ TEST_F(PaymentPurposePages, PageDrawn) {
     const std::string ymd = "202406" + std::string(d < 10 ? "0" : "") + std::to_string(d);
     days.push_back({{"date", ymd}, {"amount", d % 3 ? "0.00" : "400.00"}, {"cumulative", std::to_string(400 * (d / 3)) + ".00"}, {"rows", Json::array()}, {"events", Json::array()}});
   }
+  // The peak day: one party of two vouchers.
+  const Json dayVouchers = Json::array({voucherOf("d1", "250.00"), voucherOf("d2", "150.00")});
+  days[2]["rows"] = Json::array({Json{{"ledger_guid", "g-a"}, {"ledger_name", "SHREE GANESH TRADERS"}, {"amount", "400.00"}, {"events", dayVouchers}}});
+  days[2]["events"] = dayVouchers;
+  // The card's own activity (read at once for a card party here) and, outside it, the allocation of its repayment.
+  Json spending = Json::array(), credits = Json::array();
+  for (int i = 0; i < 6; ++i) spending.push_back({{"ledger_guid", "s" + std::to_string(i)}, {"ledger_name", i % 2 ? "FUEL AND TRAVEL" : "Office Supplies"}, {"amount", "100.00"}});
+  credits.push_back({{"ledger_guid", "c0"}, {"ledger_name", "CASHBACK"}, {"amount", "-20.00"}});
+  const Json cardActivity{{"state", "partial"}, {"spending_rows", spending}, {"credit_rows", credits}, {"charges", "600.00"}, {"credits", "-20.00"},
+                          {"net_spending", "580.00"}, {"spending_count", 6},
+                          {"unclassified_vouchers", Json::array({Json{{"voucher_guid", "u1"}, {"voucher_type", "Journal"}, {"voucher_number", "4"},
+                                                                      {"period_debit", "35.00"}, {"period_credit", "0.00"}}})}};
+  const Json chargeVouchers = Json::array({Json{{"voucher_guid", "cv1"}, {"voucher_type", "Journal"}, {"voucher_number", "9"}, {"date", "20240612"},
+                                                {"amount", "300.00"}, {"selected_purpose_amount", "300.00"}, {"selected_allocated_repayment", "240.00"}}});
+  const Json cardEvidence{{"repayment_total", "400.00"}, {"used_history_fallback", true}, {"basis_from", "20240301"}, {"basis_to", "20240531"},
+                          {"state", "available"},
+                          {"rows", Json::array({Json{{"ledger_guid", "h-fuel"}, {"ledger_name", "FUEL AND TRAVEL"}, {"allocated_repayment", "240.00"}},
+                                                Json{{"ledger_guid", "h-misc"}, {"ledger_name", "Sundry expenses"}, {"allocated_repayment", "150.00"}}})},
+                          {"unallocated_total", "10.00"}, {"actual_spending_gross", "500.00"}, {"actual_card_credits", "-20.00"},
+                          {"actual_spending_net", "480.00"}, {"actual_charge_vouchers", chargeVouchers}, {"actual_card_credit_vouchers", Json::array()},
+                          {"coverage", "complete"}};
+  const Json cardDrills{{"h-fuel", {{"purpose", {{"ledger_name", "FUEL AND TRAVEL"}, {"allocated_repayment", "240.00"}}},
+                                    {"actual_spending_gross", "300.00"}, {"actual_card_credits", "0.00"}, {"actual_spending_net", "300.00"},
+                                    {"repayment_vouchers", chargeVouchers}, {"actual_charge_vouchers", chargeVouchers},
+                                    {"actual_card_credit_vouchers", Json::array()}}}};
   answer["daily_series"] = {{"state", "available"}, {"peak_date", "20240603"}, {"days", days}, {"axis_min", "0.00"}, {"axis_max", "4000.00"}, {"max_daily", "400.00"}};
   for (const bool dark : {false, true})
     for (const double scale : {1.0, 1.3})
@@ -410,6 +554,8 @@ TEST_F(PaymentPurposePages, PageDrawn) {
         auto* state = static_cast<PaymentPurposeScreenState*>(h.root()->property("screenState").value<QObject*>());
         const auto find = [&](const QString& name) { return shownItem(h.window()->contentItem(), name); };
         ASSERT_TRUE(h.settleUntil([&] { return find(u"payment-total"_s) != nullptr; }));
+        // The period control asks its quick periods through the screen's call, not the cloud's.
+        EXPECT_TRUE(h.settleUntil([&] { return periodReads > 0; }));
         const QString tag = u"%1x%2_%3_%4"_s.arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13).arg(dark ? u"dark"_s : u"light"_s);
         state->tap(u"payment-group-supplier"_s);
         h.settleLayout();
@@ -432,6 +578,49 @@ TEST_F(PaymentPurposePages, PageDrawn) {
         h.settleLayout();
         h.savePng(u"payment_purpose_info_"_s + tag);
         state->closeInfo();
+        h.settleLayout();
+        // The peak day: its party, then that party's vouchers.
+        state->openDay(QVariantMap{{u"date"_s, u"20240603"_s}});
+        h.settleLayout();
+        h.savePng(u"payment_purpose_day_"_s + tag);
+        state->tap(u"cash-spent-day-party-g-a"_s);
+        h.settleLayout();
+        h.savePng(u"payment_purpose_day_party_"_s + tag);
+        state->back();
+        state->back();
+        // The card's activity, one spending head, then the allocation of its repayment with a head and its entries.
+        detail["measure"] = "allocated_card_repayment";
+        detail["card_activity"] = cardActivity;
+        state->tap(u"payment-party-g-a"_s);
+        state->tap(u"payment-evidence"_s);
+        ASSERT_TRUE(h.settleUntil([&] { return state->drill().detail.has_value(); }));
+        state->tap(u"card-other-reductions"_s);
+        h.settleLayout();
+        h.savePng(u"payment_purpose_card_activity_"_s + tag);
+        state->tap(u"card-activity-charge-s1"_s);
+        ASSERT_TRUE(h.settleUntil([&] { return state->activityPages() == 1 && !hasText(*state, u"Supporting expense bookings could not load. Return and tap this ledger to retry."_s); }));
+        h.settleLayout();
+        h.savePng(u"payment_purpose_card_head_"_s + tag);
+        state->back();
+        state->back();
+        detail.erase("card_activity");
+        detail["evidence"] = cardEvidence;
+        detail["purpose_drills"] = cardDrills;
+        state->tap(u"payment-party-g-a"_s);
+        state->tap(u"payment-evidence"_s);
+        ASSERT_TRUE(h.settleUntil([&] { return state->drill().detail.has_value(); }));
+        h.settleLayout();
+        h.savePng(u"payment_purpose_card_repayment_"_s + tag);
+        state->tap(u"payment-card-head-h-fuel"_s);
+        h.settleLayout();
+        h.savePng(u"payment_purpose_card_allocation_"_s + tag);
+        state->tap(u"card-head-allocated"_s);
+        h.settleLayout();
+        h.savePng(u"payment_purpose_card_entries_"_s + tag);
+        EXPECT_EQ(state->drill().detailPages.size(), 2u);
+        for (int i = 0; i < 4; ++i) state->back();
+        EXPECT_EQ(state->title(), u"Payments"_s);
+        detail = detailOf("1200.50");
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);

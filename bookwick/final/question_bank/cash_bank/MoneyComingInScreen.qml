@@ -307,8 +307,8 @@ Rectangle {
                     Gap { size: 6 }
                     Styled { objectName: "nothing-" + sectionCard.modelData.key; visible: sectionCard.modelData.empty; text: "Nothing here." }
                     Repeater {
-                        model: sectionCard.modelData.rows
-                        PartyRow { required property var modelData; row: modelData }
+                        model: viewState.rowsOf(sectionCard.modelData.key)
+                        PartyRow { required property var record; row: record }
                     }
                     Item {
                         visible: !sectionCard.modelData.empty

@@ -33,7 +33,8 @@ Rectangle {
 
     PaymentPurposeScreenState {
         id: viewState
-        onTopRequested: Qt.callLater(() => { list.positionViewAtBeginning() })
+        // Later, once the new page is laid out; a page closed meanwhile has no list to move.
+        onTopRequested: Qt.callLater(() => { if (list) list.positionViewAtBeginning() })
         onLeaveRequested: Navigator.back()
     }
     PageDialogHost { page: screen; screenState: viewState }
@@ -188,8 +189,11 @@ Rectangle {
         FinalDateControl {
             id: dates
             width: parent.width
-            Component.onCompleted: viewState.attachDates(dates.controlState)
-            selection: viewState.period
+            // The period comes once the control reads through the screen's call: a period it is given asks
+            // for the quick periods at once.
+            property bool attached: false
+            Component.onCompleted: { viewState.attachDates(dates.controlState); attached = true }
+            selection: attached ? viewState.period : ({})
             rangeKey: "final-date-applied"
             onPeriodChosen: (period) => viewState.choosePeriod(period)
         }

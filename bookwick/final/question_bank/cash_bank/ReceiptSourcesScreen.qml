@@ -188,6 +188,8 @@ Rectangle {
         clip: true
         currentIndex: -1
         highlightFollowsCurrentItem: false
+        // Only the rows in sight are made: a drill into a source of a thousand ledgers makes one screenful.
+        cacheBuffer: 0
         readonly property real side: Math.max(16, (screen.width - Math.min(screen.width, 760)) / 2 + 16)
         readonly property bool drawingRows: viewState.body === ReceiptSourcesScreenState.Drill && viewState.drill.noActivity !== true
         model: drawingRows ? viewState.drillRows : null

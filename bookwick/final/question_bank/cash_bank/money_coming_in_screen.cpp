@@ -124,6 +124,7 @@ MoneyComingInServices MoneyComingInServices::defaults() {
 MoneyComingInScreenState::MoneyComingInScreenState(QObject* parent)
     : ScreenState(parent), sections_(makeCashBankRecordModel(this)), bar_(makeCashBankRecordModel(this)), apart_(makeCashBankRecordModel(this)) {
   setLogPrefix(QStringLiteral("[MONEY COMING IN] "));
+  for (const char* k : {"due_now", "next", "overdue"}) rows_.insert(QString::fromLatin1(k), makeCashBankRecordModel(this));
 }
 
 void MoneyComingInScreenState::open(const QVariantMap& p) {
@@ -321,14 +322,19 @@ QString dayText(const QString& ymd) {
 const char* const kApartKeys[] = {"own_branches", "stuck", "paid_out", "later", "undated", "small", "unbilled"};
 }  // namespace
 
-Json MoneyComingInScreenState::section(const QString& key) const {
+Json MoneyComingInScreenState::section(const QString& key) const { return sectionAt(key); }
+
+const Json& MoneyComingInScreenState::sectionAt(const QString& key) const {
   if (reply_)
     for (const Json& s : member(*reply_, "sections"))
       if (s.is_object() && textIs(s, "key", key)) return s;
-  return Json{{"key", json::toStd(key)}, {"amount", 0}, {"parties", Json::array()}};
+  // A section the answer lacks, made once per key (a section of a year can hold a thousand parties: none is copied).
+  auto [at, made] = missing_.try_emplace(key);
+  if (made) at->second = Json{{"key", json::toStd(key)}, {"amount", 0}, {"parties", Json::array()}};
+  return at->second;
 }
 
-QString MoneyComingInScreenState::label(const QString& key) const { return labelOf(section(key)); }
+QString MoneyComingInScreenState::label(const QString& key) const { return labelOf(sectionAt(key)); }
 
 QString MoneyComingInScreenState::labelOf(const Json& section) const {
   const QString key = json::textAt(section, "key");
@@ -345,7 +351,7 @@ QString MoneyComingInScreenState::labelOf(const Json& section) const {
 QStringList MoneyComingInScreenState::apartKeys() const {
   QStringList out;
   for (const char* k : kApartKeys)
-    if (std::abs(amountOf(member(section(QString::fromLatin1(k)), "amount"))) > 0.005) out << QString::fromLatin1(k);
+    if (std::abs(amountOf(member(sectionAt(QString::fromLatin1(k)), "amount"))) > 0.005) out << QString::fromLatin1(k);
   return out;
 }
 
@@ -451,7 +457,7 @@ QVariantList MoneyComingInScreenState::sectionCards() const {
   const QString days = json::textOf(member(*reply_, "selections"), "days");
   for (const char* k : kCounted) {
     const QString key = QString::fromLatin1(k);
-    const Json s = section(key);
+    const Json& s = sectionAt(key);
     const Json& parties = member(s, "parties");
     const int count = parties.is_array() ? int(parties.size()) : 0;
     const int shown = std::min(shownRows(key), count);
@@ -481,7 +487,7 @@ QVariantList MoneyComingInScreenState::sectionCards() const {
 QVariantList MoneyComingInScreenState::apartRows() const {
   QVariantList out;
   for (const QString& key : apartKeys()) {
-    const Json s = section(key);
+    const Json& s = sectionAt(key);
     const Json& parties = member(s, "parties");
     out << QVariantMap{{QStringLiteral("key"), key},
                        {QStringLiteral("text"), QStringLiteral("%1 · %2").arg(label(key)).arg(parties.is_array() ? parties.size() : 0)},
@@ -492,7 +498,7 @@ QVariantList MoneyComingInScreenState::apartRows() const {
 
 QVariantMap MoneyComingInScreenState::apartPage() const {
   if (apartKey_.isEmpty() || !reply_) return {};
-  const Json s = section(apartKey_);
+  const Json& s = sectionAt(apartKey_);
   QVariantList rows;
   for (const Json& party : member(s, "parties"))
     if (party.is_object()) rows << partyRow(apartKey_, party);
@@ -503,7 +509,13 @@ QVariantMap MoneyComingInScreenState::apartPage() const {
 }
 
 void MoneyComingInScreenState::changed() {
-  setCashBankRecords(sections_, sectionCards());
+  const QVariantList cards = sectionCards();
+  for (const QVariant& c : cards) {
+    const QVariantMap card = c.toMap();
+    if (CashBankRecordModel* rows = rows_.value(card.value(QStringLiteral("key")).toString()))
+      setCashBankRecords(rows, card.value(QStringLiteral("rows")).toList());
+  }
+  setCashBankRecords(sections_, cards);
   setCashBankRecords(bar_, bar(), "label");
   setCashBankRecords(apart_, apartRows());
   emit frameChanged();

@@ -13,6 +13,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -100,6 +101,8 @@ class MoneyComingInScreenState : public ScreenState {
 
   // The section of a key, the first match; a key the answer lacks reads as an empty section (amount 0).
   Json section(const QString& key) const;
+  // The same, where the answer holds it.
+  const Json& sectionAt(const QString& key) const;
   // "Due by <day>" and "Due after <day>" for "next" and "later", else the section's own label.
   QString label(const QString& key) const;
   QString labelOf(const Json& section) const;
@@ -121,6 +124,8 @@ class MoneyComingInScreenState : public ScreenState {
   QString apartKey() const { return apartKey_; }
   QVariantMap apartPage() const;
   KeyedListModelBase* sectionsModel() const { return sections_; }
+  // A counted section's rows shown, as their own list: "Load more" adds rows, the rows shown stay.
+  Q_INVOKABLE KeyedListModelBase* rowsOf(const QString& section) const { return rows_.value(section); }
   KeyedListModelBase* barModel() const { return bar_; }
   KeyedListModelBase* apartModel() const { return apart_; }
   bool infoOpen() const { return infoOpen_; }
@@ -151,6 +156,7 @@ class MoneyComingInScreenState : public ScreenState {
   QString periodKey_ = QStringLiteral("next_7");
   std::optional<QString> toDate_;
   std::optional<Json> reply_;
+  mutable std::map<QString, Json> missing_;
   QHash<QString, int> shown_;
   QString snack_;
   QString apartKey_;
@@ -158,6 +164,7 @@ class MoneyComingInScreenState : public ScreenState {
   bool periodApi_ = false;
   MoneyComingInServices services_ = MoneyComingInServices::defaults();
   CashBankRecordModel* sections_;
+  QHash<QString, CashBankRecordModel*> rows_;
   CashBankRecordModel* bar_;
   CashBankRecordModel* apart_;
   void notice(const QString& text);

@@ -141,6 +141,9 @@ QString exactSigned(const Json& v) { return v.is_null() ? u"Not available"_s : Q
 }  // namespace
 
 // The parts of one page, in order, and what each tappable one does. A card's parts carry their place in it.
+// An action points at its row where the page's answer, detail or drill level holds it, not at a copy (a
+// year's parties each carry their months and vouchers): every change of those marks the page, and a tap
+// makes a marked page first, so the actions in hand always belong to what is held now.
 struct PaymentPurposeScreenState::Parts {
   QVariantList list;
   QHash<QString, std::function<void()>> actions;
@@ -680,9 +683,9 @@ void PaymentPurposeScreenState::buildMain(Parts& p) {
     if (open) {
       p.add(u"divider"_s);
       for (const Json* r : rowsOf(member(*g, "rows"))) {
-        const Json row = *r;
+        const Json& row = *r;
         p.row(u"payment-party-"_s + json::valueText(member(row, "ledger_guid")), json::valueText(member(row, "ledger_name")),
-              json::find(row, "amount"), true, [this, row] { openParty(row); });
+              json::find(row, "amount"), true, [this, r] { openParty(*r); });
       }
     }
     if (!cashSpent()) p.endCard();
@@ -737,10 +740,9 @@ void PaymentPurposeScreenState::buildLedger(Parts& p) {
       const QString month = json::valueText(member(*m, "month"));
       QString note;
       if (const Json& c = member(counts, json::toStd(month)); !c.is_null()) note = json::valueText(c) + u" vouchers"_s;
-      const Json month_ = *m;
       p.row(u"payment-month-"_s + month, OnbFmt::month(std::optional<QString>(month)), json::find(*m, "amount"), false,
-            [this, month_] {
-              nav_.drill().month = month_;
+            [this, m] {
+              nav_.drill().month = *m;
               changed();
               goTop();
             },
@@ -751,10 +753,10 @@ void PaymentPurposeScreenState::buildLedger(Parts& p) {
     p.heading(OnbFmt::month(std::optional<QString>(json::valueText(member(*d.month, "month")))) + u" · vouchers"_s);
     p.beginCard(u"payment-vouchers"_s);
     for (const Json* v : rowsOf(member(*d.month, "vouchers"))) {
-      const Json voucher = *v;
+      const Json& voucher = *v;
       p.row(u"payment-voucher-"_s + json::valueText(member(voucher, "voucher_guid")),
             json::valueText(member(voucher, "voucher_type")) + u' ' + json::valueText(member(voucher, "voucher_number")),
-            json::find(voucher, "amount"), false, [this, voucher] { openVoucher(voucher); },
+            json::find(voucher, "amount"), false, [this, v] { openVoucher(*v); },
             OnbFmt::date(std::optional<QString>(json::valueText(member(voucher, "date")))));
     }
     p.endCard();
@@ -765,7 +767,7 @@ void PaymentPurposeScreenState::buildEvidence(Parts& p) {
   const PaymentPurposeDrill& d = nav_.drill();
   const Json& detail = *d.detail;
   if (!d.detailPages.empty()) {
-    const Json top = d.detailPages.back();
+    const Json& top = d.detailPages.back();
     if (member(top, "activity_head").is_object()) return buildActivityHead(p, top);
     if (member(top, "card_head").is_object()) return buildCardHead(p, top["card_head"]);
     return buildEvidenceRows(p, top);
@@ -791,17 +793,17 @@ void PaymentPurposeScreenState::buildEvidenceRows(Parts& p, const Json& page) {
   p.beginCard(u"payment-evidence-rows"_s);
   const std::string key = json::toStd(amountKey);
   for (const Json* r : rows) {
-    const Json entry = *r;
+    const Json& entry = *r;
     const bool voucher = member(entry, "voucher_guid").is_string() && !json::text(entry["voucher_guid"]).isEmpty();
     const QString month = json::valueText(member(entry, "month"));
     const QString rowKey = u"payment-evidence-row-"_s + (voucher ? json::text(entry["voucher_guid"]) : month);
     if (!voucher && member(entry, "month").is_string()) {
-      p.row(rowKey, OnbFmt::month(std::optional<QString>(month)), json::find(entry, key), false, [this, entry, month, amountKey, note, key] {
-        pushEvidence(OnbFmt::month(std::optional<QString>(month)), member(entry, "vouchers"), amountKey, note, member(entry, key));
+      p.row(rowKey, OnbFmt::month(std::optional<QString>(month)), json::find(entry, key), false, [this, r, month, amountKey, note, key] {
+        pushEvidence(OnbFmt::month(std::optional<QString>(month)), member(*r, "vouchers"), amountKey, note, member(*r, key));
       });
     } else {
       const Json& date = member(entry, "voucher_date").is_null() ? member(entry, "date") : entry["voucher_date"];
-      p.row(rowKey, voucherName(entry), json::find(entry, key), false, [this, entry] { openVoucher(entry); },
+      p.row(rowKey, voucherName(entry), json::find(entry, key), false, [this, r] { openVoucher(*r); },
             OnbFmt::date(std::optional<QString>(json::valueText(date))));
     }
   }
@@ -814,10 +816,11 @@ void PaymentPurposeScreenState::evidenceList(Parts& p, const QString& heading, c
   const std::string key = json::toStd(amountKey);
   int i = 0;
   for (const Json* r : rowsOf(entries)) {
-    const Json entry = *r;
+    const Json& entry = *r;
     if (heads) {
       p.row(u"payment-booked-head-"_s + QString::number(i++) + u'-' + json::valueText(member(entry, "ledger_guid")),
-            json::valueText(member(entry, "ledger_name")), json::find(entry, key), false, [this, entry] {
+            json::valueText(member(entry, "ledger_name")), json::find(entry, key), false, [this, r] {
+              const Json& entry = *r;
               // One month of a single-month answer opens on its vouchers.
               const Json& months = member(entry, "months");
               const bool straight = nav_.singleMonth() && months.is_array() && months.size() == 1;
@@ -828,7 +831,7 @@ void PaymentPurposeScreenState::evidenceList(Parts& p, const QString& heading, c
     } else {
       const Json& date = member(entry, "voucher_date").is_null() ? member(entry, "date") : entry["voucher_date"];
       p.row(u"payment-evidence-row-"_s + json::valueText(member(entry, "voucher_guid")), voucherName(entry), json::find(entry, key), false,
-            [this, entry] { openVoucher(entry); }, OnbFmt::date(std::optional<QString>(json::valueText(date))));
+            [this, r] { openVoucher(*r); }, OnbFmt::date(std::optional<QString>(json::valueText(date))));
     }
   }
   p.endCard();
@@ -974,8 +977,11 @@ void PaymentPurposeScreenState::buildActivityHead(Parts& p, const Json& page) {
            u"muted"_s);
   }
   p.heading(credit ? u"Card reductions by month"_s : u"Card spending by month"_s);
+  const std::vector<const Json*> months = rowsOf(member(head, "months"));
+  // While the head reads, its row from the list may carry no months: no empty card.
+  if (months.empty()) return;
   p.beginCard(u"card-activity-months"_s);
-  for (const Json* m : rowsOf(member(head, "months"))) {
+  for (const Json* m : months) {
     if (nav_.singleMonth()) {
       for (const Json* v : rowsOf(member(*m, "vouchers"))) {
         const Json voucher = *v;
@@ -1124,10 +1130,10 @@ void PaymentPurposeScreenState::buildDay(Parts& p) {
   if (!d.dayParty && !parties.empty()) {
     p.beginCard(u"cash-spent-day-parties"_s);
     for (const Json* r : parties) {
-      const Json party = *r;
+      const Json& party = *r;
       p.row(u"cash-spent-day-party-"_s + json::valueText(member(party, "ledger_guid")), json::valueText(member(party, "ledger_name")),
-            json::find(party, "amount"), false, [this, party] {
-              nav_.drill().dayParty = party;
+            json::find(party, "amount"), false, [this, r] {
+              nav_.drill().dayParty = *r;
               changed();
               goTop();
             });
