@@ -49,6 +49,12 @@ void registerGstPhoneScreens() {
   ScreenRegistry::registerScreen(ScreenIds::gstPhoneCrossCheckDoc,
                                  QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneCrossCheckDocPage.qml")),
                                  QStringLiteral("Cross-check document"));
+  ScreenRegistry::registerScreen(ScreenIds::gstPhoneBooksMatch,
+                                 QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneBooksMatchScreen.qml")),
+                                 QStringLiteral("Books vs Portal"));
+  ScreenRegistry::registerScreen(ScreenIds::gstPhoneBooksMatchRow,
+                                 QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneRowPage.qml")),
+                                 QStringLiteral("Books vs Portal bill"));
 }
 
 QString gstPhoneRegistrationName(const GstPhoneRegistration& registration) {

@@ -1,0 +1,493 @@
+// The phone's Books vs Portal review through its state: loading with late replies dropped, the pages and
+// the back steps, the health card's lines and warnings, the group list with its runs, search and filters,
+// filing remarks on one row or many with undo, and the row page's wording.
+#include "gst_recon/gst_books_match_view.h"
+#include "kits/base/message_helper.h"
+#include "screens/gst/phone/bvp_phone_review.h"
+#include "screens/gst/phone/gst_phone_books_match.h"
+#include "screens/gst/phone/gst_phone_row_page.h"
+#include "services/gst/gst_row_decision.h"
+#include "services/gst/gst_working_papers.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/test_support.h"
+
+#include <QCoreApplication>
+#include <qcoro/qcorotimer.h>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
+
+namespace gst_phone_books_match_test {
+
+using gst_recon::GstBucket;
+using testing_support::run;
+
+Json row(const char* bucket, const std::string& guid, const std::string& supplier = "Shree Traders",
+         const char* date = "20240415") {
+  Json r{{"bucket", bucket},         {"published", bucket},     {"gstin", "27AAAAA1111A1Z1"},
+         {"invoiceNo", "INV-" + guid}, {"date", date},          {"booksValue", 1180},
+         {"portalTax", 180},         {"portalValue", 1180},     {"booksGst", 180},
+         {"matchKind", "exact"},     {"supplier", supplier},    {"portalGstin", "27AAAAA1111A1Z1"},
+         {"portalInvoiceNo", "INV-" + guid}, {"gstClaimed", true}};
+  if (!guid.empty()) r["voucherGuid"] = "G-" + guid;
+  return r;
+}
+
+GstPhoneBvp reply(Json rows, bool withView = true) {
+  Json r{{"rows", rows}, {"published", Json::object()}, {"taxBasis", "guids"}};
+  if (withView) {
+    gst_recon::GstBooksMatchView view;
+    view.booksCount = 10;
+    view.portalCount = 9;
+    r["view"] = view.toJson();
+  }
+  return gstPhoneBvpFromReply(r);
+}
+
+// The server's papers in memory, refusing on demand, with every batch recorded.
+class FakePapers : public GstWorkingPapers {
+ public:
+  std::map<QString, std::map<QString, GstReviewRecord>> byYear;
+  std::map<QString, std::vector<Json>> history_;
+  std::vector<std::vector<GstReviewDecision>> batches;
+  bool failLoad = false;
+  bool refuseAll = false;
+  int clock = 0;
+  int saveDelayMs = 0;
+  QCoro::Task<GstReviewSnapshot> load(QString, QString fy) override {
+    if (failLoad) throw std::runtime_error("offline");
+    std::vector<GstReviewRecord> out;
+    for (const auto& [k, r] : byYear[fy]) out.push_back(r);
+    co_return GstReviewSnapshot(out);
+  }
+  QCoro::Task<GstReviewSaveResult> save(QString bucket, QString company, QString docDate, QString fy,
+                                        GstReviewKeyOutcome key, double booksValue, double portalValue,
+                                        GstReviewStatus status, QString supplier, QString reason) override {
+    std::vector<GstReviewDecision> one;
+    one.push_back(GstReviewDecision{key, status, reason, bucket, docDate, supplier, booksValue, portalValue});
+    auto all = co_await saveMany(company, std::move(one), fy);
+    co_return all.front();
+  }
+  QCoro::Task<std::vector<GstReviewSaveResult>> saveMany(QString, std::vector<GstReviewDecision> decisions,
+                                                         QString fy) override {
+    batches.push_back(decisions);
+    if (saveDelayMs > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(saveDelayMs));
+    std::vector<GstReviewSaveResult> out;
+    for (const auto& d : decisions) {
+      if (refuseAll || !d.key.key) {
+        out.push_back({std::nullopt, QStringLiteral("Refused by the server."), false});
+        continue;
+      }
+      GstReviewRecord rec;
+      rec.rowKey = d.key.key->rowKey;
+      rec.statusText = gstReviewStatusName(d.status);
+      rec.reason = d.reason;
+      rec.decidedBy = QStringLiteral("ravi@patil.in");
+      rec.decidedAt = QStringLiteral("2025-01-0%1T10:00:00Z").arg(++clock % 9 + 1);
+      byYear[fy][rec.rowKey] = rec;
+      Json entry = Json::object();
+      entry["to_status"] = rec.statusText.toStdString();
+      entry["reason"] = d.reason.toStdString();
+      entry["decided_by"] = "ravi@patil.in";
+      entry["decided_at"] = rec.decidedAt.toStdString();
+      history_[rec.rowKey].push_back(entry);
+      out.push_back({rec, {}, true});
+    }
+    co_return out;
+  }
+  QCoro::Task<std::vector<Json>> history(QString, QString, GstReviewKeyOutcome key) override {
+    co_return key.key ? history_[key.key->rowKey] : std::vector<Json>{};
+  }
+};
+
+// A fetch whose replies the test hands over when it likes.
+struct Fetcher {
+  std::map<QString, GstPhoneBvp> replies;
+  std::map<QString, int> delayMs;
+  int calls = 0;
+  std::function<QCoro::Task<GstPhoneBvp>(QString)> fn() {
+    return [this](QString fy) -> QCoro::Task<GstPhoneBvp> {
+      ++calls;
+      if (delayMs.count(fy)) co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs[fy]));
+      if (!replies.count(fy)) throw std::runtime_error("no route to host");
+      GstPhoneBvp copy = replies[fy];  // the map keeps its reply for the next fetch
+      co_return copy;
+    };
+  }
+};
+
+struct Screen {
+  FakePapers papers;
+  Fetcher fetch;
+  GstPhoneBooksMatchScreenState state;
+  int ledgers = 0;
+  QString shared;
+  explicit Screen(Json rows, bool withView = true) {
+    fetch.replies["2024-25"] = reply(std::move(rows), withView);
+    GstPhoneBooksMatchInputs in;
+    in.companyGuid = "co-1";
+    in.companyName = "Sahyadri Trading";
+    in.recipientGstin = "27AAACS1234A1Z5";
+    in.fy = "2024-25";
+    in.years = {"2024-25", "2023-24"};
+    in.fetch = fetch.fn();
+    in.papers = &papers;
+    in.onLedgerQuestions = [this]() -> QCoro::Task<void> {
+      ++ledgers;
+      co_return;
+    };
+    in.onShareExcel = [this](GstPhoneBvp, QString fy) -> QCoro::Task<QString> {
+      shared += fy;
+      co_return QString();
+    };
+    in.now = [] { return QDateTime(QDate(2025, 2, 3), QTime(9, 5)); };
+    state.setInputs(std::move(in));
+    state.setShown(true);
+    run(state.load());
+  }
+  int rowIndex(const QString& guid) const {
+    const auto& rows = state.bvp()->rows;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].voucherGuid == guid) return int(i);
+    return -1;
+  }
+};
+
+TEST(PhoneReviewScreen, LoadsTheYearAndShowsTheFirstPage) {
+  Screen s(Json::array({row("missingInPortal", "1"), row("matched", "2"), row("matched", "3")}));
+  EXPECT_EQ(s.state.body(), GstPhoneBooksMatchScreenState::Body::Loaded);
+  EXPECT_EQ(s.state.title(), "Books vs Portal");
+  EXPECT_EQ(s.state.rangeLabel(), QString::fromUtf8("1 Apr 2024 – 31 Mar 2025"));
+  EXPECT_EQ(s.state.footer(), "Worked out on the server 3 Feb 2025 09:05");
+  const auto& lines = s.state.healthLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].count, 1);
+  EXPECT_EQ(lines[3].count, 2);
+  EXPECT_TRUE(lines[3].amount.has_value());
+  EXPECT_FALSE(lines[0].amount.has_value());
+  EXPECT_TRUE(s.state.barShown());
+  EXPECT_TRUE(s.state.atRiskDanger());
+  EXPECT_FALSE(s.state.questionsShown()) << "no cases and no findings: no questions card";
+}
+
+TEST(PhoneReviewScreen, BackEmptiesTheSelectionThenTheGroupThenLeaves) {
+  Screen s(Json::array({row("missingInPortal", "1"), row("missingInPortal", "2")}));
+  s.state.openGroup(GstBucket::missingInPortal);
+  EXPECT_EQ(s.state.title(), "In books not in 2A");
+  s.state.longPressRow(0);
+  EXPECT_EQ(s.state.title(), "1 selected");
+  EXPECT_FALSE(s.state.canLeave());
+  s.state.back();
+  EXPECT_EQ(s.state.selectedCount(), 0);
+  EXPECT_EQ(s.state.page(), GstPhoneBooksMatchScreenState::Page::Group);
+  s.state.back();
+  EXPECT_EQ(s.state.page(), GstPhoneBooksMatchScreenState::Page::First);
+  EXPECT_TRUE(s.state.canLeave());
+  s.state.openStatement();
+  EXPECT_EQ(s.state.title(), "Full statement");
+  EXPECT_FALSE(s.state.canLeave());
+  s.state.back();
+  EXPECT_TRUE(s.state.canLeave());
+}
+
+TEST(PhoneReviewScreen, RefusalsAndFailedFetchesShowTheirSentence) {
+  Screen s(Json::array());
+  s.fetch.replies["2024-25"] = gstPhoneBvpFromRefusal(409, "gst_ledgers_not_settled", "Answer the ledger questions first.");
+  run(s.state.load());
+  EXPECT_EQ(s.state.body(), GstPhoneBooksMatchScreenState::Body::Refused);
+  EXPECT_TRUE(s.state.needsLedgerAnswers());
+  // After the ledger questions close, the screen fetches again.
+  const int before = s.fetch.calls;
+  s.state.answerLedgers();
+  for (int i = 0; i < 20 && s.fetch.calls == before; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(s.ledgers, 1);
+  EXPECT_EQ(s.fetch.calls, before + 1);
+
+  s.fetch.replies.clear();
+  run(s.state.load());
+  EXPECT_EQ(s.state.refusal(),
+            "The reconciliation could not be fetched (no route to host). Nothing is shown rather than a guess. Check "
+            "the connection and try again.");
+  // "Download Excel" on a refusal does nothing.
+  run(s.state.exportExcel());
+  EXPECT_TRUE(s.shared.isEmpty());
+
+  s.fetch.replies["2024-25"] = gstPhoneBvpFromRefusal(200, "portal_register_empty", "");
+  run(s.state.load());
+  EXPECT_EQ(s.state.body(), GstPhoneBooksMatchScreenState::Body::NotDownloaded);
+}
+
+TEST(PhoneReviewScreen, NoPurchasesReadShowsOnlyTheNotShownCard) {
+  gst_recon::GstBooksMatchView view;
+  view.booksNoPurchaseWhy = "No purchase voucher in the year.";
+  Screen s(Json::array());
+  s.fetch.replies["2024-25"] =
+      gstPhoneBvpFromReply(Json{{"rows", Json::array()}, {"published", Json::object()}, {"view", view.toJson()}});
+  run(s.state.load());
+  EXPECT_EQ(s.state.body(), GstPhoneBooksMatchScreenState::Body::Blocked);
+  EXPECT_EQ(s.state.blockedSentence(),
+            QString::fromUtf8("NO PURCHASES WERE READ — every figure here would be wrong. No purchase voucher in the year."));
+}
+
+TEST(PhoneReviewScreen, ALateReplyOfAnotherYearIsDropped) {
+  Screen s(Json::array({row("matched", "1")}));
+  s.fetch.replies["2023-24"] = reply(Json::array({row("matched", "7"), row("matched", "8")}));
+  // The first fetch of 2024-25 still runs while the year changes: only 2023-24's reply is shown.
+  s.fetch.delayMs["2024-25"] = 200;
+  auto slow = s.state.load();
+  s.state.chooseYear("2023-24");
+  for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+  run(std::move(slow));
+  run(s.state.load());
+  ASSERT_TRUE(s.state.bvp());
+  EXPECT_EQ(s.state.fy(), "2023-24");
+  EXPECT_EQ(s.state.bvp()->rows.size(), 2u) << s.state.refusal().toStdString();
+}
+
+TEST(PhoneReviewScreen, DecisionsUnreadableCountEveryCaseAndAddTheNote) {
+  Screen s(Json::array({row("missingInPortal", "1")}), false);
+  s.papers.failLoad = true;
+  run(s.state.load());
+  EXPECT_EQ(s.state.decisionsNote(), "The decisions could not be read. Rows show as not decided until they can be.");
+  ASSERT_EQ(s.state.warningsShort().size(), 2);
+  EXPECT_EQ(s.state.warningsShort().last(), s.state.decisionsNote());
+  EXPECT_EQ(s.state.warningRow(), s.state.warningsShort().first() + " · 1 more");
+  EXPECT_EQ(s.state.statusLine(), "") << "no view, no status line";
+}
+
+TEST(PhoneReviewLists, RunsFoldSearchAndFilter) {
+  Json explained = row("missingInBooks", "3", "Kirti Steel");
+  explained["prevYear"] = true;
+  Json settled = row("missingInBooks", "4", "Omkar");
+  settled["published"] = nullptr;
+  settled["correctionWhy"] = "Paired with its credit note.";
+  Json undated = row("missingInBooks", "5", "Undated Co", "");
+  Json noted = row("missingInBooks", "6", "Zen");
+  noted["narration"] = "FREIGHT FOR MARCH";
+  Screen s(Json::array({row("missingInBooks", "1", "Anand"), explained, settled, undated, noted}));
+  s.state.openGroup(GstBucket::missingInBooks);
+  // Runs 1 and 2 start folded: their dividers stay, their rows do not show.
+  std::vector<QString> keys;
+  for (const auto& it : s.state.listItems()) keys.push_back(it.key);
+  const int r1 = s.rowIndex("G-1"), r5 = s.rowIndex("G-5"), r6 = s.rowIndex("G-6"), r4 = s.rowIndex("G-4");
+  EXPECT_EQ(s.state.visible(), (std::vector<int>{r1, r5, r6}));
+  ASSERT_EQ(s.state.listItems().size(), 5u);
+  EXPECT_TRUE(s.state.listItems()[3].divider);
+  EXPECT_EQ(s.state.listItems()[3].dividerText, QString::fromUtf8("Not findings — listed with the reason on each row · 1 row"));
+  EXPECT_TRUE(s.state.listItems()[4].folded);
+  // Unfolding the settled run shows its row; folding again drops it from the selection.
+  s.state.toggleRun(2);
+  EXPECT_NE(std::find(s.state.visible().begin(), s.state.visible().end(), r4), s.state.visible().end());
+  s.state.longPressRow(r4);
+  s.state.longPressRow(r1);
+  s.state.toggleRun(2);
+  EXPECT_EQ(s.state.selected(), std::vector<int>{r1});
+  s.state.stopSelecting();
+  // Search ignores case and never amounts.
+  s.state.setQuery("  freight ");
+  EXPECT_EQ(s.state.visible(), std::vector<int>{r6});
+  s.state.setQuery("1180");
+  EXPECT_TRUE(s.state.visible().empty());
+  EXPECT_TRUE(s.state.emptyShown());
+  EXPECT_EQ(s.state.emptyTitle(), "No row here matches the filter");
+  EXPECT_EQ(s.state.emptyBody(), "This tab holds 5 rows.");
+  s.state.emptyTapped();
+  EXPECT_EQ(s.state.query(), "");
+  EXPECT_TRUE(s.state.collapsedRuns().contains(1)) << "clearing the filter leaves the folds";
+  // The month filter hides undated rows.
+  EXPECT_EQ(s.state.monthKeys(), QStringList{"202404"});
+  s.state.setMonth("202404");
+  EXPECT_EQ(s.state.visible(), (std::vector<int>{r1, r6}));
+  s.state.clearFilters();
+  // "All shown" takes only rows of unfolded runs that pass the filters.
+  s.state.longPressRow(r1);
+  s.state.selectAllShown();
+  EXPECT_EQ(s.state.selected(), (std::vector<int>{r1, r5, r6}));
+}
+
+TEST(PhoneReviewLists, EmptyGroupsSayWhy) {
+  Screen s(Json::array({row("missingInPortal", "1")}));
+  s.state.openGroup(GstBucket::matched);
+  EXPECT_TRUE(s.state.emptyShown());
+  EXPECT_TRUE(s.state.emptyAlarm()) << "an empty matched group is alarming";
+  EXPECT_EQ(s.state.emptyAction(), "");
+  s.state.openGroup(GstBucket::amountDiffers);
+  EXPECT_FALSE(s.state.emptyAlarm());
+}
+
+// The filings of the review as a table: rows picked, remark (none clears), what comes back and the snack.
+TEST(PhoneReviewFilingCases, FilesInOneBatchReadsBackAndUndoes) {
+  MessageHelper::instance().clear();
+  Json keyless = row("missingInPortal", "");
+  keyless["portalGstin"] = "";
+  keyless["portalInvoiceNo"] = "";
+  Screen s(Json::array({row("missingInPortal", "1"), row("missingInPortal", "2"), keyless}));
+  std::vector<std::pair<QString, QString>> notices;
+  QObject::connect(&s.state, &GstPhoneBooksMatchScreenState::noticed,
+                   [&](QString text, QString action) { notices.emplace_back(text, action); });
+  const int a = s.rowIndex("G-1"), b = s.rowIndex("G-2");
+  int c = -1;
+  for (size_t i = 0; i < s.state.bvp()->rows.size(); ++i)
+    if (s.state.bvp()->rows[i].voucherGuid.isEmpty()) c = int(i);
+  const GstRemark credit{"Credit to be reversed", GstRemarkKind::toFix, {}};
+
+  // One row without a key: its reason alone, nothing sent, no undo.
+  EXPECT_EQ(run(s.state.decide({c}, credit)),
+            "This row carries no Tally voucher and no portal document, so there is nothing stable to file a decision against.");
+  EXPECT_TRUE(s.papers.batches.empty());
+  EXPECT_TRUE(notices.empty());
+  EXPECT_FALSE(s.state.undoOffered());
+
+  // Three rows, one without a key.
+  const QString outcome = run(s.state.decide({a, b, c}, credit));
+  EXPECT_TRUE(outcome.startsWith("1 of 3 could not be filed. This row carries no Tally voucher")) << outcome.toStdString();
+  ASSERT_EQ(s.papers.batches.size(), 1u);
+  EXPECT_EQ(s.papers.batches[0].size(), 2u);
+  EXPECT_EQ(s.papers.batches[0][0].bucket, "In books not in 2A");
+  EXPECT_EQ(s.papers.batches[0][0].status, GstReviewStatus::rejected);
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices.back(), std::make_pair(QString("Remark saved on 2 bills"), QString("Undo")));
+  EXPECT_EQ(s.state.lineMessage(), outcome);
+  EXPECT_EQ(s.state.statusOf(s.state.bvp()->rows[size_t(a)]), GstReviewStatus::rejected);
+
+  // Clearing the two and undoing puts their remarks back.
+  EXPECT_EQ(run(s.state.decide({a, b}, std::nullopt)), "");
+  EXPECT_EQ(notices.back().first, "Remark cleared on 2 bills");
+  EXPECT_EQ(s.state.statusOf(s.state.bvp()->rows[size_t(a)]), GstReviewStatus::pending);
+  ASSERT_TRUE(s.state.undoOffered());
+  s.state.pressUndo();
+  for (int i = 0; i < 50 && s.state.statusOf(s.state.bvp()->rows[size_t(a)]) == GstReviewStatus::pending; ++i)
+    QCoreApplication::processEvents();
+  EXPECT_EQ(s.state.statusOf(s.state.bvp()->rows[size_t(a)]), GstReviewStatus::rejected);
+  EXPECT_EQ(s.papers.byYear["2024-25"]["row:v:g-1"].reason, "Credit to be reversed");
+
+  // The undo of a first remark files pending with "undone".
+  Screen t(Json::array({row("missingInPortal", "9")}));
+  EXPECT_EQ(run(t.state.decide({0}, credit)), "");
+  t.state.pressUndo();
+  for (int i = 0; i < 50 && t.papers.batches.size() < 2; ++i) QCoreApplication::processEvents();
+  ASSERT_EQ(t.papers.batches.size(), 2u);
+  EXPECT_EQ(t.papers.batches[1][0].status, GstReviewStatus::pending);
+  EXPECT_EQ(t.papers.batches[1][0].reason, "undone");
+
+  // A refused filing is said as sent; nothing is offered for undo.
+  notices.clear();
+  s.papers.refuseAll = true;
+  EXPECT_EQ(run(s.state.decide({a}, credit)), "Refused by the server.");
+  EXPECT_TRUE(notices.empty());
+  s.papers.refuseAll = false;
+
+  // Decisions that cannot be read back after a filing keep the old ones and say so.
+  s.papers.failLoad = true;
+  const QString unread = run(s.state.decide({a}, std::nullopt));
+  EXPECT_TRUE(unread.startsWith(QString::fromUtf8("The decision could not be confirmed — reopen the year"))) << unread.toStdString();
+  EXPECT_EQ(s.state.statusOf(s.state.bvp()->rows[size_t(a)]), GstReviewStatus::rejected);
+  EXPECT_FALSE(s.state.busy());
+}
+
+TEST(PhoneReviewFilingCases, ASecondFilingWhileOneRunsDoesNothing) {
+  Screen s(Json::array({row("missingInPortal", "1"), row("missingInPortal", "2")}));
+  const GstRemark r{"Supplier has not filed it yet", GstRemarkKind::withSupplier, {}};
+  s.papers.saveDelayMs = 100;
+  auto first = s.state.decide({0}, r);  // runs to its first await
+  EXPECT_TRUE(s.state.busy());
+  EXPECT_EQ(run(s.state.decide({1}, r)), "");
+  run(std::move(first));
+  EXPECT_EQ(s.papers.batches.size(), 1u);
+}
+
+TEST(PhoneReviewFilingCases, TheBulkBarCountsSuggestionsAndClears) {
+  Json dup = row("missingInPortal", "1");
+  dup["duplicate"] = true;  // "Entered twice in Tally"
+  Json noGst = row("missingInPortal", "2");
+  noGst["gstClaimed"] = false;
+  Screen s(Json::array({dup, noGst, row("missingInPortal", "3"), row("missingInPortal", "4")}));
+  const int r1 = s.rowIndex("G-1"), r2 = s.rowIndex("G-2"), r3 = s.rowIndex("G-3"), r4 = s.rowIndex("G-4");
+  EXPECT_EQ(run(s.state.decide({r3}, GstRemark{"Credit to be reversed", GstRemarkKind::toFix, {}})), "");
+  s.state.openGroup(GstBucket::missingInPortal);
+  s.state.toggleRun(1);
+  for (int i : {r1, r2, r3, r4}) s.state.longPressRow(i);
+  EXPECT_EQ(s.state.bulkText(), QString::fromUtf8("4 bills selected — one remark for each"));
+  EXPECT_EQ(s.state.bulkSuggestions(), 2);
+  EXPECT_TRUE(s.state.bulkCanClear());
+}
+
+TEST(PhoneReviewRowPage, TimelineAndWording) {
+  const QDateTime now(QDate(2025, 3, 10), QTime(12, 0), Qt::UTC);
+  EXPECT_EQ(bvpPhoneWhen("2025-03-10T04:00:00Z", now), "09:30");
+  EXPECT_EQ(bvpPhoneWhen("2025-01-05T04:00:00Z", now), "5 Jan, 09:30");
+  EXPECT_EQ(bvpPhoneWhen("2023-12-31T20:00:00Z", now), "1 Jan 2024, 01:30") << "another year in Indian time";
+  EXPECT_EQ(bvpPhoneWhen("soon", now), "");
+  EXPECT_EQ(bvpPhoneWho(" ravi@patil.in "), "ravi");
+  EXPECT_EQ(bvpPhoneWho("@x"), "@x");
+  EXPECT_EQ(bvpRemarkText(GstReviewStatus::accepted, "undone"), "Explained");
+
+  auto e = [](const char* to, const char* reason, const char* by, const char* at) {
+    return Json{{"to_status", to}, {"reason", reason}, {"decided_by", by}, {"decided_at", at}};
+  };
+  std::vector<Json> four{e("accepted", "Small difference, rounding", "ravi@patil.in", "2025-03-01T04:00:00Z"),
+                         e("pending", "undone", "ravi@patil.in", "2025-03-02T04:00:00Z"),
+                         e("rejected", "Credit to be reversed", "ravi@patil.in", "2025-03-02T04:00:00Z"),
+                         e("maybe", "", "ravi@patil.in", "2025-02-01T04:00:00Z")};
+  const auto t = bvpPhoneTimeline(four, false, now);
+  ASSERT_EQ(t.lines.size(), 3u);
+  EXPECT_EQ(t.lines[0].main, "Credit to be reversed") << "equal times: the later entry first";
+  EXPECT_EQ(t.lines[0].sub, "To fix");
+  EXPECT_EQ(t.lines[1].main, QString::fromUtf8("Not looked at · undone"));
+  EXPECT_EQ(t.button, "Show all 4 changes");
+  EXPECT_EQ(t.allBy, "All by ravi@patil.in");
+  const auto all = bvpPhoneTimeline(four, true, now);
+  ASSERT_EQ(all.lines.size(), 4u);
+  EXPECT_EQ(all.lines[3].main, "maybe (not understood)");
+  EXPECT_EQ(all.lines[3].tone, 4);
+  EXPECT_EQ(all.button, "Show fewer");
+  four[0]["decided_by"] = "meena@patil.in";
+  EXPECT_EQ(bvpPhoneTimeline(four, false, now).lines[0].sub, "To fix · ravi");
+  EXPECT_EQ(bvpPhoneTimeline(four, false, now).allBy, "");
+}
+
+TEST(PhoneReviewRowPage, SidesTableMarksOnlyRealDifferences) {
+  auto lines = [](Json r) {
+    const auto bvp = reply(Json::array({r}));
+    return bvpPhoneSideLines(bvp.rows.at(0));
+  };
+  auto find = [](const std::vector<BvpPhoneSideLine>& ls, const char* label) {
+    for (const auto& l : ls)
+      if (l.label == label) return l;
+    return BvpPhoneSideLine{};
+  };
+  Json r = row("amountDiffers", "1");
+  r["portalTax"] = 180.01;
+  EXPECT_FALSE(find(lines(r), "Tax").differs) << "0.01 apart is not a difference";
+  r["portalTax"] = 180.02;
+  EXPECT_TRUE(find(lines(r), "Tax").differs);
+  r["portalSupplier"] = "SHREE TRADERS";
+  EXPECT_EQ(find(lines(r), "Supplier").label, "") << "names differing in case only show no line";
+  Json nib = row("missingInBooks", "2");
+  const auto l = lines(nib);
+  EXPECT_EQ(find(l, "Value").books, QString::fromUtf8("—"));
+  EXPECT_FALSE(find(l, "Value").differs);
+}
+
+TEST(PhoneReviewRowPage, PagesTheListAndFilesThroughTheScreen) {
+  Screen s(Json::array({row("missingInPortal", "1"), row("matched", "2")}));
+  GstPhoneRowPageState page;
+  page.open(&s.state, QVariantList{0}, 0);
+  page.setShown(true);
+  EXPECT_EQ(page.title(), "In books not in 2A · 1 of 1");
+  EXPECT_TRUE(page.isLast());
+  EXPECT_EQ(page.face(), GstPhoneRowPageState::Face::Pick);
+  EXPECT_EQ(page.question(), "Why is this not in 2A?");
+  run(page.fileRemark(GstRemark{"Supplier has not filed it yet", GstRemarkKind::withSupplier, {}}));
+  EXPECT_EQ(page.face(), GstPhoneRowPageState::Face::Decided);
+  EXPECT_EQ(page.remarkText(), "Supplier has not filed it yet");
+  EXPECT_EQ(page.stateWords(), "With the supplier");
+  run(page.readHistory());
+  EXPECT_EQ(page.historyState(), GstPhoneRowPageState::History::Shown);
+  GstPhoneRowPageState matched;
+  matched.open(&s.state, QVariantList{1}, 0);
+  EXPECT_EQ(matched.face(), GstPhoneRowPageState::Face::Flag);
+}
+
+}  // namespace gst_phone_books_match_test
