@@ -32,8 +32,9 @@ const sb::Books& mediumBooks() {
 class PhoneReviewCloud : public SalesBillCloud {
  protected:
   PhoneReviewCloud() {
-    cloud_standin::wireRoutes(standin, routes, {"gst_phone"});
+    cloud_standin::wireRoutes(standin, routes, {"gst_phone", "gst_papers"});
     routes.gstPhone->otp = kSmsCode;
+    routes.workspaces->companyHolder = [this](const std::string& g) { return store->holderOf(g); };
     portal = std::make_shared<const PortalBooks>(gst_engine_standin::makePortalBooks(mediumBooks(), kPortalSeed));
     routes.gstPhone->portalOf = [this](const std::string& company) -> std::shared_ptr<const PortalBooks> {
       return company == mediumBooks().company.guid ? portal : nullptr;

@@ -107,7 +107,6 @@ const QStringList kNotBuiltPages = {
       "businessQuestionBank",
       "companySwitcher",
       "customerSalesQuestion",
-      "gstPhoneBooksMatch",
       "lowStock", "metricDetail",
       "onbBurnDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "outstandingDetail",

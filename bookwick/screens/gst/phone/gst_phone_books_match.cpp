@@ -119,8 +119,11 @@ void GstPhoneBooksMatchScreenState::open(const QString& companyGuid, const QStri
   if (!d) d = GstPhoneDeps::make();
   in.papers = d->papers;
   in.fetch = [d, companyGuid, recipientGstin](QString year) -> QCoro::Task<GstPhoneBvp> {
-    const auto [from, to] = gstFyRange(year);
-    co_return co_await d->fetchBvp(GstPhoneBvpRequest{companyGuid, recipientGstin, year, from, to});
+    // A named request: GCC destroys a temporary inside a co_await twice.
+    const std::pair<QString, QString> range = gstFyRange(year);
+    GstPhoneBvpRequest request{companyGuid, recipientGstin, year, range.first, range.second};
+    auto task = d->fetchBvp(std::move(request));
+    co_return co_await std::move(task);
   };
   in.onShareExcel = [recipientGstin, companyName](GstPhoneBvp bvp, QString year) -> QCoro::Task<QString> {
     // The registration is the company's own GSTIN on the portal.
