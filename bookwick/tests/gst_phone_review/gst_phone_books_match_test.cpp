@@ -2,7 +2,15 @@
 // the back steps, the health card's lines and warnings, the group list with its runs, search and filters,
 // filing remarks on one row or many with undo, and the row page's wording.
 #include "gst_recon/gst_books_match_view.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/font_scale_notifier.h"
 #include "kits/base/message_helper.h"
+#include "kits/base/navigator.h"
+#include "screens/gst/phone/gst_phone_screen_ids.h"
+#include "screens/gst/phone/gst_phone_screens.h"
+#include "tests/account_screens/screen_items.h"
+#include "tests/support/qml_harness.h"
 #include "screens/gst/phone/bvp_phone_review.h"
 #include "screens/gst/phone/gst_phone_books_match.h"
 #include "screens/gst/phone/gst_phone_row_page.h"
@@ -15,6 +23,7 @@
 #include <qcoro/qcorotimer.h>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <deque>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -117,14 +126,12 @@ struct Fetcher {
   }
 };
 
-struct Screen {
+struct Inputs {
   FakePapers papers;
   Fetcher fetch;
-  GstPhoneBooksMatchScreenState state;
   int ledgers = 0;
   QString shared;
-  explicit Screen(Json rows, bool withView = true) {
-    fetch.replies["2024-25"] = reply(std::move(rows), withView);
+  GstPhoneBooksMatchInputs make() {
     GstPhoneBooksMatchInputs in;
     in.companyGuid = "co-1";
     in.companyName = "Sahyadri Trading";
@@ -142,7 +149,15 @@ struct Screen {
       co_return QString();
     };
     in.now = [] { return QDateTime(QDate(2025, 2, 3), QTime(9, 5)); };
-    state.setInputs(std::move(in));
+    return in;
+  }
+};
+
+struct Screen : Inputs {
+  GstPhoneBooksMatchScreenState state;
+  explicit Screen(Json rows, bool withView = true) {
+    fetch.replies["2024-25"] = reply(std::move(rows), withView);
+    state.setInputs(make());
     state.setShown(true);
     run(state.load());
   }
@@ -488,6 +503,136 @@ TEST(PhoneReviewRowPage, PagesTheListAndFilesThroughTheScreen) {
   GstPhoneRowPageState matched;
   matched.open(&s.state, QVariantList{1}, 0);
   EXPECT_EQ(matched.face(), GstPhoneRowPageState::Face::Flag);
+}
+
+// Answers each modal with the next scripted value (none: dismissed).
+class ScriptedDialogs : public DialogHost {
+ public:
+  std::deque<std::optional<QVariant>> answers;
+  std::vector<QVariantMap> opened;
+  QCoro::Task<bool> ask(DialogQuestion) override { co_return false; }
+  QCoro::Task<std::optional<QVariant>> open(ModalRequest request) override {
+    opened.push_back(request.properties);
+    if (answers.empty()) co_return std::nullopt;
+    auto next = answers.front();
+    answers.pop_front();
+    co_return next;
+  }
+};
+
+struct Look {
+  const char* name;
+  bool dark;
+  double scale;
+  QSize size;
+};
+const std::vector<Look> kLooks = {{"phone_light_100", false, 1.0, {390, 844}},
+                                  {"phone_dark_130", true, 1.3, {390, 844}},
+                                  {"desktop_light_130", false, 1.3, {1280, 800}},
+                                  {"desktop_dark_100", true, 1.0, {1280, 800}}};
+
+Json screenRows() {
+  Json dup = row("missingInPortal", "1", "Anand Hardware");
+  dup["duplicate"] = true;
+  Json noted = row("missingInPortal", "2", "Kirti Steel Traders Private Limited of Pune");
+  noted["narration"] = "Freight for March";
+  Json differs = row("amountDiffers", "3", "Zen Papers");
+  differs["portalTax"] = 150;
+  return Json::array({dup, noted, differs, row("missingInBooks", "4", "Omkar"), row("matched", "5"), row("matched", "6")});
+}
+
+TEST(PhoneReviewScreens, PagesDrawInEveryLook) {
+  registerGstPhoneScreens();
+  for (const Look& look : kLooks) {
+    AppBrightness::instance().set(look.dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(look.scale));
+    Inputs in;
+    in.fetch.replies["2024-25"] = reply(screenRows());
+    ScriptedDialogs dialogs;
+    std::vector<QString> pushed;
+    QmlHarness h;
+    GstPhoneBooksMatchScreenState* st = nullptr;
+    QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneBooksMatchScreen.qml")),
+                           {{"companyGuid", "co-1"}, {"companyName", "Sahyadri Trading"}, {"fy", "2024-25"}}, look.size,
+                           [&](QObject* s) {
+                             st = qobject_cast<GstPhoneBooksMatchScreenState*>(s);
+                             st->inject(in.make());
+                             st->setDialogs(&dialogs);
+                           });
+    ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+    ASSERT_TRUE(h.settleUntil([&] { return st->body() == GstPhoneBooksMatchScreenState::Body::Loaded; }));
+    h.settleLayout();
+    const QString tag = QString::fromLatin1(look.name);
+    EXPECT_TRUE(visibleNamed(root, "bvp-phone-health"));
+    EXPECT_TRUE(visibleNamed(root, "bvp-phone-group-missingInPortal"));
+    EXPECT_TRUE(visibleNamed(root, "bvp-phone-statement"));
+    h.savePng("bvp_phone_first_" + tag);
+    // A group page with a selection and the bulk bar.
+    st->openGroup(GstBucket::missingInPortal);
+    h.settleLayout();
+    EXPECT_TRUE(visibleNamed(root, "bvp-group-missingInPortal"));
+    EXPECT_TRUE(visibleNamed(root, "bvp-phone-row-card"));
+    st->longPressRow(st->visible().front());
+    h.settleLayout();
+    EXPECT_TRUE(visibleNamed(root, "bvp-phone-bulk"));
+    EXPECT_TRUE(visibleNamed(root, "bvp-phone-bulk-suggested"));
+    h.savePng("bvp_phone_group_selected_" + tag);
+    // Back empties the selection, then closes the group, then the screen may be left.
+    EXPECT_TRUE(QMetaObject::invokeMethod(root, "takeBack"));
+    EXPECT_EQ(st->selectedCount(), 0);
+    st->back();
+    st->openStatement();
+    h.settleLayout();
+    EXPECT_TRUE(visibleNamed(root, "bvp-phone-summary"));
+    h.savePng("bvp_phone_statement_" + tag);
+    st->back();
+    // The refusal and the year not downloaded.
+    in.fetch.replies["2024-25"] = gstPhoneBvpFromRefusal(409, "gst_ledgers_not_settled", "Answer the GST ledger questions first.");
+    run(st->load());
+    h.settleLayout();
+    EXPECT_TRUE(visibleNamed(root, "bvp-phone-refusal"));
+    h.savePng("bvp_phone_refusal_" + tag);
+    in.fetch.replies["2024-25"] = gstPhoneBvpFromRefusal(200, "portal_register_empty", "");
+    run(st->load());
+    h.settleLayout();
+    EXPECT_TRUE(visibleNamed(root, "bvp-phone-not-downloaded"));
+    h.savePng("bvp_phone_not_downloaded_" + tag);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+TEST(PhoneReviewScreens, RowPageDrawsEachFace) {
+  registerGstPhoneScreens();
+  for (const Look& look : kLooks) {
+    AppBrightness::instance().set(look.dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(look.scale));
+    Screen s(screenRows());
+    QmlHarness h;
+    const QString tag = QString::fromLatin1(look.name);
+    auto page = [&](int row, const char* name, const char* shows) {
+      GstPhoneRowPageState* st = nullptr;
+      QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneRowPage.qml")),
+                             {{"review", QVariant::fromValue<QObject*>(&s.state)}, {"rows", QVariantList{row}}, {"initial", 0}},
+                             look.size, [&](QObject* x) { st = qobject_cast<GstPhoneRowPageState*>(x); });
+      ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+      h.settleUntil([&] { return st->historyState() != GstPhoneRowPageState::History::Reading; });
+      h.settleLayout();
+      EXPECT_TRUE(visibleNamed(root, shows)) << name;
+      h.savePng(QStringLiteral("bvp_phone_row_%1_%2").arg(name, tag));
+    };
+    page(s.rowIndex("G-1"), "suggested", "bvp-row-suggested");
+    page(s.rowIndex("G-2"), "pick", "bvp-row-pick");
+    page(s.rowIndex("G-5"), "flag", "bvp-row-flag");
+    run(s.state.decide({s.rowIndex("G-2")}, GstRemark{"Credit to be reversed", GstRemarkKind::toFix, {}}));
+    run(s.state.decide({s.rowIndex("G-2")}, GstRemark{"Supplier has not filed it yet", GstRemarkKind::withSupplier, {}}));
+    page(s.rowIndex("G-2"), "decided", "bvp-row-timeline");
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    MessageHelper::instance().clear();
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
 }
 
 }  // namespace gst_phone_books_match_test

@@ -109,6 +109,7 @@ GstPhoneBooksMatchScreenState::~GstPhoneBooksMatchScreenState() {
 void GstPhoneBooksMatchScreenState::open(const QString& companyGuid, const QString& companyName,
                                          const QString& recipientGstin, const QString& fy, const QStringList& years,
                                          const QVariant& deps, QObject* downloadHost, QObject* page) {
+  if (injected_) return;
   GstPhoneBooksMatchInputs in;
   in.companyGuid = companyGuid;
   in.companyName = companyName;

@@ -154,6 +154,11 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
                         const QString& fy, const QStringList& years, const QVariant& deps, QObject* downloadHost,
                         QObject* page);
   void setInputs(GstPhoneBooksMatchInputs inputs);
+  // A test's inputs, before the page opens: open() then keeps them.
+  void inject(GstPhoneBooksMatchInputs inputs) {
+    injected_ = true;
+    setInputs(std::move(inputs));
+  }
   Q_INVOKABLE void start();
   Q_INVOKABLE void stop();
 
@@ -314,6 +319,7 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   QCoro::Task<QVariant> openPage(QString id, QVariantMap properties);
 
   GstPhoneBooksMatchInputs in_;
+  bool injected_ = false;
   QPointer<QObject> downloadHost_, page_;
   QString fy_;
   bool loading_ = true;
