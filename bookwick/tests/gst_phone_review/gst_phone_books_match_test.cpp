@@ -13,6 +13,8 @@
 #include "tests/support/qml_harness.h"
 #include "screens/gst/phone/bvp_phone_review.h"
 #include "screens/gst/phone/gst_phone_books_match.h"
+#include "screens/gst/phone/gst_phone_bvp_summary.h"
+#include "screens/gst/phone/gst_phone_questions.h"
 #include "screens/gst/phone/gst_phone_row_page.h"
 #include "services/gst/gst_row_decision.h"
 #include "services/gst/gst_working_papers.h"
@@ -505,6 +507,176 @@ TEST(PhoneReviewRowPage, PagesTheListAndFilesThroughTheScreen) {
   EXPECT_EQ(matched.face(), GstPhoneRowPageState::Face::Flag);
 }
 
+
+GstPhoneBvp withView(Json rows, const gst_recon::GstBooksMatchView& view, Json cases = Json::array()) {
+  return gstPhoneBvpFromReply(Json{{"rows", rows}, {"published", Json::object()}, {"view", view.toJson()}, {"decisionCases", cases}});
+}
+
+const BvpSummarySection& sectionOf(const std::vector<BvpSummarySection>& all, const char* id) {
+  for (const auto& s : all)
+    if (s.id == id) return s;
+  static const BvpSummarySection none;
+  return none;
+}
+
+TEST(PhoneReviewSummary, GatesAndMonths) {
+  gst_recon::GstBooksMatchView v;
+  EXPECT_TRUE(gstPhoneBvpSummary(reply(Json::array(), false), "2024-25", 0, "ledger names").empty());
+  auto first = gstPhoneBvpSummary(withView(Json::array(), v), "2024-25", 0, "ledger names");
+  ASSERT_EQ(first.size(), 7u);
+  EXPECT_EQ(sectionOf(first, "open-first").answer, "Nothing to settle first");
+  EXPECT_EQ(sectionOf(first, "open-first").answerTone, 3);
+  EXPECT_TRUE(sectionOf(first, "open-first").items.empty());
+  // staleNotInBooks without unsynced months: no gate.
+  v.staleNotInBooks = 2;
+  EXPECT_TRUE(sectionOf(gstPhoneBvpSummary(withView(Json::array(), v), "2024-25", 0, ""), "open-first").items.empty());
+  v.unsyncedMonths = {"202501"};
+  auto one = sectionOf(gstPhoneBvpSummary(withView(Json::array({row("missingInBooks", "1")}), v), "2024-25", 1, ""), "open-first");
+  ASSERT_EQ(one.items.size(), 2u);
+  EXPECT_EQ(one.items[0].detail, "Jan 2025");
+  EXPECT_TRUE(one.items[0].body.contains("fall in month your books")) << one.items[0].body.toStdString();
+  EXPECT_EQ(one.items[1].label, "1 question");
+  EXPECT_EQ(one.items[1].headline, "One case the engine refused to decide");
+  EXPECT_EQ(one.answer, QString::fromUtf8("1 question to answer · 2 rows wait for a Tally sync"));
+  v.unsyncedMonths = {"202501", "202503"};
+  auto two = sectionOf(gstPhoneBvpSummary(withView(Json::array(), v), "2024-25", 0, ""), "open-first");
+  EXPECT_EQ(two.items[0].detail, QString::fromUtf8("Jan 2025 – Mar 2025"));
+  EXPECT_TRUE(two.items[0].body.contains("fall in months")) << two.items[0].body.toStdString();
+  // A month exactly 50,000 apart is flagged; an unsynced one is purple whatever its gap.
+  gst_recon::GstBooksMatchView m;
+  m.months = {{"202404", 150000, 100000, 3, 2, false}, {"202405", 10, 10, 1, 1, false}, {"202406", 0, 90000, 0, 4, true}};
+  auto months = sectionOf(gstPhoneBvpSummary(withView(Json::array(), m), "2024-25", 0, ""), "months");
+  EXPECT_EQ(months.answer, QString::fromUtf8("1 month off by ₹ 50,000 or more · 1 month not synced yet"));
+  ASSERT_EQ(months.items.size(), 4u);
+  EXPECT_EQ(months.items[1].right, QString::fromUtf8("3 · 2 bills · books ahead by ₹ 50.0 K"));
+  EXPECT_EQ(months.items[3].tone, bvp_summary_tone::purple);
+  EXPECT_EQ(months.items[3].right, QString::fromUtf8("0 · 4 bills · books not synced"));
+  EXPECT_DOUBLE_EQ(months.items[1].books, 1.0);
+}
+
+TEST(PhoneReviewSummary, MoneyAndStatement) {
+  gst_recon::GstBooksMatchView v;
+  v.statement.difference.total = 499.99;
+  Json explained = row("missingInPortal", "2");
+  explained["prevYear"] = true;
+  Json noTax = row("missingInPortal", "3");
+  noTax["booksGst"] = -1;
+  auto all = gstPhoneBvpSummary(withView(Json::array({row("missingInPortal", "1"), explained, noTax}), v), "2024-25", 0, "");
+  const auto& money = sectionOf(all, "money");
+  EXPECT_EQ(money.answer, QString::fromUtf8("₹ 180 at risk · ₹ 0 not in books"));
+  EXPECT_EQ(money.answerTone, 2);
+  ASSERT_GE(money.items.size(), 5u);
+  EXPECT_EQ(money.items[0].note, QString::fromUtf8("1 of them state no tax and are out of this figure · 1 more listed here "
+                                                   "with a reason, not counted"));
+  EXPECT_EQ(money.items[0].right, "2 bills");
+  EXPECT_TRUE(money.items[4].value.startsWith(QString::fromUtf8("The four buckets account for the whole gap")));
+  const auto& st = sectionOf(all, "statement");
+  EXPECT_EQ(st.answer, "Closes") << "a worst head of 499.99 closes";
+  v.statement.difference.total = 500;
+  EXPECT_EQ(sectionOf(gstPhoneBvpSummary(withView(Json::array(), v), "2024-25", 0, ""), "statement").answer,
+            QString::fromUtf8("Does not close — unexplained ₹ 500.00"));
+  v.statement = gst_recon::GstReconciliationStatement::withheld("The books tax could not be read.", false);
+  const auto held = gstPhoneBvpSummary(withView(Json::array(), v), "2024-25", 0, "");
+  EXPECT_EQ(sectionOf(held, "statement").answer, "Could not be worked out this year");
+  for (const auto& i : sectionOf(held, "statement").items) EXPECT_NE(i.kind, "line");
+  EXPECT_TRUE(sectionOf(held, "money").items.back().value.contains("not established"));
+}
+
+TEST(PhoneReviewSummary, ComparedAndNotes) {
+  gst_recon::GstBooksMatchView v;
+  v.booksCount = 1;
+  v.portalCount = 2;
+  const auto none = gstPhoneBvpSummary(withView(Json::array(), v), "2024-25", 0, "ledger names");
+  EXPECT_EQ(sectionOf(none, "compared").answer, QString::fromUtf8("1 voucher · 2 portal invoices"));
+  EXPECT_EQ(sectionOf(none, "compared").items[2].value, "GSTIN + the supplier's own bill number, where both sides state one");
+  EXPECT_EQ(sectionOf(none, "notes").answer, "No credit or debit notes this year");
+  // Thirteen suppliers: twelve blocks and one more.
+  for (int i = 0; i < 13; ++i)
+    v.noteRecon.push_back(Json{{"supplier", "S" + std::to_string(i)}, {"reading", i == 0 ? "portal only" : "agreed"},
+                               {"portalTax", 100 - i}, {"booksTax", 0}});
+  v.noteReconTotals = Json{{"suppliers", 13}, {"toReview", 1}};
+  v.identityTotals = Json{{"defects", 1}};
+  const auto notes = sectionOf(gstPhoneBvpSummary(withView(Json::array(), v), "2024-25", 0, ""), "notes");
+  EXPECT_EQ(notes.answer, QString::fromUtf8("1 of 13 suppliers read “portal only” · 1 supplier ledger wrong in Tally"));
+  EXPECT_EQ(notes.answerTone, 2);
+  int blocks = 0;
+  for (const auto& i : notes.items) blocks += i.kind == "block";
+  EXPECT_EQ(blocks, 12);
+  EXPECT_EQ(notes.items[0].label, "S0") << "portal only first";
+  EXPECT_TRUE(notes.items[12].value.startsWith("1 more supplier below this, smallest first, all of them agreeing"))
+      << notes.items[12].value.toStdString();
+}
+
+Json question(const char* no, bool named) {
+  Json c{{"kind", "Amended by the supplier"}, {"candidateId", std::string("C-") + no}, {"portalGstin", "27AAAAA1111A1Z1"},
+         {"portalInvoiceNo", no}, {"portalSupplier", "Shree"}, {"portalFiledValue", -1180.5}, {"portalGst", 180}};
+  if (named) {
+    c["voucherNumber"] = "P-9";
+    c["voucherType"] = "Purchase";
+  }
+  return c;
+}
+
+TEST(PhoneReviewQuestions, WalksCasesThenIssuesThenFinishes) {
+  gst_recon::GstBooksMatchView v;
+  v.dataQuality.push_back({"D9", "high", "Ledger without GSTIN", "Why", {"a", "b", "c", "d", "e", "f", "g"}});
+  Screen s(Json::array());
+  s.fetch.replies["2024-25"] = withView(Json::array(), v, Json::array({question("1", true), question("2", false), question("3", false)}));
+  run(s.state.load());
+  EXPECT_EQ(s.state.questionsMain(), "3 questions left to answer");
+  GstPhoneQuestionsPageState page;
+  page.open(&s.state);
+  EXPECT_EQ(page.title(), "Question 1 of 3");
+  EXPECT_EQ(page.question().value("yes").toString(), QString::fromUtf8("Yes — that is the one"));
+  EXPECT_EQ(gstPhoneMoney(-1180.5), QString::fromUtf8("₹ -1,180.50"));
+  run(page.answer(GstReviewStatus::accepted));
+  EXPECT_EQ(page.at(), 1) << "yes moves on";
+  EXPECT_EQ(s.state.questionsAnswered(), 1);
+  EXPECT_EQ(s.state.questionsMain(), "2 questions left to answer");
+  // A chasing answer reads as the no words, with neither tick.
+  run(s.state.answerCase(1, GstReviewStatus::chasing));
+  EXPECT_EQ(page.question().value("onFile").toString(),
+            QString::fromUtf8("Your answer: No — the bill is genuinely missing · answered by ravi@patil.in"));
+  EXPECT_FALSE(page.question().value("noTicked").toBool());
+  run(page.answer(GstReviewStatus::pending));
+  EXPECT_EQ(page.at(), 1) << "clearing stays";
+  page.next();
+  page.next();
+  EXPECT_EQ(page.title(), "Data issue 1 of 1");
+  const QStringList rows = page.issue().value("rows").toStringList();
+  ASSERT_EQ(rows.size(), 6);
+  EXPECT_EQ(rows.last(), QString::fromUtf8("… and 2 more"));
+  EXPECT_EQ(page.issue().value("button").toString(), "Done");
+  page.next();
+  EXPECT_EQ(page.kind(), GstPhoneQuestionsPageState::Kind::Finished);
+  EXPECT_EQ(page.finished().value("line").toString(), "1 of 3 questions answered");
+  page.again();
+  EXPECT_EQ(page.at(), 1);
+  // A refused answer stays with its sentence.
+  s.papers.refuseAll = true;
+  run(page.answer(GstReviewStatus::accepted));
+  EXPECT_EQ(page.refusal(), "Refused by the server.");
+  EXPECT_EQ(page.at(), 1);
+}
+
+TEST(PhoneReviewQuestions, NoCasesOneFinding) {
+  gst_recon::GstBooksMatchView v;
+  v.dataQuality.push_back({"D9", "medium", "Ledger", "Why", {"a", "b", "c", "d", "e"}});
+  Screen s(Json::array());
+  s.fetch.replies["2024-25"] = withView(Json::array(), v);
+  run(s.state.load());
+  EXPECT_TRUE(s.state.questionsShown());
+  EXPECT_EQ(s.state.questionsMain(), "1 data issue to fix in Tally");
+  GstPhoneQuestionsPageState page;
+  page.open(&s.state);
+  EXPECT_EQ(page.title(), "Data issue 1 of 1");
+  EXPECT_EQ(page.issue().value("rows").toStringList().size(), 5);
+  page.next();
+  EXPECT_EQ(page.finished().value("line").toString(), "No questions to answer");
+  EXPECT_EQ(page.finished().value("issues").toString(), "1 data issue to fix in Tally");
+  EXPECT_TRUE(page.finished().value("all").toBool());
+}
+
 // Answers each modal with the next scripted value (none: dismissed).
 class ScriptedDialogs : public DialogHost {
  public:
@@ -547,7 +719,20 @@ TEST(PhoneReviewScreens, PagesDrawInEveryLook) {
     AppBrightness::instance().set(look.dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
     run(FontScaleNotifier::instance().setScale(look.scale));
     Inputs in;
-    in.fetch.replies["2024-25"] = reply(screenRows());
+    {
+      gst_recon::GstBooksMatchView view;
+      view.booksCount = 6;
+      view.portalCount = 5;
+      view.unsyncedMonths = {"202503"};
+      view.staleNotInBooks = 1;
+      view.statement.books.total = 360;
+      view.statement.difference.total = 720;
+      view.dataQuality.push_back({"D9", "high", "Two ledgers share one GSTIN", "One of them is wrong.", {"Anand", "Omkar"}});
+      view.months = {{"202404", 360, 180, 3, 2, false}, {"202503", 0, 180, 0, 1, true}};
+      view.noteRecon.push_back(Json{{"supplier", "Zen Papers"}, {"reading", "portal only"}, {"portalTax", 90}, {"portalNotes", 1}});
+      view.noteReconTotals = Json{{"suppliers", 1}, {"toReview", 1}};
+      in.fetch.replies["2024-25"] = withView(screenRows(), view, Json::array({question("1", true), question("2", false), question("3", false)}));
+    }
     ScriptedDialogs dialogs;
     std::vector<QString> pushed;
     QmlHarness h;
@@ -566,6 +751,8 @@ TEST(PhoneReviewScreens, PagesDrawInEveryLook) {
     EXPECT_TRUE(visibleNamed(root, "bvp-phone-health"));
     EXPECT_TRUE(visibleNamed(root, "bvp-phone-group-missingInPortal"));
     EXPECT_TRUE(visibleNamed(root, "bvp-phone-statement"));
+    EXPECT_TRUE(visibleNamed(root, "bvp-phone-ring"));
+    EXPECT_EQ(textNamed(root, "bvp-phone-ring-text"), "0/3");
     h.savePng("bvp_phone_first_" + tag);
     // A group page with a selection and the bulk bar.
     st->openGroup(GstBucket::missingInPortal);
@@ -585,6 +772,12 @@ TEST(PhoneReviewScreens, PagesDrawInEveryLook) {
     h.settleLayout();
     EXPECT_TRUE(visibleNamed(root, "bvp-phone-summary"));
     h.savePng("bvp_phone_statement_" + tag);
+    for (const char* id : {"open-first", "money", "statement", "notes"}) {
+      for (auto* item : itemsNamed(root, QStringLiteral("bvp-stmt-") + id))
+        item->setProperty("open", true);
+    }
+    h.settleLayout();
+    h.savePng("bvp_phone_summary_open_" + tag);
     st->back();
     // The refusal and the year not downloaded.
     in.fetch.replies["2024-25"] = gstPhoneBvpFromRefusal(409, "gst_ledgers_not_settled", "Answer the GST ledger questions first.");
@@ -628,6 +821,31 @@ TEST(PhoneReviewScreens, RowPageDrawsEachFace) {
     run(s.state.decide({s.rowIndex("G-2")}, GstRemark{"Credit to be reversed", GstRemarkKind::toFix, {}}));
     run(s.state.decide({s.rowIndex("G-2")}, GstRemark{"Supplier has not filed it yet", GstRemarkKind::withSupplier, {}}));
     page(s.rowIndex("G-2"), "decided", "bvp-row-timeline");
+    // The questions page on a case and on its finished view.
+    {
+      gst_recon::GstBooksMatchView view;
+      view.dataQuality.push_back({"D9", "high", "Two ledgers share one GSTIN", "One of them is wrong.", {"Anand", "Omkar"}});
+      s.fetch.replies["2024-25"] = withView(screenRows(), view, Json::array({question("1", true), question("2", false)}));
+      run(s.state.load());
+      GstPhoneQuestionsPageState* q = nullptr;
+      QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneQuestionsPage.qml")),
+                             {{"review", QVariant::fromValue<QObject*>(&s.state)}}, look.size,
+                             [&](QObject* x) { q = qobject_cast<GstPhoneQuestionsPageState*>(x); });
+      ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+      h.settleLayout();
+      EXPECT_TRUE(visibleNamed(root, "bvp-q-case"));
+      h.savePng("bvp_phone_questions_case_" + tag);
+      q->next();
+      q->next();
+      h.settleLayout();
+      EXPECT_TRUE(visibleNamed(root, "bvp-q-issue"));
+      h.savePng("bvp_phone_questions_issue_" + tag);
+      q->next();
+      h.settleLayout();
+      EXPECT_TRUE(visibleNamed(root, "bvp-q-finished"));
+      EXPECT_TRUE(visibleNamed(root, "bvp-q-again"));
+      h.savePng("bvp_phone_questions_finished_" + tag);
+    }
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
     MessageHelper::instance().clear();
   }

@@ -209,33 +209,80 @@ Item {
                     objectName: "bvp-phone-questions"
                     visible: viewState.body === GstPhoneBooksMatchScreenState.Loaded
                              && screen.page === GstPhoneBooksMatchScreenState.First && viewState.questionsShown
+                    readonly property int tone: viewState.questionsAllDone ? BvpPhoneTones.Success : BvpPhoneTones.Warning
                     width: parent.width
-                    height: qcol.implicitHeight + 28
+                    height: Math.max(qcol.implicitHeight, ring.height) + 28
                     radius: 14
-                    color: AppColors.surface
-                    border.color: AppColors.divider
+                    color: (BvpPhoneTones.revision, BvpPhoneTones.background(tone))
+                    Item {
+                        id: ring
+                        objectName: "bvp-phone-ring"
+                        visible: viewState.questionsTotal > 0 && !viewState.questionsAllDone
+                        x: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: visible ? 44 : 0
+                        height: 44
+                        readonly property color ink: (BvpPhoneTones.revision, BvpPhoneTones.text(
+                            viewState.questionsAnswered >= viewState.questionsTotal ? BvpPhoneTones.Success : BvpPhoneTones.Warning))
+                        Canvas {
+                            anchors.fill: parent
+                            property real share: viewState.questionsTotal > 0 ? viewState.questionsAnswered / viewState.questionsTotal : 0
+                            property color ink: ring.ink
+                            onShareChanged: requestPaint()
+                            onInkChanged: requestPaint()
+                            onPaint: {
+                                var c = getContext("2d"); c.reset(); c.lineWidth = 4
+                                c.strokeStyle = Qt.rgba(ink.r, ink.g, ink.b, 0.25)
+                                c.beginPath(); c.arc(22, 22, 19, 0, 2 * Math.PI); c.stroke()
+                                c.strokeStyle = ink
+                                c.beginPath(); c.arc(22, 22, 19, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * share); c.stroke()
+                            }
+                        }
+                        VText {
+                            objectName: "bvp-phone-ring-text"
+                            anchors.centerIn: parent
+                            text: viewState.questionsAnswered + "/" + viewState.questionsTotal
+                            font.pixelSize: 11.5 * screen.s
+                            font.weight: Font.Bold
+                            color: (BvpPhoneTones.revision, BvpPhoneTones.text(BvpPhoneTones.Warning))
+                        }
+                    }
+                    WsIcon {
+                        id: qicon
+                        visible: !ring.visible
+                        x: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: viewState.questionsTotal === 0 ? "warning-amber" : "check-circle"
+                        size: 24
+                        color: (BvpPhoneTones.revision, BvpPhoneTones.text(parent.tone))
+                    }
                     Column {
                         id: qcol
-                        x: 14; y: 14
-                        width: parent.width - 28
-                        spacing: 4
-                        VText {
-                            text: "Questions for you"
-                            font.pixelSize: 15 * screen.s
-                            font.weight: Font.DemiBold
-                            color: AppColors.textPrimary
-                        }
+                        x: (ring.visible ? ring.width : qicon.width) + 26
+                        y: 14
+                        width: parent.width - x - 40
+                        spacing: 2
                         VText {
                             objectName: "bvp-phone-questions-line"
                             width: parent.width
                             wrapMode: Text.Wrap
-                            text: viewState.questionsAnswered + " of " + viewState.questionsTotal + " answered"
-                                  + (viewState.questionsIssues > 0 ? " · " + viewState.questionsIssues
-                                     + (viewState.questionsIssues === 1 ? " data issue" : " data issues") : "")
+                            text: viewState.questionsMain
+                            font.pixelSize: 15 * screen.s
+                            font.weight: Font.DemiBold
+                            color: viewState.questionsTotal > 0 && viewState.questionsAnswered >= viewState.questionsTotal
+                                   ? (BvpPhoneTones.revision, BvpPhoneTones.text(BvpPhoneTones.Success)) : AppColors.textPrimary
+                        }
+                        VText {
+                            visible: viewState.questionsTotal > 0 && viewState.questionsIssues > 0
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: viewState.questionsFindings
                             font.pixelSize: 13 * screen.s
                             color: AppColors.textSecondary
                         }
                     }
+                    WsIcon { anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 18; color: AppColors.textSecondary }
+                    VTapArea { radius: 14; onTapped: viewState.openQuestions() }
                 }
                 // Health card
                 Rectangle {
@@ -424,47 +471,14 @@ Item {
                     VTapArea { radius: 14; onTapped: viewState.openStatement() }
                 }
                 // Statement page
-                Column {
-                    objectName: "bvp-phone-summary"
+                GstPhoneBvpSummary {
                     visible: viewState.body === GstPhoneBooksMatchScreenState.Loaded
                              && screen.page === GstPhoneBooksMatchScreenState.Statement
                     width: parent.width
-                    spacing: 6
-                    VText {
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        text: viewState.statusLine
-                        font.pixelSize: 12.5 * screen.s
-                        color: AppColors.textSecondary
-                    }
-                    Repeater {
-                        model: viewState.statementLines
-                        delegate: Item {
-                            required property var modelData
-                            width: parent.width
-                            height: Math.max(sl.implicitHeight, sv.implicitHeight) + 10
-                            VText {
-                                id: sl
-                                width: parent.width * 0.6
-                                wrapMode: Text.Wrap
-                                text: modelData.label
-                                font.pixelSize: 13.5 * screen.s
-                                font.weight: modelData.strong ? Font.DemiBold : Font.Normal
-                                color: AppColors.textPrimary
-                            }
-                            VText {
-                                id: sv
-                                anchors.right: parent.right
-                                width: parent.width * 0.4
-                                horizontalAlignment: Text.AlignRight
-                                wrapMode: Text.Wrap
-                                text: modelData.value
-                                font.family: AppTypography.monoFamily
-                                font.pixelSize: 13.5 * screen.s
-                                color: AppColors.textPrimary
-                            }
-                        }
-                    }
+                    sections: viewState.summary
+                    shown: viewState.summaryShown
+                    statusLine: viewState.statusLine
+                    onAction: function (action) { viewState.summaryAction(action) }
                 }
                 VText {
                     objectName: "bvp-phone-footer"

@@ -9,6 +9,7 @@
 #include "kits/base/message_helper.h"
 #include "kits/base/navigator.h"
 #include "screens/gst/phone/bvp_phone_review.h"
+#include "screens/gst/phone/gst_phone_bvp_summary.h"
 #include "screens/gst/phone/gst_phone_screen_ids.h"
 #include "services/gst/gst_bvp_logic.h"
 #include "services/gst/gst_phone_excel_share.h"
@@ -467,6 +468,12 @@ void GstPhoneBooksMatchScreenState::rebuildFigures() {
     parts.removeAll(QString());
     statusLine_ = parts.join(QStringLiteral(" · "));
   }
+  notes_.clear();
+  for (const auto& r : rows)
+    if (r.noteEvidence) notes_.insert(r.noteEvidence->gstin + QLatin1Char('|') + r.noteEvidence->portalInvoiceNo, r.noteEvidence->sentence);
+  summary_.clear();
+  if (bvp_)
+    for (const auto& sec : gstPhoneBvpSummary(*bvp_, fy_, pendingDecisions(), taxBasisLabel())) summary_.push_back(sec.toMap());
   rebuildLines();
   rebuildList();
   Q_EMIT figuresChanged();
@@ -603,31 +610,47 @@ QString GstPhoneBooksMatchScreenState::groupNote() const {
   return t ? t->note : QString();
 }
 
-QVariantList GstPhoneBooksMatchScreenState::statementLines() const {
-  QVariantList out;
-  if (!bvp_ || !bvp_->view) return out;
-  const auto& s = bvp_->view->statement;
-  auto line = [&](const QString& label, const gst_recon::GstStmtLine& l, bool strong = false) {
-    out.push_back(QVariantMap{{QStringLiteral("label"), label},
-                              {QStringLiteral("value"), QString::fromUtf8("₹ ") + gstStatementMoney(l.shown())},
-                              {QStringLiteral("strong"), strong}});
-  };
-  if (s.withheld()) {
-    out.push_back(QVariantMap{{QStringLiteral("label"), QStringLiteral("Statement withheld")},
-                              {QStringLiteral("value"), s.withheldWhy},
-                              {QStringLiteral("strong"), true}});
-    return out;
-  }
-  line(QStringLiteral("Input tax in your books"), s.books, true);
-  line(QStringLiteral("Add: in 2A, not in books"), s.addNib);
-  line(QStringLiteral("Add: portal higher on mismatched bills"), s.addExcess);
-  line(QStringLiteral("Add: credit not claimed in books"), s.addNotClaimed);
-  line(QStringLiteral("Less: in books, supplier did not file"), s.lessNrg);
-  line(QStringLiteral("Less: books higher on mismatched bills"), s.lessShort);
-  line(QStringLiteral("Comes to"), s.total, true);
-  line(QStringLiteral("Input tax on the portal"), s.portal, true);
-  line(QStringLiteral("Difference left unexplained"), s.difference, true);
-  return out;
+void GstPhoneBooksMatchScreenState::openQuestions() {
+  if (!bvp_) return;
+  launchAndLog([](QPointer<GstPhoneBooksMatchScreenState> self) -> QCoro::Task<void> {
+    QVariantMap props;
+    props.insert(QStringLiteral("review"), QVariant::fromValue<QObject*>(self.data()));
+    co_await self->openPage(ScreenIds::gstPhoneBooksMatchQuestions, std::move(props));
+    if (self && self->isShown()) {
+      self->rebuildFigures();
+    }
+  }(QPointer<GstPhoneBooksMatchScreenState>(this)), kLog);
+}
+
+std::optional<GstReviewRecord> GstPhoneBooksMatchScreenState::recordOfCase(const GstDecisionCase& c) const {
+  return decisions_ ? decisions_->recordOf(c.reviewKey()) : std::nullopt;
+}
+
+std::optional<QString> GstPhoneBooksMatchScreenState::noteOf(const GstDecisionCase& c) const {
+  const auto it = notes_.find(c.portal.gstin + QLatin1Char('|') + c.portal.invoiceNo);
+  if (it == notes_.end()) return std::nullopt;
+  return *it;
+}
+
+QString GstPhoneBooksMatchScreenState::questionsFindings() const {
+  const int f = questionsIssues();
+  return QStringLiteral("%1 data issue%2 to fix in Tally").arg(f).arg(f == 1 ? "" : "s");
+}
+
+bool GstPhoneBooksMatchScreenState::questionsAllDone() const {
+  return questionsTotal() - questionsAnswered() < 1 && questionsIssues() == 0;
+}
+
+QString GstPhoneBooksMatchScreenState::questionsMain() const {
+  const int n = questionsTotal(), left = n - questionsAnswered();
+  if (n == 0) return questionsFindings();
+  if (left < 1) return QStringLiteral("All %1 question%2 answered").arg(n).arg(n == 1 ? "" : "s");
+  return QStringLiteral("%1 question%2 left to answer").arg(left).arg(left == 1 ? "" : "s");
+}
+
+void GstPhoneBooksMatchScreenState::summaryAction(const QString& action) {
+  if (action.startsWith(QLatin1String("group:"))) openGroup(action.mid(6));
+  else if (action == QLatin1String("questions")) openQuestions();
 }
 
 // ---- the group list ----

@@ -16,6 +16,7 @@
 #include "services/gst/gst_working_papers.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -102,6 +103,9 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   Q_PROPERTY(int questionsTotal READ questionsTotal NOTIFY figuresChanged)
   Q_PROPERTY(int questionsAnswered READ questionsAnswered NOTIFY figuresChanged)
   Q_PROPERTY(int questionsIssues READ questionsIssues NOTIFY figuresChanged)
+  Q_PROPERTY(QString questionsMain READ questionsMain NOTIFY figuresChanged)
+  Q_PROPERTY(QString questionsFindings READ questionsFindings NOTIFY figuresChanged)
+  Q_PROPERTY(bool questionsAllDone READ questionsAllDone NOTIFY figuresChanged)
   Q_PROPERTY(QString atRisk READ atRisk NOTIFY figuresChanged)
   Q_PROPERTY(bool atRiskDanger READ atRiskDanger NOTIFY figuresChanged)
   Q_PROPERTY(QString atRiskLine READ atRiskLine NOTIFY figuresChanged)
@@ -116,7 +120,8 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   Q_PROPERTY(bool groupProvisional READ groupProvisional NOTIFY figuresChanged)
   Q_PROPERTY(QString groupLine READ groupLine NOTIFY figuresChanged)
   Q_PROPERTY(QString groupNote READ groupNote NOTIFY figuresChanged)
-  Q_PROPERTY(QVariantList statementLines READ statementLines NOTIFY figuresChanged)
+  Q_PROPERTY(QVariantList summary READ summary NOTIFY figuresChanged)
+  Q_PROPERTY(bool summaryShown READ summaryShown NOTIFY figuresChanged)
   Q_PROPERTY(QString query READ query NOTIFY listChanged)
   Q_PROPERTY(bool searchOpen READ searchOpen NOTIFY listChanged)
   Q_PROPERTY(QString monthLabel READ monthLabel NOTIFY listChanged)
@@ -216,6 +221,14 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   QStringList warningsShort() const { return warnShort_; }
   QStringList warningsFull() const { return warnFull_; }
   Q_INVOKABLE void openWarnings();
+  Q_INVOKABLE void openQuestions();
+  std::optional<GstReviewRecord> recordOfCase(const GstDecisionCase& c) const;
+  // The note sentence behind the case's portal GSTIN and invoice number, from the rows' note evidence.
+  std::optional<QString> noteOf(const GstDecisionCase& c) const;
+  // The questions card: the ring's "1/3", its main line, the findings line, all answered.
+  QString questionsMain() const;
+  QString questionsFindings() const;
+  bool questionsAllDone() const;
   bool barShown() const;
   const std::vector<BvpPhoneGroupLine>& healthLines() const { return lines_; }
   KeyedListModelBase* groupLinesModel() { return &lineModel_; }
@@ -227,7 +240,10 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   bool groupProvisional() const;
   QString groupLine() const;
   QString groupNote() const;
-  QVariantList statementLines() const;
+  QVariantList summary() const { return summary_; }
+  bool summaryShown() const { return !summary_.isEmpty(); }
+  // A summary button: "group:<bucket>" opens that group, "questions" the questions page.
+  Q_INVOKABLE void summaryAction(const QString& action);
 
   // ---- the group list ----
   QString query() const { return query_; }
@@ -348,6 +364,8 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   std::vector<BvpPhoneGroupLine> lines_;
   QStringList warnShort_, warnFull_;
   QString statusLine_;
+  QVariantList summary_;
+  QHash<QString, QString> notes_;  // gstin|invoice → note sentence
   QStringList monthKeys_;
   std::vector<GstReviewStatus> statuses_;  // by row
   std::vector<std::optional<QString>> provisional_;

@@ -11,6 +11,7 @@
   X(gstPhoneRegisterDoc, "Register document")            \
   X(gstPhoneCrossCheckDoc, "Cross-check document")    \
   X(gstPhoneBooksMatchRow, "Books vs Portal bill")      \
+  X(gstPhoneBooksMatchQuestions, "Books vs Portal questions") \
   X(gstPhoneLedgerQuestions, "GST ledger questions")
 
 VELMORA_DECLARE_SCREEN_IDS(declareGstPhoneScreenIds, VELMORA_GST_PHONE_SCREEN_IDS)

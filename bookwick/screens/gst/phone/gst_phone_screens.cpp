@@ -55,6 +55,9 @@ void registerGstPhoneScreens() {
   ScreenRegistry::registerScreen(ScreenIds::gstPhoneBooksMatchRow,
                                  QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneRowPage.qml")),
                                  QStringLiteral("Books vs Portal bill"));
+  ScreenRegistry::registerScreen(ScreenIds::gstPhoneBooksMatchQuestions,
+                                 QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneQuestionsPage.qml")),
+                                 QStringLiteral("Books vs Portal questions"));
 }
 
 QString gstPhoneRegistrationName(const GstPhoneRegistration& registration) {
