@@ -397,6 +397,9 @@ void GstPhoneBooksMatchScreenState::rebuildFigures() {
   const gst_recon::GstBooksMatchView* view = bvp_ && bvp_->view ? bvp_->view.get() : nullptr;
   tiles_ = bvpPhoneTiles(rows, view);
   const QStringList unsynced = view ? view->unsyncedMonths : QStringList();
+  sorted_.clear();
+  cards_.assign(rows.size(), std::nullopt);
+  haystacks_.assign(rows.size(), QString());
   statuses_.assign(rows.size(), GstReviewStatus::pending);
   provisional_.assign(rows.size(), std::nullopt);
   QSet<QString> months;
@@ -752,18 +755,20 @@ void GstPhoneBooksMatchScreenState::toggleRun(int run) {
 }
 
 bool GstPhoneBooksMatchScreenState::shown(const GstBvpRow& row) const {
-  if (statusFilter_ && statusOf(row) != *statusFilter_) return false;
+  const size_t at = size_t(&row - bvp_->rows.data());
+  if (statusFilter_ && (at < statuses_.size() ? statuses_[at] : statusOf(row)) != *statusFilter_) return false;
   if (!month_.isEmpty() && gst_recon::gstYyyymm(row.date).value_or(QString()) != month_) return false;
   if (!query_.isEmpty()) {
     const QString q = query_.toLower();
-    bool hit = false;
-    for (const QString* t : {&row.supplier, &row.gstin, &row.invoiceNo, &row.portalInvoiceNo, &row.voucherNumber,
-                             &row.narration})
-      if (t->toLower().contains(q)) {
-        hit = true;
-        break;
-      }
-    if (!hit) return false;
+    if (at < haystacks_.size()) {
+      QString& hay = haystacks_[at];
+      // The six texts a search reads, each on its own line so a query never spans two.
+      if (hay.isEmpty())
+        hay = QStringList{row.supplier, row.gstin, row.invoiceNo, row.portalInvoiceNo, row.voucherNumber, row.narration}
+                  .join(QLatin1Char('\n'))
+                  .toLower() + QLatin1Char('\n');
+      if (q.contains(QLatin1Char('\n')) || !hay.contains(q)) return false;
+    }
   }
   return true;
 }
@@ -779,20 +784,22 @@ void GstPhoneBooksMatchScreenState::rebuildList() {
     return;
   }
   const auto& rows = bvp_->rows;
-  const auto sorted = gstSortedForList(rows, bucket_);
-  std::vector<const GstBvpRow*> passing;
+  const std::vector<int>& sorted = sortedOf(bucket_);
+  std::vector<int> passing;
   int perRun[3] = {0, 0, 0};
-  for (const GstBvpRow* r : sorted)
-    if (shown(*r)) {
-      passing.push_back(r);
-      ++perRun[std::clamp(gstListRun(*r), 0, 2)];
+  for (int i : sorted)
+    if (shown(rows[size_t(i)])) {
+      passing.push_back(i);
+      ++perRun[std::clamp(gstListRun(rows[size_t(i)]), 0, 2)];
     }
   const QSet<int> selectedSet(selected_.begin(), selected_.end());
   int prevRun = 0;
   bool first = true;
-  for (const GstBvpRow* r : passing) {
+  items.reserve(passing.size() + 2);
+  visible_.reserve(passing.size());
+  for (int index : passing) {
+    const GstBvpRow* r = &rows[size_t(index)];
     const int run = std::clamp(gstListRun(*r), 0, 2);
-    const int index = int(r - rows.data());
     if ((first && run != 0) || (!first && run != prevRun)) {
       GstPhoneListItem d;
       d.key = QStringLiteral("run-%1").arg(run);
@@ -809,44 +816,8 @@ void GstPhoneBooksMatchScreenState::rebuildList() {
     prevRun = run;
     if (collapsed_.contains(run)) continue;
     visible_.push_back(index);
-    GstPhoneListItem it;
-    it.key = QStringLiteral("row-%1").arg(index);
-    it.row = index;
-    it.supplier = r->supplier.trimmed().isEmpty() ? r->gstin : r->supplier;
-    QStringList sub;
-    if (!r->gstin.isEmpty()) sub << r->gstin;
-    if (!r->invoiceNo.isEmpty()) sub << r->invoiceNo;
-    else if (!r->portalInvoiceNo.isEmpty()) sub << r->portalInvoiceNo;
-    const QString date = gstPrettyDate(r->date.isEmpty() ? r->portalDate : r->date);
-    if (!date.isEmpty()) sub << date;
-    it.subline = sub.join(QString::fromUtf8("  ·  "));
-    const auto& prov = provisional_[size_t(index)];
-    if (prov)
-      it.pills.push_back(QVariantMap{{QStringLiteral("label"), *prov + QStringLiteral(" not synced")},
-                                     {QStringLiteral("tone"), int(BvpTone::neutral)},
-                                     {QStringLiteral("purple"), true}});
-    const auto chips = gstRowChips(*r);
-    if (!chips.empty()) {
-      it.pills.push_back(QVariantMap{{QStringLiteral("label"), chips.front().label},
-                                     {QStringLiteral("tone"), int(bvpPhoneChipTone(chips.front().rank))},
-                                     {QStringLiteral("purple"), false}});
-      if (chips.size() > 1)
-        it.pills.push_back(QVariantMap{{QStringLiteral("label"), QStringLiteral("+%1").arg(chips.size() - 1)},
-                                       {QStringLiteral("tone"), int(BvpTone::neutral)},
-                                       {QStringLiteral("purple"), false}});
-    }
-    it.narration = r->narration.trimmed();
-    it.settled = gstSettledBecause(*r);
-    const QString tilde = prov ? QStringLiteral("~") : QString();
-    it.books = r->bucket() == GstBucket::missingInBooks ? QString::fromUtf8("—")
-                                                        : tilde + QString::fromUtf8("₹ ") + gstIndianMoney(r->booksValue);
-    it.portal = r->bucket() == GstBucket::missingInPortal ? QString::fromUtf8("—")
-                                                          : tilde + QString::fromUtf8("₹ ") + gstIndianMoney(r->portalValue);
-    const GstReviewStatus st = statuses_[size_t(index)];
-    it.stateWords = st == GstReviewStatus::pending ? QString() : bvpPhoneStateWords(st);
-    it.stateTone = int(bvpPhoneStatusTone(st));
-    it.selected = selectedSet.contains(index);
-    items.push_back(std::move(it));
+    items.push_back(cardOf(index));
+    items.back().selected = selectedSet.contains(index);
   }
   if (passing.empty()) {
     emptyShown_ = true;
@@ -859,7 +830,65 @@ void GstPhoneBooksMatchScreenState::rebuildList() {
       empty_ = {e.alarming, e.body, e.title};
     }
   }
+  // A filter that adds or drops rows replaces the list in one step: the diff would move rows one by one.
+  const auto& held = itemModel_.rows();
+  bool sameRows = held.size() == items.size();
+  for (size_t i = 0; sameRows && i < items.size(); ++i) sameRows = held[i].key == items[i].key;
+  if (!sameRows) itemModel_.takeRows();
   itemModel_.setRows(std::move(items));
+}
+
+const std::vector<int>& GstPhoneBooksMatchScreenState::sortedOf(GstBucket bucket) {
+  auto it = sorted_.find(int(bucket));
+  if (it != sorted_.end()) return it->second;
+  std::vector<int> out;
+  const auto& rows = bvp_->rows;
+  for (const GstBvpRow* r : gstSortedForList(rows, bucket)) out.push_back(int(r - rows.data()));
+  return sorted_.emplace(int(bucket), std::move(out)).first->second;
+}
+
+const GstPhoneListItem& GstPhoneBooksMatchScreenState::cardOf(int index) {
+  auto& slot = cards_[size_t(index)];
+  if (slot) return *slot;
+  const GstBvpRow* r = &bvp_->rows[size_t(index)];
+  GstPhoneListItem it;
+  it.key = QStringLiteral("row-%1").arg(index);
+  it.row = index;
+  it.supplier = r->supplier.trimmed().isEmpty() ? r->gstin : r->supplier;
+  QStringList sub;
+  if (!r->gstin.isEmpty()) sub << r->gstin;
+  if (!r->invoiceNo.isEmpty()) sub << r->invoiceNo;
+  else if (!r->portalInvoiceNo.isEmpty()) sub << r->portalInvoiceNo;
+  const QString date = gstPrettyDate(r->date.isEmpty() ? r->portalDate : r->date);
+  if (!date.isEmpty()) sub << date;
+  it.subline = sub.join(QString::fromUtf8("  ·  "));
+  const auto& prov = provisional_[size_t(index)];
+  if (prov)
+    it.pills.push_back(QVariantMap{{QStringLiteral("label"), *prov + QStringLiteral(" not synced")},
+                                   {QStringLiteral("tone"), int(BvpTone::neutral)},
+                                   {QStringLiteral("purple"), true}});
+  const auto chips = gstRowChips(*r);
+  if (!chips.empty()) {
+    it.pills.push_back(QVariantMap{{QStringLiteral("label"), chips.front().label},
+                                   {QStringLiteral("tone"), int(bvpPhoneChipTone(chips.front().rank))},
+                                   {QStringLiteral("purple"), false}});
+    if (chips.size() > 1)
+      it.pills.push_back(QVariantMap{{QStringLiteral("label"), QStringLiteral("+%1").arg(chips.size() - 1)},
+                                     {QStringLiteral("tone"), int(BvpTone::neutral)},
+                                     {QStringLiteral("purple"), false}});
+  }
+  it.narration = r->narration.trimmed();
+  it.settled = gstSettledBecause(*r);
+  const QString tilde = prov ? QStringLiteral("~") : QString();
+  it.books = r->bucket() == GstBucket::missingInBooks ? QString::fromUtf8("—")
+                                                      : tilde + QString::fromUtf8("₹ ") + gstIndianMoney(r->booksValue);
+  it.portal = r->bucket() == GstBucket::missingInPortal ? QString::fromUtf8("—")
+                                                        : tilde + QString::fromUtf8("₹ ") + gstIndianMoney(r->portalValue);
+  const GstReviewStatus st = statuses_[size_t(index)];
+  it.stateWords = st == GstReviewStatus::pending ? QString() : bvpPhoneStateWords(st);
+  it.stateTone = int(bvpPhoneStatusTone(st));
+  slot = std::move(it);
+  return *slot;
 }
 
 void GstPhoneBooksMatchScreenState::emptyTapped() {

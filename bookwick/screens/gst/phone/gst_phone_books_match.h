@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -77,6 +78,7 @@ struct GstPhoneListItem {
   int stateTone = 4;
   QVariantList pills;  // {label, tone, purple}
   bool selected = false;
+  bool operator==(const GstPhoneListItem&) const = default;
 };
 
 class GstPhoneBooksMatchScreenState : public ScreenState {
@@ -370,6 +372,13 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   std::vector<GstReviewStatus> statuses_;  // by row
   std::vector<std::optional<QString>> provisional_;
   std::vector<int> visible_;
+  // Worked out once per reply and revision, when a group first needs them: each group's rows in list order,
+  // and each row's card and the lower-case text a search looks through.
+  std::map<int, std::vector<int>> sorted_;
+  std::vector<std::optional<GstPhoneListItem>> cards_;
+  mutable std::vector<QString> haystacks_;
+  const std::vector<int>& sortedOf(gst_recon::GstBucket bucket);
+  const GstPhoneListItem& cardOf(int row);
   bool emptyShown_ = false;
   struct Empty {
     bool alarming = false;
