@@ -120,9 +120,11 @@ struct Fetcher {
   std::function<QCoro::Task<GstPhoneBvp>(QString)> fn() {
     return [this](QString fy) -> QCoro::Task<GstPhoneBvp> {
       ++calls;
+      // The reply as the server had it when asked; the map keeps it for the next fetch.
+      const bool held = replies.count(fy) > 0;
+      GstPhoneBvp copy = held ? replies[fy] : GstPhoneBvp();
       if (delayMs.count(fy)) co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs[fy]));
-      if (!replies.count(fy)) throw std::runtime_error("no route to host");
-      GstPhoneBvp copy = replies[fy];  // the map keeps its reply for the next fetch
+      if (!held) throw std::runtime_error("no route to host");
       co_return copy;
     };
   }
@@ -235,6 +237,42 @@ TEST(PhoneReviewScreen, RefusalsAndFailedFetchesShowTheirSentence) {
   EXPECT_EQ(s.state.body(), GstPhoneBooksMatchScreenState::Body::NotDownloaded);
 }
 
+TEST(PhoneReviewScreen, ExcelTappedTwiceStartsOneShareAndYearsFallBack) {
+  MessageHelper::instance().clear();
+  Screen s(Json::array({row("matched", "1")}));
+  std::vector<QString> notices;
+  QObject::connect(&s.state, &GstPhoneBooksMatchScreenState::noticed, [&](QString text, QString) { notices.push_back(text); });
+  // A share that waits: the second tap meanwhile does nothing.
+  int started = 0;
+  bool release = false;
+  GstPhoneBooksMatchInputs in = s.make();
+  in.onShareExcel = [&](GstPhoneBvp, QString) -> QCoro::Task<QString> {
+    ++started;
+    while (!release) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    co_return QStringLiteral("Sharing is not available on this system.");
+  };
+  s.state.setInputs(std::move(in));
+  run(s.state.load());
+  auto first = s.state.exportExcel();
+  EXPECT_TRUE(s.state.exporting());
+  run(s.state.exportExcel());
+  EXPECT_EQ(started, 1);
+  ASSERT_FALSE(MessageHelper::instance().queue().isEmpty());
+  EXPECT_EQ(MessageHelper::instance().queue().first().message, QString::fromUtf8("Preparing the Excel…"));
+  EXPECT_EQ(MessageHelper::instance().queue().first().shownFor, std::chrono::milliseconds(4000));
+  release = true;
+  run(std::move(first));
+  EXPECT_FALSE(s.state.exporting());
+  EXPECT_EQ(notices.back(), "Sharing is not available on this system.") << "a failed share says why";
+  MessageHelper::instance().clear();
+  // Years: an empty list offers the year on show alone, which does not open.
+  GstPhoneBooksMatchInputs none = s.make();
+  none.years = {};
+  s.state.setInputs(std::move(none));
+  EXPECT_EQ(s.state.yearsOffered(), QStringList{"2024-25"});
+  EXPECT_FALSE(s.state.yearOpenable());
+}
+
 TEST(PhoneReviewScreen, NoPurchasesReadShowsOnlyTheNotShownCard) {
   gst_recon::GstBooksMatchView view;
   view.booksNoPurchaseWhy = "No purchase voucher in the year.";
@@ -256,10 +294,21 @@ TEST(PhoneReviewScreen, ALateReplyOfAnotherYearIsDropped) {
   s.state.chooseYear("2023-24");
   for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
   run(std::move(slow));
-  run(s.state.load());
   ASSERT_TRUE(s.state.bvp());
   EXPECT_EQ(s.state.fy(), "2023-24");
   EXPECT_EQ(s.state.bvp()->rows.size(), 2u) << s.state.refusal().toStdString();
+}
+
+TEST(PhoneReviewScreen, ALateReplyOfTheSameYearNeverReplacesANewerOne) {
+  Screen s(Json::array({row("matched", "1")}));
+  s.fetch.delayMs["2024-25"] = 200;
+  auto slow = s.state.load();  // asked first, answers last
+  s.fetch.delayMs.clear();
+  s.fetch.replies["2024-25"] = reply(Json::array({row("matched", "7"), row("matched", "8")}));
+  run(s.state.load());  // "Check again"
+  run(std::move(slow));
+  EXPECT_EQ(s.state.bvp()->rows.size(), 2u);
+  EXPECT_EQ(s.state.body(), GstPhoneBooksMatchScreenState::Body::Loaded);
 }
 
 TEST(PhoneReviewScreen, DecisionsUnreadableCountEveryCaseAndAddTheNote) {
