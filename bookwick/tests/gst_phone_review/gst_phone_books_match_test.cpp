@@ -452,6 +452,22 @@ TEST(PhoneReviewFilingCases, FilesInOneBatchReadsBackAndUndoes) {
   EXPECT_FALSE(s.state.busy());
 }
 
+TEST(PhoneReviewFilingCases, WithoutTheReviewRightNothingIsFiled) {
+  Screen s(Json::array({row("missingInPortal", "1"), row("matched", "2")}));
+  GstPhoneBooksMatchInputs in = s.make();
+  in.canReview = false;
+  s.state.setInputs(std::move(in));
+  EXPECT_TRUE(s.state.readOnly());
+  EXPECT_EQ(run(s.state.decide({0}, GstRemark{"Credit to be reversed", GstRemarkKind::toFix, {}})),
+            "You can read this review; filing remarks needs the review right.");
+  EXPECT_TRUE(s.papers.batches.empty());
+  EXPECT_EQ(s.state.lineMessage(), "You can read this review; filing remarks needs the review right.");
+  GstPhoneRowPageState page;
+  page.open(&s.state, QVariantList{0}, 0);
+  EXPECT_EQ(page.face(), GstPhoneRowPageState::Face::None);
+  EXPECT_EQ(page.keyReason(), "You can read this review; filing remarks needs the review right.");
+}
+
 TEST(PhoneReviewFilingCases, ASecondFilingWhileOneRunsDoesNothing) {
   Screen s(Json::array({row("missingInPortal", "1"), row("missingInPortal", "2")}));
   const GstRemark r{"Supplier has not filed it yet", GstRemarkKind::withSupplier, {}};

@@ -681,14 +681,14 @@ Item {
                 MobButton {
                     objectName: "bvp-phone-bulk-remark"
                     label: "Give a remark"
-                    enabled: !viewState.busy
+                    enabled: !viewState.busy && !viewState.readOnly
                     onTap: function () { viewState.bulkRemark() }
                 }
                 MobButton {
                     objectName: "bvp-phone-bulk-suggested"
                     visible: viewState.bulkSuggestions > 0
                     label: "Use the app's (" + viewState.bulkSuggestions + ")"
-                    enabled: !viewState.busy
+                    enabled: !viewState.busy && !viewState.readOnly
                     onTap: function () { viewState.bulkSuggested() }
                 }
                 VText {

@@ -108,6 +108,7 @@ Item {
             VText {
                 id: changeText
                 objectName: "bvp-row-change"
+                visible: !(screen.review && screen.review.readOnly)
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter

@@ -12,6 +12,7 @@
 #include "screens/gst/phone/gst_phone_bvp_summary.h"
 #include "screens/gst/phone/gst_phone_screen_ids.h"
 #include "services/gst/gst_bvp_logic.h"
+#include "services/workspaces/account_service.h"
 #include "services/gst/gst_phone_excel_share.h"
 #include "services/gst/gst_row_decision.h"
 
@@ -117,6 +118,7 @@ void GstPhoneBooksMatchScreenState::open(const QString& companyGuid, const QStri
   in.recipientGstin = recipientGstin;
   in.fy = fy;
   in.years = years;
+  if (const auto account = AccountService::instance().selectedAccount()) in.canReview = account->canReview();
   GstPhoneDepsPtr d = deps.value<GstPhoneDepsPtr>();
   if (!d) d = GstPhoneDeps::make();
   in.papers = d->papers;
@@ -968,6 +970,11 @@ QCoro::Task<void> GstPhoneBooksMatchScreenState::waitIdle() {
 
 QCoro::Task<QString> GstPhoneBooksMatchScreenState::file(std::vector<GstPhoneFilingEntry> entries) {
   if (busy_ || entries.empty()) co_return QString();
+  if (!in_.canReview) {
+    lineMessage_ = kReadOnly;
+    Q_EMIT listChanged();
+    co_return kReadOnly;
+  }
   QPointer<GstPhoneBooksMatchScreenState> self(this);
   const QString year = fy_;
   std::vector<GstPhoneFilingEntry> keyed;
@@ -1162,6 +1169,7 @@ void GstPhoneBooksMatchScreenState::bulkClear() {
 
 QCoro::Task<QString> GstPhoneBooksMatchScreenState::answerCase(int index, GstReviewStatus status) {
   if (!bvp_ || index < 0 || size_t(index) >= bvp_->decisionCases.size()) co_return QString();
+  if (!in_.canReview) co_return kReadOnly;
   const GstDecisionCase c = bvp_->decisionCases[size_t(index)];
   const auto key = c.reviewKey();
   if (!key.key)

@@ -41,6 +41,8 @@ struct GstPhoneBooksMatchInputs {
   std::function<QCoro::Task<QString>(GstPhoneBvp, QString fy)> onShareExcel;
   std::function<void(QString fy)> onDownloadYear;
   std::function<QDateTime()> now;
+  // Whether the member may file remarks; a member without the review right reads the review only.
+  bool canReview = true;
 };
 
 // One line of the health card.
@@ -143,6 +145,7 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY busyChanged)
   Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+  Q_PROPERTY(bool readOnly READ readOnly NOTIFY headerChanged)
 
  public:
   enum class Page { First, Group, Statement };
@@ -290,6 +293,9 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   int bulkSuggestions() const;
   bool bulkCanClear() const;
   bool busy() const { return busy_; }
+  bool readOnly() const { return !in_.canReview; }
+  static inline const QString kReadOnly =
+      QStringLiteral("You can read this review; filing remarks needs the review right.");
   bool exporting() const { return exporting_; }
   int revision() const { return revision_; }
   Q_INVOKABLE void bulkRemark();

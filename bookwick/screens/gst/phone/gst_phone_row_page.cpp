@@ -149,6 +149,7 @@ QVariantList GstPhoneRowPageState::moreChips() const {
 QString GstPhoneRowPageState::keyReason() const {
   const GstBvpRow* r = row();
   if (!r) return {};
+  if (review_->readOnly()) return GstPhoneBooksMatchScreenState::kReadOnly;
   const auto key = gstRowDecisionKey(*r);
   return key.key ? QString() : key.reason;
 }
@@ -156,6 +157,7 @@ QString GstPhoneRowPageState::keyReason() const {
 GstPhoneRowPageState::Face GstPhoneRowPageState::face() const {
   const GstBvpRow* r = row();
   if (!r || !gstRowDecisionKey(*r).key) return Face::None;
+  if (review_->readOnly()) return review_->statusOf(*r) != GstReviewStatus::pending ? Face::Decided : Face::None;
   if (review_->statusOf(*r) != GstReviewStatus::pending) return Face::Decided;
   if (bvpPhoneRowList(*r) == GstBucket::matched) return Face::Flag;
   return gstSuggestedRemark(*r) ? Face::Suggested : Face::Pick;
