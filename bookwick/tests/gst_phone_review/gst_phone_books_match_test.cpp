@@ -124,7 +124,7 @@ struct Fetcher {
       const bool held = replies.count(fy) > 0;
       GstPhoneBvp copy = held ? replies[fy] : GstPhoneBvp();
       if (delayMs.count(fy)) co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs[fy]));
-      if (!held) throw std::runtime_error("no route to host");
+      if (!held) throw std::runtime_error("the network socket was closed at 10.0.0.7:443");
       co_return copy;
     };
   }
@@ -225,9 +225,12 @@ TEST(PhoneReviewScreen, RefusalsAndFailedFetchesShowTheirSentence) {
 
   s.fetch.replies.clear();
   run(s.state.load());
+  // The friendly sentence in the bracket; the raw failure only in the log.
   EXPECT_EQ(s.state.refusal(),
-            "The reconciliation could not be fetched (no route to host). Nothing is shown rather than a guess. Check "
-            "the connection and try again.");
+            QString::fromUtf8("The reconciliation could not be fetched (Couldn’t reach the server. Please check your "
+                              "connection and try again.). Nothing is shown rather than a guess. Check the connection "
+                              "and try again."));
+  EXPECT_FALSE(s.state.refusal().contains("10.0.0.7"));
   // "Download Excel" on a refusal does nothing.
   run(s.state.exportExcel());
   EXPECT_TRUE(s.shared.isEmpty());

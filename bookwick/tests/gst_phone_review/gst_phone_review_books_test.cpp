@@ -12,6 +12,7 @@
 #include "standins/gst_engine/gst_portal_books.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -162,6 +163,17 @@ TEST_F(PhoneReviewCloud, PhoneReviewMatchesBooks) {
   ASSERT_EQ(history.size(), 2u);
   EXPECT_EQ(history.back()["reason"], "undone");
   EXPECT_EQ(run(desktop.load(co, fy)).statusOf(key), GstReviewStatus::pending);
+
+  // Up to 200 rows filed in one batch, read back included, through the stand-in (timed for the record).
+  std::vector<int> many;
+  for (size_t i = 0; i < bvp.rows.size() && many.size() < 200; ++i)
+    if (gstRowDecisionKey(bvp.rows[i]).key && int(i) != target) many.push_back(int(i));
+  QElapsedTimer filing;
+  filing.start();
+  EXPECT_EQ(run(state.decide(many, GstRemark{QStringLiteral("Small difference, rounding"), GstRemarkKind::explained, {}})), "");
+  std::printf("filing %zu rows with the read-back: %lld ms\n", many.size(), filing.elapsed());
+  const auto after = run(desktop.load(co, fy));
+  EXPECT_EQ(after.statusOf(gstRowDecisionKey(bvp.rows[size_t(many.front())])), GstReviewStatus::accepted);
 
   // The workbook's rows are the rows on screen, with the refusal gate passed by the server's own check.
   EXPECT_EQ(gstPhoneExportRefusal(bvp), "");

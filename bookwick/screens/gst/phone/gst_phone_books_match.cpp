@@ -11,6 +11,7 @@
 #include "screens/gst/phone/bvp_phone_review.h"
 #include "screens/gst/phone/gst_phone_bvp_summary.h"
 #include "screens/gst/phone/gst_phone_screen_ids.h"
+#include "services/api/user_messages.h"
 #include "services/gst/gst_bvp_logic.h"
 #include "services/workspaces/account_service.h"
 #include "services/gst/gst_phone_excel_share.h"
@@ -197,10 +198,9 @@ QCoro::Task<void> GstPhoneBooksMatchScreenState::load() {
   }
   if (!self) co_return;
   if (failed) {
-    // The failure's own text goes to the log; the sentence carries it in its bracket as the Part asks.
-    const QString why = failureOf(failed);
-    vlog::print(kLog + QStringLiteral("reconciliation fetch failed: ") + why);
-    reply = gstPhoneBvpUnreachable(why);
+    // The failure's own text goes to the log; the user reads the friendly sentence for it.
+    vlog::print(kLog + QStringLiteral("reconciliation fetch failed: ") + failureOf(failed));
+    reply = gstPhoneBvpUnreachable(UserMessages::friendly(failed));
   }
   std::optional<GstReviewSnapshot> snapshot;
   QString note;
