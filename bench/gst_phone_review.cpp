@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QHash>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
@@ -100,11 +102,30 @@ struct Review {
   }
 };
 
+// The reply to the first page: wall time, and the longest the UI thread went without turning its event loop
+// (the figures are worked out on a worker; what the screen itself does lands in one update).
 void BM_ReplyToFirstPage(benchmark::State& s) {
   const int n = s.range(0) == 0 ? largeYearRows() : int(s.range(0));
   Review r(n);
-  for (auto _ : s) runTask(r.state.load());
+  double worstStall = 0;
+  for (auto _ : s) {
+    QElapsedTimer tick;
+    tick.start();
+    double stall = 0;
+    QTimer beat;
+    beat.setInterval(0);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+      stall = std::max(stall, double(tick.nsecsElapsed()) / 1e6);
+      tick.restart();
+    });
+    beat.start();
+    runTask(r.state.load());
+    beat.stop();
+    stall = std::max(stall, double(tick.nsecsElapsed()) / 1e6);
+    worstStall = std::max(worstStall, stall);
+  }
   s.counters["rows"] = n;
+  s.counters["ui_stall_ms"] = worstStall;
 }
 BENCHMARK(BM_ReplyToFirstPage)->Arg(100)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -18,6 +18,8 @@
 #include "services/gst/gst_row_decision.h"
 
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <algorithm>
 #include <qcoro/qcorosignal.h>
 
@@ -65,6 +67,17 @@ QString shortWarning(const gst_recon::GstBooksFinding& note) {
 }
 
 }  // namespace
+
+struct GstPhoneBooksMatchScreenState::Figures {
+  std::vector<BvpPhoneTileData> tiles;
+  std::vector<BvpPhoneGroupLine> lines;
+  QStringList warnShort, warnFull, monthKeys;
+  QString statusLine;
+  QVariantList summary;
+  std::vector<GstReviewStatus> statuses;
+  std::vector<std::optional<QString>> provisional;
+  QHash<QString, QString> notes;
+};
 
 GstPhoneBooksMatchScreenState::GstPhoneBooksMatchScreenState(QObject* parent)
     : ScreenState(parent),
@@ -215,13 +228,24 @@ QCoro::Task<void> GstPhoneBooksMatchScreenState::load() {
   }
   // A late reply of the year on show (after "Check again") never replaces a newer one; other years drop.
   if (!isShown() || fy_ != year || mine != fetchToken_) co_return;
+  // The figures of a large year are worked out on a worker and land in one update.
+  const GstPhoneBvp* replyAt = &reply;
+  const std::optional<GstReviewSnapshot>* snapshotAt = &snapshot;
+  // A named future: GCC destroys a temporary inside a co_await twice.
+  QFuture<Figures> work = QtConcurrent::run([replyAt, snapshotAt, note, year] {
+    return workFigures(replyAt, snapshotAt, note, year);
+  });
+  co_await work;
+  Figures figures = work.result();
+  if (!self) co_return;
+  if (!isShown() || fy_ != year || mine != fetchToken_) co_return;
   bvp_ = std::move(reply);
   decisions_ = std::move(snapshot);
   decisionsNote_ = note;
   loading_ = false;
   loadedAt_ = in_.now();
   ++revision_;
-  rebuildFigures();
+  applyFigures(std::move(figures));
   Q_EMIT revisionChanged();
   Q_EMIT bodyChanged();
   Q_EMIT headerChanged();
@@ -393,28 +417,29 @@ void GstPhoneBooksMatchScreenState::notice(const QString& text, const QString& a
 
 // ---- figures ----
 
-void GstPhoneBooksMatchScreenState::rebuildFigures() {
+
+GstPhoneBooksMatchScreenState::Figures GstPhoneBooksMatchScreenState::workFigures(
+    const GstPhoneBvp* bvp, const std::optional<GstReviewSnapshot>* decisions, const QString& decisionsNote,
+    const QString& fy) {
+  Figures f;
   const std::vector<GstBvpRow> none;
-  const auto& rows = bvp_ ? bvp_->rows : none;
-  const gst_recon::GstBooksMatchView* view = bvp_ && bvp_->view ? bvp_->view.get() : nullptr;
-  tiles_ = bvpPhoneTiles(rows, view);
+  const auto& rows = bvp ? bvp->rows : none;
+  const gst_recon::GstBooksMatchView* view = bvp && bvp->view ? bvp->view.get() : nullptr;
+  const bool haveDecisions = decisions && decisions->has_value();
+  f.tiles = bvpPhoneTiles(rows, view);
   const QStringList unsynced = view ? view->unsyncedMonths : QStringList();
-  sorted_.clear();
-  cards_.assign(rows.size(), std::nullopt);
-  haystacks_.assign(rows.size(), QString());
-  statuses_.assign(rows.size(), GstReviewStatus::pending);
-  provisional_.assign(rows.size(), std::nullopt);
+  f.statuses.assign(rows.size(), GstReviewStatus::pending);
+  f.provisional.assign(rows.size(), std::nullopt);
   QSet<QString> months;
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (decisions_) statuses_[i] = decisions_->statusOf(gstRowDecisionKey(rows[i]));
-    provisional_[i] = gstPhoneProvisionalMonthOf(rows[i], unsynced);
+    if (haveDecisions) f.statuses[i] = (*decisions)->statusOf(gstRowDecisionKey(rows[i]));
+    f.provisional[i] = gstPhoneProvisionalMonthOf(rows[i], unsynced);
     if (const auto m = gst_recon::gstYyyymm(rows[i].date)) months.insert(*m);
   }
-  monthKeys_ = QStringList(months.begin(), months.end());
-  std::sort(monthKeys_.begin(), monthKeys_.end());
+  f.monthKeys = QStringList(months.begin(), months.end());
+  std::sort(f.monthKeys.begin(), f.monthKeys.end());
 
   // The health card's lines.
-  lines_.clear();
   for (GstBucket b : gst_recon::kAllGstBuckets) {
     BvpPhoneGroupLine line;
     line.bucket = b;
@@ -423,31 +448,29 @@ void GstPhoneBooksMatchScreenState::rebuildFigures() {
       if (gstRowExplained(r)) ++line.more;
       else ++line.count;
     }
-    for (const auto& t : tiles_)
+    for (const auto& t : f.tiles)
       if (t.bucket == b) {
         if (b == GstBucket::missingInBooks || b == GstBucket::matched) line.amount = t.figure;
         line.provisional = t.provisional;
       }
-    lines_.push_back(line);
+    f.lines.push_back(line);
   }
 
   // Warning lines, short and full.
-  warnShort_.clear();
-  warnFull_.clear();
   if (!view) {
     const QString w = QString::fromUtf8(
         "This server does not send the summary yet — the statement, the months and the data issues arrive with its "
         "next update. The rows and the four numbers below are complete.");
-    warnShort_ << w;
-    warnFull_ << w;
+    f.warnShort << w;
+    f.warnFull << w;
   } else {
     for (const auto& n : view->universeNotes) {
-      warnFull_ << (n.headline + QLatin1Char(' ') + n.detail).trimmed();
-      warnShort_ << shortWarning(n);
+      f.warnFull << (n.headline + QLatin1Char(' ') + n.detail).trimmed();
+      f.warnShort << shortWarning(n);
     }
     if (!view->booksTaxHeadsWhy.isEmpty()) {
-      warnShort_ << view->booksTaxHeadsWhy;
-      warnFull_ << view->booksTaxHeadsWhy;
+      f.warnShort << view->booksTaxHeadsWhy;
+      f.warnFull << view->booksTaxHeadsWhy;
     }
     if (!view->unsyncedMonths.isEmpty()) {
       QStringList labels;
@@ -455,33 +478,67 @@ void GstPhoneBooksMatchScreenState::rebuildFigures() {
       const QString w = QStringLiteral("Tally looks not yet synced for ") + labels.join(QStringLiteral(", ")) +
                         QString::fromUtf8(". Figures from those months are marked ~ and can still change — sync Tally "
                                           "and check again before treating them as findings.");
-      warnShort_ << w;
-      warnFull_ << w;
+      f.warnShort << w;
+      f.warnFull << w;
     }
   }
-  if (!decisionsNote_.isEmpty()) {
-    warnShort_ << decisionsNote_;
-    warnFull_ << decisionsNote_;
+  if (!decisionsNote.isEmpty()) {
+    f.warnShort << decisionsNote;
+    f.warnFull << decisionsNote;
   }
 
   // The status line.
-  statusLine_.clear();
   if (view) {
     QStringList parts;
     parts << gstScopeLine(view->booksCount, view->portalCount, view->skippedNoKey, view->uncomparedByKind, false);
     parts << gstStatementStatus(&view->statement);
     parts.removeAll(QString());
-    statusLine_ = parts.join(QStringLiteral(" · "));
+    f.statusLine = parts.join(QStringLiteral(" · "));
   }
-  notes_.clear();
   for (const auto& r : rows)
-    if (r.noteEvidence) notes_.insert(r.noteEvidence->gstin + QLatin1Char('|') + r.noteEvidence->portalInvoiceNo, r.noteEvidence->sentence);
-  summary_.clear();
-  if (bvp_)
-    for (const auto& sec : gstPhoneBvpSummary(*bvp_, fy_, pendingDecisions(), taxBasisLabel())) summary_.push_back(sec.toMap());
+    if (r.noteEvidence)
+      f.notes.insert(r.noteEvidence->gstin + QLatin1Char('|') + r.noteEvidence->portalInvoiceNo, r.noteEvidence->sentence);
+  if (bvp) {
+    // Cases not yet answered, as the questions card counts them.
+    int pending = 0;
+    if (!bvp->decisionCases.empty()) {
+      if (!haveDecisions) {
+        pending = int(bvp->decisionCases.size());
+      } else {
+        QList<GstReviewKeyOutcome> keys;
+        for (const auto& c : bvp->decisionCases) keys.push_back(c.reviewKey());
+        pending = (*decisions)->tally(keys).pending;
+      }
+    }
+    const QString basis = bvp->taxBasis == QLatin1String("guids") ? QStringLiteral("Tally's own ledger metadata")
+                                                                   : QStringLiteral("ledger names");
+    for (const auto& sec : gstPhoneBvpSummary(*bvp, fy, pending, basis)) f.summary.push_back(sec.toMap());
+  }
+  return f;
+}
+
+void GstPhoneBooksMatchScreenState::applyFigures(Figures f) {
+  const size_t n = bvp_ ? bvp_->rows.size() : 0;
+  sorted_.clear();
+  cards_.assign(n, std::nullopt);
+  haystacks_.assign(n, QString());
+  tiles_ = std::move(f.tiles);
+  lines_ = std::move(f.lines);
+  warnShort_ = std::move(f.warnShort);
+  warnFull_ = std::move(f.warnFull);
+  monthKeys_ = std::move(f.monthKeys);
+  statusLine_ = std::move(f.statusLine);
+  summary_ = std::move(f.summary);
+  statuses_ = std::move(f.statuses);
+  provisional_ = std::move(f.provisional);
+  notes_ = std::move(f.notes);
   rebuildLines();
   rebuildList();
   Q_EMIT figuresChanged();
+}
+
+void GstPhoneBooksMatchScreenState::rebuildFigures() {
+  applyFigures(workFigures(bvp_ ? &*bvp_ : nullptr, &decisions_, decisionsNote_, fy_));
 }
 
 void GstPhoneBooksMatchScreenState::rebuildLines() {

@@ -332,6 +332,11 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
  private:
   void launchLoad();
   void rebuildFigures();
+  // Everything the first page shows of a reply and its decisions, worked out away from the screen.
+  struct Figures;
+  static Figures workFigures(const GstPhoneBvp* bvp, const std::optional<GstReviewSnapshot>* decisions,
+                             const QString& decisionsNote, const QString& fy);
+  void applyFigures(Figures f);
   void rebuildList();
   void rebuildLines();
   bool shown(const gst_recon::GstBvpRow& row) const;

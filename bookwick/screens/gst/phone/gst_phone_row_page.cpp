@@ -355,7 +355,8 @@ void GstPhoneRowPageState::writeOwn() {
     const QString title = m.value(QStringLiteral("title")).toString().trimmed();
     const int kind = m.value(QStringLiteral("kind"), -1).toInt();
     if (title.isEmpty() || kind < 0 || kind > 2) co_return;
-    co_await self->fileRemark(GstRemark{title, GstRemarkKind(kind), {}});
+    std::optional<GstRemark> remark = GstRemark{title, GstRemarkKind(kind), {}};
+    co_await self->fileRemark(std::move(remark));
   }(QPointer<GstPhoneRowPageState>(this)), kLog);
 }
 
@@ -370,6 +371,7 @@ void GstPhoneRowPageState::change() {
     if (!host) co_return;
     const auto chosen = co_await showBvpRemarkSheet(host, list, current, canClear);
     if (!self || !chosen) co_return;
-    co_await self->fileRemark(chosen->first ? std::nullopt : chosen->second);
+    std::optional<GstRemark> remark = chosen->first ? std::nullopt : chosen->second;
+    co_await self->fileRemark(std::move(remark));
   }(QPointer<GstPhoneRowPageState>(this), bvpPhoneRowList(*r), current, decided), kLog);
 }
