@@ -134,16 +134,18 @@ Item {
                     id: sugCol
                     x: 12; y: 10
                     width: parent.width - 24
-                    VText { text: "The app suggests"; font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
+                    VText { text: "The app suggests"; font.pixelSize: 12 * screen.s; color: (BvpPhoneTones.revision, BvpPhoneTones.text(viewState.remarkTone)) }
                     VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.suggestedTitle; font.pixelSize: 15 * screen.s; font.weight: Font.Bold; color: (BvpPhoneTones.revision, BvpPhoneTones.text(viewState.remarkTone)) }
                     VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.suggestedWhy; font.pixelSize: 12.5 * screen.s; color: AppColors.textPrimary }
                 }
             }
-            Row {
+            // Side by side; stacked when large text would cut the labels.
+            Flow {
                 width: parent.width
                 spacing: 8
-                MobButton { objectName: "bvp-row-ok"; width: (parent.width - 8) / 2; label: "OK"; enabled: !viewState.busy; onTap: function () { viewState.acceptSuggestion() } }
-                MobButton { objectName: "bvp-row-another"; width: (parent.width - 8) / 2; label: "Another reason"; enabled: !viewState.busy; onTap: function () { viewState.change() } }
+                readonly property real half: screen.s >= 1.25 ? width : (width - 8) / 2
+                MobButton { objectName: "bvp-row-ok"; width: parent.half; label: "OK"; enabled: !viewState.busy; onTap: function () { viewState.acceptSuggestion() } }
+                MobButton { objectName: "bvp-row-another"; width: parent.half; label: "Another reason"; enabled: !viewState.busy; onTap: function () { viewState.change() } }
             }
         }
         Column {
