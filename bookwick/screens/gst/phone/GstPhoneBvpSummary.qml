@@ -72,14 +72,14 @@ Column {
                 Repeater {
                     model: section.open ? section.modelData.items : []
                     delegate: Column {
-                        id: piece
+                        id: bit
                         required property var modelData
                         readonly property string kind: modelData.kind
                         width: col.width
                         spacing: 4
                         // gate
                         Rectangle {
-                            visible: piece.kind === "gate"
+                            visible: bit.kind === "gate"
                             width: parent.width
                             height: visible ? gcol.implicitHeight + 16 : 0
                             radius: 14
@@ -90,26 +90,26 @@ Column {
                                 x: 12; y: 10
                                 width: parent.width - 24
                                 spacing: 6
-                                BvpPhonePill { label: piece.modelData.label; tone: piece.modelData.tone; purple: piece.modelData.purple }
-                                VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: piece.modelData.detail; font.pixelSize: 11.5 * page.s; color: AppColors.textSecondary }
-                                VText { width: parent.width; wrapMode: Text.Wrap; text: piece.modelData.headline; font.pixelSize: 13.5 * page.s; font.weight: Font.Bold; color: AppColors.textPrimary }
-                                VText { width: parent.width; wrapMode: Text.Wrap; text: piece.modelData.body; lineHeight: 1.4; font.pixelSize: 12.5 * page.s; color: AppColors.textSecondary }
+                                BvpPhonePill { label: bit.modelData.label; tone: bit.modelData.tone; purple: bit.modelData.purple }
+                                VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: bit.modelData.detail; font.pixelSize: 11.5 * page.s; color: AppColors.textSecondary }
+                                VText { width: parent.width; wrapMode: Text.Wrap; text: bit.modelData.headline; font.pixelSize: 13.5 * page.s; font.weight: Font.Bold; color: AppColors.textPrimary }
+                                VText { width: parent.width; wrapMode: Text.Wrap; text: bit.modelData.body; lineHeight: 1.4; font.pixelSize: 12.5 * page.s; color: AppColors.textSecondary }
                                 VText {
-                                    text: piece.modelData.button
+                                    text: bit.modelData.button
                                     font.pixelSize: 14 * page.s
                                     font.weight: Font.Bold
                                     color: AppColors.infoFg
-                                    VTapArea { anchors.margins: -8; onTapped: if (typeof page.onAction === "function") page.onAction(piece.modelData.action) }
+                                    VTapArea { anchors.margins: -8; onTapped: if (typeof page.onAction === "function") page.onAction(bit.modelData.action) }
                                 }
                             }
                         }
                         // legend
                         Flow {
-                            visible: piece.kind === "legend"
+                            visible: bit.kind === "legend"
                             width: parent.width
                             spacing: 12
                             Repeater {
-                                model: piece.kind === "legend" ? [[3, "in agreement"], [1, "gap over ₹ 50,000"], [5, "books not synced"]] : []
+                                model: bit.kind === "legend" ? [[3, "in agreement"], [1, "gap over ₹ 50,000"], [5, "books not synced"]] : []
                                 delegate: Row {
                                     required property var modelData
                                     spacing: 4
@@ -120,86 +120,86 @@ Column {
                         }
                         // month
                         Column {
-                            visible: piece.kind === "month"
+                            visible: bit.kind === "month"
                             width: parent.width
                             spacing: 2
                             Item {
                                 width: parent.width
                                 height: Math.max(ml.implicitHeight, mr.implicitHeight)
-                                VText { id: ml; text: piece.modelData.label; font.pixelSize: 13 * page.s; color: AppColors.textPrimary }
-                                VText { id: mr; anchors.right: parent.right; width: Math.min(implicitWidth, parent.width - ml.width - 8); horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: piece.modelData.right; font.pixelSize: 11.5 * page.s; color: page.ink(piece.modelData.tone) }
+                                VText { id: ml; text: bit.modelData.label; font.pixelSize: 13 * page.s; color: AppColors.textPrimary }
+                                VText { id: mr; anchors.right: parent.right; width: Math.min(implicitWidth, parent.width - ml.width - 8); horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: bit.modelData.right; font.pixelSize: 11.5 * page.s; color: page.ink(bit.modelData.tone) }
                             }
-                            Rectangle { width: parent.width * piece.modelData.books; height: 6; radius: 3; color: page.ink(piece.modelData.tone) }
-                            Rectangle { width: parent.width * piece.modelData.portal; height: 6; radius: 3; color: page.ink(piece.modelData.tone); opacity: 0.45 }
+                            Rectangle { width: parent.width * bit.modelData.books; height: 6; radius: 3; color: page.ink(bit.modelData.tone) }
+                            Rectangle { width: parent.width * bit.modelData.portal; height: 6; radius: 3; color: page.ink(bit.modelData.tone); opacity: 0.45 }
                         }
                         // group
                         Item {
-                            visible: piece.kind === "group"
+                            visible: bit.kind === "group"
                             width: parent.width
                             height: visible ? Math.max(gl.implicitHeight, gr.implicitHeight) + 8 : 0
                             Column {
                                 id: gl
                                 width: parent.width * 0.62
-                                VText { width: parent.width; wrapMode: Text.Wrap; text: piece.modelData.label; font.pixelSize: 13.5 * page.s; color: AppColors.textPrimary }
-                                VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: piece.modelData.detail; font.pixelSize: 12 * page.s; color: AppColors.textSecondary }
-                                VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: piece.modelData.note; font.pixelSize: 12 * page.s; color: AppColors.textSecondary }
-                                BvpPhonePill { visible: piece.modelData.purple; label: "provisional"; purple: true }
+                                VText { width: parent.width; wrapMode: Text.Wrap; text: bit.modelData.label; font.pixelSize: 13.5 * page.s; color: AppColors.textPrimary }
+                                VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: bit.modelData.detail; font.pixelSize: 12 * page.s; color: AppColors.textSecondary }
+                                VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: bit.modelData.note; font.pixelSize: 12 * page.s; color: AppColors.textSecondary }
+                                BvpPhonePill { visible: bit.modelData.purple; label: "provisional"; purple: true }
                             }
                             Column {
                                 id: gr
                                 anchors.right: parent.right
-                                VText { anchors.right: parent.right; text: piece.modelData.value; font.family: AppTypography.monoFamily; font.pixelSize: 13.5 * page.s; font.weight: Font.Bold; color: page.ink(piece.modelData.valueTone) }
-                                VText { anchors.right: parent.right; text: piece.modelData.right; font.pixelSize: 11.5 * page.s; color: AppColors.textSecondary }
+                                VText { anchors.right: parent.right; text: bit.modelData.value; font.family: AppTypography.monoFamily; font.pixelSize: 13.5 * page.s; font.weight: Font.Bold; color: page.ink(bit.modelData.valueTone) }
+                                VText { anchors.right: parent.right; text: bit.modelData.right; font.pixelSize: 11.5 * page.s; color: AppColors.textSecondary }
                             }
-                            VTapArea { onTapped: if (typeof page.onAction === "function") page.onAction(piece.modelData.action) }
+                            VTapArea { onTapped: if (typeof page.onAction === "function") page.onAction(bit.modelData.action) }
                         }
                         // pill
-                        BvpPhonePill { visible: piece.kind === "pill"; label: piece.modelData.label; tone: piece.modelData.tone }
+                        BvpPhonePill { visible: bit.kind === "pill"; label: bit.modelData.label; tone: bit.modelData.tone }
                         // statement line
                         Column {
-                            visible: piece.kind === "line"
+                            visible: bit.kind === "line"
                             width: parent.width
-                            Rectangle { visible: piece.modelData.divider; width: parent.width; height: 1; color: AppColors.divider }
+                            Rectangle { visible: bit.modelData.divider; width: parent.width; height: 1; color: AppColors.divider }
                             Item {
                                 width: parent.width
                                 height: Math.max(ll.implicitHeight, lv.implicitHeight)
-                                VText { id: ll; width: parent.width * 0.64; wrapMode: Text.Wrap; text: piece.modelData.label; lineHeight: 1.3; font.pixelSize: 13 * page.s; font.weight: piece.modelData.bold ? Font.Bold : Font.Normal; color: page.ink(piece.modelData.tone) }
-                                VText { id: lv; anchors.right: parent.right; text: piece.modelData.value; font.family: AppTypography.monoFamily; font.italic: piece.modelData.italic; font.pixelSize: 13 * page.s; font.weight: piece.modelData.bold ? Font.Bold : Font.Normal; color: page.ink(piece.modelData.valueTone) }
+                                VText { id: ll; width: parent.width * 0.64; wrapMode: Text.Wrap; text: bit.modelData.label; lineHeight: 1.3; font.pixelSize: 13 * page.s; font.weight: bit.modelData.bold ? Font.Bold : Font.Normal; color: page.ink(bit.modelData.tone) }
+                                VText { id: lv; anchors.right: parent.right; text: bit.modelData.value; font.family: AppTypography.monoFamily; font.italic: bit.modelData.italic; font.pixelSize: 13 * page.s; font.weight: bit.modelData.bold ? Font.Bold : Font.Normal; color: page.ink(bit.modelData.valueTone) }
                             }
-                            VText { width: parent.width; wrapMode: Text.Wrap; text: piece.modelData.detail; font.family: AppTypography.monoFamily; font.pixelSize: 11.5 * page.s; color: AppColors.textSecondary }
+                            VText { width: parent.width; wrapMode: Text.Wrap; text: bit.modelData.detail; font.family: AppTypography.monoFamily; font.pixelSize: 11.5 * page.s; color: AppColors.textSecondary }
                         }
                         // fact
                         Column {
-                            visible: piece.kind === "fact"
+                            visible: bit.kind === "fact"
                             width: parent.width
-                            VText { text: piece.modelData.label; font.pixelSize: 11.5 * page.s; font.weight: Font.DemiBold; color: AppColors.textSecondary }
-                            VText { width: parent.width; wrapMode: Text.Wrap; text: piece.modelData.value; lineHeight: 1.35; font.pixelSize: 13.5 * page.s; color: page.ink(piece.modelData.tone) }
+                            VText { text: bit.modelData.label; font.pixelSize: 11.5 * page.s; font.weight: Font.DemiBold; color: AppColors.textSecondary }
+                            VText { width: parent.width; wrapMode: Text.Wrap; text: bit.modelData.value; lineHeight: 1.35; font.pixelSize: 13.5 * page.s; color: page.ink(bit.modelData.tone) }
                         }
                         // block
                         Column {
-                            visible: piece.kind === "block"
+                            visible: bit.kind === "block"
                             width: parent.width
                             spacing: 2
                             Item {
                                 width: parent.width
                                 height: Math.max(bl.implicitHeight, br.implicitHeight)
-                                VText { id: bl; width: parent.width - br.width - 8; wrapMode: Text.Wrap; text: piece.modelData.label; font.pixelSize: 13.5 * page.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
-                                VText { id: br; anchors.right: parent.right; text: piece.modelData.right; font.pixelSize: 12.5 * page.s; font.weight: Font.DemiBold; color: page.ink(piece.modelData.valueTone) }
+                                VText { id: bl; width: parent.width - br.width - 8; wrapMode: Text.Wrap; text: bit.modelData.label; font.pixelSize: 13.5 * page.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
+                                VText { id: br; anchors.right: parent.right; text: bit.modelData.right; font.pixelSize: 12.5 * page.s; font.weight: Font.DemiBold; color: page.ink(bit.modelData.valueTone) }
                             }
-                            VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: piece.modelData.detail; font.pixelSize: 12 * page.s; color: AppColors.textSecondary }
-                            VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: piece.modelData.note; font.pixelSize: 11.5 * page.s; color: AppColors.textSecondary }
-                            VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: piece.modelData.body; lineHeight: 1.35; font.pixelSize: 12.5 * page.s; font.weight: Font.DemiBold; color: page.ink(piece.modelData.tone) }
+                            VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: bit.modelData.detail; font.pixelSize: 12 * page.s; color: AppColors.textSecondary }
+                            VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: bit.modelData.note; font.pixelSize: 11.5 * page.s; color: AppColors.textSecondary }
+                            VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: bit.modelData.body; lineHeight: 1.35; font.pixelSize: 12.5 * page.s; font.weight: Font.DemiBold; color: page.ink(bit.modelData.tone) }
                         }
                         // text
                         VText {
-                            visible: piece.kind === "text"
+                            visible: bit.kind === "text"
                             width: parent.width
                             wrapMode: Text.Wrap
-                            text: piece.modelData.value
+                            text: bit.modelData.value
                             lineHeight: 1.4
                             font.pixelSize: 12.5 * page.s
-                            font.weight: piece.modelData.bold ? Font.DemiBold : Font.Normal
-                            color: page.ink(piece.modelData.tone)
+                            font.weight: bit.modelData.bold ? Font.DemiBold : Font.Normal
+                            color: page.ink(bit.modelData.tone)
                         }
                     }
                 }

@@ -17,7 +17,7 @@ constexpr int primary = -1;
 constexpr int secondary = -2;
 }  // namespace bvp_summary_tone
 
-// One piece of a section: `kind` says how it draws ("gate", "legend", "month", "group", "text", "pill",
+// One item of a section: `kind` says how it draws ("gate", "legend", "month", "group", "text", "pill",
 // "line", "fact", "block", "heads"), the other fields are that kind's.
 struct BvpSummaryItem {
   QString kind;
