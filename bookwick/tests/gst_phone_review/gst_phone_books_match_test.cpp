@@ -11,6 +11,7 @@
 #include "screens/gst/phone/gst_phone_screens.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/qml_snippet_host.h"
 #include "screens/gst/phone/bvp_phone_review.h"
 #include "screens/gst/phone/gst_phone_books_match.h"
 #include "screens/gst/phone/gst_phone_bvp_summary.h"
@@ -916,6 +917,46 @@ TEST(PhoneReviewScreens, RowPageDrawsEachFace) {
     }
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
     MessageHelper::instance().clear();
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+// The remark sheet (the kit's choice sheet over the list's reasons) and the own-remark dialog, whose "Save"
+// waits for words that are not only spaces and a choice of who acts.
+TEST(PhoneReviewScreens, RemarkSheetAndOwnRemarkDialog) {
+  registerGstPhoneScreens();
+  for (const Look& look : kLooks) {
+    AppBrightness::instance().set(look.dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(look.scale));
+    const QString tag = QString::fromLatin1(look.name);
+    QmlSnippetHost host({QStringLiteral("Velmora.GstPhone")}, QStringLiteral("AppColors.background"), look.size);
+    QObject* root = host.load(QStringLiteral(
+        "BvpPhoneOwnRemark { objectName: \"own\"; initial: \"   \" }\n"
+        "BvpPhoneChoiceSheet { objectName: \"sheet\"; title: \"Why is this not in 2A?\"; current: \"r4\";"
+        " choices: [{key: \"r0\", label: \"Supplier has not filed it yet\"}, {key: \"r4\", label: \"Credit to be reversed\"},"
+        " {key: \"own\", label: \"Something else, write it\"}, {key: \"clear\", label: \"Clear the remark\"}] }"));
+    ASSERT_NE(root, nullptr) << host.harness.warnings().join('\n').toStdString();
+    QObject* own = root->findChild<QObject*>(QStringLiteral("own"));
+    QObject* sheet = root->findChild<QObject*>(QStringLiteral("sheet"));
+    ASSERT_TRUE(own && sheet);
+    QMetaObject::invokeMethod(sheet, "open");
+    host.harness.settleUntil([&] { return sheet->property("opened").toBool(); });
+    host.harness.settleLayout();
+    host.harness.savePng("bvp_phone_remark_sheet_" + tag);
+    QMetaObject::invokeMethod(sheet, "close");
+    host.harness.settleUntil([&] { return !sheet->property("visible").toBool(); });
+    QMetaObject::invokeMethod(own, "open");
+    host.harness.settleUntil([&] { return own->property("opened").toBool(); });
+    host.harness.settleLayout();
+    EXPECT_FALSE(own->property("canSave").toBool()) << "spaces only";
+    own->setProperty("kind", 1);
+    EXPECT_FALSE(own->property("canSave").toBool()) << "a kind but no words";
+    for (auto* item : itemsNamed(host.harness.window()->contentItem(), "bvp-phone-own-text")) item->setProperty("text", "Freight billed twice");
+    EXPECT_TRUE(own->property("canSave").toBool());
+    host.harness.settleLayout();
+    host.harness.savePng("bvp_phone_own_remark_" + tag);
+    EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();
   }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));

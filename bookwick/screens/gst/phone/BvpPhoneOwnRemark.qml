@@ -23,6 +23,7 @@ BottomSheet {
     contentItem: Column {
         id: body
         padding: 20
+        bottomPadding: 28
         spacing: 10
         VText {
             text: "Your remark"
@@ -37,6 +38,10 @@ BottomSheet {
             text: sheet.initial
             placeholderText: "What this difference is"
             wrapMode: TextEdit.Wrap
+            color: AppColors.textPrimary
+            placeholderTextColor: AppColors.textSecondary
+            font.pixelSize: 15 * sheet.s
+            background: Rectangle { radius: 10; color: AppColors.surface; border.color: AppColors.divider }
             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhMultiLine
             Component.onCompleted: forceActiveFocus()
         }
@@ -60,15 +65,12 @@ BottomSheet {
                 }
             }
         }
-        Row {
-            spacing: 12
-            MobButton {
-                objectName: "bvp-phone-own-cancel"
-                label: "Cancel"
-                onTap: function () { sheet.close() }
-            }
+        Column {
+            width: body.width - 40
+            spacing: 8
             MobButton {
                 objectName: "bvp-phone-own-save"
+                width: parent.width
                 label: "Save"
                 enabled: sheet.canSave
                 onTap: function () {
@@ -76,6 +78,15 @@ BottomSheet {
                     sheet.answer = { title: field.text.trim(), kind: sheet.kind }
                     sheet.close()
                 }
+            }
+            VText {
+                objectName: "bvp-phone-own-cancel"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Cancel"
+                font.pixelSize: 14 * sheet.s
+                font.weight: Font.Bold
+                color: AppColors.infoFg
+                VTapArea { anchors.margins: -8; onTapped: sheet.close() }
             }
         }
     }
