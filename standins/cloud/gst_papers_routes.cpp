@@ -103,7 +103,8 @@ std::shared_ptr<GstPapersBook> registerGstPapersRoutes(CloudStandin& standin, st
       for (const auto& e : it->second) list.push_back(e);
     return {200, Json{{"history", list}}};
   });
-  route("/v1/gst/saveGstReviewDecisions", WorkspaceRight::Sync, [book](const Call& c) -> std::pair<int, Json> {
+  // A review decision needs the review right (auditors have it, data operators do not), whatever the caller sends.
+  route("/v1/gst/saveGstReviewDecisions", WorkspaceRight::Review, [book](const Call& c) -> std::pair<int, Json> {
     const std::string fy = text(c.body, "fy");
     const auto decisions = c.body.find("decisions");
     if (fy.empty() || decisions == c.body.end() || !decisions->is_array())

@@ -162,6 +162,13 @@ std::optional<AccessRefusal> refuseUnlessMember(const WorkspaceBook& book, const
                                         "of this workspace to do it for you.")};
     return std::nullopt;
   }
+  if (right == WorkspaceRight::Review) {
+    if (!hasRole(m, {"owner", "admin", "auditor"}) && !granted(m, "review_data"))
+      return AccessRefusal{403, refusal("role_restricted",
+                                        "You don’t have access to review data in this workspace. Ask an owner or "
+                                        "admin of this workspace to do it for you.")};
+    return std::nullopt;
+  }
   if (right == WorkspaceRight::ManageCompanies) {
     // The shared demo-viewer login is refused whatever role its membership names.
     const bool demoViewer = request.user.trimmed().toLower().toStdString() == book.demoViewerEmail;

@@ -45,6 +45,7 @@ const Json* membershipOf(const WorkspaceBook& book, const QString& user, const s
 enum class WorkspaceRight {
   Read,  // any active member, a viewer too
   Sync,  // owner, admin, data operator, or a custom role granted "sync_data"
+  Review,  // owner, admin, auditor, or a custom role granted "review_data"
   // owner, admin, data operator, or a custom role granted "manage_company_data"; never the demo viewer
   ManageCompanies,
 };

@@ -111,7 +111,7 @@ const QStringList kNotBuiltPages = {
       "businessQuestionBank",
       "companySwitcher",
       "customerSalesQuestion",
-      "gstPhoneBooksMatch",
+      "gstPhoneLedgerQuestions",
       "lowStock", "metricDetail",
       "onbBurnDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "outstandingDetail",

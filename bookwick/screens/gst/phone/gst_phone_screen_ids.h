@@ -9,6 +9,9 @@
   X(gstPhoneRegister, "Purchase register")              \
   X(gstPhoneCrossCheck, "Portal cross-check")           \
   X(gstPhoneRegisterDoc, "Register document")            \
-  X(gstPhoneCrossCheckDoc, "Cross-check document")
+  X(gstPhoneCrossCheckDoc, "Cross-check document")    \
+  X(gstPhoneBooksMatchRow, "Books vs Portal bill")      \
+  X(gstPhoneBooksMatchQuestions, "Books vs Portal questions") \
+  X(gstPhoneLedgerQuestions, "GST ledger questions")
 
 VELMORA_DECLARE_SCREEN_IDS(declareGstPhoneScreenIds, VELMORA_GST_PHONE_SCREEN_IDS)

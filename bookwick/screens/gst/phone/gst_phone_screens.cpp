@@ -49,6 +49,15 @@ void registerGstPhoneScreens() {
   ScreenRegistry::registerScreen(ScreenIds::gstPhoneCrossCheckDoc,
                                  QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneCrossCheckDocPage.qml")),
                                  QStringLiteral("Cross-check document"));
+  ScreenRegistry::registerScreen(ScreenIds::gstPhoneBooksMatch,
+                                 QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneBooksMatchScreen.qml")),
+                                 QStringLiteral("Books vs Portal"));
+  ScreenRegistry::registerScreen(ScreenIds::gstPhoneBooksMatchRow,
+                                 QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneRowPage.qml")),
+                                 QStringLiteral("Books vs Portal bill"));
+  ScreenRegistry::registerScreen(ScreenIds::gstPhoneBooksMatchQuestions,
+                                 QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneQuestionsPage.qml")),
+                                 QStringLiteral("Books vs Portal questions"));
 }
 
 QString gstPhoneRegistrationName(const GstPhoneRegistration& registration) {

@@ -1,0 +1,185 @@
+// The phone review end to end over the cloud stand-in: the medium books synced, a year of the portal
+// downloaded, the review screen's state over the program's own deps, checked against the server's published
+// counts, the planted cases, the books' input tax, the shared working papers and the workbook.
+#include "gst_recon/gst_books_match_view.h"
+#include "screens/gst/phone/gst_phone_books_match.h"
+#include "services/gst/gst_phone_bvp.h"
+#include "services/gst/gst_phone_download_plan.h"
+#include "services/gst/gst_phone_excel_share.h"
+#include "services/gst/gst_phone_service.h"
+#include "services/gst/gst_row_decision.h"
+#include "services/gst/gst_working_papers.h"
+#include "standins/gst_engine/gst_portal_books.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace gst_phone_review_books_test {
+
+using namespace sales_bill_cloud;
+using gst_engine_standin::PortalBooks;
+using gst_recon::GstBucket;
+
+constexpr unsigned kPortalSeed = 61;
+constexpr char kSmsCode[] = "123456";
+
+const sb::Books& mediumBooks() {
+  static const sb::Books b = sb::generate(61, sb::Size::Medium);
+  return b;
+}
+
+class PhoneReviewCloud : public SalesBillCloud {
+ protected:
+  PhoneReviewCloud() {
+    cloud_standin::wireRoutes(standin, routes, {"gst_phone", "gst_papers"});
+    routes.gstPhone->otp = kSmsCode;
+    routes.workspaces->companyHolder = [this](const std::string& g) { return store->holderOf(g); };
+    portal = std::make_shared<const PortalBooks>(gst_engine_standin::makePortalBooks(mediumBooks(), kPortalSeed));
+    routes.gstPhone->portalOf = [this](const std::string& company) -> std::shared_ptr<const PortalBooks> {
+      return company == mediumBooks().company.guid ? portal : nullptr;
+    };
+  }
+  std::shared_ptr<const PortalBooks> portal;
+};
+
+TEST_F(PhoneReviewCloud, PhoneReviewMatchesBooks) {
+  const sb::Books& books = mediumBooks();
+  uploadMasters(books);
+  uploadVouchers(books);
+  const QString co = qs(books.company.guid);
+  GstPhoneService service;
+  const GstPhoneRegistration reg{portal->companyGstin, QStringLiteral("sahyadri.gst"), QStringLiteral("Maharashtra")};
+  ASSERT_EQ(run(service.saveRegistration(co, reg)), "");
+
+  // Download the last year the portal holds.
+  const QString fy = portal->financialYears.last();
+  const QStringList periods = gst_engine_standin::periodsOf(fy);
+  const auto [askPeriods, askYears] = gstPlanRequest(GstPlanPick{{fy, periods}});
+  const auto started = run(service.start(co, reg, askYears, askPeriods));
+  ASSERT_TRUE(started.ok() && started.job) << started.error.toStdString();
+  GstPhoneDownloadStatus status;
+  for (int i = 0; i < 5 && (!status.job || status.job->state() != QLatin1String("awaiting_otp")); ++i)
+    status = run(service.status(co, reg.recipientGstin));
+  ASSERT_TRUE(run(service.submitOtp(co, started.job->jobId(), kSmsCode, reg.recipientGstin)).ok());
+  for (int i = 0; i < 30 && status.job->active(); ++i) status = run(service.status(co, reg.recipientGstin));
+  ASSERT_EQ(status.job->state(), "done");
+  routes.gstPhone->ledgersSettled = [](const std::string&, const std::string&) { return true; };
+
+  // The review screen over the program's own deps.
+  const GstPhoneDepsPtr deps = GstPhoneDeps::make();
+  GstPhoneBooksMatchScreenState state;
+  state.open(co, qs(books.company.name), reg.recipientGstin, fy, {fy}, QVariant::fromValue(deps), nullptr, nullptr);
+  state.setShown(true);
+  run(state.load());
+  ASSERT_EQ(state.body(), GstPhoneBooksMatchScreenState::Body::Loaded) << state.refusal().toStdString();
+  const GstPhoneBvp& bvp = *state.bvp();
+  ASSERT_TRUE(bvp.view);
+
+  // The four group counts: every published row in exactly one line, the server's own published tally.
+  qint64 published = 0;
+  for (const auto& [name, n] : bvp.published) published += n;
+  qint64 onCard = 0;
+  std::map<GstBucket, qint64> byBucket;
+  for (const auto& r : bvp.rows)
+    if (r.published()) ++byBucket[*r.published()];
+  for (const auto& l : state.healthLines()) {
+    EXPECT_EQ(l.count + l.more, byBucket[l.bucket]) << gst_recon::wireName(l.bucket).toStdString();
+    const auto it = bvp.published.find(gst_recon::wireName(l.bucket));
+    if (it != bvp.published.end()) EXPECT_EQ(l.count + l.more, it->second) << gst_recon::wireName(l.bucket).toStdString();
+    onCard += l.count + l.more;
+  }
+  EXPECT_GT(onCard, 0);
+  if (published > 0) EXPECT_EQ(onCard, published);
+  // Each group's list holds its rows.
+  for (GstBucket b : gst_recon::kAllGstBuckets) {
+    state.openGroup(b);
+    state.toggleRun(1);
+    state.toggleRun(2);
+    qint64 listed = 0;
+    for (const auto& it : state.listItems())
+      if (!it.divider && bvp.rows[size_t(it.row)].published() == b) ++listed;
+    EXPECT_EQ(listed, byBucket[b]);
+    state.toggleRun(1);
+    state.toggleRun(2);
+  }
+  state.back();
+
+  // Every planted case of the year in its group.
+  int checked = 0;
+  for (const auto& c : portal->manifest) {
+    if (gst_engine_standin::financialYearOf(c.period) != fy) continue;
+    const char* bucket = c.kind == u"neverFiled"                                   ? "missingInPortal"
+                         : c.kind == u"notInBooks" || c.kind == u"secondFiling"     ? "missingInBooks"
+                         : c.kind == u"valueDiffers"                                ? "amountDiffers"
+                         : c.kind == u"note" || c.kind == u"billOfEntry" || c.kind == u"unreadableFile" ? nullptr
+                                                                                                       : "matched";
+    if (!bucket) continue;
+    if (c.period == portal->unreadablePeriod) continue;
+    bool found = false;
+    for (const auto& r : bvp.rows) {
+      const bool same = c.docNo.isEmpty() ? r.voucherNumber == c.voucherNumber && r.portalInvoiceNo.isEmpty()
+                                          : r.portalInvoiceNo == c.docNo;
+      if (!same) continue;
+      found = true;
+      EXPECT_EQ(gst_recon::wireName(r.bucket()), QString::fromLatin1(bucket)) << c.kind.toStdString();
+    }
+    EXPECT_TRUE(found) << c.kind.toStdString() << ' ' << c.docNo.toStdString();
+    checked += found;
+  }
+  EXPECT_GT(checked, 3);
+
+  // The statement's books side is the books' input tax of the year.
+  const int startYear = fy.left(4).toInt();
+  const std::string yearFrom = std::to_string(startYear) + "0401", yearTo = std::to_string(startYear + 1) + "0331";
+  double inputTax = 0;
+  for (const auto& v : books.vouchers) {
+    if (v.isCancelled || v.isOptional || v.isDeleted || v.date < yearFrom || v.date > yearTo) continue;
+    if (v.kind != sb::VoucherKind::Purchase) continue;
+    for (const auto& l : v.ledgerLines)
+      if (l.ledgerName.rfind("Input ", 0) == 0) inputTax += double(-l.amount) / 100.0;
+  }
+  EXPECT_NEAR(bvp.view->statement.books.total, inputTax, 0.01);
+  ASSERT_EQ(state.summary().size(), 7);
+
+  // A remark filed on the phone is read by another client of the papers (the desktop's) under the row's key,
+  // and its undo files "undone".
+  int target = -1;
+  for (size_t i = 0; i < bvp.rows.size() && target < 0; ++i)
+    if (bvp.rows[i].published() == GstBucket::missingInPortal && gstRowDecisionKey(bvp.rows[i]).key) target = int(i);
+  ASSERT_GE(target, 0);
+  const GstRemark remark{QStringLiteral("Supplier has not filed it yet"), GstRemarkKind::withSupplier, {}};
+  EXPECT_EQ(run(state.decide({target}, remark)), "");
+  GstServerWorkingPapers desktop;
+  const auto key = gstRowDecisionKey(bvp.rows[size_t(target)]);
+  const auto snapshot = run(desktop.load(co, fy));
+  ASSERT_TRUE(snapshot.recordOf(key)) << key.key->rowKey.toStdString();
+  EXPECT_EQ(snapshot.statusOf(key), GstReviewStatus::chasing);
+  EXPECT_EQ(snapshot.recordOf(key)->reason, remark.title);
+  ASSERT_TRUE(state.undoOffered());
+  run(state.undo({{{QString(), bvp.rows[size_t(target)], GstReviewStatus::pending}}, fy}));
+  const auto history = run(desktop.history(co, fy, key));
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history.back()["reason"], "undone");
+  EXPECT_EQ(run(desktop.load(co, fy)).statusOf(key), GstReviewStatus::pending);
+
+  // Up to 200 rows filed in one batch, read back included, through the stand-in (timed for the record).
+  std::vector<int> many;
+  for (size_t i = 0; i < bvp.rows.size() && many.size() < 200; ++i)
+    if (gstRowDecisionKey(bvp.rows[i]).key && int(i) != target) many.push_back(int(i));
+  QElapsedTimer filing;
+  filing.start();
+  EXPECT_EQ(run(state.decide(many, GstRemark{QStringLiteral("Small difference, rounding"), GstRemarkKind::explained, {}})), "");
+  std::printf("filing %zu rows with the read-back: %lld ms\n", many.size(), filing.elapsed());
+  const auto after = run(desktop.load(co, fy));
+  EXPECT_EQ(after.statusOf(gstRowDecisionKey(bvp.rows[size_t(many.front())])), GstReviewStatus::accepted);
+
+  // The workbook's rows are the rows on screen, with the refusal gate passed by the server's own check.
+  EXPECT_EQ(gstPhoneExportRefusal(bvp), "");
+  const auto exported = gstPhoneExportRows(bvp);
+  EXPECT_FALSE(exported.empty());
+  EXPECT_LE(exported.size(), bvp.rows.size());
+}
+
+}  // namespace gst_phone_review_books_test
