@@ -29,7 +29,7 @@ ProfitPageFrame {
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd,
                                             toYmd: toYmd, call: call })
     readonly property color loss: OnbPalette.base(OnbKit.Expense)
-    ProfitInfoDialog { id: info; title: "About this answer"; text: viewState.infoText }
+    QbInformationSheet { id: info; title: "About this answer"; paragraphs: viewState.infoParagraphs }
 
     StyledText { role: "reportTitle"; width: parent.width; text: "Monthly profit trend"; wrapMode: Text.Wrap }
     StyledText { role: "reportName"; width: parent.width; text: viewState.companyName; wrapMode: Text.Wrap }
