@@ -287,21 +287,23 @@ TEST_F(MonthlyTrend, MonthlyCasesTheTableAndItsStackedList) {
     const bool stacked = scale > 20.0 / 14.0;
     auto* total = qobject_cast<QQuickItem*>(h.find(u"monthlyProfitTotal"_s));
     QQuickItem* root = h.window()->contentItem();
-    // The later rows are made after the first frame.
+    QObject* page = h.find(u"monthlyProfitScreen"_s);
+    const auto state = [&] { return qobject_cast<MonthlyProfitScreenState*>(page->property("screenState").value<QObject*>()); };
+    // The rows are made after the first frame, a few a frame: every month comes, the page scrolled or not.
     ASSERT_TRUE(h.settleUntil([&] { return findIn(root, u"month-open-202503"_s) != nullptr; }, 10000));
     h.settleLayout();
     ASSERT_TRUE(total);
     EXPECT_EQ(total->isVisible(), !stacked) << scale;
     EXPECT_EQ(qobject_cast<QQuickItem*>(h.find(u"monthlyProfitStackedTotal"_s))->isVisible(), stacked) << scale;
-    auto* state = qobject_cast<MonthlyProfitScreenState*>(h.find(u"monthlyProfitScreen"_s)->property("screenState").value<QObject*>());
-    ASSERT_TRUE(state);
-    EXPECT_TRUE(state->monthRows()[3].loss);
-    EXPECT_EQ(state->monthRows()[1].margin, u"—"_s);
-    EXPECT_EQ(state->totalMargin(), u"11.10%"_s);
+    ASSERT_TRUE(state());
+    EXPECT_TRUE(state()->monthRows()[3].loss);
+    EXPECT_EQ(state()->monthRows()[1].margin, u"—"_s);
+    EXPECT_EQ(state()->totalMargin(), u"11.10%"_s);
+    EXPECT_TRUE(findIn(root, u"month-open-202404"_s));
     auto* button = findIn(root, u"month-open-202404"_s);
     ASSERT_TRUE(button);
-    QObject* page = h.find(u"monthlyProfitScreen"_s);
-    QMetaObject::invokeMethod(page, "jumpTo", Q_ARG(QVariant, button->mapToScene(QPointF(0, 0)).y() - 300));
+    QMetaObject::invokeMethod(page, "jumpTo",
+                              Q_ARG(QVariant, page->property("contentY").toReal() + button->mapToScene(QPointF(0, 0)).y() - 300));
     h.settleLayout();
     opened.clear();
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, button->mapToScene(QPointF(8, button->height() / 2)).toPoint());
