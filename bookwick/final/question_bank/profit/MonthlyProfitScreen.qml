@@ -29,6 +29,8 @@ ProfitPageFrame {
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd,
                                             toYmd: toYmd, call: call })
     readonly property color loss: OnbPalette.base(OnbKit.Expense)
+    // The month box's texts, read from the state once per pick rather than once for each text.
+    readonly property var monthBox: viewState.month
     QbInformationSheet { id: info; title: "About this answer"; paragraphs: viewState.infoParagraphs }
 
     StyledText { role: "reportTitle"; width: parent.width; text: "Monthly profit trend"; wrapMode: Text.Wrap }
@@ -127,7 +129,7 @@ ProfitPageFrame {
             // The picker's list, like the table's rows, waits for the first frame with the answer.
             model: table.ready ? viewState.months : []
             textRole: "pickLabel"
-            displayText: (viewState.month.label || "") + " · " + (viewState.month.profit || "")
+            displayText: (screen.monthBox.label || "") + " · " + (screen.monthBox.profit || "")
             currentIndex: viewState.selectedIndex
             onActivated: (index) => viewState.selectMonth(index)
             background: Rectangle {
@@ -168,15 +170,15 @@ ProfitPageFrame {
                 spacing: 6
                 ProfitPair {
                     objectName: "monthlyProfitMonthPair"
-                    label: viewState.month.label || ""
-                    value: viewState.month.profit || ""
-                    valueColor: viewState.month.loss ? screen.loss : OnbPalette.ink
+                    label: screen.monthBox.label || ""
+                    value: screen.monthBox.profit || ""
+                    valueColor: screen.monthBox.loss ? screen.loss : OnbPalette.ink
                 }
                 StyledText {
                     objectName: "monthlyProfitChange"
                     role: "reportBody"
                     width: parent.width
-                    text: viewState.month.change || ""
+                    text: screen.monthBox.change || ""
                     wrapMode: Text.Wrap
                 }
                 StyledText {
@@ -184,19 +186,19 @@ ProfitPageFrame {
                     role: "reportKicker"
                     visible: text !== ""
                     width: parent.width
-                    text: viewState.month.partial || ""
+                    text: screen.monthBox.partial || ""
                 }
                 Flow {
                     width: parent.width
                     spacing: 12
-                    StyledText { objectName: "monthlyProfitSales"; role: "reportBody"; text: viewState.month.sales || "" }
-                    StyledText { objectName: "monthlyProfitMonthMargin"; role: "reportBody"; text: viewState.month.margin || "" }
+                    StyledText { objectName: "monthlyProfitSales"; role: "reportBody"; text: screen.monthBox.sales || "" }
+                    StyledText { objectName: "monthlyProfitMonthMargin"; role: "reportBody"; text: screen.monthBox.margin || "" }
                 }
                 ProfitTextButton {
                     objectName: "monthlyProfitBreakdown"
                     width: parent.width
                     wrap: true
-                    label: viewState.month.breakdown || ""
+                    label: screen.monthBox.breakdown || ""
                     onTapped: viewState.openSelectedMonth()
                 }
             }
