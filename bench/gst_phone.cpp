@@ -1,19 +1,29 @@
 // The phone register and cross-check over the large books' busiest year of portal documents, as the
 // register screen recomputes its view on every keystroke and the cross-check screen on every register.
 // Goals: the view under 16 ms a keystroke; the cross-check under 50 ms; the register screen's work before its
-// first frame at most twice a 100-document year's; the reconciliation reply read on a worker.
+// first frame at most twice a 100-document year's; the reconciliation reply read on a worker, the UI thread
+// never held over 16 ms by the fetch (BM_ReconciliationFetchUiBlock: `ui_max_block_ms`).
 #include "gst_recon/gst_bvp_row_wire.h"
 #include "gst_recon/gst_portal_doc.h"
 #include "screens/gst/phone/gst_phone_cross_check.h"
 #include "screens/gst/phone/gst_phone_register.h"
+#include "services/api/api_cache.h"
+#include "services/api/auth_tokens.h"
 #include "services/api/fast_json.h"
+#include "core/on_worker.h"
 #include "services/gst/gst_phone_bvp.h"
 #include "services/gst/gst_cross_check.h"
 #include "services/gst/gst_register_view.h"
 #include "standins/gst_engine/gst_portal_books.h"
 
+#include "tests/api/api_test_support.h"
+#include "tests/support/cloud_client_stores.h"
+
 #include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QTimer>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -244,6 +254,59 @@ void BM_ReconciliationEnvelopeParse(benchmark::State& state) {
 }
 BENCHMARK(BM_ReconciliationEnvelopeParse)->Unit(benchmark::kMillisecond);
 
+// The whole fetch as the books-vs-portal screen runs it, through the cloud client over a transport that hands
+// back the largest reply's bytes at once: from the call to the record in hand. A 1 ms timer on the UI thread
+// measures the longest stretch the thread was held (the goal: never over 16 ms).
+void BM_ReconciliationFetchUiBlock(benchmark::State& state) {
+  CloudClientStores stores;
+  stores.session.email = QStringLiteral("owner@example.com");
+  stores.session.accountId = QStringLiteral("ws-1");
+  stores.session.device = QStringLiteral("gen-00112233445566778899aabbccddeeff");
+  ApiCache cache(stores.home.path() + QStringLiteral("/api_cache.db"));
+  auto transport = std::make_shared<api_test::ScriptedTransport>();
+  transport->fallback = api_test::ok(largestReply());
+  ApiClient::Options options;
+  options.baseUrl = QStringLiteral("https://cloud.test");
+  options.cache = &cache;
+  ApiClient client(transport, std::make_shared<StaticAuthTokens>(TokenResult::ok("tok-1")), options);
+  ApiClient::setInstance(&client);
+  double worst = 0, bytes = double(transport->fallback.reply->body.size());
+  qint64 rows = 0;
+  for (auto _ : state) {
+    QElapsedTimer sinceTick;
+    double held = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      held = std::max(held, sinceTick.nsecsElapsed() / 1e6);
+      sinceTick.restart();
+    });
+    sinceTick.start();
+    tick.start();
+    GstPhoneBvp bvp = testing_support::run(gstFetchPhoneBvp({QStringLiteral("C1"), QStringLiteral("27AAAAA1111A1Z1"),
+                                                             QStringLiteral("2024-25"), QStringLiteral("20240401"),
+                                                             QStringLiteral("20250331")}));
+    held = std::max(held, sinceTick.nsecsElapsed() / 1e6);
+    tick.stop();
+    rows = qint64(bvp.rows.size());
+    worst = std::max(worst, held);
+    // A screen keeps the record; freeing it is no part of the fetch.
+    freeOnWorker(std::move(bvp));
+  }
+  ApiClient::setInstance(nullptr);
+  state.counters["ui_max_block_ms"] = worst;
+  state.counters["rows"] = double(rows);
+  state.counters["bytes"] = bytes;
+}
+BENCHMARK(BM_ReconciliationFetchUiBlock)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -4,15 +4,21 @@
 // growth drill under 16 ms to the next frame; a chart tap under 1 ms. Each figure is the median of the runs
 // (the first run of a page makes its types and is not counted), with the least beside it.
 //
-// Last runs (15 shared cores under other helpers' builds), large books: monthly first frame 24 months 13.2-17.2 ms
-// against 1 month 4.5-5.6 ms, ratio 2.6-3.8: NOT met (the chart's paint is 0.6 ms of it; the table and the
-// picker's list wait for the first frame); the comparison's check and gathering 0.006-0.011 ms: met; no group of
-// the large books reaches "Show all" (largest 6), the statement's 16 ledgers as one group 9.2-10.3 ms: met; a chart
-// tap 0.47-1.25 ms (medians of four runs; 0.98 in the last): met in three runs of four.
+// The first frame is drawn with bench_frame::drawNow (the update idle time at 0): the reply handed back, the page
+// loaded, its frame drawn and then grabbed; what the first frame's swap starts (the month table's first rows) is in
+// the figure.
+//
+// Last runs (15 shared cores under other helpers' builds), large books: monthly first frame 24 months 7.4-7.5 ms
+// against 1 month 5.0 ms, ratio 1.49-1.50: met (before the month table made only its rows near the view, a few a
+// frame, with one light item per row: 13.4 against 5.2 ms, 2.59); the chart's paint is 0.46 ms of it; the
+// comparison's check and gathering 0.006 ms: met; no group of the large books reaches "Show all" (largest 6), the
+// statement's 17 ledgers as one group 8.2 ms: met; a chart tap 1.52-1.63 ms: NOT met (with the update idle time at 0 the
+// click's own processing now draws the frame it asks for, the chart's 0.46 ms repaint among it).
 //
 //   bench_profit_over_time   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "bench/frame_clock.h"
 #include "final/question_bank/profit/monthly_profit_screen.h"
 #include "final/question_bank/profit/profit_comparison_screen.h"
 #include "final/question_bank/profit/profit_growth_detail.h"
@@ -80,28 +86,23 @@ double firstFrame(const QString& file, QVariantMap props, const Json& reply, QSi
     if (state) state->setServices({[](const QString&, const QVariantMap&) {}, {}, {}});
   });
   if (!state || !h.window()) return -1;
-  bool drawn = false;
-  double ms = -1;
-  QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] {
-    if (!drawn && answered && state->status() == ScreenState::Status::Loaded) {
-      drawn = true;
-      ms = double(replied.nsecsElapsed()) / 1e6;
-    }
-  });
   h.window()->show();
+  bench_frame::drawNow(h.window());
   QElapsedTimer limit;
   limit.start();
-  while (!drawn && limit.elapsed() < 60000) {
-    if (answered) h.window()->update();
+  // The page takes its reply as it lands; the frame with it is then drawn at once.
+  while (!(answered && state->status() == ScreenState::Status::Loaded) && limit.elapsed() < 60000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  }
-  return ms;
+  if (!answered) return -1;
+  bench_frame::drawNow(h.window());
+  return double(replied.nsecsElapsed()) / 1e6;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
   const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);

@@ -6,6 +6,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
@@ -18,19 +19,20 @@ QCoro::Task<T> onWorker(F job) {
     std::optional<T> value;
     std::exception_ptr failure;
   };
+  // The outcome comes back through a holder of its own, not the future's result store: the store hands out
+  // copies, and copying (then freeing) a large result on this thread is the very wait the worker spares it.
+  auto outcome = std::make_shared<Outcome>();
   // Named, not a temporary of the co_await expression: GCC 12 destroys such temporaries twice.
-  QFuture<Outcome> running = QtConcurrent::run([job = std::move(job)]() mutable {
-    Outcome o;
+  QFuture<void> running = QtConcurrent::run([job = std::move(job), outcome]() mutable {
     try {
-      o.value.emplace(job());
+      outcome->value.emplace(job());
     } catch (...) {
-      o.failure = std::current_exception();
+      outcome->failure = std::current_exception();
     }
-    return o;
   });
-  Outcome outcome = co_await running;
-  if (outcome.failure) std::rethrow_exception(outcome.failure);
-  co_return std::move(*outcome.value);
+  co_await running;
+  if (outcome->failure) std::rethrow_exception(outcome->failure);
+  co_return std::move(*outcome->value);
 }
 
 // Frees `held` on a pooled thread: tens of thousands of parsed rows take tens of milliseconds to free, which

@@ -2,6 +2,8 @@
 
 #include "core/async.h"
 #include "core/clock.h"
+#include "core/latch.h"
+#include "core/on_worker.h"
 #include "core/log.h"
 #include "platform/preferences_store.h"
 #include "services/api/api_cache.h"
@@ -24,6 +26,10 @@ const QString kAppVersion = QStringLiteral("1.0.4");
 const QString kExpired = QStringLiteral("Your sign-in has expired — please sign in again.");
 const QString kRevoked = QStringLiteral("This device was signed out from another device. Sign in again to continue.");
 const QString kMalformed = QStringLiteral("The server sent a reply this app could not read. Please try again.");
+// From this size a reply's parse would hold the UI thread for milliseconds: it runs on a worker.
+constexpr qsizetype kWorkerParseBytes = 256 * 1024;
+
+Json decodeApiReply(const QString& name, int status, const QByteArray& utf8, const QByteArray& raw);
 
 ApiClient*& installedClient() {
   static ApiClient* c = nullptr;
@@ -268,18 +274,43 @@ QCoro::Task<Json> ApiClient::callText(QString path, QString name, QByteArray bod
                     .arg(name));
     throw ApiException(401, QStringLiteral("session_expired"), kExpired);
   }
-  co_return decode(name, reply);
+  // A large reply (a year's reconciliation is megabytes) is parsed on a worker, so the UI thread never waits
+  // for it; a small one right here. Either way it lands after every reply that came before it.
+  std::shared_ptr<Latch> before = std::exchange(lastLanding_, std::make_shared<Latch>());
+  std::shared_ptr<Latch> mine = lastLanding_;
+  std::optional<Json> value;
+  std::exception_ptr failure;
+  try {
+    if (reply.body.size() >= kWorkerParseBytes) {
+      auto decoding = onWorker([name, status = reply.status, utf8 = utf8Body(reply), raw = reply.body] {
+        return decodeApiReply(name, status, utf8, raw);
+      });
+      value = co_await decoding;
+    } else {
+      value = decodeApiReply(name, reply.status, utf8Body(reply), reply.body);
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (before && !before->set) co_await waitFor(before);
+  mine->fire();
+  if (failure) std::rethrow_exception(failure);
+  co_return std::move(*value);
 }
 
-Json ApiClient::decode(const QString& name, const HttpReply& reply) const {
+namespace {
+
+// Reads a reply's envelope: its data, or the failure it names. Touches nothing but its arguments, so it may
+// run on any thread.
+Json decodeApiReply(const QString& name, int status, const QByteArray& utf8, const QByteArray& raw) {
   Json doc;
   bool readable = true;
   try {
-    doc = fast_json::parse(utf8Body(reply));
+    doc = fast_json::parse(utf8);
   } catch (const std::exception&) {
     readable = false;
   }
-  const bool ok2xx = reply.status >= 200 && reply.status <= 299;
+  const bool ok2xx = status >= 200 && status <= 299;
   const bool okFlag =
       readable && doc.is_object() && doc.contains("ok") && doc["ok"].is_boolean() && doc["ok"].get<bool>();
   const Json* data = okFlag && doc.contains("data") ? &doc["data"] : nullptr;
@@ -287,9 +318,9 @@ Json ApiClient::decode(const QString& name, const HttpReply& reply) const {
     // The raw body can be an HTML page or worse: it goes to the diagnostic log, never on screen.
     vlog::print(QStringLiteral("ApiClient.%1: unreadable reply (status %2): %3")
                     .arg(name)
-                    .arg(reply.status)
-                    .arg(bodyForLog(reply.body)));
-    throw ApiException(reply.status, QStringLiteral("malformed_response"), kMalformed);
+                    .arg(status)
+                    .arg(bodyForLog(raw)));
+    throw ApiException(status, QStringLiteral("malformed_response"), kMalformed);
   }
   if (ok2xx && okFlag) {
     if (!data || data->is_null()) return Json::object();
@@ -306,8 +337,10 @@ Json ApiClient::decode(const QString& name, const HttpReply& reply) const {
       message = shownOutsideText(json::textForm((*error)["message"]));
     if (const Json* d = json::object(*error, "details")) details = *d;
   }
-  throw ApiException(reply.status, code, message, std::move(details));
+  throw ApiException(status, code, message, std::move(details));
 }
+
+}  // namespace
 
 QCoro::Task<HttpReply> ApiClient::send(QString path, QByteArray body, QString token, std::optional<QString> email,
                                        milliseconds timeout, Resend policy) {

@@ -161,7 +161,6 @@ class ApiClient {
   QCoro::Task<TokenResult> tokensWithRetry();
   ApiException authFailure(const QString& name, const TokenResult& result) const;
   void throwIfSignedOutElsewhere(const HttpReply& reply, const QString& token) const;
-  Json decode(const QString& name, const HttpReply& reply) const;
   QString baseUrl() const;
   ApiCache& cache() const;
   // The source given at construction, else the process default of the moment (sign-in installs it).
@@ -177,6 +176,9 @@ class ApiClient {
   std::unique_ptr<Json> bundleCompany_;
   std::optional<QDateTime> freshUntil_;
   std::shared_ptr<Latch> progress_;
+  // Fired when the reply received last has been read and handed back: replies land in the order they came,
+  // even when a large one is read on a worker.
+  std::shared_ptr<Latch> lastLanding_;
 
   std::map<QString, std::shared_ptr<SharedRead>> shared_;
 };

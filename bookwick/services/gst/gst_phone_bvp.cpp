@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/log.h"
+#include "core/on_worker.h"
 #include "gst_recon/gst_books_match_view.h"
 #include "gst_recon/gst_bvp_row_wire.h"
 #include "gst_recon/gst_explain.h"
@@ -101,8 +102,12 @@ QCoro::Task<GstPhoneBvp> gstFetchPhoneBvp(GstPhoneBvpRequest request, CallRouteP
     co_return gstPhoneBvpFromRefusal(e.statusCode(), e.code(), e.message());
   }
   // A year's reply holds thousands of rows: read away from the UI thread, landed in one piece.
-  QFuture<GstPhoneBvp> reading =
-      QtConcurrent::run([reply = std::make_shared<const Json>(std::move(reply))] { return gstPhoneBvpFromReply(*reply); });
+  // The reply is freed on the worker too, once read.
+  auto reading = onWorker([reply = std::make_shared<Json>(std::move(reply))]() mutable {
+    GstPhoneBvp bvp = gstPhoneBvpFromReply(*reply);
+    reply.reset();
+    return bvp;
+  });
   co_return co_await reading;
 }
 

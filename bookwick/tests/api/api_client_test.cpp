@@ -354,6 +354,61 @@ TEST_F(ApiClientTest, ASharedReplyAtHandComesBackAfterATurnOfTheEventLoop) {
   EXPECT_EQ(transport->sent.size(), 1);
 }
 
+// Awaits a call and notes its tag when it lands, as a screen awaiting it would.
+QCoro::Task<void> noteLanding(QCoro::Task<Json> call, std::vector<std::string>* landed, std::string tag) {
+  try {
+    co_await call;
+  } catch (const ApiException&) {
+    tag += " (failed)";
+  }
+  landed->push_back(std::move(tag));
+}
+
+// A reply of some megabytes, as a year's reconciliation is.
+Json largeData() {
+  Json rows = Json::array();
+  for (int i = 0; i < 20000; ++i) rows.push_back(Json{{"gstin", "27AAAAA1111A1Z1"}, {"invoiceNo", "INV-" + std::to_string(i)}});
+  return Json{{"rows", std::move(rows)}};
+}
+
+TEST_F(ApiClientTest, ALargeReplyIsReadOnAWorkerAndRepliesLandInTheOrderTheyCame) {
+  auto client = makeClient();
+  const Json large = largeData();
+  // A small reply is read where it lands: the call is done at once.
+  transport->steps = {ok(Json{{"n", 1}})};
+  auto small = client->rpcLong(QStringLiteral("getGstReconciliation"), Json::object());
+  EXPECT_TRUE(small.isReady());
+  EXPECT_EQ(run(std::move(small)), (Json{{"n", 1}}));
+
+  // A large one is not read on this thread: the call is still open when its reply is in, and a small reply
+  // that came after it, and a failure after that, wait for it to land first.
+  transport->steps = {ok(large), ok(Json{{"n", 2}}), envelope(409, Json{{"ok", false}, {"error", {{"code", "stale"}}}})};
+  std::vector<std::string> landed;
+  auto first = noteLanding(client->rpcLong(QStringLiteral("getGstReconciliation"), Json::object()), &landed, "large");
+  auto second = noteLanding(client->rpc(QStringLiteral("getGstThing"), Json::object()), &landed, "small");
+  auto third = noteLanding(client->rpc(QStringLiteral("getGstOther"), Json::object()), &landed, "failure");
+  EXPECT_FALSE(first.isReady());
+  EXPECT_FALSE(second.isReady());
+  EXPECT_TRUE(landed.empty());
+  run(std::move(third));
+  run(std::move(second));
+  run(std::move(first));
+  EXPECT_EQ(landed, (std::vector<std::string>{"large", "small", "failure (failed)"}));
+
+  // A large reply that cannot be read fails as any unreadable reply does.
+  QByteArray broken = QByteArray(300 * 1024, ' ') + "{\"ok\": tru";
+  transport->steps = {raw(200, "application/json", broken)};
+  EXPECT_EQ(apiFailure(client->rpcLong(QStringLiteral("getGstReconciliation"), Json::object())).code(),
+            QStringLiteral("malformed_response"));
+
+  // The client may go while a large reply is being read: the call still lands whole.
+  transport->steps = {ok(large)};
+  auto late = client->rpcLong(QStringLiteral("getGstReconciliation"), Json::object());
+  EXPECT_FALSE(late.isReady());
+  client.reset();
+  EXPECT_EQ(run(std::move(late)), large);
+}
+
 TEST_F(ApiClientTest, LocalAnswerComesFirstForRpcOnly) {
   auto client = makeClient();
   QStringList asked;

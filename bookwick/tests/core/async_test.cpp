@@ -44,6 +44,27 @@ TEST(OnWorker, RunsOffTheCallersThreadAndGivesBackTheValueOrTheJobsOwnFailure) {
   }
 }
 
+// Counts its copies, and the thread it was freed on.
+struct Tracked {
+  std::shared_ptr<std::atomic<int>> copies = std::make_shared<std::atomic<int>>(0);
+  Tracked() = default;
+  Tracked(const Tracked& o) : copies(o.copies) { ++*copies; }
+  Tracked(Tracked&&) noexcept = default;
+  Tracked& operator=(const Tracked& o) {
+    copies = o.copies;
+    ++*copies;
+    return *this;
+  }
+  Tracked& operator=(Tracked&&) noexcept = default;
+};
+
+TEST(OnWorker, HandsTheResultBackWithoutCopyingIt) {
+  // A large result copied (and the copy freed) on the caller's thread would cost it the wait the worker spares.
+  auto making = onWorker([] { return Tracked(); });
+  const Tracked got = run(std::move(making));
+  EXPECT_EQ(got.copies->load(), 0);
+}
+
 TEST(NextTurn, LetsEventsAlreadyPostedRunBeforeGoingOn) {
   bool turned = false;
   QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { turned = true; }, Qt::QueuedConnection);

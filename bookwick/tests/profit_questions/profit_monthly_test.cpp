@@ -156,7 +156,7 @@ TEST_F(MonthlyTrend, MonthlyTrendCasesTwelveMonthsSelectTheLastAndAPickMovesTheB
   EXPECT_EQ(s.trend().value("margin"), "— of sales");
   // The information button is there while an answer is held, with the reply's paragraphs.
   EXPECT_EQ(s.barActions()->rowCount(), 1);
-  EXPECT_EQ(s.infoText(), "Each month is its own statement.");
+  EXPECT_EQ(s.infoParagraphs(), QStringList{u"Each month is its own statement."_s});
   ASSERT_EQ(s.monthRows().size(), 12u);
   EXPECT_EQ(s.monthRows()[1].margin, "—");
   EXPECT_EQ(s.monthRows()[0].key, "monthly-select-0");
@@ -239,8 +239,27 @@ TEST_F(MonthlyTrend, MonthlyTrendCasesPageDrawnWithALossMonth) {
         EXPECT_EQ(chart->selectedIndex(), 0);
         EXPECT_EQ(chart->repaints(), repaints + 1);
         EXPECT_EQ(h.find(u"monthlyProfitChange"_s)->property("text").toString(), u"First month or preceding result unavailable"_s);
-        h.savePng(u"profit_monthly_%1x%2_%3_%4"_s.arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
-                      .arg(dark ? u"dark"_s : u"light"_s));
+        const QString tag = u"%1x%2_%3_%4"_s.arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13).arg(dark ? u"dark"_s : u"light"_s);
+        h.savePng(u"profit_monthly_"_s + tag);
+        // The info button opens the bottom sheet: its header titled "About this answer", then the reply's paragraphs.
+        QMetaObject::invokeMethod(h.find(u"monthlyProfitScreen"_s), "triggered", Q_ARG(QString, u"monthlyProfitInfo"_s));
+        ASSERT_TRUE(h.settleUntil([&] { return visible(u"qbInformationHeader"_s); }));
+        h.settleLayout();
+        // The sheet's rows are a list's delegates: found in the drawn tree, not among the page's objects.
+        auto textOf = [&](const QString& name) {
+          QQuickItem* item = nullptr;
+          QList<QQuickItem*> todo{h.window()->contentItem()};
+          while (!todo.isEmpty() && !item) {
+            QQuickItem* i = todo.takeFirst();
+            if (i->objectName() == name) item = i;
+            todo.append(i->childItems());
+          }
+          return item ? item->property("text").toString() : u"<none named "_s + name + u">"_s;
+        };
+        EXPECT_EQ(textOf(u"qbInformationTitle"_s), u"About this answer"_s);
+        EXPECT_EQ(textOf(u"qbInformationParagraph"_s), u"Each month is its own statement."_s);
+        EXPECT_FALSE(h.find(u"profitInfoDialog"_s));
+        h.savePng(u"profit_monthly_info_"_s + tag);
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
@@ -268,21 +287,23 @@ TEST_F(MonthlyTrend, MonthlyCasesTheTableAndItsStackedList) {
     const bool stacked = scale > 20.0 / 14.0;
     auto* total = qobject_cast<QQuickItem*>(h.find(u"monthlyProfitTotal"_s));
     QQuickItem* root = h.window()->contentItem();
-    // The later rows are made after the first frame.
+    QObject* page = h.find(u"monthlyProfitScreen"_s);
+    const auto state = [&] { return qobject_cast<MonthlyProfitScreenState*>(page->property("screenState").value<QObject*>()); };
+    // The rows are made after the first frame, a few a frame: every month comes, the page scrolled or not.
     ASSERT_TRUE(h.settleUntil([&] { return findIn(root, u"month-open-202503"_s) != nullptr; }, 10000));
     h.settleLayout();
     ASSERT_TRUE(total);
     EXPECT_EQ(total->isVisible(), !stacked) << scale;
     EXPECT_EQ(qobject_cast<QQuickItem*>(h.find(u"monthlyProfitStackedTotal"_s))->isVisible(), stacked) << scale;
-    auto* state = qobject_cast<MonthlyProfitScreenState*>(h.find(u"monthlyProfitScreen"_s)->property("screenState").value<QObject*>());
-    ASSERT_TRUE(state);
-    EXPECT_TRUE(state->monthRows()[3].loss);
-    EXPECT_EQ(state->monthRows()[1].margin, u"—"_s);
-    EXPECT_EQ(state->totalMargin(), u"11.10%"_s);
+    ASSERT_TRUE(state());
+    EXPECT_TRUE(state()->monthRows()[3].loss);
+    EXPECT_EQ(state()->monthRows()[1].margin, u"—"_s);
+    EXPECT_EQ(state()->totalMargin(), u"11.10%"_s);
+    EXPECT_TRUE(findIn(root, u"month-open-202404"_s));
     auto* button = findIn(root, u"month-open-202404"_s);
     ASSERT_TRUE(button);
-    QObject* page = h.find(u"monthlyProfitScreen"_s);
-    QMetaObject::invokeMethod(page, "jumpTo", Q_ARG(QVariant, button->mapToScene(QPointF(0, 0)).y() - 300));
+    QMetaObject::invokeMethod(page, "jumpTo",
+                              Q_ARG(QVariant, page->property("contentY").toReal() + button->mapToScene(QPointF(0, 0)).y() - 300));
     h.settleLayout();
     opened.clear();
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, button->mapToScene(QPointF(8, button->height() / 2)).toPoint());

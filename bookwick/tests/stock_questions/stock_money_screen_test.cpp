@@ -274,6 +274,11 @@ TEST_F(StockMoneyScreenCases, GroupPageTextsAndItemChips) {
     EXPECT_EQ(l->sub, r.sub);
     EXPECT_EQ(l->figure, r.figure);
   }
+  // In the ranking a value stays beside the name up to text scale 1.3 unless the group has no cost at all.
+  EXPECT_FALSE(line(QStringLiteral("stock-group-grp-1"))->figureBelow);
+  EXPECT_FALSE(line(QStringLiteral("stock-group-grp-2"))->figureBelow);
+  EXPECT_TRUE(line(QStringLiteral("stock-group-grp-4"))->figureBelow);
+  EXPECT_TRUE(line(QStringLiteral("stock-group-grp-1"))->accent.isEmpty());
   // The reconciliation card: heading, then its note, then rows that never open, even with a GUID.
   const auto at = [&](const QString& key) {
     const auto& ls = state.lineList();
@@ -302,11 +307,20 @@ TEST_F(StockMoneyScreenCases, GroupPageTextsAndItemChips) {
   openState("groups", {{QStringLiteral("groupGuid"), QStringLiteral("grp-1")}, {QStringLiteral("groupName"), QStringLiteral("Fasteners")}});
   EXPECT_EQ(line(QStringLiteral("stock-money-heading"))->label, QStringLiteral("Items"));
   ASSERT_TRUE(line(QStringLiteral("stock-group-item-it-1")));
-  EXPECT_EQ(line(QStringLiteral("stock-group-item-it-1"))->sub, QStringLiteral("3.50% of this group · Item snapshot · all godowns"));
+  // "Item snapshot · all godowns" is a line of its own (drawn in the accent colour); the lines after it follow
+  // it, ahead of the row's notes.
+  EXPECT_EQ(line(QStringLiteral("stock-group-item-it-1"))->sub, QStringLiteral("3.50% of this group"));
+  EXPECT_EQ(line(QStringLiteral("stock-group-item-it-1"))->accent, QStringLiteral("Item snapshot · all godowns"));
+  EXPECT_EQ(line(QStringLiteral("stock-group-item-it-1"))->note, QString());
   EXPECT_EQ(line(QStringLiteral("stock-group-item-it-2"))->figure, QStringLiteral("Cost needs checking"));
-  EXPECT_EQ(line(QStringLiteral("stock-group-item-it-2"))->sub,
-            QStringLiteral("Item snapshot · all godowns · ") + QbQty::withUnit(12, QStringLiteral("NOS")) + QStringLiteral(" · Available value: ") +
-                QbMoney::compact(30));
+  EXPECT_EQ(line(QStringLiteral("stock-group-item-it-2"))->sub, QString());
+  EXPECT_EQ(line(QStringLiteral("stock-group-item-it-2"))->accent, QStringLiteral("Item snapshot · all godowns"));
+  EXPECT_EQ(line(QStringLiteral("stock-group-item-it-2"))->note,
+            QbQty::withUnit(12, QStringLiteral("NOS")) + QStringLiteral(" · Available value: ") + QbMoney::compact(30));
+  // The value's own line: above text scale 1.3 for every row, always for an item without an exact value.
+  EXPECT_EQ(line(QStringLiteral("stock-group-item-it-1"))->figureBelowScale, 1.3);
+  EXPECT_FALSE(line(QStringLiteral("stock-group-item-it-1"))->figureBelow);
+  EXPECT_TRUE(line(QStringLiteral("stock-group-item-it-2"))->figureBelow);
   state.setSearch(QStringLiteral("zz"));
   state.fireSearchTimer();
   settle();
@@ -486,6 +500,75 @@ TEST(StockMoneyPages, RankingsDrillsAndSheetsDrawnAtEverySize) {
           }
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+// The group page drawn on both sides of text scale 1.3: a row with an exact value keeps it beside the name at
+// 1.3 and moves it onto its own line just above; a group without any cost has it on its own line at both; inside
+// one group the item snapshot line is drawn in the accent colour, not the muted one.
+TEST(StockMoneyPages, GroupValuesMoveUnderAboveTextScale13) {
+  registerStockQuestionScreens();
+  ScriptedRoute rpc;
+  rpc.answer = [](const QString& name, const Json& p) {
+    const bool inside = p.contains("groupGuid");
+    Json rows = Json::array();
+    if (inside) {
+      rows.push_back({{"rank", 1}, {"name", "Hex bolt M8"}, {"item_guid", "it-1"}, {"share_percent", 62.5}, {"value", 5000},
+                      {"exact_decimal", {{"value", "5000.00"}}}});
+      rows.push_back({{"rank", 2}, {"name", "Brass nut"}, {"item_guid", "it-2"}, {"value_available", false}, {"has_available_cost", true},
+                      {"quantity", 12}, {"unit", "NOS"}, {"known_value", 30}, {"exact_decimal", {{"known_value", "30.00"}}}});
+    } else {
+      rows.push_back({{"rank", 1}, {"name", "Fasteners"}, {"group_guid", "grp-1"}, {"item_count", 4}, {"share_percent", 80.0},
+                      {"value", 8000}, {"exact_decimal", {{"value", "8000.00"}}}});
+      rows.push_back({{"rank", 2}, {"name", "Loose"}, {"group_guid", "grp-2"}, {"item_count", 3}, {"value_available", false},
+                      {"has_available_cost", false}, {"cost_pending_items", 3}});
+    }
+    (void)name;
+    return answerOf(p, inside ? "group" : "groups", rows, qint64(rows.size()));
+  };
+  struct Case {
+    double scale;
+    bool exactUnder;
+  };
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const Case c : {Case{1.0, false}, Case{1.3, false}, Case{1.35, true}, Case{1.5, true}})
+      for (const bool inside : {false, true}) {
+        const QString tag = QStringLiteral("%1_%2x%3_%4").arg(inside ? QStringLiteral("group_items") : QStringLiteral("groups"))
+                                .arg(size.width()).arg(size.height()).arg(qRound(c.scale * 100));
+        SCOPED_TRACE(tag.toStdString());
+        const bool dark = c.scale == 1.35;
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(c.scale));
+        QmlHarness h;
+        QVariantMap props{{QStringLiteral("companyGuid"), QString::fromLatin1(kCompany)}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
+                          {QStringLiteral("asOnYmd"), kDay}, {QStringLiteral("call"), QVariant::fromValue(rpc.route())}};
+        if (inside) props.insert({{QStringLiteral("groupGuid"), QStringLiteral("grp-1")}, {QStringLiteral("groupName"), QStringLiteral("Fasteners")}});
+        QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/StockQuestions/StockMoneyGroupsScreen.qml")), props, size);
+        ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+        auto* state = root->property("screenState").value<StockMoneyScreenState*>();
+        ASSERT_TRUE(state);
+        ASSERT_TRUE(h.settleUntil([&] { return state->answered(); }));
+        h.settleLayout();
+        QQuickItem* content = h.window()->contentItem();
+        const QString exactRow = inside ? QStringLiteral("stock-group-item-it-1") : QStringLiteral("stock-group-grp-1");
+        const QString costlessRow = inside ? QStringLiteral("stock-group-item-it-2") : QStringLiteral("stock-group-grp-2");
+        // Beside the name the figure sits at the top of the row; under it, below the texts.
+        QQuickItem* exactFigure = findIn(content, exactRow + QStringLiteral("-figure"));
+        QQuickItem* costlessFigure = findIn(content, costlessRow + QStringLiteral("-figure"));
+        ASSERT_TRUE(exactFigure && costlessFigure);
+        EXPECT_EQ(exactFigure->y() > 0, c.exactUnder);
+        EXPECT_GT(costlessFigure->y(), 0);
+        if (inside) {
+          QQuickItem* accent = findIn(content, exactRow + QStringLiteral("-accent"));
+          ASSERT_TRUE(accent);
+          EXPECT_TRUE(accent->isVisible());
+          EXPECT_EQ(accent->property("text").toString(), QStringLiteral("Item snapshot · all godowns"));
+          EXPECT_EQ(accent->property("color").value<QColor>(), QColor(state->colours().value(QStringLiteral("accent")).toString()));
+        }
+        h.savePng(QStringLiteral("stock_money_value_line_%1").arg(tag));
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));
 }

@@ -29,7 +29,9 @@ ProfitPageFrame {
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd,
                                             toYmd: toYmd, call: call })
     readonly property color loss: OnbPalette.base(OnbKit.Expense)
-    ProfitInfoDialog { id: info; title: "About this answer"; text: viewState.infoText }
+    // The month box's texts, read from the state once per pick rather than once for each text.
+    readonly property var monthBox: viewState.month
+    QbInformationSheet { id: info; title: "About this answer"; paragraphs: viewState.infoParagraphs }
 
     StyledText { role: "reportTitle"; width: parent.width; text: "Monthly profit trend"; wrapMode: Text.Wrap }
     StyledText { role: "reportName"; width: parent.width; text: viewState.companyName; wrapMode: Text.Wrap }
@@ -127,7 +129,7 @@ ProfitPageFrame {
             // The picker's list, like the table's rows, waits for the first frame with the answer.
             model: table.ready ? viewState.months : []
             textRole: "pickLabel"
-            displayText: (viewState.month.label || "") + " · " + (viewState.month.profit || "")
+            displayText: (screen.monthBox.label || "") + " · " + (screen.monthBox.profit || "")
             currentIndex: viewState.selectedIndex
             onActivated: (index) => viewState.selectMonth(index)
             background: Rectangle {
@@ -168,15 +170,15 @@ ProfitPageFrame {
                 spacing: 6
                 ProfitPair {
                     objectName: "monthlyProfitMonthPair"
-                    label: viewState.month.label || ""
-                    value: viewState.month.profit || ""
-                    valueColor: viewState.month.loss ? screen.loss : OnbPalette.ink
+                    label: screen.monthBox.label || ""
+                    value: screen.monthBox.profit || ""
+                    valueColor: screen.monthBox.loss ? screen.loss : OnbPalette.ink
                 }
                 StyledText {
                     objectName: "monthlyProfitChange"
                     role: "reportBody"
                     width: parent.width
-                    text: viewState.month.change || ""
+                    text: screen.monthBox.change || ""
                     wrapMode: Text.Wrap
                 }
                 StyledText {
@@ -184,19 +186,19 @@ ProfitPageFrame {
                     role: "reportKicker"
                     visible: text !== ""
                     width: parent.width
-                    text: viewState.month.partial || ""
+                    text: screen.monthBox.partial || ""
                 }
                 Flow {
                     width: parent.width
                     spacing: 12
-                    StyledText { objectName: "monthlyProfitSales"; role: "reportBody"; text: viewState.month.sales || "" }
-                    StyledText { objectName: "monthlyProfitMonthMargin"; role: "reportBody"; text: viewState.month.margin || "" }
+                    StyledText { objectName: "monthlyProfitSales"; role: "reportBody"; text: screen.monthBox.sales || "" }
+                    StyledText { objectName: "monthlyProfitMonthMargin"; role: "reportBody"; text: screen.monthBox.margin || "" }
                 }
                 ProfitTextButton {
                     objectName: "monthlyProfitBreakdown"
                     width: parent.width
                     wrap: true
-                    label: viewState.month.breakdown || ""
+                    label: screen.monthBox.breakdown || ""
                     onTapped: viewState.openSelectedMonth()
                 }
             }
@@ -218,7 +220,9 @@ ProfitPageFrame {
         }
     }
     // The month table: three columns, or stacked blocks when 14-point text grows past 20 points. It lies under the
-    // trend card, so its rows are made after the first frame: a long period draws its trend as soon as a short one.
+    // trend card, so its rows are made after the first frame: those within half a screen of the view at once, the
+    // rest a few with each later frame (so the keyboard and a screen reader reach every month): a long period
+    // draws its trend as soon as a short one, and no frame waits for two years of rows.
     ProfitCard {
         id: table
         objectName: "monthlyProfitTable"
@@ -228,13 +232,42 @@ ProfitPageFrame {
         // Set once a frame with the answer is on screen (or shortly after, when nothing draws).
         property bool ready: false
         readonly property bool answered: viewState.status === ScreenState.Loaded
-        onAnsweredChanged: if (!answered) ready = false; else readyTimer.restart()
+        // The rows made so far (their indexes, in order), and how many one frame adds.
+        readonly property int monthCount: ready ? viewState.months.count : 0
+        readonly property int rowsPerFrame: 6
+        ListModel { id: madeRows }
+        // Whether the rows made so far end above the bottom of the view and half a screen more.
+        function nearView() {
+            return table.mapToItem(screen, 0, rowsEnd.y).y < screen.height * 1.5
+        }
+        // A few more rows: always on a later frame, only when they would show soon otherwise.
+        function makeMoreRows(later) {
+            if (madeRows.count >= monthCount || (!later && !nearView())) return
+            const upTo = Math.min(monthCount, madeRows.count + rowsPerFrame)
+            for (let i = madeRows.count; i < upTo; ++i) madeRows.append({ month: i })
+        }
+        Connections {
+            target: screen
+            enabled: table.ready && madeRows.count < table.monthCount
+            function onContentYChanged() { table.makeMoreRows(false) }
+        }
+        onAnsweredChanged: {
+            madeRows.clear()
+            if (!answered) ready = false; else readyTimer.restart()
+        }
+        onReadyChanged: if (ready) makeMoreRows(false)
         Connections {
             target: screen.Window.window
-            enabled: table.answered && !table.ready
-            function onFrameSwapped() { table.ready = true }
+            enabled: table.answered && (!table.ready || madeRows.count < table.monthCount)
+            function onFrameSwapped() { if (!table.ready) table.ready = true; else table.makeMoreRows(true) }
         }
-        Timer { id: readyTimer; interval: 100; onTriggered: table.ready = true }
+        // When nothing draws (a hidden window), the rows still come.
+        Timer {
+            id: readyTimer
+            interval: 100
+            repeat: table.ready && madeRows.count < table.monthCount
+            onTriggered: if (!table.ready) table.ready = true; else table.makeMoreRows(true)
+        }
         readonly property real monthWidth: width * 1.2 / 3.5 - 32 * 1.2 / 3.5
         readonly property real cellWidth: (width - 32) / 3.5
         StyledText { role: "reportSection"; width: parent.width; text: "Month by month" }
@@ -246,74 +279,91 @@ ProfitPageFrame {
             StyledText { width: table.cellWidth * 1.3; role: "reportKicker"; horizontalAlignment: Text.AlignRight; text: "Profit" }
             StyledText { width: table.cellWidth; role: "reportKicker"; horizontalAlignment: Text.AlignRight; text: "Margin" }
         }
+        // The styles every row shares, worked out once for the table rather than once for each text of each row.
+        readonly property var chipStyle: OnbPalette.style("chip", OnbPalette.context, undefined, undefined, true, Font.Normal)
+        readonly property var bodyStyle: OnbPalette.style("reportBody", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+        readonly property var metricStyle: OnbPalette.style("reportMetric", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+        // One light row per month: its texts laid out for the three columns or, stacked, one under another; the
+        // month (the whole block when stacked) opens the month's page.
         Repeater {
-            model: table.ready ? viewState.months : null
-            delegate: Loader {
+            model: madeRows
+            delegate: Item {
                 id: monthRow
-                required property int index
-                required property string label
-                required property string profit
-                required property string margin
-                required property string openKey
-                required property bool loss
+                required property int month
+                readonly property var row: viewState.months.get(month)
+                readonly property int index: month
+                readonly property string label: row.label
+                readonly property string profit: row.profit
+                readonly property string margin: row.margin
+                readonly property string openKey: row.openKey
+                readonly property bool loss: row.loss
+                readonly property bool stacked: table.stacked
+                objectName: openKey
                 width: table.width - 32
-                asynchronous: true
-                sourceComponent: table.stacked ? stackedMonth : tableMonth
-                Component {
-                    id: tableMonth
-                    Item {
-                        width: monthRow.width
-                        height: Math.max(monthOpen.implicitHeight, 20) + 26
-                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                        Item {
-                            id: monthOpen
-                            objectName: monthRow.openKey
-                            y: 13
-                            width: table.cellWidth * 1.2
-                            implicitHeight: monthText.implicitHeight
-                            height: implicitHeight
-                            activeFocusOnTab: true
-                            Accessible.role: Accessible.Button
-                            Accessible.name: monthRow.label
-                            Keys.onReturnPressed: viewState.openMonth(monthRow.index)
-                            StyledText { id: monthText; role: "chip"; selected: true; width: parent.width; text: monthRow.label + " ›"; wrapMode: Text.Wrap }
-                            VFocusRing {}
-                            VTapArea { onTapped: viewState.openMonth(monthRow.index) }
-                        }
-                        StyledText {
-                            x: table.cellWidth * 1.2; y: 13; width: table.cellWidth * 1.3
-                            role: "reportBody"; horizontalAlignment: Text.AlignRight
-                            color: monthRow.loss ? screen.loss : roleStyle.color
-                            text: monthRow.profit
-                        }
-                        StyledText { x: table.cellWidth * 2.5; y: 13; width: table.cellWidth; role: "reportBody"; horizontalAlignment: Text.AlignRight; text: monthRow.margin }
-                    }
+                height: (stacked ? marginValue.y + marginValue.implicitHeight + 12
+                                 : Math.max(monthText.implicitHeight, 20) + 26)
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: label
+                Keys.onReturnPressed: viewState.openMonth(index)
+                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                VText {
+                    id: monthText
+                    y: monthRow.stacked ? 12 : 13
+                    width: monthRow.stacked ? parent.width : table.cellWidth * 1.2
+                    text: monthRow.label + " ›"
+                    wrapMode: Text.Wrap
+                    font: table.chipStyle.font
+                    color: table.chipStyle.color
                 }
-                Component {
-                    id: stackedMonth
-                    Item {
-                        objectName: monthRow.openKey
-                        width: monthRow.width
-                        height: block.implicitHeight + 24
-                        activeFocusOnTab: true
-                        Accessible.role: Accessible.Button
-                        Accessible.name: monthRow.label
-                        Keys.onReturnPressed: viewState.openMonth(monthRow.index)
-                        Column {
-                            id: block
-                            y: 12
-                            width: parent.width
-                            spacing: 4
-                            StyledText { role: "chip"; selected: true; width: parent.width; text: monthRow.label + " ›"; wrapMode: Text.Wrap }
-                            ProfitPair { label: "Profit"; value: monthRow.profit }
-                            ProfitPair { label: "Margin"; value: monthRow.margin }
-                        }
-                        VFocusRing {}
-                        VTapArea { onTapped: viewState.openMonth(monthRow.index) }
-                    }
+                VText {
+                    id: profitLabel
+                    visible: monthRow.stacked
+                    y: monthText.y + monthText.implicitHeight + 4
+                    width: parent.width
+                    text: "Profit"
+                    font: table.bodyStyle.font
+                    color: table.bodyStyle.color
                 }
+                VText {
+                    id: profitValue
+                    x: monthRow.stacked ? 0 : table.cellWidth * 1.2
+                    y: monthRow.stacked ? profitLabel.y + profitLabel.implicitHeight + 4 : 13
+                    width: monthRow.stacked ? parent.width : table.cellWidth * 1.3
+                    horizontalAlignment: monthRow.stacked ? Text.AlignLeft : Text.AlignRight
+                    text: monthRow.profit
+                    font: monthRow.stacked ? table.metricStyle.font : table.bodyStyle.font
+                    color: monthRow.loss ? screen.loss : monthRow.stacked ? table.metricStyle.color : table.bodyStyle.color
+                }
+                VText {
+                    id: marginLabel
+                    visible: monthRow.stacked
+                    y: profitValue.y + profitValue.implicitHeight + 8
+                    width: parent.width
+                    text: "Margin"
+                    font: table.bodyStyle.font
+                    color: table.bodyStyle.color
+                }
+                VText {
+                    id: marginValue
+                    x: monthRow.stacked ? 0 : table.cellWidth * 2.5
+                    y: monthRow.stacked ? marginLabel.y + marginLabel.implicitHeight + 4 : 13
+                    width: monthRow.stacked ? parent.width : table.cellWidth
+                    horizontalAlignment: monthRow.stacked ? Text.AlignLeft : Text.AlignRight
+                    text: monthRow.margin
+                    font: monthRow.stacked ? table.metricStyle.font : table.bodyStyle.font
+                    color: monthRow.stacked ? table.metricStyle.color : table.bodyStyle.color
+                }
+                MouseArea {
+                    width: monthRow.stacked ? parent.width : table.cellWidth * 1.2
+                    height: parent.height
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: viewState.openMonth(monthRow.index)
+                }
+                VFocusRing {}
             }
         }
+        Item { id: rowsEnd; width: 1; height: 0 }
         Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
         Row {
             objectName: "monthlyProfitTotal"

@@ -61,11 +61,11 @@ void MonthlyProfitScreenState::statusSettled() {
   emit frameChanged();
 }
 
-QString MonthlyProfitScreenState::infoText() const {
+QStringList MonthlyProfitScreenState::infoParagraphs() const {
   QStringList paragraphs;
   if (reply_)
     for (const auto& [key, value] : member(*reply_, "info").items()) paragraphs << json::valueText(value);
-  return paragraphs.join(QStringLiteral("\n\n"));
+  return paragraphs;
 }
 
 void MonthlyProfitScreenState::open(const QVariantMap& p) {

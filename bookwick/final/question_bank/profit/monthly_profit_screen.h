@@ -52,7 +52,7 @@ class MonthlyProfitScreenState : public ScreenState {
   Q_PROPERTY(QVariantMap month READ month NOTIFY monthChanged)
   // "About this answer", there while an answer is held, and its paragraphs.
   Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
-  Q_PROPERTY(QString infoText READ infoText NOTIFY answerChanged)
+  Q_PROPERTY(QStringList infoParagraphs READ infoParagraphs NOTIFY answerChanged)
 
  public:
   explicit MonthlyProfitScreenState(QObject* parent = nullptr);
@@ -79,7 +79,8 @@ class MonthlyProfitScreenState : public ScreenState {
   int selectedIndex() const { return selected_; }
   QVariantMap month() const { return month_; }
   KeyedListModelBase* barActions() const { return barActions_; }
-  QString infoText() const;
+  // The info sheet's paragraphs: the reply's `info` values in its order.
+  QStringList infoParagraphs() const;
   const FinalDateSelection& selection() const { return period_; }
 
  public:

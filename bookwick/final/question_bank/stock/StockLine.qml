@@ -111,7 +111,11 @@ Item {
             id: row
             visible: root.role !== "closing" && root.role !== "itemChange" && root.role !== "pill"
             width: parent.width
-            readonly property bool under: root.narrow && (root.role === "summary" || root.role === "voucher" || root.role === "section" || root.counted)
+            // A line may set its own rule for the figure: always under, or under above a text scale of its own.
+            readonly property bool lineRule: !!root.line.figureBelow || root.line.figureBelowScale > 0
+            readonly property bool under: lineRule
+                ? root.role === "summary" && (!!root.line.figureBelow || root.width < 240 || AppTypography.scale > root.line.figureBelowScale)
+                : root.narrow && (root.role === "summary" || root.role === "voucher" || root.role === "section" || root.counted)
             readonly property real endHeight: root.counted ? countBox.height : right.implicitHeight
             height: under ? left.height + endHeight + 4 : Math.max(left.height, endHeight)
             Rectangle {
@@ -165,6 +169,14 @@ Item {
                     text: root.line.sub
                 }
                 T {
+                    objectName: root.line.lineKey + "-accent"
+                    width: parent.width
+                    visible: !!root.line.accent
+                    role: "caption"
+                    tint: root.tones.accent
+                    text: root.line.accent || ""
+                }
+                T {
                     width: parent.width
                     visible: root.line.note !== "" && root.role !== "closing"
                     role: "caption"
@@ -183,6 +195,7 @@ Item {
             }
             StyledText {
                 id: right
+                objectName: root.line.lineKey + "-figure"
                 context: root.ctx
                 tint: root.role === "heading" ? root.tones.muted : root.tones.ink
                 role: root.role === "heading" ? "caption" : "reportMetric"

@@ -355,24 +355,28 @@ void StockMoneyScreenState::redraw() {
         const Json& rowCost = json::member(row, "has_available_cost");
         const bool rowNoCost = rowCost.is_boolean() && !rowCost.get<bool>();
         QStringList sub;
+        // The group page's lines after its accent line (drawn ahead of the row's notes, in the same style).
+        QStringList afterAccent;
+        QString accent;
         if (groups) {
           // The group page's lines under a row, each only when its data is there.
           if (json::member(row, "share_percent").is_number())
             sub << stock_money::percentText(row["share_percent"].get<double>()) + (items() ? u" of this group"_s : u" of stock"_s);
           if (const std::optional<qint64> n = json::asInteger(json::member(row, "item_count")); n && !items())
             sub << QString::number(*n) + (*n == 1 ? u" item"_s : u" items"_s);
-          if (items() && canOpen(row)) sub << u"Item snapshot · all godowns"_s;
+          if (items() && canOpen(row)) accent = u"Item snapshot · all godowns"_s;
+          QStringList& rest = accent.isEmpty() ? sub : afterAccent;
           if (items() && !exact && json::member(row, "quantity").is_number())
-            sub << QbQty::withUnit(row["quantity"].get<double>(), json::member(row, "unit").is_string()
+            rest << QbQty::withUnit(row["quantity"].get<double>(), json::member(row, "unit").is_string()
                                                                       ? std::optional<QString>(json::text(row["unit"])) : std::nullopt);
           const bool someCost = items() ? rowCost == Json(true) : !rowNoCost;
           if (!exact && someCost) {
             if (const std::optional<QString> known = stock_money::exactAmount(row, "known_value")) {
               if (items()) {
-                sub << u"Available value: "_s + stock_money::moneyText(row, "known_value");
+                rest << u"Available value: "_s + stock_money::moneyText(row, "known_value");
               } else {
                 const std::optional<qint64> pending = json::asInteger(json::member(row, "cost_pending_items"));
-                sub << (!pending ? u"Available value only · cost checking needed"_s
+                rest << (!pending ? u"Available value only · cost checking needed"_s
                                  : u"Available value · "_s + QString::number(*pending) + (*pending == 1 ? u" item needs"_s : u" items need"_s) +
                                        u" cost checking"_s);
               }
@@ -399,6 +403,7 @@ void StockMoneyScreenState::redraw() {
         else if (itemScreen) figure = stock_money::moneyText(Json{{"exact_decimal", json::member(row, "exact_decimal")}}, "value");
         else figure = stock_money::moneyText(row, exact ? "value" : "known_value");
         QStringList notes;
+        if (!afterAccent.isEmpty()) notes << afterAccent.join(u" · "_s);
         if (!costPending && exact && !itemScreen && !groups) notes << QbMoney::exactText(*exact);
         for (const char* key : {"value_note", "source_comparison_note"})
           if (const QString t = asText(json::member(row, key)); !t.isEmpty()) notes << t;
@@ -407,6 +412,13 @@ void StockMoneyScreenState::redraw() {
         StockReportLine* l = add(prefix + (id.isEmpty() ? QString::number(position) : id), u"summary"_s, name,
                                  sub.join(u" · "_s), figure, notes.join(u"\n"_s), canOpen(row) ? u"open:"_s + QString::number(position) : QString());
         l->bar = barOf(row);
+        l->accent = accent;
+        if (groups) {
+          // The group page's value moves under the name above text scale 1.3, and always when the row has
+          // no exact value inside one group or no cost at all.
+          l->figureBelowScale = 1.3;
+          l->figureBelow = !exact && (items() || rowNoCost);
+        }
         // A godown of the ranking carries the warehouse icon; every other row its rank in a badge.
         if (godowns && !items()) l->icon = u"warehouse"_s;
         else l->badge = rankText;

@@ -19,7 +19,10 @@ KeyedListModel<StockReportLine>* makeModel(QObject* parent) {
                                               {"card", &StockReportLine::card},
                                               {"icon", &StockReportLine::icon},
                                               {"badge", &StockReportLine::badge},
-                                              {"lead", &StockReportLine::lead}},
+                                              {"lead", &StockReportLine::lead},
+                                              {"accent", &StockReportLine::accent},
+                                              {"figureBelow", &StockReportLine::figureBelow},
+                                              {"figureBelowScale", &StockReportLine::figureBelowScale}},
                                              [](const StockReportLine& l) { return l.key; }, parent);
 }
 

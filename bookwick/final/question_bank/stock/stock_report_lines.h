@@ -25,6 +25,11 @@ struct StockReportLine {
   QString icon;       // a leading glyph in a rounded box: "warehouse", "balance", "info"; empty: none
   QString badge;      // a leading rank badge's text; empty: none
   bool lead = false;  // the first of a ranking: its icon or badge in the accent colour
+  QString accent;     // a line between `sub` and `note` in the accent colour (where a tap leads)
+  // The figure stands on its own line under the texts: always when `figureBelow`; above the text scale
+  // `figureBelowScale` when that is above 0; else on a narrow width or at large text.
+  bool figureBelow = false;
+  double figureBelowScale = 0;
   bool operator==(const StockReportLine&) const = default;
 };
 

@@ -11,6 +11,8 @@ Column {
     property bool alignEnd: false
     readonly property real s: AppTypography.scale
     readonly property int align: alignEnd ? Text.AlignRight : Text.AlignLeft
+    // The figure's own width, so a caller can stack two amounts that would not fit side by side.
+    readonly property real valueWidth: valueText.implicitWidth
     spacing: 2
     VText {
         objectName: "bvp-phone-amount-label"
@@ -25,11 +27,12 @@ Column {
         color: AppColors.textSecondary
     }
     VText {
+        id: valueText
         objectName: "bvp-phone-amount-value"
         width: amount.width
         text: amount.value
         horizontalAlignment: amount.align
-        wrapMode: Text.WrapAnywhere
+        wrapMode: Text.Wrap
         font.family: AppTypography.monoFamily
         font.pixelSize: 13.5 * amount.s
         font.weight: Font.DemiBold

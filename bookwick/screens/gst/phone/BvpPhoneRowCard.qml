@@ -94,7 +94,8 @@ Rectangle {
             objectName: "bvp-phone-row-meta"
             visible: text !== ""
             width: parent.width
-            text: rowCard.card.meta || ""
+            // A line that wraps breaks between its parts, never inside a number or a date.
+            text: (rowCard.card.meta || "").split("  ·  ").map(p => p.replace(/ /g, "\u00a0")).join("  ·  ")
             wrapMode: Text.Wrap
             font.family: AppTypography.monoFamily
             font.pixelSize: 11.5 * rowCard.s
@@ -138,13 +139,19 @@ Rectangle {
             font.pixelSize: 12.5 * rowCard.s
             color: AppColors.textPrimary
         }
+        // The two amounts side by side, or the portal's under the books' when either figure needs more
+        // than half the card.
         Item {
+            id: amounts
+            readonly property real half: (width - 12) / 2
+            readonly property bool stacked: books.valueWidth > half || portal.valueWidth > half
             width: parent.width
-            implicitHeight: Math.max(books.implicitHeight, portal.implicitHeight)
+            implicitHeight: stacked ? books.implicitHeight + 6 + portal.implicitHeight
+                                    : Math.max(books.implicitHeight, portal.implicitHeight)
             BvpPhoneAmount {
                 id: books
                 objectName: "bvp-phone-row-books"
-                width: (parent.width - 12) / 2
+                width: amounts.stacked ? parent.width : amounts.half
                 label: "BOOKS"
                 value: rowCard.card.books || ""
             }
@@ -152,7 +159,8 @@ Rectangle {
                 id: portal
                 objectName: "bvp-phone-row-portal"
                 x: parent.width - width
-                width: (parent.width - 12) / 2
+                y: amounts.stacked ? books.implicitHeight + 6 : 0
+                width: amounts.stacked ? parent.width : amounts.half
                 label: "PORTAL"
                 value: rowCard.card.portal || ""
                 alignEnd: true

@@ -196,6 +196,51 @@ std::vector<BvpPhoneTileData> bvpPhoneTiles(const std::vector<GstBvpRow>& rows, 
   return tiles;
 }
 
+BvpPhoneRowCardData bvpPhoneRowCard(const GstBvpRow& row, GstReviewStatus status,
+                                    const std::optional<QString>& provisionalMonth) {
+  BvpPhoneRowCardData c;
+  c.title = row.supplier.trimmed().isEmpty() ? row.gstin : row.supplier;
+  if (status != GstReviewStatus::pending) {
+    c.statusWords = bvpPhoneStateWords(status);
+    c.statusTone = bvpPhoneStatusTone(status);
+  }
+  QStringList meta;
+  if (!row.gstin.isEmpty()) meta << row.gstin;
+  const QString number = row.invoiceNo.isEmpty() ? row.portalInvoiceNo : row.invoiceNo;
+  if (!number.isEmpty()) meta << number;
+  const QString when = gstPrettyDate(row.date.isEmpty() ? row.portalDate : row.date);
+  if (!when.isEmpty()) meta << when;
+  c.meta = meta.join(QStringLiteral("  ·  "));
+  if (provisionalMonth)
+    c.pills.push_back({*provisionalMonth + QStringLiteral(" not synced"), BvpTone::neutral, true});
+  const std::vector<GstChip> chips = gstRowChips(row);
+  if (!chips.empty()) {
+    c.pills.push_back({chips.front().label, bvpPhoneChipTone(chips.front().rank), false});
+    if (chips.size() > 1) c.pills.push_back({QStringLiteral("+") + QString::number(chips.size() - 1), BvpTone::neutral, false});
+  }
+  c.narration = row.narration.trimmed();
+  c.settled = gstSettledBecause(row);
+  // An unsynced month's figures may still move: "~" before the rupee sign says so.
+  const QString rupee = provisionalMonth ? QStringLiteral("~₹ ") : QStringLiteral("₹ ");
+  const QString dash = QStringLiteral("—");
+  c.books = row.bucket() == GstBucket::missingInBooks ? dash : rupee + gst_recon::gstIndianMoney(row.booksValue);
+  c.portal = row.bucket() == GstBucket::missingInPortal ? dash : rupee + gst_recon::gstIndianMoney(row.portalValue);
+  return c;
+}
+
+QVariantMap bvpPhoneRowCardMap(const BvpPhoneRowCardData& card) {
+  QVariantList pills;
+  for (const auto& p : card.pills)
+    pills.push_back(QVariantMap{{QStringLiteral("label"), p.label},
+                                {QStringLiteral("tone"), int(p.tone)},
+                                {QStringLiteral("purple"), p.purple}});
+  return {{QStringLiteral("title"), card.title},         {QStringLiteral("statusWords"), card.statusWords},
+          {QStringLiteral("statusTone"), int(card.statusTone)}, {QStringLiteral("meta"), card.meta},
+          {QStringLiteral("pills"), pills},              {QStringLiteral("narration"), card.narration},
+          {QStringLiteral("settled"), card.settled},     {QStringLiteral("books"), card.books},
+          {QStringLiteral("portal"), card.portal}};
+}
+
 std::pair<QString, QString> gstFyRange(const QString& fy) {
   bool ok = false;
   const int dash = fy.indexOf(QLatin1Char('-'));

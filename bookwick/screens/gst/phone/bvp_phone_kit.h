@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -54,6 +55,33 @@ QString gstFyRangeLabel(const QString& fy);
 QString gstPhoneMoney(double amount);
 // "<n> <word>" with "s" unless n is exactly 1.
 QString bvpPhoneCounted(qint64 n, const QString& word);
+
+// One pill of a row card: a chip of `gstRowChips`, the "+<n>" of the rest, or the purple unsynced month.
+struct BvpPhonePillData {
+  QString label;
+  BvpTone tone = BvpTone::neutral;
+  bool purple = false;
+  bool operator==(const BvpPhonePillData&) const = default;
+};
+
+// What a reconciliation row's card shows, top to bottom. `statusWords` is empty for a row not looked at.
+struct BvpPhoneRowCardData {
+  QString title;
+  QString statusWords;
+  BvpTone statusTone = BvpTone::neutral;
+  QString meta;
+  std::vector<BvpPhonePillData> pills;
+  QString narration;
+  QString settled;
+  QString books;
+  QString portal;
+};
+// `provisionalMonth`: the label of the row's month when Tally has not synced it.
+BvpPhoneRowCardData bvpPhoneRowCard(const gst_recon::GstBvpRow& row, GstReviewStatus status,
+                                    const std::optional<QString>& provisionalMonth);
+// The card for `BvpPhoneRowCard.qml`'s `card`: title, statusWords, statusTone, meta, pills ({label, tone,
+// purple}), narration, settled, books, portal.
+QVariantMap bvpPhoneRowCardMap(const BvpPhoneRowCardData& card);
 
 struct GstReportWords {
   QString title, tagline, description;
