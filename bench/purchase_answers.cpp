@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
     const double m = median(v);
     const bool met = minOf(v) >= 0 && m < goal;
     allMet = allMet && met;
-    std::printf("%-44s min %8.3f  median %8.3f %s  (goal %g %s%s): %s\n", what, minOf(v), m, unit, goal, unit, extra.c_str(),
-                met ? "met" : "NOT met");
+    std::printf("%-44s min %8.3f  median %8.3f  max %8.3f %s  (goal %g %s%s): %s\n", what, minOf(v), m,
+                *std::max_element(v.begin(), v.end()), unit, goal, unit, extra.c_str(), met ? "met" : "NOT met");
   };
 
   // The item on the most purchase bills of the second year.
