@@ -7,7 +7,10 @@
 // sync ends, min / median of 5, load near 14:
 //   company bands 736 / 740 ms (oldest first), 704 / 846 ms (Tally references), 724 / 734 ms (bill date): met;
 //   On Account customers 748 / 822 ms: met; a band's debtors (91+) 1,537 / 1,617 ms: NOT met (the company
-//   read and then every bill's journey and row, a reply of many times the bands');
+//   read and then every bill's journey and row, a reply of many times the bands'); since each journey is moved
+//   into its row rather than copied, 1,306 / 1,381 ms (company bands 721 / 730 ms): still NOT met. Of it the
+//   route's body takes about 1.0 s (the company read 0.73 s, of which some 0.3 s is SQL; the 20,218 journeys
+//   0.11 s; their rows 0.15 s before the move), and the 25 MB reply's writing, transfer and reading the rest;
 //   one debtor's bands 49 / 54 ms and his band's bills 56 / 61 ms: met.
 //   Before, the company read took 2.0 to 3.8 s: its bill book read every bill line and voucher row's jsonb
 //   (1.1 s, now two reads off covering indexes joined in order here, 0.3 s), gathered and sorted each

@@ -9,7 +9,9 @@
 // Last run (shared machine, load average near 14 from other helpers' builds), large books, the sync marked
 // complete as a sync ends: 1,199 customers, 25,938 open bills on the books' last day, every customer late;
 // 7 runs each, min / median:
-//   (a) 1,367 / 1,419 ms, NOT met (earlier 3,877 / 4,895 ms): the voucher days and debtor lines take about
+//   (a) 1,120 / 1,164 ms in a later run, NOT met, once each customer's row was moved into the last list it
+//       belongs to rather than copied into every one (the code before it, that day: 1,270 ms; in the run above
+//       1,367 / 1,419 ms; earlier 3,877 / 4,895 ms): the voucher days and debtor lines take about
 //       0.25 s, the debtors' bill book 0.3 to 0.4 s (earlier 1.2 to 1.6 s, when the lines were read one
 //       voucher at a time off their rows), the rows about 0.3 s, and the 15 MB reply's making, transfer and
 //       parse the rest; the books model takes a few milliseconds;

@@ -6,15 +6,18 @@
 // Then each purchase answer's route (goal under 1 s each), and the question page from a reply to its first frame
 // at Top 50 suppliers and at every supplier of the suppliers stage against 5 rows (goal at most twice).
 //
-// Last run (shared machine, load average about 30), large books, 100,057 vouchers, 5 runs (min / median): the
-// rate trend of the busiest item (12 months with a rate, 64 bills) 714 / 770 ms: met; the chart block of 24
-// months 0.023 / 0.023 ms: met; a tap's hit test under 0.001 ms: met. Routes over a year (goal 1 s each): top 50
-// suppliers 988 / 1254 ms NOT met; a top supplier's months 933 / 1041 ms NOT met; a month of its bills
-// 941 / 958 ms met; the TDS threshold 1641 / 1695 ms NOT met; recent bills (7,540) 939 / 1001 ms NOT met; a
-// recent bill's level 890 / 959 ms met; returns by supplier 907 / 916 ms met; suppliers and what they sold (300)
-// 1180 / 1227 ms NOT met; a supplier's items 897 / 1016 ms NOT met. Reply to first frame at the page's own page
-// sizes: concentration Top 50 14.0 ms against 13.0 ms at 5 rows: met; the suppliers stage 26.2 ms against
-// 16.6 ms at 5 suppliers: met. For the record, every row at once: 50 suppliers 56.6 ms, 300 suppliers 690 ms.
+// Last run, large books, 100,057 vouchers, 5 runs (min / median / max): the rate trend of the busiest item (12
+// months with a rate, 64 bills) 307 / 316 / 397 ms: met; the chart block of 24 months 0.023 / 0.024 ms: met; a tap's
+// hit test under 0.001 ms: met. Routes over a year (goal 1 s each): top 50 suppliers 207 / 214 / 484 ms (the first
+// run counts the rows for the list revision, later ones keep it while the rows stand); a top supplier's months
+// 203 / 203 / 204 ms; a month of its bills 210 / 214 / 238 ms; the TDS threshold 597 / 607 / 665 ms (it reads last
+// year's sales too); recent bills (7,540) 260 / 269 / 274 ms; a recent bill's level 200 / 202 / 203 ms; returns
+// by supplier 206 / 207 / 210 ms; suppliers and what they sold (300) 400 / 403 / 422 ms; a supplier's items
+// 204 / 207 / 216 ms: all met. Before, each took 0.9 s before its own work (1.0 to 1.7 s in all): 0.6 s joining
+// every voucher of the year with its lines, and 0.3 s counting the company's rows for the list revision.
+// Reply to first frame at the page's own page sizes: concentration Top 50 11.0 ms against 10.9 ms at 5 rows: met;
+// the suppliers stage 21.6 ms against 14.8 ms at 5 suppliers: met. For the record, every row at once: 50
+// suppliers 48.6 ms, 300 suppliers 479 ms.
 //
 //   bench_purchase_answers   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
@@ -84,8 +87,8 @@ int main(int argc, char** argv) {
     const double m = median(v);
     const bool met = minOf(v) >= 0 && m < goal;
     allMet = allMet && met;
-    std::printf("%-44s min %8.3f  median %8.3f %s  (goal %g %s%s): %s\n", what, minOf(v), m, unit, goal, unit, extra.c_str(),
-                met ? "met" : "NOT met");
+    std::printf("%-44s min %8.3f  median %8.3f  max %8.3f %s  (goal %g %s%s): %s\n", what, minOf(v), m,
+                *std::max_element(v.begin(), v.end()), unit, goal, unit, extra.c_str(), met ? "met" : "NOT met");
   };
 
   // The item on the most purchase bills of the second year.

@@ -8,7 +8,9 @@
 // Last run (large books, 100,057 vouchers, the machine shared at load 14 to 16, 5 runs a figure): (a) 4,816
 // vouchers in 241 pages, a page 25 to 46 ms (median 29 to 53), the first 1,264 to 1,546 ms, NOT met (it makes the
 // stand-in's index of the books, reused by every later read until the books version moves; the index read
-// 3,787 ms before its vouchers and lines were read apart off the stored columns); (b) sales 80.7 / 81.0 / 99.3 ms
+// 3,787 ms before its vouchers and lines were read apart off the stored columns; read a row at a time in
+// place, two later runs took 1,099 and 1,135 ms against 1,197 ms for the code before that day, still NOT met: the
+// lines' read alone is some 0.47 s in the database, 350,000 rows); (b) sales 80.7 / 81.0 / 99.3 ms
 // and purchase 36.0 / 44.2 / 48.7 ms (min / median / max, the index made), met; (c) the Sales Accounts group as an
 // income group 41.4 / 44.4 ms, its 5,780 entries in 116 pages, 31.7 / 37.8 ms a page. Before the index: a page
 // about 1.1 s, sales 2.5 to 3.0 s, purchase 1.6 to 2.0 s (each read rebuilt the books model and read every line).

@@ -389,43 +389,47 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   Paise lateTotal = 0, dueNowSales = 0, notDueSales = 0, paidOutTotal = 0, stuckTotal = 0, smallTotal = 0, dueNowOnly = 0,
         notDueOnly = 0, dueNowFromLate = 0, notDueFromListed = 0;
   std::int64_t notYetDueCustomers = 0;
-  for (const Customer& cu : customers) {
+  for (Customer& cu : customers) {
+    // The lists the row goes into: copied into all but the last, moved into that (a row holds all its bills,
+    // and the late list alone is most of a 15 MB answer on the large books).
+    std::vector<Json*> into;
     if (cu.paidOut > 0) {
-      paidOut.push_back(cu.row);
+      into.push_back(&paidOut);
       paidOutList.push_back(&cu);
       paidOutTotal += cu.paidOut;
     }
     if (cu.stuck) {
-      stuck.push_back(cu.row);
+      into.push_back(&stuck);
       stuckTotal += cu.stuckAmount;
-      continue;
-    }
-    if (cu.smallOnly) {
-      small.push_back(cu.row);
+    } else if (cu.smallOnly) {
+      into.push_back(&small);
       smallTotal += cu.smallAmount;
-      continue;
+    } else if (cu.live) {
+      const bool owesNow = cu.lateSales > 0 || cu.dueNowLive > 0 || cu.unknownLive > 0 ||
+                           cu.row.at("chase_overdue_amount").get<double>() > 0 || cu.row.at("due_now_amount").get<double>() > 0;
+      if (owesNow) into.push_back(&followUp);
+      if (cu.unknownLive > 0) into.push_back(&review);
+      dueNowSales += cu.dueNowLive;
+      notDueSales += Paise(std::llround(cu.row.at("sale_not_due_amount").get<double>() * 100));
+      if (cu.lateSales > 0) {
+        late.push_back(&cu);
+        lateTotal += cu.lateSales;
+        dueNowFromLate += cu.dueNowLive;
+        notDueFromListed += cu.notDueLive;
+      } else if (cu.dueNowLive > 0) {
+        dueNowList.push_back(&cu);
+        dueNowOnly += cu.dueNowLive;
+        notDueFromListed += cu.notDueLive;
+      } else if (!owesNow && cu.notDueLive > 0) {
+        into.push_back(&notDueRows);
+        notDueList.push_back(&cu);
+        notDueOnly += cu.notDueLive;
+        ++notYetDueCustomers;
+      }
     }
-    if (!cu.live) continue;
-    const bool owesNow = cu.lateSales > 0 || cu.dueNowLive > 0 || cu.unknownLive > 0 ||
-                         cu.row["chase_overdue_amount"].get<double>() > 0 || cu.row["due_now_amount"].get<double>() > 0;
-    if (owesNow) followUp.push_back(cu.row);
-    if (cu.unknownLive > 0) review.push_back(cu.row);
-    dueNowSales += cu.dueNowLive;
-    notDueSales += Paise(std::llround(cu.row["sale_not_due_amount"].get<double>() * 100));
-    if (cu.lateSales > 0) {
-      late.push_back(&cu);
-      lateTotal += cu.lateSales;
-      dueNowFromLate += cu.dueNowLive;
-      notDueFromListed += cu.notDueLive;
-    } else if (cu.dueNowLive > 0) {
-      dueNowList.push_back(&cu);
-      dueNowOnly += cu.dueNowLive;
-      notDueFromListed += cu.notDueLive;
-    } else if (!owesNow && cu.notDueLive > 0) {
-      notDueRows.push_back(cu.row);
-      notDueList.push_back(&cu);
-      notDueOnly += cu.notDueLive;
-      ++notYetDueCustomers;
+    for (size_t i = 0; i < into.size(); ++i) {
+      if (i + 1 < into.size()) into[i]->push_back(cu.row);
+      else into[i]->push_back(std::move(cu.row));
     }
   }
   std::stable_sort(late.begin(), late.end(), [](const Customer* a, const Customer* b) { return a->lateSales > b->lateSales; });

@@ -31,21 +31,33 @@ using Paise = std::int64_t;
 constexpr std::int64_t kMaxLimit = 500;
 constexpr qint64 kMaxPeriodDays = 3660;
 
-// Each counting voucher's lines on the named ledgers, by ledger, with the voucher's party and class.
-const char* const kVoucherLinesSql =
-    "SELECT v.key, v.row->>'date', coalesce(v.row->>'party_ledger_guid', ''), coalesce(v.row->>'party_ledger_name', ''),"
-    "  v.voucher_class, l.line_ledger, sum(l.line_paise)::bigint::text,"
-    "  coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', '')"
-    " FROM books_vouchers($1, $2, $3) v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.scope = v.key AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb))"
-    " WHERE v.counts GROUP BY 1, 2, 3, 4, 5, 6, 8, 9 ORDER BY 1, 6";
-
-// The net of the counting vouchers' lines on the named ledgers, in Tally's sign (a credit up).
-const char* const kLinesTotalSql =
-    "SELECT coalesce(sum(l.line_paise), 0)::bigint::text"
-    " FROM books_vouchers($1, $2, $3) v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.scope = v.key AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb))"
-    " WHERE v.counts";
+// A period's counting vouchers and their lines on some ledgers, read in three steps that each stay on an index,
+// rather than joining every voucher of the period with its lines (on the large books a year's vouchers and
+// their 170,000 lines took 0.6 s, most of every purchase answer):
+// the named ledgers' lines, summed by voucher, from the lines' covering index;
+const char* const kLedgerLinesSql =
+    "SELECT scope, line_ledger, sum(line_paise)::bigint::text FROM ingest_rows"
+    " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND scope IS NOT NULL"
+    "  AND line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb)) GROUP BY 1, 2";
+// the vouchers that may count in the period, from the counting days' index: a voucher whose flags read as
+// true there has no day, but one flagged otherwise (a number such as 2) still has one, so this is a superset;
+const char* const kCountingKeysSql =
+    "SELECT key FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL"
+    " AND voucher_day >= $2 AND voucher_day <= $3 AND key IS NOT NULL";
+// and of those with such lines, the ones that count as books_vouchers tells them (its period, flags and class),
+// each found by its key: left to itself the planner reads every voucher of the period for them.
+const char* const kCountingVouchersSql =
+    "SELECT w.key, w.day, w.party_guid, w.party_name, books_voucher_class(coalesce(t.base_type, w.type, '')), w.number,"
+    "  coalesce(w.type, '')"
+    " FROM (SELECT jsonb_array_elements_text($4::jsonb) AS key) k"
+    " CROSS JOIN LATERAL (SELECT v.key, v.row->>'date' AS day, coalesce(v.row->>'party_ledger_guid', '') AS party_guid,"
+    "  coalesce(v.row->>'party_ledger_name', '') AS party_name, coalesce(v.row->>'voucher_number', '') AS number,"
+    "  v.row->>'voucher_type' AS type"
+    "  FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = k.key"
+    "   AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
+    "   AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
+    "  OFFSET 0) w"
+    " LEFT JOIN books_voucher_types($1) t ON t.name = w.type";
 
 // The item lines of the named vouchers.
 const char* const kItemLinesSql =
@@ -119,14 +131,26 @@ std::vector<Voucher> vouchers(pg_conn* conn, const std::string& company, const s
   if (ledgers.empty()) return out;
   Json names = Json::array();
   for (const PurchaseLedger& l : ledgers) names.push_back(l.name);
-  for (const TextRow& r : textRows(conn, kVoucherLinesSql, {company, from, to, names.dump()})) {
-    if (out.empty() || out.back().key != r[0].value_or(""))
-      out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
-                     r[7].value_or(""), r[8].value_or(""), 0, {}});
-    const Paise debit = -std::strtoll(r[6].value_or("0").c_str(), nullptr, 10);
-    out.back().value += debit;
-    out.back().byLedger[r[5].value_or("")] += debit;
+  // Each voucher's lines on the ledgers (ledger, summed paise); a sum of no number reads 0.
+  std::map<std::string, std::vector<std::pair<std::string, Paise>>> lines;
+  for (const TextRow& r : textRows(conn, kLedgerLinesSql, {company, names.dump()}))
+    lines[r[0].value_or("")].emplace_back(r[1].value_or(""), -std::strtoll(r[2].value_or("0").c_str(), nullptr, 10));
+  Json keys = Json::array();
+  for (const TextRow& r : textRows(conn, kCountingKeysSql, {company, from, to}))
+    if (lines.count(*r[0])) keys.push_back(*r[0]);
+  if (keys.empty()) return out;
+  std::map<std::string, Voucher> byKey;  // in key order (bytes), as the answers list them
+  for (const TextRow& r : textRows(conn, kCountingVouchersSql, {company, from, to, keys.dump()})) {
+    Voucher v{r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
+              r[5].value_or(""), r[6].value_or(""), 0, {}};
+    for (const auto& [ledger, debit] : lines.at(v.key)) {
+      v.value += debit;
+      v.byLedger[ledger] += debit;
+    }
+    byKey.emplace(v.key, std::move(v));
   }
+  out.reserve(byKey.size());
+  for (auto& [key, v] : byKey) out.push_back(std::move(v));
   return out;
 }
 
@@ -922,10 +946,13 @@ namespace cloud_standin {
 namespace pr = purchase_rows;
 
 std::string purchaseListRevision(pg_conn* conn, const std::string& company) {
-  // The synced rows as they stand: any upload changes it.
-  const auto rows = stored_rows::textRows(
-      conn, "SELECT count(*)::text || '-' || coalesce(max(id), 0)::text FROM ingest_rows WHERE company_guid = $1", {company});
-  return rows.empty() ? std::string() : "rows-" + rows[0][0].value_or("");
+  // The synced rows as they stand: any upload changes it. Counting them takes a quarter of a second on the
+  // large books, so the count is kept until they change.
+  return stored_rows::keptWhileRowsStand(conn, "purchase list revision\x1f" + company, [&] {
+    const auto rows = stored_rows::textRows(
+        conn, "SELECT count(*)::text || '-' || coalesce(max(id), 0)::text FROM ingest_rows WHERE company_guid = $1", {company});
+    return rows.empty() ? std::string() : "rows-" + rows[0][0].value_or("");
+  });
 }
 
 Json applyPurchaseSwitches(Json reply, const Json& request, const PurchaseQuestionSwitches& switches) {
@@ -1121,12 +1148,9 @@ Json purchaseTds(pg_conn* conn, const Json& request, Json selection, const std::
   Json priorTurnover = nullptr;
   std::string turnover = "unknown";
   if (!first.empty() && first <= priorFrom) {
-    pr::Paise sales = 0;  // a credit to the sales ledgers, summed in the database
-    Json names = Json::array();
-    for (const pr::PurchaseLedger& l : pr::ledgersUnder(conn, company, "Sales Accounts")) names.push_back(l.name);
-    if (!names.empty())
-      for (const pr::TextRow& r : pr::textRows(conn, pr::kLinesTotalSql, {company, priorFrom, priorTo, names.dump()}))
-        sales = std::strtoll(r[0].value_or("0").c_str(), nullptr, 10);
+    pr::Paise sales = 0;  // a credit to the sales ledgers
+    for (const pr::Voucher& v : pr::vouchers(conn, company, priorFrom, priorTo, pr::ledgersUnder(conn, company, "Sales Accounts")))
+      sales -= v.value;
     priorTurnover = pr::decimal(sales);
     turnover = sales > kTurnoverLimit ? "met" : "not_met";
   }

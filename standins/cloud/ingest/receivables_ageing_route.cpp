@@ -542,14 +542,15 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
         else if (!journeys) journeys.emplace(conn, c, to);
         bandPaise += b.open;
         bandCount += 1;
-        const Json journey = journeys->journey(d.name, b.bill->name);
-        billRows.push_back({{"company_guid", c}, {"ledger_guid", d.guid}, {"customer", d.name}, {"band", band},
-                            {"on_account", false}, {"reference", b.bill->name}, {"bill_date", b.bill->date},
-                            {"due_date", b.due}, {"due_basis", b.basis}, {"credit_period", b.bill->creditPeriod},
-                            {"age_known", !b.bill->date.empty()}, {"bill_age_days", b.age}, {"overdue_days", b.overdue}, {"amount", ra::rupees(b.open)},
-                            {"bill_amount", ra::rupees(b.bill->paise)}, {"opening", b.bill->opening},
-                            {"voucher_guid", b.bill->voucherGuid}, {"voucher_number", b.bill->voucherNumber},
-                            {"due_date_journey", journey}});
+        Json row{{"company_guid", c}, {"ledger_guid", d.guid}, {"customer", d.name}, {"band", band},
+                 {"on_account", false}, {"reference", b.bill->name}, {"bill_date", b.bill->date},
+                 {"due_date", b.due}, {"due_basis", b.basis}, {"credit_period", b.bill->creditPeriod},
+                 {"age_known", !b.bill->date.empty()}, {"bill_age_days", b.age}, {"overdue_days", b.overdue}, {"amount", ra::rupees(b.open)},
+                 {"bill_amount", ra::rupees(b.bill->paise)}, {"opening", b.bill->opening},
+                 {"voucher_guid", b.bill->voucherGuid}, {"voucher_number", b.bill->voucherNumber}};
+        // Moved in last, not listed above: a list copies each journey whole, and a band holds thousands.
+        row["due_date_journey"] = journeys->journey(d.name, b.bill->name);
+        billRows.push_back(std::move(row));
       }
   }
   if (band == ra::kOnAccount)

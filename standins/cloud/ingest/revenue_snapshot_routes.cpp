@@ -202,35 +202,38 @@ const char* const kIndexLinesSql =
 std::shared_ptr<const BooksIndex> buildIndex(pg_conn* conn, const std::string& company) {
   auto index = std::make_shared<BooksIndex>();
   index->company = std::make_unique<Company>(conn, company);
-  const std::vector<TextRow> vrows = textRows(conn, kIndexVouchersSql, {company});
-  const std::vector<TextRow> lrows = textRows(conn, kIndexLinesSql, {company});
-  index->vouchers.reserve(vrows.size());
-  index->byKey.reserve(vrows.size());
-  for (const TextRow& r : vrows) {
-    const std::string key = r[0].value_or("");
+  // Both read a row at a time in place: the lines alone are some 350,000 rows on the large books, and copying
+  // each text out first cost more than the rest of the index.
+  const auto text = [](const stored_rows::RowView& r, int c) { return std::string(r.text(c)); };
+  stored_rows::eachRow(conn, kIndexVouchersSql, {company}, [&](const stored_rows::RowView& r) {
+    std::string key = text(r, 0);
     if (index->byKey.try_emplace(key, index->vouchers.size()).second)
-      index->vouchers.push_back({key, r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""), r[5].value_or(""), {}});
-  }
+      index->vouchers.push_back({std::move(key), text(r, 1), text(r, 2), text(r, 3), text(r, 4), text(r, 5), {}});
+  });
   // A ledger's lines on one voucher are netted into its credit and its debit, as one line. The lines come
   // ledger by ledger, so the ledger's number is looked up once a run.
-  const std::string* lastLedger = nullptr;
+  std::string key, lastLedger;
+  bool anyLedger = false;
   std::uint32_t ledgerNumber = 0;
-  for (const TextRow& r : lrows) {
-    const auto at = r[0] ? index->byKey.find(*r[0]) : index->byKey.end();
-    if (at == index->byKey.end()) continue;  // a line of a voucher that does not count
-    const std::string& ledger = *r[1];
-    if (!lastLedger || *lastLedger != ledger) {
-      auto [name, fresh] = index->nameIndex.try_emplace(ledger, std::uint32_t(index->names.size()));
-      if (fresh) index->names.push_back(ledger);
+  stored_rows::eachRow(conn, kIndexLinesSql, {company}, [&](const stored_rows::RowView& r) {
+    if (r.isNull(0)) return;
+    key.assign(r.text(0));
+    const auto at = index->byKey.find(key);
+    if (at == index->byKey.end()) return;  // a line of a voucher that does not count
+    const std::string_view ledger = r.text(1);
+    if (!anyLedger || lastLedger != ledger) {
+      lastLedger.assign(ledger);
+      anyLedger = true;
+      auto [name, fresh] = index->nameIndex.try_emplace(lastLedger, std::uint32_t(index->names.size()));
+      if (fresh) index->names.push_back(lastLedger);
       ledgerNumber = name->second;
-      lastLedger = &ledger;
     }
     std::vector<BooksIndex::IndexedLine>& lines = index->vouchers[at->second].lines;
     auto line = std::find_if(lines.begin(), lines.end(), [&](const BooksIndex::IndexedLine& l) { return l.ledger == ledgerNumber; });
     if (line == lines.end()) line = lines.insert(lines.end(), {ledgerNumber, 0, 0});
-    const Paise p = paiseOf(r[2]);
+    const Paise p = std::strtoll(std::string(r.text(2)).c_str(), nullptr, 10);
     (p > 0 ? line->credit : line->debit) += p > 0 ? p : -p;
-  }
+  });
   // A voucher with no line of a ledger was not in the joined read either.
   index->vouchers.erase(std::remove_if(index->vouchers.begin(), index->vouchers.end(),
                                        [](const BooksIndex::IndexedVoucher& v) { return v.lines.empty(); }),

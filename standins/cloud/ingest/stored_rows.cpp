@@ -3,11 +3,14 @@
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_store.h"
 
+#include <libpq-events.h>
 #include <libpq-fe.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <list>
+#include <mutex>
 #include <set>
 
 namespace stored_rows {
@@ -63,6 +66,60 @@ std::optional<std::string> rowsMark(pg_conn* conn) {
       {});
   if (r.empty() || !r[0][0] || r[0][1].value_or("true") == "true") return std::nullopt;
   return *r[0][0];
+}
+
+namespace {
+
+// What `keptWhileRowsStand` keeps for one connection, freed with it.
+struct KeptTexts {
+  struct Held {
+    std::string key, mark, text;
+  };
+  std::mutex mutex;
+  std::list<Held> recent;  // most recent first
+};
+constexpr size_t kKeptTexts = 32;
+
+int keptTextsEvents(PGEventId event, void* info, void*) {
+  if (event == PGEVT_CONNDESTROY)
+    delete static_cast<KeptTexts*>(PQinstanceData(static_cast<PGEventConnDestroy*>(info)->conn, keptTextsEvents));
+  return 1;
+}
+
+KeptTexts* keptTexts(pg_conn* conn) {
+  if (auto* kept = static_cast<KeptTexts*>(PQinstanceData(conn, keptTextsEvents))) return kept;
+  if (!PQregisterEventProc(conn, keptTextsEvents, "velmora kept texts", nullptr)) return nullptr;
+  auto* kept = new KeptTexts;
+  if (!PQsetInstanceData(conn, keptTextsEvents, kept)) {
+    delete kept;
+    return nullptr;
+  }
+  return kept;
+}
+
+}  // namespace
+
+std::string keptWhileRowsStand(pg_conn* conn, const std::string& key, const std::function<std::string()>& work) {
+  const std::optional<std::string> marked = rowsMark(conn);
+  KeptTexts* kept = marked ? keptTexts(conn) : nullptr;
+  if (!kept) return work();
+  // The table's identity beside the mark: its sequence outlives a table dropped and made again.
+  const std::vector<TextRow> table = textRows(conn, "SELECT 'ingest_rows'::regclass::oid::text", {});
+  const std::string mark = *marked + '/' + (table.empty() ? std::string() : table[0][0].value_or(""));
+  {
+    std::lock_guard lock(kept->mutex);
+    for (auto it = kept->recent.begin(); it != kept->recent.end(); ++it)
+      if (it->key == key && it->mark == mark) {
+        kept->recent.splice(kept->recent.begin(), kept->recent, it);
+        return it->text;
+      }
+  }
+  std::string text = work();
+  std::lock_guard lock(kept->mutex);
+  kept->recent.remove_if([&](const KeptTexts::Held& h) { return h.key == key; });
+  kept->recent.push_front({key, mark, text});
+  while (kept->recent.size() > kKeptTexts) kept->recent.pop_back();
+  return text;
 }
 
 bool RowView::isNull(int column) const { return PQgetisnull(result_, row_, column) != 0; }

@@ -30,6 +30,11 @@ std::vector<TextRow> textRows(pg_conn* conn, const char* sql, const std::vector<
 // what is worked out of the rows is kept under a mark only when there is one.
 std::optional<std::string> rowsMark(pg_conn* conn);
 
+// A text worked out of the stored rows (a count of them, say), kept with the connection and handed out again
+// while the rows stay as they were: the same mark, and the same table (one dropped and made again starts
+// afresh). Without a mark it is worked out every time. `key` names what is kept, with whatever it depends on.
+std::string keptWhileRowsStand(pg_conn* conn, const std::string& key, const std::function<std::string()>& work);
+
 // One row of a reply, read in place: its texts stay valid while the row is being handed over.
 class RowView {
  public:
