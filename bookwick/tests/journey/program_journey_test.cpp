@@ -108,7 +108,7 @@ const QStringList kNotBuiltPages = {
       "companySwitcher",
       "customerSalesQuestion",
       "gstPhoneBooksMatch",
-      "lowStock", "metricDetail",
+      "metricDetail",
       "onbBurnDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "outstandingDetail",
       "phoneSalesDashboard",
@@ -116,8 +116,6 @@ const QStringList kNotBuiltPages = {
       "receivablesOverview",
       "salesDashboardQuestion",
       "simpleCustomerAnswer",
-      "stockDashboard",
-      "stockUsage",
       "supplierSnapshot",
       "voucherView",
 };

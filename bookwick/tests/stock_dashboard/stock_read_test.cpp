@@ -6,6 +6,7 @@
 #include "kits/qb/stock_usage_api.h"
 #include "kits/qb/low_stock_api.h"
 #include "services/api/api_client.h"
+#include "tests/stock_dashboard/stock_replies.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
