@@ -408,7 +408,7 @@ TEST_F(StockDashboardCases, Screenshots) {
       for (const double scale : {1.0, 1.3}) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        h.window()->resize(size);
+        if (root) h.window()->resize(size);
         const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? u("dark") : u("light")).arg(size.width()).arg(size.height()).arg(scale);
         State* s = openFromHome(size);
         ASSERT_TRUE(s);

@@ -81,6 +81,12 @@ class StockScreens : public ::testing::Test {
       if (!root) return nullptr;
       Navigator::instance().open(u("home"), {});
     }
+    auto* rootItem = qobject_cast<QQuickItem*>(root);
+    if (h.window()->size() != size || (rootItem && rootItem->size() != QSizeF(size))) {
+      h.window()->resize(size);
+      if (rootItem) rootItem->setSize(size);
+      h.settleLayout();
+    }
     if (!p.contains(u("call"))) p.insert(u("call"), QVariant::fromValue(route));
     Navigator::instance().open(id, p);
     return current<State>();

@@ -40,6 +40,11 @@ Rectangle {
 
     ListView {
         objectName: "stock-evidence-list"
+        // The head grows when a reply lands: until the user scrolls, the page stays at its top.
+        property bool userScrolled: false
+        onMovementStarted: userScrolled = true
+        onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
+        onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
         anchors.fill: parent
         anchors.topMargin: bar.height
         clip: true

@@ -40,6 +40,11 @@ Rectangle {
     ListView {
         id: list
         objectName: "low-stock-list"
+        // The head grows when a reply lands: until the user scrolls, the page stays at its top.
+        property bool userScrolled: false
+        onMovementStarted: userScrolled = true
+        onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
+        onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
         anchors.fill: parent
         anchors.topMargin: bar.height
         clip: true
@@ -111,12 +116,16 @@ Rectangle {
                             border.color: OnbPalette.border
                             Accessible.role: Accessible.RadioButton
                             Accessible.checked: modelData.current
-                            Row {
+                            // Label over count: three tabs keep their whole label on a phone at large text.
+                            Column {
                                 id: tabRow
                                 anchors.centerIn: parent
-                                spacing: 6
-                                StyledText { role: modelData.current ? "reportAction" : "caption"; text: modelData.label }
+                                spacing: 2
+                                StyledText { anchors.horizontalCenter: parent.horizontalCenter
+                                             role: modelData.current ? "reportAction" : "caption"; text: modelData.label }
                                 Rectangle {
+                                    id: countPill
+                                    anchors.horizontalCenter: parent.horizontalCenter
                                     width: countText.implicitWidth + 12; height: countText.implicitHeight + 4; radius: height / 2
                                     color: modelData.current ? Qt.rgba(0.545, 0.361, 0.965, 0.16) : OnbPalette.track
                                     StyledText { id: countText; objectName: "low-stock-tab-count-" + modelData.key; anchors.centerIn: parent

@@ -53,6 +53,11 @@ Rectangle {
     ListView {
         id: list
         objectName: "stock-dashboard-list"
+        // The head grows when a reply lands: until the user scrolls, the page stays at its top.
+        property bool userScrolled: false
+        onMovementStarted: userScrolled = true
+        onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
+        onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
         anchors.fill: parent
         anchors.topMargin: bar.height
         clip: true
@@ -241,9 +246,11 @@ Rectangle {
                         visible: screen.card.periodShown === true
                         width: parent.width; height: Math.max(44, periodRow.implicitHeight + 12); radius: 8
                         color: OnbPalette.track
-                        Row { id: periodRow; x: 12; anchors.verticalCenter: parent.verticalCenter; spacing: 8
-                            StyledText { role: "reportBody"; text: (screen.card.periodLabel || "") + " · " + (screen.card.periodText || "") }
-                            StyledText { role: "reportAction"; tint: OnbPalette.accent; text: "Change" } }
+                        Item { id: periodRow; x: 12; width: parent.width - 24; anchors.verticalCenter: parent.verticalCenter
+                            implicitHeight: Math.max(periodText.implicitHeight, changeText.implicitHeight)
+                            StyledText { id: periodText; width: parent.width - changeText.implicitWidth - 8; wrapMode: Text.Wrap; role: "reportBody"
+                                         text: (screen.card.periodLabel || "") + " · " + (screen.card.periodText || "") }
+                            StyledText { id: changeText; anchors.right: parent.right; role: "reportAction"; tint: OnbPalette.accent; text: "Change" } }
                         VTapArea { Accessible.name: "Change period"; onTapped: viewState.choosePeriod() }
                     }
                     StyledText { objectName: "stock-dashboard-empty"; visible: text !== ""; role: "reportBody"; text: screen.card.empty || "" }
