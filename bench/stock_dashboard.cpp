@@ -8,11 +8,12 @@
 //   (d) the busiest month's "All movements" page, from its opening to its first frame, against a 10-line
 //       month's; goal: at most twice;
 //   (e) "Show 10 more" on low stock and "Show more items" on usage, from the tap to the frame; goal: under 16 ms.
-// Last run (shared machine; large books, 100,057 vouchers, 400 items, synced in 108 s), five runs, median (min):
-// (a) dashboard 14.9 (14.6) ms, full list 16.0 (15.2), by quantity 14.5 (13.6), by sales 369.5 (354.9; 6,665.7 ms
-// while it went through the Question Bank's sales answer, which reads every line of the period into memory),
-// usage 299.7 (296.9), low stock 80.7 (78.1), the busiest item's movement (67 lines) 158.8 (152.7), all met;
-// (b) 0.48 us a row, met.
+// Last run (shared machine; large books, 100,067 vouchers, 400 items, synced in 74 s), five runs, median (min):
+// (a) dashboard 14.6 (14.2) ms, full list 16.1 (15.4), by quantity 14.4 (13.7), by sales 334.4 (331.2), usage 338.1
+// (333.2), low stock 90.4 (89.5), the busiest item's movement (67 lines) 201.7 (173.0), all met; (b) 0.55 us a row,
+// met; (c) the full list's first frame 19.0 ms against the dashboard's 17.5 (ratio 1.09), met; (d) the busiest
+// month (27 lines) 15.5 ms against 10 lines' 14.5 (ratio 1.07), met; (e) "Show 10 more" (144 rows) 2.2 ms (max 4.3),
+// "Show more items" (200 rows) 3.1 ms, met.
 //   bench_stock_dashboard   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
