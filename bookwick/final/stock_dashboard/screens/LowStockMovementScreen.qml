@@ -74,7 +74,9 @@ Rectangle {
                 }
             }
             LowStockFailure { objectName: "stock-movement-failure"; visible: viewState.failed; width: parent.width; onRetry: viewState.retry() }
-            BusyIndicator { objectName: "stock-movement-loading"; visible: !viewState.failed && !viewState.hasReply; running: visible
+            StyledText { objectName: "stock-movement-no-item"; visible: viewState.noItem; width: parent.width; role: "reportBody"
+                         wrapMode: Text.Wrap; text: "No stock item was chosen." }
+            BusyIndicator { objectName: "stock-movement-loading"; visible: !viewState.failed && !viewState.hasReply && !viewState.noItem; running: visible
                             anchors.horizontalCenter: parent.horizontalCenter }
             Column {
                 visible: viewState.hasReply

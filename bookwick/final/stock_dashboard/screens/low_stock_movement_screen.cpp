@@ -88,8 +88,9 @@ void LowStockMovementScreenState::open(const QVariantMap& p) {
   using stock_screens::text;
   const QString company = text(p, {"companyGuid"});
   const QString item = text(p, {"itemGuid"});
-  const QString from = text(p, {"fromYmd", "fromDate"});
-  const QString to = text(p, {"toYmd", "toDate"});
+  QString from = text(p, {"fromYmd", "fromDate"});
+  QString to = text(p, {"toYmd", "toDate"});
+  stock_screens::defaultPeriod(from, to);
   const CallRoutePtr route = stock_screens::routeOf(p);
   companyName_ = text(p, {"companyName"});
   if (opened_ && company == companyGuid_ && item == itemGuid_ && from == inFrom_ && to == inTo_ && route == rpc_) {

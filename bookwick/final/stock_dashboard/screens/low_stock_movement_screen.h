@@ -51,6 +51,7 @@ class LowStockMovementScreenState : public ScreenState {
   Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
   Q_PROPERTY(QVariantMap content READ content NOTIFY changed)
   Q_PROPERTY(QVariantList months READ months NOTIFY changed)
+  Q_PROPERTY(bool noItem READ noItem NOTIFY changed)
 
  public:
   explicit LowStockMovementScreenState(QObject* parent = nullptr);
@@ -77,6 +78,8 @@ class LowStockMovementScreenState : public ScreenState {
   QString periodLineText() const { return stock_movement_pages::periodLine(period_.fromYmd, period_.toYmd); }
   bool failed() const { return status() == Status::Failed; }
   bool hasReply() const { return reply_.has_value(); }
+  // Opened without an item (by its id alone): nothing to read.
+  bool noItem() const { return opened_ && itemGuid_.isEmpty(); }
   QVariantMap content() const { return content_; }
   QVariantList months() const { return months_; }
   const FinalDateSelection& period() const { return period_; }
@@ -89,7 +92,7 @@ class LowStockMovementScreenState : public ScreenState {
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
-  bool canFetch() const override { return opened_; }
+  bool canFetch() const override { return opened_ && !itemGuid_.isEmpty(); }
   void statusSettled() override;
 
  private:

@@ -74,8 +74,9 @@ LowStockScreenState::LowStockScreenState(QObject* parent)
 void LowStockScreenState::open(const QVariantMap& p) {
   using stock_screens::text;
   const QString company = text(p, {"companyGuid"});
-  const QString from = text(p, {"fromYmd", "fromDate"});
-  const QString to = text(p, {"toYmd", "toDate"});
+  QString from = text(p, {"fromYmd", "fromDate"});
+  QString to = text(p, {"toYmd", "toDate"});
+  stock_screens::defaultPeriod(from, to);
   const CallRoutePtr route = stock_screens::routeOf(p);
   companyName_ = text(p, {"companyName"});
   if (opened_ && company == companyGuid_ && from == inFrom_ && to == inTo_ && route == rpc_) {

@@ -96,8 +96,9 @@ StockDashboardScreenState::StockDashboardScreenState(QObject* parent)
 void StockDashboardScreenState::open(const QVariantMap& p) {
   using stock_screens::text;
   const QString company = text(p, {"companyGuid"});
-  const QString from = text(p, {"fromYmd", "fromDate"});
-  const QString to = text(p, {"toYmd", "toDate"});
+  QString from = text(p, {"fromYmd", "fromDate"});
+  QString to = text(p, {"toYmd", "toDate"});
+  stock_screens::defaultPeriod(from, to);
   const CallRoutePtr route = stock_screens::routeOf(p);
   companyName_ = text(p, {"companyName"});
   if (opened_ && company == companyGuid_ && from == inFrom_ && to == inTo_ && route == rpc_) {
@@ -271,7 +272,7 @@ void StockDashboardScreenState::rebuild() {
       caption << u("Inventory value at cost") + asOnPart;
     card_[u("caption")] = caption;
     card_[u("periodShown")] = measure == u("selling");
-    card_[u("periodText")] = StockKit::periodRange(period_.fromYmd, period_.toYmd);
+    card_[u("periodText")] = OnbFmt::window(period_.fromYmd, period_.toYmd);
     card_[u("periodLabel")] = period_.label;
 
     if (stock.is_object()) {

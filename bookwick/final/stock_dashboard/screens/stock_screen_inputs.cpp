@@ -1,5 +1,6 @@
 #include "final/stock_dashboard/screens/stock_screen_inputs.h"
 
+#include "core/clock.h"
 #include "core/service_code_error.h"
 #include "kits/qb/final_question_api.h"
 #include "kits/qb/qb_widgets.h"
@@ -53,6 +54,16 @@ QString failureText(const std::exception& error) {
 
 QString itemCount(double count, const QString& gap) {
   return QbQty::format(count) + gap + (count == 1 ? QStringLiteral("item") : QStringLiteral("items"));
+}
+
+void defaultPeriod(QString& fromYmd, QString& toYmd) {
+  const QDate today = Clock::instance().indiaToday();
+  if (toYmd.isEmpty()) toYmd = today.toString(QStringLiteral("yyyyMMdd"));
+  if (fromYmd.isEmpty()) {
+    const QDate given = QDate::fromString(toYmd, QStringLiteral("yyyyMMdd"));
+    const QDate to = given.isValid() ? given : today;
+    fromYmd = QDate(to.month() >= 4 ? to.year() : to.year() - 1, 4, 1).toString(QStringLiteral("yyyyMMdd"));
+  }
 }
 
 FinalDateSelection customRange(const QString& fromYmd, const QString& toYmd) {

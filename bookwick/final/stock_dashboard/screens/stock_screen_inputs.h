@@ -28,6 +28,9 @@ inline const QString kFailure = QStringLiteral("Stock could not be loaded. Pleas
 // A count with its noun: "1 item", "0 items", "12 items" (the count grouped the Indian way).
 QString itemCount(double count, const QString& gap = QStringLiteral(" "));
 
+// An opener that names no dates (a page opened by its id alone) gets the financial year to date: today in
+// India as the last day, the 1st of April before it as the first.
+void defaultPeriod(QString& fromYmd, QString& toYmd);
 // The "Custom range" of two days an opener hands over.
 FinalDateSelection customRange(const QString& fromYmd, const QString& toYmd);
 

@@ -108,8 +108,9 @@ StockUsageScreenState::StockUsageScreenState(QObject* parent)
 void StockUsageScreenState::open(const QVariantMap& p) {
   using stock_screens::text;
   const QString company = text(p, {"companyGuid"});
-  const QString from = text(p, {"fromYmd", "fromDate"});
-  const QString to = text(p, {"toYmd", "toDate"});
+  QString from = text(p, {"fromYmd", "fromDate"});
+  QString to = text(p, {"toYmd", "toDate"});
+  stock_screens::defaultPeriod(from, to);
   QString mode = text(p, {"mode", "initialMode"});
   if (mode.isEmpty()) mode = u("fast");
   const CallRoutePtr route = stock_screens::routeOf(p);
