@@ -419,6 +419,15 @@ TEST_F(StockDashboardCases, Screenshots) {
           h.settle(100);
           EXPECT_FALSE(h.savePng(u("stock-dashboard-") + QStringList{u("value"), u("qty"), u("selling")}[measure] + u("-") + tag).isEmpty());
         }
+        // The "About this stock value" sheet over the page; Escape closes the sheet, not the page.
+        tap("stock-dashboard-information");
+        ASSERT_TRUE(h.settleUntil([&] { return item("stockInformationTitle") != nullptr; }));
+        EXPECT_EQ(text("stockInformationTitle"), u("About this stock value"));
+        h.settle(300);
+        EXPECT_FALSE(h.savePng(u("stock-dashboard-about-") + tag).isEmpty());
+        back();
+        ASSERT_TRUE(h.settleUntil([&] { return item("stockInformationTitle") == nullptr; }));
+        ASSERT_EQ(current<State>(), s);
         s->openFullList();
         ASSERT_TRUE(h.settleUntil([&] { return current<State>() != s && current<State>() && current<State>()->hasReply(); }));
         h.settleLayout();

@@ -158,7 +158,7 @@ TEST_F(LowStockScreenCases, ExactlyFiveOneAndNoneAndTheRowsTexts) {
   EXPECT_FALSE(rows[3].pillDays.isValid());
   EXPECT_EQ(rows[4].inStock, u("1,500.5 kg"));
   h.settleLayout();
-  EXPECT_EQ(text("stockDaysLeftText"), u("12 days left left")) << "the server's label gains \" left\" with a day count";
+  EXPECT_EQ(text("stockDaysLeftText"), u("12 days left")) << "the server's label gains \" left\" with a day count";
   tap("low-stock-tab-nil");
   ASSERT_TRUE(h.settleUntil([&] { return s->hasReply() && s->tab() == u("nil"); }));
   EXPECT_EQ(text("low-stock-count"), u("1  item"));

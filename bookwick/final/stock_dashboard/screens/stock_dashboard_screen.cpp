@@ -272,7 +272,8 @@ void StockDashboardScreenState::rebuild() {
       caption << u("Inventory value at cost") + asOnPart;
     card_[u("caption")] = caption;
     card_[u("periodShown")] = measure == u("selling");
-    card_[u("periodText")] = OnbFmt::window(period_.fromYmd, period_.toYmd);
+    // Non-breaking hyphens: a date never breaks across lines.
+    card_[u("periodText")] = OnbFmt::window(period_.fromYmd, period_.toYmd).replace(u'-', QChar(0x2011));
     card_[u("periodLabel")] = period_.label;
 
     if (stock.is_object()) {
