@@ -103,7 +103,7 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
                                    "presentationBack", "onb-deck-back",     "homeSearchLayerBack",
                                    "ledger-story-back", "ledger-sheet-back", "mobTopBarBackTap", "bvp-back",
                                    "voucherBack",      "supporting-rows-back", "sales-month-close", "back",
-                                   "stockDetailBack",  "payment-back"};
+                                   "stockDetailBack",  "payment-back",      "lowStockBack"};
 
 // The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
 // the journey fails when one is met that is not listed or one listed is met no more.
@@ -112,15 +112,13 @@ const QStringList kNotBuiltPages = {
       "companySwitcher",
       "customerSalesQuestion",
       "gstPhoneLedgerQuestions",
-      "lowStock", "metricDetail",
+      "metricDetail",
       "onbBurnDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "outstandingDetail",
       "phoneSalesDashboard",
       "receivablesOverview",
       "salesDashboardQuestion",
       "simpleCustomerAnswer",
-      "stockDashboard",
-      "stockUsage",
       "voucherView",
 };
 // Both settings meet the same ones today.

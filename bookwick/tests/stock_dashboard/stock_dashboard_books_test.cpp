@@ -141,6 +141,30 @@ TEST_F(StockDashboardBooks, StockDashboardMatchesBooks) {
     EXPECT_LE(row["value"].get<double>(), higher);
     higher = row["value"].get<double>();
   }
+  // A selling row's bills: the question drill of "sales.items.top_by_value" for its item, the period's sales
+  // bills and Credit Notes holding the item, adding up to the row.
+  const Json& firstSold = sold["sales"]["rows"][0];
+  const Json drill = run(ApiClient::instance().rpc(
+      QStringLiteral("getFinalQuestionDrill"),
+      Json{{"questionId", "sales.items.top_by_value"}, {"companyGuid", json::toStd(company)}, {"fromDate", json::toStd(selling.fromDate)},
+           {"toDate", json::toStd(selling.toDate)}, {"identity", firstSold["item_key"]}, {"drillKind", "row"},
+           {"selections", sold["sales"]["selections"]}}));
+  std::set<std::string> billsOfItem, drilled;
+  const std::string soldName = firstSold["name"].get<std::string>();
+  for (const sb::Voucher& v : b.vouchers) {
+    if (v.isCancelled || v.isOptional || v.isDeleted || qs(v.date) < selling.fromDate || qs(v.date) > selling.toDate) continue;
+    if (v.kind != sb::VoucherKind::Sales && v.kind != sb::VoucherKind::CreditNote) continue;
+    for (const sb::StockLine& l : v.stockLines)
+      if (l.itemName == soldName) billsOfItem.insert(v.guid);
+  }
+  ASSERT_TRUE(drill["rows"].is_array()) << drill.dump().substr(0, 400);
+  sb::Paise drilledTotal = 0;
+  for (const Json& r : drill["rows"]) {
+    drilled.insert(r["voucher_guid"].get<std::string>());
+    drilledTotal += r["value"].is_number() ? std::llround(r["value"].get<double>() * 100) : moneyPaise(r["value"]);
+  }
+  EXPECT_EQ(drilled, billsOfItem);
+  EXPECT_EQ(drilledTotal, std::llround(firstSold["value"].get<double>() * 100));
   const Json lowest = read(ask("low_selling"));
   EXPECT_EQ(lowest["sales"]["rows"].front()["item_key"], sold["sales"]["rows"].back()["item_key"]);
   EXPECT_EQ(lowest["sales"]["selections"]["order"], "lowest");

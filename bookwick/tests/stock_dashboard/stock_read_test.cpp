@@ -6,6 +6,7 @@
 #include "kits/qb/stock_usage_api.h"
 #include "kits/qb/low_stock_api.h"
 #include "services/api/api_client.h"
+#include "tests/stock_dashboard/stock_replies.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -217,7 +218,7 @@ Json usageFor(const UsageAsk& ask) {
   if (ask.unit) {
     const std::string unit = json::toStd(*ask.unit);
     rows.push_back(Json{{"company_guid", co}, {"guid", "it-1"}, {"name", "Rice"}, {"rank", 1}, {"base_unit", unit}, {"state", "observed"},
-                        {"cover_label", "12 days left"}, {"cover_days", 12.5}, {"on_hand", "30"}, {"active_days", 40}, {"window_days", 90},
+                        {"cover_label", "12 days"}, {"cover_days", 12.5}, {"on_hand", "30"}, {"active_days", 40}, {"window_days", 90},
                         {"active_months", 3},
                         {"exact_decimal", {{"positive_usage_quantity", "216"}, {"reversal_quantity", "0"}, {"signed_usage_quantity", "216"}}},
                         {"positive_usage_per_day", {{"value", 2.4}, {"exact_fraction", {{"numerator", "12"}, {"denominator", "5"}}}}},
@@ -316,7 +317,7 @@ TEST(StockReadCases, UsageReplyChecksInOrder) {
 
 // Low stock: the list and one item's movement, each passing as built.
 Json stockItem(const char* guid) {
-  return Json{{"guid", guid}, {"company_guid", kCompany}, {"name", "Rice"}, {"base_unit", "kg"}, {"cover_label", "12 days left"},
+  return Json{{"guid", guid}, {"company_guid", kCompany}, {"name", "Rice"}, {"base_unit", "kg"}, {"cover_label", "12 days"},
               {"on_hand", "30"}, {"usage_per_day", "2.500"}, {"cover_days", 12}};
 }
 Json lowList() {

@@ -1503,6 +1503,8 @@ QuestionCatalogue sampleCatalogue() {
     }
     // The returns also answer by quantity ("measure": "quantity"), one item's parties and Credit Notes behind a row.
     if (std::string(variant) == "returns") q["drill"] = voucherDrill("item_key");
+    // An item's sales bills of the period: what the stock dashboard's selling rows open.
+    if (std::string(variant) == "by_value") q["drill"] = voucherDrill("item_key");
     c.questions[id] = {{"compute", "compose_items"}, {"variant", variant}, {"question", std::move(q)}};
   }
   c.questions["sales.items.top_by_quantity"] = {{"compute", "top_by_quantity"}, {"question", topByQuantityQuestion()}};
@@ -1637,6 +1639,9 @@ Json drill(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reques
     throw IngestRefusalError(400, "invalid_request", "identity is required for a row's drill.");
 
   std::vector<SaleVoucher> vs = books.vouchers();
+  // An item's sales bills as the stock dashboard's selling rows count them: Sales less Credit Notes.
+  if (kind == "compose_items" && text(*ask.entry, "variant") == "by_value")
+    std::erase_if(vs, [](const SaleVoucher& v) { return v.root != "Sales" && v.root != "Credit Note"; });
   const std::int64_t parentTotal = shareBase(books, kind, ask, vs);
   Json block = question["drill"];
   Json rows = Json::array();

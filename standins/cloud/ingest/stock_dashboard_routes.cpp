@@ -400,7 +400,8 @@ Json usageReply(pg_conn* conn, const std::string& company, const std::string& fr
         const double days = std::round(*onHand / perDay * 10) / 10;
         row["cover_days"] = days;
         row["cover_reason"] = nullptr;
-        row["cover_label"] = std::to_string(std::int64_t(std::floor(days))) + (std::floor(days) == 1 ? " day left" : " days left");
+        // The pages' days-left pill adds " left" to a label with a day count.
+        row["cover_label"] = std::to_string(std::int64_t(std::floor(days))) + (std::floor(days) == 1 ? " day" : " days");
       }
       rows.push_back(std::move(row));
     }
@@ -477,7 +478,7 @@ std::vector<LowRow> lowRows(pg_conn* conn, const std::string& company, const std
       r.cover = *onHand / (double(used) / 1000.0 / double(days));
       r.json["cover_days"] = std::round(r.cover * 10) / 10;
       const std::int64_t whole = std::int64_t(std::floor(r.cover));
-      r.json["cover_label"] = std::to_string(whole) + (whole == 1 ? " day left" : " days left");
+      r.json["cover_label"] = std::to_string(whole) + (whole == 1 ? " day" : " days");  // the pill adds " left"
       if (r.cover < 30) r.view = "low";
     }
     all.push_back(std::move(r));

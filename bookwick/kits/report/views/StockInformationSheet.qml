@@ -5,11 +5,12 @@ import Velmora.Report
 
 // "About this answer": the header with its close button, then each paragraph in order, scrolling. It answers
 // once, as it closes.
-//   paragraphs (texts).
+//   paragraphs (texts); title (the dashboard names its sheet "About this stock value").
 BottomSheet {
     id: sheet
     objectName: "stockInformationSheet"
     property var paragraphs: []
+    property string title: "About this answer"
     signal answered()
     sheetColor: OnbPalette.card
     edgeColor: OnbPalette.border
@@ -34,7 +35,7 @@ BottomSheet {
                 anchors.verticalCenter: parent.verticalCenter
                 wrapMode: Text.Wrap
                 role: "reportSection"
-                text: "About this answer"
+                text: sheet.title
             }
             Item {
                 objectName: "stockInformationClose"

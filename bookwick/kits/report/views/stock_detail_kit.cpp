@@ -76,11 +76,11 @@ LowStockAppBarLayout lowStockAppBar(double scaledEighteen) {
 
 }  // namespace stock_kit_rules
 
-void showStockInformation(DialogHost* host, const QStringList& paragraphs) {
+void showStockInformation(DialogHost* host, const QStringList& paragraphs, const QString& title) {
   if (!host) return;
   ModalRequest request;
   request.view = QUrl(QStringLiteral("qrc:/Velmora/Report/StockInformationSheet.qml"));
-  request.properties = {{QStringLiteral("paragraphs"), paragraphs}};
+  request.properties = {{QStringLiteral("paragraphs"), paragraphs}, {QStringLiteral("title"), title}};
   // Opens and returns: the sheet closes itself.
   launchAndLog([](DialogHost* host, ModalRequest request) -> QCoro::Task<void> { co_await host->open(std::move(request)); }(host, std::move(request)),
                QStringLiteral("[STOCK KIT] "));

@@ -59,7 +59,8 @@ LowStockAppBarLayout lowStockAppBar(double scaledEighteen);
 }  // namespace stock_kit_rules
 
 // Opens the "About this answer" sheet with the paragraphs in order and returns at once.
-void showStockInformation(DialogHost* host, const QStringList& paragraphs);
+void showStockInformation(DialogHost* host, const QStringList& paragraphs,
+                          const QString& title = QStringLiteral("About this answer"));
 
 class StockKit : public QObject {
   Q_OBJECT
@@ -80,4 +81,6 @@ class StockKit : public QObject {
   // The divider under a period card's extras: the border, or 0xFFEEF0F3 when soft on the light palette.
   Q_INVOKABLE static QColor periodDivider(bool soft, bool dark);
   Q_INVOKABLE static void showInformation(QObject* host, const QStringList& paragraphs);
+  // Large text: the scale makes 14-point text larger than 20 points, so side-by-side figures stack.
+  Q_INVOKABLE static bool largeText(double textScale) { return 14 * textScale > 20; }
 };

@@ -1,0 +1,265 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.StockDashboard
+
+// "Fast usage & days left" and its other views: the period card, the unit chips, the four view tiles and the
+// ranked rows twenty at a time, each with its usage details.
+//   companyGuid, companyName, fromYmd, toYmd, mode, call / api / rpc.
+Rectangle {
+    id: screen
+    objectName: "stockUsageScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property string mode
+    property var call
+    property var api
+    property var rpc
+    readonly property real bodyWidth: Math.min(screen.width, 760) - 32
+    readonly property real bodyX: (screen.width - bodyWidth) / 2
+    readonly property bool large: StockKit.largeText(AppTypography.scale)
+    color: OnbPalette.page
+
+    StockUsageScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd, toYmd: toYmd,
+                                            mode: mode, call: call, api: api, rpc: rpc })
+    Component.onDestruction: viewState.setShown(false)
+
+    StockDetailAppBar {
+        id: bar
+        title: viewState.title
+        informationKey: "stock-usage-information"
+        information: function() { viewState.openInformation() }
+    }
+
+    ListView {
+        id: list
+        objectName: "stock-usage-list"
+        // The head grows when a reply lands: until the user scrolls, the page stays at its top.
+        property bool userScrolled: false
+        onMovementStarted: userScrolled = true
+        onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
+        onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        clip: true
+        spacing: 10
+        bottomMargin: 24
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        onDragEnded: if (contentY < originY - 72) viewState.retry()
+        model: viewState.rows
+        header: Column {
+            x: screen.bodyX
+            width: screen.bodyWidth
+            spacing: 12
+            topPadding: 12
+            bottomPadding: 10
+            StockPeriodCard {
+                title: viewState.companyName
+                badge: viewState.badge
+                fromYmd: viewState.fromYmd
+                toYmd: viewState.toYmd
+                softDivider: true
+                onChangeRequested: viewState.choosePeriod()
+            }
+            LowStockFailure {
+                objectName: "stock-usage-failure"
+                visible: viewState.failed
+                width: parent.width
+                onRetry: viewState.retry()
+            }
+            BusyIndicator {
+                objectName: "stock-usage-loading"
+                visible: !viewState.failed && !viewState.hasReply
+                running: visible
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+            StockDetailCard {
+                visible: viewState.hasReply
+                StyledText { role: "reportKicker"; text: "COMPARE ITEMS IN" }
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        model: viewState.units
+                        Rectangle {
+                            required property var modelData
+                            objectName: "stock-usage-unit-" + modelData.unit
+                            width: chipText.implicitWidth + 24; height: Math.max(36, chipText.implicitHeight + 12); radius: height / 2
+                            color: modelData.current ? Qt.rgba(0.42, 0.27, 0.62, 0.16) : OnbPalette.track
+                            Accessible.role: Accessible.RadioButton
+                            Accessible.checked: modelData.current
+                            StyledText { id: chipText; anchors.centerIn: parent; role: modelData.current ? "reportAction" : "caption"
+                                         text: (modelData.current ? "✓ " : "") + modelData.unit + "  " + modelData.count }
+                            VTapArea { enabled: !parent.modelData.current; Accessible.name: modelData.unit; onTapped: viewState.chooseUnit(modelData.unit) }
+                        }
+                    }
+                }
+                StyledText { objectName: "stock-usage-compare-note"; width: parent.width; role: "caption"; wrapMode: Text.Wrap
+                             text: viewState.compareNote }
+            }
+            StockDetailCard {
+                objectName: "stock-usage-pick-unit"
+                visible: viewState.hasReply && viewState.pickUnit
+                StyledText { role: "reportSection"; text: "📏  Pick a unit to see your items" }
+                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: "Different units are never ranked together." }
+            }
+            Column {
+                visible: viewState.hasReply && !viewState.pickUnit
+                width: parent.width
+                spacing: 10
+                Grid {
+                    width: parent.width
+                    columns: screen.large ? 1 : 2
+                    spacing: 8
+                    Repeater {
+                        model: viewState.tiles
+                        Rectangle {
+                            required property var modelData
+                            objectName: "stock-usage-tile-" + modelData.key
+                            width: screen.large ? parent.width : (parent.width - 8) / 2
+                            height: tileColumn.implicitHeight + 20
+                            radius: 12
+                            color: modelData.current ? OnbPalette.card : OnbPalette.track
+                            border.width: modelData.current ? 2 : 0
+                            border.color: OnbPalette.accent
+                            Accessible.role: Accessible.RadioButton
+                            Accessible.checked: modelData.current
+                            Column {
+                                id: tileColumn
+                                x: 12; y: 10
+                                width: parent.width - 24
+                                StyledText { role: "reportAction"; text: modelData.label }
+                                StyledText { objectName: "stock-usage-tile-count-" + modelData.key; role: "caption"; text: modelData.count }
+                            }
+                            VTapArea { enabled: !parent.modelData.current; Accessible.name: modelData.label; onTapped: viewState.chooseMode(modelData.key) }
+                        }
+                    }
+                }
+                StyledText { objectName: "stock-usage-ranking"; width: parent.width; role: "reportSection"; wrapMode: Text.Wrap; text: viewState.rankingLabel }
+                StyledText { objectName: "stock-usage-counts"; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.countsLine }
+                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap
+                             text: "Sales, delivery notes and consumption count. Customer returns don't." }
+                StockDetailCard {
+                    objectName: "stock-usage-empty"
+                    visible: viewState.emptyList
+                    StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap
+                                 text: "No items in this view for the selected unit and period." }
+                }
+            }
+        }
+        delegate: StockDetailCard {
+            id: rowCard
+            required property string rowKey
+            required property string rank
+            required property string name
+            required property string perDay
+            required property string pillLabel
+            required property var pillDays
+            required property string facts
+            required property string reason
+            required property string coverReason
+            required property bool observed
+            required property bool expanded
+            required property var details
+            objectName: "stock-usage-row-" + rowKey
+            x: screen.bodyX
+            width: screen.bodyWidth
+            Column {
+                width: parent.width
+                spacing: 8
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    Rectangle { width: rankText.implicitWidth + 12; height: rankText.implicitHeight + 4; radius: 6; color: OnbPalette.track
+                        StyledText { id: rankText; anchors.centerIn: parent; role: "caption"; text: rowCard.rank } }
+                    StyledText { width: parent.width - rankText.implicitWidth - 12 - 8 - 22; role: "rowName"; wrapMode: Text.Wrap; text: rowCard.name }
+                    OnbGlyph { kind: "chevronRight"; width: 14; height: 14; color: OnbPalette.muted }
+                }
+                Grid {
+                    width: parent.width
+                    columns: screen.large ? 1 : 2
+                    spacing: 8
+                    Column {
+                        width: screen.large ? parent.width : (parent.width - 8) / 2
+                        StyledText { role: "caption"; text: "Used per day" }
+                        StyledText { objectName: "stock-usage-per-day-" + rowCard.rowKey; width: parent.width; role: "reportMetric"
+                                     wrapMode: Text.Wrap; text: rowCard.perDay }
+                    }
+                    Column {
+                        width: screen.large ? parent.width : (parent.width - 8) / 2
+                        spacing: 2
+                        StyledText { role: "caption"; text: "Days left" }
+                        StockDaysLeft { label: rowCard.pillLabel; days: rowCard.pillDays; size: 13; graded: true }
+                    }
+                }
+                StyledText { objectName: "stock-usage-facts-" + rowCard.rowKey; width: parent.width; role: "caption"; wrapMode: Text.Wrap
+                             text: rowCard.facts }
+                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; visible: text !== ""; text: rowCard.reason }
+                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; visible: text !== ""; text: rowCard.coverReason }
+            }
+            VTapArea { parent: rowCard; width: rowCard.width; height: rowCard.height - actions.height - 16
+                       Accessible.name: rowCard.name; onTapped: viewState.openRow(rowCard.rowKey) }
+            Column {
+                visible: rowCard.expanded
+                width: parent.width
+                spacing: 4
+                Repeater {
+                    model: rowCard.details
+                    Item {
+                        required property var modelData
+                        width: parent.width
+                        implicitHeight: Math.max(l.implicitHeight, v.implicitHeight)
+                        StyledText { id: l; role: "caption"; text: modelData.label }
+                        StyledText { id: v; objectName: "stock-usage-detail-" + modelData.label; anchors.right: parent.right
+                                     width: Math.min(implicitWidth, parent.width - l.implicitWidth - 12); horizontalAlignment: Text.AlignRight
+                                     wrapMode: Text.WrapAnywhere; role: "reportBody"; text: modelData.value }
+                    }
+                }
+                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap
+                             text: "Sales, delivery notes and consumption only. Customer returns are not counted." }
+            }
+            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            Item {
+                id: actions
+                width: parent.width
+                implicitHeight: Math.max(detailsAction.implicitHeight, moveAction.implicitHeight, 32)
+                OnbTextAction {
+                    id: detailsAction
+                    objectName: "stock-usage-details-" + rowCard.rowKey
+                    visible: rowCard.observed
+                    label: rowCard.expanded ? "Hide usage details ▴" : "Usage details ▾"
+                    onTapped: viewState.toggleDetails(rowCard.rowKey)
+                }
+                OnbTextAction {
+                    id: moveAction
+                    objectName: "stock-usage-movement-" + rowCard.rowKey
+                    anchors.right: parent.right
+                    label: "Stock movement →"
+                    onTapped: viewState.openRow(rowCard.rowKey)
+                }
+            }
+        }
+        footer: Column {
+            x: screen.bodyX
+            width: screen.bodyWidth
+            spacing: 10
+            topPadding: 10
+            visible: viewState.hasReply && !viewState.pickUnit
+            StockShowMore {
+                objectName: "stock-usage-more"
+                visible: viewState.moreShown
+                label: "Show more items"
+                onTapped: viewState.showMore()
+            }
+            StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap
+                         text: "Fast and slow are an order of these items, not a judgement of demand." }
+        }
+    }
+}

@@ -1,0 +1,498 @@
+#include "final/stock_dashboard/screens/low_stock_movement_screen.h"
+
+#include "core/reply_check.h"
+#include "final/stock_dashboard/screens/movement_charts.h"
+#include "final/stock_dashboard/screens/stock_dashboard_screen_ids.h"
+#include "final/stock_dashboard/screens/stock_screen_inputs.h"
+#include "kits/base/message_helper.h"
+#include "kits/base/navigator.h"
+#include "kits/final_shared/final_date_selector.h"
+#include "kits/final_shared/final_date_selector_open.h"
+#include "kits/qb/low_stock_api.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/qb/stock_movement_api.h"
+#include "kits/qb/stock_summary_api.h"
+#include "kits/report/chart_time_axis.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/views/stock_detail_kit.h"
+#include "screens/stock_shelf/sql_lab_screen_ids.h"
+
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace {
+QString u(const char* s) { return QString::fromUtf8(s); }
+using json::member;
+
+QVariant numberOrNull(std::optional<double> v) { return v ? QVariant(*v) : QVariant(); }
+
+Json parsed(const QVariant& v) {
+  if (v.typeId() != QMetaType::QString || v.toString().isEmpty()) return Json();
+  try {
+    return json::parse(v.toString().toUtf8());
+  } catch (const std::exception&) {
+    return Json();
+  }
+}
+
+QString jsonText(const Json& v) { return QString::fromStdString(v.dump()); }
+}  // namespace
+
+namespace stock_movement_pages {
+
+QString periodLine(const QString& fromYmd, const QString& toYmd) {
+  return OnbFmt::date(fromYmd) + u(" – ") + OnbFmt::date(toYmd) + u(" · All godowns");
+}
+
+QString quantity(const Json& value, const QString& unit) { return stockSummaryQuantity(value) + u(" ") + unit; }
+
+}  // namespace stock_movement_pages
+
+StockMovementPageServices StockMovementPageServices::defaults() {
+  StockMovementPageServices s;
+  s.open = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
+  s.choosePeriod = [](DialogHost* host, FinalDatePickerInputs inputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
+    co_return co_await showFinalDateSelector(host, std::move(inputs));
+  };
+  s.checkVoucher = [](CallRoutePtr rpc, QString company, QString from, QString item, QString to, QString voucher) -> QCoro::Task<void> {
+    const StockMovementApi api(std::move(rpc));
+    Json checked = co_await api.voucher(company, from, item, to, voucher);
+    Q_UNUSED(checked);
+  };
+  s.openVoucher = [](QPointer<QObject> context, UniversalVoucherRequest request, CallRoutePtr rpc) -> QCoro::Task<void> {
+    const StockMovementApi api = LowStockApi(rpc).vouchers();
+    VoucherDrilldownOptions options;
+    options.load = std::make_shared<const VoucherDetailLoadFunction>([api](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
+      VoucherDetail detail = co_await api.fullVoucher(std::move(r));
+      co_return std::optional<VoucherDetail>(std::move(detail));
+    });
+    options.snapshotRpc = std::move(rpc);
+    auto job = openVoucherThroughDoor(context, std::move(request), std::move(options));
+    co_await std::move(job);
+  };
+  s.notify = [](QObject* context, QString message) {
+    MessageHelper::show(context, MessageHelper::Kind::Error, message, std::chrono::milliseconds(4000));
+  };
+  return s;
+}
+
+// ---- The movement page ----
+
+LowStockMovementScreenState::LowStockMovementScreenState(QObject* parent) : ScreenState(parent) {
+  setLogPrefix(u("[STOCK MOVEMENT] "));
+}
+
+void LowStockMovementScreenState::open(const QVariantMap& p) {
+  using stock_screens::text;
+  const QString company = text(p, {"companyGuid"});
+  const QString item = text(p, {"itemGuid"});
+  QString from = text(p, {"fromYmd", "fromDate"});
+  QString to = text(p, {"toYmd", "toDate"});
+  stock_screens::defaultPeriod(from, to);
+  const CallRoutePtr route = stock_screens::routeOf(p);
+  companyName_ = text(p, {"companyName"});
+  if (opened_ && company == companyGuid_ && item == itemGuid_ && from == inFrom_ && to == inTo_ && route == rpc_) {
+    Q_EMIT changed();
+    return;
+  }
+  companyGuid_ = company;
+  itemGuid_ = item;
+  inFrom_ = from;
+  inTo_ = to;
+  rpc_ = route;
+  period_ = stock_screens::customRange(from, to);
+  opened_ = true;
+  setShown(true);
+  read();
+}
+
+void LowStockMovementScreenState::read() {
+  reply_.reset();
+  rebuild();
+  launchAndLog(reload(), u("[STOCK MOVEMENT] "));
+}
+
+QCoro::Task<Json> LowStockMovementScreenState::fetch() {
+  ++reads_;
+  const LowStockApi api(rpc_);
+  const QString company = companyGuid_, from = period_.fromYmd, item = itemGuid_, to = period_.toYmd;
+  Json reply = co_await api.movement(company, from, item, to);
+  co_return reply;
+}
+
+bool LowStockMovementScreenState::acceptReply(const Json& reply) {
+  reply_ = reply;
+  return true;
+}
+
+void LowStockMovementScreenState::statusSettled() {
+  if (status() != Status::Loaded) reply_.reset();
+  rebuild();
+}
+
+bool LowStockMovementScreenState::largeText(double textScale) { return stock_screens::largeText(textScale); }
+
+namespace {
+QVariantMap slotsMap(const movement_charts::Slots& s) {
+  return {{u("axis"), s.axis}, {u("content"), s.content}, {u("slot"), s.slot}, {u("swipe"), s.swipe}};
+}
+}  // namespace
+
+QVariantMap LowStockMovementScreenState::barSlots(double width, int months, double textScale) {
+  return slotsMap(movement_charts::barSlots(width, months, textScale));
+}
+QVariantMap LowStockMovementScreenState::lineSlots(double width, int months, double textScale) {
+  return slotsMap(movement_charts::lineSlots(width, months, textScale));
+}
+QString LowStockMovementScreenState::tapSeries(double x, double w) { return movement_charts::tapSeries(x, w); }
+
+void LowStockMovementScreenState::rebuild() {
+  content_.clear();
+  months_.clear();
+  if (reply_) {
+    const Json& cover = member(*reply_, "cover");
+    const Json& movement = member(*reply_, "movement");
+    const Json* months = json::array(movement, "months");
+    const QString unit = json::textAt(movement, "unit");
+    content_[u("name")] = json::textAt(cover, "name");
+    const Json& base = member(cover, "base_unit");
+    content_[u("inStock")] = QbQty::withUnit(QbFields::number(member(cover, "on_hand")),
+                                             base.is_string() && !json::text(base).isEmpty() ? std::optional<QString>(json::text(base)) : std::nullopt);
+    content_[u("cover")] = json::textAt(cover, "cover_label");
+    const bool none = !months || months->empty();
+    content_[u("monthsEmpty")] = none;
+    content_[u("unitLine")] = unit + u(" · Includes production, returns & transfers.");
+    const Json& last = none ? Json() : months->back();
+    const bool partial = !none && member(last, "partial") == Json(true);
+    content_[u("partialNote")] =
+        partial ? OnbFmt::month(json::textAt(last, "month")) + u(" through ") + OnbFmt::date(json::textAt(last, "to_date")) + u(".") : QString();
+    content_[u("latestPoint")] = partial ? u("Latest point: ") + OnbFmt::date(json::textAt(last, "to_date")) + u(" (partial month)") : QString();
+    content_[u("stateNote")] = json::textAt(movement, "state") == u("available")
+                                   ? QString()
+                                   : (member(movement, "information").is_string() ? json::textAt(movement, "information")
+                                                                                  : u("Some movement quantities are unavailable."));
+    QList<qreal> rangeValues, closing;
+    std::vector<double> bars, line;
+    if (months)
+      for (std::size_t i = 0; i < months->size(); ++i) {
+        const Json& m = (*months)[i];
+        const auto in = movement_charts::value(m, "inward_quantity"), out = movement_charts::value(m, "outward_quantity"),
+                   close = movement_charts::value(m, "closing_quantity");
+        for (const auto& v : {in, out})
+          if (v) {
+            rangeValues << *v;
+            bars.push_back(*v);
+          }
+        closing << (close ? *close : std::numeric_limits<qreal>::quiet_NaN());
+        if (close) line.push_back(*close);
+        months_ << QVariantMap{{u("index"), int(i)},
+                               {u("month"), json::textAt(m, "month")},
+                               {u("label"), chartMonthLabel(json::textAt(m, "month"))},
+                               {u("received"), numberOrNull(in)},
+                               {u("issued"), numberOrNull(out)},
+                               {u("gap"), !in || !out},
+                               {u("spoken"), movement_charts::barSpoken(m)},
+                               {u("lineSpoken"), movement_charts::lineSpoken(m, unit)}};
+      }
+    const movement_charts::Range range = movement_charts::plotRange(bars);
+    content_[u("axisHigh")] = QbQty::format(range.high);
+    content_[u("axisLow")] = QbQty::format(range.low);
+    content_[u("rangeValues")] = QVariant::fromValue(rangeValues);
+    content_[u("closing")] = QVariant::fromValue(closing);
+    content_[u("firstValue")] =
+        none ? QString() : QbQty::format(movement_charts::value(months->front(), "closing_quantity")) + u(" ") + unit;
+    const Json& top = member(member(*reply_, "customer"), "top");
+    QVariantMap customer{{u("shown"), top.is_object()}};
+    if (top.is_object()) {
+      const Json& primary = member(top, "primary_unit");
+      QString line = QbQty::withUnit(QbFields::number(member(top, "quantity")),
+                                     primary.is_string() && !json::text(primary).isEmpty() ? std::optional<QString>(json::text(primary)) : std::nullopt);
+      if (!member(top, "bills").is_null()) line += u(" · ") + json::valueText(member(top, "bills")) + u(" bills");
+      customer[u("name")] = json::textAt(top, "customer");
+      customer[u("line")] = line;
+      const std::optional<double> value = QbFields::number(member(top, "value"));
+      customer[u("compact")] = QbMoney::compact(value);
+      customer[u("exact")] = QbMoney::exactText(member(top, "value"));
+    }
+    content_[u("customer")] = customer;
+    const Json& orders = member(*reply_, "orders");
+    content_[u("salesNote")] = json::textAt(member(orders, "sales"), "coverage_note");
+    content_[u("purchaseNote")] = json::textAt(member(orders, "purchase"), "reason");
+  }
+  Q_EMIT changed();
+}
+
+QStringList LowStockMovementScreenState::informationParagraphs() const {
+  QStringList out;
+  if (reply_ && member(member(*reply_, "movement"), "information").is_string())
+    out << json::textAt(member(*reply_, "movement"), "information");
+  out << u("Received and issued show physical stock movements, including production, returns and transfers. They are not purchase and sales totals.")
+      << u("Customer sales use the selected item, net of returns, before GST. Open orders remain separate from stock on hand.");
+  return out;
+}
+
+void LowStockMovementScreenState::openInformation() { showStockInformation(dialogs(), informationParagraphs()); }
+
+void LowStockMovementScreenState::changePeriod(const FinalDateSelection& selection) {
+  const bool moved = selection.fromYmd != period_.fromYmd || selection.toYmd != period_.toYmd;
+  period_ = selection;
+  if (moved) read();
+  else Q_EMIT changed();
+}
+
+void LowStockMovementScreenState::choosePeriod() { launchAndLog(choosePeriodFlow(), u("[STOCK MOVEMENT] ")); }
+
+QCoro::Task<void> LowStockMovementScreenState::choosePeriodFlow() {
+  if (!services_.choosePeriod) co_return;
+  QPointer<LowStockMovementScreenState> self(this);
+  FinalDatePickerInputs inputs;
+  inputs.initial = period_;
+  const std::optional<FinalDateSelection> picked = co_await services_.choosePeriod(dialogs(), std::move(inputs));
+  if (!self || !isShown() || !picked) co_return;
+  changePeriod(*picked);
+}
+
+QVariantMap LowStockMovementScreenState::handOn() const {
+  QVariantMap p{{u("companyGuid"), companyGuid_}, {u("companyName"), companyName_}};
+  if (rpc_) p.insert(u("call"), QVariant::fromValue(rpc_));
+  return p;
+}
+
+void LowStockMovementScreenState::openMonth(int index, const QString& series) {
+  if (!reply_ || !services_.open) return;
+  const Json& movement = member(*reply_, "movement");
+  const Json* months = json::array(movement, "months");
+  if (!months || index < 0 || index >= int(months->size())) return;
+  QVariantMap p = handOn();
+  p.insert(u("itemGuid"), itemGuid_);
+  // Without the movement's own item name the month is headed by the cover's.
+  const Json& name = member(movement, "item_name");
+  p.insert(u("itemName"), name.is_string() ? json::text(name) : json::textAt(member(*reply_, "cover"), "name"));
+  p.insert(u("unit"), json::textAt(movement, "unit"));
+  p.insert(u("month"), jsonText((*months)[std::size_t(index)]));
+  p.insert(u("series"), series);
+  services_.open(ScreenIds::stockMovementMonth, p);
+}
+
+void LowStockMovementScreenState::openOrders() {
+  if (!reply_ || !services_.open) return;
+  const Json& orders = member(*reply_, "orders");
+  const Json& sales = member(orders, "sales");
+  QVariantMap p = handOn();
+  p.insert(u("title"), u("Open orders"));
+  p.insert(u("kind"), u("orders"));
+  p.insert(u("heading"), json::textAt(member(*reply_, "cover"), "name"));
+  p.insert(u("subheading"), u("As on ") + OnbFmt::date(period_.toYmd));
+  p.insert(u("lines"), jsonText(member(sales, "rows").is_array() ? member(sales, "rows") : Json::array()));
+  p.insert(u("checks"), jsonText(member(sales, "unavailable_rows").is_array() ? member(sales, "unavailable_rows") : Json::array()));
+  QStringList notes;
+  for (const QString& n : {json::textAt(sales, "coverage_note"), json::textAt(member(orders, "purchase"), "reason")})
+    if (!n.isEmpty()) notes << n;
+  p.insert(u("notes"), notes);
+  services_.open(ScreenIds::lowStockEvidence, p);
+}
+
+void LowStockMovementScreenState::openBills() {
+  if (!reply_ || !services_.open) return;
+  const Json& customer = member(*reply_, "customer");
+  const Json& top = member(customer, "top");
+  if (!top.is_object()) return;
+  QVariantMap p = handOn();
+  p.insert(u("title"), u("Item sales bills"));
+  p.insert(u("kind"), u("bills"));
+  p.insert(u("heading"), json::textAt(top, "customer"));
+  p.insert(u("subheading"), json::textAt(member(*reply_, "cover"), "name") + u(" · ") + OnbFmt::date(period_.fromYmd) + u(" – ") +
+                                OnbFmt::date(period_.toYmd) + u("\nNet item sales before GST"));
+  p.insert(u("lines"), jsonText(member(customer, "bills").is_array() ? member(customer, "bills") : Json::array()));
+  p.insert(u("amount"), QbMoney::exactText(member(top, "value")));
+  services_.open(ScreenIds::lowStockEvidence, p);
+}
+
+void LowStockMovementScreenState::openSnapshot() {
+  if (!services_.open) return;
+  QVariantMap p = handOn();
+  p.insert(u("itemGuid"), itemGuid_);
+  p.insert(u("asOnYmd"), period_.toYmd);
+  if (rpc_) p.insert(u("api"), QVariant::fromValue(rpc_));
+  services_.open(ScreenIds::stockSnapshot, p);
+}
+
+// ---- The month page ----
+
+LowStockMonthScreenState::LowStockMonthScreenState(QObject* parent)
+    : ScreenState(parent),
+      lines_(new KeyedListModel<StockMovementLine>(
+          {{"lineKey", &StockMovementLine::key}, {"voucherGuid", &StockMovementLine::voucherGuid}, {"number", &StockMovementLine::number},
+           {"dateLine", &StockMovementLine::dateLine}, {"party", &StockMovementLine::party}, {"godown", &StockMovementLine::godown},
+           {"received", &StockMovementLine::received}, {"issued", &StockMovementLine::issued},
+           {"occurrences", &StockMovementLine::occurrences}, {"opening", &StockMovementLine::opening}},
+          [](const StockMovementLine& l) { return l.key; }, this)) {}
+
+void LowStockMonthScreenState::open(const QVariantMap& p) {
+  using stock_screens::text;
+  companyGuid_ = text(p, {"companyGuid"});
+  companyName_ = text(p, {"companyName"});
+  itemGuid_ = text(p, {"itemGuid"});
+  itemName_ = text(p, {"itemName"});
+  unit_ = text(p, {"unit"});
+  month_ = parsed(p.value(u("month")));
+  if (!month_.is_object()) month_ = Json::object();
+  const QString series = text(p, {"series"});
+  if (series == u("inward") || series == u("outward") || series == u("closing")) series_ = series;
+  rpc_ = stock_screens::routeOf(p);
+  setShown(true);
+  rebuild();
+}
+
+QString LowStockMonthScreenState::title() const { return OnbFmt::month(json::textAt(month_, "month")) + u(" movements"); }
+
+QString LowStockMonthScreenState::dates() const {
+  return OnbFmt::date(json::textAt(month_, "from_date")) + u(" – ") + OnbFmt::date(json::textAt(month_, "to_date")) + u(" · All godowns");
+}
+
+QVariantList LowStockMonthScreenState::facts() const {
+  const Json& ex = member(month_, "exact_decimal");
+  QVariantList out;
+  for (const auto& [label, key] : {std::pair{"Opening stock", "opening_quantity"}, {"Received", "inward_quantity"},
+                                   {"Issued", "outward_quantity"}, {"Closing stock", "closing_quantity"}})
+    out << QVariantMap{{u("label"), u(label)}, {u("value"), stock_movement_pages::quantity(member(ex, key), unit_)}};
+  return out;
+}
+
+QString LowStockMonthScreenState::emptyText() const {
+  if (!lines_->isEmpty()) return {};
+  return member(month_, "quantities_available") == Json(true) ? u("No recorded movements in this selection.")
+                                                              : u("Movement quantities are unavailable.");
+}
+
+void LowStockMonthScreenState::chooseSeries(const QString& series) {
+  if (series == series_ || (series != u("inward") && series != u("outward") && series != u("closing"))) return;
+  series_ = series;
+  rebuild();
+}
+
+void LowStockMonthScreenState::rebuild() {
+  std::vector<StockMovementLine> out;
+  const std::string key = json::toStd(series_) + "_rows";
+  if (const Json* rows = json::array(month_, key)) {
+    int i = 0;
+    for (const Json& r : *rows) {
+      StockMovementLine l;
+      l.key = u("line-") + json::valueText(member(r, "line_id")) + u("-") + QString::number(i++);
+      l.voucherGuid = json::textAt(r, "voucher_guid");
+      l.number = json::textAt(r, "voucher_number").isEmpty() ? u("Recorded voucher") : json::textAt(r, "voucher_number");
+      // A line without its kind shows its date alone.
+      l.dateLine = OnbFmt::date(json::textAt(r, "date"));
+      if (member(r, "kind").is_string() && !json::textAt(r, "kind").isEmpty()) l.dateLine += u(" · ") + json::textAt(r, "kind");
+      l.party = json::textAt(r, "party");
+      l.godown = json::textAt(r, "godown");
+      l.received = stock_movement_pages::quantity(member(r, "inward"), unit_);
+      l.issued = stock_movement_pages::quantity(member(r, "outward"), unit_);
+      const Json& times = member(r, "source_multiplicity");
+      if (!times.is_null() && times != Json(1)) l.occurrences = json::valueText(times) + u(" recorded occurrences");
+      l.opening = !openingGuid_.isEmpty() && openingGuid_ == l.voucherGuid;
+      out.push_back(std::move(l));
+    }
+  }
+  lines_->setRows(std::move(out));
+  Q_EMIT changed();
+}
+
+void LowStockMonthScreenState::openVoucher(const QString& voucherGuid) {
+  if (!openingGuid_.isEmpty() || voucherGuid.isEmpty()) return;
+  launchAndLog(openVoucherFlow(voucherGuid), u("[STOCK MONTH] "));
+}
+
+QCoro::Task<void> LowStockMonthScreenState::openVoucherFlow(QString voucherGuid) {
+  if (!openingGuid_.isEmpty()) co_return;
+  QPointer<LowStockMonthScreenState> self(this);
+  openingGuid_ = voucherGuid;
+  rebuild();
+  bool failed = false;
+  try {
+    const CallRoutePtr rpc = rpc_;
+    const QString company = companyGuid_, from = json::textAt(month_, "from_date"), item = itemGuid_, to = json::textAt(month_, "to_date");
+    if (services_.checkVoucher) co_await services_.checkVoucher(rpc, company, from, item, to, voucherGuid);
+    UniversalVoucherRequest request;
+    request.companyGuid = company;
+    request.companyName = companyName_;
+    request.voucherGuid = voucherGuid;
+    if (self && isShown() && services_.openVoucher) co_await services_.openVoucher(QPointer<QObject>(this), request, rpc);
+  } catch (const std::exception&) {
+    failed = true;
+  }
+  if (!self || !isShown()) co_return;
+  if (failed && services_.notify) services_.notify(this, stock_movement_pages::kVoucherFailed);
+  openingGuid_.clear();
+  rebuild();
+}
+
+// ---- The evidence page ----
+
+LowStockEvidenceScreenState::LowStockEvidenceScreenState(QObject* parent)
+    : ScreenState(parent),
+      lines_(new KeyedListModel<StockEvidenceLine>(
+          {{"lineKey", &StockEvidenceLine::key}, {"voucherGuid", &StockEvidenceLine::voucherGuid}, {"number", &StockEvidenceLine::number},
+           {"date", &StockEvidenceLine::date}, {"detail", &StockEvidenceLine::detail}, {"figure", &StockEvidenceLine::figure},
+           {"amount", &StockEvidenceLine::amount}},
+          [](const StockEvidenceLine& l) { return l.key; }, this)) {}
+
+void LowStockEvidenceScreenState::open(const QVariantMap& p) {
+  using stock_screens::text;
+  title_ = text(p, {"title"});
+  kind_ = text(p, {"kind"});
+  companyGuid_ = text(p, {"companyGuid"});
+  companyName_ = text(p, {"companyName"});
+  heading_ = text(p, {"heading"});
+  subheading_ = text(p, {"subheading"});
+  amount_ = text(p, {"amount"});
+  notes_ = p.value(u("notes")).toStringList();
+  rpc_ = stock_screens::routeOf(p);
+  std::vector<StockEvidenceLine> out;
+  const Json lines = parsed(p.value(u("lines")));
+  if (lines.is_array()) {
+    int i = 0;
+    for (const Json& r : lines) {
+      StockEvidenceLine l;
+      l.key = u("line-") + QString::number(i++);
+      l.voucherGuid = json::textAt(r, "voucher_guid");
+      l.number = json::textAt(r, "voucher_number").isEmpty() ? u("Recorded voucher") : json::textAt(r, "voucher_number");
+      l.date = OnbFmt::date(json::textAt(r, member(r, "date").is_string() ? "date" : "voucher_date"));
+      if (kind_ == u("bills")) {
+        l.detail = QbFields::reportValue(u("units"), member(r, "units"));
+        l.amount = OnbFmt::moneyText(member(r, "value_exact"), true);
+      } else {
+        l.detail = json::textAt(r, "customer_name");
+        l.figure = u("Pending ") + stockSummaryQuantity(member(r, "pending_quantity")) + u(" ") + json::textAt(r, "unit");
+        l.amount = OnbFmt::moneyText(member(r, "pending_value"), true);
+      }
+      out.push_back(std::move(l));
+    }
+  }
+  lines_->setRows(std::move(out));
+  checks_.clear();
+  const Json checks = parsed(p.value(u("checks")));
+  if (checks.is_array())
+    for (const Json& r : checks)
+      checks_ << QVariantMap{{u("title"), json::textAt(r, "voucher_number").isEmpty() ? u("Recorded order") : json::textAt(r, "voucher_number")},
+                             {u("subtitle"), json::textAt(r, "reason").isEmpty() ? u("Pending quantity cannot be established.") : json::textAt(r, "reason")},
+                             {u("voucherGuid"), json::textAt(r, "voucher_guid")}};
+  setShown(true);
+  Q_EMIT changed();
+}
+
+QString LowStockEvidenceScreenState::emptyText() const {
+  if (!lines_->isEmpty()) return {};
+  return kind_ == u("orders") ? u("No confirmed pending lines are listed for this item.") : u("No item sales bills in this selection.");
+}
+
+void LowStockEvidenceScreenState::openVoucher(const QString& voucherGuid) {
+  if (voucherGuid.isEmpty() || !services_.openVoucher) return;
+  UniversalVoucherRequest request;
+  request.companyGuid = companyGuid_;
+  request.companyName = companyName_;
+  request.voucherGuid = voucherGuid;
+  launchAndLog(services_.openVoucher(QPointer<QObject>(this), request, rpc_), u("[STOCK EVIDENCE] "));
+}

@@ -1,0 +1,214 @@
+#pragma once
+// One item's stock over one period ("Stock movement"): stock in hand and its cover, received and issued by
+// month, stock left at each month end, the highest-selling customer and open orders, each leading to its
+// evidence; and the two evidence pages: one month's movements ("Apr 2025 movements"), and the open order lines
+// or the top customer's bills. Only the movement page reads (LowStockApi.movement); the others show what it
+// hands over, and every line opens its voucher through the universal drilldown over the same call route.
+#include "core/call_route.h"
+#include "core/json.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/voucher_door/voucher_door.h"
+
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+class DialogHost;
+struct FinalDatePickerInputs;
+
+struct StockMovementPageServices {
+  std::function<void(QString id, QVariantMap properties)> open;
+  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> choosePeriod;
+  // Checks one voucher against the item and its month (StockMovementApi.voucher); throws when it does not match.
+  std::function<QCoro::Task<void>(CallRoutePtr rpc, QString companyGuid, QString fromYmd, QString itemGuid, QString toYmd,
+                                  QString voucherGuid)>
+      checkVoucher;
+  // Opens one voucher through the universal drilldown and completes when it closes.
+  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, CallRoutePtr rpc)> openVoucher;
+  // The month page's notice: "This voucher could not be opened. Please retry." for 4 s.
+  std::function<void(QObject* context, QString message)> notify;
+  static StockMovementPageServices defaults();
+};
+
+namespace stock_movement_pages {
+// The period line of the movement pages: "01-Apr-2025 – 30-Jun-2025 · All godowns".
+QString periodLine(const QString& fromYmd, const QString& toYmd);
+// A month page's quantity: stockSummaryQuantity of a decimal text, a space and the unit ("—" for any other value).
+QString quantity(const Json& value, const QString& unit);
+inline const QString kVoucherFailed = QStringLiteral("This voucher could not be opened. Please retry.");
+}  // namespace stock_movement_pages
+
+class LowStockMovementScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+  Q_PROPERTY(QString periodLine READ periodLineText NOTIFY changed)
+  Q_PROPERTY(bool failed READ failed NOTIFY changed)
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
+  Q_PROPERTY(QVariantMap content READ content NOTIFY changed)
+  Q_PROPERTY(QVariantList months READ months NOTIFY changed)
+  Q_PROPERTY(bool noItem READ noItem NOTIFY changed)
+
+ public:
+  explicit LowStockMovementScreenState(QObject* parent = nullptr);
+  void setServices(StockMovementPageServices services) { services_ = std::move(services); }
+
+  // companyGuid, companyName, itemGuid, fromYmd, toYmd, call / api / rpc.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  Q_INVOKABLE void retry() override { read(); }
+  Q_INVOKABLE void choosePeriod();
+  Q_INVOKABLE void openMonth(int index, const QString& series);
+  Q_INVOKABLE void openOrders();
+  Q_INVOKABLE void openBills();
+  Q_INVOKABLE void openSnapshot();
+  Q_INVOKABLE void openInformation();
+  // The charts' slots at a width and text scale: {axis, content, slot, swipe}.
+  Q_INVOKABLE static QVariantMap barSlots(double width, int months, double textScale);
+  Q_INVOKABLE static QVariantMap lineSlots(double width, int months, double textScale);
+  Q_INVOKABLE static QString tapSeries(double xInSlot, double slotWidth);
+  Q_INVOKABLE static bool largeText(double textScale);
+  void changePeriod(const FinalDateSelection& selection);
+  QCoro::Task<void> choosePeriodFlow();
+
+  QString companyName() const { return companyName_; }
+  QString periodLineText() const { return stock_movement_pages::periodLine(period_.fromYmd, period_.toYmd); }
+  bool failed() const { return status() == Status::Failed; }
+  bool hasReply() const { return reply_.has_value(); }
+  // Opened without an item (by its id alone): nothing to read.
+  bool noItem() const { return opened_ && itemGuid_.isEmpty(); }
+  QVariantMap content() const { return content_; }
+  QVariantList months() const { return months_; }
+  const FinalDateSelection& period() const { return period_; }
+  int readCount() const { return reads_; }
+  QStringList informationParagraphs() const;
+
+ Q_SIGNALS:
+  void changed();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  bool canFetch() const override { return opened_ && !itemGuid_.isEmpty(); }
+  void statusSettled() override;
+
+ private:
+  void read();
+  void rebuild();
+  QVariantMap handOn() const;
+
+  StockMovementPageServices services_ = StockMovementPageServices::defaults();
+  bool opened_ = false;
+  QString companyGuid_, companyName_, itemGuid_, inFrom_, inTo_;
+  FinalDateSelection period_;
+  CallRoutePtr rpc_;
+  std::optional<Json> reply_;
+  QVariantMap content_;
+  QVariantList months_;
+  int reads_ = 0;
+};
+
+struct StockMovementLine {
+  QString key, voucherGuid, number, dateLine, party, godown, received, issued, occurrences;
+  bool opening = false;
+  bool operator==(const StockMovementLine&) const = default;
+};
+
+// One month's movements of the item; lists switch by chip without a read.
+class LowStockMonthScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+  Q_PROPERTY(QString itemName READ itemName NOTIFY changed)
+  Q_PROPERTY(QString dates READ dates NOTIFY changed)
+  Q_PROPERTY(QVariantList facts READ facts NOTIFY changed)
+  Q_PROPERTY(QString series READ series NOTIFY changed)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+  Q_PROPERTY(bool opening READ opening NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
+
+ public:
+  explicit LowStockMonthScreenState(QObject* parent = nullptr);
+  void setServices(StockMovementPageServices services) { services_ = std::move(services); }
+  // companyGuid, companyName, itemGuid, itemName, unit, month (the month's map as JSON text), series, call.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  Q_INVOKABLE void chooseSeries(const QString& series);
+  Q_INVOKABLE void openVoucher(const QString& voucherGuid);
+  QCoro::Task<void> openVoucherFlow(QString voucherGuid);
+
+  QString title() const;
+  QString companyName() const { return companyName_; }
+  QString itemName() const { return itemName_; }
+  QString dates() const;
+  QVariantList facts() const;
+  QString series() const { return series_; }
+  QString emptyText() const;
+  bool opening() const { return !openingGuid_.isEmpty(); }
+  KeyedListModelBase* lines() const { return lines_; }
+  const std::vector<StockMovementLine>& lineList() const { return lines_->rows(); }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  void rebuild();
+  StockMovementPageServices services_ = StockMovementPageServices::defaults();
+  QString companyGuid_, companyName_, itemGuid_, itemName_, unit_, series_ = QStringLiteral("closing"), openingGuid_;
+  Json month_ = Json::object();
+  CallRoutePtr rpc_;
+  KeyedListModel<StockMovementLine>* lines_;
+};
+
+struct StockEvidenceLine {
+  QString key, voucherGuid, number, date, detail, figure, amount;
+  bool operator==(const StockEvidenceLine&) const = default;
+};
+
+// The open order lines of the item, or the top customer's bills of it; no state of its own.
+class LowStockEvidenceScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+  Q_PROPERTY(QString heading READ heading NOTIFY changed)
+  Q_PROPERTY(QString subheading READ subheading NOTIFY changed)
+  Q_PROPERTY(QString amount READ amount NOTIFY changed)
+  Q_PROPERTY(QStringList notes READ notes NOTIFY changed)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+  Q_PROPERTY(QVariantList checks READ checks NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
+
+ public:
+  explicit LowStockEvidenceScreenState(QObject* parent = nullptr);
+  void setServices(StockMovementPageServices services) { services_ = std::move(services); }
+  // title, kind ("orders" or "bills"), companyGuid, companyName, heading, subheading, lines, checks (JSON texts),
+  // notes, amount, call.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  Q_INVOKABLE void openVoucher(const QString& voucherGuid);
+
+  QString title() const { return title_; }
+  QString companyName() const { return companyName_; }
+  QString heading() const { return heading_; }
+  QString subheading() const { return subheading_; }
+  QString amount() const { return amount_; }
+  QStringList notes() const { return notes_; }
+  QString emptyText() const;
+  QVariantList checks() const { return checks_; }
+  KeyedListModelBase* lines() const { return lines_; }
+  const std::vector<StockEvidenceLine>& lineList() const { return lines_->rows(); }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  StockMovementPageServices services_ = StockMovementPageServices::defaults();
+  QString title_, kind_, companyGuid_, companyName_, heading_, subheading_, amount_;
+  QStringList notes_;
+  QVariantList checks_;
+  CallRoutePtr rpc_;
+  KeyedListModel<StockEvidenceLine>* lines_;
+};

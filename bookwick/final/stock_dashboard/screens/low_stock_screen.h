@@ -1,0 +1,123 @@
+#pragma once
+// "Low stock & stockouts": for one company and usage window, the items that run out within a month at the
+// recorded pace, the items at nil stock or the items below zero, one view at a time as the server ranks them,
+// five rows at first and ten more a tap. A row opens the item's stock movement with the same call route.
+#include "core/call_route.h"
+#include "core/json.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+class DialogHost;
+struct FinalDatePickerInputs;
+
+struct LowStockRow {
+  QString key, name, pillLabel;
+  QVariant pillDays;  // the cover days, or null
+  double bar = -1;    // the cover bar's fill, or below 0 for none
+  bool barRed = false;
+  QString inStock, usedPerDay;
+  bool operator==(const LowStockRow&) const = default;
+};
+
+struct LowStockServices {
+  std::function<void(QString id, QVariantMap properties)> open;
+  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> choosePeriod;
+  static LowStockServices defaults();
+};
+
+namespace low_stock {
+// The cover bar's share of a month, from 0 to 1.
+double coverFill(double coverDays);
+}
+
+class LowStockScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+  Q_PROPERTY(QString badge READ badge NOTIFY changed)
+  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY changed)
+  Q_PROPERTY(QString toYmd READ toYmd NOTIFY changed)
+  Q_PROPERTY(QString tab READ tab NOTIFY changed)
+  Q_PROPERTY(QString sort READ sort NOTIFY changed)
+  Q_PROPERTY(bool failed READ failed NOTIFY changed)
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
+  Q_PROPERTY(QVariantMap summary READ summary NOTIFY changed)
+  Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
+  Q_PROPERTY(QString listTitle READ listTitle NOTIFY changed)
+  Q_PROPERTY(QString sortName READ sortName NOTIFY changed)
+  Q_PROPERTY(QVariantList sortChoices READ sortChoices NOTIFY changed)
+  Q_PROPERTY(bool emptyList READ emptyView NOTIFY changed)
+  Q_PROPERTY(bool moreShown READ moreShown NOTIFY changed)
+  Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+
+ public:
+  explicit LowStockScreenState(QObject* parent = nullptr);
+  void setServices(LowStockServices services) { services_ = std::move(services); }
+
+  // companyGuid, companyName, fromYmd, toYmd, call / api / rpc. Another company, window or route reads again,
+  // keeping the tab and the sort.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  Q_INVOKABLE void chooseTab(const QString& tab);
+  Q_INVOKABLE void chooseSort(const QString& sort);
+  Q_INVOKABLE void showMore();
+  Q_INVOKABLE void choosePeriod();
+  Q_INVOKABLE void openRow(const QString& guid);
+  Q_INVOKABLE void openInformation();
+  Q_INVOKABLE void retry() override { read(); }
+  Q_INVOKABLE static bool largeText(double textScale);
+  // A window picked in the period card: a read only when its dates differ.
+  void changePeriod(const FinalDateSelection& selection);
+  QCoro::Task<void> choosePeriodFlow();
+
+  QString companyName() const { return companyName_; }
+  QString badge() const;
+  QString fromYmd() const { return period_.fromYmd; }
+  QString toYmd() const { return period_.toYmd; }
+  QString tab() const { return tab_; }
+  QString sort() const { return sort_; }
+  bool failed() const { return status() == Status::Failed; }
+  bool hasReply() const { return reply_.has_value(); }
+  QVariantMap summary() const;
+  QVariantList tabs() const;
+  QString listTitle() const;
+  QString sortName() const;
+  QVariantList sortChoices() const;
+  bool emptyView() const;
+  bool moreShown() const;
+  QString footnote() const;
+  KeyedListModelBase* rows() const { return rows_; }
+  const std::vector<LowStockRow>& rowList() const { return rows_->rows(); }
+  int visibleCount() const { return visible_; }
+  int readCount() const { return reads_; }
+  const FinalDateSelection& period() const { return period_; }
+  QStringList informationParagraphs() const;
+
+ Q_SIGNALS:
+  void changed();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  bool canFetch() const override { return opened_; }
+  void statusSettled() override;
+
+ private:
+  void read();
+  void rebuild();
+
+  LowStockServices services_ = LowStockServices::defaults();
+  bool opened_ = false;
+  QString companyGuid_, companyName_, inFrom_, inTo_, tab_ = QStringLiteral("low"), sort_ = QStringLiteral("ascending");
+  FinalDateSelection period_;
+  CallRoutePtr rpc_;
+  std::optional<Json> reply_;
+  int visible_ = 5, reads_ = 0;
+  KeyedListModel<LowStockRow>* rows_;
+};

@@ -1,0 +1,146 @@
+#pragma once
+// The stock page of a company ("Stock"), and with its full-list flag the "Stock items" page: the Stock-in-Hand
+// headline as on a date, the items ranked by value, by closing quantity within one unit or by the period's
+// sales, the four report doors and the "About this stock value" sheet. One read (StockDashboardApi) runs on
+// every change of ranking, unit, as-on date or period; each page it opens gets the same call route.
+#include "core/call_route.h"
+#include "core/json.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/qb/stock_dashboard_api.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+class DialogHost;
+struct FinalDatePickerInputs;
+
+// One ranked row as the view draws it.
+struct StockDashboardRow {
+  QString key;
+  int rank = 0;
+  QString name, subtitle;
+  double bar = -1;  // the share bar's fill from 0 to 1; below 0 none
+  QString valueNote, snapshotLine;
+  bool salesButton = false;
+  QString figure, scaleWord, exactUnder;
+  bool first = false;
+  bool operator==(const StockDashboardRow&) const = default;
+};
+
+struct StockDashboardServices {
+  // Pushes a page by its id.
+  std::function<void(QString id, QVariantMap properties)> open;
+  // The as-on picker on the current day; the picked day or none.
+  std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString)> chooseAsOn;
+  // The period picker with its quick choices; the picked period or none.
+  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> choosePeriod;
+  static StockDashboardServices defaults();
+};
+
+namespace stock_dashboard {
+// A compact amount split into its figure and scale word: "-₹1.50 Cr" gives {"-1.50", "Cr"}, "₹950" {"950", ""}.
+std::pair<QString, QString> parts(const QString& compact);
+// The measure a sort steers: "selling", "qty" or "value".
+QString measureOf(const QString& sort);
+}  // namespace stock_dashboard
+
+class StockDashboardScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool fullList READ fullList NOTIFY changed)
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY changed)
+  Q_PROPERTY(QString asOnText READ asOnText NOTIFY changed)
+  Q_PROPERTY(QString asOnYmd READ asOnYmd NOTIFY changed)
+  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY changed)
+  Q_PROPERTY(QString failure READ failure NOTIFY changed)
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
+  Q_PROPERTY(QVariantMap headline READ headline NOTIFY changed)
+  Q_PROPERTY(QVariantMap card READ card NOTIFY changed)
+  Q_PROPERTY(QVariantList doors READ doors CONSTANT)
+  Q_PROPERTY(bool showAssistant READ showAssistant NOTIFY changed)
+  Q_PROPERTY(QString sort READ sort NOTIFY changed)
+  Q_PROPERTY(QString unit READ unitText NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+
+ public:
+  explicit StockDashboardScreenState(QObject* parent = nullptr);
+  void setServices(StockDashboardServices services) { services_ = std::move(services); }
+
+  // companyGuid, companyName, fromYmd, toYmd, initialSort (or sort), unit, asOnYmd, all, call / api / rpc.
+  // A later call reads again only for another company, period or route.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  Q_INVOKABLE void setSort(const QString& sort);
+  // 0 value, 1 quantity, 2 selling: the current direction with that measure.
+  Q_INVOKABLE void chooseMeasure(int measure);
+  Q_INVOKABLE void toggleOrder();
+  Q_INVOKABLE void chooseUnit(const QString& unit);
+  Q_INVOKABLE void chooseAsOn();
+  Q_INVOKABLE void choosePeriod();
+  Q_INVOKABLE void openRow(const QString& key);
+  Q_INVOKABLE void openSales(const QString& key);
+  Q_INVOKABLE void openFullList();
+  Q_INVOKABLE void openDoor(const QString& door);
+  Q_INVOKABLE void openInformation();
+  Q_INVOKABLE void refresh() { retry(); }
+  Q_INVOKABLE void retry() override { read(); }
+  Q_INVOKABLE static bool largeText(double textScale);
+  // The rows' figures move under the name when the text is large or the row is narrow.
+  Q_INVOKABLE static bool stackRow(double textScale, double rowWidth);
+  QCoro::Task<void> chooseAsOnFlow();
+  QCoro::Task<void> choosePeriodFlow();
+
+  bool fullList() const { return fullList_; }
+  QString title() const;
+  QString companyName() const { return companyName_; }
+  QString companyGuid() const { return companyGuid_; }
+  QString asOnText() const;
+  QString asOnYmd() const { return asOn_; }
+  QString fromYmd() const { return period_.fromYmd; }
+  QString failure() const { return status() == Status::Failed ? errorText() : QString(); }
+  bool hasReply() const { return reply_.has_value(); }
+  QVariantMap headline() const { return headline_; }
+  QVariantMap card() const { return card_; }
+  QVariantList doors() const;
+  bool showAssistant() const;
+  QString sort() const { return sort_; }
+  QString unitText() const { return unit_.value_or(QString()); }
+  std::optional<QString> unit() const { return unit_; }
+  KeyedListModelBase* rows() const { return rows_; }
+  const std::vector<StockDashboardRow>& rowList() const { return rows_->rows(); }
+  QStringList informationParagraphs() const;
+  const FinalDateSelection& period() const { return period_; }
+  StockDashboardApi::Ask ask() const;
+  int readCount() const { return reads_; }
+
+ Q_SIGNALS:
+  void changed();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  bool canFetch() const override { return opened_; }
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override;
+
+ private:
+  void read();
+  void rebuild();
+  QVariantMap handOn() const;
+
+  StockDashboardServices services_ = StockDashboardServices::defaults();
+  bool opened_ = false, fullList_ = false;
+  QString companyGuid_, companyName_, inFrom_, inTo_, asOn_, sort_ = QStringLiteral("high_value");
+  std::optional<QString> unit_;
+  FinalDateSelection period_;
+  CallRoutePtr rpc_;
+  std::optional<Json> reply_;
+  QVariantMap headline_, card_;
+  int reads_ = 0;
+  KeyedListModel<StockDashboardRow>* rows_;
+};

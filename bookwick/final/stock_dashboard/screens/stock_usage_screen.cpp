@@ -1,0 +1,327 @@
+#include "final/stock_dashboard/screens/stock_usage_screen.h"
+
+#include "core/reply_check.h"
+#include "final/stock_dashboard/screens/stock_dashboard_screen_ids.h"
+#include "final/stock_dashboard/screens/stock_screen_inputs.h"
+#include "kits/base/navigator.h"
+#include "kits/final_shared/final_date_selector.h"
+#include "kits/final_shared/final_date_selector_open.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/qb/stock_usage_api.h"
+#include "kits/report/views/stock_detail_kit.h"
+#include "sql_lab/fmt.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace {
+QString u(const char* s) { return QString::fromUtf8(s); }
+using json::member;
+
+QString countText(const Json& v) { return json::valueText(v); }
+double countOf(const Json& reply, const char* key) {
+  const Json& c = member(member(reply, "counts"), key);
+  return c.is_number() ? c.get<double>() : 0;
+}
+}  // namespace
+
+namespace stock_usage {
+
+QString group(const QString& exact) {
+  static const QRegularExpression form(u(R"(^(-?)(\d+)(\.\d+)?$)"));
+  const QRegularExpressionMatch m = form.match(exact);
+  if (!m.hasMatch()) return exact;
+  const QString digits = m.captured(2);
+  QString out;
+  if (digits.size() <= 3) {
+    out = digits;
+  } else {
+    QString head = digits.left(digits.size() - 3);
+    QStringList groups;
+    while (head.size() > 2) {
+      groups.prepend(head.right(2));
+      head.chop(2);
+    }
+    if (!head.isEmpty()) groups.prepend(head);
+    groups << digits.right(3);
+    out = groups.join(u',');
+  }
+  return m.captured(1) + out + m.captured(3);
+}
+
+QString quantity(const Json& v) {
+  if (v.is_null()) return u("Unavailable");
+  if (const std::optional<double> d = QbFields::number(v); d && std::isfinite(*d)) return SqlFmt::stockQuantity(*d);
+  return json::valueText(v);
+}
+
+QString perDay(const Json& row) {
+  const Json& rate = member(row, "positive_usage_per_day");
+  const QString unit = json::textAt(row, "base_unit");
+  if (!rate.is_object()) return u("Unavailable");
+  const Json& value = member(rate, "value");
+  if (value.is_number()) return SqlFmt::stockQuantity(value.get<double>()) + u(" ") + unit;
+  const Json& f = member(rate, "exact_fraction");
+  return json::textAt(f, "numerator") + u(" / ") + json::textAt(f, "denominator") + u(" ") + unit;
+}
+
+QString compareNote(const Json& missing) {
+  QString out = u("Items are compared within one unit.");
+  const double n = missing.is_number() ? missing.get<double>() : 0;
+  if (n == 1) out += u(" 1 item has no unit, so it is not listed.");
+  else if (n > 1) out += u(" ") + json::valueText(missing) + u(" items have no unit, so they are not listed.");
+  return out;
+}
+
+QString title(const QString& mode) {
+  if (mode == u("fast")) return u("Fast usage & days left");
+  if (mode == u("slow")) return u("Slow usage & days left");
+  if (mode == u("none")) return u("Not used");
+  if (mode == u("unavailable")) return u("Usage unavailable");
+  return u("Recorded usage");
+}
+
+}  // namespace stock_usage
+
+StockUsageServices StockUsageServices::defaults() {
+  StockUsageServices s;
+  s.open = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
+  s.choosePeriod = [](DialogHost* host, FinalDatePickerInputs inputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
+    co_return co_await showFinalDateSelector(host, std::move(inputs));
+  };
+  return s;
+}
+
+StockUsageScreenState::StockUsageScreenState(QObject* parent)
+    : ScreenState(parent),
+      rows_(new KeyedListModel<StockUsageRow>(
+          {{"rowKey", &StockUsageRow::key}, {"rank", &StockUsageRow::rank}, {"name", &StockUsageRow::name},
+           {"perDay", &StockUsageRow::perDay}, {"pillLabel", &StockUsageRow::pillLabel}, {"pillDays", &StockUsageRow::pillDays},
+           {"facts", &StockUsageRow::facts}, {"reason", &StockUsageRow::reason}, {"coverReason", &StockUsageRow::coverReason},
+           {"observed", &StockUsageRow::observed}, {"expanded", &StockUsageRow::expanded}, {"details", &StockUsageRow::details}},
+          [](const StockUsageRow& r) { return r.key; }, this)) {
+  setLogPrefix(u("[STOCK USAGE] "));
+}
+
+void StockUsageScreenState::open(const QVariantMap& p) {
+  using stock_screens::text;
+  const QString company = text(p, {"companyGuid"});
+  QString from = text(p, {"fromYmd", "fromDate"});
+  QString to = text(p, {"toYmd", "toDate"});
+  stock_screens::defaultPeriod(from, to);
+  QString mode = text(p, {"mode", "initialMode"});
+  if (mode.isEmpty()) mode = u("fast");
+  const CallRoutePtr route = stock_screens::routeOf(p);
+  companyName_ = text(p, {"companyName"});
+  if (opened_ && company == companyGuid_ && from == inFrom_ && to == inTo_ && mode == inMode_ && route == rpc_) {
+    Q_EMIT changed();
+    return;
+  }
+  companyGuid_ = company;
+  inFrom_ = from;
+  inTo_ = to;
+  inMode_ = mode_ = mode;
+  rpc_ = route;
+  unit_.reset();
+  period_ = stock_screens::customRange(from, to);
+  opened_ = true;
+  setShown(true);
+  read();
+}
+
+void StockUsageScreenState::read() {
+  reply_.reset();
+  limit_ = 20;
+  rebuild();
+  launchAndLog(reload(), u("[STOCK USAGE] "));
+}
+
+QCoro::Task<Json> StockUsageScreenState::fetch() {
+  const int generation = ++generation_;
+  QPointer<StockUsageScreenState> self(this);
+  ++reads_;
+  const StockUsageApi api(rpc_);
+  // Named, not braced in the await: GCC 12 mishandles aggregate temporaries inside co_await.
+  StockUsageApi::Ask ask{companyGuid_, period_.fromYmd, period_.toYmd, mode_, unit_};
+  Json reply = co_await api.read(ask);
+  // Without a unit the server asks for one: the first it lists is read at once, and this reply never shows.
+  if (!self || generation != generation_ || !isShown() || unit_) co_return reply;
+  const Json* units = json::array(reply, "units");
+  if (member(reply, "selection_required") == Json(true) && units && !units->empty()) {
+    unit_ = json::textAt(units->front(), "unit");
+    ++reads_;
+    ask.unit = unit_;
+    Json second = co_await api.read(ask);
+    co_return second;
+  }
+  co_return reply;
+}
+
+bool StockUsageScreenState::acceptReply(const Json& reply) {
+  reply_ = reply;
+  return true;
+}
+
+void StockUsageScreenState::statusSettled() {
+  if (status() != Status::Loaded) reply_.reset();
+  rebuild();
+}
+
+bool StockUsageScreenState::largeText(double textScale) { return stock_screens::largeText(textScale); }
+
+QString StockUsageScreenState::badge() const { return u("Stock as on ") + stock_screens::shortDay(period_.toYmd); }
+
+bool StockUsageScreenState::pickUnit() const { return reply_ && member(*reply_, "selection_required") == Json(true); }
+
+QVariantList StockUsageScreenState::units() const {
+  QVariantList out;
+  if (const Json* list = reply_ ? json::array(*reply_, "units") : nullptr)
+    for (const Json& e : *list) {
+      const QString unit = json::textAt(e, "unit");
+      out << QVariantMap{{u("unit"), unit}, {u("count"), countText(member(e, "item_count"))}, {u("current"), unit_ && *unit_ == unit}};
+    }
+  return out;
+}
+
+QString StockUsageScreenState::compareNoteText() const {
+  return reply_ ? stock_usage::compareNote(member(*reply_, "missing_unit_count")) : QString();
+}
+
+QVariantList StockUsageScreenState::tiles() const {
+  QVariantList out;
+  if (!reply_) return out;
+  const auto tile = [&](const char* key, const char* label, const char* count) {
+    const double n = countOf(*reply_, count);
+    out << QVariantMap{{u("key"), u(key)}, {u("label"), u(label)}, {u("count"), stock_screens::itemCount(n)}, {u("current"), mode_ == u(key)}};
+  };
+  tile("fast", "Fast usage", "moving");
+  tile("slow", "Slow usage", "moving");
+  tile("none", "Not used", "none");
+  tile("unavailable", "Unavailable", "unavailable");
+  return out;
+}
+
+QString StockUsageScreenState::rankingLabel() const { return reply_ ? json::textAt(*reply_, "ranking_label") : QString(); }
+
+QString StockUsageScreenState::countsLine() const {
+  if (!reply_) return {};
+  const Json& c = member(*reply_, "counts");
+  return countText(member(c, "moving")) + u(" used · ") + countText(member(c, "none")) + u(" not used · ") +
+         countText(member(c, "unavailable")) + u(" unavailable");
+}
+
+bool StockUsageScreenState::emptyList() const {
+  const Json* rows = reply_ ? json::array(*reply_, "rows") : nullptr;
+  return rows && rows->empty();
+}
+
+bool StockUsageScreenState::moreShown() const {
+  const Json* rows = reply_ ? json::array(*reply_, "rows") : nullptr;
+  return rows && int(rows->size()) > limit_;
+}
+
+void StockUsageScreenState::rebuild() {
+  std::vector<StockUsageRow> rows;
+  if (const Json* list = reply_ && !pickUnit() ? json::array(*reply_, "rows") : nullptr) {
+    const int n = std::min<int>(limit_, int(list->size()));
+    for (int i = 0; i < n; ++i) {
+      const Json& r = (*list)[std::size_t(i)];
+      StockUsageRow row;
+      row.key = json::textAt(r, "guid");
+      row.rank = json::valueText(member(r, "rank"));
+      row.name = json::textAt(r, "name");
+      row.perDay = stock_usage::perDay(r);
+      row.pillLabel = json::textAt(r, "cover_label");
+      const Json& days = member(r, "cover_days");
+      if (days.is_number()) row.pillDays = days.get<double>();
+      const QString unit = json::textAt(r, "base_unit");
+      row.observed = json::textAt(r, "state") == u("observed");
+      QStringList facts;
+      const Json& onHand = member(r, "on_hand");
+      facts << (onHand.is_null() ? u("Stock unavailable") : u("In stock ") + stock_usage::quantity(onHand) + u(" ") + unit);
+      if (row.observed) {
+        facts << u("used on ") + countText(member(r, "active_days")) + u(" of ") + countText(member(r, "window_days")) + u(" days");
+        const Json& months = member(r, "active_months");
+        facts << countText(months) + (months == Json(1) ? u(" month") : u(" months"));
+      }
+      row.facts = facts.join(u(" · "));
+      if (!row.observed) row.reason = member(r, "reason").is_string() ? json::textAt(r, "reason") : u("Usage evidence is unavailable.");
+      if (days.is_null() && member(r, "cover_reason").is_string()) row.coverReason = json::textAt(r, "cover_reason");
+      row.expanded = row.observed && expanded_.contains(row.key);
+      if (row.expanded) {
+        const Json& ex = member(r, "exact_decimal");
+        const auto line = [&](const char* label, const QString& value) { row.details << QVariantMap{{u("label"), u(label)}, {u("value"), value}}; };
+        line("Total used", stock_usage::group(json::valueText(member(ex, "positive_usage_quantity"))) + u(" ") + unit);
+        line("Reversed", stock_usage::group(json::valueText(member(ex, "reversal_quantity"))) + u(" ") + unit);
+        line("Net used", stock_usage::group(json::valueText(member(ex, "signed_usage_quantity"))) + u(" ") + unit);
+        const Json& rate = member(member(r, "positive_usage_per_day"), "exact_fraction");
+        line("Exact rate", json::textAt(rate, "numerator") + u(" ÷ ") + json::textAt(rate, "denominator") + u(" ") + unit);
+        const Json& big = member(r, "largest_day_fraction");
+        const Json& bf = member(big, "exact_fraction");
+        line("Biggest single day", big.is_object() ? json::textAt(bf, "numerator") + u(" / ") + json::textAt(bf, "denominator") + u(" of all usage")
+                                                   : u("Not applicable"));
+      }
+      rows.push_back(std::move(row));
+    }
+  }
+  rows_->setRows(std::move(rows));
+  Q_EMIT changed();
+}
+
+void StockUsageScreenState::chooseMode(const QString& mode) {
+  if (mode == mode_) return;
+  mode_ = mode;
+  read();
+}
+
+void StockUsageScreenState::chooseUnit(const QString& unit) {
+  if (unit_ && *unit_ == unit) return;
+  unit_ = unit;
+  read();
+}
+
+void StockUsageScreenState::showMore() {
+  if (!moreShown()) return;
+  limit_ += 20;
+  rebuild();
+}
+
+void StockUsageScreenState::toggleDetails(const QString& guid) {
+  if (expanded_.contains(guid)) expanded_.remove(guid);
+  else expanded_.insert(guid);
+  rebuild();
+}
+
+void StockUsageScreenState::changePeriod(const FinalDateSelection& selection) {
+  period_ = selection;
+  read();
+}
+
+void StockUsageScreenState::choosePeriod() { launchAndLog(choosePeriodFlow(), u("[STOCK USAGE] ")); }
+
+QCoro::Task<void> StockUsageScreenState::choosePeriodFlow() {
+  if (!services_.choosePeriod) co_return;
+  QPointer<StockUsageScreenState> self(this);
+  FinalDatePickerInputs inputs;
+  inputs.initial = period_;
+  const std::optional<FinalDateSelection> picked = co_await services_.choosePeriod(dialogs(), std::move(inputs));
+  if (!self || !isShown() || !picked) co_return;
+  changePeriod(*picked);
+}
+
+void StockUsageScreenState::openRow(const QString& guid) {
+  if (!services_.open || guid.isEmpty()) return;
+  QVariantMap p{{u("companyGuid"), companyGuid_}, {u("companyName"), companyName_}, {u("itemGuid"), guid},
+                {u("fromYmd"), period_.fromYmd}, {u("toYmd"), period_.toYmd}};
+  if (rpc_) p.insert(u("call"), QVariant::fromValue(rpc_));
+  services_.open(ScreenIds::lowStockMovement, p);
+}
+
+QStringList StockUsageScreenState::informationParagraphs() const {
+  if (reply_ && member(*reply_, "information").is_string()) return {json::textAt(*reply_, "information")};
+  return {u("Select a unit to compare recorded usage. Stock cover is independent.")};
+}
+
+void StockUsageScreenState::openInformation() { showStockInformation(dialogs(), informationParagraphs()); }

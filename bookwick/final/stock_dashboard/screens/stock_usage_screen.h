@@ -1,0 +1,134 @@
+#pragma once
+// How fast a company's stock items were used in a period, ranked within one unit, beside how long the stock
+// in hand lasts ("Fast usage & days left" and its other views). Without a unit the first unit the server
+// lists is read at once; twenty rows show at first and twenty more a tap; a row's usage details stay open
+// for the life of the page. A row opens the item's stock movement with the same call route.
+#include "core/call_route.h"
+#include "core/json.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
+
+#include <QSet>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+class DialogHost;
+struct FinalDatePickerInputs;
+
+struct StockUsageRow {
+  QString key, rank, name, perDay, pillLabel;
+  QVariant pillDays;
+  QString facts, reason, coverReason;
+  bool observed = false, expanded = false;
+  QVariantList details;  // {label, value} while expanded
+  bool operator==(const StockUsageRow&) const = default;
+};
+
+struct StockUsageServices {
+  std::function<void(QString id, QVariantMap properties)> open;
+  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> choosePeriod;
+  static StockUsageServices defaults();
+};
+
+namespace stock_usage {
+// An exact decimal text in Indian grouping, digit by digit, its fraction kept as sent; other text unchanged.
+QString group(const QString& exact);
+// The daily usage text of a row.
+QString perDay(const Json& row);
+// A quantity: a finite number (or a text that reads as one) as a stock quantity, other text as itself, none
+// as "Unavailable".
+QString quantity(const Json& v);
+// "Items are compared within one unit." and the missing-unit sentence.
+QString compareNote(const Json& missingUnitCount);
+QString title(const QString& mode);
+}  // namespace stock_usage
+
+class StockUsageScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+  Q_PROPERTY(QString badge READ badge NOTIFY changed)
+  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY changed)
+  Q_PROPERTY(QString toYmd READ toYmd NOTIFY changed)
+  Q_PROPERTY(QString mode READ mode NOTIFY changed)
+  Q_PROPERTY(bool failed READ failed NOTIFY changed)
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
+  Q_PROPERTY(bool pickUnit READ pickUnit NOTIFY changed)
+  Q_PROPERTY(QVariantList units READ units NOTIFY changed)
+  Q_PROPERTY(QString compareNote READ compareNoteText NOTIFY changed)
+  Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
+  Q_PROPERTY(QString rankingLabel READ rankingLabel NOTIFY changed)
+  Q_PROPERTY(QString countsLine READ countsLine NOTIFY changed)
+  Q_PROPERTY(bool emptyList READ emptyList NOTIFY changed)
+  Q_PROPERTY(bool moreShown READ moreShown NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+
+ public:
+  explicit StockUsageScreenState(QObject* parent = nullptr);
+  void setServices(StockUsageServices services) { services_ = std::move(services); }
+
+  // companyGuid, companyName, fromYmd, toYmd, mode, call / api / rpc.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  Q_INVOKABLE void chooseMode(const QString& mode);
+  Q_INVOKABLE void chooseUnit(const QString& unit);
+  Q_INVOKABLE void showMore();
+  Q_INVOKABLE void toggleDetails(const QString& guid);
+  Q_INVOKABLE void choosePeriod();
+  Q_INVOKABLE void openRow(const QString& guid);
+  Q_INVOKABLE void openInformation();
+  Q_INVOKABLE void retry() override { read(); }
+  Q_INVOKABLE static bool largeText(double textScale);
+  void changePeriod(const FinalDateSelection& selection);
+  QCoro::Task<void> choosePeriodFlow();
+
+  QString title() const { return stock_usage::title(mode_); }
+  QString companyName() const { return companyName_; }
+  QString badge() const;
+  QString fromYmd() const { return period_.fromYmd; }
+  QString toYmd() const { return period_.toYmd; }
+  QString mode() const { return mode_; }
+  std::optional<QString> unit() const { return unit_; }
+  bool failed() const { return status() == Status::Failed; }
+  bool hasReply() const { return reply_.has_value(); }
+  bool pickUnit() const;
+  QVariantList units() const;
+  QString compareNoteText() const;
+  QVariantList tiles() const;
+  QString rankingLabel() const;
+  QString countsLine() const;
+  bool emptyList() const;
+  bool moreShown() const;
+  KeyedListModelBase* rows() const { return rows_; }
+  const std::vector<StockUsageRow>& rowList() const { return rows_->rows(); }
+  int readCount() const { return reads_; }
+  int rowLimit() const { return limit_; }
+  QStringList informationParagraphs() const;
+
+ Q_SIGNALS:
+  void changed();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  bool canFetch() const override { return opened_; }
+  void statusSettled() override;
+
+ private:
+  void read();
+  void rebuild();
+
+  StockUsageServices services_ = StockUsageServices::defaults();
+  bool opened_ = false;
+  QString companyGuid_, companyName_, inFrom_, inTo_, inMode_, mode_;
+  std::optional<QString> unit_;
+  FinalDateSelection period_;
+  CallRoutePtr rpc_;
+  std::optional<Json> reply_;
+  int limit_ = 20, reads_ = 0, generation_ = 0;
+  QSet<QString> expanded_;
+  KeyedListModel<StockUsageRow>* rows_;
+};

@@ -1,0 +1,142 @@
+#pragma once
+// The stock dashboard area's screens in their real QML over a scripted call: the pages registered on their
+// ids with recording services, opened through the navigator as the program opens them, and the helpers the
+// screen cases find, read and tap controls with.
+#include "core/call_route.h"
+#include "core/errors.h"
+#include "final/stock_dashboard/screens/stock_dashboard_screens.h"
+#include "final/stock_dashboard/screens/stock_screen_inputs.h"
+#include "kits/base/navigator.h"
+#include "kits/final_shared/final_date_selector.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/base/screen_registry.h"
+#include "tests/support/qml_harness.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotimer.h>
+#include <vector>
+
+namespace stock_screen_fixture {
+
+inline QString u(const char* s) { return QString::fromUtf8(s); }
+
+// A call route that records every call, answers through `answer`, waits the next of `delays` first and fails
+// while `failures` is above zero.
+struct Script {
+  struct Call {
+    QString name;
+    Json params;
+  };
+  std::vector<Call> calls;
+  std::function<Json(const QString&, const Json&)> answer;
+  std::deque<int> delays;
+  int failures = 0;
+  std::function<void()> fail = [] { throw TransportError(TransportError::Kind::Other, QStringLiteral("offline")); };
+  CallRoutePtr route() {
+    return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
+      calls.push_back({name, params});
+      int wait = 0;
+      if (!delays.empty()) {
+        wait = delays.front();
+        delays.pop_front();
+      }
+      const bool failing = failures > 0;
+      if (failing) --failures;
+      if (wait > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(wait));
+      if (failing) fail();
+      co_return answer(name, params);
+    });
+  }
+  const Json& last() const { return calls.back().params; }
+};
+
+class StockScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    services.dashboard.open = services.lowStock.open = services.usage.open = services.movement.open =
+        [this](QString id, QVariantMap p) {
+          opened.push_back({id, p});
+          if (ScreenRegistry::viewFor(id)) Navigator::instance().open(id, p);
+        };
+    configure(services);
+    registerStockDashboardScreens(services);
+    ScreenRegistry::registerPlaceholder(u("home"), u("Home"));
+  }
+  // What the pages handed over may hold texts of the QML engine's own: gone before the engine is.
+  void TearDown() override { opened.clear(); }
+  // Tests change the services before a page opens.
+  virtual void configure(StockDashboardAreaServices&) {}
+  void reRegister() { registerStockDashboardScreens(services); }
+
+  template <typename State>
+  State* open(const QString& id, QVariantMap p, QSize size = QSize(390, 844)) {
+    if (!root) {
+      root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_STOCK_DASHBOARD_TEST_DIR "/PageHost.qml")), {}, size);
+      if (!root) return nullptr;
+      Navigator::instance().open(u("home"), {});
+    }
+    auto* rootItem = qobject_cast<QQuickItem*>(root);
+    if (h.window()->size() != size || (rootItem && rootItem->size() != QSizeF(size))) {
+      h.window()->resize(size);
+      if (rootItem) rootItem->setSize(size);
+      h.settleLayout();
+    }
+    if (!p.contains(u("call"))) p.insert(u("call"), QVariant::fromValue(route));
+    Navigator::instance().open(id, p);
+    return current<State>();
+  }
+  template <typename State>
+  State* current() {
+    QObject* page = Navigator::instance().currentPage();
+    return page ? qobject_cast<State*>(page->property("screenState").value<QObject*>()) : nullptr;
+  }
+  QQuickItem* item(const QString& name) {
+    std::vector<QQuickItem*> todo{h.window()->contentItem()};
+    while (!todo.empty()) {
+      QQuickItem* i = todo.back();
+      todo.pop_back();
+      if (i->objectName() == name && i->isVisible()) return i;
+      for (QQuickItem* c : i->childItems()) todo.push_back(c);
+    }
+    return nullptr;
+  }
+  QQuickItem* item(const char* name) { return item(u(name)); }
+  QString text(const char* name) { return item(name) ? item(name)->property("text").toString() : u("<missing>"); }
+  QString label(const char* name) { return item(name) ? item(name)->property("label").toString() : u("<missing>"); }
+  bool shown(const char* name) { return item(name) != nullptr; }
+  void tap(const QString& name) {
+    QQuickItem* found = item(name);
+    ASSERT_TRUE(found) << name.toStdString();
+    std::vector<QQuickItem*> todo{found};
+    while (!todo.empty()) {
+      QQuickItem* i = todo.back();
+      todo.pop_back();
+      if (!i->isVisible()) continue;
+      if (i->metaObject()->indexOfSignal("tapped()") >= 0) {
+        QMetaObject::invokeMethod(i, "tapped");
+        return;
+      }
+      for (QQuickItem* c : i->childItems()) todo.push_back(c);
+    }
+    const QPointF centre = found->mapToScene(QPointF(found->width() / 2, found->height() / 2));
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, centre.toPoint());
+  }
+  void tap(const char* name) { tap(u(name)); }
+  void back() { QTest::keyClick(h.window(), Qt::Key_Escape); }
+  void noWarnings() { EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString(); }
+
+  StockDashboardAreaServices services = StockDashboardAreaServices::defaults();
+  std::vector<std::pair<QString, QVariantMap>> opened;
+  Script script;
+  CallRoutePtr route = script.route();
+  QmlHarness h;
+  QObject* root = nullptr;
+};
+
+}  // namespace stock_screen_fixture
