@@ -6,7 +6,9 @@
 // - the chase deck's "Show 10 more" over the 500 customers one read brings, goal under 16 ms;
 // - the chase deck's first frame over 500 customers against 10, from its making to the first frame with its
 //   boxes (the answers given at once: program time), goal at most twice.
-// Figures are min and median over the runs. The receivables full read comes with the outstanding deck.
+// - the Receivables deck's full read (R1 and the four ageing calls) to its first frame, 1,200 customers against
+//   10 (answers given at once: program time), goal at most twice.
+// Figures are min and median over the runs.
 // Last runs (shared machine, load 13-21): onbChaseRows of 500 customers 2.7-3.0 us a row, met (one run of
 // eight 5.6 us under load); parties reveal median 0.8-1.4 ms, max 2.4-4.4 ms, met; "Show 10 more" median 0.2 ms,
 // max 0.36 ms, met (before it made only the new boxes: median 8.2 ms, max 22.8 ms); the chase deck's first frame
@@ -21,6 +23,7 @@
 #include "kits/report/onb_sales_repository.h"
 #include "onb_os_parties.h"
 #include "screens/onb_decks/onb_swipe_chase.h"
+#include "screens/onb_decks/onb_swipe_outstanding.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -147,6 +150,87 @@ double chaseFirstFrame(QQmlEngine& engine, int customers) {
   return double(at) / 1e6;
 }
 
+// The receivables answers of a company of `parties` customers: R1 and the four ageing calls, each echoing
+// what was asked.
+std::shared_ptr<OnbRemoteDb> receivablesDb(int parties) {
+  Json rows = Json::array(), credit = Json::array();
+  for (int i = 0; i < parties; ++i) {
+    rows.push_back({{"company_guid", "C1"}, {"ledger_guid", "L" + std::to_string(i)}, {"customer", "CUSTOMER " + std::to_string(i)},
+                    {"amount", 100000 - i}, {"oldest_bill_date", "20240401"}});
+    if (i % 10 == 0)
+      credit.push_back({{"company_guid", "C1"}, {"ledger_guid", "K" + std::to_string(i)}, {"customer", "ADVANCE " + std::to_string(i)},
+                        {"credit_amount", 500}});
+  }
+  auto r1 = std::make_shared<Json>(Json{
+      {"answer",
+       {{"report_id", "R1"},
+        {"state", "available"},
+        {"scope", {{"company_guid", "C1"}, {"as_on", "20250315"}}},
+        {"export_rows", std::move(rows)},
+        {"company_totals",
+         {{"total_owed", 100000.0 * parties}, {"customer_credit_total", 500.0 * double(credit.size())},
+          {"customers_in_credit", credit.size()}, {"customer_credit_rows", std::move(credit)}}}}}});
+  auto route = makeCallRoute([r1, parties](QString name, Json a) -> QCoro::Task<Json> {
+    if (name == QStringLiteral("getFinalReceivablesDashboard")) {
+      Json copy = *r1;
+      copy["answer"]["scope"]["as_on"] = a["asOnDate"];
+      co_return copy;
+    }
+    const double total = 100000.0 * parties;
+    co_return Json{{"page_id", "receivables.ageing"}, {"company_guid", "C1"}, {"to_date", a["to_date"]}, {"method", a["method"]},
+                   {"clock", a["clock"]}, {"method_explanation", "Oldest bill first."},
+                   {"answer", {{"totals", {{"bands", Json::array({"Not due", "0-30", "31-60", "61-90", "90+"})},
+                                           {"band_amounts", {{"Not due", total * 0.2}, {"0-30", total * 0.3}, {"31-60", total * 0.2},
+                                                             {"61-90", total * 0.2}, {"90+", total * 0.1}}},
+                                           {"band_counts", {{"Not due", parties}, {"0-30", parties}, {"31-60", parties},
+                                                            {"61-90", parties}, {"90+", parties}}},
+                                           {"gross_open_bills", total}, {"unapplied_credits", 0}, {"net_receivable", total}}}}}};
+  });
+  return std::make_shared<OnbRemoteDb>(QStringLiteral("C1"), route, route);
+}
+
+// The Receivables deck made in a window over answers given at once, to the first frame drawn after its full
+// read (R1 and four ageing calls) has come.
+double receivablesFirstFrame(QQmlEngine& engine, int parties) {
+  OnbPreload::reset();
+  OnbSalesRepository repository(receivablesDb(parties));
+  QQuickWindow window;
+  window.resize(390, 844);
+  window.show();
+  QElapsedTimer t;
+  bool full = false;
+  qint64 at = -1;
+  QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { if (full && at < 0) at = t.nsecsElapsed(); },
+                   Qt::DirectConnection);
+  t.start();
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbOutstandingSwipe.qml")));
+  std::unique_ptr<QObject> made(component.createWithInitialProperties(
+      {{QStringLiteral("companyGuid"), QStringLiteral("C1")}, {QStringLiteral("side"), QStringLiteral("receivable")},
+       {QStringLiteral("repository"), QVariant::fromValue(static_cast<QObject*>(&repository))}}));
+  if (!made) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    std::exit(1);
+  }
+  auto* root = qobject_cast<QQuickItem*>(made.get());
+  auto* state = qvariant_cast<OnbOutstandingSwipeState*>(root->property("deckState"));
+  QObject::connect(state, &OnbOutstandingSwipeState::changed, &window, [&] { full = state->hasFull(); }, Qt::DirectConnection);
+  root->setParentItem(window.contentItem());
+  root->setSize(QSizeF(390, 844));
+  full = state->hasFull();
+  QElapsedTimer waited;
+  waited.start();
+  while (at < 0 && waited.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (full && at < 0) window.update();
+  }
+  root->setParentItem(nullptr);
+  if (!full) {
+    std::fprintf(stderr, "the receivables deck's full read did not come\n");
+    std::exit(1);
+  }
+  return double(at) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,6 +307,22 @@ int main(int argc, char** argv) {
     const double f = few[few.size() / 2], l = many[many.size() / 2];
     std::printf("chase deck's first frame, 500 customers against 10: min %.1f / median %.1f ms against min %.1f / median %.1f ms, "
                 "%.2f times (goal at most 2): %s\n",
+                many.front(), l, few.front(), f, l / f, l <= 2 * f ? "met" : "NOT met");
+  }
+  {
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    (void)receivablesFirstFrame(engine, 10);
+    std::vector<double> few, many;
+    for (int i = 0; i < runs; ++i) {
+      few.push_back(receivablesFirstFrame(engine, 10));
+      many.push_back(receivablesFirstFrame(engine, 1200));
+    }
+    std::sort(few.begin(), few.end());
+    std::sort(many.begin(), many.end());
+    const double f = few[few.size() / 2], l = many[many.size() / 2];
+    std::printf("receivables full read (R1 and four ageing calls) to first frame, 1,200 customers against 10: min %.1f / "
+                "median %.1f ms against min %.1f / median %.1f ms, %.2f times (goal at most 2): %s\n",
                 many.front(), l, few.front(), f, l / f, l <= 2 * f ? "met" : "NOT met");
   }
   return 0;

@@ -109,7 +109,7 @@ const QStringList kNotBuiltPages = {
       "customerSalesQuestion",
       "gstPhoneBooksMatch",
       "lowStock", "metricDetail",
-      "onbBurnDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
+      "onbBurnDeck", "onbRunwayDeck",
       "outstandingDetail",
       "phoneSalesDashboard",
       "purchaseDashboard",
