@@ -12,7 +12,8 @@
 // Last runs (shared machine, load 13-21): onbChaseRows of 500 customers 2.7-3.0 us a row, met (one run of
 // eight 5.6 us under load); parties reveal median 0.8-1.4 ms, max 2.4-4.4 ms, met; "Show 10 more" median 0.2 ms,
 // max 0.36 ms, met (before it made only the new boxes: median 8.2 ms, max 22.8 ms); the chase deck's first frame
-// median 26-40 ms against 21-31 ms, 1.25-1.29 times, met.
+// median 26-40 ms against 21-31 ms, 1.25-1.29 times, met. The Receivables deck's full read to first frame (this
+// machine, quiet): median 14.6 ms against 10.9 ms, 1.34 times, met.
 //
 //   bench_money_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default)
 #include "core/clock.h"

@@ -29,6 +29,14 @@
 #include "tests/support/test_support.h"
 #include "utils/app_config.h"
 
+#include "core/json.h"
+#include "core/shared_outcome.h"
+#include "standins/cloud/ingest/read_query_route.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -71,7 +79,8 @@ class OutstandingBooks : public SalesBillCloud {
   }
 
   // A full sync of the books from the Tally stand-in, as the connector runs it.
-  void syncFromTally(const sb::Books& books, std::function<QCoro::Task<QString>(QString)> afterFullRun = {}) {
+  // With `prebuild`, the run ends as the app's does: the deck prebuild through the mounted host.
+  void syncFromTally(const sb::Books& books, bool prebuild = false) {
     company = qs(books.company.guid);
     tally_standin::TallyStandin tally(books);
     ASSERT_TRUE(tally.start());
@@ -81,7 +90,7 @@ class OutstandingBooks : public SalesBillCloud {
     const auto detail = TallyXmlParser::parseCompanyDetail(run(tallyService.getCompanyDetail(qs(books.company.name))));
     ASSERT_TRUE(detail);
     run(service->syncCompanyModels({detail->company}, u"ws-1"_s, u"Workspace"_s, u"owner@example.com"_s));
-    SyncLogger logger{home.path() + u"/synctime.md"_s};
+    SyncLogger logger{logPath()};
     SyncServiceDeps d;
     d.tally = &tallyService;
     d.aws = service.get();
@@ -94,11 +103,13 @@ class OutstandingBooks : public SalesBillCloud {
     d.accessGate = []() -> QCoro::Task<void> { co_return; };
     d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
     d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{u"ws-1"_s, u"owner@example.com"_s}; };
-    d.afterFullRun = afterFullRun ? afterFullRun : [](QString) -> QCoro::Task<QString> { co_return QString(); };
+    if (!prebuild) d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return QString(); };
     SyncService sync(d);
     const SyncCounts counts = run(sync.syncAllData([](double, QString) {}));
     ASSERT_EQ(counts.outcome, SyncCounts::Outcome::Completed);
   }
+
+  QString logPath() const { return home.path() + u"/synctime.md"_s; }
 
   std::shared_ptr<OnbRemoteDb> db(const QString& guid, CallRoutePtr route = {}) {
     if (!route)
@@ -210,6 +221,78 @@ TEST_F(OutstandingBooks, OutstandingDecksMatchBooks) {
   EXPECT_EQ(outstanding(u"other-co"_s, "receivable", db(u"other-co"_s))->body(), OnbOutstandingSwipeState::Body::Failed);
   EXPECT_EQ(outstanding(u"other-co"_s, "payable", db(u"other-co"_s))->body(), OnbOutstandingSwipeState::Body::Failed);
   EXPECT_EQ(chase(u"other-co"_s, db(u"other-co"_s))->body(), OnbChaseSwipeState::Body::Failed);
+}
+
+TEST_F(OutstandingBooks, PrebuildPreparesOutstandingDecks) {
+  cloud_standin::wireRoutes(standin, routes, {"deck_answers", "sales_dashboard"});
+  // As the stand-in's own start wires it: the workspace that synced a company holds it.
+  routes.workspaces->companyHolder = [s = store.get()](const std::string& guid) { return s->holderOf(guid); };
+  cloud_standin::registerReadQueryRoute(standin, cloud);
+  registerOnbDeckScreens();
+  registerOnbDeckPlaceholders();
+  OnbMotion::setAnimationsOff(true);
+  // The fake clock follows real time, so the prebuild's quiet wait lets the stand-ins' replies in.
+  clock.setAutoAdvance(false);
+  QElapsedTimer real;
+  real.start();
+  QTimer ticks;
+  QObject::connect(&ticks, &QTimer::timeout, [&] { clock.advance(std::chrono::milliseconds(real.restart())); });
+  ticks.start(20);
+  QmlHarness h;
+  ASSERT_NE(h.load(QUrl(u"qrc:/Velmora/Report/DeckPrebuildHost.qml"_s), {}, QSize(200, 200)), nullptr);
+
+  const sb::Books& books = mediumBooks();
+  syncFromTally(books, true);
+  if (HasFatalFailure()) return;
+  // The run's log line: reads made, none failed.
+  QFile log(logPath());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  static const QRegularExpression summary(u"phone_summary=calls=(\\d+) failed=(\\d+) timedOut=false"_s);
+  const QRegularExpressionMatch m = summary.match(QString::fromUtf8(log.readAll()));
+  ASSERT_TRUE(m.hasMatch());
+  EXPECT_GT(m.captured(1).toInt(), 0);
+  EXPECT_EQ(m.captured(2).toInt(), 0);
+  QSet<QString> prepared;
+  for (const auto& req : standin.requests()) {
+    if (req.path == "/v1/rpc/prebuildDeckAnswer") prepared << json::string(req.json(), "method").value_or(QString());
+  }
+  for (const char* method : {"getFinalReceivablesDashboard", "getFinalReceivablesAgeing", "getFinalPayablesDashboard",
+                             "getFinalBusinessQuestionExport"})
+    EXPECT_TRUE(prepared.contains(QString::fromLatin1(method))) << method;
+  h.settle(50);
+
+  // The phone, the same day: one call for the set, then the three decks read from it and the cloud no more.
+  OnbPreload::reset();
+  standin.clearRequests();
+  const CallRoutePtr viaCloud = makeCallRoute([c = client.get()](QString name, Json args) -> QCoro::Task<Json> {
+    auto call = c->rpc(std::move(name), std::move(args));
+    co_return co_await std::move(call);
+  });
+  auto set = run(DeckAnswerSet::fetch(company, viaCloud));
+  ASSERT_TRUE(set);
+  EXPECT_GT(set->length(), 0);
+  QStringList fallbacks;
+  const CallRoutePtr phone = answeringFrom(
+      SharedOutcome<std::shared_ptr<DeckAnswerSet>>::start(
+          [](std::shared_ptr<DeckAnswerSet> s) -> QCoro::Task<std::shared_ptr<DeckAnswerSet>> { co_return s; }(set)),
+      makeCallRoute([&fallbacks, viaCloud](QString name, Json args) -> QCoro::Task<Json> {
+        fallbacks << name;
+        auto call = viaCloud->call(std::move(name), std::move(args));
+        co_return co_await std::move(call);
+      }));
+  auto receivables = outstanding(company, "receivable", db(company, phone));
+  ASSERT_TRUE(receivables->hasFull());
+  expectSide(*receivables, owing(books, "20250315", "Sundry Debtors", true));
+  auto payables = outstanding(company, "payable", db(company, phone));
+  expectSide(*payables, owing(books, "20250315", "Sundry Creditors", false));
+  auto chasing = chase(company, db(company, phone));
+  EXPECT_EQ(chasing->body(), OnbChaseSwipeState::Body::Boxes);
+  EXPECT_TRUE(fallbacks.isEmpty()) << fallbacks.join(u", "_s).toStdString();
+  EXPECT_GE(set->hits(), 8) << "R1, four ageing calls, two payables calls, the chase rows and ages";
+  QList<QByteArray> paths;
+  for (const auto& req : standin.requests()) paths << req.path;
+  EXPECT_EQ(paths, (QList<QByteArray>{"/v1/rpc/getDeckAnswers"}));
+  OnbMotion::setAnimationsOff(false);
 }
 
 }  // namespace outstanding_books_test
