@@ -258,3 +258,409 @@ std::vector<OnbBurnCell> OnbBurnRepository::cells(const QString& fromYmd, const 
   }
   return out;
 }
+
+// ---- payment attribution ----
+
+namespace {
+
+constexpr size_t kChunk = 400;
+
+const char* const kHeadOfVouchersSql =
+    "SELECT voucher_guid vg, ledger_guid lg, amount a FROM voucher_ledger_entries WHERE company_guid = ? AND amount < 0 AND "
+    "voucher_guid IN (";
+const char* const kBillPaymentsSql =
+    "SELECT vba.ledger_guid lg, vba.bill_name bn, vba.amount a FROM voucher_bill_allocations vba JOIN vouchers v ON "
+    "v.voucher_guid = vba.voucher_guid               AND v.company_guid = vba.company_guid WHERE vba.company_guid = ? AND "
+    "vba.bill_type = 'Agst Ref'   AND vba.ledger_guid IN (";
+const char* const kBillPaymentsTail =
+    ")   AND substr(v.date, 1, 8) >= ? AND substr(v.date, 1, 8) <= ?   AND v.is_deleted = 0 AND v.is_cancelled = 0 AND "
+    "v.is_optional = 0";
+const char* const kBillOpenersSql =
+    "SELECT vba.ledger_guid lg, vba.bill_name bn, vba.voucher_guid vg FROM voucher_bill_allocations vba JOIN vouchers v ON "
+    "v.voucher_guid = vba.voucher_guid               AND v.company_guid = vba.company_guid WHERE vba.company_guid = ? AND "
+    "vba.bill_type = 'New Ref'   AND vba.ledger_guid IN (";
+const char* const kBillOpenersTail = ")   AND v.is_deleted = 0 AND v.is_cancelled = 0";
+const char* const kOlderBillsSql =
+    "SELECT c.ledger_guid lg, c.voucher_guid vg, v.date d, c.amount a FROM voucher_ledger_entries c JOIN vouchers v ON "
+    "v.voucher_guid = c.voucher_guid               AND v.company_guid = c.company_guid WHERE c.company_guid = ? AND c.amount "
+    "> 0   AND c.ledger_guid IN (";
+const char* const kOlderBillsTail =
+    ")   AND substr(v.date, 1, 8) <= ?   AND v.is_deleted = 0 AND v.is_cancelled = 0   AND v.voucher_type NOT IN "
+    "('Payment','Receipt','Contra') ORDER BY v.date";
+const char* const kEarlierDebitsSql =
+    "SELECT c.ledger_guid lg, SUM(-c.amount) v FROM voucher_ledger_entries c JOIN vouchers v ON v.voucher_guid = "
+    "c.voucher_guid               AND v.company_guid = c.company_guid WHERE c.company_guid = ? AND c.amount < 0   AND "
+    "c.ledger_guid IN (";
+const char* const kEarlierDebitsTail =
+    ")   AND substr(v.date, 1, 8) < ?   AND v.is_deleted = 0 AND v.is_cancelled = 0   AND v.is_optional = 0 GROUP BY 1";
+const char* const kCounterpartSql =
+    "SELECT c.ledger_guid cg, d.ledger_guid dg, d.amount a FROM voucher_ledger_entries c JOIN vouchers v ON v.voucher_guid = "
+    "c.voucher_guid               AND v.company_guid = c.company_guid JOIN voucher_ledger_entries d ON d.voucher_guid = "
+    "c.voucher_guid               AND d.company_guid = c.company_guid AND d.amount < 0 WHERE c.company_guid = ? AND "
+    "c.amount > 0   AND c.ledger_guid IN (";
+const char* const kCounterpartTail =
+    ")   AND v.is_deleted = 0 AND v.is_cancelled = 0   AND v.voucher_type NOT IN ('Payment','Receipt','Contra')";
+const char* const kStatisticsSql =
+    "SELECT c.ledger_guid cg, c.voucher_guid vg, d.ledger_guid dg,        v.voucher_type vt FROM voucher_ledger_entries c "
+    "JOIN vouchers v ON v.voucher_guid = c.voucher_guid               AND v.company_guid = c.company_guid JOIN "
+    "voucher_ledger_entries d ON d.voucher_guid = c.voucher_guid               AND d.company_guid = c.company_guid AND "
+    "d.amount < 0 WHERE c.company_guid = ? AND c.amount > 0 AND c.ledger_guid IN (";
+const char* const kStatisticsTail =
+    ")   AND v.is_deleted = 0 AND v.is_cancelled = 0   AND v.voucher_type NOT IN ('Payment','Receipt','Contra')";
+const char* const kChargesSql =
+    "SELECT d.ledger_guid dg, SUM(-d.amount) v FROM voucher_ledger_entries c JOIN vouchers v ON v.voucher_guid = "
+    "c.voucher_guid               AND v.company_guid = c.company_guid JOIN voucher_ledger_entries d ON d.voucher_guid = "
+    "c.voucher_guid               AND d.company_guid = c.company_guid AND d.amount < 0 WHERE c.company_guid = ? AND "
+    "c.ledger_guid = ? AND c.amount > 0   AND d.ledger_guid <> c.ledger_guid   AND v.is_deleted = 0 AND v.is_cancelled = 0 "
+    "  AND v.voucher_type NOT IN ('Payment','Receipt','Contra') ";
+
+// A number column: a number, or a numeric text as PostgreSQL's numeric may arrive; missing gives none when
+// allowed.
+std::optional<double> numberOf(const Json& row, std::string_view key, bool mayMiss) {
+  const bool present = row.is_object() && row.contains(key) && !row.at(std::string(key)).is_null();
+  if (!present) {
+    if (mayMiss) return std::nullopt;
+    throw FormatError(QStringLiteral("A books row has no amount."));
+  }
+  const Json& v = row.at(std::string(key));
+  if (v.is_number()) return v.get<double>();
+  if (v.is_string()) {
+    bool ok = false;
+    const double d = json::toQString(v.get<std::string>()).toDouble(&ok);
+    if (ok) return d;
+  }
+  throw FormatError(QStringLiteral("A books row has an amount of the wrong kind."));
+}
+
+// The entry with the largest weight above 0, the first met on a tie.
+std::optional<QString> heaviest(const std::vector<std::pair<QString, double>>& weights) {
+  std::optional<QString> best;
+  double top = 0;
+  for (const auto& [guid, w] : weights)
+    if (w > top) {
+      top = w;
+      best = guid;
+    }
+  return best;
+}
+
+void addWeight(std::vector<std::pair<QString, double>>& weights, const QString& guid, double amount) {
+  for (auto& [g, w] : weights)
+    if (g == guid) {
+      w += amount;
+      return;
+    }
+  weights.emplace_back(guid, amount);
+}
+
+bool knownNonMoney(const OnbLedgerMap& ledgers, const QString& guid) {
+  const OnbBurnLed* l = ledgers.find(guid);
+  return l && !l->isCashOrBank;
+}
+
+}  // namespace
+
+QCoro::Task<std::vector<Json>> OnbBurnRepository::chunked(QString head, QString tail, QString companyGuid,
+                                                          std::vector<QString> guids, Json after) const {
+  std::vector<Json> out;
+  const auto db = db_;
+  for (size_t at = 0; at < guids.size(); at += kChunk) {
+    const size_t n = std::min(kChunk, guids.size() - at);
+    QStringList marks;
+    Json args = Json::array({json::toStd(companyGuid)});
+    for (size_t i = 0; i < n; ++i) {
+      marks << QStringLiteral("?");
+      args.push_back(json::toStd(guids[at + i]));
+    }
+    if (after.is_array())
+      for (const Json& a : after) args.push_back(a);
+    auto read = db->rawQuery(head + marks.join(u',') + tail, std::move(args));
+    std::vector<Json> rows = co_await std::move(read);
+    for (Json& r : rows) out.push_back(std::move(r));
+  }
+  co_return out;
+}
+
+QCoro::Task<std::map<QString, QString>> OnbBurnRepository::headOfVouchers(QString companyGuid, std::vector<QString> vouchers,
+                                                                          std::shared_ptr<const OnbLedgerMap> ledgers) const {
+  std::map<QString, QString> heads;
+  if (vouchers.empty()) co_return heads;
+  auto read = chunked(QString::fromLatin1(kHeadOfVouchersSql), QStringLiteral(")"), companyGuid, vouchers, Json::array());
+  const std::vector<Json> rows = co_await std::move(read);
+  std::map<QString, double> weight;
+  for (const Json& r : rows) {
+    const QString vg = guidOf(r, "vg");
+    const std::optional<QString> lg = textOrNone(r, "lg");
+    const double a = *numberOf(r, "a", false);
+    if (!lg || !knownNonMoney(*ledgers, *lg)) continue;
+    const auto it = weight.find(vg);
+    if (it == weight.end() || -a > it->second) {
+      weight[vg] = -a;
+      heads[vg] = *lg;
+    }
+  }
+  co_return heads;
+}
+
+QCoro::Task<std::map<QString, std::optional<QString>>> OnbBurnRepository::headsForPayments(
+    QString companyGuid, QString fromYmd, QString toYmd, std::vector<QString> payees, OnbAmounts paid,
+    std::shared_ptr<const OnbLedgerMap> ledgers) const {
+  std::map<QString, std::optional<QString>> heads;
+  for (const QString& p : payees) heads[p] = std::nullopt;
+  if (payees.empty()) co_return heads;
+  const Json window = Json::array({json::toStd(fromYmd), json::toStd(toYmd)});
+
+  // Bills paid in the window, per payee in order of first appearance.
+  std::map<QString, std::vector<std::pair<QString, double>>> billPaid;
+  {
+    auto read = chunked(QString::fromLatin1(kBillPaymentsSql), QString::fromLatin1(kBillPaymentsTail), companyGuid, payees, window);
+    for (const Json& r : co_await std::move(read)) {
+      const std::optional<QString> lg = textOrNone(r, "lg"), bn = textOrNone(r, "bn");
+      const double a = numberOf(r, "a", true).value_or(0);
+      if (!lg || !bn || bn->isEmpty() || a >= 0) continue;
+      addWeight(billPaid[*lg], *bn, -a);
+    }
+  }
+  std::vector<QString> withBills, without;
+  for (const QString& p : payees) (billPaid.count(p) ? withBills : without).push_back(p);
+  // Who opened each bill.
+  std::map<std::pair<QString, QString>, QString> opener;
+  if (!withBills.empty()) {
+    auto read = chunked(QString::fromLatin1(kBillOpenersSql), QString::fromLatin1(kBillOpenersTail), companyGuid, withBills,
+                        Json::array());
+    for (const Json& r : co_await std::move(read)) {
+      const std::optional<QString> lg = textOrNone(r, "lg"), bn = textOrNone(r, "bn"), vg = textOrNone(r, "vg");
+      if (lg && bn && vg) opener[{*lg, *bn}] = *vg;
+    }
+  }
+  // Older bills (oldest first) and earlier debits of the payees without bill payments.
+  std::map<QString, std::vector<std::pair<QString, double>>> older;
+  std::map<QString, double> earlier;
+  if (!without.empty()) {
+    auto olderRead = chunked(QString::fromLatin1(kOlderBillsSql), QString::fromLatin1(kOlderBillsTail), companyGuid, without,
+                             Json::array({json::toStd(toYmd)}));
+    for (const Json& r : co_await std::move(olderRead))
+      older[guidOf(r, "lg")].emplace_back(guidOf(r, "vg"), *numberOf(r, "a", false));
+    auto earlierRead = chunked(QString::fromLatin1(kEarlierDebitsSql), QString::fromLatin1(kEarlierDebitsTail), companyGuid,
+                               without, Json::array({json::toStd(fromYmd)}));
+    for (const Json& r : co_await std::move(earlierRead)) earlier[guidOf(r, "lg")] = *numberOf(r, "v", false);
+  }
+  std::vector<QString> vouchers;
+  {
+    QSet<QString> seen;
+    for (const auto& [bill, vg] : opener)
+      if (!seen.contains(vg)) seen.insert(vg), vouchers.push_back(vg);
+    for (const auto& [lg, bills] : older)
+      for (const auto& [vg, amount] : bills)
+        if (!seen.contains(vg)) seen.insert(vg), vouchers.push_back(vg);
+  }
+  auto headsRead = headOfVouchers(companyGuid, vouchers, ledgers);
+  const std::map<QString, QString> voucherHead = co_await std::move(headsRead);
+  const auto headOf = [&](const QString& vg) -> std::optional<QString> {
+    const auto it = voucherHead.find(vg);
+    return it == voucherHead.end() ? std::nullopt : std::optional<QString>(it->second);
+  };
+
+  std::vector<QString> unresolved;
+  for (const QString& payee : payees) {
+    std::vector<std::pair<QString, double>> weights;
+    if (const auto bills = billPaid.find(payee); bills != billPaid.end())
+      for (const auto& [bill, total] : bills->second) {
+        const auto o = opener.find({payee, bill});
+        if (o == opener.end()) continue;
+        const auto h = headOf(o->second);
+        if (!h || *h == payee) continue;
+        addWeight(weights, *h, total);
+      }
+    if (weights.empty() && !billPaid.count(payee)) {
+      double before = earlier.count(payee) ? earlier[payee] : 0;
+      double left = paid.value(payee);
+      for (const auto& [vg, amount] : older[payee]) {
+        double rest = amount;
+        if (before > 0) {
+          const double off = std::min(before, rest);
+          before -= off;
+          rest -= off;
+        }
+        if (rest > 0.005 && left > 0.005) {
+          const double used = std::min(rest, left);
+          left -= used;
+          const auto h = headOf(vg);
+          if (h && *h != payee) addWeight(weights, *h, used);
+          if (left <= 0.005) break;
+        }
+      }
+    }
+    heads[payee] = heaviest(weights);
+    if (!heads[payee]) unresolved.push_back(payee);
+  }
+
+  // The counterpart route for the rest.
+  if (!unresolved.empty()) {
+    auto read = chunked(QString::fromLatin1(kCounterpartSql), QString::fromLatin1(kCounterpartTail), companyGuid, unresolved,
+                        Json::array());
+    std::map<QString, std::vector<std::pair<QString, double>>> counter;
+    for (const Json& r : co_await std::move(read)) {
+      const QString cg = guidOf(r, "cg");
+      const std::optional<QString> dg = textOrNone(r, "dg");
+      const double a = *numberOf(r, "a", false);
+      if (!dg || *dg == cg || !knownNonMoney(*ledgers, *dg)) continue;
+      addWeight(counter[cg], *dg, -a);
+    }
+    for (const QString& p : unresolved)
+      if (const auto it = counter.find(p); it != counter.end()) heads[p] = heaviest(it->second);
+  }
+  co_return heads;
+}
+
+QCoro::Task<std::vector<QString>> OnbBurnRepository::settlementLedgers(QString companyGuid, std::vector<QString> candidates,
+                                                                      std::shared_ptr<const OnbLedgerMap> ledgers) const {
+  std::vector<QString> found;
+  if (candidates.empty()) co_return found;
+  std::vector<QString> open, liability;
+  for (const QString& c : candidates) {
+    const OnbBurnLed* l = ledgers->find(c);
+    if (l && l->isCashOrBank) continue;
+    open.push_back(c);
+    if (l && l->primaryKey != u"Loans (Liability)" &&
+        (l->has(QStringLiteral("Sundry Creditors")) || l->has(QStringLiteral("Current Liabilities"))))
+      liability.push_back(c);
+  }
+  if (!liability.empty()) {
+    struct Count {
+      QSet<QString> counterparts, vouchers;
+      int rows = 0, purchases = 0;
+    };
+    std::map<QString, Count> counts;
+    auto read = chunked(QString::fromLatin1(kStatisticsSql), QString::fromLatin1(kStatisticsTail), companyGuid, liability,
+                        Json::array());
+    for (const Json& r : co_await std::move(read)) {
+      const QString cg = guidOf(r, "cg"), vg = guidOf(r, "vg");
+      const std::optional<QString> dg = textOrNone(r, "dg");
+      const std::optional<QString> vt = textOrNone(r, "vt");
+      if (!dg || *dg == cg || !knownNonMoney(*ledgers, *dg)) continue;
+      Count& c = counts[cg];
+      c.counterparts.insert(*dg);
+      c.vouchers.insert(vg);
+      ++c.rows;
+      if (vt && vt->toUpper() == u"PURCHASE") ++c.purchases;
+    }
+    for (const QString& c : liability) {
+      const auto it = counts.find(c);
+      if (it == counts.end()) continue;
+      const Count& n = it->second;
+      if (n.counterparts.size() >= 3 && n.vouchers.size() >= 5 && double(n.purchases) / double(n.rows) < 0.5) found.push_back(c);
+    }
+  }
+  // The card name counts where a card's balance sits: current liabilities, loans or an overdraft, or a group
+  // named like cards; a supplier whose name holds "Card" stays a supplier.
+  const QRegularExpression& card = cardName();
+  for (const QString& c : open) {
+    if (std::find(found.begin(), found.end(), c) != found.end()) continue;
+    const OnbBurnLed* l = ledgers->find(c);
+    if (!l || l->primaryKey == u"Direct Expenses" || l->primaryKey == u"Indirect Expenses") continue;
+    const bool cardGroup = card.match(l->parentName).hasMatch() || card.match(l->parentKey).hasMatch();
+    const bool cardPlace = !l->has(QStringLiteral("Sundry Creditors")) &&
+                           (l->has(QStringLiteral("Current Liabilities")) || l->has(QStringLiteral("Loans (Liability)")) ||
+                            l->has(QStringLiteral("Bank OD A/c")));
+    if (!cardGroup && !cardPlace) continue;
+    if (card.match(l->name).hasMatch() || cardGroup) found.push_back(c);
+  }
+  co_return found;
+}
+
+QCoro::Task<std::vector<OnbSettlementLine>> OnbBurnRepository::dissolveSettlement(QString companyGuid, QString fromYmd,
+                                                                                  QString toYmd, OnbAmounts& creditors,
+                                                                                  OnbAmounts& direct,
+                                                                                  std::shared_ptr<const OnbLedgerMap> ledgers) const {
+  std::vector<OnbSettlementLine> lines;
+  std::vector<QString> candidates;
+  for (const QString& g : creditors.order)
+    if (creditors.value(g) + direct.value(g) > 0.004) candidates.push_back(g);
+  for (const QString& g : direct.order)
+    if (!creditors.contains(g) && direct.value(g) > 0.004) candidates.push_back(g);
+  auto found = settlementLedgers(companyGuid, candidates, ledgers);
+  const std::vector<QString> settlement = co_await std::move(found);
+  if (settlement.empty()) co_return lines;
+  const QSet<QString> isSettlement(settlement.begin(), settlement.end());
+  const auto db = db_;
+  // Each settlement ledger's charges, in the window first, else over all time.
+  std::vector<std::vector<std::pair<QString, double>>> charges;
+  for (const QString& s : settlement) {
+    std::vector<std::pair<QString, double>> got;
+    for (const bool windowOnly : {true, false}) {
+      QString sql = QString::fromLatin1(kChargesSql);
+      Json args = Json::array({json::toStd(companyGuid), json::toStd(s)});
+      if (windowOnly) {
+        sql += QStringLiteral("AND substr(v.date,1,8) BETWEEN ? AND ? ");
+        args.push_back(json::toStd(fromYmd));
+        args.push_back(json::toStd(toYmd));
+      }
+      sql += QStringLiteral("GROUP BY 1");
+      auto read = db->rawQuery(sql, std::move(args));
+      for (const Json& r : co_await std::move(read)) {
+        const std::optional<QString> dg = textOrNone(r, "dg");
+        const double v = *numberOf(r, "v", false);
+        if (!dg || !knownNonMoney(*ledgers, *dg) || isSettlement.contains(*dg)) continue;
+        addWeight(got, *dg, v);
+      }
+      if (!got.empty()) break;
+    }
+    charges.push_back(std::move(got));
+  }
+  // The parties charged (suppliers, customers) take their heads through their bills.
+  std::vector<QString> parties;
+  for (const auto& c : charges)
+    for (const auto& [g, v] : c)
+      if (const OnbBurnLed* l = ledgers->find(g);
+          l && (l->has(QStringLiteral("Sundry Creditors")) || l->has(QStringLiteral("Sundry Debtors"))) &&
+          std::find(parties.begin(), parties.end(), g) == parties.end())
+        parties.push_back(g);
+  std::map<QString, std::optional<QString>> partyHeads;
+  if (!parties.empty()) {
+    auto read = headsForPayments(companyGuid, fromYmd, toYmd, parties, OnbAmounts{}, ledgers);
+    partyHeads = co_await std::move(read);
+  }
+  const auto place = [&](const QString& c) -> std::pair<OnbBurnSectionId, QString> {
+    const OnbBurnLed* l = ledgers->find(c);
+    const QString name = l ? l->name : QString();
+    const QString key = l ? l->primaryKey : QString();
+    if (key == u"Direct Expenses" || key == u"Indirect Expenses") return {OnbBurnSectionId::operating, name};
+    if (key == u"Fixed Assets") return {OnbBurnSectionId::assets, name};
+    if (key == u"Investments") return {OnbBurnSectionId::parked, name};
+    if (key == u"Purchase Accounts") return {OnbBurnSectionId::operating, QStringLiteral("Suppliers")};
+    const auto h = partyHeads.find(c);
+    if (h != partyHeads.end() && h->second) {
+      const OnbBurnLed* head = ledgers->find(*h->second);
+      const QString headKey = head ? head->primaryKey : QString();
+      if (headKey == u"Purchase Accounts") return {OnbBurnSectionId::operating, QStringLiteral("Suppliers")};
+      if (headKey == u"Fixed Assets") return {OnbBurnSectionId::assets, head ? head->name : QString()};
+      return {OnbBurnSectionId::operating, head ? head->name : QString()};
+    }
+    if (l && l->has(QStringLiteral("Sundry Creditors"))) return {OnbBurnSectionId::operating, QStringLiteral("Suppliers")};
+    return {OnbBurnSectionId::operating, name};
+  };
+  for (size_t i = 0; i < settlement.size(); ++i) {
+    const QString& s = settlement[i];
+    const double paidAmount = creditors.value(s) + direct.value(s);
+    creditors.remove(s);
+    direct.remove(s);
+    if (paidAmount <= 0.004) continue;
+    const OnbBurnLed* sl = ledgers->find(s);
+    const QString sName = sl ? sl->name : QString();
+    if (charges[i].empty()) {
+      lines.push_back({OnbBurnSectionId::operating, sName, sName, paidAmount});
+      continue;
+    }
+    double total = 0;
+    for (const auto& [g, v] : charges[i]) total += v;
+    for (const auto& [g, v] : charges[i]) {
+      const auto [section, head] = place(g);
+      const OnbBurnLed* cl = ledgers->find(g);
+      const QString cName = cl ? cl->name : QString();
+      const QString line = head == cName ? sName + QStringLiteral(" (card)") : cName + QStringLiteral(" \u00b7 ") + sName + QStringLiteral(" (card)");
+      lines.push_back({section, head, line, total != 0 ? paidAmount * v / total : 0});
+    }
+  }
+  co_return lines;
+}

@@ -5,10 +5,13 @@
 // the pace cells of a window. Every read is a constant statement sent through OnbRemoteDb.rawQuery.
 #include "kits/report/onb_burn_snapshot.h"
 
+#include "core/json.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +45,30 @@ struct OnbLedgerMap {
     if (!byGuid.contains(guid)) order.push_back(guid);
     byGuid.insert(guid, std::move(led));
   }
+};
+
+// Ledger GUID to rupees, in the order first added.
+struct OnbAmounts {
+  std::vector<QString> order;
+  QHash<QString, double> byGuid;
+  void add(const QString& guid, double amount) {
+    if (!byGuid.contains(guid)) order.push_back(guid);
+    byGuid[guid] += amount;
+  }
+  double value(const QString& guid) const { return byGuid.value(guid, 0.0); }
+  bool contains(const QString& guid) const { return byGuid.contains(guid); }
+  void remove(const QString& guid) {
+    if (byGuid.remove(guid)) order.erase(std::find(order.begin(), order.end(), guid));
+  }
+};
+
+// One line a settlement ledger (a card and the like) is dissolved into.
+struct OnbSettlementLine {
+  OnbBurnSectionId section = OnbBurnSectionId::operating;
+  QString head;
+  QString name;
+  double amount = 0;
+  bool operator==(const OnbSettlementLine&) const = default;
 };
 
 // The company's ledger maps, by company GUID: one per repository, shared by its reads.
@@ -86,6 +113,29 @@ class OnbBurnRepository {
   static std::vector<OnbBurnCell> cells(const QString& fromYmd, const QString& toYmd, const std::map<QString, double>& days);
   // By amount, largest first (equal amounts keep their order).
   static void sortByAmount(std::vector<OnbBurnUnit>& units);
+
+  // Payment attribution over one window (yyyyMMdd, both ends). Statements with GUID lists go 400 GUIDs at a
+  // time; a failed statement fails the call.
+  // Settlement ledgers among the paid ones dissolved into the heads they were charged with; they leave both
+  // amount maps.
+  QCoro::Task<std::vector<OnbSettlementLine>> dissolveSettlement(QString companyGuid, QString fromYmd, QString toYmd,
+                                                                 OnbAmounts& creditors, OnbAmounts& direct,
+                                                                 std::shared_ptr<const OnbLedgerMap> ledgers) const;
+  // Each payee's head ledger (through its bills paid in the window, its oldest bills, or its counterparts),
+  // or none.
+  QCoro::Task<std::map<QString, std::optional<QString>>> headsForPayments(QString companyGuid, QString fromYmd, QString toYmd,
+                                                                          std::vector<QString> payees, OnbAmounts paid,
+                                                                          std::shared_ptr<const OnbLedgerMap> ledgers) const;
+  // The candidates that are settlement ledgers: credited for many things, few of them purchases, or named
+  // like a card (only under current liabilities, loans or an overdraft, or a group named like cards).
+  QCoro::Task<std::vector<QString>> settlementLedgers(QString companyGuid, std::vector<QString> candidates,
+                                                      std::shared_ptr<const OnbLedgerMap> ledgers) const;
+  // Each voucher's head: the non-money ledger debited the most in it.
+  QCoro::Task<std::map<QString, QString>> headOfVouchers(QString companyGuid, std::vector<QString> vouchers,
+                                                         std::shared_ptr<const OnbLedgerMap> ledgers) const;
+  // The rows of a statement over a GUID list, one statement per 400 GUIDs: company, the chunk, then `after`.
+  QCoro::Task<std::vector<Json>> chunked(QString head, QString tail, QString companyGuid, std::vector<QString> guids,
+                                         Json after) const;
 
  private:
   std::shared_ptr<OnbRemoteDb> db_;
