@@ -3,10 +3,12 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "kits/report/onb_remote_db.h"
+#include "kits/report/onb_runway_host.h"
 
 #include <QDate>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -663,4 +665,326 @@ QCoro::Task<std::vector<OnbSettlementLine>> OnbBurnRepository::dissolveSettlemen
     }
   }
   co_return lines;
+}
+
+// ---- read and fold ----
+
+namespace {
+
+const char* const kWindowRowsSql =
+    "SELECT v.voucher_guid vg, v.date d, vle.ledger_guid lg,        vle.ledger_name ln, vle.amount a FROM "
+    "voucher_ledger_entries vle JOIN vouchers v ON v.voucher_guid = vle.voucher_guid               AND v.company_guid = "
+    "vle.company_guid WHERE vle.company_guid = ?   AND substr(v.date, 1, 8) >= ? AND substr(v.date, 1, 8) <= ?   AND "
+    "v.is_deleted = 0 AND v.is_cancelled = 0 AND v.is_optional = 0";
+const char* const kOpeningSql = "SELECT ledger_guid g, opening_balance ob FROM ledgers WHERE company_guid = ? AND ledger_guid IN (";
+
+const QStringList& predefinedGroups() {
+  static const QStringList names{
+      QStringLiteral("Sundry Creditors"), QStringLiteral("Sundry Debtors"), QStringLiteral("Direct Expenses"),
+      QStringLiteral("Indirect Expenses"), QStringLiteral("Purchase Accounts"), QStringLiteral("Sales Accounts"),
+      QStringLiteral("Direct Incomes"), QStringLiteral("Indirect Incomes"), QStringLiteral("Current Liabilities"),
+      QStringLiteral("Current Assets"), QStringLiteral("Duties & Taxes"), QStringLiteral("Provisions"),
+      QStringLiteral("Fixed Assets"), QStringLiteral("Investments"), QStringLiteral("Loans (Liability)"),
+      QStringLiteral("Secured Loans"), QStringLiteral("Unsecured Loans"), QStringLiteral("Capital Account"),
+      QStringLiteral("Suspense A/c"), QStringLiteral("Loans & Advances (Asset)"), QStringLiteral("Deposits (Asset)"),
+      QStringLiteral("Misc. Expenses (ASSET)"), QStringLiteral("Branch / Divisions")};
+  return names;
+}
+
+bool isExpenseKey(const QString& k) { return k == u"Direct Expenses" || k == u"Indirect Expenses"; }
+
+OnbBurnUnit leaf(const QString& name, double amount) { return {name, amount, {}, false, std::nullopt}; }
+
+// Units under one name, in first-seen order of the names.
+struct Buckets {
+  std::vector<QString> order;
+  std::map<QString, std::vector<OnbBurnUnit>> units;
+  std::map<QString, QString> titles;
+  void add(const QString& key, OnbBurnUnit u, const QString& title = {}) {
+    if (!units.count(key)) {
+      order.push_back(key);
+      titles[key] = title;
+    }
+    units[key].push_back(std::move(u));
+  }
+};
+
+OnbBurnUnit headOf(const QString& name, std::vector<OnbBurnUnit> children) {
+  OnbBurnUnit u{name, 0, {}, false, std::nullopt};
+  for (const OnbBurnUnit& c : children) u.amount += c.amount;
+  OnbBurnRepository::sortByAmount(children);
+  u.children = std::move(children);
+  return u;
+}
+
+}  // namespace
+
+QCoro::Task<OnbBurnRepository::Fold> OnbBurnRepository::fold(QString companyGuid, QString fromYmd, QString toYmd,
+                                                              std::shared_ptr<const OnbLedgerMap> ledgers) const {
+  const auto db = db_;
+  auto read = db->rawQuery(QString::fromLatin1(kWindowRowsSql),
+                           Json::array({json::toStd(companyGuid), json::toStd(fromYmd), json::toStd(toYmd)}));
+  const std::vector<Json> rows = co_await std::move(read);
+  // Rows by voucher, vouchers in the order first met.
+  std::vector<QString> order;
+  QHash<QString, std::vector<const Json*>> byVoucher;
+  for (const Json& r : rows) {
+    const QString vg = guidOf(r, "vg");
+    if (!byVoucher.contains(vg)) order.push_back(vg);
+    byVoucher[vg].push_back(&r);
+  }
+  Fold f;
+  std::map<QString, double> dayOut;
+  OnbAmounts creditors, direct;
+  for (const QString& vg : order) {
+    const std::vector<const Json*>& lines = byVoucher[vg];
+    double out = 0, in = 0;
+    for (const Json* r : lines) {
+      const std::optional<QString> lg = textOrNone(*r, "lg");
+      const OnbBurnLed* l = lg ? ledgers->find(*lg) : nullptr;
+      if (!l || !l->isCashOrBank) continue;
+      const double a = *numberOf(*r, "a", false);
+      if (a > 0) out += a;
+      else in += -a;
+    }
+    if (out <= 0) continue;
+    const std::optional<QString> d = textOrNone(*lines.front(), "d");
+    if (!d || d->size() < 8) throw FormatError(QStringLiteral("A voucher has no date."));
+    dayOut[d->left(8)] += out - in;
+    for (const Json* r : lines) {
+      const std::optional<QString> lg = textOrNone(*r, "lg");
+      const OnbBurnLed* l = lg ? ledgers->find(*lg) : nullptr;
+      if (!l || l->isCashOrBank) continue;
+      const double a = *numberOf(*r, "a", false);
+      (l->has(QStringLiteral("Sundry Creditors")) ? creditors : direct).add(*lg, -a);
+    }
+    ++f.outflowVouchers;
+    f.moneyOut += out;
+    f.transfers += in;
+  }
+
+  auto dissolving = dissolveSettlement(companyGuid, fromYmd, toYmd, creditors, direct, ledgers);
+  const std::vector<OnbSettlementLine> settled = co_await std::move(dissolving);
+  std::vector<QString> paidCreditors;
+  for (const QString& g : creditors.order)
+    if (std::fabs(creditors.value(g)) > 0.004) paidCreditors.push_back(g);
+  auto heading = headsForPayments(companyGuid, fromYmd, toYmd, paidCreditors, creditors, ledgers);
+  const std::map<QString, std::optional<QString>> heads = co_await std::move(heading);
+  std::vector<QString> headed, unheaded;
+  for (const QString& g : paidCreditors) (heads.at(g) ? headed : unheaded).push_back(g);
+  // Opening balances of the unheaded: those carried from before the window settle older dues.
+  std::map<QString, double> opening;
+  if (!unheaded.empty()) {
+    auto obRead = chunked(QString::fromLatin1(kOpeningSql), QStringLiteral(")"), companyGuid, unheaded, Json::array());
+    for (const Json& r : co_await std::move(obRead)) opening[guidOf(r, "g")] = std::fabs(numberOf(r, "ob", true).value_or(0));
+  }
+
+  std::vector<OnbBurnUnit> operating, finance, withdrawals, assets, parked, suppliers;
+  Buckets expenseHeads, assetHeads;
+  const auto nameOf = [&](const QString& g) {
+    const OnbBurnLed* l = ledgers->find(g);
+    return l ? l->name : QString();
+  };
+  for (const QString& g : headed) {
+    const QString& h = *heads.at(g);
+    const OnbBurnLed* head = ledgers->find(h);
+    OnbBurnUnit u = leaf(nameOf(g), creditors.value(g));
+    const QString key = head ? head->primaryKey : QString();
+    if (!head) operating.push_back(std::move(u));
+    else if (key == u"Purchase Accounts") suppliers.push_back(std::move(u));
+    else if (isExpenseKey(key)) expenseHeads.add(h, std::move(u), head->name);
+    else if (key == u"Fixed Assets") assetHeads.add(h, std::move(u), head->name);
+    else if (key == u"Investments") {
+      OnbBurnUnit p = leaf(nameOf(g), creditors.value(g));
+      p.children.push_back(leaf(head->name, creditors.value(g)));
+      parked.push_back(std::move(p));
+    } else operating.push_back(std::move(u));
+  }
+  // Direct payments: user groups under operating gather by group; the rest stand alone.
+  Buckets byParent;
+  std::vector<QString> standalone;
+  for (const QString& g : direct.order) {
+    const double a = direct.value(g);
+    if (std::fabs(a) < 0.005) continue;
+    const OnbBurnLed* l = ledgers->find(g);
+    if (directSection(*l) == OnbBurnSectionId::operating && !isExpenseKey(l->primaryKey) && l->parentGuid &&
+        !l->parentKey.isEmpty() && !predefinedGroups().contains(l->parentKey))
+      byParent.add(*l->parentGuid, leaf(g, a), l->parentName);
+    else
+      standalone.push_back(g);
+  }
+  for (const QString& p : byParent.order) {
+    const std::vector<OnbBurnUnit>& members = byParent.units[p];
+    if (members.size() == 1) {
+      standalone.push_back(members.front().name);  // the ledger GUID, kept in the name until placed
+      continue;
+    }
+    std::vector<OnbBurnUnit> children;
+    for (const OnbBurnUnit& m : members) children.push_back(leaf(nameOf(m.name), m.amount));
+    operating.push_back(headOf(byParent.titles[p], std::move(children)));
+  }
+  for (const QString& g : standalone) {
+    const OnbBurnLed* l = ledgers->find(g);
+    const double a = direct.value(g);
+    switch (directSection(*l)) {
+      case OnbBurnSectionId::assets: assetHeads.add(g, leaf(QStringLiteral("Paid direct"), a), l->name); break;
+      case OnbBurnSectionId::parked: parked.push_back(leaf(l->name, a)); break;
+      case OnbBurnSectionId::withdrawals: withdrawals.push_back(leaf(l->name, a)); break;
+      case OnbBurnSectionId::finance: finance.push_back(leaf(l->name, a)); break;
+      case OnbBurnSectionId::operating:
+        if (isExpenseKey(l->primaryKey)) {
+          expenseHeads.add(g, leaf(QStringLiteral("Paid direct"), a), l->name);
+        } else {
+          OnbBurnUnit u = leaf(l->name, a);
+          u.unnamed = l->primaryKey == u"Suspense A/c";
+          operating.push_back(std::move(u));
+        }
+        break;
+    }
+  }
+  for (const QString& h : expenseHeads.order) operating.push_back(headOf(expenseHeads.titles[h], expenseHeads.units[h]));
+  for (const QString& h : assetHeads.order) assets.push_back(headOf(assetHeads.titles[h], assetHeads.units[h]));
+  // Settlement lines: by section, then head, in first-seen order.
+  const auto listOf = [&](OnbBurnSectionId id) -> std::vector<OnbBurnUnit>& {
+    switch (id) {
+      case OnbBurnSectionId::operating: return operating;
+      case OnbBurnSectionId::finance: return finance;
+      case OnbBurnSectionId::withdrawals: return withdrawals;
+      case OnbBurnSectionId::assets: return assets;
+      case OnbBurnSectionId::parked: break;
+    }
+    return parked;
+  };
+  std::vector<std::pair<OnbBurnSectionId, Buckets>> settledBy;
+  for (const OnbSettlementLine& line : settled) {
+    if (line.head == u"Suppliers") {
+      suppliers.push_back(leaf(line.name, line.amount));
+      continue;
+    }
+    auto it = std::find_if(settledBy.begin(), settledBy.end(), [&](const auto& x) { return x.first == line.section; });
+    if (it == settledBy.end()) {
+      settledBy.emplace_back(line.section, Buckets{});
+      it = settledBy.end() - 1;
+    }
+    it->second.add(line.head, leaf(line.name, line.amount), line.head);
+  }
+  for (auto& [section, buckets] : settledBy) {
+    std::vector<OnbBurnUnit>& list = listOf(section);
+    for (const QString& head : buckets.order) {
+      std::vector<OnbBurnUnit>& entries = buckets.units[head];
+      double sum = 0;
+      for (const OnbBurnUnit& e : entries) sum += e.amount;
+      auto same = std::find_if(list.begin(), list.end(), [&](const OnbBurnUnit& u) { return u.name == head; });
+      if (same == list.end()) {
+        OnbBurnUnit u{head, sum, entries, false, std::nullopt};
+        list.push_back(std::move(u));
+        continue;
+      }
+      if (same->children.empty()) same->children.push_back(leaf(QStringLiteral("Paid direct"), same->amount));
+      same->amount += sum;
+      for (OnbBurnUnit& e : entries) same->children.push_back(std::move(e));
+    }
+  }
+  // Carried creditors by their group, the rest to the suppliers; unmatched ones to "Other payments".
+  Buckets carriedBy;
+  std::vector<OnbBurnUnit> unmatched;
+  for (const QString& g : unheaded) {
+    const OnbBurnLed* l = ledgers->find(g);
+    OnbBurnUnit u = leaf(l->name, creditors.value(g));
+    const auto ob = opening.find(g);
+    if (ob == opening.end() || ob->second <= 0.5) {
+      unmatched.push_back(std::move(u));
+      continue;
+    }
+    if (!l->parentKey.isEmpty() && l->parentKey != u"Sundry Creditors" && !l->parentName.isEmpty())
+      carriedBy.add(l->parentName, std::move(u), l->parentName);
+    else
+      suppliers.push_back(std::move(u));
+  }
+  for (const QString& b : carriedBy.order) operating.push_back(headOf(b, carriedBy.units[b]));
+  if (!suppliers.empty()) operating.push_back(headOf(QStringLiteral("Suppliers"), std::move(suppliers)));
+  std::optional<OnbBurnUnit> otherPayments;
+  if (!unmatched.empty()) {
+    otherPayments = headOf(QStringLiteral("Other payments"), std::move(unmatched));
+    otherPayments->note = QStringLiteral("not matched to any bill or expense in the books");
+  }
+
+  const auto section = [&](OnbBurnSectionId id, std::vector<OnbBurnUnit> units) {
+    if (units.empty()) return;
+    double total = 0;
+    for (const OnbBurnUnit& u : units) total += u.amount;
+    f.sections.push_back({id, onbBurnSectionTitle(id), total, std::move(units)});
+  };
+  std::vector<OnbBurnUnit> op = stemFold(operating, *ledgers);
+  sortByAmount(op);
+  op = club(op);
+  if (otherPayments) op.push_back(std::move(*otherPayments));
+  section(OnbBurnSectionId::operating, std::move(op));
+  for (auto [id, list] : {std::pair{OnbBurnSectionId::finance, &finance}, std::pair{OnbBurnSectionId::withdrawals, &withdrawals},
+                          std::pair{OnbBurnSectionId::assets, &assets}, std::pair{OnbBurnSectionId::parked, &parked}}) {
+    std::vector<OnbBurnUnit> units = stemFold(*list, *ledgers);
+    sortByAmount(units);
+    section(id, std::move(units));
+  }
+  f.cells = cells(fromYmd, toYmd, dayOut);
+  f.spanDays = span(fromYmd, toYmd);
+  f.cellsAreDays = f.spanDays < 32;
+  for (const auto& [day, amount] : dayOut)
+    if (std::fabs(amount) > 0.005) ++f.activeDays;
+  f.totalBurn = f.moneyOut - f.transfers;
+  co_return f;
+}
+
+QCoro::Task<OnbBurnSnapshot> OnbBurnRepository::load(QString companyGuid, bool compare, OnbPeriod period) const {
+  if (const std::optional<OnbBurnLoader> loader = OnbRunwayHost::burnLoader()) {
+    QString booksEnd;
+    try {
+      auto latest = latestVoucherYmd(companyGuid);
+      booksEnd = (co_await std::move(latest)).value_or(QString());
+    } catch (const std::exception&) {
+    }
+    auto first = (*loader)(companyGuid, period, booksEnd);
+    OnbBurnSnapshot s = co_await std::move(first);
+    if (!compare) co_return s;
+    const OnbPeriod other{OnbPeriodKind::custom, period.compareFrom, period.compareTo, period.compareLabel,
+                          period.compareFrom, period.compareTo, period.compareLabel, period.bucket};
+    try {
+      auto second = (*loader)(companyGuid, other, booksEnd);
+      const OnbBurnSnapshot c = co_await std::move(second);
+      if (c.isEmpty()) co_return s.withComparison({}, std::nullopt);
+      co_return s.withComparison(c.cells, c.totalBurn);
+    } catch (const std::exception&) {
+      // The comparison failing leaves the window uncompared.
+      co_return s;
+    }
+  }
+  auto mapRead = ledgerMap(companyGuid);
+  const std::shared_ptr<const OnbLedgerMap> ledgers = co_await std::move(mapRead);
+  auto windowFold = fold(companyGuid, period.from, period.to, ledgers);
+  const Fold w = co_await std::move(windowFold);
+  std::optional<Fold> c;
+  if (compare) {
+    auto compareFold = fold(companyGuid, period.compareFrom, period.compareTo, ledgers);
+    Fold got = co_await std::move(compareFold);
+    if (got.outflowVouchers > 0) c = std::move(got);
+  }
+  auto latest = latestVoucherYmd(companyGuid);
+  const std::optional<QString> end = co_await std::move(latest);
+  OnbBurnSnapshot s;
+  s.period = std::move(period);
+  s.booksEndYmd = end.value_or(QString());
+  s.moneyOut = w.moneyOut;
+  s.transfers = w.transfers;
+  s.totalBurn = w.totalBurn;
+  s.sections = w.sections;
+  s.cells = w.cells;
+  s.cellsAreDays = w.cellsAreDays;
+  s.outflowVouchers = w.outflowVouchers;
+  s.activeDays = w.activeDays;
+  s.spanDays = w.spanDays;
+  if (c) {
+    s.comparisonTotal = c->totalBurn;
+    s.comparisonCells = c->cells;
+  }
+  co_return s;
 }

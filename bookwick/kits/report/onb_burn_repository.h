@@ -133,6 +133,23 @@ class OnbBurnRepository {
   // Each voucher's head: the non-money ledger debited the most in it.
   QCoro::Task<std::map<QString, QString>> headOfVouchers(QString companyGuid, std::vector<QString> vouchers,
                                                          std::shared_ptr<const OnbLedgerMap> ledgers) const;
+  // A window's Burn Report: from the cloud's payment answers while the burn loader is wired, else folded here
+  // from the voucher rows; with `compare`, the period's comparison window too.
+  QCoro::Task<OnbBurnSnapshot> load(QString companyGuid, bool compare, OnbPeriod period) const;
+  struct Fold {
+    qint64 activeDays = 0;
+    std::vector<OnbBurnCell> cells;
+    bool cellsAreDays = true;
+    double moneyOut = 0;
+    qint64 outflowVouchers = 0;
+    std::vector<OnbBurnSection> sections;
+    qint64 spanDays = 0;
+    double totalBurn = 0;
+    double transfers = 0;
+  };
+  // One window (both ends counted) folded into sections and heads.
+  QCoro::Task<Fold> fold(QString companyGuid, QString fromYmd, QString toYmd, std::shared_ptr<const OnbLedgerMap> ledgers) const;
+
   // The rows of a statement over a GUID list, one statement per 400 GUIDs: company, the chunk, then `after`.
   QCoro::Task<std::vector<Json>> chunked(QString head, QString tail, QString companyGuid, std::vector<QString> guids,
                                          Json after) const;
