@@ -46,7 +46,11 @@ QString ymdOf(const QDate& d) {
 }  // namespace
 
 QCoro::Task<std::shared_ptr<const OnbLedgerMap>> OnbBurnRepository::ledgerMap(QString companyGuid) const {
-  if (const auto it = cache_->find(companyGuid); it != cache_->end()) co_return it->second;
+  // A copy: the task would move a returned entry out of the cache.
+  if (const auto it = cache_->find(companyGuid); it != cache_->end()) {
+    std::shared_ptr<const OnbLedgerMap> kept = it->second;
+    co_return kept;
+  }
   const auto db = db_;
   const auto cache = cache_;
   Json args = Json::array({json::toStd(companyGuid)});

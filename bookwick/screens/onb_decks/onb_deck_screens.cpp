@@ -17,4 +17,6 @@ void registerOnbDeckScreens() {
   const QUrl outstanding(QStringLiteral("qrc:/Velmora/OnbDecks/OnbOutstandingSwipe.qml"));
   ScreenRegistry::registerScreen(ScreenIds::onbReceivablesDeck, outstanding, QStringLiteral("Receivables"));
   ScreenRegistry::registerScreen(ScreenIds::onbPayablesDeck, outstanding, QStringLiteral("Payables"));
+  ScreenRegistry::registerScreen(ScreenIds::onbBurnDeck, QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbBurnSwipe.qml")),
+                                 QStringLiteral("Burn Report"));
 }

@@ -109,7 +109,7 @@ const QStringList kNotBuiltPages = {
       "customerSalesQuestion",
       "gstPhoneBooksMatch",
       "lowStock", "metricDetail",
-      "onbBurnDeck", "onbRunwayDeck",
+      "onbRunwayDeck",
       "outstandingDetail",
       "phoneSalesDashboard",
       "purchaseDashboard",

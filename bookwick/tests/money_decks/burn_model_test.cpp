@@ -118,7 +118,8 @@ TEST(BurnModelCases, TheGroupTreeAndTheSectionOfADirectPayment) {
   const auto map = run(repo.ledgerMap(u"C1"_s));
   ASSERT_EQ(map->order.size(), 15u);
   EXPECT_EQ(books.reads, 2);
-  // Served from the cache the second time.
+  // Served from the cache the second time, and the third.
+  EXPECT_EQ(run(repo.ledgerMap(u"C1"_s)), map);
   EXPECT_EQ(run(repo.ledgerMap(u"C1"_s)), map);
   EXPECT_EQ(books.reads, 2);
 
