@@ -19,4 +19,6 @@ void registerOnbDeckScreens() {
   ScreenRegistry::registerScreen(ScreenIds::onbPayablesDeck, outstanding, QStringLiteral("Payables"));
   ScreenRegistry::registerScreen(ScreenIds::onbBurnDeck, QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbBurnSwipe.qml")),
                                  QStringLiteral("Burn Report"));
+  ScreenRegistry::registerScreen(ScreenIds::onbRunwayDeck, QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbRunwaySwipe.qml")),
+                                 QStringLiteral("Outflow"));
 }

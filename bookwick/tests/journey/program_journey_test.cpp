@@ -109,7 +109,6 @@ const QStringList kNotBuiltPages = {
       "customerSalesQuestion",
       "gstPhoneBooksMatch",
       "lowStock", "metricDetail",
-      "onbRunwayDeck",
       "outstandingDetail",
       "phoneSalesDashboard",
       "purchaseDashboard",
