@@ -67,7 +67,7 @@ QCoro::Task<void> OnbRunwaySwipeState::load() {
   loading_ = true;
   failed_ = false;
   noAnswer_ = false;
-  Q_EMIT changed();
+  refresh();
   const auto alive = alive_;
   const QString company = companyGuid_;
   // Kept under today, so yesterday's forecast is never shown as today's.
@@ -98,7 +98,7 @@ QCoro::Task<void> OnbRunwaySwipeState::load() {
   failed_ = failed;
   noAnswer_ = !failed && !got;
   snapshot_ = got;
-  Q_EMIT changed();
+  refresh();
 }
 
 OnbRunwaySwipeState::Body OnbRunwaySwipeState::body() const {
@@ -126,13 +126,15 @@ double OnbRunwaySwipeState::delta(const std::vector<OnbRunwayItem>& lines) const
 
 void OnbRunwaySwipeState::setOwnerFigure(const OnbRunwayItem& line, double amount) {
   ownerFigures_.insert(onbRunwayKeyOf(line), amount);
-  Q_EMIT changed();
+  refresh();
 }
 
 double OnbRunwaySwipeState::shownTotal() const { return snapshot_ ? snapshot_->total() + delta(snapshot_->items) : 0; }
 
 double OnbRunwaySwipeState::shownWeek(int w) const {
   if (!snapshot_ || w < 0 || w >= int(snapshot_->weekTotals.size())) return 0;
+  // Without owner figures the week is its total: no line need be placed in it.
+  if (ownerFigures_.isEmpty()) return snapshot_->weekTotals[size_t(w)];
   return snapshot_->weekTotals[size_t(w)] + delta(snapshot_->itemsInWeek(w));
 }
 
@@ -155,7 +157,7 @@ QString OnbRunwaySwipeState::booksEndLine() const {
   return QStringLiteral("Your books run to ") + shortDate(*snapshot_->booksEnd) + QStringLiteral(", so these 4 weeks start from there.");
 }
 
-QVariantList OnbRunwaySwipeState::notIncluded() const {
+QVariantList OnbRunwaySwipeState::makeNotIncluded() const {
   QVariantList out;
   if (!snapshot_) return out;
   for (const OnbRunwayItem& l : snapshot_->items)
@@ -173,16 +175,18 @@ QString OnbRunwaySwipeState::incompleteText() const {
          QStringLiteral(" usual), so this estimate may be off.");
 }
 
-QVariantList OnbRunwaySwipeState::weeks() const {
+QVariantList OnbRunwaySwipeState::makeWeeks() const {
   QVariantList out;
   if (!snapshot_) return out;
   const int n = std::min<int>(4, int(snapshot_->weekTotals.size()));
+  std::vector<double> shown;
+  for (int w = 0; w < n; ++w) shown.push_back(shownWeek(w));
   std::optional<int> heaviest;
   double top = 0;
   for (int w = 0; w < n; ++w)
-    if (shownWeek(w) > 0 && shownWeek(w) > top) top = shownWeek(w), heaviest = w;
+    if (shown[size_t(w)] > 0 && shown[size_t(w)] > top) top = shown[size_t(w)], heaviest = w;
   for (int w = 0; w < n; ++w) {
-    const double a = shownWeek(w);
+    const double a = shown[size_t(w)];
     const bool heavy = heaviest == w;
     const QString span = onbRunwaySpan(snapshot_->weekStart(w), snapshot_->weekEnd(w));
     out << QVariantMap{{QStringLiteral("index"), w},
@@ -198,7 +202,7 @@ QVariantList OnbRunwaySwipeState::weeks() const {
   return out;
 }
 
-QVariantMap OnbRunwaySwipeState::weekDetail() const {
+QVariantMap OnbRunwaySwipeState::makeWeekDetail() const {
   if (!snapshot_ || !openWeek_ || *openWeek_ >= std::min<int>(4, int(snapshot_->weekTotals.size()))) return {};
   const int w = *openWeek_;
   const std::vector<OnbRunwayItem> lines = snapshot_->itemsInWeek(w);
@@ -252,21 +256,28 @@ QVariantMap OnbRunwaySwipeState::weekDetail() const {
 
 void OnbRunwaySwipeState::toggleDateRules() {
   dateRulesOpen_ = !dateRulesOpen_;
-  Q_EMIT changed();
+  refresh();
 }
 
 void OnbRunwaySwipeState::toggleWeek(int w) {
   if (openWeek_ == w) openWeek_.reset();
   else openWeek_ = w;
-  Q_EMIT changed();
+  refresh();
 }
 
 void OnbRunwaySwipeState::reveal(const QString& key, int count) {
   limits_.insert(key, std::min(limitFor(key) + 10, count));
-  Q_EMIT changed();
+  refresh();
 }
 
 void OnbRunwaySwipeState::showLess(const QString& key) {
   limits_.insert(key, 5);
+  refresh();
+}
+
+void OnbRunwaySwipeState::refresh() {
+  weeks_ = makeWeeks();
+  weekDetail_ = makeWeekDetail();
+  notIncluded_ = makeNotIncluded();
   Q_EMIT changed();
 }

@@ -69,12 +69,12 @@ class OnbRunwaySwipeState : public ScreenState {
   QString totalText() const;
   QString totalLine() const;
   QString booksEndLine() const;
-  QVariantList notIncluded() const;
+  QVariantList notIncluded() const { return notIncluded_; }
   QString incompleteText() const;
   bool dateRulesOpen() const { return dateRulesOpen_; }
-  QVariantList weeks() const;
+  QVariantList weeks() const { return weeks_; }
   int openWeek() const { return openWeek_.value_or(-1); }
-  QVariantMap weekDetail() const;
+  QVariantMap weekDetail() const { return weekDetail_; }
 
   double amt(const OnbRunwayItem& line) const;
   bool noFigure(const OnbRunwayItem& line) const;
@@ -89,6 +89,13 @@ class OnbRunwaySwipeState : public ScreenState {
 
  private:
   QCoro::Task<void> load();
+  // The views' lists made once per change, not on every read of a binding.
+  void refresh();
+  QVariantList makeWeeks() const;
+  QVariantMap makeWeekDetail() const;
+  QVariantList makeNotIncluded() const;
+  QVariantList weeks_, notIncluded_;
+  QVariantMap weekDetail_;
   QString companyGuid_;
   std::shared_ptr<const OnbRunwaySnapshot> snapshot_;
   bool loading_ = true;
