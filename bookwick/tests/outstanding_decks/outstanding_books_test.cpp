@@ -224,7 +224,10 @@ TEST_F(OutstandingBooks, OutstandingDecksMatchBooks) {
 }
 
 TEST_F(OutstandingBooks, PrebuildPreparesOutstandingDecks) {
-  cloud_standin::wireRoutes(standin, routes, {"deck_answers", "sales_dashboard"});
+  // The host builds every deck of the phone's deck home: the burn deck's payment answers come from the cash
+  // and bank routes; the outflow read, which no stand-in route answers from the books yet, from a fixed reply.
+  cloud_standin::wireRoutes(standin, routes, {"deck_answers", "sales_dashboard", "cash_bank"});
+  standin.setReply(u"getOnbOutflow"_s, Json{{"ok", true}, {"data", {{"asOf", "20250315"}, {"weekTotals", Json::array({0, 0, 0, 0})}}}});
   // As the stand-in's own start wires it: the workspace that synced a company holds it.
   routes.workspaces->companyHolder = [s = store.get()](const std::string& guid) { return s->holderOf(guid); };
   cloud_standin::registerReadQueryRoute(standin, cloud);
