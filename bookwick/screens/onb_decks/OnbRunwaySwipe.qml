@@ -22,6 +22,7 @@ Rectangle {
         id: st
         companyGuid: root.companyGuid
     }
+    PageDialogHost { page: root; screenState: st }
     Component.onCompleted: { st.setShown(true); st.start() }
     Component.onDestruction: st.setShown(false)
     Keys.onEscapePressed: if (root.pushed) Navigator.back()
@@ -136,7 +137,20 @@ Rectangle {
                         height: strip.height + 16
                         radius: 10
                         color: OnbPalette.warnTint
-                        Line { id: strip; x: 10; y: 8; width: parent.width - 20; size: 11; ink: OnbPalette.warnInk; text: modelData.text }
+                        Line { id: strip; x: 10; y: 8; width: parent.width - 20 - addFigure.width - 8; size: 11; ink: OnbPalette.warnInk; text: modelData.text }
+                        StyledText {
+                            id: addFigure
+                            objectName: "onb-runway-add-figure"
+                            anchors.right: parent.right
+                            anchors.rightMargin: 10
+                            y: 8
+                            text: "Add figure"
+                            font: OnbPalette.deck(root.ctx, 11, 700, OnbPalette.accent).font
+                            color: OnbPalette.accent
+                            Accessible.role: Accessible.Button
+                            Accessible.name: parent.modelData.spoken
+                            MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: st.askAmount(parent.parent.modelData.lineKey) }
+                        }
                     }
                 }
                 Rectangle {

@@ -1,6 +1,8 @@
 #include "screens/onb_decks/onb_swipe_runway.h"
 
 #include "core/async.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/modal_await.h"
 #include "core/clock.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/report/onb_period.h"
@@ -8,6 +10,7 @@
 #include "kits/report/onb_runway_host.h"
 
 #include <QColor>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -37,6 +40,23 @@ qint64 onbRunwayNextReveal(qint64 shown, qint64 count) { return count - shown < 
 double onbRunwayBarHeight(double amount, double heaviest) {
   if (!(amount > 0) || !(heaviest > 0)) return 2;
   return std::max(3.0, amount * 90 / heaviest);
+}
+
+std::optional<double> onbRunwayReadFigure(const QString& typed) {
+  static const QRegularExpression plain(QStringLiteral("^\\d+(\\.\\d+)?$"));
+  const QString t = typed.trimmed();
+  if (!plain.match(t).hasMatch()) return std::nullopt;
+  return t.toDouble();
+}
+
+QString onbRunwayStartText(std::optional<double> figure) {
+  if (!figure) return QString();
+  return QString::number(qint64(std::llround(*figure)));
+}
+
+QString onbRunwayAskTitle(const QString& name) {
+  return name.toLower().contains(u"advance tax") ? QStringLiteral("Advance tax for this instalment")
+                                                 : QStringLiteral("Your figure for this payment");
 }
 
 QString onbRunwayKeyOf(const OnbRunwayItem& line) {
@@ -163,6 +183,7 @@ QVariantList OnbRunwaySwipeState::makeNotIncluded() const {
   for (const OnbRunwayItem& l : snapshot_->items)
     if (noFigure(l))
       out << QVariantMap{{QStringLiteral("key"), QStringLiteral("onb-runway-not-included-") + l.name},
+                         {QStringLiteral("lineKey"), onbRunwayKeyOf(l)},
                          {QStringLiteral("text"), QStringLiteral("Not included: ") + l.name + QStringLiteral(" (") + l.basis + QStringLiteral(").")},
                          {QStringLiteral("spoken"), QStringLiteral("Add figure for ") + l.name}};
   return out;
@@ -280,4 +301,33 @@ void OnbRunwaySwipeState::refresh() {
   weekDetail_ = makeWeekDetail();
   notIncluded_ = makeNotIncluded();
   Q_EMIT changed();
+}
+
+QString OnbRunwaySwipeState::figureProblem(const QString& typed) const {
+  return onbRunwayReadFigure(typed) ? QString() : QStringLiteral("Enter the amount in rupees, for example 12000.");
+}
+
+void OnbRunwaySwipeState::askAmount(const QString& lineKey) {
+  DialogHost* host = dialogs();
+  if (!host || !snapshot_) return;
+  const auto line = std::find_if(snapshot_->items.begin(), snapshot_->items.end(),
+                                 [&](const OnbRunwayItem& l) { return onbRunwayKeyOf(l) == lineKey; });
+  if (line == snapshot_->items.end()) return;
+  const OnbRunwayItem item = *line;
+  const bool has = ownerFigures_.contains(lineKey) || !noFigure(item);
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbRunwayAskAmount.qml"));
+  request.properties = {{QStringLiteral("title"), onbRunwayAskTitle(item.name)},
+                        {QStringLiteral("startText"), onbRunwayStartText(has ? std::optional<double>(amt(item)) : std::nullopt)},
+                        {QStringLiteral("hint"), has ? QStringLiteral("suggested ") + OnbFmt::money(item.amount) : QStringLiteral("enter the amount")},
+                        {QStringLiteral("deck"), QVariant::fromValue(static_cast<QObject*>(this))}};
+  QPointer<OnbRunwaySwipeState> self(this);
+  launchAndLog(
+      [](DialogHost* h, ModalRequest r, QPointer<OnbRunwaySwipeState> self, OnbRunwayItem item) -> QCoro::Task<void> {
+        const std::optional<QVariant> answer = co_await h->open(std::move(r));
+        if (!self || !answer) co_return;
+        // Owner figures live only in this state: never stored anywhere else.
+        if (const std::optional<double> figure = onbRunwayReadFigure(answer->toString())) self->setOwnerFigure(item, *figure);
+      }(host, std::move(request), self, item),
+      kLog);
 }

@@ -20,6 +20,14 @@ QString onbRunwaySpan(const QDateTime& from, const QDateTime& to);
 qint64 onbRunwayNextReveal(qint64 shown, qint64 count);
 // A week's bar: 2 high without money, else a × 90 / M but at least 3.
 double onbRunwayBarHeight(double amount, double heaviest);
+// The owner's typed figure: trimmed digits with an optional point; none for a negative amount, letters,
+// grouping commas or nothing.
+std::optional<double> onbRunwayReadFigure(const QString& typed);
+// The field's start text: empty without a figure, else the amount rounded to whole rupees, ungrouped.
+QString onbRunwayStartText(std::optional<double> figure);
+// "Advance tax for this instalment" for an advance-tax line, else "Your figure for this payment".
+QString onbRunwayAskTitle(const QString& name);
+
 // The line's key for the owner's figure: name, "|", the date as ISO local text with milliseconds.
 QString onbRunwayKeyOf(const OnbRunwayItem& line);
 
@@ -62,6 +70,10 @@ class OnbRunwaySwipeState : public ScreenState {
   Q_INVOKABLE void showLess(const QString& key);
   // The owner's figure for a line (kept while the deck is open).
   void setOwnerFigure(const OnbRunwayItem& line, double amount);
+  // The ask-amount dialog for the line under `lineKey`; a figure that reads is recorded.
+  Q_INVOKABLE void askAmount(const QString& lineKey);
+  // For the dialog: the sentence to show under a figure that does not read, or nothing.
+  Q_INVOKABLE QString figureProblem(const QString& typed) const;
 
   Body body() const;
   const std::shared_ptr<const OnbRunwaySnapshot>& snapshot() const { return snapshot_; }

@@ -171,6 +171,55 @@ TEST_F(OutflowDeck, WeeksCountsUnreadFiguresAndNoLoader) {
   EXPECT_EQ(deck()->body(), OnbRunwaySwipeState::Body::NoAnswer);
 }
 
+TEST(OutflowDeckCases, TheOwnersFigure) {
+  const struct {
+    const char* typed;
+    std::optional<double> figure;
+  } cases[] = {{"12000", 12000}, {" 12000.50 ", 12000.5}, {"0", 0},         {"-5", std::nullopt}, {"12,000", std::nullopt},
+               {"", std::nullopt}, {"abc", std::nullopt},   {"1e5", std::nullopt}, {"12.", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(onbRunwayReadFigure(QString::fromLatin1(c.typed)), c.figure) << c.typed;
+  EXPECT_EQ(onbRunwayStartText(std::nullopt), QString());
+  EXPECT_EQ(onbRunwayStartText(12345.6), u"12346"_s);
+  EXPECT_EQ(onbRunwayStartText(2.5), u"3"_s) << "halves away from zero";
+  EXPECT_EQ(onbRunwayAskTitle(u"ADVANCE TAX Q4"_s), u"Advance tax for this instalment"_s);
+  EXPECT_EQ(onbRunwayAskTitle(u"Rent"_s), u"Your figure for this payment"_s);
+}
+
+TEST_F(OutflowDeck, TheAskAmountDialogDrawnKeepsABadFigureAndRecordsAGoodOne) {
+  QmlHarness h;
+  QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbRunwaySwipe.qml"_s), {{u"companyGuid"_s, u"C1"_s}}, QSize(390, 844));
+  ASSERT_NE(root, nullptr);
+  auto* st = qvariant_cast<OnbRunwaySwipeState*>(root->property("deckState"));
+  ASSERT_TRUE(h.settleUntil([&] { return st->body() == OnbRunwaySwipeState::Body::Loaded; }));
+  ASSERT_EQ(st->notIncluded().size(), 1);
+  st->askAmount(st->notIncluded()[0].toMap()[u"lineKey"_s].toString());
+  const auto find = [&] {
+    QObject* d = h.window()->findChild<QObject*>(u"onb-runway-ask-amount"_s);
+    return d ? d : h.find(u"onb-runway-ask-amount"_s);
+  };
+  ASSERT_TRUE(h.settleUntil([&] { return find() != nullptr; }));
+  QObject* dialog = find();
+  EXPECT_EQ(dialog->property("title").toString(), u"Advance tax for this instalment"_s);
+  EXPECT_EQ(dialog->property("hint").toString(), u"enter the amount"_s);
+  QObject* field = dialog->findChild<QObject*>(u"onb-runway-ask-amount-field"_s);
+  ASSERT_NE(field, nullptr);
+  // Grouping commas: the dialog stays open with its sentence and the typed text; nothing recorded.
+  field->setProperty("text", u"12,000"_s);
+  QMetaObject::invokeMethod(dialog, "accept");
+  h.settleStill();
+  EXPECT_TRUE(dialog->property("visible").toBool());
+  EXPECT_EQ(dialog->property("problem").toString(), u"Enter the amount in rupees, for example 12000."_s);
+  EXPECT_EQ(field->property("text").toString(), u"12,000"_s);
+  EXPECT_EQ(st->notIncluded().size(), 1);
+  h.savePng(u"onb_outflow_ask_amount"_s);
+  // 12000 reads: recorded, the strip gone, the total up by 12,000.
+  field->setProperty("text", u"12000"_s);
+  QMetaObject::invokeMethod(dialog, "accept");
+  ASSERT_TRUE(h.settleUntil([&] { return st->notIncluded().isEmpty(); }));
+  EXPECT_EQ(st->totalText(), u"\u20b91.02 L"_s);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+}
+
 TEST_F(OutflowDeck, Drawn) {
   struct Look {
     QSize size;
