@@ -6,11 +6,20 @@
 // - the chase deck's "Show 10 more" over the 500 customers one read brings, goal under 16 ms;
 // - the chase deck's first frame over 500 customers against 10, from its making to the first frame with its
 //   boxes (the answers given at once: program time), goal at most twice.
-// Figures are min and median over the runs. The receivables full read comes with the outstanding deck.
+// - the Receivables deck's full read (R1 and the four ageing calls) to its first frame, 1,200 customers against
+//   10 (answers given at once: program time), goal at most twice.
+// - the Burn Report's fold per row over a month of 10,000 payments, goal under 5 us a row, and its first frame
+//   against a 10-payment month, goal at most twice; the Outflow deck with 500 lines against 10, at most twice;
+//   a week's "Load 10 more", under 16 ms.
+// Figures are min and median over the runs.
 // Last runs (shared machine, load 13-21): onbChaseRows of 500 customers 2.7-3.0 us a row, met (one run of
 // eight 5.6 us under load); parties reveal median 0.8-1.4 ms, max 2.4-4.4 ms, met; "Show 10 more" median 0.2 ms,
 // max 0.36 ms, met (before it made only the new boxes: median 8.2 ms, max 22.8 ms); the chase deck's first frame
-// median 26-40 ms against 21-31 ms, 1.25-1.29 times, met.
+// median 26-40 ms against 21-31 ms, 1.25-1.29 times, met. The Receivables deck's full read to first frame (this
+// machine, quiet): median 14.6 ms against 10.9 ms, 1.34 times, met. The burn fold 2.4-2.5 us a row, met; the
+// Burn Report's first frame over 10,000 payments 53.7 ms against 6.1 ms, 8.9 times, NOT met (the fold is linear
+// in the rows: some 50 ms of the frame); the Outflow deck with 500 lines 8.9 ms against 5.9 ms, 1.51 times, met
+// (before its lists were made once per change: 2.06 times); a week's "Load 10 more" 1.3 ms, met.
 //
 //   bench_money_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default)
 #include "core/clock.h"
@@ -21,6 +30,12 @@
 #include "kits/report/onb_sales_repository.h"
 #include "onb_os_parties.h"
 #include "screens/onb_decks/onb_swipe_chase.h"
+#include "screens/onb_decks/onb_swipe_burn.h"
+#include "screens/onb_decks/onb_swipe_outstanding.h"
+#include "screens/onb_decks/onb_swipe_runway.h"
+#include "core/async.h"
+#include "kits/report/onb_burn_repository.h"
+#include "kits/report/onb_runway_host.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -147,6 +162,176 @@ double chaseFirstFrame(QQmlEngine& engine, int customers) {
   return double(at) / 1e6;
 }
 
+// The receivables answers of a company of `parties` customers: R1 and the four ageing calls, each echoing
+// what was asked.
+std::shared_ptr<OnbRemoteDb> receivablesDb(int parties) {
+  Json rows = Json::array(), credit = Json::array();
+  for (int i = 0; i < parties; ++i) {
+    rows.push_back({{"company_guid", "C1"}, {"ledger_guid", "L" + std::to_string(i)}, {"customer", "CUSTOMER " + std::to_string(i)},
+                    {"amount", 100000 - i}, {"oldest_bill_date", "20240401"}});
+    if (i % 10 == 0)
+      credit.push_back({{"company_guid", "C1"}, {"ledger_guid", "K" + std::to_string(i)}, {"customer", "ADVANCE " + std::to_string(i)},
+                        {"credit_amount", 500}});
+  }
+  auto r1 = std::make_shared<Json>(Json{
+      {"answer",
+       {{"report_id", "R1"},
+        {"state", "available"},
+        {"scope", {{"company_guid", "C1"}, {"as_on", "20250315"}}},
+        {"export_rows", std::move(rows)},
+        {"company_totals",
+         {{"total_owed", 100000.0 * parties}, {"customer_credit_total", 500.0 * double(credit.size())},
+          {"customers_in_credit", credit.size()}, {"customer_credit_rows", std::move(credit)}}}}}});
+  auto route = makeCallRoute([r1, parties](QString name, Json a) -> QCoro::Task<Json> {
+    if (name == QStringLiteral("getFinalReceivablesDashboard")) {
+      Json copy = *r1;
+      copy["answer"]["scope"]["as_on"] = a["asOnDate"];
+      co_return copy;
+    }
+    const double total = 100000.0 * parties;
+    co_return Json{{"page_id", "receivables.ageing"}, {"company_guid", "C1"}, {"to_date", a["to_date"]}, {"method", a["method"]},
+                   {"clock", a["clock"]}, {"method_explanation", "Oldest bill first."},
+                   {"answer", {{"totals", {{"bands", Json::array({"Not due", "0-30", "31-60", "61-90", "90+"})},
+                                           {"band_amounts", {{"Not due", total * 0.2}, {"0-30", total * 0.3}, {"31-60", total * 0.2},
+                                                             {"61-90", total * 0.2}, {"90+", total * 0.1}}},
+                                           {"band_counts", {{"Not due", parties}, {"0-30", parties}, {"31-60", parties},
+                                                            {"61-90", parties}, {"90+", parties}}},
+                                           {"gross_open_bills", total}, {"unapplied_credits", 0}, {"net_receivable", total}}}}}};
+  });
+  return std::make_shared<OnbRemoteDb>(QStringLiteral("C1"), route, route);
+}
+
+// The Receivables deck made in a window over answers given at once, to the first frame drawn after its full
+// read (R1 and four ageing calls) has come.
+double receivablesFirstFrame(QQmlEngine& engine, int parties) {
+  OnbPreload::reset();
+  OnbSalesRepository repository(receivablesDb(parties));
+  QQuickWindow window;
+  window.resize(390, 844);
+  window.show();
+  QElapsedTimer t;
+  bool full = false;
+  qint64 at = -1;
+  QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { if (full && at < 0) at = t.nsecsElapsed(); },
+                   Qt::DirectConnection);
+  t.start();
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbOutstandingSwipe.qml")));
+  std::unique_ptr<QObject> made(component.createWithInitialProperties(
+      {{QStringLiteral("companyGuid"), QStringLiteral("C1")}, {QStringLiteral("side"), QStringLiteral("receivable")},
+       {QStringLiteral("repository"), QVariant::fromValue(static_cast<QObject*>(&repository))}}));
+  if (!made) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    std::exit(1);
+  }
+  auto* root = qobject_cast<QQuickItem*>(made.get());
+  auto* state = qvariant_cast<OnbOutstandingSwipeState*>(root->property("deckState"));
+  QObject::connect(state, &OnbOutstandingSwipeState::changed, &window, [&] { full = state->hasFull(); }, Qt::DirectConnection);
+  root->setParentItem(window.contentItem());
+  root->setSize(QSizeF(390, 844));
+  full = state->hasFull();
+  QElapsedTimer waited;
+  waited.start();
+  while (at < 0 && waited.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (full && at < 0) window.update();
+  }
+  root->setParentItem(nullptr);
+  if (!full) {
+    std::fprintf(stderr, "the receivables deck's full read did not come\n");
+    std::exit(1);
+  }
+  return double(at) / 1e6;
+}
+
+// Books of one bank and 50 expense ledgers whose window holds `vouchers` payments of two lines each, answered
+// at once.
+std::shared_ptr<OnbRemoteDb> burnDb(int vouchers) {
+  Json groups = Json::array({{{"group_guid", "g-bank"}, {"name", "Bank Accounts"}, {"reserved_name", "Bank Accounts"}, {"parent_guid", nullptr}},
+                             {{"group_guid", "g-ind"}, {"name", "Indirect Expenses"}, {"reserved_name", "Indirect Expenses"}, {"parent_guid", nullptr}}});
+  Json ledgers = Json::array({{{"ledger_guid", "bank"}, {"name", "HDFC Bank"}, {"parent_guid", "g-bank"}}});
+  for (int i = 0; i < 50; ++i)
+    ledgers.push_back({{"ledger_guid", "e" + std::to_string(i)}, {"name", "Expense " + std::to_string(i)}, {"parent_guid", "g-ind"}});
+  auto rows = std::make_shared<Json>(Json::array());
+  for (int v = 0; v < vouchers; ++v) {
+    const std::string vg = "v" + std::to_string(v), d = QStringLiteral("202502%1").arg(1 + v % 28, 2, 10, QChar(u'0')).toStdString();
+    rows->push_back({{"vg", vg}, {"d", d}, {"lg", "e" + std::to_string(v % 50)}, {"ln", ""}, {"a", -(100.0 + v % 97)}});
+    rows->push_back({{"vg", vg}, {"d", d}, {"lg", "bank"}, {"ln", ""}, {"a", 100.0 + v % 97}});
+  }
+  auto route = makeCallRoute([groups, ledgers, rows](QString, Json a) -> QCoro::Task<Json> {
+    const std::string sql = a["sql"].get<std::string>();
+    const auto has = [&](const char* x) { return sql.find(x) != std::string::npos; };
+    if (has("FROM groups")) co_return Json{{"rows", groups}};
+    if (has("MAX(date)")) co_return Json{{"rows", Json::array({{{"d", "20250228"}}})}};
+    if (has("FROM ledgers")) co_return Json{{"rows", ledgers}};
+    if (has("vle.ledger_name ln")) co_return Json{{"rows", *rows}};
+    co_return Json{{"rows", Json::array()}};
+  });
+  return std::make_shared<OnbRemoteDb>(QStringLiteral("C1"), route, route);
+}
+
+// A deck made in a window over answers given at once, to the first frame drawn once `ready` holds.
+template <typename State>
+double deckFirstFrame(QQmlEngine& engine, const QString& url, const QVariantMap& properties, bool (*ready)(State*)) {
+  OnbPreload::reset();
+  QQuickWindow window;
+  window.resize(390, 844);
+  window.show();
+  QElapsedTimer t;
+  bool done = false;
+  qint64 at = -1;
+  QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { if (done && at < 0) at = t.nsecsElapsed(); },
+                   Qt::DirectConnection);
+  t.start();
+  QQmlComponent component(&engine, QUrl(url));
+  std::unique_ptr<QObject> made(component.createWithInitialProperties(properties));
+  if (!made) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    std::exit(1);
+  }
+  auto* root = qobject_cast<QQuickItem*>(made.get());
+  auto* state = qvariant_cast<State*>(root->property("deckState"));
+  QObject::connect(state, &State::changed, &window, [&] { done = ready(state); }, Qt::DirectConnection);
+  root->setParentItem(window.contentItem());
+  root->setSize(QSizeF(390, 844));
+  done = ready(state);
+  QElapsedTimer waited;
+  waited.start();
+  while (at < 0 && waited.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (done && at < 0) window.update();
+  }
+  root->setParentItem(nullptr);
+  if (!done) {
+    std::fprintf(stderr, "%s did not load\n", qPrintable(url));
+    std::exit(1);
+  }
+  return double(at) / 1e6;
+}
+
+Json outflowReply(int lines) {
+  Json items = Json::array();
+  for (int i = 0; i < lines; ++i)
+    items.push_back({{"name", "SUPPLIER " + std::to_string(i)}, {"amount", 1000 + i},
+                     {"date", QStringLiteral("202601%1").arg(6 + i % 26, 2, 10, QChar(u'0')).toStdString()},
+                     {"cls", i % 3 == 0 ? "locked" : i % 3 == 1 ? "people" : "vendors"}});
+  return Json{{"asOf", "20260105"}, {"days", 28}, {"items", items}, {"weekTotals", Json::array({400000, 400000, 300000, 200000})}};
+}
+
+template <typename F>
+void versus(const char* what, int runs, F&& frame, int few, int many) {
+  (void)frame(few);
+  std::vector<double> a, b;
+  for (int i = 0; i < runs; ++i) {
+    a.push_back(frame(few));
+    b.push_back(frame(many));
+  }
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  const double f = a[a.size() / 2], l = b[b.size() / 2];
+  std::printf("%s: min %.1f / median %.1f ms against min %.1f / median %.1f ms, %.2f times (goal at most 2): %s\n", what,
+              b.front(), l, a.front(), f, l / f, l <= 2 * f ? "met" : "NOT met");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,6 +409,84 @@ int main(int argc, char** argv) {
     std::printf("chase deck's first frame, 500 customers against 10: min %.1f / median %.1f ms against min %.1f / median %.1f ms, "
                 "%.2f times (goal at most 2): %s\n",
                 many.front(), l, few.front(), f, l / f, l <= 2 * f ? "met" : "NOT met");
+  }
+  {
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    (void)receivablesFirstFrame(engine, 10);
+    std::vector<double> few, many;
+    for (int i = 0; i < runs; ++i) {
+      few.push_back(receivablesFirstFrame(engine, 10));
+      many.push_back(receivablesFirstFrame(engine, 1200));
+    }
+    std::sort(few.begin(), few.end());
+    std::sort(many.begin(), many.end());
+    const double f = few[few.size() / 2], l = many[many.size() / 2];
+    std::printf("receivables full read (R1 and four ageing calls) to first frame, 1,200 customers against 10: min %.1f / "
+                "median %.1f ms against min %.1f / median %.1f ms, %.2f times (goal at most 2): %s\n",
+                many.front(), l, few.front(), f, l / f, l <= 2 * f ? "met" : "NOT met");
+  }
+  {
+    // The burn fold: a busy month of 10,000 payments, per row (two rows a payment).
+    std::vector<double> per;
+    const auto db = burnDb(10000);
+    for (int i = 0; i < std::max(1, runs / 3); ++i) {
+      OnbBurnRepository repo(db);
+      const auto ledgers = waitForTask(repo.ledgerMap(QStringLiteral("C1")));
+      QElapsedTimer t;
+      t.start();
+      (void)waitForTask(repo.fold(QStringLiteral("C1"), QStringLiteral("20250201"), QStringLiteral("20250228"), ledgers));
+      per.push_back(double(t.nsecsElapsed()) / 20000 / 1e3);
+    }
+    std::sort(per.begin(), per.end());
+    const double m = per[per.size() / 2];
+    std::printf("burn fold of 10,000 payments (20,000 rows): median %.2f us a row (goal under 5 us a row): %s\n", m,
+                m < 5 ? "met" : "NOT met");
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    versus("Burn Report's first frame, a month of 10,000 payments against 10", std::max(1, runs / 3),
+           [&](int n) {
+             OnbSalesRepository repository(burnDb(n));
+             return deckFirstFrame<OnbBurnSwipeState>(
+                 engine, QStringLiteral("qrc:/Velmora/OnbDecks/OnbBurnSwipe.qml"),
+                 {{QStringLiteral("companyGuid"), QStringLiteral("C1")},
+                  {QStringLiteral("repository"), QVariant::fromValue(static_cast<QObject*>(&repository))}},
+                 [](OnbBurnSwipeState* s) { return s->body() == OnbBurnSwipeState::Body::Loaded; });
+           },
+           10, 10000);
+    // The Outflow deck: 500 lines against 10, its week detail open.
+    auto reply = std::make_shared<Json>();
+    OnbRunwayHost::outflow().setPlain([reply](QString, int) -> QCoro::Task<OnbRunwaySnapshot> { co_return OnbRunwaySnapshot::fromJson(*reply); });
+    versus("Outflow deck's first frame, 500 lines against 10", runs,
+           [&](int n) {
+             *reply = outflowReply(n);
+             return deckFirstFrame<OnbRunwaySwipeState>(engine, QStringLiteral("qrc:/Velmora/OnbDecks/OnbRunwaySwipe.qml"),
+                                                        {{QStringLiteral("companyGuid"), QStringLiteral("C1")}},
+                                                        [](OnbRunwaySwipeState* s) { return s->body() == OnbRunwaySwipeState::Body::Loaded; });
+           },
+           10, 500);
+    // A week's "Show more" over 500 lines.
+    *reply = outflowReply(1500);
+    OnbPreload::reset();
+    OnbRunwaySwipeState deck;
+    deck.setCompanyGuid(QStringLiteral("C1"));
+    deck.setShown(true);
+    deck.start();
+    while (deck.body() == OnbRunwaySwipeState::Body::Loading) QCoreApplication::processEvents();
+    deck.toggleWeek(0);
+    std::vector<double> more;
+    for (int i = 0; i < 20; ++i) {
+      const QVariantMap vendors = deck.weekDetail()[QStringLiteral("classes")].toList().back().toMap();
+      QElapsedTimer t;
+      t.start();
+      deck.reveal(vendors[QStringLiteral("key")].toString(), vendors[QStringLiteral("count")].toInt());
+      (void)deck.weekDetail();
+      more.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(more.begin(), more.end());
+    std::printf("Outflow week \"Load 10 more\" over a week of about 90 supplier lines: median %.3f ms, max %.3f ms (goal under 16 ms): %s\n",
+                more[more.size() / 2], more.back(), more[more.size() / 2] < 16 ? "met" : "NOT met");
+    OnbRunwayHost::outflow().clear();
   }
   return 0;
 }

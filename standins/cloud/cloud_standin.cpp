@@ -313,6 +313,17 @@ void CloudStandin::serveRpc(const RecordedRequest& request, std::shared_ptr<Resp
   if (!applyFault(request, name, responder, normal)) normal();
 }
 
+bool CloudStandin::serveInside(const RecordedRequest& request, std::function<void(int, Json)> done) {
+  QByteArray prefix;
+  const Handler* route = server_->routeFor(request, &prefix);
+  if (!route || prefix == kRpcPrefix) return false;
+  const Handler handler = *route;
+  handler(request, std::make_shared<Responder>([done = std::move(done)](int status, const QByteArray& body) {
+    done(status, Json::parse(body.toStdString(), nullptr, false, true));
+  }));
+  return true;
+}
+
 std::optional<std::pair<int, Json>> CloudStandin::callReply(const QString& name, const Json& body) const {
   if (auto it = replies_.find(name); it != replies_.end()) return std::pair{it->first, fill(it->second, body)};
   if (name == QLatin1String("getFinalDatePeriods")) return finalDatePeriodsReply(periods_, body);

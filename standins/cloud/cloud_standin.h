@@ -101,6 +101,10 @@ class CloudStandin : public QObject {
   // What the named call answers for a body (status and envelope), as served from the replies set and the
   // fixtures (streams and faults aside); none for a call this stand-in does not answer.
   std::optional<std::pair<int, Json>> callReply(const QString& name, const Json& body) const;
+  // Serves `request` through the route of its own that its path has (not the fixtures), inside another
+  // request: the reply's status and envelope go to `done` (a reply that is not JSON gives a null envelope).
+  // False, with nothing served, when no such route exists.
+  bool serveInside(const RecordedRequest& request, std::function<void(int status, Json envelope)> done);
 
  Q_SIGNALS:
   void requestRecorded();

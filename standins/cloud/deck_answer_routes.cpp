@@ -189,15 +189,24 @@ std::shared_ptr<DeckAnswerBook> registerDeckAnswerRoutes(CloudStandin& standin, 
                        r->replyJson(refused->status, refused->envelope);
                        return;
                      }
+                     // The answer is what the method's own route gives (the books' figures), else its fixture.
+                     const auto keep = [book, account = QString::fromUtf8(request.header("x-account-id")), company = *company,
+                                        key = standinDeckKey(*method, *body)](int status, const Json& envelope) {
+                       const Json* data = status == 200 ? json::object(envelope, "data") : nullptr;
+                       if (data) book->answers[account][company].insert(key, *data);
+                     };
+                     if (self->serveInside(inner, [r, keep](int status, Json envelope) {
+                           if (envelope.is_discarded()) envelope = refusal("invalid_reply", "The read did not answer JSON.");
+                           keep(status, envelope);
+                           r->replyJson(status == 0 ? 502 : status, envelope);
+                         }))
+                       return;
                      const auto reply = self->callReply(*method, *body);
                      if (!reply) {
                        r->replyJson(400, refusal("unsupported_method", "This method cannot be prepared."));
                        return;
                      }
-                     const Json* data = reply->first == 200 ? json::object(reply->second, "data") : nullptr;
-                     if (data)
-                       book->answers[QString::fromUtf8(request.header("x-account-id"))][*company].insert(
-                           standinDeckKey(*method, *body), *data);
+                     keep(reply->first, reply->second);
                      r->replyJson(reply->first, reply->second);
                    });
   standin.addRoute("POST", "/v1/rpc/getDeckAnswers",

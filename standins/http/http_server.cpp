@@ -103,10 +103,21 @@ Json RecordedRequest::json() const {
 }
 
 Responder::Responder(QTcpSocket* socket) : socket_(socket) {}
+Responder::Responder(Capture capture) : capture_(std::move(capture)) {}
 
-bool Responder::open() const { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }
+void Responder::hand(int status, const QByteArray& body) {
+  if (captured_) return;
+  captured_ = true;
+  capture_(status, body);
+}
+
+bool Responder::open() const {
+  if (capture_) return !captured_;
+  return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
+}
 
 void Responder::reply(int status, const QByteArray& contentType, const QByteArray& bodyIn) {
+  if (capture_) return hand(status, bodyIn);
   if (!open()) return;
   const QByteArray body = shape_ == Fault::Bom ? QByteArray("\xEF\xBB\xBF") + bodyIn : bodyIn;
   if (shape_ == Fault::CutOff) {
@@ -135,12 +146,14 @@ void Responder::reply(int status, const QByteArray& contentType, const QByteArra
 }
 
 void Responder::redirect(const QByteArray& location) {
+  if (capture_) return hand(302, QByteArray());
   if (!open()) return;
   socket_->write("HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
   socket_->disconnectFromHost();
 }
 
 void Responder::replyCutOff(int status, const QByteArray& contentType, const QByteArray& body, qsizetype sent) {
+  if (capture_) return hand(status, body.left(sent));
   if (!open()) return;
   QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonFor(status) + "\r\n";
   head += "Content-Type: " + contentType + "\r\n";
@@ -156,6 +169,10 @@ void Responder::replyJson(int status, const Json& body) {
 }
 
 void Responder::beginStream(int status, const QByteArray& contentType) {
+  if (capture_) {
+    streamStatus_ = status;
+    return;
+  }
   if (!open()) return;
   QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonFor(status) + "\r\n";
   head += "Content-Type: " + contentType + "\r\n";
@@ -165,6 +182,10 @@ void Responder::beginStream(int status, const QByteArray& contentType) {
 }
 
 void Responder::writeChunk(const QByteArray& data) {
+  if (capture_) {
+    if (!captured_) streamed_ += data;
+    return;
+  }
   if (!open() || data.isEmpty()) return;
   socket_->write(QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n");
   socket_->flush();
@@ -173,12 +194,14 @@ void Responder::writeChunk(const QByteArray& data) {
 }
 
 void Responder::endStream() {
+  if (capture_) return hand(streamStatus_, streamed_);
   if (!open()) return;
   socket_->write("0\r\n\r\n");
   socket_->disconnectFromHost();
 }
 
 void Responder::drop() {
+  if (capture_) return hand(0, QByteArray());
   if (socket_) socket_->abort();
 }
 

@@ -71,7 +71,12 @@ QByteArray reasonFor(int status);
 // call does nothing.
 class Responder : public std::enable_shared_from_this<Responder> {
  public:
+  // What a responder without a socket hands on, once: the status and the body (a stream's chunks joined; 0
+  // and nothing for a dropped connection).
+  using Capture = std::function<void(int status, const QByteArray& body)>;
   explicit Responder(QTcpSocket* socket);
+  // A route answered inside another request: its reply goes to `capture`, never to a socket.
+  explicit Responder(Capture capture);
   void reply(int status, const QByteArray& contentType, const QByteArray& body);
   void replyJson(int status, const Json& body);
   // 302 to `location` with an empty body.
@@ -90,6 +95,11 @@ class Responder : public std::enable_shared_from_this<Responder> {
 
  private:
   std::optional<Fault> shape_;
+  Capture capture_;
+  bool captured_ = false;
+  int streamStatus_ = 0;
+  QByteArray streamed_;
+  void hand(int status, const QByteArray& body);
   // The socket deletes itself when the client goes; delayed work must never reach it afterwards.
   QPointer<QTcpSocket> socket_;
 };

@@ -1,7 +1,8 @@
 #pragma once
-// What the spending deck shows: the heads the money went to (each with its ledger lines), the days it went
-// out on and the running total, for one period. The deck reads it from its own SQL or, while the burn
-// loader is wired, from two cloud answers.
+// One Burn Report reading: where the money that left cash and bank went in a window, by section and head,
+// its pace cells and an optional comparison. Made whole by the device's fold of the voucher rows, or in part
+// by the cloud's payment answers (fromServer); never changed after it is made: a comparison is attached to
+// a copy.
 #include "core/errors.h"
 #include "kits/report/onb_period.h"
 
@@ -9,51 +10,66 @@
 #include <optional>
 #include <vector>
 
-struct OnbBurnUnit {
-  QString name;
-  double amount = 0;
-  std::vector<OnbBurnUnit> lines;
-  bool unpaired = false;  // the remainder no ledger line accounts for
-  bool operator==(const OnbBurnUnit&) const = default;
-};
-
+// One point of the pace: a day, or the first day of a week or month, and the net money out in it.
 struct OnbBurnCell {
-  QString date;
+  QString ymd;
   double amount = 0;
   bool operator==(const OnbBurnCell&) const = default;
 };
 
-enum class OnbBurnSectionId { operating, financing, transfers };
+// A head or line; a head's amount is its children's sum when the fold made it.
+struct OnbBurnUnit {
+  QString name;
+  double amount = 0;
+  std::vector<OnbBurnUnit> children;
+  // The money, or some of it, went to a receiver with no proper name in the books.
+  bool unnamed = false;
+  std::optional<QString> note;
+  bool operator==(const OnbBurnUnit&) const = default;
+};
+
+// In index order.
+enum class OnbBurnSectionId { operating, finance, withdrawals, assets, parked };
+// "OnbBurnSectionId.operating": the deck's key of a section.
+QString toString(OnbBurnSectionId id);
+// The fold's titles: "Operating burn", "Finance burn · EMIs", ...
+QString onbBurnSectionTitle(OnbBurnSectionId id);
 
 struct OnbBurnSection {
   OnbBurnSectionId id = OnbBurnSectionId::operating;
   QString title;
   double total = 0;
   std::vector<OnbBurnUnit> units;
+  // A section with units is never empty.
+  bool isEmpty() const;
   bool operator==(const OnbBurnSection&) const = default;
 };
 
 struct OnbBurnSnapshot {
+  bool compared = false;
+  bool fromServer = false;
+  bool noActivity = false;
+  std::optional<std::vector<double>> cumulative;
   OnbPeriod period;
-  QString booksEnd;  // yyyyMMdd, or empty
+  QString booksEndYmd;
   double moneyOut = 0;
   double transfers = 0;
   double totalBurn = 0;
   std::vector<OnbBurnSection> sections;
   std::vector<OnbBurnCell> cells;
   bool cellsAreDays = true;
-  int outflowVouchers = 0;
-  int activeDays = 0;
-  int spanDays = 0;
-  std::optional<double> compareTotal;
-  std::optional<std::vector<OnbBurnCell>> compareCells;
-  bool answeredFromCloud = false;
-  bool emptyFlag = false;
-  std::vector<double> running;
-  bool comparison = false;
+  qint64 outflowVouchers = 0;
+  qint64 activeDays = 0;
+  qint64 spanDays = 0;
+  std::optional<double> comparisonTotal;
+  std::vector<OnbBurnCell> comparisonCells;
 
-  // An answer from the cloud says so itself; one computed here is empty without outflow vouchers.
-  bool isEmpty() const { return answeredFromCloud ? emptyFlag : outflowVouchers == 0; }
+  // The cloud's answer says so itself; a fold is empty without outflow vouchers (a window of transfers
+  // between own accounts only is not empty).
+  bool isEmpty() const { return fromServer ? noActivity : outflowVouchers == 0; }
+  // None without a comparison total of 0.005 or more in size; the divisor keeps its sign.
+  std::optional<double> deltaPct() const;
+  OnbBurnSnapshot withComparison(std::vector<OnbBurnCell> cells, std::optional<double> total) const;
   bool operator==(const OnbBurnSnapshot&) const = default;
 };
 

@@ -48,10 +48,10 @@ std::vector<OnbBurnUnit> headsOf(const Json& reply) {
   if (!rows) return heads;
   for (const Json& row : *rows) {
     if (!row.is_object()) continue;
-    OnbBurnUnit head{nameOf(row, "label"), onbMoneyValue(row, "amount"), {}, false};
+    OnbBurnUnit head{nameOf(row, "label"), onbMoneyValue(row, "amount"), {}, false, std::nullopt};
     if (const Json* lines = json::array(row, "rows"))
       for (const Json& line : *lines)
-        if (line.is_object()) head.lines.push_back({nameOf(line, "ledger_name"), onbMoneyValue(line, "amount"), {}, false});
+        if (line.is_object()) head.children.push_back({nameOf(line, "ledger_name"), onbMoneyValue(line, "amount"), {}, false, std::nullopt});
     heads.push_back(std::move(head));
   }
   return heads;
@@ -131,7 +131,7 @@ QCoro::Task<OnbBurnSnapshot> loadOnbBurn(CallRoutePtr rpc, QString booksEndYmd, 
   std::vector<OnbBurnUnit> heads = headsOf(payments);
   const double unallocated = onbMoneyValue(payments, "unallocated");
   if (atLeastHalfPaisa(unallocated))
-    heads.push_back({QStringLiteral("Not paired to a ledger"), unallocated, {}, true});
+    heads.push_back({QStringLiteral("Not paired to a ledger"), unallocated, {}, true, std::nullopt});
 
   std::vector<OnbBurnCell> cells;
   std::vector<double> running;
@@ -147,19 +147,19 @@ QCoro::Task<OnbBurnSnapshot> loadOnbBurn(CallRoutePtr rpc, QString booksEndYmd, 
 
   OnbBurnSnapshot s;
   s.period = std::move(period);
-  s.booksEnd = std::move(booksEndYmd);
+  s.booksEndYmd = std::move(booksEndYmd);
   s.moneyOut = total;
   s.totalBurn = total;
   s.transfers = 0;
   if (!heads.empty())
     s.sections.push_back({OnbBurnSectionId::operating, QStringLiteral("Where it went"), total, std::move(heads)});
-  s.spanDays = int(cells.size());
+  s.spanDays = qint64(cells.size());
   s.cells = std::move(cells);
   s.cellsAreDays = true;
-  s.answeredFromCloud = true;
-  s.emptyFlag = !atLeastHalfPaisa(total);
-  s.running = std::move(running);
-  s.comparison = false;
+  s.fromServer = true;
+  s.noActivity = !atLeastHalfPaisa(total);
+  s.cumulative = std::move(running);
+  s.compared = false;
   co_return s;
 }
 

@@ -1,14 +1,140 @@
 #include "kits/report/onb_runway_snapshot.h"
 
 #include "core/errors.h"
+#include "kits/report/onb_wire.h"
 
 #include <nlohmann/json.hpp>
 
-OnbRunwaySnapshot::OnbRunwaySnapshot(const Json& reply) : reply_(std::make_shared<const Json>(reply)) {}
+namespace {
+
+const Json& member(const Json& obj, const char* key) {
+  static const Json null;
+  return obj.contains(key) ? obj.at(key) : null;
+}
+
+// A whole number: a JSON number truncated toward zero, or none for null or missing; anything else fails.
+std::optional<qint64> whole(const Json& obj, const char* key) {
+  const Json& v = member(obj, key);
+  if (v.is_null()) return std::nullopt;
+  if (!v.is_number()) throw FormatError(QStringLiteral("The outflow answer could not be read."));
+  return v.is_number_float() ? qint64(v.get<double>()) : v.get<qint64>();
+}
+
+QString printed(const Json& v) {
+  if (v.is_null()) return QString();
+  return v.is_string() ? json::toQString(v.get<std::string>()) : json::textForm(v);
+}
+
+}  // namespace
+
+QString onbRunwayClassLabel(OnbRunwayClass c) {
+  switch (c) {
+    case OnbRunwayClass::locked: return QStringLiteral("Loans, card & statutory dues");
+    case OnbRunwayClass::people: return QStringLiteral("Salary, wages, rent & regulars");
+    case OnbRunwayClass::vendors: break;
+  }
+  return QStringLiteral("Suppliers");
+}
+
+QRgb onbRunwayClassColour(OnbRunwayClass c) {
+  switch (c) {
+    case OnbRunwayClass::locked: return 0xFFEF4444;
+    case OnbRunwayClass::people: return 0xFFF59E0B;
+    case OnbRunwayClass::vendors: break;
+  }
+  return 0xFF2D8BE0;
+}
+
+OnbRunwayItem OnbRunwayItem::fromJson(const Json& line, QStringList* unread) {
+  OnbRunwayItem i;
+  i.name = printed(member(line, "name"));
+  const Json& amount = member(line, "amount");
+  i.amount = onbNum(amount);
+  if (unread && !onbReadsAsNumber(amount)) *unread << QStringLiteral("amount");
+  const std::optional<QDateTime> date = onbYmd(member(line, "date"));
+  i.date = date.value_or(QDateTime::currentDateTime());
+  if (unread && !date) *unread << QStringLiteral("date");
+  const Json& cls = member(line, "cls");
+  if (cls == "locked") i.cls = OnbRunwayClass::locked;
+  else if (cls == "people") i.cls = OnbRunwayClass::people;
+  i.estimated = member(line, "estimated") == true;
+  i.head = printed(member(line, "head"));
+  i.basis = printed(member(line, "basis"));
+  i.habitDays = whole(line, "habitDays");
+  i.askOwner = member(line, "askOwner") == true;
+  return i;
+}
 
 OnbRunwaySnapshot OnbRunwaySnapshot::fromJson(const Json& reply) {
   if (!reply.is_object()) throw FormatError(QStringLiteral("The outflow answer could not be read."));
-  return OnbRunwaySnapshot(reply);
+  OnbRunwaySnapshot s;
+  s.reply_ = std::make_shared<const Json>(reply);
+  const std::optional<QDateTime> asOf = onbYmd(member(reply, "asOf"));
+  s.asOf = asOf.value_or(QDateTime::currentDateTime());
+  if (!asOf) s.unread << QStringLiteral("asOf");
+  s.booksEnd = onbYmd(member(reply, "booksEnd"));
+  s.days = whole(reply, "days").value_or(28);
+  const std::vector<Json> lines = onbList(member(reply, "items"));
+  for (size_t n = 0; n < lines.size(); ++n) {
+    QStringList bad;
+    s.items.push_back(OnbRunwayItem::fromJson(lines[n], &bad));
+    // An owner's line at no amount is the owner's to give, not an unread figure.
+    for (const QString& b : bad)
+      if (!(b == u"amount" && s.items.back().askOwner && !lines[n].contains("amount")))
+        s.unread << QStringLiteral("items[%1].%2").arg(n).arg(b);
+  }
+  const Json& weeks = member(reply, "weekTotals");
+  s.weekTotals = onbNums(weeks);
+  if (weeks.is_array())
+    for (size_t w = 0; w < weeks.size(); ++w)
+      if (!onbReadsAsNumber(weeks[w])) s.unread << QStringLiteral("weekTotals[%1]").arg(w);
+  s.spread = onbNum(member(reply, "spread"));
+  s.tradeParties = whole(reply, "tradeParties").value_or(0);
+  const Json& written = member(reply, "booksWrittenUp");
+  s.booksWrittenUp = written != false;
+  if (!written.is_null() && !written.is_boolean()) s.unread << QStringLiteral("booksWrittenUp");
+  s.bankVouchersLast28 = whole(reply, "bankVouchersLast28").value_or(0);
+  s.bankVouchersUsual28 = onbNum(member(reply, "bankVouchersUsual28"));
+  s.supplierLow = onbNum(member(reply, "supplierLow"));
+  s.supplierHigh = onbNum(member(reply, "supplierHigh"));
+  s.ownerWithdrawals = onbNum(member(reply, "ownerWithdrawals"));
+  return s;
 }
 
-const Json& OnbRunwaySnapshot::reply() const { return *reply_; }
+double OnbRunwaySnapshot::total() const {
+  double t = 0;
+  for (const double w : weekTotals) t += w;
+  return t;
+}
+
+std::vector<OnbRunwayItem> OnbRunwaySnapshot::itemsInWeek(int w) const {
+  std::vector<OnbRunwayItem> out;
+  const QDateTime from = weekStart(w), to = weekEnd(w);
+  for (const OnbRunwayItem& i : items)
+    if (!(i.date < from) && !(i.date > to)) out.push_back(i);
+  return out;
+}
+
+double OnbRunwaySnapshot::namedIn(const std::vector<OnbRunwayItem>& lines) {
+  double t = 0;
+  for (const OnbRunwayItem& i : lines) t += i.amount;
+  return t;
+}
+
+double OnbRunwaySnapshot::unnamedInWeek(int w) const {
+  if (w < 0 || w >= int(weekTotals.size())) return 0;
+  const double rest = weekTotals[size_t(w)] - namedIn(itemsInWeek(w));
+  return rest > 0 ? rest : 0;
+}
+
+double OnbRunwaySnapshot::unnamed() const {
+  const double rest = total() - namedIn(items);
+  return rest > 0 ? rest : 0;
+}
+
+double OnbRunwaySnapshot::totalFor(OnbRunwayClass c) const {
+  double t = 0;
+  for (const OnbRunwayItem& i : items)
+    if (i.cls == c) t += i.amount;
+  return c == OnbRunwayClass::vendors ? t + unnamed() : t;
+}

@@ -2,6 +2,7 @@
 
 #include "kits/base/screen_registry.h"
 #include "screens/onb_decks/onb_deck_screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
 
 #include <QUrl>
 
@@ -13,4 +14,11 @@ void registerOnbDeckScreens() {
                                  QStringLiteral("Stock"));
   ScreenRegistry::registerScreen(ScreenIds::onbChaseDeck, QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbChaseSwipe.qml")),
                                  QStringLiteral("Chase list"));
+  const QUrl outstanding(QStringLiteral("qrc:/Velmora/OnbDecks/OnbOutstandingSwipe.qml"));
+  ScreenRegistry::registerScreen(ScreenIds::onbReceivablesDeck, outstanding, QStringLiteral("Receivables"));
+  ScreenRegistry::registerScreen(ScreenIds::onbPayablesDeck, outstanding, QStringLiteral("Payables"));
+  ScreenRegistry::registerScreen(ScreenIds::onbBurnDeck, QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbBurnSwipe.qml")),
+                                 QStringLiteral("Burn Report"));
+  ScreenRegistry::registerScreen(ScreenIds::onbRunwayDeck, QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbRunwaySwipe.qml")),
+                                 QStringLiteral("Outflow"));
 }

@@ -43,7 +43,10 @@ QCoro::Task<std::shared_ptr<DeckAnswerSet>> DeckAnswerSet::fetch(QString company
 
 std::optional<Json> DeckAnswerSet::lookup(const QString& method, const Json& body) {
   if (!answers_.isEmpty()) {
-    const QString company = body.is_object() ? json::string(body, "companyGuid").value_or(QString()) : QString();
+    // The company as the call names it: the ageing, payables and export calls write it company_guid.
+    const QString company = !body.is_object() ? QString()
+                            : body.contains("companyGuid") ? json::string(body, "companyGuid").value_or(QString())
+                                                           : json::string(body, "company_guid").value_or(QString());
     if (company == companyGuid_ && todayIstYmd(Clock::instance().nowUtc()) == day_ && liveRefresh_() == refreshCount_) {
       const auto it = answers_.constFind(deckAnswerKey(method, body));
       if (it != answers_.constEnd()) {

@@ -63,7 +63,8 @@ struct Watch {
 bool goesAsPrebuild(const QString& method) {
   static const QStringList prepared{QStringLiteral("getFinalReceivablesDashboard"), QStringLiteral("runReadQuery"),
                                     QStringLiteral("getFinalReceivablesAgeing"), QStringLiteral("getFinalPayablesDashboard"),
-                                    QStringLiteral("getFinalBusinessQuestionExport")};
+                                    QStringLiteral("getFinalBusinessQuestionExport"), QStringLiteral("getFinalBusinessQuestion"),
+                                    QStringLiteral("getOnbOutflow")};
   return prepared.contains(method);
 }
 

@@ -81,6 +81,17 @@ TEST_F(DeckAnswerSetTest, ALookupAnswersACopyOnlyForItsCompanyDayAndRefresh) {
   EXPECT_EQ(empty->refreshCount(), 0);
 }
 
+TEST_F(DeckAnswerSetTest, ACallThatNamesItsCompanyCompanyGuidIsAnsweredToo) {
+  const Json ageing{{"company_guid", "g-1"}, {"to_date", "20260401"}, {"clock", "due_date"}};
+  Cloud cloud;
+  cloud.reply = answersWith(deckAnswerKey(QStringLiteral("getFinalReceivablesAgeing"), ageing), Json{{"total", 5}});
+  auto set = run(DeckAnswerSet::fetch(QStringLiteral("g-1"), cloud.rpc()));
+  EXPECT_TRUE(set->lookup(QStringLiteral("getFinalReceivablesAgeing"), ageing));
+  Json other = ageing;
+  other["company_guid"] = "g-2";
+  EXPECT_FALSE(set->lookup(QStringLiteral("getFinalReceivablesAgeing"), other)) << "another company";
+}
+
 TEST_F(DeckAnswerSetTest, AFailedOrMisshapenFetchGivesAnEmptySet) {
   Cloud failing;
   failing.fail = true;

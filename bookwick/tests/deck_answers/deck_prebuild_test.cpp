@@ -149,19 +149,21 @@ TEST(DeckPrebuildStandin, TheMoneyDecksReadsGoOutAsPrebuild) {
     workspaces->companyHolder = [](const std::string& guid) { return guid == "g-1" ? std::string("ws-1") : std::string(); };
     cloud_standin::registerDeckAnswerRoutes(s, workspaces);
   });
-  const char* const methods[] = {"getFinalReceivablesAgeing", "getFinalPayablesDashboard", "getFinalBusinessQuestionExport"};
+  const char* const methods[] = {"getFinalReceivablesAgeing", "getFinalPayablesDashboard", "getFinalBusinessQuestionExport",
+                                 "getFinalBusinessQuestion", "getOnbOutflow"};
   TestHost host([&](const DeckPrebuildJob& job) {
     for (const char* m : methods) readQuietly(job.sales->db(), QString::fromLatin1(m), Json{{"company_guid", "g-1"}});
   });
   const DeckPrebuildResult r = run(DeckPrebuild::run(QStringLiteral("g-1")));
-  EXPECT_EQ(r.calls, 3) << r.toString().toStdString();
+  EXPECT_EQ(r.calls, 5) << r.toString().toStdString();
   QStringList prepared;
   for (const auto& req : cloud.standin.requests()) {
     for (const char* m : methods) EXPECT_NE(req.path, QByteArray("/v1/rpc/") + m) << "went as itself";
     if (req.path == "/v1/rpc/prebuildDeckAnswer") prepared << json::string(req.json(), "method").value_or(QString());
   }
   EXPECT_EQ(prepared, (QStringList{QStringLiteral("getFinalReceivablesAgeing"), QStringLiteral("getFinalPayablesDashboard"),
-                                    QStringLiteral("getFinalBusinessQuestionExport")}));
+                                    QStringLiteral("getFinalBusinessQuestionExport"), QStringLiteral("getFinalBusinessQuestion"),
+                                    QStringLiteral("getOnbOutflow")}));
 }
 
 TEST(DeckPrebuildStandin, ReceivablesGoOutAsPrebuildAndThePhoneFindsThemUnderItsOwnKeys) {

@@ -388,12 +388,13 @@ TEST_F(DeckReadOrderTest, ThePrebuildHostBuildsTheJobsFiveDecksAndDropsThem) {
       }(result),
       QStringLiteral("[TEST] "));
   h.settle(100);
-  EXPECT_EQ(all(h, QStringLiteral("deckPrebuildDeck")).size(), 5) << "Sales, Receivables, Payables, Burn Report and Outflow";
+  EXPECT_EQ(all(h, QStringLiteral("deckPrebuildDeck")).size(), 6)
+      << "Sales, Receivables, Chase list, Payables, Burn Report and Outflow, as the phone's deck home lists them";
   ASSERT_TRUE(until(h, [&] { return result->has_value(); }, 20000));
   EXPECT_TRUE((*result)->ok);
   EXPECT_TRUE(all(h, QStringLiteral("deckPrebuildDeck")).isEmpty());
-  for (const QString& deck : {ScreenIds::onbSalesDeck, ScreenIds::onbReceivablesDeck, ScreenIds::onbPayablesDeck,
-                              ScreenIds::onbBurnDeck, ScreenIds::onbRunwayDeck})
+  for (const QString& deck : {ScreenIds::onbSalesDeck, ScreenIds::onbReceivablesDeck, ScreenIds::onbChaseDeck,
+                              ScreenIds::onbPayablesDeck, ScreenIds::onbBurnDeck, ScreenIds::onbRunwayDeck})
     EXPECT_EQ(decks.loads.value(TestDecks::keyOf(deck, kStocked)), 1) << deck.toStdString();
   EXPECT_EQ(decks.loads.value(TestDecks::keyOf(ScreenIds::onbStockDeck, kStocked)), 0);
 }
@@ -450,7 +451,7 @@ TEST_F(DeckHomeTest, WithThePlaceholderDecksAPrebuildEndsAfterItsTenSecondWaitWi
       }(result),
       QStringLiteral("[TEST] "));
   h.settle(50);
-  EXPECT_EQ(all(h, QStringLiteral("deckPrebuildDeck")).size(), 5) << "the placeholders are built and read nothing";
+  EXPECT_EQ(all(h, QStringLiteral("deckPrebuildDeck")).size(), 6) << "the placeholders are built and read nothing";
   for (int i = 0; i < 100 && !result->has_value(); ++i) {
     clock.advance(std::chrono::milliseconds(250));
     QCoreApplication::processEvents();
@@ -560,32 +561,32 @@ TEST_F(DeckPrebuildSyncTest, AFullSyncPreparesTheDecksAnswersAndThePhoneReadsThe
   ASSERT_FALSE(vouchers.failed) << vouchers.error.toStdString();
   EXPECT_GT(vouchers.rows.at(0).at(0).value_or(QString()).toLongLong(), 0) << "the books arrived";
 
-  // The run's log line carries the prebuild's text form: five decks read once each, none failed.
+  // The run's log line carries the prebuild's text form: six decks read once each, none failed.
   const QString log = logText();
   QString line;
   for (const QString& l : log.split(QLatin1Char('\n')))
     if (l.contains(QStringLiteral("full_sync, duration="))) line = l;
   ASSERT_FALSE(line.isEmpty()) << log.toStdString();
   EXPECT_TRUE(line.contains(QStringLiteral("| OK |"))) << line.toStdString();
-  static const QRegularExpression summary(QStringLiteral("phone_summary=calls=5 failed=0 timedOut=false ms=(\\d+) "));
+  static const QRegularExpression summary(QStringLiteral("phone_summary=calls=6 failed=0 timedOut=false ms=(\\d+) "));
   const auto m = summary.match(line);
   ASSERT_TRUE(m.hasMatch()) << line.toStdString();
   EXPECT_GE(m.captured(1).toLongLong(), 3000) << "three quiet seconds after the last read";
   EXPECT_LT(m.captured(1).toLongLong(), 30000);
 
-  const QList<QString> prepared{ScreenIds::onbReceivablesDeck, ScreenIds::onbPayablesDeck, ScreenIds::onbBurnDeck,
-                                ScreenIds::onbRunwayDeck};
+  const QList<QString> prepared{ScreenIds::onbReceivablesDeck, ScreenIds::onbChaseDeck, ScreenIds::onbPayablesDeck,
+                                ScreenIds::onbBurnDeck, ScreenIds::onbRunwayDeck};
   int asPrebuild = 0, asItself = 0, asDashboard = 0;
   for (const auto& req : cloud.standin.requests()) {
     asPrebuild += req.path == "/v1/rpc/prebuildDeckAnswer";
     asItself += req.path == "/v1/rpc/getFinalStockItemPresence";
     asDashboard += req.path == "/v1/rpc/getFinalReceivablesDashboard";
   }
-  EXPECT_EQ(asPrebuild, 4);
+  EXPECT_EQ(asPrebuild, 5);
   EXPECT_EQ(asItself, 1);
   EXPECT_EQ(asDashboard, 0);
 
-  // The cloud keeps exactly the four prepared answers, under the keys the phone computes.
+  // The cloud keeps exactly the five prepared answers, under the keys the phone computes.
   QStringList kept = answers->of(QStringLiteral("ws-1"), guid()).keys();
   QStringList expected;
   for (const QString& deck : prepared)
@@ -594,14 +595,14 @@ TEST_F(DeckPrebuildSyncTest, AFullSyncPreparesTheDecksAnswersAndThePhoneReadsThe
   expected.sort();
   EXPECT_EQ(kept, expected);
 
-  // The phone: one call for the set, the four reads answered from it, the stock check from the cloud.
+  // The phone: one call for the set, the five reads answered from it, the stock check from the cloud.
   cloud.standin.clearRequests();
   const CallRoutePtr viaCloud = makeCallRoute([](QString name, Json args) -> QCoro::Task<Json> {
     auto call = ApiClient::instance().rpc(std::move(name), std::move(args));
     co_return co_await std::move(call);
   });
   auto set = testing_support::run(DeckAnswerSet::fetch(guid(), viaCloud));
-  ASSERT_EQ(set->length(), 4);
+  ASSERT_EQ(set->length(), 5);
   const CallRoutePtr answer = answeringFrom(
       SharedOutcome<std::shared_ptr<DeckAnswerSet>>::start(
           [](std::shared_ptr<DeckAnswerSet> s) -> QCoro::Task<std::shared_ptr<DeckAnswerSet>> { co_return s; }(set)),
@@ -614,7 +615,7 @@ TEST_F(DeckPrebuildSyncTest, AFullSyncPreparesTheDecksAnswersAndThePhoneReadsThe
   const Json stock = testing_support::run(
       answer->call(QStringLiteral("getFinalStockItemPresence"), Json{{"companyGuid", guid().toStdString()}}));
   EXPECT_EQ(json::string(stock, "company_guid").value_or(QString()), guid());
-  EXPECT_EQ(set->hits(), 4);
+  EXPECT_EQ(set->hits(), 5);
   EXPECT_EQ(set->misses(), 1);
   QList<QByteArray> paths;
   for (const auto& req : cloud.standin.requests()) paths << req.path;

@@ -113,7 +113,6 @@ const QStringList kNotBuiltPages = {
       "customerSalesQuestion",
       "gstPhoneLedgerQuestions",
       "metricDetail",
-      "onbBurnDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "outstandingDetail",
       "phoneSalesDashboard",
       "receivablesOverview",
@@ -135,6 +134,9 @@ const std::vector<KnownFault> kKnownFaults = {
     {"", "(screen biggestPayments|question cash_bank\\.biggest_(payments|receipts)\\.v1 \\(biggest_(payments|receipts)\\)): dates in more than one form",
      "the biggest payments rows write a day as their answer asks (5 Apr 2024) beside the period control's 01-Apr-2024: "
      "which form the page keeps is for the lead to settle"},
+    {"", "screen onbDeckLaunch: dates in more than one form",
+     "the deck home keeps its neighbouring decks built: the outstanding deck's \"as on 14-Mar-2025\" and the sales deck's "
+     "period pill (01 Apr 2024) each write a day as their own deck asks: which form the decks share is for the lead to settle"},
 };
 
 struct Problems {

@@ -92,7 +92,7 @@ TEST(DeckHosts, TheBurnLoaderAsksBothAnswersForThePeriodAndReadsHeadsLinesAndDay
                                               {"money_scope", "all"}}))
         << json::dump(it->second).toStdString();
   }
-  EXPECT_EQ(s.booksEnd, "20260330");
+  EXPECT_EQ(s.booksEndYmd, "20260330");
   EXPECT_EQ(s.period, period());
   EXPECT_DOUBLE_EQ(s.moneyOut, 1500.5);
   EXPECT_DOUBLE_EQ(s.totalBurn, 1500.5);
@@ -102,18 +102,18 @@ TEST(DeckHosts, TheBurnLoaderAsksBothAnswersForThePeriodAndReadsHeadsLinesAndDay
   EXPECT_EQ(s.sections[0].title, "Where it went");
   EXPECT_DOUBLE_EQ(s.sections[0].total, 1500.5);
   const std::vector<OnbBurnUnit> heads{
-      {"Salaries", 1000, {{"Staff Salary", 1000, {}, false}}, false},
-      {"", 0, {}, false},  // no label, an amount that is no number; the list's other items give nothing
+      {"Salaries", 1000, {{"Staff Salary", 1000, {}, false, std::nullopt}}, false, std::nullopt},
+      {"", 0, {}, false, std::nullopt},  // no label, an amount that is no number; the list's other items give nothing
   };
   EXPECT_EQ(s.sections[0].units, heads);
   EXPECT_EQ(s.cells, (std::vector<OnbBurnCell>{{"20250402", 300.25}, {"20250403", 1200}}));
-  EXPECT_EQ(s.running, (std::vector<double>{300.25, 1500.25}));
+  EXPECT_EQ(*s.cumulative, (std::vector<double>{300.25, 1500.25}));
   EXPECT_EQ(s.spanDays, 2);
   EXPECT_TRUE(s.cellsAreDays);
-  EXPECT_TRUE(s.answeredFromCloud);
+  EXPECT_TRUE(s.fromServer);
   EXPECT_EQ(s.outflowVouchers, 0);
-  EXPECT_FALSE(s.compareTotal);
-  EXPECT_FALSE(s.comparison);
+  EXPECT_FALSE(s.comparisonTotal);
+  EXPECT_FALSE(s.compared);
   EXPECT_FALSE(s.isEmpty());
 }
 
@@ -180,12 +180,12 @@ TEST(DeckHosts, TheBurnLoadersCases) {
     const OnbBurnSnapshot s = load(route);
     ASSERT_EQ(s.sections.size(), 1u);
     const auto& heads = s.sections[0].units;
-    const bool hasUnpaired = !heads.empty() && heads.back().unpaired;
+    const bool hasUnpaired = !heads.empty() && heads.back().unnamed;
     EXPECT_EQ(hasUnpaired, c.unpaired.has_value());
     if (c.unpaired && hasUnpaired) {
       EXPECT_EQ(heads.back().name, "Not paired to a ledger");
       EXPECT_DOUBLE_EQ(heads.back().amount, *c.unpaired);
-      EXPECT_TRUE(heads.back().lines.empty());
+      EXPECT_TRUE(heads.back().children.empty());
     }
     EXPECT_EQ(s.isEmpty(), c.empty);
     EXPECT_EQ(int(s.cells.size()), c.days);

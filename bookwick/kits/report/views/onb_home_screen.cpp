@@ -288,7 +288,8 @@ void OnbDeckWarmupState::start() {
 DeckPrebuildHostState::DeckPrebuildHostState(QObject* parent) : QObject(parent), decks_(swipeModel(this)) {
   const auto follow = [this] {
     const auto& job = DeckPrebuild::job();
-    decks_->setRows(job ? onbDeckSwipes(job->companyGuid, job->sales.get()) : std::vector<OnbSwipe>{});
+    // The phone's deck home lists the chase deck: its reads are prepared too.
+    decks_->setRows(job ? onbDeckSwipes(job->companyGuid, job->sales.get(), true) : std::vector<OnbSwipe>{});
   };
   connect(this, &DeckPrebuildHostState::changed, this, follow);
   follow();

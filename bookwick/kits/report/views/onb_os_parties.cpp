@@ -23,11 +23,11 @@ OnbOsPartyRow rowOf(const OnbOsParty& p, int index, bool openable) {
 
 OnbOsParties::OnbOsParties(QObject* parent) : QObject(parent), rows_(partyModel(this)), advances_(partyModel(this)) {}
 
-void OnbOsParties::show(const OnbOutstandingSnapshot& snapshot, OnbOsSide side, bool canOpen) {
+void OnbOsParties::show(const OnbOutstandingSnapshot& snapshot, OnbOsSide side, bool canOpen, bool keepShown) {
   snapshot_ = snapshot;
   side_ = side;
   canOpen_ = canOpen;
-  shown_ = 5;
+  if (!keepShown) shown_ = 5;
   refresh();
   // Advances are the receivable side's only: customers' money held against no invoice.
   std::vector<OnbOsPartyRow> advances;

@@ -40,8 +40,9 @@ class OnbOsParties : public QObject {
 
  public:
   explicit OnbOsParties(QObject* parent = nullptr);
-  // A snapshot read afresh: five shown again.
-  void show(const OnbOutstandingSnapshot& snapshot, OnbOsSide side, bool canOpen);
+  // A snapshot read afresh: five shown again; with `keepShown` (the full reading replacing the quick one) the
+  // count shown stands.
+  void show(const OnbOutstandingSnapshot& snapshot, OnbOsSide side, bool canOpen, bool keepShown = false);
   Q_INVOKABLE void chooseSort(int sort);
   Q_INVOKABLE void revealMore();
   Q_INVOKABLE void collapse();

@@ -1,0 +1,418 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.OnbDecks
+
+// The Burn Report deck: the period and Compare, then the story card with the total, the comparison, what
+// is counted, the section bar and the sections opened in place. Every text and colour comes from its state.
+Rectangle {
+    id: root
+    objectName: "onb-burn-swipe"
+    property string companyGuid
+    property QtObject repository: null
+    property string side
+    property string title: "Burn Report"
+    readonly property alias deckState: st
+    readonly property var ctx: OnbPalette.context
+    readonly property bool pushed: root.StackView.view !== null
+    color: OnbPalette.page
+
+    OnbBurnSwipeState {
+        id: st
+        repository: root.repository
+        companyGuid: root.companyGuid
+    }
+    Component.onCompleted: { st.setShown(true); st.start() }
+    Component.onDestruction: st.setShown(false)
+    Keys.onEscapePressed: if (root.pushed) Navigator.back()
+
+    Item {
+        id: bar
+        visible: root.pushed
+        width: parent.width
+        height: visible ? 48 : 0
+        Item {
+            objectName: "onb-deck-back"
+            width: 48
+            height: 48
+            Accessible.role: Accessible.Button
+            Accessible.name: "Back"
+            activeFocusOnTab: true
+            Keys.onReturnPressed: Navigator.back()
+            OnbGlyph { anchors.centerIn: parent; kind: "back"; width: 20; height: 20; color: OnbPalette.ink }
+            MouseArea { anchors.fill: parent; onClicked: Navigator.back() }
+        }
+    }
+
+    component Line: StyledText {
+        property color ink: OnbPalette.muted
+        property int w: 400
+        property real size: 12
+        width: parent ? parent.width : implicitWidth
+        wrapMode: Text.Wrap
+        font: OnbPalette.deck(root.ctx, size, w, ink).font
+        color: ink
+    }
+    component Card: Rectangle {
+        default property alias content: cardColumn.data
+        width: list.width
+        height: cardColumn.height + 32
+        radius: 16
+        color: OnbPalette.card
+        border.color: OnbPalette.border
+        Column { id: cardColumn; x: 16; y: 16; width: parent.width - 32; spacing: 10 }
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "onb-burn-scroll"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: list.height + 8 + 28
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: list
+            x: 10
+            y: 8
+            width: scroll.width - 20
+            spacing: 12
+
+            // The controls: updating line, period pill and Compare, compared-with row, notice.
+            Column {
+                width: parent.width
+                spacing: 8
+                Column {
+                    visible: st.busy
+                    width: parent.width
+                    spacing: 4
+                    ProgressBar { objectName: "burn-date-reload"; width: parent.width; height: 2; indeterminate: true }
+                    Line { text: "Updating expenses\u2026" }
+                }
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    Rectangle {
+                        objectName: "final-main-change"
+                        width: parent.width - compareButton.width - 8
+                        height: 52
+                        radius: 12
+                        color: OnbPalette.card
+                        border.color: OnbPalette.border
+                        opacity: st.hasPeriod ? 1 : 0
+                        Accessible.role: Accessible.Button
+                        Accessible.name: st.periodSpoken
+                        Column {
+                            x: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 24
+                            Line { text: st.periodLabel; size: 11 }
+                            StyledText {
+                                objectName: "final-main-applied"
+                                width: parent.width
+                                elide: Text.ElideRight
+                                text: st.periodRange
+                                font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
+                                color: OnbPalette.ink
+                            }
+                        }
+                    }
+                    Rectangle {
+                        id: compareButton
+                        objectName: "burn-compare"
+                        width: 84
+                        height: 52
+                        radius: 12
+                        color: st.compare ? OnbPalette.selectedFill : OnbPalette.card
+                        border.color: st.compare ? OnbPalette.accent : OnbPalette.border
+                        Accessible.role: Accessible.Button
+                        Accessible.name: "Compare"
+                        Accessible.checkable: true
+                        Accessible.checked: st.compare
+                        activeFocusOnTab: true
+                        Keys.onReturnPressed: st.toggleCompare()
+                        StyledText {
+                            anchors.centerIn: parent
+                            text: "Compare"
+                            font: OnbPalette.deck(root.ctx, 12, 600, st.compare ? OnbPalette.accent : OnbPalette.ink).font
+                            color: st.compare ? OnbPalette.accent : OnbPalette.ink
+                        }
+                        MouseArea { anchors.fill: parent; onClicked: st.toggleCompare() }
+                    }
+                }
+                Rectangle {
+                    objectName: "final-comparison-change"
+                    visible: st.compare && st.hasPeriod
+                    width: parent.width
+                    height: 48
+                    radius: 12
+                    color: OnbPalette.card
+                    border.color: OnbPalette.border
+                    Column {
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - removeLink.width - 36
+                        Line { text: "Compared with"; size: 11 }
+                        StyledText {
+                            objectName: "final-comparison-applied"
+                            width: parent.width
+                            elide: Text.ElideRight
+                            text: st.comparedRange
+                            font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
+                            color: OnbPalette.ink
+                        }
+                    }
+                    OnbTextAction {
+                        id: removeLink
+                        objectName: "burn-compare-remove"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        label: "Remove comparison"
+                        onTapped: st.toggleCompare()
+                    }
+                }
+                Line { objectName: "burn-notice"; visible: text !== ""; size: 11; lineHeight: 1.35; text: st.notice }
+            }
+
+            Column {
+                objectName: "onb-burn-loading"
+                visible: st.body === OnbBurnSwipeState.Loading
+                width: parent.width
+                spacing: 12
+                Repeater {
+                    model: [330, 220, 300]
+                    Rectangle {
+                        required property var modelData
+                        width: list.width
+                        height: modelData
+                        radius: 16
+                        color: OnbPalette.card
+                        border.color: OnbPalette.border
+                    }
+                }
+                Line { horizontalAlignment: Text.AlignHCenter; text: "Reading your books" }
+            }
+
+            Card {
+                objectName: "onb-burn-failed"
+                visible: st.body === OnbBurnSwipeState.Failed
+                Line { ink: OnbPalette.ink; w: 700; size: 14; text: "Your burn could not be read" }
+                Line { lineHeight: 1.4; text: "The books are there, but this reading failed. Nothing on this screen is a partial figure." }
+                OnbTextAction { objectName: "onb-burn-try-again"; label: "Try again"; onTapped: st.retry() }
+            }
+
+            Card {
+                objectName: "onb-burn-empty"
+                visible: st.body === OnbBurnSwipeState.Empty
+                OnbKicker { label: "TOTAL BURN" }
+                Line { ink: OnbPalette.body; size: 13; lineHeight: 1.4; text: st.emptyText }
+            }
+
+            Card {
+                objectName: "onb-burn-story"
+                visible: st.body === OnbBurnSwipeState.Loaded
+                OnbKicker { label: "TOTAL BURN" }
+                StyledText {
+                    objectName: "burn-total"
+                    width: parent.width
+                    maximumLineCount: 1
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 12
+                    text: st.totalText
+                    font: OnbPalette.deck(root.ctx, 32, 700, OnbPalette.ink).font
+                    color: OnbPalette.ink
+                }
+                Line { objectName: "burn-total-exact"; text: st.exactText }
+                Flow {
+                    objectName: "burn-delta"
+                    visible: st.deltaShown
+                    width: parent.width
+                    spacing: 8
+                    Rectangle {
+                        visible: st.delta.chip === true
+                        readonly property color ink: st.delta.direction > 0 ? "#B91C1C"
+                                                     : st.delta.direction < 0 ? "#166534" : OnbPalette.muted
+                        width: chipText.implicitWidth + 20
+                        height: 24
+                        radius: 12
+                        color: st.delta.direction > 0 ? "#FEE2E2" : st.delta.direction < 0 ? "#DCFCE7" : OnbPalette.track
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: st.delta.spoken || ""
+                        StyledText {
+                            id: chipText
+                            anchors.centerIn: parent
+                            text: (st.delta.direction > 0 ? "\u2197 " : st.delta.direction < 0 ? "\u2198 " : "\u2192 ") + (st.delta.chipText || "")
+                            font: OnbPalette.deck(root.ctx, 13, 700, parent.ink).font
+                            color: parent.ink
+                        }
+                    }
+                    Line { objectName: "burn-delta-text"; width: implicitWidth; text: st.delta.text || "" }
+                }
+                Line { objectName: "burn-sentence"; size: 11; lineHeight: 1.35; text: st.sentence }
+                Row {
+                    id: sectionBar
+                    visible: st.bar.length > 0
+                    width: parent.width
+                    height: 12
+                    spacing: 2
+                    Accessible.ignored: true
+                    readonly property real total: {
+                        let t = 0
+                        for (const s of st.bar) t += s.weight
+                        return t
+                    }
+                    Repeater {
+                        model: st.bar
+                        Rectangle {
+                            required property var modelData
+                            height: 12
+                            radius: 3
+                            width: sectionBar.total > 0 ? (sectionBar.width - 2 * (st.bar.length - 1)) * modelData.weight / sectionBar.total : 0
+                            color: modelData.colour === "track" ? OnbPalette.track : modelData.colour
+                        }
+                    }
+                }
+                Repeater {
+                    model: st.body === OnbBurnSwipeState.Loaded ? st.sections : []
+                    Column {
+                        id: section
+                        required property var modelData
+                        width: parent.width
+                        spacing: 6
+                        Rectangle { visible: !section.modelData.first; width: parent.width; height: 1; color: OnbPalette.border }
+                        Item {
+                            objectName: "burn-section-" + section.modelData.id
+                            width: parent.width
+                            height: Math.max(44, sectionTitle.height + 12)
+                            Accessible.role: Accessible.Button
+                            Accessible.name: section.modelData.title
+                            Accessible.description: section.modelData.open ? "hide details" : "show details"
+                            activeFocusOnTab: true
+                            Keys.onReturnPressed: st.toggleSection(section.modelData.id)
+                            Rectangle { id: swatch; width: 9; height: 9; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: section.modelData.tone }
+                            StyledText {
+                                id: sectionTitle
+                                anchors.left: swatch.right
+                                anchors.leftMargin: 8
+                                anchors.right: sectionTotal.left
+                                anchors.rightMargin: 8
+                                anchors.verticalCenter: parent.verticalCenter
+                                wrapMode: Text.Wrap
+                                text: section.modelData.title
+                                font: OnbPalette.deck(root.ctx, 13, 400, OnbPalette.body).font
+                                color: OnbPalette.body
+                            }
+                            StyledText {
+                                id: sectionTotal
+                                anchors.right: chevron.left
+                                anchors.rightMargin: 6
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: section.modelData.total
+                                font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
+                                color: OnbPalette.ink
+                            }
+                            OnbGlyph {
+                                id: chevron
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                kind: section.modelData.open ? "chevronDown" : "chevronRight"
+                                width: 14
+                                height: 14
+                                color: OnbPalette.accent
+                            }
+                            MouseArea { anchors.fill: parent; onClicked: st.toggleSection(section.modelData.id) }
+                        }
+                        Rectangle {
+                            objectName: "burn-details-" + section.modelData.id
+                            visible: section.modelData.open
+                            width: parent.width
+                            height: visible ? details.height + 16 : 0
+                            radius: 12
+                            color: OnbPalette.track
+                            Column {
+                                id: details
+                                x: 10
+                                y: 8
+                                width: parent.width - 20
+                                Repeater {
+                                    model: section.modelData.lines
+                                    Item {
+                                        id: unitLine
+                                        required property var modelData
+                                        required property int index
+                                        readonly property bool note: modelData.kind === "note"
+                                        readonly property real indent: modelData.depth * 12
+                                        // The amount on a line of its own when it needs more than 60 % of the width.
+                                        readonly property bool stacked: !note && amountText.implicitWidth + 28 > 0.6 * (width - indent)
+                                        objectName: note ? "" : "burn-unit-" + modelData.path
+                                        width: details.width
+                                        height: note ? noteText.height + 8 : (stacked ? nameText.height + amountText.height + 14 : Math.max(nameText.height, amountText.height) + 12)
+                                        Rectangle { visible: unitLine.index > 0 && !unitLine.note && unitLine.modelData.depth === 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                        Line {
+                                            id: noteText
+                                            visible: unitLine.note
+                                            x: unitLine.indent
+                                            y: 4
+                                            width: parent.width - unitLine.indent
+                                            size: 11
+                                            lineHeight: 1.35
+                                            text: unitLine.note ? unitLine.modelData.text : ""
+                                        }
+                                        StyledText {
+                                            id: warn
+                                            visible: !unitLine.note && unitLine.modelData.unnamed === true
+                                            x: unitLine.indent
+                                            y: 6
+                                            text: "\u24D8"
+                                            font: OnbPalette.deck(root.ctx, 14, 700, OnbPalette.dangerInk).font
+                                            color: OnbPalette.dangerInk
+                                        }
+                                        StyledText {
+                                            id: nameText
+                                            visible: !unitLine.note
+                                            x: unitLine.indent + (warn.visible ? warn.width + 4 : 0)
+                                            y: 6
+                                            width: (unitLine.stacked ? parent.width : parent.width - amountText.implicitWidth - 10 - 18) - x
+                                            wrapMode: Text.Wrap
+                                            text: unitLine.note ? "" : unitLine.modelData.name
+                                            font: OnbPalette.deck(root.ctx, unitLine.modelData.depth === 0 ? 13 : 12,
+                                                                  unitLine.modelData.depth === 0 ? 600 : 400,
+                                                                  unitLine.modelData.depth === 0 ? OnbPalette.ink : OnbPalette.body).font
+                                            color: unitLine.modelData.depth === 0 ? OnbPalette.ink : OnbPalette.body
+                                        }
+                                        StyledText {
+                                            id: amountText
+                                            visible: !unitLine.note
+                                            anchors.right: parent.right
+                                            anchors.rightMargin: 18
+                                            y: unitLine.stacked ? nameText.y + nameText.height + 2 : 6
+                                            text: unitLine.note ? "" : unitLine.modelData.amount
+                                            font: OnbPalette.deck(root.ctx, unitLine.modelData.depth === 0 ? 13 : 12, 700, OnbPalette.ink).font
+                                            color: OnbPalette.ink
+                                        }
+                                        OnbGlyph {
+                                            visible: !unitLine.note && unitLine.modelData.nested === true
+                                            anchors.right: parent.right
+                                            y: 8
+                                            kind: unitLine.modelData.open ? "chevronDown" : "chevronRight"
+                                            width: 12
+                                            height: 12
+                                            color: OnbPalette.muted
+                                        }
+                                        MouseArea {
+                                            anchors.fill: parent
+                                            enabled: !unitLine.note && unitLine.modelData.nested === true
+                                            onClicked: st.toggleUnit(unitLine.modelData.path)
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

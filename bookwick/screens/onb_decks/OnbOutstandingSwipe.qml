@@ -1,0 +1,350 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.OnbDecks
+
+// The Receivables and Payables decks: the story card with the total and its ageing, the reconciliation
+// tiles and rest, the parties card and the advances card. Every text and rule comes from its state.
+Rectangle {
+    id: root
+    objectName: "onb-os-swipe"
+    property string companyGuid
+    property QtObject repository: null
+    property string side: "receivable"
+    property string title: side === "payable" ? "Payables" : "Receivables"
+    property string caption
+    property string reference
+    property string fromDate
+    readonly property alias deckState: st
+    readonly property var ctx: OnbPalette.context
+    readonly property bool pushed: root.StackView.view !== null
+    color: OnbPalette.page
+
+    OnbOutstandingSwipeState {
+        id: st
+        repository: root.repository
+        companyGuid: root.companyGuid
+        side: root.side
+        reference: root.reference
+        fromDate: root.fromDate
+        companyName: root.caption
+        onOpenRequested: (screenId, properties) => Navigator.open(screenId, properties)
+    }
+    PageDialogHost { page: root; screenState: st }
+    Component.onCompleted: { st.setShown(true); st.start() }
+    Component.onDestruction: st.setShown(false)
+    Keys.onEscapePressed: if (root.pushed) Navigator.back()
+
+    Item {
+        id: bar
+        visible: root.pushed
+        width: parent.width
+        height: visible ? 48 : 0
+        Item {
+            id: back
+            objectName: "onb-deck-back"
+            width: 48
+            height: 48
+            Accessible.role: Accessible.Button
+            Accessible.name: "Back"
+            activeFocusOnTab: true
+            Keys.onReturnPressed: Navigator.back()
+            OnbGlyph { anchors.centerIn: parent; kind: "back"; width: 20; height: 20; color: OnbPalette.ink }
+            MouseArea { anchors.fill: parent; onClicked: Navigator.back() }
+        }
+        StyledText {
+            anchors.left: back.right
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            elide: Text.ElideRight
+            text: root.title
+            font: OnbPalette.deck(root.ctx, 17, 700, OnbPalette.ink).font
+            color: OnbPalette.ink
+        }
+    }
+
+    component Line: StyledText {
+        property color ink: OnbPalette.muted
+        property int w: 400
+        property real size: 12.5
+        width: parent ? parent.width : implicitWidth
+        wrapMode: Text.Wrap
+        font: OnbPalette.deck(root.ctx, size, w, ink).font
+        color: ink
+    }
+    component Figure: StyledText {
+        property color ink: OnbPalette.ink
+        property real size: 20
+        width: parent ? parent.width : implicitWidth
+        maximumLineCount: 1
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 10
+        font: OnbPalette.deck(root.ctx, size, 700, ink).font
+        color: ink
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "onb-os-list"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: list.height + 8 + 28
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: list
+            x: 10
+            y: 8
+            width: scroll.width - 20
+            spacing: 12
+
+            // Reading.
+            Column {
+                objectName: "onb-os-loading"
+                visible: st.body === OnbOutstandingSwipeState.Loading
+                width: parent.width
+                spacing: 12
+                Repeater {
+                    model: [330, 97, 260]
+                    Rectangle {
+                        required property var modelData
+                        width: list.width
+                        height: modelData
+                        radius: 16
+                        color: OnbPalette.card
+                        border.color: OnbPalette.border
+                    }
+                }
+                Line { horizontalAlignment: Text.AlignHCenter; text: "Reading your books" }
+            }
+
+            // The reading failed: no figure at all.
+            Column {
+                objectName: "onb-os-failed"
+                visible: st.body === OnbOutstandingSwipeState.Failed
+                width: parent.width
+                topPadding: 60
+                spacing: 8
+                Line {
+                    horizontalAlignment: Text.AlignHCenter
+                    ink: OnbPalette.ink
+                    w: 700
+                    size: 16
+                    text: "Your outstanding could not be read"
+                }
+                Line {
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "The books are there, but this reading failed. Nothing on this screen is a partial figure."
+                }
+                OnbTextAction {
+                    objectName: "onb-os-try-again"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    label: "Try again"
+                    onTapped: st.retry()
+                }
+            }
+
+            OnbOsTile {
+                objectName: "onb-os-empty"
+                visible: st.body === OnbOutstandingSwipeState.Empty
+                OnbOsKicker { heading: st.kicker }
+                Line { ink: OnbPalette.body; size: 14; text: st.emptyLine }
+            }
+
+            // The story: the total, its ageing.
+            OnbOsTile {
+                objectName: "onb-os-story"
+                visible: st.body === OnbOutstandingSwipeState.Loaded
+                OnbOsKicker { heading: st.kicker }
+                Figure { objectName: "onb-os-total"; size: 30; text: st.totalText }
+                Line { objectName: "onb-os-story-line"; text: st.storyLine }
+                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Item {
+                    width: parent.width
+                    height: 28
+                    OnbOsKicker { width: implicitWidth; anchors.verticalCenter: parent.verticalCenter; heading: "Ageing" }
+                    Item {
+                        objectName: "onb-os-ageing-info"
+                        visible: st.bands.length > 0
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 44
+                        height: 44
+                        Accessible.role: Accessible.Button
+                        Accessible.name: "How this ageing is counted"
+                        activeFocusOnTab: true
+                        Keys.onReturnPressed: st.showAgeingInfo()
+                        Rectangle {
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 18
+                            height: 18
+                            radius: 9
+                            color: "transparent"
+                            border.color: OnbPalette.muted
+                            border.width: 1.3
+                            StyledText {
+                                anchors.centerIn: parent
+                                text: "i"
+                                font: OnbPalette.deck(root.ctx, 11, 700, OnbPalette.muted).font
+                                color: OnbPalette.muted
+                            }
+                        }
+                        HoverHandler { id: infoHover }
+                        VToolTip { text: "How this ageing is counted"; visible: infoHover.hovered }
+                        MouseArea { anchors.fill: parent; onClicked: st.showAgeingInfo() }
+                    }
+                }
+                Flow {
+                    objectName: "onb-os-switches"
+                    visible: st.switchRowShown
+                    width: parent.width
+                    spacing: 8
+                    readonly property real half: width >= 360 ? (width - 8) / 2 : width
+                    OnbOsSwitch {
+                        objectName: "onb-os-view-switch"
+                        width: parent.half
+                        options: st.viewOptions
+                        labelOf: function (o) { return o === 1 ? "Bill-wise" : "FIFO" }
+                        selected: st.view
+                        onPicked: (o) => st.chooseView(o)
+                    }
+                    OnbOsSwitch {
+                        objectName: "onb-os-clock-switch"
+                        width: parent.half
+                        options: st.clockOptions
+                        labelOf: function (o) { return o === 1 ? "From bill date" : "From due date" }
+                        selected: st.clock
+                        onPicked: (o) => st.chooseClock(o)
+                    }
+                }
+                Column {
+                    objectName: "onb-os-ageing-failed"
+                    visible: st.ageingFailed
+                    width: parent.width
+                    spacing: 6
+                    Line { ink: OnbPalette.body; size: 13; text: "The age split could not be read." }
+                    OnbTextAction { objectName: "onb-os-ageing-try-again"; label: "Try again"; onTapped: st.retry() }
+                }
+                Line {
+                    objectName: "onb-os-nothing-to-age"
+                    visible: !st.ageingFailed && st.bands.length === 0
+                    ink: OnbPalette.body
+                    size: 13
+                    text: "Nothing is outstanding, so there is nothing to age."
+                }
+                OnbAgeBars {
+                    visible: st.bands.length > 0
+                    width: parent.width
+                    side: st.sideValue
+                    bands: st.bands
+                    selected: st.band
+                    onSelectionChanged: (index) => st.tapBand(index)
+                }
+                OnbDataCrossfade {
+                    visible: st.bands.length > 0
+                    width: parent.width
+                    dataKey: st.crossfadeKey
+                    delegate: Component {
+                        OnbAgeReadout { width: list.width - 32; bands: st.bands; selected: st.band; clock: st.clock }
+                    }
+                }
+                OnbOsLink {
+                    objectName: "onb-os-band-link"
+                    visible: text !== ""
+                    text: st.bandLink
+                    onActivated: st.openBand()
+                }
+            }
+
+            // Open bills and what is set against them.
+            Row {
+                objectName: "onb-os-reconcile"
+                visible: st.body === OnbOutstandingSwipeState.Loaded && st.reconcileTiles.length === 2
+                width: parent.width
+                spacing: 12
+                readonly property real tileHeight: {
+                    let h = 97
+                    for (let i = 0; i < tiles.count; ++i)
+                        if (tiles.itemAt(i)) h = Math.max(h, tiles.itemAt(i).implicitHeight)
+                    return h
+                }
+                Repeater {
+                    id: tiles
+                    model: st.body === OnbOutstandingSwipeState.Loaded ? st.reconcileTiles : []
+                    OnbOsTile {
+                        id: tile
+                        required property var modelData
+                        required property int index
+                        objectName: modelData.key
+                        width: (list.width - 12) / 2
+                        height: parent.tileHeight
+                        inset: 12
+                        spacing: 6
+                        OnbOsKicker { heading: tile.modelData.kicker }
+                        Figure {
+                            objectName: tile.modelData.key + "-figure"
+                            size: 18
+                            text: tile.modelData.figure
+                            ink: tile.modelData.absent ? OnbPalette.muted : tile.modelData.danger ? OnbPalette.dangerInk : OnbPalette.ink
+                            Accessible.name: tile.modelData.absent ? "Data not available" : text
+                        }
+                        Line { visible: text !== ""; text: tile.modelData.note }
+                    }
+                }
+            }
+
+            // The rest of the reconciliation.
+            OnbOsTile {
+                objectName: "onb-os-rest"
+                visible: st.body === OnbOutstandingSwipeState.Loaded && st.restShown
+                spacing: 0
+                OnbOsKicker { visible: st.restKicker !== ""; bottomPadding: 6; heading: st.restKicker }
+                Repeater {
+                    model: st.body === OnbOutstandingSwipeState.Loaded ? st.restRows : []
+                    Item {
+                        id: restRow
+                        required property var modelData
+                        required property int index
+                        objectName: modelData.key
+                        width: parent.width
+                        height: Math.max(restLabel.height, restAmount.height) + 16
+                        Rectangle { visible: restRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                        StyledText {
+                            id: restLabel
+                            y: 8
+                            width: parent.width - restAmount.width - 12
+                            wrapMode: Text.Wrap
+                            text: restRow.modelData.label
+                            font: OnbPalette.deck(root.ctx, 13, restRow.modelData.emphasised ? 700 : 400,
+                                                  restRow.modelData.emphasised ? OnbPalette.ink : OnbPalette.body).font
+                            color: restRow.modelData.emphasised ? OnbPalette.ink : OnbPalette.body
+                        }
+                        StyledText {
+                            id: restAmount
+                            objectName: restRow.modelData.key + "-amount"
+                            y: 8
+                            anchors.right: parent.right
+                            text: restRow.modelData.amount
+                            font: OnbPalette.deck(root.ctx, 13, restRow.modelData.emphasised ? 700 : 600,
+                                                  restRow.modelData.absent ? OnbPalette.muted : OnbPalette.ink).font
+                            color: restRow.modelData.absent ? OnbPalette.muted : OnbPalette.ink
+                            Accessible.name: restRow.modelData.absent ? "Data not available" : text
+                        }
+                    }
+                }
+            }
+
+            OnbOsPartiesCard {
+                visible: st.body === OnbOutstandingSwipeState.Loaded
+                parties: st.parties
+            }
+            OnbCreditSide {
+                visible: st.body === OnbOutstandingSwipeState.Loaded && st.advancesShown
+                parties: st.parties
+            }
+        }
+    }
+}

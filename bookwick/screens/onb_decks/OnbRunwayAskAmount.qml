@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+
+// The owner's figure for one payment: a number in rupees. A figure that does not read keeps the dialog
+// open with its sentence and the typed text.
+Popup {
+    id: dialog
+    objectName: "onb-runway-ask-amount"
+    property string title
+    property string startText
+    property string hint
+    property QtObject deck: null
+    property string problem
+    signal answered(var figure)
+    modal: true
+    focus: true
+    anchors.centerIn: parent
+    width: Math.min(360, parent ? parent.width - 32 : 360)
+    padding: 20
+    background: Rectangle { radius: 16; color: OnbPalette.card; border.color: OnbPalette.border }
+    onClosed: answered(undefined)
+    function accept() {
+        problem = deck ? deck.figureProblem(field.text) : ""
+        if (problem !== "") return
+        const typed = field.text
+        answered(typed)
+        close()
+    }
+    contentItem: Column {
+        spacing: 12
+        StyledText {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: dialog.title
+            font: OnbPalette.deck(OnbPalette.context, 16, 700, OnbPalette.ink).font
+            color: OnbPalette.ink
+        }
+        TextField {
+            id: field
+            objectName: "onb-runway-ask-amount-field"
+            width: parent.width
+            text: dialog.startText
+            placeholderText: dialog.hint
+            inputMethodHints: Qt.ImhFormattedNumbersOnly | Qt.ImhNoPredictiveText
+            focus: true
+            color: OnbPalette.ink
+            onAccepted: dialog.accept()
+        }
+        StyledText {
+            objectName: "onb-runway-ask-amount-problem"
+            visible: text !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: dialog.problem
+            font: OnbPalette.deck(OnbPalette.context, 12, 400, OnbPalette.dangerInk).font
+            color: OnbPalette.dangerInk
+        }
+        Row {
+            anchors.right: parent.right
+            spacing: 16
+            OnbTextAction { objectName: "onb-runway-ask-amount-cancel"; label: "Cancel"; onTapped: dialog.close() }
+            OnbTextAction { objectName: "onb-runway-ask-amount-use"; label: "Use this"; onTapped: dialog.accept() }
+        }
+    }
+}

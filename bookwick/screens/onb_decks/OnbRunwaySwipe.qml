@@ -1,0 +1,380 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.OnbDecks
+
+// The Outflow deck: the total card with what it leaves out and the date rules, then the week card whose
+// columns open into the week's payments by class. Every text comes from its state.
+Rectangle {
+    id: root
+    objectName: "onb-runway-swipe"
+    property string companyGuid
+    property QtObject repository: null
+    property string side
+    property string title: "Outflow"
+    readonly property alias deckState: st
+    readonly property var ctx: OnbPalette.context
+    readonly property bool pushed: root.StackView.view !== null
+    color: OnbPalette.page
+
+    OnbRunwaySwipeState {
+        id: st
+        companyGuid: root.companyGuid
+    }
+    PageDialogHost { page: root; screenState: st }
+    Component.onCompleted: { st.setShown(true); st.start() }
+    Component.onDestruction: st.setShown(false)
+    Keys.onEscapePressed: if (root.pushed) Navigator.back()
+
+    Item {
+        id: bar
+        visible: root.pushed
+        width: parent.width
+        height: visible ? 48 : 0
+        Item {
+            objectName: "onb-deck-back"
+            width: 48
+            height: 48
+            Accessible.role: Accessible.Button
+            Accessible.name: "Back"
+            activeFocusOnTab: true
+            Keys.onReturnPressed: Navigator.back()
+            OnbGlyph { anchors.centerIn: parent; kind: "back"; width: 20; height: 20; color: OnbPalette.ink }
+            MouseArea { anchors.fill: parent; onClicked: Navigator.back() }
+        }
+    }
+
+    component Line: StyledText {
+        property color ink: OnbPalette.muted
+        property int w: 400
+        property real size: 12
+        width: parent ? parent.width : implicitWidth
+        wrapMode: Text.Wrap
+        font: OnbPalette.deck(root.ctx, size, w, ink).font
+        color: ink
+    }
+    component Card: Rectangle {
+        default property alias content: cardColumn.data
+        width: list.width
+        height: cardColumn.height + 32
+        radius: 16
+        color: OnbPalette.card
+        border.color: OnbPalette.border
+        Column { id: cardColumn; x: 16; y: 16; width: parent.width - 32; spacing: 6 }
+    }
+
+    BusyIndicator {
+        visible: st.body === OnbRunwaySwipeState.Loading
+        running: visible
+        anchors.centerIn: parent
+    }
+    Column {
+        objectName: "onb-runway-failed"
+        visible: st.body === OnbRunwaySwipeState.Failed
+        anchors.centerIn: parent
+        width: parent.width - 56
+        spacing: 8
+        Line { horizontalAlignment: Text.AlignHCenter; ink: OnbPalette.ink; w: 600; size: 14; text: "Your outflow could not be read" }
+        Line { horizontalAlignment: Text.AlignHCenter; text: "The books are there, but this reading failed. Nothing on this screen is a partial figure." }
+        OnbTextAction { objectName: "onb-runway-try-again"; anchors.horizontalCenter: parent.horizontalCenter; label: "Try again"; onTapped: st.retry() }
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "onb-runway-list"
+        visible: st.body !== OnbRunwaySwipeState.Loading && st.body !== OnbRunwaySwipeState.Failed
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: list.height + 8 + 28
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: list
+            x: 10
+            y: 8
+            width: scroll.width - 20
+            spacing: 12
+
+            Card {
+                objectName: "onb-runway-no-answer"
+                visible: st.body === OnbRunwaySwipeState.NoAnswer
+                OnbKicker { label: "What leaves next" }
+                Line { text: "This answer is not switched on in your app yet. It is left blank rather than filled with a guess." }
+            }
+            Card {
+                objectName: "onb-runway-empty"
+                visible: st.body === OnbRunwaySwipeState.Empty
+                OnbKicker { label: "What leaves next" }
+                Line { ink: OnbPalette.ink; w: 600; size: 14; text: "Your Estimated Cash outflow in next 4 weeks" }
+                Line { text: st.emptyText }
+            }
+
+            // The total card.
+            Card {
+                objectName: "onb-runway-total"
+                visible: st.body === OnbRunwaySwipeState.Loaded
+                OnbKicker { label: "What leaves next" }
+                Line { ink: OnbPalette.ink; w: 600; size: 14; text: "Your Estimated Cash outflow in next 4 weeks" }
+                StyledText {
+                    objectName: "onb-runway-total-figure"
+                    width: parent.width
+                    maximumLineCount: 1
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 12
+                    text: st.totalText
+                    font: OnbPalette.deck(root.ctx, 32, 700, OnbPalette.ink).font
+                    color: OnbPalette.ink
+                }
+                Line { objectName: "onb-runway-total-line"; text: st.totalLine }
+                Line { visible: text !== ""; text: st.booksEndLine }
+                Repeater {
+                    model: st.body === OnbRunwaySwipeState.Loaded ? st.notIncluded : []
+                    Rectangle {
+                        required property var modelData
+                        objectName: modelData.key
+                        width: parent.width
+                        height: strip.height + 16
+                        radius: 10
+                        color: OnbPalette.warnTint
+                        Line { id: strip; x: 10; y: 8; width: parent.width - 20 - addFigure.width - 8; size: 11; ink: OnbPalette.warnInk; text: modelData.text }
+                        StyledText {
+                            id: addFigure
+                            objectName: "onb-runway-add-figure"
+                            anchors.right: parent.right
+                            anchors.rightMargin: 10
+                            y: 8
+                            text: "Add figure"
+                            font: OnbPalette.deck(root.ctx, 11, 700, OnbPalette.accent).font
+                            color: OnbPalette.accent
+                            Accessible.role: Accessible.Button
+                            Accessible.name: parent.modelData.spoken
+                            MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: st.askAmount(parent.parent.modelData.lineKey) }
+                        }
+                    }
+                }
+                Rectangle {
+                    objectName: "onb-runway-books-incomplete"
+                    visible: st.incompleteText !== ""
+                    width: parent.width
+                    height: visible ? incomplete.height + 16 : 0
+                    radius: 10
+                    color: OnbPalette.warnTint
+                    Line { id: incomplete; x: 10; y: 8; width: parent.width - 20; size: 11; ink: OnbPalette.warnInk; text: "\u26A0 " + st.incompleteText }
+                }
+                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Item {
+                    objectName: "onb-runway-date-rules"
+                    width: parent.width
+                    height: 36
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "What determines each date"
+                    Accessible.description: st.dateRulesOpen ? "Collapse date rules" : "Expand date rules"
+                    activeFocusOnTab: true
+                    Keys.onReturnPressed: st.toggleDateRules()
+                    StyledText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "\u24D8  What determines each date"
+                        font: OnbPalette.deck(root.ctx, 12, 600, OnbPalette.accent).font
+                        color: OnbPalette.accent
+                    }
+                    OnbGlyph {
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        kind: "chevronDown"
+                        rotation: st.dateRulesOpen ? 180 : 0
+                        Behavior on rotation { NumberAnimation { duration: OnbMotion.durationFor(160) } }
+                        width: 14
+                        height: 14
+                        color: OnbPalette.accent
+                    }
+                    MouseArea { anchors.fill: parent; onClicked: st.toggleDateRules() }
+                }
+                Column {
+                    objectName: "onb-runway-date-rules-panel"
+                    visible: st.dateRulesOpen
+                    width: parent.width
+                    spacing: 4
+                    Repeater {
+                        model: ["Booked bills keep their booked date.", "Instalments and statutory dues follow the books or legal calendar.",
+                                "Supplier lines use that party\u2019s settled payment habit.", "Estimated dates use your payment pattern, not a booked due date."]
+                        Line { required property var modelData; ink: OnbPalette.body; text: "\u2022  " + modelData }
+                    }
+                }
+            }
+
+            // The week card.
+            Card {
+                objectName: "onb-runway-weeks"
+                visible: st.body === OnbRunwaySwipeState.Loaded
+                OnbKicker { label: "By week" }
+                Row {
+                    id: weekRow
+                    width: parent.width
+                    height: 150
+                    spacing: 8
+                    Repeater {
+                        model: st.body === OnbRunwaySwipeState.Loaded ? st.weeks : []
+                        Item {
+                            id: week
+                            required property var modelData
+                            objectName: "onb-runway-week-" + modelData.index
+                            width: (weekRow.width - 8 * (st.weeks.length - 1)) / Math.max(1, st.weeks.length)
+                            height: weekRow.height
+                            Accessible.role: Accessible.Button
+                            Accessible.name: modelData.spoken
+                            Accessible.description: modelData.open ? "Collapse week details" : "Expand week details"
+                            activeFocusOnTab: true
+                            Keys.onReturnPressed: st.toggleWeek(modelData.index)
+                            StyledText {
+                                id: weekLabel
+                                anchors.bottom: parent.bottom
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                text: week.modelData.label
+                                font: OnbPalette.deck(root.ctx, 10, 400, week.modelData.open ? OnbPalette.ink : OnbPalette.muted).font
+                                color: week.modelData.open ? OnbPalette.ink : OnbPalette.muted
+                            }
+                            Rectangle {
+                                id: weekBar
+                                objectName: "onb-runway-week-bar-" + week.modelData.index
+                                anchors.bottom: weekLabel.top
+                                anchors.bottomMargin: 4
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: Math.min(44, parent.width)
+                                height: week.modelData.barHeight
+                                radius: 4
+                                color: week.modelData.bar === "border" ? OnbPalette.border : week.modelData.bar
+                            }
+                            StyledText {
+                                anchors.bottom: weekBar.top
+                                anchors.bottomMargin: 4
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                maximumLineCount: 1
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: 8
+                                text: week.modelData.amount
+                                font: OnbPalette.deck(root.ctx, 11, 700, week.modelData.heaviest ? OnbPalette.dangerInk : OnbPalette.ink).font
+                                color: week.modelData.heaviest ? OnbPalette.dangerInk : OnbPalette.ink
+                            }
+                            MouseArea { anchors.fill: parent; onClicked: st.toggleWeek(week.modelData.index) }
+                        }
+                    }
+                }
+                Item {
+                    objectName: st.openWeek >= 0 ? "onb-runway-week-detail-" + st.openWeek : ""
+                    visible: st.weekDetail.classes !== undefined
+                    width: parent.width
+                    height: visible ? detail.height + 8 : 0
+                    Rectangle { width: 2; height: parent.height; color: OnbPalette.border }
+                    Column {
+                        id: detail
+                        x: 12
+                        y: 4
+                        width: parent.width - 12
+                        spacing: 6
+                        Line { ink: OnbPalette.body; w: 600; text: st.weekDetail.span || "" }
+                        Line { visible: text !== ""; size: 11; text: st.weekDetail.empty || "" }
+                        Repeater {
+                            model: st.weekDetail.classes || []
+                            Column {
+                                id: klass
+                                required property var modelData
+                                width: detail.width
+                                spacing: 4
+                                Item {
+                                    width: parent.width
+                                    height: Math.max(klassLabel.height, klassTotal.height)
+                                    Rectangle { id: klassSwatch; width: 9; height: 9; radius: 2; y: 4; color: klass.modelData.colour }
+                                    StyledText {
+                                        id: klassLabel
+                                        anchors.left: klassSwatch.right
+                                        anchors.leftMargin: 8
+                                        anchors.right: klassTotal.left
+                                        anchors.rightMargin: 10
+                                        wrapMode: Text.Wrap
+                                        text: klass.modelData.label
+                                        font: OnbPalette.deck(root.ctx, 13, 600, OnbPalette.ink).font
+                                        color: OnbPalette.ink
+                                    }
+                                    StyledText {
+                                        id: klassTotal
+                                        objectName: "onb-runway-week-" + st.openWeek + "-subtotal-" + klass.modelData.name
+                                        anchors.right: parent.right
+                                        text: klass.modelData.subtotal
+                                        font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
+                                        color: OnbPalette.ink
+                                    }
+                                }
+                                Repeater {
+                                    model: klass.modelData.lines
+                                    Item {
+                                        id: payment
+                                        required property var modelData
+                                        x: 17
+                                        width: klass.width - 17
+                                        height: Math.max(paymentLeft.height, paymentAmount.height) + 4
+                                        Column {
+                                            id: paymentLeft
+                                            width: parent.width - paymentAmount.width - 12
+                                            Line { ink: OnbPalette.ink; w: 600; text: payment.modelData.name }
+                                            Line { size: 11; text: payment.modelData.day }
+                                            Line { visible: text !== ""; size: 11; text: payment.modelData.basis }
+                                        }
+                                        StyledText {
+                                            id: paymentAmount
+                                            anchors.right: parent.right
+                                            text: payment.modelData.amount
+                                            font: OnbPalette.deck(root.ctx, 12, 700, OnbPalette.ink).font
+                                            color: OnbPalette.ink
+                                        }
+                                    }
+                                }
+                                Item {
+                                    visible: klass.modelData.remainder !== ""
+                                    x: 17
+                                    width: klass.width - 17
+                                    height: visible ? Math.max(restLeft.height, restAmount.height) + 4 : 0
+                                    Column {
+                                        id: restLeft
+                                        width: parent.width - restAmount.width - 12
+                                        Line { ink: OnbPalette.body; text: "Your other suppliers, and purchases not yet raised" }
+                                        Line { size: 11; text: klass.modelData.remainderNote }
+                                    }
+                                    StyledText {
+                                        id: restAmount
+                                        objectName: "onb-runway-week-" + st.openWeek + "-remainder"
+                                        anchors.right: parent.right
+                                        text: klass.modelData.remainder
+                                        font: OnbPalette.deck(root.ctx, 12, 400, OnbPalette.body).font
+                                        color: OnbPalette.body
+                                    }
+                                }
+                                Item {
+                                    visible: klass.modelData.load !== "" || klass.modelData.less
+                                    x: 17
+                                    width: klass.width - 17
+                                    height: visible ? 32 : 0
+                                    OnbTextAction {
+                                        visible: klass.modelData.load !== ""
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        label: klass.modelData.load
+                                        onTapped: st.reveal(klass.modelData.key, klass.modelData.count)
+                                    }
+                                    OnbTextAction {
+                                        visible: klass.modelData.less
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        label: "Show less"
+                                        onTapped: st.showLess(klass.modelData.key)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

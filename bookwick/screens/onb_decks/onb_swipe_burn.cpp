@@ -1,0 +1,302 @@
+#include "screens/onb_decks/onb_swipe_burn.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/onb_preload.h"
+#include "kits/report/onb_remote_db.h"
+#include "kits/report/onb_sales_repository.h"
+
+#include <QColor>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const kLog = "[DECKS] burn";
+
+QString sectionName(OnbBurnSectionId id) { return toString(id).mid(QStringLiteral("OnbBurnSectionId.").size()); }
+
+QString colourText(QRgb c) { return QColor::fromRgba(c).name(QColor::HexArgb); }
+
+}  // namespace
+
+QString onbNbDate(const QString& ymd) { return OnbFmt::date(ymd).replace(u'-', QChar(0x2011)); }
+
+QString onbCapital(const QString& text) { return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1); }
+
+QString onbBurnSentence(const OnbBurnSnapshot& s) {
+  QString out = QStringLiteral("Everything that left Cash & Bank, ") + onbNbDate(s.period.from) + QStringLiteral(" \u2013 ") +
+                onbNbDate(s.period.to);
+  if (!s.booksEndYmd.isEmpty() && s.booksEndYmd < s.period.to)
+    out += QStringLiteral(" \u00b7 books synced till ") + onbNbDate(s.booksEndYmd);
+  out += u'.';
+  if (s.transfers > 0.005)
+    out += QStringLiteral(" Moves between own accounts (") + OnbFmt::compact(s.transfers) + QStringLiteral(") are not counted.");
+  if (s.fromServer) out += QStringLiteral(" Own-account transfers are excluded.");
+  return out;
+}
+
+std::map<OnbBurnSectionId, QRgb> onbBurnTones(const OnbBurnSnapshot& s) {
+  std::vector<const OnbBurnSection*> ranked;
+  for (const OnbBurnSection& x : s.sections)
+    if (x.id != OnbBurnSectionId::parked) ranked.push_back(&x);
+  std::stable_sort(ranked.begin(), ranked.end(), [](const OnbBurnSection* a, const OnbBurnSection* b) {
+    return a->total != b->total ? a->total > b->total : int(a->id) < int(b->id);
+  });
+  static const QRgb reds[] = {0xFFEF4444, 0xFFF36464, 0xFFF88585, 0xFFFCA5A5};
+  std::map<OnbBurnSectionId, QRgb> tones;
+  for (size_t i = 0; i < ranked.size(); ++i) tones[ranked[i]->id] = reds[std::min<size_t>(i, 3)];
+  for (const OnbBurnSection& x : s.sections)
+    if (x.id == OnbBurnSectionId::parked) tones[x.id] = 0xFF4B5563;
+  return tones;
+}
+
+std::vector<OnbBurnSegment> onbBurnBar(const OnbBurnSnapshot& s, const std::map<OnbBurnSectionId, QRgb>& tones) {
+  std::vector<OnbBurnSegment> out;
+  const double size = std::fabs(s.totalBurn);
+  for (const OnbBurnSection& x : s.sections) {
+    if (x.total <= 0) continue;
+    const auto t = tones.find(x.id);
+    const int weight = size > 0 ? int(std::clamp<double>(std::round(x.total / size * 1000), 1, 1000)) : 1;
+    out.push_back({t == tones.end() ? 0xFF4B5563 : t->second, weight});
+  }
+  if (out.empty()) out.push_back({0, 0});
+  return out;
+}
+
+QString onbBurnConcentration(const OnbBurnSection& section, bool fromServer) {
+  if (fromServer) return QStringLiteral("Share of the top 3 lines: NA");
+  if (section.total <= 0 || section.units.size() < 3) return QString();
+  double top = 0;
+  for (size_t i = 0; i < 3; ++i) top += section.units[i].amount;
+  return QStringLiteral("The top 3 lines take ") + OnbFmt::pct(top / section.total * 100) + QStringLiteral(" of operating burn.");
+}
+
+OnbBurnDelta onbBurnDelta(const OnbBurnSnapshot& s) {
+  OnbBurnDelta d;
+  const QString label = s.period.compareLabel;
+  const std::optional<double> pct = s.deltaPct();
+  if (pct && s.comparisonTotal) {
+    d.chip = true;
+    d.direction = *pct > 0 ? 1 : *pct < 0 ? -1 : 0;
+    d.chipText = OnbFmt::pct(std::fabs(*pct));
+    d.spoken = (d.direction > 0 ? QStringLiteral("Up") : d.direction < 0 ? QStringLiteral("Down") : QStringLiteral("No change,")) +
+               u' ' + (d.direction == 0 ? OnbFmt::pct(0.0) : d.chipText) + QStringLiteral(" on ") + label;
+    d.text = onbCapital(label) + QStringLiteral(" was ") + OnbFmt::compact(*s.comparisonTotal);
+    return d;
+  }
+  d.text = s.fromServer && !s.compared ? QStringLiteral("Comparison with ") + label + QStringLiteral(": NA")
+                                        : QStringLiteral("Nothing in ") + label + QStringLiteral(" to compare against.");
+  return d;
+}
+
+QString onbBurnEmptyText(const OnbBurnSnapshot& s) {
+  const QString head = QStringLiteral("No money left the bank between ") + OnbFmt::window(s.period.from, s.period.to) + u'.';
+  if (s.booksEndYmd.isEmpty()) return head + QStringLiteral(" Try a wider period.");
+  return head + QStringLiteral("\n\nThese books end on ") + OnbFmt::date(s.booksEndYmd) +
+         QStringLiteral(" \u2014 the last sync did not reach this period yet.");
+}
+
+OnbBurnSwipeState::OnbBurnSwipeState(QObject* parent) : ScreenState(parent) {}
+
+OnbBurnSwipeState::~OnbBurnSwipeState() { *alive_ = false; }
+
+void OnbBurnSwipeState::setRepositoryObject(QObject* r) {
+  repositoryObject_ = r;
+  // The deck list's entry: a new burn repository, with a new empty ledger cache, over the sales database.
+  if (auto* sales = qobject_cast<OnbSalesRepository*>(r)) repository_ = std::make_shared<OnbBurnRepository>(sales->db());
+  Q_EMIT inputsChanged();
+}
+
+void OnbBurnSwipeState::setCompanyGuid(const QString& g) {
+  companyGuid_ = g;
+  Q_EMIT inputsChanged();
+}
+
+void OnbBurnSwipeState::start() {
+  if (!repository_ && !companyGuid_.isEmpty()) repository_ = std::make_shared<OnbBurnRepository>(OnbRemoteDb::overCloud(companyGuid_));
+  launchAndLog(reload(true), kLog);
+}
+
+void OnbBurnSwipeState::retry() {
+  launchAndLog(reload(false), kLog);
+  ScreenState::retry();
+}
+
+void OnbBurnSwipeState::applied(bool reread) {
+  if (reread) launchAndLog(reload(false), kLog);
+  Q_EMIT changed();
+}
+
+void OnbBurnSwipeState::toggleCompare() {
+  if (!shownPeriod()) return;
+  applied(choice_.toggleCompare());
+}
+
+QCoro::Task<void> OnbBurnSwipeState::reload(bool first) {
+  expandedSections_.clear();
+  expandedUnits_.clear();
+  if (!repository_) {
+    failed_ = true;
+    Q_EMIT changed();
+    co_return;
+  }
+  const int serial = first ? 0 : ++readSerial_;
+  running_ = true;
+  failed_ = false;
+  Q_EMIT changed();
+  const auto alive = alive_;
+  const auto repo = repository_;
+  const QString company = companyGuid_;
+  const bool compare = choice_.compare();
+  const std::optional<OnbPeriod> chosen = choice_.period();
+  std::optional<OnbBurnSnapshot> got;
+  try {
+    // The window: the chosen one, else the default by the books' latest date, asked afresh each read.
+    std::optional<QString> latest;
+    if (!chosen) {
+      auto asking = repo->latestVoucherYmd(company);
+      latest = co_await std::move(asking);
+    }
+    const OnbPeriod window = chosen ? *chosen : onbBurnWindowFor(QDateTime(Clock::instance().indiaToday(), QTime(12, 0)), latest);
+    if (first) {
+      // An opening's first read is kept under the books' last day, so new books are never shown as old.
+      OnbPreload::Loader<OnbBurnSnapshot> loader = [repo, company, window]() -> QCoro::Task<std::optional<OnbBurnSnapshot>> {
+        auto load = repo->load(company, false, window);
+        co_return std::optional<OnbBurnSnapshot>(co_await std::move(load));
+      };
+      auto read = OnbPreload::once<OnbBurnSnapshot>(QStringLiteral("burn:") + company + u':' + latest.value_or(QString()), loader);
+      got = co_await std::move(read);
+    } else {
+      auto load = repo->load(company, compare, window);
+      got = co_await std::move(load);
+    }
+  } catch (const std::exception& e) {
+    qInfo().noquote() << kLog << "read failed:" << e.what();
+  }
+  if (!*alive || serial != readSerial_) co_return;
+  running_ = false;
+  if (got) {
+    shown_ = std::move(got);
+    shownSerial_ = serial;
+  } else {
+    failed_ = true;
+  }
+  Q_EMIT changed();
+}
+
+OnbBurnSwipeState::Body OnbBurnSwipeState::body() const {
+  if (running_ || (!failed_ && !shown_)) return Body::Loading;
+  if (failed_) return Body::Failed;
+  return shown_->isEmpty() ? Body::Empty : Body::Loaded;
+}
+
+bool OnbBurnSwipeState::busy() const { return running_ && shown_ && shownSerial_ != readSerial_; }
+
+std::optional<OnbPeriod> OnbBurnSwipeState::shownPeriod() const {
+  if (choice_.period()) return choice_.period();
+  if (shown_) return shown_->period;
+  return std::nullopt;
+}
+
+QString OnbBurnSwipeState::periodLabel() const {
+  const auto p = shownPeriod();
+  return p ? p->label : QString();
+}
+QString OnbBurnSwipeState::periodRange() const {
+  const auto p = shownPeriod();
+  return p ? OnbFmt::pillRange(p->from, p->to) : QString();
+}
+QString OnbBurnSwipeState::periodSpoken() const {
+  return QStringLiteral("Period ") + periodLabel() + QStringLiteral(", ") + periodRange() + QStringLiteral(". Change period");
+}
+QString OnbBurnSwipeState::comparedRange() const {
+  const auto p = shownPeriod();
+  return p ? OnbFmt::pillRange(p->compareFrom, p->compareTo) : QString();
+}
+
+QString OnbBurnSwipeState::totalText() const { return shown_ ? OnbFmt::compact(shown_->totalBurn) : QString(); }
+QString OnbBurnSwipeState::exactText() const { return shown_ ? OnbFmt::money(shown_->totalBurn) : QString(); }
+QString OnbBurnSwipeState::sentence() const { return shown_ ? onbBurnSentence(*shown_) : QString(); }
+bool OnbBurnSwipeState::deltaShown() const { return shown_ && (shown_->deltaPct() || choice_.compare()); }
+QVariantMap OnbBurnSwipeState::delta() const {
+  if (!shown_) return {};
+  const OnbBurnDelta d = onbBurnDelta(*shown_);
+  return {{QStringLiteral("chip"), d.chip},
+          {QStringLiteral("direction"), d.direction},
+          {QStringLiteral("chipText"), d.chipText},
+          {QStringLiteral("spoken"), d.spoken},
+          {QStringLiteral("text"), d.text}};
+}
+
+QVariantList OnbBurnSwipeState::bar() const {
+  QVariantList out;
+  if (!shown_ || std::fabs(shown_->totalBurn) < 0.005) return out;
+  for (const OnbBurnSegment& seg : onbBurnBar(*shown_, onbBurnTones(*shown_)))
+    out << QVariantMap{{QStringLiteral("colour"), seg.weight ? colourText(seg.colour) : QStringLiteral("track")},
+                       {QStringLiteral("weight"), std::max(1, seg.weight)}};
+  return out;
+}
+
+void OnbBurnSwipeState::unitLines(QVariantList& out, const OnbBurnUnit& u, const QString& parent, int depth) const {
+  const QString path = parent + u'/' + u.name;
+  const bool nested = !u.children.empty();
+  const bool open = nested && expandedUnits_.contains(path);
+  out << QVariantMap{{QStringLiteral("kind"), QStringLiteral("line")},
+                     {QStringLiteral("path"), path},
+                     {QStringLiteral("name"), OnbLedgerName::displayCase(u.name)},
+                     {QStringLiteral("amount"), OnbFmt::money(u.amount)},
+                     {QStringLiteral("depth"), depth},
+                     {QStringLiteral("nested"), nested},
+                     {QStringLiteral("open"), open},
+                     {QStringLiteral("unnamed"), u.unnamed}};
+  if (!open) return;
+  for (const OnbBurnUnit& c : u.children) unitLines(out, c, path, depth + 1);
+  if (u.note)
+    out << QVariantMap{{QStringLiteral("kind"), QStringLiteral("note")}, {QStringLiteral("text"), *u.note},
+                       {QStringLiteral("depth"), depth + 1}};
+}
+
+QVariantList OnbBurnSwipeState::sections() const {
+  QVariantList out;
+  if (!shown_) return out;
+  const auto tones = onbBurnTones(*shown_);
+  bool first = true;
+  for (const OnbBurnSection& x : shown_->sections) {
+    const QString id = sectionName(x.id);
+    const bool open = expandedSections_.contains(id);
+    QVariantList lines;
+    if (open) {
+      for (const OnbBurnUnit& u : x.units) unitLines(lines, u, toString(x.id), 0);
+      if (x.id == OnbBurnSectionId::operating) {
+        const QString note = onbBurnConcentration(x, shown_->fromServer);
+        if (!note.isEmpty())
+          lines << QVariantMap{{QStringLiteral("kind"), QStringLiteral("note")}, {QStringLiteral("text"), note},
+                               {QStringLiteral("depth"), 0}};
+      }
+    }
+    const auto tone = tones.find(x.id);
+    out << QVariantMap{{QStringLiteral("id"), id},
+                       {QStringLiteral("title"), x.title},
+                       {QStringLiteral("total"), OnbFmt::compact(x.total)},
+                       {QStringLiteral("tone"), colourText(tone == tones.end() ? 0xFF4B5563 : tone->second)},
+                       {QStringLiteral("first"), first},
+                       {QStringLiteral("open"), open},
+                       {QStringLiteral("lines"), lines}};
+    first = false;
+  }
+  return out;
+}
+
+QString OnbBurnSwipeState::emptyText() const { return shown_ ? onbBurnEmptyText(*shown_) : QString(); }
+
+void OnbBurnSwipeState::toggleSection(const QString& id) {
+  if (!expandedSections_.remove(id)) expandedSections_.insert(id);
+  Q_EMIT changed();
+}
+
+void OnbBurnSwipeState::toggleUnit(const QString& path) {
+  if (!expandedUnits_.remove(path)) expandedUnits_.insert(path);
+  Q_EMIT changed();
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The Burn Report deck: where the money that left cash and bank went in a window, as a story card with the
+// total, the comparison, the sentence on what is counted, a bar of the sections and each section's heads
+// opened in place. The reading is the burn repository's; every text and colour is made here.
+#include "kits/base/screen_state.h"
+#include "kits/report/onb_burn_repository.h"
+#include "screens/onb_decks/onb_burn_period.h"
+
+#include <QPointer>
+#include <QRgb>
+#include <QSet>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <map>
+#include <memory>
+
+// A date that never breaks: OnbFmt.date with non-breaking hyphens.
+QString onbNbDate(const QString& ymd);
+// The first character upper-cased.
+QString onbCapital(const QString& text);
+// "Everything that left Cash & Bank, <from> – <to>" with the synced-till part, the own accounts' moves and
+// the answer's exclusion.
+QString onbBurnSentence(const OnbBurnSnapshot& s);
+// Reds by size, largest first (equal totals in id order); parked grey.
+std::map<OnbBurnSectionId, QRgb> onbBurnTones(const OnbBurnSnapshot& s);
+struct OnbBurnSegment {
+  QRgb colour = 0;
+  int weight = 0;  // of 1000; 0 for the track-coloured bar of no section
+  bool operator==(const OnbBurnSegment&) const = default;
+};
+std::vector<OnbBurnSegment> onbBurnBar(const OnbBurnSnapshot& s, const std::map<OnbBurnSectionId, QRgb>& tones);
+// "The top 3 lines take 61.5% of operating burn." or nothing; always "NA" on the answer path.
+QString onbBurnConcentration(const OnbBurnSection& section, bool fromServer);
+struct OnbBurnDelta {
+  bool chip = false;
+  int direction = 0;  // 1 rise, -1 fall, 0 no change
+  QString chipText;   // "12.5%"
+  QString spoken;     // "Up 12.5% on Feb 2025"
+  QString text;       // "Feb 2025 was ₹40 K", or the sentence without a figure
+};
+OnbBurnDelta onbBurnDelta(const OnbBurnSnapshot& s);
+QString onbBurnEmptyText(const OnbBurnSnapshot& s);
+
+class OnbBurnSwipeState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+ public:
+  enum class Body { Loading, Failed, Empty, Loaded };
+  Q_ENUM(Body)
+
+ private:
+  Q_PROPERTY(QObject* repository READ repositoryObject WRITE setRepositoryObject NOTIFY inputsChanged)
+  Q_PROPERTY(QString companyGuid READ companyGuid WRITE setCompanyGuid NOTIFY inputsChanged)
+  Q_PROPERTY(Body body READ body NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(int serial READ shownSerial NOTIFY changed)
+  Q_PROPERTY(bool hasPeriod READ hasPeriod NOTIFY changed)
+  Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY changed)
+  Q_PROPERTY(QString periodRange READ periodRange NOTIFY changed)
+  Q_PROPERTY(QString periodSpoken READ periodSpoken NOTIFY changed)
+  Q_PROPERTY(bool compare READ compare NOTIFY changed)
+  Q_PROPERTY(QString comparedRange READ comparedRange NOTIFY changed)
+  Q_PROPERTY(QString notice READ notice NOTIFY changed)
+  Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+  Q_PROPERTY(QString exactText READ exactText NOTIFY changed)
+  Q_PROPERTY(QString sentence READ sentence NOTIFY changed)
+  Q_PROPERTY(bool deltaShown READ deltaShown NOTIFY changed)
+  Q_PROPERTY(QVariantMap delta READ delta NOTIFY changed)
+  Q_PROPERTY(QVariantList bar READ bar NOTIFY changed)
+  Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+
+ public:
+  explicit OnbBurnSwipeState(QObject* parent = nullptr);
+  ~OnbBurnSwipeState() override;
+
+  QObject* repositoryObject() const { return repositoryObject_; }
+  void setRepositoryObject(QObject* r);
+  QString companyGuid() const { return companyGuid_; }
+  void setCompanyGuid(const QString& g);
+  // Tests give their own repository.
+  void setRepository(std::shared_ptr<OnbBurnRepository> r) { repository_ = std::move(r); }
+
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void retry() override;
+  Q_INVOKABLE void toggleSection(const QString& id);
+  Q_INVOKABLE void toggleUnit(const QString& path);
+  // The Compare button: the comparison on over the shown comparison range, or off.
+  Q_INVOKABLE void toggleCompare();
+
+  Body body() const;
+  bool busy() const;
+  int shownSerial() const { return shownSerial_; }
+  bool hasPeriod() const { return shownPeriod().has_value(); }
+  QString periodLabel() const;
+  QString periodRange() const;
+  QString periodSpoken() const;
+  bool compare() const { return choice_.compare(); }
+  QString comparedRange() const;
+  QString notice() const { return choice_.notice().value_or(QString()); }
+  QString totalText() const;
+  QString exactText() const;
+  QString sentence() const;
+  bool deltaShown() const;
+  QVariantMap delta() const;
+  QVariantList bar() const;
+  QVariantList sections() const;
+  QString emptyText() const;
+
+  const std::optional<OnbBurnSnapshot>& snapshot() const { return shown_; }
+  std::optional<OnbPeriod> shownPeriod() const;
+  OnbBurnPeriodChoice& choice() { return choice_; }
+  // A choice made: read again when it asks.
+  void applied(bool reread);
+
+ Q_SIGNALS:
+  void inputsChanged();
+  void changed();
+
+ private:
+  QCoro::Task<void> reload(bool first);
+  void unitLines(QVariantList& out, const OnbBurnUnit& u, const QString& parent, int depth) const;
+
+  QPointer<QObject> repositoryObject_;
+  std::shared_ptr<OnbBurnRepository> repository_;
+  QString companyGuid_;
+  OnbBurnPeriodChoice choice_;
+  std::optional<OnbBurnSnapshot> shown_;
+  bool running_ = false;
+  bool failed_ = false;
+  int readSerial_ = 0;
+  int shownSerial_ = -1;
+  QSet<QString> expandedSections_, expandedUnits_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

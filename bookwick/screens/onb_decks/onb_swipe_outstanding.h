@@ -1,0 +1,173 @@
+#pragma once
+// The Receivables and Payables decks: one side's outstanding money as on a day, read quickly (the default
+// view) and then in full (adding the bill-wise view on the receivable side), as a story card with the total
+// and its ageing, the reconciliation tiles, the rest of the reconciliation, the parties card and the
+// advances card. Every text and decision is made here; the view lays the cards out.
+#include "kits/base/screen_state.h"
+#include "kits/report/onb_outstanding.h"
+
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+
+class OnbOsParties;
+class OnbRemoteDb;
+
+// One reconciliation tile (lines 0 and 1).
+struct OnbOsReconcileTile {
+  QString key;  // "ageing-reconcile-<index>"
+  QString kicker;
+  QString figure;  // "NA" when the amount is absent
+  bool absent = false;
+  bool danger = false;
+  QString note;  // "<note>, <money>", either alone, or empty
+};
+// The label's head and its bracketed note: "Open bills (all bands)" gives "Open bills" and "all bands".
+std::pair<QString, std::optional<QString>> onbOsSplitLabel(const QString& label);
+OnbOsReconcileTile onbOsReconcileTile(int index, const OnbBasisLine& line);
+
+// A row of the rest card (lines from 2 on).
+struct OnbOsRestRow {
+  QString key;  // "ageing-reconcile-<index>"
+  QString label;
+  QString amount;  // "NA" when absent
+  bool absent = false;
+  bool emphasised = false;
+};
+// Receivable side: a line within 0.01 of the total is dropped (one without an amount stays); payable: all.
+std::vector<OnbOsRestRow> onbOsRestRows(const OnbOutstandingSnapshot& s, OnbOsSide side, const std::vector<OnbBasisLine>& lines);
+
+// "Counted from each bill's due date." and the method note, when there is one.
+QString onbOsAgeingBasis(const OnbOutstandingSnapshot& s, OnbOsView view, OnbAgeClock clock);
+// "<money> · <count> <customer(s)|supplier(s)> · as on <date>".
+QString onbOsStoryLine(const OnbOutstandingSnapshot& s, OnbOsSide side);
+
+class OnbOutstandingSwipeState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+ public:
+  enum class Body { Loading, Failed, Empty, Loaded };
+  Q_ENUM(Body)
+
+ private:
+  Q_PROPERTY(QObject* repository READ repositoryObject WRITE setRepositoryObject NOTIFY inputsChanged)
+  Q_PROPERTY(QString companyGuid READ companyGuid WRITE setCompanyGuid NOTIFY inputsChanged)
+  Q_PROPERTY(QString side READ sideText WRITE setSideText NOTIFY inputsChanged)
+  Q_PROPERTY(QString reference READ reference WRITE setReference NOTIFY inputsChanged)
+  Q_PROPERTY(QString fromDate READ fromDate WRITE setFromDate NOTIFY inputsChanged)
+  Q_PROPERTY(QString companyName READ companyName WRITE setCompanyName NOTIFY inputsChanged)
+  Q_PROPERTY(Body body READ body NOTIFY changed)
+  Q_PROPERTY(int sideValue READ sideValue NOTIFY inputsChanged)  // OnbOsKit.Side
+  Q_PROPERTY(QString kicker READ kicker NOTIFY inputsChanged)
+  Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY changed)
+  Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+  Q_PROPERTY(QString storyLine READ storyLine NOTIFY changed)
+  Q_PROPERTY(QVariantList viewOptions READ viewOptions NOTIFY changed)
+  Q_PROPERTY(int view READ viewValue NOTIFY changed)  // 0 FIFO, 1 Bill-wise
+  Q_PROPERTY(QVariantList clockOptions READ clockOptions NOTIFY changed)
+  Q_PROPERTY(int clock READ clockValue NOTIFY changed)  // OnbOsKit.Clock
+  Q_PROPERTY(bool switchRowShown READ switchRowShown NOTIFY changed)
+  Q_PROPERTY(bool ageingFailed READ ageingFailed NOTIFY changed)
+  Q_PROPERTY(QVariantList bands READ bands NOTIFY changed)
+  Q_PROPERTY(int band READ band NOTIFY changed)
+  Q_PROPERTY(QString bandLink READ bandLink NOTIFY changed)
+  Q_PROPERTY(QString crossfadeKey READ crossfadeKey NOTIFY changed)
+  Q_PROPERTY(QVariantList reconcileTiles READ reconcileTiles NOTIFY changed)
+  Q_PROPERTY(bool restShown READ restShown NOTIFY changed)
+  Q_PROPERTY(QString restKicker READ restKicker NOTIFY inputsChanged)
+  Q_PROPERTY(QVariantList restRows READ restRows NOTIFY changed)
+  Q_PROPERTY(QObject* parties READ parties CONSTANT)
+  Q_PROPERTY(bool advancesShown READ advancesShown NOTIFY changed)
+  Q_PROPERTY(QString ageingBasis READ ageingBasis NOTIFY changed)
+
+ public:
+  explicit OnbOutstandingSwipeState(QObject* parent = nullptr);
+  ~OnbOutstandingSwipeState() override;
+
+  QObject* repositoryObject() const { return repository_; }
+  void setRepositoryObject(QObject* r);
+  QString companyGuid() const { return companyGuid_; }
+  void setCompanyGuid(const QString& g);
+  QString sideText() const { return side_ == OnbOsSide::payable ? QStringLiteral("payable") : QStringLiteral("receivable"); }
+  void setSideText(const QString& s);
+  OnbOsSide side() const { return side_; }
+  // yyyyMMdd of the as-on day; empty reads as on today. Given by the home card, with its two actions.
+  QString reference() const { return reference_; }
+  void setReference(const QString& ymd);
+  QString fromDate() const { return fromDate_; }
+  void setFromDate(const QString& ymd);
+  QString companyName() const { return companyName_; }
+  void setCompanyName(const QString& n);
+  // The database the deck reads through (tests give theirs; the deck list's repository gives its own).
+  void setDatabase(std::shared_ptr<OnbRemoteDb> db) { db_ = std::move(db); }
+
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void retry() override;
+  Q_INVOKABLE void chooseView(int view);
+  Q_INVOKABLE void chooseClock(int clock);
+  Q_INVOKABLE void tapBand(int index);
+  Q_INVOKABLE void openBand();
+  Q_INVOKABLE void showAgeingInfo();
+
+  Body body() const;
+  int sideValue() const { return side_ == OnbOsSide::payable ? 1 : 0; }
+  QString kicker() const;
+  QString emptyLine() const;
+  QString totalText() const;
+  QString storyLine() const;
+  QVariantList viewOptions() const;
+  int viewValue() const { return viewFor() == OnbOsView::tallyBillWise ? 1 : 0; }
+  QVariantList clockOptions() const;
+  int clockValue() const { return clockFor() == OnbAgeClock::sinceBill ? 1 : 0; }
+  bool switchRowShown() const;
+  bool ageingFailed() const;
+  QVariantList bands() const;
+  int band() const { return band_.value_or(-1); }
+  QString bandLink() const;
+  QString crossfadeKey() const;
+  QVariantList reconcileTiles() const;
+  bool restShown() const { return !restRows().isEmpty(); }
+  QString restKicker() const;
+  QVariantList restRows() const;
+  QObject* parties() const;
+  OnbOsParties* partiesCard() const { return parties_; }
+  bool advancesShown() const;
+  QString ageingBasis() const;
+
+  // The snapshot shown: the full one once it has come, else the quick one.
+  const OnbOutstandingSnapshot* shown() const;
+  bool hasFull() const { return bool(full_); }
+  OnbOsView viewFor() const;
+  OnbAgeClock clockFor() const;
+  QString asOn() const { return asOn_; }
+
+ Q_SIGNALS:
+  void inputsChanged();
+  void changed();
+  // With a reference (the home card): a party or a band opens another area's screen.
+  void openRequested(const QString& screenId, const QVariantMap& properties);
+
+ private:
+  QCoro::Task<void> load(bool afresh);
+  void redraw(bool keepChoices = false);
+  void partyOpened(const QString& ledgerGuid, const QString& name);
+  bool hasActions() const { return !reference_.isEmpty(); }
+  std::vector<OnbAgeBucket> shownBands() const;
+
+  QPointer<QObject> repository_;
+  std::shared_ptr<OnbRemoteDb> db_;
+  QString companyGuid_, reference_, fromDate_, companyName_;
+  OnbOsSide side_ = OnbOsSide::receivable;
+  QString asOn_;
+  std::shared_ptr<const OnbOutstandingSnapshot> quick_, full_;
+  bool loading_ = true;
+  bool failed_ = false;
+  std::optional<OnbAgeClock> clock_;
+  OnbOsView view_ = OnbOsView::afterPayments;
+  std::optional<int> band_;
+  int generation_ = 0;
+  OnbOsParties* parties_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

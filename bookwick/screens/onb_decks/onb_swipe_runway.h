@@ -1,0 +1,122 @@
+#pragma once
+// The Outflow deck: the money expected to leave in the four weeks after the books' day, as a total card
+// (with the lines still needing the owner's figure, the incomplete-books notice and the date rules) and a
+// week card whose columns open into the week's payments by class. The reading is OnbRunwaySnapshot's; the
+// owner's figures live only in this state. Every text is made here.
+#include "kits/base/screen_state.h"
+#include "kits/report/onb_runway_snapshot.h"
+
+#include <QHash>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+
+// "06 Jan".
+QString onbRunwayDd(const QDateTime& d);
+// "6–12 Jan", or "27 Jan–2 Feb" across months.
+QString onbRunwaySpan(const QDateTime& from, const QDateTime& to);
+// The next page's size: what is left when under 10, else 10.
+qint64 onbRunwayNextReveal(qint64 shown, qint64 count);
+// A week's bar: 2 high without money, else a × 90 / M but at least 3.
+double onbRunwayBarHeight(double amount, double heaviest);
+// The owner's typed figure: trimmed digits with an optional point; none for a negative amount, letters,
+// grouping commas or nothing.
+std::optional<double> onbRunwayReadFigure(const QString& typed);
+// The field's start text: empty without a figure, else the amount rounded to whole rupees, ungrouped.
+QString onbRunwayStartText(std::optional<double> figure);
+// "Advance tax for this instalment" for an advance-tax line, else "Your figure for this payment".
+QString onbRunwayAskTitle(const QString& name);
+
+// The line's key for the owner's figure: name, "|", the date as ISO local text with milliseconds.
+QString onbRunwayKeyOf(const OnbRunwayItem& line);
+
+class OnbRunwaySwipeState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+ public:
+  enum class Body { Loading, Failed, NoAnswer, Empty, Loaded };
+  Q_ENUM(Body)
+
+ private:
+  Q_PROPERTY(QString companyGuid READ companyGuid WRITE setCompanyGuid NOTIFY inputsChanged)
+  Q_PROPERTY(QObject* repository READ repository WRITE setRepository NOTIFY inputsChanged)
+  Q_PROPERTY(Body body READ body NOTIFY changed)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+  Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+  Q_PROPERTY(QString totalLine READ totalLine NOTIFY changed)
+  Q_PROPERTY(QString booksEndLine READ booksEndLine NOTIFY changed)
+  Q_PROPERTY(QVariantList notIncluded READ notIncluded NOTIFY changed)
+  Q_PROPERTY(QString incompleteText READ incompleteText NOTIFY changed)
+  Q_PROPERTY(bool dateRulesOpen READ dateRulesOpen NOTIFY changed)
+  Q_PROPERTY(QVariantList weeks READ weeks NOTIFY changed)
+  Q_PROPERTY(int openWeek READ openWeek NOTIFY changed)
+  Q_PROPERTY(QVariantMap weekDetail READ weekDetail NOTIFY changed)
+
+ public:
+  explicit OnbRunwaySwipeState(QObject* parent = nullptr);
+  ~OnbRunwaySwipeState() override;
+  QString companyGuid() const { return companyGuid_; }
+  void setCompanyGuid(const QString& g);
+  // The deck list hands every deck its repository; this one reads through the phone shell's loader.
+  QObject* repository() const { return nullptr; }
+  void setRepository(QObject*) {}
+
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void retry() override;
+  Q_INVOKABLE void toggleDateRules();
+  Q_INVOKABLE void toggleWeek(int w);
+  Q_INVOKABLE void reveal(const QString& key, int count);
+  Q_INVOKABLE void showLess(const QString& key);
+  // The owner's figure for a line (kept while the deck is open).
+  void setOwnerFigure(const OnbRunwayItem& line, double amount);
+  // The ask-amount dialog for the line under `lineKey`; a figure that reads is recorded.
+  Q_INVOKABLE void askAmount(const QString& lineKey);
+  // For the dialog: the sentence to show under a figure that does not read, or nothing.
+  Q_INVOKABLE QString figureProblem(const QString& typed) const;
+
+  Body body() const;
+  const std::shared_ptr<const OnbRunwaySnapshot>& snapshot() const { return snapshot_; }
+  QString emptyText() const;
+  QString totalText() const;
+  QString totalLine() const;
+  QString booksEndLine() const;
+  QVariantList notIncluded() const { return notIncluded_; }
+  QString incompleteText() const;
+  bool dateRulesOpen() const { return dateRulesOpen_; }
+  QVariantList weeks() const { return weeks_; }
+  int openWeek() const { return openWeek_.value_or(-1); }
+  QVariantMap weekDetail() const { return weekDetail_; }
+
+  double amt(const OnbRunwayItem& line) const;
+  bool noFigure(const OnbRunwayItem& line) const;
+  double delta(const std::vector<OnbRunwayItem>& lines) const;
+  int limitFor(const QString& key) const { return limits_.value(key, 5); }
+  double shownTotal() const;
+  double shownWeek(int w) const;
+
+ Q_SIGNALS:
+  void inputsChanged();
+  void changed();
+
+ private:
+  QCoro::Task<void> load();
+  // The views' lists made once per change, not on every read of a binding.
+  void refresh();
+  QVariantList makeWeeks() const;
+  QVariantMap makeWeekDetail() const;
+  QVariantList makeNotIncluded() const;
+  QVariantList weeks_, notIncluded_;
+  QVariantMap weekDetail_;
+  QString companyGuid_;
+  std::shared_ptr<const OnbRunwaySnapshot> snapshot_;
+  bool loading_ = true;
+  bool failed_ = false;
+  bool noAnswer_ = false;
+  bool dateRulesOpen_ = false;
+  std::optional<int> openWeek_;
+  QHash<QString, double> ownerFigures_;
+  QHash<QString, int> limits_;
+  int generation_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

@@ -1,0 +1,252 @@
+// The Burn Report deck: the sentence's synced-till and own-accounts parts (0.005 and 0.0051), the section
+// tones in id order, the bar's weights (a share of 0.04 % still 1, a track-coloured bar when no section is
+// above 0), the top-3 note, the comparison line and the empty card; the deck over scripted books opening on
+// the default window, sections and lines opened in place, Compare reading again with its comparison; drawn.
+#include "screens/onb_decks/onb_swipe_burn.h"
+
+#include "core/clock.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/report/onb_preload.h"
+#include "kits/report/onb_remote_db.h"
+#include "kits/report/onb_runway_host.h"
+#include "kits/report/onb_sales_repository.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace burn_deck_test {
+
+using namespace Qt::StringLiterals;
+
+OnbBurnSnapshot march() {
+  OnbBurnSnapshot s;
+  s.period = {OnbPeriodKind::custom, u"20250301"_s, u"20250331"_s, u"Last month"_s, u"20250201"_s, u"20250228"_s, u"Feb 2025"_s,
+              OnbBucket::day};
+  s.outflowVouchers = 3;
+  s.totalBurn = 1000;
+  return s;
+}
+
+OnbBurnUnit unit(const char* name, double amount) { return {QString::fromUtf8(name), amount, {}, false, std::nullopt}; }
+
+TEST(BurnDeckCases, SentenceTonesBarNotesAndComparison) {
+  OnbBurnSnapshot s = march();
+  s.booksEndYmd = u"20250331"_s;
+  s.transfers = 0.005;
+  EXPECT_EQ(onbBurnSentence(s), u"Everything that left Cash & Bank, 01\u2011Mar\u20112025 \u2013 31\u2011Mar\u20112025."_s);
+  s.booksEndYmd = u"20250330"_s;
+  s.transfers = 0.0051;
+  EXPECT_EQ(onbBurnSentence(s), u"Everything that left Cash & Bank, 01\u2011Mar\u20112025 \u2013 31\u2011Mar\u20112025 \u00b7 books "
+                                u"synced till 30\u2011Mar\u20112025. Moves between own accounts (\u20b90) are not counted."_s);
+  s.fromServer = true;
+  s.transfers = 0;
+  EXPECT_TRUE(onbBurnSentence(s).endsWith(u" Own-account transfers are excluded."_s));
+
+  // Tones: reds by size, equal totals in id order (finance before assets); parked grey.
+  OnbBurnSnapshot t = march();
+  t.sections = {{OnbBurnSectionId::operating, {}, 600, {}}, {OnbBurnSectionId::finance, {}, 200, {}},
+                {OnbBurnSectionId::assets, {}, 200, {}},    {OnbBurnSectionId::withdrawals, {}, 0.4, {}},
+                {OnbBurnSectionId::parked, {}, 900, {}}};
+  const auto tones = onbBurnTones(t);
+  EXPECT_EQ(tones.at(OnbBurnSectionId::operating), 0xFFEF4444u);
+  EXPECT_EQ(tones.at(OnbBurnSectionId::finance), 0xFFF36464u);
+  EXPECT_EQ(tones.at(OnbBurnSectionId::assets), 0xFFF88585u);
+  EXPECT_EQ(tones.at(OnbBurnSectionId::withdrawals), 0xFFFCA5A5u);
+  EXPECT_EQ(tones.at(OnbBurnSectionId::parked), 0xFF4B5563u);
+  // Bar: 0.4 of 1000 (0.04 %) still weighs 1.
+  const auto segments = onbBurnBar(t, tones);
+  ASSERT_EQ(segments.size(), 5u);
+  EXPECT_EQ(segments[0], (OnbBurnSegment{0xFFEF4444, 600}));
+  EXPECT_EQ(segments[3].weight, 1);
+  EXPECT_EQ(segments[4].weight, 900);
+  OnbBurnSnapshot none = march();
+  none.sections = {{OnbBurnSectionId::operating, {}, -5, {}}};
+  EXPECT_EQ(onbBurnBar(none, onbBurnTones(none)), (std::vector<OnbBurnSegment>{{0, 0}})) << "one track-coloured segment";
+
+  // The top-3 note.
+  OnbBurnSection op{OnbBurnSectionId::operating, {}, 1000, {unit("Rent", 500), unit("Wages", 300)}};
+  EXPECT_TRUE(onbBurnConcentration(op, false).isEmpty());
+  op.units.push_back(unit("Power", 150));
+  EXPECT_EQ(onbBurnConcentration(op, false), u"The top 3 lines take 95.0% of operating burn."_s);
+  EXPECT_EQ(onbBurnConcentration(op, true), u"Share of the top 3 lines: NA"_s);
+
+  // The comparison line.
+  OnbBurnSnapshot c = march();
+  c.comparisonTotal = 800;
+  const OnbBurnDelta up = onbBurnDelta(c);
+  EXPECT_TRUE(up.chip);
+  EXPECT_EQ(up.direction, 1);
+  EXPECT_EQ(up.chipText, u"25.0%"_s);
+  EXPECT_EQ(up.spoken, u"Up 25.0% on Feb 2025"_s);
+  EXPECT_EQ(up.text, u"Feb 2025 was \u20b9800"_s);
+  c.comparisonTotal.reset();
+  EXPECT_EQ(onbBurnDelta(c).text, u"Nothing in Feb 2025 to compare against."_s);
+  c.fromServer = true;
+  EXPECT_EQ(onbBurnDelta(c).text, u"Comparison with Feb 2025: NA"_s);
+  EXPECT_FALSE(onbBurnDelta(c).chip);
+
+  // The empty card.
+  OnbBurnSnapshot e = march();
+  EXPECT_EQ(onbBurnEmptyText(e), u"No money left the bank between 01-Mar-2025 to 31-Mar-2025. Try a wider period."_s);
+  e.booksEndYmd = u"20250215"_s;
+  EXPECT_EQ(onbBurnEmptyText(e), u"No money left the bank between 01-Mar-2025 to 31-Mar-2025.\n\nThese books end on "
+                                 u"15-Feb-2025 \u2014 the last sync did not reach this period yet."_s);
+  EXPECT_EQ(onbCapital(u"last year"_s), u"Last year"_s);
+  EXPECT_EQ(onbCapital(QString()), QString());
+}
+
+// Books of one bank and two expenses: March and February each with payments.
+struct Books {
+  std::map<std::string, int> windows;
+  bool failWindows = false;
+  std::shared_ptr<OnbRemoteDb> db() {
+    auto route = makeCallRoute([this](QString, Json a) -> QCoro::Task<Json> {
+      const std::string sql = a["sql"].get<std::string>();
+      const auto has = [&](const char* s) { return sql.find(s) != std::string::npos; };
+      Json rows = Json::array();
+      if (has("FROM groups"))
+        rows = Json::array({{{"group_guid", "g-bank"}, {"name", "Bank Accounts"}, {"reserved_name", "Bank Accounts"}, {"parent_guid", nullptr}},
+                            {{"group_guid", "g-ind"}, {"name", "Indirect Expenses"}, {"reserved_name", "Indirect Expenses"}, {"parent_guid", nullptr}}});
+      else if (has("MAX(date)")) rows = Json::array({{{"d", "20250331"}}});
+      else if (has("FROM ledgers"))
+        rows = Json::array({{{"ledger_guid", "hdfc"}, {"name", "HDFC Bank"}, {"parent_guid", "g-bank"}},
+                            {{"ledger_guid", "rent"}, {"name", "Shop Rent"}, {"parent_guid", "g-ind"}},
+                            {{"ledger_guid", "power"}, {"name", "ELECTRICITY CHARGES"}, {"parent_guid", "g-ind"}}});
+      else if (has("vle.ledger_name ln")) {
+        const std::string from = a["args"][1].get<std::string>();
+        ++windows[from];
+        if (failWindows) throw std::runtime_error("no line");
+        const double scale = from == "20250301" ? 1 : 0.5;
+        rows = Json::array({{{"vg", "p1"}, {"d", from}, {"lg", "rent"}, {"a", -30000 * scale}},
+                            {{"vg", "p1"}, {"d", from}, {"lg", "hdfc"}, {"a", 30000 * scale}},
+                            {{"vg", "p2"}, {"d", from}, {"lg", "power"}, {"a", -5000 * scale}},
+                            {{"vg", "p2"}, {"d", from}, {"lg", "hdfc"}, {"a", 5000 * scale}}});
+      }
+      co_return Json{{"rows", rows}};
+    });
+    return std::make_shared<OnbRemoteDb>(u"C1"_s, route, route);
+  }
+};
+
+class BurnDeck : public ::testing::Test {
+ protected:
+  BurnDeck() {
+    clock.setNow(QDateTime(QDate(2025, 4, 10), QTime(6, 0), Qt::UTC));
+    Clock::setInstance(&clock);
+    OnbPreload::reset();
+    OnbRunwayHost::burn().clear();
+  }
+  ~BurnDeck() override {
+    OnbPreload::reset();
+    Clock::setInstance(nullptr);
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  }
+  static QQuickItem* itemNamed(QObject* root, const QString& name) {
+    std::vector<QQuickItem*> todo{qobject_cast<QQuickItem*>(root)};
+    while (!todo.empty()) {
+      QQuickItem* i = todo.back();
+      todo.pop_back();
+      if (!i) continue;
+      if (i->objectName() == name) return i;
+      for (QQuickItem* c : i->childItems()) todo.push_back(c);
+    }
+    return nullptr;
+  }
+  FakeClock clock;
+  Books books;
+};
+
+TEST_F(BurnDeck, OpensOnTheDefaultWindowOpensSectionsAndCompares) {
+  OnbBurnSwipeState d;
+  d.setRepository(std::make_shared<OnbBurnRepository>(books.db()));
+  d.setCompanyGuid(u"C1"_s);
+  d.setShown(true);
+  d.start();
+  testing_support::pumpUntil([&] { return d.body() != OnbBurnSwipeState::Body::Loading; });
+  ASSERT_EQ(d.body(), OnbBurnSwipeState::Body::Loaded);
+  EXPECT_EQ(d.periodLabel(), u"Last month"_s);
+  EXPECT_EQ(d.periodRange(), u"01 Mar \u2013 31 Mar 2025"_s);
+  EXPECT_EQ(d.totalText(), u"\u20b935 K"_s);
+  EXPECT_EQ(d.exactText(), u"\u20b935,000.00"_s);
+  EXPECT_FALSE(d.deltaShown());
+  EXPECT_TRUE(OnbPreload::futureFor(u"burn:C1:20250331"_s)) << "the first read kept under the books' last day";
+  ASSERT_EQ(d.sections().size(), 1);
+  d.toggleSection(u"operating"_s);
+  const QVariantList lines = d.sections()[0].toMap()[u"lines"_s].toList();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0].toMap()[u"name"_s].toString(), u"Shop Rent"_s);
+  EXPECT_EQ(lines[1].toMap()[u"name"_s].toString(), u"Electricity Charges"_s) << "a name in capitals in display case";
+  EXPECT_TRUE(lines[0].toMap()[u"nested"_s].toBool());
+  d.toggleUnit(lines[0].toMap()[u"path"_s].toString());
+  EXPECT_EQ(d.sections()[0].toMap()[u"lines"_s].toList()[1].toMap()[u"name"_s].toString(), u"Paid direct"_s);
+  // Compare: read again with February; the sections close.
+  d.toggleCompare();
+  testing_support::pumpUntil([&] { return d.body() == OnbBurnSwipeState::Body::Loaded && d.shownSerial() == 1; });
+  EXPECT_TRUE(d.compare());
+  EXPECT_EQ(books.windows["20250201"], 1);
+  EXPECT_EQ(d.delta()[u"text"_s].toString(), u"Feb 2025 was \u20b917.50 K"_s);
+  EXPECT_EQ(d.delta()[u"spoken"_s].toString(), u"Up 100.0% on Feb 2025"_s);
+  EXPECT_FALSE(d.sections()[0].toMap()[u"open"_s].toBool());
+  // A failed read shows the failure card; Try again reads afresh.
+  books.failWindows = true;
+  d.retry();
+  testing_support::pumpUntil([&] { return d.body() == OnbBurnSwipeState::Body::Failed; });
+  EXPECT_EQ(d.body(), OnbBurnSwipeState::Body::Failed);
+  books.failWindows = false;
+  d.retry();
+  testing_support::pumpUntil([&] { return d.body() == OnbBurnSwipeState::Body::Loaded; });
+  EXPECT_EQ(d.body(), OnbBurnSwipeState::Body::Loaded);
+}
+
+TEST_F(BurnDeck, Drawn) {
+  OnbSalesRepository repository(books.db());
+  struct Look {
+    QSize size;
+    double scale;
+    bool dark;
+  };
+  for (const Look& look : {Look{{390, 844}, 1.0, false}, Look{{1280, 800}, 1.3, true}, Look{{390, 844}, 1.3, true},
+                           Look{{1280, 800}, 1.0, false}}) {
+    AppBrightness::instance().set(look.dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(look.scale));
+    OnbPreload::reset();
+    QmlHarness h;
+    QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbBurnSwipe.qml"_s),
+                           {{u"companyGuid"_s, u"C1"_s}, {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}},
+                           look.size);
+    ASSERT_NE(root, nullptr);
+    auto* st = qvariant_cast<OnbBurnSwipeState*>(root->property("deckState"));
+    ASSERT_NE(st, nullptr);
+    ASSERT_TRUE(h.settleUntil([&] { return st->body() == OnbBurnSwipeState::Body::Loaded; }));
+    st->toggleCompare();
+    ASSERT_TRUE(h.settleUntil([&] { return st->body() == OnbBurnSwipeState::Body::Loaded && st->shownSerial() == 1; }));
+    st->toggleSection(u"operating"_s);
+    st->toggleUnit(u"OnbBurnSectionId.operating/Shop Rent"_s);
+    h.settleStill();
+    const QString tag = QString::number(look.size.width()) + (look.dark ? u"_dark"_s : u"_light"_s) + u"_x"_s + QString::number(look.scale);
+    ASSERT_NE(itemNamed(root, u"burn-section-operating"_s), nullptr);
+    EXPECT_TRUE(itemNamed(root, u"burn-details-operating"_s)->isVisible());
+    EXPECT_EQ(itemNamed(root, u"burn-total-exact"_s)->property("text").toString(), u"\u20b935,000.00"_s);
+    h.savePng(u"onb_burn_"_s + tag);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+  }
+  books.failWindows = true;
+  OnbPreload::reset();
+  QmlHarness h;
+  QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbBurnSwipe.qml"_s),
+                         {{u"companyGuid"_s, u"C1"_s}, {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}},
+                         QSize(390, 844));
+  auto* st = qvariant_cast<OnbBurnSwipeState*>(root->property("deckState"));
+  ASSERT_TRUE(h.settleUntil([&] { return st->body() == OnbBurnSwipeState::Body::Failed; }));
+  h.settleStill();
+  EXPECT_TRUE(itemNamed(root, u"onb-burn-failed"_s)->isVisible());
+  h.savePng(u"onb_burn_failed"_s);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+}
+
+}  // namespace burn_deck_test

@@ -1,0 +1,248 @@
+// The Outflow deck: its day and range texts; read through the phone shell's loader under today's key; the
+// total card with the owner's line still to fill, the incomplete-books notice, six and two week totals, bars
+// of 0 / 40,000 / 40,000 / 10,000 (90 red, 90 light, 2 border), all zero, a 3-unit bar; the week detail by
+// class with the money no line carries, seven lines paged; an owner's figure raising the total, the column
+// and the subtotal; a figure that did not read, and no loader at all; drawn.
+#include "screens/onb_decks/onb_swipe_runway.h"
+
+#include "core/clock.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/report/onb_preload.h"
+#include "kits/report/onb_runway_host.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace outflow_deck_test {
+
+using namespace Qt::StringLiterals;
+
+QDateTime day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
+
+TEST(OutflowDeckCases, DaysRangesBarsAndPages) {
+  EXPECT_EQ(onbRunwayDd(day(2026, 1, 6)), u"06 Jan"_s);
+  EXPECT_EQ(onbRunwaySpan(day(2026, 1, 6), day(2026, 1, 12)), u"6\u201312 Jan"_s);
+  EXPECT_EQ(onbRunwaySpan(day(2026, 1, 27), day(2026, 2, 2)), u"27 Jan\u20132 Feb"_s);
+  EXPECT_EQ(onbRunwayNextReveal(5, 30), 10);
+  EXPECT_EQ(onbRunwayNextReveal(25, 30), 5);
+  EXPECT_EQ(onbRunwayBarHeight(0, 40000), 2);
+  EXPECT_EQ(onbRunwayBarHeight(40000, 40000), 90);
+  EXPECT_EQ(onbRunwayBarHeight(10000, 40000), 22.5);
+  EXPECT_EQ(onbRunwayBarHeight(100, 40000), 3) << "a small week still shows";
+  EXPECT_EQ(onbRunwayBarHeight(5, 0), 2);
+  OnbRunwayItem l;
+  l.name = u"EMI"_s;
+  l.date = day(2026, 1, 12);
+  EXPECT_EQ(onbRunwayKeyOf(l), u"EMI|2026-01-12T00:00:00.000"_s);
+}
+
+Json payment(const char* name, double amount, const char* date, const char* cls) {
+  return {{"name", name}, {"amount", amount}, {"date", date}, {"cls", cls}, {"basis", "median of recent months"}};
+}
+
+class OutflowDeck : public ::testing::Test {
+ protected:
+  OutflowDeck() {
+    clock.setNow(QDateTime(QDate(2026, 1, 5), QTime(6, 0), Qt::UTC));
+    Clock::setInstance(&clock);
+    OnbPreload::reset();
+    OnbRunwayHost::outflow().clear();
+    OnbRunwayHost::outflow().setPlain([this](QString company, int days) -> QCoro::Task<OnbRunwaySnapshot> {
+      ++reads;
+      asked = {company, days};
+      co_return OnbRunwaySnapshot::fromJson(reply);
+    });
+    Json items = Json::array({payment("HDFC EMI", 12000, "20260106", "locked"), payment("Staff Salary", 20000, "20260108", "people"),
+                              {{"name", "Advance tax"}, {"amount", 0}, {"date", "20260115"}, {"cls", "locked"}, {"askOwner", true},
+                               {"basis", "Advance tax for this instalment"}}});
+    for (int i = 0; i < 7; ++i)
+      items.push_back(payment(("SUPPLIER " + std::to_string(i)).c_str(), 1000 + i, "20260113", "vendors"));
+    reply = Json{{"asOf", "20260105"}, {"days", 28}, {"items", items}, {"weekTotals", Json::array({40000, 40000, 0, 10000})},
+                 {"tradeParties", 9}, {"booksWrittenUp", false}, {"bankVouchersLast28", 3}, {"bankVouchersUsual28", 42}};
+  }
+  ~OutflowDeck() override {
+    OnbRunwayHost::outflow().clear();
+    OnbPreload::reset();
+    Clock::setInstance(nullptr);
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  }
+  std::unique_ptr<OnbRunwaySwipeState> deck() {
+    auto d = std::make_unique<OnbRunwaySwipeState>();
+    d->setCompanyGuid(u"C1"_s);
+    d->setShown(true);
+    d->start();
+    testing_support::pumpUntil([&] { return d->body() != OnbRunwaySwipeState::Body::Loading; });
+    return d;
+  }
+  FakeClock clock;
+  Json reply;
+  int reads = 0;
+  std::pair<QString, int> asked;
+};
+
+TEST_F(OutflowDeck, TotalWeeksDetailAndTheOwnersFigure) {
+  auto d = deck();
+  ASSERT_EQ(d->body(), OnbRunwaySwipeState::Body::Loaded);
+  EXPECT_EQ(asked, (std::pair<QString, int>{u"C1"_s, 28}));
+  EXPECT_TRUE(OnbPreload::futureFor(u"runway:C1:28:20260105"_s)) << "kept under today";
+  EXPECT_EQ(d->totalText(), u"\u20b990 K"_s);
+  EXPECT_EQ(d->totalLine(), u"\u20b990,000.00 \u00b7 06-Jan-2026 to 02-Feb-2026"_s);
+  ASSERT_EQ(d->notIncluded().size(), 1);
+  EXPECT_EQ(d->notIncluded()[0].toMap()[u"text"_s].toString(), u"Not included: Advance tax (Advance tax for this instalment)."_s);
+  EXPECT_EQ(d->incompleteText(),
+            u"Your bank entries for the last 4 weeks look incomplete (3 against about 42 usual), so this estimate may be off."_s);
+  // Bars 0 / 40,000 / 40,000 / 10,000: the first heaviest only.
+  const QVariantList weeks = d->weeks();
+  ASSERT_EQ(weeks.size(), 4);
+  EXPECT_TRUE(weeks[0].toMap()[u"heaviest"_s].toBool());
+  EXPECT_FALSE(weeks[1].toMap()[u"heaviest"_s].toBool());
+  EXPECT_EQ(weeks[0].toMap()[u"barHeight"_s].toDouble(), 90);
+  EXPECT_EQ(weeks[1].toMap()[u"barHeight"_s].toDouble(), 90);
+  EXPECT_EQ(weeks[1].toMap()[u"bar"_s].toString(), u"#FCA5A5"_s);
+  EXPECT_EQ(weeks[2].toMap()[u"barHeight"_s].toDouble(), 2);
+  EXPECT_EQ(weeks[2].toMap()[u"bar"_s].toString(), u"border"_s);
+  EXPECT_EQ(weeks[0].toMap()[u"spoken"_s].toString(), u"Expected payments 6\u201312 Jan, \u20b940 K, the heaviest week"_s);
+  // Week 1 (13–19 Jan): the advance tax without a figure, seven suppliers paged, the rest of the suppliers' money.
+  d->toggleWeek(1);
+  QVariantMap detail = d->weekDetail();
+  EXPECT_EQ(detail[u"span"_s].toString(), u"13\u201319 Jan"_s);
+  QVariantList classes = detail[u"classes"_s].toList();
+  ASSERT_EQ(classes.size(), 2);
+  EXPECT_EQ(classes[0].toMap()[u"subtotal"_s].toString(), u"\u2014"_s) << "the owner's line alone adds nothing";
+  const QVariantMap vendors = classes[1].toMap();
+  EXPECT_EQ(vendors[u"lines"_s].toList().size(), 5);
+  EXPECT_EQ(vendors[u"lines"_s].toList()[0].toMap()[u"name"_s].toString(), u"Supplier 6"_s) << "largest first, in display case";
+  EXPECT_EQ(vendors[u"load"_s].toString(), u"Load 2 more"_s);
+  EXPECT_EQ(vendors[u"remainder"_s].toString(), u"\u20b932,979.00"_s);
+  EXPECT_EQ(vendors[u"subtotal"_s].toString(), u"\u20b940,000.00"_s);
+  d->reveal(vendors[u"key"_s].toString(), vendors[u"count"_s].toInt());
+  EXPECT_EQ(d->weekDetail()[u"classes"_s].toList()[1].toMap()[u"lines"_s].toList().size(), 7);
+  EXPECT_TRUE(d->weekDetail()[u"classes"_s].toList()[1].toMap()[u"less"_s].toBool());
+  // The owner types 12,000 for the advance tax: the strip goes, the total, the column and the subtotal rise.
+  const OnbRunwayItem tax = d->snapshot()->items[2];
+  d->setOwnerFigure(tax, 12000);
+  EXPECT_TRUE(d->notIncluded().isEmpty());
+  EXPECT_EQ(d->totalText(), u"\u20b91.02 L"_s);
+  EXPECT_EQ(d->weeks()[1].toMap()[u"amount"_s].toString(), u"\u20b952 K"_s);
+  EXPECT_TRUE(d->weeks()[1].toMap()[u"heaviest"_s].toBool());
+  EXPECT_EQ(d->weekDetail()[u"classes"_s].toList()[0].toMap()[u"subtotal"_s].toString(), u"\u20b912,000.00"_s);
+  // 5,000 replaced by 8,000.
+  d->setOwnerFigure(tax, 5000);
+  d->setOwnerFigure(tax, 8000);
+  EXPECT_EQ(d->totalText(), u"\u20b998 K"_s);
+  // The week closes on a second tap.
+  d->toggleWeek(1);
+  EXPECT_TRUE(d->weekDetail().isEmpty());
+}
+
+TEST_F(OutflowDeck, WeeksCountsUnreadFiguresAndNoLoader) {
+  reply["weekTotals"] = Json::array({1, 2, 3, 4, 5, 6});
+  EXPECT_EQ(deck()->weeks().size(), 4) << "six week totals show four";
+  OnbPreload::reset();
+  reply["weekTotals"] = Json::array({0, 0});
+  auto two = deck();
+  ASSERT_EQ(two->weeks().size(), 2);
+  EXPECT_FALSE(two->weeks()[0].toMap()[u"heaviest"_s].toBool()) << "all zero: no heaviest";
+  // A week total that does not read fails the deck, never showing 0 as a fact; Try again reads afresh.
+  OnbPreload::reset();
+  reply["weekTotals"] = Json::array({"1,200", 300});
+  auto bad = deck();
+  EXPECT_EQ(bad->body(), OnbRunwaySwipeState::Body::Failed);
+  reply["weekTotals"] = Json::array({1200, 300});
+  const int before = reads;
+  bad->retry();
+  testing_support::pumpUntil([&] { return bad->body() != OnbRunwaySwipeState::Body::Loading; });
+  EXPECT_EQ(bad->body(), OnbRunwaySwipeState::Body::Loaded);
+  EXPECT_EQ(reads, before + 1);
+  // Nothing due: the empty card.
+  OnbPreload::reset();
+  reply = Json{{"asOf", "20260105"}, {"weekTotals", Json::array({0, 0, 0, 0})}};
+  auto empty = deck();
+  EXPECT_EQ(empty->body(), OnbRunwaySwipeState::Body::Empty);
+  EXPECT_EQ(empty->emptyText(), u"Nothing is due in the four weeks after 05-Jan-2026. No booked bill, no instalment, no statutory date."_s);
+  // No loader: not switched on.
+  OnbPreload::reset();
+  OnbRunwayHost::outflow().clear();
+  EXPECT_EQ(deck()->body(), OnbRunwaySwipeState::Body::NoAnswer);
+}
+
+TEST(OutflowDeckCases, TheOwnersFigure) {
+  const struct {
+    const char* typed;
+    std::optional<double> figure;
+  } cases[] = {{"12000", 12000}, {" 12000.50 ", 12000.5}, {"0", 0},         {"-5", std::nullopt}, {"12,000", std::nullopt},
+               {"", std::nullopt}, {"abc", std::nullopt},   {"1e5", std::nullopt}, {"12.", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(onbRunwayReadFigure(QString::fromLatin1(c.typed)), c.figure) << c.typed;
+  EXPECT_EQ(onbRunwayStartText(std::nullopt), QString());
+  EXPECT_EQ(onbRunwayStartText(12345.6), u"12346"_s);
+  EXPECT_EQ(onbRunwayStartText(2.5), u"3"_s) << "halves away from zero";
+  EXPECT_EQ(onbRunwayAskTitle(u"ADVANCE TAX Q4"_s), u"Advance tax for this instalment"_s);
+  EXPECT_EQ(onbRunwayAskTitle(u"Rent"_s), u"Your figure for this payment"_s);
+}
+
+TEST_F(OutflowDeck, TheAskAmountDialogDrawnKeepsABadFigureAndRecordsAGoodOne) {
+  QmlHarness h;
+  QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbRunwaySwipe.qml"_s), {{u"companyGuid"_s, u"C1"_s}}, QSize(390, 844));
+  ASSERT_NE(root, nullptr);
+  auto* st = qvariant_cast<OnbRunwaySwipeState*>(root->property("deckState"));
+  ASSERT_TRUE(h.settleUntil([&] { return st->body() == OnbRunwaySwipeState::Body::Loaded; }));
+  ASSERT_EQ(st->notIncluded().size(), 1);
+  st->askAmount(st->notIncluded()[0].toMap()[u"lineKey"_s].toString());
+  const auto find = [&] {
+    QObject* d = h.window()->findChild<QObject*>(u"onb-runway-ask-amount"_s);
+    return d ? d : h.find(u"onb-runway-ask-amount"_s);
+  };
+  ASSERT_TRUE(h.settleUntil([&] { return find() != nullptr; }));
+  QObject* dialog = find();
+  EXPECT_EQ(dialog->property("title").toString(), u"Advance tax for this instalment"_s);
+  EXPECT_EQ(dialog->property("hint").toString(), u"enter the amount"_s);
+  QObject* field = dialog->findChild<QObject*>(u"onb-runway-ask-amount-field"_s);
+  ASSERT_NE(field, nullptr);
+  // Grouping commas: the dialog stays open with its sentence and the typed text; nothing recorded.
+  field->setProperty("text", u"12,000"_s);
+  QMetaObject::invokeMethod(dialog, "accept");
+  h.settleStill();
+  EXPECT_TRUE(dialog->property("visible").toBool());
+  EXPECT_EQ(dialog->property("problem").toString(), u"Enter the amount in rupees, for example 12000."_s);
+  EXPECT_EQ(field->property("text").toString(), u"12,000"_s);
+  EXPECT_EQ(st->notIncluded().size(), 1);
+  h.savePng(u"onb_outflow_ask_amount"_s);
+  // 12000 reads: recorded, the strip gone, the total up by 12,000.
+  field->setProperty("text", u"12000"_s);
+  QMetaObject::invokeMethod(dialog, "accept");
+  ASSERT_TRUE(h.settleUntil([&] { return st->notIncluded().isEmpty(); }));
+  EXPECT_EQ(st->totalText(), u"\u20b91.02 L"_s);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+}
+
+TEST_F(OutflowDeck, Drawn) {
+  struct Look {
+    QSize size;
+    double scale;
+    bool dark;
+  };
+  for (const Look& look : {Look{{390, 844}, 1.0, false}, Look{{1280, 800}, 1.3, true}, Look{{390, 844}, 1.3, true},
+                           Look{{1280, 800}, 1.0, false}}) {
+    AppBrightness::instance().set(look.dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(look.scale));
+    OnbPreload::reset();
+    QmlHarness h;
+    QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbRunwaySwipe.qml"_s), {{u"companyGuid"_s, u"C1"_s}}, look.size);
+    ASSERT_NE(root, nullptr);
+    auto* st = qvariant_cast<OnbRunwaySwipeState*>(root->property("deckState"));
+    ASSERT_TRUE(h.settleUntil([&] { return st->body() == OnbRunwaySwipeState::Body::Loaded; }));
+    st->toggleWeek(1);
+    st->toggleDateRules();
+    h.settleStill();
+    const QString tag = QString::number(look.size.width()) + (look.dark ? u"_dark"_s : u"_light"_s) + u"_x"_s + QString::number(look.scale);
+    h.savePng(u"onb_outflow_"_s + tag);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+  }
+}
+
+}  // namespace outflow_deck_test
