@@ -2,6 +2,7 @@
 
 #include "final/customer_questions/customer_buying_payments_screen.h"
 #include "final/customer_questions/customer_question_screen_ids.h"
+#include "final/customer_questions/customer_sales_question_screen.h"
 #include "final/customer_questions/latest_ledger_day_screen.h"
 #include "final/customer_questions/ledger_closing_question_screen.h"
 #include "final/customer_questions/party_balance_question_screen.h"
@@ -30,4 +31,7 @@ void registerCustomerQuestionScreens(CustomerQuestionServices services) {
   ScreenRegistry::registerScreen(ScreenIds::customerBuyingPayments, view("CustomerBuyingPaymentsScreen.qml"),
                                  QStringLiteral("Buying & payments"),
                                  ScreenRegistry::givingServices<CustomerBuyingPaymentsScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::customerSalesQuestion, view("CustomerSalesQuestionScreen.qml"),
+                                 QStringLiteral("Customer sales"),
+                                 ScreenRegistry::givingServices<CustomerSalesQuestionScreenState>(services));
 }

@@ -106,7 +106,6 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 const QStringList kNotBuiltPages = {
       "businessQuestionBank",
       "companySwitcher",
-      "customerSalesQuestion",
       "gstPhoneBooksMatch",
       "lowStock", "metricDetail",
       "onbBurnDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
