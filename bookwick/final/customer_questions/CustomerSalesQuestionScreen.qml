@@ -75,15 +75,21 @@ Rectangle {
         Component.onCompleted: viewState.attachPeriodControl(controlState)
     }
 
-    ListView {
+    // Pages hold five customers: the rows are built as each page comes.
+    Flickable {
         id: list
         objectName: "customerSalesList"
         anchors.fill: parent
         anchors.topMargin: dates.y + dates.height + 8
         clip: true
-        model: viewState.freshLoading ? null : viewState.rows
+        contentHeight: listColumn.height
+        readonly property int count: rowsRepeater.count
+        function positionViewAtBeginning() { contentY = 0 }
+        Column {
+        id: listColumn
+        width: list.width
         spacing: 10
-        header: Column {
+        Column {
             width: screen.bodyWidth
             x: (screen.width - width) / 2
             spacing: 8
@@ -154,6 +160,9 @@ Rectangle {
             Line { objectName: "customerSalesCount"; role: "caption"; visible: text !== ""; text: viewState.countLine }
             BusyIndicator { objectName: "customerSalesLoading"; visible: viewState.freshLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
         }
+        Repeater {
+        id: rowsRepeater
+        model: viewState.freshLoading ? null : viewState.rows
         delegate: Rectangle {
             id: card
             objectName: "customerSalesRow-" + index
@@ -203,7 +212,8 @@ Rectangle {
                 onTapped: viewState.openRow(index)
             }
         }
-        footer: Column {
+        }
+        Column {
             width: screen.bodyWidth
             x: (screen.width - width) / 2
             topPadding: 10
@@ -216,6 +226,7 @@ Rectangle {
             BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
             OnbTextAction { objectName: "customerSalesLoadMore"; visible: viewState.canLoadMore; anchors.horizontalCenter: parent.horizontalCenter; label: "Load more customers"; onTapped: viewState.load(true) }
         }
+    }
     }
 
     // The ordering sheet works on its own copy; "Apply ordering" hands it back.
