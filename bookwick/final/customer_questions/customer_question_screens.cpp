@@ -3,6 +3,7 @@
 #include "final/customer_questions/customer_buying_payments_screen.h"
 #include "final/customer_questions/customer_question_screen_ids.h"
 #include "final/customer_questions/customer_sales_question_screen.h"
+#include "final/customer_questions/business_question_bank_screen.h"
 #include "final/customer_questions/latest_ledger_day_screen.h"
 #include "final/customer_questions/ledger_closing_question_screen.h"
 #include "final/customer_questions/party_balance_question_screen.h"
@@ -34,4 +35,7 @@ void registerCustomerQuestionScreens(CustomerQuestionServices services) {
   ScreenRegistry::registerScreen(ScreenIds::customerSalesQuestion, view("CustomerSalesQuestionScreen.qml"),
                                  QStringLiteral("Customer sales"),
                                  ScreenRegistry::givingServices<CustomerSalesQuestionScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::businessQuestionBank, view("BusinessQuestionBankScreen.qml"),
+                                 QStringLiteral("Business questions"),
+                                 ScreenRegistry::givingServices<BusinessQuestionBankScreenState>(services));
 }
