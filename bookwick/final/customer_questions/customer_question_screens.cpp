@@ -4,6 +4,7 @@
 #include "final/customer_questions/customer_question_screen_ids.h"
 #include "final/customer_questions/customer_sales_question_screen.h"
 #include "final/customer_questions/business_question_bank_screen.h"
+#include "final/customer_questions/simple_customer_answer_screen.h"
 #include "final/customer_questions/latest_ledger_day_screen.h"
 #include "final/customer_questions/ledger_closing_question_screen.h"
 #include "final/customer_questions/party_balance_question_screen.h"
@@ -38,4 +39,6 @@ void registerCustomerQuestionScreens(CustomerQuestionServices services) {
   ScreenRegistry::registerScreen(ScreenIds::businessQuestionBank, view("BusinessQuestionBankScreen.qml"),
                                  QStringLiteral("Business questions"),
                                  ScreenRegistry::givingServices<BusinessQuestionBankScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::simpleCustomerAnswer, view("SimpleCustomerAnswerScreen.qml"), QStringLiteral("Answer"),
+                                 ScreenRegistry::givingServices<SimpleCustomerAnswerScreenState>(services));
 }

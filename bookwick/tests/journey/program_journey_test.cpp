@@ -113,7 +113,6 @@ const QStringList kNotBuiltPages = {
       "purchaseDashboard",
       "receivablesOverview",
       "salesDashboardQuestion",
-      "simpleCustomerAnswer",
       "stockDashboard",
       "stockUsage",
       "supplierSnapshot",
