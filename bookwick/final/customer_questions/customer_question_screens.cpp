@@ -5,6 +5,7 @@
 #include "final/customer_questions/customer_sales_question_screen.h"
 #include "final/customer_questions/business_question_bank_screen.h"
 #include "final/customer_questions/simple_customer_answer_screen.h"
+#include "final/customer_questions/sales_dashboard_question_screen.h"
 #include "final/customer_questions/latest_ledger_day_screen.h"
 #include "final/customer_questions/ledger_closing_question_screen.h"
 #include "final/customer_questions/party_balance_question_screen.h"
@@ -41,4 +42,6 @@ void registerCustomerQuestionScreens(CustomerQuestionServices services) {
                                  ScreenRegistry::givingServices<BusinessQuestionBankScreenState>(services));
   ScreenRegistry::registerScreen(ScreenIds::simpleCustomerAnswer, view("SimpleCustomerAnswerScreen.qml"), QStringLiteral("Answer"),
                                  ScreenRegistry::givingServices<SimpleCustomerAnswerScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::salesDashboardQuestion, view("SalesDashboardQuestionScreen.qml"), QStringLiteral("Sales"),
+                                 ScreenRegistry::givingServices<SalesDashboardQuestionScreenState>(services));
 }

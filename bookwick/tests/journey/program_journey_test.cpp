@@ -112,7 +112,6 @@ const QStringList kNotBuiltPages = {
       "phoneSalesDashboard",
       "purchaseDashboard",
       "receivablesOverview",
-      "salesDashboardQuestion",
       "stockDashboard",
       "stockUsage",
       "supplierSnapshot",
