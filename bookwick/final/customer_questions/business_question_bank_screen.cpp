@@ -135,6 +135,8 @@ void BusinessQuestionBankScreenState::open(const QVariantMap& p) {
   if (opened_) return;  // the inputs are fixed for the screen's life
   opened_ = true;
   reportId_ = text(p, "reportId");
+  // An opener that names no question asks for the sales change, which waits for its periods.
+  if (reportId_.isEmpty()) reportId_ = kMovement;
   wording_ = text(p, "wording").isEmpty() ? text(p, "title") : text(p, "wording");
   companyGuid_ = text(p, "companyGuid");
   companyName_ = text(p, "companyName");

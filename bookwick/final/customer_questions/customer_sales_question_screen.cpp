@@ -159,7 +159,9 @@ CustomerSalesQuestionScreenState::CustomerSalesQuestionScreenState(QObject* pare
 
 void CustomerSalesQuestionScreenState::open(const QVariantMap& p) {
   using customer_questions::text;
-  const QString report = text(p, "reportId"), company = text(p, "companyGuid");
+  // An opener that names no question lists the customers by their sales, as the sales explorer does.
+  const QString report = text(p, "reportId").isEmpty() ? QStringLiteral("S1") : text(p, "reportId");
+  const QString company = text(p, "companyGuid");
   const QString from = customer_questions::dayOr(text(p, "fromYmd")), to = customer_questions::dayOr(text(p, "toYmd"));
   title_ = text(p, "wording").isEmpty() ? text(p, "title") : text(p, "wording");
   companyName_ = text(p, "companyName");

@@ -45,8 +45,8 @@ QDate qday(const std::string& ymd) { return QDate::fromString(QString::fromStdSt
 
 std::string label(const std::string& from, const std::string& to) {
   const QLocale c(QLocale::English, QLocale::India);
-  return (c.toString(qday(from), QStringLiteral("d MMM yyyy")) + QStringLiteral(" to ") +
-          c.toString(qday(to), QStringLiteral("d MMM yyyy")))
+  return (c.toString(qday(from), QStringLiteral("dd-MMM-yyyy")) + QStringLiteral(" to ") +
+          c.toString(qday(to), QStringLiteral("dd-MMM-yyyy")))
       .toStdString();
 }
 
