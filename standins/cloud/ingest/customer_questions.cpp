@@ -14,7 +14,9 @@
 #include <QLocale>
 #include <algorithm>
 #include <cstdlib>
+#include <list>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
@@ -105,7 +107,55 @@ struct Sales {
   Paise now = 0, before = 0;
 };
 
-Sales salesOf(pg_conn* conn, const std::string& company, const Period& p) {
+}  // namespace customer_questions
+
+namespace cloud_standin {
+struct CustomerQuestionShelf {
+  struct Held {
+    std::string key, mark;
+    std::shared_ptr<const customer_questions::Sales> sales;
+    std::shared_ptr<const Json> reply;
+  };
+  std::mutex mutex;
+  std::list<Held> recent;  // most recent first
+  static constexpr size_t kKept = 8;
+
+  template <typename T>
+  std::shared_ptr<const T> find(const std::string& key, const std::string& mark) {
+    std::lock_guard lock(mutex);
+    for (auto it = recent.begin(); it != recent.end(); ++it)
+      if (it->key == key && it->mark == mark) {
+        recent.splice(recent.begin(), recent, it);
+        if constexpr (std::is_same_v<T, Json>) return recent.front().reply;
+        else return recent.front().sales;
+      }
+    return nullptr;
+  }
+  void keep(Held held) {
+    std::lock_guard lock(mutex);
+    recent.push_front(std::move(held));
+    if (recent.size() > kKept) recent.pop_back();
+  }
+};
+}  // namespace cloud_standin
+
+namespace customer_questions {
+
+Sales salesOfRows(pg_conn* conn, const std::string& company, const Period& p);
+
+// The sales of the two windows, from the shelf while the rows are unchanged.
+std::shared_ptr<const Sales> salesOf(pg_conn* conn, const std::string& company, const Period& p,
+                                     cloud_standin::CustomerQuestionShelf* shelf) {
+  const std::optional<std::string> mark = shelf ? stored_rows::rowsMark(conn) : std::nullopt;
+  const std::string key = "sales\x1f" + company + '|' + p.from + '|' + p.to + '|' + p.compareFrom + '|' + p.compareTo;
+  if (mark)
+    if (auto held = shelf->find<Sales>(key, *mark)) return held;
+  auto sales = std::make_shared<const Sales>(salesOfRows(conn, company, p));
+  if (mark) shelf->keep({key, *mark, sales, nullptr});
+  return sales;
+}
+
+Sales salesOfRows(pg_conn* conn, const std::string& company, const Period& p) {
   const books_model::Books books(conn, company);
   std::map<std::string, Json> ledgers;
   for (const Json& l : stored_rows::jsonRows(
@@ -187,7 +237,7 @@ namespace cloud_standin {
 
 using namespace customer_questions;
 
-Json customerSalesDirectory(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw) {
+Json customerSalesDirectory(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw, CustomerQuestionShelf* shelf) {
   const std::string company = field(request, "company_guid"), report = field(request, "report_id");
   if (report.empty()) throw IngestRefusalError(400, "invalid_request", "report_id is required");
   const Period p = periodOf(request);
@@ -207,7 +257,8 @@ Json customerSalesDirectory(pg_conn* conn, const Json& request, const CustomerQu
   const std::int64_t offset = std::max<std::int64_t>(0, json::integer(request, "offset").value_or(0));
   const std::int64_t limit = std::clamp<std::int64_t>(json::integer(request, "limit").value_or(5), 1, 500);
 
-  const Sales sales = salesOf(conn, company, p);
+  const std::shared_ptr<const Sales> held = salesOf(conn, company, p, shelf);
+  const Sales& sales = *held;
   // Company-wide order under the measure: positions do not move with a search or a scope.
   std::vector<const Party*> all;
   for (const auto& [name, c] : sales.byName) all.push_back(&c);
@@ -290,10 +341,11 @@ Json customerSalesDirectory(pg_conn* conn, const Json& request, const CustomerQu
 
 // ---- the sales change ------------------------------------------------------------------------------------
 
-Json salesMovementDrivers(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw) {
+Json salesMovementDrivers(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw, CustomerQuestionShelf* shelf) {
   const std::string company = field(request, "company_guid");
   const Period p = periodOf(request);
-  const Sales sales = salesOf(conn, company, p);
+  const std::shared_ptr<const Sales> held = salesOf(conn, company, p, shelf);
+  const Sales& sales = *held;
   Json selections{{"company_guid", company}, {"from_date", p.from}, {"to_date", p.to},
                   {"compare_from_date", p.compareFrom}, {"compare_to_date", p.compareTo}};
   bendEcho(selections, sw);
@@ -356,11 +408,17 @@ Json daysJson(double d) {
 
 }  // namespace
 
-Json salesPaymentWarning(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw) {
+Json salesPaymentWarning(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw, CustomerQuestionShelf* shelf) {
   const std::string company = field(request, "company_guid");
   const Period p = periodOf(request);
   const std::string asOn = field(request, "as_on").empty() ? p.to : day(request, "as_on");
-  const Sales sales = salesOf(conn, company, p);
+  // The whole answer is kept under the rows' mark: the bill book is the slow part.
+  const std::optional<std::string> mark = shelf ? stored_rows::rowsMark(conn) : std::nullopt;
+  const std::string key = "warning\x1f" + request.dump() + '\x1f' + sw.otherEchoKey + '|' + sw.missingEchoKey + (sw.numberAsText ? "|t" : "");
+  if (mark)
+    if (auto held = shelf->find<Json>(key, *mark)) return *held;
+  const std::shared_ptr<const Sales> heldSales = salesOf(conn, company, p, shelf);
+  const Sales& sales = *heldSales;
   const cloud_standin::BillBook book = cloud_standin::BillBook::read(conn, company, asOn);
   struct Pace {
     std::vector<std::int64_t> now, before;
@@ -427,18 +485,20 @@ Json salesPaymentWarning(pg_conn* conn, const Json& request, const CustomerQuest
            {"sales_basis", {{"comparison_period", label(p.compareFrom, p.compareTo)}}},
            {"export_rows", rows}, {"rows", std::move(page)}, {"row_count", n}};
   out["unassessed_review"] = {{"export_rows", unassessed}, {"rows", unassessed}};
+  if (mark) shelf->keep({key, *mark, nullptr, std::make_shared<const Json>(out)});
   return out;
 }
 
 void registerCustomerQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                     std::shared_ptr<CustomerQuestionSwitches> switches) {
   if (!switches) switches = std::make_shared<CustomerQuestionSwitches>();
+  auto shelf = std::make_shared<CustomerQuestionShelf>();
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerSalesDirectory", "company_guid", true},
-                      [switches](pg_conn* c, const Json& q) { return customerSalesDirectory(c, q, *switches); });
+                      [switches, shelf](pg_conn* c, const Json& q) { return customerSalesDirectory(c, q, *switches, shelf.get()); });
   addBusinessQuestion(*cloud, "sales.movement_drivers",
-                      [switches](pg_conn* c, const Json& q) { return salesMovementDrivers(c, q, *switches); });
-  cloud->businessExports["customer.sales_payment_warning"] = [switches](pg_conn* c, const Json& q) {
-    return salesPaymentWarning(c, q, *switches);
+                      [switches, shelf](pg_conn* c, const Json& q) { return salesMovementDrivers(c, q, *switches, shelf.get()); });
+  cloud->businessExports["customer.sales_payment_warning"] = [switches, shelf](pg_conn* c, const Json& q) {
+    return salesPaymentWarning(c, q, *switches, shelf.get());
   };
 }
 

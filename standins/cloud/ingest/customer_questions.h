@@ -31,9 +31,16 @@ struct CustomerQuestionSwitches {
   bool numberAsText = false;   // the figures come as texts ("12.50"), the hero figure as a word
 };
 
-Json customerSalesDirectory(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw);
-Json salesMovementDrivers(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw);
-Json salesPaymentWarning(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw);
+// What the routes worked out of the rows, kept under the rows' mark (so a directory's later pages and a
+// repeated question are not worked out again); each stand-in's routes hold their own.
+struct CustomerQuestionShelf;
+
+Json customerSalesDirectory(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw,
+                            CustomerQuestionShelf* shelf = nullptr);
+Json salesMovementDrivers(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw,
+                          CustomerQuestionShelf* shelf = nullptr);
+Json salesPaymentWarning(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw,
+                         CustomerQuestionShelf* shelf = nullptr);
 
 // The directory (ahead of the least one of the sales dashboard's file), and the two business answers.
 void registerCustomerQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
