@@ -1,7 +1,8 @@
 // The customer and sales questions over the large books, offscreen at 390x844. The books go into the cloud
 // stand-in as a sync leaves them, then:
 //   (a) each stand-in route (the directory's first page, the sales change, the sales-payment warning over every
-//       customer, a customer's one-figure snapshot, the busiest customer's analysis); goal: each under 300 ms;
+//       customer, a customer's one-figure snapshot, the busiest customer's analysis), its first read and the
+//       median of the rest; goal: each under 300 ms;
 //   (b) the analysis host for the busiest customer, reply to first frame, against a customer with ten or fewer
 //       sales; goal: at most twice;
 //   (c) the directory's pages to the end, each arrived page to its frame (the count reported); goal: < 16 ms;
@@ -9,6 +10,12 @@
 //       goal: at most twice; "Load next 25" to its frame; goal: < 16 ms;
 //   (e) a directory keystroke to its frame; goal: < 16 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last run (5 runs, the machine shared with other builds), large books (100,067 vouchers), 1 Apr to 30 Sep of
+// the second year: (a) directory 1.5 ms, sales change 2.8 ms, warning 3.4 ms (medians, kept under the rows'
+// mark), snapshot 465.3 ms NOT met, the analysis 13,526.6 ms NOT met (both the existing snapshot and analysis
+// routes); (b) host 8.5 ms against 8.2 ms, 1.04 times, met; (c) 1,200 customers in 240 pages, a page 13.67 ms,
+// met; (d) 46 customers 27.6 ms against 20.1 ms for ten, 1.37 times, met; "Load next 25" 10.77 ms, met;
+// (e) keystroke 3.18 ms, met.
 //   bench_customer_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -160,8 +167,9 @@ int main(int argc, char** argv) {
       ms.push_back(msSince(t));
       if (std::string(name) == "getFinalBusinessQuestionExport") warned = reply["export_rows"].size();
     }
-    slowest = std::max(slowest, median(ms));
-    std::printf("    %-36s %.1f ms\n", name, median(ms));
+    // The first read works the answer out of the rows; later ones may find it kept under the rows' mark.
+    slowest = std::max({slowest, median(ms), ms.front()});
+    std::printf("    %-36s first %.1f ms, then %.1f ms\n", name, ms.front(), median(ms));
   }
   std::printf("    slowest %.1f ms: %s\n", slowest, verdict(slowest < 300));
 
