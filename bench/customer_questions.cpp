@@ -11,9 +11,10 @@
 //   (e) a directory keystroke to its frame; goal: < 16 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
 // Last run (5 runs, the machine shared with other builds), large books (100,067 vouchers), 1 Apr to 30 Sep of
-// the second year: (a) directory 1.5 ms, sales change 2.8 ms, warning 3.4 ms (medians, kept under the rows'
-// mark), snapshot 465.3 ms NOT met, the analysis 13,526.6 ms NOT met (both the existing snapshot and analysis
-// routes); (b) host 8.5 ms against 8.2 ms, 1.04 times, met; (c) 1,200 customers in 240 pages, a page 13.67 ms,
+// the second year: (a) first reads: directory 813.4 ms NOT met, warning 593.3 ms NOT met, sales change 2.9 ms
+// (the period's sales already kept by the directory); repeated reads under the rows' mark: directory 1.5 ms,
+// sales change 2.8 ms, warning 3.4 ms; snapshot 465.3 ms NOT met, the analysis 13,526.6 ms NOT met (both the
+// existing snapshot and analysis routes); (b) host 8.5 ms against 8.2 ms, 1.04 times, met; (c) 1,200 customers in 240 pages, a page 13.67 ms,
 // met; (d) 46 customers 27.6 ms against 20.1 ms for ten, 1.37 times, met; "Load next 25" 10.77 ms, met;
 // (e) keystroke 3.18 ms, met.
 //   bench_customer_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
