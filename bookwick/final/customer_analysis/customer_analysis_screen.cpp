@@ -35,6 +35,22 @@ QVariantMap variantOf(const Json& map) {
   return QJsonDocument::fromJson(json::dump(map)).object().toVariantMap();
 }
 
+// The keys of a customer selection: the only ones a reply may hand back to later requests.
+constexpr const char* kSelectionKeys[] = {"company_guid",      "ledger_guid",     "from_date",         "to_date",
+                                          "compare_from_date", "compare_to_date", "history_from_date", "history_to_date"};
+
+// An opener's dashed day ("2024-04-01") becomes "20240401", so one form is sent and compared.
+Json undashed(Json sel) {
+  for (const char* key : kSelectionKeys) {
+    if (std::string_view(key).find("date") == std::string_view::npos) continue;
+    const auto it = sel.find(key);
+    if (it == sel.end() || !it->is_string()) continue;
+    const std::string v = it->get<std::string>();
+    if (v.size() == 10 && v[4] == '-' && v[7] == '-') *it = v.substr(0, 4) + v.substr(5, 2) + v.substr(8, 2);
+  }
+  return sel;
+}
+
 Json withoutPeriodKeys(Json m) {
   m.erase("period_request");
   m.erase("period_report_id");
@@ -179,7 +195,7 @@ void CustomerAnalysisScreenState::open(QString companyName, std::optional<QStrin
                                        CallRoutePtr rpc, bool openedFromHub) {
   companyName_ = std::move(companyName);
   reportId_ = std::move(reportId);
-  selections_ = selections.is_object() ? std::move(selections) : Json::object();
+  selections_ = selections.is_object() ? undashed(std::move(selections)) : Json::object();
   rpc_ = std::move(rpc);
   openedFromHub_ = openedFromHub;
   setShown(true);
@@ -351,8 +367,10 @@ QCoro::Task<void> CustomerAnalysisScreenState::changePeriod() {
   }
   chosen_ = picked;
   Json next = selections_;
+  // Only the selection's own keys come over from the reply: the server does not steer later requests.
   if (reply_)
-    for (auto& [key, value] : ca::map(*reply_, "selections").items()) next[key] = value;
+    for (const char* key : kSelectionKeys)
+      if (const Json* v = ca::at(ca::map(*reply_, "selections"), key)) next[key] = *v;
   next = withoutPeriodKeys(std::move(next));
   next["from_date"] = json::toStd(picked->fromYmd);
   next["to_date"] = json::toStd(picked->toYmd);
@@ -365,8 +383,10 @@ QCoro::Task<void> CustomerAnalysisScreenState::reloadAnalysisPeriod(Json echo) {
     if (ca::text(echo, key) != ca::text(selections_, key)) throw FormatError(kAnalysisCustomerChanged);
   Json next = withoutPeriodKeys(selections_);
   for (const char* key : {"from_date", "to_date", "compare_from_date", "compare_to_date", "history_from_date",
-                          "history_to_date"})
-    if (const Json* v = ca::at(echo, key)) next[key] = *v;
+                          "history_to_date"}) {
+    const Json* v = ca::at(echo, key);
+    next[key] = v ? *v : Json();
+  }
   selections_ = std::move(next);
   chosen_.reset();
   co_await reload();
@@ -449,11 +469,14 @@ bool CustomerAnalysisScreenState::openRoutine(const Json& routine, std::optional
     p.insert(QStringLiteral("method"), QStringLiteral("fifo_adjusted"));
     p.insert(QStringLiteral("clock"), QStringLiteral("due_date"));
     p.insert(QStringLiteral("backLabel"), QStringLiteral("Back to customer analysis"));
-    if (const QString band = ca::text(routine, "band"); !band.isEmpty()) p.insert(QStringLiteral("band"), band);
+    // Only a text names a band; a number or anything else opens the ageing without one.
+    if (const Json* band = ca::at(routine, "band"); band && band->is_string() && !ca::text(band).isEmpty())
+      p.insert(QStringLiteral("band"), ca::text(band));
   }
-  if (id == u"customer.payment_speed" && ca::at(routine, "velmora_payment"))
+  if (const Json* vp = ca::at(routine, "velmora_payment"); id == u"customer.payment_speed" && vp && vp->is_boolean() && vp->get<bool>())
     p.insert(QStringLiteral("velmoraPayment"), true);
   if (id == u"customer.summary") p.insert(QStringLiteral("series"), QStringLiteral("sales"));
+  if (id == u"customer.dues") p.insert(QStringLiteral("asOnYmd"), ca::text(sel, "to_date"));
   services_.openScreen(screen, p);
   return true;
 }

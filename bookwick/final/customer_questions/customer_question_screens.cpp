@@ -2,6 +2,10 @@
 
 #include "final/customer_questions/customer_buying_payments_screen.h"
 #include "final/customer_questions/customer_question_screen_ids.h"
+#include "final/customer_questions/customer_sales_question_screen.h"
+#include "final/customer_questions/business_question_bank_screen.h"
+#include "final/customer_questions/simple_customer_answer_screen.h"
+#include "final/customer_questions/sales_dashboard_question_screen.h"
 #include "final/customer_questions/latest_ledger_day_screen.h"
 #include "final/customer_questions/ledger_closing_question_screen.h"
 #include "final/customer_questions/party_balance_question_screen.h"
@@ -30,4 +34,14 @@ void registerCustomerQuestionScreens(CustomerQuestionServices services) {
   ScreenRegistry::registerScreen(ScreenIds::customerBuyingPayments, view("CustomerBuyingPaymentsScreen.qml"),
                                  QStringLiteral("Buying & payments"),
                                  ScreenRegistry::givingServices<CustomerBuyingPaymentsScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::customerSalesQuestion, view("CustomerSalesQuestionScreen.qml"),
+                                 QStringLiteral("Customer sales"),
+                                 ScreenRegistry::givingServices<CustomerSalesQuestionScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::businessQuestionBank, view("BusinessQuestionBankScreen.qml"),
+                                 QStringLiteral("Business questions"),
+                                 ScreenRegistry::givingServices<BusinessQuestionBankScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::simpleCustomerAnswer, view("SimpleCustomerAnswerScreen.qml"), QStringLiteral("Answer"),
+                                 ScreenRegistry::givingServices<SimpleCustomerAnswerScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::salesDashboardQuestion, view("SalesDashboardQuestionScreen.qml"), QStringLiteral("Sales"),
+                                 ScreenRegistry::givingServices<SalesDashboardQuestionScreenState>(services));
 }

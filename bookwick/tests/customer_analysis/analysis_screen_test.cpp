@@ -240,6 +240,63 @@ TEST(AnalysisHostCases, PickingAnAnalysisPeriod) {
   EXPECT_THROW(testing_support::run(h.state.reloadAnalysisPeriod(echo)), FormatError);
 }
 
+// The server does not steer later requests: only the selection's keys come back from a reply, an opener's
+// dashed days are sent as yyyyMMdd, and a period read elsewhere sets every date key (null when it has none).
+TEST(AnalysisHostCases, SelectionsCarryOnlyTheirOwnKeys) {
+  Host h;
+  h.answer = [](const QString&, const Json& q) {
+    Json r = analysis(q);
+    r["selections"]["period_request"] = {{"grain", "year"}};
+    r["selections"]["period_report_id"] = "S1";
+    r["selections"]["steer"] = "elsewhere";
+    return r;
+  };
+  Json dashed = baseSelections();
+  dashed["from_date"] = "2024-04-01";
+  dashed["to_date"] = "2025-03-31";
+  h.open(std::nullopt, dashed);
+  ASSERT_EQ(h.asked.size(), 1u);
+  EXPECT_EQ(h.asked[0].second["from_date"], "20240401");
+  EXPECT_EQ(h.asked[0].second["to_date"], "20250331");
+  FinalDateSelection other;
+  other.fromYmd = u"20240501"_qs;
+  other.toYmd = u"20240531"_qs;
+  h.picked = other;
+  testing_support::run(h.state.changePeriod());
+  ASSERT_EQ(h.asked.size(), 2u);
+  for (const char* key : {"period_request", "period_report_id", "steer"}) EXPECT_FALSE(h.asked[1].second.contains(key)) << key;
+  EXPECT_EQ(h.asked[1].second["history_from_date"], analysis()["selections"]["history_from_date"]);
+  Json echo{{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"from_date", "20240601"}, {"to_date", "20240630"}};
+  testing_support::run(h.state.reloadAnalysisPeriod(echo));
+  ASSERT_EQ(h.asked.size(), 3u);
+  EXPECT_TRUE(h.asked[2].second.contains("history_from_date"));
+  EXPECT_TRUE(h.asked[2].second["history_from_date"].is_null()) << "a null history_from_date is sent";
+}
+
+// A routine's own fields: a band that is a number gives none, velmora_payment must be true, dues read as on
+// the routine's last day.
+TEST(AnalysisHostCases, RoutineFields) {
+  Host h;
+  h.open(std::nullopt);
+  const Json sel = analysis()["selections"];
+  const auto routine = [&](const char* id, Json extra) {
+    Json r{{"id", id}, {"selections", sel}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) r[it.key()] = it.value();
+    return r;
+  };
+  ASSERT_TRUE(h.state.openRoutine(routine("customer.ageing", {{"band", 30}})));
+  EXPECT_FALSE(h.opened.back().second.contains(u"band"_qs));
+  ASSERT_TRUE(h.state.openRoutine(routine("customer.ageing", {{"band", "31-60"}})));
+  EXPECT_EQ(h.opened.back().second.value(u"band"_qs).toString(), u"31-60"_qs);
+  ASSERT_TRUE(h.state.openRoutine(routine("customer.payment_speed", {{"velmora_payment", false}})));
+  EXPECT_FALSE(h.opened.back().second.contains(u"velmoraPayment"_qs));
+  ASSERT_TRUE(h.state.openRoutine(routine("customer.payment_speed", {{"velmora_payment", true}})));
+  EXPECT_TRUE(h.opened.back().second.value(u"velmoraPayment"_qs).toBool());
+  ASSERT_TRUE(h.state.openRoutine(routine("customer.dues", Json::object())));
+  EXPECT_EQ(h.opened.back().second.value(u"asOnYmd"_qs).toString().toStdString(), sel["to_date"].get<std::string>());
+  EXPECT_FALSE(h.state.openRoutine(routine("customer.rankings", Json::object()))) << "not one of the twelve";
+}
+
 TEST(AnalysisHostCases, AVoucherOpensOnlyForItsScopeAndHistory) {
   Host h;
   h.open(u"S1"_qs);

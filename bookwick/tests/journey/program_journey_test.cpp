@@ -108,16 +108,12 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 // The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
-      "businessQuestionBank",
       "companySwitcher",
-      "customerSalesQuestion",
       "gstPhoneLedgerQuestions",
       "metricDetail",
       "outstandingDetail",
       "phoneSalesDashboard",
       "receivablesOverview",
-      "salesDashboardQuestion",
-      "simpleCustomerAnswer",
       "voucherView",
 };
 // Both settings meet the same ones today.

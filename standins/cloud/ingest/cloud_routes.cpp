@@ -97,6 +97,9 @@ const RouteFile kFiles[] = {
     // Before the sales dashboard: its one-report customer page gives way to the whole analysis's.
     {"customer_analysis", true,
      [](CloudStandin& s, CloudRoutes& r) { registerCustomerAnalysisRoutes(s, r.ingest, r.customerAnalysis); }},
+    // Before the sales dashboard too: its least customer directory gives way to the full one.
+    {"customer_questions", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerCustomerQuestionRoutes(s, r.ingest, r.customerQuestions); }},
     {"sales_dashboard", true, [](CloudStandin& s, CloudRoutes& r) { registerSalesDashboardRoutes(s, r.ingest, r.finalSales); }},
     {"bill_journey", true,
      [](CloudStandin& s, CloudRoutes& r) { registerBillJourneyRoutes(s, r.ingest, r.billJourney); }},

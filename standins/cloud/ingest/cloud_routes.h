@@ -11,6 +11,7 @@
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/customer_analysis_routes.h"
 #include "standins/cloud/ingest/customer_position_routes.h"
+#include "standins/cloud/ingest/customer_questions.h"
 #include "standins/cloud/ingest/customer_snapshot_routes.h"
 #include "standins/cloud/ingest/analysis_routes.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
@@ -96,6 +97,7 @@ struct CloudRoutes {
   std::shared_ptr<ReceivablesQuestionSwitches> receivablesQuestions = std::make_shared<ReceivablesQuestionSwitches>();
   std::shared_ptr<CustomerSnapshotSwitches> customerSnapshot = std::make_shared<CustomerSnapshotSwitches>();
   std::shared_ptr<LedgerQuestionSwitches> ledgerQuestions = std::make_shared<LedgerQuestionSwitches>();
+  std::shared_ptr<CustomerQuestionSwitches> customerQuestions = std::make_shared<CustomerQuestionSwitches>();
   std::shared_ptr<ExpenseSettlementSwitches> expenseSettlement = std::make_shared<ExpenseSettlementSwitches>();
   std::shared_ptr<RevenueSnapshotSwitches> revenueSnapshots = std::make_shared<RevenueSnapshotSwitches>();
   // The phone's GST downloads: the portal each company's documents come from, the SMS code, the pace of jobs.

@@ -624,10 +624,15 @@ Json snapshot(pg_conn* conn, const Json& request, const cloud_standin::CustomerS
   if (sw.listSection) sections["top_items"] = Json::array();
   if (sw.sectionOfOtherCompany) sections["net_sales"]["company_guid"] = q.company + "-other";
   reply["sections"] = std::move(sections);
-  reply["presentation"] = {{"sections",
-                            {{"net_sales", {{"simple_answer", {{"basis", "Excluding GST · net of Credit Notes"}}}}},
-                             {"receipts", {{"simple_answer", {{"basis", "Cash/bank received · excludes TDS and non-cash settlements"}}}}},
-                             {"closing", {{"simple_answer", {{"basis", "Ledger closing balance"}}}}}}}};
+  // Where each focused figure lies and how a one-figure answer shows it.
+  reply["presentation"] = {
+      {"sections",
+       {{"net_sales", {{"hero_field", "amount"}, {"information_field", "field_info"},
+                       {"simple_answer", {{"basis", "Excluding GST · net of Credit Notes"}, {"money_role", "summary"}, {"date_basis", "period"}}}}},
+        {"receipts", {{"hero_field", "amount"}, {"information_field", "field_info"},
+                      {"simple_answer", {{"basis", "Cash/bank received · excludes TDS and non-cash settlements"}, {"money_role", "summary"}, {"date_basis", "period"}}}}},
+        {"closing", {{"hero_field", "amount"}, {"direction_field", "direction"}, {"information_field", "field_info"},
+                     {"simple_answer", {{"basis", "Ledger closing balance"}, {"money_role", "exact_ledger"}, {"date_basis", "as_on"}}}}}}}};
   return reply;
 }
 

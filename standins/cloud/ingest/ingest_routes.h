@@ -63,6 +63,8 @@ struct IngestCloud {
   std::map<std::string, std::function<Json(pg_conn* conn, const Json& request)>> businessQuestions;
   // The same for answers given as JSON text.
   std::map<std::string, std::function<std::string(pg_conn* conn, const Json& request)>> businessTextQuestions;
+  // "getFinalBusinessQuestionExport" by "report_id", beside the collection priority (customer_questions.h adds one).
+  std::map<std::string, std::function<Json(pg_conn* conn, const Json& request)>> businessExports;
 };
 
 struct StockDeckSwitches;

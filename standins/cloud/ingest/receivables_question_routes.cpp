@@ -986,8 +986,11 @@ void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<In
     }
     return rr::customerCollections(c, q, faults, shelf.get());
   });
-  add("getFinalBusinessQuestionExport", [switches, mutex, booksChanged](pg_conn* c, const Json& q) {
+  add("getFinalBusinessQuestionExport", [cloud, switches, mutex, booksChanged](pg_conn* c, const Json& q) {
     booksChanged();
+    // Other areas' exports under their report ids; what is left is the collection priority's.
+    if (const auto it = cloud->businessExports.find(json::toStd(json::textOf(q, "report_id"))); it != cloud->businessExports.end())
+      return it->second(c, q);
     CollectionPrioritySwitches faults;
     {
       std::lock_guard lock(*mutex);

@@ -1,0 +1,273 @@
+// The customer and sales questions over the large books, offscreen at 390x844. The books go into the cloud
+// stand-in as a sync leaves them, then:
+//   (a) each stand-in route (the directory's first page, the sales change, the sales-payment warning over every
+//       customer, a customer's one-figure snapshot, the busiest customer's analysis), its first read and the
+//       median of the rest; goal: each under 300 ms;
+//   (b) the analysis host for the busiest customer, reply to first frame, against a customer with ten or fewer
+//       sales; goal: at most twice;
+//   (c) the directory's pages to the end, each arrived page to its frame (the count reported); goal: < 16 ms;
+//   (d) the warning over every customer, reply to first frame, against the same reply cut to 10 customers;
+//       goal: at most twice; "Load next 25" to its frame; goal: < 16 ms;
+//   (e) a directory keystroke to its frame; goal: < 16 ms.
+// A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last run (5 runs, the machine shared with other builds), large books (100,067 vouchers), 1 Apr to 30 Sep of
+// the second year: (a) first reads: directory 813.4 ms NOT met, warning 593.3 ms NOT met, sales change 2.9 ms
+// (the period's sales already kept by the directory); repeated reads under the rows' mark: directory 1.5 ms,
+// sales change 2.8 ms, warning 3.4 ms; snapshot 465.3 ms NOT met, the analysis 13,526.6 ms NOT met (both the
+// existing snapshot and analysis routes); (b) host 8.5 ms against 8.2 ms, 1.04 times, met; (c) 1,200 customers in 240 pages, a page 13.67 ms,
+// met; (d) 46 customers 27.6 ms against 20.1 ms for ten, 1.37 times, met; "Load next 25" 10.77 ms, met;
+// (e) keystroke 3.18 ms, met.
+//   bench_customer_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "bench_kit.h"
+#include "frame_clock.h"
+#include "final/customer_analysis/customer_analysis_screen.h"
+#include "final/customer_analysis/customer_analysis_screens.h"
+#include "final/customer_questions/business_question_bank_screen.h"
+#include "final/customer_questions/customer_question_screens.h"
+#include "final/customer_questions/customer_sales_question_screen.h"
+#include "kits/report/views/onb_motion.h"
+#include "services/api/cloud_route.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace customer_books_cloud;
+using namespace Qt::StringLiterals;
+using namespace bench_kit;
+
+// The directory's file is wired with the sales dashboard's, ahead of it as the program wires them.
+struct Cloud final : CustomerBooksCloud {
+  Cloud() : CustomerBooksCloud({"customer_questions", "sales_dashboard", "customer_snapshot", "receivables_questions", "customer_analysis"}) {}
+  void TestBody() override {}
+  void put(const sb::Books& b) { upload(b); }
+};
+
+struct View {
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  std::unique_ptr<QQuickItem> root;
+  View(QQmlEngine& engine, const QString& url, const QVariantMap& props) {
+    QQmlComponent component(&engine, QUrl(url));
+    QObject* made = component.createWithInitialProperties(props);
+    if (!made) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    root.reset(qobject_cast<QQuickItem*>(made));
+    window->resize(390, 844);
+    root->setParentItem(window->contentItem());
+    root->setSize(QSizeF(390, 844));
+    window->show();
+  }
+  template <typename State>
+  State* state() const {
+    return qobject_cast<State*>(root->property("screenState").value<QObject*>());
+  }
+  void frame() { bench_frame::drawNow(window.get()); }
+};
+
+// A route that notes when each reply arrived, and cuts a warning's customers to `keep`.
+CallRoutePtr timed(const CallRoutePtr& route, QElapsedTimer& arrived, size_t keep = 1000000) {
+  return makeCallRoute([route, &arrived, keep](QString name, Json params) -> QCoro::Task<Json> {
+    Json reply = co_await route->call(std::move(name), std::move(params));
+    if (reply.contains("export_rows") && reply["export_rows"].size() > keep) {
+      Json rows = Json::array();
+      for (size_t i = 0; i < keep; ++i) rows.push_back(reply["export_rows"][i]);
+      reply["export_rows"] = std::move(rows);
+    }
+    arrived.start();
+    co_return reply;
+  });
+}
+
+const QString kQuestions = u"qrc:/Velmora/Final/CustomerQuestions/"_s;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  OnbMotion::setAnimationsOff(true);
+  registerCustomerQuestionScreens();
+  registerCustomerAnalysisScreens();
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
+                            .value_or(sb::Size::Large);
+
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->put(books);
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size());
+  const QString co = cloud->company;
+  const std::string c = books.company.guid;
+
+  // The second year's first half against the half before it; the busiest customer and one with few sales.
+  std::map<std::string, int> busy;
+  std::string first = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) first = std::min(first, v.date);
+  const int year = std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0);
+  const std::string from = std::to_string(year + 1) + "0401", to = std::to_string(year + 1) + "0930";
+  const std::string cFrom = std::to_string(year) + "1001", cTo = std::to_string(year + 1) + "0331";
+  for (const sb::Voucher& v : books.vouchers)
+    if (!v.isCancelled && !v.isDeleted && !v.isOptional && v.date >= from && v.date <= to &&
+        (v.kind == sb::VoucherKind::Sales || v.kind == sb::VoucherKind::CreditNote))
+      ++busy[v.partyLedgerName];
+  const sb::Ledger *most = nullptr, *few = nullptr;
+  for (const sb::Ledger& l : books.ledgers) {
+    if (!busy.count(l.name)) continue;
+    if (!most || busy[l.name] > busy[most->name]) most = &l;
+    if (busy[l.name] <= 10 && (!few || busy[l.name] > busy[few->name])) few = &l;
+  }
+  if (!most || !few) {
+    std::fprintf(stderr, "no customers with sales in %s..%s\n", from.c_str(), to.c_str());
+    return 1;
+  }
+  std::printf("%s to %s; busiest customer %s (%d sales), the ten-or-fewer one %s (%d)\n", from.c_str(), to.c_str(),
+              most->name.c_str(), busy[most->name], few->name.c_str(), busy[few->name]);
+
+  // (a) Each route alone.
+  const CallRoutePtr cloudCall = cloudRoute();
+  const Json sel{{"company_guid", c}, {"ledger_guid", most->guid}, {"from_date", from}, {"to_date", to}};
+  const std::vector<std::pair<const char*, Json>> asks = {
+      {"getFinalCustomerSalesDirectory", Json{{"company_guid", c}, {"from_date", from}, {"to_date", to}, {"report_id", "S1"},
+                                              {"search", ""}, {"offset", 0}, {"limit", 5}}},
+      {"getFinalBusinessQuestion", Json{{"report_id", "sales.movement_drivers"}, {"company_guid", c}, {"from_date", from}, {"to_date", to},
+                                        {"compare_from_date", cFrom}, {"compare_to_date", cTo}}},
+      {"getFinalBusinessQuestionExport", Json{{"report_id", "customer.sales_payment_warning"}, {"company_guid", c}, {"from_date", from},
+                                              {"to_date", to}, {"as_on", to}, {"offset", 0}, {"limit", 25}, {"search", ""}}},
+      {"getFinalCustomerSnapshot", Json{{"company_guid", c}, {"ledger_guid", most->guid}, {"from_date", from}, {"to_date", to},
+                                        {"activity_limit", 2}, {"item_limit", 2}, {"focus_question", "closing"}}},
+      {"getFinalCustomerAnalysis", sel}};
+  double slowest = 0;
+  size_t warned = 0;
+  std::printf("\n(a) the stand-in's routes (goal each < 300 ms):\n");
+  for (const auto& [name, ask] : asks) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+      QElapsedTimer t;
+      t.start();
+      const Json reply = testing_support::run(cloudCall->call(QString::fromLatin1(name), ask));
+      ms.push_back(msSince(t));
+      if (std::string(name) == "getFinalBusinessQuestionExport") warned = reply["export_rows"].size();
+    }
+    // The first read works the answer out of the rows; later ones may find it kept under the rows' mark.
+    slowest = std::max({slowest, median(ms), ms.front()});
+    std::printf("    %-36s first %.1f ms, then %.1f ms\n", name, ms.front(), median(ms));
+  }
+  std::printf("    slowest %.1f ms: %s\n", slowest, verdict(slowest < 300));
+
+  QQmlEngine engine;
+  engine.addImportPath(u"qrc:/"_s);
+  QElapsedTimer arrived;
+
+  // (b) The analysis host's first frame, busiest customer against a quiet one.
+  auto hostFrame = [&](const sb::Ledger* customer) {
+    const QVariantMap selections{{u"company_guid"_s, co}, {u"ledger_guid"_s, qs(customer->guid)}, {u"from_date"_s, qs(from)},
+                                 {u"to_date"_s, qs(to)}};
+    const QVariantMap props{{u"companyName"_s, qs(books.company.name)}, {u"selections"_s, selections},
+                            {u"rpc"_s, QVariant::fromValue(timed(cloudCall, arrived))}};
+    std::vector<double> ms;
+    for (int i = 0; i <= runs; ++i) {
+      View view(engine, u"qrc:/Velmora/Final/CustomerAnalysis/CustomerAnalysisScreen.qml"_s, props);
+      auto* s = view.state<CustomerAnalysisScreenState>();
+      spinUntil([&] { return s->status() == ScreenState::Status::Loaded || s->status() == ScreenState::Status::Failed; });
+      view.frame();
+      if (s->status() != ScreenState::Status::Loaded) {
+        std::fprintf(stderr, "the analysis did not load: %s\n", qPrintable(s->errorText()));
+        std::exit(1);
+      }
+      if (i) ms.push_back(msSince(arrived));
+    }
+    return median(ms);
+  };
+  const double hostMost = hostFrame(most), hostFew = hostFrame(few);
+
+  // (c) The directory's pages to the end, (e) a keystroke.
+  const QVariantMap dirProps{{u"reportId"_s, u"S1"_s}, {u"companyGuid"_s, co}, {u"fromYmd"_s, qs(from)}, {u"toYmd"_s, qs(to)},
+                             {u"call"_s, QVariant::fromValue(timed(cloudCall, arrived))}};
+  View directory(engine, kQuestions + u"CustomerSalesQuestionScreen.qml"_s, dirProps);
+  auto* ds = directory.state<CustomerSalesQuestionScreenState>();
+  spinUntil([&] { return !ds->freshLoading(); });
+  directory.frame();
+  std::vector<double> pages;
+  int pageCount = 1;
+  while (ds->canLoadMore()) {
+    ds->load(true);
+    spinUntil([&] { return !ds->loadingMore(); });
+    directory.frame();
+    pages.push_back(msSince(arrived));
+    ++pageCount;
+  }
+  const int customers = ds->rowList().rowCount();
+  std::vector<double> keys;
+  const QString typed = u"traders"_s;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    ds->searchChanged(typed.left(1 + i % typed.size()));
+    directory.frame();
+    keys.push_back(msSince(t));
+  }
+
+  // (d) The warning over every customer against ten, and "Load next 25".
+  auto warningFrame = [&](size_t keep) {
+    const QVariantMap props{{u"reportId"_s, u"customer.sales_payment_warning"_s}, {u"companyGuid"_s, co}, {u"fromYmd"_s, qs(from)},
+                            {u"toYmd"_s, qs(to)}, {u"call"_s, QVariant::fromValue(timed(cloudCall, arrived, keep))}};
+    std::vector<double> ms;
+    for (int i = 0; i <= runs; ++i) {
+      View view(engine, kQuestions + u"BusinessQuestionBankScreen.qml"_s, props);
+      auto* s = view.state<BusinessQuestionBankScreenState>();
+      spinUntil([&] { return s->mode() != BusinessQuestionBankScreenState::Mode::Loading; });
+      view.frame();
+      if (i) ms.push_back(msSince(arrived));
+    }
+    return median(ms);
+  };
+  const double warnAll = warningFrame(1000000), warnTen = warningFrame(10);
+  const QVariantMap warnProps{{u"reportId"_s, u"customer.sales_payment_warning"_s}, {u"companyGuid"_s, co}, {u"fromYmd"_s, qs(from)},
+                              {u"toYmd"_s, qs(to)}, {u"call"_s, QVariant::fromValue(cloudCall)}};
+  View warning(engine, kQuestions + u"BusinessQuestionBankScreen.qml"_s, warnProps);
+  auto* ws = warning.state<BusinessQuestionBankScreenState>();
+  spinUntil([&] { return ws->mode() != BusinessQuestionBankScreenState::Mode::Loading; });
+  warning.frame();
+  std::vector<double> next;
+  for (int i = 0; i < runs && ws->moreConfirmed(); ++i) {
+    QElapsedTimer t;
+    t.start();
+    ws->showMoreConfirmed();
+    warning.frame();
+    next.push_back(msSince(t));
+  }
+
+  std::printf("(b) analysis host, reply to first frame: busiest %.1f ms, ten-or-fewer %.1f ms, %.2f times (goal at most 2): %s\n",
+              hostMost, hostFew, hostMost / hostFew, verdict(hostMost <= 2 * hostFew));
+  std::printf("(c) directory to its end: %d customers in %d pages; an arrived page to its frame %.2f ms (goal < 16 ms): %s\n",
+              customers, pageCount, pages.empty() ? 0.0 : median(pages), verdict(pages.empty() || median(pages) < 16));
+  std::printf("(d) warning, reply to first frame: %zu customers %.1f ms, 10 customers %.1f ms, %.2f times (goal at most 2): %s\n",
+              warned, warnAll, warnTen, warnAll / warnTen, verdict(warnAll <= 2 * warnTen));
+  if (next.empty())
+    std::printf("    \"Load next 25\": the warning had 25 customers or fewer: NOT measured\n");
+  else
+    std::printf("    \"Load next 25\" to its frame: %.2f ms over %zu (goal < 16 ms): %s\n", median(next), next.size(),
+                verdict(median(next) < 16));
+  std::printf("(e) directory keystroke to its frame: %.2f ms (goal < 16 ms): %s\n", median(keys), verdict(median(keys) < 16));
+  return 0;
+}

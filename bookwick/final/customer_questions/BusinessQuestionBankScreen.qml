@@ -1,0 +1,231 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Shared
+import Velmora.Final.CustomerQuestions
+
+// The sales change with what drove it, or the sales-payment warning: the period control on top in every
+// state, then the answer, the message asking for periods, or the failure with "Try again".
+//   reportId, wording, companyGuid, companyName, fromYmd, toYmd, api / call: as the opener sends them.
+Rectangle {
+    id: screen
+    objectName: "businessQuestionBankScreen"
+    property alias screenState: viewState
+    property string reportId
+    property string wording
+    property string title
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property var api: undefined
+    property var call: undefined
+    property var periodApi: undefined
+    readonly property real bodyWidth: Math.min(screen.width, 760) - 32
+    color: OnbPalette.page
+
+    BusinessQuestionBankScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: viewState.open({ reportId: reportId, wording: wording, title: title, companyGuid: companyGuid,
+                                            companyName: companyName, fromYmd: fromYmd, toYmd: toYmd, api: api, call: call })
+    Component.onDestruction: viewState.setShown(false)
+
+    QbPageBar { id: bar; title: viewState.appBar; titleName: "businessQuestionTitle" }
+
+    component Line: StyledText {
+        role: "reportBody"
+        width: parent ? parent.width : 0
+        wrapMode: Text.Wrap
+    }
+    component Card: Rectangle {
+        default property alias content: inner.data
+        width: parent ? parent.width : 0
+        height: inner.implicitHeight + 28
+        radius: 12
+        color: OnbPalette.card
+        border.color: OnbPalette.border
+        Column { id: inner; x: 14; y: 14; width: parent.width - 28; spacing: 6 }
+    }
+    component AmountLine: Column {
+        property string label
+        property string compact
+        property string exact
+        width: parent ? parent.width : 0
+        spacing: 2
+        Line { role: "caption"; text: parent.label }
+        Line { role: "labelStrong"; text: parent.compact }
+        Line { role: "caption"; visible: text !== ""; text: parent.exact }
+    }
+
+    FinalComparisonDateControl {
+        id: dates
+        objectName: "businessQuestionPeriod"
+        y: bar.height + 8
+        x: (screen.width - width) / 2
+        width: screen.bodyWidth
+        compare: true
+        selection: viewState.mainPeriod
+        comparison: viewState.comparison
+        onMainChosen: (period) => viewState.applyPeriod(period)
+        onComparisonChosen: (period) => viewState.applyComparison(period)
+        Component.onCompleted: viewState.attachPeriodControl(controlState)
+    }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.topMargin: dates.y + dates.height + 8
+        contentHeight: column.height + 32
+        clip: true
+        Column {
+            id: column
+            width: screen.bodyWidth
+            x: (screen.width - width) / 2
+            spacing: 10
+            BusyIndicator {
+                objectName: "businessQuestionLoading"
+                visible: viewState.mode === BusinessQuestionBankScreenState.Loading
+                running: visible
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+            Column {
+                visible: viewState.message !== ""
+                width: parent.width
+                spacing: 8
+                Line { objectName: "businessQuestionMessage"; horizontalAlignment: Text.AlignHCenter; text: viewState.message }
+                OnbTextAction {
+                    objectName: "businessQuestionRetry"
+                    visible: viewState.mode === BusinessQuestionBankScreenState.Failed
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    label: "Try again"
+                    onTapped: viewState.load()
+                }
+            }
+            Column {
+                objectName: "businessQuestionMovement"
+                visible: viewState.mode === BusinessQuestionBankScreenState.Answer && viewState.movement
+                width: parent.width
+                spacing: 10
+                Line { role: "reportSection"; visible: text !== ""; text: viewState.companyName }
+                QbHero {
+                    objectName: "businessQuestionHero"
+                    width: parent.width
+                    family: "Sales change"
+                    wording: viewState.wording
+                    figure: viewState.heroFigure
+                    exact: viewState.heroExact !== "" ? viewState.heroExact : null
+                    basisLine: viewState.heroBasis
+                    period: viewState.heroPeriod
+                    note: viewState.heroNote !== "" ? viewState.heroNote : null
+                }
+                Card {
+                    objectName: "businessQuestionPeriods"
+                    visible: viewState.available
+                    Line { role: "labelStrong"; text: "Sales in each period" }
+                    AmountLine { label: "Selected period"; compact: viewState.currentSales; exact: viewState.currentSalesExact }
+                    AmountLine { label: "Comparison period"; compact: viewState.previousSales; exact: viewState.previousSalesExact }
+                }
+                Line { role: "reportSection"; visible: viewState.available; text: "What drove the change" }
+                Repeater {
+                    model: viewState.available ? viewState.drivers : null
+                    Card {
+                        id: driverCard
+                        objectName: "businessQuestionDriver-" + index
+                        property var driverItems: model.items
+                        Line { role: "labelStrong"; text: model.label }
+                        Line { objectName: "businessQuestionDriverAmount-" + index; role: "title"; text: model.amount }
+                        Line { role: "caption"; visible: text !== ""; text: model.info }
+                        QbFoldOut {
+                            visible: driverCard.driverItems.length > 0
+                            width: parent.width
+                            title: "See contributing items"
+                            Column {
+                                width: parent ? parent.width : 0
+                                spacing: 4
+                                Repeater {
+                                    model: driverCard.driverItems
+                                    Row {
+                                        required property var modelData
+                                        width: parent.width
+                                        spacing: 8
+                                        StyledText { width: parent.width - amountText.width - 8; wrapMode: Text.Wrap; text: modelData.name }
+                                        StyledText { id: amountText; text: modelData.amount }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            Column {
+                objectName: "businessQuestionWarning"
+                visible: viewState.mode === BusinessQuestionBankScreenState.Answer && !viewState.movement
+                width: parent.width
+                spacing: 10
+                Line { role: "reportSection"; visible: text !== ""; text: viewState.companyName }
+                Card {
+                    Line { role: "title"; text: viewState.wording }
+                    Repeater {
+                        model: viewState.summaryLines
+                        Line { required property string modelData; text: modelData }
+                    }
+                }
+                Line { objectName: "businessQuestionConfirmed"; role: "labelStrong"; text: viewState.confirmedLine }
+                Repeater {
+                    model: viewState.confirmed
+                    Card {
+                        objectName: "businessQuestionCustomer-" + index
+                        Line { role: "labelStrong"; text: model.customer }
+                        Grid {
+                            width: parent.width
+                            columns: AppTypography.scale > 1.3 || width < 300 ? 1 : 2
+                            columnSpacing: 12
+                            Column {
+                                width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
+                                Line { role: "caption"; text: "Current Sales" }
+                                Line { text: model.current }
+                            }
+                            Column {
+                                width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
+                                Line { role: "caption"; text: "Earlier Sales" }
+                                Line { text: model.earlier }
+                            }
+                        }
+                        Line { role: "caption"; text: model.pace }
+                    }
+                }
+                OnbTextAction {
+                    objectName: "businessQuestionLoadNext"
+                    visible: viewState.moreConfirmed
+                    label: "Load next 25"
+                    onTapped: viewState.showMoreConfirmed()
+                }
+                QbFoldOut {
+                    objectName: "businessQuestionUnassessed"
+                    visible: viewState.unassessedTitle !== ""
+                    width: parent.width
+                    title: viewState.unassessedTitle
+                    Column {
+                        width: parent ? parent.width : 0
+                        spacing: 6
+                        Repeater {
+                            model: viewState.unassessed
+                            Column {
+                                width: parent.width
+                                StyledText { width: parent.width; role: "labelStrong"; wrapMode: Text.Wrap; text: model.customer }
+                                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: model.reason }
+                            }
+                        }
+                        OnbTextAction {
+                            objectName: "businessQuestionMoreUnassessed"
+                            visible: viewState.moreUnassessed
+                            label: "Show 25 more customers not assessed"
+                            onTapped: viewState.showMoreUnassessed()
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

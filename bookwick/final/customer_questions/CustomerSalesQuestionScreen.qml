@@ -1,0 +1,311 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Shared
+import Velmora.Final.CustomerQuestions
+
+// The customer sales directory: the period control above a list of customers, five at a time, with the
+// party scope chips, the search, the ordering and "Load more customers"; an openable row opens its customer.
+//   reportId, wording/title, companyGuid, companyName, fromYmd, toYmd, api / call: as the opener sends them.
+Rectangle {
+    id: screen
+    objectName: "customerSalesQuestionScreen"
+    property alias screenState: viewState
+    property string reportId
+    property string wording
+    property string title
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property var api: undefined
+    property var call: undefined
+    readonly property var ctx: OnbPalette.context
+    readonly property real bodyWidth: Math.min(screen.width, 720) - 32
+    color: OnbPalette.page
+
+    CustomerSalesQuestionScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    function open() {
+        viewState.open({ reportId: reportId, wording: wording, title: title, companyGuid: companyGuid,
+                         companyName: companyName, fromYmd: fromYmd, toYmd: toYmd, api: api, call: call })
+    }
+    Component.onCompleted: open()
+    Component.onDestruction: viewState.setShown(false)
+    onReportIdChanged: if (viewState.shown) open()
+    onCompanyGuidChanged: if (viewState.shown) open()
+    onFromYmdChanged: if (viewState.shown) open()
+    onToYmdChanged: if (viewState.shown) open()
+    Connections {
+        target: viewState
+        function onScrollToTop() { list.positionViewAtBeginning() }
+    }
+
+    ListModel {
+        id: infoAction
+        ListElement { name: "customer-sales-info"; label: "About this ordering"; kind: "info" }
+    }
+    QbPageBar {
+        id: bar
+        title: "Customer analysis"
+        titleName: "customerSalesTitle"
+        actions: viewState.held ? infoAction : null
+        onTriggered: infoSheet.open()
+    }
+
+    component Line: StyledText {
+        role: "reportBody"
+        width: parent ? parent.width : 0
+        wrapMode: Text.Wrap
+    }
+
+    FinalComparisonDateControl {
+        id: dates
+        objectName: "customerSalesPeriod"
+        y: bar.height + 8
+        x: (screen.width - width) / 2
+        width: screen.bodyWidth
+        compare: true
+        selection: viewState.mainPeriod
+        comparison: viewState.comparison
+        onMainChosen: (period) => viewState.applyPeriod(period)
+        onComparisonChosen: (period) => viewState.applyComparison(period)
+        Component.onCompleted: viewState.attachPeriodControl(controlState)
+    }
+
+    // Pages hold five customers: the rows are built as each page comes.
+    Flickable {
+        id: list
+        objectName: "customerSalesList"
+        anchors.fill: parent
+        anchors.topMargin: dates.y + dates.height + 8
+        clip: true
+        contentHeight: listColumn.height
+        readonly property int count: rowsRepeater.count
+        function positionViewAtBeginning() { contentY = 0 }
+        Column {
+        id: listColumn
+        width: list.width
+        spacing: 10
+        Column {
+            width: screen.bodyWidth
+            x: (screen.width - width) / 2
+            spacing: 8
+            bottomPadding: 10
+            Line { objectName: "customerSalesCompany"; role: "caption"; text: viewState.companyName; visible: text !== "" }
+            Line { objectName: "customerSalesHeading"; role: "title"; text: viewState.title }
+            Line { objectName: "customerSalesPeriodLabel"; visible: text !== ""; text: viewState.periodLabel }
+            Line { objectName: "customerSalesBasis"; role: "caption"; visible: text !== ""; text: viewState.basisLabel }
+            Line { objectName: "customerSalesCompared"; role: "caption"; visible: text !== ""; text: viewState.comparedLine }
+            Flow {
+                width: parent.width
+                spacing: 8
+                visible: scopeRepeater.count > 0
+                Repeater {
+                    id: scopeRepeater
+                    model: viewState.scopes
+                    QbChip {
+                        objectName: "customerSalesScope-" + model.key
+                        label: model.label
+                        selected: model.selected
+                        onTap: function() { viewState.chooseScope(model.key) }
+                    }
+                }
+            }
+            TextField {
+                id: searchField
+                objectName: "customerSalesSearch"
+                width: parent.width
+                height: Math.max(44, contentHeight + 20)
+                leftPadding: 36
+                rightPadding: 40
+                text: viewState.searchText
+                maximumLength: 200
+                placeholderText: viewState.searchHint
+                placeholderTextColor: OnbPalette.muted
+                color: OnbPalette.ink
+                background: Rectangle {
+                    radius: 10
+                    color: OnbPalette.card
+                    border.width: parent.activeFocus ? 2 : 1
+                    border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                    QbGlyph { kind: "search"; x: 10; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
+                }
+                font.pixelSize: 14.5 * AppTypography.scale
+                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                onTextEdited: viewState.searchChanged(text)
+                Accessible.name: placeholderText
+                OnbTextAction {
+                    objectName: "customerSalesClearSearch"
+                    visible: viewState.searchText !== ""
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: "✕"
+                    Accessible.name: "Clear customer search"
+                    ToolTip.text: "Clear customer search"
+                    onTapped: viewState.clearSearch()
+                }
+            }
+            OnbTextAction {
+                objectName: "customerSalesOrdering"
+                visible: viewState.hasMeasures
+                enabled: !viewState.freshLoading
+                label: viewState.rankLabel
+                onTapped: orderingSheet.open()
+            }
+            Line { objectName: "customerSalesRankCaption"; role: "caption"; visible: viewState.held && !viewState.freshLoading && !viewState.hasMeasures && text !== ""; text: viewState.rankLabel }
+            Line { objectName: "customerSalesCount"; role: "caption"; visible: text !== ""; text: viewState.countLine }
+            BusyIndicator { objectName: "customerSalesLoading"; visible: viewState.freshLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+        }
+        Repeater {
+        id: rowsRepeater
+        model: viewState.freshLoading ? null : viewState.rows
+        delegate: Rectangle {
+            id: card
+            objectName: "customerSalesRow-" + index
+            width: screen.bodyWidth
+            x: (screen.width - width) / 2
+            height: rowColumn.implicitHeight + 24
+            radius: 12
+            color: OnbPalette.card
+            border.color: OnbPalette.border
+            Column {
+                id: rowColumn
+                x: 12; y: 12
+                width: parent.width - 24
+                spacing: 4
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    StyledText { role: "labelStrong"; width: parent.width - (openMark.visible ? openMark.width + 8 : 0); wrapMode: Text.Wrap; text: model.customer }
+                    StyledText { id: openMark; objectName: "customerSalesOpen-" + index; role: "caption"; visible: model.openable; text: "Open" }
+                }
+                Line { visible: model.metricLabel !== "" || model.metricText !== ""; text: model.metricLabel + (model.metricText !== "" ? "  " + model.metricText : "") }
+                Line { role: "caption"; visible: text !== ""; text: model.positionText }
+                Line { role: "caption"; visible: text !== ""; text: model.rankReason }
+                Grid {
+                    width: parent.width
+                    columns: AppTypography.scale > 1.3 || width < 300 ? 1 : 2
+                    columnSpacing: 12
+                    rowSpacing: 4
+                    Column {
+                        width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
+                        Line { role: "caption"; text: "Sales" }
+                        Line { role: "caption"; text: model.currentName }
+                        Line { objectName: "customerSalesCurrent-" + index; text: model.currentAmount }
+                    }
+                    Column {
+                        width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
+                        Line { role: "caption"; text: "Sales" }
+                        Line { role: "caption"; text: model.priorName }
+                        Line { text: model.priorAmount }
+                    }
+                }
+                Line { objectName: "customerSalesReason-" + index; role: "caption"; visible: text !== ""; text: model.openingReason }
+            }
+            VTapArea {
+                anchors.fill: parent
+                enabled: model.openable
+                onTapped: viewState.openRow(index)
+            }
+        }
+        }
+        Column {
+            width: screen.bodyWidth
+            x: (screen.width - width) / 2
+            topPadding: 10
+            bottomPadding: 24
+            spacing: 8
+            visible: !viewState.freshLoading
+            Line { objectName: "customerSalesFailed"; visible: viewState.failed; horizontalAlignment: Text.AlignHCenter; text: "Customer sales could not be read." }
+            OnbTextAction { objectName: "customerSalesRetry"; visible: viewState.failed; anchors.horizontalCenter: parent.horizontalCenter; label: "Try again"; onTapped: viewState.tryAgain() }
+            Line { objectName: "customerSalesEmpty"; visible: !viewState.failed && list.count === 0; horizontalAlignment: Text.AlignHCenter; text: "No customers match this search." }
+            BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+            OnbTextAction { objectName: "customerSalesLoadMore"; visible: viewState.canLoadMore; anchors.horizontalCenter: parent.horizontalCenter; label: "Load more customers"; onTapped: viewState.load(true) }
+        }
+    }
+    }
+
+    // The ordering sheet works on its own copy; "Apply ordering" hands it back.
+    Popup {
+        id: orderingSheet
+        objectName: "customerSalesOrderingSheet"
+        parent: Overlay.overlay
+        width: Math.min(screen.width, 560)
+        x: (screen.width - width) / 2
+        y: screen.height - height
+        height: Math.min(screen.height * 0.8, sheetColumn.implicitHeight + 32)
+        modal: true
+        property string workMeasure
+        property string workDirection
+        onAboutToShow: { workMeasure = viewState.measure; workDirection = viewState.direction }
+        background: Rectangle { color: OnbPalette.card; radius: 16 }
+        Flickable {
+            anchors.fill: parent
+            contentHeight: sheetColumn.implicitHeight
+            clip: true
+            Column {
+                id: sheetColumn
+                width: parent.width
+                spacing: 10
+                Rectangle { width: 36; height: 4; radius: 2; color: OnbPalette.border; anchors.horizontalCenter: parent.horizontalCenter }
+                StyledText { role: "title"; text: "Order customers" }
+                Repeater {
+                    model: viewState.measureOptions
+                    Item {
+                        width: sheetColumn.width
+                        height: Math.max(40, measureText.implicitHeight + 12)
+                        StyledText { id: measureText; anchors.verticalCenter: parent.verticalCenter; text: modelData.label }
+                        StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; visible: modelData.key === orderingSheet.workMeasure; text: "✓" }
+                        VTapArea { anchors.fill: parent; onTapped: orderingSheet.workMeasure = modelData.key }
+                    }
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    QbChip { objectName: "customerSalesHighest"; label: "Highest first"; selected: orderingSheet.workDirection === "highest"; onTap: function() { orderingSheet.workDirection = "highest" } }
+                    QbChip { objectName: "customerSalesLowest"; label: "Lowest first"; selected: orderingSheet.workDirection === "lowest"; onTap: function() { orderingSheet.workDirection = "lowest" } }
+                }
+                OnbTextAction {
+                    objectName: "customerSalesApplyOrdering"
+                    label: "Apply ordering"
+                    onTapped: { orderingSheet.close(); viewState.applyOrdering(orderingSheet.workMeasure, orderingSheet.workDirection) }
+                }
+            }
+        }
+    }
+
+    Popup {
+        id: infoSheet
+        objectName: "customerSalesInfoSheet"
+        parent: Overlay.overlay
+        width: Math.min(screen.width, 560)
+        x: (screen.width - width) / 2
+        y: screen.height - height
+        height: Math.min(screen.height * 0.8, infoColumn.implicitHeight + 32)
+        modal: true
+        background: Rectangle { color: OnbPalette.card; radius: 16 }
+        Flickable {
+            anchors.fill: parent
+            contentHeight: infoColumn.implicitHeight
+            clip: true
+            Column {
+                id: infoColumn
+                width: parent.width
+                spacing: 8
+                Row {
+                    width: parent.width
+                    StyledText { role: "title"; width: parent.width - 60; text: "About this ordering" }
+                    OnbTextAction { objectName: "customerSalesInfoClose"; label: "Close"; onTapped: infoSheet.close() }
+                }
+                Repeater {
+                    model: viewState.infoParagraphs
+                    StyledText { width: infoColumn.width; wrapMode: Text.Wrap; text: modelData }
+                }
+            }
+        }
+    }
+}

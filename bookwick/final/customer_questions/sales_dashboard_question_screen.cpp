@@ -1,0 +1,413 @@
+#include "final/customer_questions/sales_dashboard_question_screen.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/errors.h"
+#include "core/json_member.h"
+#include "core/log.h"
+#include "core/reply_check.h"
+#include "final/home/sales/sales_screen_ids.h"
+#include "final/sales_bill/sales_bill_screen_ids.h"
+#include "kits/final_shared/final_date_control.h"
+#include "kits/qb/final_question_api.h"
+#include "kits/qb/qb_widgets.h"
+
+#include <QDate>
+#include <QPointer>
+#include <nlohmann/json.hpp>
+
+using json::member;
+
+namespace sales_dashboard_question {
+
+namespace {
+QString text(const Json& m, const char* key) {
+  const Json& v = member(m, key);
+  return v.is_null() ? QString() : json::textForm(v);
+}
+bool mapsList(const Json& v) {
+  if (!v.is_array()) return false;
+  for (const Json& e : v)
+    if (!e.is_object()) return false;
+  return true;
+}
+}  // namespace
+
+Json onlyAskedTab(const Json& reply, const QString& focus) {
+  const Json& c = member(reply, "contribution");
+  if (!c.is_object()) throw SalesTypeError(QStringLiteral("Sales contribution is not a map"));
+  Json out = c;
+  if (focus == u"ledgers") {
+    const Json& tab = member(c, "ledger_tab");
+    if (!tab.is_object() || !mapsList(member(tab, "sections"))) throw SalesTypeError(QStringLiteral("Sales ledger tab is not readable"));
+    bool found = text(tab, "id") == u"sales_ledgers";
+    bool section = false;
+    for (const Json& s : member(tab, "sections")) section = section || text(s, "id") == u"sales_ledger";
+    if (!found || !section) throw FormatError(QStringLiteral("Sales without items ledger answer is missing"));
+    out["tabs"] = Json::array({tab});
+    return out;
+  }
+  if (!mapsList(member(c, "tabs"))) throw SalesTypeError(QStringLiteral("Sales tabs are not readable"));
+  const QString want = focus == u"customers" ? QStringLiteral("customers") : QStringLiteral("items_ledgers");
+  for (const Json& t : member(c, "tabs"))
+    if (text(t, "id") == want) {
+      out["tabs"] = Json::array({t});
+      return out;
+    }
+  throw FormatError(QStringLiteral("Sales ") + want + QStringLiteral(" answer is missing"));
+}
+
+Json forDisplay(const Json& list, bool comparisonFailed, bool compare) {
+  const auto with = [&](const QString& reason) {
+    Json c = list;
+    c["comparison_pending"] = false;
+    c["comparison_unavailable_reason"] = json::toStd(reason);
+    return c;
+  };
+  if (comparisonFailed) return with(kComparisonFailed);
+  if (compare) return list;
+  const Json& pending = member(list, "comparison_pending");
+  if (pending.is_boolean() && pending.get<bool>()) return with(kPressCompare);
+  return list;
+}
+
+QString yearEarlier(const QString& ymd) {
+  const QDate d = QDate::fromString(ymd, QStringLiteral("yyyyMMdd"));
+  if (!d.isValid()) return ymd;
+  const QDate e(d.year() - 1, d.month(), std::min(d.day(), QDate(d.year() - 1, d.month(), 1).daysInMonth()));
+  return e.toString(QStringLiteral("yyyyMMdd"));
+}
+
+}  // namespace sales_dashboard_question
+
+using namespace sales_dashboard_question;
+
+namespace {
+QString ymdOf(const QVariant& v) {
+  if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyyMMdd"));
+  // A date that went through QML comes back as a local midnight.
+  if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().toLocalTime().date().toString(QStringLiteral("yyyyMMdd"));
+  return v.toString().remove(QLatin1Char('-'));
+}
+FinalDateSelection customRange(const QString& from, const QString& to) {
+  FinalDateSelection s;
+  s.fromYmd = from;
+  s.toYmd = to;
+  return s;
+}
+std::optional<double> figure(const Json& m, const char* key) {
+  try {
+    return salesNumber(member(m, key));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+}  // namespace
+
+SalesDashboardQuestionScreenState::SalesDashboardQuestionScreenState(QObject* parent)
+    : ScreenState(parent),
+      rows_(new KeyedListModel<SalesQuestionRow>({{"key", &SalesQuestionRow::key},
+                                                  {"kind", &SalesQuestionRow::kind},
+                                                  {"label", &SalesQuestionRow::label},
+                                                  {"amount", &SalesQuestionRow::amount},
+                                                  {"detail", &SalesQuestionRow::detail},
+                                                  {"header", &SalesQuestionRow::header}},
+                                                 [](const SalesQuestionRow& r) { return r.section + QStringLiteral("/") + r.key; }, this)) {
+  setLogPrefix(QStringLiteral("[SALES QUESTION] "));
+}
+
+void SalesDashboardQuestionScreenState::open(const QVariantMap& p) {
+  using customer_questions::text;
+  QString focus = text(p, "tab");
+  if (focus.isEmpty()) focus = QStringLiteral("summary");
+  const QString company = text(p, "companyGuid");
+  const QString from = ymdOf(p.value(QStringLiteral("fromDate"), p.value(QStringLiteral("fromYmd"))));
+  const QString to = ymdOf(p.value(QStringLiteral("toDate"), p.value(QStringLiteral("toYmd"))));
+  const CallRoutePtr route = questionRouteOf(p);
+  wording_ = text(p, "wording");
+  companyName_ = text(p, "companyName");
+  emit inputsChanged();
+  setShown(true);
+  if (opened_ && focus == focus_ && company == companyGuid_ && from == openedFrom_ && to == openedTo_ && route == route_) return;
+  opened_ = true;
+  focus_ = focus;
+  companyGuid_ = company;
+  openedFrom_ = from;
+  openedTo_ = to;
+  route_ = route;
+  dates_ = std::make_shared<FinalDateApi>(route_);
+  main_ = customRange(customer_questions::dayOr(from), customer_questions::dayOr(to));
+  comparison_ = customRange(yearEarlier(main_.fromYmd), yearEarlier(main_.toYmd));
+  ++searchWave_;
+  clearAnswer();
+  search_.clear();
+  limit_ = 3;
+  compare_ = false;
+  emit inputsChanged();
+  emit periodChanged();
+  emit searchTextChanged();
+  read();
+}
+
+Json SalesDashboardQuestionScreenState::selection() const {
+  return Json{{"companyGuid", json::toStd(companyGuid_)},         {"fromDate", json::toStd(main_.fromYmd)},
+              {"toDate", json::toStd(main_.toYmd)},               {"compareFromDate", json::toStd(comparison_.fromYmd)},
+              {"compareToDate", json::toStd(comparison_.toYmd)}};
+}
+
+void SalesDashboardQuestionScreenState::clearAnswer() {
+  summary_.reset();
+  list_.reset();
+  rebuildRows();
+}
+
+void SalesDashboardQuestionScreenState::read() { launchAndLog(readFlow(), QStringLiteral("[SALES QUESTION] ")); }
+
+QCoro::Task<void> SalesDashboardQuestionScreenState::readFlow() {
+  const Json sel = selection();
+  const QString text = search_.trimmed();
+  const int limit = limit_;
+  const quint64 token = ++token_;
+  busy_ = true;
+  failed_ = comparisonFailed_ = false;
+  emit answerChanged();
+  QPointer<SalesDashboardQuestionScreenState> self(this);
+  const FinalSalesDashboardApi api(route_);
+  try {
+    ++calls_;
+    if (summaryFocus()) {
+      auto job = api.summary(sel);
+      const Json reply = co_await std::move(job);
+      if (!self || !self->current(token)) co_return;
+      const Json& s = member(reply, "summary");
+      if (!s.is_object()) throw SalesTypeError(QStringLiteral("Sales summary is not a map"));
+      self->summary_ = s;
+      self->busy_ = false;
+      emit self->answerChanged();
+      const Json& pending = member(s, "comparison_pending");
+      if (pending.is_boolean() && pending.get<bool>()) co_await self->readComparison(token, sel, text, limit);
+      co_return;
+    }
+    auto job = api.contribution(sel, limit, text);
+    const Json reply = co_await std::move(job);
+    if (!self || !self->current(token)) co_return;
+    self->list_ = onlyAskedTab(reply, self->focus_);
+    self->shownQuery_ = text;
+    self->busy_ = false;
+    self->rebuildRows();
+    if (self->compare_) co_await self->readComparison(token, sel, text, limit);
+  } catch (const std::exception& e) {
+    if (!self || !self->current(token)) co_return;
+    vlog::print(QStringLiteral("[SALES QUESTION] ") + QString::fromUtf8(e.what()));
+    self->busy_ = false;
+    self->failed_ = true;
+    emit self->answerChanged();
+  }
+}
+
+QCoro::Task<void> SalesDashboardQuestionScreenState::readComparison(quint64 token, Json sel, QString text, int limit) {
+  QPointer<SalesDashboardQuestionScreenState> self(this);
+  const FinalSalesDashboardApi api(route_);
+  try {
+    ++calls_;
+    auto job = api.dashboard(sel, limit, text);
+    const Json reply = co_await std::move(job);
+    if (!self || !self->current(token)) co_return;
+    if (self->summaryFocus()) {
+      const Json& s = member(reply, "summary");
+      if (!s.is_object()) throw SalesTypeError(QStringLiteral("Sales summary is not a map"));
+      self->summary_ = s;
+    } else {
+      self->list_ = onlyAskedTab(reply, self->focus_);
+    }
+    self->rebuildRows();
+  } catch (const std::exception& e) {
+    if (!self || !self->current(token)) co_return;
+    vlog::print(QStringLiteral("[SALES QUESTION] comparison: ") + QString::fromUtf8(e.what()));
+    self->comparisonFailed_ = true;
+    self->rebuildRows();
+  }
+}
+
+void SalesDashboardQuestionScreenState::toggleCompare() {
+  compare_ = !compare_;
+  emit answerChanged();
+  if (summaryFocus() || !compare_ || !list_ || busy_) return;
+  const Json& pending = member(*list_, "comparison_pending");
+  if (!pending.is_boolean() || !pending.get<bool>()) return;
+  const quint64 token = ++token_;
+  comparisonFailed_ = false;
+  launchAndLog(readComparison(token, selection(), search_.trimmed(), limit_), QStringLiteral("[SALES QUESTION] "));
+}
+
+void SalesDashboardQuestionScreenState::applyDates(const QVariantMap& map) {
+  const FinalDateSelection s = finalSelectionFromMap(map);
+  if (finalDatesOverlap(s.fromYmd, s.toYmd, comparison_.fromYmd, comparison_.toYmd)) return;
+  const bool same = s.fromYmd == main_.fromYmd && s.toYmd == main_.toYmd;
+  main_ = s;
+  emit periodChanged();
+  if (same) return;
+  clearAnswer();
+  ++searchWave_;
+  limit_ = 3;
+  read();
+}
+
+void SalesDashboardQuestionScreenState::applyComparison(const QVariantMap& map) {
+  const FinalDateSelection s = finalSelectionFromMap(map);
+  if (finalDatesOverlap(s.fromYmd, s.toYmd, main_.fromYmd, main_.toYmd)) return;
+  if (s.fromYmd == comparison_.fromYmd && s.toYmd == comparison_.toYmd) return;
+  comparison_ = s;
+  compare_ = true;
+  emit periodChanged();
+  clearAnswer();
+  ++searchWave_;
+  read();
+}
+
+void SalesDashboardQuestionScreenState::searchChanged(const QString& value) {
+  search_ = value;
+  emit searchTextChanged();
+  ++token_;  // a read under way can no longer store
+  limit_ = 3;
+  busy_ = true;
+  failed_ = false;
+  rebuildRows();
+  launchAndLog(searchWait(++searchWave_), QStringLiteral("[SALES QUESTION] "));
+}
+
+QCoro::Task<void> SalesDashboardQuestionScreenState::searchWait(quint64 wave) {
+  QPointer<SalesDashboardQuestionScreenState> self(this);
+  co_await Clock::instance().sleep(std::chrono::milliseconds(300));
+  if (!self || !self->isShown() || self->searchWave_ != wave) co_return;
+  self->read();
+}
+
+void SalesDashboardQuestionScreenState::showMore() {
+  limit_ += 10;
+  read();
+}
+
+void SalesDashboardQuestionScreenState::openFigure(const QString& key) {
+  launchAndLog(push(ScreenIds::salesDrill, {{QStringLiteral("kind"), QStringLiteral("all")}, {QStringLiteral("drillKey"), key}}),
+               QStringLiteral("[SALES QUESTION] "));
+}
+
+void SalesDashboardQuestionScreenState::openRow(int index) {
+  if (index < 0 || index >= rows_->rowCount() || busy_) return;
+  const SalesQuestionRow& r = rows_->at(index);
+  if (r.header) return;
+  if (r.kind == u"customer") {
+    // A customer opens its snapshot over the main period, without a comparison.
+    if (r.ledgerGuid.trimmed().isEmpty()) return;
+    launchAndLog(push(ScreenIds::customerSnapshot,
+                      {{QStringLiteral("customerName"), r.label},     {QStringLiteral("companyGuid"), companyGuid_},
+                       {QStringLiteral("ledgerGuid"), r.ledgerGuid},  {QStringLiteral("fromDate"), main_.fromYmd},
+                       {QStringLiteral("toDate"), main_.toYmd}}),
+                 QStringLiteral("[SALES QUESTION] "));
+    return;
+  }
+  launchAndLog(push(ScreenIds::salesDrill, {{QStringLiteral("kind"), r.kind}, {QStringLiteral("drillKey"), r.key}}),
+               QStringLiteral("[SALES QUESTION] "));
+}
+
+QCoro::Task<void> SalesDashboardQuestionScreenState::push(QString id, QVariantMap p) {
+  if (!services_.push) co_return;
+  p.insert(QStringLiteral("companyName"), companyName_);
+  p.insert(QStringLiteral("selection"), QString::fromStdString(selection().dump()));
+  p.insert(QStringLiteral("call"), QVariant::fromValue(route_));
+  auto job = services_.push(std::move(id), std::move(p));
+  co_await std::move(job);
+}
+
+void SalesDashboardQuestionScreenState::attachPeriodControl(QObject* control) {
+  if (auto* c = qobject_cast<FinalDateControlState*>(control)) c->setApi(dates_.get());
+}
+
+void SalesDashboardQuestionScreenState::rebuildRows() {
+  std::vector<SalesQuestionRow> rows;
+  if (list_ && rowsShown()) {
+    const Json shown = forDisplay(*list_, comparisonFailed_, compare_);
+    for (const Json& tab : member(shown, "tabs"))
+      for (const Json& section : member(tab, "sections")) {
+        if (!section.is_object()) continue;
+        const QString sid = text(section, "id");
+        rows.push_back({QStringLiteral("#"), {}, text(section, "title"), QbMoney::exact(figure(section, "total")), {}, sid, {}, true});
+        const Json& list = member(section, "rows");
+        if (!list.is_array()) continue;
+        for (const Json& r : list) {
+          if (!r.is_object()) continue;
+          QString detail;
+          if (const auto share = figure(r, "share_pct")) detail = QbMoney::share(share);
+          if (compare_ && !member(r, "previous_amount").is_null())
+            detail += (detail.isEmpty() ? QString() : QStringLiteral(" · ")) + QStringLiteral("Earlier ") + QbMoney::exact(figure(r, "previous_amount"));
+          rows.push_back({text(r, "key"), text(r, "kind"), text(r, "label"), QbMoney::exact(figure(r, "amount")), detail, sid,
+                          member(r, "ledger_guid").is_string() ? text(r, "ledger_guid") : QString(), false});
+        }
+      }
+  }
+  rows_->setRows(std::move(rows));
+  emit answerChanged();
+}
+
+QVariantMap SalesDashboardQuestionScreenState::mainPeriod() const { return finalSelectionToMap(main_); }
+QVariantMap SalesDashboardQuestionScreenState::comparison() const { return finalSelectionToMap(comparison_); }
+
+SalesDashboardQuestionScreenState::Mode SalesDashboardQuestionScreenState::mode() const {
+  if (failed_) return Mode::Failed;
+  if (summaryFocus()) return summary_ ? Mode::Summary : Mode::Preparing;
+  return list_ ? Mode::List : Mode::Preparing;
+}
+
+QString SalesDashboardQuestionScreenState::failureLine() const {
+  return summaryFocus() ? QStringLiteral("Sales summary could not be read. Please try again.")
+                        : QStringLiteral("This Sales list could not be read. Please try again.");
+}
+
+QString SalesDashboardQuestionScreenState::preparingTitle() const {
+  return summaryFocus() ? QStringLiteral("Preparing your Sales summary…") : QStringLiteral("Preparing this Sales list…");
+}
+
+QString SalesDashboardQuestionScreenState::netCompact() const {
+  return summary_ ? QbMoney::compact(figure(*summary_, "net_sales")) : QString();
+}
+QString SalesDashboardQuestionScreenState::netExact() const {
+  return summary_ ? QbMoney::exact(figure(*summary_, "net_sales")) : QString();
+}
+
+QStringList SalesDashboardQuestionScreenState::summaryLines() const {
+  QStringList out;
+  if (!summary_) return out;
+  const Json& s = *summary_;
+  for (const auto& [key, label] : {std::pair{"gross_sales", "Gross Sales"}, std::pair{"returns", "Returns"},
+                                   std::pair{"gst", "GST"}, std::pair{"invoice_value", "Invoice value"}})
+    if (!member(s, key).is_null()) out << QString::fromLatin1(label) + QStringLiteral(": ") + QbMoney::exact(figure(s, key));
+  if (!member(s, "bills").is_null()) out << QStringLiteral("Bills: ") + QbQty::format(figure(s, "bills"));
+  return out;
+}
+
+QString SalesDashboardQuestionScreenState::comparisonLine() const {
+  if (!summary_) return {};
+  if (comparisonFailed_) return kComparisonFailed;
+  const Json& available = member(*summary_, "comparison_available");
+  if (compare_ && available.is_boolean() && available.get<bool>())
+    return QStringLiteral("Compared with ") + text(*summary_, "comparison_label");
+  const QString reason = text(*summary_, "comparison_reason");
+  return reason.isEmpty() && !compare_ ? kPressCompare : reason;
+}
+
+QString SalesDashboardQuestionScreenState::listNote() const {
+  if (!list_) return {};
+  const Json shown = forDisplay(*list_, comparisonFailed_, compare_);
+  return text(shown, "comparison_unavailable_reason");
+}
+
+bool SalesDashboardQuestionScreenState::rowsShown() const { return list_ && shownQuery_ == search_.trimmed(); }
+
+bool SalesDashboardQuestionScreenState::hasMore() const {
+  if (!list_ || !rowsShown()) return false;
+  for (const Json& tab : member(*list_, "tabs"))
+    for (const Json& section : member(tab, "sections"))
+      if (member(section, "has_more").is_boolean() && member(section, "has_more").get<bool>()) return true;
+  return false;
+}
