@@ -145,8 +145,9 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     label: "✕"
                     Accessible.name: "Clear customer search"
-                    ToolTip.text: "Clear customer search"
                     onTapped: viewState.clearSearch()
+                    HoverHandler { id: clearHover }
+                    VToolTip { text: "Clear customer search"; visible: clearHover.hovered }
                 }
             }
             OnbTextAction {
@@ -258,9 +259,11 @@ Rectangle {
                     Item {
                         width: sheetColumn.width
                         height: Math.max(40, measureText.implicitHeight + 12)
-                        StyledText { id: measureText; anchors.verticalCenter: parent.verticalCenter; text: modelData.label }
-                        StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; visible: modelData.key === orderingSheet.workMeasure; text: "✓" }
-                        VTapArea { anchors.fill: parent; onTapped: orderingSheet.workMeasure = modelData.key }
+                        required property string key
+                        required property string label
+                        StyledText { id: measureText; anchors.verticalCenter: parent.verticalCenter; text: parent.label }
+                        StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; visible: parent.key === orderingSheet.workMeasure; text: "✓" }
+                        VTapArea { anchors.fill: parent; onTapped: orderingSheet.workMeasure = parent.key }
                     }
                 }
                 Flow {

@@ -147,7 +147,7 @@ void BusinessQuestionBankScreenState::open(const QVariantMap& p) {
   emit inputsChanged();
   emit periodChanged();
   if (!movement()) load();
-  else emit answerChanged();
+  else announceAnswer();
 }
 
 std::optional<FinalDateSelection> BusinessQuestionBankScreenState::comparisonPeriod() const {
@@ -173,7 +173,7 @@ QCoro::Task<void> BusinessQuestionBankScreenState::loadFlow() {
   sent_ = ask;
   busy_ = true;
   failed_ = false;
-  emit answerChanged();
+  announceAnswer();
   QPointer<BusinessQuestionBankScreenState> self(this);
   try {
     ++calls_;
@@ -200,7 +200,7 @@ QCoro::Task<void> BusinessQuestionBankScreenState::loadFlow() {
     vlog::print(QStringLiteral("[BUSINESS QUESTION] ") + QString::fromUtf8(e.what()));
     self->busy_ = false;
     self->failed_ = true;
-    emit self->answerChanged();
+    self->announceAnswer();
   }
 }
 
@@ -283,7 +283,7 @@ void BusinessQuestionBankScreenState::rebuild() {
   drivers_->setRows(std::move(drivers));
   confirmed_->setRows(std::move(confirmed));
   unassessed_->setRows(std::move(unassessed));
-  emit answerChanged();
+  announceAnswer();
 }
 
 QString BusinessQuestionBankScreenState::appBar() const {

@@ -57,23 +57,23 @@ class BusinessQuestionBankScreenState : public ScreenState {
   Q_PROPERTY(Mode mode READ mode NOTIFY answerChanged)
   Q_PROPERTY(QString message READ message NOTIFY answerChanged)
   Q_PROPERTY(bool available READ available NOTIFY answerChanged)
-  Q_PROPERTY(QString heroFigure READ heroFigure NOTIFY answerChanged)
-  Q_PROPERTY(QString heroExact READ heroExact NOTIFY answerChanged)
-  Q_PROPERTY(QString heroBasis READ heroBasis NOTIFY answerChanged)
-  Q_PROPERTY(QString heroPeriod READ heroPeriod NOTIFY answerChanged)
-  Q_PROPERTY(QString heroNote READ heroNote NOTIFY answerChanged)
-  Q_PROPERTY(QString currentSales READ currentSales NOTIFY answerChanged)
-  Q_PROPERTY(QString currentSalesExact READ currentSalesExact NOTIFY answerChanged)
-  Q_PROPERTY(QString previousSales READ previousSales NOTIFY answerChanged)
-  Q_PROPERTY(QString previousSalesExact READ previousSalesExact NOTIFY answerChanged)
+  Q_PROPERTY(QString heroFigure READ heroFigure NOTIFY heroChanged)
+  Q_PROPERTY(QString heroExact READ heroExact NOTIFY heroChanged)
+  Q_PROPERTY(QString heroBasis READ heroBasis NOTIFY heroChanged)
+  Q_PROPERTY(QString heroPeriod READ heroPeriod NOTIFY heroChanged)
+  Q_PROPERTY(QString heroNote READ heroNote NOTIFY heroChanged)
+  Q_PROPERTY(QString currentSales READ currentSales NOTIFY figuresChanged)
+  Q_PROPERTY(QString currentSalesExact READ currentSalesExact NOTIFY figuresChanged)
+  Q_PROPERTY(QString previousSales READ previousSales NOTIFY figuresChanged)
+  Q_PROPERTY(QString previousSalesExact READ previousSalesExact NOTIFY figuresChanged)
   Q_PROPERTY(QAbstractItemModel* drivers READ driversModel CONSTANT)
-  Q_PROPERTY(QStringList summaryLines READ summaryLines NOTIFY answerChanged)
-  Q_PROPERTY(QString confirmedLine READ confirmedLine NOTIFY answerChanged)
+  Q_PROPERTY(QStringList summaryLines READ summaryLines NOTIFY figuresChanged)
+  Q_PROPERTY(QString confirmedLine READ confirmedLine NOTIFY figuresChanged)
   Q_PROPERTY(QAbstractItemModel* confirmed READ confirmedModel CONSTANT)
-  Q_PROPERTY(bool moreConfirmed READ moreConfirmed NOTIFY answerChanged)
-  Q_PROPERTY(QString unassessedTitle READ unassessedTitle NOTIFY answerChanged)
+  Q_PROPERTY(bool moreConfirmed READ moreConfirmed NOTIFY figuresChanged)
+  Q_PROPERTY(QString unassessedTitle READ unassessedTitle NOTIFY figuresChanged)
   Q_PROPERTY(QAbstractItemModel* unassessed READ unassessedModel CONSTANT)
-  Q_PROPERTY(bool moreUnassessed READ moreUnassessed NOTIFY answerChanged)
+  Q_PROPERTY(bool moreUnassessed READ moreUnassessed NOTIFY figuresChanged)
 
  public:
   explicit BusinessQuestionBankScreenState(QObject* parent = nullptr);
@@ -126,12 +126,20 @@ class BusinessQuestionBankScreenState : public ScreenState {
   void inputsChanged();
   void periodChanged();
   void answerChanged();
+  void heroChanged();
+  void figuresChanged();
 
  private:
   std::optional<FinalDateSelection> comparisonPeriod() const;
   const std::vector<Json>& confirmedRows() const { return confirmedAll_; }
   const std::vector<Json>& unassessedRows() const { return unassessedAll_; }
   void rebuild();
+  // An answer arriving, failing or starting again moves its state, its hero and its figures together.
+  void announceAnswer() {
+    emit answerChanged();
+    emit heroChanged();
+    emit figuresChanged();
+  }
 
   CustomerQuestionServices services_ = CustomerQuestionServices::defaults();
   QString reportId_, wording_, companyGuid_, companyName_, fromYmd_, toYmd_;

@@ -153,7 +153,9 @@ CustomerSalesQuestionScreenState::CustomerSalesQuestionScreenState(QObject* pare
           [](const CustomerSalesRow& r) { return r.key; }, this)),
       scopes_(new KeyedListModel<CustomerScopeChip>(
           {{"key", &CustomerScopeChip::key}, {"label", &CustomerScopeChip::label}, {"selected", &CustomerScopeChip::selected}},
-          [](const CustomerScopeChip& c) { return c.key; }, this)) {
+          [](const CustomerScopeChip& c) { return c.key; }, this)),
+      measures_(new KeyedListModel<CustomerScopeChip>({{"key", &CustomerScopeChip::key}, {"label", &CustomerScopeChip::label}},
+                                                      [](const CustomerScopeChip& c) { return c.key; }, this)) {
   setLogPrefix(QStringLiteral("[CUSTOMER SALES] "));
 }
 
@@ -303,6 +305,12 @@ void CustomerSalesQuestionScreenState::rebuildScopes() {
                          text(o, "key") == partyScope_.value_or(QString())});
   }
   scopes_->setRows(std::move(chips));
+  // The ordering sheet's measures, as the reply offers them.
+  std::vector<CustomerScopeChip> measures;
+  if (reply_)
+    if (const Json& m = member(*reply_, "measure_options"); m.is_array())
+      for (const Json& o : m) measures.push_back({o.is_object() ? text(o, "key") : QString(), o.is_object() ? text(o, "label") : QString()});
+  measures_->setRows(std::move(measures));
 }
 
 void CustomerSalesQuestionScreenState::searchChanged(const QString& value) {
@@ -424,16 +432,6 @@ bool CustomerSalesQuestionScreenState::hasMeasures() const {
   return m.is_array() && !m.empty();
 }
 
-QVariantList CustomerSalesQuestionScreenState::measureOptions() const {
-  QVariantList out;
-  if (!reply_) return out;
-  const Json& m = member(*reply_, "measure_options");
-  if (!m.is_array()) return out;
-  for (const Json& o : m)
-    out.append(QVariantMap{{QStringLiteral("key"), o.is_object() ? text(o, "key") : QString()},
-                           {QStringLiteral("label"), o.is_object() ? text(o, "label") : QString()}});
-  return out;
-}
 
 QString CustomerSalesQuestionScreenState::noun() const {
   if (!reply_) return QStringLiteral("customers");

@@ -68,7 +68,7 @@ class CustomerSalesQuestionScreenState : public ScreenState {
   Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY loadChanged)
   Q_PROPERTY(QAbstractItemModel* rows READ rowsModel CONSTANT)
   Q_PROPERTY(QAbstractItemModel* scopes READ scopesModel CONSTANT)
-  Q_PROPERTY(QVariantList measureOptions READ measureOptions NOTIFY replyChanged)
+  Q_PROPERTY(QAbstractItemModel* measureOptions READ measuresModel CONSTANT)
   Q_PROPERTY(QString measure READ measure NOTIFY replyChanged)
   Q_PROPERTY(QString direction READ direction NOTIFY replyChanged)
   Q_PROPERTY(QStringList infoParagraphs READ infoParagraphs NOTIFY replyChanged)
@@ -117,7 +117,8 @@ class CustomerSalesQuestionScreenState : public ScreenState {
   QAbstractItemModel* rowsModel() { return rows_; }
   QAbstractItemModel* scopesModel() { return scopes_; }
   const KeyedListModel<CustomerSalesRow>& rowList() const { return *rows_; }
-  QVariantList measureOptions() const;
+  QAbstractItemModel* measuresModel() { return measures_; }
+  const KeyedListModel<CustomerScopeChip>& measureList() const { return *measures_; }
   QString measure() const { return measure_.value_or(QString()); }
   QString direction() const { return direction_.value_or(QString()); }
   QStringList infoParagraphs() const;
@@ -151,4 +152,5 @@ class CustomerSalesQuestionScreenState : public ScreenState {
   bool opened_ = false, fresh_ = true, more_ = false, failed_ = false;
   KeyedListModel<CustomerSalesRow>* rows_;
   KeyedListModel<CustomerScopeChip>* scopes_;
+  KeyedListModel<CustomerScopeChip>* measures_;
 };
