@@ -248,6 +248,10 @@ TEST_F(Directory, FailedPageKeepsRowsAndRetriesIt) {
 
 TEST_F(Directory, UnchangedChoicesReadNothing) {
   open("I2", 3, true);
+  // The ordering sheet offers the reply's measures in its order.
+  ASSERT_EQ(state.measureList().rowCount(), 2);
+  EXPECT_EQ(state.measureList().at(0).key, "net_sales");
+  EXPECT_EQ(state.measureList().at(1).label, "Sales change");
   const size_t n = script.calls.size();
   state.applyOrdering(QStringLiteral("net_sales"), QStringLiteral("highest"));
   state.chooseScope(QStringLiteral("outside"));
