@@ -43,6 +43,17 @@ Json withSales(Json r, int rows) {
   return r;
 }
 
+// The quick periods the period control asks for, through the dashboard's call.
+Json periods() {
+  const auto sel = [](const char* from, const char* to, const char* label, const char* key) {
+    return Json{{"from_date", from}, {"to_date", to}, {"label", label}, {"key", key}};
+  };
+  return Json{{"reference_date", "20250115"}, {"unit", "months"}, {"mode", "complete"}, {"year_basis", "financial"},
+              {"options", Json::array({sel("20240401", "20250331", "FY 2024-25", "fy")})},
+              {"quick_periods", Json::array({sel("20240401", "20250331", "This FY", "fy"), sel("20230401", "20240331", "Last FY", "lastfy")})},
+              {"selection", sel("20240401", "20250331", "FY 2024-25", "fy")}};
+}
+
 class StockDashboardCases : public StockScreens {
  protected:
   void configure(StockDashboardAreaServices& s) override {
@@ -57,6 +68,7 @@ class StockDashboardCases : public StockScreens {
   void SetUp() override {
     StockScreens::SetUp();
     script.answer = [this](const QString& name, const Json& p) {
+      if (name == u"getFinalDatePeriods") return periods();
       if (name != u"getFinalStockDashboard") throw TransportError(TransportError::Kind::Other, u("not scripted"));
       return mutate ? mutate(stock_read_test::replyFor(askOf(p)), p) : stock_read_test::replyFor(askOf(p));
     };
@@ -69,6 +81,12 @@ class StockDashboardCases : public StockScreens {
     State* s = open<State>(d.screenId, d.arguments, size);
     if (s) h.settleUntil([&] { return !s->loading(); });
     return s;
+  }
+  // The last stock read's arguments, past any quick-period call of the period control.
+  Json lastRead() const {
+    for (auto it = script.calls.rbegin(); it != script.calls.rend(); ++it)
+      if (it->name == u"getFinalStockDashboard") return it->params;
+    return Json::object();
   }
   std::function<Json(Json, const Json&)> mutate;
   std::optional<QString> pickedAsOn;
@@ -285,17 +303,29 @@ TEST_F(StockDashboardCases, SellingShowsFiveOfTwentyAndTheFullListAllWithoutDoor
   EXPECT_EQ(opened.back().second[u("identity")], u("it-s1"));
   EXPECT_EQ(opened.back().second[u("fromYmd")], u("20240401"));
   EXPECT_EQ(opened.back().second[u("drillKind")], u("row"));
-  // A period picked in the control reads again; the as-on date stays.
+  // The period control's quick choice "Last FY" asks the quick periods through the dashboard's call and reads
+  // that year's sales; the as-on date stays.
+  ASSERT_TRUE(shown("final-date-bar-lastfy"));
+  const std::size_t before = script.calls.size();
+  tap("final-date-bar-lastfy");
+  ASSERT_TRUE(h.settleUntil([&] { return lastRead().value("fromDate", "") == "20230401" && s->hasReply(); }));
+  EXPECT_EQ(script.calls[before].name, u("getFinalDatePeriods"));
+  EXPECT_EQ(lastRead()["toDate"], "20240331");
+  EXPECT_EQ(lastRead()["asOnDate"], "20250331");
+  EXPECT_EQ(lastRead()["sort"], "high_selling");
+  EXPECT_EQ(s->period().key, u("lastfy"));
+  h.settleLayout();
+  EXPECT_EQ(text("final-date-applied"), u("01-Apr-2023 – 31-Mar-2024"));
+  // A period picked through the control's "Change" reads again.
   FinalDateSelection q1;
   q1.fromYmd = u("20240401");
   q1.toYmd = u("20240630");
   q1.label = u("Q1");
   pickedPeriod = q1;
-  const std::size_t before = script.calls.size();
-  s->choosePeriod();
-  ASSERT_TRUE(h.settleUntil([&] { return script.calls.size() == before + 1 && s->hasReply(); }));
-  EXPECT_EQ(script.last()["toDate"], "20240630");
-  EXPECT_EQ(script.last()["asOnDate"], "20250331");
+  tap("final-date-change");
+  ASSERT_TRUE(h.settleUntil([&] { return lastRead().value("toDate", "") == "20240630" && s->hasReply(); }));
+  EXPECT_EQ(lastRead()["fromDate"], "20240401");
+  EXPECT_EQ(lastRead()["asOnDate"], "20250331");
   tap("stock-dashboard-view-all");
   ASSERT_TRUE(h.settleUntil([&] { return current<State>() && current<State>() != s; }));
   State* full = current<State>();

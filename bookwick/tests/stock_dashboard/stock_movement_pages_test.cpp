@@ -11,6 +11,7 @@
 #include "tests/stock_dashboard/stock_screen_fixture.h"
 #include "tests/support/test_support.h"
 
+#include <QAccessible>
 #include <nlohmann/json.hpp>
 
 namespace stock_movement_pages_test {
@@ -206,6 +207,32 @@ TEST_F(MovementPagesCases, TheMovementPageItsNotesAndItsDoors) {
   EXPECT_EQ(opened.back().second[u("series")], u("outward")) << "a tap right of a slot's centre";
   back();
   ASSERT_TRUE(h.settleUntil([&] { return current<LowStockMovementScreenState>() == s; }));
+  // A screen reader meets each bar slot as one button spoken as the month and its two quantities: its press
+  // opens all the month's movements, "Received movements" and "Issued movements" only one side.
+  QQuickItem* slot = item("stock-movement-slot-202502");
+  ASSERT_TRUE(slot);
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(slot);
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->role(), QAccessible::Button);
+  EXPECT_EQ(node->text(QAccessible::Name), s->months()[1].toMap()[u("spoken")].toString());
+  EXPECT_TRUE(node->text(QAccessible::Name).startsWith(u("Feb 2025. Received "))) << node->text(QAccessible::Name).toStdString();
+  QAccessibleActionInterface* actions = node->actionInterface();
+  ASSERT_TRUE(actions);
+  EXPECT_EQ(actions->actionNames(),
+            (QStringList{QAccessibleActionInterface::pressAction(), u("Received movements"), u("Issued movements")}));
+  EXPECT_EQ(actions->localizedActionName(u("Issued movements")), u("Issued movements"));
+  for (const auto& [action, series] : std::vector<std::pair<QString, QString>>{
+           {QAccessibleActionInterface::pressAction(), u("closing")}, {u("Received movements"), u("inward")}, {u("Issued movements"), u("outward")}}) {
+    const std::size_t before = opened.size();
+    actions->doAction(action);
+    ASSERT_EQ(opened.size(), before + 1) << action.toStdString();
+    EXPECT_EQ(opened.back().first, ScreenIds::stockMovementMonth);
+    EXPECT_EQ(opened.back().second[u("series")].toString(), series) << action.toStdString();
+    EXPECT_TRUE(opened.back().second[u("month")].toString().contains(u("\"202502\""))) << action.toStdString();
+    ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::stockMovementMonth; }));
+    back();
+    ASSERT_TRUE(h.settleUntil([&] { return current<LowStockMovementScreenState>() == s; }));
+  }
   tap("stock-movement-bills");
   EXPECT_EQ(opened.back().first, ScreenIds::lowStockEvidence);
   EXPECT_EQ(opened.back().second[u("title")], u("Item sales bills"));

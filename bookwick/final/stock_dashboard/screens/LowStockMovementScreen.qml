@@ -128,11 +128,15 @@ Rectangle {
                                         Column {
                                             required property var modelData
                                             width: barsChart.slots.slot
-                                            Item {
+                                            // Spoken as one button whose press opens the whole month, with
+                                            // "Received movements" and "Issued movements" as further actions.
+                                            StockMovementSlot {
                                                 objectName: "stock-movement-slot-" + modelData.month
                                                 width: parent.width; height: 140
+                                                spoken: modelData.spoken
                                                 Accessible.role: Accessible.Button
                                                 Accessible.name: modelData.spoken
+                                                onOpened: (series) => viewState.openMonth(modelData.index, series)
                                                 StockBarPairItem {
                                                     anchors.fill: parent
                                                     rangeValues: screen.content.rangeValues || []

@@ -4,6 +4,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.AiAskFab
+import Velmora.Final.Shared
 import Velmora.Final.StockDashboard
 
 // "Stock" (and with `all`, "Stock items"): the value card with its as-on pill and headline, the ranked items
@@ -241,17 +242,19 @@ Rectangle {
                         StyledText { required property string modelData; objectName: "stock-dashboard-caption"; width: parent.width
                                      role: "caption"; wrapMode: Text.Wrap; text: modelData }
                     }
-                    Rectangle {
+                    // Selling ranks count the sales of a period: the report period control with its quick choices.
+                    Loader {
                         objectName: "stock-dashboard-period"
-                        visible: screen.card.periodShown === true
-                        width: parent.width; height: Math.max(44, periodRow.implicitHeight + 12); radius: 8
-                        color: OnbPalette.track
-                        Item { id: periodRow; x: 12; width: parent.width - 24; anchors.verticalCenter: parent.verticalCenter
-                            implicitHeight: Math.max(periodText.implicitHeight, changeText.implicitHeight)
-                            StyledText { id: periodText; width: parent.width - changeText.implicitWidth - 8; wrapMode: Text.Wrap; role: "reportBody"
-                                         text: (screen.card.periodLabel || "") + " · " + (screen.card.periodText || "") }
-                            StyledText { id: changeText; anchors.right: parent.right; role: "reportAction"; tint: OnbPalette.accent; text: "Change" } }
-                        VTapArea { Accessible.name: "Change period"; onTapped: viewState.choosePeriod() }
+                        active: screen.card.periodShown === true
+                        visible: active
+                        width: parent.width
+                        sourceComponent: FinalDateControl {
+                            width: parent ? parent.width : 0
+                            showShortcuts: true
+                            selection: viewState.period
+                            onPeriodChosen: (period) => viewState.choosePeriod(period)
+                            Component.onCompleted: viewState.attachPeriodControl(controlState)
+                        }
                     }
                     StyledText { objectName: "stock-dashboard-empty"; visible: text !== ""; role: "reportBody"; text: screen.card.empty || "" }
                 }

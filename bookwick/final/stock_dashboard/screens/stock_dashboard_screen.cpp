@@ -6,6 +6,7 @@
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/navigator.h"
 #include "kits/final_shared/final_as_on_picker.h"
+#include "kits/final_shared/final_date_control.h"
 #include "kits/final_shared/final_date_selector.h"
 #include "kits/final_shared/final_date_selector_open.h"
 #include "kits/qb/qb_widgets.h"
@@ -115,7 +116,11 @@ void StockDashboardScreenState::open(const QVariantMap& p) {
   companyGuid_ = company;
   inFrom_ = from;
   inTo_ = to;
-  rpc_ = route;
+  if (route != rpc_ || !dates_) {
+    dates_ = route ? std::make_shared<FinalDateApi>(route) : nullptr;
+    rpc_ = route;
+    applyDates();
+  }
   asOn_ = asOn.isEmpty() ? to : asOn;
   unit_ = p.contains(u("unit")) && !p.value(u("unit")).isNull() && !unit.isEmpty() ? std::optional<QString>(unit) : std::nullopt;
   period_ = stock_screens::customRange(from, to);
@@ -272,9 +277,6 @@ void StockDashboardScreenState::rebuild() {
       caption << u("Inventory value at cost") + asOnPart;
     card_[u("caption")] = caption;
     card_[u("periodShown")] = measure == u("selling");
-    // Non-breaking hyphens: a date never breaks across lines.
-    card_[u("periodText")] = OnbFmt::window(period_.fromYmd, period_.toYmd).replace(u'-', QChar(0x2011));
-    card_[u("periodLabel")] = period_.label;
 
     if (stock.is_object()) {
       const Json& sales = member(*reply_, "sales");
@@ -386,17 +388,40 @@ QCoro::Task<void> StockDashboardScreenState::chooseAsOnFlow() {
   read();
 }
 
-void StockDashboardScreenState::choosePeriod() { launchAndLog(choosePeriodFlow(), u("[STOCK DASHBOARD] ")); }
-
-QCoro::Task<void> StockDashboardScreenState::choosePeriodFlow() {
-  if (!services_.choosePeriod) co_return;
-  QPointer<StockDashboardScreenState> self(this);
-  FinalDatePickerInputs inputs;
-  inputs.initial = period_;
-  const std::optional<FinalDateSelection> picked = co_await services_.choosePeriod(dialogs(), std::move(inputs));
-  if (!self || !isShown() || !picked) co_return;
-  period_ = *picked;
+void StockDashboardScreenState::choosePeriod(const QVariantMap& period) {
+  if (!opened_) return;
+  const FinalDateSelection picked = finalSelectionFromMap(period);
+  if (picked.fromYmd.isEmpty() || picked.toYmd.isEmpty()) return;
+  period_ = picked;
   read();
+}
+
+QVariantMap StockDashboardScreenState::periodMap() const { return finalSelectionToMap(period_); }
+
+namespace {
+// Keeps the dashboard's period service alive as long as the control that asks through it.
+class DatesHold : public QObject {
+ public:
+  DatesHold(std::shared_ptr<FinalDateApi> api, QObject* parent) : QObject(parent), api_(std::move(api)) {}
+
+ private:
+  std::shared_ptr<FinalDateApi> api_;
+};
+}  // namespace
+
+void StockDashboardScreenState::attachPeriodControl(QObject* controlState) {
+  auto* control = qobject_cast<FinalDateControlState*>(controlState);
+  if (!control) return;
+  periodControl_ = control;
+  if (services_.choosePeriod) control->setOpener({services_.choosePeriod});
+  applyDates();
+}
+
+void StockDashboardScreenState::applyDates() {
+  auto* control = qobject_cast<FinalDateControlState*>(periodControl_.data());
+  if (!control) return;
+  control->setApi(dates_.get());
+  if (dates_) new DatesHold(dates_, control);
 }
 
 QVariantMap StockDashboardScreenState::handOn() const {

@@ -10,9 +10,11 @@
 #include "kits/final_shared/final_date_api.h"
 #include "kits/qb/stock_dashboard_api.h"
 
+#include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DialogHost;
@@ -36,7 +38,7 @@ struct StockDashboardServices {
   std::function<void(QString id, QVariantMap properties)> open;
   // The as-on picker on the current day; the picked day or none.
   std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString)> chooseAsOn;
-  // The period picker with its quick choices; the picked period or none.
+  // The period picker that the period control's "Change" and "More periods" open; the picked period or none.
   std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> choosePeriod;
   static StockDashboardServices defaults();
 };
@@ -58,6 +60,7 @@ class StockDashboardScreenState : public ScreenState {
   Q_PROPERTY(QString asOnText READ asOnText NOTIFY changed)
   Q_PROPERTY(QString asOnYmd READ asOnYmd NOTIFY changed)
   Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY changed)
+  Q_PROPERTY(QVariantMap period READ periodMap NOTIFY changed)
   Q_PROPERTY(QString failure READ failure NOTIFY changed)
   Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
   Q_PROPERTY(QVariantMap headline READ headline NOTIFY changed)
@@ -81,7 +84,10 @@ class StockDashboardScreenState : public ScreenState {
   Q_INVOKABLE void toggleOrder();
   Q_INVOKABLE void chooseUnit(const QString& unit);
   Q_INVOKABLE void chooseAsOn();
-  Q_INVOKABLE void choosePeriod();
+  // A period from the period control (its quick choices or its picker): the ranking's period, read again.
+  Q_INVOKABLE void choosePeriod(const QVariantMap& period);
+  // The period control asks its quick periods through the dashboard's call and opens the dashboard's picker.
+  Q_INVOKABLE void attachPeriodControl(QObject* controlState);
   Q_INVOKABLE void openRow(const QString& key);
   Q_INVOKABLE void openSales(const QString& key);
   Q_INVOKABLE void openFullList();
@@ -93,7 +99,6 @@ class StockDashboardScreenState : public ScreenState {
   // The rows' figures move under the name when the text is large or the row is narrow.
   Q_INVOKABLE static bool stackRow(double textScale, double rowWidth);
   QCoro::Task<void> chooseAsOnFlow();
-  QCoro::Task<void> choosePeriodFlow();
 
   bool fullList() const { return fullList_; }
   QString title() const;
@@ -115,6 +120,7 @@ class StockDashboardScreenState : public ScreenState {
   const std::vector<StockDashboardRow>& rowList() const { return rows_->rows(); }
   QStringList informationParagraphs() const;
   const FinalDateSelection& period() const { return period_; }
+  QVariantMap periodMap() const;
   StockDashboardApi::Ask ask() const;
   int readCount() const { return reads_; }
 
@@ -131,6 +137,7 @@ class StockDashboardScreenState : public ScreenState {
  private:
   void read();
   void rebuild();
+  void applyDates();
   QVariantMap handOn() const;
 
   StockDashboardServices services_ = StockDashboardServices::defaults();
@@ -139,6 +146,8 @@ class StockDashboardScreenState : public ScreenState {
   std::optional<QString> unit_;
   FinalDateSelection period_;
   CallRoutePtr rpc_;
+  std::shared_ptr<FinalDateApi> dates_;
+  QPointer<QObject> periodControl_;
   std::optional<Json> reply_;
   QVariantMap headline_, card_;
   int reads_ = 0;
