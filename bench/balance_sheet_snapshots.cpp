@@ -14,9 +14,9 @@
 //   (a) duties-tax ledger 650 to 760 ms by median (max 743 to 825), met: its totals and days come from its postings
 //       rather than two more reads of the period's lines, and its rows are built member by member (it was 1.4 s;
 //       2.5 to 3.0 s before the sync was marked complete here). Every other route 16 to 128 ms by median, met.
-//   (b) 68,661 rows, 0.120 to 0.148 µs a row by median, met.
-//   (c) 13.6 to 15.7 ms against 6.1 to 7.7 ms, 2.04 to 2.29 times: NOT met. The difference is the check of the
-//       68,661 rows (8 to 10 ms).
+//   (b) 68,661 rows, 0.069 µs a row by median (4.7 ms; the entries and the three groups checked at once), met; 0.120
+//       to 0.148 µs checked in one walk.
+//   (c) 9.7 / 10.1 ms against 6.6 / 6.8 ms, 1.47 times, met (2.04 to 2.29 times while the check was one walk).
 //   (d) 300 creditors 10.2 to 11.5 ms against 5 at 9.2 to 10.0 ms, 1.11 to 1.15 times, met; "Load more" 8.2 ms, met.
 //   bench_balance_sheet_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_ROUTE_RUNS:
 //   runs per route in (a), the same by default; VELMORA_BENCH_ROUTE: the routes named with it alone; VELMORA_BENCH_BOOKS)

@@ -9,6 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <exception>
+#include <future>
+#include <vector>
 #include <string_view>
 
 using ledger_checks::at;
@@ -86,28 +89,29 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
   const std::string from = json::toStd(scope.fromDate), to = json::toStd(scope.toDate);
   const auto textEquals = [](const Json& v, const std::string& want) { return v.is_string() && v.get_ref<const std::string&>() == want; };
   static const Json kNull;
-  for (const Json& e : mapsIn(at(reply, "ledger_entries"))) {
-    // One walk over the entry's members picks out the seven it is checked by.
-    const Json *companyGuid = &kNull, *ledgerGuid = &kNull, *entryId = &kNull, *voucherGuid = &kNull, *date = &kNull,
-               *signedAmount = &kNull, *amount = &kNull;
-    for (const auto& [k, v] : e.get_ref<const Json::object_t&>()) {
-      if (k == "company_guid"sv) companyGuid = &v;
-      else if (k == "ledger_guid"sv) ledgerGuid = &v;
-      else if (k == "entry_id"sv) entryId = &v;
-      else if (k == "voucher_guid"sv) voucherGuid = &v;
-      else if (k == "voucher_date"sv) date = &v;
-      else if (k == "signed_amount"sv) signedAmount = &v;
-      else if (k == "amount"sv) amount = &v;
+  const auto checkEntries = [&] {
+    for (const Json& e : mapsIn(at(reply, "ledger_entries"))) {
+      // One walk over the entry's members picks out the seven it is checked by.
+      const Json *companyGuid = &kNull, *ledgerGuid = &kNull, *entryId = &kNull, *voucherGuid = &kNull, *date = &kNull,
+                 *signedAmount = &kNull, *amount = &kNull;
+      for (const auto& [k, v] : e.get_ref<const Json::object_t&>()) {
+        if (k == "company_guid"sv) companyGuid = &v;
+        else if (k == "ledger_guid"sv) ledgerGuid = &v;
+        else if (k == "entry_id"sv) entryId = &v;
+        else if (k == "voucher_guid"sv) voucherGuid = &v;
+        else if (k == "voucher_date"sv) date = &v;
+        else if (k == "signed_amount"sv) signedAmount = &v;
+        else if (k == "amount"sv) amount = &v;
+      }
+      if (!textEquals(*companyGuid, company) || !textEquals(*ledgerGuid, ledger) || !entryId->is_string() || !voucherGuid->is_string() ||
+          !date->is_string() || date->get_ref<const std::string&>() < from || date->get_ref<const std::string&>() > to)
+        refuse("The entry selection changed.");
+      CashBankLedgerApi::checkDecimal(*signedAmount);
+      CashBankLedgerApi::checkDecimal(*amount);
     }
-    if (!textEquals(*companyGuid, company) || !textEquals(*ledgerGuid, ledger) || !entryId->is_string() || !voucherGuid->is_string() ||
-        !date->is_string() || date->get_ref<const std::string&>() < from || date->get_ref<const std::string&>() > to)
-      refuse("The entry selection changed.");
-    CashBankLedgerApi::checkDecimal(*signedAmount);
-    CashBankLedgerApi::checkDecimal(*amount);
-  }
-  const Json& groups = at(reply, "groups");
-  for (const char* kind : {"all", "credits", "debits"})
-    for (const Json& party : mapsIn(at(groups, kind))) {
+  };
+  const auto checkGroup = [&](const char* kind) {
+    for (const Json& party : mapsIn(at(at(reply, "groups"), kind))) {
       const auto p = picked(party, {"key", "label", "credit", "debit", "months"});
       if (!p[0]->is_string() || !p[1]->is_string()) refuse("Party details unavailable.");
       CashBankLedgerApi::checkDecimal(*p[2]);
@@ -119,6 +123,32 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
         mapsIn(*m[2]);
       }
     }
+  };
+  static constexpr const char* kGroups[] = {"all", "credits", "debits"};
+  // A busy ledger's year (some 70,000 rows) is checked in parts at once; the fault told is the one a walk in
+  // order (the entries, then each group) meets first.
+  const Json& entries = at(reply, "ledger_entries");
+  if (!entries.is_array() || entries.size() < 4096) {
+    checkEntries();
+    for (const char* kind : kGroups) checkGroup(kind);
+    return;
+  }
+  std::vector<std::future<void>> groups;
+  for (const char* kind : kGroups) groups.push_back(std::async(std::launch::async, checkGroup, kind));
+  std::exception_ptr fault;
+  try {
+    checkEntries();
+  } catch (...) {
+    fault = std::current_exception();
+  }
+  for (std::future<void>& g : groups) {
+    try {
+      g.get();
+    } catch (...) {
+      if (!fault) fault = std::current_exception();
+    }
+  }
+  if (fault) std::rethrow_exception(fault);
 }
 
 QCoro::Task<Json> DutiesTaxSnapshotApi::load(DutiesTaxSnapshotScope scope) const {

@@ -78,6 +78,28 @@ struct Case {
   const char* sentence;
 };
 
+// A year large enough to be checked in two halves at once still names the fault a walk in order meets first.
+TEST(DutiesTaxCases, ALargeYearNamesTheFaultAWalkInOrderMeetsFirst) {
+  Json big = reply();
+  Json& entries = big["ledger_entries"];
+  const Json one = entries[0];
+  while (entries.size() < 6000) entries.push_back(one);
+  EXPECT_EQ(refusal([&] { DutiesTaxSnapshotApi::validate(big, year()); }), QString());
+  Json late = big;
+  late["ledger_entries"][5999]["amount"] = 7;
+  EXPECT_EQ(refusal([&] { DutiesTaxSnapshotApi::validate(late, year()); }), "Ledger figure unavailable.");
+  Json groupsOnly = big;
+  groupsOnly["groups"]["debits"][0].erase("label");
+  EXPECT_EQ(refusal([&] { DutiesTaxSnapshotApi::validate(groupsOnly, year()); }), "Party details unavailable.");
+  Json twoGroups = big;
+  twoGroups["groups"]["credits"][0].erase("label");
+  twoGroups["groups"]["debits"][0]["months"][0]["credit"] = 5;
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(refusal([&] { DutiesTaxSnapshotApi::validate(twoGroups, year()); }), "Party details unavailable.");
+  Json both = groupsOnly;
+  both["ledger_entries"][5999]["voucher_date"] = "20250401";
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(refusal([&] { DutiesTaxSnapshotApi::validate(both, year()); }), "The entry selection changed.");
+}
+
 TEST(DutiesTaxCases, LedgerRepliesRefusedByTheirFirstFault) {
   const std::vector<Case> cases = {
       {"as sent", [](Json&) {}, ""},
