@@ -110,6 +110,8 @@ struct Cloud final : CustomerBooksCloud {
   Cloud() : CustomerBooksCloud({"receivables_questions", "home_money"}) {}
   void TestBody() override {}
   Json ask(const QString& name, const Json& args) { return testing_support::run(client->rpc(name, args)); }
+  // A sync ends by marking the company complete, which vacuums the rows it wrote.
+  void markComplete() { run(service->setCompanySyncProcess(company, QStringLiteral("complete"))); }
 };
 
 double least(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
@@ -173,6 +175,7 @@ int largeBooks() {
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->upload(books);
+  cloud->markComplete();
   std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
               books.vouchers.size());
   std::string last = books.vouchers.front().date;

@@ -21,6 +21,8 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 namespace receivables_rows {
 
@@ -84,17 +86,25 @@ const char* const kLedgersSql =
     "  ELSE 0 END)::bigint::text"
     " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id";
 
-// Every line of the counting vouchers up to the day, in day order. The voucher's type, party and number come
-// from the columns kept beside its row, not its jsonb (a voucher whose texts were too long to keep there is
-// read from its row); the days are yyyyMMdd texts and compare by their bytes.
+// The counting vouchers up to the day and their lines, read apart, each off an index that holds all it needs
+// (no voucher's jsonb is taken apart, no row fetched), and joined here: the planner joined them a voucher at a
+// time, fetching every line's row, and sorted the lines, most of the first read of the large books. The
+// voucher's type and party come from the columns kept beside its row, its number from its texts (a voucher
+// whose texts were too long to keep there is read from its row); the days are yyyyMMdd texts and compare by
+// their bytes.
+const char* const kVouchersSql =
+    "SELECT key, voucher_day, coalesce(voucher_type, ''), coalesce(voucher_party, '') FROM ingest_rows"
+    " WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day COLLATE \"C\" <= $2";
+const char* const kVoucherNumbersSql =
+    "SELECT v.key, coalesce(CASE WHEN v.voucher_texts IS NULL THEN (SELECT r.row->>'voucher_number' FROM ingest_rows r"
+    "  WHERE r.company_guid = $1 AND r.tbl = 'vouchers' AND r.key = v.key) ELSE v.voucher_texts[1] END, '')"
+    " FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day COLLATE \"C\" <= $2";
+// Every ledger line of the company; those of vouchers that do not count, or come after the day, are left
+// out as they are joined.
 const char* const kLinesSql =
-    "SELECT v.key, v.voucher_day, coalesce(v.voucher_type, ''), coalesce(v.voucher_party, ''),"
-    " l.line_ledger, coalesce(l.line_paise, 0)::bigint::text,"
-    " coalesce(CASE WHEN v.voucher_texts IS NULL THEN v.row->>'voucher_number' ELSE v.voucher_texts[1] END, '')"
-    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.scope = v.key AND l.line_ledger IS NOT NULL"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day COLLATE \"C\" <= $2"
-    " ORDER BY v.voucher_day COLLATE \"C\", v.key, l.id";
+    "SELECT scope, line_ledger, coalesce(line_paise, 0)::bigint::text FROM ingest_rows"
+    " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL";
 
 // The company's ledgers and its counting vouchers to the day.
 struct Books {
@@ -112,16 +122,28 @@ struct Books {
       byGuid[ledgers.back().guid] = ledgers.size() - 1;
     }
     // Hundreds of thousands of lines on large books: read in place, a voucher's texts kept once.
-    stored_rows::eachRow(conn, kLinesSql, {company, to}, [&](const stored_rows::RowView& r) {
-      const std::string_view key = r.text(0);
-      if (vouchers.empty() || vouchers.back().key != key)
-        vouchers.push_back({std::string(key), std::string(r.text(1)), std::string(r.text(2)), std::string(r.text(3)),
-                            std::string(r.text(6)), {}});
-      const std::string_view amount = r.text(5);
+    stored_rows::eachRow(conn, kVouchersSql, {company, to}, [&](const stored_rows::RowView& r) {
+      vouchers.push_back({std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(2)), std::string(r.text(3)), {}, {}});
+    });
+    std::sort(vouchers.begin(), vouchers.end(),
+              [](const Voucher& a, const Voucher& x) { return a.day != x.day ? a.day < x.day : a.key < x.key; });
+    std::unordered_map<std::string_view, Voucher*> byKey;
+    byKey.reserve(vouchers.size());
+    for (Voucher& v : vouchers) byKey.emplace(v.key, &v);
+    stored_rows::eachRow(conn, kVoucherNumbersSql, {company, to}, [&](const stored_rows::RowView& r) {
+      if (const auto it = byKey.find(r.text(0)); it != byKey.end()) it->second->number = std::string(r.text(1));
+    });
+    // A voucher's lines in the order read: every use of them adds them up by ledger.
+    stored_rows::eachRow(conn, kLinesSql, {company}, [&](const stored_rows::RowView& r) {
+      const auto it = byKey.find(r.text(0));
+      if (it == byKey.end()) return;
+      const std::string_view amount = r.text(2);
       Paise paise = 0;
       std::from_chars(amount.data(), amount.data() + amount.size(), paise);
-      vouchers.back().lines.push_back({std::string(r.text(4)), paise});
+      it->second->lines.push_back({std::string(r.text(1)), paise});
     });
+    // As the books list them: only vouchers with a ledger line.
+    std::erase_if(vouchers, [](const Voucher& v) { return v.lines.empty(); });
     // What each ledger is, worked out once: the lines are many and their ledgers few.
     for (const Ledger& l : ledgers)
       kinds.push_back(std::uint8_t((under(l, "Cash-in-Hand") || under(l, "Bank Accounts") || under(l, "Bank OD A/c") ? kMoney : 0) |
