@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <list>
 #include <map>
 #include <mutex>
@@ -64,9 +65,10 @@ struct Ledger {
   Paise opening = 0;
 };
 struct Line {
-  std::string ledger;
+  std::string_view ledger;  // one of Books::lineLedgers
   Paise paise = 0;  // debit negative
   std::uint8_t kind = 0;  // the ledger's kinds (Books::kMoney, kDebtor, kSales)
+  std::int32_t at = -1;   // the ledger's index in Books::ledgers; -1 for a name the ledgers lack
 };
 struct Voucher {
   std::string key, day, type, party, number;
@@ -110,9 +112,13 @@ const char* const kLinesSql =
 struct Books {
   books_model::Books model;
   std::vector<Ledger> ledgers;
-  std::map<std::string, size_t> byName, byGuid;
+  std::map<std::string, size_t, std::less<>> byName;
+  std::map<std::string, size_t> byGuid;
   std::vector<Voucher> vouchers;
+  // The ledger names the lines hold, each kept once: the lines are many and their ledgers few.
+  std::deque<std::string> lineLedgers;
 
+  Books(const Books&) = delete;
   Books(pg_conn* conn, const std::string& company, const std::string& to) : model(conn, company) {
     books_model::refuseGroupLoop(conn, company);
     for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kLedgersSql, {company})) {
@@ -134,13 +140,23 @@ struct Books {
       if (const auto it = byKey.find(r.text(0)); it != byKey.end()) it->second->number = std::string(r.text(1));
     });
     // A voucher's lines in the order read: every use of them adds them up by ledger.
+    std::unordered_map<std::string_view, std::int32_t> named;  // the name kept, its ledger's index
+    const auto lineOf = [&](std::string_view name, Paise paise) {
+      auto it = named.find(name);
+      if (it == named.end()) {
+        const std::string& kept = lineLedgers.emplace_back(name);
+        const auto l = byName.find(kept);
+        it = named.emplace(kept, l == byName.end() ? -1 : std::int32_t(l->second)).first;
+      }
+      return Line{it->first, paise, 0, it->second};
+    };
     stored_rows::eachRow(conn, kLinesSql, {company}, [&](const stored_rows::RowView& r) {
       const auto it = byKey.find(r.text(0));
       if (it == byKey.end()) return;
       const std::string_view amount = r.text(2);
       Paise paise = 0;
       std::from_chars(amount.data(), amount.data() + amount.size(), paise);
-      it->second->lines.push_back({std::string(r.text(1)), paise});
+      it->second->lines.push_back(lineOf(r.text(1), paise));
     });
     // As the books list them: only vouchers with a ledger line.
     std::erase_if(vouchers, [](const Voucher& v) { return v.lines.empty(); });
@@ -149,10 +165,7 @@ struct Books {
       kinds.push_back(std::uint8_t((under(l, "Cash-in-Hand") || under(l, "Bank Accounts") || under(l, "Bank OD A/c") ? kMoney : 0) |
                                    (under(l, "Sundry Debtors") ? kDebtor : 0) | (under(l, "Sales Accounts") ? kSales : 0)));
     for (Voucher& v : vouchers)
-      for (Line& line : v.lines) {
-        const auto it = byName.find(line.ledger);
-        line.kind = it == byName.end() ? 0 : kinds[it->second];
-      }
+      for (Line& line : v.lines) line.kind = line.at < 0 ? 0 : kinds[size_t(line.at)];
   }
 
   static constexpr std::uint8_t kMoney = 1, kDebtor = 2, kSales = 4;
@@ -170,14 +183,22 @@ struct Books {
     return out;
   }
   // Opening plus every line to the day (inclusive), debit negative.
+  // `of`: ledgers of these books. Summed by ledger index: every later read walks every line.
   std::map<std::string, Paise> closings(const std::vector<const Ledger*>& of, const std::string& day) const {
-    std::map<std::string, Paise> out;
-    for (const Ledger* l : of) out[l->name] = l->opening;
+    std::vector<Paise> sums(ledgers.size());
+    std::vector<char> wanted(ledgers.size());
+    for (const Ledger* l : of) {
+      const size_t at = size_t(l - ledgers.data());
+      wanted[at] = 1;
+      sums[at] = l->opening;
+    }
     for (const Voucher& v : vouchers) {
       if (v.day > day) break;
       for (const Line& line : v.lines)
-        if (auto it = out.find(line.ledger); it != out.end()) it->second += line.paise;
+        if (line.at >= 0 && wanted[size_t(line.at)]) sums[size_t(line.at)] += line.paise;
     }
+    std::map<std::string, Paise> out;
+    for (const Ledger* l : of) out[l->name] = sums[size_t(l - ledgers.data())];
     return out;
   }
   bool moneyLedger(const std::string& name) const {
@@ -197,10 +218,10 @@ struct Books {
       }
       if (!money || onlyMoney || model.baseType(v.type) == "Contra") continue;
       // A customer named on two lines of one voucher has one share of it.
-      std::map<std::string, Paise> byLedger;
+      std::map<std::string_view, Paise> byLedger;
       for (const Line& l : v.lines)
         if (l.kind & kDebtor) byLedger[l.ledger] += l.paise;
-      for (const auto& [ledger, p] : byLedger) out.push_back({&v, ledger, p});
+      for (const auto& [ledger, p] : byLedger) out.push_back({&v, std::string(ledger), p});
     }
     return out;
   }
