@@ -9,10 +9,11 @@
 // keystroke of a search and each "Load more", timed to the frame that shows it (the window polished, drawn and
 // read back); goal under 16 ms, the slowest counted.
 // The books are synced and the company marked complete (which vacuums the rows) as a real sync leaves them.
-// Last runs on the final code (shared machine, load 12 to 19), four runs, first read then median of later ones:
-//   collections 723 / 788 / 1,190 / 1,350 ms, later 128 to 162 ms: the first read NOT met on a loaded machine
-//   (it reads every voucher and line of the books, off their indexes, about 230 ms of it the database's);
-//   paying slower 496 to 655 ms, later 15 to 17 ms; faster 15 to 17 ms; R1 680 / 686 / 770 / 1,012 ms, later
+// Last runs on the final code (shared machine, load 12 to 19), five runs, first read then median of later ones:
+//   collections 714 / 723 / 1,040 / 1,190 / 1,350 ms, later 128 to 162 ms: the first read NOT met on a loaded
+//   machine (it reads every voucher and line of the books off their indexes: some 80 ms the vouchers, 70 ms
+//   their numbers, 390 ms the 350,000 lines, half of that the database's); paying slower 496 to 655 ms, later
+//   15 to 17 ms; faster 15 to 17 ms; R1 680 / 690 / 747 / 770 / 1,012 ms, later
 //   9 to 11 ms (the first read over 1 s once, at load 19); by place 25 to 33 ms; the group 15 to 23 ms; details
 //   8 to 13 ms; a receipt confirmed 12 to 14 ms, opened 12 to 13 ms.
 //   screens, median / slowest: collections keystroke 2.0 to 3.0 / 3.5 to 5.9 ms, its "Load more" 3.8 to 5.0 /
