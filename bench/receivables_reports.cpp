@@ -8,19 +8,21 @@
 // Last, the collections, who-owes-us and Sundry Debtors screens offscreen at 390x844 over those replies: each
 // keystroke of a search and each "Load more", timed to the frame that shows it (the window polished, drawn and
 // read back); goal under 16 ms, the slowest counted.
-// Last runs on the final code (shared machine, load 14 to 20), two runs:
-//   the check 0.93 / 1.11 µs a receipt (18.5 and 22.2 ms for 20,000), met; a customer's receipts 0.02 µs, met.
-//   routes, median of 5 (first read): collections 124 / 126 ms (1,572 / 1,522 ms); paying slower 80 / 67 ms
-//   (1,017 / 1,121 ms); faster 70 / 67 ms; R1 8.8 / 9.0 ms (1,518 / 1,295 ms); by place 62 / 85 ms; the group
-//   109 / 112 ms; details 12 / 9 ms; a details voucher 11 / 8 ms; a receipt confirmed 650 / 579 ms; a receipt
-//   opened 675 / 572 ms: met once the books are read; the first read of a company and day NOT met for
-//   collections, paying slower and R1 (the stand-in reads every voucher line of the books then; later reads of
-//   the same rows are kept, whichever of these routes asks).
-//   screens, median / slowest (a later run, the frames drawn without the test library's 10 ms polish naps, which
-//   the figures before carried): collections keystroke 1.8 / 5.2 ms, its "Load more" 4.3 / 5.2 ms; who owes us
-//   keystroke 2.4 / 10.6 ms, its "Load more" 9.7 / 11.1 ms; the group's "Load more" 8.0 / 14.7 ms: all met.
-//   Before this code: routes 1.3 to 2.9 s every time; the collections' "Load more" 33 ms (each copied every row).
-//
+// The books are synced and the company marked complete (which vacuums the rows) as a real sync leaves them.
+// Last runs on the final code (shared machine, load 12 to 19), five runs, first read then median of later ones:
+//   collections 714 / 723 / 1,040 / 1,190 / 1,350 ms, later 128 to 162 ms: the first read NOT met on a loaded
+//   machine (it reads every voucher and line of the books off their indexes: some 80 ms the vouchers, 70 ms
+//   their numbers, 390 ms the 350,000 lines, half of that the database's); paying slower 496 to 655 ms, later
+//   15 to 17 ms; faster 15 to 17 ms; R1 680 / 690 / 747 / 770 / 1,012 ms, later
+//   9 to 11 ms (the first read over 1 s once, at load 19); by place 25 to 33 ms; the group 15 to 23 ms; details
+//   8 to 13 ms; a receipt confirmed 12 to 14 ms, opened 12 to 13 ms.
+//   screens, median / slowest: collections keystroke 2.0 to 3.0 / 3.5 to 5.9 ms, its "Load more" 3.8 to 5.0 /
+//   4.7 to 6.5 ms; who owes us keystroke 3.6 to 5.6 / 9.6 to 15.8 ms, its "Load more" 8.2 to 9.3 / 8.9 to
+//   10.8 ms (it makes only its ten new rows; their delegates are most of it); the group's "Load more" 8.0 to
+//   11.1 / 13.4 to 18.0 ms: NOT met in two runs of four.
+//   Before this code: collections' first read 1,437 to 1,522 ms (the lines joined a voucher at a time, every
+//   line's row fetched, then sorted), R1's 638 to 735 ms, later reads of paying slower 40 to 57 ms, the group
+//   66 to 92 ms; who owes us "Load more" 9.6 / 10.9 ms (it rebuilt every row shown).
 //   bench_receivables_reports   (VELMORA_BENCH_RUNS: runs per route, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -110,6 +112,8 @@ struct Cloud final : CustomerBooksCloud {
   Cloud() : CustomerBooksCloud({"receivables_questions", "home_money"}) {}
   void TestBody() override {}
   Json ask(const QString& name, const Json& args) { return testing_support::run(client->rpc(name, args)); }
+  // A sync ends by marking the company complete, which vacuums the rows it wrote.
+  void markComplete() { run(service->setCompanySyncProcess(company, QStringLiteral("complete"))); }
 };
 
 double least(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
@@ -173,6 +177,7 @@ int largeBooks() {
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->upload(books);
+  cloud->markComplete();
   std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
               books.vouchers.size());
   std::string last = books.vouchers.front().date;

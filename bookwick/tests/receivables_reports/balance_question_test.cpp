@@ -260,6 +260,47 @@ TEST_F(BalanceQuestion, PagesSearchesAndOpensOneScopeForBothSides) {
   EXPECT_EQ(opened[1].scope.ledgerGuid, QStringLiteral("K0"));
 }
 
+// "Load more" adds only the next matches after the rows shown; those stay, and a row it added opens its
+// own customer, while searching too.
+TEST_F(BalanceQuestion, LoadMoreAddsTheNextMatchesOnly) {
+  state.open(inputs());
+  settle();
+  ASSERT_EQ(state.status(), ScreenState::Status::Loaded);
+  state.setSearch(QStringLiteral("customer 1"));  // Customer 1 and 10 to 19: 11 matches
+  ASSERT_EQ(state.rows()->rowCount(), 5);
+  const int nameRole = state.rows()->roleNames().key("name"), keyRole = state.rows()->roleNames().key("rowKey");
+  const auto names = [&] {
+    QStringList out;
+    for (int i = 0; i < state.rows()->rowCount(); ++i) out << state.rows()->data(state.rows()->index(i), nameRole).toString();
+    return out;
+  };
+  const QStringList first = names();
+  std::vector<std::pair<int, int>> inserted;
+  int removedOrReset = 0;
+  QObject::connect(state.rows(), &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int a, int b) { inserted.push_back({a, b}); });
+  QObject::connect(state.rows(), &QAbstractItemModel::rowsRemoved, [&] { ++removedOrReset; });
+  QObject::connect(state.rows(), &QAbstractItemModel::modelReset, [&] { ++removedOrReset; });
+  QObject::connect(state.rows(), &QAbstractItemModel::dataChanged, [&] { ++removedOrReset; });
+  state.loadMore();
+  EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{5, 10}}));
+  EXPECT_EQ(removedOrReset, 0) << "the rows shown are left as they are";
+  const QStringList all = names();
+  ASSERT_EQ(all.size(), 11);
+  EXPECT_EQ(all.mid(0, 5), first);
+  for (int i = 0; i < 11; ++i) EXPECT_TRUE(all[i].startsWith(QStringLiteral("Customer 1"))) << all[i].toStdString();
+  EXPECT_EQ(all.mid(5), (QStringList{u"Customer 14"_qs, u"Customer 15"_qs, u"Customer 16"_qs, u"Customer 17"_qs,
+                                     u"Customer 18"_qs, u"Customer 19"_qs}))
+      << "the matches in the answer's order, most owed first";
+  EXPECT_EQ(state.moreText(), QString());
+  EXPECT_EQ(state.shown(), 15);
+  state.loadMore();
+  EXPECT_EQ(inserted.size(), 1u) << "nothing is left to add";
+  state.openCustomer(state.rows()->data(state.rows()->index(6), keyRole).toString());
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].customer, QStringLiteral("Customer 15"));
+  EXPECT_EQ(opened[0].scope.ledgerGuid, QStringLiteral("D15"));
+}
+
 TEST_F(BalanceQuestion, NewInputsClearTheSearchOnlyForAnotherSideOrCompany) {
   state.open(inputs());
   settle();

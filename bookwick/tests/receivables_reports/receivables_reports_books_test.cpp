@@ -379,4 +379,40 @@ TEST_F(ReceivablesBooks, ReceivablesReportsMatchBooks) {
   EXPECT_EQ(owedIn(r1After), owedIn(answer) + share);
 }
 
+// The collections read takes the vouchers and their lines apart and joins them itself: over a window ending
+// before the books do, each receipt listed is the books' own, with its number (one whose narration is too long
+// to keep beside its row too), and none after the window's last day.
+TEST_F(ReceivablesBooks, CollectionsJoinVouchersToTheirLinesWithinTheWindow) {
+  sb::Books books = sb::generate(5, sb::Size::Small);
+  std::string first = books.vouchers.front().date, last = first;
+  for (const sb::Voucher& v : books.vouchers) first = std::min(first, v.date), last = std::max(last, v.date);
+  const std::string to = std::min(last, QDate::fromString(qs(first), u"yyyyMMdd"_qs).addDays(400).toString(u"yyyyMMdd"_qs).toStdString());
+  ASSERT_LT(to, last) << "the window ends before the books do";
+  const auto receipts = receiptsByDebtor(books, first, to);
+  std::map<std::string, const sb::Voucher*> byGuid;
+  for (const sb::Voucher& v : books.vouchers) byGuid[v.guid] = &v;
+  std::set<std::string> wanted;
+  for (const auto& [ledger, vouchers] : receipts)
+    for (const auto& [voucher, p] : vouchers)
+      if (p != 0) wanted.insert(voucher);
+  ASSERT_GT(wanted.size(), 3u);
+  const std::string longOne = *wanted.begin();
+  for (sb::Voucher& v : books.vouchers)
+    if (v.guid == longOne) v.narration = std::string(3000, 'n');
+  upload(books);
+  const Json reply = run(cloudRoute()->call(collections_reply::kCallName,
+                                            collections_reply::request({company, qs(first), qs(to)})));
+  std::set<std::string> listed;
+  for (const Json& v : reply["answer"]["evidence_vouchers"])
+    for (const Json& o : v["customer_occurrences"]) {
+      const std::string guid = o["voucher_guid"];
+      listed.insert(guid);
+      ASSERT_TRUE(byGuid.count(guid)) << guid;
+      EXPECT_EQ(o["voucher_number"], byGuid.at(guid)->voucherNumber) << guid;
+      EXPECT_LE(o["date"].get<std::string>(), to);
+    }
+  EXPECT_EQ(listed, wanted);
+  EXPECT_TRUE(listed.count(longOne));
+}
+
 }  // namespace receivables_reports_books_test

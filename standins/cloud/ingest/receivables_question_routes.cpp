@@ -16,11 +16,14 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <list>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 namespace receivables_rows {
 
@@ -62,9 +65,10 @@ struct Ledger {
   Paise opening = 0;
 };
 struct Line {
-  std::string ledger;
+  std::string_view ledger;  // one of Books::lineLedgers
   Paise paise = 0;  // debit negative
   std::uint8_t kind = 0;  // the ledger's kinds (Books::kMoney, kDebtor, kSales)
+  std::int32_t at = -1;   // the ledger's index in Books::ledgers; -1 for a name the ledgers lack
 };
 struct Voucher {
   std::string key, day, type, party, number;
@@ -84,25 +88,37 @@ const char* const kLedgersSql =
     "  ELSE 0 END)::bigint::text"
     " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id";
 
-// Every line of the counting vouchers up to the day, in day order. The voucher's type, party and number come
-// from the columns kept beside its row, not its jsonb (a voucher whose texts were too long to keep there is
-// read from its row); the days are yyyyMMdd texts and compare by their bytes.
+// The counting vouchers up to the day and their lines, read apart, each off an index that holds all it needs
+// (no voucher's jsonb is taken apart, no row fetched), and joined here: the planner joined them a voucher at a
+// time, fetching every line's row, and sorted the lines, most of the first read of the large books. The
+// voucher's type and party come from the columns kept beside its row, its number from its texts (a voucher
+// whose texts were too long to keep there is read from its row); the days are yyyyMMdd texts and compare by
+// their bytes.
+const char* const kVouchersSql =
+    "SELECT key, voucher_day, coalesce(voucher_type, ''), coalesce(voucher_party, '') FROM ingest_rows"
+    " WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day COLLATE \"C\" <= $2";
+const char* const kVoucherNumbersSql =
+    "SELECT v.key, coalesce(CASE WHEN v.voucher_texts IS NULL THEN (SELECT r.row->>'voucher_number' FROM ingest_rows r"
+    "  WHERE r.company_guid = $1 AND r.tbl = 'vouchers' AND r.key = v.key) ELSE v.voucher_texts[1] END, '')"
+    " FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day COLLATE \"C\" <= $2";
+// Every ledger line of the company; those of vouchers that do not count, or come after the day, are left
+// out as they are joined.
 const char* const kLinesSql =
-    "SELECT v.key, v.voucher_day, coalesce(v.voucher_type, ''), coalesce(v.voucher_party, ''),"
-    " l.line_ledger, coalesce(l.line_paise, 0)::bigint::text,"
-    " coalesce(CASE WHEN v.voucher_texts IS NULL THEN v.row->>'voucher_number' ELSE v.voucher_texts[1] END, '')"
-    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.scope = v.key AND l.line_ledger IS NOT NULL"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day COLLATE \"C\" <= $2"
-    " ORDER BY v.voucher_day COLLATE \"C\", v.key, l.id";
+    "SELECT scope, line_ledger, coalesce(line_paise, 0)::bigint::text FROM ingest_rows"
+    " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL";
 
 // The company's ledgers and its counting vouchers to the day.
 struct Books {
   books_model::Books model;
   std::vector<Ledger> ledgers;
-  std::map<std::string, size_t> byName, byGuid;
+  std::map<std::string, size_t, std::less<>> byName;
+  std::map<std::string, size_t> byGuid;
   std::vector<Voucher> vouchers;
+  // The ledger names the lines hold, each kept once: the lines are many and their ledgers few.
+  std::deque<std::string> lineLedgers;
 
+  Books(const Books&) = delete;
   Books(pg_conn* conn, const std::string& company, const std::string& to) : model(conn, company) {
     books_model::refuseGroupLoop(conn, company);
     for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kLedgersSql, {company})) {
@@ -112,25 +128,44 @@ struct Books {
       byGuid[ledgers.back().guid] = ledgers.size() - 1;
     }
     // Hundreds of thousands of lines on large books: read in place, a voucher's texts kept once.
-    stored_rows::eachRow(conn, kLinesSql, {company, to}, [&](const stored_rows::RowView& r) {
-      const std::string_view key = r.text(0);
-      if (vouchers.empty() || vouchers.back().key != key)
-        vouchers.push_back({std::string(key), std::string(r.text(1)), std::string(r.text(2)), std::string(r.text(3)),
-                            std::string(r.text(6)), {}});
-      const std::string_view amount = r.text(5);
+    stored_rows::eachRow(conn, kVouchersSql, {company, to}, [&](const stored_rows::RowView& r) {
+      vouchers.push_back({std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(2)), std::string(r.text(3)), {}, {}});
+    });
+    std::sort(vouchers.begin(), vouchers.end(),
+              [](const Voucher& a, const Voucher& x) { return a.day != x.day ? a.day < x.day : a.key < x.key; });
+    std::unordered_map<std::string_view, Voucher*> byKey;
+    byKey.reserve(vouchers.size());
+    for (Voucher& v : vouchers) byKey.emplace(v.key, &v);
+    stored_rows::eachRow(conn, kVoucherNumbersSql, {company, to}, [&](const stored_rows::RowView& r) {
+      if (const auto it = byKey.find(r.text(0)); it != byKey.end()) it->second->number = std::string(r.text(1));
+    });
+    // A voucher's lines in the order read: every use of them adds them up by ledger.
+    std::unordered_map<std::string_view, std::int32_t> named;  // the name kept, its ledger's index
+    const auto lineOf = [&](std::string_view name, Paise paise) {
+      auto it = named.find(name);
+      if (it == named.end()) {
+        const std::string& kept = lineLedgers.emplace_back(name);
+        const auto l = byName.find(kept);
+        it = named.emplace(kept, l == byName.end() ? -1 : std::int32_t(l->second)).first;
+      }
+      return Line{it->first, paise, 0, it->second};
+    };
+    stored_rows::eachRow(conn, kLinesSql, {company}, [&](const stored_rows::RowView& r) {
+      const auto it = byKey.find(r.text(0));
+      if (it == byKey.end()) return;
+      const std::string_view amount = r.text(2);
       Paise paise = 0;
       std::from_chars(amount.data(), amount.data() + amount.size(), paise);
-      vouchers.back().lines.push_back({std::string(r.text(4)), paise});
+      it->second->lines.push_back(lineOf(r.text(1), paise));
     });
+    // As the books list them: only vouchers with a ledger line.
+    std::erase_if(vouchers, [](const Voucher& v) { return v.lines.empty(); });
     // What each ledger is, worked out once: the lines are many and their ledgers few.
     for (const Ledger& l : ledgers)
       kinds.push_back(std::uint8_t((under(l, "Cash-in-Hand") || under(l, "Bank Accounts") || under(l, "Bank OD A/c") ? kMoney : 0) |
                                    (under(l, "Sundry Debtors") ? kDebtor : 0) | (under(l, "Sales Accounts") ? kSales : 0)));
     for (Voucher& v : vouchers)
-      for (Line& line : v.lines) {
-        const auto it = byName.find(line.ledger);
-        line.kind = it == byName.end() ? 0 : kinds[it->second];
-      }
+      for (Line& line : v.lines) line.kind = line.at < 0 ? 0 : kinds[size_t(line.at)];
   }
 
   static constexpr std::uint8_t kMoney = 1, kDebtor = 2, kSales = 4;
@@ -148,14 +183,22 @@ struct Books {
     return out;
   }
   // Opening plus every line to the day (inclusive), debit negative.
+  // `of`: ledgers of these books. Summed by ledger index: every later read walks every line.
   std::map<std::string, Paise> closings(const std::vector<const Ledger*>& of, const std::string& day) const {
-    std::map<std::string, Paise> out;
-    for (const Ledger* l : of) out[l->name] = l->opening;
+    std::vector<Paise> sums(ledgers.size());
+    std::vector<char> wanted(ledgers.size());
+    for (const Ledger* l : of) {
+      const size_t at = size_t(l - ledgers.data());
+      wanted[at] = 1;
+      sums[at] = l->opening;
+    }
     for (const Voucher& v : vouchers) {
       if (v.day > day) break;
       for (const Line& line : v.lines)
-        if (auto it = out.find(line.ledger); it != out.end()) it->second += line.paise;
+        if (line.at >= 0 && wanted[size_t(line.at)]) sums[size_t(line.at)] += line.paise;
     }
+    std::map<std::string, Paise> out;
+    for (const Ledger* l : of) out[l->name] = sums[size_t(l - ledgers.data())];
     return out;
   }
   bool moneyLedger(const std::string& name) const {
@@ -175,10 +218,10 @@ struct Books {
       }
       if (!money || onlyMoney || model.baseType(v.type) == "Contra") continue;
       // A customer named on two lines of one voucher has one share of it.
-      std::map<std::string, Paise> byLedger;
+      std::map<std::string_view, Paise> byLedger;
       for (const Line& l : v.lines)
         if (l.kind & kDebtor) byLedger[l.ledger] += l.paise;
-      for (const auto& [ledger, p] : byLedger) out.push_back({&v, ledger, p});
+      for (const auto& [ledger, p] : byLedger) out.push_back({&v, std::string(ledger), p});
     }
     return out;
   }

@@ -140,18 +140,23 @@ bool BalanceQuestionState::acceptReply(const Json& answer) {
 
 QString BalanceQuestionState::failureText(const std::exception&) { return QStringLiteral("Could not load these balances."); }
 
-void BalanceQuestionState::relist() {
-  matching_ = answer_ ? bq::matching(bq::rows(*answer_, credit_), search_) : std::vector<Json>{};
-  std::vector<BalanceCustomerRow> shownRows;
-  const size_t n = std::min(matching_.size(), size_t(std::max(0, shown_)));
-  for (size_t i = 0; i < n; ++i) {
+// The matching rows [from, to) as the list shows them; a row's key is its place among the matches.
+std::vector<BalanceCustomerRow> BalanceQuestionState::shownRows(size_t from, size_t to) const {
+  std::vector<BalanceCustomerRow> out;
+  to = std::min(to, matching_.size());
+  for (size_t i = from; i < to; ++i) {
     const Json& r = matching_[i];
     const QString ledger = QbFields::text(at(r, "ledger_guid"));
-    shownRows.push_back({QString::number(i) + u'#' + ledger, ledger, QbFields::text(at(r, "customer")),
-                         QbMoney::exactText(at(r, credit_ ? "credit_amount" : "amount")),
-                         credit_ ? QStringLiteral("(Cr)") : QStringLiteral("(Dr)")});
+    out.push_back({QString::number(i) + u'#' + ledger, ledger, QbFields::text(at(r, "customer")),
+                   QbMoney::exactText(at(r, credit_ ? "credit_amount" : "amount")),
+                   credit_ ? QStringLiteral("(Cr)") : QStringLiteral("(Dr)")});
   }
-  rows_->setRows(std::move(shownRows));
+  return out;
+}
+
+void BalanceQuestionState::relist() {
+  matching_ = answer_ ? bq::matching(bq::rows(*answer_, credit_), search_) : std::vector<Json>{};
+  rows_->setRows(shownRows(0, size_t(std::max(0, shown_))));
   std::vector<receivables_screens::ReportLine> lines;
   if (answer_)
     for (const bq::Working& w : bq::workings(*answer_)) lines.push_back({w.label, {}, w.label, {}, w.amount, {}, {}, {}, int(lines.size())});
@@ -190,9 +195,15 @@ void BalanceQuestionState::setSearch(const QString& text) {
   relist();
 }
 
+// Only the next rows are made: the matches and the rows shown stay as they are.
 void BalanceQuestionState::loadMore() {
+  const size_t before = size_t(std::max(0, shown_));
   shown_ += 10;
-  relist();
+  if (rows_->rowCount() == int(std::min(before, matching_.size())))
+    rows_->appendRows(shownRows(before, size_t(shown_)));
+  else
+    rows_->setRows(shownRows(0, size_t(shown_)));
+  Q_EMIT listed();
 }
 
 void BalanceQuestionState::toggleWorkings() {

@@ -118,6 +118,7 @@ class BalanceQuestionState : public ScreenState {
 
  private:
   void relist();
+  std::vector<BalanceCustomerRow> shownRows(size_t from, size_t to) const;
   static QString asOnDateOr(const QString& asOn);
 
   BalanceQuestionServices services_;
