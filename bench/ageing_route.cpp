@@ -25,7 +25,9 @@
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QCoreApplication>
+#include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -37,6 +39,16 @@ struct Cloud final : CustomerBooksCloud {
   Cloud() : CustomerBooksCloud({"home_money", "bill_journey"}) {}
   void TestBody() override {}
 };
+
+// With VELMORA_BENCH_DUMP set to a folder, each figure's last reply is written there, to compare two builds' replies.
+void dump(const std::string& what, const Json& reply) {
+  const QString dir = qEnvironmentVariable("VELMORA_BENCH_DUMP");
+  if (dir.isEmpty()) return;
+  std::string name = what;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  std::ofstream(dir.toStdString() + "/" + name + ".json") << reply.dump();
+}
 
 double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
@@ -86,6 +98,7 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
+    dump(what, held);
     const bool met = median(ms) < 1000;
     allMet = allMet && met;
     std::printf("%-44s min %7.1f / median %7.1f ms (goal under 1 s): %s\n", what, minOf(ms), median(ms), verdict(met));

@@ -33,6 +33,7 @@
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QElapsedTimer>
+#include <fstream>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -130,6 +131,12 @@ int main(int argc, char** argv) {
               reply["export_rows"].size(), reply["chase_summary"]["late"].size());
   const double routeMin = *std::min_element(routeMs.begin(), routeMs.end()), routeMed = median(routeMs);
   std::printf("(a) route: min %.1f ms, median %.1f ms (goal under 1000 ms): %s\n", routeMin, routeMed, verdict(routeMed < 1000));
+  // With VELMORA_BENCH_DUMP set to a folder, the route's reply is written there (to compare two builds' replies)
+  // and the run ends.
+  if (const QString dir = qEnvironmentVariable("VELMORA_BENCH_DUMP"); !dir.isEmpty()) {
+    std::ofstream(dir.toStdString() + "/chase_route.json") << reply.dump();
+    return 0;
+  }
 
   // (b) The whole check.
   std::vector<double> perBill;
