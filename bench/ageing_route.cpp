@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
     dump(what, held);
     const bool met = median(ms) < 1000;
     allMet = allMet && met;
-    std::printf("%-44s min %7.1f / median %7.1f ms (goal under 1 s): %s\n", what, minOf(ms), median(ms), verdict(met));
+    std::printf("%-44s min %7.1f / median %7.1f / max %7.1f ms (goal under 1 s): %s\n", what, minOf(ms), median(ms),
+                *std::max_element(ms.begin(), ms.end()), verdict(met));
     return 0;
   };
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -66,12 +67,24 @@ class BillBook {
   static BillBook build(const Rows& openings, const std::vector<Line>& lines, const std::string& asOnYmd, bool onAccountToOldest);
 
   std::vector<BookBill> bills_;
+  // Looked up by views of the ledger and bill names too, so a lookup copies neither (a line of every voucher
+  // looks its bill up).
+  using KeyView = std::pair<std::string_view, std::string_view>;
   struct KeyHash {
-    size_t operator()(const std::pair<std::string, std::string>& k) const {
-      return std::hash<std::string>()(k.first) * 31 + std::hash<std::string>()(k.second);
+    using is_transparent = void;
+    size_t operator()(const KeyView& k) const {
+      return std::hash<std::string_view>()(k.first) * 31 + std::hash<std::string_view>()(k.second);
+    }
+    size_t operator()(const std::pair<std::string, std::string>& k) const { return (*this)(KeyView(k.first, k.second)); }
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::string_view(a.first) == std::string_view(b.first) && std::string_view(a.second) == std::string_view(b.second);
     }
   };
-  std::unordered_map<std::pair<std::string, std::string>, size_t, KeyHash> byKey_;
+  std::unordered_map<std::pair<std::string, std::string>, size_t, KeyHash, KeyEqual> byKey_;
   std::map<std::string, std::vector<size_t>> byLedger_;  // each ledger's bills in the order they were made
 };
 

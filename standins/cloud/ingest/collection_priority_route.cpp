@@ -134,12 +134,18 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   for (const auto& [name, l] : debtors) moves[name].closing = l->opening;
   std::unordered_map<std::string, VoucherInfo> vouchers;
   std::map<std::string, std::string> baseOf;
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kVouchersSql, {c, asOn})) {
-    const std::string type = r[2].value_or("");
+  // Each voucher's texts moved out of the rows read, into a table sized for them all at once (the large
+  // books' 100,000 vouchers were copied and the table grown as they came).
+  std::vector<stored_rows::TextRow> voucherRows = stored_rows::textRows(conn, kVouchersSql, {c, asOn});
+  vouchers.reserve(voucherRows.size());
+  for (stored_rows::TextRow& r : voucherRows) {
+    std::string type = r[2] ? std::move(*r[2]) : std::string();
     auto b = baseOf.find(type);
     if (b == baseOf.end()) b = baseOf.emplace(type, model.baseType(type)).first;
-    vouchers[r[0].value_or("")] = {r[1].value_or(""), type, b->second};
+    vouchers.insert_or_assign(r[0] ? std::move(*r[0]) : std::string(),
+                              VoucherInfo{r[1] ? std::move(*r[1]) : std::string(), std::move(type), b->second});
   }
+  voucherRows = {};
   std::vector<std::string> debtorNames;
   for (const auto& [name, l] : debtors) debtorNames.push_back(name);
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kDebtorLinesSql, {c, textArray(debtorNames)})) {
