@@ -60,6 +60,12 @@ class BillBook {
   const std::vector<BookBill>& bills() const { return bills_; }
   // A ledger's bills in the order they were made; none for a ledger without bills.
   std::vector<const BookBill*> billsOf(const std::string& ledgerName) const;
+  // The same without making the list: `f` called with each.
+  template <class F>
+  void eachBillOf(const std::string& ledgerName, F&& f) const {
+    if (const auto it = byLedger_.find(ledgerName); it != byLedger_.end())
+      for (const size_t i : it->second) f(bills_[i]);
+  }
   const BookBill* find(const std::string& ledgerName, const std::string& billName) const;
 
  private:

@@ -247,11 +247,13 @@ Json BillJourneyBuilder::journey(const std::string& ledgerName, const std::strin
   reply_rows::Members& m = reply_rows::members(j, 28);
   m.emplace_back("as_on", asOn_);
   // A voucher with several references for the party is read reference by reference.
-  std::set<std::string> refs;
+  // A ledger's bills have distinct references, so another bill of the same voucher is another reference.
+  bool severalRefs = false;
   if (!bill->voucherGuid.empty())
-    for (const BookBill* other : book_->billsOf(ledgerName))
-      if (other->voucherGuid == bill->voucherGuid) refs.insert(other->name);
-  m.emplace_back("lookup_request", refs.size() > 1 ? Json{{"company_guid", company_},
+    book_->eachBillOf(ledgerName, [&](const BookBill& other) {
+      severalRefs = severalRefs || (&other != bill && other.voucherGuid == bill->voucherGuid);
+    });
+  m.emplace_back("lookup_request", severalRefs ? Json{{"company_guid", company_},
                                                {"ledger_guid", ledgerGuid},
                                                {"as_on", asOn_},
                                                {"party_role", party},
