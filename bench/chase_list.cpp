@@ -15,6 +15,9 @@
 //       0.25 s, the debtors' bill book 0.3 to 0.4 s (earlier 1.2 to 1.6 s, when the lines were read one
 //       voucher at a time off their rows), the rows about 0.3 s, and the 15 MB reply's making, transfer and
 //       parse the rest; the books model takes a few milliseconds;
+//       later (load near 15), with the rows built member by member in place, the bill book's lookups made
+//       without copies and the voucher table sized once and filled by moving: 1,035 / 1,048 ms (one run of 7
+//       at 2,368 ms in a load spike), still NOT met;
 //   (b) 0.39 / 0.42 µs a bill, met (earlier 5.6 µs while each row and bill was copied to be read);
 //   (c) 71.0 / 72.1 ms against 33.6 / 99.9 ms for five customers: 0.72 times, met (earlier 3.6 times, when the
 //       answer was copied in and every property read matched the tab's rows again);
