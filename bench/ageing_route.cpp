@@ -12,6 +12,10 @@
 //   route's body takes about 1.0 s (the company read 0.73 s, of which some 0.3 s is SQL; the 20,218 journeys
 //   0.11 s; their rows 0.15 s before the move), and the 25 MB reply's writing, transfer and reading the rest;
 //   one debtor's bands 49 / 54 ms and his band's bills 56 / 61 ms: met.
+//   Later (load near 15), with each band bill, debtor row and due-date journey built member by member in place
+//   and the bill book's lookups made without copies: the 91+ band 1,187 / 1,272 / 1,296 ms (min / median / max),
+//   still NOT met; company bands 734 / 772 / 808 ms. Of the band's reply most is now its 26 MB written, sent
+//   and read back.
 //   Before, the company read took 2.0 to 3.8 s: its bill book read every bill line and voucher row's jsonb
 //   (1.1 s, now two reads off covering indexes joined in order here, 0.3 s), gathered and sorted each
 //   debtor's open bills again for every receipt on account, and read every bill's days through the text
@@ -25,7 +29,9 @@
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QCoreApplication>
+#include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -37,6 +43,16 @@ struct Cloud final : CustomerBooksCloud {
   Cloud() : CustomerBooksCloud({"home_money", "bill_journey"}) {}
   void TestBody() override {}
 };
+
+// With VELMORA_BENCH_DUMP set to a folder, each figure's last reply is written there, to compare two builds' replies.
+void dump(const std::string& what, const Json& reply) {
+  const QString dir = qEnvironmentVariable("VELMORA_BENCH_DUMP");
+  if (dir.isEmpty()) return;
+  std::string name = what;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  std::ofstream(dir.toStdString() + "/" + name + ".json") << reply.dump();
+}
 
 double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
@@ -86,9 +102,11 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
+    dump(what, held);
     const bool met = median(ms) < 1000;
     allMet = allMet && met;
-    std::printf("%-44s min %7.1f / median %7.1f ms (goal under 1 s): %s\n", what, minOf(ms), median(ms), verdict(met));
+    std::printf("%-44s min %7.1f / median %7.1f / max %7.1f ms (goal under 1 s): %s\n", what, minOf(ms), median(ms),
+                *std::max_element(ms.begin(), ms.end()), verdict(met));
     return 0;
   };
 

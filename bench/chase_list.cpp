@@ -15,6 +15,9 @@
 //       0.25 s, the debtors' bill book 0.3 to 0.4 s (earlier 1.2 to 1.6 s, when the lines were read one
 //       voucher at a time off their rows), the rows about 0.3 s, and the 15 MB reply's making, transfer and
 //       parse the rest; the books model takes a few milliseconds;
+//       later (load near 15), with the rows built member by member in place, the bill book's lookups made
+//       without copies and the voucher table sized once and filled by moving: 1,035 / 1,048 ms (one run of 7
+//       at 2,368 ms in a load spike), still NOT met;
 //   (b) 0.39 / 0.42 µs a bill, met (earlier 5.6 µs while each row and bill was copied to be read);
 //   (c) 71.0 / 72.1 ms against 33.6 / 99.9 ms for five customers: 0.72 times, met (earlier 3.6 times, when the
 //       answer was copied in and every property read matched the tab's rows again);
@@ -33,6 +36,7 @@
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QElapsedTimer>
+#include <fstream>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -129,7 +133,14 @@ int main(int argc, char** argv) {
   std::printf("answer as on %s: %zu customers checked, %zu bills, %zu to follow up, %zu late\n", last.c_str(), customers, bills,
               reply["export_rows"].size(), reply["chase_summary"]["late"].size());
   const double routeMin = *std::min_element(routeMs.begin(), routeMs.end()), routeMed = median(routeMs);
-  std::printf("(a) route: min %.1f ms, median %.1f ms (goal under 1000 ms): %s\n", routeMin, routeMed, verdict(routeMed < 1000));
+  std::printf("(a) route: min %.1f ms, median %.1f ms, max %.1f ms (goal under 1000 ms): %s\n", routeMin, routeMed,
+              *std::max_element(routeMs.begin(), routeMs.end()), verdict(routeMed < 1000));
+  // With VELMORA_BENCH_DUMP set to a folder, the route's reply is written there (to compare two builds' replies)
+  // and the run ends.
+  if (const QString dir = qEnvironmentVariable("VELMORA_BENCH_DUMP"); !dir.isEmpty()) {
+    std::ofstream(dir.toStdString() + "/chase_route.json") << reply.dump();
+    return 0;
+  }
 
   // (b) The whole check.
   std::vector<double> perBill;

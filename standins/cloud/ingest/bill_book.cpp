@@ -16,11 +16,23 @@ namespace bill_book_rows {
 using stored_rows::TextRow;
 using stored_rows::textRows;
 
-std::string kindOf(const std::optional<std::string>& billType) {
-  std::string s = billType.value_or("");
-  std::erase_if(s, [](unsigned char c) { return std::isspace(c); });
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+// A bill line's kind as its type reads with spaces and case set aside ("Agst Ref", "New Ref", "On Account").
+enum class Kind { NewRef, AgstRef, OnAccount, Advance, Other };
+Kind kindOf(const std::optional<std::string>& billType) {
+  if (!billType) return Kind::Other;
+  char folded[12];
+  size_t n = 0;
+  for (const unsigned char c : *billType) {
+    if (std::isspace(c)) continue;
+    if (n == sizeof folded) return Kind::Other;  // longer than any kind
+    folded[n++] = char(std::tolower(c));
+  }
+  const std::string_view k(folded, n);
+  if (k == "newref") return Kind::NewRef;
+  if (k == "agstref" || k == "againstref") return Kind::AgstRef;
+  if (k == "onaccount") return Kind::OnAccount;
+  if (k == "advance") return Kind::Advance;
+  return Kind::Other;
 }
 
 std::int64_t toInt(const std::optional<std::string>& s) { return s ? std::strtoll(s->c_str(), nullptr, 10) : 0; }
@@ -317,8 +329,7 @@ BillBook BillBook::build(const Rows& openings, const std::vector<Line>& lines, c
   std::vector<std::int64_t> left;
   std::unordered_map<std::string, std::vector<size_t>> byDate;
   const auto add = [&](BookBill bill) {
-    auto key = std::make_pair(bill.ledgerName, bill.name);
-    if (const auto it = book.byKey_.find(key); it != book.byKey_.end()) {
+    if (const auto it = book.byKey_.find(KeyView(bill.ledgerName, bill.name)); it != book.byKey_.end()) {
       // A second New Ref of a known bill adds to it.
       BookBill& known = book.bills_[it->second];
       if (known.debit == bill.debit) {
@@ -328,7 +339,7 @@ BillBook BillBook::build(const Rows& openings, const std::vector<Line>& lines, c
       return;
     }
     const size_t at = book.bills_.size();
-    book.byKey_.emplace(std::move(key), at);
+    book.byKey_.emplace(std::make_pair(bill.ledgerName, bill.name), at);
     book.byLedger_[bill.ledgerName].push_back(at);
     std::vector<size_t>& dated = byDate[bill.ledgerName];
     dated.insert(std::upper_bound(dated.begin(), dated.end(), bill.date,
@@ -372,50 +383,62 @@ BillBook BillBook::build(const Rows& openings, const std::vector<Line>& lines, c
     }
   };
 
+  static const std::string kNone;
   for (const Line& l : lines) {
     const auto r = [&l](size_t i) -> const std::optional<std::string>& { return *l[i]; };
-    if (r(4).value_or("") > asOnYmd) continue;
+    const std::string& day = r(4) ? *r(4) : kNone;
+    if (day > asOnYmd) continue;
     const std::int64_t signedPaise = toInt(r(3));
     if (signedPaise == 0) continue;
-    const std::string kind = kindOf(r(2));
-    const std::string& ledger = r(0) ? *r(0) : std::string();
-    const std::string& name = r(1) ? *r(1) : std::string();
-    BillSettlement s;
-    s.date = r(4).value_or("");
-    s.voucherGuid = r(6).value_or("");
-    s.voucherNumber = r(7).value_or("");
-    s.voucherType = r(8).value_or("");
-    if (kind == "newref" && !name.empty()) {
+    const Kind kind = kindOf(r(2));
+    const std::string& ledger = r(0) ? *r(0) : kNone;
+    const std::string& name = r(1) ? *r(1) : kNone;
+    if (kind == Kind::NewRef && !name.empty()) {
       BookBill b;
       b.ledgerName = ledger;
       b.name = name;
-      b.date = s.date;
+      b.date = day;
       b.creditPeriod = r(5).value_or("");
       b.debit = signedPaise < 0;
       b.paise = std::llabs(signedPaise);
-      b.voucherGuid = std::move(s.voucherGuid);
-      b.voucherNumber = std::move(s.voucherNumber);
+      b.voucherGuid = r(6).value_or("");
+      b.voucherNumber = r(7).value_or("");
       add(std::move(b));
       continue;
     }
+    // The settlement's texts are copied only for a line that settles something.
+    const auto settlement = [&] {
+      BillSettlement s;
+      s.date = day;
+      s.voucherGuid = r(6).value_or("");
+      s.voucherNumber = r(7).value_or("");
+      s.voucherType = r(8).value_or("");
+      return s;
+    };
     const bool settlesDebit = signedPaise > 0;
-    if ((kind == "agstref" || kind == "againstref") && !name.empty()) {
-      const auto it = book.byKey_.find({ledger, name});
+    if (kind == Kind::AgstRef && !name.empty()) {
+      const auto it = book.byKey_.find(KeyView(ledger, name));
       if (it != book.byKey_.end()) {
         const size_t i = it->second;
         if (book.bills_[i].debit == settlesDebit && left[i] > 0) {
+          BillSettlement s = settlement();
           s.namedTheBill = true;
           s.paise = std::min<std::int64_t>(std::llabs(signedPaise), left[i]);
           const std::int64_t over = std::int64_t(std::llabs(signedPaise)) - s.paise;
-          settle(i, s);
           // What is over goes on account to the oldest open bills, marked as this settlement is.
-          if (over > 0) applyOnAccount(ledger, settlesDebit, over, s);
+          if (over > 0) {
+            settle(i, s);
+            applyOnAccount(ledger, settlesDebit, over, s);
+          } else {
+            settle(i, std::move(s));
+          }
         }
         continue;
       }
     }
-    if (kind == "onaccount" || kind == "advance" || kind == "agstref" || kind == "againstref")
-      applyOnAccount(ledger, settlesDebit, std::llabs(signedPaise), s);
+    if ((kind == Kind::OnAccount || kind == Kind::Advance || kind == Kind::AgstRef) && onAccountToOldest &&
+        byDate.count(ledger))
+      applyOnAccount(ledger, settlesDebit, std::llabs(signedPaise), settlement());
   }
   return book;
 }
@@ -428,7 +451,7 @@ std::vector<const BookBill*> BillBook::billsOf(const std::string& ledgerName) co
 }
 
 const BookBill* BillBook::find(const std::string& ledgerName, const std::string& billName) const {
-  const auto it = byKey_.find({ledgerName, billName});
+  const auto it = byKey_.find(KeyView(ledgerName, billName));
   return it == byKey_.end() ? nullptr : &bills_[it->second];
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -59,6 +60,12 @@ class BillBook {
   const std::vector<BookBill>& bills() const { return bills_; }
   // A ledger's bills in the order they were made; none for a ledger without bills.
   std::vector<const BookBill*> billsOf(const std::string& ledgerName) const;
+  // The same without making the list: `f` called with each.
+  template <class F>
+  void eachBillOf(const std::string& ledgerName, F&& f) const {
+    if (const auto it = byLedger_.find(ledgerName); it != byLedger_.end())
+      for (const size_t i : it->second) f(bills_[i]);
+  }
   const BookBill* find(const std::string& ledgerName, const std::string& billName) const;
 
  private:
@@ -66,12 +73,24 @@ class BillBook {
   static BillBook build(const Rows& openings, const std::vector<Line>& lines, const std::string& asOnYmd, bool onAccountToOldest);
 
   std::vector<BookBill> bills_;
+  // Looked up by views of the ledger and bill names too, so a lookup copies neither (a line of every voucher
+  // looks its bill up).
+  using KeyView = std::pair<std::string_view, std::string_view>;
   struct KeyHash {
-    size_t operator()(const std::pair<std::string, std::string>& k) const {
-      return std::hash<std::string>()(k.first) * 31 + std::hash<std::string>()(k.second);
+    using is_transparent = void;
+    size_t operator()(const KeyView& k) const {
+      return std::hash<std::string_view>()(k.first) * 31 + std::hash<std::string_view>()(k.second);
+    }
+    size_t operator()(const std::pair<std::string, std::string>& k) const { return (*this)(KeyView(k.first, k.second)); }
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::string_view(a.first) == std::string_view(b.first) && std::string_view(a.second) == std::string_view(b.second);
     }
   };
-  std::unordered_map<std::pair<std::string, std::string>, size_t, KeyHash> byKey_;
+  std::unordered_map<std::pair<std::string, std::string>, size_t, KeyHash, KeyEqual> byKey_;
   std::map<std::string, std::vector<size_t>> byLedger_;  // each ledger's bills in the order they were made
 };
 

@@ -3,6 +3,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/reply_rows.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
 
@@ -241,20 +242,24 @@ Json BillJourneyBuilder::journey(const std::string& ledgerName, const std::strin
 
   const std::string due = addDays(bill->date, days);
   const std::string lateFrom = addDays(due, 1);
+  // Every key is set once, in this order: appended without looking for it first.
   Json j = Json::object();
-  j["as_on"] = asOn_;
+  reply_rows::Members& m = reply_rows::members(j, 28);
+  m.emplace_back("as_on", asOn_);
   // A voucher with several references for the party is read reference by reference.
-  std::set<std::string> refs;
+  // A ledger's bills have distinct references, so another bill of the same voucher is another reference.
+  bool severalRefs = false;
   if (!bill->voucherGuid.empty())
-    for (const BookBill* other : book_->billsOf(ledgerName))
-      if (other->voucherGuid == bill->voucherGuid) refs.insert(other->name);
-  j["lookup_request"] = refs.size() > 1 ? Json{{"company_guid", company_},
+    book_->eachBillOf(ledgerName, [&](const BookBill& other) {
+      severalRefs = severalRefs || (&other != bill && other.voucherGuid == bill->voucherGuid);
+    });
+  m.emplace_back("lookup_request", severalRefs ? Json{{"company_guid", company_},
                                                {"ledger_guid", ledgerGuid},
                                                {"as_on", asOn_},
                                                {"party_role", party},
                                                {"voucher_guid", bill->voucherGuid}}
-                                        : Json(nullptr);
-  j["basis"] = basis;
+                                        : Json(nullptr));
+  m.emplace_back("basis", basis);
   std::string status, statusLabel;
   const std::int64_t late = daysBetween(due, asOn_);
   if (asOn_ >= lateFrom) {
@@ -272,47 +277,47 @@ Json BillJourneyBuilder::journey(const std::string& ledgerName, const std::strin
       {"supplierTerms", "Supplier credit terms"}, {"ownHabit", "This party's payment habit"},
       {"bookHabit", "The books' payment habit"}};
   const bool estimate = habit.has_value();
-  j["status"] = status;
-  j["status_label"] = statusLabel;
-  j["source_label"] = kSources.at(basis);
-  j["clock_start_date"] = bill->date;
-  j["clock_start_label"] = "Bill date";
-  j["bill_date"] = bill->date;
-  j["due_date"] = due;
-  j["due_date_label"] = estimate ? "Expected payment" : "Due date";
-  j["overdue_from"] = lateFrom;
-  j["overdue_from_label"] = "Late from";
-  j["due_now_from"] = addDays(due, -6);
-  j["due_now_to"] = due;
-  j["late_days"] = std::max<std::int64_t>(0, late);
-  if (!terms.empty()) j["terms"] = terms;
-  j["selection_reason"] = selection;
+  m.emplace_back("status", status);
+  m.emplace_back("status_label", statusLabel);
+  m.emplace_back("source_label", kSources.at(basis));
+  m.emplace_back("clock_start_date", bill->date);
+  m.emplace_back("clock_start_label", "Bill date");
+  m.emplace_back("bill_date", bill->date);
+  m.emplace_back("due_date", due);
+  m.emplace_back("due_date_label", estimate ? "Expected payment" : "Due date");
+  m.emplace_back("overdue_from", lateFrom);
+  m.emplace_back("overdue_from_label", "Late from");
+  m.emplace_back("due_now_from", addDays(due, -6));
+  m.emplace_back("due_now_to", due);
+  m.emplace_back("late_days", std::max<std::int64_t>(0, late));
+  if (!terms.empty()) m.emplace_back("terms", terms);
+  m.emplace_back("selection_reason", selection);
   if (estimate) {
-    j["habit_days"] = habit->habitDays;
-    j["reason"] = selection + " Payment usually follows in " + plural(habit->habitDays, "day", "days") + ", so it is expected by " + due + ".";
-    j["window_line"] = "Bills paid in full from " + habit->from + " to " + habit->to + ".";
-    j["history_request"] = Json{{"company_guid", company_},
+    m.emplace_back("habit_days", habit->habitDays);
+    m.emplace_back("reason", selection + " Payment usually follows in " + plural(habit->habitDays, "day", "days") + ", so it is expected by " + due + ".");
+    m.emplace_back("window_line", "Bills paid in full from " + habit->from + " to " + habit->to + ".");
+    m.emplace_back("history_request", Json{{"company_guid", company_},
                                 {"ledger_guid", ledgerGuid},
                                 {"as_on", asOn_},
                                 {"party_role", party},
                                 {"basis", basis},
                                 {"history_sample_fingerprint", habit->fingerprint},
-                                {"habit_days", habit->habitDays}};
+                                {"habit_days", habit->habitDays}});
     Json invoices = Json::array();
     for (const BookBill* b : habit->bills)
       invoices.push_back(Json{{"reference", b->name}, {"label", b->name}, {"bill_date", b->date}, {"weighted_days", weightedDays(*b)}});
-    j["history"] = Json{{"line", "Paid " + plural(std::int64_t(habit->bills.size()), "bill", "bills") + " in full, usually in " +
+    m.emplace_back("history", Json{{"line", "Paid " + plural(std::int64_t(habit->bills.size()), "bill", "bills") + " in full, usually in " +
                                      plural(habit->habitDays, "day", "days") + "."},
                         {"sample_count", habit->bills.size()},
                         {"window_days", kWindowDays},
-                        {"invoices", std::move(invoices)}};
+                        {"invoices", std::move(invoices)}});
   } else {
-    j["reason"] = selection + " It is due " + plural(days, "day", "days") + " after the bill date, on " + due + ".";
+    m.emplace_back("reason", selection + " It is due " + plural(days, "day", "days") + " after the bill date, on " + due + ".");
   }
-  j["reference_label"] = bill->name;
-  j["voucher_number"] = bill->voucherNumber;
-  j["voucher_date"] = bill->opening ? std::string() : bill->date;
-  if (bill->voucherGuid.empty()) j["original_voucher_unavailable_reason"] = "An opening bill has no voucher in the books.";
+  m.emplace_back("reference_label", bill->name);
+  m.emplace_back("voucher_number", bill->voucherNumber);
+  m.emplace_back("voucher_date", bill->opening ? std::string() : bill->date);
+  if (bill->voucherGuid.empty()) m.emplace_back("original_voucher_unavailable_reason", "An opening bill has no voucher in the books.");
   return j;
 }
 

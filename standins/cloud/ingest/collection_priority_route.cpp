@@ -3,6 +3,7 @@
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/reply_rows.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
 #include <algorithm>
@@ -85,6 +86,7 @@ std::string panOf(const Ledger& l) {
 // One open bill worked out.
 struct Placed {
   const BookBill* bill = nullptr;
+  const VoucherInfo* voucher = nullptr;  // the bill's voucher, if counted to the day
   Paise remaining = 0;
   std::string band, leftover = "none", root, source, basis, dueBasis, due, recorded, terms;
   std::int64_t overdueDays = 0, lateDays = 0, ageDays = 0;
@@ -132,12 +134,18 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   for (const auto& [name, l] : debtors) moves[name].closing = l->opening;
   std::unordered_map<std::string, VoucherInfo> vouchers;
   std::map<std::string, std::string> baseOf;
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kVouchersSql, {c, asOn})) {
-    const std::string type = r[2].value_or("");
+  // Each voucher's texts moved out of the rows read, into a table sized for them all at once (the large
+  // books' 100,000 vouchers were copied and the table grown as they came).
+  std::vector<stored_rows::TextRow> voucherRows = stored_rows::textRows(conn, kVouchersSql, {c, asOn});
+  vouchers.reserve(voucherRows.size());
+  for (stored_rows::TextRow& r : voucherRows) {
+    std::string type = r[2] ? std::move(*r[2]) : std::string();
     auto b = baseOf.find(type);
     if (b == baseOf.end()) b = baseOf.emplace(type, model.baseType(type)).first;
-    vouchers[r[0].value_or("")] = {r[1].value_or(""), type, b->second};
+    vouchers.insert_or_assign(r[0] ? std::move(*r[0]) : std::string(),
+                              VoucherInfo{r[1] ? std::move(*r[1]) : std::string(), std::move(type), b->second});
   }
+  voucherRows = {};
   std::vector<std::string> debtorNames;
   for (const auto& [name, l] : debtors) debtorNames.push_back(name);
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kDebtorLinesSql, {c, textArray(debtorNames)})) {
@@ -215,6 +223,7 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
       p.bill = b;
       p.remaining = rem;
       const auto v = vouchers.find(b->voucherGuid);
+      p.voucher = v != vouchers.end() ? &v->second : nullptr;
       p.root = b->opening ? std::string() : v != vouchers.end() ? v->second.base : std::string();
       p.payment = p.root == "Payment";
       p.sale = p.root == "Sales";
@@ -294,30 +303,40 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
         }
       }
       const BookBill& b = *p.bill;
-      Json bill{{"company_guid", c}, {"ledger_guid", l->guid}, {"remaining_amount", rupees(p.remaining)},
-                {"original_amount", rupees(b.paise)}, {"band", p.band}, {"leftover_kind", p.leftover},
-                {"reference", b.name}, {"invoice_key", b.name}, {"bill_date", b.date},
-                {"age_days", p.ageDays}, {"overdue_days", p.overdueDays}, {"tax_withheld_rate", 0}, {"is_doubtful", false}};
-      if (!p.root.empty()) bill["voucher_root"] = p.root;
-      if (!p.source.empty()) bill["source_kind"] = p.source;
+      Json bill = Json::object();
+      reply_rows::Members& m = reply_rows::members(bill, 30);
+      m.emplace_back("company_guid", c);
+      m.emplace_back("ledger_guid", l->guid);
+      m.emplace_back("remaining_amount", rupees(p.remaining));
+      m.emplace_back("original_amount", rupees(b.paise));
+      m.emplace_back("band", p.band);
+      m.emplace_back("leftover_kind", p.leftover);
+      m.emplace_back("reference", b.name);
+      m.emplace_back("invoice_key", b.name);
+      m.emplace_back("bill_date", b.date);
+      m.emplace_back("age_days", p.ageDays);
+      m.emplace_back("overdue_days", p.overdueDays);
+      m.emplace_back("tax_withheld_rate", 0);
+      m.emplace_back("is_doubtful", false);
+      if (!p.root.empty()) m.emplace_back("voucher_root", p.root);
+      if (!p.source.empty()) m.emplace_back("source_kind", p.source);
       if (!b.voucherGuid.empty()) {
-        bill["voucher_guid"] = b.voucherGuid;
-        bill["voucher_number"] = b.voucherNumber;
-        const auto v = vouchers.find(b.voucherGuid);
-        if (v != vouchers.end()) {
-          bill["voucher_type"] = v->second.type;
-          bill["voucher_date"] = v->second.day;
+        m.emplace_back("voucher_guid", b.voucherGuid);
+        m.emplace_back("voucher_number", b.voucherNumber);
+        if (p.voucher) {
+          m.emplace_back("voucher_type", p.voucher->type);
+          m.emplace_back("voucher_date", p.voucher->day);
         }
       }
-      if (!p.basis.empty()) bill["chase_basis"] = p.basis;
-      if (!p.dueBasis.empty()) bill["due_basis"] = p.dueBasis;
-      if (!p.due.empty()) bill["chase_due_date"] = p.due;
-      if (!p.recorded.empty()) bill["recorded_due_date"] = p.recorded;
-      if (!p.terms.empty()) bill["terms"] = p.terms;
-      if (p.band == "overdue") bill["late_days"] = p.lateDays;
+      if (!p.basis.empty()) m.emplace_back("chase_basis", p.basis);
+      if (!p.dueBasis.empty()) m.emplace_back("due_basis", p.dueBasis);
+      if (!p.due.empty()) m.emplace_back("chase_due_date", p.due);
+      if (!p.recorded.empty()) m.emplace_back("recorded_due_date", p.recorded);
+      if (!p.terms.empty()) m.emplace_back("terms", p.terms);
+      if (p.band == "overdue") m.emplace_back("late_days", p.lateDays);
       if (p.band != "unassessed") {
-        bill["due_now_margin_days"] = 3;
-        if (p.recorded.empty()) bill["due_now_after_days"] = 10;
+        m.emplace_back("due_now_margin_days", 3);
+        if (p.recorded.empty()) m.emplace_back("due_now_after_days", 10);
       }
       bills.push_back(std::move(bill));
     }
@@ -353,29 +372,49 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
     same(suppliersByPan, pan, "PAN");
     const Paise unlinked = cu.amount - (openDebit - openCredit);
     Json& row = cu.row;
-    row = {{"company_guid", c}, {"ledger_guid", l->guid}, {"customer", l->name}, {"amount", rupees(cu.amount)},
-           {"chase_overdue_amount", rupees(overdue)}, {"due_now_amount", rupees(dueNow)}, {"not_due_amount", rupees(notDue)},
-           {"doubtful_amount", 0.0}, {"unassessed_amount", rupees(unknown)}, {"dust_amount", rupees(dust)},
-           {"allocation_pending_amount", rupees(openCredit)}, {"unlinked_amount", rupees(unlinked)},
-           {"sale_overdue_amount", rupees(saleOverdue)}, {"sale_due_now_amount", rupees(saleDueNow)},
-           {"sale_not_due_amount", rupees(saleNotDue)}, {"sale_unassessed_amount", rupees(saleUnknown)},
-           {"paid_out_amount", rupees(cu.paidOut)}, {"late_sales_amount", rupees(cu.lateSales)},
-           {"due_now_sales_amount", rupees(cu.dueNowLive)}, {"not_due_sales_amount", rupees(saleNotDue)},
-           {"oldest_late_days", oldestLate}, {"stuck_amount", rupees(cu.stuckAmount)}, {"small_amount", rupees(cu.smallAmount)},
-           {"oldest_bill_days", oldest < 0 ? Json() : Json(oldest)}, {"habit_known", habit.has_value()},
-           {"bounced_cheques", 0}, {"probable_bounces", 0}, {"reversed_receipts", 0},
-           {"never_paid", mv.lastCredit.empty()}, {"last_payment_by_journal", mv.lastByJournal},
-           {"still_buying", !mv.lastSale.empty() && daysBetween(mv.lastSale, asOn) <= window},
-           {"billed_since_last_payment", rupees(cu.billedSince)}, {"same_party", std::move(sameParty)},
-           {"supporting_bills", std::move(bills)}};
+    reply_rows::Members& m = reply_rows::members(row, 40);
+    m.emplace_back("company_guid", c);
+    m.emplace_back("ledger_guid", l->guid);
+    m.emplace_back("customer", l->name);
+    m.emplace_back("amount", rupees(cu.amount));
+    m.emplace_back("chase_overdue_amount", rupees(overdue));
+    m.emplace_back("due_now_amount", rupees(dueNow));
+    m.emplace_back("not_due_amount", rupees(notDue));
+    m.emplace_back("doubtful_amount", 0.0);
+    m.emplace_back("unassessed_amount", rupees(unknown));
+    m.emplace_back("dust_amount", rupees(dust));
+    m.emplace_back("allocation_pending_amount", rupees(openCredit));
+    m.emplace_back("unlinked_amount", rupees(unlinked));
+    m.emplace_back("sale_overdue_amount", rupees(saleOverdue));
+    m.emplace_back("sale_due_now_amount", rupees(saleDueNow));
+    m.emplace_back("sale_not_due_amount", rupees(saleNotDue));
+    m.emplace_back("sale_unassessed_amount", rupees(saleUnknown));
+    m.emplace_back("paid_out_amount", rupees(cu.paidOut));
+    m.emplace_back("late_sales_amount", rupees(cu.lateSales));
+    m.emplace_back("due_now_sales_amount", rupees(cu.dueNowLive));
+    m.emplace_back("not_due_sales_amount", rupees(saleNotDue));
+    m.emplace_back("oldest_late_days", oldestLate);
+    m.emplace_back("stuck_amount", rupees(cu.stuckAmount));
+    m.emplace_back("small_amount", rupees(cu.smallAmount));
+    m.emplace_back("oldest_bill_days", oldest < 0 ? Json() : Json(oldest));
+    m.emplace_back("habit_known", habit.has_value());
+    m.emplace_back("bounced_cheques", 0);
+    m.emplace_back("probable_bounces", 0);
+    m.emplace_back("reversed_receipts", 0);
+    m.emplace_back("never_paid", mv.lastCredit.empty());
+    m.emplace_back("last_payment_by_journal", mv.lastByJournal);
+    m.emplace_back("still_buying", !mv.lastSale.empty() && daysBetween(mv.lastSale, asOn) <= window);
+    m.emplace_back("billed_since_last_payment", rupees(cu.billedSince));
+    m.emplace_back("same_party", std::move(sameParty));
+    m.emplace_back("supporting_bills", std::move(bills));
     if (habit) {
-      row["habit_days"] = *habit;
-      row["habit_source"] = ownHabit ? "ownRecent" : "bookPattern";
-      if (oldest >= 0) row["past_habit_days"] = oldest - *habit;
+      m.emplace_back("habit_days", *habit);
+      m.emplace_back("habit_source", ownHabit ? "ownRecent" : "bookPattern");
+      if (oldest >= 0) m.emplace_back("past_habit_days", oldest - *habit);
     }
-    if (!mv.lastCredit.empty()) row["last_payment_date"] = mv.lastCredit;
-    if (!mv.lastReceipt.empty()) row["last_receipt_date"] = mv.lastReceipt;
-    if (!mv.lastSale.empty()) row["last_sale_date"] = mv.lastSale;
+    if (!mv.lastCredit.empty()) m.emplace_back("last_payment_date", mv.lastCredit);
+    if (!mv.lastReceipt.empty()) m.emplace_back("last_receipt_date", mv.lastReceipt);
+    if (!mv.lastSale.empty()) m.emplace_back("last_sale_date", mv.lastSale);
     if (cu.amount == 0 && placed.empty()) continue;
     customers.push_back(std::move(cu));
   }

@@ -11,6 +11,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/bill_journey_routes.h"
+#include "standins/cloud/ingest/reply_rows.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
 #include <nlohmann/json.hpp>
@@ -211,13 +212,15 @@ Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, c
 }
 
 Json bandMap(const Bands& bands, const std::map<std::string, std::int64_t>& values, bool money) {
-  Json m = Json::object();
+  // The band keys are distinct.
+  Json out = Json::object();
+  reply_rows::Members& m = reply_rows::members(out, bands.keys.size());
   for (const std::string& k : bands.keys) {
     const auto it = values.find(k);
     const std::int64_t v = it == values.end() ? 0 : it->second;
-    m[k] = money ? Json(rupees(v)) : Json(v);
+    m.emplace_back(k, money ? Json(rupees(v)) : Json(v));
   }
-  return m;
+  return out;
 }
 
 Json outputs(bool bills) {
@@ -426,10 +429,19 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
     (d.aged() ? aged : other).push_back(d.guid);
     if (d.ownBranch) apartLedgers.push_back(d.guid);
     if (d.owed == 0 && d.bills.empty()) nil.push_back(d.guid);
-    rows.push_back({{"company_guid", c}, {"ledger_guid", d.guid}, {"customer", d.name}, {"open_bill_count", bills},
-                    {"amount", ra::rupees(d.owed)}, {"gross_open_bills", ra::rupees(d.openBills + d.onAccount)},
-                    {"unapplied_credits", ra::rupees(d.unapplied)}, {"band_amounts", ra::bandMap(bands, d.paise, true)},
-                    {"band_counts", ra::bandMap(bands, d.counts, false)}, {"ties", true}, {"difference", 0}});
+    Json& row = rows.emplace_back(Json::object());
+    reply_rows::Members& m = reply_rows::members(row, 11);
+    m.emplace_back("company_guid", c);
+    m.emplace_back("ledger_guid", d.guid);
+    m.emplace_back("customer", d.name);
+    m.emplace_back("open_bill_count", bills);
+    m.emplace_back("amount", ra::rupees(d.owed));
+    m.emplace_back("gross_open_bills", ra::rupees(d.openBills + d.onAccount));
+    m.emplace_back("unapplied_credits", ra::rupees(d.unapplied));
+    m.emplace_back("band_amounts", ra::bandMap(bands, d.paise, true));
+    m.emplace_back("band_counts", ra::bandMap(bands, d.counts, false));
+    m.emplace_back("ties", true);
+    m.emplace_back("difference", 0);
   }
   Json apart = Json::array();
   std::int64_t apartPaise = 0;
@@ -542,15 +554,27 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
         else if (!journeys) journeys.emplace(conn, c, to);
         bandPaise += b.open;
         bandCount += 1;
-        Json row{{"company_guid", c}, {"ledger_guid", d.guid}, {"customer", d.name}, {"band", band},
-                 {"on_account", false}, {"reference", b.bill->name}, {"bill_date", b.bill->date},
-                 {"due_date", b.due}, {"due_basis", b.basis}, {"credit_period", b.bill->creditPeriod},
-                 {"age_known", !b.bill->date.empty()}, {"bill_age_days", b.age}, {"overdue_days", b.overdue}, {"amount", ra::rupees(b.open)},
-                 {"bill_amount", ra::rupees(b.bill->paise)}, {"opening", b.bill->opening},
-                 {"voucher_guid", b.bill->voucherGuid}, {"voucher_number", b.bill->voucherNumber}};
-        // Moved in last, not listed above: a list copies each journey whole, and a band holds thousands.
-        row["due_date_journey"] = journeys->journey(d.name, b.bill->name);
-        billRows.push_back(std::move(row));
+        Json& row = billRows.emplace_back(Json::object());
+        reply_rows::Members& m = reply_rows::members(row, 19);
+        m.emplace_back("company_guid", c);
+        m.emplace_back("ledger_guid", d.guid);
+        m.emplace_back("customer", d.name);
+        m.emplace_back("band", band);
+        m.emplace_back("on_account", false);
+        m.emplace_back("reference", b.bill->name);
+        m.emplace_back("bill_date", b.bill->date);
+        m.emplace_back("due_date", b.due);
+        m.emplace_back("due_basis", b.basis);
+        m.emplace_back("credit_period", b.bill->creditPeriod);
+        m.emplace_back("age_known", !b.bill->date.empty());
+        m.emplace_back("bill_age_days", b.age);
+        m.emplace_back("overdue_days", b.overdue);
+        m.emplace_back("amount", ra::rupees(b.open));
+        m.emplace_back("bill_amount", ra::rupees(b.bill->paise));
+        m.emplace_back("opening", b.bill->opening);
+        m.emplace_back("voucher_guid", b.bill->voucherGuid);
+        m.emplace_back("voucher_number", b.bill->voucherNumber);
+        m.emplace_back("due_date_journey", journeys->journey(d.name, b.bill->name));
       }
   }
   if (band == ra::kOnAccount)
