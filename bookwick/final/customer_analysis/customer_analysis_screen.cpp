@@ -185,6 +185,13 @@ std::optional<std::pair<QString, QVariantMap>> CustomerAnalysisScreenState::metr
                              : QStringList{QStringLiteral("customer.payment_speed"), QStringLiteral("customer.dues"), QStringLiteral("B4")});
     return std::pair{ScreenIds::customerSummary, p};
   }
+  // A history reads from the start of the reply's history window when it has one.
+  Json sel = ca::map(*reply_, "selections");
+  const Json* historyFrom = ca::at(sel, "history_from_date");
+  const Json* from = ca::at(sel, "from_date");
+  sel["from_date"] = historyFrom && !historyFrom->is_null() ? *historyFrom : from ? *from : Json();
+  p.insert(QStringLiteral("selections"), variantOf(sel));
+  p.insert(QStringLiteral("fromYmd"), ca::text(sel, "from_date"));
   p.insert(QStringLiteral("metric"), key);
   return std::pair{ScreenIds::customerMetricHistory, p};
 }
@@ -196,8 +203,7 @@ void CustomerAnalysisScreenState::openMetric(const QString& key) {
     // The chase list focused on this customer; its own action opens the overdue history.
     QVariantMap p = metricProperties();
     p.insert(QStringLiteral("fromCustomer"), true);
-    QVariantMap history = p;
-    history.insert(QStringLiteral("metric"), key);
+    const QVariantMap history = metricScreen(key)->second;
     QPointer<CustomerAnalysisScreenState> self(this);
     p.insert(QStringLiteral("onOverdueHistory"), QVariant::fromValue(PageAction{[self, history] {
                if (self) self->services_.openScreen(ScreenIds::customerMetricHistory, history);

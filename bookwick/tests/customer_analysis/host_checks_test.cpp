@@ -206,6 +206,7 @@ TEST(CustomerHostFocus, TheMetricScreenReplacesThePageOnceAReplyIsAccepted) {
       co_await t;
       Json r = analysis_replies::analysis(q);
       if (spoil) r["selections"]["ledger_guid"] = "led-2";
+      r["selections"]["history_from_date"] = "20230401";
       co_return r;
     });
     CustomerAnalysisScreenState state;
@@ -239,6 +240,10 @@ TEST(CustomerHostFocus, TheMetricScreenReplacesThePageOnceAReplyIsAccepted) {
   EXPECT_EQ(run.replaced[0].first, QStringLiteral("customerMetricHistory"));
   EXPECT_EQ(run.replaced[0].second.value(QStringLiteral("metric")).toString(), QStringLiteral("closing"));
   EXPECT_EQ(run.replaced[0].second.value(QStringLiteral("ledgerGuid")).toString(), QStringLiteral("led-1"));
+  // The closing history reads from the reply's history window; its end stays the period's.
+  const QVariantMap asked = run.replaced[0].second.value(QStringLiteral("selections")).toMap();
+  EXPECT_EQ(asked.value(QStringLiteral("from_date")).toString(), QStringLiteral("20230401"));
+  EXPECT_EQ(asked.value(QStringLiteral("to_date")).toString(), QStringLiteral("20250331"));
   EXPECT_EQ(run.calls, (std::vector<QString>{QStringLiteral("getFinalCustomerAnalysis"), QStringLiteral("getFinalCustomerAnalysis")}))
       << "no summary read beside a focused analysis";
   run.state.retry();
@@ -252,6 +257,9 @@ TEST(CustomerHostFocus, TheMetricScreenReplacesThePageOnceAReplyIsAccepted) {
   ASSERT_EQ(receipts.replaced.size(), 1u);
   EXPECT_EQ(receipts.replaced[0].first, QStringLiteral("customerSummary"));
   EXPECT_EQ(receipts.replaced[0].second.value(QStringLiteral("series")).toString(), QStringLiteral("receipts"));
+  EXPECT_EQ(receipts.replaced[0].second.value(QStringLiteral("selections")).toMap().value(QStringLiteral("from_date")).toString(),
+            QStringLiteral("20240401"))
+      << "a summary keeps the period";
 
   Run none;
   none.open("");
