@@ -182,7 +182,7 @@ std::optional<std::pair<QString, QVariantMap>> CustomerAnalysisScreenState::metr
     p.insert(QStringLiteral("series"), key);
     p.insert(QStringLiteral("relatedReports"),
              key == u"sales" ? QStringList{QStringLiteral("S1"), QStringLiteral("I6"), QStringLiteral("I1")}
-                             : QStringList{QStringLiteral("customer.payment_speed"), QStringLiteral("customer.dues"), QStringLiteral("B4")});
+                             : QStringList{QStringLiteral("customer.payment_speed"), QStringLiteral("B4")});
     return std::pair{ScreenIds::customerSummary, p};
   }
   // A history reads from the start of the reply's history window when it has one.

@@ -260,6 +260,8 @@ TEST(CustomerHostFocus, TheMetricScreenReplacesThePageOnceAReplyIsAccepted) {
   EXPECT_EQ(receipts.replaced[0].second.value(QStringLiteral("selections")).toMap().value(QStringLiteral("from_date")).toString(),
             QStringLiteral("20240401"))
       << "a summary keeps the period";
+  EXPECT_EQ(receipts.replaced[0].second.value(QStringLiteral("relatedReports")).toStringList(),
+            (QStringList{QStringLiteral("customer.payment_speed"), QStringLiteral("B4")}));
 
   Run none;
   none.open("");
