@@ -59,7 +59,7 @@ Rectangle {
         const p = { companyName: companyName, reportId: reportId, selections: selections,
                     openedFromHub: openedFromHub, call: call, api: api, rpc: rpc,
                     companyGuid: companyGuid, ledgerGuid: ledgerGuid,
-                    fromYmd: fromYmd || fromDate, toYmd: toYmd || toDate }
+                    fromYmd: fromYmd || fromDate, toYmd: toYmd || toDate, metricFocus: metricFocus }
         // A page the hub pushed for one of its reports: the hub's reply, and S5's share mode.
         if (builtReply !== undefined) {
             p.builtReply = builtReply

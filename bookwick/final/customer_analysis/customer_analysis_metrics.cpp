@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -163,6 +164,32 @@ void checkHistory(const Json& reply, const Json& request, const QString& metric)
         ca::text(drill, "to_date") != ca::text(m, "as_on"))
       throw FormatError(kMetricMonthScope);
   }
+}
+
+Json billVouchersRequest(const Json& selection, const Json& month, const Json& bill) {
+  const Json* billDate = ca::at(bill, "bill_date");
+  const QString day = ca::text(billDate && !billDate->is_null() ? billDate : ca::at(bill, "origin_date"));
+  static const QRegularExpression eight(QStringLiteral("^[0-9]{8}$"));
+  if (!eight.match(day).hasMatch() || day > ca::text(month, "as_on"))
+    throw FormatError(QStringLiteral("Original voucher date is unavailable"));
+  return Json{{"company_guid", json::toStd(ca::text(selection, "company_guid"))},
+              {"ledger_guid", json::toStd(ca::text(selection, "ledger_guid"))},
+              {"from_date", json::toStd(day)},
+              {"to_date", json::toStd(day)}};
+}
+
+QString billVouchersFingerprint(const Json& request, const Json& reply) {
+  const Json& echo = ca::map(reply, "selections");
+  bool same = ca::text(reply, "page_id") == u"customer.vouchers";
+  for (auto it = request.begin(); same && it != request.end(); ++it) {
+    const Json* e = ca::at(echo, it.key().c_str());
+    same = e && json::equals(*e, it.value());
+  }
+  if (!same) throw FormatError(QStringLiteral("Original voucher scope differs"));
+  const Json* print = ca::at(ca::map(ca::map(reply, "sections"), "entries"), "data_fingerprint");
+  if (!print || !print->is_string() || ca::text(print).isEmpty())
+    throw FormatError(QStringLiteral("Original voucher evidence is unavailable"));
+  return ca::text(print);
 }
 
 }  // namespace customer_metrics
@@ -374,11 +401,20 @@ void CustomerMetricHistoryState::refresh() {
 
 HistoricalOverdueBillsState::HistoricalOverdueBillsState(QObject* parent) : QObject(parent), bills_(analysisRowModel(this)) {
   openVoucher = [this](QPointer<QObject> context, Json month, Json bill) -> QCoro::Task<void> {
-    const Json& drill = ca::map(month, "drill");
-    CustomerSnapshotScope scope{ca::text(drill, "company_guid"), ca::text(drill, "ledger_guid"), ca::text(drill, "from_date"),
-                                ca::text(drill, "to_date")};
+    // The bill's own day proves the voucher: that day's vouchers of this customer, and their fingerprint.
     QPointer<HistoricalOverdueBillsState> self(this);
-    auto job = openCustomerVoucher(std::move(context), scope, company_, ca::text(bill, "voucher_guid"), Json::object(), rpc_,
+    const Json request = cm::billVouchersRequest(selections_, month, bill);
+    const CallRoutePtr route = orCloud(rpc_);
+    auto call = route->call(s("getFinalCustomerVouchers"), request);
+    const Json reply = co_await std::move(call);
+    const QString print = cm::billVouchersFingerprint(request, reply);
+    if (!self || !self->visible_) throw FormatError(s("Original voucher evidence is unavailable"));
+    const QString day = ca::text(request, "from_date");
+    CustomerSnapshotScope scope{ca::text(request, "company_guid"), ca::text(request, "ledger_guid"), day, day};
+    Json ask = request;
+    ask["voucher_guid"] = json::toStd(ca::text(bill, "voucher_guid"));
+    ask["parent_data_fingerprint"] = json::toStd(print);
+    auto job = openCustomerVoucher(std::move(context), scope, company_, ca::text(bill, "voucher_guid"), std::move(ask), rpc_,
                                    [self] { return self && self->visible_; });
     co_await std::move(job);
   };

@@ -50,6 +50,13 @@ HistoryGeometry historyGeometry(const Json& points, double width, double height,
 // Throws FormatError kMetricOtherScope / kMetricMonthScope unless the reply answers this request.
 void checkHistory(const Json& reply, const Json& request, const QString& metric);
 
+// An overdue bill's voucher: the bill's day is its `bill_date` (its `origin_date` when that is null), eight
+// digits and not after the month's `as_on`; the customer is the history's selection. The request of
+// getFinalCustomerVouchers for that day, or FormatError "Original voucher date is unavailable".
+Json billVouchersRequest(const Json& selection, const Json& month, const Json& bill);
+// That day's vouchers must echo the request ("Original voucher scope differs") and carry the entries'
+// fingerprint ("Original voucher evidence is unavailable"). Gives the fingerprint.
+QString billVouchersFingerprint(const Json& request, const Json& reply);
 }  // namespace customer_metrics
 
 // The tiles the host hands the hub: reading, failed with "Retry summary figures", or the four figures.

@@ -59,9 +59,50 @@ Json withoutPeriodKeys(Json m) {
 
 }  // namespace
 
+namespace customer_analysis {
+
+void checkAnalysisReply(const Json& selection, const std::optional<QString>& reportPageId, const Json& reply) {
+  if (text(reply, "page_id") != u"customer.analysis") throw FormatError(kAnalysisOtherCustomer);
+  const Json& echo = map(reply, "selections");
+  for (auto it = selection.begin(); it != selection.end(); ++it) {
+    const Json* e = at(echo, it.key().c_str());
+    if (!json::equals(e ? *e : Json(), it.value())) throw FormatError(kAnalysisOtherCustomer);
+  }
+  if (reportPageId && text(reply, "state") == u"available") {
+    bool held = false;
+    for (const Json& r : maps(reply, "reports")) held = held || text(r, "id") == *reportPageId;
+    if (!held) throw FormatError(kAnalysisOtherCustomer);
+  }
+}
+
+QString customerQuestionVoucherDay(const Json& request, const Json& reply) {
+  const Json& echo = map(reply, "analysis_selections");
+  for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date", "compare_from_date",
+                          "compare_to_date", "history_from_date", "history_to_date"}) {
+    const Json* a = at(echo, key);
+    const Json* b = at(request, key);
+    if (!json::equals(a ? *a : Json(), b ? *b : Json())) throw FormatError(kAnalysisBillMismatch);
+  }
+  const Json& day = map(reply, "selections");
+  static const QRegularExpression ymd(QStringLiteral("^[0-9]{8}$"));
+  const auto dayOf = [](const Json* v) {
+    const QString t = v && v->is_string() ? text(v) : QString();
+    return ymd.match(t).hasMatch() && QDate::fromString(t, QStringLiteral("yyyyMMdd")).isValid() ? t : QString();
+  };
+  const QString from = dayOf(at(day, "from_date"));
+  // One day first, then the window: a bill over two days is refused before the history is read.
+  if (from.isEmpty() || dayOf(at(day, "to_date")) != from) throw FormatError(kAnalysisBillOutside);
+  const QString first = dayOf(at(request, "history_from_date")), last = dayOf(at(request, "history_to_date"));
+  if (first.isEmpty() || last.isEmpty() || from < first || from > last) throw FormatError(kAnalysisBillOutside);
+  return from;
+}
+
+}  // namespace customer_analysis
+
 CustomerAnalysisServices CustomerAnalysisServices::defaults() {
   CustomerAnalysisServices s;
   s.openScreen = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
+  s.replaceScreen = [](QString id, QVariantMap p) { Navigator::instance().replace(id, p); };
   s.choosePeriod = [](DialogHost* host, FinalDatePickerInputs inputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
     auto job = showFinalDateSelector(host, std::move(inputs));
     co_return co_await std::move(job);
@@ -75,19 +116,7 @@ QCoro::Task<void> openCustomerAnalysisVoucher(QPointer<QObject> context, CallRou
   const CallRoutePtr route = orCloud(rpc);
   auto call = route->call(QStringLiteral("getFinalCustomerAnalysisVoucher"), row);
   const Json reply = co_await std::move(call);
-  const Json& echo = ca::map(reply, "analysis_selections");
-  for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date", "compare_from_date",
-                          "compare_to_date", "history_from_date", "history_to_date"}) {
-    const Json* a = ca::at(echo, key);
-    const Json* b = ca::at(row, key);
-    if (!a || !b || !json::equals(*a, *b)) throw FormatError(kAnalysisBillMismatch);
-  }
-  const Json& day = ca::map(reply, "selections");
-  const QString from = ca::text(day, "from_date");
-  static const QRegularExpression ymd(QStringLiteral("^[0-9]{8}$"));
-  if (!ymd.match(from).hasMatch() || ca::text(day, "to_date") != from || from < ca::text(row, "history_from_date") ||
-      from > ca::text(row, "history_to_date"))
-    throw FormatError(kAnalysisBillOutside);
+  const QString from = ca::customerQuestionVoucherDay(row, reply);
   if (!context || (stillCurrent && !stillCurrent())) co_return;
   const QString company = ca::text(reply, "company_guid"), voucherGuid = ca::text(reply, "voucher_guid");
   if (ca::text(reply, "destination") == u"sales.bill_snapshot") {
@@ -132,38 +161,67 @@ QCoro::Task<void> CustomerAnalysisScreenState::loadMetrics() {
   else metrics_.setFailed();
 }
 
-void CustomerAnalysisScreenState::openMetric(const QString& key) {
+QVariantMap CustomerAnalysisScreenState::metricProperties() const {
   const Json& sel = reply_ ? ca::map(*reply_, "selections") : selections_;
   const QString customer = page_.header().value(QStringLiteral("customerName")).toString();
-  QVariantMap p{{QStringLiteral("companyName"), companyName_},
-                {QStringLiteral("customerName"), customer},
-                {QStringLiteral("customer"), customer},
-                {QStringLiteral("selections"), variantOf(sel)},
-                {QStringLiteral("companyGuid"), ca::text(sel, "company_guid")},
-                {QStringLiteral("ledgerGuid"), ca::text(sel, "ledger_guid")},
-                {QStringLiteral("fromYmd"), ca::text(sel, "from_date")},
-                {QStringLiteral("toYmd"), ca::text(sel, "to_date")},
-                {QStringLiteral("rpc"), customerRouteValue(rpc_)}};
+  return {{QStringLiteral("companyName"), companyName_},
+          {QStringLiteral("customerName"), customer},
+          {QStringLiteral("customer"), customer},
+          {QStringLiteral("selections"), variantOf(sel)},
+          {QStringLiteral("companyGuid"), ca::text(sel, "company_guid")},
+          {QStringLiteral("ledgerGuid"), ca::text(sel, "ledger_guid")},
+          {QStringLiteral("fromYmd"), ca::text(sel, "from_date")},
+          {QStringLiteral("toYmd"), ca::text(sel, "to_date")},
+          {QStringLiteral("rpc"), customerRouteValue(rpc_)}};
+}
+
+std::optional<std::pair<QString, QVariantMap>> CustomerAnalysisScreenState::metricScreen(const QString& key) const {
+  if (!reply_) return std::nullopt;
+  QVariantMap p = metricProperties();
+  if (key == u"sales" || key == u"receipts") {
+    p.insert(QStringLiteral("series"), key);
+    p.insert(QStringLiteral("relatedReports"),
+             key == u"sales" ? QStringList{QStringLiteral("S1"), QStringLiteral("I6"), QStringLiteral("I1")}
+                             : QStringList{QStringLiteral("customer.payment_speed"), QStringLiteral("B4")});
+    return std::pair{ScreenIds::customerSummary, p};
+  }
+  // A history reads from the start of the reply's history window when it has one.
+  Json sel = ca::map(*reply_, "selections");
+  const Json* historyFrom = ca::at(sel, "history_from_date");
+  const Json* from = ca::at(sel, "from_date");
+  sel["from_date"] = historyFrom && !historyFrom->is_null() ? *historyFrom : from ? *from : Json();
+  p.insert(QStringLiteral("selections"), variantOf(sel));
+  p.insert(QStringLiteral("fromYmd"), ca::text(sel, "from_date"));
+  p.insert(QStringLiteral("metric"), key);
+  return std::pair{ScreenIds::customerMetricHistory, p};
+}
+
+void CustomerAnalysisScreenState::openMetric(const QString& key) {
+  if (!reply_) return;
+  const Json& sel = ca::map(*reply_, "selections");
   if (key == u"overdue" && !ca::text(sel, "ledger_guid").isEmpty()) {
     // The chase list focused on this customer; its own action opens the overdue history.
+    QVariantMap p = metricProperties();
     p.insert(QStringLiteral("fromCustomer"), true);
-    QVariantMap history = p;
-    history.insert(QStringLiteral("metric"), key);
+    const QVariantMap history = metricScreen(key)->second;
     QPointer<CustomerAnalysisScreenState> self(this);
     p.insert(QStringLiteral("onOverdueHistory"), QVariant::fromValue(PageAction{[self, history] {
                if (self) self->services_.openScreen(ScreenIds::customerMetricHistory, history);
              }}));
     services_.openScreen(ScreenIds::chaseList, p);
-  } else if (key == u"closing" || key == u"overdue") {
-    p.insert(QStringLiteral("metric"), key);
-    services_.openScreen(ScreenIds::customerMetricHistory, p);
-  } else if (key == u"sales" || key == u"receipts") {
-    p.insert(QStringLiteral("series"), key);
-    p.insert(QStringLiteral("relatedReports"),
-             key == u"sales" ? QStringList{QStringLiteral("S1"), QStringLiteral("I6"), QStringLiteral("I1")}
-                             : QStringList{QStringLiteral("customer.payment_speed"), QStringLiteral("customer.dues"), QStringLiteral("B4")});
-    services_.openScreen(ScreenIds::customerSummary, p);
+  } else if (const auto screen = metricScreen(key)) {
+    services_.openScreen(screen->first, screen->second);
   }
+}
+
+void CustomerAnalysisScreenState::statusSettled() {
+  rebuildPage();
+  // Opened for one metric: once this read's reply is accepted, the metric's screen takes the host's place.
+  if (!focus_ || focusHanded_ || !reply_ || status() == Status::Loading) return;
+  const auto screen = metricScreen(*focus_);
+  if (!screen) return;
+  focusHanded_ = true;
+  services_.replaceScreen(screen->first, screen->second);
 }
 
 void CustomerAnalysisScreenState::openRankings(const QVariantMap& report, const QString& customerName) {
@@ -182,6 +240,8 @@ void CustomerAnalysisScreenState::open(const QVariantMap& p) {
       const QString v = p.value(QString::fromLatin1(from)).toString();
       if (!v.isEmpty()) sel[to] = json::toStd(v);
     }
+  for (const char* key : {"metricFocus", "focusKey"})
+    if (const QString f = p.value(QString::fromLatin1(key)).toString(); !f.isEmpty()) focus_ = f;
   if (p.contains(QStringLiteral("builtReply"))) {
     built_ = jsonOf(p.value(QStringLiteral("builtReply")).toMap());
     velmoraShare_ = p.value(QStringLiteral("velmoraShare")).toBool();
@@ -200,7 +260,8 @@ void CustomerAnalysisScreenState::open(QString companyName, std::optional<QStrin
   openedFromHub_ = openedFromHub;
   setShown(true);
   launchAndLog(reload(), kPrefix);
-  if (!reportId_ && !builtPage_) launchAndLog(loadMetrics(), kPrefix);
+  // A host opened for one metric reads no summary: the metric's own screen replaces it.
+  if (!reportId_ && !focus_ && !builtPage_) launchAndLog(loadMetrics(), kPrefix);
 }
 
 bool CustomerAnalysisScreenState::reportPage() const {
@@ -228,17 +289,7 @@ QCoro::Task<Json> CustomerAnalysisScreenState::fetch() {
 }
 
 bool CustomerAnalysisScreenState::acceptReply(const Json& reply) {
-  if (ca::text(reply, "page_id") != u"customer.analysis") throw FormatError(kAnalysisOtherCustomer);
-  const Json& echo = ca::map(reply, "selections");
-  for (auto it = selections_.begin(); it != selections_.end(); ++it) {
-    const auto e = echo.find(it.key());
-    if (e == echo.end() || !json::equals(*e, it.value())) throw FormatError(kAnalysisOtherCustomer);
-  }
-  if (reportPage() && ca::text(reply, "state") == u"available") {
-    bool held = false;
-    for (const Json& r : ca::maps(reply, "reports")) held = held || ca::text(r, "id") == *reportId_;
-    if (!held) throw FormatError(kAnalysisOtherCustomer);
-  }
+  ca::checkAnalysisReply(selections_, reportPage() ? reportId_ : std::nullopt, reply);
   reply_ = std::make_shared<const Json>(reply);
   // Opened for the rankings: its screen stands in for the page when the reply holds the report.
   bool rankings = false;

@@ -27,6 +27,8 @@ inline const QString kAnalysisBillOutside = QStringLiteral("Bill date is outside
 struct CustomerAnalysisServices {
   // A new host screen (a report, or the whole analysis) or a routine screen, by id.
   std::function<void(QString id, QVariantMap properties)> openScreen;
+  // A screen that takes the host's place: the metric a host opened with a focus was read for.
+  std::function<void(QString id, QVariantMap properties)> replaceScreen;
   std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost* host, FinalDatePickerInputs inputs)> choosePeriod;
   CustomerVoucherPages voucherPages = CustomerVoucherPages::defaults();
   static CustomerAnalysisServices defaults();
@@ -38,6 +40,15 @@ struct CustomerAnalysisServices {
 QCoro::Task<void> openCustomerAnalysisVoucher(QPointer<QObject> context, CallRoutePtr rpc,
                                               std::function<bool()> stillCurrent, QString companyName, Json row,
                                               CustomerVoucherPages pages = CustomerVoucherPages::defaults());
+
+namespace customer_analysis {
+// The host's reply check: the analysis page, echoing every key of `selection` (a missing key reads as null;
+// further keys pass) and, for an available report page, holding `reportPageId`. FormatError otherwise.
+void checkAnalysisReply(const Json& selection, const std::optional<QString>& reportPageId, const Json& reply);
+// The bill of one analysis voucher: the reply echoes the request's eight scope keys (missing reads as null)
+// and names one day inside the request's history window. Gives that day (yyyyMMdd).
+QString customerQuestionVoucherDay(const Json& request, const Json& reply);
+}  // namespace customer_analysis
 
 class CustomerAnalysisScreenState : public ScreenState {
   Q_OBJECT
@@ -52,7 +63,7 @@ class CustomerAnalysisScreenState : public ScreenState {
   explicit CustomerAnalysisScreenState(QObject* parent = nullptr);
   void setServices(CustomerAnalysisServices services) { services_ = std::move(services); }
 
-  // companyName, reportId, selections (a map), openedFromHub, rpc / call / api.
+  // companyName, reportId, selections (a map), metricFocus (or focusKey), openedFromHub, rpc / call / api.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(QString companyName, std::optional<QString> reportId, Json selections, CallRoutePtr rpc,
             bool openedFromHub = false);
@@ -63,6 +74,9 @@ class CustomerAnalysisScreenState : public ScreenState {
   bool rankingsShown() const { return rankingsShown_; }
   // A tile of the hub: the overdue chase list, the balance history or the sales and receipts summary.
   void openMetric(const QString& key);
+  // The screen behind a metric tile, as an id and its properties; none without a reply.
+  std::optional<std::pair<QString, QVariantMap>> metricScreen(const QString& key) const;
+  const std::optional<QString>& focus() const { return focus_; }
   // The rankings screen over a report of the hub.
   Q_INVOKABLE void openRankings(const QVariantMap& report, const QString& customerName);
   // The snapshot behind the tiles, read again.
@@ -92,10 +106,11 @@ class CustomerAnalysisScreenState : public ScreenState {
   bool acceptReply(const Json& reply) override;
   bool canFetch() const override { return rpc_ != nullptr; }
   QString failureText(const std::exception& error) override;
-  void statusSettled() override { rebuildPage(); }
+  void statusSettled() override;
 
  private:
   bool reportPage() const;
+  QVariantMap metricProperties() const;
   void rebuildPage();
   QVariantMap screenProperties(std::optional<QString> reportId, const Json& selections, bool fromHub) const;
 
@@ -103,6 +118,8 @@ class CustomerAnalysisScreenState : public ScreenState {
   CustomerAnalysisPageState page_;
   QString companyName_;
   std::optional<QString> reportId_;
+  std::optional<QString> focus_;
+  bool focusHanded_ = false;
   Json selections_ = Json::object();
   CallRoutePtr rpc_;
   bool openedFromHub_ = false;

@@ -242,7 +242,7 @@ Rectangle {
         modal: true
         property string workMeasure
         property string workDirection
-        onAboutToShow: { workMeasure = viewState.measure; workDirection = viewState.direction }
+        onAboutToShow: { viewState.orderingOpened(); workMeasure = viewState.measure; workDirection = viewState.direction }
         background: Rectangle { color: OnbPalette.card; radius: 16 }
         Flickable {
             anchors.fill: parent

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 using json::member;
@@ -371,6 +372,8 @@ void CustomerSalesQuestionScreenState::chooseScope(const QString& key) {
 }
 
 void CustomerSalesQuestionScreenState::applyOrdering(const QString& measure, const QString& direction) {
+  const std::optional<quint64> noted = std::exchange(orderingNoted_, std::nullopt);
+  if (!isShown() || (noted && *noted != token_)) return;
   const std::optional<QString> m = measure.isEmpty() ? std::nullopt : std::optional<QString>(measure);
   const std::optional<QString> d = direction.isEmpty() ? std::nullopt : std::optional<QString>(direction);
   if (m == measure_ && d == direction_) return;

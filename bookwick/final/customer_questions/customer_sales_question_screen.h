@@ -89,7 +89,9 @@ class CustomerSalesQuestionScreenState : public ScreenState {
   Q_INVOKABLE void applyPeriod(const QVariantMap& selection);
   Q_INVOKABLE void applyComparison(const QVariantMap& selection);
   Q_INVOKABLE void chooseScope(const QString& key);
-  // The ordering sheet's result; the same measure and direction read nothing.
+  // The ordering sheet notes the newest load as it opens; its result is dropped when another load started
+  // while it was open, and the same measure and direction read nothing.
+  Q_INVOKABLE void orderingOpened() { orderingNoted_ = token_; }
   Q_INVOKABLE void applyOrdering(const QString& measure, const QString& direction);
   Q_INVOKABLE void tryAgain();
   Q_INVOKABLE void openRow(int index);
@@ -149,6 +151,7 @@ class CustomerSalesQuestionScreenState : public ScreenState {
   std::optional<Json> reply_;
   CustomerSalesAsk ask_;
   quint64 token_ = 0, searchWave_ = 0;
+  std::optional<quint64> orderingNoted_;
   bool opened_ = false, fresh_ = true, more_ = false, failed_ = false;
   KeyedListModel<CustomerSalesRow>* rows_;
   KeyedListModel<CustomerScopeChip>* scopes_;

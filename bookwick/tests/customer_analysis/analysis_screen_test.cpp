@@ -400,6 +400,21 @@ class AnalysisViews : public ::testing::Test {
   });
 };
 
+// The router's metric question names its metric as `metricFocus`; the page hands it to the host.
+TEST_F(AnalysisViews, TheOpenersMetricReachesTheHost) {
+  QmlHarness h;
+  QVariantMap p{{u"companyName"_qs, u"Sahyadri Trading & Co."_qs}, {u"metricFocus"_qs, u"closing"_qs},
+                {u"selections"_qs, QVariantMap{{u"company_guid"_qs, u"co-1"_qs}, {u"ledger_guid"_qs, u"led-1"_qs},
+                                                {u"from_date"_qs, u"20240401"_qs}, {u"to_date"_qs, u"20250331"_qs}}},
+                {u"rpc"_qs, QVariant::fromValue(route)}};
+  QObject* root = h.load(QUrl(u"qrc:/Velmora/Final/CustomerAnalysis/CustomerAnalysisScreen.qml"_qs), p, QSize(390, 844));
+  ASSERT_TRUE(root);
+  h.settle(80);
+  auto* host = qobject_cast<CustomerAnalysisScreenState*>(root->property("screenState").value<QObject*>());
+  ASSERT_TRUE(host);
+  EXPECT_EQ(host->focus(), std::optional<QString>(u"closing"_qs));
+}
+
 TEST_F(AnalysisViews, PageFrameShowsReportsReadStatesAndTryAgain) {
   {
     QmlHarness h;

@@ -273,6 +273,30 @@ TEST_F(Directory, UnchangedChoicesReadNothing) {
   EXPECT_EQ(script.calls.back()["direction"], "lowest");
 }
 
+// The sheet notes the newest read as it opens: a read started while it is open (a chip, a keystroke) makes
+// its result stale, so "Apply ordering" then reads nothing; a sheet opened afresh applies.
+TEST_F(Directory, AnOrderingSheetOutlivedByANewReadAppliesNothing) {
+  open("I2", 3, true);
+  state.orderingOpened();
+  state.chooseScope(QStringLiteral("all"));
+  settle();
+  const size_t n = script.calls.size();
+  state.applyOrdering(QStringLiteral("change"), QStringLiteral("lowest"));
+  QTest::qWait(50);
+  EXPECT_EQ(script.calls.size(), n);
+  EXPECT_EQ(state.measure(), "net_sales");
+  state.orderingOpened();
+  state.searchChanged(QStringLiteral("Cust"));
+  state.applyOrdering(QStringLiteral("change"), QStringLiteral("lowest"));
+  settle();
+  for (size_t i = n; i < script.calls.size(); ++i) EXPECT_FALSE(script.calls[i].contains("measure") && script.calls[i]["measure"] == "change");
+  state.orderingOpened();
+  state.applyOrdering(QStringLiteral("change"), QStringLiteral("lowest"));
+  settle();
+  EXPECT_EQ(script.calls.back()["measure"], "change");
+  EXPECT_EQ(state.measure(), "change");
+}
+
 TEST_F(Directory, RowsOpenTheirCustomer) {
   script.answer = [](const Json& p) {
     Json r = pageOf(p, 2);
