@@ -43,7 +43,40 @@ std::vector<Json> jsonRows(pg_conn* conn, const char* sql, const std::vector<std
   return out;
 }
 
+struct SameReadsOnce::Read {
+  pg_conn* conn;
+  std::string sql;
+  std::vector<std::string> params;
+  std::vector<TextRow> rows;
+};
+
+namespace {
+thread_local std::vector<SameReadsOnce::Read>* sameReads = nullptr;
+
+std::vector<TextRow> readTextRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params);
+}  // namespace
+
+SameReadsOnce::SameReadsOnce() {
+  if (!sameReads) sameReads = reads_ = new std::vector<Read>;
+}
+
+SameReadsOnce::~SameReadsOnce() {
+  if (!reads_) return;
+  sameReads = nullptr;
+  delete reads_;
+}
+
 std::vector<TextRow> textRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
+  if (!sameReads) return readTextRows(conn, sql, params);
+  for (const SameReadsOnce::Read& r : *sameReads)
+    if (r.conn == conn && r.params == params && r.sql == sql) return r.rows;
+  std::vector<TextRow> rows = readTextRows(conn, sql, params);
+  sameReads->push_back({conn, sql, params, rows});
+  return rows;
+}
+
+namespace {
+std::vector<TextRow> readTextRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
   Result r;
   query(r, conn, sql, params);
   const int rows = PQntuples(r.res), columns = PQnfields(r.res);
@@ -53,6 +86,7 @@ std::vector<TextRow> textRows(pg_conn* conn, const char* sql, const std::vector<
       if (!PQgetisnull(r.res, i, c)) out[size_t(i)][size_t(c)].emplace(PQgetvalue(r.res, i, c), size_t(PQgetlength(r.res, i, c)));
   return out;
 }
+}  // namespace
 
 std::optional<std::string> rowsMark(pg_conn* conn) {
   const std::vector<TextRow> r = textRows(

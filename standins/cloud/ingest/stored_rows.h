@@ -25,6 +25,21 @@ std::vector<Json> jsonRows(pg_conn* conn, const char* sql, const std::vector<std
 using TextRow = std::vector<std::optional<std::string>>;
 std::vector<TextRow> textRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params);
 
+// While one lives on this thread, a textRows query asked again with the same connection, text and parameters
+// is answered from its first reply rather than read again: for a route that builds several answers of one
+// request over the same rows. Nested ones share the outermost.
+class SameReadsOnce {
+ public:
+  SameReadsOnce();
+  ~SameReadsOnce();
+  SameReadsOnce(const SameReadsOnce&) = delete;
+  SameReadsOnce& operator=(const SameReadsOnce&) = delete;
+  struct Read;
+
+ private:
+  std::vector<Read>* reads_ = nullptr;  // owned when this one is the outermost
+};
+
 // A mark of the stored rows as they are now: it changes with every statement that changes them (the ingest
 // store's sequence). None while another transaction is changing them, for its rows may land after a read:
 // what is worked out of the rows is kept under a mark only when there is one.
