@@ -4,6 +4,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.Shared
+import Velmora.Final.Sales
 import Velmora.Final.Purchase
 
 // One level of purchases by place: the crumbs above it, its total, a searchable and paged list of the rows
@@ -31,7 +32,47 @@ Rectangle {
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd, toYmd: toYmd,
                                             title: title, supplierGuid: supplierGuid, ledgerGuid: ledgerGuid, path: path, call: call })
     Component.onDestruction: viewState.close()
-    QbInformationSheet { id: infoSheet; title: "Purchases by place"; paragraphs: viewState.information }
+    // The information sheet, as the other report pages draw theirs: the header, then the reply's own words.
+    BottomSheet {
+        id: infoSheet
+        objectName: "purchase-places-info-sheet"
+        sheetColor: screen.c.card
+        edgeColor: screen.c.border
+        dragHandle: true
+        maxHeightRatio: 1
+        contentItem: Flickable {
+            implicitHeight: infoColumn.implicitHeight + 32
+            contentHeight: infoColumn.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: infoColumn
+                x: 16; y: 16
+                width: parent.width - 32
+                spacing: 8
+                InfoSheetHeader {
+                    objectName: "purchase-places-info-header"
+                    title: StyledText { objectName: "purchase-places-info-title"; role: "reportTitle"; context: screen.ctx
+                                        text: "Purchases by place"; wrapMode: Text.Wrap }
+                }
+                Item { width: 1; height: 10 }
+                Repeater {
+                    model: infoSheet.visible ? viewState.information : []
+                    delegate: StyledText { required property string modelData; visible: modelData !== ""; width: infoColumn.width
+                                           wrapMode: Text.Wrap; context: screen.ctx; role: "reportBody"; text: modelData }
+                }
+                Item {
+                    objectName: "purchase-places-info-close"
+                    width: infoColumn.width
+                    height: 44
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Close"
+                    StyledText { anchors.centerIn: parent; context: screen.ctx; role: "reportAction"; tint: screen.c.accent; text: "Close" }
+                    TapHandler { onTapped: infoSheet.close() }
+                }
+            }
+        }
+    }
 
     component Line: StyledText { width: parent ? parent.width : 100; wrapMode: Text.Wrap; context: screen.ctx; role: "caption" }
     component Card: Rectangle {
@@ -156,6 +197,18 @@ Rectangle {
                 }
             }
             Line { objectName: "purchase-places-crumbs"; visible: text !== "" && viewState.hasAnswer && !viewState.unavailable; text: viewState.level.crumbs || "" }
+            // The map of the place levels, drawn light as the page is; a gap of 18 after it.
+            Column {
+                width: parent.width
+                visible: viewState.mapShown
+                Loader {
+                    objectName: "purchase-places-map"
+                    width: parent.width
+                    active: viewState.mapShown
+                    sourceComponent: Component { FinalSalesGeographyMap { map: viewState.map; tones: screen.c } }
+                }
+                Item { width: 1; height: 6 }
+            }
             Card {
                 objectName: "purchase-places-summary"
                 visible: viewState.hasAnswer && !viewState.unavailable
