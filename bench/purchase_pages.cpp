@@ -5,9 +5,10 @@
 //   (b) a places level of 500 suppliers (every supplier of a state) to its first frame, against 3; the same goal;
 //   (c) a search keystroke on the dashboard and on a places level of 500 suppliers: the change, layout and
 //       sync of its frame; goal: under 16 ms.
-// Figures are min / median of VELMORA_BENCH_RUNS runs (7 by default). Last run (3 runs): (a) 17.3 against 18.0 ms, met
-// (the month page lists three ledgers until expanded); (b) 318.8 against 15.4 ms, NOT met (the level makes a row
-// item for each of its 500 rows); (c) the dashboard 3.0 ms, the places level of 500 9.2 ms, met.
+// Figures are min / median of VELMORA_BENCH_RUNS runs (7 by default). Last run (3 runs, medians): (a) 21.4 against
+// 21.7 ms, met (the month page lists three ledgers until expanded); (b) 26.4 against 18.7 ms, 1.42 times, met (the
+// level's rows are a list that makes items for the rows in view; it made all 500 before, 319 ms); (c) the dashboard
+// 5.2 ms, the places level of 500 3.7 ms, met.
 //   bench_purchase_pages
 #include <nlohmann/json.hpp>
 
