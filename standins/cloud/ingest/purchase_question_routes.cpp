@@ -113,8 +113,22 @@ std::vector<PurchaseLedger> purchaseLedgers(pg_conn* conn, const std::string& co
   return ledgersUnder(conn, company, "Purchase Accounts");
 }
 
+std::vector<Voucher> readVouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                                  const std::vector<PurchaseLedger>& ledgers);
+// Within one reply of several answers (the dashboard's) each period's vouchers are worked out once.
 std::vector<Voucher> vouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
                               const std::vector<PurchaseLedger>& ledgers) {
+  std::string key = "purchase vouchers\x1f" + std::to_string(reinterpret_cast<std::uintptr_t>(conn)) + '\x1f' + company + '\x1f' +
+                    from + '\x1f' + to;
+  for (const PurchaseLedger& l : ledgers) key += '\x1f' + l.name;
+  std::shared_ptr<const void>* kept = stored_rows::SameReadsOnce::kept(key);
+  if (!kept) return readVouchers(conn, company, from, to, ledgers);
+  if (!*kept) *kept = std::make_shared<const std::vector<Voucher>>(readVouchers(conn, company, from, to, ledgers));
+  return *std::static_pointer_cast<const std::vector<Voucher>>(*kept);
+}
+
+std::vector<Voucher> readVouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                                  const std::vector<PurchaseLedger>& ledgers) {
   std::vector<Voucher> out;
   if (ledgers.empty()) return out;
   Json names = Json::array();

@@ -50,14 +50,19 @@ struct SameReadsOnce::Read {
   std::vector<TextRow> rows;
 };
 
+struct SameReadsOnce::Reads {
+  std::vector<Read> reads;
+  std::map<std::string, std::shared_ptr<const void>> kept;
+};
+
 namespace {
-thread_local std::vector<SameReadsOnce::Read>* sameReads = nullptr;
+thread_local SameReadsOnce::Reads* sameReads = nullptr;
 
 std::vector<TextRow> readTextRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params);
 }  // namespace
 
 SameReadsOnce::SameReadsOnce() {
-  if (!sameReads) sameReads = reads_ = new std::vector<Read>;
+  if (!sameReads) sameReads = reads_ = new Reads;
 }
 
 SameReadsOnce::~SameReadsOnce() {
@@ -66,12 +71,14 @@ SameReadsOnce::~SameReadsOnce() {
   delete reads_;
 }
 
+std::shared_ptr<const void>* SameReadsOnce::kept(const std::string& key) { return sameReads ? &sameReads->kept[key] : nullptr; }
+
 std::vector<TextRow> textRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
   if (!sameReads) return readTextRows(conn, sql, params);
-  for (const SameReadsOnce::Read& r : *sameReads)
+  for (const SameReadsOnce::Read& r : sameReads->reads)
     if (r.conn == conn && r.params == params && r.sql == sql) return r.rows;
   std::vector<TextRow> rows = readTextRows(conn, sql, params);
-  sameReads->push_back({conn, sql, params, rows});
+  sameReads->reads.push_back({conn, sql, params, rows});
   return rows;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,9 +37,13 @@ class SameReadsOnce {
   SameReadsOnce(const SameReadsOnce&) = delete;
   SameReadsOnce& operator=(const SameReadsOnce&) = delete;
   struct Read;
+  struct Reads;
+  // A place to keep what is worked out of those reads under `key` for as long as the outermost one lives
+  // (empty at first); none while no SameReadsOnce lives on this thread.
+  static std::shared_ptr<const void>* kept(const std::string& key);
 
  private:
-  std::vector<Read>* reads_ = nullptr;  // owned when this one is the outermost
+  Reads* reads_ = nullptr;  // owned when this one is the outermost
 };
 
 // A mark of the stored rows as they are now: it changes with every statement that changes them (the ingest
