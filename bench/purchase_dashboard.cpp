@@ -6,12 +6,13 @@
 //       goal: each under 1 s;
 //   (c) a search keystroke's read of the top level ("a"); goal: the read under 1 s (the 16 ms keystroke goal is
 //       the page's own: a keystroke only restarts a 280 ms wait and clears the list).
-// The pages' first-frame goals need the pages drawn over these replies; this bench measures the reads.
-// Last run (large books, 100,067 vouchers, 3 runs a figure, min / median / max): (a) the route 6,861 / 6,885 / 6,923 ms
-// with 3 rows and 6,823 / 6,868 / 6,937 ms with 500, NOT met (it runs the purchase answers' route five times, each
-// reading the year's Purchase lines afresh); the check 0.22 µs a row over 718 rows, met; (b) the top 508 ms, the
-// busiest state (Maharashtra) 514 ms with 500 rows and 514 ms with 3, its 200 suppliers over 3 city levels at most
-// 572 ms a level, met; (c) a search's read 516 ms, met.
+// The pages' first-frame and keystroke goals are bench_purchase_pages'; this bench measures the reads.
+// Last run (large books, 100,067 vouchers, 3 runs a figure, min / median / max): (a) the route 1,584 / 1,593 / 1,597 ms
+// with 3 rows and 1,581 / 1,582 / 1,583 ms with 500, NOT met (from 2.2 s: the five answers now share each query and
+// the period's purchase vouchers within the reply; most of what is left is the overview's first read of the year's
+// Purchase lines and the rows' count); the check 0.22 µs a row over 718 rows, met; (b) the top 533 ms, the busiest
+// state (Maharashtra) 520 ms with 500 rows and 520 ms with 3, its 200 suppliers over 3 city levels at most 531 ms
+// a level, met; (c) a search's read 519 ms, met. The replies are byte for byte those of the route before.
 //   bench_purchase_dashboard   (VELMORA_BENCH_RUNS: runs per figure, 3 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

@@ -270,6 +270,38 @@ TEST_F(DashboardFlow, SectionsAndDoors) {
   ASSERT_EQ(built.size(), 1u);
   EXPECT_EQ(built[0]["id"], "purchase.items.rate_trend");
 
+  // The accounting evidence: the bridge's card lies under its door (the door only shows it), the overview's
+  // and the tab's cards leave the bridge out; an unplaced line's card opens its drill on the question page.
+  ASSERT_EQ(state.bridgeEvidence().size(), 1);
+  EXPECT_EQ(state.bridgeEvidence()[0].toMap().value(u"title"_s).toString(), u"Purchase and item reconciliation"_s);
+  EXPECT_TRUE(state.overviewEvidence().isEmpty());
+  script.change = [](Json& r) {
+    r["overview"]["unresolved"] = {{"known_value", "40"}, {"line_count", 2}, {"reason", "Two lines post elsewhere."},
+                                   {"drill", {{"kind", "unresolved"}}}};
+    r["overview"]["item_bridge"] = {{"item_bill_count", 1}};
+  };
+  state.read();
+  settle();
+  ASSERT_EQ(state.overviewEvidence().size(), 1) << "the overview's bridge is left out on the main page";
+  const QVariantMap unplaced = state.overviewEvidence()[0].toMap();
+  EXPECT_EQ(unplaced.value(u"title"_s).toString(), u"Unplaced posted ledger lines"_s);
+  EXPECT_EQ(unplaced.value(u"lines"_s).toList().size(), 2);
+  state.setTab(u"items"_s);
+  EXPECT_TRUE(state.tabEvidence().isEmpty()) << "the items part's bridge stays under its door";
+  state.setTab(u"suppliers"_s);
+  pushed.clear();
+  state.openEvidence(u"overview"_s, 0, 1);
+  state.openEvidence(u"overview"_s, 3, 0);  // no such card
+  QTest::qWait(5);
+  ASSERT_EQ(pushed.size(), 1u);
+  EXPECT_EQ(pushed[0].first, ScreenIds::purchaseQuestion);
+  EXPECT_EQ(pushed[0].second.value(u"listingId"_s).toString(), u"purchase.overview"_s);
+  EXPECT_EQ(pushed[0].second.value(u"drillJson"_s).toString(), u"{\"kind\":\"unresolved\"}"_s);
+  pushed.clear();
+  script.change = nullptr;
+  state.read();
+  settle();
+
   // Without "purchase.comparison" Compare opens nothing.
   script.change = [](Json& r) { r["questions"].erase(0); };
   state.read();
@@ -396,6 +428,25 @@ TEST_F(DashboardViews, DrawnLightWithBackKeyAndScreenshots) {
           flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble() - flick->height()));
           h.settleLayout();
           h.savePng(u"purchase-dashboard-end-"_s + tag);
+          // The reconciliation door open: its evidence card under it.
+          page->toggleBridge();
+          h.settleLayout();
+          auto* door = qobject_cast<QQuickItem*>(h.find(u"purchase-reconciliation-door"_s));
+          // A repeated card: found through the item tree.
+          QQuickItem* card = nullptr;
+          for (QList<QQuickItem*> todo{h.window()->contentItem()}; !todo.isEmpty() && !card;) {
+            QQuickItem* i = todo.takeFirst();
+            if (i->objectName() == u"purchase-item_bridge"_s) card = i;
+            todo << i->childItems();
+          }
+          ASSERT_TRUE(door);
+          ASSERT_TRUE(card);
+          EXPECT_TRUE(card->isVisible());
+          EXPECT_GE(card->mapToItem(door, QPointF(0, 0)).y(), door->height());
+          flick->setProperty("contentY", std::max(0.0, door->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 16));
+          h.settleLayout();
+          h.savePng(u"purchase-dashboard-bridge-"_s + tag);
+          page->toggleBridge();
           flick->setProperty("contentY", 0);
         }
         page->openMonth(0);

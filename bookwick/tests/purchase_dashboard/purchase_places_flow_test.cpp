@@ -224,6 +224,54 @@ TEST_F(PlacesFlow, MonthsRowsAndVouchers) {
   EXPECT_FALSE(state.hasAnswer());
 }
 
+// The map on the place levels: the top is the world, a lone country has no world button, the place rows are
+// handed over openable, a month level has none, and the map's place and world open as a row and the world do.
+TEST_F(PlacesFlow, TheMap) {
+  state.open(inputs());
+  settle();
+  ASSERT_TRUE(state.mapShown());
+  const sales_map::Scene& top = state.map()->scene();
+  EXPECT_EQ(top.node()["level"], "world");
+  ASSERT_EQ(top.places().size(), 2u);
+  EXPECT_EQ(top.places()[0]["can_open"], true);
+  EXPECT_EQ(top.places()[0]["level"], "country");
+  EXPECT_TRUE(state.map()->showWorld()) << "two countries";
+  EXPECT_TRUE(state.map()->touchable());
+  EXPECT_EQ(state.map()->info().contains(u"GeoNames"_s), false);
+
+  script.change = [](Json& r) {
+    if (!r["path"].empty()) return;
+    r["rows"] = Json::array({r["rows"][0]});
+    r["full_count"] = 1;
+  };
+  state.read();
+  settle();
+  EXPECT_FALSE(state.map()->showWorld()) << "one country";
+
+  // A place on the map opens its page as its row would; the world reads the top again.
+  state.open(inputs({u"India"_s}));
+  settle();
+  EXPECT_EQ(state.map()->scene().node()["level"], "root") << "only the top is the world";
+  EXPECT_TRUE(state.map()->showWorld());
+  state.map()->onOpen(state.map()->scene().places()[1]);
+  QTest::qWait(10);
+  ASSERT_EQ(pushed.size(), 1u);
+  EXPECT_EQ(pushed[0].first, ScreenIds::purchasePlaces);
+  EXPECT_EQ(pushed[0].second.value(u"path"_s).toStringList(), (QStringList{u"India"_s, u"k1"_s}));
+  EXPECT_EQ(pushed[0].second.value(u"title"_s).toString(), u"Place 1"_s);
+  script.delays = {50ms};
+  state.map()->onWorld();
+  EXPECT_FALSE(state.map()->touchable()) << "no touch while the map's level reads";
+  settle();
+  EXPECT_EQ(last()["path"], Json::array());
+  EXPECT_TRUE(state.map()->touchable());
+
+  // A month of a supplier: no map.
+  state.open(inputs({u"India"_s, u"Maharashtra"_s, u"Pune"_s, u"Pune"_s, u"s-1"_s, u"202404"_s}));
+  settle();
+  EXPECT_FALSE(state.mapShown());
+}
+
 TEST(PurchasePlacesTexts, WordsAndCrumbs) {
   EXPECT_EQ(purchase_places::levelWord(u"place"_s), u"Recorded place"_s);
   EXPECT_EQ(purchase_places::levelWord(u"supplier"_s), QString());

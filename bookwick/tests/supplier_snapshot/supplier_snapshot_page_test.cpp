@@ -5,7 +5,9 @@
 #include "final/supplier_snapshot/screen/supplier_snapshot_screen_ids.h"
 #include "final/supplier_snapshot/screen/supplier_snapshot_screens.h"
 #include "final/home/home_screen_ids.h"
+#include "final/payables/screen/payables_ageing_screen_state.h"
 #include "final/payables/screen/payables_screen_ids.h"
+#include "final/payables/screen/payables_screens.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
@@ -18,6 +20,7 @@
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
 #include <QCoro/QCoroTimer>
+#include <algorithm>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -131,15 +134,24 @@ TEST(SupplierSnapshotPage, SheetParts) {
     auto parts = supplier_rows::closing(kScope, u"Steel"_s, closing, CustomerSnapshotSection(summary));
     EXPECT_EQ(partOf(parts, u"closing-balance"_s)->value, u"₹680.00"_s);
     EXPECT_EQ(partOf(parts, u"closing-balance"_s)->side, u"we owe"_s);
-    EXPECT_EQ(partOf(parts, u"closing-credits"_s)->text, u"Credits in period"_s);
-    EXPECT_EQ(partOf(parts, u"closing-debits"_s)->text, u"Debits in period"_s);
-    EXPECT_LT(partOf(parts, u"closing-credits"_s) - parts.data(), partOf(parts, u"closing-debits"_s) - parts.data());
+    // Opening, credits and debits in one card, credits first.
+    const SupplierSheetPart* card = partOf(parts, u"closing-workings-card"_s);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->kind, SupplierSheetPart::Workings);
+    EXPECT_TRUE(card->text.startsWith(u"Opening balance · "_s));
+    EXPECT_EQ(card->value, u"₹0.00"_s);
+    EXPECT_EQ(card->firstLabel, u"Credits in period"_s);
+    EXPECT_EQ(card->secondLabel, u"Debits in period"_s);
+    EXPECT_EQ(card->firstAmount, u"₹1,180.00"_s);
+    EXPECT_EQ(card->secondAmount, u"₹500.00"_s);
+    EXPECT_EQ(std::count_if(parts.begin(), parts.end(), [](const auto& p) { return p.kind == SupplierSheetPart::Figure; }), 0);
     EXPECT_TRUE(hasText(parts, u"Ledger workings are unavailable."_s));
     EXPECT_EQ(parts.back().kind, SupplierSheetPart::Button);
     summary["reconciled"] = false;
     summary["reason"] = "Two entries have no ledger link.";
     parts = supplier_rows::closing(kScope, u"Steel"_s, closing, CustomerSnapshotSection(summary));
-    EXPECT_EQ(partOf(parts, u"closing-credits"_s)->text, u"Credits in available entries"_s);
+    EXPECT_EQ(partOf(parts, u"closing-workings-card"_s)->firstLabel, u"Credits in available entries"_s);
+    EXPECT_EQ(partOf(parts, u"closing-workings-card"_s)->secondLabel, u"Debits in available entries"_s);
     EXPECT_TRUE(hasText(parts, u"Two entries have no ledger link."_s));
     summary["reconciled"] = true;
     parts = supplier_rows::closing(kScope, u"Steel"_s, closing, CustomerSnapshotSection(summary));
@@ -389,7 +401,8 @@ TEST_F(SupplierPage, WhatEachDoorOpens) {
   EXPECT_EQ(opened.pushed[3].second.value(u"toDate"_s).toString(), u"20250331"_s);
   // The ageing page with its five inputs.
   EXPECT_EQ(opened.pushed[4].first, ScreenIds::payablesAgeing);
-  const QVariantMap ageing = opened.pushed[4].second;
+  QVariantMap ageing = opened.pushed[4].second;
+  EXPECT_TRUE(ageing.take(u"rpc"_s).value<CallRoutePtr>());  // the page's own cloud
   EXPECT_EQ(ageing, (QVariantMap{{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Acme"_s}, {u"asOn"_s, u"20250331"_s},
                                  {u"ledgerGuid"_s, u"led-9"_s}, {u"supplier"_s, u"STEEL TRADERS 20250331"_s}}));
   EXPECT_EQ(opened.vouchers, std::vector<QString>{u"v-3"_s});
@@ -439,7 +452,7 @@ class SupplierViews : public ::testing::Test {
     s.route = script.route();
     registerSupplierSnapshotScreens(s);
     ScreenRegistry::registerPlaceholder(ScreenIds::universalVoucherDrilldown, u"Voucher"_s);
-    ScreenRegistry::registerPlaceholder(ScreenIds::payablesAgeing, u"Ageing of creditors"_s);
+    registerPayablesScreens();
     ScreenRegistry::registerPlaceholder(ScreenIds::homeRecentActivity, u"Recent activity"_s);
   }
   void TearDown() override {
@@ -532,6 +545,16 @@ TEST_F(SupplierViews, OpenerPageSheetsAndBackKeys) {
   ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::supplierSnapshot; }));
   page->openAgeing();
   ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::payablesAgeing; }));
+  // The payables area's own ageing page, for this supplier as on the period's last day.
+  auto* ageing = current<PayablesAgeingScreenState>();
+  ASSERT_TRUE(ageing);
+  EXPECT_EQ(ageing->inputs().companyGuid, kScope.companyGuid);
+  EXPECT_TRUE(ageing->inputs().companyName.isEmpty());  // as the page was opened
+  EXPECT_EQ(ageing->inputs().date, kScope.toDate);
+  EXPECT_EQ(ageing->inputs().ledger, std::optional<QString>(kScope.ledgerGuid));
+  EXPECT_EQ(ageing->inputs().name, std::optional<QString>(page->supplierName()));
+  h.settle(200);
+  h.savePng(u"supplier-ageing-door-390"_s);
   QTest::keyClick(h.window(), Qt::Key_Escape);
   ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::supplierSnapshot; }));
   QTest::keyClick(h.window(), Qt::Key_Escape);

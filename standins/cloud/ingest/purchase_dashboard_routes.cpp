@@ -4,6 +4,7 @@
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/purchase_question_routes.h"
+#include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/question_registry.h"
 
 #include <nlohmann/json.hpp>
@@ -56,6 +57,8 @@ Json purchaseDashboard(pg_conn* conn, const Json& request, const HomeFiguresSwit
                                                                {"ledgers", "purchase.ledgers"},
                                                                {"trend", "purchase.trend"}};
   Json tags;
+  // The five answers read the same year's vouchers and lines: each read once for the whole reply.
+  const stored_rows::SameReadsOnce sameReads;
   for (const auto& [key, id] : kParts) {
     Json ask = selection;
     ask.erase("top_n");

@@ -125,8 +125,22 @@ std::vector<PurchaseLedger> purchaseLedgers(pg_conn* conn, const std::string& co
   return ledgersUnder(conn, company, "Purchase Accounts");
 }
 
+std::vector<Voucher> readVouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                                  const std::vector<PurchaseLedger>& ledgers);
+// Within one reply of several answers (the dashboard's) each period's vouchers are worked out once.
 std::vector<Voucher> vouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
                               const std::vector<PurchaseLedger>& ledgers) {
+  std::string key = "purchase vouchers\x1f" + std::to_string(reinterpret_cast<std::uintptr_t>(conn)) + '\x1f' + company + '\x1f' +
+                    from + '\x1f' + to;
+  for (const PurchaseLedger& l : ledgers) key += '\x1f' + l.name;
+  std::shared_ptr<const void>* kept = stored_rows::SameReadsOnce::kept(key);
+  if (!kept) return readVouchers(conn, company, from, to, ledgers);
+  if (!*kept) *kept = std::make_shared<const std::vector<Voucher>>(readVouchers(conn, company, from, to, ledgers));
+  return *std::static_pointer_cast<const std::vector<Voucher>>(*kept);
+}
+
+std::vector<Voucher> readVouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                                  const std::vector<PurchaseLedger>& ledgers) {
   std::vector<Voucher> out;
   if (ledgers.empty()) return out;
   Json names = Json::array();
@@ -976,28 +990,30 @@ Json purchaseUnplacedLines(pg_conn* conn, const std::string& company, const std:
   for (const stored_rows::TextRow& r : stored_rows::textRows(
            conn, "SELECT row->>'name', coalesce(row->>'parent', '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
     parentOf.emplace(r[0].value_or(""), r[1].value_or(""));
-  Json names = Json::array();
   std::set<std::string> purchaseNames;
-  for (const pr::PurchaseLedger& l : ledgers) {
-    names.push_back(l.name);
-    purchaseNames.insert(l.name);
+  for (const pr::PurchaseLedger& l : ledgers) purchaseNames.insert(l.name);
+  // Every line of the counting vouchers that post to a Purchase ledger: those vouchers as the answers read
+  // them, then their lines by key (joining the period's vouchers with their lines here took half a second on
+  // the large books).
+  std::map<std::string, std::string> partyOf;
+  Json keys = Json::array();
+  for (const pr::Voucher& v : pr::vouchers(conn, company, from, to, ledgers)) {
+    partyOf.emplace(v.key, v.partyName);
+    keys.push_back(v.key);
   }
-  // Every line of the counting vouchers that post to a Purchase ledger.
+  if (keys.empty()) return nullptr;
   const char* const sql =
-      "SELECT v.key, coalesce(v.row->>'party_ledger_name', ''), l.line_ledger, sum(l.line_paise)::bigint::text"
-      " FROM books_vouchers($1, $2, $3) v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-      "  AND l.scope = v.key"
-      " WHERE v.counts AND EXISTS (SELECT 1 FROM ingest_rows p WHERE p.company_guid = $1 AND p.tbl = 'voucher_ledger_entries'"
-      "  AND p.scope = v.key AND p.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)))"
-      " GROUP BY 1, 2, 3";
+      "SELECT l.scope, l.line_ledger, sum(l.line_paise)::bigint::text FROM ingest_rows l"
+      " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.scope IN (SELECT jsonb_array_elements_text($2::jsonb))"
+      " GROUP BY 1, 2";
   pr::Paise known = 0;
   std::int64_t count = 0;
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, sql, {company, from, to, names.dump()})) {
-    const std::string ledger = r[2].value_or("");
-    if (ledger == r[1].value_or("") || purchaseNames.count(ledger)) continue;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, sql, {company, keys.dump()})) {
+    const std::string ledger = r[1].value_or("");
+    if (ledger == partyOf[r[0].value_or("")] || purchaseNames.count(ledger)) continue;
     const auto parent = parentOf.find(ledger);
     if (parent != parentOf.end() && books.under(parent->second, "Duties & Taxes")) continue;
-    known += -std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
+    known += -std::strtoll(r[2].value_or("0").c_str(), nullptr, 10);
     ++count;
   }
   if (count == 0) return nullptr;

@@ -46,7 +46,47 @@ std::vector<Json> jsonRows(pg_conn* conn, const char* sql, const std::vector<std
   return out;
 }
 
+struct SameReadsOnce::Read {
+  pg_conn* conn;
+  std::string sql;
+  std::vector<std::string> params;
+  std::vector<TextRow> rows;
+};
+
+struct SameReadsOnce::Reads {
+  std::vector<Read> reads;
+  std::map<std::string, std::shared_ptr<const void>> kept;
+};
+
+namespace {
+thread_local SameReadsOnce::Reads* sameReads = nullptr;
+
+std::vector<TextRow> readTextRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params);
+}  // namespace
+
+SameReadsOnce::SameReadsOnce() {
+  if (!sameReads) sameReads = reads_ = new Reads;
+}
+
+SameReadsOnce::~SameReadsOnce() {
+  if (!reads_) return;
+  sameReads = nullptr;
+  delete reads_;
+}
+
+std::shared_ptr<const void>* SameReadsOnce::kept(const std::string& key) { return sameReads ? &sameReads->kept[key] : nullptr; }
+
 std::vector<TextRow> textRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
+  if (!sameReads) return readTextRows(conn, sql, params);
+  for (const SameReadsOnce::Read& r : sameReads->reads)
+    if (r.conn == conn && r.params == params && r.sql == sql) return r.rows;
+  std::vector<TextRow> rows = readTextRows(conn, sql, params);
+  sameReads->reads.push_back({conn, sql, params, rows});
+  return rows;
+}
+
+namespace {
+std::vector<TextRow> readTextRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
   Result r;
   query(r, conn, sql, params);
   const int rows = PQntuples(r.res), columns = PQnfields(r.res);
@@ -56,6 +96,7 @@ std::vector<TextRow> textRows(pg_conn* conn, const char* sql, const std::vector<
       if (!PQgetisnull(r.res, i, c)) out[size_t(i)][size_t(c)].emplace(PQgetvalue(r.res, i, c), size_t(PQgetlength(r.res, i, c)));
   return out;
 }
+}  // namespace
 
 std::optional<std::string> rowsMark(pg_conn* conn) {
   const std::vector<TextRow> r = textRows(

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,25 @@ std::vector<Json> jsonRows(pg_conn* conn, const char* sql, const std::vector<std
 // The rows of one query as texts, column by column (none for an SQL null); a failed query is a 500 refusal.
 using TextRow = std::vector<std::optional<std::string>>;
 std::vector<TextRow> textRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params);
+
+// While one lives on this thread, a textRows query asked again with the same connection, text and parameters
+// is answered from its first reply rather than read again: for a route that builds several answers of one
+// request over the same rows. Nested ones share the outermost.
+class SameReadsOnce {
+ public:
+  SameReadsOnce();
+  ~SameReadsOnce();
+  SameReadsOnce(const SameReadsOnce&) = delete;
+  SameReadsOnce& operator=(const SameReadsOnce&) = delete;
+  struct Read;
+  struct Reads;
+  // A place to keep what is worked out of those reads under `key` for as long as the outermost one lives
+  // (empty at first); none while no SameReadsOnce lives on this thread.
+  static std::shared_ptr<const void>* kept(const std::string& key);
+
+ private:
+  Reads* reads_ = nullptr;  // owned when this one is the outermost
+};
 
 // A mark of the stored rows as they are now: it changes with every statement that changes them (the ingest
 // store's sequence). None while another transaction is changing them, for its rows may land after a read:

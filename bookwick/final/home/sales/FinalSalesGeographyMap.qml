@@ -7,17 +7,21 @@ import Velmora.Final.Sales
 
 // The vector map of sales by place: the outlines and dots painted in C++, the dot tap areas and label chips
 // over them, the control column and the caption bar. It only lays out and forwards input to its state.
-//   map: the FinalSalesGeographyMapState of the place view.
+//   map: the FinalSalesGeographyMapState of the place view; tones: a page's own light colours (page, card,
+//   border, ink, muted, accent), else the theme's.
 Rectangle {
     id: root
     property var map: null
+    property var tones: null
+    readonly property var t: tones ? tones : OnbPalette
+    readonly property color pageColor: t.page  // the tones may give texts
     objectName: "sales-geography-map"
     width: parent ? parent.width : 360
     height: map ? map.mapHeight : 300
     implicitWidth: 360
     implicitHeight: height
     radius: 16
-    color: OnbPalette.page
+    color: root.t.page
     clip: true
     layer.enabled: true
 
@@ -30,7 +34,7 @@ Rectangle {
         objectName: "sales-geography-map-gestures"
         anchors.fill: parent
         map: root.map
-        dark: OnbPalette.isDark
+        dark: root.tones ? false : OnbPalette.isDark
     }
     SalesMapAnchorsPainter { anchors.fill: parent; map: root.map }
     // While the place view reads, the state ignores the touches (no binding here: a keystroke would redraw the map).
@@ -101,8 +105,8 @@ Rectangle {
             x: px; y: py
             width: w; height: h
             radius: 12
-            color: OnbPalette.card
-            border.color: OnbPalette.border
+            color: root.t.card
+            border.color: root.t.border
             Accessible.role: chip.tappable ? Accessible.Button : Accessible.StaticText
             Accessible.name: chip.label
             VText {
@@ -114,7 +118,7 @@ Rectangle {
                 maximumLineCount: 2
                 elide: Text.ElideRight
                 text: chip.label
-                color: OnbPalette.ink
+                color: root.t.ink
                 font.pixelSize: 12.5 * AppTypography.scale
                 font.weight: Font.Bold
             }
@@ -128,14 +132,14 @@ Rectangle {
         width: 44
         height: controls.implicitHeight
         radius: 12
-        color: OnbPalette.card
-        border.color: OnbPalette.border
+        color: root.t.card
+        border.color: root.t.border
         Column {
             id: controls
-            MapButton { key: "sales-map-zoom-in"; glyph: "+"; tip: "Zoom in"; onTapped: root.map.zoomIn() }
-            MapButton { key: "sales-map-zoom-out"; glyph: "−"; tip: "Zoom out"; onTapped: root.map.zoomOut() }
-            MapButton { key: "sales-map-fit"; glyph: "◎"; tip: "Fit selected place"; onTapped: root.map.fit() }
-            MapButton { key: "sales-map-about"; glyph: "i"; tip: "About this map"; onTapped: aboutSheet.open() }
+            MapButton { ink: root.t.ink; key: "sales-map-zoom-in"; glyph: "+"; tip: "Zoom in"; onTapped: root.map.zoomIn() }
+            MapButton { ink: root.t.ink; key: "sales-map-zoom-out"; glyph: "−"; tip: "Zoom out"; onTapped: root.map.zoomOut() }
+            MapButton { ink: root.t.ink; key: "sales-map-fit"; glyph: "◎"; tip: "Fit selected place"; onTapped: root.map.fit() }
+            MapButton { ink: root.t.ink; key: "sales-map-about"; glyph: "i"; tip: "About this map"; onTapped: aboutSheet.open() }
         }
     }
     // The caption bar.
@@ -144,7 +148,7 @@ Rectangle {
         anchors.margins: 8
         height: Math.max(32, captionRow.implicitHeight + 8)
         radius: 10
-        color: Qt.rgba(OnbPalette.page.r, OnbPalette.page.g, OnbPalette.page.b, 0.96)
+        color: Qt.rgba(root.pageColor.r, root.pageColor.g, root.pageColor.b, 0.96)
         Row {
             id: captionRow
             x: 10
@@ -157,7 +161,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 wrapMode: Text.Wrap
                 text: root.map ? root.map.caption : ""
-                color: OnbPalette.muted
+                color: root.t.muted
                 font.pixelSize: 12 * AppTypography.scale
             }
             Item {
@@ -169,7 +173,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.role: Accessible.Button
                 Accessible.name: "World"
-                VText { id: worldText; anchors.centerIn: parent; text: "World"; color: OnbPalette.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                VText { id: worldText; anchors.centerIn: parent; text: "World"; color: root.t.accent; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
                 VTapArea { onTapped: root.map.world() }
             }
         }
@@ -178,8 +182,8 @@ Rectangle {
         id: aboutSheet
         objectName: "sales-map-about-sheet"
         parent: Overlay.overlay
-        sheetColor: OnbPalette.card
-        edgeColor: OnbPalette.border
+        sheetColor: root.t.card
+        edgeColor: root.t.border
         dragHandle: true
         contentItem: Column {
             leftPadding: 16
@@ -193,7 +197,7 @@ Rectangle {
                 width: parent.width - parent.leftPadding - parent.rightPadding
                 wrapMode: Text.Wrap
                 text: root.map ? root.map.info : ""
-                color: OnbPalette.muted
+                color: root.t.muted
                 font.pixelSize: 12 * AppTypography.scale
             }
         }
@@ -204,6 +208,7 @@ Rectangle {
         property string key
         property string glyph
         property string tip
+        property color ink: OnbPalette.ink
         signal tapped()
         objectName: key
         width: 44; height: 44
@@ -213,7 +218,7 @@ Rectangle {
         Keys.onReturnPressed: button.tapped()
         HoverHandler { id: hover }
         VToolTip { text: button.tip; visible: hover.hovered; delay: 500 }
-        VText { anchors.centerIn: parent; text: button.glyph; color: OnbPalette.ink; font.pixelSize: 18 * AppTypography.scale; font.weight: Font.Bold }
+        VText { anchors.centerIn: parent; text: button.glyph; color: button.ink; font.pixelSize: 18 * AppTypography.scale; font.weight: Font.Bold }
         VFocusRing {}
         VTapArea { onTapped: button.tapped() }
     }

@@ -35,7 +35,47 @@ Rectangle {
                                             supplierGuid: supplierGuid, ledgerGuid: ledgerGuid, monthLabel: monthLabel,
                                             initialTab: initialTab, call: call })
     Component.onDestruction: viewState.close()
-    QbInformationSheet { id: infoSheet; title: "About these purchases"; paragraphs: viewState.information }
+    // The information sheet, as the other report pages draw theirs: the header, then the reply's own words.
+    BottomSheet {
+        id: infoSheet
+        objectName: "purchase-dashboard-info-sheet"
+        sheetColor: screen.c.card
+        edgeColor: screen.c.border
+        dragHandle: true
+        maxHeightRatio: 1
+        contentItem: Flickable {
+            implicitHeight: infoColumn.implicitHeight + 32
+            contentHeight: infoColumn.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: infoColumn
+                x: 16; y: 16
+                width: parent.width - 32
+                spacing: 8
+                InfoSheetHeader {
+                    objectName: "purchase-dashboard-info-header"
+                    title: StyledText { objectName: "purchase-dashboard-info-title"; role: "reportTitle"; context: screen.ctx
+                                        text: "About these purchases"; wrapMode: Text.Wrap }
+                }
+                Item { width: 1; height: 10 }
+                Repeater {
+                    model: infoSheet.visible ? viewState.information : []
+                    delegate: StyledText { required property string modelData; visible: modelData !== ""; width: infoColumn.width
+                                           wrapMode: Text.Wrap; context: screen.ctx; role: "reportBody"; text: modelData }
+                }
+                Item {
+                    objectName: "purchase-dashboard-info-close"
+                    width: infoColumn.width
+                    height: 44
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Close"
+                    StyledText { anchors.centerIn: parent; context: screen.ctx; role: "reportAction"; tint: screen.c.accent; text: "Close" }
+                    TapHandler { onTapped: infoSheet.close() }
+                }
+            }
+        }
+    }
 
     component Card: Rectangle {
         default property alias content: inner.data
@@ -89,6 +129,42 @@ Rectangle {
         }
         OnbGlyph { anchors.right: parent.right; y: 4; kind: door.open ? "up" : "chevronRight"; color: screen.c.muted; width: 14; height: 14 }
         TapHandler { onTapped: door.tapped() }
+    }
+    // The accounting evidence cards of one part; a line with a drill opens it.
+    component Evidence: Column {
+        id: ev
+        property var cards: []
+        property string source
+        width: parent ? parent.width : 300
+        spacing: 12
+        visible: cards.length > 0
+        Repeater {
+            model: ev.cards
+            delegate: Card {
+                id: evCard
+                required property var modelData
+                objectName: modelData.key
+                Column {
+                    width: parent.width
+                    spacing: 6
+                    StyledText { context: screen.ctx; role: "reportSection"; width: parent.width; wrapMode: Text.Wrap; text: evCard.modelData.title }
+                    Line { visible: text !== ""; text: evCard.modelData.period }
+                    Line { visible: text !== ""; text: evCard.modelData.reason }
+                    Repeater {
+                        model: evCard.modelData.lines
+                        delegate: Column {
+                            required property var modelData
+                            objectName: modelData.key
+                            width: parent.width
+                            Line { text: modelData.label; color: modelData.opens ? screen.c.accent : screen.c.muted }
+                            PurchaseFigure { width: parent.width; figure: modelData.figure; ctx: screen.ctx }
+                            TapHandler { enabled: modelData.opens; onTapped: viewState.openEvidence(ev.source, evCard.modelData.index, modelData.index) }
+                        }
+                    }
+                    Line { visible: text !== ""; text: evCard.modelData.info }
+                }
+            }
+        }
     }
     component ReadCard: Card {
         id: rc
@@ -228,24 +304,40 @@ Rectangle {
                     }
                     Line { objectName: "purchase-basis"; visible: text !== ""; text: viewState.hero.basis || "" }
                     Line { visible: !viewState.monthPage && text !== ""; text: viewState.hero.trendNote || "" }
-                    // The months, each opening its own page.
+                    // The months as the report chart draws them; a tapped month opens its own page.
                     Repeater {
-                        model: viewState.monthPage ? null : viewState.months
-                        delegate: Item {
-                            required property string rowKey
-                            required property string label
-                            required property string main
-                            required property bool opens
-                            required property int rowIndex
-                            objectName: rowKey
+                        model: viewState.monthPage ? [] : (viewState.trendView.charts || [])
+                        delegate: OnbChart {
+                            id: monthChart
+                            required property var modelData
+                            required property int index
+                            objectName: "purchase-month-chart"
                             width: column.width - 32
-                            height: Math.max(monthLabelText.implicitHeight, monthAmount.implicitHeight) + 10
-                            StyledText { id: monthLabelText; y: 5; context: screen.ctx; role: "label"; text: label }
-                            StyledText { id: monthAmount; y: 5; anchors.right: parent.right; anchors.rightMargin: opens ? 18 : 0
-                                         context: screen.ctx; role: "labelStrong"; text: main }
-                            OnbGlyph { visible: opens; anchors.right: parent.right; y: 8; kind: "chevronRight"; color: screen.c.muted; width: 12; height: 12 }
-                            TapHandler { enabled: opens; onTapped: viewState.openMonth(rowIndex) }
+                            points: viewState.trendPoints(index)
+                            family: OnbKit.Expense
+                            selected: modelData.selected
+                            openable: true
+                            openLabel: "View month"
+                            context: screen.ctx
+                            cardColor: screen.c.card
+                            borderColor: screen.c.border
+                            mutedColor: screen.c.muted
+                            accentColor: screen.c.accent
+                            onSelectRequested: (position) => viewState.selectMonth(position < 0 ? -1 : monthChart.modelData.points[position].row)
+                            onOpened: (tap) => viewState.openMonth(monthChart.modelData.points[tap.index].row)
                         }
+                    }
+                    Repeater { model: viewState.monthPage ? [] : (viewState.trendView.notes || []); delegate: Line { required property string modelData; text: modelData } }
+                    Column {
+                        width: parent.width
+                        visible: !viewState.monthPage && !!viewState.trendView.selected
+                        readonly property var sel: viewState.trendView.selected || ({})
+                        spacing: 2
+                        StyledText { role: "chartMeta"; context: screen.ctx; width: parent.width; text: parent.sel.label || "" }
+                        PurchaseFigure { width: parent.width; figure: parent.sel.figure || ({}); ctx: screen.ctx }
+                        Line { text: parent.sel.window || "" }
+                        TextButton { objectName: "purchase-month-open"; width: Math.min(implicitWidth, parent.width); label: "View this month’s purchases"
+                                     onTapped: viewState.openMonth(parent.sel.row) }
                     }
                 }
             }
@@ -311,6 +403,8 @@ Rectangle {
                 open: viewState.bridge.open === true
                 onTapped: viewState.toggleBridge()
             }
+            Evidence { objectName: "purchase-bridge-evidence"; source: "bridge"; cards: viewState.bridge.open === true ? viewState.bridgeEvidence : [] }
+            Evidence { objectName: "purchase-overview-evidence"; source: "overview"; cards: viewState.overviewEvidence }
 
             // The top suppliers, items and ledgers.
             Card {
@@ -453,6 +547,8 @@ Rectangle {
                     }
                 }
             }
+
+            Evidence { objectName: "purchase-tab-evidence"; source: "tab"; cards: viewState.tabEvidence }
 
             // The purchase questions.
             Card {

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/log.h"
+#include "final/purchase/purchase_evidence.h"
 #include "final/purchase/purchase_json.h"
 #include "final/purchase/purchase_readers.h"
 #include "final/purchase/screen/purchase_dashboard_ids.h"
@@ -13,6 +14,7 @@
 #include "kits/base/navigator.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
+#include "kits/report/views/onb_chart_state.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -74,6 +76,26 @@ std::vector<PurchaseDashRow> unique(std::vector<PurchaseDashRow> rows) {
   for (size_t i = 0; i < rows.size(); ++i)
     if (!seen.insert(rows[i].key).second) rows[i].key += u"#"_s + QString::number(i);
   return rows;
+}
+
+
+// The accounting evidence cards of an answer as the views draw them; `withoutBridge` leaves its item bridge out.
+QVariantList evidenceCardsOf(const Json& answer, bool withoutBridge) {
+  QVariantList out;
+  if (!answer.is_object()) return out;
+  Json shown = answer;
+  if (withoutBridge) shown.erase("item_bridge");
+  int index = 0;
+  for (const PurchaseEvidenceCard& card : PurchaseAccountingEvidence::cards(shown)) {
+    QVariantList lines;
+    int li = 0;
+    for (const PurchaseEvidenceLine& l : card.lines)
+      lines << QVariantMap{{u"key"_s, l.viewKey}, {u"label"_s, plainText(at(l.figure, "label"))}, {u"opens"_s, l.opens},
+                           {u"index"_s, li++}, {u"figure"_s, purchase_views::figure(l.figure, false, true)}};
+    out << QVariantMap{{u"key"_s, card.viewKey}, {u"title"_s, card.title}, {u"period"_s, card.period},
+                       {u"reason"_s, card.reason}, {u"info"_s, card.info}, {u"lines"_s, lines}, {u"index"_s, index++}};
+  }
+  return out;
 }
 
 }  // namespace
@@ -328,6 +350,31 @@ void FinalPurchaseScreenState::compose() {
     months.push_back(std::move(r));
   }
   months_->setRows(unique(std::move(months)));
+  // The same months as the report chart draws them, each run of valued months its own chart.
+  trendView_ = shownReply() && at(overview, "trend").is_object() && !at(overview, "trend").empty()
+                   ? purchase_views::trend(at(overview, "trend"), selectedMonth_)
+                   : QVariantMap();
+  const QVariantList charts = trendView_.value(u"charts"_s).toList();
+  while (trendPoints_.size() < size_t(charts.size())) trendPoints_.push_back(OnbChartState::pointModel(this));
+  for (size_t i = 0; i < trendPoints_.size(); ++i) {
+    std::vector<OnbPoint> points;
+    if (i < size_t(charts.size()))
+      for (const QVariant& pt : charts[qsizetype(i)].toMap().value(u"points"_s).toList()) {
+        const QVariantMap m = pt.toMap();
+        points.push_back({m.value(u"key"_s).toString(), m.value(u"label"_s).toString(), m.value(u"value"_s).toDouble(),
+                          m.value(u"partial"_s).toBool(), std::nullopt, std::nullopt, std::nullopt});
+      }
+    trendPoints_[i]->setRows(std::move(points));
+  }
+
+  // The accounting evidence: the bridge under its door, the overview's and the tab's without it; a month page
+  // shows the whole overview's.
+  const bool shown = shownReply();
+  bridgeEvidence_ = shown && !monthPage() && at(part("items"), "item_bridge").is_object() && !at(part("items"), "item_bridge").empty()
+                        ? evidenceCardsOf(Json{{"item_bridge", at(part("items"), "item_bridge")}}, false)
+                        : QVariantList();
+  overviewEvidence_ = shown ? evidenceCardsOf(overview, !monthPage()) : QVariantList();
+  tabEvidence_ = shown && !monthPage() ? evidenceCardsOf(part(tab_.toUtf8().constData()), true) : QVariantList();
 
   // The ledger breakup.
   const Json& rows = at(overview, "rows");
@@ -526,6 +573,30 @@ void FinalPurchaseScreenState::openComparison() {
       push(ScreenIds::purchaseQuestion, questionProperties(Json::object(), &e, nullptr));
       return;
     }
+}
+
+void FinalPurchaseScreenState::openEvidence(const QString& source, int card, int line) {
+  if (!shownReply()) return;
+  const Json& p = source == u"bridge" ? part("items") : source == u"tab" ? part(tab_.toUtf8().constData()) : part("overview");
+  Json answer = source == u"bridge" ? Json{{"item_bridge", at(p, "item_bridge")}} : p;
+  if (source != u"bridge" && !monthPage()) answer.erase("item_bridge");
+  const std::vector<PurchaseEvidenceCard> cards = PurchaseAccountingEvidence::cards(answer);
+  if (card < 0 || size_t(card) >= cards.size() || line < 0 || size_t(line) >= cards[size_t(card)].lines.size()) return;
+  const PurchaseEvidenceLine& l = cards[size_t(card)].lines[size_t(line)];
+  if (l.opens) push(ScreenIds::purchaseQuestion, questionProperties(p, nullptr, &l.figure));
+}
+
+QObject* FinalPurchaseScreenState::trendPoints(int run) const {
+  return run >= 0 && size_t(run) < trendPoints_.size() ? trendPoints_[size_t(run)] : nullptr;
+}
+
+void FinalPurchaseScreenState::selectMonth(int row) {
+  if (!shownReply()) return;
+  const Json rows = purchase_views::trendRows(at(part("overview"), "trend"));
+  if (row < 0 || size_t(row) >= rows.size()) selectedMonth_.reset();
+  else selectedMonth_ = plainText(at(rows[size_t(row)], "key"));
+  compose();
+  Q_EMIT flowChanged();
 }
 
 void FinalPurchaseScreenState::openPlaces() {

@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "final/purchase/purchase_question_api.h"
 #include "kits/base/keyed_list_model.h"
+#include "kits/report/onb_chart.h"
 #include "kits/base/screen_state.h"
 
 #include <QString>
@@ -76,6 +77,12 @@ class FinalPurchaseScreenState : public ScreenState {
   Q_PROPERTY(QString searchText READ searchText NOTIFY flowChanged)
   Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
   Q_PROPERTY(QStringList information READ information NOTIFY flowChanged)
+  // The accounting evidence cards: of the items part's bridge (under its door), of the overview, of the tab.
+  Q_PROPERTY(QVariantList bridgeEvidence READ bridgeEvidence NOTIFY flowChanged)
+  Q_PROPERTY(QVariantList overviewEvidence READ overviewEvidence NOTIFY flowChanged)
+  Q_PROPERTY(QVariantList tabEvidence READ tabEvidence NOTIFY flowChanged)
+  // The overview's monthly trend as the report charts draw it (charts, notes, the selected month).
+  Q_PROPERTY(QVariantMap trendView READ trendView NOTIFY flowChanged)
 
  public:
   explicit FinalPurchaseScreenState(QObject* parent = nullptr);
@@ -106,6 +113,11 @@ class FinalPurchaseScreenState : public ScreenState {
   Q_INVOKABLE void openQuestion(int index);
   Q_INVOKABLE void openComparison();
   Q_INVOKABLE void openPlaces();
+  // An evidence line of a card ("bridge", "overview" or "tab") opens its drill on the question page.
+  Q_INVOKABLE void openEvidence(const QString& source, int card, int line);
+  // The trend's chart points of a run, and a month picked on it (-1: none).
+  Q_INVOKABLE QObject* trendPoints(int run) const;
+  Q_INVOKABLE void selectMonth(int row);
 
   QCoro::Task<void> load();
   // The search's wait; public so a test on a fake clock can follow it.
@@ -143,6 +155,10 @@ class FinalPurchaseScreenState : public ScreenState {
   QVariantMap colours() const;
   // The information sheet: the overview's basis, then its field information.
   QStringList information() const;
+  QVariantList bridgeEvidence() const { return bridgeEvidence_; }
+  QVariantList overviewEvidence() const { return overviewEvidence_; }
+  QVariantList tabEvidence() const { return tabEvidence_; }
+  QVariantMap trendView() const { return trendView_; }
 
   qint64 limit() const { return limit_; }
   quint64 request() const { return request_; }
@@ -180,4 +196,8 @@ class FinalPurchaseScreenState : public ScreenState {
   KeyedListModel<PurchaseDashRow>* ledgerRows_;
   KeyedListModel<PurchaseDashRow>* topRows_;
   KeyedListModel<PurchaseDashRow>* questions_;
+  QVariantList bridgeEvidence_, overviewEvidence_, tabEvidence_;
+  QVariantMap trendView_;
+  std::optional<QString> selectedMonth_;
+  std::vector<KeyedListModel<OnbPoint>*> trendPoints_;
 };

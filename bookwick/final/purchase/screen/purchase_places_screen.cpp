@@ -62,6 +62,21 @@ QString breadcrumbLine(const Json& crumbs, const Json& node) {
   return parts.join(u" › "_s);
 }
 
+bool mapLevel(const QString& level) {
+  return level == u"all" || level == u"root" || placeLevel(level);
+}
+
+bool placeLevel(const QString& level) {
+  static const QStringList places{u"country"_s, u"state"_s, u"city"_s, u"taluka"_s, u"district"_s, u"place"_s};
+  return places.contains(level);
+}
+
+// The town table behind the dots carries no reference of its own, so the sheet names none.
+const char* const kMapInfo =
+    "Dots show approximate place centres, not supplier addresses or taluka boundaries. Places in the displayed Purchase "
+    "list are labelled where a map reference is available. Load more adds places; unrecorded locations remain in the "
+    "list and totals. Boundaries are for navigation.";
+
 }  // namespace purchase_places
 
 PurchasePlacesServices PurchasePlacesServices::defaults() {
@@ -81,8 +96,12 @@ PurchasePlacesScreenState::PurchasePlacesScreenState(QObject* parent)
                                                   {"amount", &PurchasePlaceRow::amount},
                                                   {"bill", &PurchasePlaceRow::bill},
                                                   {"rowIndex", &PurchasePlaceRow::index}},
-                                                 [](const PurchasePlaceRow& r) { return r.key; }, this)) {
+                                                 [](const PurchasePlaceRow& r) { return r.key; }, this)),
+      map_(new FinalSalesGeographyMapState(this)) {
   services_ = PurchasePlacesServices::defaults();
+  map_->setInfo(QString::fromUtf8(purchase_places::kMapInfo));
+  map_->onOpen = [this](const Json& entry) { openPath(entry, purchase_places::labelOf(entry)); };
+  map_->onWorld = [this] { world(); };
 }
 
 QVariantMap PurchasePlacesScreenState::colours() const { return purchase_views::colours(); }
@@ -104,6 +123,7 @@ void PurchasePlacesScreenState::open(const QVariantMap& p) {
   Q_EMIT inputsChanged();
   if (same) return;
   opened_ = true;
+  if (map_->geometry().regions.empty() && !map_->unavailable()) map_->loadAsset();
   route_ = route;
   call_ = p.value(u"call"_s);
   companyGuid_ = p.value(u"companyGuid"_s).toString();
@@ -272,6 +292,26 @@ void PurchasePlacesScreenState::compose() {
       }
   }
   rows_->setRows(std::move(rows));
+  // The map keeps its last scene while a read is on its way; it takes no touch then.
+  mapShown_ = answer_ && !unavailable() && purchase_places::mapLevel(str(at(at(*answer_, "node"), "level")));
+  if (mapShown_) {
+    const Json& a = *answer_;
+    Json node = at(a, "node");
+    if (path_.isEmpty() && node.is_object()) node["level"] = "world";
+    Json places = Json::array();
+    const Json& list = at(a, "rows");
+    if (list.is_array())
+      for (const Json& r : list)
+        if (purchase_places::placeLevel(str(at(r, "level")))) {
+          Json place = r;
+          place["can_open"] = true;
+          places.push_back(std::move(place));
+        }
+    const bool oneCountry = path_.isEmpty() && at(a, "full_count").is_number_integer() && at(a, "full_count").get<qint64>() == 1 &&
+                            list.is_array() && list.size() == 1 && isText(at(list[0], "level"), "country");
+    map_->setScene(std::move(node), std::move(places), at(a, "breadcrumbs").is_array() ? at(a, "breadcrumbs") : Json::array(), !oneCountry);
+  }
+  map_->setTouchable(!loading_ && !openingVoucher_);
 }
 
 void PurchasePlacesScreenState::openRow(int index) {
@@ -283,11 +323,15 @@ void PurchasePlacesScreenState::openRow(int index) {
     launchAndLog(voucher(r), kLog);
     return;
   }
+  openPath(r, purchase_places::labelOf(r));
+}
+
+void PurchasePlacesScreenState::openPath(const Json& entry, const QString& title) {
+  if (openingVoucher_ || !at(entry, "path").is_array()) return;
   QStringList next;
-  if (at(r, "path").is_array())
-    for (const Json& k : at(r, "path")) next << plainText(k);
+  for (const Json& k : at(entry, "path")) next << plainText(k);
   QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"fromYmd"_s, period_.value(u"fromYmd"_s)},
-                {u"toYmd"_s, period_.value(u"toYmd"_s)}, {u"path"_s, next}, {u"title"_s, purchase_places::labelOf(r)},
+                {u"toYmd"_s, period_.value(u"toYmd"_s)}, {u"path"_s, next}, {u"title"_s, title},
                 {u"call"_s, call_}};
   if (supplierGuid_) p.insert(u"supplierGuid"_s, *supplierGuid_);
   if (ledgerGuid_) p.insert(u"ledgerGuid"_s, *ledgerGuid_);
@@ -302,6 +346,7 @@ QCoro::Task<void> PurchasePlacesScreenState::voucher(Json row) {
   const PurchaseQuestionScope s = scope();
   UniversalVoucherRequest request{companyGuid_, companyName_, str(at(row, "voucher_guid"))};
   openingVoucher_ = true;
+  map_->setTouchable(false);
   voucherError_.clear();
   Q_EMIT flowChanged();
   QPointer<PurchasePlacesScreenState> self(this);
@@ -326,5 +371,6 @@ QCoro::Task<void> PurchasePlacesScreenState::voucher(Json row) {
   }
   if (!self || !self->isShown()) co_return;
   self->openingVoucher_ = false;
+  self->map_->setTouchable(!self->loading_);
   Q_EMIT self->flowChanged();
 }

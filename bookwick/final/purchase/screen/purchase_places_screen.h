@@ -6,6 +6,7 @@
 // a closed page drops the reply still on its way, and a voucher opening meanwhile is not shown.
 #include "core/call_route.h"
 #include "core/json.h"
+#include "final/home/sales/final_sales_geography_map.h"
 #include "final/purchase/purchase_question_api.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
@@ -37,6 +38,11 @@ QString levelWord(const QString& level);
 QString labelOf(const Json& row);
 // The crumbs above the node, each with its level's suffix, joined by " › ".
 QString breadcrumbLine(const Json& breadcrumbs, const Json& node);
+// Whether a node's level has the map, and whether a row's level is a place the map is handed.
+bool mapLevel(const QString& level);
+bool placeLevel(const QString& level);
+// The map's about sheet.
+extern const char* const kMapInfo;
 }  // namespace purchase_places
 
 class PurchasePlacesScreenState : public ScreenState {
@@ -56,6 +62,9 @@ class PurchasePlacesScreenState : public ScreenState {
   Q_PROPERTY(QString searchText READ searchText NOTIFY flowChanged)
   Q_PROPERTY(QStringList information READ information NOTIFY flowChanged)
   Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  // The sales map over the place levels, handed the node, the place rows and the crumbs of each reply.
+  Q_PROPERTY(FinalSalesGeographyMapState* map READ map CONSTANT)
+  Q_PROPERTY(bool mapShown READ mapShown NOTIFY flowChanged)
 
  public:
   explicit PurchasePlacesScreenState(QObject* parent = nullptr);
@@ -90,6 +99,8 @@ class PurchasePlacesScreenState : public ScreenState {
   QString searchText() const { return search_; }
   QStringList information() const;
   QVariantMap colours() const;
+  FinalSalesGeographyMapState* map() const { return map_; }
+  bool mapShown() const { return mapShown_; }
   const Json* answer() const { return answer_.get(); }
   qint64 limit() const { return limit_; }
   const QStringList& path() const { return path_; }
@@ -104,6 +115,8 @@ class PurchasePlacesScreenState : public ScreenState {
 
  private:
   void compose();
+  // A row, a map place or a crumb: the page of its path.
+  void openPath(const Json& entry, const QString& title);
   bool current(quint64 number) const { return isShown() && request_ == number; }
 
   PurchasePlacesServices services_;
@@ -121,4 +134,6 @@ class PurchasePlacesScreenState : public ScreenState {
   qint64 limit_ = 3;
   QVariantMap level_;
   KeyedListModel<PurchasePlaceRow>* rows_;
+  FinalSalesGeographyMapState* map_;
+  bool mapShown_ = false;
 };

@@ -74,7 +74,7 @@ Rectangle {
             Loader {
                 id: loader
                 width: parent.width
-                sourceComponent: [titlePart, captionPart, headingPart, balancePart, figurePart, notePart, entryPart, buttonPart][part.kind]
+                sourceComponent: [titlePart, captionPart, headingPart, balancePart, figurePart, notePart, entryPart, buttonPart, workingsPart][part.kind]
             }
             Component {
                 id: titlePart
@@ -129,6 +129,31 @@ Rectangle {
                     secondLabel: part.secondLabel
                     guid: part.guid
                     onTapped: viewState.openEntry(part.guid)
+                }
+            }
+            Component {
+                id: workingsPart
+                // The closing's workings: the opening line, then credits and debits, in one card.
+                OnbCard {
+                    objectName: part.partKey
+                    width: part.width
+                    Column {
+                        width: parent.width
+                        spacing: 4
+                        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "label"; text: part.words }
+                        Flow {
+                            width: parent.width
+                            spacing: 6
+                            QbExactAmount { objectName: "closing-opening-amount"; width: Math.min(implicitWidth, parent.width); wrap: true; text: part.value }
+                            StyledText { role: "caption"; text: part.side; visible: text.length > 0 }
+                        }
+                        Item { width: 1; height: 8 }
+                        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "label"; text: part.firstLabel }
+                        QbExactAmount { objectName: "closing-credits-amount"; width: parent.width; wrap: true; text: part.firstAmount }
+                        Item { width: 1; height: 8 }
+                        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "label"; text: part.secondLabel }
+                        QbExactAmount { objectName: "closing-debits-amount"; width: parent.width; wrap: true; text: part.secondAmount }
+                    }
                 }
             }
             Component {

@@ -44,6 +44,23 @@ SupplierSheetPart figure(QString key, QString label, QString value, bool promine
 
 }  // namespace
 
+SupplierSheetPart balancePart(const QString& key, const CustomerSnapshotSection& balance);
+
+namespace {
+// The closing's workings in one card: the opening line, then credits before debits.
+SupplierSheetPart workings(QString key, QString openingLabel, const CustomerSnapshotSection& opening, QString creditsLabel,
+                           QString credits, QString debitsLabel, QString debits) {
+  SupplierSheetPart p = balancePart(std::move(key), opening);
+  p.kind = SupplierSheetPart::Workings;
+  p.text = std::move(openingLabel);
+  p.firstLabel = std::move(creditsLabel);
+  p.firstAmount = std::move(credits);
+  p.secondLabel = std::move(debitsLabel);
+  p.secondAmount = std::move(debits);
+  return p;
+}
+}  // namespace
+
 SupplierSheetPart entry(const CustomerSnapshotSection& e, const QString& amountKey, bool purchase) {
   const QString number = e.text(u("voucher_number"), e.text(u("voucher_details.voucher_number")));
   const QString type = e.text(u("voucher_type"), e.text(u("voucher_details.voucher_type")));
@@ -115,12 +132,9 @@ std::vector<SupplierSheetPart> closing(const SupplierSnapshotScope& scope, const
       part(u("closing-name"), SupplierSheetPart::Title, supplierName),
       part(u("closing-as-on"), SupplierSheetPart::Caption, u("As on ") + OnbFmt::date(scope.toDate)),
       balancePart(u("closing-balance"), c),
-      part(u("closing-opening-label"), SupplierSheetPart::Caption, u("Opening balance · ") + OnbFmt::date(scope.fromDate)),
-      balancePart(u("closing-opening"), summary.section(u("opening"))),
-      figure(u("closing-credits"), reconciledFalse ? u("Credits in available entries") : u("Credits in period"),
-             exactAt(summary, u("credit_total"))),
-      figure(u("closing-debits"), reconciledFalse ? u("Debits in available entries") : u("Debits in period"),
-             exactAt(summary, u("debit_total")))};
+      workings(u("closing-workings-card"), u("Opening balance · ") + OnbFmt::date(scope.fromDate), summary.section(u("opening")),
+               reconciledFalse ? u("Credits in available entries") : u("Credits in period"), exactAt(summary, u("credit_total")),
+               reconciledFalse ? u("Debits in available entries") : u("Debits in period"), exactAt(summary, u("debit_total")))};
   // The balance's meaning heads its line; an empty one leaves no gap.
   if (const QString meaning = c.text(u("balance_meaning")); !meaning.isEmpty())
     parts.insert(parts.begin() + 2, part(u("closing-meaning"), SupplierSheetPart::Heading, meaning));

@@ -9,7 +9,7 @@
 
 // One line of a sheet (or the page's recent entries), by kind.
 struct SupplierSheetPart {
-  enum Kind { Title, Caption, Heading, Balance, Figure, Note, Entry, Button };
+  enum Kind { Title, Caption, Heading, Balance, Figure, Note, Entry, Button, Workings };
   QString key;
   int kind = Caption;
   QString text;    // the words (Figure: the label; Entry: the first line)
@@ -18,6 +18,8 @@ struct SupplierSheetPart {
   bool prominent = false;
   // Entry only.
   QString icon;  // "document" or "arrowUpRight"
+  // Entry: its debit and credit sides. Workings (one card): `text` the opening's label, `value` and `side` its
+  // balance line, then the credits and the debits, each label with its exact total.
   QString firstAmount, firstLabel, secondAmount, secondLabel;
   QString guid;
 };

@@ -245,11 +245,14 @@ void SupplierSnapshotScreenState::openLedger() {
 
 void SupplierSnapshotScreenState::openAgeing() {
   if (body() != Body::Snapshot || !services_.push) return;
-  services_.push(ScreenIds::payablesAgeing, {{u("companyGuid"), scope_.companyGuid},
-                                             {u("companyName"), companyName_},
-                                             {u("asOn"), scope_.toDate},
-                                             {u("ledgerGuid"), scope_.ledgerGuid},
-                                             {u("supplier"), supplierName()}});
+  QVariantMap p{{u("companyGuid"), scope_.companyGuid},
+                {u("companyName"), companyName_},
+                {u("asOn"), scope_.toDate},
+                {u("ledgerGuid"), scope_.ledgerGuid},
+                {u("supplier"), supplierName()}};
+  // The ageing page reads through the same cloud as this page.
+  if (services_.route) p.insert(u("rpc"), QVariant::fromValue(services_.route));
+  services_.push(ScreenIds::payablesAgeing, p);
 }
 
 void SupplierSnapshotScreenState::openEntry(const QString& voucherGuid) {
