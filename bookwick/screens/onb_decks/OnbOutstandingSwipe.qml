@@ -262,7 +262,7 @@ Rectangle {
             // Open bills and what is set against them.
             Row {
                 objectName: "onb-os-reconcile"
-                visible: st.body === OnbOutstandingSwipeState.Loaded && st.reconcileTiles.length === 2
+                visible: st.body === OnbOutstandingSwipeState.Loaded && st.reconcileTiles.count === 2
                 width: parent.width
                 spacing: 12
                 readonly property real tileHeight: {
@@ -276,22 +276,22 @@ Rectangle {
                     model: st.body === OnbOutstandingSwipeState.Loaded ? st.reconcileTiles : []
                     OnbOsTile {
                         id: tile
-                        required property var modelData
+                        required property var model
                         required property int index
-                        objectName: modelData.key
+                        objectName: model.key
                         width: (list.width - 12) / 2
                         height: parent.tileHeight
                         inset: 12
                         spacing: 6
-                        OnbOsKicker { heading: tile.modelData.kicker }
+                        OnbOsKicker { heading: tile.model.kicker }
                         Figure {
-                            objectName: tile.modelData.key + "-figure"
+                            objectName: tile.model.key + "-figure"
                             size: 18
-                            text: tile.modelData.figure
-                            ink: tile.modelData.absent ? OnbPalette.muted : tile.modelData.danger ? OnbPalette.dangerInk : OnbPalette.ink
-                            Accessible.name: tile.modelData.absent ? "Data not available" : text
+                            text: tile.model.figure
+                            ink: tile.model.absent ? OnbPalette.muted : tile.model.danger ? OnbPalette.dangerInk : OnbPalette.ink
+                            Accessible.name: tile.model.absent ? "Data not available" : text
                         }
-                        Line { visible: text !== ""; text: tile.modelData.note }
+                        Line { visible: text !== ""; text: tile.model.note }
                     }
                 }
             }
@@ -306,9 +306,9 @@ Rectangle {
                     model: st.body === OnbOutstandingSwipeState.Loaded ? st.restRows : []
                     Item {
                         id: restRow
-                        required property var modelData
+                        required property var model
                         required property int index
-                        objectName: modelData.key
+                        objectName: model.key
                         width: parent.width
                         height: Math.max(restLabel.height, restAmount.height) + 16
                         Rectangle { visible: restRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
@@ -317,21 +317,21 @@ Rectangle {
                             y: 8
                             width: parent.width - restAmount.width - 12
                             wrapMode: Text.Wrap
-                            text: restRow.modelData.label
-                            font: OnbPalette.deck(root.ctx, 13, restRow.modelData.emphasised ? 700 : 400,
-                                                  restRow.modelData.emphasised ? OnbPalette.ink : OnbPalette.body).font
-                            color: restRow.modelData.emphasised ? OnbPalette.ink : OnbPalette.body
+                            text: restRow.model.label
+                            font: OnbPalette.deck(root.ctx, 13, restRow.model.emphasised ? 700 : 400,
+                                                  restRow.model.emphasised ? OnbPalette.ink : OnbPalette.body).font
+                            color: restRow.model.emphasised ? OnbPalette.ink : OnbPalette.body
                         }
                         StyledText {
                             id: restAmount
-                            objectName: restRow.modelData.key + "-amount"
+                            objectName: restRow.model.key + "-amount"
                             y: 8
                             anchors.right: parent.right
-                            text: restRow.modelData.amount
-                            font: OnbPalette.deck(root.ctx, 13, restRow.modelData.emphasised ? 700 : 600,
-                                                  restRow.modelData.absent ? OnbPalette.muted : OnbPalette.ink).font
-                            color: restRow.modelData.absent ? OnbPalette.muted : OnbPalette.ink
-                            Accessible.name: restRow.modelData.absent ? "Data not available" : text
+                            text: restRow.model.amount
+                            font: OnbPalette.deck(root.ctx, 13, restRow.model.emphasised ? 700 : 600,
+                                                  restRow.model.absent ? OnbPalette.muted : OnbPalette.ink).font
+                            color: restRow.model.absent ? OnbPalette.muted : OnbPalette.ink
+                            Accessible.name: restRow.model.absent ? "Data not available" : text
                         }
                     }
                 }
