@@ -31,8 +31,23 @@ Rectangle {
         companyName: root.caption
         onOpenRequested: (screenId, properties) => Navigator.open(screenId, properties)
     }
+    // The bands as the array the age views read, taken again whenever the model's rows move.
+    property var bandList: []
+    function readBands() {
+        const out = []
+        for (let i = 0; i < st.bands.count; ++i) out.push(st.bands.get(i))
+        bandList = out
+    }
+    Connections {
+        target: st.bands
+        function onDataChanged() { root.readBands() }
+        function onRowsInserted() { root.readBands() }
+        function onRowsRemoved() { root.readBands() }
+        function onRowsMoved() { root.readBands() }
+        function onModelReset() { root.readBands() }
+    }
     PageDialogHost { page: root; screenState: st }
-    Component.onCompleted: { st.setShown(true); st.start() }
+    Component.onCompleted: { st.setShown(true); st.start(); root.readBands() }
     Component.onDestruction: st.setShown(false)
     Keys.onEscapePressed: if (root.pushed) Navigator.back()
 
@@ -167,7 +182,7 @@ Rectangle {
                     OnbOsKicker { width: implicitWidth; anchors.verticalCenter: parent.verticalCenter; heading: "Ageing" }
                     Item {
                         objectName: "onb-os-ageing-info"
-                        visible: st.bands.length > 0
+                        visible: st.bands.count > 0
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         width: 44
@@ -230,25 +245,25 @@ Rectangle {
                 }
                 Line {
                     objectName: "onb-os-nothing-to-age"
-                    visible: !st.ageingFailed && st.bands.length === 0
+                    visible: !st.ageingFailed && st.bands.count === 0
                     ink: OnbPalette.body
                     size: 13
                     text: "Nothing is outstanding, so there is nothing to age."
                 }
                 OnbAgeBars {
-                    visible: st.bands.length > 0
+                    visible: st.bands.count > 0
                     width: parent.width
                     side: st.sideValue
-                    bands: st.bands
+                    bands: root.bandList
                     selected: st.band
                     onSelectionChanged: (index) => st.tapBand(index)
                 }
                 OnbDataCrossfade {
-                    visible: st.bands.length > 0
+                    visible: st.bands.count > 0
                     width: parent.width
                     dataKey: st.crossfadeKey
                     delegate: Component {
-                        OnbAgeReadout { width: list.width - 32; bands: st.bands; selected: st.band; clock: st.clock }
+                        OnbAgeReadout { width: list.width - 32; bands: root.bandList; selected: st.band; clock: st.clock }
                     }
                 }
                 OnbOsLink {

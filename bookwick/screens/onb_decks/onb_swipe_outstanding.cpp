@@ -23,9 +23,6 @@ QString partyWord(OnbOsSide side, bool one) {
   return one ? QStringLiteral("customer") : QStringLiteral("customers");
 }
 
-QVariantMap bandMap(const OnbAgeBucket& b) {
-  return {{QStringLiteral("label"), b.label}, {QStringLiteral("amount"), b.amount}, {QStringLiteral("count"), b.count}};
-}
 
 }  // namespace
 
@@ -81,6 +78,8 @@ QString onbOsStoryLine(const OnbOutstandingSnapshot& s, OnbOsSide side) {
 OnbOutstandingSwipeState::OnbOutstandingSwipeState(QObject* parent)
     : ScreenState(parent),
       parties_(new OnbOsParties(this)),
+      bands_(new KeyedListModel<OnbAgeBucket>({{"label", &OnbAgeBucket::label}, {"amount", &OnbAgeBucket::amount}, {"count", &OnbAgeBucket::count}},
+                                              [](const OnbAgeBucket& b) { return b.label; }, this)),
       tiles_(new KeyedListModel<OnbOsReconcileTile>({{"key", &OnbOsReconcileTile::key},
                                                      {"kicker", &OnbOsReconcileTile::kicker},
                                                      {"figure", &OnbOsReconcileTile::figure},
@@ -97,6 +96,7 @@ OnbOutstandingSwipeState::OnbOutstandingSwipeState(QObject* parent)
   connect(parties_, &OnbOsParties::partyOpened, this, &OnbOutstandingSwipeState::partyOpened);
   // The lists first, so the bindings told next read them new.
   connect(this, &OnbOutstandingSwipeState::changed, this, [this] {
+    bands_->setRows(shownBands());
     tiles_->setRows(makeTiles());
     rest_->setRows(makeRestRows());
   });
@@ -279,11 +279,6 @@ std::vector<OnbAgeBucket> OnbOutstandingSwipeState::shownBands() const {
   return s ? s->bucketsFor(viewFor(), clockFor()) : std::vector<OnbAgeBucket>{};
 }
 
-QVariantList OnbOutstandingSwipeState::bands() const {
-  QVariantList out;
-  for (const OnbAgeBucket& b : shownBands()) out << bandMap(b);
-  return out;
-}
 
 QString OnbOutstandingSwipeState::bandLink() const {
   const std::vector<OnbAgeBucket> b = shownBands();

@@ -73,7 +73,7 @@ class OnbOutstandingSwipeState : public ScreenState {
   Q_PROPERTY(int clock READ clockValue NOTIFY ageingChanged)  // OnbOsKit.Clock
   Q_PROPERTY(bool switchRowShown READ switchRowShown NOTIFY ageingChanged)
   Q_PROPERTY(bool ageingFailed READ ageingFailed NOTIFY ageingChanged)
-  Q_PROPERTY(QVariantList bands READ bands NOTIFY ageingChanged)
+  Q_PROPERTY(KeyedListModelBase* bands READ bands CONSTANT)
   Q_PROPERTY(int band READ band NOTIFY ageingChanged)
   Q_PROPERTY(QString bandLink READ bandLink NOTIFY ageingChanged)
   Q_PROPERTY(QString crossfadeKey READ crossfadeKey NOTIFY ageingChanged)
@@ -126,7 +126,7 @@ class OnbOutstandingSwipeState : public ScreenState {
   int clockValue() const { return clockFor() == OnbAgeClock::sinceBill ? 1 : 0; }
   bool switchRowShown() const;
   bool ageingFailed() const;
-  QVariantList bands() const;
+  KeyedListModelBase* bands() const { return bands_; }
   int band() const { return band_.value_or(-1); }
   QString bandLink() const;
   QString crossfadeKey() const;
@@ -176,6 +176,7 @@ class OnbOutstandingSwipeState : public ScreenState {
   std::optional<int> band_;
   int generation_ = 0;
   OnbOsParties* parties_;
+  KeyedListModel<OnbAgeBucket>* bands_;
   KeyedListModel<OnbOsReconcileTile>* tiles_;
   KeyedListModel<OnbOsRestRow>* rest_;
   NotifyGroups groups_{&OnbOutstandingSwipeState::ageingChanged};

@@ -317,7 +317,7 @@ TEST_F(OutstandingDeck, PayablesOfOneClockEmptyFailedAndLate) {
   ASSERT_EQ(a->body(), OnbOutstandingSwipeState::Body::Loaded);
   a->chooseClock(1);
   EXPECT_TRUE(a->ageingFailed());
-  EXPECT_TRUE(a->bands().isEmpty());
+  EXPECT_TRUE(a->bands()->isEmpty());
   EXPECT_EQ(a->totalText(), u"\u20b910 K"_s);
   EXPECT_EQ(a->partiesCard()->rowList().size(), 5u);
   // Try again reads afresh.
@@ -326,7 +326,7 @@ TEST_F(OutstandingDeck, PayablesOfOneClockEmptyFailedAndLate) {
   testing_support::pumpUntil([&] { return a->hasFull(); });
   a->chooseClock(1);
   EXPECT_FALSE(a->ageingFailed());
-  EXPECT_EQ(a->bands().size(), 3);
+  EXPECT_EQ(a->bands()->size(), 3);
 
   // The full read failing leaves the quick reading, without the bill-wise view and without a message.
   OnbPreload::reset();
