@@ -1,20 +1,16 @@
 #include "kits/report/onb_runway_snapshot.h"
 
 #include "core/errors.h"
+#include "core/reply_check.h"
 #include "kits/report/onb_wire.h"
 
 #include <nlohmann/json.hpp>
 
 namespace {
 
-const Json& member(const Json& obj, const char* key) {
-  static const Json null;
-  return obj.contains(key) ? obj.at(key) : null;
-}
-
 // A whole number: a JSON number truncated toward zero, or none for null or missing; anything else fails.
 std::optional<qint64> whole(const Json& obj, const char* key) {
-  const Json& v = member(obj, key);
+  const Json& v = json::member(obj, key);
   if (v.is_null()) return std::nullopt;
   if (!v.is_number()) throw FormatError(QStringLiteral("The outflow answer could not be read."));
   return v.is_number_float() ? qint64(v.get<double>()) : v.get<qint64>();
@@ -47,21 +43,21 @@ QRgb onbRunwayClassColour(OnbRunwayClass c) {
 
 OnbRunwayItem OnbRunwayItem::fromJson(const Json& line, QStringList* unread) {
   OnbRunwayItem i;
-  i.name = printed(member(line, "name"));
-  const Json& amount = member(line, "amount");
+  i.name = printed(json::member(line, "name"));
+  const Json& amount = json::member(line, "amount");
   i.amount = onbNum(amount);
   if (unread && !onbReadsAsNumber(amount)) *unread << QStringLiteral("amount");
-  const std::optional<QDateTime> date = onbYmd(member(line, "date"));
+  const std::optional<QDateTime> date = onbYmd(json::member(line, "date"));
   i.date = date.value_or(QDateTime::currentDateTime());
   if (unread && !date) *unread << QStringLiteral("date");
-  const Json& cls = member(line, "cls");
+  const Json& cls = json::member(line, "cls");
   if (cls == "locked") i.cls = OnbRunwayClass::locked;
   else if (cls == "people") i.cls = OnbRunwayClass::people;
-  i.estimated = member(line, "estimated") == true;
-  i.head = printed(member(line, "head"));
-  i.basis = printed(member(line, "basis"));
+  i.estimated = json::member(line, "estimated") == true;
+  i.head = printed(json::member(line, "head"));
+  i.basis = printed(json::member(line, "basis"));
   i.habitDays = whole(line, "habitDays");
-  i.askOwner = member(line, "askOwner") == true;
+  i.askOwner = json::member(line, "askOwner") == true;
   return i;
 }
 
@@ -69,12 +65,12 @@ OnbRunwaySnapshot OnbRunwaySnapshot::fromJson(const Json& reply) {
   if (!reply.is_object()) throw FormatError(QStringLiteral("The outflow answer could not be read."));
   OnbRunwaySnapshot s;
   s.reply_ = std::make_shared<const Json>(reply);
-  const std::optional<QDateTime> asOf = onbYmd(member(reply, "asOf"));
+  const std::optional<QDateTime> asOf = onbYmd(json::member(reply, "asOf"));
   s.asOf = asOf.value_or(QDateTime::currentDateTime());
   if (!asOf) s.unread << QStringLiteral("asOf");
-  s.booksEnd = onbYmd(member(reply, "booksEnd"));
+  s.booksEnd = onbYmd(json::member(reply, "booksEnd"));
   s.days = whole(reply, "days").value_or(28);
-  const std::vector<Json> lines = onbList(member(reply, "items"));
+  const std::vector<Json> lines = onbList(json::member(reply, "items"));
   for (size_t n = 0; n < lines.size(); ++n) {
     QStringList bad;
     s.items.push_back(OnbRunwayItem::fromJson(lines[n], &bad));
@@ -83,21 +79,21 @@ OnbRunwaySnapshot OnbRunwaySnapshot::fromJson(const Json& reply) {
       if (!(b == u"amount" && s.items.back().askOwner && !lines[n].contains("amount")))
         s.unread << QStringLiteral("items[%1].%2").arg(n).arg(b);
   }
-  const Json& weeks = member(reply, "weekTotals");
+  const Json& weeks = json::member(reply, "weekTotals");
   s.weekTotals = onbNums(weeks);
   if (weeks.is_array())
     for (size_t w = 0; w < weeks.size(); ++w)
       if (!onbReadsAsNumber(weeks[w])) s.unread << QStringLiteral("weekTotals[%1]").arg(w);
-  s.spread = onbNum(member(reply, "spread"));
+  s.spread = onbNum(json::member(reply, "spread"));
   s.tradeParties = whole(reply, "tradeParties").value_or(0);
-  const Json& written = member(reply, "booksWrittenUp");
+  const Json& written = json::member(reply, "booksWrittenUp");
   s.booksWrittenUp = written != false;
   if (!written.is_null() && !written.is_boolean()) s.unread << QStringLiteral("booksWrittenUp");
   s.bankVouchersLast28 = whole(reply, "bankVouchersLast28").value_or(0);
-  s.bankVouchersUsual28 = onbNum(member(reply, "bankVouchersUsual28"));
-  s.supplierLow = onbNum(member(reply, "supplierLow"));
-  s.supplierHigh = onbNum(member(reply, "supplierHigh"));
-  s.ownerWithdrawals = onbNum(member(reply, "ownerWithdrawals"));
+  s.bankVouchersUsual28 = onbNum(json::member(reply, "bankVouchersUsual28"));
+  s.supplierLow = onbNum(json::member(reply, "supplierLow"));
+  s.supplierHigh = onbNum(json::member(reply, "supplierHigh"));
+  s.ownerWithdrawals = onbNum(json::member(reply, "ownerWithdrawals"));
   return s;
 }
 

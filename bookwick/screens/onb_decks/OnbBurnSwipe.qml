@@ -253,24 +253,20 @@ Rectangle {
                 Line { objectName: "burn-sentence"; size: 11; lineHeight: 1.35; text: st.sentence }
                 Row {
                     id: sectionBar
-                    visible: st.bar.length > 0
+                    visible: st.bar.count > 0
                     width: parent.width
                     height: 12
                     spacing: 2
                     Accessible.ignored: true
-                    readonly property real total: {
-                        let t = 0
-                        for (const s of st.bar) t += s.weight
-                        return t
-                    }
+                    readonly property real total: st.barTotal
                     Repeater {
                         model: st.bar
                         Rectangle {
-                            required property var modelData
+                            required property var model
                             height: 12
                             radius: 3
-                            width: sectionBar.total > 0 ? (sectionBar.width - 2 * (st.bar.length - 1)) * modelData.weight / sectionBar.total : 0
-                            color: modelData.colour === "track" ? OnbPalette.track : modelData.colour
+                            width: sectionBar.total > 0 ? (sectionBar.width - 2 * (st.bar.count - 1)) * model.weight / sectionBar.total : 0
+                            color: model.colour === "track" ? OnbPalette.track : model.colour
                         }
                     }
                 }
@@ -278,20 +274,20 @@ Rectangle {
                     model: st.body === OnbBurnSwipeState.Loaded ? st.sections : []
                     Column {
                         id: section
-                        required property var modelData
+                        required property var model
                         width: parent.width
                         spacing: 6
-                        Rectangle { visible: !section.modelData.first; width: parent.width; height: 1; color: OnbPalette.border }
+                        Rectangle { visible: !section.model.first; width: parent.width; height: 1; color: OnbPalette.border }
                         Item {
-                            objectName: "burn-section-" + section.modelData.id
+                            objectName: "burn-section-" + section.model.id
                             width: parent.width
                             height: Math.max(44, sectionTitle.height + 12)
                             Accessible.role: Accessible.Button
-                            Accessible.name: section.modelData.title
-                            Accessible.description: section.modelData.open ? "hide details" : "show details"
+                            Accessible.name: section.model.title
+                            Accessible.description: section.model.open ? "hide details" : "show details"
                             activeFocusOnTab: true
-                            Keys.onReturnPressed: st.toggleSection(section.modelData.id)
-                            Rectangle { id: swatch; width: 9; height: 9; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: section.modelData.tone }
+                            Keys.onReturnPressed: st.toggleSection(section.model.id)
+                            Rectangle { id: swatch; width: 9; height: 9; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: section.model.tone }
                             StyledText {
                                 id: sectionTitle
                                 anchors.left: swatch.right
@@ -300,7 +296,7 @@ Rectangle {
                                 anchors.rightMargin: 8
                                 anchors.verticalCenter: parent.verticalCenter
                                 wrapMode: Text.Wrap
-                                text: section.modelData.title
+                                text: section.model.title
                                 font: OnbPalette.deck(root.ctx, 13, 400, OnbPalette.body).font
                                 color: OnbPalette.body
                             }
@@ -309,7 +305,7 @@ Rectangle {
                                 anchors.right: chevron.left
                                 anchors.rightMargin: 6
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: section.modelData.total
+                                text: section.model.total
                                 font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
                                 color: OnbPalette.ink
                             }
@@ -317,16 +313,16 @@ Rectangle {
                                 id: chevron
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
-                                kind: section.modelData.open ? "chevronDown" : "chevronRight"
+                                kind: section.model.open ? "chevronDown" : "chevronRight"
                                 width: 14
                                 height: 14
                                 color: OnbPalette.accent
                             }
-                            MouseArea { anchors.fill: parent; onClicked: st.toggleSection(section.modelData.id) }
+                            MouseArea { anchors.fill: parent; onClicked: st.toggleSection(section.model.id) }
                         }
                         Rectangle {
-                            objectName: "burn-details-" + section.modelData.id
-                            visible: section.modelData.open
+                            objectName: "burn-details-" + section.model.id
+                            visible: section.model.open
                             width: parent.width
                             height: visible ? details.height + 16 : 0
                             radius: 12
@@ -337,7 +333,7 @@ Rectangle {
                                 y: 8
                                 width: parent.width - 20
                                 Repeater {
-                                    model: section.modelData.lines
+                                    model: section.model.lines
                                     Item {
                                         id: unitLine
                                         required property var modelData

@@ -31,8 +31,23 @@ Rectangle {
         companyName: root.caption
         onOpenRequested: (screenId, properties) => Navigator.open(screenId, properties)
     }
+    // The bands as the array the age views read, taken again whenever the model's rows move.
+    property var bandList: []
+    function readBands() {
+        const out = []
+        for (let i = 0; i < st.bands.count; ++i) out.push(st.bands.get(i))
+        bandList = out
+    }
+    Connections {
+        target: st.bands
+        function onDataChanged() { root.readBands() }
+        function onRowsInserted() { root.readBands() }
+        function onRowsRemoved() { root.readBands() }
+        function onRowsMoved() { root.readBands() }
+        function onModelReset() { root.readBands() }
+    }
     PageDialogHost { page: root; screenState: st }
-    Component.onCompleted: { st.setShown(true); st.start() }
+    Component.onCompleted: { st.setShown(true); st.start(); root.readBands() }
     Component.onDestruction: st.setShown(false)
     Keys.onEscapePressed: if (root.pushed) Navigator.back()
 
@@ -167,7 +182,7 @@ Rectangle {
                     OnbOsKicker { width: implicitWidth; anchors.verticalCenter: parent.verticalCenter; heading: "Ageing" }
                     Item {
                         objectName: "onb-os-ageing-info"
-                        visible: st.bands.length > 0
+                        visible: st.bands.count > 0
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         width: 44
@@ -230,25 +245,25 @@ Rectangle {
                 }
                 Line {
                     objectName: "onb-os-nothing-to-age"
-                    visible: !st.ageingFailed && st.bands.length === 0
+                    visible: !st.ageingFailed && st.bands.count === 0
                     ink: OnbPalette.body
                     size: 13
                     text: "Nothing is outstanding, so there is nothing to age."
                 }
                 OnbAgeBars {
-                    visible: st.bands.length > 0
+                    visible: st.bands.count > 0
                     width: parent.width
                     side: st.sideValue
-                    bands: st.bands
+                    bands: root.bandList
                     selected: st.band
                     onSelectionChanged: (index) => st.tapBand(index)
                 }
                 OnbDataCrossfade {
-                    visible: st.bands.length > 0
+                    visible: st.bands.count > 0
                     width: parent.width
                     dataKey: st.crossfadeKey
                     delegate: Component {
-                        OnbAgeReadout { width: list.width - 32; bands: st.bands; selected: st.band; clock: st.clock }
+                        OnbAgeReadout { width: list.width - 32; bands: root.bandList; selected: st.band; clock: st.clock }
                     }
                 }
                 OnbOsLink {
@@ -262,7 +277,7 @@ Rectangle {
             // Open bills and what is set against them.
             Row {
                 objectName: "onb-os-reconcile"
-                visible: st.body === OnbOutstandingSwipeState.Loaded && st.reconcileTiles.length === 2
+                visible: st.body === OnbOutstandingSwipeState.Loaded && st.reconcileTiles.count === 2
                 width: parent.width
                 spacing: 12
                 readonly property real tileHeight: {
@@ -276,22 +291,22 @@ Rectangle {
                     model: st.body === OnbOutstandingSwipeState.Loaded ? st.reconcileTiles : []
                     OnbOsTile {
                         id: tile
-                        required property var modelData
+                        required property var model
                         required property int index
-                        objectName: modelData.key
+                        objectName: model.key
                         width: (list.width - 12) / 2
                         height: parent.tileHeight
                         inset: 12
                         spacing: 6
-                        OnbOsKicker { heading: tile.modelData.kicker }
+                        OnbOsKicker { heading: tile.model.kicker }
                         Figure {
-                            objectName: tile.modelData.key + "-figure"
+                            objectName: tile.model.key + "-figure"
                             size: 18
-                            text: tile.modelData.figure
-                            ink: tile.modelData.absent ? OnbPalette.muted : tile.modelData.danger ? OnbPalette.dangerInk : OnbPalette.ink
-                            Accessible.name: tile.modelData.absent ? "Data not available" : text
+                            text: tile.model.figure
+                            ink: tile.model.absent ? OnbPalette.muted : tile.model.danger ? OnbPalette.dangerInk : OnbPalette.ink
+                            Accessible.name: tile.model.absent ? "Data not available" : text
                         }
-                        Line { visible: text !== ""; text: tile.modelData.note }
+                        Line { visible: text !== ""; text: tile.model.note }
                     }
                 }
             }
@@ -306,9 +321,9 @@ Rectangle {
                     model: st.body === OnbOutstandingSwipeState.Loaded ? st.restRows : []
                     Item {
                         id: restRow
-                        required property var modelData
+                        required property var model
                         required property int index
-                        objectName: modelData.key
+                        objectName: model.key
                         width: parent.width
                         height: Math.max(restLabel.height, restAmount.height) + 16
                         Rectangle { visible: restRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
@@ -317,21 +332,21 @@ Rectangle {
                             y: 8
                             width: parent.width - restAmount.width - 12
                             wrapMode: Text.Wrap
-                            text: restRow.modelData.label
-                            font: OnbPalette.deck(root.ctx, 13, restRow.modelData.emphasised ? 700 : 400,
-                                                  restRow.modelData.emphasised ? OnbPalette.ink : OnbPalette.body).font
-                            color: restRow.modelData.emphasised ? OnbPalette.ink : OnbPalette.body
+                            text: restRow.model.label
+                            font: OnbPalette.deck(root.ctx, 13, restRow.model.emphasised ? 700 : 400,
+                                                  restRow.model.emphasised ? OnbPalette.ink : OnbPalette.body).font
+                            color: restRow.model.emphasised ? OnbPalette.ink : OnbPalette.body
                         }
                         StyledText {
                             id: restAmount
-                            objectName: restRow.modelData.key + "-amount"
+                            objectName: restRow.model.key + "-amount"
                             y: 8
                             anchors.right: parent.right
-                            text: restRow.modelData.amount
-                            font: OnbPalette.deck(root.ctx, 13, restRow.modelData.emphasised ? 700 : 600,
-                                                  restRow.modelData.absent ? OnbPalette.muted : OnbPalette.ink).font
-                            color: restRow.modelData.absent ? OnbPalette.muted : OnbPalette.ink
-                            Accessible.name: restRow.modelData.absent ? "Data not available" : text
+                            text: restRow.model.amount
+                            font: OnbPalette.deck(root.ctx, 13, restRow.model.emphasised ? 700 : 600,
+                                                  restRow.model.absent ? OnbPalette.muted : OnbPalette.ink).font
+                            color: restRow.model.absent ? OnbPalette.muted : OnbPalette.ink
+                            Accessible.name: restRow.model.absent ? "Data not available" : text
                         }
                     }
                 }

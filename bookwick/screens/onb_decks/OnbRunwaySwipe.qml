@@ -131,13 +131,13 @@ Rectangle {
                 Repeater {
                     model: st.body === OnbRunwaySwipeState.Loaded ? st.notIncluded : []
                     Rectangle {
-                        required property var modelData
-                        objectName: modelData.key
+                        required property var model
+                        objectName: model.key
                         width: parent.width
                         height: strip.height + 16
                         radius: 10
                         color: OnbPalette.warnTint
-                        Line { id: strip; x: 10; y: 8; width: parent.width - 20 - addFigure.width - 8; size: 11; ink: OnbPalette.warnInk; text: modelData.text }
+                        Line { id: strip; x: 10; y: 8; width: parent.width - 20 - addFigure.width - 8; size: 11; ink: OnbPalette.warnInk; text: model.text }
                         StyledText {
                             id: addFigure
                             objectName: "onb-runway-add-figure"
@@ -148,8 +148,8 @@ Rectangle {
                             font: OnbPalette.deck(root.ctx, 11, 700, OnbPalette.accent).font
                             color: OnbPalette.accent
                             Accessible.role: Accessible.Button
-                            Accessible.name: parent.modelData.spoken
-                            MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: st.askAmount(parent.parent.modelData.lineKey) }
+                            Accessible.name: parent.model.spoken
+                            MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: st.askAmount(parent.parent.model.lineKey) }
                         }
                     }
                 }
@@ -217,34 +217,34 @@ Rectangle {
                         model: st.body === OnbRunwaySwipeState.Loaded ? st.weeks : []
                         Item {
                             id: week
-                            required property var modelData
-                            objectName: "onb-runway-week-" + modelData.index
-                            width: (weekRow.width - 8 * (st.weeks.length - 1)) / Math.max(1, st.weeks.length)
+                            required property var model
+                            objectName: "onb-runway-week-" + model.week
+                            width: (weekRow.width - 8 * (st.weeks.count - 1)) / Math.max(1, st.weeks.count)
                             height: weekRow.height
                             Accessible.role: Accessible.Button
-                            Accessible.name: modelData.spoken
-                            Accessible.description: modelData.open ? "Collapse week details" : "Expand week details"
+                            Accessible.name: model.spoken
+                            Accessible.description: model.open ? "Collapse week details" : "Expand week details"
                             activeFocusOnTab: true
-                            Keys.onReturnPressed: st.toggleWeek(modelData.index)
+                            Keys.onReturnPressed: st.toggleWeek(model.week)
                             StyledText {
                                 id: weekLabel
                                 anchors.bottom: parent.bottom
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
-                                text: week.modelData.label
-                                font: OnbPalette.deck(root.ctx, 10, 400, week.modelData.open ? OnbPalette.ink : OnbPalette.muted).font
-                                color: week.modelData.open ? OnbPalette.ink : OnbPalette.muted
+                                text: week.model.label
+                                font: OnbPalette.deck(root.ctx, 10, 400, week.model.open ? OnbPalette.ink : OnbPalette.muted).font
+                                color: week.model.open ? OnbPalette.ink : OnbPalette.muted
                             }
                             Rectangle {
                                 id: weekBar
-                                objectName: "onb-runway-week-bar-" + week.modelData.index
+                                objectName: "onb-runway-week-bar-" + week.model.week
                                 anchors.bottom: weekLabel.top
                                 anchors.bottomMargin: 4
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 width: Math.min(44, parent.width)
-                                height: week.modelData.barHeight
+                                height: week.model.barHeight
                                 radius: 4
-                                color: week.modelData.bar === "border" ? OnbPalette.border : week.modelData.bar
+                                color: week.model.bar === "border" ? OnbPalette.border : week.model.bar
                             }
                             StyledText {
                                 anchors.bottom: weekBar.top
@@ -254,11 +254,11 @@ Rectangle {
                                 maximumLineCount: 1
                                 fontSizeMode: Text.HorizontalFit
                                 minimumPixelSize: 8
-                                text: week.modelData.amount
-                                font: OnbPalette.deck(root.ctx, 11, 700, week.modelData.heaviest ? OnbPalette.dangerInk : OnbPalette.ink).font
-                                color: week.modelData.heaviest ? OnbPalette.dangerInk : OnbPalette.ink
+                                text: week.model.amount
+                                font: OnbPalette.deck(root.ctx, 11, 700, week.model.heaviest ? OnbPalette.dangerInk : OnbPalette.ink).font
+                                color: week.model.heaviest ? OnbPalette.dangerInk : OnbPalette.ink
                             }
-                            MouseArea { anchors.fill: parent; onClicked: st.toggleWeek(week.modelData.index) }
+                            MouseArea { anchors.fill: parent; onClicked: st.toggleWeek(week.model.week) }
                         }
                     }
                 }

@@ -98,7 +98,25 @@ QString onbBurnEmptyText(const OnbBurnSnapshot& s) {
          QStringLiteral(" \u2014 the last sync did not reach this period yet.");
 }
 
-OnbBurnSwipeState::OnbBurnSwipeState(QObject* parent) : ScreenState(parent) {}
+OnbBurnSwipeState::OnbBurnSwipeState(QObject* parent)
+    : ScreenState(parent),
+      bar_(new KeyedListModel<OnbBurnBarPart>({{"colour", &OnbBurnBarPart::colour}, {"weight", &OnbBurnBarPart::weight}},
+                                              [](const OnbBurnBarPart& p) { return p.key; }, this)),
+      sections_(new KeyedListModel<OnbBurnSectionRow>({{"id", &OnbBurnSectionRow::id},
+                                                       {"title", &OnbBurnSectionRow::title},
+                                                       {"total", &OnbBurnSectionRow::total},
+                                                       {"tone", &OnbBurnSectionRow::tone},
+                                                       {"first", &OnbBurnSectionRow::first},
+                                                       {"open", &OnbBurnSectionRow::open},
+                                                       {"lines", &OnbBurnSectionRow::lines}},
+                                                      [](const OnbBurnSectionRow& r) { return r.id; }, this)) {
+  // The lists first, so the bindings told next read them new.
+  connect(this, &OnbBurnSwipeState::changed, this, [this] {
+    bar_->setRows(makeBar());
+    sections_->setRows(makeSections());
+  });
+  groups_.follow(this, &OnbBurnSwipeState::changed);
+}
 
 OnbBurnSwipeState::~OnbBurnSwipeState() { *alive_ = false; }
 
@@ -230,13 +248,17 @@ QVariantMap OnbBurnSwipeState::delta() const {
           {QStringLiteral("text"), d.text}};
 }
 
-QVariantList OnbBurnSwipeState::bar() const {
-  QVariantList out;
+std::vector<OnbBurnBarPart> OnbBurnSwipeState::makeBar() const {
+  std::vector<OnbBurnBarPart> out;
   if (!shown_ || std::fabs(shown_->totalBurn) < 0.005) return out;
   for (const OnbBurnSegment& seg : onbBurnBar(*shown_, onbBurnTones(*shown_)))
-    out << QVariantMap{{QStringLiteral("colour"), seg.weight ? colourText(seg.colour) : QStringLiteral("track")},
-                       {QStringLiteral("weight"), std::max(1, seg.weight)}};
+    out.push_back({QString::number(out.size()), seg.weight ? colourText(seg.colour) : QStringLiteral("track"), std::max(1, seg.weight)});
   return out;
+}
+int OnbBurnSwipeState::barTotal() const {
+  int t = 0;
+  for (const OnbBurnBarPart& p : bar_->rows()) t += p.weight;
+  return t;
 }
 
 void OnbBurnSwipeState::unitLines(QVariantList& out, const OnbBurnUnit& u, const QString& parent, int depth) const {
@@ -258,8 +280,8 @@ void OnbBurnSwipeState::unitLines(QVariantList& out, const OnbBurnUnit& u, const
                        {QStringLiteral("depth"), depth + 1}};
 }
 
-QVariantList OnbBurnSwipeState::sections() const {
-  QVariantList out;
+std::vector<OnbBurnSectionRow> OnbBurnSwipeState::makeSections() const {
+  std::vector<OnbBurnSectionRow> out;
   if (!shown_) return out;
   const auto tones = onbBurnTones(*shown_);
   bool first = true;
@@ -277,13 +299,8 @@ QVariantList OnbBurnSwipeState::sections() const {
       }
     }
     const auto tone = tones.find(x.id);
-    out << QVariantMap{{QStringLiteral("id"), id},
-                       {QStringLiteral("title"), x.title},
-                       {QStringLiteral("total"), OnbFmt::compact(x.total)},
-                       {QStringLiteral("tone"), colourText(tone == tones.end() ? 0xFF4B5563 : tone->second)},
-                       {QStringLiteral("first"), first},
-                       {QStringLiteral("open"), open},
-                       {QStringLiteral("lines"), lines}};
+    out.push_back({id, x.title, OnbFmt::compact(x.total), colourText(tone == tones.end() ? 0xFF4B5563 : tone->second), first, open,
+                   lines});
     first = false;
   }
   return out;

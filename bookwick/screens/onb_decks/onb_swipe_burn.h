@@ -2,6 +2,8 @@
 // The Burn Report deck: where the money that left cash and bank went in a window, as a story card with the
 // total, the comparison, the sentence on what is counted, a bar of the sections and each section's heads
 // opened in place. The reading is the burn repository's; every text and colour is made here.
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
 #include "kits/report/onb_burn_repository.h"
 #include "screens/onb_decks/onb_burn_period.h"
@@ -41,6 +43,23 @@ struct OnbBurnDelta {
 OnbBurnDelta onbBurnDelta(const OnbBurnSnapshot& s);
 QString onbBurnEmptyText(const OnbBurnSnapshot& s);
 
+// A part of the sections' bar: a colour ("track" for the bar of no section) and its weight of the whole.
+struct OnbBurnBarPart {
+  QString key;
+  QString colour;
+  int weight = 1;
+};
+// A section's row, with its heads (and notes) as lines when it is open.
+struct OnbBurnSectionRow {
+  QString id;
+  QString title;
+  QString total;
+  QString tone;
+  bool first = false;
+  bool open = false;
+  QVariantList lines;
+};
+
 class OnbBurnSwipeState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -54,20 +73,21 @@ class OnbBurnSwipeState : public ScreenState {
   Q_PROPERTY(Body body READ body NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(int serial READ shownSerial NOTIFY changed)
-  Q_PROPERTY(bool hasPeriod READ hasPeriod NOTIFY changed)
-  Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY changed)
-  Q_PROPERTY(QString periodRange READ periodRange NOTIFY changed)
-  Q_PROPERTY(QString periodSpoken READ periodSpoken NOTIFY changed)
-  Q_PROPERTY(bool compare READ compare NOTIFY changed)
-  Q_PROPERTY(QString comparedRange READ comparedRange NOTIFY changed)
-  Q_PROPERTY(QString notice READ notice NOTIFY changed)
+  Q_PROPERTY(bool hasPeriod READ hasPeriod NOTIFY periodChanged)
+  Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY periodChanged)
+  Q_PROPERTY(QString periodRange READ periodRange NOTIFY periodChanged)
+  Q_PROPERTY(QString periodSpoken READ periodSpoken NOTIFY periodChanged)
+  Q_PROPERTY(bool compare READ compare NOTIFY periodChanged)
+  Q_PROPERTY(QString comparedRange READ comparedRange NOTIFY periodChanged)
+  Q_PROPERTY(QString notice READ notice NOTIFY periodChanged)
   Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
   Q_PROPERTY(QString exactText READ exactText NOTIFY changed)
   Q_PROPERTY(QString sentence READ sentence NOTIFY changed)
   Q_PROPERTY(bool deltaShown READ deltaShown NOTIFY changed)
   Q_PROPERTY(QVariantMap delta READ delta NOTIFY changed)
-  Q_PROPERTY(QVariantList bar READ bar NOTIFY changed)
-  Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* bar READ bar CONSTANT)
+  Q_PROPERTY(int barTotal READ barTotal NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* sections READ sections CONSTANT)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
 
  public:
@@ -103,8 +123,10 @@ class OnbBurnSwipeState : public ScreenState {
   QString sentence() const;
   bool deltaShown() const;
   QVariantMap delta() const;
-  QVariantList bar() const;
-  QVariantList sections() const;
+  KeyedListModelBase* bar() const { return bar_; }
+  // The weights of the bar's parts together.
+  int barTotal() const;
+  KeyedListModelBase* sections() const { return sections_; }
   QString emptyText() const;
 
   const std::optional<OnbBurnSnapshot>& snapshot() const { return shown_; }
@@ -115,10 +137,14 @@ class OnbBurnSwipeState : public ScreenState {
 
  Q_SIGNALS:
   void inputsChanged();
+  // The deck changed; the period group is told after it when it moved.
   void changed();
+  void periodChanged();
 
  private:
   QCoro::Task<void> reload(bool first);
+  std::vector<OnbBurnBarPart> makeBar() const;
+  std::vector<OnbBurnSectionRow> makeSections() const;
   void unitLines(QVariantList& out, const OnbBurnUnit& u, const QString& parent, int depth) const;
 
   QPointer<QObject> repositoryObject_;
@@ -131,5 +157,8 @@ class OnbBurnSwipeState : public ScreenState {
   int readSerial_ = 0;
   int shownSerial_ = -1;
   QSet<QString> expandedSections_, expandedUnits_;
+  KeyedListModel<OnbBurnBarPart>* bar_;
+  KeyedListModel<OnbBurnSectionRow>* sections_;
+  NotifyGroups groups_{&OnbBurnSwipeState::periodChanged};
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -23,9 +23,6 @@ QString partyWord(OnbOsSide side, bool one) {
   return one ? QStringLiteral("customer") : QStringLiteral("customers");
 }
 
-QVariantMap bandMap(const OnbAgeBucket& b) {
-  return {{QStringLiteral("label"), b.label}, {QStringLiteral("amount"), b.amount}, {QStringLiteral("count"), b.count}};
-}
 
 }  // namespace
 
@@ -78,8 +75,32 @@ QString onbOsStoryLine(const OnbOutstandingSnapshot& s, OnbOsSide side) {
          partyWord(side, s.partyCount() == 1) + QStringLiteral(" \u00b7 as on ") + OnbFmt::date(s.asOn);
 }
 
-OnbOutstandingSwipeState::OnbOutstandingSwipeState(QObject* parent) : ScreenState(parent), parties_(new OnbOsParties(this)) {
+OnbOutstandingSwipeState::OnbOutstandingSwipeState(QObject* parent)
+    : ScreenState(parent),
+      parties_(new OnbOsParties(this)),
+      bands_(new KeyedListModel<OnbAgeBucket>({{"label", &OnbAgeBucket::label}, {"amount", &OnbAgeBucket::amount}, {"count", &OnbAgeBucket::count}},
+                                              [](const OnbAgeBucket& b) { return b.label; }, this)),
+      tiles_(new KeyedListModel<OnbOsReconcileTile>({{"key", &OnbOsReconcileTile::key},
+                                                     {"kicker", &OnbOsReconcileTile::kicker},
+                                                     {"figure", &OnbOsReconcileTile::figure},
+                                                     {"absent", &OnbOsReconcileTile::absent},
+                                                     {"danger", &OnbOsReconcileTile::danger},
+                                                     {"note", &OnbOsReconcileTile::note}},
+                                                    [](const OnbOsReconcileTile& t) { return t.key; }, this)),
+      rest_(new KeyedListModel<OnbOsRestRow>({{"key", &OnbOsRestRow::key},
+                                              {"label", &OnbOsRestRow::label},
+                                              {"amount", &OnbOsRestRow::amount},
+                                              {"absent", &OnbOsRestRow::absent},
+                                              {"emphasised", &OnbOsRestRow::emphasised}},
+                                             [](const OnbOsRestRow& r) { return r.key; }, this)) {
   connect(parties_, &OnbOsParties::partyOpened, this, &OnbOutstandingSwipeState::partyOpened);
+  // The lists first, so the bindings told next read them new.
+  connect(this, &OnbOutstandingSwipeState::changed, this, [this] {
+    bands_->setRows(shownBands());
+    tiles_->setRows(makeTiles());
+    rest_->setRows(makeRestRows());
+  });
+  groups_.follow(this, &OnbOutstandingSwipeState::changed);
 }
 
 OnbOutstandingSwipeState::~OnbOutstandingSwipeState() {
@@ -233,14 +254,14 @@ QString OnbOutstandingSwipeState::storyLine() const {
   return s ? onbOsStoryLine(*s, side_) : QString();
 }
 
-QVariantList OnbOutstandingSwipeState::viewOptions() const {
+QList<int> OnbOutstandingSwipeState::viewOptions() const {
   const OnbOutstandingSnapshot* s = shown();
   if (s && side_ == OnbOsSide::receivable && s->hasBillWise) return {0, 1};
   return {0};
 }
 
-QVariantList OnbOutstandingSwipeState::clockOptions() const {
-  QVariantList out;
+QList<int> OnbOutstandingSwipeState::clockOptions() const {
+  QList<int> out;
   if (const OnbOutstandingSnapshot* s = shown())
     for (const OnbAgeClock c : s->clocks) out << (c == OnbAgeClock::sinceBill ? 1 : 0);
   return out;
@@ -258,11 +279,6 @@ std::vector<OnbAgeBucket> OnbOutstandingSwipeState::shownBands() const {
   return s ? s->bucketsFor(viewFor(), clockFor()) : std::vector<OnbAgeBucket>{};
 }
 
-QVariantList OnbOutstandingSwipeState::bands() const {
-  QVariantList out;
-  for (const OnbAgeBucket& b : shownBands()) out << bandMap(b);
-  return out;
-}
 
 QString OnbOutstandingSwipeState::bandLink() const {
   const std::vector<OnbAgeBucket> b = shownBands();
@@ -274,18 +290,13 @@ QString OnbOutstandingSwipeState::crossfadeKey() const {
   return QStringLiteral("%1:%2:%3").arg(viewValue()).arg(clockValue()).arg(band());
 }
 
-QVariantList OnbOutstandingSwipeState::reconcileTiles() const {
+std::vector<OnbOsReconcileTile> OnbOutstandingSwipeState::makeTiles() const {
   const OnbOutstandingSnapshot* s = shown();
   if (!s) return {};
   const auto it = s->basisLines.find({viewFor(), clockFor()});
   if (it == s->basisLines.end() || it->second.size() < 2) return {};
-  QVariantList out;
-  for (int i = 0; i < 2; ++i) {
-    const OnbOsReconcileTile t = onbOsReconcileTile(i, it->second[size_t(i)]);
-    out << QVariantMap{{QStringLiteral("key"), t.key},       {QStringLiteral("kicker"), t.kicker},
-                       {QStringLiteral("figure"), t.figure}, {QStringLiteral("absent"), t.absent},
-                       {QStringLiteral("danger"), t.danger}, {QStringLiteral("note"), t.note}};
-  }
+  std::vector<OnbOsReconcileTile> out;
+  for (int i = 0; i < 2; ++i) out.push_back(onbOsReconcileTile(i, it->second[size_t(i)]));
   return out;
 }
 
@@ -293,19 +304,12 @@ QString OnbOutstandingSwipeState::restKicker() const {
   return side_ == OnbOsSide::payable ? QStringLiteral("After advances paid") : QString();
 }
 
-QVariantList OnbOutstandingSwipeState::restRows() const {
+std::vector<OnbOsRestRow> OnbOutstandingSwipeState::makeRestRows() const {
   const OnbOutstandingSnapshot* s = shown();
   if (!s) return {};
   const auto it = s->basisLines.find({viewFor(), clockFor()});
   if (it == s->basisLines.end()) return {};
-  QVariantList out;
-  for (const OnbOsRestRow& r : onbOsRestRows(*s, side_, it->second))
-    out << QVariantMap{{QStringLiteral("key"), r.key},
-                       {QStringLiteral("label"), r.label},
-                       {QStringLiteral("amount"), r.amount},
-                       {QStringLiteral("absent"), r.absent},
-                       {QStringLiteral("emphasised"), r.emphasised}};
-  return out;
+  return onbOsRestRows(*s, side_, it->second);
 }
 
 QObject* OnbOutstandingSwipeState::parties() const { return parties_; }

@@ -3,10 +3,13 @@
 // view) and then in full (adding the bill-wise view on the receivable side), as a story card with the total
 // and its ageing, the reconciliation tiles, the rest of the reconciliation, the parties card and the
 // advances card. Every text and decision is made here; the view lays the cards out.
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
 #include "kits/report/onb_outstanding.h"
 
 #include <QPointer>
+#include <QList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -64,23 +67,23 @@ class OnbOutstandingSwipeState : public ScreenState {
   Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY changed)
   Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
   Q_PROPERTY(QString storyLine READ storyLine NOTIFY changed)
-  Q_PROPERTY(QVariantList viewOptions READ viewOptions NOTIFY changed)
-  Q_PROPERTY(int view READ viewValue NOTIFY changed)  // 0 FIFO, 1 Bill-wise
-  Q_PROPERTY(QVariantList clockOptions READ clockOptions NOTIFY changed)
-  Q_PROPERTY(int clock READ clockValue NOTIFY changed)  // OnbOsKit.Clock
-  Q_PROPERTY(bool switchRowShown READ switchRowShown NOTIFY changed)
-  Q_PROPERTY(bool ageingFailed READ ageingFailed NOTIFY changed)
-  Q_PROPERTY(QVariantList bands READ bands NOTIFY changed)
-  Q_PROPERTY(int band READ band NOTIFY changed)
-  Q_PROPERTY(QString bandLink READ bandLink NOTIFY changed)
-  Q_PROPERTY(QString crossfadeKey READ crossfadeKey NOTIFY changed)
-  Q_PROPERTY(QVariantList reconcileTiles READ reconcileTiles NOTIFY changed)
+  Q_PROPERTY(QList<int> viewOptions READ viewOptions NOTIFY ageingChanged)
+  Q_PROPERTY(int view READ viewValue NOTIFY ageingChanged)  // 0 FIFO, 1 Bill-wise
+  Q_PROPERTY(QList<int> clockOptions READ clockOptions NOTIFY ageingChanged)
+  Q_PROPERTY(int clock READ clockValue NOTIFY ageingChanged)  // OnbOsKit.Clock
+  Q_PROPERTY(bool switchRowShown READ switchRowShown NOTIFY ageingChanged)
+  Q_PROPERTY(bool ageingFailed READ ageingFailed NOTIFY ageingChanged)
+  Q_PROPERTY(KeyedListModelBase* bands READ bands CONSTANT)
+  Q_PROPERTY(int band READ band NOTIFY ageingChanged)
+  Q_PROPERTY(QString bandLink READ bandLink NOTIFY ageingChanged)
+  Q_PROPERTY(QString crossfadeKey READ crossfadeKey NOTIFY ageingChanged)
+  Q_PROPERTY(KeyedListModelBase* reconcileTiles READ reconcileTiles CONSTANT)
   Q_PROPERTY(bool restShown READ restShown NOTIFY changed)
   Q_PROPERTY(QString restKicker READ restKicker NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantList restRows READ restRows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* restRows READ restRows CONSTANT)
   Q_PROPERTY(QObject* parties READ parties CONSTANT)
   Q_PROPERTY(bool advancesShown READ advancesShown NOTIFY changed)
-  Q_PROPERTY(QString ageingBasis READ ageingBasis NOTIFY changed)
+  Q_PROPERTY(QString ageingBasis READ ageingBasis NOTIFY ageingChanged)
 
  public:
   explicit OnbOutstandingSwipeState(QObject* parent = nullptr);
@@ -117,20 +120,20 @@ class OnbOutstandingSwipeState : public ScreenState {
   QString emptyLine() const;
   QString totalText() const;
   QString storyLine() const;
-  QVariantList viewOptions() const;
+  QList<int> viewOptions() const;
   int viewValue() const { return viewFor() == OnbOsView::tallyBillWise ? 1 : 0; }
-  QVariantList clockOptions() const;
+  QList<int> clockOptions() const;
   int clockValue() const { return clockFor() == OnbAgeClock::sinceBill ? 1 : 0; }
   bool switchRowShown() const;
   bool ageingFailed() const;
-  QVariantList bands() const;
+  KeyedListModelBase* bands() const { return bands_; }
   int band() const { return band_.value_or(-1); }
   QString bandLink() const;
   QString crossfadeKey() const;
-  QVariantList reconcileTiles() const;
-  bool restShown() const { return !restRows().isEmpty(); }
+  KeyedListModelBase* reconcileTiles() const { return tiles_; }
+  bool restShown() const { return !makeRestRows().empty(); }
   QString restKicker() const;
-  QVariantList restRows() const;
+  KeyedListModelBase* restRows() const { return rest_; }
   QObject* parties() const;
   OnbOsParties* partiesCard() const { return parties_; }
   bool advancesShown() const;
@@ -145,7 +148,9 @@ class OnbOutstandingSwipeState : public ScreenState {
 
  Q_SIGNALS:
   void inputsChanged();
+  // The deck changed; the ageing group is told after it when it moved.
   void changed();
+  void ageingChanged();
   // With a reference (the home card): a party or a band opens another area's screen.
   void openRequested(const QString& screenId, const QVariantMap& properties);
 
@@ -155,6 +160,8 @@ class OnbOutstandingSwipeState : public ScreenState {
   void partyOpened(const QString& ledgerGuid, const QString& name);
   bool hasActions() const { return !reference_.isEmpty(); }
   std::vector<OnbAgeBucket> shownBands() const;
+  std::vector<OnbOsReconcileTile> makeTiles() const;
+  std::vector<OnbOsRestRow> makeRestRows() const;
 
   QPointer<QObject> repository_;
   std::shared_ptr<OnbRemoteDb> db_;
@@ -169,5 +176,9 @@ class OnbOutstandingSwipeState : public ScreenState {
   std::optional<int> band_;
   int generation_ = 0;
   OnbOsParties* parties_;
+  KeyedListModel<OnbAgeBucket>* bands_;
+  KeyedListModel<OnbOsReconcileTile>* tiles_;
+  KeyedListModel<OnbOsRestRow>* rest_;
+  NotifyGroups groups_{&OnbOutstandingSwipeState::ageingChanged};
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -63,7 +63,22 @@ QString onbRunwayKeyOf(const OnbRunwayItem& line) {
   return line.name + u'|' + line.date.toString(Qt::ISODateWithMs);
 }
 
-OnbRunwaySwipeState::OnbRunwaySwipeState(QObject* parent) : ScreenState(parent) {}
+OnbRunwaySwipeState::OnbRunwaySwipeState(QObject* parent)
+    : ScreenState(parent),
+      weeks_(new KeyedListModel<OnbRunwayWeekRow>({{"week", &OnbRunwayWeekRow::week},
+                                                   {"amount", &OnbRunwayWeekRow::amount},
+                                                   {"heaviest", &OnbRunwayWeekRow::heaviest},
+                                                   {"barHeight", &OnbRunwayWeekRow::barHeight},
+                                                   {"bar", &OnbRunwayWeekRow::bar},
+                                                   {"label", &OnbRunwayWeekRow::label},
+                                                   {"open", &OnbRunwayWeekRow::open},
+                                                   {"spoken", &OnbRunwayWeekRow::spoken}},
+                                                  [](const OnbRunwayWeekRow& r) { return QString::number(r.week); }, this)),
+      notIncluded_(new KeyedListModel<OnbRunwayMissingRow>({{"key", &OnbRunwayMissingRow::key},
+                                                            {"lineKey", &OnbRunwayMissingRow::lineKey},
+                                                            {"text", &OnbRunwayMissingRow::text},
+                                                            {"spoken", &OnbRunwayMissingRow::spoken}},
+                                                           [](const OnbRunwayMissingRow& r) { return r.lineKey; }, this)) {}
 
 OnbRunwaySwipeState::~OnbRunwaySwipeState() {
   *alive_ = false;
@@ -177,15 +192,14 @@ QString OnbRunwaySwipeState::booksEndLine() const {
   return QStringLiteral("Your books run to ") + shortDate(*snapshot_->booksEnd) + QStringLiteral(", so these 4 weeks start from there.");
 }
 
-QVariantList OnbRunwaySwipeState::makeNotIncluded() const {
-  QVariantList out;
+std::vector<OnbRunwayMissingRow> OnbRunwaySwipeState::makeNotIncluded() const {
+  std::vector<OnbRunwayMissingRow> out;
   if (!snapshot_) return out;
   for (const OnbRunwayItem& l : snapshot_->items)
     if (noFigure(l))
-      out << QVariantMap{{QStringLiteral("key"), QStringLiteral("onb-runway-not-included-") + l.name},
-                         {QStringLiteral("lineKey"), onbRunwayKeyOf(l)},
-                         {QStringLiteral("text"), QStringLiteral("Not included: ") + l.name + QStringLiteral(" (") + l.basis + QStringLiteral(").")},
-                         {QStringLiteral("spoken"), QStringLiteral("Add figure for ") + l.name}};
+      out.push_back({QStringLiteral("onb-runway-not-included-") + l.name, onbRunwayKeyOf(l),
+                     QStringLiteral("Not included: ") + l.name + QStringLiteral(" (") + l.basis + QStringLiteral(")."),
+                     QStringLiteral("Add figure for ") + l.name});
   return out;
 }
 
@@ -196,8 +210,8 @@ QString OnbRunwaySwipeState::incompleteText() const {
          QStringLiteral(" usual), so this estimate may be off.");
 }
 
-QVariantList OnbRunwaySwipeState::makeWeeks() const {
-  QVariantList out;
+std::vector<OnbRunwayWeekRow> OnbRunwaySwipeState::makeWeeks() const {
+  std::vector<OnbRunwayWeekRow> out;
   if (!snapshot_) return out;
   const int n = std::min<int>(4, int(snapshot_->weekTotals.size()));
   std::vector<double> shown;
@@ -210,15 +224,11 @@ QVariantList OnbRunwaySwipeState::makeWeeks() const {
     const double a = shown[size_t(w)];
     const bool heavy = heaviest == w;
     const QString span = onbRunwaySpan(snapshot_->weekStart(w), snapshot_->weekEnd(w));
-    out << QVariantMap{{QStringLiteral("index"), w},
-                       {QStringLiteral("amount"), OnbFmt::compact(a)},
-                       {QStringLiteral("heaviest"), heavy},
-                       {QStringLiteral("barHeight"), onbRunwayBarHeight(a, top)},
-                       {QStringLiteral("bar"), heavy ? QStringLiteral("#EF4444") : a > 0 ? QStringLiteral("#FCA5A5") : QStringLiteral("border")},
-                       {QStringLiteral("label"), onbRunwayDd(snapshot_->weekStart(w)) + QStringLiteral("\u2013\n") + onbRunwayDd(snapshot_->weekEnd(w))},
-                       {QStringLiteral("open"), openWeek_ == w},
-                       {QStringLiteral("spoken"), QStringLiteral("Expected payments ") + span + QStringLiteral(", ") + OnbFmt::compact(a) +
-                                                      (heavy ? QStringLiteral(", the heaviest week") : QString())}};
+    out.push_back({w, OnbFmt::compact(a), heavy, onbRunwayBarHeight(a, top),
+                   heavy ? QStringLiteral("#EF4444") : a > 0 ? QStringLiteral("#FCA5A5") : QStringLiteral("border"),
+                   onbRunwayDd(snapshot_->weekStart(w)) + QStringLiteral("\u2013\n") + onbRunwayDd(snapshot_->weekEnd(w)), openWeek_ == w,
+                   QStringLiteral("Expected payments ") + span + QStringLiteral(", ") + OnbFmt::compact(a) +
+                       (heavy ? QStringLiteral(", the heaviest week") : QString())});
   }
   return out;
 }
@@ -297,9 +307,9 @@ void OnbRunwaySwipeState::showLess(const QString& key) {
 }
 
 void OnbRunwaySwipeState::refresh() {
-  weeks_ = makeWeeks();
+  weeks_->setRows(makeWeeks());
   weekDetail_ = makeWeekDetail();
-  notIncluded_ = makeNotIncluded();
+  notIncluded_->setRows(makeNotIncluded());
   Q_EMIT changed();
 }
 

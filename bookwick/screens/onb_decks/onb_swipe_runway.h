@@ -3,6 +3,7 @@
 // (with the lines still needing the owner's figure, the incomplete-books notice and the date rules) and a
 // week card whose columns open into the week's payments by class. The reading is OnbRunwaySnapshot's; the
 // owner's figures live only in this state. Every text is made here.
+#include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 #include "kits/report/onb_runway_snapshot.h"
 
@@ -31,6 +32,25 @@ QString onbRunwayAskTitle(const QString& name);
 // The line's key for the owner's figure: name, "|", the date as ISO local text with milliseconds.
 QString onbRunwayKeyOf(const OnbRunwayItem& line);
 
+// A line still needing the owner's figure, as the total card's strip.
+struct OnbRunwayMissingRow {
+  QString key;
+  QString lineKey;  // onbRunwayKeyOf
+  QString text;
+  QString spoken;
+};
+// A week's column.
+struct OnbRunwayWeekRow {
+  int week = 0;
+  QString amount;
+  bool heaviest = false;
+  double barHeight = 0;
+  QString bar;  // a colour, or "border"
+  QString label;
+  bool open = false;
+  QString spoken;
+};
+
 class OnbRunwaySwipeState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -46,10 +66,10 @@ class OnbRunwaySwipeState : public ScreenState {
   Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
   Q_PROPERTY(QString totalLine READ totalLine NOTIFY changed)
   Q_PROPERTY(QString booksEndLine READ booksEndLine NOTIFY changed)
-  Q_PROPERTY(QVariantList notIncluded READ notIncluded NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* notIncluded READ notIncluded CONSTANT)
   Q_PROPERTY(QString incompleteText READ incompleteText NOTIFY changed)
   Q_PROPERTY(bool dateRulesOpen READ dateRulesOpen NOTIFY changed)
-  Q_PROPERTY(QVariantList weeks READ weeks NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* weeks READ weeks CONSTANT)
   Q_PROPERTY(int openWeek READ openWeek NOTIFY changed)
   Q_PROPERTY(QVariantMap weekDetail READ weekDetail NOTIFY changed)
 
@@ -81,10 +101,10 @@ class OnbRunwaySwipeState : public ScreenState {
   QString totalText() const;
   QString totalLine() const;
   QString booksEndLine() const;
-  QVariantList notIncluded() const { return notIncluded_; }
+  KeyedListModelBase* notIncluded() const { return notIncluded_; }
   QString incompleteText() const;
   bool dateRulesOpen() const { return dateRulesOpen_; }
-  QVariantList weeks() const { return weeks_; }
+  KeyedListModelBase* weeks() const { return weeks_; }
   int openWeek() const { return openWeek_.value_or(-1); }
   QVariantMap weekDetail() const { return weekDetail_; }
 
@@ -103,10 +123,11 @@ class OnbRunwaySwipeState : public ScreenState {
   QCoro::Task<void> load();
   // The views' lists made once per change, not on every read of a binding.
   void refresh();
-  QVariantList makeWeeks() const;
+  std::vector<OnbRunwayWeekRow> makeWeeks() const;
   QVariantMap makeWeekDetail() const;
-  QVariantList makeNotIncluded() const;
-  QVariantList weeks_, notIncluded_;
+  std::vector<OnbRunwayMissingRow> makeNotIncluded() const;
+  KeyedListModel<OnbRunwayWeekRow>* weeks_;
+  KeyedListModel<OnbRunwayMissingRow>* notIncluded_;
   QVariantMap weekDetail_;
   QString companyGuid_;
   std::shared_ptr<const OnbRunwaySnapshot> snapshot_;

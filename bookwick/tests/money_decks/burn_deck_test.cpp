@@ -175,15 +175,15 @@ TEST_F(BurnDeck, OpensOnTheDefaultWindowOpensSectionsAndCompares) {
   EXPECT_EQ(d.exactText(), u"\u20b935,000.00"_s);
   EXPECT_FALSE(d.deltaShown());
   EXPECT_TRUE(OnbPreload::futureFor(u"burn:C1:20250331"_s)) << "the first read kept under the books' last day";
-  ASSERT_EQ(d.sections().size(), 1);
+  ASSERT_EQ(d.sections()->size(), 1);
   d.toggleSection(u"operating"_s);
-  const QVariantList lines = d.sections()[0].toMap()[u"lines"_s].toList();
+  const QVariantList lines = d.sections()->get(0)[u"lines"_s].toList();
   ASSERT_EQ(lines.size(), 2);
   EXPECT_EQ(lines[0].toMap()[u"name"_s].toString(), u"Shop Rent"_s);
   EXPECT_EQ(lines[1].toMap()[u"name"_s].toString(), u"Electricity Charges"_s) << "a name in capitals in display case";
   EXPECT_TRUE(lines[0].toMap()[u"nested"_s].toBool());
   d.toggleUnit(lines[0].toMap()[u"path"_s].toString());
-  EXPECT_EQ(d.sections()[0].toMap()[u"lines"_s].toList()[1].toMap()[u"name"_s].toString(), u"Paid direct"_s);
+  EXPECT_EQ(d.sections()->get(0)[u"lines"_s].toList()[1].toMap()[u"name"_s].toString(), u"Paid direct"_s);
   // Compare: read again with February; the sections close.
   d.toggleCompare();
   testing_support::pumpUntil([&] { return d.body() == OnbBurnSwipeState::Body::Loaded && d.shownSerial() == 1; });
@@ -191,7 +191,7 @@ TEST_F(BurnDeck, OpensOnTheDefaultWindowOpensSectionsAndCompares) {
   EXPECT_EQ(books.windows["20250201"], 1);
   EXPECT_EQ(d.delta()[u"text"_s].toString(), u"Feb 2025 was \u20b917.50 K"_s);
   EXPECT_EQ(d.delta()[u"spoken"_s].toString(), u"Up 100.0% on Feb 2025"_s);
-  EXPECT_FALSE(d.sections()[0].toMap()[u"open"_s].toBool());
+  EXPECT_FALSE(d.sections()->get(0)[u"open"_s].toBool());
   // A failed read shows the failure card; Try again reads afresh.
   books.failWindows = true;
   d.retry();

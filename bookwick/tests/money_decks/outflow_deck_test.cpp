@@ -92,21 +92,21 @@ TEST_F(OutflowDeck, TotalWeeksDetailAndTheOwnersFigure) {
   EXPECT_TRUE(OnbPreload::futureFor(u"runway:C1:28:20260105"_s)) << "kept under today";
   EXPECT_EQ(d->totalText(), u"\u20b990 K"_s);
   EXPECT_EQ(d->totalLine(), u"\u20b990,000.00 \u00b7 06-Jan-2026 to 02-Feb-2026"_s);
-  ASSERT_EQ(d->notIncluded().size(), 1);
-  EXPECT_EQ(d->notIncluded()[0].toMap()[u"text"_s].toString(), u"Not included: Advance tax (Advance tax for this instalment)."_s);
+  ASSERT_EQ(d->notIncluded()->size(), 1);
+  EXPECT_EQ(d->notIncluded()->get(0)[u"text"_s].toString(), u"Not included: Advance tax (Advance tax for this instalment)."_s);
   EXPECT_EQ(d->incompleteText(),
             u"Your bank entries for the last 4 weeks look incomplete (3 against about 42 usual), so this estimate may be off."_s);
   // Bars 0 / 40,000 / 40,000 / 10,000: the first heaviest only.
-  const QVariantList weeks = d->weeks();
-  ASSERT_EQ(weeks.size(), 4);
-  EXPECT_TRUE(weeks[0].toMap()[u"heaviest"_s].toBool());
-  EXPECT_FALSE(weeks[1].toMap()[u"heaviest"_s].toBool());
-  EXPECT_EQ(weeks[0].toMap()[u"barHeight"_s].toDouble(), 90);
-  EXPECT_EQ(weeks[1].toMap()[u"barHeight"_s].toDouble(), 90);
-  EXPECT_EQ(weeks[1].toMap()[u"bar"_s].toString(), u"#FCA5A5"_s);
-  EXPECT_EQ(weeks[2].toMap()[u"barHeight"_s].toDouble(), 2);
-  EXPECT_EQ(weeks[2].toMap()[u"bar"_s].toString(), u"border"_s);
-  EXPECT_EQ(weeks[0].toMap()[u"spoken"_s].toString(), u"Expected payments 6\u201312 Jan, \u20b940 K, the heaviest week"_s);
+  const KeyedListModelBase* weeks = d->weeks();
+  ASSERT_EQ(weeks->size(), 4);
+  EXPECT_TRUE(weeks->get(0)[u"heaviest"_s].toBool());
+  EXPECT_FALSE(weeks->get(1)[u"heaviest"_s].toBool());
+  EXPECT_EQ(weeks->get(0)[u"barHeight"_s].toDouble(), 90);
+  EXPECT_EQ(weeks->get(1)[u"barHeight"_s].toDouble(), 90);
+  EXPECT_EQ(weeks->get(1)[u"bar"_s].toString(), u"#FCA5A5"_s);
+  EXPECT_EQ(weeks->get(2)[u"barHeight"_s].toDouble(), 2);
+  EXPECT_EQ(weeks->get(2)[u"bar"_s].toString(), u"border"_s);
+  EXPECT_EQ(weeks->get(0)[u"spoken"_s].toString(), u"Expected payments 6\u201312 Jan, \u20b940 K, the heaviest week"_s);
   // Week 1 (13–19 Jan): the advance tax without a figure, seven suppliers paged, the rest of the suppliers' money.
   d->toggleWeek(1);
   QVariantMap detail = d->weekDetail();
@@ -126,10 +126,10 @@ TEST_F(OutflowDeck, TotalWeeksDetailAndTheOwnersFigure) {
   // The owner types 12,000 for the advance tax: the strip goes, the total, the column and the subtotal rise.
   const OnbRunwayItem tax = d->snapshot()->items[2];
   d->setOwnerFigure(tax, 12000);
-  EXPECT_TRUE(d->notIncluded().isEmpty());
+  EXPECT_TRUE(d->notIncluded()->isEmpty());
   EXPECT_EQ(d->totalText(), u"\u20b91.02 L"_s);
-  EXPECT_EQ(d->weeks()[1].toMap()[u"amount"_s].toString(), u"\u20b952 K"_s);
-  EXPECT_TRUE(d->weeks()[1].toMap()[u"heaviest"_s].toBool());
+  EXPECT_EQ(d->weeks()->get(1)[u"amount"_s].toString(), u"\u20b952 K"_s);
+  EXPECT_TRUE(d->weeks()->get(1)[u"heaviest"_s].toBool());
   EXPECT_EQ(d->weekDetail()[u"classes"_s].toList()[0].toMap()[u"subtotal"_s].toString(), u"\u20b912,000.00"_s);
   // 5,000 replaced by 8,000.
   d->setOwnerFigure(tax, 5000);
@@ -142,12 +142,12 @@ TEST_F(OutflowDeck, TotalWeeksDetailAndTheOwnersFigure) {
 
 TEST_F(OutflowDeck, WeeksCountsUnreadFiguresAndNoLoader) {
   reply["weekTotals"] = Json::array({1, 2, 3, 4, 5, 6});
-  EXPECT_EQ(deck()->weeks().size(), 4) << "six week totals show four";
+  EXPECT_EQ(deck()->weeks()->size(), 4) << "six week totals show four";
   OnbPreload::reset();
   reply["weekTotals"] = Json::array({0, 0});
   auto two = deck();
-  ASSERT_EQ(two->weeks().size(), 2);
-  EXPECT_FALSE(two->weeks()[0].toMap()[u"heaviest"_s].toBool()) << "all zero: no heaviest";
+  ASSERT_EQ(two->weeks()->size(), 2);
+  EXPECT_FALSE(two->weeks()->get(0)[u"heaviest"_s].toBool()) << "all zero: no heaviest";
   // A week total that does not read fails the deck, never showing 0 as a fact; Try again reads afresh.
   OnbPreload::reset();
   reply["weekTotals"] = Json::array({"1,200", 300});
@@ -191,8 +191,8 @@ TEST_F(OutflowDeck, TheAskAmountDialogDrawnKeepsABadFigureAndRecordsAGoodOne) {
   ASSERT_NE(root, nullptr);
   auto* st = qvariant_cast<OnbRunwaySwipeState*>(root->property("deckState"));
   ASSERT_TRUE(h.settleUntil([&] { return st->body() == OnbRunwaySwipeState::Body::Loaded; }));
-  ASSERT_EQ(st->notIncluded().size(), 1);
-  st->askAmount(st->notIncluded()[0].toMap()[u"lineKey"_s].toString());
+  ASSERT_EQ(st->notIncluded()->size(), 1);
+  st->askAmount(st->notIncluded()->get(0)[u"lineKey"_s].toString());
   const auto find = [&] {
     QObject* d = h.window()->findChild<QObject*>(u"onb-runway-ask-amount"_s);
     return d ? d : h.find(u"onb-runway-ask-amount"_s);
@@ -210,12 +210,12 @@ TEST_F(OutflowDeck, TheAskAmountDialogDrawnKeepsABadFigureAndRecordsAGoodOne) {
   EXPECT_TRUE(dialog->property("visible").toBool());
   EXPECT_EQ(dialog->property("problem").toString(), u"Enter the amount in rupees, for example 12000."_s);
   EXPECT_EQ(field->property("text").toString(), u"12,000"_s);
-  EXPECT_EQ(st->notIncluded().size(), 1);
+  EXPECT_EQ(st->notIncluded()->size(), 1);
   h.savePng(u"onb_outflow_ask_amount"_s);
   // 12000 reads: recorded, the strip gone, the total up by 12,000.
   field->setProperty("text", u"12000"_s);
   QMetaObject::invokeMethod(dialog, "accept");
-  ASSERT_TRUE(h.settleUntil([&] { return st->notIncluded().isEmpty(); }));
+  ASSERT_TRUE(h.settleUntil([&] { return st->notIncluded()->isEmpty(); }));
   EXPECT_EQ(st->totalText(), u"\u20b91.02 L"_s);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
 }

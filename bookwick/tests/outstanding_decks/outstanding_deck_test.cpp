@@ -228,7 +228,7 @@ TEST_F(OutstandingDeck, QuickThenFullAndTheChoicesOfTheStoryCard) {
   cloud.holdFull->fire();
   testing_support::pumpUntil([&] { return d->hasFull(); });
   ASSERT_TRUE(d->hasFull());
-  EXPECT_EQ(d->viewOptions(), (QVariantList{0, 1}));
+  EXPECT_EQ(d->viewOptions(), (QList<int>{0, 1}));
   EXPECT_EQ(d->band(), 2);
   EXPECT_EQ(d->partiesCard()->rowList().size(), 7u) << "the parties shown stand";
   d->chooseView(1);
@@ -243,10 +243,10 @@ TEST_F(OutstandingDeck, QuickThenFullAndTheChoicesOfTheStoryCard) {
   EXPECT_EQ(d->clockFor(), OnbAgeClock::sinceBill);
   EXPECT_EQ(d->band(), -1);
   // The reconciliation: two tiles and, the net equal to the total, no rest card; the advances card.
-  const QVariantList tiles = d->reconcileTiles();
-  ASSERT_EQ(tiles.size(), 2);
-  EXPECT_EQ(tiles[0].toMap().value(u"kicker"_s).toString(), u"Open bills"_s);
-  EXPECT_TRUE(tiles[1].toMap().value(u"danger"_s).toBool());
+  const KeyedListModelBase* tiles = d->reconcileTiles();
+  ASSERT_EQ(tiles->size(), 2);
+  EXPECT_EQ(tiles->get(0).value(u"kicker"_s).toString(), u"Open bills"_s);
+  EXPECT_TRUE(tiles->get(1).value(u"danger"_s).toBool());
   EXPECT_FALSE(d->restShown());
   EXPECT_TRUE(d->advancesShown());
   EXPECT_EQ(d->ageingBasis(), u"Counted from each bill's date. Oldest bill first."_s);
@@ -281,7 +281,7 @@ TEST_F(OutstandingDeck, PayablesOfOneClockEmptyFailedAndLate) {
   cloud.oneClock = true;
   auto p = deck(u"payable"_s);
   ASSERT_EQ(p->body(), OnbOutstandingSwipeState::Body::Loaded);
-  EXPECT_EQ(p->clockOptions(), (QVariantList{1}));
+  EXPECT_EQ(p->clockOptions(), (QList<int>{1}));
   EXPECT_FALSE(p->switchRowShown());
   EXPECT_TRUE(p->restShown());
   EXPECT_EQ(p->restKicker(), u"After advances paid"_s);
@@ -317,7 +317,7 @@ TEST_F(OutstandingDeck, PayablesOfOneClockEmptyFailedAndLate) {
   ASSERT_EQ(a->body(), OnbOutstandingSwipeState::Body::Loaded);
   a->chooseClock(1);
   EXPECT_TRUE(a->ageingFailed());
-  EXPECT_TRUE(a->bands().isEmpty());
+  EXPECT_TRUE(a->bands()->isEmpty());
   EXPECT_EQ(a->totalText(), u"\u20b910 K"_s);
   EXPECT_EQ(a->partiesCard()->rowList().size(), 5u);
   // Try again reads afresh.
@@ -326,7 +326,7 @@ TEST_F(OutstandingDeck, PayablesOfOneClockEmptyFailedAndLate) {
   testing_support::pumpUntil([&] { return a->hasFull(); });
   a->chooseClock(1);
   EXPECT_FALSE(a->ageingFailed());
-  EXPECT_EQ(a->bands().size(), 3);
+  EXPECT_EQ(a->bands()->size(), 3);
 
   // The full read failing leaves the quick reading, without the bill-wise view and without a message.
   OnbPreload::reset();
