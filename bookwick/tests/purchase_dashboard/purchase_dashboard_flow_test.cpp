@@ -273,7 +273,7 @@ TEST_F(DashboardFlow, SectionsAndDoors) {
   // The accounting evidence: the bridge's card lies under its door (the door only shows it), the overview's
   // and the tab's cards leave the bridge out; an unplaced line's card opens its drill on the question page.
   ASSERT_EQ(state.bridgeEvidence().size(), 1);
-  EXPECT_EQ(state.bridgeEvidence()[0].toMap().value(u"title"_s).toString(), u"Purchase and item reconciliation"_s);
+  EXPECT_EQ(state.bridgeEvidence().at(0).title, u"Purchase and item reconciliation"_s);
   EXPECT_TRUE(state.overviewEvidence().isEmpty());
   script.change = [](Json& r) {
     r["overview"]["unresolved"] = {{"known_value", "40"}, {"line_count", 2}, {"reason", "Two lines post elsewhere."},
@@ -283,9 +283,9 @@ TEST_F(DashboardFlow, SectionsAndDoors) {
   state.read();
   settle();
   ASSERT_EQ(state.overviewEvidence().size(), 1) << "the overview's bridge is left out on the main page";
-  const QVariantMap unplaced = state.overviewEvidence()[0].toMap();
-  EXPECT_EQ(unplaced.value(u"title"_s).toString(), u"Unplaced posted ledger lines"_s);
-  EXPECT_EQ(unplaced.value(u"lines"_s).toList().size(), 2);
+  const PurchaseEvidenceCardRow& unplaced = state.overviewEvidence().at(0);
+  EXPECT_EQ(unplaced.title, u"Unplaced posted ledger lines"_s);
+  EXPECT_EQ(unplaced.lines.size(), 2);
   state.setTab(u"items"_s);
   EXPECT_TRUE(state.tabEvidence().isEmpty()) << "the items part's bridge stays under its door";
   state.setTab(u"suppliers"_s);

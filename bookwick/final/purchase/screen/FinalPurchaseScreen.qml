@@ -133,35 +133,41 @@ Rectangle {
     // The accounting evidence cards of one part; a line with a drill opens it.
     component Evidence: Column {
         id: ev
-        property var cards: []
+        property var cards: null
         property string source
         width: parent ? parent.width : 300
         spacing: 12
-        visible: cards.length > 0
+        visible: cards !== null && cards.count > 0
         Repeater {
             model: ev.cards
             delegate: Card {
                 id: evCard
-                required property var modelData
-                objectName: modelData.key
+                required property string cardKey
+                required property string title
+                required property string period
+                required property string reason
+                required property string info
+                required property var lines
+                required property int cardIndex
+                objectName: cardKey
                 Column {
                     width: parent.width
                     spacing: 6
-                    StyledText { context: screen.ctx; role: "reportSection"; width: parent.width; wrapMode: Text.Wrap; text: evCard.modelData.title }
-                    Line { visible: text !== ""; text: evCard.modelData.period }
-                    Line { visible: text !== ""; text: evCard.modelData.reason }
+                    StyledText { context: screen.ctx; role: "reportSection"; width: parent.width; wrapMode: Text.Wrap; text: evCard.title }
+                    Line { visible: text !== ""; text: evCard.period }
+                    Line { visible: text !== ""; text: evCard.reason }
                     Repeater {
-                        model: evCard.modelData.lines
+                        model: evCard.lines
                         delegate: Column {
                             required property var modelData
                             objectName: modelData.key
                             width: parent.width
                             Line { text: modelData.label; color: modelData.opens ? screen.c.accent : screen.c.muted }
                             PurchaseFigure { width: parent.width; figure: modelData.figure; ctx: screen.ctx }
-                            TapHandler { enabled: modelData.opens; onTapped: viewState.openEvidence(ev.source, evCard.modelData.index, modelData.index) }
+                            TapHandler { enabled: modelData.opens; onTapped: viewState.openEvidence(ev.source, evCard.cardIndex, modelData.index) }
                         }
                     }
-                    Line { visible: text !== ""; text: evCard.modelData.info }
+                    Line { visible: text !== ""; text: evCard.info }
                 }
             }
         }
@@ -403,7 +409,7 @@ Rectangle {
                 open: viewState.bridge.open === true
                 onTapped: viewState.toggleBridge()
             }
-            Evidence { objectName: "purchase-bridge-evidence"; source: "bridge"; cards: viewState.bridge.open === true ? viewState.bridgeEvidence : [] }
+            Evidence { objectName: "purchase-bridge-evidence"; source: "bridge"; cards: viewState.bridge.open === true ? viewState.bridgeEvidence : null }
             Evidence { objectName: "purchase-overview-evidence"; source: "overview"; cards: viewState.overviewEvidence }
 
             // The top suppliers, items and ledgers.

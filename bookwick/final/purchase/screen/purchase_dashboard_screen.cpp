@@ -80,8 +80,8 @@ std::vector<PurchaseDashRow> unique(std::vector<PurchaseDashRow> rows) {
 
 
 // The accounting evidence cards of an answer as the views draw them; `withoutBridge` leaves its item bridge out.
-QVariantList evidenceCardsOf(const Json& answer, bool withoutBridge) {
-  QVariantList out;
+std::vector<PurchaseEvidenceCardRow> evidenceCardsOf(const Json& answer, bool withoutBridge) {
+  std::vector<PurchaseEvidenceCardRow> out;
   if (!answer.is_object()) return out;
   Json shown = answer;
   if (withoutBridge) shown.erase("item_bridge");
@@ -92,10 +92,18 @@ QVariantList evidenceCardsOf(const Json& answer, bool withoutBridge) {
     for (const PurchaseEvidenceLine& l : card.lines)
       lines << QVariantMap{{u"key"_s, l.viewKey}, {u"label"_s, plainText(at(l.figure, "label"))}, {u"opens"_s, l.opens},
                            {u"index"_s, li++}, {u"figure"_s, purchase_views::figure(l.figure, false, true)}};
-    out << QVariantMap{{u"key"_s, card.viewKey}, {u"title"_s, card.title}, {u"period"_s, card.period},
-                       {u"reason"_s, card.reason}, {u"info"_s, card.info}, {u"lines"_s, lines}, {u"index"_s, index++}};
+    out.push_back({card.viewKey, card.title, card.period, card.reason, card.info, lines, index++});
   }
   return out;
+}
+
+KeyedListModel<PurchaseEvidenceCardRow>* evidenceModel(QObject* parent) {
+  return new KeyedListModel<PurchaseEvidenceCardRow>(
+      {{"cardKey", &PurchaseEvidenceCardRow::key}, {"title", &PurchaseEvidenceCardRow::title},
+       {"period", &PurchaseEvidenceCardRow::period}, {"reason", &PurchaseEvidenceCardRow::reason},
+       {"info", &PurchaseEvidenceCardRow::info}, {"lines", &PurchaseEvidenceCardRow::lines},
+       {"cardIndex", &PurchaseEvidenceCardRow::cardIndex}},
+      [](const PurchaseEvidenceCardRow& r) { return r.key; }, parent);
 }
 
 }  // namespace
@@ -135,7 +143,8 @@ PurchaseDashboardServices PurchaseDashboardServices::defaults() {
 }
 
 FinalPurchaseScreenState::FinalPurchaseScreenState(QObject* parent)
-    : ScreenState(parent), months_(rowModel(this)), ledgerRows_(rowModel(this)), topRows_(rowModel(this)), questions_(rowModel(this)) {
+    : ScreenState(parent), months_(rowModel(this)), ledgerRows_(rowModel(this)), topRows_(rowModel(this)), questions_(rowModel(this)),
+      bridgeEvidence_(evidenceModel(this)), overviewEvidence_(evidenceModel(this)), tabEvidence_(evidenceModel(this)) {
   services_ = PurchaseDashboardServices::defaults();
 }
 
@@ -209,7 +218,7 @@ QCoro::Task<void> FinalPurchaseScreenState::load() {
   failed_ = false;
   reply_.reset();
   compose();
-  Q_EMIT flowChanged();
+  announceFlow();
   QPointer<FinalPurchaseScreenState> self(this);
   const auto current = [&] { return self && self->isShown() && self->request_ == token; };
   try {
@@ -226,7 +235,7 @@ QCoro::Task<void> FinalPurchaseScreenState::load() {
     failed_ = true;
   }
   compose();
-  Q_EMIT flowChanged();
+  announceFlow();
 }
 
 void FinalPurchaseScreenState::searchChanged(const QString& text) {
@@ -238,7 +247,7 @@ void FinalPurchaseScreenState::searchChanged(const QString& text) {
   failed_ = false;
   limit_ = 3;
   compose();
-  Q_EMIT flowChanged();
+  announceFlow();
   launchAndLog(searchWait(wait), kLog);
 }
 
@@ -251,7 +260,7 @@ QCoro::Task<void> FinalPurchaseScreenState::searchWait(quint64 wait) {
 
 void FinalPurchaseScreenState::toggleSearch() {
   searchOpen_ = !searchVisible();
-  Q_EMIT flowChanged();
+  announceFlow();
 }
 
 void FinalPurchaseScreenState::dateChanged(const QVariantMap& selection) {
@@ -266,7 +275,7 @@ void FinalPurchaseScreenState::setTab(const QString& tab) {
   if (tab != u"suppliers" && tab != u"items" && tab != u"ledgers") return;
   tab_ = tab;
   compose();
-  Q_EMIT flowChanged();
+  announceFlow();
 }
 
 void FinalPurchaseScreenState::loadMore() {
@@ -278,13 +287,13 @@ void FinalPurchaseScreenState::loadMore() {
 void FinalPurchaseScreenState::toggleLedgers() {
   ledgersExpanded_ = !ledgersExpanded_;
   compose();
-  Q_EMIT flowChanged();
+  announceFlow();
 }
 
 void FinalPurchaseScreenState::toggleBridge() {
   bridgeOpen_ = !bridgeOpen_;
   compose();
-  Q_EMIT flowChanged();
+  announceFlow();
 }
 
 const Json& FinalPurchaseScreenState::part(const char* key) const {
@@ -370,11 +379,11 @@ void FinalPurchaseScreenState::compose() {
   // The accounting evidence: the bridge under its door, the overview's and the tab's without it; a month page
   // shows the whole overview's.
   const bool shown = shownReply();
-  bridgeEvidence_ = shown && !monthPage() && at(part("items"), "item_bridge").is_object() && !at(part("items"), "item_bridge").empty()
-                        ? evidenceCardsOf(Json{{"item_bridge", at(part("items"), "item_bridge")}}, false)
-                        : QVariantList();
-  overviewEvidence_ = shown ? evidenceCardsOf(overview, !monthPage()) : QVariantList();
-  tabEvidence_ = shown && !monthPage() ? evidenceCardsOf(part(tab_.toUtf8().constData()), true) : QVariantList();
+  bridgeEvidence_->setRows(shown && !monthPage() && at(part("items"), "item_bridge").is_object() && !at(part("items"), "item_bridge").empty()
+                              ? evidenceCardsOf(Json{{"item_bridge", at(part("items"), "item_bridge")}}, false)
+                              : std::vector<PurchaseEvidenceCardRow>());
+  overviewEvidence_->setRows(shown ? evidenceCardsOf(overview, !monthPage()) : std::vector<PurchaseEvidenceCardRow>());
+  tabEvidence_->setRows(shown && !monthPage() ? evidenceCardsOf(part(tab_.toUtf8().constData()), true) : std::vector<PurchaseEvidenceCardRow>());
 
   // The ledger breakup.
   const Json& rows = at(overview, "rows");
@@ -596,7 +605,7 @@ void FinalPurchaseScreenState::selectMonth(int row) {
   if (row < 0 || size_t(row) >= rows.size()) selectedMonth_.reset();
   else selectedMonth_ = plainText(at(rows[size_t(row)], "key"));
   compose();
-  Q_EMIT flowChanged();
+  announceFlow();
 }
 
 void FinalPurchaseScreenState::openPlaces() {

@@ -28,6 +28,14 @@ struct PurchaseDashRow {
   int index = 0;       // its place in the answer's rows
 };
 
+// An accounting evidence card as the dashboard draws it: its lines as the view reads them (key, label, opens,
+// index, figure).
+struct PurchaseEvidenceCardRow {
+  QString key, title, period, reason, info;
+  QVariantList lines;
+  int cardIndex = 0;  // its place among the answer's cards
+};
+
 struct PurchaseDashboardServices {
   // Pushes a page by id and completes when it closes.
   std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> push;
@@ -72,15 +80,15 @@ class FinalPurchaseScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* topRows READ topRows CONSTANT)
   Q_PROPERTY(QVariantMap bridge READ bridge NOTIFY flowChanged)
   Q_PROPERTY(KeyedListModelBase* questions READ questions CONSTANT)
-  Q_PROPERTY(QString tab READ tab NOTIFY flowChanged)
-  Q_PROPERTY(bool searchVisible READ searchVisible NOTIFY flowChanged)
-  Q_PROPERTY(QString searchText READ searchText NOTIFY flowChanged)
+  Q_PROPERTY(QString tab READ tab NOTIFY tabChanged)
+  Q_PROPERTY(bool searchVisible READ searchVisible NOTIFY tabChanged)
+  Q_PROPERTY(QString searchText READ searchText NOTIFY tabChanged)
   Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
   Q_PROPERTY(QStringList information READ information NOTIFY flowChanged)
   // The accounting evidence cards: of the items part's bridge (under its door), of the overview, of the tab.
-  Q_PROPERTY(QVariantList bridgeEvidence READ bridgeEvidence NOTIFY flowChanged)
-  Q_PROPERTY(QVariantList overviewEvidence READ overviewEvidence NOTIFY flowChanged)
-  Q_PROPERTY(QVariantList tabEvidence READ tabEvidence NOTIFY flowChanged)
+  Q_PROPERTY(KeyedListModelBase* bridgeEvidence READ bridgeEvidenceModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* overviewEvidence READ overviewEvidenceModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* tabEvidence READ tabEvidenceModel CONSTANT)
   // The overview's monthly trend as the report charts draw it (charts, notes, the selected month).
   Q_PROPERTY(QVariantMap trendView READ trendView NOTIFY flowChanged)
 
@@ -155,9 +163,12 @@ class FinalPurchaseScreenState : public ScreenState {
   QVariantMap colours() const;
   // The information sheet: the overview's basis, then its field information.
   QStringList information() const;
-  QVariantList bridgeEvidence() const { return bridgeEvidence_; }
-  QVariantList overviewEvidence() const { return overviewEvidence_; }
-  QVariantList tabEvidence() const { return tabEvidence_; }
+  KeyedListModelBase* bridgeEvidenceModel() const { return bridgeEvidence_; }
+  const KeyedListModel<PurchaseEvidenceCardRow>& bridgeEvidence() const { return *bridgeEvidence_; }
+  KeyedListModelBase* overviewEvidenceModel() const { return overviewEvidence_; }
+  const KeyedListModel<PurchaseEvidenceCardRow>& overviewEvidence() const { return *overviewEvidence_; }
+  KeyedListModelBase* tabEvidenceModel() const { return tabEvidence_; }
+  const KeyedListModel<PurchaseEvidenceCardRow>& tabEvidence() const { return *tabEvidence_; }
   QVariantMap trendView() const { return trendView_; }
 
   qint64 limit() const { return limit_; }
@@ -168,11 +179,17 @@ class FinalPurchaseScreenState : public ScreenState {
  Q_SIGNALS:
   void inputsChanged();
   void flowChanged();
+  void tabChanged();
 
  protected:
   void statusSettled() override {}
 
  private:
+  // A read, a tab or a search moves the flow and the tab's list together.
+  void announceFlow() {
+    Q_EMIT flowChanged();
+    Q_EMIT tabChanged();
+  }
   void reset();
   void compose();
   const Json& part(const char* key) const;
@@ -196,7 +213,7 @@ class FinalPurchaseScreenState : public ScreenState {
   KeyedListModel<PurchaseDashRow>* ledgerRows_;
   KeyedListModel<PurchaseDashRow>* topRows_;
   KeyedListModel<PurchaseDashRow>* questions_;
-  QVariantList bridgeEvidence_, overviewEvidence_, tabEvidence_;
+  KeyedListModel<PurchaseEvidenceCardRow>* bridgeEvidence_, *overviewEvidence_, *tabEvidence_;
   QVariantMap trendView_;
   std::optional<QString> selectedMonth_;
   std::vector<KeyedListModel<OnbPoint>*> trendPoints_;
