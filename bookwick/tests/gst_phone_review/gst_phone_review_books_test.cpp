@@ -87,16 +87,23 @@ TEST_F(PhoneReviewCloud, PhoneReviewMatchesBooks) {
   for (const auto& l : state.healthLines()) {
     EXPECT_EQ(l.count + l.more, byBucket[l.bucket]) << gst_recon::wireName(l.bucket).toStdString();
     const auto it = bvp.published.find(gst_recon::wireName(l.bucket));
-    if (it != bvp.published.end()) EXPECT_EQ(l.count + l.more, it->second) << gst_recon::wireName(l.bucket).toStdString();
+    if (it != bvp.published.end()) {
+      EXPECT_EQ(l.count + l.more, it->second) << gst_recon::wireName(l.bucket).toStdString();
+    }
     onCard += l.count + l.more;
   }
   EXPECT_GT(onCard, 0);
-  if (published > 0) EXPECT_EQ(onCard, published);
-  // Each group's list holds its rows.
+  if (published > 0) {
+    EXPECT_EQ(onCard, published);
+  }
+  // Each group's list holds its rows, made a page at a time as the list scrolls.
   for (GstBucket b : gst_recon::kAllGstBuckets) {
     state.openGroup(b);
     state.toggleRun(1);
     state.toggleRun(2);
+    while (state.showMore()) {
+    }
+    EXPECT_EQ(int(state.listItems().size()), state.listLength());
     qint64 listed = 0;
     for (const auto& it : state.listItems())
       if (!it.divider && bvp.rows[size_t(it.row)].published() == b) ++listed;

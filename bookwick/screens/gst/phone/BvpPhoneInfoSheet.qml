@@ -7,6 +7,8 @@ BottomSheet {
     objectName: "bvpPhoneInfoSheet"
     property string title
     property string description
+    // The group information sheet names its sentence for what it is.
+    property string descriptionKey: "bvp-phone-info-description"
     readonly property real s: AppTypography.scale
     signal answered()
     cornerRadius: 22
@@ -28,7 +30,7 @@ BottomSheet {
             color: AppColors.textPrimary
         }
         VText {
-            objectName: "bvp-phone-info-description"
+            objectName: sheet.descriptionKey
             width: parent.width - 40
             text: sheet.description
             wrapMode: Text.Wrap
