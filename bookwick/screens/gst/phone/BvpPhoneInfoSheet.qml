@@ -17,12 +17,15 @@ BottomSheet {
     edgeColor: AppColors.raisedBorder
     onClosed: answered()
     contentItem: Column {
+        id: body
+        // The sheet's width, not the texts': a wrapped text inside would otherwise size its own column.
+        width: sheet.availableWidth
         padding: 20
         bottomPadding: 24
         spacing: 8
         VText {
             objectName: "bvp-phone-info-title"
-            width: parent.width - 40
+            width: sheet.availableWidth - 40
             text: sheet.title
             wrapMode: Text.Wrap
             font.pixelSize: 16 * sheet.s
@@ -31,7 +34,7 @@ BottomSheet {
         }
         VText {
             objectName: sheet.descriptionKey
-            width: parent.width - 40
+            width: sheet.availableWidth - 40
             text: sheet.description
             wrapMode: Text.Wrap
             lineHeight: 1.5
