@@ -496,7 +496,7 @@ GstPhoneBooksMatchScreenState::Figures GstPhoneBooksMatchScreenState::workFigure
 void GstPhoneBooksMatchScreenState::applyFigures(Figures f) {
   const size_t n = bvp_ ? bvp_->rows.size() : 0;
   sorted_.clear();
-  cards_.assign(n, std::nullopt);
+  cards_.clear();
   haystacks_.assign(n, QString());
   statuses_.assign(n, qint8(-1));
   monthKeys_.reset();
@@ -997,8 +997,7 @@ const GstPhoneBooksMatchScreenState::Order& GstPhoneBooksMatchScreenState::sorte
 }
 
 const GstPhoneListItem& GstPhoneBooksMatchScreenState::cardOf(int index) {
-  auto& slot = cards_[size_t(index)];
-  if (slot) return *slot;
+  if (const auto made = cards_.find(index); made != cards_.end()) return made->second;
   const GstBvpRow* r = &bvp_->rows[size_t(index)];
   GstPhoneListItem it;
   it.key = QStringLiteral("row-%1").arg(index);
@@ -1036,8 +1035,7 @@ const GstPhoneListItem& GstPhoneBooksMatchScreenState::cardOf(int index) {
   const GstReviewStatus st = statusAt(index);
   it.stateWords = st == GstReviewStatus::pending ? QString() : bvpPhoneStateWords(st);
   it.stateTone = int(bvpPhoneStatusTone(st));
-  slot = std::move(it);
-  return *slot;
+  return cards_.emplace(index, std::move(it)).first->second;
 }
 
 void GstPhoneBooksMatchScreenState::emptyTapped() {

@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
@@ -415,7 +416,8 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
     std::vector<std::pair<int, size_t>> runs;  // each run of equal list runs: the run and where it ends
   };
   std::map<int, Order> sorted_;
-  std::vector<std::optional<GstPhoneListItem>> cards_;
+  // Only the cards made so far: a large year makes a few screens of them, not one per row.
+  std::unordered_map<int, GstPhoneListItem> cards_;
   mutable std::vector<QString> haystacks_;
   const Order& sortedOf(gst_recon::GstBucket bucket);
   const GstPhoneListItem& cardOf(int row);
