@@ -17,12 +17,14 @@
 #include "screens/gst/phone/gst_phone_bvp_summary.h"
 #include "screens/gst/phone/gst_phone_questions.h"
 #include "screens/gst/phone/gst_phone_row_page.h"
+#include "services/gst/gst_bvp_logic.h"
 #include "services/gst/gst_row_decision.h"
 #include "services/gst/gst_working_papers.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <qcoro/qcorotimer.h>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -374,6 +376,52 @@ TEST(PhoneReviewLists, RunsFoldSearchAndFilter) {
   s.state.longPressRow(r1);
   s.state.selectAllShown();
   EXPECT_EQ(s.state.selected(), (std::vector<int>{r1, r5, r6}));
+}
+
+// A long group: a screenful of entries first, a page more each time the list asks, the same entries in the
+// same order as the whole list; a selection far down keeps what was made.
+TEST(PhoneReviewLists, ALongGroupIsMadeAPageAtATime) {
+  Json rows = Json::array();
+  for (int i = 0; i < 60; ++i) rows.push_back(row("missingInBooks", std::to_string(100 + i), "Supplier " + std::to_string(i)));
+  for (int i = 0; i < 2; ++i) {
+    Json explained = row("missingInBooks", std::to_string(200 + i), "Explained " + std::to_string(i));
+    explained["prevYear"] = true;
+    rows.push_back(explained);
+  }
+  Screen s(rows);
+  s.state.openGroup(GstBucket::missingInBooks);
+  // 60 open rows and the folded divider of the two explained ones.
+  ASSERT_EQ(s.state.listLength(), 61);
+  EXPECT_EQ(int(s.state.listItems().size()), GstPhoneBooksMatchScreenState::kFirstEntries);
+  EXPECT_EQ(s.state.visible().size(), 60u) << "the rows shown are all rows, made or not";
+  auto* model = s.state.listItemsModel();
+  EXPECT_TRUE(model->canFetchMore({}));
+  model->fetchMore({});
+  EXPECT_EQ(int(s.state.listItems().size()), GstPhoneBooksMatchScreenState::kFirstEntries +
+                                                 GstPhoneBooksMatchScreenState::kPageEntries);
+  while (s.state.showMore()) {
+  }
+  EXPECT_FALSE(model->canFetchMore({}));
+  const auto& items = s.state.listItems();
+  ASSERT_EQ(items.size(), 61u);
+  for (size_t i = 0; i < 60; ++i) EXPECT_EQ(items[i].row, s.state.visible()[i]) << i;
+  EXPECT_TRUE(items[60].divider);
+  EXPECT_TRUE(items[60].folded);
+  EXPECT_EQ(items[60].dividerText, QString::fromUtf8("Not findings — listed with the reason on each row · 2 rows"));
+  // Selecting a row far down marks it where it is and keeps the entries made.
+  s.state.longPressRow(items[50].row);
+  ASSERT_EQ(s.state.listItems().size(), 61u);
+  EXPECT_TRUE(s.state.listItems()[50].selected);
+  // Unfolding adds the explained rows after their divider.
+  s.state.toggleRun(1);
+  EXPECT_EQ(s.state.listLength(), 63);
+  while (s.state.showMore()) {
+  }
+  EXPECT_EQ(s.state.listItems().back().supplier, "Explained 1");
+  // A filter walks the whole group, not only the entries made.
+  s.state.setQuery("supplier 59");
+  ASSERT_EQ(s.state.visible().size(), 1u);
+  EXPECT_EQ(s.state.listItems().front().supplier, "Supplier 59");
 }
 
 TEST(PhoneReviewLists, EmptyGroupsSayWhy) {
@@ -859,6 +907,82 @@ TEST(PhoneReviewScreens, PagesDrawInEveryLook) {
     h.settleLayout();
     EXPECT_TRUE(visibleNamed(root, "bvp-phone-not-downloaded"));
     h.savePng("bvp_phone_not_downloaded_" + tag);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+// A group longer than the screen: rows beyond the first screen are made as the list scrolls to them. While
+// rows are selected, the leading button is "Stop selecting" and empties the selection on the group page.
+// The information sheet holds the group's sentence.
+TEST(PhoneReviewScreens, LongGroupScrollsStopSelectingAndGroupSheet) {
+  registerGstPhoneScreens();
+  for (const Look& look : {kLooks[0], kLooks[1]}) {
+    AppBrightness::instance().set(look.dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(look.scale));
+    const QString tag = QString::fromLatin1(look.name);
+    Inputs in;
+    Json rows = Json::array();
+    for (int i = 0; i < 80; ++i) rows.push_back(row("missingInPortal", std::to_string(100 + i), "Supplier " + std::to_string(i)));
+    in.fetch.replies["2024-25"] = reply(rows);
+    QmlHarness h;
+    GstPhoneBooksMatchScreenState* st = nullptr;
+    QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneBooksMatchScreen.qml")),
+                           {{"companyGuid", "co-1"}, {"companyName", "Sahyadri Trading"}, {"fy", "2024-25"}}, look.size,
+                           [&](QObject* s) {
+                             st = qobject_cast<GstPhoneBooksMatchScreenState*>(s);
+                             st->inject(in.make());
+                           });
+    ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+    ASSERT_TRUE(h.settleUntil([&] { return st->body() == GstPhoneBooksMatchScreenState::Body::Loaded; }));
+    st->openGroup(GstBucket::missingInPortal);
+    h.settleLayout();
+    auto shownSuppliers = [&] {
+      QStringList out;
+      for (auto* card : itemsNamed(root, "bvp-phone-row-card"))
+        if (card->isVisible()) out << card->property("card").toMap().value("title").toString();
+      return out;
+    };
+    QObject* list = h.find("bvp-group-missingInPortal");
+    ASSERT_NE(list, nullptr);
+    EXPECT_LT(list->property("count").toInt(), 80) << "only the first screens are made";
+    const QString firstRow = st->bvp()->rows[size_t(st->visible().front())].supplier;
+    const QString lastRow = st->bvp()->rows[size_t(st->visible().back())].supplier;
+    EXPECT_TRUE(shownSuppliers().contains(firstRow));
+    EXPECT_FALSE(shownSuppliers().contains(lastRow));
+    for (int i = 0; i < 6 && list->property("count").toInt() < 80; ++i) {
+      QMetaObject::invokeMethod(list, "positionViewAtEnd");
+      h.settleLayout();
+    }
+    EXPECT_EQ(list->property("count").toInt(), 80);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    h.settleLayout();
+    EXPECT_TRUE(shownSuppliers().contains(lastRow)) << shownSuppliers().join(", ").toStdString();
+    h.savePng("bvp_phone_group_scrolled_" + tag);
+    // "Stop selecting" in place of the back arrow while rows are selected.
+    EXPECT_TRUE(visibleNamed(root, "bvp-phone-back"));
+    st->longPressRow(st->visible().back());
+    h.settleLayout();
+    auto* stop = h.find("bvp-phone-stop-selecting");
+    ASSERT_TRUE(stop && stop->property("visible").toBool());
+    EXPECT_FALSE(visibleNamed(root, "bvp-phone-back"));
+    auto* stopItem = qobject_cast<QQuickItem*>(stop);
+    EXPECT_EQ(textNamed(root, "mobTopBarTitle"), "1 selected");
+    h.savePng("bvp_phone_stop_selecting_" + tag);
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, stopItem->mapToScene(QPointF(stopItem->width() / 2, stopItem->height() / 2)).toPoint());
+    h.settleLayout();
+    EXPECT_EQ(st->selectedCount(), 0);
+    EXPECT_EQ(st->page(), GstPhoneBooksMatchScreenState::Page::Group) << "closing the selection stays on the group";
+    EXPECT_TRUE(visibleNamed(root, "bvp-phone-back"));
+    // The group information sheet and its sentence.
+    st->groupInfo();
+    ASSERT_TRUE(h.settleUntil([&] { return visibleNamed(h.window()->contentItem(), "bvp-phone-group-sentence"); }));
+    h.settleLayout();
+    EXPECT_EQ(textNamed(h.window()->contentItem(), "bvp-phone-group-sentence"),
+              gstListHeader(st->bvp()->rows, GstBucket::missingInPortal, "2024-25"));
+    EXPECT_EQ(textNamed(h.window()->contentItem(), "bvp-phone-info-title"), "In books not in 2A");
+    h.savePng("bvp_phone_group_sheet_" + tag);
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
