@@ -267,7 +267,7 @@ TEST_F(PhoneReviewCloud, PhoneReviewMatchesBooks) {
       if (l.ledgerName.rfind("Input ", 0) == 0) inputTax += double(-l.amount) / 100.0;
   }
   EXPECT_NEAR(bvp.view->statement.books.total, inputTax, 0.01);
-  ASSERT_EQ(state.summary().size(), 7);
+  ASSERT_EQ(state.summarySections().size(), 7u);
 
   // A remark filed on the phone is read by another client of the papers (the desktop's) under the row's key,
   // and its undo files "undone".

@@ -482,8 +482,8 @@ Item {
                     visible: viewState.body === GstPhoneBooksMatchScreenState.Loaded
                              && screen.page === GstPhoneBooksMatchScreenState.Statement
                     width: parent.width
-                    // Read only on the statement page: the statement is worked out when first shown.
-                    sections: screen.page === GstPhoneBooksMatchScreenState.Statement ? viewState.summary : []
+                    // The state fills it only while the statement is on show: it is worked out when first shown.
+                    sections: viewState.summary
                     shown: screen.page === GstPhoneBooksMatchScreenState.Statement && viewState.summaryShown
                     statusLine: viewState.statusLine
                     onAction: function (action) { viewState.summaryAction(action) }

@@ -88,6 +88,18 @@ GstPhoneBooksMatchScreenState::GstPhoneBooksMatchScreenState(QObject* parent)
                   {"amountGrey", &GstPhoneGroupLineRow::amountGrey},
                   {"share", &GstPhoneGroupLineRow::share}},
                  [](const GstPhoneGroupLineRow& r) { return r.key; }, this),
+      summaryModel_({{"sectionId", &BvpSummarySection::id},
+                     {"title", &BvpSummarySection::title},
+                     {"answer", &BvpSummarySection::answer},
+                     {"answerTone", &BvpSummarySection::answerTone},
+                     {"sub", &BvpSummarySection::sub},
+                     {"items",
+                      [](const BvpSummarySection& r) {
+                        QVariantList out;
+                        for (const auto& i : r.items) out.push_back(i.toMap());
+                        return out;
+                      }}},
+                    [](const BvpSummarySection& r) { return r.id; }, this),
       itemModel_({{"itemKey", &GstPhoneListItem::key},
                   {"divider", &GstPhoneListItem::divider},
                   {"run", &GstPhoneListItem::run},
@@ -290,6 +302,8 @@ void GstPhoneBooksMatchScreenState::back() {
   groupOpen_ = statementOpen_ = false;
   Q_EMIT headerChanged();
   Q_EMIT figuresChanged();
+  Q_EMIT groupChanged();
+  syncSummary();
 }
 
 void GstPhoneBooksMatchScreenState::stopSelecting() { setSelected({}); }
@@ -326,6 +340,8 @@ void GstPhoneBooksMatchScreenState::openGroup(GstBucket bucket) {
   rebuildList();
   Q_EMIT headerChanged();
   Q_EMIT figuresChanged();
+  Q_EMIT groupChanged();
+  syncSummary();
 }
 
 void GstPhoneBooksMatchScreenState::openStatement() {
@@ -335,6 +351,8 @@ void GstPhoneBooksMatchScreenState::openStatement() {
   rebuildList();
   Q_EMIT headerChanged();
   Q_EMIT figuresChanged();
+  Q_EMIT groupChanged();
+  syncSummary();
 }
 
 void GstPhoneBooksMatchScreenState::showInfo() {
@@ -511,6 +529,9 @@ void GstPhoneBooksMatchScreenState::applyFigures(Figures f) {
   rebuildLines();
   rebuildList();
   Q_EMIT figuresChanged();
+  Q_EMIT questionsChanged();
+  Q_EMIT groupChanged();
+  syncSummary();
 }
 
 void GstPhoneBooksMatchScreenState::rebuildFigures() {
@@ -693,15 +714,17 @@ QString GstPhoneBooksMatchScreenState::questionsMain() const {
   return QStringLiteral("%1 question%2 left to answer").arg(left).arg(left == 1 ? "" : "s");
 }
 
-QVariantList GstPhoneBooksMatchScreenState::summary() const {
-  if (summary_) return *summary_;
-  QVariantList out;
-  if (bvp_) {
-    const int pending = pendingDecisions();
-    for (const auto& sec : gstPhoneBvpSummary(*bvp_, fy_, pending, taxBasisLabel())) out.push_back(sec.toMap());
-  }
-  summary_ = out;
-  return out;
+const std::vector<BvpSummarySection>& GstPhoneBooksMatchScreenState::summarySections() const {
+  if (!summary_)
+    summary_ = bvp_ ? gstPhoneBvpSummary(*bvp_, fy_, pendingDecisions(), taxBasisLabel())
+                    : std::vector<BvpSummarySection>{};
+  return *summary_;
+}
+
+void GstPhoneBooksMatchScreenState::syncSummary() {
+  // Closed pages hold no sections, so the statement opens with every section folded.
+  summaryModel_.setRows(page() == Page::Statement ? summarySections() : std::vector<BvpSummarySection>{});
+  Q_EMIT summaryChanged();
 }
 
 QStringList GstPhoneBooksMatchScreenState::monthKeys() const {

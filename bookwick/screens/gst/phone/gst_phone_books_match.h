@@ -10,6 +10,7 @@
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 #include "screens/gst/phone/bvp_phone_kit.h"
+#include "screens/gst/phone/gst_phone_bvp_summary.h"
 #include "services/gst/gst_bvp_remarks.h"
 #include "services/gst/gst_phone_bvp.h"
 #include "services/gst/gst_review_repository.h"
@@ -104,13 +105,13 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   Q_PROPERTY(QString taxBasisLabel READ taxBasisLabel NOTIFY bodyChanged)
   Q_PROPERTY(QString footer READ footer NOTIFY figuresChanged)
   Q_PROPERTY(QString statusLine READ statusLine NOTIFY figuresChanged)
-  Q_PROPERTY(bool questionsShown READ questionsShown NOTIFY figuresChanged)
-  Q_PROPERTY(int questionsTotal READ questionsTotal NOTIFY figuresChanged)
-  Q_PROPERTY(int questionsAnswered READ questionsAnswered NOTIFY figuresChanged)
-  Q_PROPERTY(int questionsIssues READ questionsIssues NOTIFY figuresChanged)
-  Q_PROPERTY(QString questionsMain READ questionsMain NOTIFY figuresChanged)
-  Q_PROPERTY(QString questionsFindings READ questionsFindings NOTIFY figuresChanged)
-  Q_PROPERTY(bool questionsAllDone READ questionsAllDone NOTIFY figuresChanged)
+  Q_PROPERTY(bool questionsShown READ questionsShown NOTIFY questionsChanged)
+  Q_PROPERTY(int questionsTotal READ questionsTotal NOTIFY questionsChanged)
+  Q_PROPERTY(int questionsAnswered READ questionsAnswered NOTIFY questionsChanged)
+  Q_PROPERTY(int questionsIssues READ questionsIssues NOTIFY questionsChanged)
+  Q_PROPERTY(QString questionsMain READ questionsMain NOTIFY questionsChanged)
+  Q_PROPERTY(QString questionsFindings READ questionsFindings NOTIFY questionsChanged)
+  Q_PROPERTY(bool questionsAllDone READ questionsAllDone NOTIFY questionsChanged)
   Q_PROPERTY(QString atRisk READ atRisk NOTIFY figuresChanged)
   Q_PROPERTY(bool atRiskDanger READ atRiskDanger NOTIFY figuresChanged)
   Q_PROPERTY(QString atRiskLine READ atRiskLine NOTIFY figuresChanged)
@@ -118,15 +119,15 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   Q_PROPERTY(QStringList warningsFull READ warningsFull NOTIFY figuresChanged)
   Q_PROPERTY(bool barShown READ barShown NOTIFY figuresChanged)
   Q_PROPERTY(KeyedListModelBase* groupLines READ groupLinesModel CONSTANT)
-  Q_PROPERTY(QString groupExplanation READ groupExplanation NOTIFY figuresChanged)
-  Q_PROPERTY(QString groupLabel READ groupLabel NOTIFY figuresChanged)
-  Q_PROPERTY(QString groupFigure READ groupFigure NOTIFY figuresChanged)
-  Q_PROPERTY(int groupFigureTone READ groupFigureTone NOTIFY figuresChanged)
-  Q_PROPERTY(bool groupProvisional READ groupProvisional NOTIFY figuresChanged)
-  Q_PROPERTY(QString groupLine READ groupLine NOTIFY figuresChanged)
-  Q_PROPERTY(QString groupNote READ groupNote NOTIFY figuresChanged)
-  Q_PROPERTY(QVariantList summary READ summary NOTIFY figuresChanged)
-  Q_PROPERTY(bool summaryShown READ summaryShown NOTIFY figuresChanged)
+  Q_PROPERTY(QString groupExplanation READ groupExplanation NOTIFY groupChanged)
+  Q_PROPERTY(QString groupLabel READ groupLabel NOTIFY groupChanged)
+  Q_PROPERTY(QString groupFigure READ groupFigure NOTIFY groupChanged)
+  Q_PROPERTY(int groupFigureTone READ groupFigureTone NOTIFY groupChanged)
+  Q_PROPERTY(bool groupProvisional READ groupProvisional NOTIFY groupChanged)
+  Q_PROPERTY(QString groupLine READ groupLine NOTIFY groupChanged)
+  Q_PROPERTY(QString groupNote READ groupNote NOTIFY groupChanged)
+  Q_PROPERTY(KeyedListModelBase* summary READ summaryModel CONSTANT)
+  Q_PROPERTY(bool summaryShown READ summaryShown NOTIFY summaryChanged)
   Q_PROPERTY(QString query READ query NOTIFY listChanged)
   Q_PROPERTY(bool searchOpen READ searchOpen NOTIFY listChanged)
   Q_PROPERTY(QString monthLabel READ monthLabel NOTIFY listChanged)
@@ -247,8 +248,10 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   QString groupLine() const;
   QString groupNote() const;
   // Worked out when the statement page first asks, once per reply and revision.
-  QVariantList summary() const;
-  bool summaryShown() const { return !summary().isEmpty(); }
+  const std::vector<BvpSummarySection>& summarySections() const;
+  bool summaryShown() const { return !summarySections().empty(); }
+  // The sections the statement page draws: none while another page is on show.
+  KeyedListModelBase* summaryModel() { return &summaryModel_; }
   // A summary button: "group:<bucket>" opens that group, "questions" the questions page.
   Q_INVOKABLE void summaryAction(const QString& action);
 
@@ -332,6 +335,9 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   void headerChanged();
   void bodyChanged();
   void figuresChanged();
+  void questionsChanged();
+  void groupChanged();
+  void summaryChanged();
   void listChanged();
   void busyChanged();
   void revisionChanged();
@@ -347,6 +353,8 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   void applyFigures(Figures f);
   void rebuildList();
   void rebuildLines();
+  // The statement's sections into the view's model, when the statement is on show.
+  void syncSummary();
   bool shown(const gst_recon::GstBvpRow& row) const;
   void setBusy(bool busy);
   void setSelected(std::vector<int> rows);
@@ -390,7 +398,7 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   mutable std::vector<qint8> statuses_;
   GstReviewStatus statusAt(int row) const;
   mutable std::optional<QStringList> monthKeys_;
-  mutable std::optional<QVariantList> summary_;
+  mutable std::optional<std::vector<BvpSummarySection>> summary_;
   mutable bool notesRead_ = false;
   // The list in order, as stretches of the rows that pass the filters: each run of equal list runs with its
   // divider (when it has one) and its rows (none while folded). Entries are made from it a page at a time.
@@ -428,6 +436,7 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   } empty_;
   QString emptyAction_;
   KeyedListModel<GstPhoneGroupLineRow> lineModel_;
+  KeyedListModel<BvpSummarySection> summaryModel_;
   // The group list, paged: it holds the entries made so far and asks the state for more as the view nears
   // its end, so a year of thousands of rows opens with a screenful.
   class PagedItems : public KeyedListModel<GstPhoneListItem> {
