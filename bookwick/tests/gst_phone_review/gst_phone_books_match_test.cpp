@@ -24,6 +24,7 @@
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <qcoro/qcorotimer.h>
 #include <QTimeZone>
@@ -613,12 +614,31 @@ TEST(PhoneReviewRowPage, PagesTheListAndFilesThroughTheScreen) {
   EXPECT_TRUE(page.isLast());
   EXPECT_EQ(page.face(), GstPhoneRowPageState::Face::Pick);
   EXPECT_EQ(page.question(), "Why is this not in 2A?");
+  // The pick face's reasons, as the view's model holds them.
+  const auto* reasons = page.reasonsModel();
+  ASSERT_EQ(reasons->count(), int(bvpPhoneRemarks(GstBucket::missingInPortal).reasons.size()));
+  EXPECT_EQ(reasons->get(0).value("title").toString(), "Supplier has not filed it yet");
+  EXPECT_GT(page.sideLinesModel()->count(), 0);
+  // A refused filing: the remark block hears of the refusal once it is known, and of the busy spell's end.
+  QStringList refusalsHeard;
+  QObject::connect(&page, &GstPhoneRowPageState::remarkChanged, [&] { refusalsHeard << page.refusal(); });
+  QSignalSpy busySpy(&page, &GstPhoneRowPageState::busyChanged);
+  s.papers.refuseAll = true;
+  run(page.fileRemark(GstRemark{"Credit to be reversed", GstRemarkKind::toFix, {}}));
+  s.papers.refuseAll = false;
+  ASSERT_FALSE(refusalsHeard.isEmpty());
+  EXPECT_EQ(refusalsHeard.last(), "Refused by the server.");
+  EXPECT_EQ(busySpy.count(), 2);
+  EXPECT_FALSE(page.busy());
   run(page.fileRemark(GstRemark{"Supplier has not filed it yet", GstRemarkKind::withSupplier, {}}));
+  EXPECT_EQ(page.refusal(), "");
   EXPECT_EQ(page.face(), GstPhoneRowPageState::Face::Decided);
   EXPECT_EQ(page.remarkText(), "Supplier has not filed it yet");
   EXPECT_EQ(page.stateWords(), "With the supplier");
   run(page.readHistory());
   EXPECT_EQ(page.historyState(), GstPhoneRowPageState::History::Shown);
+  ASSERT_EQ(page.timelineModel()->count(), 1);
+  EXPECT_EQ(page.timelineModel()->get(0).value("main").toString(), "Supplier has not filed it yet");
   GstPhoneRowPageState matched;
   matched.open(&s.state, QVariantList{1}, 0);
   EXPECT_EQ(matched.face(), GstPhoneRowPageState::Face::Flag);
@@ -888,6 +908,8 @@ TEST(PhoneReviewScreens, PagesDrawInEveryLook) {
     st->openStatement();
     h.settleLayout();
     EXPECT_TRUE(visibleNamed(root, "bvp-phone-summary"));
+    EXPECT_EQ(st->summaryModel()->count(), 7);
+    EXPECT_FALSE(itemsNamed(root, QStringLiteral("bvp-stmt-open-first")).isEmpty());
     h.savePng("bvp_phone_statement_" + tag);
     for (const char* id : {"open-first", "money", "statement", "notes"}) {
       for (auto* item : itemsNamed(root, QStringLiteral("bvp-stmt-") + id))
@@ -896,6 +918,7 @@ TEST(PhoneReviewScreens, PagesDrawInEveryLook) {
     h.settleLayout();
     h.savePng("bvp_phone_summary_open_" + tag);
     st->back();
+    EXPECT_EQ(st->summaryModel()->count(), 0) << "the statement's sections are dropped with its page";
     // The refusal and the year not downloaded.
     in.fetch.replies["2024-25"] = gstPhoneBvpFromRefusal(409, "gst_ledgers_not_settled", "Answer the GST ledger questions first.");
     run(st->load());
