@@ -87,6 +87,8 @@ class NoPapers : public GstWorkingPapers {
 struct Review {
   NoPapers papers;
   GstPhoneBvp bvp;
+  // The reply the next fetch hands over, made before the clock runs: the screen's work starts when it lands.
+  std::optional<GstPhoneBvp> next;
   GstPhoneBooksMatchScreenState state;
   explicit Review(int n) : bvp(replyOf(n)) {
     GstPhoneBooksMatchInputs in;
@@ -94,21 +96,26 @@ struct Review {
     in.fy = "2024-25";
     in.papers = &papers;
     in.fetch = [this](QString) -> QCoro::Task<GstPhoneBvp> {
-      GstPhoneBvp copy = bvp;
-      co_return copy;
+      GstPhoneBvp reply = next ? std::move(*next) : bvp;
+      next.reset();
+      co_return reply;
     };
     state.setInputs(std::move(in));
     state.setShown(true);
   }
 };
 
-// The reply to the first page: wall time, and the longest the UI thread went without turning its event loop
-// (the figures are worked out on a worker; what the screen itself does lands in one update).
+// The reply to the first page: wall time from the reply landing, and the longest the UI thread went without
+// turning its event loop (the figures are worked out on a worker; what the screen itself does lands in one
+// update).
 void BM_ReplyToFirstPage(benchmark::State& s) {
   const int n = s.range(0) == 0 ? largeYearRows() : int(s.range(0));
   Review r(n);
   double worstStall = 0;
   for (auto _ : s) {
+    s.PauseTiming();
+    r.next = r.bvp;
+    s.ResumeTiming();
     QElapsedTimer tick;
     tick.start();
     double stall = 0;

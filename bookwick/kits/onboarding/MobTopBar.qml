@@ -6,7 +6,8 @@ import Velmora.WorkspaceKit
 // The top bar of a phone step: padded 20 left and right and 2 at the top; a round back button (only with
 // a back action), the title in the remaining width, and trailing items at the end.
 //   title; onBack (function, may be null: no button and no gap); trailing (items, optional); ink, chipFill
-//   and chipEdge (the title and arrow, the back button's fill and edge: the set-up palette's by default).
+//   and chipEdge (the title and arrow, the back button's fill and edge: the set-up palette's by default);
+//   backIcon, backName and backKey (the button's icon, spoken name and objectName: a back arrow by default).
 Item {
     id: bar
     property string title: ""
@@ -16,6 +17,9 @@ Item {
     property color ink: Onb.ink
     property color chipFill: Onb.surface
     property color chipEdge: Onb.border
+    property string backIcon: "arrow-back"
+    property string backName: "Back"
+    property string backKey: "mobTopBarBack"
 
     width: parent ? parent.width : implicitWidth
     implicitWidth: 40 + (hasBack ? 44 : 0) + titleText.implicitWidth + trailingSlot.width
@@ -23,7 +27,7 @@ Item {
 
     Rectangle {
         id: backButton
-        objectName: "mobTopBarBack"
+        objectName: bar.backKey
         visible: bar.hasBack
         x: 20
         y: 2 + (bar.height - 2 - height) / 2
@@ -35,7 +39,7 @@ Item {
         border.color: bar.chipEdge
         WsIcon {
             anchors.centerIn: parent
-            name: "arrow-back"
+            name: bar.backIcon
             size: 16
             color: bar.ink
         }
@@ -45,7 +49,7 @@ Item {
             radius: 17
             ink: bar.ink
             enabled: bar.hasBack
-            Accessible.name: "Back"
+            Accessible.name: bar.backName
             onClicked: if (bar.hasBack) bar.onBack()
         }
     }

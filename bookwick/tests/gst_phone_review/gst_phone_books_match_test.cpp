@@ -17,12 +17,15 @@
 #include "screens/gst/phone/gst_phone_bvp_summary.h"
 #include "screens/gst/phone/gst_phone_questions.h"
 #include "screens/gst/phone/gst_phone_row_page.h"
+#include "services/gst/gst_bvp_logic.h"
 #include "services/gst/gst_row_decision.h"
 #include "services/gst/gst_working_papers.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
 #include <qcoro/qcorotimer.h>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -376,6 +379,52 @@ TEST(PhoneReviewLists, RunsFoldSearchAndFilter) {
   EXPECT_EQ(s.state.selected(), (std::vector<int>{r1, r5, r6}));
 }
 
+// A long group: a screenful of entries first, a page more each time the list asks, the same entries in the
+// same order as the whole list; a selection far down keeps what was made.
+TEST(PhoneReviewLists, ALongGroupIsMadeAPageAtATime) {
+  Json rows = Json::array();
+  for (int i = 0; i < 60; ++i) rows.push_back(row("missingInBooks", std::to_string(100 + i), "Supplier " + std::to_string(i)));
+  for (int i = 0; i < 2; ++i) {
+    Json explained = row("missingInBooks", std::to_string(200 + i), "Explained " + std::to_string(i));
+    explained["prevYear"] = true;
+    rows.push_back(explained);
+  }
+  Screen s(rows);
+  s.state.openGroup(GstBucket::missingInBooks);
+  // 60 open rows and the folded divider of the two explained ones.
+  ASSERT_EQ(s.state.listLength(), 61);
+  EXPECT_EQ(int(s.state.listItems().size()), GstPhoneBooksMatchScreenState::kFirstEntries);
+  EXPECT_EQ(s.state.visible().size(), 60u) << "the rows shown are all rows, made or not";
+  auto* model = s.state.listItemsModel();
+  EXPECT_TRUE(model->canFetchMore({}));
+  model->fetchMore({});
+  EXPECT_EQ(int(s.state.listItems().size()), GstPhoneBooksMatchScreenState::kFirstEntries +
+                                                 GstPhoneBooksMatchScreenState::kPageEntries);
+  while (s.state.showMore()) {
+  }
+  EXPECT_FALSE(model->canFetchMore({}));
+  const auto& items = s.state.listItems();
+  ASSERT_EQ(items.size(), 61u);
+  for (size_t i = 0; i < 60; ++i) EXPECT_EQ(items[i].row, s.state.visible()[i]) << i;
+  EXPECT_TRUE(items[60].divider);
+  EXPECT_TRUE(items[60].folded);
+  EXPECT_EQ(items[60].dividerText, QString::fromUtf8("Not findings — listed with the reason on each row · 2 rows"));
+  // Selecting a row far down marks it where it is and keeps the entries made.
+  s.state.longPressRow(items[50].row);
+  ASSERT_EQ(s.state.listItems().size(), 61u);
+  EXPECT_TRUE(s.state.listItems()[50].selected);
+  // Unfolding adds the explained rows after their divider.
+  s.state.toggleRun(1);
+  EXPECT_EQ(s.state.listLength(), 63);
+  while (s.state.showMore()) {
+  }
+  EXPECT_EQ(s.state.listItems().back().supplier, "Explained 1");
+  // A filter walks the whole group, not only the entries made.
+  s.state.setQuery("supplier 59");
+  ASSERT_EQ(s.state.visible().size(), 1u);
+  EXPECT_EQ(s.state.listItems().front().supplier, "Supplier 59");
+}
+
 TEST(PhoneReviewLists, EmptyGroupsSayWhy) {
   Screen s(Json::array({row("missingInPortal", "1")}));
   s.state.openGroup(GstBucket::matched);
@@ -565,12 +614,31 @@ TEST(PhoneReviewRowPage, PagesTheListAndFilesThroughTheScreen) {
   EXPECT_TRUE(page.isLast());
   EXPECT_EQ(page.face(), GstPhoneRowPageState::Face::Pick);
   EXPECT_EQ(page.question(), "Why is this not in 2A?");
+  // The pick face's reasons, as the view's model holds them.
+  const auto* reasons = page.reasonsModel();
+  ASSERT_EQ(reasons->count(), int(bvpPhoneRemarks(GstBucket::missingInPortal).reasons.size()));
+  EXPECT_EQ(reasons->get(0).value("title").toString(), "Supplier has not filed it yet");
+  EXPECT_GT(page.sideLinesModel()->count(), 0);
+  // A refused filing: the remark block hears of the refusal once it is known, and of the busy spell's end.
+  QStringList refusalsHeard;
+  QObject::connect(&page, &GstPhoneRowPageState::remarkChanged, [&] { refusalsHeard << page.refusal(); });
+  QSignalSpy busySpy(&page, &GstPhoneRowPageState::busyChanged);
+  s.papers.refuseAll = true;
+  run(page.fileRemark(GstRemark{"Credit to be reversed", GstRemarkKind::toFix, {}}));
+  s.papers.refuseAll = false;
+  ASSERT_FALSE(refusalsHeard.isEmpty());
+  EXPECT_EQ(refusalsHeard.last(), "Refused by the server.");
+  EXPECT_EQ(busySpy.count(), 2);
+  EXPECT_FALSE(page.busy());
   run(page.fileRemark(GstRemark{"Supplier has not filed it yet", GstRemarkKind::withSupplier, {}}));
+  EXPECT_EQ(page.refusal(), "");
   EXPECT_EQ(page.face(), GstPhoneRowPageState::Face::Decided);
   EXPECT_EQ(page.remarkText(), "Supplier has not filed it yet");
   EXPECT_EQ(page.stateWords(), "With the supplier");
   run(page.readHistory());
   EXPECT_EQ(page.historyState(), GstPhoneRowPageState::History::Shown);
+  ASSERT_EQ(page.timelineModel()->count(), 1);
+  EXPECT_EQ(page.timelineModel()->get(0).value("main").toString(), "Supplier has not filed it yet");
   GstPhoneRowPageState matched;
   matched.open(&s.state, QVariantList{1}, 0);
   EXPECT_EQ(matched.face(), GstPhoneRowPageState::Face::Flag);
@@ -840,6 +908,8 @@ TEST(PhoneReviewScreens, PagesDrawInEveryLook) {
     st->openStatement();
     h.settleLayout();
     EXPECT_TRUE(visibleNamed(root, "bvp-phone-summary"));
+    EXPECT_EQ(st->summaryModel()->count(), 7);
+    EXPECT_FALSE(itemsNamed(root, QStringLiteral("bvp-stmt-open-first")).isEmpty());
     h.savePng("bvp_phone_statement_" + tag);
     for (const char* id : {"open-first", "money", "statement", "notes"}) {
       for (auto* item : itemsNamed(root, QStringLiteral("bvp-stmt-") + id))
@@ -848,6 +918,7 @@ TEST(PhoneReviewScreens, PagesDrawInEveryLook) {
     h.settleLayout();
     h.savePng("bvp_phone_summary_open_" + tag);
     st->back();
+    EXPECT_EQ(st->summaryModel()->count(), 0) << "the statement's sections are dropped with its page";
     // The refusal and the year not downloaded.
     in.fetch.replies["2024-25"] = gstPhoneBvpFromRefusal(409, "gst_ledgers_not_settled", "Answer the GST ledger questions first.");
     run(st->load());
@@ -859,6 +930,82 @@ TEST(PhoneReviewScreens, PagesDrawInEveryLook) {
     h.settleLayout();
     EXPECT_TRUE(visibleNamed(root, "bvp-phone-not-downloaded"));
     h.savePng("bvp_phone_not_downloaded_" + tag);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+// A group longer than the screen: rows beyond the first screen are made as the list scrolls to them. While
+// rows are selected, the leading button is "Stop selecting" and empties the selection on the group page.
+// The information sheet holds the group's sentence.
+TEST(PhoneReviewScreens, LongGroupScrollsStopSelectingAndGroupSheet) {
+  registerGstPhoneScreens();
+  for (const Look& look : {kLooks[0], kLooks[1]}) {
+    AppBrightness::instance().set(look.dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(look.scale));
+    const QString tag = QString::fromLatin1(look.name);
+    Inputs in;
+    Json rows = Json::array();
+    for (int i = 0; i < 80; ++i) rows.push_back(row("missingInPortal", std::to_string(100 + i), "Supplier " + std::to_string(i)));
+    in.fetch.replies["2024-25"] = reply(rows);
+    QmlHarness h;
+    GstPhoneBooksMatchScreenState* st = nullptr;
+    QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneBooksMatchScreen.qml")),
+                           {{"companyGuid", "co-1"}, {"companyName", "Sahyadri Trading"}, {"fy", "2024-25"}}, look.size,
+                           [&](QObject* s) {
+                             st = qobject_cast<GstPhoneBooksMatchScreenState*>(s);
+                             st->inject(in.make());
+                           });
+    ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+    ASSERT_TRUE(h.settleUntil([&] { return st->body() == GstPhoneBooksMatchScreenState::Body::Loaded; }));
+    st->openGroup(GstBucket::missingInPortal);
+    h.settleLayout();
+    auto shownSuppliers = [&] {
+      QStringList out;
+      for (auto* card : itemsNamed(root, "bvp-phone-row-card"))
+        if (card->isVisible()) out << card->property("card").toMap().value("title").toString();
+      return out;
+    };
+    QObject* list = h.find("bvp-group-missingInPortal");
+    ASSERT_NE(list, nullptr);
+    EXPECT_LT(list->property("count").toInt(), 80) << "only the first screens are made";
+    const QString firstRow = st->bvp()->rows[size_t(st->visible().front())].supplier;
+    const QString lastRow = st->bvp()->rows[size_t(st->visible().back())].supplier;
+    EXPECT_TRUE(shownSuppliers().contains(firstRow));
+    EXPECT_FALSE(shownSuppliers().contains(lastRow));
+    for (int i = 0; i < 6 && list->property("count").toInt() < 80; ++i) {
+      QMetaObject::invokeMethod(list, "positionViewAtEnd");
+      h.settleLayout();
+    }
+    EXPECT_EQ(list->property("count").toInt(), 80);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    h.settleLayout();
+    EXPECT_TRUE(shownSuppliers().contains(lastRow)) << shownSuppliers().join(", ").toStdString();
+    h.savePng("bvp_phone_group_scrolled_" + tag);
+    // "Stop selecting" in place of the back arrow while rows are selected.
+    EXPECT_TRUE(visibleNamed(root, "bvp-phone-back"));
+    st->longPressRow(st->visible().back());
+    h.settleLayout();
+    auto* stop = h.find("bvp-phone-stop-selecting");
+    ASSERT_TRUE(stop && stop->property("visible").toBool());
+    EXPECT_FALSE(visibleNamed(root, "bvp-phone-back"));
+    auto* stopItem = qobject_cast<QQuickItem*>(stop);
+    EXPECT_EQ(textNamed(root, "mobTopBarTitle"), "1 selected");
+    h.savePng("bvp_phone_stop_selecting_" + tag);
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, stopItem->mapToScene(QPointF(stopItem->width() / 2, stopItem->height() / 2)).toPoint());
+    h.settleLayout();
+    EXPECT_EQ(st->selectedCount(), 0);
+    EXPECT_EQ(st->page(), GstPhoneBooksMatchScreenState::Page::Group) << "closing the selection stays on the group";
+    EXPECT_TRUE(visibleNamed(root, "bvp-phone-back"));
+    // The group information sheet and its sentence.
+    st->groupInfo();
+    ASSERT_TRUE(h.settleUntil([&] { return visibleNamed(h.window()->contentItem(), "bvp-phone-group-sentence"); }));
+    h.settleLayout();
+    EXPECT_EQ(textNamed(h.window()->contentItem(), "bvp-phone-group-sentence"),
+              gstListHeader(st->bvp()->rows, GstBucket::missingInPortal, "2024-25"));
+    EXPECT_EQ(textNamed(h.window()->contentItem(), "bvp-phone-info-title"), "In books not in 2A");
+    h.savePng("bvp_phone_group_sheet_" + tag);
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);

@@ -1,7 +1,16 @@
 // The phone review end to end over the cloud stand-in: the medium books synced, a year of the portal
 // downloaded, the review screen's state over the program's own deps, checked against the server's published
-// counts, the planted cases, the books' input tax, the shared working papers and the workbook.
+// counts and the desktop review's own run of the year, the planted cases, the books' input tax, the shared
+// working papers and the workbook.
 #include "gst_recon/gst_books_match_view.h"
+#include "screens/gst/gst_books_match_screen.h"
+#include "screens/gst/phone/bvp_phone_kit.h"
+#include "services/gst/gst_ledger_refresh.h"
+#include "services/gst_engine/gst_scraper_service.h"
+#include "services/tally/tally_service.h"
+#include "standins/gst_engine/gst_engine_standin.h"
+#include "standins/tally/tally_standin.h"
+#include "utils/app_config.h"
 #include "screens/gst/phone/gst_phone_books_match.h"
 #include "services/gst/gst_phone_bvp.h"
 #include "services/gst/gst_phone_download_plan.h"
@@ -12,7 +21,10 @@
 #include "standins/gst_engine/gst_portal_books.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -30,10 +42,21 @@ const sb::Books& mediumBooks() {
   return b;
 }
 
+class EngineGate : public gst_engine::GstEngineGate {
+ public:
+  QCoro::Task<void> ensureRunning() override { co_return; }
+  QUrl baseUrl() const override { return url; }
+  QByteArray secret() const override { return key; }
+  QString lastError() const override { return {}; }
+  QString logTail() const override { return {}; }
+  QUrl url;
+  QByteArray key;
+};
+
 class PhoneReviewCloud : public SalesBillCloud {
  protected:
   PhoneReviewCloud() {
-    cloud_standin::wireRoutes(standin, routes, {"gst_phone", "gst_papers"});
+    cloud_standin::wireRoutes(standin, routes, {"gst_phone", "gst_books", "gst_papers"});
     routes.gstPhone->otp = kSmsCode;
     routes.workspaces->companyHolder = [this](const std::string& g) { return store->holderOf(g); };
     portal = std::make_shared<const PortalBooks>(gst_engine_standin::makePortalBooks(mediumBooks(), kPortalSeed));
@@ -41,7 +64,72 @@ class PhoneReviewCloud : public SalesBillCloud {
       return company == mediumBooks().company.guid ? portal : nullptr;
     };
   }
+  ~PhoneReviewCloud() override {
+    prefs.remove(AppConfig::kTallyUrlKey);
+    run(AppConfig::load());
+  }
+
+  // The desktop review's own run of the year: the books read from Tally and the cloud, the portal from the
+  // local engine's download of the same portal returns, reconciled on the desktop.
+  std::vector<gst_recon::GstBvpRow> desktopRun(const sb::Books& books, const QString& fy) {
+    tally_standin::TallyStandin tally(books);
+    EXPECT_TRUE(tally.start());
+    prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
+    run(AppConfig::load());
+    GstServerWorkingPapers papers;
+    auto send = [](QString request) -> QCoro::Task<QString> {
+      TallyService service;
+      co_return co_await service.getTallyData(std::move(request));
+    };
+    EXPECT_TRUE(run(gstRefreshLedgerMetadata(qs(books.company.guid), qs(books.company.name), papers, send)).refusal.isEmpty());
+    gst_engine_standin::Config config;
+    config.companiesPath = dir.filePath(QStringLiteral("gst/companies.json"));
+    config.downloadDir = dir.filePath(QStringLiteral("gst/downloads"));
+    config.credPath = dir.filePath(QStringLiteral("gst/sandbox.cred"));
+    config.secret = "books-secret";
+    config.booksSize = QStringLiteral("medium");
+    config.seed = kPortalSeed;
+    config.stepMs = 0;
+    gst_engine_standin::GstEngineStandin engine(config);
+    EXPECT_TRUE(engine.listen());
+    EngineGate gate;
+    gate.url = QUrl(engine.baseUrl());
+    gate.key = config.secret;
+    gst_engine::GstScraperService client(std::make_shared<QtHttpTransport>(), gate);
+    const QString engineCompany = QStringLiteral("Sample Books");
+    run(client.saveCompany({.authMode = QStringLiteral("portal"), .companyId = engineCompany,
+                            .gstin = engine.portal().companyGstin, .password = QStringLiteral("pw"),
+                            .username = QStringLiteral("sample")}));
+    EXPECT_TRUE(run(client.startDownload({.apiKey = QStringLiteral("solver"), .companyId = engineCompany,
+                                          .financialYears = {fy}, .forms = {}, .periods = {}})).started);
+    QDeadlineTimer deadline(120000);
+    while (run(client.progress(engineCompany)).running && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    GstBooksMatchServices sv;
+    sv.registerPage = [&](QString id, qint64 size, gst_engine::GstRegisterFilter f) { return client.registerPage(id, size, f); };
+    sv.itcPosition = [&](QString id) { return client.itcPosition(id); };
+    sv.selectedCompany = [&]() -> QCoro::Task<std::optional<Json>> {
+      co_return std::optional<Json>(Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
+                                         {"gsttin", json::toStd(engine.portal().companyGstin)}});
+    };
+    sv.cloud = makeCallRoute([](QString name, Json params) -> QCoro::Task<Json> {
+      co_return co_await ApiClient::instance().rpc(name, params);
+    });
+    sv.papers = &papers;
+    GstBooksMatchScreenState state(std::move(sv));
+    state.setCompanyId(engineCompany);
+    state.setShown(true);
+    state.update([&](GstBooksMatchFields& f) { f.fy = fy; });
+    run(state.boot());
+    EXPECT_TRUE(state.fields().error.isEmpty()) << state.fields().error.toStdString();
+    EXPECT_EQ(state.screenBody(), GstBvpScreenBody::list);
+    return state.fields().rows;
+  }
+
   std::shared_ptr<const PortalBooks> portal;
+  QTemporaryDir dir;
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scopedPrefs{prefs};
 };
 
 TEST_F(PhoneReviewCloud, PhoneReviewMatchesBooks) {
@@ -87,16 +175,54 @@ TEST_F(PhoneReviewCloud, PhoneReviewMatchesBooks) {
   for (const auto& l : state.healthLines()) {
     EXPECT_EQ(l.count + l.more, byBucket[l.bucket]) << gst_recon::wireName(l.bucket).toStdString();
     const auto it = bvp.published.find(gst_recon::wireName(l.bucket));
-    if (it != bvp.published.end()) EXPECT_EQ(l.count + l.more, it->second) << gst_recon::wireName(l.bucket).toStdString();
+    if (it != bvp.published.end()) {
+      EXPECT_EQ(l.count + l.more, it->second) << gst_recon::wireName(l.bucket).toStdString();
+    }
     onCard += l.count + l.more;
   }
   EXPECT_GT(onCard, 0);
-  if (published > 0) EXPECT_EQ(onCard, published);
-  // Each group's list holds its rows.
+  if (published > 0) {
+    EXPECT_EQ(onCard, published);
+  }
+  // The same four groups, counts and amounts as the desktop review's own run of the year.
+  {
+    const std::vector<gst_recon::GstBvpRow> desktop = desktopRun(books, fy);
+    ASSERT_FALSE(desktop.empty());
+    std::map<GstBucket, qint64> desktopCount;
+    // Each group's books tax and portal tax to the paisa, beside the tiles' rounded figures.
+    std::map<GstBucket, std::pair<double, double>> phoneTax, desktopTax;
+    for (const auto& r : desktop)
+      if (r.published()) {
+        ++desktopCount[*r.published()];
+        desktopTax[*r.published()].first += r.booksGst;
+        desktopTax[*r.published()].second += r.portalTax;
+      }
+    for (const auto& r : bvp.rows)
+      if (r.published()) {
+        phoneTax[*r.published()].first += r.booksGst;
+        phoneTax[*r.published()].second += r.portalTax;
+      }
+    const auto phoneTiles = bvpPhoneTiles(bvp.rows, nullptr), desktopTiles = bvpPhoneTiles(desktop, nullptr);
+    for (GstBucket b : gst_recon::kAllGstBuckets) {
+      EXPECT_EQ(byBucket[b], desktopCount[b]) << gst_recon::wireName(b).toStdString();
+      EXPECT_NEAR(phoneTax[b].first, desktopTax[b].first, 0.005) << gst_recon::wireName(b).toStdString();
+      EXPECT_NEAR(phoneTax[b].second, desktopTax[b].second, 0.005) << gst_recon::wireName(b).toStdString();
+      for (size_t t = 0; t < phoneTiles.size(); ++t) {
+        if (phoneTiles[t].bucket != b) continue;
+        EXPECT_EQ(phoneTiles[t].figure, desktopTiles[t].figure) << gst_recon::wireName(b).toStdString();
+        EXPECT_EQ(phoneTiles[t].line, desktopTiles[t].line) << gst_recon::wireName(b).toStdString();
+      }
+    }
+  }
+
+  // Each group's list holds its rows, made a page at a time as the list scrolls.
   for (GstBucket b : gst_recon::kAllGstBuckets) {
     state.openGroup(b);
     state.toggleRun(1);
     state.toggleRun(2);
+    while (state.showMore()) {
+    }
+    EXPECT_EQ(int(state.listItems().size()), state.listLength());
     qint64 listed = 0;
     for (const auto& it : state.listItems())
       if (!it.divider && bvp.rows[size_t(it.row)].published() == b) ++listed;
@@ -141,7 +267,7 @@ TEST_F(PhoneReviewCloud, PhoneReviewMatchesBooks) {
       if (l.ledgerName.rfind("Input ", 0) == 0) inputTax += double(-l.amount) / 100.0;
   }
   EXPECT_NEAR(bvp.view->statement.books.total, inputTax, 0.01);
-  ASSERT_EQ(state.summary().size(), 7);
+  ASSERT_EQ(state.summarySections().size(), 7u);
 
   // A remark filed on the phone is read by another client of the papers (the desktop's) under the row's key,
   // and its undo files "undone".

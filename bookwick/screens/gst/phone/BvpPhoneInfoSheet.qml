@@ -7,6 +7,8 @@ BottomSheet {
     objectName: "bvpPhoneInfoSheet"
     property string title
     property string description
+    // The group information sheet names its sentence for what it is.
+    property string descriptionKey: "bvp-phone-info-description"
     readonly property real s: AppTypography.scale
     signal answered()
     cornerRadius: 22
@@ -15,12 +17,15 @@ BottomSheet {
     edgeColor: AppColors.raisedBorder
     onClosed: answered()
     contentItem: Column {
+        id: body
+        // The sheet's width, not the texts': a wrapped text inside would otherwise size its own column.
+        width: sheet.availableWidth
         padding: 20
         bottomPadding: 24
         spacing: 8
         VText {
             objectName: "bvp-phone-info-title"
-            width: parent.width - 40
+            width: sheet.availableWidth - 40
             text: sheet.title
             wrapMode: Text.Wrap
             font.pixelSize: 16 * sheet.s
@@ -28,8 +33,8 @@ BottomSheet {
             color: AppColors.textPrimary
         }
         VText {
-            objectName: "bvp-phone-info-description"
-            width: parent.width - 40
+            objectName: sheet.descriptionKey
+            width: sheet.availableWidth - 40
             text: sheet.description
             wrapMode: Text.Wrap
             lineHeight: 1.5

@@ -44,7 +44,14 @@ Item {
         objectName: "bvp-phone-bar"
         width: parent.width
         title: viewState.title
-        onBack: function () { if (!screen.takeBack() && Navigator.depth > 1) Navigator.pop() }
+        onBack: function () {
+            if (screen.selecting) viewState.stopSelecting()
+            else if (!screen.takeBack() && Navigator.depth > 1) Navigator.pop()
+        }
+        // While rows are selected the leading button closes the selection instead of going back.
+        backIcon: screen.selecting ? "close" : "arrow-back"
+        backName: screen.selecting ? "Stop selecting" : "Back"
+        backKey: screen.selecting ? "bvp-phone-stop-selecting" : "bvp-phone-back"
         ink: AppColors.textPrimary
         chipFill: AppColors.surface
         chipEdge: AppColors.divider
@@ -475,8 +482,9 @@ Item {
                     visible: viewState.body === GstPhoneBooksMatchScreenState.Loaded
                              && screen.page === GstPhoneBooksMatchScreenState.Statement
                     width: parent.width
+                    // The state fills it only while the statement is on show: it is worked out when first shown.
                     sections: viewState.summary
-                    shown: viewState.summaryShown
+                    shown: screen.page === GstPhoneBooksMatchScreenState.Statement && viewState.summaryShown
                     statusLine: viewState.statusLine
                     onAction: function (action) { viewState.summaryAction(action) }
                 }

@@ -5,11 +5,11 @@ import Velmora.GstPhone
 
 // The statement page's seven sections, each closed at first with its verdict under the title; or the
 // "Summary not available yet" card when the server sent no summary.
-//   sections (the state's summary); shown (a summary exists); statusLine; onAction (function(action)).
+//   sections (the state's summary model); shown (a summary exists); statusLine; onAction (function(action)).
 Column {
     id: page
     objectName: "bvp-phone-summary"
-    property var sections: []
+    property var sections: null
     property bool shown: false
     property string statusLine
     property var onAction: null
@@ -34,9 +34,9 @@ Column {
         model: page.sections
         delegate: Rectangle {
             id: section
-            required property var modelData
+            required property var model
             property bool open: false
-            objectName: "bvp-stmt-" + modelData.id
+            objectName: "bvp-stmt-" + model.sectionId
             width: page.width
             height: col.implicitHeight + 28
             radius: 14
@@ -53,24 +53,24 @@ Column {
                     Column {
                         id: head
                         width: parent.width - 28
-                        VText { width: parent.width; wrapMode: Text.Wrap; text: section.modelData.title; font.pixelSize: 15 * page.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
+                        VText { width: parent.width; wrapMode: Text.Wrap; text: section.model.title; font.pixelSize: 15 * page.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
                         VText {
-                            objectName: "bvp-stmt-" + section.modelData.id + "-answer"
+                            objectName: "bvp-stmt-" + section.model.sectionId + "-answer"
                             width: parent.width
                             wrapMode: Text.Wrap
-                            text: section.modelData.answer
+                            text: section.model.answer
                             lineHeight: 1.35
                             font.pixelSize: 13 * page.s
                             font.weight: Font.DemiBold
-                            color: page.ink(section.modelData.answerTone)
+                            color: page.ink(section.model.answerTone)
                         }
                     }
                     WsIcon { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: section.open ? "chevron-up" : "chevron-down"; size: 20; color: AppColors.textSecondary }
                     VTapArea { onTapped: section.open = !section.open }
                 }
-                VText { visible: section.open && text !== ""; width: parent.width; wrapMode: Text.Wrap; text: section.modelData.sub; lineHeight: 1.4; font.pixelSize: 12.5 * page.s; color: AppColors.textSecondary }
+                VText { visible: section.open && text !== ""; width: parent.width; wrapMode: Text.Wrap; text: section.model.sub; lineHeight: 1.4; font.pixelSize: 12.5 * page.s; color: AppColors.textSecondary }
                 Repeater {
-                    model: section.open ? section.modelData.items : []
+                    model: section.open ? section.model.items : []
                     delegate: Column {
                         id: bit
                         required property var modelData

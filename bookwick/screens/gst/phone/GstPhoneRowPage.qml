@@ -157,7 +157,7 @@ Item {
             Repeater {
                 model: viewState.reasons
                 delegate: Rectangle {
-                    required property var modelData
+                    required property var model
                     required property int index
                     objectName: "bvp-row-reason-" + index
                     width: parent.width
@@ -166,8 +166,8 @@ Item {
                     color: AppColors.surface
                     border.color: AppColors.divider
                     opacity: viewState.busy ? 0.5 : 1
-                    Rectangle { x: 12; anchors.verticalCenter: parent.verticalCenter; width: 8; height: 8; radius: 4; color: (BvpPhoneTones.revision, BvpPhoneTones.text(modelData.tone)) }
-                    VText { id: rt; x: 28; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 40; wrapMode: Text.Wrap; text: modelData.title; font.pixelSize: 14 * screen.s; color: AppColors.textPrimary }
+                    Rectangle { x: 12; anchors.verticalCenter: parent.verticalCenter; width: 8; height: 8; radius: 4; color: (BvpPhoneTones.revision, BvpPhoneTones.text(model.tone)) }
+                    VText { id: rt; x: 28; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 40; wrapMode: Text.Wrap; text: model.title; font.pixelSize: 14 * screen.s; color: AppColors.textPrimary }
                     VTapArea { enabled: !viewState.busy; onTapped: viewState.pickReason(index) }
                 }
             }
@@ -220,23 +220,23 @@ Item {
             Repeater {
                 model: viewState.sideLines
                 delegate: Row {
-                    required property var modelData
+                    required property var model
                     width: parent.width
-                    VText { width: parent.width * 0.3; wrapMode: Text.Wrap; text: modelData.label; font.pixelSize: 12.5 * screen.s; color: AppColors.textSecondary }
-                    VText { width: parent.width * 0.35; wrapMode: Text.WrapAnywhere; text: modelData.books; font.pixelSize: 13 * screen.s; color: modelData.differs ? (BvpPhoneTones.revision, BvpPhoneTones.text(BvpPhoneTones.Warning)) : AppColors.textPrimary }
-                    VText { width: parent.width * 0.35; wrapMode: Text.WrapAnywhere; text: modelData.portal; font.pixelSize: 13 * screen.s; color: modelData.differs ? (BvpPhoneTones.revision, BvpPhoneTones.text(BvpPhoneTones.Warning)) : AppColors.textPrimary }
+                    VText { width: parent.width * 0.3; wrapMode: Text.Wrap; text: model.label; font.pixelSize: 12.5 * screen.s; color: AppColors.textSecondary }
+                    VText { width: parent.width * 0.35; wrapMode: Text.WrapAnywhere; text: model.books; font.pixelSize: 13 * screen.s; color: model.differs ? (BvpPhoneTones.revision, BvpPhoneTones.text(BvpPhoneTones.Warning)) : AppColors.textPrimary }
+                    VText { width: parent.width * 0.35; wrapMode: Text.WrapAnywhere; text: model.portal; font.pixelSize: 13 * screen.s; color: model.differs ? (BvpPhoneTones.revision, BvpPhoneTones.text(BvpPhoneTones.Warning)) : AppColors.textPrimary }
                 }
             }
         }
-        Heading { visible: viewState.moreChips.length > 0; text: "More about this bill" }
+        Heading { visible: viewState.moreChips.count > 0; text: "More about this bill" }
         Repeater {
             model: viewState.moreChips
             delegate: Column {
-                required property var modelData
+                required property var model
                 width: parent.width
                 spacing: 4
-                BvpPhonePill { label: modelData.label; tone: modelData.tone }
-                VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: modelData.meaning; font.pixelSize: 12.5 * screen.s; color: AppColors.textPrimary }
+                BvpPhonePill { label: model.label; tone: model.tone }
+                VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: model.meaning; font.pixelSize: 12.5 * screen.s; color: AppColors.textPrimary }
             }
         }
         Heading { visible: viewState.narration !== ""; text: "Narration" }
@@ -259,18 +259,18 @@ Item {
             Repeater {
                 model: viewState.timeline
                 delegate: Item {
-                    required property var modelData
+                    required property var model
                     width: parent.width
                     height: tcol.implicitHeight + 4
-                    Rectangle { y: 6; width: 8; height: 8; radius: 4; color: (BvpPhoneTones.revision, BvpPhoneTones.text(modelData.tone)) }
+                    Rectangle { y: 6; width: 8; height: 8; radius: 4; color: (BvpPhoneTones.revision, BvpPhoneTones.text(model.tone)) }
                     Column {
                         id: tcol
                         x: 16
                         width: parent.width - 16 - tw.width - 8
-                        VText { width: parent.width; wrapMode: Text.Wrap; text: modelData.main; font.pixelSize: 13.5 * screen.s; font.weight: Font.Bold; color: AppColors.textPrimary }
-                        VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: modelData.sub; font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
+                        VText { width: parent.width; wrapMode: Text.Wrap; text: model.main; font.pixelSize: 13.5 * screen.s; font.weight: Font.Bold; color: AppColors.textPrimary }
+                        VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: model.sub; font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
                     }
-                    VText { id: tw; anchors.right: parent.right; text: modelData.when; font.family: AppTypography.monoFamily; font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
+                    VText { id: tw; anchors.right: parent.right; text: model.when; font.family: AppTypography.monoFamily; font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
                 }
             }
             VText {

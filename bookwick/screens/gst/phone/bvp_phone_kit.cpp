@@ -110,88 +110,87 @@ QString rupees(double v) { return QStringLiteral("₹ ") + gst_recon::gstCompact
 
 std::vector<BvpPhoneTileData> bvpPhoneTiles(const std::vector<GstBvpRow>& rows, const gst_recon::GstBooksMatchView* view) {
   std::vector<BvpPhoneTileData> tiles(4);
-  auto in = [](const GstBvpRow& r, GstBucket b) { return r.published() == b; };
-
-  // Input tax exposed: open bills the books claim that no supplier filed.
-  {
-    double figure = 0, value = 0;
-    qint64 n = 0, noTax = 0;
-    for (const auto& r : rows) {
-      if (!in(r, GstBucket::missingInPortal) || gstRowExplained(r)) continue;
-      ++n;
-      value += r.booksValue;
-      if (r.gstClaimed && r.booksGst >= 0) figure += r.booksGst;
-      if (r.gstClaimed && r.booksGst < 0) ++noTax;
+  // One walk over the rows for all four tiles: a large year's rows are read once.
+  double exposedTax = 0, exposedValue = 0, notInBooksTax = 0, booksHigher = 0, portalHigher = 0, matchedTax = 0;
+  qint64 exposedN = 0, exposedNoTax = 0, notInBooksN = 0, differsN = 0, differsNoTax = 0, matchedN = 0, onNumber = 0;
+  for (const auto& r : rows) {
+    const auto published = r.published();
+    if (!published) continue;
+    switch (*published) {
+      case GstBucket::missingInPortal:
+        // Input tax exposed: open bills the books claim that no supplier filed.
+        if (gstRowExplained(r)) break;
+        ++exposedN;
+        exposedValue += r.booksValue;
+        if (r.gstClaimed && r.booksGst >= 0) exposedTax += r.booksGst;
+        if (r.gstClaimed && r.booksGst < 0) ++exposedNoTax;
+        break;
+      case GstBucket::missingInBooks:
+        if (gstRowExplained(r)) break;
+        ++notInBooksN;
+        notInBooksTax += r.portalTax;
+        break;
+      case GstBucket::amountDiffers: {
+        // Books higher and portal higher kept apart.
+        ++differsN;
+        if (r.booksGst < 0) {
+          ++differsNoTax;
+          break;
+        }
+        const double d = r.booksGst - r.portalTax;
+        if (d > 0) booksHigher += d;
+        else if (d < 0) portalHigher += -d;
+        break;
+      }
+      case GstBucket::matched:
+        // On the bill number or on money and date.
+        ++matchedN;
+        matchedTax += r.portalTax;
+        onNumber += bvpPhoneRestsOnDocNumber(r);
+        break;
     }
+  }
+  {
     auto& t = tiles[0];
     t.label = QStringLiteral("INPUT TAX EXPOSED");
     t.bucket = GstBucket::missingInPortal;
-    t.figure = rupees(figure);
-    t.line = QStringLiteral("on ") + bvpPhoneCounted(n, QStringLiteral("invoice")) + QStringLiteral(" worth ") + rupees(value);
-    t.note = noTax == 0 ? QStringLiteral("claimed in your books, no supplier has filed")
-                        : QString::number(noTax) + QStringLiteral(" more claim credit but state no tax — not in this figure");
-    if (figure > 0) t.tone = BvpTone::danger;
+    t.figure = rupees(exposedTax);
+    t.line = QStringLiteral("on ") + bvpPhoneCounted(exposedN, QStringLiteral("invoice")) + QStringLiteral(" worth ") +
+             rupees(exposedValue);
+    t.note = exposedNoTax == 0
+                 ? QStringLiteral("claimed in your books, no supplier has filed")
+                 : QString::number(exposedNoTax) + QStringLiteral(" more claim credit but state no tax — not in this figure");
+    if (exposedTax > 0) t.tone = BvpTone::danger;
   }
-  // In 2A, not in the books.
   {
-    double figure = 0;
-    qint64 n = 0;
-    for (const auto& r : rows) {
-      if (!in(r, GstBucket::missingInBooks) || gstRowExplained(r)) continue;
-      ++n;
-      figure += r.portalTax;
-    }
     const qint64 stale = view ? view->staleNotInBooks : 0;
     auto& t = tiles[1];
     t.label = QStringLiteral("IN 2A NOT IN BOOKS");
     t.bucket = GstBucket::missingInBooks;
-    t.figure = rupees(figure);
-    t.line = bvpPhoneCounted(n, QStringLiteral("invoice")) + QStringLiteral(" not in books");
+    t.figure = rupees(notInBooksTax);
+    t.line = bvpPhoneCounted(notInBooksN, QStringLiteral("invoice")) + QStringLiteral(" not in books");
     t.note = stale == 0 ? QStringLiteral("a supplier reported it, you have no voucher")
                         : QString::number(stale) + QStringLiteral(" in months Tally has not synced");
     t.provisional = stale > 0;
   }
-  // Amount mismatch: books higher and portal higher kept apart.
   {
-    double booksHigher = 0, portalHigher = 0;
-    qint64 n = 0, noTax = 0;
-    for (const auto& r : rows) {
-      if (!in(r, GstBucket::amountDiffers)) continue;
-      ++n;
-      if (r.booksGst < 0) {
-        ++noTax;
-        continue;
-      }
-      const double d = r.booksGst - r.portalTax;
-      if (d > 0) booksHigher += d;
-      else if (d < 0) portalHigher += -d;
-    }
     auto& t = tiles[2];
     t.label = QStringLiteral("AMOUNT MISMATCH · TAX BY DIRECTION");
     t.bucket = GstBucket::amountDiffers;
     t.figure = rupees(booksHigher);
-    t.line = QStringLiteral("books higher · ") + bvpPhoneCounted(n, QStringLiteral("bill"));
+    t.line = QStringLiteral("books higher · ") + bvpPhoneCounted(differsN, QStringLiteral("bill"));
     t.note = QStringLiteral("portal higher ") + rupees(portalHigher) + QStringLiteral(" · shown apart, never netted");
-    if (noTax >= 1) t.note += QStringLiteral(" · ") + QString::number(noTax) + QStringLiteral(" state no tax");
-    if (n >= 1) t.tone = BvpTone::warning;
+    if (differsNoTax >= 1) t.note += QStringLiteral(" · ") + QString::number(differsNoTax) + QStringLiteral(" state no tax");
+    if (differsN >= 1) t.tone = BvpTone::warning;
   }
-  // Matched: on the bill number or on money and date.
   {
-    double figure = 0;
-    qint64 n = 0, onNumber = 0;
-    for (const auto& r : rows) {
-      if (!in(r, GstBucket::matched)) continue;
-      ++n;
-      figure += r.portalTax;
-      onNumber += bvpPhoneRestsOnDocNumber(r);
-    }
     auto& t = tiles[3];
     t.label = QStringLiteral("MATCHED");
     t.bucket = GstBucket::matched;
-    t.figure = rupees(figure);
-    t.line = bvpPhoneCounted(n, QStringLiteral("bill"));
+    t.figure = rupees(matchedTax);
+    t.line = bvpPhoneCounted(matchedN, QStringLiteral("bill"));
     t.note = QString::number(onNumber) + QStringLiteral(" on the supplier's bill number · ") +
-             QString::number(n - onNumber) + QStringLiteral(" on money and date");
+             QString::number(matchedN - onNumber) + QStringLiteral(" on money and date");
   }
   return tiles;
 }

@@ -1,5 +1,6 @@
 #include "screens/gst/phone/bvp_phone_review.h"
 
+#include "core/reply_check.h"
 #include "gst_recon/gst_bvp_row.h"
 #include "gst_recon/gst_money.h"
 #include "kits/base/app_brightness.h"
@@ -162,36 +163,24 @@ QString bvpPhoneWhen(const QString& timestamp, const QDateTime& now) {
   return QStringLiteral("%1 %2 %3, %4").arg(d.day()).arg(mon).arg(d.year()).arg(hm);
 }
 
-namespace {
-
-QString textAt(const Json& entry, const char* key) {
-  if (!entry.is_object()) return {};
-  const auto it = entry.find(key);
-  if (it == entry.end() || it->is_null()) return {};
-  if (it->is_string()) return QString::fromStdString(it->get<std::string>());
-  return QString::fromStdString(it->dump());
-}
-
-}  // namespace
-
 BvpPhoneTimeline bvpPhoneTimeline(const std::vector<Json>& history, bool expanded, const QDateTime& now) {
   BvpPhoneTimeline out;
   std::vector<size_t> order(history.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::vector<QString> at(history.size());
-  for (size_t i = 0; i < history.size(); ++i) at[i] = textAt(history[i], "decided_at");
+  for (size_t i = 0; i < history.size(); ++i) at[i] = json::valueText(json::member(history[i], "decided_at"));
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     if (at[a] != at[b]) return at[a] > at[b];
     return a > b;
   });
   QSet<QString> authors;
-  for (const Json& e : history) authors.insert(textAt(e, "decided_by").trimmed());
+  for (const Json& e : history) authors.insert(json::valueText(json::member(e, "decided_by")).trimmed());
   const bool single = authors.size() == 1 && !authors.begin()->isEmpty();
   const size_t shown = expanded ? order.size() : std::min<size_t>(3, order.size());
   for (size_t k = 0; k < shown; ++k) {
     const Json& e = history[order[k]];
-    const QString to = textAt(e, "to_status");
-    const QString reason = textAt(e, "reason").trimmed();
+    const QString to = json::valueText(json::member(e, "to_status"));
+    const QString reason = json::valueText(json::member(e, "reason")).trimmed();
     const auto status = gstReviewStatusFromText(to);
     BvpPhoneTimelineLine line;
     line.tone = int(status ? bvpPhoneStatusTone(*status) : BvpTone::neutral);
@@ -204,10 +193,10 @@ BvpPhoneTimeline bvpPhoneTimeline(const std::vector<Json>& history, bool expande
     } else {
       line.main = bvpPhoneStateWords(*status) + (reason == QLatin1String("undone") ? QStringLiteral(" · undone") : QString());
     }
-    if (!single) sub << bvpPhoneWho(textAt(e, "decided_by"));
+    if (!single) sub << bvpPhoneWho(json::valueText(json::member(e, "decided_by")));
     sub.removeAll(QString());
     line.sub = sub.join(QStringLiteral(" · "));
-    line.when = bvpPhoneWhen(textAt(e, "decided_at"), now);
+    line.when = bvpPhoneWhen(json::valueText(json::member(e, "decided_at")), now);
     out.lines.push_back(std::move(line));
   }
   if (history.size() > 3)

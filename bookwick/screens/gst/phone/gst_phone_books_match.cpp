@@ -17,6 +17,7 @@
 #include "services/gst/gst_phone_excel_share.h"
 #include "services/gst/gst_row_decision.h"
 
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
@@ -71,12 +72,8 @@ QString shortWarning(const gst_recon::GstBooksFinding& note) {
 struct GstPhoneBooksMatchScreenState::Figures {
   std::vector<BvpPhoneTileData> tiles;
   std::vector<BvpPhoneGroupLine> lines;
-  QStringList warnShort, warnFull, monthKeys;
+  QStringList warnShort, warnFull;
   QString statusLine;
-  QVariantList summary;
-  std::vector<GstReviewStatus> statuses;
-  std::vector<std::optional<QString>> provisional;
-  QHash<QString, QString> notes;
 };
 
 GstPhoneBooksMatchScreenState::GstPhoneBooksMatchScreenState(QObject* parent)
@@ -91,6 +88,18 @@ GstPhoneBooksMatchScreenState::GstPhoneBooksMatchScreenState(QObject* parent)
                   {"amountGrey", &GstPhoneGroupLineRow::amountGrey},
                   {"share", &GstPhoneGroupLineRow::share}},
                  [](const GstPhoneGroupLineRow& r) { return r.key; }, this),
+      summaryModel_({{"sectionId", &BvpSummarySection::id},
+                     {"title", &BvpSummarySection::title},
+                     {"answer", &BvpSummarySection::answer},
+                     {"answerTone", &BvpSummarySection::answerTone},
+                     {"sub", &BvpSummarySection::sub},
+                     {"items",
+                      [](const BvpSummarySection& r) {
+                        QVariantList out;
+                        for (const auto& i : r.items) out.push_back(i.toMap());
+                        return out;
+                      }}},
+                    [](const BvpSummarySection& r) { return r.id; }, this),
       itemModel_({{"itemKey", &GstPhoneListItem::key},
                   {"divider", &GstPhoneListItem::divider},
                   {"run", &GstPhoneListItem::run},
@@ -115,7 +124,9 @@ GstPhoneBooksMatchScreenState::GstPhoneBooksMatchScreenState(QObject* parent)
                                         {QStringLiteral("settled"), r.settled},      {QStringLiteral("books"), r.books},
                                         {QStringLiteral("portal"), r.portal}};
                    }}},
-                 [](const GstPhoneListItem& r) { return r.key; }, this) {}
+                 [](const GstPhoneListItem& r) { return r.key; }, this) {
+  itemModel_.state = this;
+}
 
 GstPhoneBooksMatchScreenState::~GstPhoneBooksMatchScreenState() {
   // No undo may be offered once the screen is gone.
@@ -230,15 +241,15 @@ QCoro::Task<void> GstPhoneBooksMatchScreenState::load() {
   if (!isShown() || fy_ != year || mine != fetchToken_) co_return;
   // The figures of a large year are worked out on a worker and land in one update.
   const GstPhoneBvp* replyAt = &reply;
-  const std::optional<GstReviewSnapshot>* snapshotAt = &snapshot;
   // A named future: GCC destroys a temporary inside a co_await twice.
-  QFuture<Figures> work = QtConcurrent::run([replyAt, snapshotAt, note, year] {
-    return workFigures(replyAt, snapshotAt, note, year);
-  });
+  QFuture<Figures> work = QtConcurrent::run([replyAt, note] { return workFigures(replyAt, note); });
   co_await work;
   Figures figures = work.result();
   if (!self) co_return;
   if (!isShown() || fy_ != year || mine != fetchToken_) co_return;
+  // The reply it replaces is freed on a worker: a large year's rows take a frame to free.
+  if (bvp_)
+    QThreadPool::globalInstance()->start([old = std::make_shared<GstPhoneBvp>(std::move(*bvp_))]() mutable { old.reset(); });
   bvp_ = std::move(reply);
   decisions_ = std::move(snapshot);
   decisionsNote_ = note;
@@ -291,6 +302,8 @@ void GstPhoneBooksMatchScreenState::back() {
   groupOpen_ = statementOpen_ = false;
   Q_EMIT headerChanged();
   Q_EMIT figuresChanged();
+  Q_EMIT groupChanged();
+  syncSummary();
 }
 
 void GstPhoneBooksMatchScreenState::stopSelecting() { setSelected({}); }
@@ -327,6 +340,8 @@ void GstPhoneBooksMatchScreenState::openGroup(GstBucket bucket) {
   rebuildList();
   Q_EMIT headerChanged();
   Q_EMIT figuresChanged();
+  Q_EMIT groupChanged();
+  syncSummary();
 }
 
 void GstPhoneBooksMatchScreenState::openStatement() {
@@ -336,6 +351,8 @@ void GstPhoneBooksMatchScreenState::openStatement() {
   rebuildList();
   Q_EMIT headerChanged();
   Q_EMIT figuresChanged();
+  Q_EMIT groupChanged();
+  syncSummary();
 }
 
 void GstPhoneBooksMatchScreenState::showInfo() {
@@ -356,7 +373,8 @@ void GstPhoneBooksMatchScreenState::groupInfo() {
     ModalRequest request;
     request.view = QUrl(QStringLiteral("qrc:/Velmora/GstPhone/BvpPhoneInfoSheet.qml"));
     request.properties = {{QStringLiteral("title"), bvpPhoneGroupName(bucket_)},
-                          {QStringLiteral("description"), gstListHeader(bvp_->rows, bucket_, fy_)}};
+                          {QStringLiteral("description"), gstListHeader(bvp_->rows, bucket_, fy_)},
+                          {QStringLiteral("descriptionKey"), QStringLiteral("bvp-phone-group-sentence")}};
     launchAndLog([](QPointer<DialogHost> host, ModalRequest r) -> QCoro::Task<void> {
       if (host) co_await host->open(std::move(r));
     }(host, std::move(request)), kLog);
@@ -418,36 +436,31 @@ void GstPhoneBooksMatchScreenState::notice(const QString& text, const QString& a
 // ---- figures ----
 
 
-GstPhoneBooksMatchScreenState::Figures GstPhoneBooksMatchScreenState::workFigures(
-    const GstPhoneBvp* bvp, const std::optional<GstReviewSnapshot>* decisions, const QString& decisionsNote,
-    const QString& fy) {
+GstPhoneBooksMatchScreenState::Figures GstPhoneBooksMatchScreenState::workFigures(const GstPhoneBvp* bvp,
+                                                                                const QString& decisionsNote) {
   Figures f;
   const std::vector<GstBvpRow> none;
   const auto& rows = bvp ? bvp->rows : none;
   const gst_recon::GstBooksMatchView* view = bvp && bvp->view ? bvp->view.get() : nullptr;
-  const bool haveDecisions = decisions && decisions->has_value();
+  // Only what the first page shows is worked out here; the statuses, months, notes and the statement wait
+  // until a list, a filter or a page asks for them.
   f.tiles = bvpPhoneTiles(rows, view);
-  const QStringList unsynced = view ? view->unsyncedMonths : QStringList();
-  f.statuses.assign(rows.size(), GstReviewStatus::pending);
-  f.provisional.assign(rows.size(), std::nullopt);
-  QSet<QString> months;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (haveDecisions) f.statuses[i] = (*decisions)->statusOf(gstRowDecisionKey(rows[i]));
-    f.provisional[i] = gstPhoneProvisionalMonthOf(rows[i], unsynced);
-    if (const auto m = gst_recon::gstYyyymm(rows[i].date)) months.insert(*m);
-  }
-  f.monthKeys = QStringList(months.begin(), months.end());
-  std::sort(f.monthKeys.begin(), f.monthKeys.end());
 
-  // The health card's lines.
+  // The health card's lines, in one walk over the rows.
+  int counted[4] = {0, 0, 0, 0}, more[4] = {0, 0, 0, 0};
+  for (const auto& r : rows) {
+    const auto published = r.published();
+    if (!published) continue;
+    const int at = int(*published);
+    if (at < 0 || at > 3) continue;
+    if (gstRowExplained(r)) ++more[at];
+    else ++counted[at];
+  }
   for (GstBucket b : gst_recon::kAllGstBuckets) {
     BvpPhoneGroupLine line;
     line.bucket = b;
-    for (const auto& r : rows) {
-      if (r.published() != b) continue;
-      if (gstRowExplained(r)) ++line.more;
-      else ++line.count;
-    }
+    line.count = counted[int(b)];
+    line.more = more[int(b)];
     for (const auto& t : f.tiles)
       if (t.bucket == b) {
         if (b == GstBucket::missingInBooks || b == GstBucket::matched) line.amount = t.figure;
@@ -495,50 +508,34 @@ GstPhoneBooksMatchScreenState::Figures GstPhoneBooksMatchScreenState::workFigure
     parts.removeAll(QString());
     f.statusLine = parts.join(QStringLiteral(" · "));
   }
-  for (const auto& r : rows)
-    if (r.noteEvidence)
-      f.notes.insert(r.noteEvidence->gstin + QLatin1Char('|') + r.noteEvidence->portalInvoiceNo, r.noteEvidence->sentence);
-  if (bvp) {
-    // Cases not yet answered, as the questions card counts them.
-    int pending = 0;
-    if (!bvp->decisionCases.empty()) {
-      if (!haveDecisions) {
-        pending = int(bvp->decisionCases.size());
-      } else {
-        QList<GstReviewKeyOutcome> keys;
-        for (const auto& c : bvp->decisionCases) keys.push_back(c.reviewKey());
-        pending = (*decisions)->tally(keys).pending;
-      }
-    }
-    const QString basis = bvp->taxBasis == QLatin1String("guids") ? QStringLiteral("Tally's own ledger metadata")
-                                                                   : QStringLiteral("ledger names");
-    for (const auto& sec : gstPhoneBvpSummary(*bvp, fy, pending, basis)) f.summary.push_back(sec.toMap());
-  }
   return f;
 }
 
 void GstPhoneBooksMatchScreenState::applyFigures(Figures f) {
   const size_t n = bvp_ ? bvp_->rows.size() : 0;
   sorted_.clear();
-  cards_.assign(n, std::nullopt);
+  cards_.clear();
   haystacks_.assign(n, QString());
+  statuses_.assign(n, qint8(-1));
+  monthKeys_.reset();
+  summary_.reset();
+  notes_.clear();
+  notesRead_ = false;
   tiles_ = std::move(f.tiles);
   lines_ = std::move(f.lines);
   warnShort_ = std::move(f.warnShort);
   warnFull_ = std::move(f.warnFull);
-  monthKeys_ = std::move(f.monthKeys);
   statusLine_ = std::move(f.statusLine);
-  summary_ = std::move(f.summary);
-  statuses_ = std::move(f.statuses);
-  provisional_ = std::move(f.provisional);
-  notes_ = std::move(f.notes);
   rebuildLines();
   rebuildList();
   Q_EMIT figuresChanged();
+  Q_EMIT questionsChanged();
+  Q_EMIT groupChanged();
+  syncSummary();
 }
 
 void GstPhoneBooksMatchScreenState::rebuildFigures() {
-  applyFigures(workFigures(bvp_ ? &*bvp_ : nullptr, &decisions_, decisionsNote_, fy_));
+  applyFigures(workFigures(bvp_ ? &*bvp_ : nullptr, decisionsNote_));
 }
 
 void GstPhoneBooksMatchScreenState::rebuildLines() {
@@ -689,6 +686,13 @@ std::optional<GstReviewRecord> GstPhoneBooksMatchScreenState::recordOfCase(const
 }
 
 std::optional<QString> GstPhoneBooksMatchScreenState::noteOf(const GstDecisionCase& c) const {
+  if (!notesRead_ && bvp_) {
+    auto& notes = notes_;
+    for (const auto& r : bvp_->rows)
+      if (r.noteEvidence)
+        notes.insert(r.noteEvidence->gstin + QLatin1Char('|') + r.noteEvidence->portalInvoiceNo, r.noteEvidence->sentence);
+    notesRead_ = true;
+  }
   const auto it = notes_.find(c.portal.gstin + QLatin1Char('|') + c.portal.invoiceNo);
   if (it == notes_.end()) return std::nullopt;
   return *it;
@@ -708,6 +712,38 @@ QString GstPhoneBooksMatchScreenState::questionsMain() const {
   if (n == 0) return questionsFindings();
   if (left < 1) return QStringLiteral("All %1 question%2 answered").arg(n).arg(n == 1 ? "" : "s");
   return QStringLiteral("%1 question%2 left to answer").arg(left).arg(left == 1 ? "" : "s");
+}
+
+const std::vector<BvpSummarySection>& GstPhoneBooksMatchScreenState::summarySections() const {
+  if (!summary_)
+    summary_ = bvp_ ? gstPhoneBvpSummary(*bvp_, fy_, pendingDecisions(), taxBasisLabel())
+                    : std::vector<BvpSummarySection>{};
+  return *summary_;
+}
+
+void GstPhoneBooksMatchScreenState::syncSummary() {
+  // Closed pages hold no sections, so the statement opens with every section folded.
+  summaryModel_.setRows(page() == Page::Statement ? summarySections() : std::vector<BvpSummarySection>{});
+  Q_EMIT summaryChanged();
+}
+
+QStringList GstPhoneBooksMatchScreenState::monthKeys() const {
+  if (monthKeys_) return *monthKeys_;
+  QSet<QString> months;
+  if (bvp_)
+    for (const auto& r : bvp_->rows)
+      if (const auto m = gst_recon::gstYyyymm(r.date)) months.insert(*m);
+  QStringList keys(months.begin(), months.end());
+  std::sort(keys.begin(), keys.end());
+  monthKeys_ = keys;
+  return keys;
+}
+
+GstReviewStatus GstPhoneBooksMatchScreenState::statusAt(int row) const {
+  if (row < 0 || size_t(row) >= statuses_.size()) return bvp_ && size_t(row) < bvp_->rows.size() ? statusOf(bvp_->rows[size_t(row)]) : GstReviewStatus::pending;
+  qint8& slot = statuses_[size_t(row)];
+  if (slot < 0) slot = qint8(statusOf(bvp_->rows[size_t(row)]));
+  return GstReviewStatus(slot);
 }
 
 void GstPhoneBooksMatchScreenState::summaryAction(const QString& action) {
@@ -757,7 +793,7 @@ void GstPhoneBooksMatchScreenState::setMonth(const QString& yyyymm) {
 
 void GstPhoneBooksMatchScreenState::pickMonth() {
   BvpPhoneChoices choices{{QString(), QStringLiteral("All months")}};
-  for (const QString& m : monthKeys_) choices.emplace_back(m, gst_recon::gstMonthLabel(m));
+  for (const QString& m : monthKeys()) choices.emplace_back(m, gst_recon::gstMonthLabel(m));
   QPointer<GstPhoneBooksMatchScreenState> self(this);
   launchAndLog([](QPointer<GstPhoneBooksMatchScreenState> self, BvpPhoneChoices choices) -> QCoro::Task<void> {
     const auto chosen = co_await showBvpPhoneChoice(self->dialogs(), self->month_, choices, QStringLiteral("Month"));
@@ -815,7 +851,7 @@ void GstPhoneBooksMatchScreenState::toggleRun(int run) {
 
 bool GstPhoneBooksMatchScreenState::shown(const GstBvpRow& row) const {
   const size_t at = size_t(&row - bvp_->rows.data());
-  if (statusFilter_ && (at < statuses_.size() ? statuses_[at] : statusOf(row)) != *statusFilter_) return false;
+  if (statusFilter_ && statusAt(int(at)) != *statusFilter_) return false;
   if (!month_.isEmpty() && gst_recon::gstYyyymm(row.date).value_or(QString()) != month_) return false;
   if (!query_.isEmpty()) {
     const QString q = query_.toLower();
@@ -833,8 +869,14 @@ bool GstPhoneBooksMatchScreenState::shown(const GstBvpRow& row) const {
 }
 
 void GstPhoneBooksMatchScreenState::rebuildList() {
-  visible_.clear();
-  std::vector<GstPhoneListItem> items;
+  // As many entries as were made before stay made, so a selection or a fold far down keeps its place.
+  const size_t madeBefore = size_t(itemModel_.rowCount());
+  stretches_.clear();
+  filtered_.clear();
+  passing_ = nullptr;
+  length_ = 0;
+  visible_.reset();
+  std::fill(std::begin(perRun_), std::end(perRun_), 0);
   emptyShown_ = false;
   emptyAction_.clear();
   empty_ = {};
@@ -843,52 +885,52 @@ void GstPhoneBooksMatchScreenState::rebuildList() {
     return;
   }
   const auto& rows = bvp_->rows;
-  const std::vector<int>& sorted = sortedOf(bucket_);
-  std::vector<int> passing;
-  int perRun[3] = {0, 0, 0};
-  for (int i : sorted)
-    if (shown(rows[size_t(i)])) {
-      passing.push_back(i);
-      ++perRun[std::clamp(gstListRun(rows[size_t(i)]), 0, 2)];
-    }
-  const QSet<int> selectedSet(selected_.begin(), selected_.end());
-  int prevRun = 0;
-  bool first = true;
-  items.reserve(passing.size() + 2);
-  visible_.reserve(passing.size());
-  for (int index : passing) {
-    const GstBvpRow* r = &rows[size_t(index)];
-    const int run = std::clamp(gstListRun(*r), 0, 2);
-    if ((first && run != 0) || (!first && run != prevRun)) {
-      GstPhoneListItem d;
-      d.key = QStringLiteral("run-%1").arg(run);
-      d.divider = true;
-      d.run = run;
-      d.folded = collapsed_.contains(run);
-      d.dividerText = (run == 1 ? QString::fromUtf8("Not findings — listed with the reason on each row")
-                                : QString::fromUtf8("Settled by a rule — kept with the sentence that settled it")) +
-                      QStringLiteral(" · ") + QString::number(perRun[run]) +
-                      (perRun[run] == 1 ? QStringLiteral(" row") : QStringLiteral(" rows"));
-      items.push_back(std::move(d));
-    }
-    first = false;
-    prevRun = run;
-    if (collapsed_.contains(run)) continue;
-    visible_.push_back(index);
-    items.push_back(cardOf(index));
-    items.back().selected = selectedSet.contains(index);
+  const Order& order = sortedOf(bucket_);
+  const bool filtered = !query_.isEmpty() || !month_.isEmpty() || statusFilter_.has_value();
+  // Without a filter the group's order is the list, its runs found once per reply and revision; a filter
+  // walks the group once.
+  std::vector<std::pair<int, size_t>> filteredRuns;
+  if (filtered) {
+    for (int i : order.rows)
+      if (shown(rows[size_t(i)])) {
+        const int run = std::clamp(gstListRun(rows[size_t(i)]), 0, 2);
+        filtered_.push_back(i);
+        ++perRun_[run];
+        if (filteredRuns.empty() || filteredRuns.back().first != run) filteredRuns.push_back({run, 0});
+        filteredRuns.back().second = filtered_.size();
+      }
+    passing_ = &filtered_;
+  } else {
+    std::copy(std::begin(order.perRun), std::end(order.perRun), std::begin(perRun_));
+    passing_ = &order.rows;
   }
-  if (passing.empty()) {
+  // A divider before a row whose run differs from the row before it (the first row: only when its run is
+  // not 0); a folded run keeps its divider alone.
+  size_t begin = 0;
+  for (const auto& [run, end] : filtered ? filteredRuns : order.runs) {
+    Stretch st;
+    st.run = run;
+    st.divider = begin > 0 || run != 0;
+    st.begin = begin;
+    st.end = collapsed_.contains(run) ? begin : end;
+    length_ += (st.divider ? 1 : 0) + (st.end - st.begin);
+    stretches_.push_back(st);
+    begin = end;
+  }
+  if (passing_->empty()) {
     emptyShown_ = true;
-    if (!query_.isEmpty() || !month_.isEmpty() || statusFilter_) {
+    const size_t held = order.rows.size();
+    if (filtered) {
       empty_.title = QStringLiteral("No row here matches the filter");
-      empty_.body = QStringLiteral("This tab holds %1 %2.").arg(sorted.size()).arg(sorted.size() == 1 ? "row" : "rows");
+      empty_.body = QStringLiteral("This tab holds %1 %2.").arg(held).arg(held == 1 ? "row" : "rows");
       emptyAction_ = QStringLiteral("Clear the filter");
     } else {
       const auto e = gstEmptyBucket(rows, bucket_, fy_);
       empty_ = {e.alarming, e.body, e.title};
     }
   }
+  selectedSet_ = QSet<int>(selected_.begin(), selected_.end());
+  std::vector<GstPhoneListItem> items = itemsOf(0, std::min(length_, std::max(madeBefore, size_t(kFirstEntries))));
   // A filter that adds or drops rows replaces the list in one step: the diff would move rows one by one.
   const auto& held = itemModel_.rows();
   bool sameRows = held.size() == items.size();
@@ -897,18 +939,88 @@ void GstPhoneBooksMatchScreenState::rebuildList() {
   itemModel_.setRows(std::move(items));
 }
 
-const std::vector<int>& GstPhoneBooksMatchScreenState::sortedOf(GstBucket bucket) {
+GstPhoneListItem GstPhoneBooksMatchScreenState::dividerOf(int run) const {
+  GstPhoneListItem d;
+  d.key = QStringLiteral("run-%1").arg(run);
+  d.divider = true;
+  d.run = run;
+  d.folded = collapsed_.contains(run);
+  const int n = perRun_[run];
+  d.dividerText = (run == 1 ? QString::fromUtf8("Not findings — listed with the reason on each row")
+                            : QString::fromUtf8("Settled by a rule — kept with the sentence that settled it")) +
+                  QStringLiteral(" · ") + QString::number(n) + (n == 1 ? QStringLiteral(" row") : QStringLiteral(" rows"));
+  return d;
+}
+
+std::vector<GstPhoneListItem> GstPhoneBooksMatchScreenState::itemsOf(size_t from, size_t to) {
+  std::vector<GstPhoneListItem> items;
+  if (to <= from || !passing_) return items;
+  items.reserve(to - from);
+  size_t at = 0;  // index of the stretch's first entry
+  for (const Stretch& st : stretches_) {
+    const size_t span = (st.divider ? 1 : 0) + (st.end - st.begin);
+    if (at + span <= from) {
+      at += span;
+      continue;
+    }
+    for (size_t k = 0; k < span && at + k < to; ++k) {
+      if (at + k < from) continue;
+      if (st.divider && k == 0) {
+        items.push_back(dividerOf(st.run));
+        continue;
+      }
+      const int row = (*passing_)[st.begin + k - (st.divider ? 1 : 0)];
+      items.push_back(cardOf(row));
+      items.back().selected = selectedSet_.contains(row);
+    }
+    at += span;
+    if (at >= to) break;
+  }
+  return items;
+}
+
+bool GstPhoneBooksMatchScreenState::showMore() {
+  const size_t made = size_t(itemModel_.rowCount());
+  if (made >= length_) return false;
+  itemModel_.appendRows(itemsOf(made, std::min(length_, made + size_t(kPageEntries))));
+  return true;
+}
+
+bool GstPhoneBooksMatchScreenState::PagedItems::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && state && size_t(rowCount()) < state->length_;
+}
+
+void GstPhoneBooksMatchScreenState::PagedItems::fetchMore(const QModelIndex& parent) {
+  if (!parent.isValid() && state) state->showMore();
+}
+
+const std::vector<int>& GstPhoneBooksMatchScreenState::visible() const {
+  if (!visible_) {
+    std::vector<int> out;
+    if (passing_)
+      for (const Stretch& st : stretches_) out.insert(out.end(), passing_->begin() + std::ptrdiff_t(st.begin), passing_->begin() + std::ptrdiff_t(st.end));
+    visible_ = std::move(out);
+  }
+  return *visible_;
+}
+
+const GstPhoneBooksMatchScreenState::Order& GstPhoneBooksMatchScreenState::sortedOf(GstBucket bucket) {
   auto it = sorted_.find(int(bucket));
   if (it != sorted_.end()) return it->second;
-  std::vector<int> out;
+  Order out;
   const auto& rows = bvp_->rows;
-  for (const GstBvpRow* r : gstSortedForList(rows, bucket)) out.push_back(int(r - rows.data()));
+  for (const GstBvpRow* r : gstSortedForList(rows, bucket)) {
+    const int run = std::clamp(gstListRun(*r), 0, 2);
+    out.rows.push_back(int(r - rows.data()));
+    ++out.perRun[run];
+    if (out.runs.empty() || out.runs.back().first != run) out.runs.push_back({run, 0});
+    out.runs.back().second = out.rows.size();
+  }
   return sorted_.emplace(int(bucket), std::move(out)).first->second;
 }
 
 const GstPhoneListItem& GstPhoneBooksMatchScreenState::cardOf(int index) {
-  auto& slot = cards_[size_t(index)];
-  if (slot) return *slot;
+  if (const auto made = cards_.find(index); made != cards_.end()) return made->second;
   const GstBvpRow* r = &bvp_->rows[size_t(index)];
   GstPhoneListItem it;
   it.key = QStringLiteral("row-%1").arg(index);
@@ -921,7 +1033,7 @@ const GstPhoneListItem& GstPhoneBooksMatchScreenState::cardOf(int index) {
   const QString date = gstPrettyDate(r->date.isEmpty() ? r->portalDate : r->date);
   if (!date.isEmpty()) sub << date;
   it.subline = sub.join(QString::fromUtf8("  ·  "));
-  const auto& prov = provisional_[size_t(index)];
+  const auto prov = provisionalMonthOf(*r);
   if (prov)
     it.pills.push_back(QVariantMap{{QStringLiteral("label"), *prov + QStringLiteral(" not synced")},
                                    {QStringLiteral("tone"), int(BvpTone::neutral)},
@@ -943,11 +1055,10 @@ const GstPhoneListItem& GstPhoneBooksMatchScreenState::cardOf(int index) {
                                                       : tilde + QString::fromUtf8("₹ ") + gstIndianMoney(r->booksValue);
   it.portal = r->bucket() == GstBucket::missingInPortal ? QString::fromUtf8("—")
                                                         : tilde + QString::fromUtf8("₹ ") + gstIndianMoney(r->portalValue);
-  const GstReviewStatus st = statuses_[size_t(index)];
+  const GstReviewStatus st = statusAt(index);
   it.stateWords = st == GstReviewStatus::pending ? QString() : bvpPhoneStateWords(st);
   it.stateTone = int(bvpPhoneStatusTone(st));
-  slot = std::move(it);
-  return *slot;
+  return cards_.emplace(index, std::move(it)).first->second;
 }
 
 void GstPhoneBooksMatchScreenState::emptyTapped() {
@@ -980,12 +1091,13 @@ void GstPhoneBooksMatchScreenState::longPressRow(int row) {
   setSelected(std::move(next));
 }
 
-void GstPhoneBooksMatchScreenState::selectAllShown() { setSelected(visible_); }
+void GstPhoneBooksMatchScreenState::selectAllShown() { setSelected(visible()); }
 
 void GstPhoneBooksMatchScreenState::openRow(int row) {
-  const auto at = std::find(visible_.begin(), visible_.end(), row);
+  const std::vector<int>& shownRows = visible();
+  const auto at = std::find(shownRows.begin(), shownRows.end(), row);
   QVariantList rows;
-  for (int i : visible_) rows.push_back(i);
+  for (int i : shownRows) rows.push_back(i);
   launchAndLog([](QPointer<GstPhoneBooksMatchScreenState> self, QVariantList rows, int start) -> QCoro::Task<void> {
     QVariantMap props;
     props.insert(QStringLiteral("review"), QVariant::fromValue<QObject*>(self.data()));
@@ -996,7 +1108,7 @@ void GstPhoneBooksMatchScreenState::openRow(int row) {
       self->rebuildList();
       Q_EMIT self->listChanged();
     }
-  }(QPointer<GstPhoneBooksMatchScreenState>(this), rows, at == visible_.end() ? 0 : int(at - visible_.begin())), kLog);
+  }(QPointer<GstPhoneBooksMatchScreenState>(this), rows, at == shownRows.end() ? 0 : int(at - shownRows.begin())), kLog);
 }
 
 // ---- decisions ----

@@ -10,6 +10,7 @@
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 #include "screens/gst/phone/bvp_phone_kit.h"
+#include "screens/gst/phone/gst_phone_bvp_summary.h"
 #include "services/gst/gst_bvp_remarks.h"
 #include "services/gst/gst_phone_bvp.h"
 #include "services/gst/gst_review_repository.h"
@@ -25,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
@@ -103,13 +105,13 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   Q_PROPERTY(QString taxBasisLabel READ taxBasisLabel NOTIFY bodyChanged)
   Q_PROPERTY(QString footer READ footer NOTIFY figuresChanged)
   Q_PROPERTY(QString statusLine READ statusLine NOTIFY figuresChanged)
-  Q_PROPERTY(bool questionsShown READ questionsShown NOTIFY figuresChanged)
-  Q_PROPERTY(int questionsTotal READ questionsTotal NOTIFY figuresChanged)
-  Q_PROPERTY(int questionsAnswered READ questionsAnswered NOTIFY figuresChanged)
-  Q_PROPERTY(int questionsIssues READ questionsIssues NOTIFY figuresChanged)
-  Q_PROPERTY(QString questionsMain READ questionsMain NOTIFY figuresChanged)
-  Q_PROPERTY(QString questionsFindings READ questionsFindings NOTIFY figuresChanged)
-  Q_PROPERTY(bool questionsAllDone READ questionsAllDone NOTIFY figuresChanged)
+  Q_PROPERTY(bool questionsShown READ questionsShown NOTIFY questionsChanged)
+  Q_PROPERTY(int questionsTotal READ questionsTotal NOTIFY questionsChanged)
+  Q_PROPERTY(int questionsAnswered READ questionsAnswered NOTIFY questionsChanged)
+  Q_PROPERTY(int questionsIssues READ questionsIssues NOTIFY questionsChanged)
+  Q_PROPERTY(QString questionsMain READ questionsMain NOTIFY questionsChanged)
+  Q_PROPERTY(QString questionsFindings READ questionsFindings NOTIFY questionsChanged)
+  Q_PROPERTY(bool questionsAllDone READ questionsAllDone NOTIFY questionsChanged)
   Q_PROPERTY(QString atRisk READ atRisk NOTIFY figuresChanged)
   Q_PROPERTY(bool atRiskDanger READ atRiskDanger NOTIFY figuresChanged)
   Q_PROPERTY(QString atRiskLine READ atRiskLine NOTIFY figuresChanged)
@@ -117,15 +119,15 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   Q_PROPERTY(QStringList warningsFull READ warningsFull NOTIFY figuresChanged)
   Q_PROPERTY(bool barShown READ barShown NOTIFY figuresChanged)
   Q_PROPERTY(KeyedListModelBase* groupLines READ groupLinesModel CONSTANT)
-  Q_PROPERTY(QString groupExplanation READ groupExplanation NOTIFY figuresChanged)
-  Q_PROPERTY(QString groupLabel READ groupLabel NOTIFY figuresChanged)
-  Q_PROPERTY(QString groupFigure READ groupFigure NOTIFY figuresChanged)
-  Q_PROPERTY(int groupFigureTone READ groupFigureTone NOTIFY figuresChanged)
-  Q_PROPERTY(bool groupProvisional READ groupProvisional NOTIFY figuresChanged)
-  Q_PROPERTY(QString groupLine READ groupLine NOTIFY figuresChanged)
-  Q_PROPERTY(QString groupNote READ groupNote NOTIFY figuresChanged)
-  Q_PROPERTY(QVariantList summary READ summary NOTIFY figuresChanged)
-  Q_PROPERTY(bool summaryShown READ summaryShown NOTIFY figuresChanged)
+  Q_PROPERTY(QString groupExplanation READ groupExplanation NOTIFY groupChanged)
+  Q_PROPERTY(QString groupLabel READ groupLabel NOTIFY groupChanged)
+  Q_PROPERTY(QString groupFigure READ groupFigure NOTIFY groupChanged)
+  Q_PROPERTY(int groupFigureTone READ groupFigureTone NOTIFY groupChanged)
+  Q_PROPERTY(bool groupProvisional READ groupProvisional NOTIFY groupChanged)
+  Q_PROPERTY(QString groupLine READ groupLine NOTIFY groupChanged)
+  Q_PROPERTY(QString groupNote READ groupNote NOTIFY groupChanged)
+  Q_PROPERTY(KeyedListModelBase* summary READ summaryModel CONSTANT)
+  Q_PROPERTY(bool summaryShown READ summaryShown NOTIFY summaryChanged)
   Q_PROPERTY(QString query READ query NOTIFY listChanged)
   Q_PROPERTY(bool searchOpen READ searchOpen NOTIFY listChanged)
   Q_PROPERTY(QString monthLabel READ monthLabel NOTIFY listChanged)
@@ -245,8 +247,11 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   bool groupProvisional() const;
   QString groupLine() const;
   QString groupNote() const;
-  QVariantList summary() const { return summary_; }
-  bool summaryShown() const { return !summary_.isEmpty(); }
+  // Worked out when the statement page first asks, once per reply and revision.
+  const std::vector<BvpSummarySection>& summarySections() const;
+  bool summaryShown() const { return !summarySections().empty(); }
+  // The sections the statement page draws: none while another page is on show.
+  KeyedListModelBase* summaryModel() { return &summaryModel_; }
   // A summary button: "group:<bucket>" opens that group, "questions" the questions page.
   Q_INVOKABLE void summaryAction(const QString& action);
 
@@ -259,7 +264,7 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   QString monthLabel() const;
   bool monthActive() const { return !month_.isEmpty(); }
   void setMonth(const QString& yyyymm);
-  QStringList monthKeys() const { return monthKeys_; }
+  QStringList monthKeys() const;
   Q_INVOKABLE void pickMonth();
   std::optional<GstReviewStatus> statusFilter() const { return statusFilter_; }
   QString viewLabel() const;
@@ -271,9 +276,16 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   QSet<int> collapsedRuns() const { return collapsed_; }
   QString lineMessage() const { return lineMessage_; }
   // The rows the list shows (folded runs dropped), as indices into the reply's rows.
-  const std::vector<int>& visible() const { return visible_; }
+  const std::vector<int>& visible() const;
   KeyedListModelBase* listItemsModel() { return &itemModel_; }
+  // The entries made so far: the first screenful, then a page more each time the list scrolls near its end.
   const std::vector<GstPhoneListItem>& listItems() const { return itemModel_.rows(); }
+  // Every entry of the list, dividers included, whether made yet or not.
+  int listLength() const { return int(length_); }
+  // Makes the next page of entries (the view asks as it scrolls); false when all are made.
+  bool showMore();
+  static constexpr int kFirstEntries = 12;
+  static constexpr int kPageEntries = 40;
   bool emptyShown() const { return emptyShown_; }
   QString emptyTitle() const { return empty_.title; }
   QString emptyBody() const { return empty_.body; }
@@ -323,6 +335,9 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   void headerChanged();
   void bodyChanged();
   void figuresChanged();
+  void questionsChanged();
+  void groupChanged();
+  void summaryChanged();
   void listChanged();
   void busyChanged();
   void revisionChanged();
@@ -334,11 +349,12 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   void rebuildFigures();
   // Everything the first page shows of a reply and its decisions, worked out away from the screen.
   struct Figures;
-  static Figures workFigures(const GstPhoneBvp* bvp, const std::optional<GstReviewSnapshot>* decisions,
-                             const QString& decisionsNote, const QString& fy);
+  static Figures workFigures(const GstPhoneBvp* bvp, const QString& decisionsNote);
   void applyFigures(Figures f);
   void rebuildList();
   void rebuildLines();
+  // The statement's sections into the view's model, when the statement is on show.
+  void syncSummary();
   bool shown(const gst_recon::GstBvpRow& row) const;
   void setBusy(bool busy);
   void setSelected(std::vector<int> rows);
@@ -377,18 +393,41 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   std::vector<BvpPhoneGroupLine> lines_;
   QStringList warnShort_, warnFull_;
   QString statusLine_;
-  QVariantList summary_;
-  QHash<QString, QString> notes_;  // gstin|invoice → note sentence
-  QStringList monthKeys_;
-  std::vector<GstReviewStatus> statuses_;  // by row
-  std::vector<std::optional<QString>> provisional_;
-  std::vector<int> visible_;
+  mutable QHash<QString, QString> notes_;  // gstin|invoice → note sentence
+  // By row, worked out when a card or a filter first needs it: -1 not yet.
+  mutable std::vector<qint8> statuses_;
+  GstReviewStatus statusAt(int row) const;
+  mutable std::optional<QStringList> monthKeys_;
+  mutable std::optional<std::vector<BvpSummarySection>> summary_;
+  mutable bool notesRead_ = false;
+  // The list in order, as stretches of the rows that pass the filters: each run of equal list runs with its
+  // divider (when it has one) and its rows (none while folded). Entries are made from it a page at a time.
+  struct Stretch {
+    int run = 0;
+    bool divider = false;
+    size_t begin = 0, end = 0;  // into *passing_
+  };
+  std::vector<Stretch> stretches_;
+  const std::vector<int>* passing_ = nullptr;
+  std::vector<int> filtered_;
+  size_t length_ = 0;
+  int perRun_[3] = {0, 0, 0};
+  mutable std::optional<std::vector<int>> visible_;
+  QSet<int> selectedSet_;
+  GstPhoneListItem dividerOf(int run) const;
+  std::vector<GstPhoneListItem> itemsOf(size_t from, size_t to);
   // Worked out once per reply and revision, when a group first needs them: each group's rows in list order,
   // and each row's card and the lower-case text a search looks through.
-  std::map<int, std::vector<int>> sorted_;
-  std::vector<std::optional<GstPhoneListItem>> cards_;
+  struct Order {
+    std::vector<int> rows;
+    int perRun[3] = {0, 0, 0};
+    std::vector<std::pair<int, size_t>> runs;  // each run of equal list runs: the run and where it ends
+  };
+  std::map<int, Order> sorted_;
+  // Only the cards made so far: a large year makes a few screens of them, not one per row.
+  std::unordered_map<int, GstPhoneListItem> cards_;
   mutable std::vector<QString> haystacks_;
-  const std::vector<int>& sortedOf(gst_recon::GstBucket bucket);
+  const Order& sortedOf(gst_recon::GstBucket bucket);
   const GstPhoneListItem& cardOf(int row);
   bool emptyShown_ = false;
   struct Empty {
@@ -397,5 +436,15 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   } empty_;
   QString emptyAction_;
   KeyedListModel<GstPhoneGroupLineRow> lineModel_;
-  KeyedListModel<GstPhoneListItem> itemModel_;
+  KeyedListModel<BvpSummarySection> summaryModel_;
+  // The group list, paged: it holds the entries made so far and asks the state for more as the view nears
+  // its end, so a year of thousands of rows opens with a screenful.
+  class PagedItems : public KeyedListModel<GstPhoneListItem> {
+   public:
+    using KeyedListModel::KeyedListModel;
+    GstPhoneBooksMatchScreenState* state = nullptr;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+  };
+  PagedItems itemModel_;
 };

@@ -56,7 +56,37 @@ QCoro::Task<std::optional<std::pair<bool, std::optional<GstRemark>>>> showBvpRem
 }
 }  // namespace
 
-GstPhoneRowPageState::GstPhoneRowPageState(QObject* parent) : ScreenState(parent) {}
+GstPhoneRowPageState::GstPhoneRowPageState(QObject* parent)
+    : ScreenState(parent),
+      reasons_({{"title", &GstPhoneReasonRow::title}, {"tone", &GstPhoneReasonRow::tone}},
+               [](const GstPhoneReasonRow& r) { return r.title; }, this),
+      sideLines_({{"label", &BvpPhoneSideLine::label},
+                  {"books", &BvpPhoneSideLine::books},
+                  {"portal", &BvpPhoneSideLine::portal},
+                  {"differs", &BvpPhoneSideLine::differs}},
+                 [](const BvpPhoneSideLine& r) { return r.label; }, this),
+      moreChips_({{"label", &GstPhoneChipRow::label},
+                  {"tone", &GstPhoneChipRow::tone},
+                  {"meaning", &GstPhoneChipRow::meaning}},
+                 [](const GstPhoneChipRow& r) { return r.label; }, this),
+      timeline_({{"main", &BvpPhoneTimelineLine::main},
+                 {"sub", &BvpPhoneTimelineLine::sub},
+                 {"when", &BvpPhoneTimelineLine::when},
+                 {"tone", &BvpPhoneTimelineLine::tone}},
+                [](const BvpPhoneTimelineLine& r) { return r.when + QLatin1Char('|') + r.main; }, this) {}
+
+void GstPhoneRowPageState::rowMoved() {
+  reasons_.setRows(reasons());
+  sideLines_.setRows(sideLines());
+  moreChips_.setRows(moreChips());
+  Q_EMIT rowChanged();
+  Q_EMIT remarkChanged();
+}
+
+void GstPhoneRowPageState::historyMoved() {
+  timeline_.setRows(timeline());
+  Q_EMIT historyChanged();
+}
 
 void GstPhoneRowPageState::open(QObject* review, const QVariantList& rows, int initial) {
   review_ = qobject_cast<GstPhoneBooksMatchScreenState*>(review);
@@ -65,10 +95,10 @@ void GstPhoneRowPageState::open(QObject* review, const QVariantList& rows, int i
   at_ = std::clamp(initial, 0, std::max(0, int(rows_.size()) - 1));
   if (review_)
     connect(review_, &GstPhoneBooksMatchScreenState::revisionChanged, this, [this] {
-      Q_EMIT rowChanged();
+      rowMoved();
       launchAndLog(readHistory(), kLog);
     });
-  Q_EMIT rowChanged();
+  rowMoved();
 }
 
 void GstPhoneRowPageState::start() {
@@ -128,9 +158,9 @@ QVariantMap GstPhoneRowPageState::lead() const {
   return {};
 }
 
-QVariantList GstPhoneRowPageState::moreChips() const {
+std::vector<GstPhoneChipRow> GstPhoneRowPageState::moreChips() const {
   const GstBvpRow* r = row();
-  QVariantList out;
+  std::vector<GstPhoneChipRow> out;
   if (!r) return out;
   const QString leadLabel = lead().value(QStringLiteral("label")).toString();
   bool leadSkipped = leadLabel.isEmpty();
@@ -139,9 +169,7 @@ QVariantList GstPhoneRowPageState::moreChips() const {
       leadSkipped = true;
       continue;
     }
-    out.push_back(QVariantMap{{QStringLiteral("label"), c.label},
-                              {QStringLiteral("tone"), int(bvpPhoneChipTone(c.rank))},
-                              {QStringLiteral("meaning"), bvpChipMeaning(c.rank, *r)}});
+    out.push_back({c.label, bvpChipMeaning(c.rank, *r), int(bvpPhoneChipTone(c.rank))});
   }
   return out;
 }
@@ -209,13 +237,12 @@ QString GstPhoneRowPageState::question() const {
   return r ? bvpPhoneRemarks(bvpPhoneRowList(*r)).question : QString();
 }
 
-QVariantList GstPhoneRowPageState::reasons() const {
+std::vector<GstPhoneReasonRow> GstPhoneRowPageState::reasons() const {
   const GstBvpRow* r = row();
-  QVariantList out;
+  std::vector<GstPhoneReasonRow> out;
   if (!r) return out;
   for (const auto& m : bvpPhoneRemarks(bvpPhoneRowList(*r)).reasons)
-    out.push_back(QVariantMap{{QStringLiteral("title"), m.title},
-                              {QStringLiteral("tone"), int(bvpPhoneStatusTone(bvpPhoneStatusOfKind(m.kind)))}});
+    out.push_back({m.title, int(bvpPhoneStatusTone(bvpPhoneStatusOfKind(m.kind)))});
   return out;
 }
 
@@ -241,16 +268,9 @@ QString GstPhoneRowPageState::settled() const {
   return r ? gstSettledBecause(*r) : QString();
 }
 
-QVariantList GstPhoneRowPageState::sideLines() const {
+std::vector<BvpPhoneSideLine> GstPhoneRowPageState::sideLines() const {
   const GstBvpRow* r = row();
-  QVariantList out;
-  if (!r) return out;
-  for (const auto& l : bvpPhoneSideLines(*r))
-    out.push_back(QVariantMap{{QStringLiteral("label"), l.label},
-                              {QStringLiteral("books"), l.books},
-                              {QStringLiteral("portal"), l.portal},
-                              {QStringLiteral("differs"), l.differs}});
-  return out;
+  return r ? bvpPhoneSideLines(*r) : std::vector<BvpPhoneSideLine>{};
 }
 
 QString GstPhoneRowPageState::narration() const {
@@ -258,15 +278,8 @@ QString GstPhoneRowPageState::narration() const {
   return r ? r->narration.trimmed() : QString();
 }
 
-QVariantList GstPhoneRowPageState::timeline() const {
-  QVariantList out;
-  const auto t = bvpPhoneTimeline(entries_, expanded_, now_ ? now_() : QDateTime::currentDateTime());
-  for (const auto& l : t.lines)
-    out.push_back(QVariantMap{{QStringLiteral("main"), l.main},
-                              {QStringLiteral("sub"), l.sub},
-                              {QStringLiteral("when"), l.when},
-                              {QStringLiteral("tone"), l.tone}});
-  return out;
+std::vector<BvpPhoneTimelineLine> GstPhoneRowPageState::timeline() const {
+  return bvpPhoneTimeline(entries_, expanded_, now_ ? now_() : QDateTime::currentDateTime()).lines;
 }
 
 QString GstPhoneRowPageState::timelineButton() const { return bvpPhoneTimeline(entries_, expanded_, QDateTime()).button; }
@@ -277,13 +290,13 @@ void GstPhoneRowPageState::goTo(int index) {
   if (index < 0 || index >= total() || index == at_) return;
   at_ = index;
   refusal_.clear();
-  Q_EMIT rowChanged();
+  rowMoved();
   launchAndLog(readHistory(), kLog);
 }
 
 void GstPhoneRowPageState::toggleTimeline() {
   expanded_ = !expanded_;
-  Q_EMIT historyChanged();
+  historyMoved();
 }
 
 QCoro::Task<void> GstPhoneRowPageState::readHistory() {
@@ -292,7 +305,7 @@ QCoro::Task<void> GstPhoneRowPageState::readHistory() {
   history_ = History::Reading;
   entries_.clear();
   expanded_ = false;
-  Q_EMIT historyChanged();
+  historyMoved();
   if (!r) co_return;
   QPointer<GstPhoneRowPageState> self(this);
   const GstBvpRow copy = *r;
@@ -306,7 +319,7 @@ QCoro::Task<void> GstPhoneRowPageState::readHistory() {
   if (!self || mine != historyToken_) co_return;
   entries_ = std::move(list);
   history_ = failed ? History::Failed : entries_.empty() ? History::Empty : History::Shown;
-  Q_EMIT historyChanged();
+  historyMoved();
 }
 
 QCoro::Task<void> GstPhoneRowPageState::fileRemark(std::optional<GstRemark> remark) {
@@ -315,7 +328,8 @@ QCoro::Task<void> GstPhoneRowPageState::fileRemark(std::optional<GstRemark> rema
   QPointer<GstPhoneRowPageState> self(this);
   busy_ = true;
   refusal_.clear();
-  Q_EMIT rowChanged();
+  Q_EMIT busyChanged();
+  Q_EMIT remarkChanged();
   GstPhoneFilingEntry entry{remark ? remark->title : QString(), *r,
                             remark ? bvpPhoneStatusOfKind(remark->kind) : GstReviewStatus::pending};
   std::vector<GstPhoneFilingEntry> entries;
@@ -324,7 +338,8 @@ QCoro::Task<void> GstPhoneRowPageState::fileRemark(std::optional<GstRemark> rema
   if (!self) co_return;
   busy_ = false;
   refusal_ = said;
-  Q_EMIT rowChanged();
+  Q_EMIT busyChanged();
+  Q_EMIT remarkChanged();
 }
 
 void GstPhoneRowPageState::acceptSuggestion() {

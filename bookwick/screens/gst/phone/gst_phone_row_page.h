@@ -3,7 +3,9 @@
 // sits where it is, its lead explanation, the remark block in its four faces, the two sides side by side,
 // the further chips, the narration and the decisions on file. Remarks are filed through the review screen,
 // whose decisions the page follows by its revision.
+#include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "screens/gst/phone/bvp_phone_review.h"
 #include "services/gst/gst_bvp_remarks.h"
 
 #include <QDateTime>
@@ -19,6 +21,20 @@ namespace gst_recon {
 class GstBvpRow;
 }
 
+// One reason of the pick face, and the dot of the state it files.
+struct GstPhoneReasonRow {
+  QString title;
+  int tone = 4;
+  bool operator==(const GstPhoneReasonRow&) const = default;
+};
+
+// One further chip of the row: its pill and the sentence behind it.
+struct GstPhoneChipRow {
+  QString label, meaning;
+  int tone = 4;
+  bool operator==(const GstPhoneChipRow&) const = default;
+};
+
 class GstPhoneRowPageState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -27,31 +43,31 @@ class GstPhoneRowPageState : public ScreenState {
   Q_PROPERTY(bool isLast READ isLast NOTIFY rowChanged)
   Q_PROPERTY(QString supplier READ supplier NOTIFY rowChanged)
   Q_PROPERTY(QString gstin READ gstin NOTIFY rowChanged)
-  Q_PROPERTY(QString stateWords READ stateWords NOTIFY rowChanged)
-  Q_PROPERTY(int stateTone READ stateTone NOTIFY rowChanged)
+  Q_PROPERTY(QString stateWords READ stateWords NOTIFY remarkChanged)
+  Q_PROPERTY(int stateTone READ stateTone NOTIFY remarkChanged)
   Q_PROPERTY(QString why READ why NOTIFY rowChanged)
   Q_PROPERTY(QVariantMap lead READ lead NOTIFY rowChanged)
   Q_PROPERTY(QString keyReason READ keyReason NOTIFY rowChanged)
-  Q_PROPERTY(QString refusal READ refusal NOTIFY rowChanged)
-  Q_PROPERTY(Face face READ face NOTIFY rowChanged)
-  Q_PROPERTY(QString remarkText READ remarkText NOTIFY rowChanged)
-  Q_PROPERTY(QString remarkSub READ remarkSub NOTIFY rowChanged)
-  Q_PROPERTY(int remarkTone READ remarkTone NOTIFY rowChanged)
-  Q_PROPERTY(QString suggestedTitle READ suggestedTitle NOTIFY rowChanged)
-  Q_PROPERTY(QString suggestedWhy READ suggestedWhy NOTIFY rowChanged)
-  Q_PROPERTY(QString question READ question NOTIFY rowChanged)
-  Q_PROPERTY(QVariantList reasons READ reasons NOTIFY rowChanged)
+  Q_PROPERTY(QString refusal READ refusal NOTIFY remarkChanged)
+  Q_PROPERTY(Face face READ face NOTIFY remarkChanged)
+  Q_PROPERTY(QString remarkText READ remarkText NOTIFY remarkChanged)
+  Q_PROPERTY(QString remarkSub READ remarkSub NOTIFY remarkChanged)
+  Q_PROPERTY(int remarkTone READ remarkTone NOTIFY remarkChanged)
+  Q_PROPERTY(QString suggestedTitle READ suggestedTitle NOTIFY remarkChanged)
+  Q_PROPERTY(QString suggestedWhy READ suggestedWhy NOTIFY remarkChanged)
+  Q_PROPERTY(QString question READ question NOTIFY remarkChanged)
+  Q_PROPERTY(KeyedListModelBase* reasons READ reasonsModel CONSTANT)
   Q_PROPERTY(QString provisionalTitle READ provisionalTitle NOTIFY rowChanged)
   Q_PROPERTY(QString provisionalBody READ provisionalBody NOTIFY rowChanged)
   Q_PROPERTY(QString settled READ settled NOTIFY rowChanged)
-  Q_PROPERTY(QVariantList sideLines READ sideLines NOTIFY rowChanged)
-  Q_PROPERTY(QVariantList moreChips READ moreChips NOTIFY rowChanged)
+  Q_PROPERTY(KeyedListModelBase* sideLines READ sideLinesModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* moreChips READ moreChipsModel CONSTANT)
   Q_PROPERTY(QString narration READ narration NOTIFY rowChanged)
   Q_PROPERTY(History historyState READ historyState NOTIFY historyChanged)
-  Q_PROPERTY(QVariantList timeline READ timeline NOTIFY historyChanged)
+  Q_PROPERTY(KeyedListModelBase* timeline READ timelineModel CONSTANT)
   Q_PROPERTY(QString timelineButton READ timelineButton NOTIFY historyChanged)
   Q_PROPERTY(QString allBy READ allBy NOTIFY historyChanged)
-  Q_PROPERTY(bool busy READ busy NOTIFY rowChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
  public:
   enum class Face { None, Decided, Suggested, Pick, Flag };
@@ -85,15 +101,19 @@ class GstPhoneRowPageState : public ScreenState {
   QString suggestedTitle() const;
   QString suggestedWhy() const;
   QString question() const;
-  QVariantList reasons() const;
+  std::vector<GstPhoneReasonRow> reasons() const;
+  KeyedListModelBase* reasonsModel() { return &reasons_; }
   QString provisionalTitle() const;
   QString provisionalBody() const;
   QString settled() const;
-  QVariantList sideLines() const;
-  QVariantList moreChips() const;
+  std::vector<BvpPhoneSideLine> sideLines() const;
+  KeyedListModelBase* sideLinesModel() { return &sideLines_; }
+  std::vector<GstPhoneChipRow> moreChips() const;
+  KeyedListModelBase* moreChipsModel() { return &moreChips_; }
   QString narration() const;
   History historyState() const { return history_; }
-  QVariantList timeline() const;
+  std::vector<BvpPhoneTimelineLine> timeline() const;
+  KeyedListModelBase* timelineModel() { return &timeline_; }
   QString timelineButton() const;
   QString allBy() const;
   bool busy() const { return busy_; }
@@ -113,10 +133,15 @@ class GstPhoneRowPageState : public ScreenState {
 
  Q_SIGNALS:
   void rowChanged();
+  void remarkChanged();
+  void busyChanged();
   void historyChanged();
 
  private:
   const gst_recon::GstBvpRow* row() const;
+  // Another row, or the same row under new decisions: its lists into their models, then every group.
+  void rowMoved();
+  void historyMoved();
 
   QPointer<GstPhoneBooksMatchScreenState> review_;
   std::vector<int> rows_;
@@ -128,4 +153,8 @@ class GstPhoneRowPageState : public ScreenState {
   bool expanded_ = false;
   quint64 historyToken_ = 0;
   std::function<QDateTime()> now_;
+  KeyedListModel<GstPhoneReasonRow> reasons_;
+  KeyedListModel<BvpPhoneSideLine> sideLines_;
+  KeyedListModel<GstPhoneChipRow> moreChips_;
+  KeyedListModel<BvpPhoneTimelineLine> timeline_;
 };
