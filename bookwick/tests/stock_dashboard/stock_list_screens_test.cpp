@@ -77,6 +77,7 @@ TEST_F(LowStockScreenCases, TwelveRowsShowFiveThenAllAndEveryReadStartsAtFive) {
   EXPECT_EQ(text("low-stock-count"), u("12  items"));
   EXPECT_EQ(text("low-stock-title"), u("Runs out soonest first"));
   EXPECT_EQ(text("low-stock-footnote"), u("7 other items are outside these views."));
+  EXPECT_EQ(text("low-stock-tab-count-low"), u("12")) << "each tab shows its own count";
   EXPECT_EQ(s->badge(), u("As on 31 Mar 2025"));
   const std::vector<LowStockRow> firstFive = s->rowList();
   tap("low-stock-more");
@@ -97,6 +98,8 @@ TEST_F(LowStockScreenCases, TwelveRowsShowFiveThenAllAndEveryReadStartsAtFive) {
   EXPECT_EQ(s->rowList().size(), 5u);
   EXPECT_EQ(text("low-stock-title"), u("Items by name"));
   EXPECT_EQ(s->sortName(), u("Name A–Z"));
+  ASSERT_EQ(s->tabList().size(), 3u);
+  EXPECT_TRUE(s->tabList()[1].current && !s->tabList()[0].current) << "the tapped tab is the current one";
   EXPECT_EQ(text("low-stock-summary-note"), u("Includes inactive items. Nil stock is not proof of unmet demand."));
   tap("low-stock-tab-nil");
   h.settle(50);
