@@ -1,7 +1,7 @@
 #include "final/stock_snapshot/stock_movement_card.h"
 
 #include "core/reply_check.h"
-#include "final/stock_snapshot/stock_drawing.h"
+#include "kits/stock_chart/stock_drawing.h"
 #include "final/stock_snapshot/stock_snapshot_kit.h"
 #include "final/stock_snapshot/stock_snapshot_readers.h"
 #include "kits/qb/qb_widgets.h"

@@ -77,6 +77,7 @@ TEST_F(LowStockScreenCases, TwelveRowsShowFiveThenAllAndEveryReadStartsAtFive) {
   EXPECT_EQ(text("low-stock-count"), u("12  items"));
   EXPECT_EQ(text("low-stock-title"), u("Runs out soonest first"));
   EXPECT_EQ(text("low-stock-footnote"), u("7 other items are outside these views."));
+  EXPECT_EQ(text("low-stock-tab-count-low"), u("12")) << "each tab shows its own count";
   EXPECT_EQ(s->badge(), u("As on 31 Mar 2025"));
   const std::vector<LowStockRow> firstFive = s->rowList();
   tap("low-stock-more");
@@ -97,6 +98,8 @@ TEST_F(LowStockScreenCases, TwelveRowsShowFiveThenAllAndEveryReadStartsAtFive) {
   EXPECT_EQ(s->rowList().size(), 5u);
   EXPECT_EQ(text("low-stock-title"), u("Items by name"));
   EXPECT_EQ(s->sortName(), u("Name A–Z"));
+  ASSERT_EQ(s->tabList().size(), 3u);
+  EXPECT_TRUE(s->tabList()[1].current && !s->tabList()[0].current) << "the tapped tab is the current one";
   EXPECT_EQ(text("low-stock-summary-note"), u("Includes inactive items. Nil stock is not proof of unmet demand."));
   tap("low-stock-tab-nil");
   h.settle(50);
@@ -305,15 +308,16 @@ TEST_F(StockUsageScreenCases, WithoutAUnitTheFirstListedIsReadAndTheFirstReplyNe
   StockUsageScreenState* s = open<StockUsageScreenState>(ScreenIds::stockUsage, [] { auto p = inputs(); p.insert(u("mode"), u("fast")); return p; }());
   ASSERT_TRUE(s);
   bool sawSelection = false;
-  QObject::connect(s, &StockUsageScreenState::changed, s, [&] { sawSelection |= s->pickUnit(); });
+  QObject::connect(s, &StockUsageScreenState::replyChanged, s, [&] { sawSelection |= s->pickUnit(); });
   ASSERT_TRUE(h.settleUntil([&] { return s->hasReply(); }));
   ASSERT_EQ(script.calls.size(), 2u);
   EXPECT_FALSE(script.calls[0].params.contains("unit"));
   EXPECT_EQ(script.calls[1].params["unit"], "Kg");
   EXPECT_FALSE(sawSelection) << "the reply asking for a unit is never shown";
   EXPECT_EQ(s->unit().value_or(u("none")).toStdString(), "Kg") << s->readCount() << " " << script.calls.size();
-  EXPECT_EQ(s->units()[0].toMap()[u("current")], true);
-  EXPECT_EQ(s->units()[2].toMap()[u("current")], false);
+  ASSERT_EQ(s->unitList().size(), 3u);
+  EXPECT_TRUE(s->unitList()[0].current);
+  EXPECT_FALSE(s->unitList()[2].current);
   EXPECT_TRUE(shown("stock-usage-unit-Kg"));
   EXPECT_EQ(text("stockDetailTitle"), u("Fast usage & days left"));
   EXPECT_EQ(s->badge(), u("Stock as on 31 Mar 2025"));
@@ -358,7 +362,7 @@ TEST_F(StockUsageScreenCases, BooksWithoutUnitsAskForOne) {
   EXPECT_EQ(script.calls.size(), 1u);
   EXPECT_TRUE(s->pickUnit());
   EXPECT_TRUE(shown("stock-usage-pick-unit"));
-  EXPECT_TRUE(s->units().isEmpty());
+  EXPECT_TRUE(s->unitList().empty());
   EXPECT_FALSE(shown("stock-usage-tile-fast"));
   EXPECT_EQ(text("stock-usage-compare-note"), u("Items are compared within one unit."));
   noWarnings();

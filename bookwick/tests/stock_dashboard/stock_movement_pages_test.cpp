@@ -191,7 +191,7 @@ TEST_F(MovementPagesCases, TheMovementPageItsNotesAndItsDoors) {
   EXPECT_EQ(c[u("latestPoint")], u("Latest point: 31-Mar-2025 (partial month)"));
   EXPECT_EQ(c[u("stateNote")], QString());
   EXPECT_EQ(c[u("customer")].toMap()[u("line")], u("42 kg · 3 bills"));
-  EXPECT_EQ(s->months().size(), 3);
+  EXPECT_EQ(s->monthList().size(), 3u);
   EXPECT_EQ(text("stock-movement-axis-high"), u("5"));
   EXPECT_EQ(s->periodLineText(), u("01-Jan-2025 – 31-Mar-2025 · All godowns"));
   // A month's label opens all its movements; the month page is headed by the movement's item name.
@@ -257,8 +257,8 @@ TEST_F(MovementPagesCases, TheMovementPageItsNotesAndItsDoors) {
   auto* orders = current<LowStockEvidenceScreenState>();
   ASSERT_TRUE(orders);
   EXPECT_EQ(orders->emptyText(), u("No confirmed pending lines are listed for this item."));
-  ASSERT_EQ(orders->checks().size(), 1);
-  EXPECT_EQ(orders->checks()[0].toMap()[u("subtitle")], u("Pending quantity cannot be established."));
+  ASSERT_EQ(orders->checkList().size(), 1u);
+  EXPECT_EQ(orders->checkList()[0].subtitle, u("Pending quantity cannot be established."));
   EXPECT_EQ(orders->notes(), (QStringList{u("No sales orders."), u("Purchase orders are not listed.")}));
   back();
   ASSERT_TRUE(h.settleUntil([&] { return current<LowStockMovementScreenState>() == s; }));
@@ -308,7 +308,7 @@ TEST_F(MovementPagesCases, EmptyMonthsStateNotesNoCustomerAndReadsThatDoNotStart
   h.settle(400);
   EXPECT_EQ(s->content()[u("name")], u("From 20241101")) << "the slow first read, ending last, is dropped";
   EXPECT_EQ(s->period().fromYmd, u("20241101"));
-  EXPECT_EQ(s->months().size(), 3);
+  EXPECT_EQ(s->monthList().size(), 3u);
   script.failures = 1;
   s->retry();
   ASSERT_TRUE(h.settleUntil([&] { return s->failed(); }));
@@ -327,7 +327,8 @@ TEST_F(MovementPagesCases, TheMonthPageChipsOccurrencesAndOneVoucherAtATime) {
   EXPECT_EQ(m->title(), u("Feb 2025 movements"));
   EXPECT_EQ(text("lowStockTitle"), u("Feb 2025 movements"));
   EXPECT_EQ(m->dates(), u("01-Feb-2025 – 28-Feb-2025 · All godowns"));
-  EXPECT_EQ(m->facts()[0].toMap()[u("value")], u("12 kg"));
+  ASSERT_EQ(m->factList().size(), 4u);
+  EXPECT_EQ(m->factList()[0].value, u("12 kg"));
   ASSERT_EQ(m->lineList().size(), 1u);
   EXPECT_EQ(m->lineList()[0].number, u("P/202502"));
   EXPECT_EQ(m->lineList()[0].party, QString()) << "no party, no line";

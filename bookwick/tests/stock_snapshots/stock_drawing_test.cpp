@@ -1,7 +1,7 @@
 // The stock painters' geometry, the tint and text style, the kit's readers and production entries, and the
 // movement card's decisions as tables of snapshots.
 #include "core/reply_check.h"
-#include "final/stock_snapshot/stock_drawing.h"
+#include "kits/stock_chart/stock_drawing.h"
 #include "final/stock_snapshot/stock_movement_card.h"
 #include "final/stock_snapshot/stock_snapshot_kit.h"
 #include "kits/qb/qb_widgets.h"

@@ -97,7 +97,10 @@ Rectangle {
             Repeater {
                 model: viewState.checks
                 Item {
-                    required property var modelData
+                    id: check
+                    required property string title
+                    required property string subtitle
+                    required property string voucherGuid
                     required property int index
                     objectName: "stock-evidence-check-" + index
                     width: parent.width
@@ -105,10 +108,10 @@ Rectangle {
                     Column {
                         id: checkColumn
                         width: parent.width
-                        StyledText { width: parent.width; role: "rowName"; wrapMode: Text.Wrap; text: modelData.title }
-                        StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: modelData.subtitle }
+                        StyledText { width: parent.width; role: "rowName"; wrapMode: Text.Wrap; text: check.title }
+                        StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: check.subtitle }
                     }
-                    VTapArea { Accessible.name: modelData.title; onTapped: viewState.openVoucher(modelData.voucherGuid) }
+                    VTapArea { Accessible.name: check.title; onTapped: viewState.openVoucher(check.voucherGuid) }
                 }
             }
         }

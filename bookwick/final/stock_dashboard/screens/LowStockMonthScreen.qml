@@ -58,7 +58,7 @@ Rectangle {
             LowStockCard {
                 Repeater {
                     model: viewState.facts
-                    StockFacts { required property var modelData; firstLabel: modelData.label; firstValue: modelData.value }
+                    StockFacts { required property var model; firstLabel: model.label; firstValue: model.value }
                 }
                 StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap
                              text: "Opening stock is carried forward; these entries explain this month’s change." }

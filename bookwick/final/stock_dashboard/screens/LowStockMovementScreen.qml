@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.QbKit
-import Velmora.Final.StockSnapshot
+import Velmora.StockChart
 import Velmora.Final.StockDashboard
 
 // "Stock movement": the item's stock and cover, received and issued by month, stock left at month end, the top
@@ -98,7 +98,7 @@ Rectangle {
                         visible: screen.content.monthsEmpty === false
                         width: parent.width
                         spacing: 6
-                        readonly property var slots: viewState.barSlots(width, viewState.months.length, screen.s)
+                        readonly property var slots: viewState.barSlots(width, viewState.months.count, screen.s)
                         Row {
                             spacing: 12
                             Row { spacing: 4; Rectangle { width: 10; height: 10; color: "#73469D"; anchors.verticalCenter: parent.verticalCenter }
@@ -126,34 +126,35 @@ Rectangle {
                                     Repeater {
                                         model: viewState.months
                                         Column {
-                                            required property var modelData
+                                            id: barMonth
+                                            required property var model
                                             width: barsChart.slots.slot
                                             // Spoken as one button whose press opens the whole month, with
                                             // "Received movements" and "Issued movements" as further actions.
                                             StockMovementSlot {
-                                                objectName: "stock-movement-slot-" + modelData.month
+                                                objectName: "stock-movement-slot-" + barMonth.model.month
                                                 width: parent.width; height: 140
-                                                spoken: modelData.spoken
+                                                spoken: barMonth.model.spoken
                                                 Accessible.role: Accessible.Button
-                                                Accessible.name: modelData.spoken
-                                                onOpened: (series) => viewState.openMonth(modelData.index, series)
+                                                Accessible.name: barMonth.model.spoken
+                                                onOpened: (series) => viewState.openMonth(barMonth.model.monthIndex, series)
                                                 StockBarPairItem {
                                                     anchors.fill: parent
                                                     rangeValues: screen.content.rangeValues || []
-                                                    received: modelData.received
-                                                    issued: modelData.issued
+                                                    received: barMonth.model.received
+                                                    issued: barMonth.model.issued
                                                     gridColor: OnbPalette.border
                                                 }
                                                 TapHandler {
-                                                    onTapped: (point) => viewState.openMonth(modelData.index,
+                                                    onTapped: (point) => viewState.openMonth(barMonth.model.monthIndex,
                                                         viewState.tapSeries(point.position.x, parent.width))
                                                 }
                                             }
                                             Item {
                                                 width: parent.width; height: 44
-                                                StyledText { objectName: "stock-movement-month-" + modelData.month; anchors.centerIn: parent
-                                                             role: "reportAction"; tint: OnbPalette.accent; text: modelData.label }
-                                                VTapArea { Accessible.name: modelData.label; onTapped: viewState.openMonth(modelData.index, "closing") }
+                                                StyledText { objectName: "stock-movement-month-" + barMonth.model.month; anchors.centerIn: parent
+                                                             role: "reportAction"; tint: OnbPalette.accent; text: barMonth.model.label }
+                                                VTapArea { Accessible.name: barMonth.model.label; onTapped: viewState.openMonth(barMonth.model.monthIndex, "closing") }
                                             }
                                         }
                                     }
@@ -176,7 +177,7 @@ Rectangle {
                     Column {
                         id: lineChart
                         width: parent.width
-                        readonly property var slots: viewState.lineSlots(width, viewState.months.length, screen.s)
+                        readonly property var slots: viewState.lineSlots(width, viewState.months.count, screen.s)
                         Flickable {
                             width: parent.width
                             height: lineColumn.implicitHeight
@@ -195,9 +196,10 @@ Rectangle {
                                         Repeater {
                                             model: viewState.months
                                             Item {
-                                                required property var modelData
+                                                id: linePoint
+                                                required property var model
                                                 width: lineChart.slots.slot; height: 80
-                                                VTapArea { Accessible.name: modelData.lineSpoken; onTapped: viewState.openMonth(modelData.index, "closing") }
+                                                VTapArea { Accessible.name: linePoint.model.lineSpoken; onTapped: viewState.openMonth(linePoint.model.monthIndex, "closing") }
                                             }
                                         }
                                     }
@@ -205,8 +207,8 @@ Rectangle {
                                 Row {
                                     Repeater {
                                         model: viewState.months
-                                        StyledText { required property var modelData; width: lineChart.slots.slot; horizontalAlignment: Text.AlignHCenter
-                                                     role: "reportChart"; text: modelData.label }
+                                        StyledText { required property var model; width: lineChart.slots.slot; horizontalAlignment: Text.AlignHCenter
+                                                     role: "reportChart"; text: model.label }
                                     }
                                 }
                             }

@@ -106,33 +106,37 @@ Rectangle {
                     Repeater {
                         model: viewState.tabs
                         Rectangle {
-                            required property var modelData
-                            objectName: "low-stock-tab-" + modelData.key
+                            id: tabChip
+                            required property string key
+                            required property string label
+                            required property string tabCount
+                            required property bool current
+                            objectName: "low-stock-tab-" + tabChip.key
                             width: screen.large ? parent.width : (parent.width - 12) / 3
                             height: Math.max(44, tabRow.implicitHeight + 14)
                             radius: 10
-                            color: modelData.current ? OnbPalette.card : "transparent"
-                            border.width: modelData.current ? 1 : 0
+                            color: tabChip.current ? OnbPalette.card : "transparent"
+                            border.width: tabChip.current ? 1 : 0
                             border.color: OnbPalette.border
                             Accessible.role: Accessible.RadioButton
-                            Accessible.checked: modelData.current
+                            Accessible.checked: tabChip.current
                             // Label over count: three tabs keep their whole label on a phone at large text.
                             Column {
                                 id: tabRow
                                 anchors.centerIn: parent
                                 spacing: 2
                                 StyledText { anchors.horizontalCenter: parent.horizontalCenter
-                                             role: modelData.current ? "reportAction" : "caption"; text: modelData.label }
+                                             role: tabChip.current ? "reportAction" : "caption"; text: tabChip.label }
                                 Rectangle {
                                     id: countPill
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     width: countText.implicitWidth + 12; height: countText.implicitHeight + 4; radius: height / 2
-                                    color: modelData.current ? Qt.rgba(0.545, 0.361, 0.965, 0.16) : OnbPalette.track
-                                    StyledText { id: countText; objectName: "low-stock-tab-count-" + modelData.key; anchors.centerIn: parent
-                                                 role: "caption"; text: modelData.count }
+                                    color: tabChip.current ? Qt.rgba(0.545, 0.361, 0.965, 0.16) : OnbPalette.track
+                                    StyledText { id: countText; objectName: "low-stock-tab-count-" + tabChip.key; anchors.centerIn: parent
+                                                 role: "caption"; text: tabChip.tabCount }
                                 }
                             }
-                            VTapArea { Accessible.name: modelData.label; onTapped: viewState.chooseTab(modelData.key) }
+                            VTapArea { Accessible.name: tabChip.label; onTapped: viewState.chooseTab(tabChip.key) }
                         }
                     }
                 }
@@ -157,10 +161,13 @@ Rectangle {
                             Repeater {
                                 model: viewState.sortChoices
                                 MenuItem {
-                                    required property var modelData
-                                    objectName: "low-stock-sort-" + modelData.key
-                                    text: (modelData.current ? "✓ " : "") + modelData.label
-                                    onTriggered: viewState.chooseSort(modelData.key)
+                                    id: sortItem
+                                    required property string key
+                                    required property string label
+                                    required property bool current
+                                    objectName: "low-stock-sort-" + sortItem.key
+                                    text: (sortItem.current ? "✓ " : "") + sortItem.label
+                                    onTriggered: viewState.chooseSort(sortItem.key)
                                 }
                             }
                         }

@@ -286,8 +286,9 @@ Rectangle {
             Repeater {
                 model: viewState.fullList ? [] : viewState.doors
                 StockDetailCard {
-                    required property var modelData
-                    objectName: "stock-dashboard-door-" + modelData.key
+                    id: door
+                    required property var model
+                    objectName: "stock-dashboard-door-" + door.model.key
                     padY: 12
                     Item {
                         width: parent.width
@@ -296,20 +297,20 @@ Rectangle {
                             id: mark
                             width: 40; height: 40; radius: 10
                             anchors.verticalCenter: parent.verticalCenter
-                            color: ({ stock: "#2973469D", red: "#29EF4444", green: "#2916A34A", amber: "#29F59E0B" })[modelData.tone]
+                            color: ({ stock: "#2973469D", red: "#29EF4444", green: "#2916A34A", amber: "#29F59E0B" })[door.model.tone]
                             StyledText { anchors.centerIn: parent; role: "reportAction"
-                                         text: ({ warehouse: "▦", warning: "⚠", "trend-up": "↗", "trend-down": "↘" })[modelData.mark] }
+                                         text: ({ warehouse: "▦", warning: "⚠", "trend-up": "↗", "trend-down": "↘" })[door.model.mark] }
                         }
                         Column {
                             id: doorText
                             x: 52
                             width: parent.width - 52 - 24
                             anchors.verticalCenter: parent.verticalCenter
-                            StyledText { width: parent.width; role: "rowName"; wrapMode: Text.Wrap; text: modelData.title }
-                            StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: modelData.subtitle }
+                            StyledText { width: parent.width; role: "rowName"; wrapMode: Text.Wrap; text: door.model.title }
+                            StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: door.model.subtitle }
                         }
                         StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "caption"; size: 20; text: "›" }
-                        VTapArea { Accessible.name: modelData.title; onTapped: viewState.openDoor(modelData.key) }
+                        VTapArea { Accessible.name: door.model.title; onTapped: viewState.openDoor(door.model.key) }
                     }
                 }
             }

@@ -89,15 +89,18 @@ Rectangle {
                     Repeater {
                         model: viewState.units
                         Rectangle {
-                            required property var modelData
-                            objectName: "stock-usage-unit-" + modelData.unit
+                            id: unitChip
+                            required property string unit
+                            required property string unitCount
+                            required property bool current
+                            objectName: "stock-usage-unit-" + unitChip.unit
                             width: chipText.implicitWidth + 24; height: Math.max(36, chipText.implicitHeight + 12); radius: height / 2
-                            color: modelData.current ? Qt.rgba(0.42, 0.27, 0.62, 0.16) : OnbPalette.track
+                            color: unitChip.current ? Qt.rgba(0.42, 0.27, 0.62, 0.16) : OnbPalette.track
                             Accessible.role: Accessible.RadioButton
-                            Accessible.checked: modelData.current
-                            StyledText { id: chipText; anchors.centerIn: parent; role: modelData.current ? "reportAction" : "caption"
-                                         text: (modelData.current ? "✓ " : "") + modelData.unit + "  " + modelData.count }
-                            VTapArea { enabled: !parent.modelData.current; Accessible.name: modelData.unit; onTapped: viewState.chooseUnit(modelData.unit) }
+                            Accessible.checked: unitChip.current
+                            StyledText { id: chipText; anchors.centerIn: parent; role: unitChip.current ? "reportAction" : "caption"
+                                         text: (unitChip.current ? "✓ " : "") + unitChip.unit + "  " + unitChip.unitCount }
+                            VTapArea { enabled: !unitChip.current; Accessible.name: unitChip.unit; onTapped: viewState.chooseUnit(unitChip.unit) }
                         }
                     }
                 }
@@ -121,24 +124,28 @@ Rectangle {
                     Repeater {
                         model: viewState.tiles
                         Rectangle {
-                            required property var modelData
-                            objectName: "stock-usage-tile-" + modelData.key
+                            id: tile
+                            required property string key
+                            required property string label
+                            required property string tileCount
+                            required property bool current
+                            objectName: "stock-usage-tile-" + tile.key
                             width: screen.large ? parent.width : (parent.width - 8) / 2
                             height: tileColumn.implicitHeight + 20
                             radius: 12
-                            color: modelData.current ? OnbPalette.card : OnbPalette.track
-                            border.width: modelData.current ? 2 : 0
+                            color: tile.current ? OnbPalette.card : OnbPalette.track
+                            border.width: tile.current ? 2 : 0
                             border.color: OnbPalette.accent
                             Accessible.role: Accessible.RadioButton
-                            Accessible.checked: modelData.current
+                            Accessible.checked: tile.current
                             Column {
                                 id: tileColumn
                                 x: 12; y: 10
                                 width: parent.width - 24
-                                StyledText { role: "reportAction"; text: modelData.label }
-                                StyledText { objectName: "stock-usage-tile-count-" + modelData.key; role: "caption"; text: modelData.count }
+                                StyledText { role: "reportAction"; text: tile.label }
+                                StyledText { objectName: "stock-usage-tile-count-" + tile.key; role: "caption"; text: tile.tileCount }
                             }
-                            VTapArea { enabled: !parent.modelData.current; Accessible.name: modelData.label; onTapped: viewState.chooseMode(modelData.key) }
+                            VTapArea { enabled: !tile.current; Accessible.name: tile.label; onTapped: viewState.chooseMode(tile.key) }
                         }
                     }
                 }

@@ -80,7 +80,13 @@ StockMovementPageServices StockMovementPageServices::defaults() {
 
 // ---- The movement page ----
 
-LowStockMovementScreenState::LowStockMovementScreenState(QObject* parent) : ScreenState(parent) {
+LowStockMovementScreenState::LowStockMovementScreenState(QObject* parent)
+    : ScreenState(parent),
+      months_(new KeyedListModel<StockMovementMonth>(
+          {{"month", &StockMovementMonth::month}, {"monthIndex", &StockMovementMonth::index}, {"label", &StockMovementMonth::label},
+           {"received", &StockMovementMonth::received}, {"issued", &StockMovementMonth::issued}, {"gap", &StockMovementMonth::gap},
+           {"spoken", &StockMovementMonth::spoken}, {"lineSpoken", &StockMovementMonth::lineSpoken}},
+          [](const StockMovementMonth& m) { return m.month; }, this)) {
   setLogPrefix(u("[STOCK MOVEMENT] "));
 }
 
@@ -150,7 +156,7 @@ QString LowStockMovementScreenState::tapSeries(double x, double w) { return move
 
 void LowStockMovementScreenState::rebuild() {
   content_.clear();
-  months_.clear();
+  std::vector<StockMovementMonth> monthRows;
   if (reply_) {
     const Json& cover = member(*reply_, "cover");
     const Json& movement = member(*reply_, "movement");
@@ -187,14 +193,8 @@ void LowStockMovementScreenState::rebuild() {
           }
         closing << (close ? *close : std::numeric_limits<qreal>::quiet_NaN());
         if (close) line.push_back(*close);
-        months_ << QVariantMap{{u("index"), int(i)},
-                               {u("month"), json::textAt(m, "month")},
-                               {u("label"), chartMonthLabel(json::textAt(m, "month"))},
-                               {u("received"), numberOrNull(in)},
-                               {u("issued"), numberOrNull(out)},
-                               {u("gap"), !in || !out},
-                               {u("spoken"), movement_charts::barSpoken(m)},
-                               {u("lineSpoken"), movement_charts::lineSpoken(m, unit)}};
+        monthRows.push_back({json::textAt(m, "month"), int(i), chartMonthLabel(json::textAt(m, "month")), numberOrNull(in),
+                             numberOrNull(out), !in || !out, movement_charts::barSpoken(m), movement_charts::lineSpoken(m, unit)});
       }
     const movement_charts::Range range = movement_charts::plotRange(bars);
     content_[u("axisHigh")] = QbQty::format(range.high);
@@ -221,6 +221,7 @@ void LowStockMovementScreenState::rebuild() {
     content_[u("salesNote")] = json::textAt(member(orders, "sales"), "coverage_note");
     content_[u("purchaseNote")] = json::textAt(member(orders, "purchase"), "reason");
   }
+  months_->setRows(std::move(monthRows));
   Q_EMIT changed();
 }
 
@@ -328,7 +329,9 @@ LowStockMonthScreenState::LowStockMonthScreenState(QObject* parent)
            {"dateLine", &StockMovementLine::dateLine}, {"party", &StockMovementLine::party}, {"godown", &StockMovementLine::godown},
            {"received", &StockMovementLine::received}, {"issued", &StockMovementLine::issued},
            {"occurrences", &StockMovementLine::occurrences}, {"opening", &StockMovementLine::opening}},
-          [](const StockMovementLine& l) { return l.key; }, this)) {}
+          [](const StockMovementLine& l) { return l.key; }, this)),
+      facts_(new KeyedListModel<StockMonthFact>({{"label", &StockMonthFact::label}, {"value", &StockMonthFact::value}},
+                                                [](const StockMonthFact& f) { return f.label; }, this)) {}
 
 void LowStockMonthScreenState::open(const QVariantMap& p) {
   using stock_screens::text;
@@ -350,15 +353,6 @@ QString LowStockMonthScreenState::title() const { return OnbFmt::month(json::tex
 
 QString LowStockMonthScreenState::dates() const {
   return OnbFmt::date(json::textAt(month_, "from_date")) + u(" – ") + OnbFmt::date(json::textAt(month_, "to_date")) + u(" · All godowns");
-}
-
-QVariantList LowStockMonthScreenState::facts() const {
-  const Json& ex = member(month_, "exact_decimal");
-  QVariantList out;
-  for (const auto& [label, key] : {std::pair{"Opening stock", "opening_quantity"}, {"Received", "inward_quantity"},
-                                   {"Issued", "outward_quantity"}, {"Closing stock", "closing_quantity"}})
-    out << QVariantMap{{u("label"), u(label)}, {u("value"), stock_movement_pages::quantity(member(ex, key), unit_)}};
-  return out;
 }
 
 QString LowStockMonthScreenState::emptyText() const {
@@ -397,6 +391,12 @@ void LowStockMonthScreenState::rebuild() {
     }
   }
   lines_->setRows(std::move(out));
+  const Json& ex = member(month_, "exact_decimal");
+  std::vector<StockMonthFact> facts;
+  for (const auto& [label, key] : {std::pair{"Opening stock", "opening_quantity"}, {"Received", "inward_quantity"},
+                                   {"Issued", "outward_quantity"}, {"Closing stock", "closing_quantity"}})
+    facts.push_back({u(label), stock_movement_pages::quantity(member(ex, key), unit_)});
+  facts_->setRows(std::move(facts));
   Q_EMIT changed();
 }
 
@@ -437,7 +437,11 @@ LowStockEvidenceScreenState::LowStockEvidenceScreenState(QObject* parent)
           {{"lineKey", &StockEvidenceLine::key}, {"voucherGuid", &StockEvidenceLine::voucherGuid}, {"number", &StockEvidenceLine::number},
            {"date", &StockEvidenceLine::date}, {"detail", &StockEvidenceLine::detail}, {"figure", &StockEvidenceLine::figure},
            {"amount", &StockEvidenceLine::amount}},
-          [](const StockEvidenceLine& l) { return l.key; }, this)) {}
+          [](const StockEvidenceLine& l) { return l.key; }, this)),
+      checks_(new KeyedListModel<StockEvidenceCheck>(
+          {{"checkKey", &StockEvidenceCheck::key}, {"title", &StockEvidenceCheck::title}, {"subtitle", &StockEvidenceCheck::subtitle},
+           {"voucherGuid", &StockEvidenceCheck::voucherGuid}},
+          [](const StockEvidenceCheck& c) { return c.key; }, this)) {}
 
 void LowStockEvidenceScreenState::open(const QVariantMap& p) {
   using stock_screens::text;
@@ -472,13 +476,15 @@ void LowStockEvidenceScreenState::open(const QVariantMap& p) {
     }
   }
   lines_->setRows(std::move(out));
-  checks_.clear();
+  std::vector<StockEvidenceCheck> checkRows;
   const Json checks = parsed(p.value(u("checks")));
   if (checks.is_array())
     for (const Json& r : checks)
-      checks_ << QVariantMap{{u("title"), json::textAt(r, "voucher_number").isEmpty() ? u("Recorded order") : json::textAt(r, "voucher_number")},
-                             {u("subtitle"), json::textAt(r, "reason").isEmpty() ? u("Pending quantity cannot be established.") : json::textAt(r, "reason")},
-                             {u("voucherGuid"), json::textAt(r, "voucher_guid")}};
+      checkRows.push_back({u("check-") + QString::number(checkRows.size()),
+                           json::textAt(r, "voucher_number").isEmpty() ? u("Recorded order") : json::textAt(r, "voucher_number"),
+                           json::textAt(r, "reason").isEmpty() ? u("Pending quantity cannot be established.") : json::textAt(r, "reason"),
+                           json::textAt(r, "voucher_guid")});
+  checks_->setRows(std::move(checkRows));
   setShown(true);
   Q_EMIT changed();
 }

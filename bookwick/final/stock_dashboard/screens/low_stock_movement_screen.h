@@ -42,6 +42,17 @@ QString quantity(const Json& value, const QString& unit);
 inline const QString kVoucherFailed = QStringLiteral("This voucher could not be opened. Please retry.");
 }  // namespace stock_movement_pages
 
+// One month of the movement charts: its bar pair, its point on the closing line and what each says aloud.
+struct StockMovementMonth {
+  QString month;
+  int index = 0;
+  QString label;
+  QVariant received, issued;  // the month's quantities, or null
+  bool gap = false;
+  QString spoken, lineSpoken;
+  bool operator==(const StockMovementMonth&) const = default;
+};
+
 class LowStockMovementScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -50,7 +61,7 @@ class LowStockMovementScreenState : public ScreenState {
   Q_PROPERTY(bool failed READ failed NOTIFY changed)
   Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
   Q_PROPERTY(QVariantMap content READ content NOTIFY changed)
-  Q_PROPERTY(QVariantList months READ months NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
   Q_PROPERTY(bool noItem READ noItem NOTIFY changed)
 
  public:
@@ -81,7 +92,8 @@ class LowStockMovementScreenState : public ScreenState {
   // Opened without an item (by its id alone): nothing to read.
   bool noItem() const { return opened_ && itemGuid_.isEmpty(); }
   QVariantMap content() const { return content_; }
-  QVariantList months() const { return months_; }
+  KeyedListModelBase* months() const { return months_; }
+  const std::vector<StockMovementMonth>& monthList() const { return months_->rows(); }
   const FinalDateSelection& period() const { return period_; }
   int readCount() const { return reads_; }
   QStringList informationParagraphs() const;
@@ -107,7 +119,7 @@ class LowStockMovementScreenState : public ScreenState {
   CallRoutePtr rpc_;
   std::optional<Json> reply_;
   QVariantMap content_;
-  QVariantList months_;
+  KeyedListModel<StockMovementMonth>* months_;
   int reads_ = 0;
 };
 
@@ -115,6 +127,12 @@ struct StockMovementLine {
   QString key, voucherGuid, number, dateLine, party, godown, received, issued, occurrences;
   bool opening = false;
   bool operator==(const StockMovementLine&) const = default;
+};
+
+// A label and its quantity on the month page ("Opening stock", "12 kg").
+struct StockMonthFact {
+  QString label, value;
+  bool operator==(const StockMonthFact&) const = default;
 };
 
 // One month's movements of the item; lists switch by chip without a read.
@@ -125,7 +143,7 @@ class LowStockMonthScreenState : public ScreenState {
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
   Q_PROPERTY(QString itemName READ itemName NOTIFY changed)
   Q_PROPERTY(QString dates READ dates NOTIFY changed)
-  Q_PROPERTY(QVariantList facts READ facts NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* facts READ facts CONSTANT)
   Q_PROPERTY(QString series READ series NOTIFY changed)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
   Q_PROPERTY(bool opening READ opening NOTIFY changed)
@@ -144,7 +162,8 @@ class LowStockMonthScreenState : public ScreenState {
   QString companyName() const { return companyName_; }
   QString itemName() const { return itemName_; }
   QString dates() const;
-  QVariantList facts() const;
+  KeyedListModelBase* facts() const { return facts_; }
+  const std::vector<StockMonthFact>& factList() const { return facts_->rows(); }
   QString series() const { return series_; }
   QString emptyText() const;
   bool opening() const { return !openingGuid_.isEmpty(); }
@@ -161,11 +180,18 @@ class LowStockMonthScreenState : public ScreenState {
   Json month_ = Json::object();
   CallRoutePtr rpc_;
   KeyedListModel<StockMovementLine>* lines_;
+  KeyedListModel<StockMonthFact>* facts_;
 };
 
 struct StockEvidenceLine {
   QString key, voucherGuid, number, date, detail, figure, amount;
   bool operator==(const StockEvidenceLine&) const = default;
+};
+
+// An open order whose pending quantity cannot be established.
+struct StockEvidenceCheck {
+  QString key, title, subtitle, voucherGuid;
+  bool operator==(const StockEvidenceCheck&) const = default;
 };
 
 // The open order lines of the item, or the top customer's bills of it; no state of its own.
@@ -179,7 +205,7 @@ class LowStockEvidenceScreenState : public ScreenState {
   Q_PROPERTY(QString amount READ amount NOTIFY changed)
   Q_PROPERTY(QStringList notes READ notes NOTIFY changed)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
-  Q_PROPERTY(QVariantList checks READ checks NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* checks READ checks CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
  public:
@@ -197,7 +223,8 @@ class LowStockEvidenceScreenState : public ScreenState {
   QString amount() const { return amount_; }
   QStringList notes() const { return notes_; }
   QString emptyText() const;
-  QVariantList checks() const { return checks_; }
+  KeyedListModelBase* checks() const { return checks_; }
+  const std::vector<StockEvidenceCheck>& checkList() const { return checks_->rows(); }
   KeyedListModelBase* lines() const { return lines_; }
   const std::vector<StockEvidenceLine>& lineList() const { return lines_->rows(); }
 
@@ -208,7 +235,7 @@ class LowStockEvidenceScreenState : public ScreenState {
   StockMovementPageServices services_ = StockMovementPageServices::defaults();
   QString title_, kind_, companyGuid_, companyName_, heading_, subheading_, amount_;
   QStringList notes_;
-  QVariantList checks_;
+  KeyedListModel<StockEvidenceCheck>* checks_;
   CallRoutePtr rpc_;
   KeyedListModel<StockEvidenceLine>* lines_;
 };

@@ -67,7 +67,14 @@ LowStockScreenState::LowStockScreenState(QObject* parent)
           {{"rowKey", &LowStockRow::key}, {"name", &LowStockRow::name}, {"pillLabel", &LowStockRow::pillLabel},
            {"pillDays", &LowStockRow::pillDays}, {"bar", &LowStockRow::bar}, {"barRed", &LowStockRow::barRed},
            {"inStock", &LowStockRow::inStock}, {"usedPerDay", &LowStockRow::usedPerDay}},
-          [](const LowStockRow& r) { return r.key; }, this)) {
+          [](const LowStockRow& r) { return r.key; }, this)),
+      tabs_(new KeyedListModel<LowStockChoice>(
+          {{"key", &LowStockChoice::key}, {"label", &LowStockChoice::label}, {"tabCount", &LowStockChoice::count},
+           {"current", &LowStockChoice::current}},
+          [](const LowStockChoice& c) { return c.key; }, this)),
+      sortChoices_(new KeyedListModel<LowStockChoice>(
+          {{"key", &LowStockChoice::key}, {"label", &LowStockChoice::label}, {"current", &LowStockChoice::current}},
+          [](const LowStockChoice& c) { return c.key; }, this)) {
   setLogPrefix(u("[LOW STOCK] "));
 }
 
@@ -80,7 +87,7 @@ void LowStockScreenState::open(const QVariantMap& p) {
   const CallRoutePtr route = stock_screens::routeOf(p);
   companyName_ = text(p, {"companyName"});
   if (opened_ && company == companyGuid_ && from == inFrom_ && to == inTo_ && route == rpc_) {
-    Q_EMIT changed();
+    notify();
     return;
   }
   companyGuid_ = company;
@@ -130,31 +137,15 @@ QVariantMap LowStockScreenState::summary() const {
           {u("footnote"), u(t.footnote)}};
 }
 
-QVariantList LowStockScreenState::tabs() const {
-  QVariantList out;
-  for (const TabText& t : kTabs)
-    out << QVariantMap{{u("key"), u(t.key)},
-                       {u("label"), u(t.label)},
-                       {u("count"), reply_ ? QbQty::format(countOf(*reply_, t.key)) : QString()},
-                       {u("current"), tab_ == QLatin1String(t.key)}};
-  return out;
-}
-
 QString LowStockScreenState::listTitle() const {
   if (tab_ != u("low")) return u("Items by name");
   return sort_ == u("ascending") ? u("Runs out soonest first") : u("Runs out latest first");
 }
 
 QString LowStockScreenState::sortName() const {
-  for (const QVariant& c : sortChoices())
-    if (c.toMap().value(u("current")).toBool()) return c.toMap().value(u("label")).toString();
+  for (const LowStockChoice& c : sortChoices_->rows())
+    if (c.current) return c.label;
   return {};
-}
-
-QVariantList LowStockScreenState::sortChoices() const {
-  const bool low = tab_ == u("low");
-  return {QVariantMap{{u("key"), u("ascending")}, {u("label"), low ? u("Runs out soonest") : u("Name A–Z")}, {u("current"), sort_ == u("ascending")}},
-          QVariantMap{{u("key"), u("descending")}, {u("label"), low ? u("Runs out latest") : u("Name Z–A")}, {u("current"), sort_ == u("descending")}}};
 }
 
 bool LowStockScreenState::emptyView() const {
@@ -195,7 +186,14 @@ void LowStockScreenState::rebuild() {
     }
   }
   rows_->setRows(std::move(rows));
-  Q_EMIT changed();
+  std::vector<LowStockChoice> tabs;
+  for (const TabText& t : kTabs)
+    tabs.push_back({u(t.key), u(t.label), reply_ ? QbQty::format(countOf(*reply_, t.key)) : QString(), tab_ == QLatin1String(t.key)});
+  tabs_->setRows(std::move(tabs));
+  const bool low = tab_ == u("low");
+  sortChoices_->setRows({{u("ascending"), low ? u("Runs out soonest") : u("Name A–Z"), {}, sort_ == u("ascending")},
+                         {u("descending"), low ? u("Runs out latest") : u("Name Z–A"), {}, sort_ == u("descending")}});
+  notify();
 }
 
 void LowStockScreenState::chooseTab(const QString& tab) {
@@ -220,7 +218,7 @@ void LowStockScreenState::changePeriod(const FinalDateSelection& selection) {
   const bool datesMoved = selection.fromYmd != period_.fromYmd || selection.toYmd != period_.toYmd;
   period_ = selection;
   if (datesMoved) read();
-  else Q_EMIT changed();
+  else notify();
 }
 
 void LowStockScreenState::choosePeriod() { launchAndLog(choosePeriodFlow(), u("[LOW STOCK] ")); }

@@ -5,6 +5,7 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 
@@ -25,6 +26,13 @@ struct LowStockRow {
   bool operator==(const LowStockRow&) const = default;
 };
 
+// A view chip ("Running low 4") or a sort choice; `count` is empty for a sort choice.
+struct LowStockChoice {
+  QString key, label, count;
+  bool current = false;
+  bool operator==(const LowStockChoice&) const = default;
+};
+
 struct LowStockServices {
   std::function<void(QString id, QVariantMap properties)> open;
   std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> choosePeriod;
@@ -39,22 +47,22 @@ double coverFill(double coverDays);
 class LowStockScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
-  Q_PROPERTY(QString badge READ badge NOTIFY changed)
-  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY changed)
-  Q_PROPERTY(QString toYmd READ toYmd NOTIFY changed)
-  Q_PROPERTY(QString tab READ tab NOTIFY changed)
-  Q_PROPERTY(QString sort READ sort NOTIFY changed)
-  Q_PROPERTY(bool failed READ failed NOTIFY changed)
-  Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
-  Q_PROPERTY(QVariantMap summary READ summary NOTIFY changed)
-  Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
-  Q_PROPERTY(QString listTitle READ listTitle NOTIFY changed)
-  Q_PROPERTY(QString sortName READ sortName NOTIFY changed)
-  Q_PROPERTY(QVariantList sortChoices READ sortChoices NOTIFY changed)
-  Q_PROPERTY(bool emptyList READ emptyView NOTIFY changed)
-  Q_PROPERTY(bool moreShown READ moreShown NOTIFY changed)
-  Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
+  Q_PROPERTY(QString badge READ badge NOTIFY frameChanged)
+  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY frameChanged)
+  Q_PROPERTY(QString toYmd READ toYmd NOTIFY frameChanged)
+  Q_PROPERTY(QString tab READ tab NOTIFY frameChanged)
+  Q_PROPERTY(QString sort READ sort NOTIFY frameChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY frameChanged)
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap summary READ summary NOTIFY replyChanged)
+  Q_PROPERTY(KeyedListModelBase* tabs READ tabs CONSTANT)
+  Q_PROPERTY(QString listTitle READ listTitle NOTIFY replyChanged)
+  Q_PROPERTY(QString sortName READ sortName NOTIFY replyChanged)
+  Q_PROPERTY(KeyedListModelBase* sortChoices READ sortChoices CONSTANT)
+  Q_PROPERTY(bool emptyList READ emptyView NOTIFY replyChanged)
+  Q_PROPERTY(bool moreShown READ moreShown NOTIFY replyChanged)
+  Q_PROPERTY(QString footnote READ footnote NOTIFY replyChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
 
  public:
@@ -85,10 +93,12 @@ class LowStockScreenState : public ScreenState {
   bool failed() const { return status() == Status::Failed; }
   bool hasReply() const { return reply_.has_value(); }
   QVariantMap summary() const;
-  QVariantList tabs() const;
+  KeyedListModelBase* tabs() const { return tabs_; }
+  const std::vector<LowStockChoice>& tabList() const { return tabs_->rows(); }
   QString listTitle() const;
   QString sortName() const;
-  QVariantList sortChoices() const;
+  KeyedListModelBase* sortChoices() const { return sortChoices_; }
+  const std::vector<LowStockChoice>& sortList() const { return sortChoices_->rows(); }
   bool emptyView() const;
   bool moreShown() const;
   QString footnote() const;
@@ -100,7 +110,9 @@ class LowStockScreenState : public ScreenState {
   QStringList informationParagraphs() const;
 
  Q_SIGNALS:
-  void changed();
+  // The page's frame (company, window, view, sort, status) and what the reply shows.
+  void frameChanged();
+  void replyChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
@@ -111,6 +123,7 @@ class LowStockScreenState : public ScreenState {
  private:
   void read();
   void rebuild();
+  void notify() { groups_.tell(this); }
 
   LowStockServices services_ = LowStockServices::defaults();
   bool opened_ = false;
@@ -120,4 +133,7 @@ class LowStockScreenState : public ScreenState {
   std::optional<Json> reply_;
   int visible_ = 5, reads_ = 0;
   KeyedListModel<LowStockRow>* rows_;
+  KeyedListModel<LowStockChoice>* tabs_;
+  KeyedListModel<LowStockChoice>* sortChoices_;
+  NotifyGroups groups_;
 };

@@ -90,8 +90,16 @@ StockDashboardScreenState::StockDashboardScreenState(QObject* parent)
            {"salesButton", &StockDashboardRow::salesButton}, {"figure", &StockDashboardRow::figure},
            {"scaleWord", &StockDashboardRow::scaleWord}, {"exactUnder", &StockDashboardRow::exactUnder},
            {"first", &StockDashboardRow::first}},
-          [](const StockDashboardRow& r) { return r.key; }, this)) {
+          [](const StockDashboardRow& r) { return r.key; }, this)),
+      doors_(new KeyedListModel<StockDashboardDoor>(
+          {{"key", &StockDashboardDoor::key}, {"title", &StockDashboardDoor::title}, {"subtitle", &StockDashboardDoor::subtitle},
+           {"mark", &StockDashboardDoor::mark}, {"tone", &StockDashboardDoor::tone}},
+          [](const StockDashboardDoor& d) { return d.key; }, this)) {
   setLogPrefix(u("[STOCK DASHBOARD] "));
+  doors_->setRows({{u("godowns"), u("Godown-wise stock"), u("Quantity and value at each location"), u("warehouse"), u("stock")},
+                   {u("low-stock"), u("Low stock & stockouts"), u("Stock cover, movement and open orders"), u("warning"), u("red")},
+                   {u("fast-usage"), u("Fast usage & stock cover"), u("Highest recorded usage per day, within a unit"), u("trend-up"), u("green")},
+                   {u("slow-usage"), u("Slow usage & stock cover"), u("Lowest recorded usage per day, within a unit"), u("trend-down"), u("amber")}});
 }
 
 void StockDashboardScreenState::open(const QVariantMap& p) {
@@ -185,16 +193,6 @@ bool StockDashboardScreenState::largeText(double textScale) { return stock_scree
 
 bool StockDashboardScreenState::stackRow(double textScale, double rowWidth) {
   return stock_screens::largeText(textScale) || rowWidth < 280;
-}
-
-QVariantList StockDashboardScreenState::doors() const {
-  const auto door = [](const char* key, const char* title, const char* subtitle, const char* mark, const char* tone) {
-    return QVariantMap{{u("key"), u(key)}, {u("title"), u(title)}, {u("subtitle"), u(subtitle)}, {u("mark"), u(mark)}, {u("tone"), u(tone)}};
-  };
-  return {door("godowns", "Godown-wise stock", "Quantity and value at each location", "warehouse", "stock"),
-          door("low-stock", "Low stock & stockouts", "Stock cover, movement and open orders", "warning", "red"),
-          door("fast-usage", "Fast usage & stock cover", "Highest recorded usage per day, within a unit", "trend-up", "green"),
-          door("slow-usage", "Slow usage & stock cover", "Lowest recorded usage per day, within a unit", "trend-down", "amber")};
 }
 
 void StockDashboardScreenState::rebuild() {

@@ -33,6 +33,12 @@ struct StockDashboardRow {
   bool operator==(const StockDashboardRow&) const = default;
 };
 
+// One of the four report doors under the list.
+struct StockDashboardDoor {
+  QString key, title, subtitle, mark, tone;
+  bool operator==(const StockDashboardDoor&) const = default;
+};
+
 struct StockDashboardServices {
   // Pushes a page by its id.
   std::function<void(QString id, QVariantMap properties)> open;
@@ -65,7 +71,7 @@ class StockDashboardScreenState : public ScreenState {
   Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
   Q_PROPERTY(QVariantMap headline READ headline NOTIFY changed)
   Q_PROPERTY(QVariantMap card READ card NOTIFY changed)
-  Q_PROPERTY(QVariantList doors READ doors CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* doors READ doors CONSTANT)
   Q_PROPERTY(bool showAssistant READ showAssistant NOTIFY changed)
   Q_PROPERTY(QString sort READ sort NOTIFY changed)
   Q_PROPERTY(QString unit READ unitText NOTIFY changed)
@@ -111,7 +117,8 @@ class StockDashboardScreenState : public ScreenState {
   bool hasReply() const { return reply_.has_value(); }
   QVariantMap headline() const { return headline_; }
   QVariantMap card() const { return card_; }
-  QVariantList doors() const;
+  KeyedListModelBase* doors() const { return doors_; }
+  const std::vector<StockDashboardDoor>& doorList() const { return doors_->rows(); }
   bool showAssistant() const;
   QString sort() const { return sort_; }
   QString unitText() const { return unit_.value_or(QString()); }
@@ -152,4 +159,5 @@ class StockDashboardScreenState : public ScreenState {
   QVariantMap headline_, card_;
   int reads_ = 0;
   KeyedListModel<StockDashboardRow>* rows_;
+  KeyedListModel<StockDashboardDoor>* doors_;
 };

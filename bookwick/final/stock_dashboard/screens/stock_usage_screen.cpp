@@ -101,7 +101,14 @@ StockUsageScreenState::StockUsageScreenState(QObject* parent)
            {"perDay", &StockUsageRow::perDay}, {"pillLabel", &StockUsageRow::pillLabel}, {"pillDays", &StockUsageRow::pillDays},
            {"facts", &StockUsageRow::facts}, {"reason", &StockUsageRow::reason}, {"coverReason", &StockUsageRow::coverReason},
            {"observed", &StockUsageRow::observed}, {"expanded", &StockUsageRow::expanded}, {"details", &StockUsageRow::details}},
-          [](const StockUsageRow& r) { return r.key; }, this)) {
+          [](const StockUsageRow& r) { return r.key; }, this)),
+      units_(new KeyedListModel<StockUsageChoice>(
+          {{"unit", &StockUsageChoice::key}, {"unitCount", &StockUsageChoice::count}, {"current", &StockUsageChoice::current}},
+          [](const StockUsageChoice& c) { return c.key; }, this)),
+      tiles_(new KeyedListModel<StockUsageChoice>(
+          {{"key", &StockUsageChoice::key}, {"label", &StockUsageChoice::label}, {"tileCount", &StockUsageChoice::count},
+           {"current", &StockUsageChoice::current}},
+          [](const StockUsageChoice& c) { return c.key; }, this)) {
   setLogPrefix(u("[STOCK USAGE] "));
 }
 
@@ -116,7 +123,7 @@ void StockUsageScreenState::open(const QVariantMap& p) {
   const CallRoutePtr route = stock_screens::routeOf(p);
   companyName_ = text(p, {"companyName"});
   if (opened_ && company == companyGuid_ && from == inFrom_ && to == inTo_ && mode == inMode_ && route == rpc_) {
-    Q_EMIT changed();
+    notify();
     return;
   }
   companyGuid_ = company;
@@ -175,32 +182,8 @@ QString StockUsageScreenState::badge() const { return u("Stock as on ") + stock_
 
 bool StockUsageScreenState::pickUnit() const { return reply_ && member(*reply_, "selection_required") == Json(true); }
 
-QVariantList StockUsageScreenState::units() const {
-  QVariantList out;
-  if (const Json* list = reply_ ? json::array(*reply_, "units") : nullptr)
-    for (const Json& e : *list) {
-      const QString unit = json::textAt(e, "unit");
-      out << QVariantMap{{u("unit"), unit}, {u("count"), countText(member(e, "item_count"))}, {u("current"), unit_ && *unit_ == unit}};
-    }
-  return out;
-}
-
 QString StockUsageScreenState::compareNoteText() const {
   return reply_ ? stock_usage::compareNote(member(*reply_, "missing_unit_count")) : QString();
-}
-
-QVariantList StockUsageScreenState::tiles() const {
-  QVariantList out;
-  if (!reply_) return out;
-  const auto tile = [&](const char* key, const char* label, const char* count) {
-    const double n = countOf(*reply_, count);
-    out << QVariantMap{{u("key"), u(key)}, {u("label"), u(label)}, {u("count"), stock_screens::itemCount(n)}, {u("current"), mode_ == u(key)}};
-  };
-  tile("fast", "Fast usage", "moving");
-  tile("slow", "Slow usage", "moving");
-  tile("none", "Not used", "none");
-  tile("unavailable", "Unavailable", "unavailable");
-  return out;
 }
 
 QString StockUsageScreenState::rankingLabel() const { return reply_ ? json::textAt(*reply_, "ranking_label") : QString(); }
@@ -267,7 +250,25 @@ void StockUsageScreenState::rebuild() {
     }
   }
   rows_->setRows(std::move(rows));
-  Q_EMIT changed();
+  std::vector<StockUsageChoice> units;
+  if (const Json* list = reply_ ? json::array(*reply_, "units") : nullptr)
+    for (const Json& e : *list) {
+      const QString unit = json::textAt(e, "unit");
+      units.push_back({unit, unit, countText(member(e, "item_count")), unit_ && *unit_ == unit});
+    }
+  units_->setRows(std::move(units));
+  std::vector<StockUsageChoice> tiles;
+  if (reply_) {
+    const auto tile = [&](const char* key, const char* label, const char* count) {
+      tiles.push_back({u(key), u(label), stock_screens::itemCount(countOf(*reply_, count)), mode_ == u(key)});
+    };
+    tile("fast", "Fast usage", "moving");
+    tile("slow", "Slow usage", "moving");
+    tile("none", "Not used", "none");
+    tile("unavailable", "Unavailable", "unavailable");
+  }
+  tiles_->setRows(std::move(tiles));
+  notify();
 }
 
 void StockUsageScreenState::chooseMode(const QString& mode) {

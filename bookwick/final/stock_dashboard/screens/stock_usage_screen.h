@@ -6,6 +6,7 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 
@@ -25,6 +26,13 @@ struct StockUsageRow {
   bool observed = false, expanded = false;
   QVariantList details;  // {label, value} while expanded
   bool operator==(const StockUsageRow&) const = default;
+};
+
+// A unit chip ("kg  12") or a view tile ("Fast usage", "4 items"); a unit chip's key is the unit.
+struct StockUsageChoice {
+  QString key, label, count;
+  bool current = false;
+  bool operator==(const StockUsageChoice&) const = default;
 };
 
 struct StockUsageServices {
@@ -49,22 +57,22 @@ QString title(const QString& mode);
 class StockUsageScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString title READ title NOTIFY changed)
-  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
-  Q_PROPERTY(QString badge READ badge NOTIFY changed)
-  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY changed)
-  Q_PROPERTY(QString toYmd READ toYmd NOTIFY changed)
-  Q_PROPERTY(QString mode READ mode NOTIFY changed)
-  Q_PROPERTY(bool failed READ failed NOTIFY changed)
-  Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
-  Q_PROPERTY(bool pickUnit READ pickUnit NOTIFY changed)
-  Q_PROPERTY(QVariantList units READ units NOTIFY changed)
-  Q_PROPERTY(QString compareNote READ compareNoteText NOTIFY changed)
-  Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
-  Q_PROPERTY(QString rankingLabel READ rankingLabel NOTIFY changed)
-  Q_PROPERTY(QString countsLine READ countsLine NOTIFY changed)
-  Q_PROPERTY(bool emptyList READ emptyList NOTIFY changed)
-  Q_PROPERTY(bool moreShown READ moreShown NOTIFY changed)
+  Q_PROPERTY(QString title READ title NOTIFY frameChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
+  Q_PROPERTY(QString badge READ badge NOTIFY frameChanged)
+  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY frameChanged)
+  Q_PROPERTY(QString toYmd READ toYmd NOTIFY frameChanged)
+  Q_PROPERTY(QString mode READ mode NOTIFY frameChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY frameChanged)
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY frameChanged)
+  Q_PROPERTY(bool pickUnit READ pickUnit NOTIFY replyChanged)
+  Q_PROPERTY(KeyedListModelBase* units READ units CONSTANT)
+  Q_PROPERTY(QString compareNote READ compareNoteText NOTIFY replyChanged)
+  Q_PROPERTY(KeyedListModelBase* tiles READ tiles CONSTANT)
+  Q_PROPERTY(QString rankingLabel READ rankingLabel NOTIFY replyChanged)
+  Q_PROPERTY(QString countsLine READ countsLine NOTIFY replyChanged)
+  Q_PROPERTY(bool emptyList READ emptyList NOTIFY replyChanged)
+  Q_PROPERTY(bool moreShown READ moreShown NOTIFY replyChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
 
  public:
@@ -95,9 +103,11 @@ class StockUsageScreenState : public ScreenState {
   bool failed() const { return status() == Status::Failed; }
   bool hasReply() const { return reply_.has_value(); }
   bool pickUnit() const;
-  QVariantList units() const;
+  KeyedListModelBase* units() const { return units_; }
+  const std::vector<StockUsageChoice>& unitList() const { return units_->rows(); }
   QString compareNoteText() const;
-  QVariantList tiles() const;
+  KeyedListModelBase* tiles() const { return tiles_; }
+  const std::vector<StockUsageChoice>& tileList() const { return tiles_->rows(); }
   QString rankingLabel() const;
   QString countsLine() const;
   bool emptyList() const;
@@ -109,7 +119,9 @@ class StockUsageScreenState : public ScreenState {
   QStringList informationParagraphs() const;
 
  Q_SIGNALS:
-  void changed();
+  // The page's frame (company, window, view, status) and what the reply shows.
+  void frameChanged();
+  void replyChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
@@ -120,6 +132,7 @@ class StockUsageScreenState : public ScreenState {
  private:
   void read();
   void rebuild();
+  void notify() { groups_.tell(this); }
 
   StockUsageServices services_ = StockUsageServices::defaults();
   bool opened_ = false;
@@ -131,4 +144,7 @@ class StockUsageScreenState : public ScreenState {
   int limit_ = 20, reads_ = 0, generation_ = 0;
   QSet<QString> expanded_;
   KeyedListModel<StockUsageRow>* rows_;
+  KeyedListModel<StockUsageChoice>* units_;
+  KeyedListModel<StockUsageChoice>* tiles_;
+  NotifyGroups groups_;
 };

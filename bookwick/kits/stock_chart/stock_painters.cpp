@@ -1,6 +1,6 @@
-#include "final/stock_snapshot/screen/stock_painters.h"
+#include "kits/stock_chart/stock_painters.h"
 
-#include "final/stock_snapshot/stock_drawing.h"
+#include "kits/stock_chart/stock_drawing.h"
 
 #include <QPainter>
 #include <QPainterPath>

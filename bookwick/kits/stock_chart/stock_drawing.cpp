@@ -1,4 +1,4 @@
-#include "final/stock_snapshot/stock_drawing.h"
+#include "kits/stock_chart/stock_drawing.h"
 
 #include <algorithm>
 
