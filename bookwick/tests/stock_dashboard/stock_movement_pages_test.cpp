@@ -214,7 +214,7 @@ TEST_F(MovementPagesCases, TheMovementPageItsNotesAndItsDoors) {
   QAccessibleInterface* node = QAccessible::queryAccessibleInterface(slot);
   ASSERT_TRUE(node);
   EXPECT_EQ(node->role(), QAccessible::Button);
-  EXPECT_EQ(node->text(QAccessible::Name), s->months()[1].toMap()[u("spoken")].toString());
+  EXPECT_EQ(node->text(QAccessible::Name), s->monthList()[1].spoken);
   EXPECT_TRUE(node->text(QAccessible::Name).startsWith(u("Feb 2025. Received "))) << node->text(QAccessible::Name).toStdString();
   QAccessibleActionInterface* actions = node->actionInterface();
   ASSERT_TRUE(actions);

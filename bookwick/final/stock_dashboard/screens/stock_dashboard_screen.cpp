@@ -111,6 +111,7 @@ void StockDashboardScreenState::open(const QVariantMap& p) {
   const CallRoutePtr route = stock_screens::routeOf(p);
   companyName_ = text(p, {"companyName"});
   if (opened_ && company == companyGuid_ && from == inFrom_ && to == inTo_ && route == rpc_) {
+    Q_EMIT frameChanged();
     Q_EMIT changed();
     return;
   }
@@ -328,6 +329,7 @@ void StockDashboardScreenState::rebuild() {
     }
   }
   rows_->setRows(std::move(rows));
+  Q_EMIT frameChanged();
   Q_EMIT changed();
 }
 

@@ -59,14 +59,14 @@ QString measureOf(const QString& sort);
 class StockDashboardScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool fullList READ fullList NOTIFY changed)
-  Q_PROPERTY(QString title READ title NOTIFY changed)
-  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
-  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY changed)
-  Q_PROPERTY(QString asOnText READ asOnText NOTIFY changed)
-  Q_PROPERTY(QString asOnYmd READ asOnYmd NOTIFY changed)
-  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY changed)
-  Q_PROPERTY(QVariantMap period READ periodMap NOTIFY changed)
+  Q_PROPERTY(bool fullList READ fullList NOTIFY frameChanged)
+  Q_PROPERTY(QString title READ title NOTIFY frameChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
+  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY frameChanged)
+  Q_PROPERTY(QString asOnText READ asOnText NOTIFY frameChanged)
+  Q_PROPERTY(QString asOnYmd READ asOnYmd NOTIFY frameChanged)
+  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap period READ periodMap NOTIFY frameChanged)
   Q_PROPERTY(QString failure READ failure NOTIFY changed)
   Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
   Q_PROPERTY(QVariantMap headline READ headline NOTIFY changed)
@@ -133,6 +133,7 @@ class StockDashboardScreenState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+  void frameChanged();
 
  protected:
   QCoro::Task<Json> fetch() override;
