@@ -235,6 +235,7 @@ QCoro::Task<Json> ApiClient::call(QString path, QString name, std::optional<Json
 
 QCoro::Task<Json> ApiClient::callText(QString path, QString name, QByteArray bodyText, std::optional<Json> body,
                                       std::optional<milliseconds> timeoutOpt) {
+  const std::shared_ptr<std::shared_ptr<Latch>> landing = lastLanding_;
   CloudSession& session = CloudSession::instance();
   const std::optional<QString> email = co_await session.userEmail();
   const TokenResult tokens = co_await tokensWithRetry();
@@ -276,8 +277,8 @@ QCoro::Task<Json> ApiClient::callText(QString path, QString name, QByteArray bod
   }
   // A large reply (a year's reconciliation is megabytes) is parsed on a worker, so the UI thread never waits
   // for it; a small one right here. Either way it lands after every reply that came before it.
-  std::shared_ptr<Latch> before = std::exchange(lastLanding_, std::make_shared<Latch>());
-  std::shared_ptr<Latch> mine = lastLanding_;
+  std::shared_ptr<Latch> before = std::exchange(*landing, std::make_shared<Latch>());
+  std::shared_ptr<Latch> mine = *landing;
   std::optional<Json> value;
   std::exception_ptr failure;
   try {

@@ -177,8 +177,9 @@ class ApiClient {
   std::optional<QDateTime> freshUntil_;
   std::shared_ptr<Latch> progress_;
   // Fired when the reply received last has been read and handed back: replies land in the order they came,
-  // even when a large one is read on a worker.
-  std::shared_ptr<Latch> lastLanding_;
+  // even when a large one is read on a worker. Held apart from the client, so a call still under way when the
+  // client goes keeps what it reads.
+  std::shared_ptr<std::shared_ptr<Latch>> lastLanding_ = std::make_shared<std::shared_ptr<Latch>>();
 
   std::map<QString, std::shared_ptr<SharedRead>> shared_;
 };

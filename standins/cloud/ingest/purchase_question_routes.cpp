@@ -1315,7 +1315,7 @@ Json purchaseTds(pg_conn* conn, const Json& request, Json selection, const std::
              {"tds", std::move(tds)},
              {"tds_view", proofGuid.empty() ? view : std::string("voucher")},
              {"hero", {{"label", "TDS to deduct"}, {"value", state == "available" ? owed(hero) : Json(nullptr)}, {"kind", "money"}}},
-             {"basis", "Purchases before GST by voucher date, from " + start.toString(QStringLiteral("d MMM yyyy")).toStdString() + "."},
+             {"basis", "Purchases before GST by voucher date, from " + start.toString(QStringLiteral("dd-MMM-yyyy")).toStdString() + "."},
              {"list_revision", purchaseListRevision(conn, company)},
              {"rows", std::move(page)},
              {"row_count", count},
