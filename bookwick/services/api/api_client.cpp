@@ -127,14 +127,13 @@ QString todayIstYmd(const QDateTime& time) {
 // ---- the client ----
 
 ApiClient::ApiClient(std::shared_ptr<HttpTransport> transport, std::shared_ptr<AuthTokens> tokens, Options options)
-    : transport_(transport ? std::move(transport) : std::make_shared<QtHttpTransport>()),
-      tokens_(std::move(tokens)),
-      options_(std::move(options)),
+    : core_(std::make_shared<Core>(Core{transport ? std::move(transport) : std::make_shared<QtHttpTransport>(),
+                                        std::move(tokens), std::move(options), {}, nullptr, false})),
       memory_(std::make_unique<ReceivablesMemoryAnswers>()),
       bundleCompany_(std::make_unique<Json>()),
       progress_(std::make_shared<Latch>()) {}
 
-ApiClient::~ApiClient() = default;
+ApiClient::~ApiClient() { core_->clientGone = true; }
 
 const ReceivablesMemoryAnswers& ApiClient::receivablesMemory() const { return *memory_; }
 
@@ -150,12 +149,19 @@ bool ApiClient::hasLocalAnswer() { return bool(localHook()); }
 qint64 ApiClient::writeCounter() { return writeCount(); }
 void ApiClient::raiseWriteCounter() { ++writeCount(); }
 
-std::shared_ptr<AuthTokens> ApiClient::tokenSource() const { return tokens_ ? tokens_ : AuthTokens::defaultSource(); }
+std::shared_ptr<AuthTokens> ApiClient::tokenSource(const Core& core) {
+  return core.tokens ? core.tokens : AuthTokens::defaultSource();
+}
 
-ApiCache& ApiClient::cache() const { return options_.cache ? *options_.cache : ApiCache::instance(); }
+void ApiClient::throwIfClientGone(const Core& core) {
+  if (core.clientGone)
+    throw ApiException(499, QStringLiteral("client_closed"), QStringLiteral("The request was stopped before it finished."));
+}
 
-QString ApiClient::baseUrl() const {
-  QString base = options_.baseUrl ? *options_.baseUrl : CloudEndpoint::baseUrl();
+ApiCache& ApiClient::cache() const { return core_->options.cache ? *core_->options.cache : ApiCache::instance(); }
+
+QString ApiClient::baseUrl(const Core& core) {
+  QString base = core.options.baseUrl ? *core.options.baseUrl : CloudEndpoint::baseUrl();
   while (base.endsWith(QLatin1Char('/'))) base.chop(1);
   if (base.isEmpty()) throw CloudAddressMissingError();
   return base;
@@ -201,7 +207,9 @@ bool ApiClient::isSharedRead(const QString& path, const QString& name) {
 
 QCoro::Task<Json> ApiClient::rpc(QString name, std::optional<Json> args) {
   if (const auto hook = localHook()) {
+    const CorePtr core = core_;
     if (auto answer = co_await hook(name, args)) co_return std::move(*answer);
+    throwIfClientGone(*core);
   }
   co_return co_await receivablesRpc(std::move(name), std::move(args), {}, {});
 }
@@ -211,7 +219,7 @@ QCoro::Task<Json> ApiClient::rpc(QString name) { return rpc(std::move(name), std
 QCoro::Task<Json> ApiClient::rpcLong(QString name) { return rpcLong(std::move(name), std::nullopt); }
 
 QCoro::Task<Json> ApiClient::rpcLong(QString name, std::optional<Json> args) {
-  co_return co_await call(kRpcPrefix + name, name, std::move(args), options_.longTimeout);
+  co_return co_await call(kRpcPrefix + name, name, std::move(args), core_->options.longTimeout);
 }
 
 QCoro::Task<Json> ApiClient::rpcFromServer(QString name, std::optional<Json> args) {
@@ -235,26 +243,28 @@ QCoro::Task<Json> ApiClient::call(QString path, QString name, std::optional<Json
 
 QCoro::Task<Json> ApiClient::callText(QString path, QString name, QByteArray bodyText, std::optional<Json> body,
                                       std::optional<milliseconds> timeoutOpt) {
-  const std::shared_ptr<std::shared_ptr<Latch>> landing = lastLanding_;
+  const CorePtr core = core_;
   CloudSession& session = CloudSession::instance();
   const std::optional<QString> email = co_await session.userEmail();
-  const TokenResult tokens = co_await tokensWithRetry();
+  throwIfClientGone(*core);
+  const TokenResult tokens = co_await tokensWithRetry(core);
   if (!tokens.isOk()) throw authFailure(name, tokens);
   const QString token = *tokens.token;
-  const milliseconds timeout = timeoutOpt.value_or(options_.timeout);
+  const milliseconds timeout = timeoutOpt.value_or(core->options.timeout);
   const Resend policy = isRead(path, name) ? Resend::Read : Resend::Write;
 
   HttpReply reply;
   if (isSharedRead(path, name)) {
     const QString key = co_await sharedReadKey(path, body, email, timeout);
-    reply = co_await sendShared(key, path, bodyText, token, email, timeout);
+    throwIfClientGone(*core);
+    reply = co_await sendShared(core, key, path, bodyText, token, email, timeout);
   } else if (policy == Resend::Read || isLogOnly(path, name)) {
-    reply = co_await send(path, bodyText, token, email, timeout, policy);
+    reply = co_await send(core, path, bodyText, token, email, timeout, policy);
   } else {
     raiseWriteCounter();
     std::exception_ptr failure;
     try {
-      reply = co_await send(path, bodyText, token, email, timeout, policy);
+      reply = co_await send(core, path, bodyText, token, email, timeout, policy);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -264,9 +274,10 @@ QCoro::Task<Json> ApiClient::callText(QString path, QString name, QByteArray bod
   throwIfSignedOutElsewhere(reply, token);
 
   if (reply.status == 401) {
-    const TokenResult refreshed = co_await tokenSource()->get(true);
+    const TokenResult refreshed = co_await tokenSource(*core)->get(true);
     if (!refreshed.isOk()) throw authFailure(name, refreshed);
-    reply = co_await send(path, bodyText, *refreshed.token, email, timeout, policy);
+    throwIfClientGone(*core);
+    reply = co_await send(core, path, bodyText, *refreshed.token, email, timeout, policy);
     throwIfSignedOutElsewhere(reply, *refreshed.token);
   }
   if (reply.status == 401) {
@@ -277,8 +288,8 @@ QCoro::Task<Json> ApiClient::callText(QString path, QString name, QByteArray bod
   }
   // A large reply (a year's reconciliation is megabytes) is parsed on a worker, so the UI thread never waits
   // for it; a small one right here. Either way it lands after every reply that came before it.
-  std::shared_ptr<Latch> before = std::exchange(*landing, std::make_shared<Latch>());
-  std::shared_ptr<Latch> mine = *landing;
+  std::shared_ptr<Latch> before = std::exchange(core->lastLanding, std::make_shared<Latch>());
+  std::shared_ptr<Latch> mine = core->lastLanding;
   std::optional<Json> value;
   std::exception_ptr failure;
   try {
@@ -343,13 +354,13 @@ Json decodeApiReply(const QString& name, int status, const QByteArray& utf8, con
 
 }  // namespace
 
-QCoro::Task<HttpReply> ApiClient::send(QString path, QByteArray body, QString token, std::optional<QString> email,
-                                       milliseconds timeout, Resend policy) {
+QCoro::Task<HttpReply> ApiClient::send(CorePtr core, QString path, QByteArray body, QString token,
+                                       std::optional<QString> email, milliseconds timeout, Resend policy) {
   constexpr int kTotal = 3;
   for (int attempt = 1;; ++attempt) {
     std::optional<TransportError> failure;
     try {
-      co_return co_await sendOnce(path, body, token, email, timeout);
+      co_return co_await sendOnce(core, path, body, token, email, timeout);
     } catch (const TimeoutError&) {
       throw;
     } catch (const TransportError& e) {
@@ -367,13 +378,14 @@ QCoro::Task<HttpReply> ApiClient::send(QString path, QByteArray body, QString to
                     .arg(failure->userMessage())
                     .arg(waitSeconds));
     co_await Clock::instance().sleep(milliseconds(waitSeconds * 1000));
+    throwIfClientGone(*core);
   }
 }
 
-QCoro::Task<QList<HttpHeader>> ApiClient::deviceHeader() {
+QCoro::Task<QList<HttpHeader>> ApiClient::deviceHeader(CorePtr core) {
   QString id;
   try {
-    id = co_await withTimeout(CloudSession::instance().deviceId(), options_.deviceIdLimit,
+    id = co_await withTimeout(CloudSession::instance().deviceId(), core->options.deviceIdLimit,
                               QStringLiteral("No device id in time."));
   } catch (const std::exception&) {
     id.clear();
@@ -383,11 +395,11 @@ QCoro::Task<QList<HttpHeader>> ApiClient::deviceHeader() {
   co_return out;
 }
 
-QCoro::Task<HttpRequest> ApiClient::buildRequest(QString path, QByteArray body, QString token,
+QCoro::Task<HttpRequest> ApiClient::buildRequest(CorePtr core, QString path, QByteArray body, QString token,
                                                  std::optional<QString> email, milliseconds timeout) {
   CloudSession& session = CloudSession::instance();
   HttpRequest req;
-  req.url = QUrl(baseUrl() + path);
+  req.url = QUrl(baseUrl(*core) + path);
   req.body = std::move(body);
   req.timeout = timeout;
   addHeader(req.headers, "authorization", QStringLiteral("Bearer ") + token);
@@ -399,19 +411,22 @@ QCoro::Task<HttpRequest> ApiClient::buildRequest(QString path, QByteArray body, 
   req.headers.append(HttpHeader{"x-app-version", kAppVersion.toLatin1()});
   const QString deviceName = session.deviceName();
   if (!deviceName.isEmpty()) addHeader(req.headers, "x-device-name", deviceName);
-  req.headers.append(co_await deviceHeader());
+  req.headers.append(co_await deviceHeader(core));
   co_return req;
 }
 
-QCoro::Task<HttpReply> ApiClient::sendOnce(QString path, QByteArray body, QString token, std::optional<QString> email,
-                                           milliseconds timeout) {
-  HttpRequest req = co_await buildRequest(path, std::move(body), std::move(token), std::move(email), timeout);
+QCoro::Task<HttpReply> ApiClient::sendOnce(CorePtr core, QString path, QByteArray body, QString token,
+                                           std::optional<QString> email, milliseconds timeout) {
+  HttpRequest req = co_await buildRequest(core, path, std::move(body), std::move(token), std::move(email), timeout);
+  throwIfClientGone(*core);
   Stopwatch watch;
   std::optional<HttpReply> reply;
   std::exception_ptr failure;
   QString error;
   try {
-    reply = co_await transport_->post(std::move(req));
+    // The frame holds the transport: it must outlive the exchange even when the client goes.
+    const std::shared_ptr<HttpTransport> transport = core->transport;
+    reply = co_await transport->post(std::move(req));
   } catch (const std::exception& e) {
     error = errorText(e);
     failure = std::current_exception();
@@ -433,11 +448,11 @@ QCoro::Task<HttpReply> ApiClient::sendOnce(QString path, QByteArray body, QStrin
   co_return std::move(*reply);
 }
 
-QCoro::Task<TokenResult> ApiClient::tokensWithRetry() {
+QCoro::Task<TokenResult> ApiClient::tokensWithRetry(CorePtr core) {
   constexpr int kTotal = 3;
   TokenResult result;
   for (int attempt = 1; attempt <= kTotal; ++attempt) {
-    result = co_await tokenSource()->get(false);
+    result = co_await tokenSource(*core)->get(false);
     if (result.isOk() || result.status != TokenStatus::unavailable || attempt == kTotal) break;
     vlog::print(
         QStringLiteral("ApiClient: could not reach the sign-in provider on attempt %1 of %2 (%3) — retrying in %4s")
@@ -446,11 +461,12 @@ QCoro::Task<TokenResult> ApiClient::tokensWithRetry() {
             .arg(result.message.value_or(QStringLiteral("no detail")))
             .arg(attempt));
     co_await Clock::instance().sleep(milliseconds(attempt * 1000));
+    throwIfClientGone(*core);
   }
   co_return result;
 }
 
-ApiException ApiClient::authFailure(const QString& name, const TokenResult& result) const {
+ApiException ApiClient::authFailure(const QString& name, const TokenResult& result) {
   vlog::print(
       QStringLiteral("ApiClient.%1: no auth token (%2) — %3")
           .arg(name, tokenStatusName(result.status), result.message.value_or(QStringLiteral("no detail recorded"))));
@@ -463,7 +479,7 @@ ApiException ApiClient::authFailure(const QString& name, const TokenResult& resu
   return ApiException(401, QStringLiteral("session_expired"), kExpired);
 }
 
-void ApiClient::throwIfSignedOutElsewhere(const HttpReply& reply, const QString& token) const {
+void ApiClient::throwIfSignedOutElsewhere(const HttpReply& reply, const QString& token) {
   if (!CloudSession::isSignedOutReply(reply.status, reply.body)) return;
   CloudSession::instance().reportSignedOutElsewhere(token);
   throw ApiException(401, QStringLiteral("session_revoked"), kRevoked);

@@ -147,28 +147,42 @@ class ApiClient {
   QCoro::Task<Json> streamReceivables(Json args, JsonCallback onBalance, JsonCallback onPrepared);
   void signalReceivablesProgress();
 
-  QCoro::Task<HttpReply> send(QString path, QByteArray body, QString token, std::optional<QString> email,
-                              std::chrono::milliseconds timeout, Resend policy);
-  QCoro::Task<HttpReply> sendOnce(QString path, QByteArray body, QString token, std::optional<QString> email,
-                                  std::chrono::milliseconds timeout);
-  QCoro::Task<HttpReply> sendShared(QString key, QString path, QByteArray body, QString token,
-                                    std::optional<QString> email, std::chrono::milliseconds timeout);
-  QCoro::Task<QString> sharedReadKey(QString path, const std::optional<Json>& args, std::optional<QString> email,
-                                     std::chrono::milliseconds timeout);
-  QCoro::Task<HttpRequest> buildRequest(QString path, QByteArray body, QString token, std::optional<QString> email,
-                                        std::chrono::milliseconds timeout);
-  QCoro::Task<QList<HttpHeader>> deviceHeader();
-  QCoro::Task<TokenResult> tokensWithRetry();
-  ApiException authFailure(const QString& name, const TokenResult& result) const;
-  void throwIfSignedOutElsewhere(const HttpReply& reply, const QString& token) const;
-  QString baseUrl() const;
+  // What a call reads after it first waits, held apart from the client: a call still under way when its
+  // client goes lands whole (or ends with "client_closed") and never reads the freed client.
+  struct Core {
+    std::shared_ptr<HttpTransport> transport;
+    std::shared_ptr<AuthTokens> tokens;
+    Options options;
+    std::map<QString, std::shared_ptr<SharedRead>> shared;
+    // Fired when the reply received last has been read and handed back: replies land in the order they
+    // came, even when a large one is read on a worker.
+    std::shared_ptr<Latch> lastLanding;
+    bool clientGone = false;
+  };
+  using CorePtr = std::shared_ptr<Core>;
+
+  static QCoro::Task<HttpReply> send(CorePtr core, QString path, QByteArray body, QString token,
+                                     std::optional<QString> email, std::chrono::milliseconds timeout, Resend policy);
+  static QCoro::Task<HttpReply> sendOnce(CorePtr core, QString path, QByteArray body, QString token,
+                                         std::optional<QString> email, std::chrono::milliseconds timeout);
+  static QCoro::Task<HttpReply> sendShared(CorePtr core, QString key, QString path, QByteArray body, QString token,
+                                           std::optional<QString> email, std::chrono::milliseconds timeout);
+  static QCoro::Task<QString> sharedReadKey(QString path, const std::optional<Json>& args,
+                                            std::optional<QString> email, std::chrono::milliseconds timeout);
+  static QCoro::Task<HttpRequest> buildRequest(CorePtr core, QString path, QByteArray body, QString token,
+                                               std::optional<QString> email, std::chrono::milliseconds timeout);
+  static QCoro::Task<QList<HttpHeader>> deviceHeader(CorePtr core);
+  static QCoro::Task<TokenResult> tokensWithRetry(CorePtr core);
+  static ApiException authFailure(const QString& name, const TokenResult& result);
+  static void throwIfSignedOutElsewhere(const HttpReply& reply, const QString& token);
+  // Throws "client_closed" once the client that started the call is gone.
+  static void throwIfClientGone(const Core& core);
+  static QString baseUrl(const Core& core);
   ApiCache& cache() const;
   // The source given at construction, else the process default of the moment (sign-in installs it).
-  std::shared_ptr<AuthTokens> tokenSource() const;
+  static std::shared_ptr<AuthTokens> tokenSource(const Core& core);
 
-  std::shared_ptr<HttpTransport> transport_;
-  std::shared_ptr<AuthTokens> tokens_;
-  Options options_;
+  CorePtr core_;
 
   // Held by pointer so this header needs neither the memory's nor the JSON value's definition.
   std::unique_ptr<ReceivablesMemoryAnswers> memory_;
@@ -176,10 +190,4 @@ class ApiClient {
   std::unique_ptr<Json> bundleCompany_;
   std::optional<QDateTime> freshUntil_;
   std::shared_ptr<Latch> progress_;
-  // Fired when the reply received last has been read and handed back: replies land in the order they came,
-  // even when a large one is read on a worker. Held apart from the client, so a call still under way when the
-  // client goes keeps what it reads.
-  std::shared_ptr<std::shared_ptr<Latch>> lastLanding_ = std::make_shared<std::shared_ptr<Latch>>();
-
-  std::map<QString, std::shared_ptr<SharedRead>> shared_;
 };

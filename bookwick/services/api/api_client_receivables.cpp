@@ -55,6 +55,7 @@ QCoro::Task<Json> ApiClient::receivablesRpc(QString name, std::optional<Json> ar
   if (!ReceivablesMemoryAnswers::supports(name, args))
     co_return co_await call(QStringLiteral("/v1/rpc/") + name, name, std::move(argsIn));
 
+  const CorePtr core = core_;
   const QString epoch = receivablesReadEpoch();
   const qint64 before = memory_->generation();
   memory_->useEpoch(epoch);
@@ -80,9 +81,11 @@ QCoro::Task<Json> ApiClient::receivablesRpc(QString name, std::optional<Json> ar
         if (auto answer = memory_->lookup(name, args)) co_return std::move(*answer);
         std::vector<std::shared_ptr<Latch>> latches{bundle.latch(), progress};
         co_await waitAny(std::move(latches));
+        throwIfClientGone(*core);
         if (epoch != receivablesReadEpoch() || generation != memory_->generation()) throw receivablesChanged();
         if (bundle.done()) {
           co_await bundle.get();
+          throwIfClientGone(*core);
           if (auto answer = memory_->lookup(name, args)) co_return std::move(*answer);
           break;
         }
@@ -93,7 +96,7 @@ QCoro::Task<Json> ApiClient::receivablesRpc(QString name, std::optional<Json> ar
   }
 
   auto load = loadReceivables(name, args, epoch, generation, std::move(onBalance), std::move(onPrepared), true);
-  auto wrapper = [](ApiClient* self, QCoro::Task<Json> loading, qint64 gen,
+  auto wrapper = [](ApiClient* self, CorePtr core, QCoro::Task<Json> loading, qint64 gen,
                     std::shared_ptr<std::optional<SharedOutcome<Json>>> me) -> QCoro::Task<Json> {
     std::exception_ptr failure;
     std::optional<Json> result;
@@ -101,6 +104,11 @@ QCoro::Task<Json> ApiClient::receivablesRpc(QString name, std::optional<Json> ar
       result = co_await std::move(loading);
     } catch (...) {
       failure = std::current_exception();
+    }
+    // The bundle belongs to the client: once it is gone there is nothing of it to tidy.
+    if (core->clientGone) {
+      if (failure) std::rethrow_exception(failure);
+      throwIfClientGone(*core);
     }
     if (failure && gen == self->memory_->generation()) {
       // No half bundle is served.
@@ -117,14 +125,18 @@ QCoro::Task<Json> ApiClient::receivablesRpc(QString name, std::optional<Json> ar
   };
   auto me = std::make_shared<std::optional<SharedOutcome<Json>>>();
   *bundleCompany_ = args.value("companyGuid", Json());
-  *me = SharedOutcome<Json>::start(wrapper(this, std::move(load), generation, me));
+  *me = SharedOutcome<Json>::start(wrapper(this, core, std::move(load), generation, me));
   if (!(*me)->done()) bundle_ = **me;
   co_return co_await (*me)->get();
 }
 
 QCoro::Task<Json> ApiClient::loadReceivables(QString name, Json args, QString epoch, qint64 generation,
                                              JsonCallback onBalance, JsonCallback onPrepared, bool prepare) {
-  const auto current = [&] { return epoch == receivablesReadEpoch() && memory_->generation() == generation; };
+  const CorePtr core = core_;
+  const auto current = [&] {
+    throwIfClientGone(*core);
+    return epoch == receivablesReadEpoch() && memory_->generation() == generation;
+  };
   if (!current()) throw receivablesChanged();
   Json reply;
   if (!onBalance) {
@@ -162,20 +174,24 @@ QCoro::Task<Json> ApiClient::loadReceivables(QString name, Json args, QString ep
 QCoro::Task<Json> ApiClient::streamReceivables(Json args, JsonCallback onBalance, JsonCallback onPrepared) {
   const QString path = QStringLiteral("/v1/rpc/") + kReceivablesDashboard;
   const QString logPath = path + QStringLiteral(" (streamed)");
+  const CorePtr core = core_;
   const std::optional<QString> email = co_await CloudSession::instance().userEmail();
-  TokenResult tokens = co_await tokensWithRetry();
+  throwIfClientGone(*core);
+  TokenResult tokens = co_await tokensWithRetry(core);
   if (!tokens.isOk()) throw authFailure(kReceivablesDashboard, tokens);
   QString token = *tokens.token;
   args["stream"] = true;
   const QByteArray body = json::dump(args);
-  const milliseconds lineLimit = options_.streamLineLimit;
+  const milliseconds lineLimit = core->options.streamLineLimit;
 
   for (int sendNo = 1; sendNo <= 2; ++sendNo) {
-    HttpRequest req = co_await buildRequest(path, body, token, email, options_.timeout);
+    HttpRequest req = co_await buildRequest(core, path, body, token, email, core->options.timeout);
+    throwIfClientGone(*core);
     Stopwatch watch;
     std::unique_ptr<HttpStreamReply> stream;
     try {
-      stream = co_await transport_->postStreaming(std::move(req));
+      const std::shared_ptr<HttpTransport> transport = core->transport;
+      stream = co_await transport->postStreaming(std::move(req));
     } catch (const std::exception& e) {
       (void)DataSourceLog::vevoruFailed(logPath, errorText(e), watch.elapsed());
       throw;
@@ -232,7 +248,7 @@ QCoro::Task<Json> ApiClient::streamReceivables(Json args, JsonCallback onBalance
       }
       if (sendNo == 2)
         throw ApiException(401, QStringLiteral("session_expired"), QStringLiteral("Please sign in again."));
-      const TokenResult refreshed = co_await tokenSource()->get(true);
+      const TokenResult refreshed = co_await tokenSource(*core)->get(true);
       if (!refreshed.isOk()) throw authFailure(kReceivablesDashboard, refreshed);
       token = *refreshed.token;
       continue;

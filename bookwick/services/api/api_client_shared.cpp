@@ -24,15 +24,17 @@ QCoro::Task<QString> ApiClient::sharedReadKey(QString path, const std::optional<
   co_return parts.join(QLatin1Char('|'));
 }
 
-QCoro::Task<HttpReply> ApiClient::sendShared(QString key, QString path, QByteArray body, QString token,
-                                             std::optional<QString> email, std::chrono::milliseconds timeout) {
+QCoro::Task<HttpReply> ApiClient::sendShared(CorePtr core, QString key, QString path, QByteArray body,
+                                             QString token, std::optional<QString> email,
+                                             std::chrono::milliseconds timeout) {
+  auto& shared = core->shared;
   const auto now = Clock::instance().monotonic();
-  for (auto it = shared_.begin(); it != shared_.end();) {
+  for (auto it = shared.begin(); it != shared.end();) {
     const SharedRead& e = *it->second;
     const bool stale = e.writeCounterAtStart != writeCounter() || (e.completedAt && now - *e.completedAt >= 10s);
-    it = stale ? shared_.erase(it) : std::next(it);
+    it = stale ? shared.erase(it) : std::next(it);
   }
-  if (const auto found = shared_.find(key); found != shared_.end()) {
+  if (const auto found = shared.find(key); found != shared.end()) {
     const auto entry = found->second;
     // A reply at hand comes back after a turn of the event loop, so a run of them cannot hold the UI thread.
     if (entry->completedAt) co_await nextTurn();
@@ -41,12 +43,12 @@ QCoro::Task<HttpReply> ApiClient::sendShared(QString key, QString path, QByteArr
 
   auto entry = std::make_shared<SharedRead>();
   entry->writeCounterAtStart = writeCounter();
-  shared_[key] = entry;
-  auto exchange = [](ApiClient* self, std::shared_ptr<SharedRead> e, QString k,
+  shared[key] = entry;
+  auto exchange = [](CorePtr self, std::shared_ptr<SharedRead> e, QString k,
                      QCoro::Task<HttpReply> sending) -> QCoro::Task<HttpReply> {
     auto drop = [&] {
-      const auto it = self->shared_.find(k);
-      if (it != self->shared_.end() && it->second == e) self->shared_.erase(it);
+      const auto it = self->shared.find(k);
+      if (it != self->shared.end() && it->second == e) self->shared.erase(it);
     };
     std::exception_ptr failure;
     std::optional<HttpReply> reply;
@@ -66,6 +68,6 @@ QCoro::Task<HttpReply> ApiClient::sendShared(QString key, QString path, QByteArr
     co_return std::move(*reply);
   };
   entry->future = SharedOutcome<HttpReply>::start(exchange(
-      this, entry, key, send(path, std::move(body), std::move(token), std::move(email), timeout, Resend::Read)));
+      core, entry, key, send(core, path, std::move(body), std::move(token), std::move(email), timeout, Resend::Read)));
   co_return co_await entry->future.get();
 }

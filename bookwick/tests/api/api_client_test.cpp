@@ -409,6 +409,43 @@ TEST_F(ApiClientTest, ALargeReplyIsReadOnAWorkerAndRepliesLandInTheOrderTheyCame
   EXPECT_EQ(run(std::move(late)), large);
 }
 
+TEST_F(ApiClientTest, ACallUnderWayWhenItsClientGoesNeverReadsTheClient) {
+  struct Case {
+    const char* what;
+    const char* name;
+    Json args;
+    Step step;
+    std::optional<Json> lands;  // else it ends with "client_closed"
+  };
+  const Case cases[] = {
+      {"a shared read whose reply comes in lands whole", "getSalesDashboard", salesArgs(), ok(Json{{"total", 1}}),
+       Json{{"total", 1}}},
+      {"a read that would be sent again is not", "getLedgerVouchers", Json::object(),
+       failing(Kind::ConnectionReset), std::nullopt},
+      {"an answer the client's receivables memory would keep", "getFinalCustomerPaymentSpeed",
+       Json{{"company_guid", "C1"}}, ok(Json{{"n", 1}}), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    transport->sent.clear();
+    auto client = makeClient();
+    auto gate = std::make_shared<Latch>();
+    Step held = c.step;
+    held.gate = gate;
+    transport->steps = {held};
+    auto call = client->rpc(QString::fromLatin1(c.name), c.args);
+    ASSERT_FALSE(call.isReady());
+    client.reset();
+    gate->fire();
+    if (c.lands) {
+      EXPECT_EQ(run(std::move(call)), *c.lands);
+    } else {
+      EXPECT_EQ(apiFailure(std::move(call)).code(), QStringLiteral("client_closed"));
+    }
+    EXPECT_EQ(transport->sent.size(), 1);
+  }
+}
+
 TEST_F(ApiClientTest, LocalAnswerComesFirstForRpcOnly) {
   auto client = makeClient();
   QStringList asked;
