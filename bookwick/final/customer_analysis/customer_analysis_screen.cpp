@@ -102,7 +102,13 @@ QString customerQuestionVoucherDay(const Json& request, const Json& reply) {
 CustomerAnalysisServices CustomerAnalysisServices::defaults() {
   CustomerAnalysisServices s;
   s.openScreen = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  s.replaceScreen = [](QString id, QVariantMap p) { Navigator::instance().replace(id, p); };
+  // The handover replaces the host only while it is on top: a page that came over it meanwhile stays, and the
+  // metric screen opens above it instead.
+  s.replaceScreen = [](QString id, QVariantMap p) {
+    Navigator& nav = Navigator::instance();
+    if (nav.currentId() == ScreenIds::customerAnalysis) nav.replace(id, p);
+    else nav.open(id, p);
+  };
   s.choosePeriod = [](DialogHost* host, FinalDatePickerInputs inputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
     auto job = showFinalDateSelector(host, std::move(inputs));
     co_return co_await std::move(job);

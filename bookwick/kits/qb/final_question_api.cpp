@@ -151,6 +151,11 @@ QCoro::Task<Json> FinalQuestionApi::aiAskModel(QString prompt, QString userMessa
 }
 
 CallRoutePtr questionRouteOf(const QVariantMap& properties) {
+  if (CallRoutePtr r = passedRouteOf(properties)) return r;
+  return cloudRoute();
+}
+
+CallRoutePtr passedRouteOf(const QVariantMap& properties) {
   for (const char* key : {"rpc", "call", "api"}) {
     const QVariant v = properties.value(QString::fromLatin1(key));
     if (v.canConvert<CallRoutePtr>())
@@ -160,5 +165,5 @@ CallRoutePtr questionRouteOf(const QVariantMap& properties) {
     if (v.canConvert<std::shared_ptr<FinalQuestionApi>>())
       if (const auto a = v.value<std::shared_ptr<FinalQuestionApi>>()) return a->customerRoute();
   }
-  return cloudRoute();
+  return nullptr;
 }

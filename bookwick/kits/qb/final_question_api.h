@@ -88,5 +88,7 @@ class FinalQuestionApi : public CallRoute, public std::enable_shared_from_this<F
 };
 
 // The route an opener hands a page in its properties: the first of "rpc", "call" and "api" holding a call
-// route or a question API (then its customerRpc); the cloud route when none does.
+// route or a question API (then its customerRpc); null when none does.
+CallRoutePtr passedRouteOf(const QVariantMap& properties);
+// passedRouteOf, else the cloud route.
 CallRoutePtr questionRouteOf(const QVariantMap& properties);

@@ -2,6 +2,7 @@
 // the Question Bank's customerAnalysis id with a report id, a month column opening the month focus (its own
 // stack, Escape popping inside first, a new reply closing it), the buying dates page and its voucher, and a
 // side's inline bills.
+#include "core/latch.h"
 #include "final/customer_analysis/customer_analysis_screen.h"
 #include "final/customer_analysis/customer_analysis_screens.h"
 #include "kits/base/app_brightness.h"
@@ -115,8 +116,13 @@ class AnalysisDrillViews : public ::testing::Test {
 
   std::vector<std::pair<QString, Json>> asked;
   std::vector<QString> bills;
+  std::shared_ptr<Latch> gate;  // when set, the analysis read waits for it
   CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
     asked.emplace_back(name, q);
+    if (gate && name == u"getFinalCustomerAnalysis") {
+      const auto held = gate;
+      co_await waitFor(held);
+    }
     const QString key = customer_analysis_key(q);
     if (name == u"getFinalCustomerAnalysisDrill") {
       if (key.startsWith(u"month:")) co_return monthDrill(q);
@@ -152,6 +158,36 @@ class AnalysisDrillViews : public ::testing::Test {
   }
   QmlSnippetHost host{{u"Velmora.Final.CustomerAnalysis"_qs}, u"AppColors.background"_qs, QSize(390, 844)};
 };
+
+TEST_F(AnalysisDrillViews, AFocusedAnalysisTakesOnlyItsOwnPlace) {
+  ScreenRegistry::registerPlaceholder(u"analysisDrillOver"_qs, u"Over"_qs);
+  ASSERT_TRUE(host.load(u"NavigatorHost { anchors.fill: parent }"_qs, QSize(390, 844)));
+  Navigator& nav = Navigator::instance();
+  for (const bool covered : {false, true}) {
+    SCOPED_TRACE(covered ? "another page came over it while it read" : "on top");
+    nav.replaceAll(u"analysisDrillBase"_qs);
+    settle();
+    gate = std::make_shared<Latch>();
+    nav.open(u"customerAnalysis"_qs,
+             {{u"companyName"_qs, u"Sahyadri Trading"_qs}, {u"metricFocus"_qs, u"closing"_qs},
+              {u"selections"_qs, QVariantMap{{u"company_guid"_qs, u"co-1"_qs}, {u"ledger_guid"_qs, u"led-1"_qs},
+                                             {u"from_date"_qs, u"20240401"_qs}, {u"to_date"_qs, u"20250331"_qs}}},
+              {u"rpc"_qs, QVariant::fromValue(route)}});
+    settle();
+    if (covered) {
+      nav.open(u"analysisDrillOver"_qs);
+      settle();
+    }
+    gate->fire();
+    gate.reset();
+    settle();
+    EXPECT_EQ(nav.currentId(), u"customerMetricHistory"_qs);
+    EXPECT_EQ(nav.depth(), covered ? 4 : 2);
+    nav.pop();
+    settle();
+    EXPECT_EQ(nav.currentId(), covered ? u"analysisDrillOver"_qs : u"analysisDrillBase"_qs) << "the page below stays";
+  }
+}
 
 TEST_F(AnalysisDrillViews, AMonthOpensTheFocusWhoseBackPopsInsideFirst) {
   ASSERT_TRUE(open(u"S7"_qs));

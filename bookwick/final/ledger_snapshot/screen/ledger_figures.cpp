@@ -19,24 +19,7 @@ QString compact(const Json& value) {
 
 QString exact(const Json& value) { return QbMoney::exactText(value); }
 
-namespace {
-CallRoutePtr routeOf(const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return nullptr;
-  if (v.canConvert<CallRoutePtr>())
-    if (CallRoutePtr r = v.value<CallRoutePtr>()) return r;
-  if (v.canConvert<std::shared_ptr<const FinalQuestionApi>>())
-    if (const auto a = v.value<std::shared_ptr<const FinalQuestionApi>>()) return a->customerRoute();
-  if (v.canConvert<std::shared_ptr<FinalQuestionApi>>())
-    if (const auto a = v.value<std::shared_ptr<FinalQuestionApi>>()) return a->customerRoute();
-  return nullptr;
-}
-}  // namespace
-
-CallRoutePtr routeFrom(const QVariantMap& p) {
-  for (const char* key : {"rpc", "call", "api"})
-    if (CallRoutePtr r = routeOf(p.value(QString::fromLatin1(key)))) return r;
-  return nullptr;
-}
+CallRoutePtr routeFrom(const QVariantMap& p) { return passedRouteOf(p); }
 
 QString firstText(const QVariantMap& p, std::initializer_list<const char*> keys) {
   // A page's QML hands on every property it declares, so an unset one arrives as "".

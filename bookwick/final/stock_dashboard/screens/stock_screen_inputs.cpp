@@ -10,24 +10,7 @@
 
 namespace stock_screens {
 
-namespace {
-CallRoutePtr routeOfValue(const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return nullptr;
-  if (v.canConvert<CallRoutePtr>())
-    if (CallRoutePtr r = v.value<CallRoutePtr>()) return r;
-  if (v.canConvert<std::shared_ptr<const FinalQuestionApi>>())
-    if (const auto a = v.value<std::shared_ptr<const FinalQuestionApi>>()) return a->customerRoute();
-  if (v.canConvert<std::shared_ptr<FinalQuestionApi>>())
-    if (const auto a = v.value<std::shared_ptr<FinalQuestionApi>>()) return a->customerRoute();
-  return nullptr;
-}
-}  // namespace
-
-CallRoutePtr routeOf(const QVariantMap& p) {
-  for (const char* key : {"rpc", "call", "api"})
-    if (CallRoutePtr r = routeOfValue(p.value(QString::fromLatin1(key)))) return r;
-  return nullptr;
-}
+CallRoutePtr routeOf(const QVariantMap& p) { return passedRouteOf(p); }
 
 QString text(const QVariantMap& p, std::initializer_list<const char*> keys) {
   for (const char* k : keys) {
