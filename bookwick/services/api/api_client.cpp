@@ -127,8 +127,8 @@ QString todayIstYmd(const QDateTime& time) {
 // ---- the client ----
 
 ApiClient::ApiClient(std::shared_ptr<HttpTransport> transport, std::shared_ptr<AuthTokens> tokens, Options options)
-    : core_(std::make_shared<Core>(Core{transport ? std::move(transport) : std::make_shared<QtHttpTransport>(),
-                                        std::move(tokens), std::move(options), {}, nullptr, false})),
+    : transport_(transport ? std::move(transport) : std::make_shared<QtHttpTransport>()),
+      core_(std::make_shared<Core>(Core{transport_, std::move(tokens), std::move(options), {}, nullptr, false})),
       memory_(std::make_unique<ReceivablesMemoryAnswers>()),
       bundleCompany_(std::make_unique<Json>()),
       progress_(std::make_shared<Latch>()) {}
@@ -153,9 +153,12 @@ std::shared_ptr<AuthTokens> ApiClient::tokenSource(const Core& core) {
   return core.tokens ? core.tokens : AuthTokens::defaultSource();
 }
 
+ApiException ApiClient::clientClosed() {
+  return ApiException(499, QStringLiteral("client_closed"), QStringLiteral("The request was stopped before it finished."));
+}
+
 void ApiClient::throwIfClientGone(const Core& core) {
-  if (core.clientGone)
-    throw ApiException(499, QStringLiteral("client_closed"), QStringLiteral("The request was stopped before it finished."));
+  if (core.clientGone) throw clientClosed();
 }
 
 ApiCache& ApiClient::cache() const { return core_->options.cache ? *core_->options.cache : ApiCache::instance(); }
@@ -424,9 +427,7 @@ QCoro::Task<HttpReply> ApiClient::sendOnce(CorePtr core, QString path, QByteArra
   std::exception_ptr failure;
   QString error;
   try {
-    // The frame holds the transport: it must outlive the exchange even when the client goes.
-    const std::shared_ptr<HttpTransport> transport = core->transport;
-    reply = co_await transport->post(std::move(req));
+    reply = co_await startOn(*core, [&req](HttpTransport& t) { return t.post(std::move(req)); });
   } catch (const std::exception& e) {
     error = errorText(e);
     failure = std::current_exception();

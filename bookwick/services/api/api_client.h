@@ -147,10 +147,11 @@ class ApiClient {
   QCoro::Task<Json> streamReceivables(Json args, JsonCallback onBalance, JsonCallback onPrepared);
   void signalReceivablesProgress();
 
-  // What a call reads after it first waits, held apart from the client: a call still under way when its
-  // client goes lands whole (or ends with "client_closed") and never reads the freed client.
+  // What a call reads after it first waits, held apart from the client, so a call still under way when its
+  // client goes never reads the freed client. The transport stays the client's: it goes with the client, and
+  // an exchange it was carrying ends as the transport ends it, then with "client_closed".
   struct Core {
-    std::shared_ptr<HttpTransport> transport;
+    std::weak_ptr<HttpTransport> transport;
     std::shared_ptr<AuthTokens> tokens;
     Options options;
     std::map<QString, std::shared_ptr<SharedRead>> shared;
@@ -177,11 +178,21 @@ class ApiClient {
   static void throwIfSignedOutElsewhere(const HttpReply& reply, const QString& token);
   // Throws "client_closed" once the client that started the call is gone.
   static void throwIfClientGone(const Core& core);
+  static ApiException clientClosed();
+  // Starts an exchange on the client's transport ("client_closed" once it is gone). The transport is held
+  // only while the exchange starts: it lives as long as its client, not as the client's calls.
+  template <typename Start>
+  static auto startOn(const Core& core, Start start) {
+    const std::shared_ptr<HttpTransport> transport = core.transport.lock();
+    if (!transport) throw clientClosed();
+    return start(*transport);
+  }
   static QString baseUrl(const Core& core);
   ApiCache& cache() const;
   // The source given at construction, else the process default of the moment (sign-in installs it).
   static std::shared_ptr<AuthTokens> tokenSource(const Core& core);
 
+  std::shared_ptr<HttpTransport> transport_;
   CorePtr core_;
 
   // Held by pointer so this header needs neither the memory's nor the JSON value's definition.

@@ -190,8 +190,7 @@ QCoro::Task<Json> ApiClient::streamReceivables(Json args, JsonCallback onBalance
     Stopwatch watch;
     std::unique_ptr<HttpStreamReply> stream;
     try {
-      const std::shared_ptr<HttpTransport> transport = core->transport;
-      stream = co_await transport->postStreaming(std::move(req));
+      stream = co_await startOn(*core, [&req](HttpTransport& t) { return t.postStreaming(std::move(req)); });
     } catch (const std::exception& e) {
       (void)DataSourceLog::vevoruFailed(logPath, errorText(e), watch.elapsed());
       throw;
