@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cloud_standin {
@@ -138,6 +139,43 @@ struct Line {
   Paise net() const { return credit - debit; }
 };
 
+// Voucher numbers by key, open-addressed over keys kept elsewhere: the index looks up 350,000 lines' vouchers
+// on the large books, and a node-based map paid a cache miss or two for each.
+class KeyTable {
+ public:
+  static constexpr std::size_t npos = std::size_t(-1);
+  // Puts 0..n-1 in; a key met before keeps its first number.
+  template <typename KeyOf>
+  void fill(std::size_t n, const KeyOf& keyOf) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * n) capacity *= 2;
+    slots_.assign(capacity, 0);
+    mask_ = capacity - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string_view key = keyOf(i);
+      for (std::size_t at = std::hash<std::string_view>{}(key) & mask_;; at = (at + 1) & mask_) {
+        if (slots_[at] == 0) {
+          slots_[at] = std::uint32_t(i + 1);
+          break;
+        }
+        if (keyOf(slots_[at] - 1) == key) break;
+      }
+    }
+  }
+  template <typename KeyOf>
+  std::size_t find(std::string_view key, const KeyOf& keyOf) const {
+    if (slots_.empty()) return npos;
+    for (std::size_t at = std::hash<std::string_view>{}(key) & mask_;; at = (at + 1) & mask_) {
+      if (slots_[at] == 0) return npos;
+      if (keyOf(slots_[at] - 1) == key) return slots_[at] - 1;
+    }
+  }
+
+ private:
+  std::vector<std::uint32_t> slots_;  // a voucher's number + 1; 0 is empty
+  std::size_t mask_ = 0;
+};
+
 // The company's books as the revenue routes read them, made once per books version: the masters, and every
 // counting voucher with its lines netted by ledger, in date then number order. A read then walks the period's
 // vouchers alone, with no query of its own but the books version.
@@ -154,7 +192,7 @@ struct BooksIndex {
   std::vector<std::string> names;
   std::unordered_map<std::string, std::uint32_t> nameIndex;
   std::vector<IndexedVoucher> vouchers;  // by day, number, key
-  std::unordered_map<std::string, std::size_t> byKey;
+  KeyTable byKey;  // over `vouchers`, which do not change once made
 
   // [first, last) of the vouchers dated from..to.
   std::pair<std::size_t, std::size_t> period(const std::string& from, const std::string& to) const {
@@ -179,9 +217,12 @@ struct BooksIndex {
         if (in[l.ledger]) out.push_back({names[l.ledger], vouchers[i].key, vouchers[i].day, vouchers[i].cls, l.credit, l.debit});
     return out;
   }
+  auto keyOf() const {
+    return [this](std::size_t i) { return std::string_view(vouchers[i].key); };
+  }
   const IndexedVoucher* voucher(const std::string& key) const {
-    const auto it = byKey.find(key);
-    return it == byKey.end() ? nullptr : &vouchers[it->second];
+    const std::size_t at = byKey.find(key, keyOf());
+    return at == KeyTable::npos ? nullptr : &vouchers[at];
   }
 };
 
@@ -206,20 +247,20 @@ std::shared_ptr<const BooksIndex> buildIndex(pg_conn* conn, const std::string& c
   // each text out first cost more than the rest of the index.
   const auto text = [](const stored_rows::RowView& r, int c) { return std::string(r.text(c)); };
   stored_rows::eachRow(conn, kIndexVouchersSql, {company}, [&](const stored_rows::RowView& r) {
-    std::string key = text(r, 0);
-    if (index->byKey.try_emplace(key, index->vouchers.size()).second)
-      index->vouchers.push_back({std::move(key), text(r, 1), text(r, 2), text(r, 3), text(r, 4), text(r, 5), {}});
+    index->vouchers.push_back({text(r, 0), text(r, 1), text(r, 2), text(r, 3), text(r, 4), text(r, 5), {}});
   });
+  // A key read twice keeps its first voucher; the later one gets no lines and goes with the empty ones below.
+  KeyTable byKey;
+  byKey.fill(index->vouchers.size(), index->keyOf());
   // A ledger's lines on one voucher are netted into its credit and its debit, as one line. The lines come
   // ledger by ledger, so the ledger's number is looked up once a run.
-  std::string key, lastLedger;
+  std::string lastLedger;
   bool anyLedger = false;
   std::uint32_t ledgerNumber = 0;
   stored_rows::eachRow(conn, kIndexLinesSql, {company}, [&](const stored_rows::RowView& r) {
     if (r.isNull(0)) return;
-    key.assign(r.text(0));
-    const auto at = index->byKey.find(key);
-    if (at == index->byKey.end()) return;  // a line of a voucher that does not count
+    const std::size_t at = byKey.find(r.text(0), index->keyOf());
+    if (at == KeyTable::npos) return;  // a line of a voucher that does not count
     const std::string_view ledger = r.text(1);
     if (!anyLedger || lastLedger != ledger) {
       lastLedger.assign(ledger);
@@ -228,7 +269,7 @@ std::shared_ptr<const BooksIndex> buildIndex(pg_conn* conn, const std::string& c
       if (fresh) index->names.push_back(lastLedger);
       ledgerNumber = name->second;
     }
-    std::vector<BooksIndex::IndexedLine>& lines = index->vouchers[at->second].lines;
+    std::vector<BooksIndex::IndexedLine>& lines = index->vouchers[at].lines;
     auto line = std::find_if(lines.begin(), lines.end(), [&](const BooksIndex::IndexedLine& l) { return l.ledger == ledgerNumber; });
     if (line == lines.end()) line = lines.insert(lines.end(), {ledgerNumber, 0, 0});
     const Paise p = std::strtoll(std::string(r.text(2)).c_str(), nullptr, 10);
@@ -241,8 +282,7 @@ std::shared_ptr<const BooksIndex> buildIndex(pg_conn* conn, const std::string& c
   std::sort(index->vouchers.begin(), index->vouchers.end(), [](const BooksIndex::IndexedVoucher& a, const BooksIndex::IndexedVoucher& b) {
     return std::tie(a.day, a.number, a.key) < std::tie(b.day, b.number, b.key);
   });
-  index->byKey.clear();
-  for (std::size_t i = 0; i < index->vouchers.size(); ++i) index->byKey[index->vouchers[i].key] = i;
+  index->byKey.fill(index->vouchers.size(), index->keyOf());
   return index;
 }
 
@@ -841,3 +881,4 @@ void registerRevenueSnapshotRoutes(CloudStandin& standin, std::shared_ptr<Ingest
 }
 
 }  // namespace cloud_standin
+
