@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
     if (continuation.is_null()) break;
   }
   const Figure pages = figureOf(pageMs);
+  // The first read after the sync makes the stand-in's index of the books: it is the group route's cold time.
+  std::printf("first read after the sync (the index made) %.1f ms (goal < 1 s): %s\n", pageMs.front(),
+              verdict(pageMs.front() < 1000));
   std::printf("\n(a) Sales Accounts group ledger, %s to %s: %lld vouchers in %zu pages; a page read and checked, min / median / "
               "max %.1f / %.1f / %.1f ms\n",
               qPrintable(quarter.fromDate), qPrintable(quarter.toDate), static_cast<long long>(vouchers), pageMs.size(), pages.min,

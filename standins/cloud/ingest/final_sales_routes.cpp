@@ -613,63 +613,8 @@ Json rowsOfLines(const std::vector<Json>& lines, std::initializer_list<const cha
 }
 
 
-// Connections of the routes' own beside the one a request comes with, to the same database, so that the
-// reads of one reply that do not need each other (the window, the comparison window, the home figures'
-// summary) go at once rather than one after another. Kept between requests; none when none can be made
-// (the reads then go one after another on the request's connection).
-class SideConnections {
- public:
-  ~SideConnections() {
-    for (pg_conn* c : free_) PQfinish(c);
-  }
-  pg_conn* take(pg_conn* like) {
-    {
-      std::lock_guard lock(mutex_);
-      if (!free_.empty()) {
-        pg_conn* c = free_.back();
-        free_.pop_back();
-        if (PQstatus(c) == CONNECTION_OK) return c;
-        PQfinish(c);
-      }
-    }
-    // The request's own connection's settings, option by option.
-    std::vector<std::string> keys, values;
-    if (PQconninfoOption* options = PQconninfo(like)) {
-      for (PQconninfoOption* o = options; o->keyword; ++o)
-        if (o->val && *o->val) keys.emplace_back(o->keyword), values.emplace_back(o->val);
-      PQconninfoFree(options);
-    }
-    std::vector<const char*> k, v;
-    for (size_t i = 0; i < keys.size(); ++i) k.push_back(keys[i].c_str()), v.push_back(values[i].c_str());
-    k.push_back(nullptr);
-    v.push_back(nullptr);
-    pg_conn* c = PQconnectdbParams(k.data(), v.data(), 0);
-    if (PQstatus(c) == CONNECTION_OK) return c;
-    PQfinish(c);
-    return nullptr;
-  }
-  void give(pg_conn* c) {
-    if (!c) return;
-    std::lock_guard lock(mutex_);
-    free_.push_back(c);
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<pg_conn*> free_;
-};
-
-// A side connection for one read, handed back when the read is done.
-struct SideConnection {
-  SideConnections* pool;
-  pg_conn* conn;
-  SideConnection(SideConnections* p, pg_conn* like) : pool(p), conn(p ? p->take(like) : nullptr) {}
-  ~SideConnection() {
-    if (pool) pool->give(conn);
-  }
-  SideConnection(const SideConnection&) = delete;
-  SideConnection& operator=(const SideConnection&) = delete;
-};
+using stored_rows::SideConnection;
+using stored_rows::SideConnections;
 
 // The windows read, kept under the stored rows' mark they were read at (it moves with every statement that
 // writes the rows, and there is none while a write is under way): the dashboard's pages ask for the same

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <mutex>
@@ -240,7 +241,12 @@ const char* const kIndexLinesSql =
     "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text FROM ingest_rows l"
     " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL";
 
-std::shared_ptr<const BooksIndex> buildIndex(pg_conn* conn, const std::string& company) {
+// `side`, when there is one, reads the lines while `conn` reads the masters and the vouchers: the lines' read
+// is most of the database's share.
+std::shared_ptr<const BooksIndex> buildIndex(pg_conn* conn, pg_conn* side, const std::string& company) {
+  std::future<stored_rows::HeldRows> sideLines;
+  if (side)
+    sideLines = std::async(std::launch::async, [side, company] { return stored_rows::HeldRows(side, kIndexLinesSql, {company}); });
   auto index = std::make_shared<BooksIndex>();
   index->company = std::make_unique<Company>(conn, company);
   // Both read a row at a time in place: the lines alone are some 350,000 rows on the large books, and copying
@@ -257,7 +263,8 @@ std::shared_ptr<const BooksIndex> buildIndex(pg_conn* conn, const std::string& c
   std::string lastLedger;
   bool anyLedger = false;
   std::uint32_t ledgerNumber = 0;
-  stored_rows::eachRow(conn, kIndexLinesSql, {company}, [&](const stored_rows::RowView& r) {
+  const stored_rows::HeldRows lines = side ? sideLines.get() : stored_rows::HeldRows(conn, kIndexLinesSql, {company});
+  lines.each([&](const stored_rows::RowView& r) {
     if (r.isNull(0)) return;
     const std::size_t at = byKey.find(r.text(0), index->keyOf());
     if (at == KeyTable::npos) return;  // a line of a voucher that does not count
@@ -292,6 +299,7 @@ std::shared_ptr<const BooksIndex> buildIndex(pg_conn* conn, const std::string& c
 struct RevenueBooksCache {
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<const BooksIndex>> byCompany;
+  stored_rows::SideConnections side;
 
   std::shared_ptr<const BooksIndex> of(pg_conn* conn, const std::string& company) {
     const std::string fingerprint = fingerprintOf(conn, company);
@@ -300,7 +308,11 @@ struct RevenueBooksCache {
       const auto it = byCompany.find(company);
       if (it != byCompany.end() && it->second->company->fingerprint == fingerprint) return it->second;
     }
-    std::shared_ptr<const BooksIndex> made = buildIndex(conn, company);
+    std::shared_ptr<const BooksIndex> made;
+    {
+      const stored_rows::SideConnection lines(&side, conn);
+      made = buildIndex(conn, lines.conn, company);
+    }
     const std::lock_guard<std::mutex> lock(mutex);
     byCompany[company] = made;
     return made;

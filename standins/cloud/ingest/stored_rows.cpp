@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <list>
 #include <mutex>
+#include <utility>
 #include <set>
 
 namespace stored_rows {
@@ -174,6 +175,69 @@ void eachRow(pg_conn* conn, const char* sql, const std::vector<std::string>& par
   Result r;
   query(r, conn, sql, params);
   for (int i = 0, rows = PQntuples(r.res); i < rows; ++i) each(RowView(r.res, i));
+}
+
+HeldRows::HeldRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
+  Result r;
+  query(r, conn, sql, params);
+  res_ = std::exchange(r.res, nullptr);
+}
+
+HeldRows::~HeldRows() {
+  if (res_) PQclear(res_);
+}
+
+HeldRows::HeldRows(HeldRows&& other) noexcept : res_(std::exchange(other.res_, nullptr)) {}
+
+void HeldRows::each(const std::function<void(const RowView&)>& each) const {
+  for (int i = 0, rows = res_ ? PQntuples(res_) : 0; i < rows; ++i) each(RowView(res_, i));
+}
+
+pg_conn* connectLike(pg_conn* like) {
+  std::vector<std::string> keys, values;
+  if (PQconninfoOption* options = PQconninfo(like)) {
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+      if (o->val && *o->val) keys.emplace_back(o->keyword), values.emplace_back(o->val);
+    PQconninfoFree(options);
+  }
+  std::vector<const char*> k, v;
+  for (size_t i = 0; i < keys.size(); ++i) k.push_back(keys[i].c_str()), v.push_back(values[i].c_str());
+  k.push_back(nullptr);
+  v.push_back(nullptr);
+  pg_conn* c = PQconnectdbParams(k.data(), v.data(), 0);
+  if (PQstatus(c) == CONNECTION_OK) return c;
+  PQfinish(c);
+  return nullptr;
+}
+
+struct SideConnections::Free {
+  std::mutex mutex;
+  std::vector<pg_conn*> conns;
+};
+
+SideConnections::SideConnections() : free_(std::make_unique<Free>()) {}
+
+SideConnections::~SideConnections() {
+  for (pg_conn* c : free_->conns) PQfinish(c);
+}
+
+pg_conn* SideConnections::take(pg_conn* like) {
+  {
+    std::lock_guard lock(free_->mutex);
+    if (!free_->conns.empty()) {
+      pg_conn* c = free_->conns.back();
+      free_->conns.pop_back();
+      if (PQstatus(c) == CONNECTION_OK) return c;
+      PQfinish(c);
+    }
+  }
+  return connectLike(like);
+}
+
+void SideConnections::give(pg_conn* c) {
+  if (!c) return;
+  std::lock_guard lock(free_->mutex);
+  free_->conns.push_back(c);
 }
 
 std::string text(const Json& row, const char* key) {

@@ -71,6 +71,55 @@ class RowView {
 void eachRow(pg_conn* conn, const char* sql, const std::vector<std::string>& params,
              const std::function<void(const RowView&)>& each);
 
+// One query's reply held whole, its rows handed over later: a read made on another thread's connection while
+// this one reads something else. A failed query is a 500 refusal when it is made.
+class HeldRows {
+ public:
+  HeldRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params);
+  ~HeldRows();
+  HeldRows(HeldRows&& other) noexcept;
+  HeldRows(const HeldRows&) = delete;
+  HeldRows& operator=(const HeldRows&) = delete;
+  HeldRows& operator=(HeldRows&&) = delete;
+  void each(const std::function<void(const RowView&)>& each) const;
+
+ private:
+  pg_result* res_ = nullptr;
+};
+
+// A new connection to the database `like` is connected to, with its settings; null when none can be made.
+// The caller finishes it (PQfinish).
+pg_conn* connectLike(pg_conn* like);
+
+// Connections of a route's own beside the one a request comes with, to the same database, so that reads of
+// one reply that do not need each other go at once rather than one after another. Kept between requests;
+// none when none can be made (the reads then go one after another on the request's connection).
+class SideConnections {
+ public:
+  SideConnections();
+  ~SideConnections();
+  SideConnections(const SideConnections&) = delete;
+  SideConnections& operator=(const SideConnections&) = delete;
+  pg_conn* take(pg_conn* like);
+  void give(pg_conn* c);
+
+ private:
+  struct Free;
+  std::unique_ptr<Free> free_;
+};
+
+// A side connection for one read, handed back when the read is done (null when none could be made).
+struct SideConnection {
+  SideConnections* pool;
+  pg_conn* conn;
+  SideConnection(SideConnections* p, pg_conn* like) : pool(p), conn(p ? p->take(like) : nullptr) {}
+  ~SideConnection() {
+    if (pool) pool->give(conn);
+  }
+  SideConnection(const SideConnection&) = delete;
+  SideConnection& operator=(const SideConnection&) = delete;
+};
+
 // A field as text ("" when absent or null; numbers and other values as their JSON form).
 std::string text(const Json& row, const char* key);
 // A field that is true, a non-zero number, or "1", "true" or "Yes".
