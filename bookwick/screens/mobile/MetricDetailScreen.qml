@@ -126,7 +126,7 @@ Item {
                 objectName: "metric-stock-bar"
                 visible: viewState.isStock
                 width: parent.width
-                height: visible ? Math.max(52, closing.implicitHeight + 20) : 0
+                height: visible ? Math.max(52, 40 * screen.s) : 0
                 radius: 12
                 color: AppColors.surface
                 border.width: 1
@@ -418,7 +418,6 @@ Item {
         width: screen.width
         height: captureCards.height
         visible: false
-        property var images: []
         property int next: 0
         MetricReportCards {
             id: captureCards
@@ -430,12 +429,12 @@ Item {
         function grabNext() {
             if (next >= captureCards.cardItems.length) {
                 visible = false
-                viewState.cardsCaptured(images)
+                viewState.cardsCaptured()
                 return
             }
             const card = captureCards.cardItems[next]
             const ok = card.grabToImage(function(result) {
-                images.push(result.image)
+                viewState.addCapturedCard(result.image)
                 next += 1
                 grabNext()
             }, Qt.size(card.width, card.height))
@@ -449,7 +448,6 @@ Item {
         target: viewState
         function onCaptureRequested(chartType) {
             captureCards.comboType = chartType
-            captureArea.images = []
             captureArea.next = 0
             captureArea.visible = true
             Qt.callLater(captureArea.grabNext)

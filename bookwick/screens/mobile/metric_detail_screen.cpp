@@ -26,6 +26,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QJSValue>
 #include <QPointer>
 
 using namespace metric_detail;
@@ -574,27 +575,33 @@ void MetricDetailScreenState::openPdfExport() {
   }
   if (exporting_) return;
   exporting_ = true;
+  captured_.clear();
   Q_EMIT frameChanged();
   Q_EMIT captureRequested(int(chartType_));
 }
 
-void MetricDetailScreenState::cardsCaptured(const QVariantList& pngImages) {
+void MetricDetailScreenState::addCapturedCard(const QVariant& given) {
+  if (!exporting_) return;
+  const QVariant v = given.metaType() == QMetaType::fromType<QJSValue>() ? given.value<QJSValue>().toVariant() : given;
+  if (v.metaType() == QMetaType::fromType<QByteArray>()) {
+    captured_ << v.toByteArray();
+    return;
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!v.value<QImage>().save(&buffer, "PNG"))
+    vlog::print(QStringLiteral("MetricDetail · a card image could not be encoded · ") + QString::fromLatin1(v.typeName()));
+  captured_ << bytes;
+}
+
+void MetricDetailScreenState::cardsCaptured() {
   if (!exporting_ || !isShown()) return;
   exporting_ = false;
   Q_EMIT frameChanged();
-  // The view hands images; they travel on as PNG bytes.
   QVariantList pngs;
-  for (const QVariant& v : pngImages) {
-    if (v.metaType() == QMetaType::fromType<QImage>()) {
-      QByteArray bytes;
-      QBuffer buffer(&bytes);
-      buffer.open(QIODevice::WriteOnly);
-      v.value<QImage>().save(&buffer, "PNG");
-      pngs << bytes;
-    } else {
-      pngs << v.toByteArray();
-    }
-  }
+  for (const QByteArray& b : captured_) pngs << b;
+  captured_.clear();
   const QVariantMap args{{QStringLiteral("companyName"), company_ ? company_->companyName : QString()},
                          {QStringLiteral("metric"), reportMetricId(metric_)},
                          {QStringLiteral("value"), valueMap()},

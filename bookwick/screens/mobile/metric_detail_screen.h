@@ -123,7 +123,9 @@ class MetricDetailScreenState : public ScreenState {
   QCoro::Task<void> excelExport();
   // Share as PDF: asks the view to capture the report cards (captureRequested), which hands them back.
   Q_INVOKABLE void openPdfExport();
-  Q_INVOKABLE void cardsCaptured(const QVariantList& pngImages);
+  // One captured card (an image) after another, then the end of the capture.
+  Q_INVOKABLE void addCapturedCard(const QVariant& image);
+  Q_INVOKABLE void cardsCaptured();
   Q_INVOKABLE void captureFailed(const QString& why);
 
   ReportMetric metric() const { return metric_; }
@@ -216,4 +218,5 @@ class MetricDetailScreenState : public ScreenState {
   KeyedListModel<MetricMarginRow>* margins_;
   KeyedListModel<MetricTopRow>* topRows_;
   QMetaObject::Connection rangeLink_;
+  QList<QByteArray> captured_;
 };

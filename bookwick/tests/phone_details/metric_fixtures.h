@@ -22,10 +22,17 @@ struct ScriptedRoute {
   std::vector<std::pair<QString, Json>> calls;
   bool hold = false;
   std::vector<int> released;
+  // Calls of this name wait until heldOpen is set.
+  QString heldName;
+  bool heldOpen = false;
   CallRoutePtr route() {
     return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
       const int index = int(calls.size());
       calls.emplace_back(name, params);
+      while (!heldName.isEmpty() && name == heldName && !heldOpen) {
+        auto nap = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await std::move(nap);
+      }
       if (hold) {
         while (std::find(released.begin(), released.end(), index) == released.end()) {
           auto nap = QCoro::sleepFor(std::chrono::milliseconds(5));
@@ -181,6 +188,7 @@ struct MetricReplies {
                 {"trend", {{"rows", Json::array({Json{{"label", "Dec-24"}, {"value", "30000"}, {"month", "202412"}},
                                                  Json{{"label", "Jan-25"}, {"value", "18000.25"}, {"month", "202501"}}})}}},
                 {"row_count", 0}, {"shown_count", 0}, {"has_more", false},
+                {"export", {{"columns", Json::array({Json{{"key", "label"}, {"label", "Month"}}})}}},
                 {"basis", "Purchase Accounts before GST"}, {"info", "What was bought in the period."}};
   }
 };
