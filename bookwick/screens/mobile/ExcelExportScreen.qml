@@ -167,7 +167,7 @@ Item {
                 contentItem: VText {
                     text: "⤓ Save Excel"
                     horizontalAlignment: Text.AlignHCenter
-                    color: "#15803D"
+                    color: AppTheme.dark ? "#4ADE80" : "#15803D"
                     font.bold: true
                     font.pixelSize: 15 * screen.s
                 }
@@ -176,7 +176,7 @@ Item {
                     radius: 10
                     color: "transparent"
                     border.width: saveButton.visualFocus ? 3 : 1
-                    border.color: saveButton.visualFocus ? AppColors.focusRing : "#15803D"
+                    border.color: saveButton.visualFocus ? AppColors.focusRing : (AppTheme.dark ? "#4ADE80" : "#15803D")
                 }
                 onClicked: viewState.saveFile()
             }
