@@ -48,6 +48,20 @@ const std::vector<MetricStyle>& styles() {
 
 QString countText(double n) { return QString::number(n, 'g', 15); }
 
+// The reply's label in the house date form ("1 Apr 2023" reads 01-Apr-2023), so the page keeps one form.
+QString houseDates(QString label) {
+  static const QRegularExpression spaced(QStringLiteral("\\b(\\d{1,2}) ([A-Z][a-z]{2}) (\\d{4})\\b"));
+  QString out;
+  qsizetype at = 0;
+  for (auto it = spaced.globalMatch(label); it.hasNext();) {
+    const auto m = it.next();
+    out += label.mid(at, m.capturedStart() - at);
+    out += m.captured(1).rightJustified(2, u'0') + u'-' + m.captured(2) + u'-' + m.captured(3);
+    at = m.capturedEnd();
+  }
+  return out + label.mid(at);
+}
+
 }  // namespace
 
 const MetricStyle& metricStyle(ReportMetric metric) { return styles()[size_t(metric)]; }
@@ -174,7 +188,7 @@ SalesView salesView(const AnalyticsHeadline& headline, const AnalyticsSalesCompa
       } else {
         QString line = QStringLiteral("vs ") + AmountFormatter::currencyShort(*comparison->lastYear) + QStringLiteral(" (") +
                        QbMoney::exactText(Json(*comparison->lastYear)) + QStringLiteral(")");
-        if (comparison->comparisonLabel) line += QStringLiteral(" · ") + *comparison->comparisonLabel;
+        if (comparison->comparisonLabel) line += QStringLiteral(" · ") + houseDates(*comparison->comparisonLabel);
         v.comparisonLine = line;
       }
     } else {

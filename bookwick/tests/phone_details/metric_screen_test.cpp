@@ -222,7 +222,7 @@ TEST_F(MetricScreenTest, SalesShowsItsHeadlineFirstAndLastYearWhenItArrives) {
   route.heldOpen = true;
   ASSERT_TRUE(pumpUntil([&] { return st->topCount() > 0; }, std::chrono::seconds(2)));
   EXPECT_EQ(st->value().change, u"+25.0%");
-  EXPECT_EQ(st->comparisonLine().toString(), u"vs ₹1.00 L (₹1,00,000.00) · 1 Apr 2023 to 31 Mar 2024");
+  EXPECT_EQ(st->comparisonLine().toString(), u"vs ₹1.00 L (₹1,00,000.00) · 01-Apr-2023 to 31-Mar-2024");
   EXPECT_EQ(st->topTitle(), u"Top Items & ledgers");
   EXPECT_EQ(st->topList()[0].change, u"from ₹0");
   EXPECT_EQ(st->serverMeta()->id, u"sales.dashboard.summary") << "the meta stays as the load left it";
