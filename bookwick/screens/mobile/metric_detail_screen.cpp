@@ -27,6 +27,10 @@
 #include <QBuffer>
 #include <QImage>
 #include <QJSValue>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 #include <QPointer>
 
 using namespace metric_detail;
@@ -587,16 +591,32 @@ void MetricDetailScreenState::addCapturedCard(const QVariant& given) {
     captured_ << v.toByteArray();
     return;
   }
+  // The card with 5 points of white above and below, as the report prints it.
+  const QImage card = v.value<QImage>();
+  const int pad = int(std::lround(5 * std::max<qreal>(1, card.devicePixelRatio())));
+  QImage framed(card.width(), card.height() + 2 * pad, QImage::Format_ARGB32);
+  framed.fill(Qt::white);
+  if (!card.isNull()) {
+    QPainter painter(&framed);
+    painter.drawImage(QPoint(0, pad), card);
+  }
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!v.value<QImage>().save(&buffer, "PNG"))
+  if (card.isNull() || !framed.save(&buffer, "PNG")) {
     vlog::print(QStringLiteral("MetricDetail · a card image could not be encoded · ") + QString::fromLatin1(v.typeName()));
+    bytes.clear();
+  }
   captured_ << bytes;
 }
 
 void MetricDetailScreenState::cardsCaptured() {
   if (!exporting_ || !isShown()) return;
+  if (std::any_of(captured_.begin(), captured_.end(), [](const QByteArray& b) { return b.isEmpty(); })) {
+    captured_.clear();
+    captureFailed(QStringLiteral("The report cards could not be drawn."));
+    return;
+  }
   exporting_ = false;
   Q_EMIT frameChanged();
   QVariantList pngs;

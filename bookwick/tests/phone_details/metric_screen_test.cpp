@@ -14,6 +14,7 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
@@ -278,6 +279,18 @@ TEST_F(MetricScreenTest, WithoutACompanyNothingIsReadOrExported) {
   EXPECT_TRUE(pushed.empty());
 }
 
+TEST_F(MetricScreenTest, ACaptureThatDrawsNothingSaysSoAndPushesNothing) {
+  auto st = open(ReportMetric::stock);
+  st->openPdfExport();
+  EXPECT_TRUE(st->exporting());
+  st->addCapturedCard(QVariant::fromValue(QImage()));
+  st->cardsCaptured();
+  EXPECT_FALSE(st->exporting());
+  EXPECT_TRUE(pushed.empty());
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_TRUE(notices[0].startsWith(u"Couldn’t capture this screen")) << notices[0].toStdString();
+}
+
 TEST_F(MetricScreenTest, StockExcelReadsEveryItemAndPushesTheExportPage) {
   auto st = open(ReportMetric::stock);
   run(st->excelExport());
@@ -382,7 +395,13 @@ TEST_F(MetricPageTest, APieChangesTheMetricChartOnlyWhileThePdfDrawsTheComboAsAP
   EXPECT_EQ(pushed[0].id, ScreenIds::metricPdfExport);
   const QVariantList images = pushed[0].args["images"].toList();
   ASSERT_EQ(images.size(), 5) << "value, chart, combo, heads and margins";
-  for (const QVariant& png : images) EXPECT_TRUE(png.toByteArray().startsWith("\x89PNG")) << png.typeName();
+  for (const QVariant& png : images) {
+    const QImage image = QImage::fromData(png.toByteArray(), "PNG");
+    ASSERT_FALSE(image.isNull());
+    // Each card on white, with room above and below it.
+    EXPECT_EQ(image.pixelColor(image.width() / 2, 1), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 2), QColor(Qt::white));
+  }
   QObject* capture = harness->find(QStringLiteral("metric-capture-area"));
   EXPECT_EQ(capture->findChild<QObject*>(QStringLiteral("metric-combo-chart"))->property("chartType").toInt(), 3);
   EXPECT_EQ(pushed[0].args["metric"].toString(), u"sales");
