@@ -3,6 +3,9 @@
 //       into rows and written as the CSV's bytes; goal: under 300 ms;
 //   (b) the metric report PDF: the metric screen's five cards captured offscreen at 390x844 and the PDF made
 //       from them, "Share as PDF" to the document's bytes; goal: under 2 s.
+// Last run (shared machine under load, medians of 5), large books (100,067 vouchers, 400 items, synced in about
+// 95 s): (a) 400 rows, 0.8 ms from the reply (39.6 ms with the stand-in's answer), met; (b) 59.3 ms from the
+// tap, the PDF itself 13.7 ms, met.
 //   bench_phone_details   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
