@@ -141,6 +141,15 @@ TEST_F(MetricScreenTest, AnOwnRangeIgnoresTheAppRangeButTheBarMovesBoth) {
   EXPECT_EQ(st->serverMeta()->info, u"Money received into bank and cash.");
   const int reads = route.count(u"getFinalBusinessQuestion"_qs);
 
+  // The parties' CSV, largest first, a name that reads as a formula kept as text.
+  run(st->excelExport());
+  ASSERT_EQ(pushed.size(), 1u);
+  EXPECT_EQ(pushed[0].args["fileName"].toString(), u"Shree_Ganesh_Traders_receipt_parties.csv");
+  EXPECT_EQ(pushed[0].args["bytes"].toByteArray(),
+            QByteArray("Top Receipt Parties - Shree Ganesh Traders\n\nParty,Amount (\xE2\x82\xB9)\n"
+                       "\"Shree, \"\"Ganesh\"\" Traders\",90000\n\"'=HYPERLINK(\"\"x\"\")\",1200.50\n"));
+  EXPECT_EQ(route.count(u"getFinalBusinessQuestion"_qs), reads) << "the parties the load read are exported";
+
   AppDateRange::set(QDate(2024, 4, 1), QDate(2024, 6, 30));
   pumpUntil([] { return false; }, std::chrono::milliseconds(30));
   EXPECT_EQ(route.count(u"getFinalBusinessQuestion"_qs), reads);
