@@ -85,9 +85,16 @@ Column {
             onChartTypeChanged: if (!cards.capture && !OnbMotion.animationsOff) fade.restart()
             NumberAnimation on opacity { id: fade; running: false; from: 0; to: 1; duration: 300 }
         }
+        TextMetrics {
+            id: legendMetrics
+            font.family: AppTypography.family
+            font.pixelSize: Math.max(1, Math.round(12 * AppTypography.scale))
+            text: cards.st.legendLabel
+        }
         ChartLegend {
+            // One entry, centred: as wide as its swatch and word.
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(parent.width, implicitWidth)
+            width: Math.min(parent.width, 16 + Math.ceil(legendMetrics.advanceWidth) + 2)
             visible: cards.st.legendLabel !== ""
             items: [{ label: cards.st.legendLabel, color: cards.st.legendColor }]
         }

@@ -442,6 +442,11 @@ TEST_F(MetricPageTest, ScreenshotsAtPhoneAndDesktopSizes) {
                                    .arg(QLatin1String(metric)).arg(size.width()).arg(size.height())
                                    .arg(scale == 1.0 ? "100" : "130", dark ? "dark" : "light");
           EXPECT_FALSE(harness->savePng(shot).isEmpty());
+          // The lower cards: heads, margins and the top list.
+          auto* scroller = qobject_cast<QQuickItem*>(harness->find(QStringLiteral("metric-scroller")));
+          scroller->setProperty("contentY", std::max<qreal>(0, scroller->property("contentHeight").toReal() - scroller->height()));
+          harness->settleStill();
+          EXPECT_FALSE(harness->savePng(shot + QStringLiteral("_end")).isEmpty());
           EXPECT_TRUE(harness->warnings().isEmpty()) << shot.toStdString() << harness->warnings().join('\n').toStdString();
         }
   // The share options sheet, once.
