@@ -285,7 +285,7 @@ Item {
                         rowValue: value
                         rowChange: change
                         positive: isPositive
-                        divider: showDivider && index + 1 < topState.visibleCount
+                        divider: showDivider
                     }
                 }
                 Button {
