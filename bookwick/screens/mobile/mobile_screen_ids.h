@@ -16,6 +16,8 @@
   X(profitDashboard, "Profit dashboard") \
   X(expensesDashboard, "Expenses") \
   X(metricDetail, "Metric") \
+  X(metricExcelExport, "Excel export") \
+  X(metricPdfExport, "PDF report") \
   X(outstandingDetail, "Outstanding") \
   X(phoneSalesDashboard, "Sales") \
   X(receivablesOverview, "Receivables") \

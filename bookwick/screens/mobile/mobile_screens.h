@@ -9,3 +9,11 @@ void registerVoucherWizardScreen(MobileVoucherWizardServices services);
 struct PendingVouchersServices;
 // The pending vouchers list with its services (a test passes its own; the program the defaults).
 void registerPendingVouchersScreen(PendingVouchersServices services);
+
+struct MetricDetailServices;
+// The metric detail screen with its services (a test passes its own; the program the defaults).
+void registerMetricDetailScreen(MetricDetailServices services);
+
+struct ExportScreenServices;
+// The CSV and PDF export pages with their services.
+void registerExportScreens(ExportScreenServices services);
