@@ -6,6 +6,7 @@
 #include "kits/base/screen_registry.h"
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
 #include "screens/mobile/mobile_pending_vouchers_screen.h"
+#include "screens/mobile/receivables_overview_screen.h"
 #include "screens/mobile/voucher_entry_method.h"
 #include "screens/shell/shell_screen_ids.h"
 
@@ -37,6 +38,7 @@ void registerMobileScreens() {
                                  QStringLiteral("Reports"));
   registerVoucherWizardScreen(MobileVoucherWizardServices::defaults());
   registerPendingVouchersScreen(PendingVouchersServices::defaults());
+  registerOwingScreens(ReceivablesOverviewServices::defaults());
 }
 
 void registerPendingVouchersScreen(PendingVouchersServices services) {

@@ -9,3 +9,7 @@ void registerVoucherWizardScreen(MobileVoucherWizardServices services);
 struct PendingVouchersServices;
 // The pending vouchers list with its services (a test passes its own; the program the defaults).
 void registerPendingVouchersScreen(PendingVouchersServices services);
+
+struct ReceivablesOverviewServices;
+// The receivables page, its explore pages and the outstanding screen, the first with its services.
+void registerOwingScreens(ReceivablesOverviewServices services);
