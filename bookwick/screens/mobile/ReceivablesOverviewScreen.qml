@@ -103,11 +103,10 @@ Rectangle {
         QbGlyph { kind: "info"; color: OnbPalette.muted; width: 36; height: 36; anchors.horizontalCenter: parent.horizontalCenter }
         StyledText { width: parent.width; role: "reportSection"; horizontalAlignment: Text.AlignHCenter; text: "Could not load receivables" }
         StyledText { width: parent.width; role: "reportBody"; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; text: "Check your connection and try again." }
-        Button {
+        ActionButton {
             objectName: "receivables-retry"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Try again"
-            font.pixelSize: 14 * screen.s
+            label: "Try again"
             onClicked: viewState.retry()
         }
     }
@@ -209,14 +208,14 @@ Rectangle {
                         width: parent.width - change.width - 12; anchors.verticalCenter: parent.verticalCenter
                         role: "reportBody"; wrapMode: Text.Wrap; text: viewState.asOnLine
                     }
-                    Button {
+                    ActionButton {
                         id: change
                         objectName: "receivables-change-date"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         enabled: viewState.changeEnabled
-                        text: "Change"
-                        font.pixelSize: 14 * screen.s
+                        glyph: "calendar"
+                        label: "Change"
                         onClicked: viewState.chooseDate()
                     }
                 }
@@ -236,7 +235,7 @@ Rectangle {
                     }
                     StyledText {
                         objectName: "receivables-hero-exact"; width: parent.width; role: "reportExact"
-                        font.features: { "tnum": 1 }; text: viewState.heroExact
+                        text: viewState.heroExact
                     }
                     Rectangle {
                         width: parent.width
@@ -327,12 +326,11 @@ Rectangle {
                         visible: text !== ""
                         width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: viewState.emptyText
                     }
-                    Button {
+                    ActionButton {
                         objectName: "receivables-load-more"
                         visible: viewState.loadMoreText !== ""
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: viewState.loadMoreText
-                        font.pixelSize: 14 * screen.s
+                        label: viewState.loadMoreText
                         onClicked: viewState.loadMore()
                     }
                     StyledText { objectName: "receivables-footer"; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.footer }
@@ -394,6 +392,26 @@ Rectangle {
             }
             VTapArea { Accessible.name: result.spoken; onTapped: viewState.openDebtor(result.position) }
         }
+    }
+
+    component ActionButton: Rectangle {
+        id: action
+        property string label
+        property string glyph: ""
+        signal clicked()
+        implicitWidth: actionRow.implicitWidth + 28
+        implicitHeight: Math.max(40, actionText.implicitHeight + 16)
+        radius: height / 2
+        color: OnbPalette.selectedFill
+        opacity: enabled ? 1 : 0.5
+        Row {
+            id: actionRow
+            anchors.centerIn: parent
+            spacing: 6
+            QbGlyph { visible: action.glyph !== ""; kind: action.glyph || "calendar"; color: OnbPalette.selectedInk; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }
+            StyledText { id: actionText; role: "labelStrong"; color: OnbPalette.selectedInk; text: action.label; anchors.verticalCenter: parent.verticalCenter }
+        }
+        VTapArea { Accessible.name: action.label; onTapped: if (action.enabled) action.clicked() }
     }
 
     component WorkingLine: Item {

@@ -113,7 +113,6 @@ const QStringList kNotBuiltPages = {
       "metricDetail",
       "outstandingDetail",
       "phoneSalesDashboard",
-      "receivablesOverview",
       "voucherView",
 };
 // Both settings meet the same ones today.
