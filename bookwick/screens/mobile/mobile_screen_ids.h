@@ -20,6 +20,7 @@
   X(phoneSalesDashboard, "Sales") \
   X(receivablesOverview, "Receivables") \
   X(receivablesExploreSection, "Explore receivables") \
+  X(outstandingExcelExport, "Share as Excel") \
   X(chaseList, "Chase list") \
   X(profitLoss, "Profit & Loss A/c") \
   X(reportView, "Report") \

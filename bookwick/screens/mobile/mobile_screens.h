@@ -13,3 +13,7 @@ void registerPendingVouchersScreen(PendingVouchersServices services);
 struct ReceivablesOverviewServices;
 // The receivables page, its explore pages and the outstanding screen, the first with its services.
 void registerOwingScreens(ReceivablesOverviewServices services);
+
+struct OutstandingDetailServices;
+// The outstanding screen alone with its services (a test passes its own).
+void registerOutstandingDetailScreen(OutstandingDetailServices services);

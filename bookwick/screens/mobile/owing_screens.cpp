@@ -2,6 +2,7 @@
 
 #include "kits/base/screen_registry.h"
 #include "screens/mobile/mobile_screen_ids.h"
+#include "screens/mobile/outstanding_detail_screen.h"
 #include "screens/mobile/receivables_overview_screen.h"
 
 #include <QUrl>
@@ -15,4 +16,13 @@ void registerOwingScreens(ReceivablesOverviewServices services) {
   ScreenRegistry::registerScreen(ScreenIds::receivablesExploreSection,
                                  QUrl(QStringLiteral("qrc:/Velmora/Mobile/ReceivablesExploreSectionScreen.qml")),
                                  QStringLiteral("Explore receivables"));
+  registerOutstandingDetailScreen(OutstandingDetailServices::defaults());
+}
+
+void registerOutstandingDetailScreen(OutstandingDetailServices services) {
+  declareMobileScreenIds();
+  ScreenRegistry::registerScreen(ScreenIds::outstandingDetail,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Mobile/OutstandingDetailScreen.qml")),
+                                 QStringLiteral("Outstanding"),
+                                 ScreenRegistry::givingServices<OutstandingDetailScreenState>(std::move(services)));
 }

@@ -111,7 +111,7 @@ const QStringList kNotBuiltPages = {
       "companySwitcher",
       "gstPhoneLedgerQuestions",
       "metricDetail",
-      "outstandingDetail",
+      "outstandingExcelExport",
       "phoneSalesDashboard",
       "voucherView",
 };
