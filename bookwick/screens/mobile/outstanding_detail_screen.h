@@ -172,6 +172,7 @@ class OutstandingDetailScreenState : public ScreenState {
   const std::vector<outstanding_detail::PaymentDueParty>& parties() const { return parties_; }
   std::optional<double> total() const { return total_; }
   const std::vector<AnalyticsBand>& bands() const { return bands_; }
+  const std::optional<AnalyticsAgeingTie>& ageingTie() const { return tie_; }
   // How many loads stored their figures (a load overtaken by a newer one stores nothing).
   int loadsStored() const { return loadsStored_; }
 
