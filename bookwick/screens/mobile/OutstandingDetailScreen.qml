@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt.labs.qmlmodels
 import Velmora
 import Velmora.Report
 import Velmora.QbKit
@@ -75,18 +76,21 @@ Rectangle {
         anchors.centerIn: parent
     }
 
-    Flickable {
+    // One list: the top cards are its header; the lower cards come as rows, so only those in sight are made.
+    ListView {
         id: page
         objectName: "outstanding-page"
         visible: !viewState.firstLoad
         anchors.fill: parent
         anchors.topMargin: bar.height
-        contentHeight: body.height + 40
         clip: true
-        Column {
+        reuseItems: true
+        model: viewState.pageRows
+        footer: Item { width: 1; height: 20 }
+        header: Column {
             id: body
-            x: (screen.width - screen.bodyWidth) / 2
-            y: 16
+            x: (page.width - screen.bodyWidth) / 2
+            topPadding: 16
             width: screen.bodyWidth
 
             // Date bar
@@ -303,124 +307,16 @@ Rectangle {
             }
             Item { width: 1; height: 20 }
 
-            PartyCard {
-                objectName: "outstanding-day-wise"
-                title: "AGING PARTY WISE (DAY-WISE)"
-                subtitle: "Oldest open bill first"
-                rows: viewState.dayWise
-                emptyText: viewState.dayEmpty
-                seeMore: viewState.daySeeMore
-                list: "day"
-            }
-            Item { width: 1; height: 20 }
-            PartyCard {
-                objectName: "outstanding-value-wise"
-                title: "PARTY WISE AGING (VALUE WISE)"
-                rows: viewState.valueWise
-                emptyText: "No party wise value found"
-                seeMore: viewState.valueSeeMore
-                list: "value"
-            }
-            Item { width: 1; height: 20 }
-
-            // Fastest paying parties (receivables) or top vendors (payables)
-            OnbCard {
-                objectName: viewState.receivable ? "outstanding-fastest" : "outstanding-top-vendors"
-                Column {
-                    width: parent.width
-                    spacing: 8
-                    Row {
-                        spacing: 10
-                        width: parent.width
-                        Rectangle {
-                            width: 36; height: 36; radius: 10; color: viewState.amberTile
-                            QbGlyph { kind: viewState.receivable ? "info" : "warehouse"; color: viewState.amberInk; width: 18; height: 18; anchors.centerIn: parent }
-                        }
-                        Column {
-                            width: parent.width - 46
-                            StyledText { role: "reportSection"; color: viewState.receivable ? viewState.earlyInk : viewState.vendorsInk; text: viewState.rankedTitle }
-                            StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.rankedLine }
-                        }
-                    }
-                    Rectangle {
-                        visible: viewState.receivable
-                        width: earlyText.implicitWidth + 16; height: earlyText.implicitHeight + 6; radius: height / 2
-                        color: viewState.earlyGround
-                        StyledText { id: earlyText; anchors.centerIn: parent; role: "caption"; color: viewState.earlyInk; text: "Early payers" }
-                    }
-                    Repeater {
-                        // At most four rows.
-                        model: viewState.ranked
-                        Rectangle {
-                            required property string rowKey
-                            required property string rank
-                            required property string name
-                            required property string line
-                            required property string amount
-                            required property color disc
-                            required property color numeral
-                            objectName: "outstanding-ranked-" + rank
-                            width: parent.width
-                            height: Math.max(48, rankTexts.implicitHeight + 16)
-                            radius: 10
-                            color: OnbPalette.fill
-                            Rectangle {
-                                id: rankDisc
-                                x: 8; width: 28; height: 28; radius: 14; color: disc
-                                anchors.verticalCenter: parent.verticalCenter
-                                StyledText { anchors.centerIn: parent; role: "labelStrong"; color: numeral; text: rank }
-                            }
-                            Column {
-                                id: rankTexts
-                                x: rankDisc.x + rankDisc.width + 10
-                                width: parent.width - x - rankAmount.width - 16
-                                anchors.verticalCenter: parent.verticalCenter
-                                StyledText { objectName: "outstanding-ranked-name"; width: parent.width; role: "rowName"; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; text: name }
-                                Flow {
-                                    visible: line !== ""
-                                    width: parent.width
-                                    spacing: 6
-                                    StyledText { objectName: "outstanding-ranked-line"; width: Math.min(implicitWidth, parent.width); role: "caption"; wrapMode: Text.Wrap; text: line }
-                                    Rectangle {
-                                        width: daysEarly.implicitWidth + 12; height: daysEarly.implicitHeight + 4; radius: height / 2; color: viewState.earlyGround
-                                        StyledText { id: daysEarly; anchors.centerIn: parent; role: "caption"; color: viewState.earlyInk; text: "Days early: NA" }
-                                    }
-                                }
-                            }
-                            Column {
-                                id: rankAmount
-                                anchors.right: parent.right; anchors.rightMargin: 8
-                                anchors.verticalCenter: parent.verticalCenter
-                                StyledText { objectName: "outstanding-ranked-amount"; anchors.right: parent.right; role: "labelStrong"; text: amount }
-                                StyledText { visible: viewState.receivable; anchors.right: parent.right; role: "caption"; text: "On-time: NA" }
-                            }
-                        }
-                    }
-                    StyledText { visible: viewState.rankedEmpty; role: "reportBody"; color: OnbPalette.muted; text: "No data available" }
-                }
-            }
-            Item { width: 1; height: 20 }
-
-            PartyCard {
-                objectName: "outstanding-ledger-wise"
-                visible: viewState.toggleIndex === 0
-                title: "LEDGER WISE OUTSTANDING"
-                rows: viewState.ledgerWise
-                emptyText: "No ledger data found"
-                seeMore: viewState.ledgerSeeMore
-                list: "ledger"
-                ledgerRows: true
-            }
-            OnbCard {
-                objectName: "outstanding-group-wise"
-                visible: viewState.toggleIndex === 1
-                Column {
-                    width: parent.width
-                    spacing: 10
-                    StyledText { role: "reportKicker"; text: "GROUP WISE OUTSTANDING" }
-                    DataNaText { objectName: "group-wise-data-na"; color: OnbPalette.muted; font.pixelSize: 16 * screen.s }
-                }
-            }
+        }
+        delegate: DelegateChooser {
+            role: "kind"
+            DelegateChoice { roleValue: OutstandingDetailScreenState.Title; CardTitle {} }
+            DelegateChoice { roleValue: OutstandingDetailScreenState.Party; PartyRow {} }
+            DelegateChoice { roleValue: OutstandingDetailScreenState.Empty; CardLine {} }
+            DelegateChoice { roleValue: OutstandingDetailScreenState.SeeMore; SeeMoreRow {} }
+            DelegateChoice { roleValue: OutstandingDetailScreenState.Ranked; RankedRow {} }
+            DelegateChoice { roleValue: OutstandingDetailScreenState.GroupNa; GroupNaRow {} }
+            DelegateChoice { roleValue: OutstandingDetailScreenState.Gap; Item { width: 1; height: 20; ListView.onPooled: visible = false; ListView.onReused: visible = true } }
         }
     }
 
@@ -455,75 +351,193 @@ Rectangle {
         }
     }
 
-    component PartyCard: OnbCard {
-        id: card
-        property string title
-        property string subtitle: ""
-        property var rows
-        property string emptyText
-        property string seeMore
-        property string list
-        property bool ledgerRows: false
+    // The part of a lower card one row draws: the surface, both sides, and the rounded top or bottom of the
+    // card's first and last rows.
+    component Segment: Item {
+        id: seg
+        required property bool first
+        required property bool last
+        default property alias content: holder.data
+        property real pad: 16
+        x: (page.width - screen.bodyWidth) / 2
+        width: screen.bodyWidth
+        implicitHeight: holder.childrenRect.height + (first ? pad : 0) + (last ? pad : 0) + 8
+        ListView.onPooled: visible = false
+        ListView.onReused: visible = true
+        clip: true
+        Rectangle {
+            y: seg.first ? 0 : -20
+            width: parent.width
+            height: parent.height + (seg.first ? 0 : 20) + (seg.last ? 0 : 20)
+            radius: 16
+            color: OnbPalette.card
+            border.width: 1
+            border.color: OnbPalette.border
+        }
+        Item {
+            id: holder
+            x: seg.pad
+            y: (seg.first ? seg.pad : 0) + 4
+            width: seg.width - 2 * seg.pad
+            height: childrenRect.height
+        }
+    }
+
+    component CardTitle: Segment {
+        id: ct
+        required property string card
+        required property string title
+        required property string subtitle
+        objectName: "outstanding-" + (card === "day" ? "day-wise" : card === "value" ? "value-wise" : card === "ledger" ? "ledger-wise"
+                     : card === "group" ? "group-wise" : viewState.receivable ? "fastest" : "top-vendors")
         Column {
             width: parent.width
             spacing: 8
-            StyledText { role: "reportKicker"; text: card.title }
-            StyledText { objectName: "day-wise-oldest-first"; visible: card.subtitle !== ""; role: "caption"; color: viewState.tone; text: card.subtitle }
-            Repeater {
-                // Five rows unless the card is opened; the page scrolls as a whole.
-                model: card.rows
-                Item {
-                    id: partyRow
-                    required property int index
-                    required property string name
-                    required property string dateLine
-                    required property string amount
-                    required property string initial
-                    required property string group
-                    required property string oldestPill
-                    required property color avatar
-                    objectName: card.list + "-row-" + index
+            Row {
+                visible: ct.card === "ranked"
+                spacing: 10
+                width: parent.width
+                Rectangle {
+                    width: 36; height: 36; radius: 10; color: viewState.amberTile
+                    QbGlyph { kind: viewState.receivable ? "info" : "warehouse"; color: viewState.amberInk; width: 18; height: 18; anchors.centerIn: parent }
+                }
+                Column {
+                    width: parent.width - 46
+                    StyledText { role: "reportSection"; color: viewState.receivable ? viewState.earlyInk : viewState.vendorsInk; text: ct.title }
+                    StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: ct.subtitle }
+                }
+            }
+            Rectangle {
+                visible: ct.card === "ranked" && viewState.receivable
+                width: earlyText.implicitWidth + 16; height: earlyText.implicitHeight + 6; radius: height / 2
+                color: viewState.earlyGround
+                StyledText { id: earlyText; anchors.centerIn: parent; role: "caption"; color: viewState.earlyInk; text: "Early payers" }
+            }
+            StyledText { visible: ct.card !== "ranked"; role: "reportKicker"; text: ct.title }
+            StyledText {
+                objectName: "day-wise-oldest-first"
+                visible: ct.card !== "ranked" && ct.subtitle !== ""
+                role: "caption"; color: viewState.tone; text: ct.subtitle
+            }
+        }
+    }
+
+    component PartyRow: Segment {
+        id: partyRow
+        required property int index
+        required property string card
+        required property string name
+        required property string dateLine
+        required property string amount
+        required property string initial
+        required property string group
+        required property string oldestPill
+        required property color avatar
+        readonly property bool ledgerRows: card === "ledger"
+        objectName: card + "-row-" + index
+        Item {
+            width: parent.width
+            height: Math.max(44, Math.max(left.implicitHeight, right.implicitHeight) + 10)
+            Rectangle { visible: partyRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle {
+                id: avatarTile
+                visible: partyRow.ledgerRows
+                y: 6
+                width: partyRow.ledgerRows ? 36 : 0; height: 36; radius: 10
+                color: Qt.rgba(partyRow.avatar.r, partyRow.avatar.g, partyRow.avatar.b, 0.15)
+                StyledText { anchors.centerIn: parent; role: "labelStrong"; color: partyRow.avatar; text: partyRow.initial }
+            }
+            Column {
+                id: left
+                x: avatarTile.width + (partyRow.ledgerRows ? 10 : 0)
+                y: 5
+                width: parent.width - x - right.width - 12
+                StyledText { objectName: partyRow.card + "-name"; width: parent.width; role: "labelStrong"; wrapMode: Text.Wrap; maximumLineCount: 3; elide: Text.ElideRight; text: partyRow.name }
+                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: partyRow.ledgerRows ? partyRow.group : partyRow.dateLine }
+            }
+            Column {
+                id: right
+                anchors.right: parent.right
+                y: 5
+                StyledText { objectName: partyRow.card + "-amount"; anchors.right: parent.right; role: "labelStrong"; text: partyRow.amount }
+                Rectangle {
+                    visible: partyRow.ledgerRows
+                    anchors.right: parent.right
+                    width: pill.implicitWidth + 10; height: pill.implicitHeight + 4; radius: height / 2; color: OnbPalette.fill
+                    StyledText { id: pill; anchors.centerIn: parent; role: "caption"; text: partyRow.oldestPill }
+                }
+            }
+        }
+    }
+
+    component CardLine: Segment {
+        id: cl
+        required property string card
+        required property string title
+        objectName: card + "-empty"
+        StyledText { width: parent.width; role: "reportBody"; color: OnbPalette.muted; wrapMode: Text.Wrap; text: cl.title }
+    }
+
+    component SeeMoreRow: Segment {
+        id: sm
+        required property string card
+        required property string title
+        objectName: card + "-see-more"
+        Item {
+            width: parent.width
+            height: Math.max(36, seeText.implicitHeight + 12)
+            StyledText { id: seeText; anchors.centerIn: parent; role: "labelStrong"; color: screen.accent; text: sm.title }
+            VTapArea { Accessible.name: sm.title; onTapped: viewState.flipShowAll(sm.card) }
+        }
+    }
+
+    component GroupNaRow: Segment {
+        DataNaText { objectName: "group-wise-data-na"; color: OnbPalette.muted; font.pixelSize: 16 * screen.s }
+    }
+
+    component RankedRow: Segment {
+        id: rr
+        required property string rank
+        required property string name
+        required property string line
+        required property string amount
+        required property color disc
+        required property color numeral
+        objectName: "outstanding-ranked-" + rank
+        Rectangle {
+            width: parent.width
+            height: Math.max(48, rankTexts.implicitHeight + 16)
+            radius: 10
+            color: OnbPalette.fill
+            Rectangle {
+                id: rankDisc
+                x: 8; width: 28; height: 28; radius: 14; color: rr.disc
+                anchors.verticalCenter: parent.verticalCenter
+                StyledText { anchors.centerIn: parent; role: "labelStrong"; color: rr.numeral; text: rr.rank }
+            }
+            Column {
+                id: rankTexts
+                x: rankDisc.x + rankDisc.width + 10
+                width: parent.width - x - rankAmount.width - 16
+                anchors.verticalCenter: parent.verticalCenter
+                StyledText { objectName: "outstanding-ranked-name"; width: parent.width; role: "rowName"; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; text: rr.name }
+                Flow {
+                    visible: rr.line !== ""
                     width: parent.width
-                    height: Math.max(48, Math.max(left.implicitHeight, right.implicitHeight) + 14)
-                    Rectangle { visible: partyRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                    spacing: 6
+                    StyledText { objectName: "outstanding-ranked-line"; width: Math.min(implicitWidth, parent.width); role: "caption"; wrapMode: Text.Wrap; text: rr.line }
                     Rectangle {
-                        id: avatarTile
-                        visible: card.ledgerRows
-                        y: 8
-                        width: card.ledgerRows ? 36 : 0; height: 36; radius: 10
-                        color: Qt.rgba(partyRow.avatar.r, partyRow.avatar.g, partyRow.avatar.b, 0.15)
-                        StyledText { anchors.centerIn: parent; role: "labelStrong"; color: partyRow.avatar; text: partyRow.initial }
-                    }
-                    Column {
-                        id: left
-                        x: avatarTile.width + (card.ledgerRows ? 10 : 0)
-                        y: 7
-                        width: parent.width - x - right.width - 12
-                        StyledText { objectName: card.list + "-name"; width: parent.width; role: "labelStrong"; wrapMode: Text.Wrap; maximumLineCount: 3; elide: Text.ElideRight; text: partyRow.name }
-                        StyledText { width: parent.width; role: "caption"; text: card.ledgerRows ? partyRow.group : partyRow.dateLine }
-                    }
-                    Column {
-                        id: right
-                        anchors.right: parent.right
-                        y: 7
-                        StyledText { objectName: card.list + "-amount"; anchors.right: parent.right; role: "labelStrong"; text: partyRow.amount }
-                        Rectangle {
-                            visible: card.ledgerRows
-                            anchors.right: parent.right
-                            width: pill.implicitWidth + 10; height: pill.implicitHeight + 4; radius: height / 2; color: OnbPalette.fill
-                            StyledText { id: pill; anchors.centerIn: parent; role: "caption"; text: partyRow.oldestPill }
-                        }
+                        width: daysEarly.implicitWidth + 12; height: daysEarly.implicitHeight + 4; radius: height / 2; color: viewState.earlyGround
+                        StyledText { id: daysEarly; anchors.centerIn: parent; role: "caption"; color: viewState.earlyInk; text: "Days early: NA" }
                     }
                 }
             }
-            StyledText { objectName: card.list + "-empty"; visible: viewState.partiesEmpty; role: "reportBody"; color: OnbPalette.muted; text: card.emptyText }
-            Item {
-                objectName: card.list + "-see-more"
-                visible: card.seeMore !== ""
-                width: parent.width
-                height: Math.max(36, seeText.implicitHeight + 12)
-                StyledText { id: seeText; anchors.centerIn: parent; role: "labelStrong"; color: screen.accent; text: card.seeMore }
-                VTapArea { Accessible.name: card.seeMore; onTapped: viewState.flipShowAll(card.list) }
+            Column {
+                id: rankAmount
+                anchors.right: parent.right; anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                StyledText { objectName: "outstanding-ranked-amount"; anchors.right: parent.right; role: "labelStrong"; text: rr.amount }
+                StyledText { visible: viewState.receivable; anchors.right: parent.right; role: "caption"; text: "On-time: NA" }
             }
         }
     }

@@ -110,7 +110,28 @@ OutstandingDetailScreenState::OutstandingDetailScreenState(QObject* parent)
                                                     {"disc", &OutstandingRankRow::disc},
                                                     {"numeral", &OutstandingRankRow::numeral}},
                                                    [](const OutstandingRankRow& r) { return r.key; }, this);
+  pageRows_ = new KeyedListModel<OutstandingPageRow>({{"rowKey", &OutstandingPageRow::key},
+                                                      {"kind", &OutstandingPageRow::kind},
+                                                      {"card", &OutstandingPageRow::card},
+                                                      {"first", &OutstandingPageRow::first},
+                                                      {"last", &OutstandingPageRow::last},
+                                                      {"index", &OutstandingPageRow::index},
+                                                      {"title", &OutstandingPageRow::title},
+                                                      {"subtitle", &OutstandingPageRow::subtitle},
+                                                      {"name", &OutstandingPageRow::name},
+                                                      {"dateLine", &OutstandingPageRow::dateLine},
+                                                      {"amount", &OutstandingPageRow::amount},
+                                                      {"initial", &OutstandingPageRow::initial},
+                                                      {"group", &OutstandingPageRow::group},
+                                                      {"oldestPill", &OutstandingPageRow::oldestPill},
+                                                      {"rank", &OutstandingPageRow::rank},
+                                                      {"line", &OutstandingPageRow::line},
+                                                      {"avatar", &OutstandingPageRow::avatar},
+                                                      {"disc", &OutstandingPageRow::disc},
+                                                      {"numeral", &OutstandingPageRow::numeral}},
+                                                     [](const OutstandingPageRow& r) { return r.key; }, this);
   setLogPrefix(kPrefix);
+  rebuildPage();
 }
 
 OutstandingDetailScreenState::~OutstandingDetailScreenState() = default;
@@ -258,6 +279,7 @@ void OutstandingDetailScreenState::onDateRangeChanged(QDate start, QDate end) {
 void OutstandingDetailScreenState::setToggleIndex(int index) {
   if (index != 0 && index != 1) return;
   toggleIndex_ = index;
+  rebuildPage();
   Q_EMIT framed();
 }
 
@@ -359,6 +381,76 @@ void OutstandingDetailScreenState::rebuildLists() {
     ranked.push_back(std::move(row));
   }
   ranked_->setRows(std::move(ranked));
+  rebuildPage();
+}
+
+void OutstandingDetailScreenState::rebuildPage() {
+  using K = PageRowKind;
+  std::vector<OutstandingPageRow> out;
+  const auto add = [&](K kind, const QString& card, const QString& key) -> OutstandingPageRow& {
+    OutstandingPageRow r;
+    r.kind = int(kind);
+    r.card = card;
+    r.key = card + u':' + key;
+    out.push_back(std::move(r));
+    return out.back();
+  };
+  const auto partyCard = [&](const QString& card, const QString& title, const QString& subtitle, KeyedListModel<OutstandingPartyRow>* rows,
+                             const QString& empty, const QString& more) {
+    OutstandingPageRow& t = add(K::Title, card, QStringLiteral("title"));
+    t.title = title;
+    t.subtitle = subtitle;
+    t.first = true;
+    for (int i = 0; i < rows->rowCount(); ++i) {
+      const OutstandingPartyRow& p = rows->rows()[std::size_t(i)];
+      OutstandingPageRow& r = add(K::Party, card, p.key);
+      r.index = i;
+      r.name = p.name;
+      r.dateLine = p.dateLine;
+      r.amount = p.amount;
+      r.initial = p.initial;
+      r.group = p.group;
+      r.oldestPill = p.oldestPill;
+      r.avatar = p.avatar;
+    }
+    if (rows->rowCount() == 0) add(K::Empty, card, QStringLiteral("empty")).title = empty;
+    if (!more.isEmpty()) add(K::SeeMore, card, QStringLiteral("more")).title = more;
+    out.back().last = true;
+    add(K::Gap, card, QStringLiteral("gap"));
+  };
+  partyCard(QStringLiteral("day"), QStringLiteral("AGING PARTY WISE (DAY-WISE)"), QStringLiteral("Oldest open bill first"), dayWise_,
+            dayEmpty(), daySeeMore());
+  partyCard(QStringLiteral("value"), QStringLiteral("PARTY WISE AGING (VALUE WISE)"), QString(), valueWise_,
+            QStringLiteral("No party wise value found"), valueSeeMore());
+  {
+    OutstandingPageRow& t = add(K::Title, QStringLiteral("ranked"), QStringLiteral("title"));
+    t.title = rankedTitle();
+    t.subtitle = rankedLine();
+    t.first = true;
+    for (const OutstandingRankRow& r : ranked_->rows()) {
+      OutstandingPageRow& row = add(K::Ranked, QStringLiteral("ranked"), r.key);
+      row.rank = r.rank;
+      row.name = r.name;
+      row.line = r.line;
+      row.amount = r.amount;
+      row.disc = r.disc;
+      row.numeral = r.numeral;
+    }
+    if (ranked_->rowCount() == 0) add(K::Empty, QStringLiteral("ranked"), QStringLiteral("empty")).title = QStringLiteral("No data available");
+    out.back().last = true;
+    add(K::Gap, QStringLiteral("ranked"), QStringLiteral("gap"));
+  }
+  if (toggleIndex_ == 0) {
+    partyCard(QStringLiteral("ledger"), QStringLiteral("LEDGER WISE OUTSTANDING"), QString(), ledgerWise_, QStringLiteral("No ledger data found"),
+              ledgerSeeMore());
+  } else {
+    OutstandingPageRow& t = add(K::Title, QStringLiteral("group"), QStringLiteral("title"));
+    t.title = QStringLiteral("GROUP WISE OUTSTANDING");
+    t.first = true;
+    add(K::GroupNa, QStringLiteral("group"), QStringLiteral("na")).last = true;
+    add(K::Gap, QStringLiteral("group"), QStringLiteral("gap"));
+  }
+  pageRows_->setRows(std::move(out));
 }
 
 od::ExportTable OutstandingDetailScreenState::exportTable() const {

@@ -44,6 +44,20 @@ struct OutstandingRankRow {
   bool operator==(const OutstandingRankRow&) const = default;
 };
 
+// One row of the page's list below the ageing card: a piece of one of the lower cards (its title, a party, its
+// empty line, its see-more link, an early payer or vendor, the group-wise mark) or the gap between two cards,
+// so only the rows in sight are made however many parties there are.
+struct OutstandingPageRow {
+  QString key;
+  int kind = 0;
+  QString card;  // "day", "value", "ranked", "ledger", "group"
+  bool first = false, last = false;
+  int index = 0;
+  QString title, subtitle, name, dateLine, amount, initial, group, oldestPill, rank, line;
+  QColor avatar, disc, numeral;
+  bool operator==(const OutstandingPageRow&) const = default;
+};
+
 struct OutstandingTieRow {
   QString key, label, value;
   bool strong = false;
@@ -87,6 +101,7 @@ class OutstandingDetailScreenState : public ScreenState {
   Q_PROPERTY(QColor amberInk READ amberInk CONSTANT)
   Q_PROPERTY(QColor vendorsInk READ vendorsInk CONSTANT)
   Q_PROPERTY(QColor sheetBadge READ sheetBadge CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* pageRows READ pageRows CONSTANT)
   Q_PROPERTY(KeyedListModelBase* dayWise READ dayWise CONSTANT)
   Q_PROPERTY(KeyedListModelBase* valueWise READ valueWise CONSTANT)
   Q_PROPERTY(KeyedListModelBase* ledgerWise READ ledgerWise CONSTANT)
@@ -101,6 +116,8 @@ class OutstandingDetailScreenState : public ScreenState {
   Q_PROPERTY(QString rankedLine READ rankedLine NOTIFY listed)
 
  public:
+  enum class PageRowKind { Title, Party, Empty, SeeMore, Ranked, GroupNa, Gap };
+  Q_ENUM(PageRowKind)
   explicit OutstandingDetailScreenState(QObject* parent = nullptr);
   ~OutstandingDetailScreenState() override;
   void setServices(OutstandingDetailServices services) { services_ = std::move(services); }
@@ -156,6 +173,7 @@ class OutstandingDetailScreenState : public ScreenState {
   KeyedListModelBase* chartPoints() const { return chartPoints_; }
   KeyedListModelBase* chartLegend() const { return chartLegend_; }
   KeyedListModelBase* tie() const { return tieRows_; }
+  KeyedListModelBase* pageRows() const { return pageRows_; }
   KeyedListModelBase* dayWise() const { return dayWise_; }
   KeyedListModelBase* valueWise() const { return valueWise_; }
   KeyedListModelBase* ledgerWise() const { return ledgerWise_; }
@@ -184,6 +202,7 @@ class OutstandingDetailScreenState : public ScreenState {
  private:
   void rebuildLists();
   void rebuildChart();
+  void rebuildPage();
 
   OutstandingDetailServices services_;
   bool receivable_ = false;
@@ -214,4 +233,5 @@ class OutstandingDetailScreenState : public ScreenState {
   KeyedListModel<OutstandingPartyRow>* valueWise_;
   KeyedListModel<OutstandingPartyRow>* ledgerWise_;
   KeyedListModel<OutstandingRankRow>* ranked_;
+  KeyedListModel<OutstandingPageRow>* pageRows_;
 };
