@@ -3,7 +3,17 @@
 #include "core/clock.h"
 
 QString dateRangeTypeText(DateRangeType type) {
-  return type == DateRangeType::ytd ? QStringLiteral("DateRangeType.ytd") : QStringLiteral("DateRangeType.custom");
+  switch (type) {
+    case DateRangeType::ytd: return QStringLiteral("DateRangeType.ytd");
+    case DateRangeType::mtd: return QStringLiteral("DateRangeType.mtd");
+    case DateRangeType::qtd: return QStringLiteral("DateRangeType.qtd");
+    case DateRangeType::custom: break;
+  }
+  return QStringLiteral("DateRangeType.custom");
+}
+
+DateRangeFilter DateRangeFilter::of(DateRangeType type, QDateTime start, QDateTime end) {
+  return DateRangeFilter(type, std::move(start), std::move(end));
 }
 
 DateRangeFilter DateRangeFilter::ytd() {
@@ -19,6 +29,8 @@ DateRangeFilter DateRangeFilter::custom(QDateTime start, QDateTime end) {
 
 QString DateRangeFilter::displayText() const {
   if (type_ == DateRangeType::ytd) return QStringLiteral("Year to Date");
+  if (type_ == DateRangeType::mtd) return QStringLiteral("Month to Date");
+  if (type_ == DateRangeType::qtd) return QStringLiteral("Quarter to Date");
   const auto dmy = [](const QDate& d) { return QStringLiteral("%1/%2/%3").arg(d.day()).arg(d.month()).arg(d.year()); };
   return dmy(start_.date()) + QStringLiteral(" - ") + dmy(end_.date());
 }

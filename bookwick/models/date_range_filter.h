@@ -5,8 +5,8 @@
 #include <QString>
 #include <utility>
 
-enum class DateRangeType { ytd, custom };
-// "DateRangeType.ytd", "DateRangeType.custom".
+enum class DateRangeType { ytd, custom, mtd, qtd };
+// "DateRangeType.ytd", "DateRangeType.custom", "DateRangeType.mtd", "DateRangeType.qtd".
 QString dateRangeTypeText(DateRangeType type);
 
 class DateRangeFilter {
@@ -14,6 +14,8 @@ class DateRangeFilter {
   // 1 April, 00:00 local time, of the financial year holding the clock's day, to the clock's moment.
   static DateRangeFilter ytd();
   static DateRangeFilter custom(QDateTime start, QDateTime end);
+  // A period of any type with its ends as given (a screen's own start for a to-date type).
+  static DateRangeFilter of(DateRangeType type, QDateTime start, QDateTime end);
 
   DateRangeType type() const { return type_; }
   const QDateTime& start() const { return start_; }

@@ -217,6 +217,8 @@ QString csvOf(const QStringList& keys, std::size_t count, const std::function<co
 
 QString QbMoney::compact(Num x) { return (below(x) ? kMinus : QString()) + OnbFmt::compact(magnitude(x)); }
 QString QbMoney::exact(Num x) { return (below(x) ? kMinus : QString()) + OnbFmt::money(magnitude(x)); }
+bool QbFields::formulaLead(const QString& cell) { return ::formulaLead(cell); }
+
 QString QbMoney::exactText(const Json& v) { return OnbFmt::moneyText(v, true); }
 QString QbMoney::exactText(const QString& v) { return OnbFmt::moneyText(v, true); }
 QString QbMoney::share(Num x) { return OnbFmt::pct(x); }

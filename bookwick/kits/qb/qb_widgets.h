@@ -63,6 +63,8 @@ class QbFields {
   // The question CSV: the visible keys as columns, a quoted header of their labels, one line per row, CR LF
   // between lines and none after the last. Text cells a spreadsheet would take for a formula start with "'".
   static QString csv(const QStringList& keys, const Json& rows);  // rows: a list of maps (else none)
+  // Whether a spreadsheet would take the text cell for a formula (the lead csv guards with "'").
+  static bool formulaLead(const QString& cell);
   static QString csv(const QStringList& keys, const std::vector<Json>& rows);
 
   // The paragraphs of the information sheet after its title: the basis line and second line, then one for

@@ -16,11 +16,12 @@
   X(profitDashboard, "Profit dashboard") \
   X(expensesDashboard, "Expenses") \
   X(metricDetail, "Metric") \
+  X(metricExcelExport, "Excel export") \
+  X(metricPdfExport, "PDF report") \
   X(outstandingDetail, "Outstanding") \
   X(phoneSalesDashboard, "Sales") \
   X(receivablesOverview, "Receivables") \
   X(receivablesExploreSection, "Explore receivables") \
-  X(outstandingExcelExport, "Share as Excel") \
   X(chaseList, "Chase list") \
   X(profitLoss, "Profit & Loss A/c") \
   X(reportView, "Report") \

@@ -4,6 +4,8 @@
 #include "screens/mobile/dashboard_screen_state.h"
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
+#include "screens/mobile/export_screens.h"
+#include "screens/mobile/metric_detail_screen.h"
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
 #include "screens/mobile/mobile_pending_vouchers_screen.h"
 #include "screens/mobile/receivables_overview_screen.h"
@@ -39,6 +41,21 @@ void registerMobileScreens() {
   registerVoucherWizardScreen(MobileVoucherWizardServices::defaults());
   registerPendingVouchersScreen(PendingVouchersServices::defaults());
   registerOwingScreens(ReceivablesOverviewServices::defaults());
+  registerMetricDetailScreen(MetricDetailServices::defaults());
+  registerExportScreens(ExportScreenServices::defaults());
+}
+
+void registerMetricDetailScreen(MetricDetailServices services) {
+  ScreenRegistry::registerScreen(ScreenIds::metricDetail, mobileView("MetricDetailScreen.qml"), QStringLiteral("Metric"),
+                                 ScreenRegistry::givingServices<MetricDetailScreenState>(std::move(services)));
+}
+
+void registerExportScreens(ExportScreenServices services) {
+  ScreenRegistry::registerScreen(ScreenIds::metricExcelExport, mobileView("ExcelExportScreen.qml"),
+                                 QStringLiteral("Excel export"),
+                                 ScreenRegistry::givingServices<ExcelExportScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::metricPdfExport, mobileView("PdfExportScreen.qml"), QStringLiteral("PDF report"),
+                                 ScreenRegistry::givingServices<PdfExportScreenState>(std::move(services)));
 }
 
 void registerPendingVouchersScreen(PendingVouchersServices services) {

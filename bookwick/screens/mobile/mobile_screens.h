@@ -17,3 +17,10 @@ void registerOwingScreens(ReceivablesOverviewServices services);
 struct OutstandingDetailServices;
 // The outstanding screen alone with its services (a test passes its own).
 void registerOutstandingDetailScreen(OutstandingDetailServices services);
+struct MetricDetailServices;
+// The metric detail screen with its services (a test passes its own; the program the defaults).
+void registerMetricDetailScreen(MetricDetailServices services);
+
+struct ExportScreenServices;
+// The CSV and PDF export pages with their services.
+void registerExportScreens(ExportScreenServices services);

@@ -1,6 +1,7 @@
 #include "screens/mobile/outstanding_detail_cards.h"
 
 #include "kits/qb/qb_widgets.h"
+#include "screens/mobile/export_screens.h"
 #include "period/date_utils.h"
 #include "utils/amount_formatter.h"
 #include "utils/period_label.h"
@@ -148,16 +149,6 @@ QString habitLine(double days) {
   return QStringLiteral("Usually pays in %1 days").arg(qint64(std::llround(days)));
 }
 
-QString fileStem(const QString& companyName) {
-  static const QRegularExpression forbidden(QStringLiteral("[<>:/\\\\|?*\"]"));
-  QString name;
-  for (const QChar c : companyName)
-    if (!c.isNonCharacter() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format) name += c;
-  name = name.replace(forbidden, QStringLiteral(" ")).trimmed();
-  if (name.size() > 70) name = name.left(70).trimmed();
-  return name.isEmpty() ? QStringLiteral("Company") : name;
-}
-
 ExportTable exportTable(bool receivable, const std::optional<QString>& companyName, const QDate& end,
                         const std::vector<AnalyticsRow>& rows) {
   ExportTable t;
@@ -168,7 +159,7 @@ ExportTable exportTable(bool receivable, const std::optional<QString>& companyNa
                          : QStringList{QStringLiteral("Supplier"), QStringLiteral("Oldest unpaid"), QStringLiteral("Amount (₹)")};
   for (const AnalyticsRow& r : rows)
     t.rows.push_back({r.name, r.oldestBillDate.value_or(QString()), analytics_read::sentText(r.exactAmount)});
-  t.fileName = fileStem(t.companyName).replace(u' ', u'_') + (receivable ? QStringLiteral("_receivables.csv") : QStringLiteral("_payables.csv"));
+  t.fileName = csvFileName(t.companyName, receivable ? QStringLiteral("receivables") : QStringLiteral("payables"));
   t.csvTitle = t.title + QStringLiteral(" - ") + t.companyName;
   return t;
 }

@@ -62,10 +62,8 @@ struct ExportTable {
   QStringList headers;
   std::vector<QStringList> rows;
 };
-// A company name fit for a file name: control characters dropped, the signs a file name may not hold made
-// blanks, trimmed, at most 70 characters, "Company" when nothing is left.
-QString fileStem(const QString& companyName);
-// The spreadsheet of the screen's rows; `companyName` none when no company is selected.
+// The spreadsheet of the screen's rows, its file name made safe by the export page's rule; `companyName` none
+// when no company is selected.
 ExportTable exportTable(bool receivable, const std::optional<QString>& companyName, const QDate& end,
                         const std::vector<AnalyticsRow>& rows);
 

@@ -7,6 +7,7 @@
 #include "kits/final_shared/final_as_on_picker.h"
 #include "kits/qb/qb_widgets.h"
 #include "screens/mobile/analytics_sources.h"
+#include "screens/mobile/export_screens.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "utils/amount_formatter.h"
 #include "utils/period_label.h"
@@ -66,11 +67,12 @@ OutstandingDetailServices OutstandingDetailServices::defaults() {
     declareMobileScreenIds();
     QVariantList rows;
     for (const QStringList& r : t.rows) rows.push_back(r);
-    auto job = Navigator::instance().push(ScreenIds::outstandingExcelExport,
+    // No period: the export page shows no period line under the title.
+    auto job = Navigator::instance().push(ScreenIds::metricExcelExport,
                                           {{QStringLiteral("companyName"), t.companyName},
                                            {QStringLiteral("fileName"), t.fileName},
-                                           {QStringLiteral("title"), t.title},
-                                           {QStringLiteral("csvTitle"), t.csvTitle},
+                                           {QStringLiteral("bytes"), ExcelExportScreen::csvBytes(t.headers, t.rows, t.csvTitle)},
+                                           {QStringLiteral("tableTitle"), t.title},
                                            {QStringLiteral("headers"), t.headers},
                                            {QStringLiteral("rows"), rows}});
     co_await std::move(job);

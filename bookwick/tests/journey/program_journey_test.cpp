@@ -110,8 +110,6 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 const QStringList kNotBuiltPages = {
       "companySwitcher",
       "gstPhoneLedgerQuestions",
-      "metricDetail",
-      "outstandingExcelExport",
       "phoneSalesDashboard",
       "voucherView",
 };

@@ -159,7 +159,7 @@ TEST(OutstandingCards, ExportTableAndItsFileName) {
   EXPECT_EQ(t.rows[1], (QStringList{u"No amount"_qs, QString(), QString()}));
   EXPECT_EQ(od::exportTable(false, std::nullopt, QDate(2025, 3, 31), {}).fileName, u"Company_payables.csv"_qs);
   EXPECT_EQ(od::exportTable(true, u"A/B Traders"_qs, QDate(2025, 3, 31), {}).fileName, u"A_B_Traders_receivables.csv"_qs);
-  EXPECT_EQ(od::exportTable(true, u"../../etc"_qs, QDate(2025, 3, 31), {}).fileName, u".._.._etc_receivables.csv"_qs);
+  EXPECT_EQ(od::exportTable(true, u"../../etc"_qs, QDate(2025, 3, 31), {}).fileName, u"etc_receivables.csv"_qs);
   EXPECT_EQ(od::exportTable(true, u" <>:? "_qs, QDate(2025, 3, 31), {}).fileName, u"Company_receivables.csv"_qs);
   const od::ExportTable r = od::exportTable(true, u"X"_qs, QDate(2025, 3, 31), rows);
   EXPECT_EQ(r.headers[0], u"Customer"_qs);

@@ -1,0 +1,456 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Charts
+import Velmora.Final.Shared
+import Velmora.Mobile
+
+// One headline figure of the phone home: the header with back and share, the period bar (the closing date for
+// stock), then the cards, or "Preparing figures…" while a new period loads and the failure with "Try again".
+// Share as PDF captures the cards off screen and hands the images to the state.
+Item {
+    id: screen
+    objectName: "metricDetailScreen"
+    property alias screenState: viewState
+    property string metric: "sales"
+    property string filter: ""
+    property string fromYmd: ""
+    property string toYmd: ""
+    readonly property real s: AppTypography.scale
+    readonly property color accent: "#2D8BE0"
+
+    MetricDetailScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: {
+        viewState.setShown(true)
+        viewState.open({ metric: metric, filter: filter, fromYmd: fromYmd, toYmd: toYmd })
+    }
+    Component.onDestruction: viewState.setShown(false)
+
+    Rectangle { anchors.fill: parent; color: AppColors.background }
+
+    Item {
+        id: header
+        width: parent.width
+        height: Math.max(56, titleText.implicitHeight + 16)
+        Rectangle { anchors.fill: parent; color: AppColors.surface }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.line }
+        ToolButton {
+            id: backButton
+            objectName: "backButton"
+            x: 4
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.name: "Back"
+            focusPolicy: Qt.StrongFocus
+            contentItem: VText { text: "←"; font.pixelSize: 22; color: AppColors.textPrimary; horizontalAlignment: Text.AlignHCenter }
+            background: Rectangle {
+                implicitWidth: 44
+                implicitHeight: 44
+                radius: 22
+                color: backButton.down ? AppColors.line : "transparent"
+                border.width: backButton.visualFocus ? 2 : 0
+                border.color: AppColors.focusRing
+            }
+            onClicked: Navigator.back()
+        }
+        VText {
+            id: titleText
+            objectName: "metric-title"
+            anchors.left: backButton.right
+            anchors.leftMargin: 4
+            anchors.right: shareButton.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            elide: Text.ElideRight
+            text: viewState.title
+            font.family: AppTypography.pageTitle.font.family
+            font.weight: Font.Bold
+            font.pixelSize: 20 * screen.s
+            color: AppColors.textPrimary
+        }
+        ToolButton {
+            id: shareButton
+            objectName: "metric-share"
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            enabled: viewState.shareEnabled
+            Accessible.name: "Share report"
+            focusPolicy: Qt.StrongFocus
+            contentItem: VText {
+                text: "⇪"
+                font.pixelSize: 18
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: shareButton.enabled ? AppColors.textPrimary : AppColors.mutedText
+            }
+            background: Rectangle {
+                implicitWidth: 40
+                implicitHeight: 40
+                radius: 8
+                color: "transparent"
+                border.width: shareButton.visualFocus ? 2 : 1
+                border.color: shareButton.visualFocus ? AppColors.focusRing : AppColors.line
+            }
+            onClicked: shareSheet.visible = true
+        }
+    }
+
+    BusyIndicator {
+        objectName: "metric-first-load"
+        anchors.centerIn: body
+        visible: viewState.firstLoad
+        running: visible
+        palette.dark: screen.accent
+    }
+
+    Flickable {
+        id: body
+        objectName: "metric-scroller"
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        visible: !viewState.firstLoad
+        contentHeight: content.height + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: content
+            width: Math.min(body.width - 32, 1400)
+            x: (body.width - width) / 2
+            y: 16
+            spacing: 16
+
+            Rectangle {
+                objectName: "metric-stock-bar"
+                visible: viewState.isStock
+                width: parent.width
+                height: visible ? Math.max(52, 40 * screen.s) : 0
+                radius: 12
+                color: AppColors.surface
+                border.width: 1
+                border.color: AppColors.line
+                VText {
+                    id: calendarMark
+                    x: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "📅"
+                    font.pixelSize: 16
+                    Accessible.ignored: true
+                }
+                VText {
+                    id: closing
+                    objectName: "metric-closing"
+                    anchors.left: calendarMark.right
+                    anchors.leftMargin: 8
+                    anchors.right: changeButton.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    text: viewState.closingText
+                    color: AppColors.textPrimary
+                    font: AppTypography.itemTitle.font
+                }
+                Button {
+                    id: changeButton
+                    objectName: "metric-stock-change"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    focusPolicy: Qt.StrongFocus
+                    contentItem: VText {
+                        text: "Change"
+                        color: "#1F6FB8"
+                        font.bold: true
+                        font.pixelSize: 14 * screen.s
+                        horizontalAlignment: Text.AlignHCenter
+                    }
+                    background: Rectangle {
+                        implicitWidth: 76
+                        implicitHeight: 34
+                        radius: 8
+                        color: "#E3F0FC"
+                        border.width: changeButton.visualFocus ? 2 : 0
+                        border.color: AppColors.focusRing
+                    }
+                    onClicked: viewState.openStockDatePicker()
+                }
+            }
+
+            FinalDateControl {
+                objectName: "metric-period-bar"
+                visible: !viewState.isStock
+                width: parent.width
+                height: visible ? implicitHeight : 0
+                changeKey: "final-main-change"
+                rangeKey: "final-date-applied"
+                showShortcuts: true
+                selection: viewState.periodSelection
+                onPeriodChosen: (period) => viewState.applyPeriod(period)
+            }
+
+            Column {
+                objectName: "metric-reading"
+                visible: viewState.refreshing
+                width: parent.width
+                spacing: 12
+                topPadding: 40
+                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible; palette.dark: screen.accent }
+                VText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: "Preparing figures for these dates…"
+                    color: AppColors.textSecondary
+                    font: AppTypography.itemSubtitle.font
+                }
+            }
+            Column {
+                objectName: "metric-read-failed"
+                visible: viewState.failed && !viewState.refreshing
+                width: parent.width
+                spacing: 12
+                topPadding: 40
+                VText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: "Figures for these dates could not be read."
+                    color: AppColors.textPrimary
+                    font: AppTypography.itemTitle.font
+                }
+                Button {
+                    id: retryButton
+                    objectName: "metric-retry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    focusPolicy: Qt.StrongFocus
+                    flat: true
+                    contentItem: VText { text: "Try again"; color: "#1F6FB8"; font.bold: true; font.pixelSize: 15 * screen.s }
+                    background: Rectangle {
+                        implicitWidth: 110
+                        implicitHeight: 40
+                        radius: 8
+                        color: "transparent"
+                        border.width: retryButton.visualFocus ? 2 : 0
+                        border.color: AppColors.focusRing
+                    }
+                    onClicked: viewState.retry()
+                }
+            }
+
+            MetricReportCards {
+                id: cards
+                objectName: "metric-cards"
+                visible: !viewState.refreshing && !viewState.failed
+                width: parent.width
+                st: viewState
+            }
+
+            MetricCard {
+                id: topCard
+                objectName: "metric-top-card"
+                visible: !viewState.refreshing && !viewState.failed && viewState.topCount > 0
+                width: parent.width
+                ExpandableCardState {
+                    id: topState
+                    count: viewState.topCount
+                    initialCount: 5
+                    step: 5
+                }
+                VText {
+                    objectName: "metric-top-title"
+                    text: viewState.topTitle
+                    font: AppTypography.chartSectionTitle.font
+                    color: AppTypography.chartSectionTitle.color
+                }
+                Repeater {
+                    model: viewState.topRows
+                    delegate: TopSellingItemRow {
+                        required property int index
+                        required property int rank
+                        required property string name
+                        required property string units
+                        required property string value
+                        required property string change
+                        required property bool isPositive
+                        required property bool showDivider
+                        width: topCard.width - 32
+                        visible: index < topState.visibleCount
+                        height: visible ? implicitHeight : 0
+                        rowRank: rank
+                        rowName: name
+                        rowUnits: units
+                        rowValue: value
+                        rowChange: change
+                        positive: isPositive
+                        divider: showDivider && index + 1 < topState.visibleCount
+                    }
+                }
+                Button {
+                    id: moreButton
+                    objectName: "metric-show-more"
+                    visible: topState.hasMore
+                    flat: true
+                    focusPolicy: Qt.StrongFocus
+                    contentItem: VText { text: "Show more"; color: "#1F6FB8"; font.bold: true; font.pixelSize: 14 * screen.s }
+                    background: Rectangle {
+                        implicitWidth: 100
+                        implicitHeight: 36
+                        color: "transparent"
+                        border.width: moreButton.visualFocus ? 2 : 0
+                        border.color: AppColors.focusRing
+                    }
+                    onClicked: topState.showMore()
+                }
+            }
+        }
+    }
+
+    // The share options, over the page.
+    Rectangle {
+        id: shareSheet
+        objectName: "metric-share-sheet"
+        anchors.fill: parent
+        visible: false
+        color: "#80000000"
+        MouseArea { anchors.fill: parent; onClicked: shareSheet.visible = false }
+        Rectangle {
+            width: parent.width
+            anchors.bottom: parent.bottom
+            height: sheetColumn.implicitHeight + 32
+            radius: 16
+            color: AppColors.surface
+            MouseArea { anchors.fill: parent }
+            Column {
+                id: sheetColumn
+                x: 16
+                y: 12
+                width: parent.width - 32
+                spacing: 8
+                Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 40; height: 4; radius: 2; color: AppColors.line }
+                VText {
+                    text: "SHARE REPORT"
+                    font.bold: true
+                    font.pixelSize: 12 * screen.s
+                    font.letterSpacing: 1
+                    color: AppColors.textSecondary
+                }
+                ShareOption {
+                    objectName: "metric-share-pdf"
+                    badge: "PDF"
+                    badgeColor: "#B91C1C"
+                    badgeFill: "#FEE2E2"
+                    title: "Share as PDF"
+                    subtitle: "Formatted report with charts"
+                    onChosen: { shareSheet.visible = false; viewState.openPdfExport() }
+                }
+                ShareOption {
+                    objectName: "metric-share-excel"
+                    badge: "XLS"
+                    badgeColor: "#15803D"
+                    badgeFill: "#DCFCE7"
+                    title: "Share as Excel"
+                    subtitle: "Raw data for spreadsheets"
+                    onChosen: { shareSheet.visible = false; viewState.openExcelExport() }
+                }
+            }
+        }
+    }
+
+    component ShareOption: ItemDelegate {
+        id: option
+        property string badge
+        property color badgeColor
+        property color badgeFill
+        property string title
+        property string subtitle
+        signal chosen()
+        width: sheetColumn.width
+        focusPolicy: Qt.StrongFocus
+        onClicked: chosen()
+        contentItem: Item {
+            implicitHeight: Math.max(44, texts.implicitHeight + 8)
+            Rectangle {
+                id: badgeBox
+                width: 44
+                height: 32
+                radius: 6
+                anchors.verticalCenter: parent.verticalCenter
+                color: option.badgeFill
+                VText { anchors.centerIn: parent; text: option.badge; color: option.badgeColor; font.bold: true; font.pixelSize: 12 }
+            }
+            Column {
+                id: texts
+                anchors.left: badgeBox.right
+                anchors.leftMargin: 12
+                anchors.right: chevron.left
+                anchors.verticalCenter: parent.verticalCenter
+                VText { width: parent.width; elide: Text.ElideRight; text: option.title; color: AppColors.textPrimary; font: AppTypography.itemTitle.font }
+                VText { width: parent.width; wrapMode: Text.WordWrap; text: option.subtitle; color: AppColors.textSecondary; font: AppTypography.itemSubtitle.font }
+            }
+            VText { id: chevron; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: "›"; font.pixelSize: 22; color: AppColors.textSecondary }
+        }
+        background: Rectangle {
+            color: option.down ? AppColors.line : "transparent"
+            radius: 8
+            border.width: option.visualFocus ? 2 : 0
+            border.color: AppColors.focusRing
+        }
+    }
+
+    // The modal spinner while an export is made; a tap outside does not close it.
+    Rectangle {
+        objectName: "metric-export-spinner"
+        anchors.fill: parent
+        visible: viewState.exporting
+        color: "#66000000"
+        MouseArea { anchors.fill: parent }
+        BusyIndicator { anchors.centerIn: parent; running: parent.visible; palette.dark: screen.accent }
+    }
+
+    // The report cards as the PDF prints them, drawn outside the window for the capture only.
+    Item {
+        id: captureArea
+        objectName: "metric-capture-area"
+        x: -screen.width - 200
+        width: screen.width
+        height: captureCards.height
+        visible: false
+        property int next: 0
+        MetricReportCards {
+            id: captureCards
+            width: parent.width
+            st: viewState
+            capture: true
+            cardSpacing: 0
+        }
+        function grabNext() {
+            if (next >= captureCards.cardItems.length) {
+                visible = false
+                viewState.cardsCaptured()
+                return
+            }
+            const card = captureCards.cardItems[next]
+            const ok = card.grabToImage(function(result) {
+                viewState.addCapturedCard(result.image)
+                next += 1
+                grabNext()
+            }, Qt.size(card.width, card.height))
+            if (!ok) {
+                visible = false
+                viewState.captureFailed("The report cards could not be drawn.")
+            }
+        }
+    }
+    Connections {
+        target: viewState
+        function onCaptureRequested(chartType) {
+            captureCards.comboType = chartType
+            captureArea.next = 0
+            captureArea.visible = true
+            Qt.callLater(captureArea.grabNext)
+        }
+    }
+}
