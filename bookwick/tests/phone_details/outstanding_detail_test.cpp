@@ -9,12 +9,14 @@
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
 #include "screens/mobile/mobile_screen_ids.h"
+#include "screens/mobile/export_screens.h"
 #include "screens/mobile/mobile_screens.h"
 #include "screens/mobile/outstanding_detail_screen.h"
 #include "tests/phone_details/metric_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
+#include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -472,6 +474,33 @@ TEST_F(OutstandingView, CardsTapsShareAndBack) {
   h.settleLayout();
   click(h, shown(h, u"backButton"_qs));
   EXPECT_EQ(Navigator::instance().depth(), 1);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(OutstandingView, TheSpreadsheetOpensTheCsvExportPage) {
+  OutstandingDetailServices s = OutstandingDetailServices::defaults();
+  s.rpc = route.route();
+  s.company = []() -> std::optional<std::pair<QString, QString>> { return std::pair{QString::fromLatin1(kCo), u"A/B Traders"_qs}; };
+  s.range = [] { return std::pair{QDate(2024, 4, 1), QDate(2025, 3, 31)}; };
+  registerOutstandingDetailScreen(s);
+  ExportScreenServices e;
+  e.tempFolder = QDir::tempPath();
+  registerExportScreens(e);
+  QmlHarness h;
+  openPage(h, QSize(390, 844), "payable");
+  state()->shareExcel();
+  ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().depth() == 3; }));
+  h.settleLayout();
+  auto* page = qobject_cast<ExcelExportScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->fileName(), u"A_B_Traders_payables.csv"_qs);
+  EXPECT_EQ(page->tableTitle(), u"Payables as on 31-Mar-2025"_qs);
+  EXPECT_EQ(page->periodText(), QString()) << "the outstanding export has no period line";
+  EXPECT_EQ(page->rowsModel()->rowCount(), 7);
+  const QString csv = QString::fromUtf8(page->bytes());
+  EXPECT_TRUE(csv.startsWith(u"Payables as on 31-Mar-2025 - A/B Traders\n\nSupplier,Oldest unpaid,Amount (₹)\n"_qs)) << csv.toStdString();
+  EXPECT_TRUE(csv.contains(u"\nNo amount,,\n"_qs)) << "a row without an amount is exported with empty cells";
+  EXPECT_FALSE(h.savePng(u"outstanding_detail_excel_export_390x844"_qs).isEmpty());
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
