@@ -421,6 +421,9 @@ TEST(ReceivablesExplore, SectionsQuestionsAndDestinations) {
   QTest::qWait(5);
   EXPECT_EQ(pushed, (std::vector<QString>{ScreenIds::moneyComingIn, ScreenIds::receivablesExploreSection}));
   EXPECT_EQ(ReceivablesExploreState::sectionTitle(0), QStringLiteral("Who owes us?"));
+  // The snapshot opener checks its scope before it opens anything.
+  EXPECT_THROW(run(showCustomerSnapshot(u"C1"_qs, QString(), u"20240401"_qs, u"20250331"_qs, QString(), u"Asha"_qs)), FormatError);
+  EXPECT_THROW(run(showCustomerSnapshot(u"C1"_qs, QString(), u"20250401"_qs, u"20250331"_qs, u"L1"_qs, u"Asha"_qs)), FormatError);
   EXPECT_EQ(ReceivablesExploreState::sectionTitle(2), QStringLiteral("Collections"));
 }
 
