@@ -130,6 +130,9 @@ const std::vector<KnownFault> kKnownFaults = {
     {"", "screen onbDeckLaunch: dates in more than one form",
      "the deck home keeps its neighbouring decks built: the outstanding deck's \"as on 14-Mar-2025\" and the sales deck's "
      "period pill (01 Apr 2024) each write a day as their own deck asks: which form the decks share is for the lead to settle"},
+    {"", "screen outstandingDetail: dates in more than one form",
+     "the outstanding screen's date bar writes its as-on day as 14-03-2025, as that bar is asked to, beside the party "
+     "lists' 01-May-2023: which form the screen keeps is for the lead to settle"},
 };
 
 struct Problems {
