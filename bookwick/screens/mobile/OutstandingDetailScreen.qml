@@ -120,8 +120,8 @@ Rectangle {
                     width: changeText.implicitWidth + 24
                     height: Math.max(32, changeText.implicitHeight + 10)
                     radius: 8
-                    color: Qt.rgba(0.176, 0.545, 0.878, 0.12)
-                    StyledText { id: changeText; anchors.centerIn: parent; role: "labelStrong"; color: screen.accent; text: "Change" }
+                    color: viewState.tint(screen.accent, OnbPalette.card, 0.12)
+                    StyledText { id: changeText; anchors.centerIn: parent; role: "labelStrong"; color: viewState.readable(screen.accent, parent.color); text: "Change" }
                     VTapArea { Accessible.name: "Change"; onTapped: viewState.chooseDate() }
                 }
             }
@@ -179,7 +179,7 @@ Rectangle {
                             spacing: 4
                             StyledText {
                                 objectName: "outstanding-hero-value"
-                                role: "reportHero"; color: viewState.tone
+                                role: "reportHero"; color: viewState.readable(viewState.tone, OnbPalette.card)
                                 fontSizeMode: Text.HorizontalFit
                                 width: Math.min(implicitWidth, summaryTexts.width - unit.implicitWidth - 4)
                                 text: viewState.totalMissing ? "NA" : "₹" + viewState.valueText
@@ -189,7 +189,7 @@ Rectangle {
                                 objectName: "outstanding-hero-unit"
                                 visible: !viewState.totalMissing && viewState.unitText !== ""
                                 anchors.baseline: parent.children[0].baseline
-                                role: "reportSection"; color: viewState.tone
+                                role: "reportSection"; color: viewState.readable(viewState.tone, OnbPalette.card)
                                 text: viewState.unitText
                             }
                         }
@@ -236,10 +236,10 @@ Rectangle {
                                     width: chipText.implicitWidth + 20
                                     height: chipText.implicitHeight + 12
                                     radius: height / 2
-                                    color: chosen ? Qt.rgba(0.176, 0.545, 0.878, 0.12) : "transparent"
+                                    color: chosen ? viewState.tint(screen.accent, OnbPalette.card, 0.12) : OnbPalette.card
                                     border.width: 1
                                     border.color: chosen ? screen.accent : OnbPalette.border
-                                    StyledText { id: chipText; anchors.centerIn: parent; role: "label"; color: parent.chosen ? screen.accent : OnbPalette.muted; text: viewState.chipLabel(parent.index) }
+                                    StyledText { id: chipText; anchors.centerIn: parent; role: "label"; color: parent.chosen ? viewState.readable(screen.accent, parent.color) : OnbPalette.muted; text: viewState.chipLabel(parent.index) }
                                     VTapArea { Accessible.name: chipText.text; onTapped: viewState.setChartType(parent.index) }
                                 }
                             }
@@ -403,7 +403,7 @@ Rectangle {
                 }
                 Column {
                     width: parent.width - 46
-                    StyledText { role: "reportSection"; color: viewState.receivable ? viewState.earlyInk : viewState.vendorsInk; text: ct.title }
+                    StyledText { role: "reportSection"; color: viewState.readable(viewState.receivable ? viewState.earlyInk : viewState.vendorsInk, OnbPalette.card); text: ct.title }
                     StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: ct.subtitle }
                 }
             }
@@ -411,13 +411,13 @@ Rectangle {
                 visible: ct.card === "ranked" && viewState.receivable
                 width: earlyText.implicitWidth + 16; height: earlyText.implicitHeight + 6; radius: height / 2
                 color: viewState.earlyGround
-                StyledText { id: earlyText; anchors.centerIn: parent; role: "caption"; color: viewState.earlyInk; text: "Early payers" }
+                StyledText { id: earlyText; anchors.centerIn: parent; role: "caption"; color: viewState.readable(viewState.earlyInk, viewState.earlyGround); text: "Early payers" }
             }
             StyledText { visible: ct.card !== "ranked"; role: "reportKicker"; text: ct.title }
             StyledText {
                 objectName: "day-wise-oldest-first"
                 visible: ct.card !== "ranked" && ct.subtitle !== ""
-                role: "caption"; color: viewState.tone; text: ct.subtitle
+                role: "caption"; color: viewState.readable(viewState.tone, OnbPalette.card); text: ct.subtitle
             }
         }
     }
@@ -444,8 +444,8 @@ Rectangle {
                 visible: partyRow.ledgerRows
                 y: 6
                 width: partyRow.ledgerRows ? 36 : 0; height: 36; radius: 10
-                color: Qt.rgba(partyRow.avatar.r, partyRow.avatar.g, partyRow.avatar.b, 0.15)
-                StyledText { anchors.centerIn: parent; role: "labelStrong"; color: partyRow.avatar; text: partyRow.initial }
+                color: viewState.tint(partyRow.avatar, OnbPalette.card, 0.15)
+                StyledText { anchors.centerIn: parent; role: "labelStrong"; color: viewState.readable(partyRow.avatar, parent.color); text: partyRow.initial }
             }
             Column {
                 id: left
@@ -486,7 +486,7 @@ Rectangle {
         Item {
             width: parent.width
             height: Math.max(36, seeText.implicitHeight + 12)
-            StyledText { id: seeText; anchors.centerIn: parent; role: "labelStrong"; color: screen.accent; text: sm.title }
+            StyledText { id: seeText; anchors.centerIn: parent; role: "labelStrong"; color: viewState.readable(screen.accent, OnbPalette.card); text: sm.title }
             VTapArea { Accessible.name: sm.title; onTapped: viewState.flipShowAll(sm.card) }
         }
     }
@@ -528,7 +528,7 @@ Rectangle {
                     StyledText { objectName: "outstanding-ranked-line"; width: Math.min(implicitWidth, parent.width); role: "caption"; wrapMode: Text.Wrap; text: rr.line }
                     Rectangle {
                         width: daysEarly.implicitWidth + 12; height: daysEarly.implicitHeight + 4; radius: height / 2; color: viewState.earlyGround
-                        StyledText { id: daysEarly; anchors.centerIn: parent; role: "caption"; color: viewState.earlyInk; text: "Days early: NA" }
+                        StyledText { id: daysEarly; anchors.centerIn: parent; role: "caption"; color: viewState.readable(viewState.earlyInk, viewState.earlyGround); text: "Days early: NA" }
                     }
                 }
             }

@@ -164,6 +164,32 @@ ExportTable exportTable(bool receivable, const std::optional<QString>& companyNa
   return t;
 }
 
+namespace {
+double luminance(const QColor& c) {
+  const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+double ratio(const QColor& a, const QColor& b) {
+  const double x = luminance(a), y = luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+QColor mix(const QColor& a, const QColor& b, double t) {
+  return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                          float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+}  // namespace
+
+QColor readableInk(const QColor& ink, const QColor& ground) {
+  const QColor towards = luminance(ground) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+  for (int step = 0; step <= 20; ++step) {
+    const QColor c = mix(ink, towards, step * 0.05);
+    if (ratio(c, ground) >= 4.6) return c;
+  }
+  return towards;
+}
+
+QColor tintOver(const QColor& colour, const QColor& ground, double alpha) { return mix(ground, colour, alpha); }
+
 QDate startForEnd(const QDate& start, const QDate& end) {
   return start > end ? DateUtils::getFyStartDate(end) : start;
 }

@@ -67,6 +67,12 @@ struct ExportTable {
 ExportTable exportTable(bool receivable, const std::optional<QString>& companyName, const QDate& end,
                         const std::vector<AnalyticsRow>& rows);
 
+// `ink` moved toward black on a light ground (white on a dark one) until text in it reads at 4.5:1 against
+// `ground`: the cards keep their colour family and stay legible in both themes.
+QColor readableInk(const QColor& ink, const QColor& ground);
+// `colour` laid at `alpha` over `ground`, as one opaque colour.
+QColor tintOver(const QColor& colour, const QColor& ground, double alpha);
+
 // The period's start after a new end: kept unless it lies after it, then 1 April of its financial year.
 QDate startForEnd(const QDate& start, const QDate& end);
 

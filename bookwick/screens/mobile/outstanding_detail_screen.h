@@ -140,6 +140,10 @@ class OutstandingDetailScreenState : public ScreenState {
   QCoro::Task<void> openExcelExport();
   outstanding_detail::ExportTable exportTable() const;
   Q_INVOKABLE static QString chipLabel(int type);
+  Q_INVOKABLE static QColor readable(const QColor& ink, const QColor& ground) { return outstanding_detail::readableInk(ink, ground); }
+  Q_INVOKABLE static QColor tint(const QColor& colour, const QColor& ground, double alpha) {
+    return outstanding_detail::tintOver(colour, ground, alpha);
+  }
 
   static QColor accent() { return QColor(0x2D, 0x8B, 0xE0); }
   static QColor earlyInk() { return QColor(0x1B, 0x8A, 0x5A); }

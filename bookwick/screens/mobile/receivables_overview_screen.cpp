@@ -6,6 +6,7 @@
 #include "kits/final_shared/final_as_on_picker.h"
 #include "platform/share_sheet.h"
 #include "screens/mobile/mobile_screen_ids.h"
+#include "screens/mobile/outstanding_detail_cards.h"
 #include "services/api/cloud_route.h"
 #include "sql_lab/fmt.h"
 
@@ -271,6 +272,8 @@ void ReceivablesOverviewScreenState::openDoor(const QString& door) {
     co_await std::move(job);
   }(services_.push, destination->first, destination->second), kPrefix);
 }
+
+QColor ReceivablesOverviewScreenState::tabInk() { return outstanding_detail::readableInk(QColor(0x1A, 0x6F, 0xD8), tabGround()); }
 
 QString ReceivablesOverviewScreenState::slowerKey() const {
   return QStringList{QStringLiteral("slower"), companyGuid_, fromDate_, asOnDate_, QString::number(refreshCount_)}.join(u'-');

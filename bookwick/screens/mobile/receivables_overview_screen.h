@@ -176,7 +176,8 @@ class ReceivablesOverviewScreenState : public ScreenState {
   Q_INVOKABLE static bool rowSideBySide(double width, double textScale) { return width >= 420 && 16 * textScale <= 20; }
   static QColor creditTone() { return QColor(0xC2, 0x70, 0x5F); }
   static QColor tabGround() { return QColor(0xE8, 0xF1, 0xFD); }
-  static QColor tabInk() { return QColor(0x1A, 0x6F, 0xD8); }
+  // The tab's blue, deepened just enough to read on its ground.
+  static QColor tabInk();
 
  Q_SIGNALS:
   void inputsChanged();

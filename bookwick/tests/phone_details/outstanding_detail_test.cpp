@@ -15,6 +15,7 @@
 #include "tests/phone_details/metric_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/text_contrast.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -521,6 +522,9 @@ TEST_F(OutstandingView, Screenshots) {
           page->setProperty("contentY", 900);
           h.settleLayout();
           EXPECT_FALSE(h.savePng(QStringLiteral("outstanding_detail_lists_") + tag).isEmpty());
+          const text_contrast::Report seen = text_contrast::measure(h.window());
+          EXPECT_GE(seen.measured, 10) << tag.toStdString();
+          EXPECT_TRUE(seen.faults.empty()) << tag.toStdString() << "\n" << seen.describe().join(u'\n').toStdString();
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
 }

@@ -15,6 +15,7 @@
 #include "screens/mobile/receivables_overview_screen.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/text_contrast.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -537,6 +538,11 @@ TEST_F(OverviewView, Screenshots) {
         ASSERT_TRUE(h.settleUntil([] { return state()->body() == ReceivablesOverviewScreenState::Body::Page; }));
         h.settleLayout();
         EXPECT_FALSE(h.savePng(QStringLiteral("receivables_overview_loaded_") + tag).isEmpty());
+        {
+          const text_contrast::Report seen = text_contrast::measure(h.window());
+          EXPECT_GE(seen.measured, 10) << tag.toStdString();
+          EXPECT_TRUE(seen.faults.empty()) << tag.toStdString() << "\n" << seen.describe().join(u'\n').toStdString();
+        }
         state()->setQuery(u"debtor 1"_qs);
         h.settleLayout();
         EXPECT_FALSE(h.savePng(QStringLiteral("receivables_overview_search_") + tag).isEmpty());
