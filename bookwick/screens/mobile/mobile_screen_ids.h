@@ -21,6 +21,7 @@
   X(outstandingDetail, "Outstanding") \
   X(phoneSalesDashboard, "Sales") \
   X(receivablesOverview, "Receivables") \
+  X(receivablesExploreSection, "Explore receivables") \
   X(chaseList, "Chase list") \
   X(profitLoss, "Profit & Loss A/c") \
   X(reportView, "Report") \

@@ -8,6 +8,7 @@
 #include "screens/mobile/metric_detail_screen.h"
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
 #include "screens/mobile/mobile_pending_vouchers_screen.h"
+#include "screens/mobile/receivables_overview_screen.h"
 #include "screens/mobile/voucher_entry_method.h"
 #include "screens/shell/shell_screen_ids.h"
 
@@ -39,6 +40,7 @@ void registerMobileScreens() {
                                  QStringLiteral("Reports"));
   registerVoucherWizardScreen(MobileVoucherWizardServices::defaults());
   registerPendingVouchersScreen(PendingVouchersServices::defaults());
+  registerOwingScreens(ReceivablesOverviewServices::defaults());
   registerMetricDetailScreen(MetricDetailServices::defaults());
   registerExportScreens(ExportScreenServices::defaults());
 }

@@ -10,6 +10,13 @@ struct PendingVouchersServices;
 // The pending vouchers list with its services (a test passes its own; the program the defaults).
 void registerPendingVouchersScreen(PendingVouchersServices services);
 
+struct ReceivablesOverviewServices;
+// The receivables page, its explore pages and the outstanding screen, the first with its services.
+void registerOwingScreens(ReceivablesOverviewServices services);
+
+struct OutstandingDetailServices;
+// The outstanding screen alone with its services (a test passes its own).
+void registerOutstandingDetailScreen(OutstandingDetailServices services);
 struct MetricDetailServices;
 // The metric detail screen with its services (a test passes its own; the program the defaults).
 void registerMetricDetailScreen(MetricDetailServices services);

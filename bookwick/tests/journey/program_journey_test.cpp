@@ -110,9 +110,7 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 const QStringList kNotBuiltPages = {
       "companySwitcher",
       "gstPhoneLedgerQuestions",
-      "outstandingDetail",
       "phoneSalesDashboard",
-      "receivablesOverview",
       "voucherView",
 };
 // Both settings meet the same ones today.
@@ -133,6 +131,9 @@ const std::vector<DesignedLine> kDesignedLines = {
     {"", "screen onbDeckLaunch: dates in more than one form",
      "the deck home shows two decks: the outstanding deck's \"as on 14-Mar-2025\" is the kit's day form, the sales "
      "deck's period pill (01 Apr 2024) the form every deck pill writes"},
+    {"", "screen outstandingDetail: dates in more than one form",
+     "the outstanding screen's date bar writes its as-on day as 14-03-2025, the form that bar always writes, beside "
+     "the party lists' 01-May-2023"},
 };
 
 struct Problems {

@@ -14,6 +14,8 @@ Rectangle {
     property string toDate
     property bool faster: false
     property var rpc
+    // The bar's words: the explore page that opens it names the question asked.
+    property string title: "Customers paying slower"
     color: OnbPalette.page
     Rectangle {
         id: bar
@@ -36,7 +38,7 @@ Rectangle {
             width: screen.width - x - 16
             anchors.verticalCenter: parent.verticalCenter
             role: "reportTitle"; wrapMode: Text.Wrap
-            text: "Customers paying slower"
+            text: screen.title
         }
     }
     Flickable {
