@@ -18,6 +18,10 @@
   X(metricDetail, "Metric") \
   X(outstandingDetail, "Outstanding") \
   X(phoneSalesDashboard, "Sales") \
+  X(phoneSalesExplore, "Sales questions") \
+  X(phoneSalesDecline, "Where Sales are declining") \
+  X(salesEntitySnapshot, "At a glance") \
+  X(recentSaleBill, "Sale bill") \
   X(receivablesOverview, "Receivables") \
   X(chaseList, "Chase list") \
   X(profitLoss, "Profit & Loss A/c") \

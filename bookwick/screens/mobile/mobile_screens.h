@@ -9,3 +9,8 @@ void registerVoucherWizardScreen(MobileVoucherWizardServices services);
 struct PendingVouchersServices;
 // The pending vouchers list with its services (a test passes its own; the program the defaults).
 void registerPendingVouchersScreen(PendingVouchersServices services);
+
+struct PhoneSalesServices;
+struct SaleBillServices;
+// The phone sales page, its explore pages, the entity sheet and the sale bill page with their services.
+void registerPhoneSalesScreens(PhoneSalesServices services, SaleBillServices bill);

@@ -112,7 +112,6 @@ const QStringList kNotBuiltPages = {
       "gstPhoneLedgerQuestions",
       "metricDetail",
       "outstandingDetail",
-      "phoneSalesDashboard",
       "receivablesOverview",
       "voucherView",
 };
