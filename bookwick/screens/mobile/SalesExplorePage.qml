@@ -99,7 +99,7 @@ Rectangle {
                                 text: number
                                 font.pixelSize: 13 * screen.s
                                 font.weight: Font.DemiBold
-                                color: AppColors.brand
+                                color: AppColors.textSecondary
                             }
                             VText {
                                 id: doorLabel
