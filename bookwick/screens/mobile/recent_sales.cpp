@@ -254,14 +254,18 @@ SaleBillView saleBillView(const Json& reply, int itemLimit) {
 SaleBillServices SaleBillServices::defaults() {
   SaleBillServices s;
   s.detail = [](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
-    co_return co_await VoucherDetailService().fromDb(std::move(r));
+    const VoucherDetailService service;
+    auto job = service.fromDb(std::move(r));
+    co_return co_await std::move(job);
   };
   s.pdf = [](QString guid, QString name, VoucherDetail d) -> QCoro::Task<std::optional<VlPdfDoc>> {
     VoucherLedgerPdf pdf(SqlLabDb::instance());
-    co_return co_await pdf.voucherPdf(std::move(guid), std::move(name), std::move(d));
+    auto job = pdf.voucherPdf(std::move(guid), std::move(name), std::move(d));
+    co_return co_await std::move(job);
   };
   s.share = [](QByteArray bytes, QString name) -> QCoro::Task<std::optional<QString>> {
-    co_return co_await ShareSheet::instance().shareFile(std::move(bytes), QStringLiteral("application/pdf"), std::move(name));
+    auto job = ShareSheet::instance().shareFile(std::move(bytes), QStringLiteral("application/pdf"), std::move(name));
+    co_return co_await std::move(job);
   };
   s.open = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
   s.notice = [](QString text) {
@@ -299,7 +303,9 @@ SalesBillSnapshotScope RecentSaleBillScreenState::scope() const {
 
 QCoro::Task<Json> RecentSaleBillScreenState::fetch() {
   const SalesBillSnapshotScope s = scope();
-  Json reply = co_await SalesBillSnapshotApi(services_.call).load(s, itemLimit_);
+  const SalesBillSnapshotApi api(services_.call);
+  auto job = api.load(s, itemLimit_);
+  Json reply = co_await std::move(job);
   SalesBillSnapshotApi::validate(reply, s);
   if (json::textOf(reply, "state") != u"available") throw FormatError(QStringLiteral("Sales bill is unavailable"));
   co_return reply;
@@ -332,11 +338,14 @@ QCoro::Task<void> RecentSaleBillScreenState::shareBill() {
   const QString company = companyGuid_, name = companyName_, voucher = voucherGuid_;
   bool ok = false;
   try {
-    const std::optional<VoucherDetail> detail = co_await services.detail(UniversalVoucherRequest{company, name, voucher});
+    auto detailRead = services.detail(UniversalVoucherRequest{company, name, voucher});
+    const std::optional<VoucherDetail> detail = co_await std::move(detailRead);
     if (!detail) throw FormatError(QStringLiteral("sale bill voucher unavailable"));
-    const std::optional<VlPdfDoc> doc = co_await services.pdf(company, name, *detail);
+    auto build = services.pdf(company, name, *detail);
+    const std::optional<VlPdfDoc> doc = co_await std::move(build);
     if (!doc || doc->bytes.isEmpty()) throw FormatError(QStringLiteral("sale bill PDF unavailable"));
-    const std::optional<QString> refused = co_await services.share(doc->bytes, doc->fileName);
+    auto handOver = services.share(doc->bytes, doc->fileName);
+    const std::optional<QString> refused = co_await std::move(handOver);
     ok = !refused;
   } catch (const std::exception&) {
   }

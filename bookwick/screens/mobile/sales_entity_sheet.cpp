@@ -178,8 +178,9 @@ QCoro::Task<Json> SalesEntitySheetState::fetch() {
     co_return Json{{"geography", std::move(geography)}, {"drill", std::move(drill)}};
   }
   if (!entity_.canOpen) co_return Json{{"drill", Json::object()}};
-  Json drill = co_await api.drill(salesSearchSelection(companyGuid_, period_), QStringLiteral("item"), entity_.key,
-                                  QString(), activityLimit_);
+  auto read = api.drill(salesSearchSelection(companyGuid_, period_), QStringLiteral("item"), entity_.key, QString(),
+                        activityLimit_);
+  Json drill = co_await std::move(read);
   co_return Json{{"drill", std::move(drill)}};
 }
 

@@ -117,7 +117,8 @@ namespace {
 QCoro::Task<std::vector<SalesSearchEntity>> searchStates(const FinalSalesDashboardApi& api, Json selection, QString query) {
   Json countriesAsk{{"companyGuid", selection["companyGuid"]}, {"fromDate", selection["fromDate"]},
                     {"toDate", selection["toDate"]}, {"geoPath", Json::array()}};
-  const Json countries = co_await api.geography(countriesAsk, 3, QString());
+  auto countriesRead = api.geography(countriesAsk, 3, QString());
+  const Json countries = co_await std::move(countriesRead);
   std::vector<QCoro::Task<Json>> reads;
   if (const Json* places = json::array(countries, "places"))
     for (const Json& place : *places) {
@@ -290,11 +291,13 @@ void SalesSearchSectionState::clear() {
 
 QCoro::Task<void> SalesSearchSectionState::afterPause(quint64 typing, QString trimmed) {
   QPointer<SalesSearchSectionState> self(this);
-  co_await Clock::instance().sleep(std::chrono::milliseconds(280));
+  auto pause = Clock::instance().sleep(std::chrono::milliseconds(280));
+  co_await std::move(pause);
   if (!self || !self->isShown() || self->typing_ != typing || self->text_.trimmed() != trimmed || !self->intent_) co_return;
   const quint64 serial = self->intentSerial_;
-  if (self->intent_->kind == SalesSearchIntentKind::entity) co_await self->readNames(serial, self->intent_->text);
-  else co_await self->readBills(serial, 10, false);
+  auto read = self->intent_->kind == SalesSearchIntentKind::entity ? self->readNames(serial, self->intent_->text)
+                                                                     : self->readBills(serial, 10, false);
+  co_await std::move(read);
 }
 
 QCoro::Task<void> SalesSearchSectionState::readNames(quint64 serial, QString query) {

@@ -40,7 +40,7 @@ sb::Paise partyLine(const sb::Voucher& v) {
 
 // The books synced, with the drill-down route the share reads the voucher through.
 struct SyncedBooks : HomeBooksCloud {
-  SyncedBooks() { cloud_standin::wireRoutes(standin, routes, {"drilldown", "final_masters"}); }
+  SyncedBooks() { cloud_standin::wireRoutes(standin, routes, {"drilldown"}); }
   void TestBody() override {}
   using HomeBooksCloud::sync;
   CallRoutePtr route() { return clientRoute(*client); }

@@ -82,7 +82,10 @@ struct ScriptedSales {
       ++inFlight;
       mostInFlight = std::max(mostInFlight, inFlight);
       const auto wait = delay(name, request);
-      if (wait > 0ms) co_await Clock::instance().sleep(wait);
+      if (wait > 0ms) {
+        auto pause = Clock::instance().sleep(wait);
+        co_await std::move(pause);
+      }
       --inFlight;
       co_return answer(name, request);
     });
@@ -666,7 +669,8 @@ TEST(SaleBillShare, ADoubleTapMakesOnePdfAndFailuresGiveOneNotice) {
   bool found = true;
   s.detail = [&](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
     ++details;
-    co_await Clock::instance().sleep(100ms);
+    auto pause = Clock::instance().sleep(100ms);
+    co_await std::move(pause);
     if (!found) co_return std::nullopt;
     VoucherDetail d;
     d.voucherGuid = r.voucherGuid;
