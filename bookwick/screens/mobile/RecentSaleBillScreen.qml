@@ -136,7 +136,7 @@ Rectangle {
                             }
                         }
                     }
-                    Button {
+                    SalesButton {
                         objectName: "recent-sale-show-all-items"
                         visible: viewState.itemsButton !== ""
                         width: parent.width
@@ -211,19 +211,17 @@ Rectangle {
                 }
             }
 
-            Button {
+            SalesButton {
                 objectName: "recent-sale-share"
                 width: parent.width
-                highlighted: true
+                filled: true
                 enabled: !viewState.sharing
-                icon.source: ""
                 text: viewState.sharing ? "Preparing sale bill" : "Share sale bill"
                 onClicked: viewState.share()
             }
-            Button {
+            SalesButton {
                 objectName: "recent-sale-open-voucher"
                 width: parent.width
-                flat: true
                 text: "Open full voucher"
                 onClicked: viewState.openVoucher()
             }

@@ -61,10 +61,9 @@ Rectangle {
             font.pixelSize: 14 * card.s
             color: AppColors.textSecondary
         }
-        Button {
+        SalesButton {
             objectName: "recent-sales-retry"
             visible: st.body === RecentSalesCardState.Failed
-            flat: true
             text: "Try again"
             onClicked: st.retry()
         }
@@ -102,7 +101,7 @@ Rectangle {
                 VTapArea { visible: canOpen; enabled: canOpen; onTapped: st.openRow(index) }
             }
         }
-        Button {
+        SalesButton {
             objectName: "recent-sales-load-next"
             visible: st.body === RecentSalesCardState.Rows && st.hasMore
             width: parent.width

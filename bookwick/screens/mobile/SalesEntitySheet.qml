@@ -65,7 +65,7 @@ Item {
             font.pixelSize: 14 * screen.s
             color: AppColors.textSecondary
         }
-        Button {
+        SalesButton {
             objectName: "sales-entity-retry"
             visible: viewState.status === ScreenState.Failed
             anchors.centerIn: parent
@@ -100,7 +100,7 @@ Item {
                         spacing: 8
                         VText { text: viewState.kicker; font.pixelSize: 12 * screen.s; font.weight: Font.DemiBold; color: AppColors.textSecondary }
                         VText { width: parent.width; text: viewState.name; maximumLineCount: 3; elide: Text.ElideRight; wrapMode: Text.Wrap; font.pixelSize: 18 * screen.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
-                        Button {
+                        SalesButton {
                             objectName: "sales-search-open-item"
                             visible: viewState.openItemShown
                             text: "Open item"
@@ -195,7 +195,7 @@ Item {
                                 width: activity.width
                                 height: Math.max(52, actCol.implicitHeight + 14)
                                 Rectangle { visible: index > 0; width: parent.width; height: 1; color: AppColors.divider }
-                                VText { id: arrow; anchors.verticalCenter: parent.verticalCenter; text: "↗"; font.pixelSize: 16 * screen.s; color: AppColors.brand }
+                                VText { id: arrow; anchors.verticalCenter: parent.verticalCenter; text: "↗"; font.pixelSize: 16 * screen.s; color: AppColors.textSecondary }
                                 Column {
                                     id: actCol
                                     x: 26
@@ -217,7 +217,7 @@ Item {
                                 VTapArea { visible: canOpen; enabled: canOpen; onTapped: viewState.openActivity(index) }
                             }
                         }
-                        Button {
+                        SalesButton {
                             objectName: "sales-search-load-activity"
                             visible: viewState.activityMore
                             width: parent.width
@@ -288,7 +288,7 @@ Item {
                             VText { width: parent.width - 140; text: label; maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.Wrap; font.pixelSize: 14 * screen.s; color: AppColors.textPrimary }
                             VText { width: 86; horizontalAlignment: Text.AlignRight; text: amount !== "" ? amount : "NA"; font.pixelSize: 14 * screen.s; color: amount !== "" ? AppColors.textPrimary : AppColors.mutedText }
                         }
-                        Button { visible: type === 2; width: parent.width; text: label; onClicked: viewState.tapRanking(index) }
+                        SalesButton { visible: type === 2; width: parent.width; text: label; onClicked: viewState.tapRanking(index) }
                         VTapArea { visible: type === 1 && tappable; enabled: visible; onTapped: viewState.tapRanking(index) }
                     }
                 }

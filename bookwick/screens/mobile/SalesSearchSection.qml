@@ -25,6 +25,7 @@ Rectangle {
     SalesSearchSectionState {
         id: st
         onReleaseFocus: field.focus = false
+        onResultsChanged: if (field.text !== st.text) field.text = st.text
     }
     function feed() { st.setInputs(companyGuid, companyName, fromYmd, toYmd, periodLabel) }
     onCompanyGuidChanged: feed()
@@ -227,7 +228,7 @@ Rectangle {
                     VTapArea { enabled: canOpen; visible: canOpen; onTapped: st.openBill(index) }
                 }
             }
-            Button {
+            SalesButton {
                 objectName: "sales-search-load-next-bills"
                 visible: st.hasMore
                 width: parent.width

@@ -162,6 +162,11 @@ QQuickItem* itemIn(QQuickItem* under, const QString& name) {
   return nullptr;
 }
 
+void checkContrast(QmlHarness& h, const QString& tail) {
+  const auto contrast = text_contrast::measure(h.window());
+  EXPECT_TRUE(contrast.faults.empty()) << tail.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
+}
+
 TEST(PhoneDetailsMatchBooks, PicturesOfTheSalesPageSearchSheetAndBill) {
   SyncedBooks cloud;
   cloud.sync();
@@ -201,7 +206,7 @@ TEST(PhoneDetailsMatchBooks, PicturesOfTheSalesPageSearchSheetAndBill) {
         if (auto* scroll = qobject_cast<QQuickItem*>(itemIn(content, "onb-swipe-scroll")))
           scroll->setProperty("contentY", std::max(0.0, card->mapToItem(scroll->property("contentItem").value<QQuickItem*>(), QPointF()).y() - 12));
         h.settle(200);
-        EXPECT_TRUE(text_contrast::measure(h.window()).faults.empty());
+        checkContrast(h, tail);
         EXPECT_FALSE(h.savePng(QStringLiteral("phone_sales_search_names_") + tail).isEmpty());
         search->setText(QStringLiteral("inv ") + qs(bill->voucherNumber).left(3));
         ASSERT_TRUE(h.settleUntil([&] { return search->results() == SalesSearchSectionState::Results::Bills; }, 30000));
@@ -218,7 +223,7 @@ TEST(PhoneDetailsMatchBooks, PicturesOfTheSalesPageSearchSheetAndBill) {
           search->openName(state);
           ASSERT_TRUE(h.settleUntil([&] { return itemIn(content, "sales-entity-activity") && itemIn(content, "sales-entity-activity")->isVisible(); }, 30000));
           h.settle(200);
-          EXPECT_TRUE(text_contrast::measure(h.window()).faults.empty());
+          checkContrast(h, tail);
           EXPECT_FALSE(h.savePng(QStringLiteral("phone_sales_state_sheet_") + tail).isEmpty());
           Navigator::instance().back();
           h.settle(200);
@@ -227,7 +232,7 @@ TEST(PhoneDetailsMatchBooks, PicturesOfTheSalesPageSearchSheetAndBill) {
                                                                {"voucherGuid", qs(bill->guid)}, {"fromYmd", qs(kFrom)}, {"toYmd", qs(kTo)}});
         ASSERT_TRUE(h.settleUntil([&] { return itemIn(content, "recent-sale-scroll") && itemIn(content, "recent-sale-scroll")->isVisible(); }, 30000));
         h.settle(200);
-        EXPECT_TRUE(text_contrast::measure(h.window()).faults.empty());
+        checkContrast(h, tail);
         EXPECT_FALSE(h.savePng(QStringLiteral("phone_sales_bill_") + tail).isEmpty());
         // Every page leaves by its back key.
         EXPECT_TRUE(Navigator::instance().back());
