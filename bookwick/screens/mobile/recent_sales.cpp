@@ -35,7 +35,7 @@ std::vector<const Json*> objectsAt(const Json& parent, std::string_view key) {
     for (const Json& e : *v) out.push_back(e.is_object() ? &e : &emptyObject());
   return out;
 }
-QString textAt(const Json& parent, std::string_view key) {
+QString billText(const Json& parent, std::string_view key) {
   const Json* v = parent.is_object() ? json::find(parent, key) : nullptr;
   if (!v || v->is_null()) return {};
   return json::textForm(*v).trimmed();
@@ -48,17 +48,17 @@ std::optional<double> amountAt(const Json& parent, std::string_view key) {
 
 QString billCaption(const Json& row) {
   QStringList parts;
-  for (const QString& p : {textAt(row, "voucher_type"), textAt(row, "voucher_number")})
+  for (const QString& p : {billText(row, "voucher_type"), billText(row, "voucher_number")})
     if (!p.isEmpty()) parts << p;
-  if (const QString d = textAt(row, "date"); !d.isEmpty()) parts << OnbFmt::date(d);
+  if (const QString d = billText(row, "date"); !d.isEmpty()) parts << OnbFmt::date(d);
   return parts.join(kSep);
 }
 
 QString summaryLabel(const Json& line) {
-  const QString kind = textAt(objectAt(line, "withholding"), "kind");
-  const QString ledger = textAt(line, "ledger");
+  const QString kind = billText(objectAt(line, "withholding"), "kind");
+  const QString ledger = billText(line, "ledger");
   if (kind.isEmpty()) return ledger;
-  return (textAt(line, "effect") == u"less" ? QStringLiteral("Less ") : QStringLiteral("Add ")) + kind + kSep + ledger;
+  return (billText(line, "effect") == u"less" ? QStringLiteral("Less ") : QStringLiteral("Add ")) + kind + kSep + ledger;
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ void RecentSalesCardState::openRow(int index) {
   if (json::boolean(r, "can_open") != true) return;
   services_.open(ScreenIds::recentSaleBill, {{QStringLiteral("companyGuid"), companyGuid_},
                                               {QStringLiteral("companyName"), companyName_},
-                                              {QStringLiteral("voucherGuid"), textAt(r, "voucher_guid")},
+                                              {QStringLiteral("voucherGuid"), billText(r, "voucher_guid")},
                                               {QStringLiteral("fromYmd"), from_},
                                               {QStringLiteral("toYmd"), to_}});
 }
@@ -170,9 +170,9 @@ void RecentSalesCardState::refresh() {
   std::vector<RecentSaleRow> out;
   for (const Json& r : rows_) {
     RecentSaleRow row;
-    row.key = QStringLiteral("recent-sale-") + textAt(r, "voucher_guid");
-    row.title = textAt(r, "customer");
-    if (row.title.isEmpty()) row.title = textAt(r, "label");
+    row.key = QStringLiteral("recent-sale-") + billText(r, "voucher_guid");
+    row.title = billText(r, "customer");
+    if (row.title.isEmpty()) row.title = billText(r, "label");
     row.caption = billCaption(r);
     const auto amount = salesRowNumber(r, "amount");
     row.amount = amount ? OnbFmt::money(amount) : QString();
@@ -191,14 +191,14 @@ SaleBillView saleBillView(const Json& reply, int itemLimit) {
   const Json& bill = objectAt(sections, "bill");
   const Json& items = objectAt(sections, "items");
   const Json& summary = objectAt(bill, "bill_summary");
-  v.kicker = textAt(bill, "voucher_type");
+  v.kicker = billText(bill, "voucher_type");
   if (v.kicker.isEmpty()) v.kicker = QStringLiteral("Sales invoice");
-  v.party = textAt(objectAt(bill, "billing"), "name");
-  if (v.party.isEmpty()) v.party = textAt(bill, "counterparty_label");
+  v.party = billText(objectAt(bill, "billing"), "name");
+  if (v.party.isEmpty()) v.party = billText(bill, "counterparty_label");
   const auto total = amountAt(summary, "final_total");
   v.invoiceValue = total ? OnbFmt::money(total) : QString();
-  const QString ymd = textAt(bill, "ymd");
-  v.line = textAt(bill, "voucher_number") + kSep + (ymd.isEmpty() ? QString() : OnbFmt::date(ymd));
+  const QString ymd = billText(bill, "ymd");
+  v.line = billText(bill, "voucher_number") + kSep + (ymd.isEmpty() ? QString() : OnbFmt::date(ymd));
 
   const auto totalCount = json::integer(items, "total_count").value_or(0);
   if (json::boolean(items, "has_inventory") == true && totalCount != 0)
@@ -210,12 +210,12 @@ SaleBillView saleBillView(const Json& reply, int itemLimit) {
   for (const Json* row : objectsAt(items, "rows")) {
     SaleBillItem item;
     item.key = QStringLiteral("recent-sale-item-") + QString::number(n++);
-    item.name = textAt(*row, "stock_item_name");
-    QString qty = textAt(*row, "billed_qty");
-    if (qty.isEmpty()) qty = textAt(*row, "actual_qty");
+    item.name = billText(*row, "stock_item_name");
+    QString qty = billText(*row, "billed_qty");
+    if (qty.isEmpty()) qty = billText(*row, "actual_qty");
     QStringList parts;
     if (!qty.isEmpty()) parts << qty;
-    if (const QString rate = textAt(*row, "rate"); !rate.isEmpty()) parts << QStringLiteral("Rate ") + rate;
+    if (const QString rate = billText(*row, "rate"); !rate.isEmpty()) parts << QStringLiteral("Rate ") + rate;
     item.caption = parts.join(kSep);
     const auto amount = amountAt(*row, "item_amount");
     item.amount = amount ? OnbFmt::money(amount) : QString();
@@ -247,7 +247,7 @@ SaleBillView saleBillView(const Json& reply, int itemLimit) {
     add(QStringLiteral("Total before TDS/TCS"), amountAt(summary, "total_before_tds_tcs"), true);
   for (const Json* line : objectsAt(summary, "withholding_lines")) add(summaryLabel(*line), amountAt(*line, "amount"), false);
   add(QStringLiteral("Invoice value"), total, true);
-  v.narration = textAt(objectAt(bill, "recorded_voucher"), "narration");
+  v.narration = billText(objectAt(bill, "recorded_voucher"), "narration");
   return v;
 }
 
