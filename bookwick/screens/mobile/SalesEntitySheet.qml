@@ -121,7 +121,8 @@ Item {
                                 VText { width: parent.width; text: viewState.analyseLine; wrapMode: Text.Wrap; font.pixelSize: 12 * screen.s; color: AppColors.infoFg }
                             }
                             WsIcon { anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 18; color: AppColors.infoFg }
-                            VTapArea { onTapped: { Navigator.back(); viewState.analyse() } }
+                            // The sheet goes; what it opens takes its place over the opener.
+                            VTapArea { onTapped: { viewState.analyse(); Navigator.removePageLater(screen) } }
                         }
                     }
                 }
@@ -265,9 +266,12 @@ Item {
                     }
                 }
 
+                Column {
+                    objectName: "sales-entity-rankings"
+                    width: parent.width
                 Repeater {
                     model: viewState.rankings
-                    delegate: Item {
+                    delegate: Rectangle {
                         required property int index
                         required property string rowKey
                         required property int type
@@ -277,22 +281,26 @@ Item {
                         required property bool tappable
                         objectName: rowKey
                         width: column.width
-                        height: type === 0 ? titleText.implicitHeight + 12 : type === 1 ? 44 : 48
-                        VText { id: titleText; visible: type === 0; y: 6; text: label; font.pixelSize: 15 * screen.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
+                        height: type === 0 ? titleText.implicitHeight + 28 : type === 1 ? 44 : 60
+                        color: AppColors.surface
+                        radius: type === 1 ? 0 : 16
+                        VText { id: titleText; visible: type === 0; x: 16; y: 16; text: label; font.pixelSize: 15 * screen.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
                         Row {
                             visible: type === 1
                             anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width
+                            x: 16
+                            width: parent.width - 32
                             spacing: 10
                             VText { width: 24; text: rank; font.pixelSize: 13 * screen.s; color: AppColors.textSecondary }
                             VText { width: parent.width - 140; text: label; maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.Wrap; font.pixelSize: 14 * screen.s; color: AppColors.textPrimary }
                             VText { width: 86; horizontalAlignment: Text.AlignRight; text: amount !== "" ? amount : "NA"; font.pixelSize: 14 * screen.s; color: amount !== "" ? AppColors.textPrimary : AppColors.mutedText }
                         }
-                        SalesButton { visible: type === 2; width: parent.width; text: label; onClicked: viewState.tapRanking(index) }
+                        SalesButton { visible: type === 2; x: 16; y: 4; width: parent.width - 32; text: label; onClicked: viewState.tapRanking(index) }
                         VTapArea { visible: type === 1 && tappable; enabled: visible; onTapped: viewState.tapRanking(index) }
                     }
                 }
 
+                }
                 VText {
                     objectName: "sales-entity-basis"
                     width: parent.width

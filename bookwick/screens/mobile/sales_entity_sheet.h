@@ -91,7 +91,7 @@ class SalesEntitySheetState : public ScreenState {
   Q_INVOKABLE void openActivity(int index);
   Q_INVOKABLE void openQuestion(int index);
   Q_INVOKABLE void openItem();
-  // The analyse panel: the sheet has closed itself first (the view pops it), then this runs.
+  // The analyse panel: opens the markets page or the item's comparison question; the view then takes the sheet away.
   Q_INVOKABLE void analyse();
   Q_INVOKABLE void tapRanking(int index);
 
