@@ -55,12 +55,13 @@ Rectangle {
             id: field
             objectName: "sales-universal-search-field"
             width: parent.width
-            placeholderText: "Customer, item, state, invoice or date"
+            // The hint is drawn below as wrapping text, so a large text scale never cuts it.
+            Accessible.description: "Customer, item, state, invoice or date"
+            implicitHeight: Math.max(44 * card.s, (text === "" ? hint.implicitHeight : 0) + topPadding + bottomPadding)
             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
             EnterKey.type: Qt.EnterKeySearch
             font.pixelSize: 15 * card.s
             color: AppColors.textPrimary
-            placeholderTextColor: AppColors.mutedText
             rightPadding: clearButton.visible ? 40 : 12
             onTextEdited: st.setText(text)
             onAccepted: st.submit()
@@ -69,6 +70,18 @@ Rectangle {
                 color: AppColors.background
                 border.color: field.activeFocus ? AppColors.focusRing : AppColors.line
                 border.width: field.activeFocus ? 2 : 1
+            }
+            VText {
+                id: hint
+                objectName: "sales-universal-search-hint"
+                visible: field.text === "" && field.preeditText === ""
+                x: field.leftPadding
+                y: field.topPadding
+                width: field.width - field.leftPadding - field.rightPadding
+                text: "Customer, item, state, invoice or date"
+                wrapMode: Text.Wrap
+                font.pixelSize: field.font.pixelSize
+                color: AppColors.mutedText
             }
             Item {
                 id: clearButton
