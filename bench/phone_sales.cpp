@@ -4,7 +4,8 @@
 //   (c) the search's names read with three countries whose states each answer after 150 ms: the countries'
 //       reads run together, so the read takes about one answer's time, not three; goal: under 300 ms.
 // VELMORA_BENCH_RUNS (default 9) runs of each; min and median are printed with the verdict.
-#include "bench/bench_kit.h"
+#include <nlohmann/json.hpp>
+#include "bench_kit.h"
 #include "core/json.h"
 #include "screens/mobile/sales_entity_sheet.h"
 #include "screens/mobile/sales_search.h"
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimer>
+#include <qcoro/qcorotimer.h>
 #include <cstdio>
 
 using namespace bench_kit;
