@@ -198,14 +198,27 @@ TEST(PhoneDetailsMatchBooks, PicturesOfTheSalesPageSearchSheetAndBill) {
         auto* card = itemIn(content, "sales-universal-search");
         auto* search = qobject_cast<SalesSearchSectionState*>(card->property("searchState").value<QObject*>());
         ASSERT_TRUE(search);
+        // The recent sales under the search, read for the deck's period: its three newest bills.
+        auto* recentCard = itemIn(content, "recent-sales-card");
+        ASSERT_TRUE(recentCard);
+        auto* recent = qobject_cast<RecentSalesCardState*>(recentCard->property("cardState").value<QObject*>());
+        ASSERT_TRUE(recent);
+        ASSERT_TRUE(h.settleUntil([&] { return recent->body() == RecentSalesCardState::Body::Rows; }, 30000));
+        EXPECT_EQ(recent->rows().size(), 3u);
+        EXPECT_TRUE(recent->hasMore());
+        const auto scrollToCard = [&] {
+          if (auto* scroll = qobject_cast<QQuickItem*>(itemIn(content, "onb-swipe-scroll")))
+            scroll->setProperty("contentY", std::max(0.0, card->mapToItem(scroll->property("contentItem").value<QQuickItem*>(), QPointF()).y() - 12));
+          h.settle(200);
+        };
+        scrollToCard();
+        checkContrast(h, tail);
+        EXPECT_FALSE(h.savePng(QStringLiteral("phone_sales_page_") + tail).isEmpty());
         search->setText(QStringLiteral("a"));
         search->setText(QStringLiteral("an"));
         ASSERT_TRUE(h.settleUntil([&] { return search->results() == SalesSearchSectionState::Results::Names; }, 30000))
             << search->emptyText().toStdString();
-        // Scrolled so the search card is at the top.
-        if (auto* scroll = qobject_cast<QQuickItem*>(itemIn(content, "onb-swipe-scroll")))
-          scroll->setProperty("contentY", std::max(0.0, card->mapToItem(scroll->property("contentItem").value<QQuickItem*>(), QPointF()).y() - 12));
-        h.settle(200);
+        scrollToCard();
         checkContrast(h, tail);
         EXPECT_FALSE(h.savePng(QStringLiteral("phone_sales_search_names_") + tail).isEmpty());
         search->setText(QStringLiteral("inv ") + qs(bill->voucherNumber).left(3));
