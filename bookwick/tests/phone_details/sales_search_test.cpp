@@ -5,11 +5,18 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "kits/report/onb_fmt.h"
+#include "final/sales_bill/sales_bill_screen_ids.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "screens/mobile/recent_sales.h"
 #include "screens/mobile/sales_entity_sheet.h"
 #include "screens/mobile/sales_search.h"
+#include "screens/mobile/phone_sales_pages.h"
+#include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -705,6 +712,117 @@ TEST(SaleBillShare, ADoubleTapMakesOnePdfAndFailuresGiveOneNotice) {
   pumpUntil([&] { return !page.sharing(); }, 5s);
   EXPECT_EQ(pdfs, 1);
   EXPECT_EQ(notices, QStringList{"Could not prepare this sale bill."});
+}
+
+// ---- drawn: typed into the field and tapped as a user would ----
+
+QQuickItem* itemIn(QQuickItem* under, const QString& name) {
+  QList<QQuickItem*> todo{under};
+  while (!todo.isEmpty()) {
+    QQuickItem* i = todo.takeFirst();
+    if (!i) continue;
+    if (i->objectName() == name) return i;
+    todo.append(i->childItems());
+  }
+  return nullptr;
+}
+
+void tap(QmlHarness& h, QQuickItem* item) {
+  ASSERT_TRUE(item);
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+TEST_F(SalesSearchCard, OnScreenTheTypedNumberFindsABillAndItsRowOpensIt) {
+  cloud.answer = [](const QString&, const Json& r) { return drillReply(r, {billRow("v7", 1234.5), billRow("v8", 10, false)}); };
+  PhoneSalesDashboardState page;
+  PhoneSalesServices ps = PhoneSalesServices::defaults();
+  ps.search = services;
+  page.setServices(ps);
+  QmlHarness h;
+  QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Mobile/SalesSearchSection.qml")),
+                         {{"pageState", QVariant::fromValue(static_cast<QObject*>(&page))}, {"companyGuid", "co-1"},
+                          {"companyName", "Sample Co"}, {"fromYmd", "20240401"}, {"toYmd", "20250331"}, {"width", 390}},
+                         QSize(390, 700));
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  QQuickItem* content = h.window()->contentItem();
+  QQuickItem* field = itemIn(content, "sales-universal-search-field");
+  ASSERT_TRUE(field);
+  field->forceActiveFocus();
+  for (const QChar c : QStringLiteral("bill#7")) QTest::keyClick(h.window(), c.toLatin1());
+  EXPECT_TRUE(itemIn(content, "sales-universal-search-clear")->isVisible());
+  pass(280ms);
+  h.settle(50);
+  ASSERT_EQ(cloud.count("getFinalSalesDashboardDrill"), 1);
+  EXPECT_EQ(cloud.last("getFinalSalesDashboardDrill")["query"], "7");
+  QQuickItem* row = itemIn(content, "sales-search-bill-v7");
+  ASSERT_TRUE(row && row->isVisible());
+  // The row that cannot be opened does nothing; the other opens the bill page.
+  tap(h, itemIn(content, "sales-search-bill-v8"));
+  EXPECT_TRUE(opened.empty());
+  tap(h, row);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].id, ScreenIds::recentSaleBill);
+  EXPECT_EQ(opened[0].properties.value("voucherGuid"), "v7");
+  // The clear button empties the field and the results.
+  tap(h, itemIn(content, "sales-universal-search-clear"));
+  h.settle(30);
+  EXPECT_EQ(field->property("text").toString(), "");
+  EXPECT_FALSE(itemIn(content, "sales-search-bills")->isVisible());
+}
+
+Json billSnapshot(const Json& r) {
+  const Json sel{{"company_guid", r["companyGuid"]}, {"voucher_guid", r["voucherGuid"]}, {"from_date", r["fromDate"]},
+                 {"to_date", r["toDate"]}};
+  return Json{{"page_id", "sales.bill_snapshot"}, {"selections", sel}, {"state", "available"},
+              {"sections",
+               {{"bill", {{"company_guid", r["companyGuid"]}, {"voucher_guid", r["voucherGuid"]}, {"voucher_type", "Sales"},
+                          {"voucher_number", "A/7"}, {"ymd", "20250310"}, {"billing", {{"name", "Gupta Stores"}}},
+                          {"bill_summary", {{"final_total", 1234.5}, {"lines", Json::array({Json{{"ledger", "Sales"}, {"amount", 1234.5}}})}}},
+                          {"recorded_voucher", {{"narration", "Diwali order"}}}}},
+                {"items", {{"rows", Json::array()}, {"has_inventory", false}, {"has_more", false}, {"total_count", 0}, {"shown_count", 0}}}}}};
+}
+
+TEST(SaleBillOnScreen, TheBillShowsItsValueAndItsButtonsShareAndOpenTheVoucher) {
+  int shares = 0;
+  std::vector<QString> opened;
+  SaleBillServices s;
+  s.call = makeCallRoute([](QString, Json r) -> QCoro::Task<Json> { co_return billSnapshot(r); });
+  s.detail = [](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
+    VoucherDetail d;
+    d.voucherGuid = r.voucherGuid;
+    co_return d;
+  };
+  s.pdf = [](QString, QString, VoucherDetail) -> QCoro::Task<std::optional<VlPdfDoc>> {
+    co_return VlPdfDoc{QByteArray("%PDF"), QStringLiteral("A_7.pdf")};
+  };
+  s.share = [&](QByteArray, QString) -> QCoro::Task<std::optional<QString>> {
+    ++shares;
+    co_return std::nullopt;
+  };
+  s.open = [&](QString id, QVariantMap) { opened.push_back(id); };
+  s.notice = [](QString) {};
+  QmlHarness h;
+  QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Mobile/RecentSaleBillScreen.qml")),
+                         {{"companyGuid", "co"}, {"companyName", "Co"}, {"voucherGuid", "v7"}, {"fromYmd", "20240401"},
+                          {"toYmd", "20250331"}},
+                         QSize(390, 844), [&](QObject* state) {
+                           if (auto* b = qobject_cast<RecentSaleBillScreenState*>(state)) b->setServices(s);
+                         });
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  QQuickItem* content = h.window()->contentItem();
+  ASSERT_TRUE(h.settleUntil([&] { return itemIn(content, "recent-sale-scroll") && itemIn(content, "recent-sale-scroll")->isVisible(); }));
+  EXPECT_EQ(itemIn(content, "recent-sale-invoice-value")->property("text").toString(), OnbFmt::money(1234.5));
+  EXPECT_TRUE(itemIn(content, "recent-sale-narration")->isVisible());
+  EXPECT_EQ(itemIn(content, "recent-sale-items-line")->property("text").toString(), "No item lines were recorded in Tally.");
+  EXPECT_TRUE(itemIn(content, "recent-sale-na-Net sales"));
+  EXPECT_FALSE(itemIn(content, "recent-sale-show-all-items")->isVisible());
+  auto* scroll = itemIn(content, "recent-sale-scroll");
+  scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+  h.settle(50);
+  tap(h, itemIn(content, "recent-sale-share"));
+  ASSERT_TRUE(h.settleUntil([&] { return shares == 1; }));
+  tap(h, itemIn(content, "recent-sale-open-voucher"));
+  EXPECT_EQ(opened, std::vector<QString>{ScreenIds::salesBillSnapshot});
 }
 
 }  // namespace sales_search_test
