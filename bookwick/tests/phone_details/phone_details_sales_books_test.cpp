@@ -103,6 +103,14 @@ TEST(PhoneDetailsMatchBooks, ASaleBillFoundByItsNumberShowsTheBooksInvoiceAndIte
   EXPECT_TRUE(std::any_of(search.billRows().begin(), search.billRows().end(),
                           [&](const Json& r) { return r["voucher_guid"] == bill->guid; }));
 
+  // A reply that echoes another period is not shown as the bills of this one.
+  cloud.routes.finalSales->wrongEchoKey = "to_date";
+  search.setText(QStringLiteral("inv no ") + qs(bill->voucherNumber) + u' ');
+  ASSERT_TRUE(testing_support::pumpUntil([&] { return search.results() == SalesSearchSectionState::Results::BillsFailed; }, 30s))
+      << search.emptyText().toStdString();
+  EXPECT_EQ(search.emptyText(), "Sale bills could not be read.");
+  cloud.routes.finalSales->wrongEchoKey.clear();
+
   // The bill page: the party line as the invoice value, three of its stock lines, then all of them.
   const QVariantMap& p = opened[0].second;
   SaleBillServices services = SaleBillServices::defaults();
