@@ -292,6 +292,7 @@ TEST_F(SalesExplorePages, Screenshots) {
         h.settle(100);
         EXPECT_FALSE(h.savePng(QStringLiteral("phone_sales_decline_") + tail).isEmpty());
       }
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }

@@ -768,6 +768,7 @@ TEST_F(SalesSearchCard, OnScreenTheTypedNumberFindsABillAndItsRowOpensIt) {
   h.settle(30);
   EXPECT_EQ(field->property("text").toString(), "");
   EXPECT_FALSE(itemIn(content, "sales-search-bills")->isVisible());
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 Json billSnapshot(const Json& r) {
@@ -823,6 +824,7 @@ TEST(SaleBillOnScreen, TheBillShowsItsValueAndItsButtonsShareAndOpenTheVoucher) 
   ASSERT_TRUE(h.settleUntil([&] { return shares == 1; }));
   tap(h, itemIn(content, "recent-sale-open-voucher"));
   EXPECT_EQ(opened, std::vector<QString>{ScreenIds::salesBillSnapshot});
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 }  // namespace sales_search_test
