@@ -20,6 +20,10 @@
   X(metricPdfExport, "PDF report") \
   X(outstandingDetail, "Outstanding") \
   X(phoneSalesDashboard, "Sales") \
+  X(phoneSalesExplore, "Sales questions") \
+  X(phoneSalesDecline, "Where Sales are declining") \
+  X(salesEntitySnapshot, "At a glance") \
+  X(recentSaleBill, "Sale bill") \
   X(receivablesOverview, "Receivables") \
   X(receivablesExploreSection, "Explore receivables") \
   X(chaseList, "Chase list") \

@@ -9,6 +9,9 @@
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
 #include "screens/mobile/mobile_pending_vouchers_screen.h"
 #include "screens/mobile/receivables_overview_screen.h"
+#include "screens/mobile/phone_sales_pages.h"
+#include "screens/mobile/recent_sales.h"
+#include "screens/mobile/sales_entity_sheet.h"
 #include "screens/mobile/voucher_entry_method.h"
 #include "screens/shell/shell_screen_ids.h"
 
@@ -43,6 +46,7 @@ void registerMobileScreens() {
   registerOwingScreens(ReceivablesOverviewServices::defaults());
   registerMetricDetailScreen(MetricDetailServices::defaults());
   registerExportScreens(ExportScreenServices::defaults());
+  registerPhoneSalesScreens(PhoneSalesServices::defaults(), SaleBillServices::defaults());
 }
 
 void registerMetricDetailScreen(MetricDetailServices services) {
@@ -56,6 +60,21 @@ void registerExportScreens(ExportScreenServices services) {
                                  ScreenRegistry::givingServices<ExcelExportScreenState>(services));
   ScreenRegistry::registerScreen(ScreenIds::metricPdfExport, mobileView("PdfExportScreen.qml"), QStringLiteral("PDF report"),
                                  ScreenRegistry::givingServices<PdfExportScreenState>(std::move(services)));
+}
+
+void registerPhoneSalesScreens(PhoneSalesServices services, SaleBillServices bill) {
+  ScreenRegistry::registerScreen(ScreenIds::phoneSalesDashboard, mobileView("PhoneSalesDashboardScreen.qml"),
+                                 QStringLiteral("Sales"), ScreenRegistry::givingServices<PhoneSalesDashboardState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::phoneSalesExplore, mobileView("SalesExplorePage.qml"),
+                                 QStringLiteral("Sales questions"), ScreenRegistry::givingServices<SalesExplorePageState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::phoneSalesDecline, mobileView("SalesDeclinePage.qml"),
+                                 QStringLiteral("Where Sales are declining"),
+                                 ScreenRegistry::givingServices<SalesDeclinePageState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::salesEntitySnapshot, mobileView("SalesEntitySheet.qml"),
+                                 QStringLiteral("At a glance"),
+                                 ScreenRegistry::givingServices<SalesEntitySheetState>(services.search));
+  ScreenRegistry::registerScreen(ScreenIds::recentSaleBill, mobileView("RecentSaleBillScreen.qml"),
+                                 QStringLiteral("Sale bill"), ScreenRegistry::givingServices<RecentSaleBillScreenState>(bill));
 }
 
 void registerPendingVouchersScreen(PendingVouchersServices services) {

@@ -24,3 +24,8 @@ void registerMetricDetailScreen(MetricDetailServices services);
 struct ExportScreenServices;
 // The CSV and PDF export pages with their services.
 void registerExportScreens(ExportScreenServices services);
+
+struct PhoneSalesServices;
+struct SaleBillServices;
+// The phone sales page, its explore pages, the entity sheet and the sale bill page with their services.
+void registerPhoneSalesScreens(PhoneSalesServices services, SaleBillServices bill);

@@ -6,7 +6,8 @@ namespace {
 
 const QRegularExpression& billPrefixPattern() {
   static const QRegularExpression re(
-      QStringLiteral("^(?:invoice|inv|voucher|bill)\\s*(?:no\\.?|number|#)?\\s*[:#-]?\\s*(.+)$"),
+      // The word must stand alone: "billu traders" and "inventory" are names, "bill#45" and "inv no 12" bills.
+      QStringLiteral("^(?:invoice|inv|voucher|bill)(?![\\p{L}])\\s*(?:no\\.?(?![\\p{L}])|number|#)?\\s*[:#-]?\\s*(.+)$"),
       QRegularExpression::CaseInsensitiveOption);
   return re;
 }

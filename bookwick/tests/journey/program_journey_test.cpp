@@ -110,7 +110,6 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 const QStringList kNotBuiltPages = {
       "companySwitcher",
       "gstPhoneLedgerQuestions",
-      "phoneSalesDashboard",
       "voucherView",
 };
 // Both settings meet the same ones today.

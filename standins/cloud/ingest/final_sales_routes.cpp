@@ -1042,6 +1042,23 @@ Json finalSalesGeographyReply(pg_conn* conn, const Json& request, const FinalSal
   return reply;
 }
 
+// The search's bill filters: every word of the query must be found in the bill's party, number or type, or
+// be the bill's day (yyyyMMdd, as the search sends a date).
+bool billMatches(const Sale& s, const std::string& query) {
+  const std::string haystack = lower(s.party + " " + s.number + " " + s.type);
+  std::size_t at = 0;
+  bool any = false;
+  while (at < query.size()) {
+    const std::size_t end = std::min(query.find(' ', at), query.size());
+    const std::string word = lower(query.substr(at, end - at));
+    at = end + 1;
+    if (word.empty()) continue;
+    any = true;
+    if (word != s.date && haystack.find(word) == std::string::npos) return false;
+  }
+  return any || query.empty();
+}
+
 Json finalSalesDrillReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads = nullptr) {
   const Ask a = askOf(request);
   const std::string kind = json::toStd(json::textOf(request, "kind")), key = json::toStd(json::textOf(request, "key"));
@@ -1064,7 +1081,7 @@ Json finalSalesDrillReply(pg_conn* conn, const Json& request, const FinalSalesSw
   for (const DrillRow& r : all) figure += r.amount;
   std::vector<const DrillRow*> matched;
   for (const DrillRow& r : all)
-    if (matches(r.sale->party + " " + r.sale->number + " " + r.sale->type, a.query)) matched.push_back(&r);
+    if (billMatches(*r.sale, a.query)) matched.push_back(&r);
   Json rows = Json::array();
   for (const DrillRow* r : matched) {
     if (std::int64_t(rows.size()) >= limit) break;
