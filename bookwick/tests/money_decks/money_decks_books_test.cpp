@@ -217,4 +217,85 @@ TEST_F(MoneyDecksBooks, MoneyDecksMatchBooks) {
   EXPECT_NEAR(deck->shownTotal(), inWeeks + s.spread, 0.005);
 }
 
+// Each ledger's payments out of cash and bank (vouchers that are not moves between own accounts), by month,
+// in paise.
+std::map<std::string, std::map<std::string, sb::Paise>> paymentsByMonth(const sb::Books& b) {
+  static const std::set<std::string> money = moneyLedgers(b);
+  std::map<std::string, std::map<std::string, sb::Paise>> out;
+  for (const sb::Voucher& v : b.vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional) continue;
+    sb::Paise net = 0;
+    bool onlyMoney = true;
+    for (const sb::LedgerLine& l : v.ledgerLines) {
+      onlyMoney = onlyMoney && money.count(l.ledgerName);
+      if (money.count(l.ledgerName)) net += l.amount;
+    }
+    if (onlyMoney || v.kind == sb::VoucherKind::Contra || net <= 0) continue;
+    for (const sb::LedgerLine& l : v.ledgerLines)
+      if (!money.count(l.ledgerName) && l.amount < 0) out[l.ledgerName][v.date.substr(0, 6)] += -l.amount;
+  }
+  return out;
+}
+
+TEST_F(MoneyDecksBooks, OutflowRouteReadsTheBooks) {
+  const sb::Books& b = books();
+  sync();
+  const auto ask = [&](Json args) { return testing_support::run(client->rpc(u"getOnbOutflow"_s, std::move(args))); };
+  const std::string co = company.toStdString();
+
+  // From 1 Mar 2025: the regular payments of December to February at their median, and the advance tax of
+  // 15 March left to the owner.
+  const Json r = ask({{"companyGuid", co}, {"days", 28}, {"today", "20250301"}});
+  EXPECT_EQ(r["asOf"], "20250301");
+  const auto paid = paymentsByMonth(b);
+  int regular = 0, advanceTax = 0;
+  for (const Json& l : r["items"]) {
+    const std::string name = l["name"].get<std::string>();
+    if (l["askOwner"] == true) {
+      ++advanceTax;
+      EXPECT_EQ(l["date"], "20250315");
+      EXPECT_EQ(l["amount"], 0);
+      EXPECT_EQ(l["cls"], "locked");
+      continue;
+    }
+    if (l["cls"] == "vendors") continue;
+    ++regular;
+    SCOPED_TRACE(name);
+    EXPECT_EQ(l["basis"], "median of recent months");
+    const auto it = paid.find(name);
+    ASSERT_NE(it, paid.end());
+    std::vector<sb::Paise> months;
+    for (const char* m : {"202412", "202501", "202502"}) {
+      const auto p = it->second.find(m);
+      ASSERT_NE(p, it->second.end()) << "paid in " << m;
+      months.push_back(p->second);
+    }
+    std::sort(months.begin(), months.end());
+    EXPECT_EQ(std::llround(l["amount"].get<double>() * 100), months[1]);
+    const std::string day = l["date"].get<std::string>();
+    EXPECT_TRUE(day >= "20250302" && day <= "20250329") << day;
+  }
+  EXPECT_GT(regular, 0) << "rent and the like are paid every month in these books";
+  EXPECT_EQ(advanceTax, 1);
+  double weeks = 0;
+  for (const Json& w : r["weekTotals"]) weeks += w.get<double>();
+  double lines = 0;
+  for (const Json& l : r["items"]) lines += l["amount"].get<double>();
+  EXPECT_NEAR(weeks, lines + r["spread"].get<double>(), 0.01) << "every line falls in the four weeks";
+  EXPECT_EQ(r["booksWrittenUp"], true);
+  EXPECT_GT(r["bankVouchersLast28"].get<std::int64_t>(), 0);
+
+  // A day after the books' end is held to their last day.
+  EXPECT_EQ(ask({{"companyGuid", co}, {"days", 28}, {"today", "20260101"}})["asOf"], r["booksEnd"]);
+
+  // What the read cannot take is refused, and another workspace does not read these books.
+  const auto refused = [&](Json args) { return api_test::apiFailure(client->rpc(u"getOnbOutflow"_s, std::move(args))).statusCode(); };
+  EXPECT_EQ(refused({{"companyGuid", co}, {"days", 28}, {"today", "2025-03-01"}}), 400);
+  EXPECT_EQ(refused({{"companyGuid", co}, {"days", "28"}, {"today", "20250301"}}), 400);
+  EXPECT_EQ(refused({{"companyGuid", co}, {"days", 0}, {"today", "20250301"}}), 400);
+  EXPECT_EQ(refused({{"days", 28}, {"today", "20250301"}}), 400);
+  session.accountId = u"ws-2"_s;
+  EXPECT_EQ(refused({{"companyGuid", co}, {"days", 28}, {"today", "20250301"}}), 403);
+}
+
 }  // namespace money_decks_books_test
