@@ -54,6 +54,20 @@ Rectangle {
         font: OnbPalette.deck(root.ctx, size, w, ink).font
         color: ink
     }
+    component Legend: Row {
+        property color colour
+        property string text
+        spacing: 6
+        Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 14; height: 3; color: parent.colour }
+        StyledText {
+            width: Math.min(implicitWidth, list.width - 32 - 20)
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
+            text: parent.text
+            font: OnbPalette.deck(root.ctx, 11, 400, OnbPalette.ink).font
+            color: OnbPalette.ink
+        }
+    }
     component Card: Rectangle {
         default property alias content: cardColumn.data
         width: list.width
@@ -408,6 +422,136 @@ Rectangle {
                         }
                     }
                 }
+            }
+            Card {
+                objectName: "onb-burn-pace"
+                visible: st.paceShown
+                OnbKicker { label: "THE PACE OF BURN" }
+                OnbBurnPacePaint {
+                    objectName: "burn-pace-chart"
+                    width: parent.width
+                    height: 110
+                    Accessible.ignored: true
+                    current: st.paceCurrent
+                    previous: st.pacePrevious
+                    gridColor: OnbPalette.border
+                }
+                Item {
+                    width: parent.width
+                    height: paceFrom.height
+                    Line { id: paceFrom; width: implicitWidth; size: 10; text: st.paceFrom }
+                    Line { anchors.right: parent.right; width: implicitWidth; size: 10; text: st.paceTo }
+                }
+                Flow {
+                    objectName: "burn-pace-legend"
+                    width: parent.width
+                    spacing: 12
+                    Legend { colour: "#EF4444"; text: st.paceLegend }
+                    Legend { visible: st.paceLegendPrevious !== ""; colour: "#9AA3AF"; text: st.paceLegendPrevious }
+                }
+                Line { objectName: "burn-pace-sentence"; size: 11; lineHeight: 1.35; text: st.paceSentence }
+            }
+
+            Card {
+                objectName: "onb-burn-days"
+                visible: st.daysShown
+                OnbKicker { label: "THE DAYS MONEY LEFT" }
+                Row {
+                    visible: st.daysCalendar
+                    width: parent.width
+                    spacing: heatGrid.columnSpacing
+                    Accessible.ignored: true
+                    Repeater {
+                        model: ["M", "T", "W", "T", "F", "S", "S"]
+                        Line {
+                            required property var modelData
+                            width: heatGrid.cellWidth
+                            size: 10
+                            horizontalAlignment: Text.AlignHCenter
+                            text: modelData
+                        }
+                    }
+                }
+                Grid {
+                    id: heatGrid
+                    objectName: "burn-days-grid"
+                    readonly property real cellWidth: (width - 6 * columnSpacing) / 7
+                    width: parent.width
+                    columns: 7
+                    columnSpacing: 4
+                    rowSpacing: 4
+                    Repeater {
+                        model: st.daysSlots
+                        Item {
+                            id: slot
+                            required property var model
+                            readonly property bool blank: model.cell < 0
+                            objectName: blank ? "" : "burn-day-" + model.cell
+                            width: heatGrid.cellWidth
+                            height: st.daysCellHeight
+                            Accessible.role: blank ? Accessible.NoRole : Accessible.Button
+                            Accessible.name: slot.model.spoken
+                            Accessible.checkable: !blank
+                            Accessible.checked: slot.model.selected === true
+                            Accessible.ignored: blank
+                            Rectangle {
+                                visible: !slot.blank
+                                anchors.fill: parent
+                                radius: 4
+                                color: slot.model.fill === "track" ? OnbPalette.track : (slot.model.fill || "transparent")
+                                border.width: slot.model.selected ? 1.5 : 0
+                                border.color: OnbPalette.ink
+                                StyledText {
+                                    visible: text !== ""
+                                    x: 3
+                                    y: 2
+                                    width: parent.width - 4
+                                    clip: true
+                                    wrapMode: Text.NoWrap
+                                    text: slot.model.label || ""
+                                    font: OnbPalette.deck(root.ctx, 9, 600, color).font
+                                    color: slot.model.labelOnShade ? OnbPalette.card : OnbPalette.muted
+                                }
+                            }
+                            MouseArea { anchors.fill: parent; enabled: !slot.blank; onClicked: st.selectCell(slot.model.cell) }
+                        }
+                    }
+                }
+                Row {
+                    spacing: 4
+                    Accessible.ignored: true
+                    Line { width: implicitWidth; size: 10; text: "Less" }
+                    Repeater {
+                        model: ["track", "#FEE2E2", "#FCA5A5", "#F87171", "#DC2626"]
+                        Rectangle {
+                            required property var modelData
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 10
+                            height: 10
+                            radius: 2
+                            color: modelData === "track" ? OnbPalette.track : modelData
+                        }
+                    }
+                    Line { width: implicitWidth; size: 10; text: "More" }
+                }
+                OnbDataCrossfade {
+                    id: selectedFade
+                    width: parent.width
+                    height: implicitHeight
+                    dataKey: st.daysSelectedKey
+                    duration: 180
+                    delegate: Component {
+                        StyledText {
+                            objectName: "burn-days-selected"
+                            width: selectedFade.width
+                            wrapMode: Text.Wrap
+                            text: st.daysSelected
+                            font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
+                            color: OnbPalette.ink
+                        }
+                    }
+                }
+                Line { objectName: "burn-days-hint"; size: 11; text: st.daysHint }
             }
         }
     }

@@ -109,11 +109,19 @@ OnbBurnSwipeState::OnbBurnSwipeState(QObject* parent)
                                                        {"first", &OnbBurnSectionRow::first},
                                                        {"open", &OnbBurnSectionRow::open},
                                                        {"lines", &OnbBurnSectionRow::lines}},
-                                                      [](const OnbBurnSectionRow& r) { return r.id; }, this)) {
+                                                      [](const OnbBurnSectionRow& r) { return r.id; }, this)),
+      daysSlots_(new KeyedListModel<OnbBurnHeatSlot>({{"cell", &OnbBurnHeatSlot::index},
+                                                      {"fill", &OnbBurnHeatSlot::fill},
+                                                      {"label", &OnbBurnHeatSlot::label},
+                                                      {"labelOnShade", &OnbBurnHeatSlot::labelOnShade},
+                                                      {"selected", &OnbBurnHeatSlot::selected},
+                                                      {"spoken", &OnbBurnHeatSlot::spoken}},
+                                                     [](const OnbBurnHeatSlot& r) { return r.key; }, this)) {
   // The lists first, so the bindings told next read them new.
   connect(this, &OnbBurnSwipeState::changed, this, [this] {
     bar_->setRows(makeBar());
     sections_->setRows(makeSections());
+    refreshCharts();
   });
   groups_.follow(this, &OnbBurnSwipeState::changed);
 }
@@ -155,6 +163,7 @@ void OnbBurnSwipeState::toggleCompare() {
 QCoro::Task<void> OnbBurnSwipeState::reload(bool first) {
   expandedSections_.clear();
   expandedUnits_.clear();
+  selectedCell_.reset();
   if (!repository_) {
     failed_ = true;
     Q_EMIT changed();
@@ -316,4 +325,65 @@ void OnbBurnSwipeState::toggleSection(const QString& id) {
 void OnbBurnSwipeState::toggleUnit(const QString& path) {
   if (!expandedUnits_.remove(path)) expandedUnits_.insert(path);
   Q_EMIT changed();
+}
+
+void OnbBurnSwipeState::selectCell(int index) {
+  if (!shown_ || index < 0 || index >= int(shown_->cells.size())) return;
+  selectedCell_ = index;
+  refreshDays();
+}
+
+void OnbBurnSwipeState::refreshCharts() {
+  const bool loaded = body() == Body::Loaded;
+  pace_ = loaded ? onbBurnPace(*shown_) : std::nullopt;
+  Q_EMIT paceChanged();
+  refreshDays();
+}
+
+void OnbBurnSwipeState::refreshDays() {
+  heat_ = body() == Body::Loaded ? onbBurnHeatGrid(*shown_, selectedCell_) : std::nullopt;
+  std::vector<OnbBurnHeatSlot> places;
+  if (heat_) {
+    const OnbBurnSnapshot& s = *shown_;
+    for (size_t k = 0; k < heat_->places.size(); ++k) {
+      const int i = heat_->places[k];
+      if (i < 0) {
+        places.push_back({QStringLiteral("blank-") + QString::number(k), -1, QString(), QString(), false, false, QString()});
+        continue;
+      }
+      const double amount = s.cells[size_t(i)].amount;
+      const QRgb fill = onbBurnHeatFill(amount, heat_->largest, 0);
+      places.push_back({QStringLiteral("cell-") + QString::number(i), i, fill == 0 ? QStringLiteral("track") : colourText(fill),
+                       onbBurnCellLabel(s, *heat_, i), amount > heat_->largest / 2, i == heat_->selected,
+                       onbBurnCellName(s, i) + QStringLiteral(": ") + OnbFmt::compact(amount)});
+    }
+  }
+  daysSlots_->setRows(std::move(places));
+  Q_EMIT daysChanged();
+}
+
+QList<qreal> OnbBurnSwipeState::paceCurrent() const {
+  return pace_ ? QList<qreal>(pace_->current.begin(), pace_->current.end()) : QList<qreal>();
+}
+QList<qreal> OnbBurnSwipeState::pacePrevious() const {
+  return pace_ && pace_->previous ? QList<qreal>(pace_->previous->begin(), pace_->previous->end()) : QList<qreal>();
+}
+QString OnbBurnSwipeState::paceFrom() const { return pace_ ? OnbFmt::date(shown_->period.from) : QString(); }
+QString OnbBurnSwipeState::paceTo() const { return pace_ ? OnbFmt::date(shown_->period.to) : QString(); }
+QString OnbBurnSwipeState::paceLegend() const { return pace_ ? onbBurnSpanName(shown_->period.from, shown_->period.to) : QString(); }
+QString OnbBurnSwipeState::paceLegendPrevious() const {
+  return pace_ && pace_->previous ? onbBurnSpanName(shown_->period.compareFrom, shown_->period.compareTo) : QString();
+}
+QString OnbBurnSwipeState::paceSentence() const { return pace_ ? onbBurnPaceSentence(*shown_, *pace_, choice_.compare()) : QString(); }
+
+QString OnbBurnSwipeState::daysSelected() const {
+  if (!heat_) return QString();
+  return onbBurnCellName(*shown_, heat_->selected) + QStringLiteral(" \u00b7 ") +
+         OnbFmt::compact(shown_->cells[size_t(heat_->selected)].amount);
+}
+QString OnbBurnSwipeState::daysSelectedKey() const {
+  return heat_ ? QStringLiteral("burn-day-%1-%2").arg(shownSerial_).arg(heat_->selected) : QString();
+}
+QString OnbBurnSwipeState::daysHint() const {
+  return heat_ ? QStringLiteral("Tap any %1 to see how much left that %1.").arg(heat_->unit) : QString();
 }

@@ -6,6 +6,7 @@
 #include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
 #include "kits/report/onb_burn_repository.h"
+#include "screens/onb_decks/onb_burn_charts.h"
 #include "screens/onb_decks/onb_burn_period.h"
 
 #include <QPointer>
@@ -60,6 +61,17 @@ struct OnbBurnSectionRow {
   QVariantList lines;
 };
 
+// A slot of the days grid: a blank, or a cell with its shade ("track" for none), label and selection.
+struct OnbBurnHeatSlot {
+  QString key;
+  int index = -1;  // the cell's; -1 for a blank
+  QString fill;
+  QString label;
+  bool labelOnShade = false;  // the label in the card colour, over a dark shade
+  bool selected = false;
+  QString spoken;
+};
+
 class OnbBurnSwipeState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -89,6 +101,23 @@ class OnbBurnSwipeState : public ScreenState {
   Q_PROPERTY(int barTotal READ barTotal NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* sections READ sections CONSTANT)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+  // The pace card.
+  Q_PROPERTY(bool paceShown READ paceShown NOTIFY paceChanged)
+  Q_PROPERTY(QList<qreal> paceCurrent READ paceCurrent NOTIFY paceChanged)
+  Q_PROPERTY(QList<qreal> pacePrevious READ pacePrevious NOTIFY paceChanged)
+  Q_PROPERTY(QString paceFrom READ paceFrom NOTIFY paceChanged)
+  Q_PROPERTY(QString paceTo READ paceTo NOTIFY paceChanged)
+  Q_PROPERTY(QString paceLegend READ paceLegend NOTIFY paceChanged)
+  Q_PROPERTY(QString paceLegendPrevious READ paceLegendPrevious NOTIFY paceChanged)
+  Q_PROPERTY(QString paceSentence READ paceSentence NOTIFY paceChanged)
+  // The days card.
+  Q_PROPERTY(bool daysShown READ daysShown NOTIFY daysChanged)
+  Q_PROPERTY(bool daysCalendar READ daysCalendar NOTIFY daysChanged)
+  Q_PROPERTY(double daysCellHeight READ daysCellHeight NOTIFY daysChanged)
+  Q_PROPERTY(QString daysSelected READ daysSelected NOTIFY daysChanged)
+  Q_PROPERTY(QString daysSelectedKey READ daysSelectedKey NOTIFY daysChanged)
+  Q_PROPERTY(QString daysHint READ daysHint NOTIFY daysChanged)
+  Q_PROPERTY(KeyedListModelBase* daysSlots READ daysSlots CONSTANT)
 
  public:
   explicit OnbBurnSwipeState(QObject* parent = nullptr);
@@ -107,6 +136,8 @@ class OnbBurnSwipeState : public ScreenState {
   Q_INVOKABLE void toggleUnit(const QString& path);
   // The Compare button: the comparison on over the shown comparison range, or off.
   Q_INVOKABLE void toggleCompare();
+  // A tapped cell of the days grid: it becomes the selected one; no read starts.
+  Q_INVOKABLE void selectCell(int index);
 
   Body body() const;
   bool busy() const;
@@ -129,6 +160,23 @@ class OnbBurnSwipeState : public ScreenState {
   KeyedListModelBase* sections() const { return sections_; }
   QString emptyText() const;
 
+  bool paceShown() const { return pace_.has_value(); }
+  QList<qreal> paceCurrent() const;
+  QList<qreal> pacePrevious() const;
+  QString paceFrom() const;
+  QString paceTo() const;
+  QString paceLegend() const;
+  QString paceLegendPrevious() const;
+  QString paceSentence() const;
+  bool daysShown() const { return heat_.has_value(); }
+  bool daysCalendar() const { return heat_ && heat_->calendar; }
+  double daysCellHeight() const { return heat_ ? heat_->cellHeight : 0; }
+  QString daysSelected() const;
+  QString daysSelectedKey() const;
+  QString daysHint() const;
+  KeyedListModelBase* daysSlots() const { return daysSlots_; }
+  const std::optional<OnbBurnHeatGrid>& heat() const { return heat_; }
+
   const std::optional<OnbBurnSnapshot>& snapshot() const { return shown_; }
   std::optional<OnbPeriod> shownPeriod() const;
   OnbBurnPeriodChoice& choice() { return choice_; }
@@ -140,11 +188,15 @@ class OnbBurnSwipeState : public ScreenState {
   // The deck changed; the period group is told after it when it moved.
   void changed();
   void periodChanged();
+  void paceChanged();
+  void daysChanged();
 
  private:
   QCoro::Task<void> reload(bool first);
   std::vector<OnbBurnBarPart> makeBar() const;
   std::vector<OnbBurnSectionRow> makeSections() const;
+  void refreshCharts();
+  void refreshDays();
   void unitLines(QVariantList& out, const OnbBurnUnit& u, const QString& parent, int depth) const;
 
   QPointer<QObject> repositoryObject_;
@@ -159,6 +211,10 @@ class OnbBurnSwipeState : public ScreenState {
   QSet<QString> expandedSections_, expandedUnits_;
   KeyedListModel<OnbBurnBarPart>* bar_;
   KeyedListModel<OnbBurnSectionRow>* sections_;
+  KeyedListModel<OnbBurnHeatSlot>* daysSlots_;
+  std::optional<OnbBurnPace> pace_;
+  std::optional<OnbBurnHeatGrid> heat_;
+  std::optional<int> selectedCell_;
   NotifyGroups groups_{&OnbBurnSwipeState::periodChanged};
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
