@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.OnbDecks
+import Velmora.Final.Shared
 
 // The Burn Report deck: the period and Compare, then the story card with the total, the comparison, what
 // is counted, the section bar and the sections opened in place. Every text and colour comes from its state.
@@ -117,11 +118,16 @@ Rectangle {
                         opacity: st.hasPeriod ? 1 : 0
                         Accessible.role: Accessible.Button
                         Accessible.name: st.periodSpoken
+                        activeFocusOnTab: st.hasPeriod
+                        Keys.onReturnPressed: st.changeMainPeriod()
+                        OnbGlyph { id: calendarIcon; x: 12; anchors.verticalCenter: parent.verticalCenter; kind: "calendar"; width: 16; height: 16; color: OnbPalette.muted }
                         Column {
-                            x: 12
+                            anchors.left: calendarIcon.right
+                            anchors.leftMargin: 8
+                            anchors.right: pillArrow.left
+                            anchors.rightMargin: 6
                             anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - 24
-                            Line { text: st.periodLabel; size: 11 }
+                            Line { text: st.periodLabel; size: 11; elide: Text.ElideRight; maximumLineCount: 1 }
                             StyledText {
                                 objectName: "final-main-applied"
                                 width: parent.width
@@ -131,11 +137,13 @@ Rectangle {
                                 color: OnbPalette.ink
                             }
                         }
+                        OnbGlyph { id: pillArrow; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; kind: "chevronDown"; width: 14; height: 14; color: OnbPalette.muted }
+                        MouseArea { anchors.fill: parent; enabled: st.hasPeriod; onClicked: st.changeMainPeriod() }
                     }
                     Rectangle {
                         id: compareButton
                         objectName: "burn-compare"
-                        width: 84
+                        width: Math.max(84, compareWord.implicitWidth + 20)
                         height: 52
                         radius: 12
                         color: st.compare ? OnbPalette.selectedFill : OnbPalette.card
@@ -145,33 +153,42 @@ Rectangle {
                         Accessible.checkable: true
                         Accessible.checked: st.compare
                         activeFocusOnTab: true
-                        Keys.onReturnPressed: st.toggleCompare()
-                        StyledText {
+                        Keys.onReturnPressed: st.openCompare()
+                        Column {
                             anchors.centerIn: parent
-                            text: "Compare"
-                            font: OnbPalette.deck(root.ctx, 12, 600, st.compare ? OnbPalette.accent : OnbPalette.ink).font
-                            color: st.compare ? OnbPalette.accent : OnbPalette.ink
+                            spacing: 2
+                            OnbGlyph { anchors.horizontalCenter: parent.horizontalCenter; kind: "compare"; width: 16; height: 16; color: st.compare ? OnbPalette.accent : OnbPalette.ink }
+                            StyledText {
+                                id: compareWord
+                                text: "Compare"
+                                font: OnbPalette.deck(root.ctx, 12, 600, st.compare ? OnbPalette.accent : OnbPalette.ink).font
+                                color: st.compare ? OnbPalette.accent : OnbPalette.ink
+                            }
                         }
-                        MouseArea { anchors.fill: parent; onClicked: st.toggleCompare() }
+                        MouseArea { anchors.fill: parent; onClicked: st.openCompare() }
                     }
                 }
                 Rectangle {
                     objectName: "final-comparison-change"
                     visible: st.compare && st.hasPeriod
                     width: parent.width
-                    height: 48
+                    height: Math.max(48, comparedColumn.height + 16)
                     radius: 12
                     color: OnbPalette.card
                     border.color: OnbPalette.border
+                    MouseArea { anchors.fill: parent; onClicked: st.openCompare() }
+                    OnbGlyph { id: compareIcon; x: 12; anchors.verticalCenter: parent.verticalCenter; kind: "compare"; width: 16; height: 16; color: OnbPalette.muted }
                     Column {
-                        x: 12
+                        id: comparedColumn
+                        anchors.left: compareIcon.right
+                        anchors.leftMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - removeLink.width - 36
+                        width: parent.width - removeLink.width - 60
                         Line { text: "Compared with"; size: 11 }
                         StyledText {
                             objectName: "final-comparison-applied"
                             width: parent.width
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                             text: st.comparedRange
                             font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
                             color: OnbPalette.ink
@@ -186,6 +203,14 @@ Rectangle {
                         label: "Remove comparison"
                         onTapped: st.toggleCompare()
                     }
+                }
+                FinalQuickPeriodStrip {
+                    objectName: "burn-quick-strip"
+                    visible: st.hasPeriod
+                    width: parent.width
+                    inset: 0
+                    selection: st.quickSelection
+                    onPeriodChosen: (period) => st.quickPicked(period)
                 }
                 Line { objectName: "burn-notice"; visible: text !== ""; size: 11; lineHeight: 1.35; text: st.notice }
             }

@@ -327,6 +327,71 @@ void OnbBurnSwipeState::toggleUnit(const QString& path) {
   Q_EMIT changed();
 }
 
+namespace {
+
+FinalDateSelection burnSelection(const QString& from, const QString& to, const QString& label) {
+  FinalDateSelection s;
+  s.fromYmd = from;
+  s.toYmd = to;
+  s.label = label;
+  s.key = QStringLiteral("custom");
+  return s;
+}
+
+}  // namespace
+
+QString OnbBurnSwipeState::ceilingYmd() const {
+  std::optional<QString> end;
+  if (shown_ && !shown_->booksEndYmd.isEmpty()) end = shown_->booksEndYmd;
+  return finalBookDateCeiling(Clock::instance().indiaToday(), end);
+}
+
+QVariantMap OnbBurnSwipeState::quickSelection() const {
+  const auto p = shownPeriod();
+  return p ? finalSelectionToMap(burnSelection(p->from, p->to, p->label)) : QVariantMap();
+}
+
+void OnbBurnSwipeState::quickPicked(const QVariantMap& period) {
+  const auto p = shownPeriod();
+  if (!p) return;
+  applied(choice_.quickPick(finalSelectionFromMap(period), *p, ceilingYmd()));
+}
+
+void OnbBurnSwipeState::changeMainPeriod() {
+  if (const auto p = shownPeriod()) launchAndLog(pickMain(*p), kLog);
+}
+
+QCoro::Task<void> OnbBurnSwipeState::pickMain(OnbPeriod p) {
+  FinalDatePickerInputs in;
+  in.initial = burnSelection(p.from, p.to, p.label);
+  in.earliestYmd = QStringLiteral("20000101");
+  in.latestYmd = ceilingYmd();
+  if (choice_.compare()) {
+    in.title = QStringLiteral("Choose main period");
+    in.mustNotOverlap = burnSelection(p.compareFrom, p.compareTo, QStringLiteral("Custom range"));
+  } else {
+    in.title = QStringLiteral("Choose period");
+  }
+  const QPointer<OnbBurnSwipeState> self(this);
+  auto job = pickers_.choosePeriod(dialogs(), std::move(in));
+  const std::optional<FinalDateSelection> pick = co_await std::move(job);
+  if (!pick || !ScreenState::stillShown(QPointer<ScreenState>(self.data()))) co_return;
+  applied(choice_.pick(*pick, p));
+}
+
+void OnbBurnSwipeState::openCompare() {
+  if (const auto p = shownPeriod()) launchAndLog(pickCompare(*p), kLog);
+}
+
+QCoro::Task<void> OnbBurnSwipeState::pickCompare(OnbPeriod p) {
+  const QPointer<OnbBurnSwipeState> self(this);
+  auto job = pickers_.chooseCompare(dialogs(), burnSelection(p.compareFrom, p.compareTo, QStringLiteral("Custom range")),
+                                    burnSelection(p.from, p.to, p.label), OnbBurnPeriodChoice::relationOf(p));
+  const std::optional<FinalCompareChoice> choice = co_await std::move(job);
+  if (!choice || !choice->comparison || !ScreenState::stillShown(QPointer<ScreenState>(self.data()))) co_return;
+  applied(choice_.applyCompareChoice(choice->main, *choice->comparison, p));
+}
+
 void OnbBurnSwipeState::selectCell(int index) {
   if (!shown_ || index < 0 || index >= int(shown_->cells.size())) return;
   selectedCell_ = index;

@@ -8,6 +8,7 @@
 #include "kits/report/onb_burn_repository.h"
 #include "screens/onb_decks/onb_burn_charts.h"
 #include "screens/onb_decks/onb_burn_period.h"
+#include "screens/onb_decks/onb_swipe_sales.h"
 
 #include <QPointer>
 #include <QRgb>
@@ -92,6 +93,7 @@ class OnbBurnSwipeState : public ScreenState {
   Q_PROPERTY(bool compare READ compare NOTIFY periodChanged)
   Q_PROPERTY(QString comparedRange READ comparedRange NOTIFY periodChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY periodChanged)
+  Q_PROPERTY(QVariantMap quickSelection READ quickSelection NOTIFY periodChanged)
   Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
   Q_PROPERTY(QString exactText READ exactText NOTIFY changed)
   Q_PROPERTY(QString sentence READ sentence NOTIFY changed)
@@ -136,6 +138,17 @@ class OnbBurnSwipeState : public ScreenState {
   Q_INVOKABLE void toggleUnit(const QString& path);
   // The Compare button: the comparison on over the shown comparison range, or off.
   Q_INVOKABLE void toggleCompare();
+  // The period pill: the period picker, within 2000 and the books' last date.
+  Q_INVOKABLE void changeMainPeriod();
+  // The Compare button and the compared-with row: the compare picker.
+  Q_INVOKABLE void openCompare();
+  // A quick period or a "More periods" result from the strip.
+  Q_INVOKABLE void quickPicked(const QVariantMap& period);
+  // Tests give scripted pickers.
+  void setPickers(OnbSalesSwipeServices pickers) { pickers_ = std::move(pickers); }
+  // The latest day a period may reach: today, or the books' last date when earlier.
+  QString ceilingYmd() const;
+  QVariantMap quickSelection() const;
   // A tapped cell of the days grid: it becomes the selected one; no read starts.
   Q_INVOKABLE void selectCell(int index);
 
@@ -193,6 +206,8 @@ class OnbBurnSwipeState : public ScreenState {
 
  private:
   QCoro::Task<void> reload(bool first);
+  QCoro::Task<void> pickMain(OnbPeriod shown);
+  QCoro::Task<void> pickCompare(OnbPeriod shown);
   std::vector<OnbBurnBarPart> makeBar() const;
   std::vector<OnbBurnSectionRow> makeSections() const;
   void refreshCharts();
@@ -215,6 +230,7 @@ class OnbBurnSwipeState : public ScreenState {
   std::optional<OnbBurnPace> pace_;
   std::optional<OnbBurnHeatGrid> heat_;
   std::optional<int> selectedCell_;
+  OnbSalesSwipeServices pickers_ = OnbSalesSwipeServices::defaults();
   NotifyGroups groups_{&OnbBurnSwipeState::periodChanged};
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

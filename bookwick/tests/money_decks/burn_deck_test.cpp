@@ -298,6 +298,71 @@ TEST_F(BurnDeck, PaceAndDaysCardsFollowTheReadAndTheTappedDay) {
   EXPECT_FALSE(d.daysShown());
 }
 
+TEST_F(BurnDeck, ThePillTheQuickPeriodsAndTheComparePickerChangeTheWindow) {
+  std::vector<FinalDatePickerInputs> asked;
+  std::optional<FinalCompareRelation> relation;
+  OnbSalesSwipeServices pickers;
+  pickers.choosePeriod = [&](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
+    asked.push_back(in);
+    FinalDateSelection s;
+    s.fromYmd = u"20250201"_s;
+    s.toYmd = u"20250228"_s;
+    s.label = u"February"_s;
+    co_return s;
+  };
+  // The compare picker confirmed as it opened.
+  pickers.chooseCompare = [&](DialogHost*, std::optional<FinalDateSelection> compare, FinalDateSelection main,
+                              FinalCompareRelation r) -> QCoro::Task<std::optional<FinalCompareChoice>> {
+    relation = r;
+    co_return FinalCompareChoice{main, r, compare};
+  };
+  OnbBurnSwipeState d;
+  d.setPickers(pickers);
+  d.setRepository(std::make_shared<OnbBurnRepository>(books.db()));
+  d.setCompanyGuid(u"C1"_s);
+  d.setShown(true);
+  d.start();
+  testing_support::pumpUntil([&] { return d.body() != OnbBurnSwipeState::Body::Loading; });
+  ASSERT_EQ(d.body(), OnbBurnSwipeState::Body::Loaded);
+  EXPECT_EQ(d.ceilingYmd(), u"20250331"_s) << "the books end before today";
+
+  // A quick period past the books' last day is refused with its notice and read nowhere.
+  FinalDateSelection april;
+  april.fromYmd = u"20250401"_s;
+  april.toYmd = u"20250430"_s;
+  april.label = u"This month"_s;
+  d.quickPicked(finalSelectionToMap(april));
+  EXPECT_EQ(d.notice(), u"That period runs past 31-Mar-2025. Tap the dates above to choose."_s);
+  EXPECT_EQ(books.windows.count("20250401"), 0u);
+
+  // The pill's picker, within 2000 and the ceiling: February is read and the notice goes.
+  d.changeMainPeriod();
+  testing_support::pumpUntil([&] { return d.body() == OnbBurnSwipeState::Body::Loaded && d.shownSerial() == 1; });
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].title, u"Choose period"_s);
+  EXPECT_EQ(asked[0].earliestYmd, u"20000101"_s);
+  EXPECT_EQ(asked[0].latestYmd, u"20250331"_s);
+  EXPECT_EQ(asked[0].initial.fromYmd, u"20250301"_s);
+  EXPECT_EQ(d.periodLabel(), u"February"_s);
+  EXPECT_EQ(d.notice(), QString());
+  EXPECT_EQ(books.windows["20250201"], 1);
+
+  // The compare picker confirmed unchanged turns the comparison on over February a year back.
+  d.openCompare();
+  testing_support::pumpUntil([&] { return d.body() == OnbBurnSwipeState::Body::Loaded && d.shownSerial() == 2; });
+  EXPECT_EQ(relation, FinalCompareRelation::lastYear);
+  EXPECT_TRUE(d.compare());
+  EXPECT_EQ(d.comparedRange(), u"01 Feb \u2013 28 Feb 2024"_s);
+  EXPECT_EQ(books.windows["20240201"], 1);
+  // With the comparison on, the pill's picker keeps the main period clear of it.
+  d.changeMainPeriod();
+  testing_support::pumpUntil([&] { return asked.size() == 2; });
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].title, u"Choose main period"_s);
+  ASSERT_TRUE(asked[1].mustNotOverlap);
+  EXPECT_EQ(asked[1].mustNotOverlap->fromYmd, u"20240201"_s);
+}
+
 TEST_F(BurnDeck, FiveYearsOfMonthsDrawADenseGrid) {
   // The loader answers five years by month.
   OnbRunwayHost::burn().setPlain([](QString, OnbPeriod period, QString) -> QCoro::Task<OnbBurnSnapshot> {
