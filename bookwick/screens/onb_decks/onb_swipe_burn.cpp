@@ -66,7 +66,8 @@ std::vector<OnbBurnSegment> onbBurnBar(const OnbBurnSnapshot& s, const std::map<
 }
 
 QString onbBurnConcentration(const OnbBurnSection& section, bool fromServer) {
-  if (fromServer) return QStringLiteral("Share of the top 3 lines: NA");
+  // The answer's purpose rows give the share as the fold's heads do; only an answer without them has none.
+  if (fromServer && (section.units.empty() || !std::isfinite(section.total))) return QStringLiteral("Share of the top 3 lines: NA");
   if (section.total <= 0 || section.units.size() < 3) return QString();
   double top = 0;
   for (size_t i = 0; i < 3; ++i) top += section.units[i].amount;

@@ -33,7 +33,8 @@ struct OnbBurnSegment {
   bool operator==(const OnbBurnSegment&) const = default;
 };
 std::vector<OnbBurnSegment> onbBurnBar(const OnbBurnSnapshot& s, const std::map<OnbBurnSectionId, QRgb>& tones);
-// "The top 3 lines take 61.5% of operating burn." or nothing; always "NA" on the answer path.
+// "The top 3 lines take 61.5% of operating burn." or nothing, on the answer path from its purpose rows;
+// "Share of the top 3 lines: NA" for an answer that carried none.
 QString onbBurnConcentration(const OnbBurnSection& section, bool fromServer);
 struct OnbBurnDelta {
   bool chip = false;

@@ -72,7 +72,9 @@ TEST(BurnDeckCases, SentenceTonesBarNotesAndComparison) {
   EXPECT_TRUE(onbBurnConcentration(op, false).isEmpty());
   op.units.push_back(unit("Power", 150));
   EXPECT_EQ(onbBurnConcentration(op, false), u"The top 3 lines take 95.0% of operating burn."_s);
-  EXPECT_EQ(onbBurnConcentration(op, true), u"Share of the top 3 lines: NA"_s);
+  EXPECT_EQ(onbBurnConcentration(op, true), u"The top 3 lines take 95.0% of operating burn."_s) << "from the purpose rows";
+  EXPECT_EQ(onbBurnConcentration(OnbBurnSection{OnbBurnSectionId::operating, {}, 1000, {}}, true), u"Share of the top 3 lines: NA"_s)
+      << "an answer without purpose rows";
 
   // The comparison line.
   OnbBurnSnapshot c = march();
