@@ -4,8 +4,9 @@ import Velmora
 import Velmora.Report
 import Velmora.OnbDecks
 
-// The Outflow deck: the total card with what it leaves out and the date rules, then the week card whose
-// columns open into the week's payments by class. Every text comes from its state.
+// The Outflow deck: the total card with what it leaves out and the date rules, the split card whose
+// classes open into their lines, the week card whose columns open into the week's payments by class, and
+// the biggest dated payments. Every text comes from its state.
 Rectangle {
     id: root
     objectName: "onb-runway-swipe"
@@ -16,6 +17,9 @@ Rectangle {
     readonly property alias deckState: st
     readonly property var ctx: OnbPalette.context
     readonly property bool pushed: root.StackView.view !== null
+    // Large text: the category and biggest-payment rows stack their figures.
+    readonly property bool big: AppTypography.scale >= 1.3
+    readonly property real badgeWidth: Math.min(57.2, 44 * AppTypography.scale)
     color: OnbPalette.page
 
     OnbRunwaySwipeState {
@@ -203,6 +207,196 @@ Rectangle {
                 }
             }
 
+            // The split card: the three classes in a bar and one row each, opening into their lines.
+            Card {
+                objectName: "onb-runway-split"
+                visible: st.body === OnbRunwaySwipeState.Loaded
+                OnbKicker { label: "Expected payments by category" }
+                Row {
+                    id: splitBar
+                    objectName: "onb-runway-category-bar"
+                    width: parent.width
+                    height: 12
+                    spacing: 2
+                    Accessible.ignored: true
+                    readonly property int parts: { let n = 0; for (let i = 0; i < st.categories.count; ++i) if (st.categories.get(i).weight > 0) ++n; return n }
+                    readonly property real weights: { let w = 0; for (let i = 0; i < st.categories.count; ++i) w += st.categories.get(i).weight; return w }
+                    Repeater {
+                        model: st.body === OnbRunwaySwipeState.Loaded ? st.categories : []
+                        Rectangle {
+                            required property var model
+                            visible: model.weight > 0
+                            height: 12
+                            radius: 3
+                            width: splitBar.weights > 0 ? (splitBar.width - 2 * Math.max(0, splitBar.parts - 1)) * model.weight / splitBar.weights : 0
+                            color: model.colour
+                        }
+                    }
+                }
+                Repeater {
+                    model: st.body === OnbRunwaySwipeState.Loaded ? st.categories : []
+                    Column {
+                        id: category
+                        required property var model
+                        required property int index
+                        width: parent.width
+                        spacing: 4
+                        Rectangle { visible: category.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                        Item {
+                            objectName: "onb-runway-category-" + category.model.key
+                            width: parent.width
+                            height: Math.max(44, categoryTop.height + (root.big ? categoryFigures.height + 4 : 0) + 12)
+                            Accessible.role: Accessible.Button
+                            Accessible.name: category.model.spoken
+                            Accessible.description: category.model.open ? "Collapse category details" : "Expand category details"
+                            activeFocusOnTab: true
+                            Keys.onReturnPressed: st.toggleClass(category.model.cls)
+                            Item {
+                                id: categoryTop
+                                y: 6
+                                width: parent.width
+                                height: Math.max(categoryLabel.height, root.big ? 0 : categoryFigures.height)
+                                Rectangle { id: categorySwatch; width: 9; height: 9; radius: 2; y: 4; color: category.model.colour }
+                                Column {
+                                    id: categoryLabel
+                                    anchors.left: categorySwatch.right
+                                    anchors.leftMargin: 8
+                                    anchors.right: root.big ? categoryChevron.left : categoryFiguresSlot.left
+                                    anchors.rightMargin: 8
+                                    Line { ink: OnbPalette.ink; w: 600; size: 13; text: category.model.label }
+                                    Line { size: 11; text: category.model.sub }
+                                }
+                                Item { id: categoryFiguresSlot; anchors.right: categoryChevron.left; anchors.rightMargin: 6; width: root.big ? 0 : categoryFigures.width; height: 1 }
+                                OnbGlyph {
+                                    id: categoryChevron
+                                    anchors.right: parent.right
+                                    y: 2
+                                    kind: "chevronDown"
+                                    width: 14
+                                    height: 14
+                                    color: OnbPalette.muted
+                                    rotation: category.model.open ? 180 : 0
+                                    Behavior on rotation { NumberAnimation { duration: OnbMotion.durationFor(160) } }
+                                }
+                            }
+                            Column {
+                                id: categoryFigures
+                                // Under the label with large text, else before the chevron.
+                                x: parent.width - width - (root.big ? 0 : 20)
+                                y: root.big ? categoryTop.y + categoryTop.height + 4 : 6
+                                width: Math.min(categoryAmount.implicitWidth, root.big ? parent.width : parent.width * 0.4)
+                                StyledText {
+                                    id: categoryAmount
+                                    objectName: "onb-runway-category-amount-" + category.model.key
+                                    width: parent.width
+                                    horizontalAlignment: Text.AlignRight
+                                    maximumLineCount: 1
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPixelSize: 9
+                                    text: category.model.amount
+                                    font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
+                                    color: OnbPalette.ink
+                                }
+                                Line { horizontalAlignment: Text.AlignRight; size: 11; text: category.model.share }
+                            }
+                            MouseArea { anchors.fill: parent; onClicked: st.toggleClass(category.model.cls) }
+                        }
+                        Item {
+                            objectName: category.model.open ? "onb-runway-category-detail-" + category.model.key : ""
+                            visible: category.model.open && st.classDetail.cls === category.model.key
+                            width: parent.width
+                            height: visible ? classColumn.height + 8 : 0
+                            Rectangle { width: 2; height: parent.height; color: category.model.colour }
+                            Column {
+                                id: classColumn
+                                x: 12
+                                y: 4
+                                width: parent.width - 12
+                                spacing: 6
+                                Rectangle {
+                                    width: parent.width
+                                    height: descText.height + 12
+                                    radius: 8
+                                    color: OnbPalette.track
+                                    Line { id: descText; x: 8; y: 6; width: parent.width - 16; size: 11; ink: OnbPalette.body; text: st.classDetail.description || "" }
+                                }
+                                Line { visible: text !== ""; size: 11; text: st.classDetail.range || "" }
+                                Line { visible: text !== ""; size: 11; text: st.classDetail.withdrawals || "" }
+                                Line { visible: text !== ""; size: 11; text: st.classDetail.empty || "" }
+                                Repeater {
+                                    model: category.model.open ? (st.classDetail.lines || []) : []
+                                    Column {
+                                        id: classLine
+                                        required property var modelData
+                                        required property int index
+                                        // Side by side unless the figures need more than 60 % of the row.
+                                        readonly property bool stacked: root.big || Math.max(lineAmount.implicitWidth, lineAction.visible ? lineAction.implicitWidth : 0) + 12 > 0.6 * width
+                                        width: classColumn.width
+                                        spacing: 4
+                                        Rectangle { visible: classLine.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                        Item {
+                                            width: parent.width
+                                            height: classLine.stacked ? lineLeft.height + lineRight.height + 4 : Math.max(lineLeft.height, lineRight.height)
+                                            Column {
+                                                id: lineLeft
+                                                width: classLine.stacked ? parent.width : parent.width - lineRight.width - 12
+                                                Line { ink: OnbPalette.ink; w: 600; size: 13; text: classLine.modelData.name }
+                                                Line { size: 11; maximumLineCount: 3; elide: Text.ElideRight; text: classLine.modelData.basis }
+                                            }
+                                            Column {
+                                                id: lineRight
+                                                anchors.right: parent.right
+                                                y: classLine.stacked ? lineLeft.height + 4 : 0
+                                                width: Math.min(Math.max(lineAmount.implicitWidth, lineAction.visible ? lineAction.implicitWidth : 0), parent.width)
+                                                StyledText {
+                                                    id: lineAmount
+                                                    objectName: "onb-runway-line-amount-" + classLine.modelData.key
+                                                    width: parent.width
+                                                    horizontalAlignment: Text.AlignRight
+                                                    maximumLineCount: 1
+                                                    fontSizeMode: Text.HorizontalFit
+                                                    minimumPixelSize: 9
+                                                    text: classLine.modelData.amount
+                                                    font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
+                                                    color: OnbPalette.ink
+                                                }
+                                                OnbTextAction {
+                                                    id: lineAction
+                                                    objectName: "onb-runway-line-action-" + classLine.modelData.key
+                                                    visible: classLine.modelData.askOwner === true
+                                                    anchors.right: parent.right
+                                                    label: classLine.modelData.action
+                                                    onTapped: st.askAmount(classLine.modelData.lineKey)
+                                                }
+                                            }
+                                        }
+                                    }
+                                }
+                                Item {
+                                    visible: (st.classDetail.load || "") !== "" || st.classDetail.less === true
+                                    width: parent.width
+                                    height: visible ? 32 : 0
+                                    OnbTextAction {
+                                        visible: (st.classDetail.load || "") !== ""
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        label: st.classDetail.load || ""
+                                        onTapped: st.reveal(st.classDetail.key, st.classDetail.count)
+                                    }
+                                    OnbTextAction {
+                                        visible: st.classDetail.less === true
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        label: "Show less"
+                                        onTapped: st.showLess(st.classDetail.key)
+                                    }
+                                }
+                                Line { objectName: "onb-runway-unnamed-note"; visible: text !== ""; size: 11; text: st.classDetail.unnamed || "" }
+                            }
+                        }
+                    }
+                }
+            }
+
             // The week card.
             Card {
                 objectName: "onb-runway-weeks"
@@ -369,6 +563,88 @@ Rectangle {
                                         label: "Show less"
                                         onTapped: st.showLess(klass.modelData.key)
                                     }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            // The biggest dated payments.
+            Card {
+                objectName: "onb-runway-biggest"
+                visible: st.body === OnbRunwaySwipeState.Loaded && st.biggest.count > 0
+                OnbKicker { label: "Biggest dated payments" }
+                Repeater {
+                    model: st.body === OnbRunwaySwipeState.Loaded ? st.biggest : []
+                    Column {
+                        id: big
+                        required property var model
+                        objectName: "onb-runway-biggest-" + model.key
+                        width: parent.width
+                        spacing: 6
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: model.spoken
+                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                        Item {
+                            width: parent.width
+                            height: Math.max(badge.height, bigText.height)
+                            Rectangle {
+                                id: badge
+                                width: root.badgeWidth
+                                height: badgeColumn.height + 8
+                                radius: 8
+                                color: OnbPalette.track
+                                Column {
+                                    id: badgeColumn
+                                    y: 4
+                                    width: parent.width
+                                    StyledText {
+                                        width: parent.width
+                                        horizontalAlignment: Text.AlignHCenter
+                                        maximumLineCount: 1
+                                        fontSizeMode: Text.HorizontalFit
+                                        minimumPixelSize: 8
+                                        text: big.model.day
+                                        font: OnbPalette.deck(root.ctx, 14, 700, OnbPalette.ink).font
+                                        color: OnbPalette.ink
+                                    }
+                                    StyledText {
+                                        width: parent.width
+                                        horizontalAlignment: Text.AlignHCenter
+                                        maximumLineCount: 1
+                                        fontSizeMode: Text.HorizontalFit
+                                        minimumPixelSize: 7
+                                        text: big.model.month
+                                        font: OnbPalette.deck(root.ctx, 10, 400, OnbPalette.muted).font
+                                        color: OnbPalette.muted
+                                    }
+                                }
+                            }
+                            Item {
+                                id: bigText
+                                anchors.left: badge.right
+                                anchors.leftMargin: 10
+                                anchors.right: parent.right
+                                height: bigTitle.height + (root.big ? bigAmount.height + 2 : 0)
+                                Column {
+                                    id: bigTitle
+                                    width: root.big ? parent.width : parent.width - bigAmount.width - 10
+                                    Line { ink: OnbPalette.ink; w: 600; size: 13; text: big.model.title }
+                                    Line { visible: text !== ""; size: 11; text: big.model.why }
+                                }
+                                StyledText {
+                                    id: bigAmount
+                                    objectName: "onb-runway-biggest-amount-" + big.model.key
+                                    anchors.right: parent.right
+                                    y: root.big ? bigTitle.height + 2 : 0
+                                    width: Math.min(implicitWidth, parent.width)
+                                    horizontalAlignment: Text.AlignRight
+                                    maximumLineCount: 1
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPixelSize: 9
+                                    text: big.model.amount
+                                    font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
+                                    color: OnbPalette.ink
                                 }
                             }
                         }
