@@ -17,9 +17,11 @@
 // max 0.36 ms, met (before it made only the new boxes: median 8.2 ms, max 22.8 ms); the chase deck's first frame
 // median 26-40 ms against 21-31 ms, 1.25-1.29 times, met. The Receivables deck's full read to first frame (this
 // machine, quiet): median 14.6 ms against 10.9 ms, 1.34 times, met. The burn fold 2.4-2.5 us a row, met; the
-// Burn Report's first frame over 10,000 payments 53.7 ms against 6.1 ms, 8.9 times, NOT met (the fold is linear
-// in the rows: some 50 ms of the frame); the Outflow deck with 500 lines 8.9 ms against 5.9 ms, 1.51 times, met
-// (before its lists were made once per change: 2.06 times); a week's "Load 10 more" 1.3 ms, met.
+// Burn Report's first frame over 10,000 payments 64.8 ms against 15.6 ms, 4.1 times, NOT met (the fold is linear
+// in the rows: some 50 ms of the frame; the 10-payment frame now also draws the pace and days cards, earlier
+// 53.7 ms against 6.1 ms); the Outflow deck with 500 lines (its split and biggest payments made too) 15.4 ms
+// against 12.5 ms, 1.23 times, met (before the lines' keys were made only with owner figures: 1.94 times); a
+// week's "Load 10 more" 0.57 ms, met (29 ms while every change sorted the biggest payments by made keys).
 //
 //   bench_money_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default)
 #include "core/clock.h"

@@ -249,197 +249,209 @@ Rectangle {
                 Line { ink: OnbPalette.body; size: 13; lineHeight: 1.4; text: st.emptyText }
             }
 
-            Card {
-                objectName: "onb-burn-story"
+            // The story card, fading in when a later read delivers its snapshot.
+            OnbDataCrossfade {
+                id: storyFade
+                objectName: "burn-summary"
                 visible: st.body === OnbBurnSwipeState.Loaded
-                OnbKicker { label: "TOTAL BURN" }
-                StyledText {
-                    objectName: "burn-total"
-                    width: parent.width
-                    maximumLineCount: 1
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 12
-                    text: st.totalText
-                    font: OnbPalette.deck(root.ctx, 32, 700, OnbPalette.ink).font
-                    color: OnbPalette.ink
-                }
-                Line { objectName: "burn-total-exact"; text: st.exactText }
-                Flow {
-                    objectName: "burn-delta"
-                    visible: st.deltaShown
-                    width: parent.width
-                    spacing: 8
-                    Rectangle {
-                        visible: st.delta.chip === true
-                        readonly property color ink: st.delta.direction > 0 ? "#B91C1C"
-                                                     : st.delta.direction < 0 ? "#166534" : OnbPalette.muted
-                        width: chipText.implicitWidth + 20
-                        height: 24
-                        radius: 12
-                        color: st.delta.direction > 0 ? "#FEE2E2" : st.delta.direction < 0 ? "#DCFCE7" : OnbPalette.track
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: st.delta.spoken || ""
+                width: list.width
+                height: visible ? implicitHeight : 0
+                dataKey: "burn-summary-" + st.serial
+                duration: 180
+                delegate: Component {
+                    Card {
+                        objectName: "onb-burn-story"
+                        visible: st.body === OnbBurnSwipeState.Loaded
+                        OnbKicker { label: "TOTAL BURN" }
                         StyledText {
-                            id: chipText
-                            anchors.centerIn: parent
-                            text: (st.delta.direction > 0 ? "\u2197 " : st.delta.direction < 0 ? "\u2198 " : "\u2192 ") + (st.delta.chipText || "")
-                            font: OnbPalette.deck(root.ctx, 13, 700, parent.ink).font
-                            color: parent.ink
+                            objectName: "burn-total"
+                            width: parent.width
+                            maximumLineCount: 1
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 12
+                            text: st.totalText
+                            font: OnbPalette.deck(root.ctx, 32, 700, OnbPalette.ink).font
+                            color: OnbPalette.ink
                         }
-                    }
-                    Line { objectName: "burn-delta-text"; width: implicitWidth; text: st.delta.text || "" }
-                }
-                Line { objectName: "burn-sentence"; size: 11; lineHeight: 1.35; text: st.sentence }
-                Row {
-                    id: sectionBar
-                    visible: st.bar.count > 0
-                    width: parent.width
-                    height: 12
-                    spacing: 2
-                    Accessible.ignored: true
-                    readonly property real total: st.barTotal
-                    Repeater {
-                        model: st.bar
-                        Rectangle {
-                            required property var model
+                        Line { objectName: "burn-total-exact"; text: st.exactText }
+                        Flow {
+                            objectName: "burn-delta"
+                            visible: st.deltaShown
+                            width: parent.width
+                            spacing: 8
+                            Rectangle {
+                                visible: st.delta.chip === true
+                                readonly property color ink: st.delta.direction > 0 ? "#B91C1C"
+                                                             : st.delta.direction < 0 ? "#166534" : OnbPalette.muted
+                                width: chipText.implicitWidth + 20
+                                height: 24
+                                radius: 12
+                                color: st.delta.direction > 0 ? "#FEE2E2" : st.delta.direction < 0 ? "#DCFCE7" : OnbPalette.track
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: st.delta.spoken || ""
+                                StyledText {
+                                    id: chipText
+                                    anchors.centerIn: parent
+                                    text: (st.delta.direction > 0 ? "\u2197 " : st.delta.direction < 0 ? "\u2198 " : "\u2192 ") + (st.delta.chipText || "")
+                                    font: OnbPalette.deck(root.ctx, 13, 700, parent.ink).font
+                                    color: parent.ink
+                                }
+                            }
+                            Line { objectName: "burn-delta-text"; width: implicitWidth; text: st.delta.text || "" }
+                        }
+                        Line { objectName: "burn-sentence"; size: 11; lineHeight: 1.35; text: st.sentence }
+                        Row {
+                            id: sectionBar
+                            visible: st.bar.count > 0
+                            width: parent.width
                             height: 12
-                            radius: 3
-                            width: sectionBar.total > 0 ? (sectionBar.width - 2 * (st.bar.count - 1)) * model.weight / sectionBar.total : 0
-                            color: model.colour === "track" ? OnbPalette.track : model.colour
+                            spacing: 2
+                            Accessible.ignored: true
+                            readonly property real total: st.barTotal
+                            Repeater {
+                                model: st.bar
+                                Rectangle {
+                                    required property var model
+                                    height: 12
+                                    radius: 3
+                                    width: sectionBar.total > 0 ? (sectionBar.width - 2 * (st.bar.count - 1)) * model.weight / sectionBar.total : 0
+                                    color: model.colour === "track" ? OnbPalette.track : model.colour
+                                }
+                            }
                         }
-                    }
-                }
-                Repeater {
-                    model: st.body === OnbBurnSwipeState.Loaded ? st.sections : []
-                    Column {
-                        id: section
-                        required property var model
-                        width: parent.width
-                        spacing: 6
-                        Rectangle { visible: !section.model.first; width: parent.width; height: 1; color: OnbPalette.border }
-                        Item {
-                            objectName: "burn-section-" + section.model.id
-                            width: parent.width
-                            height: Math.max(44, sectionTitle.height + 12)
-                            Accessible.role: Accessible.Button
-                            Accessible.name: section.model.title
-                            Accessible.description: section.model.open ? "hide details" : "show details"
-                            activeFocusOnTab: true
-                            Keys.onReturnPressed: st.toggleSection(section.model.id)
-                            Rectangle { id: swatch; width: 9; height: 9; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: section.model.tone }
-                            StyledText {
-                                id: sectionTitle
-                                anchors.left: swatch.right
-                                anchors.leftMargin: 8
-                                anchors.right: sectionTotal.left
-                                anchors.rightMargin: 8
-                                anchors.verticalCenter: parent.verticalCenter
-                                wrapMode: Text.Wrap
-                                text: section.model.title
-                                font: OnbPalette.deck(root.ctx, 13, 400, OnbPalette.body).font
-                                color: OnbPalette.body
-                            }
-                            StyledText {
-                                id: sectionTotal
-                                anchors.right: chevron.left
-                                anchors.rightMargin: 6
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: section.model.total
-                                font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
-                                color: OnbPalette.ink
-                            }
-                            OnbGlyph {
-                                id: chevron
-                                anchors.right: parent.right
-                                anchors.verticalCenter: parent.verticalCenter
-                                kind: section.model.open ? "chevronDown" : "chevronRight"
-                                width: 14
-                                height: 14
-                                color: OnbPalette.accent
-                            }
-                            MouseArea { anchors.fill: parent; onClicked: st.toggleSection(section.model.id) }
-                        }
-                        Rectangle {
-                            objectName: "burn-details-" + section.model.id
-                            visible: section.model.open
-                            width: parent.width
-                            height: visible ? details.height + 16 : 0
-                            radius: 12
-                            color: OnbPalette.track
+                        Repeater {
+                            model: st.body === OnbBurnSwipeState.Loaded ? st.sections : []
                             Column {
-                                id: details
-                                x: 10
-                                y: 8
-                                width: parent.width - 20
-                                Repeater {
-                                    model: section.model.lines
-                                    Item {
-                                        id: unitLine
-                                        required property var modelData
-                                        required property int index
-                                        readonly property bool note: modelData.kind === "note"
-                                        readonly property real indent: modelData.depth * 12
-                                        // The amount on a line of its own when it needs more than 60 % of the width.
-                                        readonly property bool stacked: !note && amountText.implicitWidth + 28 > 0.6 * (width - indent)
-                                        objectName: note ? "" : "burn-unit-" + modelData.path
-                                        width: details.width
-                                        height: note ? noteText.height + 8 : (stacked ? nameText.height + amountText.height + 14 : Math.max(nameText.height, amountText.height) + 12)
-                                        Rectangle { visible: unitLine.index > 0 && !unitLine.note && unitLine.modelData.depth === 0; width: parent.width; height: 1; color: OnbPalette.border }
-                                        Line {
-                                            id: noteText
-                                            visible: unitLine.note
-                                            x: unitLine.indent
-                                            y: 4
-                                            width: parent.width - unitLine.indent
-                                            size: 11
-                                            lineHeight: 1.35
-                                            text: unitLine.note ? unitLine.modelData.text : ""
-                                        }
-                                        StyledText {
-                                            id: warn
-                                            visible: !unitLine.note && unitLine.modelData.unnamed === true
-                                            x: unitLine.indent
-                                            y: 6
-                                            text: "\u24D8"
-                                            font: OnbPalette.deck(root.ctx, 14, 700, OnbPalette.dangerInk).font
-                                            color: OnbPalette.dangerInk
-                                        }
-                                        StyledText {
-                                            id: nameText
-                                            visible: !unitLine.note
-                                            x: unitLine.indent + (warn.visible ? warn.width + 4 : 0)
-                                            y: 6
-                                            width: (unitLine.stacked ? parent.width : parent.width - amountText.implicitWidth - 10 - 18) - x
-                                            wrapMode: Text.Wrap
-                                            text: unitLine.note ? "" : unitLine.modelData.name
-                                            font: OnbPalette.deck(root.ctx, unitLine.modelData.depth === 0 ? 13 : 12,
-                                                                  unitLine.modelData.depth === 0 ? 600 : 400,
-                                                                  unitLine.modelData.depth === 0 ? OnbPalette.ink : OnbPalette.body).font
-                                            color: unitLine.modelData.depth === 0 ? OnbPalette.ink : OnbPalette.body
-                                        }
-                                        StyledText {
-                                            id: amountText
-                                            visible: !unitLine.note
-                                            anchors.right: parent.right
-                                            anchors.rightMargin: 18
-                                            y: unitLine.stacked ? nameText.y + nameText.height + 2 : 6
-                                            text: unitLine.note ? "" : unitLine.modelData.amount
-                                            font: OnbPalette.deck(root.ctx, unitLine.modelData.depth === 0 ? 13 : 12, 700, OnbPalette.ink).font
-                                            color: OnbPalette.ink
-                                        }
-                                        OnbGlyph {
-                                            visible: !unitLine.note && unitLine.modelData.nested === true
-                                            anchors.right: parent.right
-                                            y: 8
-                                            kind: unitLine.modelData.open ? "chevronDown" : "chevronRight"
-                                            width: 12
-                                            height: 12
-                                            color: OnbPalette.muted
-                                        }
-                                        MouseArea {
-                                            anchors.fill: parent
-                                            enabled: !unitLine.note && unitLine.modelData.nested === true
-                                            onClicked: st.toggleUnit(unitLine.modelData.path)
+                                id: section
+                                required property var model
+                                width: parent.width
+                                spacing: 6
+                                Rectangle { visible: !section.model.first; width: parent.width; height: 1; color: OnbPalette.border }
+                                Item {
+                                    objectName: "burn-section-" + section.model.id
+                                    width: parent.width
+                                    height: Math.max(44, sectionTitle.height + 12)
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: section.model.title
+                                    Accessible.description: section.model.open ? "hide details" : "show details"
+                                    activeFocusOnTab: true
+                                    Keys.onReturnPressed: st.toggleSection(section.model.id)
+                                    Rectangle { id: swatch; width: 9; height: 9; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: section.model.tone }
+                                    StyledText {
+                                        id: sectionTitle
+                                        anchors.left: swatch.right
+                                        anchors.leftMargin: 8
+                                        anchors.right: sectionTotal.left
+                                        anchors.rightMargin: 8
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        wrapMode: Text.Wrap
+                                        text: section.model.title
+                                        font: OnbPalette.deck(root.ctx, 13, 400, OnbPalette.body).font
+                                        color: OnbPalette.body
+                                    }
+                                    StyledText {
+                                        id: sectionTotal
+                                        anchors.right: chevron.left
+                                        anchors.rightMargin: 6
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: section.model.total
+                                        font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
+                                        color: OnbPalette.ink
+                                    }
+                                    OnbGlyph {
+                                        id: chevron
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        kind: section.model.open ? "chevronDown" : "chevronRight"
+                                        width: 14
+                                        height: 14
+                                        color: OnbPalette.accent
+                                    }
+                                    MouseArea { anchors.fill: parent; onClicked: st.toggleSection(section.model.id) }
+                                }
+                                Rectangle {
+                                    objectName: "burn-details-" + section.model.id
+                                    visible: section.model.open
+                                    width: parent.width
+                                    height: visible ? details.height + 16 : 0
+                                    radius: 12
+                                    color: OnbPalette.track
+                                    Column {
+                                        id: details
+                                        x: 10
+                                        y: 8
+                                        width: parent.width - 20
+                                        Repeater {
+                                            model: section.model.lines
+                                            Item {
+                                                id: unitLine
+                                                required property var modelData
+                                                required property int index
+                                                readonly property bool note: modelData.kind === "note"
+                                                readonly property real indent: modelData.depth * 12
+                                                // The amount on a line of its own when it needs more than 60 % of the width.
+                                                readonly property bool stacked: !note && amountText.implicitWidth + 28 > 0.6 * (width - indent)
+                                                objectName: note ? "" : "burn-unit-" + modelData.path
+                                                width: details.width
+                                                height: note ? noteText.height + 8 : (stacked ? nameText.height + amountText.height + 14 : Math.max(nameText.height, amountText.height) + 12)
+                                                Rectangle { visible: unitLine.index > 0 && !unitLine.note && unitLine.modelData.depth === 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                                Line {
+                                                    id: noteText
+                                                    visible: unitLine.note
+                                                    x: unitLine.indent
+                                                    y: 4
+                                                    width: parent.width - unitLine.indent
+                                                    size: 11
+                                                    lineHeight: 1.35
+                                                    text: unitLine.note ? unitLine.modelData.text : ""
+                                                }
+                                                StyledText {
+                                                    id: warn
+                                                    visible: !unitLine.note && unitLine.modelData.unnamed === true
+                                                    x: unitLine.indent
+                                                    y: 6
+                                                    text: "\u24D8"
+                                                    font: OnbPalette.deck(root.ctx, 14, 700, OnbPalette.dangerInk).font
+                                                    color: OnbPalette.dangerInk
+                                                }
+                                                StyledText {
+                                                    id: nameText
+                                                    visible: !unitLine.note
+                                                    x: unitLine.indent + (warn.visible ? warn.width + 4 : 0)
+                                                    y: 6
+                                                    width: (unitLine.stacked ? parent.width : parent.width - amountText.implicitWidth - 10 - 18) - x
+                                                    wrapMode: Text.Wrap
+                                                    text: unitLine.note ? "" : unitLine.modelData.name
+                                                    font: OnbPalette.deck(root.ctx, unitLine.modelData.depth === 0 ? 13 : 12,
+                                                                          unitLine.modelData.depth === 0 ? 600 : 400,
+                                                                          unitLine.modelData.depth === 0 ? OnbPalette.ink : OnbPalette.body).font
+                                                    color: unitLine.modelData.depth === 0 ? OnbPalette.ink : OnbPalette.body
+                                                }
+                                                StyledText {
+                                                    id: amountText
+                                                    visible: !unitLine.note
+                                                    anchors.right: parent.right
+                                                    anchors.rightMargin: 18
+                                                    y: unitLine.stacked ? nameText.y + nameText.height + 2 : 6
+                                                    text: unitLine.note ? "" : unitLine.modelData.amount
+                                                    font: OnbPalette.deck(root.ctx, unitLine.modelData.depth === 0 ? 13 : 12, 700, OnbPalette.ink).font
+                                                    color: OnbPalette.ink
+                                                }
+                                                OnbGlyph {
+                                                    visible: !unitLine.note && unitLine.modelData.nested === true
+                                                    anchors.right: parent.right
+                                                    y: 8
+                                                    kind: unitLine.modelData.open ? "chevronDown" : "chevronRight"
+                                                    width: 12
+                                                    height: 12
+                                                    color: OnbPalette.muted
+                                                }
+                                                MouseArea {
+                                                    anchors.fill: parent
+                                                    enabled: !unitLine.note && unitLine.modelData.nested === true
+                                                    onClicked: st.toggleUnit(unitLine.modelData.path)
+                                                }
+                                            }
                                         }
                                     }
                                 }

@@ -215,16 +215,19 @@ OnbRunwaySwipeState::Body OnbRunwaySwipeState::body() const {
 }
 
 double OnbRunwaySwipeState::amt(const OnbRunwayItem& line) const {
+  // Without owner figures no line's key need be made.
+  if (ownerFigures_.isEmpty()) return line.amount;
   const auto it = ownerFigures_.constFind(onbRunwayKeyOf(line));
   return it != ownerFigures_.constEnd() ? *it : line.amount;
 }
 
 bool OnbRunwaySwipeState::noFigure(const OnbRunwayItem& line) const {
-  return line.askOwner && std::fabs(line.amount) < 0.005 && !ownerFigures_.contains(onbRunwayKeyOf(line));
+  return line.askOwner && std::fabs(line.amount) < 0.005 && (ownerFigures_.isEmpty() || !ownerFigures_.contains(onbRunwayKeyOf(line)));
 }
 
 double OnbRunwaySwipeState::delta(const std::vector<OnbRunwayItem>& lines) const {
   double d = 0;
+  if (ownerFigures_.isEmpty()) return d;
   for (const OnbRunwayItem& l : lines)
     if (const auto it = ownerFigures_.constFind(onbRunwayKeyOf(l)); it != ownerFigures_.constEnd()) d += *it - l.amount;
   return d;
@@ -471,13 +474,22 @@ QVariantMap OnbRunwaySwipeState::makeClassDetail() const {
 std::vector<OnbRunwayItem> OnbRunwaySwipeState::biggestLines() const {
   std::vector<OnbRunwayItem> out;
   if (!snapshot_) return out;
-  for (const OnbRunwayItem& l : snapshot_->items)
-    if (!noFigure(l) && amt(l) > 0) out.push_back(l);
-  std::stable_sort(out.begin(), out.end(), [this](const OnbRunwayItem& a, const OnbRunwayItem& b) { return amt(a) > amt(b); });
-  if (out.size() > 4) out.resize(4);
-  std::stable_sort(out.begin(), out.end(), [this](const OnbRunwayItem& a, const OnbRunwayItem& b) {
-    return a.date != b.date ? a.date < b.date : amt(a) > amt(b);
+  // Each line's amount in effect worked out once; the four largest kept, in reply order among equals.
+  std::vector<std::pair<double, size_t>> candidates;
+  for (size_t i = 0; i < snapshot_->items.size(); ++i) {
+    const OnbRunwayItem& l = snapshot_->items[i];
+    if (const double a = amt(l); !noFigure(l) && a > 0) candidates.emplace_back(a, i);
+  }
+  const size_t keep = std::min<size_t>(4, candidates.size());
+  std::partial_sort(candidates.begin(), candidates.begin() + qsizetype(keep), candidates.end(),
+                    [](const auto& x, const auto& y) { return x.first != y.first ? x.first > y.first : x.second < y.second; });
+  candidates.resize(keep);
+  std::stable_sort(candidates.begin(), candidates.end(), [this](const auto& x, const auto& y) {
+    const QDateTime& a = snapshot_->items[x.second].date;
+    const QDateTime& b = snapshot_->items[y.second].date;
+    return a != b ? a < b : x.first > y.first;
   });
+  for (const auto& [a, i] : candidates) out.push_back(snapshot_->items[i]);
   return out;
 }
 
