@@ -379,4 +379,36 @@ TEST_F(OutflowDeck, Drawn) {
   }
 }
 
+TEST_F(OutflowDeck, EmptyAndFailedDrawn) {
+  struct Case {
+    const char* name;
+    Json reply;
+    OnbRunwaySwipeState::Body body;
+    const char* shown;
+  };
+  const Case cases[] = {{"empty", Json{{"asOf", "20260105"}}, OnbRunwaySwipeState::Body::Empty, "onb-runway-empty"},
+                        {"failed", Json{{"asOf", "20260105"}, {"days", "28"}}, OnbRunwaySwipeState::Body::Failed, "onb-runway-failed"}};
+  for (const Case& c : cases)
+    for (const bool big : {false, true}) {
+      AppBrightness::instance().set(big ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+      testing_support::run(FontScaleNotifier::instance().setScale(big ? 1.3 : 1.0));
+      OnbPreload::reset();
+      reply = c.reply;
+      const QSize size = big ? QSize(1280, 800) : QSize(390, 844);
+      QmlHarness h;
+      QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbRunwaySwipe.qml"_s), {{u"companyGuid"_s, u"C1"_s}}, size);
+      ASSERT_NE(root, nullptr);
+      auto* st = qvariant_cast<OnbRunwaySwipeState*>(root->property("deckState"));
+      ASSERT_TRUE(h.settleUntil([&] { return st->body() == c.body; })) << c.name;
+      h.settleStill();
+      auto* card = qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(c.shown)));
+      ASSERT_NE(card, nullptr) << c.name;
+      EXPECT_TRUE(card->isVisible()) << c.name;
+      const QRectF r = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+      EXPECT_LE(r.right(), size.width() + 0.5) << c.name;
+      h.savePng(u"onb_outflow_"_s + QString::fromLatin1(c.name) + (big ? u"_1280_dark_x1.3"_s : u"_390_light_x1"_s));
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+    }
+}
+
 }  // namespace outflow_deck_test
