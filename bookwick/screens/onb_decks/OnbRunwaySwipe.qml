@@ -138,16 +138,17 @@ Rectangle {
                         required property var model
                         objectName: model.key
                         width: parent.width
-                        height: strip.height + 16
+                        // With large text the link sits under the text, at the right.
+                        height: strip.height + 16 + (root.big ? addFigure.height + 4 : 0)
                         radius: 10
                         color: OnbPalette.warnTint
-                        Line { id: strip; x: 10; y: 8; width: parent.width - 20 - addFigure.width - 8; size: 11; ink: OnbPalette.warnInk; text: model.text }
+                        Line { id: strip; x: 10; y: 8; width: parent.width - 20 - (root.big ? 0 : addFigure.width + 8); size: 11; ink: OnbPalette.warnInk; text: model.text }
                         StyledText {
                             id: addFigure
                             objectName: "onb-runway-add-figure"
                             anchors.right: parent.right
                             anchors.rightMargin: 10
-                            y: 8
+                            y: root.big ? strip.y + strip.height + 4 : 8
                             text: "Add figure"
                             font: OnbPalette.deck(root.ctx, 11, 700, OnbPalette.accent).font
                             color: OnbPalette.accent
@@ -478,15 +479,18 @@ Rectangle {
                                 width: detail.width
                                 spacing: 4
                                 Item {
+                                    id: klassRow
+                                    // Side by side unless the text is large or the subtotal needs over 60 % of the row.
+                                    readonly property bool stacked: root.big || klassTotal.implicitWidth + 10 > 0.6 * width
                                     width: parent.width
-                                    height: Math.max(klassLabel.height, klassTotal.height)
+                                    height: stacked ? klassLabel.height + 4 + klassTotal.height : Math.max(klassLabel.height, klassTotal.height)
                                     Rectangle { id: klassSwatch; width: 9; height: 9; radius: 2; y: 4; color: klass.modelData.colour }
                                     StyledText {
                                         id: klassLabel
                                         anchors.left: klassSwatch.right
                                         anchors.leftMargin: 8
-                                        anchors.right: klassTotal.left
-                                        anchors.rightMargin: 10
+                                        anchors.right: klassRow.stacked ? parent.right : klassTotal.left
+                                        anchors.rightMargin: klassRow.stacked ? 0 : 10
                                         wrapMode: Text.Wrap
                                         text: klass.modelData.label
                                         font: OnbPalette.deck(root.ctx, 13, 600, OnbPalette.ink).font
@@ -496,6 +500,11 @@ Rectangle {
                                         id: klassTotal
                                         objectName: "onb-runway-week-" + st.openWeek + "-subtotal-" + klass.modelData.name
                                         anchors.right: parent.right
+                                        y: klassRow.stacked ? klassLabel.height + 4 : 0
+                                        width: Math.min(implicitWidth, parent.width)
+                                        maximumLineCount: 1
+                                        fontSizeMode: Text.HorizontalFit
+                                        minimumPixelSize: 9
                                         text: klass.modelData.subtotal
                                         font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
                                         color: OnbPalette.ink
@@ -506,12 +515,13 @@ Rectangle {
                                     Item {
                                         id: payment
                                         required property var modelData
+                                        readonly property bool stacked: root.big || paymentAmount.implicitWidth + 12 > 0.6 * width
                                         x: 17
                                         width: klass.width - 17
-                                        height: Math.max(paymentLeft.height, paymentAmount.height) + 4
+                                        height: (stacked ? paymentLeft.height + 4 + paymentAmount.height : Math.max(paymentLeft.height, paymentAmount.height)) + 4
                                         Column {
                                             id: paymentLeft
-                                            width: parent.width - paymentAmount.width - 12
+                                            width: payment.stacked ? parent.width : parent.width - paymentAmount.width - 12
                                             Line { ink: OnbPalette.ink; w: 600; text: payment.modelData.name }
                                             Line { size: 11; text: payment.modelData.day }
                                             Line { visible: text !== ""; size: 11; text: payment.modelData.basis }
@@ -519,6 +529,11 @@ Rectangle {
                                         StyledText {
                                             id: paymentAmount
                                             anchors.right: parent.right
+                                            y: payment.stacked ? paymentLeft.height + 4 : 0
+                                            width: Math.min(implicitWidth, parent.width)
+                                            maximumLineCount: 1
+                                            fontSizeMode: Text.HorizontalFit
+                                            minimumPixelSize: 9
                                             text: payment.modelData.amount
                                             font: OnbPalette.deck(root.ctx, 12, 700, OnbPalette.ink).font
                                             color: OnbPalette.ink
@@ -529,10 +544,12 @@ Rectangle {
                                     visible: klass.modelData.remainder !== ""
                                     x: 17
                                     width: klass.width - 17
-                                    height: visible ? Math.max(restLeft.height, restAmount.height) + 4 : 0
+                                    id: restRow
+                                    readonly property bool stacked: root.big || restAmount.implicitWidth + 12 > 0.6 * width
+                                    height: visible ? (stacked ? restLeft.height + 4 + restAmount.height : Math.max(restLeft.height, restAmount.height)) + 4 : 0
                                     Column {
                                         id: restLeft
-                                        width: parent.width - restAmount.width - 12
+                                        width: restRow.stacked ? parent.width : parent.width - restAmount.width - 12
                                         Line { ink: OnbPalette.body; text: "Your other suppliers, and purchases not yet raised" }
                                         Line { size: 11; text: klass.modelData.remainderNote }
                                     }
@@ -540,6 +557,7 @@ Rectangle {
                                         id: restAmount
                                         objectName: "onb-runway-week-" + st.openWeek + "-remainder"
                                         anchors.right: parent.right
+                                        y: restRow.stacked ? restLeft.height + 4 : 0
                                         text: klass.modelData.remainder
                                         font: OnbPalette.deck(root.ctx, 12, 400, OnbPalette.body).font
                                         color: OnbPalette.body
