@@ -298,4 +298,27 @@ TEST_F(MoneyDecksBooks, OutflowRouteReadsTheBooks) {
   EXPECT_EQ(refused({{"companyGuid", co}, {"days", 28}, {"today", "20250301"}}), 403);
 }
 
+TEST_F(MoneyDecksBooks, PaymentAnswersOfBooksNotYetSyncedAreUnavailable) {
+  // The company's masters are in, its vouchers not yet.
+  company = qs(books().company.guid);
+  uploadMasters(books());
+  const OnbPeriod window = onbBurnWindowFor(QDateTime(QDate(2025, 3, 15), QTime(12, 0)), std::nullopt);
+  const Json asked{{"report_id", "cash_bank.payment_purpose.v1"}, {"company_guid", company.toStdString()},
+                   {"from_date", window.from.toStdString()}, {"to_date", window.to.toStdString()}, {"money_scope", "all"}};
+  const Json r = testing_support::run(client->rpc(u"getFinalBusinessQuestion"_s, asked));
+  EXPECT_EQ(r["state"], "unavailable");
+  EXPECT_EQ(r["selections"]["from_date"], window.from.toStdString());
+  // The burn loader says so with the answer's reason, never a Burn Report of nothing spent.
+  const auto route = makeCallRoute([c = client.get()](QString name, Json params) -> QCoro::Task<Json> {
+    auto asking = c->rpc(std::move(name), std::move(params));
+    co_return co_await std::move(asking);
+  });
+  try {
+    (void)testing_support::run(loadOnbBurn(route, QString(), company, window));
+    ADD_FAILURE() << "a Burn Report of books not synced";
+  } catch (const OnbStateError& e) {
+    EXPECT_EQ(e.userMessage(), u"This company's books have not been synced yet."_s);
+  }
+}
+
 }  // namespace money_decks_books_test
