@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -744,9 +745,11 @@ QCoro::Task<OnbBurnRepository::Fold> OnbBurnRepository::fold(QString companyGuid
     const OnbBurnLed* led = nullptr;
     QString guid;
     bool creditor = false;
+    double paid = 0;  // summed here, handed to the creditors or the direct heads once
+    bool met = false;
   };
   std::unordered_map<std::string_view, Ledger> byText;
-  const auto ledgerOf = [&](const Json& r) -> const Ledger* {
+  const auto ledgerOf = [&](const Json& r) -> Ledger* {
     if (!r.is_object()) return nullptr;
     const auto it = r.find("lg");
     if (it == r.end() || it->is_null()) return nullptr;
@@ -763,21 +766,34 @@ QCoro::Task<OnbBurnRepository::Fold> OnbBurnRepository::fold(QString companyGuid
   // Rows by voucher, vouchers in the order first met.
   struct Line {
     const Json* row;
-    const Ledger* ledger;
+    Ledger* ledger;
   };
-  std::vector<std::vector<Line>> vouchers;
+  // Each row's voucher by its first meeting, then the rows laid out voucher after voucher in one list.
+  std::vector<size_t> voucherOf;
+  voucherOf.reserve(rows.size());
+  std::vector<size_t> counts;
   std::unordered_map<std::string_view, size_t> voucherAt;
+  voucherAt.reserve(rows.size());
   for (const Json& r : rows) {
     const auto vg = r.is_object() ? r.find("vg") : r.end();
     if (!r.is_object() || vg == r.end() || !vg->is_string()) throw FormatError(QStringLiteral("A books row has no GUID."));
-    const auto [at, added] = voucherAt.try_emplace(std::string_view(vg->get_ref<const std::string&>()), vouchers.size());
-    if (added) vouchers.emplace_back();
-    vouchers[at->second].push_back({&r, ledgerOf(r)});
+    const auto [at, added] = voucherAt.try_emplace(std::string_view(vg->get_ref<const std::string&>()), counts.size());
+    if (added) counts.push_back(0);
+    ++counts[at->second];
+    voucherOf.push_back(at->second);
+  }
+  std::vector<size_t> starts(counts.size() + 1, 0);
+  for (size_t v = 0; v < counts.size(); ++v) starts[v + 1] = starts[v] + counts[v];
+  std::vector<Line> laid(rows.size());
+  {
+    std::vector<size_t> next(starts.begin(), starts.end() - 1);
+    for (size_t i = 0; i < rows.size(); ++i) laid[next[voucherOf[i]]++] = {&rows[i], ledgerOf(rows[i])};
   }
   Fold f;
   std::unordered_map<std::string_view, double> byDay;
-  OnbAmounts creditors, direct;
-  for (const std::vector<Line>& lines : vouchers) {
+  std::vector<Ledger*> paidOrder;
+  for (size_t v = 0; v < counts.size(); ++v) {
+    const std::span<const Line> lines(laid.data() + starts[v], counts[v]);
     double out = 0, in = 0;
     for (const Line& line : lines) {
       if (!line.ledger || !line.ledger->led->isCashOrBank) continue;
@@ -795,12 +811,16 @@ QCoro::Task<OnbBurnRepository::Fold> OnbBurnRepository::fold(QString companyGuid
     for (const Line& line : lines) {
       if (!line.ledger || line.ledger->led->isCashOrBank) continue;
       const double a = *numberOf(*line.row, "a", false);
-      (line.ledger->creditor ? creditors : direct).add(line.ledger->guid, -a);
+      Ledger* l = line.ledger;
+      if (!l->met) l->met = true, paidOrder.push_back(l);
+      l->paid += -a;
     }
     ++f.outflowVouchers;
     f.moneyOut += out;
     f.transfers += in;
   }
+  OnbAmounts creditors, direct;
+  for (const Ledger* l : paidOrder) (l->creditor ? creditors : direct).add(l->guid, l->paid);
   // By the day's first eight characters, as the cells read them.
   std::map<QString, double> dayOut;
   for (const auto& [day, amount] : byDay) dayOut[json::toQString(std::string(day)).left(8)] += amount;
