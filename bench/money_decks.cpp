@@ -22,9 +22,10 @@
 // Burn Report's first frame over 10,000 payments 30.5-36.8 ms against 12.7-18.8 ms, 1.96-2.57 times, NOT met
 // reliably (the fold is linear in the rows, and most of what is left is the reply's 20,000 rows made and freed;
 // before: 64.8 ms against 15.6 ms, and earlier, without the pace and days cards, 53.7 ms against 6.1 ms); the
-// Outflow deck with 500 lines (its split and biggest payments made too) 15.4 ms against 12.5 ms, 1.23 times, met (before the lines' keys were made only with owner figures: 1.94 times); a
-// week's "Load 10 more" 0.57 ms, met (29 ms while every change sorted the biggest payments by made keys); a
-// category switch over 1,500 lines 0.74 ms, met; a tap on the 60-month days grid 0.12 ms, met.
+// Outflow deck with 500 lines (its split and biggest payments made too) 15.4 ms against 12.5 ms, 1.23 times,
+// met (before the lines' keys were made only with owner figures: 1.94 times); a week's "Load 10 more" 0.57 ms,
+// met (29 ms while every change sorted the biggest payments by made keys); a category switch over 1,500 lines
+// 0.74 ms, met; a tap on the 60-month days grid 0.12 ms, met.
 //
 //   bench_money_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default)
 #include "core/clock.h"
